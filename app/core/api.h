@@ -1,0 +1,62 @@
+#pragma once
+// The one client of the back end. Every call returns the decoded JSON of the
+// answer (Undefined for an empty body) or throws ApiError; a success answer
+// that is not JSON throws FormatError. No retries, no cache, no queue.
+
+#include <QJsonValue>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+#include "core/errors.h"
+
+class QNetworkReply;
+
+// Percent-encodes a server or user value (an id, a code) as one path segment.
+QString pathSeg(const QString &value);
+QString pathSeg(qint64 value);
+
+class Api : public QObject {
+    Q_OBJECT
+public:
+    explicit Api(QString base, QObject *parent = nullptr);
+
+    QString base() const { return _base; }
+    void setBase(const QString &base) { _base = base; }
+
+    // The signed-in user's bearer token; only the session code sets it.
+    std::optional<QString> token() const { return _token; }
+    void setToken(std::optional<QString> token) { _token = std::move(token); }
+
+    // How long a request may go without any sign of life (head or body bytes)
+    // before it fails as "no connection". 15 s; tests shorten it.
+    int timeoutMs() const { return _timeoutMs; }
+    void setTimeoutMs(int ms) { _timeoutMs = ms; }
+
+    QCoro::Task<QJsonValue> get(QString path);
+    QCoro::Task<QJsonValue> post(QString path, std::optional<QJsonValue> body = std::nullopt);
+    QCoro::Task<QJsonValue> put(QString path, QJsonObject body);
+    QCoro::Task<QJsonValue> patch(QString path, QJsonObject body);
+    QCoro::Task<QJsonValue> del(QString path);
+
+    // The error message of an error answer (exposed for tests).
+    static QString messageFor(const QJsonValue &decoded, int status);
+    // Strict UTF-8 and JSON decoding of a body; Undefined for an empty one.
+    // Throws FormatError.
+    static QJsonValue decodeBody(const QByteArray &bytes);
+    // JSON text of any value (objects, lists and plain values alike).
+    static QByteArray encodeBody(const QJsonValue &value);
+
+private:
+    QCoro::Task<QJsonValue> send(QByteArray method, QString path, std::optional<QJsonValue> body);
+
+    QString _base;
+    std::optional<QString> _token;
+    int _timeoutMs = 15000;
+    // One long-lived manager for the whole process: its connections are reused.
+    QNetworkAccessManager _client;
+};

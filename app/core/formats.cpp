@@ -1,0 +1,103 @@
+#include "core/formats.h"
+
+#include <QRandomGenerator>
+#include <QTimeZone>
+
+#include <cmath>
+
+namespace {
+const QChar kMinus(0x2212);
+const QChar kTenge(0x20B8);
+} // namespace
+
+QString money(double amount)
+{
+    const double rounded = std::round(std::fabs(amount)); // halves away from zero
+    QString digits = QString::number(rounded, 'f', 0);
+    QString grouped;
+    grouped.reserve(digits.size() + digits.size() / 3);
+    for (int i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            grouped += QLatin1Char(' ');
+        grouped += digits.at(i);
+    }
+    QString out;
+    if (amount < 0)
+        out += kMinus + QLatin1Char(' ');
+    out += kTenge + QLatin1Char(' ') + grouped;
+    return out;
+}
+
+QString signedMoney(double amount)
+{
+    if (amount > 0)
+        return QStringLiteral("+ ") + money(amount);
+    return money(amount);
+}
+
+std::optional<qint64> parseMoney(const QString &text)
+{
+    QString digits;
+    for (QChar c : text)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits += c;
+    if (digits.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = digits.toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<QDateTime> clubTime(const QString &value)
+{
+    if (value.isEmpty())
+        return std::nullopt;
+    QDateTime parsed = QDateTime::fromString(value, Qt::ISODateWithMs);
+    if (!parsed.isValid())
+        parsed = QDateTime::fromString(value, Qt::ISODate);
+    if (!parsed.isValid())
+        return std::nullopt;
+    // Without an offset the text is read as the computer's local time.
+    return parsed.toUTC().addSecs(5 * 3600);
+}
+
+std::optional<QDateTime> clubTime(const QJsonValue &value)
+{
+    if (value.isString())
+        return clubTime(value.toString());
+    if (value.isDouble())
+        return clubTime(QString::number(value.toDouble(), 'f', 0));
+    return std::nullopt;
+}
+
+QString hhmm(const QJsonValue &value)
+{
+    const auto t = clubTime(value);
+    return t ? t->toString(QStringLiteral("HH:mm")) : QString();
+}
+
+QString ddmmHhmm(const QJsonValue &value)
+{
+    const auto t = clubTime(value);
+    return t ? t->toString(QStringLiteral("dd.MM HH:mm")) : QString();
+}
+
+QString ddmm(const QJsonValue &value)
+{
+    const QString full = ddmmHhmm(value);
+    return full.section(QLatin1Char(' '), 0, 0);
+}
+
+QString newClientId()
+{
+    quint32 words[2];
+    QRandomGenerator::system()->fillRange(words, 2);
+    const auto *bytes = reinterpret_cast<const unsigned char *>(words);
+    QString out;
+    out.reserve(16);
+    for (int i = 0; i < 8; ++i)
+        out += QStringLiteral("%1").arg(bytes[i], 2, 16, QLatin1Char('0'));
+    return out;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Money, the club's clock (UTC+5 whatever the computer's zone) and
+// idempotency keys: the one way each is written across the app.
+
+#include <QDateTime>
+#include <QJsonValue>
+#include <QString>
+
+#include <optional>
+
+// "₸ 1 234 567", "− ₸ 5 000"; fractions round half away from zero.
+QString money(double amount);
+// "+ ₸ 250" for a positive amount, otherwise money(amount).
+QString signedMoney(double amount);
+// Keeps only the digits: "− ₸ 1 200" reads 1200; nothing without digits or
+// when the number does not fit 64 bits.
+std::optional<qint64> parseMoney(const QString &text);
+
+// A server time as the club's wall clock: a UTC date-time whose fields read as
+// club time. A text without an offset counts as the computer's local time.
+std::optional<QDateTime> clubTime(const QString &value);
+std::optional<QDateTime> clubTime(const QJsonValue &value);
+QString hhmm(const QJsonValue &value);       // "09:05"
+QString ddmmHhmm(const QJsonValue &value);   // "07.03 21:40"
+QString ddmm(const QJsonValue &value);       // "07.03"
+
+// 16 lower-case hex characters from 8 bytes of the OS secure random source.
+QString newClientId();

@@ -1,0 +1,67 @@
+#include "core/platform.h"
+
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QHostInfo>
+
+namespace {
+
+class QtClipboard : public Clipboard {
+public:
+    void setText(const QString &text) override { QGuiApplication::clipboard()->setText(text); }
+    void setImage(const QImage &image) override { QGuiApplication::clipboard()->setImage(image); }
+};
+
+class QtUrlLauncher : public UrlLauncher {
+public:
+    bool open(const QUrl &url) override { return QDesktopServices::openUrl(url); }
+};
+
+// Desktop computers have no vibration motor.
+class NoHaptics : public Haptics {
+public:
+    void pulse() override {}
+};
+
+class QtSystemInfo : public SystemInfo {
+public:
+    QString hostName() const override { return QHostInfo::localHostName(); }
+    // Windows exposes this as the "show animations" setting; this build's
+    // platforms have no such switch.
+    bool reducedMotion() const override { return false; }
+};
+
+std::unique_ptr<Clipboard> &clipboardSlot()
+{
+    static std::unique_ptr<Clipboard> slot = std::make_unique<QtClipboard>();
+    return slot;
+}
+std::unique_ptr<UrlLauncher> &urlsSlot()
+{
+    static std::unique_ptr<UrlLauncher> slot = std::make_unique<QtUrlLauncher>();
+    return slot;
+}
+std::unique_ptr<Haptics> &hapticsSlot()
+{
+    static std::unique_ptr<Haptics> slot = std::make_unique<NoHaptics>();
+    return slot;
+}
+std::unique_ptr<SystemInfo> &systemSlot()
+{
+    static std::unique_ptr<SystemInfo> slot = std::make_unique<QtSystemInfo>();
+    return slot;
+}
+
+} // namespace
+
+namespace Platform {
+Clipboard &clipboard() { return *clipboardSlot(); }
+UrlLauncher &urls() { return *urlsSlot(); }
+Haptics &haptics() { return *hapticsSlot(); }
+SystemInfo &system() { return *systemSlot(); }
+void setClipboard(std::unique_ptr<Clipboard> service) { clipboardSlot() = std::move(service); }
+void setUrls(std::unique_ptr<UrlLauncher> service) { urlsSlot() = std::move(service); }
+void setHaptics(std::unique_ptr<Haptics> service) { hapticsSlot() = std::move(service); }
+void setSystem(std::unique_ptr<SystemInfo> service) { systemSlot() = std::move(service); }
+} // namespace Platform

@@ -1,0 +1,51 @@
+#pragma once
+// Platform services behind small interfaces, so screens never reach the OS
+// directly and tests swap in fakes (Platform::set...).
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+
+class Clipboard {
+public:
+    virtual ~Clipboard() = default;
+    virtual void setText(const QString &text) = 0;
+    virtual void setImage(const QImage &image) = 0;
+};
+
+class UrlLauncher {
+public:
+    virtual ~UrlLauncher() = default;
+    // Opens a web link, tel: link or file in its outside application.
+    virtual bool open(const QUrl &url) = 0;
+};
+
+class Haptics {
+public:
+    virtual ~Haptics() = default;
+    virtual void pulse() = 0;
+};
+
+class SystemInfo {
+public:
+    virtual ~SystemInfo() = default;
+    virtual QString hostName() const = 0;
+    // The OS asks apps to keep motion down.
+    virtual bool reducedMotion() const = 0;
+};
+
+namespace Platform {
+Clipboard &clipboard();
+UrlLauncher &urls();
+Haptics &haptics();
+SystemInfo &system();
+
+// Tests replace a service; the previous one is dropped.
+void setClipboard(std::unique_ptr<Clipboard> service);
+void setUrls(std::unique_ptr<UrlLauncher> service);
+void setHaptics(std::unique_ptr<Haptics> service);
+void setSystem(std::unique_ptr<SystemInfo> service);
+} // namespace Platform

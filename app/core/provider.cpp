@@ -1,0 +1,179 @@
+#include "core/provider.h"
+
+namespace {
+constexpr int kMaxRetries = 10;
+constexpr int kFirstRetryMs = 200;
+constexpr int kMaxRetryMs = 6400;
+} // namespace
+
+ProviderBase::ProviderBase(Options options, QObject *parent)
+    : QObject(parent), _options(options)
+{
+    _retryTimer.setSingleShot(true);
+    connect(&_retryTimer, &QTimer::timeout, this, [this] { startBuild(true); });
+}
+
+ProviderBase::~ProviderBase()
+{
+    if (!_disposed) {
+        _disposed = true;
+        Q_EMIT disposing();
+    }
+    for (auto it = _watchers.begin(); it != _watchers.end(); ++it)
+        disconnect(it.value());
+}
+
+void ProviderBase::ensureStarted()
+{
+    if (_status == Status::Idle && !_inFlight)
+        startBuild(false);
+}
+
+void ProviderBase::invalidate()
+{
+    _retries = 0;
+    _retryTimer.stop();
+    startBuild(false);
+}
+
+void ProviderBase::refresh()
+{
+    _retries = 0;
+    _retryTimer.stop();
+    if (_status == Status::Idle)
+        startBuild(false);
+    else
+        startBuild(true);
+}
+
+void ProviderBase::startBuild(bool quiet)
+{
+    if (_disposed)
+        return;
+    const quint64 generation = ++_generation;
+    _inFlight = true;
+    if (!quiet && _status != Status::Loading) {
+        _status = Status::Loading;
+        Q_EMIT changed();
+    }
+    // The task runs on its own; its outcome comes back through acceptResult.
+    runBuild(generation);
+}
+
+bool ProviderBase::acceptResult(quint64 generation)
+{
+    if (_disposed)
+        return false;
+    if (generation == 0) {
+        // A value set directly replaces whatever build was running.
+        ++_generation;
+        _inFlight = false;
+        _retryTimer.stop();
+        return true;
+    }
+    if (generation != _generation)
+        return false;
+    _inFlight = false;
+    return true;
+}
+
+void ProviderBase::finishWithValue()
+{
+    _status = Status::Data;
+    _errorText.clear();
+    _error = nullptr;
+    _retries = 0;
+    Q_EMIT changed();
+}
+
+void ProviderBase::finishWithError(std::exception_ptr error)
+{
+    _status = Status::Error;
+    _error = error;
+    _errorText = ::errorText(error);
+    Q_EMIT changed();
+    scheduleRetry();
+}
+
+void ProviderBase::scheduleRetry()
+{
+    if (!_options.retry || _watchers.isEmpty() || _retries >= kMaxRetries)
+        return;
+    int delay = kFirstRetryMs;
+    for (int i = 0; i < _retries && delay < kMaxRetryMs; ++i)
+        delay *= 2;
+    ++_retries;
+    _retryTimer.start(qMin(delay, kMaxRetryMs));
+}
+
+void ProviderBase::watch(QObject *context, std::function<void()> onChange)
+{
+    Q_ASSERT(context);
+    addWatcher(context);
+    connect(this, &ProviderBase::changed, context, [onChange = std::move(onChange)] {
+        onChange();
+    });
+    ensureStarted();
+}
+
+void ProviderBase::hold(QObject *context)
+{
+    addWatcher(context);
+    ensureStarted();
+}
+
+void ProviderBase::addWatcher(QObject *context)
+{
+    if (_watchers.contains(context))
+        return;
+    _watchers.insert(context, connect(context, &QObject::destroyed, this, [this, context] {
+        removeWatcher(context);
+    }));
+    // A watcher arriving after failures gets fresh retries.
+    if (_status == Status::Error && !_inFlight && !_retryTimer.isActive()) {
+        _retries = 0;
+        scheduleRetry();
+    }
+}
+
+void ProviderBase::removeWatcher(QObject *context)
+{
+    auto it = _watchers.find(context);
+    if (it == _watchers.end())
+        return;
+    disconnect(it.value());
+    _watchers.erase(it);
+    if (_watchers.isEmpty()) {
+        _retryTimer.stop();
+        scheduleDisposeCheck();
+    }
+}
+
+void ProviderBase::scheduleDisposeCheck()
+{
+    if (!_options.autoDispose || _disposed)
+        return;
+    // Checked on the next turn of the loop, so a screen swapped for another
+    // that watches the same data does not reload it.
+    QTimer::singleShot(0, this, [this] {
+        if (!_watchers.isEmpty() || _disposed)
+            return;
+        _disposed = true;
+        ++_generation;
+        Q_EMIT disposing();
+        deleteLater();
+    });
+}
+
+void ProviderBase::dependOn(ProviderBase *other, std::function<QVariant()> key)
+{
+    auto last = std::make_shared<QVariant>(key());
+    other->hold(this);
+    connect(other, &ProviderBase::changed, this, [this, key = std::move(key), last] {
+        QVariant now = key();
+        if (now == *last)
+            return;
+        *last = now;
+        invalidate();
+    });
+}

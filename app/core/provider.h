@@ -1,0 +1,221 @@
+#pragma once
+// A small reactive layer for server data.
+//
+// A provider holds an asynchronous value: loading, data, or an error that may
+// keep the previous data beside it. Widgets and other providers watch it and
+// are told when it changes; a subscription ends with the object that made it.
+// Providers made per screen dispose themselves once nothing watches them;
+// process-wide ones live in the Scope for the life of the process.
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QVariant>
+
+#include <qcoro/qcorotask.h>
+
+#include <exception>
+#include <functional>
+#include <map>
+#include <optional>
+
+#include "core/errors.h"
+
+class ProviderBase : public QObject {
+    Q_OBJECT
+public:
+    enum class Status { Idle, Loading, Data, Error };
+
+    struct Options {
+        // Dispose when the last watcher goes (screen data); off for process-wide state.
+        bool autoDispose = true;
+        // Retry a failed load while watched: 10 times, 200 ms doubling to 6.4 s.
+        bool retry = true;
+    };
+
+    explicit ProviderBase(Options options, QObject *parent = nullptr);
+    ~ProviderBase() override;
+
+    Status status() const { return _status; }
+    bool isLoading() const { return _status == Status::Loading || _status == Status::Idle; }
+    bool hasError() const { return _status == Status::Error; }
+    virtual bool hasValue() const = 0;
+    // Text of the last failure (what the user is shown); empty without one.
+    QString errorText() const { return _errorText; }
+    std::exception_ptr error() const { return _error; }
+    // A refresh is running while a value or error stays shown.
+    bool isRefreshing() const { return _inFlight && _status != Status::Loading; }
+
+    // Reload: passes through loading (the previous value is kept beside it).
+    void invalidate();
+    // Re-read quietly: the shown state stays until the new result lands.
+    void refresh();
+    // Starts the first load if nothing started it yet.
+    void ensureStarted();
+
+    // Calls onChange whenever the state changes, until context is destroyed.
+    // Starts the first load. The provider counts context as a watcher.
+    void watch(QObject *context, std::function<void()> onChange);
+    // Counts context as a watcher without a callback (keeps the provider alive).
+    void hold(QObject *context);
+    int watcherCount() const { return _watchers.size(); }
+
+    // Reloads this provider when key() of the other provider's state changes.
+    void dependOn(ProviderBase *other, std::function<QVariant()> key);
+
+    // Generation of the current build; results of older builds are dropped.
+    quint64 generation() const { return _generation; }
+
+    // An auto-disposed provider that nobody watches by the next turn of the
+    // event loop goes away (one read without watching does not keep it).
+    void releaseIfUnwatched() { if (_watchers.isEmpty()) scheduleDisposeCheck(); }
+
+Q_SIGNALS:
+    void changed();
+    void disposing();
+
+protected:
+    virtual QCoro::Task<> runBuild(quint64 generation) = 0;
+    // Called by the build with its outcome; drops results of replaced builds.
+    bool acceptResult(quint64 generation);
+    void finishWithValue();
+    void finishWithError(std::exception_ptr error);
+    void startBuild(bool quiet);
+
+private:
+    void addWatcher(QObject *context);
+    void removeWatcher(QObject *context);
+    void scheduleDisposeCheck();
+    void scheduleRetry();
+
+    Options _options;
+    Status _status = Status::Idle;
+    QString _errorText;
+    std::exception_ptr _error;
+    quint64 _generation = 0;
+    bool _inFlight = false;
+    bool _disposed = false;
+    QHash<QObject *, QMetaObject::Connection> _watchers;
+    QTimer _retryTimer;
+    int _retries = 0;
+};
+
+template <class T>
+class Provider : public ProviderBase {
+public:
+    using Loader = std::function<QCoro::Task<T>()>;
+
+    explicit Provider(Loader loader, Options options = {}, QObject *parent = nullptr)
+        : ProviderBase(options, parent), _loader(std::move(loader)) {}
+
+    bool hasValue() const override { return _value.has_value(); }
+    const std::optional<T> &value() const { return _value; }
+    T valueOr(T fallback) const { return _value ? *_value : std::move(fallback); }
+
+    // Replaces the value directly (controllers that own their state); any
+    // build under way is dropped.
+    void setValue(T value)
+    {
+        _value = std::move(value);
+        acceptResult(0);
+        finishWithValue();
+    }
+
+    // Calls onChange with the selected part, only when that part changes.
+    template <class Selector>
+    void select(QObject *context, Selector selector,
+                std::function<void(const std::invoke_result_t<Selector, const T &> &)> onChange)
+    {
+        using S = std::invoke_result_t<Selector, const T &>;
+        auto last = std::make_shared<std::optional<S>>();
+        if (_value)
+            *last = selector(*_value);
+        watch(context, [this, selector, onChange, last] {
+            if (!_value)
+                return;
+            S now = selector(*_value);
+            if (*last && **last == now)
+                return;
+            *last = now;
+            onChange(now);
+        });
+    }
+
+protected:
+    QCoro::Task<> runBuild(quint64 generation) override
+    {
+        // The loader is copied into this frame: the provider may be disposed
+        // while the load is suspended, and its captures must outlive it.
+        Loader loader = _loader;
+        QPointer<ProviderBase> self(this);
+        std::optional<T> result;
+        std::exception_ptr failure;
+        try {
+            result = co_await loader();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self || !acceptResult(generation))
+            co_return;
+        if (failure) {
+            finishWithError(failure);
+            co_return;
+        }
+        _value = std::move(result);
+        finishWithValue();
+    }
+
+private:
+    Loader _loader;
+    std::optional<T> _value;
+};
+
+// One provider per key, made on first use and forgotten when it disposes.
+template <class K, class T>
+class ProviderFamily {
+public:
+    using Factory = std::function<typename Provider<T>::Loader(const K &)>;
+
+    explicit ProviderFamily(Factory factory, ProviderBase::Options options = {})
+        : _factory(std::move(factory)), _options(options) {}
+    ~ProviderFamily()
+    {
+        for (auto &[key, provider] : _items)
+            if (provider)
+                delete provider.data();
+    }
+    ProviderFamily(const ProviderFamily &) = delete;
+    ProviderFamily &operator=(const ProviderFamily &) = delete;
+
+    Provider<T> *get(const K &key)
+    {
+        auto it = _items.find(key);
+        if (it != _items.end() && it->second)
+            return it->second;
+        auto *provider = new Provider<T>(_factory(key), _options);
+        QObject::connect(provider, &ProviderBase::disposing, provider, [this, key, provider] {
+            auto found = _items.find(key);
+            if (found != _items.end() && found->second == provider)
+                _items.erase(found);
+        });
+        _items[key] = provider;
+        provider->ensureStarted();
+        provider->releaseIfUnwatched();
+        return provider;
+    }
+    // Reloads every live instance.
+    void invalidateAll()
+    {
+        for (auto &[key, provider] : _items)
+            if (provider)
+                provider->invalidate();
+    }
+    int size() const { return int(_items.size()); }
+
+private:
+    Factory _factory;
+    ProviderBase::Options _options;
+    std::map<K, QPointer<Provider<T>>> _items;
+};

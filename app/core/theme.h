@@ -1,0 +1,74 @@
+#pragma once
+// The one look of the app: dark, bronze accents, Manrope. Widget code names
+// colours and sizes from here and holds no hex values of its own.
+
+#include <QBrush>
+#include <QColor>
+#include <QFont>
+#include <QLinearGradient>
+#include <QRectF>
+#include <QString>
+
+class QApplication;
+class QPainter;
+
+namespace Tl {
+
+// Base colours.
+inline const QColor bronze{0xC0, 0x7A, 0x45};      // primary: text buttons, progress, focus marks
+inline const QColor deepBronze{0x8A, 0x5A, 0x3B};  // gradient start, focused field border, checked box
+inline const QColor gradientEnd{0x6B, 0x41, 0x28}; // gradient end of filled buttons and pills
+inline const QColor lightBronze{0xF7, 0xB2, 0x7A}; // floating labels, chip checkmarks
+inline const QColor page{0x05, 0x05, 0x05};        // page background
+inline const QColor surface{0x11, 0x13, 0x15};     // cards, dialogs, sheets, menus, snack bars
+inline const QColor field{0x0C, 0x0D, 0x0F};       // text field fill, chips
+inline const QColor outline{0x22, 0x26, 0x29};     // lines, borders, dividers
+inline const QColor muted{0x9C, 0xA1, 0xA8};       // secondary text, labels, hints
+inline const QColor soft{0xC9, 0xCC, 0xD1};        // softer body text
+inline const QColor text{0xFF, 0xFF, 0xFF};        // body text
+inline const QColor red{0xFF, 0x52, 0x52};         // errors, negative money
+inline const QColor green{0x00, 0xE6, 0x76};       // success, positive money
+inline const QColor amber{0xFF, 0xB0, 0x00};       // warnings
+inline const QColor schemeBackground{0x12, 0x12, 0x12};
+
+// Roles built from the base colours.
+inline const QColor glow{0x8A, 0x5A, 0x3B, 0x59};  // glow around hovered filled buttons and pills
+inline const QColor chipSelected{0x8A, 0x5A, 0x3B, 46}; // deep bronze at 18 %
+inline const QColor pressHighlight{255, 255, 255, 15};  // white at 6 %
+constexpr double disabledOpacity = 0.35;
+
+// Sizes.
+constexpr int radius = 10;          // fields, buttons, chips
+constexpr int snackRadius = 12;
+constexpr int pillRadius = 14;
+constexpr int fieldPadding = 14;
+constexpr int filledButtonHeight = 52;
+constexpr int outlinedButtonHeight = 44;
+constexpr int wideBreakpoint = 900; // wide layout, dialogs instead of bottom sheets
+constexpr int pageMarginWide = 28;
+constexpr int pageMarginNarrow = 16;
+
+inline const QString fontFamily = QStringLiteral("Manrope");
+
+// A font of the app's family at a pixel size and weight.
+QFont font(int pixelSize, QFont::Weight weight = QFont::Normal);
+
+// The bronze gradient, top-left to bottom-right across rect.
+QLinearGradient bronzeGradient(const QRectF &rect);
+
+// Paints the highlighted-item decoration: a rounded bronze gradient with an
+// optional glow around it.
+void paintPill(QPainter &painter, const QRectF &rect, qreal radius = pillRadius, bool glow = true);
+
+// Style sheet of a solid coloured button (disabled at 35 %).
+QString solid(const QColor &fill, const QColor &fg = text);
+
+// Loads the bundled font and installs palette, font and style sheet.
+void applyTheme(QApplication &app);
+// The application style sheet (exposed so a rebuild can reapply it).
+QString styleSheet();
+
+// #RRGGBB or rgba() text of a colour for style sheets.
+QString css(const QColor &color);
+
+} // namespace Tl

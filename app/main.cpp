@@ -1,0 +1,31 @@
+// The app's entry: loaded from the data folder by the tillora program.
+
+#include <QApplication>
+
+#include "core/api.h"
+#include "core/keystore.h"
+#include "core/scope.h"
+#include "root.h"
+
+#ifndef TILLORA_API_BASE
+#error "TILLORA_API_BASE is a build setting"
+#endif
+
+extern "C" Q_DECL_EXPORT int tillora_main()
+{
+    // The host's command line is not the app's business.
+    static int argc = 1;
+    static char name[] = "tillora";
+    static char *argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tillora"));
+    QApplication::setOrganizationName(QStringLiteral("Tillora"));
+
+    Scope scope(new Api(QStringLiteral(TILLORA_API_BASE)), new SecureKeyStore);
+
+    TilloraApp window;
+    window.resize(1280, 720);
+    window.move(10, 10);
+    window.showMaximized();
+    return app.exec();
+}

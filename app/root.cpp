@@ -1,0 +1,131 @@
+#include "root.h"
+
+#include <QApplication>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QPropertyAnimation>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include "core/session.h"
+#include "core/theme.h"
+#include "screens/club_screen.h"
+#include "screens/home_shell.h"
+#include "screens/login_screen.h"
+#include "widgets/motion.h"
+#include "widgets/tl_mark.h"
+
+namespace {
+
+QWidget *plainPage(QWidget *content)
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    layout->addStretch();
+    layout->addWidget(content, 0, Qt::AlignCenter);
+    layout->addStretch();
+    return page;
+}
+
+} // namespace
+
+Root::Root(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("root"));
+    _column = new QVBoxLayout(this);
+    _column->setContentsMargins(0, 0, 0, 0);
+    _column->setSpacing(0);
+    // The update bar joins above the page here.
+    _pageHost = new QWidget(this);
+    _stack = new QStackedLayout(_pageHost);
+    _stack->setStackingMode(QStackedLayout::StackAll);
+    _column->addWidget(_pageHost, 1);
+
+    sessionProvider().watch(this, [this] { rebuild(); });
+    rebuild();
+}
+
+void Root::rebuild()
+{
+    auto &provider = sessionProvider();
+    if (provider.isLoading() && !provider.hasValue()) {
+        auto *mark = new TlMark(64);
+        auto *page = plainPage(mark);
+        page->setObjectName(QStringLiteral("rootLoading"));
+        show(Kind::Plain, page);
+        return;
+    }
+    if (provider.hasError() && !provider.hasValue()) {
+        auto *label = new QLabel(provider.errorText());
+        label->setObjectName(QStringLiteral("rootErrorText"));
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignCenter);
+        label->setStyleSheet(QStringLiteral("color:%1;").arg(Tl::css(Tl::red)));
+        auto *page = plainPage(label);
+        page->setObjectName(QStringLiteral("rootError"));
+        show(Kind::Plain, page);
+        return;
+    }
+    const Session session = provider.valueOr(Session{});
+    if (!session.club) {
+        if (_kind != Kind::Club || _first)
+            show(Kind::Club, new ClubScreen);
+    } else if (!session.me) {
+        if (_kind != Kind::Login || _first)
+            show(Kind::Login, new LoginScreen);
+    } else if (_kind != Kind::Home || _first) {
+        show(Kind::Home, new HomeShell);
+    }
+}
+
+void Root::show(Kind kind, QWidget *page)
+{
+    const bool fade = kind != _kind && !_first && Motion::enabled();
+    _first = false;
+    _kind = kind;
+    QPointer<QWidget> old = _page;
+    _page = page;
+    _stack->addWidget(page);
+    _stack->setCurrentWidget(page);
+    page->raise();
+
+    if (!fade) {
+        delete old.data();
+        return;
+    }
+    // The new page fades in over the old one, which goes when it is covered.
+    auto *effect = new QGraphicsOpacityEffect(page);
+    effect->setOpacity(0);
+    page->setGraphicsEffect(effect);
+    auto *anim = new QPropertyAnimation(effect, "opacity", page);
+    anim->setDuration(200);
+    anim->setStartValue(0.0);
+    anim->setEndValue(1.0);
+    connect(anim, &QPropertyAnimation::finished, page, [page, old] {
+        page->setGraphicsEffect(nullptr);
+        delete old.data();
+    });
+    anim->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+TilloraApp::TilloraApp(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("tilloraApp"));
+    setWindowTitle(QStringLiteral("Tillora"));
+    setAutoFillBackground(true);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    build();
+    // Switching animations rebuilds everything under the new policy; the
+    // session stays as it is.
+    connect(&Motion::instance(), &Motion::changedTo, this, [this] { build(); });
+}
+
+void TilloraApp::build()
+{
+    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
+        Tl::applyTheme(*app);
+    delete _root.data();
+    _root = new Root(this);
+    layout()->addWidget(_root);
+}

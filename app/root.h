@@ -1,0 +1,42 @@
+#pragma once
+// The two outermost views. TilloraApp is the window (title, theme, rebuilt
+// when the motion policy changes); Root picks the top-level screen from the
+// session alone: loading mark, red error, club code, sign-in or main frame.
+
+#include <QPointer>
+#include <QWidget>
+
+class QStackedLayout;
+class QVBoxLayout;
+
+class Root : public QWidget {
+    Q_OBJECT
+public:
+    enum class Kind { Plain, Club, Login, Home };
+
+    explicit Root(QWidget *parent = nullptr);
+    Kind kind() const { return _kind; }
+    QWidget *page() const { return _page; }
+
+private:
+    void rebuild();
+    void show(Kind kind, QWidget *page);
+
+    QVBoxLayout *_column = nullptr;
+    QWidget *_pageHost = nullptr;
+    QStackedLayout *_stack = nullptr;
+    QPointer<QWidget> _page;
+    Kind _kind = Kind::Plain;
+    bool _first = true;
+};
+
+class TilloraApp : public QWidget {
+    Q_OBJECT
+public:
+    explicit TilloraApp(QWidget *parent = nullptr);
+    Root *root() const { return _root; }
+
+private:
+    void build();
+    QPointer<Root> _root;
+};

@@ -1,0 +1,80 @@
+// Sign-in protocol of the sample club.
+
+#include "demo_backend.h"
+
+namespace {
+
+using Reply = DemoBackend::Reply;
+using Request = DemoBackend::Request;
+
+QJsonObject publicEmployee(const QJsonObject &e, const QJsonObject &roles)
+{
+    const QString role = e.value(QStringLiteral("role")).toString();
+    return {
+        {QStringLiteral("id"), e.value(QStringLiteral("id"))},
+        {QStringLiteral("name"), e.value(QStringLiteral("name"))},
+        {QStringLiteral("role"), role},
+        {QStringLiteral("roleLabel"), roles.value(role).toObject().value(QStringLiteral("label"))},
+    };
+}
+
+} // namespace
+
+void addAuthRoutes(DemoBackend &b)
+{
+    auto clubCode = [&b] {
+        return b.state().value(QStringLiteral("club")).toObject().value(QStringLiteral("code")).toString();
+    };
+
+    b.route("GET", QStringLiteral("/api/auth/club/:code"), [&b, clubCode](Request &r) {
+        if (r.param(0) != clubCode())
+            return Reply::error(404, QStringLiteral("Клуб не найден"));
+        const QJsonObject club = b.state().value(QStringLiteral("club")).toObject();
+        const QJsonObject roles = b.state().value(QStringLiteral("roles")).toObject();
+        QJsonArray staff;
+        for (const QJsonValue &v : b.staff())
+            if (!v.toObject().value(QStringLiteral("fired")).toBool())
+                staff.append(publicEmployee(v.toObject(), roles));
+        return Reply::ok(QJsonObject{
+            {QStringLiteral("club"), QJsonObject{{QStringLiteral("code"), club.value(QStringLiteral("code"))},
+                                                 {QStringLiteral("name"), club.value(QStringLiteral("name"))}}},
+            {QStringLiteral("staff"), staff},
+        });
+    }, true);
+
+    b.route("POST", QStringLiteral("/api/auth/pin"), [&b, clubCode](Request &r) {
+        if (r.body.value(QStringLiteral("club")).toString() != clubCode())
+            return Reply::error(404, QStringLiteral("Клуб не найден"));
+        const auto e = b.employee(r.body.value(QStringLiteral("employeeId")).toInteger(-1));
+        if (!e || e->value(QStringLiteral("pin")).toString() != r.body.value(QStringLiteral("pin")).toString())
+            return Reply::error(401, QStringLiteral("Неверный PIN"));
+        return Reply::ok(QJsonObject{{QStringLiteral("token"), b.signIn(e->value(QStringLiteral("id")).toInteger())}});
+    }, true);
+
+    b.route("POST", QStringLiteral("/api/auth/password"), [&b, clubCode](Request &r) {
+        if (r.body.value(QStringLiteral("club")).toString() != clubCode())
+            return Reply::error(404, QStringLiteral("Клуб не найден"));
+        const QString login = r.body.value(QStringLiteral("login")).toString().trimmed().toLower();
+        for (const QJsonValue &v : b.staff()) {
+            const QJsonObject e = v.toObject();
+            if (!login.isEmpty() && e.value(QStringLiteral("login")).toString() == login
+                && e.value(QStringLiteral("password")).toString() == r.body.value(QStringLiteral("password")).toString())
+                return Reply::ok(QJsonObject{{QStringLiteral("token"), b.signIn(e.value(QStringLiteral("id")).toInteger())}});
+        }
+        return Reply::error(401, QStringLiteral("Неверный логин или пароль"));
+    }, true);
+
+    b.route("GET", QStringLiteral("/api/auth/me"), [&b](Request &r) {
+        return Reply::ok(b.meJson(*r.me));
+    });
+
+    b.route("POST", QStringLiteral("/api/auth/logout"), [&b](Request &r) {
+        b.signOut(r.token, false);
+        return Reply::ok();
+    });
+
+    b.route("POST", QStringLiteral("/api/auth/logout-all"), [&b](Request &r) {
+        b.signOut(r.token, true);
+        return Reply::ok();
+    });
+}

@@ -1,0 +1,19 @@
+// Club settings and the running shift of the sample club.
+
+#include "demo_backend.h"
+
+namespace {
+using Reply = DemoBackend::Reply;
+using Request = DemoBackend::Request;
+} // namespace
+
+void addClubRoutes(DemoBackend &b)
+{
+    b.route("GET", QStringLiteral("/api/settings"), [&b](Request &) {
+        return Reply::ok(b.state().value(QStringLiteral("settings")).toObject());
+    });
+
+    b.route("GET", QStringLiteral("/api/shift/current"), [&b](Request &) {
+        return Reply::ok(b.state().value(QStringLiteral("shiftState")).toObject());
+    });
+}

@@ -1,0 +1,188 @@
+#include "demo_backend.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QJsonDocument>
+#include <QRandomGenerator>
+#include <QUrl>
+
+namespace {
+
+QJsonObject loadJson(const QString &name)
+{
+    QFile file(QStringLiteral(":/demo/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("demo data %s is missing", qPrintable(name));
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError)
+        qFatal("demo data %s: %s", qPrintable(name), qPrintable(error.errorString()));
+    return doc.object();
+}
+
+} // namespace
+
+DemoBackend::Reply DemoBackend::Reply::error(int status, const QString &message, const QString &code)
+{
+    QJsonObject body{{QStringLiteral("message"), message}};
+    if (!code.isEmpty())
+        body.insert(QStringLiteral("code"), code);
+    return {status, body};
+}
+
+DemoBackend::DemoBackend(QObject *parent) : QObject(parent)
+{
+    Q_INIT_RESOURCE(demo_data);
+    // Every file of data/ is one top-level key of the state: staff.json → "staff".
+    for (const char *name : {"club", "staff", "roles", "settings", "shift"}) {
+        const QJsonObject part = loadJson(QLatin1String(name) + QStringLiteral(".json"));
+        for (auto it = part.begin(); it != part.end(); ++it)
+            _state.insert(it.key(), it.value());
+    }
+    _host = std::make_unique<HttpHost>([this](const HttpRequestInfo &info, QHttpServerResponder &&r) {
+        handle(info, std::move(r));
+    });
+    addAuthRoutes(*this);
+    addClubRoutes(*this);
+}
+
+DemoBackend::~DemoBackend() = default;
+
+quint16 DemoBackend::listen(quint16 port)
+{
+    _port = _host->listenLocal(port);
+    return _port;
+}
+
+QString DemoBackend::base() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(_port);
+}
+
+void DemoBackend::route(const QByteArray &method, const QString &pattern, Route handler, bool open)
+{
+    _routes.push_back({method, pattern.split(QLatin1Char('/')), std::move(handler), open});
+}
+
+std::optional<QJsonObject> DemoBackend::employee(qint64 id) const
+{
+    for (const QJsonValue &v : staff()) {
+        const QJsonObject e = v.toObject();
+        if (e.value(QStringLiteral("id")).toInteger() == id)
+            return e;
+    }
+    return std::nullopt;
+}
+
+QJsonObject DemoBackend::meJson(const QJsonObject &employee) const
+{
+    const QString role = employee.value(QStringLiteral("role")).toString();
+    const QJsonObject roles = _state.value(QStringLiteral("roles")).toObject();
+    const QJsonObject club = _state.value(QStringLiteral("club")).toObject();
+    return {
+        {QStringLiteral("id"), employee.value(QStringLiteral("id"))},
+        {QStringLiteral("name"), employee.value(QStringLiteral("name"))},
+        {QStringLiteral("role"), role},
+        {QStringLiteral("roleLabel"), roles.value(role).toObject().value(QStringLiteral("label"))},
+        {QStringLiteral("permissions"), roles.value(role).toObject().value(QStringLiteral("permissions"))},
+        {QStringLiteral("club"), club.value(QStringLiteral("flags"))},
+    };
+}
+
+bool DemoBackend::can(const QJsonObject &employee, const QString &permission) const
+{
+    const QString role = employee.value(QStringLiteral("role")).toString();
+    if (role == QLatin1String("OWNER"))
+        return true;
+    const QJsonArray perms = _state.value(QStringLiteral("roles")).toObject().value(role).toObject()
+                                 .value(QStringLiteral("permissions")).toArray();
+    return perms.contains(permission);
+}
+
+QString DemoBackend::signIn(qint64 employeeId)
+{
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words, 4);
+    QString token;
+    for (quint32 w : words)
+        token += QStringLiteral("%1").arg(w, 8, 16, QLatin1Char('0'));
+    _tokens.insert(token, employeeId);
+    return token;
+}
+
+void DemoBackend::signOut(const QString &token, bool everywhere)
+{
+    const qint64 id = _tokens.value(token, -1);
+    _tokens.remove(token);
+    if (!everywhere || id < 0)
+        return;
+    for (auto it = _tokens.begin(); it != _tokens.end();)
+        it = it.value() == id ? _tokens.erase(it) : std::next(it);
+}
+
+DemoBackend::Reply DemoBackend::once(const Request &request, const std::function<Reply()> &write)
+{
+    const QString clientId = request.body.value(QStringLiteral("clientId")).toString();
+    if (clientId.isEmpty())
+        return write();
+    const QString key = request.path + QLatin1Char('#') + clientId;
+    auto it = _done.constFind(key);
+    if (it != _done.constEnd())
+        return *it;
+    Reply reply = write();
+    if (reply.status < 400)
+        _done.insert(key, reply);
+    return reply;
+}
+
+QString DemoBackend::nowIso()
+{
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+}
+
+void DemoBackend::handle(const HttpRequestInfo &info, QHttpServerResponder &&responder)
+{
+    Request request;
+    request.method = info.method;
+    request.path = info.path;
+    request.query = QUrlQuery(info.query);
+    if (!info.body.isEmpty()) {
+        const QJsonDocument doc = QJsonDocument::fromJson(info.body);
+        request.rawBody = doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
+        request.body = doc.object();
+    }
+    const QByteArray auth = info.headers.value("authorization");
+    if (auth.startsWith("Bearer "))
+        request.token = QString::fromUtf8(auth.mid(7));
+    if (_tokens.contains(request.token))
+        request.me = employee(_tokens.value(request.token));
+
+    const QStringList parts = info.path.split(QLatin1Char('/'));
+    Reply reply = Reply::error(404, QStringLiteral("Не найдено"));
+    for (const Entry &entry : _routes) {
+        if (entry.method != info.method || entry.parts.size() != parts.size())
+            continue;
+        QStringList params;
+        bool match = true;
+        for (int i = 0; i < parts.size() && match; ++i) {
+            if (entry.parts[i].startsWith(QLatin1Char(':')))
+                params << QUrl::fromPercentEncoding(parts[i].toUtf8());
+            else
+                match = entry.parts[i] == parts[i];
+        }
+        if (!match)
+            continue;
+        request.params = params;
+        if (!entry.open && !request.me)
+            reply = Reply::error(401, QStringLiteral("Войдите заново"));
+        else
+            reply = entry.handler(request);
+        break;
+    }
+    QByteArray body;
+    if (reply.body.isObject())
+        body = QJsonDocument(reply.body.toObject()).toJson(QJsonDocument::Compact);
+    else if (reply.body.isArray())
+        body = QJsonDocument(reply.body.toArray()).toJson(QJsonDocument::Compact);
+    HttpHost::reply(responder, reply.status, body);
+}

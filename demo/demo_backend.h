@@ -1,0 +1,91 @@
+#pragma once
+// The demo back end: a sample club served from JSON files, with simple state
+// kept in memory. Like a real back end it checks the bearer token, refuses
+// what the signed-in role may not do (403) and answers a repeated clientId
+// with its first answer.
+//
+// Each area of the app adds its routes in a file of its own (add...Routes).
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QStringList>
+#include <QUrlQuery>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "http_host.h"
+
+class DemoBackend : public QObject {
+    Q_OBJECT
+public:
+    struct Request {
+        QByteArray method;
+        QString path;
+        QStringList params; // values of the ":name" parts of the pattern, decoded
+        QUrlQuery query;
+        QJsonObject body;
+        QJsonValue rawBody;
+        QString token;
+        // The signed-in employee, when the token is valid.
+        std::optional<QJsonObject> me;
+        QString param(int i) const { return params.value(i); }
+    };
+    struct Reply {
+        int status = 200;
+        QJsonValue body;
+        static Reply ok(QJsonValue body = QJsonObject{}) { return {200, body}; }
+        static Reply error(int status, const QString &message, const QString &code = {});
+    };
+    using Route = std::function<Reply(Request &)>;
+
+    explicit DemoBackend(QObject *parent = nullptr);
+    ~DemoBackend() override;
+
+    quint16 listen(quint16 port = 0);
+    QString base() const;
+
+    // A pattern is a path whose ":name" segments match any one segment.
+    // Routes marked open need no token.
+    void route(const QByteArray &method, const QString &pattern, Route handler, bool open = false);
+
+    // The club's state, as loaded from data/ and changed by the routes.
+    QJsonObject &state() { return _state; }
+    QJsonArray staff() const { return _state.value(QStringLiteral("staff")).toArray(); }
+    std::optional<QJsonObject> employee(qint64 id) const;
+    // The employee as GET /api/auth/me shows it (no PIN or password).
+    QJsonObject meJson(const QJsonObject &employee) const;
+    bool can(const QJsonObject &employee, const QString &permission) const;
+
+    // Issues a new token for the employee.
+    QString signIn(qint64 employeeId);
+    void signOut(const QString &token, bool everywhere);
+
+    // Runs a write once per clientId: a repeat gets the first answer again.
+    Reply once(const Request &request, const std::function<Reply()> &write);
+
+    // Milliseconds since the epoch in ISO form, for "now" in answers.
+    static QString nowIso();
+
+private:
+    void handle(const HttpRequestInfo &info, QHttpServerResponder &&responder);
+
+    struct Entry {
+        QByteArray method;
+        QStringList parts;
+        Route handler;
+        bool open;
+    };
+    std::unique_ptr<HttpHost> _host;
+    quint16 _port = 0;
+    QJsonObject _state;
+    std::vector<Entry> _routes;
+    QHash<QString, qint64> _tokens;
+    QHash<QString, Reply> _done;
+};
+
+// Route sets, one file each.
+void addAuthRoutes(DemoBackend &backend);
+void addClubRoutes(DemoBackend &backend);
