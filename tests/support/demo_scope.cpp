@@ -1,0 +1,27 @@
+#include "support/demo_scope.h"
+
+#include <QCoreApplication>
+
+DemoScope::DemoScope()
+{
+    backend.listen();
+    api = new Api(backend.base());
+    api->setTimeoutMs(5000);
+    store = new MemoryKeyStore;
+    scope = std::make_unique<Scope>(api, store);
+}
+
+DemoScope::~DemoScope()
+{
+    scope.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void DemoScope::onDevice(std::optional<qint64> employeeId)
+{
+    const QJsonObject club = backend.state().value(QStringLiteral("club")).toObject();
+    store->values.insert(QStringLiteral("club"), club.value(QStringLiteral("code")).toString());
+    store->values.insert(QStringLiteral("clubName"), club.value(QStringLiteral("name")).toString());
+    if (employeeId)
+        store->values.insert(QStringLiteral("token"), backend.signIn(*employeeId));
+}

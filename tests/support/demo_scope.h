@@ -1,0 +1,27 @@
+#pragma once
+// A scope over the in-process demo back end, for screenshots and screen
+// tests that want the sample club's real data.
+
+#include <memory>
+#include <optional>
+
+#include "core/api.h"
+#include "core/keystore.h"
+#include "core/scope.h"
+#include "demo_backend.h"
+
+class DemoScope {
+public:
+    DemoScope();
+    ~DemoScope();
+
+    // Puts the sample club on the device, and a fresh token of employeeId
+    // when given (1 owner, 2 manager, 3 senior admin, 4 cashier, 5 operator,
+    // 6 bartender, 7 cleaner). Call before the session is first read.
+    void onDevice(std::optional<qint64> employeeId = std::nullopt);
+
+    DemoBackend backend;
+    Api *api = nullptr;
+    MemoryKeyStore *store = nullptr;
+    std::unique_ptr<Scope> scope;
+};

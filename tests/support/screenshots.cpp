@@ -1,0 +1,67 @@
+#include "support/screenshots.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QHash>
+#include <QTest>
+#include <QWidget>
+
+#include "core/theme.h"
+
+#ifndef TILLORA_SCREENSHOT_DIR
+#define TILLORA_SCREENSHOT_DIR "screenshots"
+#endif
+
+namespace Shots {
+
+void prepareApp()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    Tl::applyTheme(*qApp);
+}
+
+QString folder()
+{
+    QDir().mkpath(QStringLiteral(TILLORA_SCREENSHOT_DIR));
+    return QStringLiteral(TILLORA_SCREENSHOT_DIR);
+}
+
+QImage take(QWidget *w, const QString &name, QSize size)
+{
+    prepareApp();
+    w->resize(size);
+    if (!w->isVisible())
+        w->show();
+    // Let layouts, fades and pending answers settle.
+    QTest::qWait(350);
+    QApplication::processEvents();
+    QImage image = w->grab().toImage();
+    image.save(folder() + QLatin1Char('/') + name + QStringLiteral(".png"));
+    return image;
+}
+
+double inkRatio(const QImage &source)
+{
+    const QImage image = source.convertToFormat(QImage::Format_RGB32);
+    if (image.isNull() || image.width() == 0)
+        return 0;
+    QHash<QRgb, int> counts;
+    const int step = 2;
+    int total = 0;
+    for (int y = 0; y < image.height(); y += step) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); x += step) {
+            ++counts[line[x]];
+            ++total;
+        }
+    }
+    int most = 0;
+    for (int c : counts)
+        most = qMax(most, c);
+    return total ? 1.0 - double(most) / total : 0;
+}
+
+} // namespace Shots

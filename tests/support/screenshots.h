@@ -1,0 +1,32 @@
+#pragma once
+// Screenshots of real widgets under the offscreen platform: each is written
+// as a PNG under the build folder and checked for not being blank.
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+class QWidget;
+
+namespace Shots {
+inline const QSize wide{1280, 800};
+inline const QSize narrow{400, 800};
+
+// Applies the app's theme once (font, palette, style sheet).
+void prepareApp();
+// Resizes, shows and lets w settle, renders it, writes <dir>/<name>.png and
+// returns the image. Fails the calling test (QVERIFY) when it is blank.
+QImage take(QWidget *w, const QString &name, QSize size);
+// The share of pixels that differ from the most common colour.
+double inkRatio(const QImage &image);
+QString folder();
+} // namespace Shots
+
+// Take a wide and a narrow shot of w, failing the test on a blank one.
+#define TL_SHOTS(widget, name)                                                   \
+    do {                                                                         \
+        const QImage _w = Shots::take((widget), QString(name) + "-wide", Shots::wide);     \
+        QVERIFY2(Shots::inkRatio(_w) > 0.002, qPrintable(QString(name) + " wide is blank")); \
+        const QImage _n = Shots::take((widget), QString(name) + "-narrow", Shots::narrow); \
+        QVERIFY2(Shots::inkRatio(_n) > 0.002, qPrintable(QString(name) + " narrow is blank")); \
+    } while (0)
