@@ -152,7 +152,7 @@ QCoro::Task<QJsonValue> Api::send(QByteArray method, QString path, std::optional
 
     const QNetworkReply::NetworkError netError = reply->error();
     const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const QByteArray bytes = reply->readAll();
+    const QByteArray bytes = reply->isOpen() ? reply->readAll() : QByteArray();
     reply->deleteLater();
 
     if (timedOut || isTransportFailure(netError) || !statusAttr.isValid())

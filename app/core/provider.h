@@ -182,7 +182,10 @@ public:
         : _factory(std::move(factory)), _options(options) {}
     ~ProviderFamily()
     {
-        for (auto &[key, provider] : _items)
+        // Each deletion reports back into _items: empty it first.
+        auto items = std::move(_items);
+        _items.clear();
+        for (auto &[key, provider] : items)
             if (provider)
                 delete provider.data();
     }

@@ -1,0 +1,268 @@
+// The reactive layer: states, watching, refresh, retry, disposal, stale results.
+
+#include <QTest>
+
+#include <qcoro/qcorotimer.h>
+
+#include "core/provider.h"
+#include "support/test_scope.h"
+
+namespace {
+
+// A loader whose answers the test hands out one by one.
+struct Script {
+    int calls = 0;
+    QList<int> delays; // per call, ms; missing → 0
+    QList<std::optional<int>> results; // nothing = fail
+    int next() { return calls++; }
+};
+
+QCoro::Task<int> scripted(std::shared_ptr<Script> s)
+{
+    const int i = s->next();
+    const int delay = s->delays.value(i, 0);
+    if (delay > 0) {
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.start(delay);
+        co_await timer;
+    }
+    const auto r = s->results.value(i, s->results.isEmpty() ? std::optional<int>(i) : s->results.last());
+    if (!r)
+        throw ApiError(QStringLiteral("сбой %1").arg(i), 500);
+    co_return *r;
+}
+
+Provider<int>::Loader loaderOf(std::shared_ptr<Script> s)
+{
+    return [s] { return scripted(s); };
+}
+
+} // namespace
+
+class TestProvider : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void loadsWhenWatched()
+    {
+        auto s = std::make_shared<Script>();
+        s->results = {10};
+        Provider<int> p(loaderOf(s), {.autoDispose = false});
+        QCOMPARE(p.status(), ProviderBase::Status::Idle);
+        QObject owner;
+        int changes = 0;
+        p.watch(&owner, [&] { ++changes; });
+        QVERIFY(waitUntil([&] { return p.hasValue(); }));
+        QCOMPARE(*p.value(), 10);
+        QCOMPARE(p.status(), ProviderBase::Status::Data);
+        QVERIFY(changes >= 1);
+    }
+
+    void invalidateKeepsValueWhileLoading()
+    {
+        auto s = std::make_shared<Script>();
+        s->results = {1, 2};
+        s->delays = {0, 100};
+        Provider<int> p(loaderOf(s), {.autoDispose = false});
+        QObject owner;
+        p.hold(&owner);
+        QVERIFY(waitUntil([&] { return p.hasValue(); }));
+        p.invalidate();
+        QVERIFY(p.isLoading());
+        QCOMPARE(*p.value(), 1);
+        QVERIFY(waitUntil([&] { return p.status() == ProviderBase::Status::Data; }));
+        QCOMPARE(*p.value(), 2);
+    }
+
+    void quietRefreshFailureKeepsValue()
+    {
+        auto s = std::make_shared<Script>();
+        s->results = {5, std::nullopt};
+        s->delays = {0, 50};
+        Provider<int> p(loaderOf(s), {.autoDispose = false, .retry = false});
+        QObject owner;
+        p.hold(&owner);
+        QVERIFY(waitUntil([&] { return p.hasValue(); }));
+        p.refresh();
+        QVERIFY(!p.isLoading()); // no loading state on a quiet refresh
+        QVERIFY(p.isRefreshing());
+        QVERIFY(waitUntil([&] { return p.hasError(); }));
+        QCOMPARE(*p.value(), 5);
+        QCOMPARE(p.errorText(), QStringLiteral("сбой 1"));
+    }
+
+    void staleResultIsDropped()
+    {
+        // The first build answers last; its value must not win.
+        auto s = std::make_shared<Script>();
+        s->results = {111, 222};
+        s->delays = {200, 10};
+        Provider<int> p(loaderOf(s), {.autoDispose = false});
+        QObject owner;
+        p.hold(&owner);
+        p.invalidate();
+        QVERIFY(waitUntil([&] { return p.hasValue(); }));
+        QCOMPARE(*p.value(), 222);
+        QTest::qWait(300);
+        QCOMPARE(*p.value(), 222);
+    }
+
+    void setValueDropsRunningBuild()
+    {
+        auto s = std::make_shared<Script>();
+        s->results = {1};
+        s->delays = {100};
+        Provider<int> p(loaderOf(s), {.autoDispose = false});
+        QObject owner;
+        p.hold(&owner);
+        p.setValue(7);
+        QTest::qWait(200);
+        QCOMPARE(*p.value(), 7);
+    }
+
+    void failedLoadRetriesWhileWatched()
+    {
+        auto s = std::make_shared<Script>();
+        s->results = {std::nullopt, std::nullopt, 3};
+        Provider<int> p(loaderOf(s), {.autoDispose = false});
+        QObject owner;
+        p.hold(&owner);
+        // 200 ms, then 400 ms.
+        QVERIFY(waitUntil([&] { return p.hasValue(); }, 3000));
+        QCOMPARE(*p.value(), 3);
+        QCOMPARE(s->calls, 3);
+    }
+
+    void retryStopsWhenUnwatched()
+    {
+        auto s = std::make_shared<Script>();
+        s->results = {std::nullopt};
+        Provider<int> p(loaderOf(s), {.autoDispose = false});
+        auto *owner = new QObject;
+        p.hold(owner);
+        QVERIFY(waitUntil([&] { return s->calls >= 2; }, 2000));
+        delete owner;
+        const int calls = s->calls;
+        QTest::qWait(1000);
+        QVERIFY(s->calls <= calls + 1);
+    }
+
+    void noRetryWithoutWatchers()
+    {
+        auto s = std::make_shared<Script>();
+        s->results = {std::nullopt};
+        Provider<int> p(loaderOf(s), {.autoDispose = false});
+        p.ensureStarted();
+        QVERIFY(waitUntil([&] { return p.hasError(); }));
+        QTest::qWait(500);
+        QCOMPARE(s->calls, 1);
+    }
+
+    void selectFiresOnlyOnChange()
+    {
+        Provider<int> p([]() -> QCoro::Task<int> { co_return 1; }, {.autoDispose = false});
+        QObject owner;
+        QList<bool> seen;
+        p.select(&owner, [](const int &v) { return v % 2 == 0; }, [&](const bool &even) { seen << even; });
+        QVERIFY(waitUntil([&] { return p.hasValue(); }));
+        p.setValue(3);
+        p.setValue(4);
+        p.setValue(6);
+        p.setValue(7);
+        QCOMPARE(seen, (QList<bool>{false, true, false}));
+    }
+
+    void watchEndsWithContext()
+    {
+        Provider<int> p([]() -> QCoro::Task<int> { co_return 1; }, {.autoDispose = false});
+        int calls = 0;
+        {
+            QObject owner;
+            p.watch(&owner, [&] { ++calls; });
+            QVERIFY(waitUntil([&] { return p.hasValue(); }));
+            QCOMPARE(p.watcherCount(), 1);
+        }
+        const int before = calls;
+        p.setValue(2);
+        QCOMPARE(calls, before);
+        QCOMPARE(p.watcherCount(), 0);
+    }
+
+    void autoDisposeWhenUnwatched()
+    {
+        auto s = std::make_shared<Script>();
+        s->results = {1};
+        s->delays = {100};
+        QPointer<Provider<int>> p = new Provider<int>(loaderOf(s));
+        auto *owner = new QObject;
+        p->hold(owner);
+        delete owner;
+        // Gone on the next turn of the loop; its late result lands nowhere.
+        QVERIFY(waitUntil([&] { return p.isNull(); }));
+        QTest::qWait(200);
+    }
+
+    void processWideProviderStays()
+    {
+        Provider<int> p([]() -> QCoro::Task<int> { co_return 1; }, {.autoDispose = false});
+        auto *owner = new QObject;
+        p.hold(owner);
+        delete owner;
+        QTest::qWait(50);
+        QVERIFY(p.hasValue());
+    }
+
+    void familyKeepsOneInstancePerKey()
+    {
+        int made = 0;
+        ProviderFamily<int, int> family([&made](const int &key) -> Provider<int>::Loader {
+            ++made;
+            return [key]() -> QCoro::Task<int> { co_return key * 10; };
+        });
+        QObject owner;
+        auto *a = family.get(1);
+        a->hold(&owner);
+        QCOMPARE(family.get(1), a);
+        auto *b = family.get(2);
+        QVERIFY(a != b);
+        QVERIFY(waitUntil([&] { return a->hasValue(); }));
+        QCOMPARE(*a->value(), 10);
+        // The unwatched one goes away; asking again makes a new one.
+        QVERIFY(waitUntil([&] { return family.size() == 1; }));
+        family.get(2);
+        QCOMPARE(made, 3);
+    }
+
+    void dependentReloadsOnKeyChange()
+    {
+        Provider<int> source([]() -> QCoro::Task<int> { co_return 1; }, {.autoDispose = false});
+        int loads = 0;
+        Provider<int> dependent([&]() -> QCoro::Task<int> { co_return ++loads; }, {.autoDispose = false});
+        QObject owner;
+        source.hold(&owner);
+        QVERIFY(waitUntil([&] { return source.hasValue(); }));
+        dependent.dependOn(&source, [&] { return QVariant(source.valueOr(0) / 10); });
+        dependent.hold(&owner);
+        QVERIFY(waitUntil([&] { return dependent.hasValue(); }));
+        QCOMPARE(loads, 1);
+        source.setValue(5); // same key (0): no reload
+        QTest::qWait(20);
+        QCOMPARE(loads, 1);
+        source.setValue(25); // key 2
+        QVERIFY(waitUntil([&] { return loads == 2; }));
+    }
+
+    void throwingLoaderBecomesError()
+    {
+        Provider<int> p([]() -> QCoro::Task<int> {
+            throw std::runtime_error("плохой ответ");
+            co_return 0;
+        }, {.autoDispose = false, .retry = false});
+        p.ensureStarted();
+        QVERIFY(waitUntil([&] { return p.hasError(); }));
+        QCOMPARE(p.errorText(), QStringLiteral("плохой ответ"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProvider)
+#include "tst_provider.moc"
