@@ -84,6 +84,7 @@ QCoro::Task<Session> SessionController::restore()
         co_return session;
 
     Api &api = apiProvider();
+    api.setToken(*token);
     bool rejected = false;
     try {
         const QJsonValue answer = co_await api.get(QStringLiteral("/api/auth/me"));

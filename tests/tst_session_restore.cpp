@@ -1,0 +1,280 @@
+// The session restore at start-up, and the root view's choice of screen.
+
+#include <QLabel>
+#include <QTest>
+
+#include "core/session.h"
+#include "root.h"
+#include "screens/club_screen.h"
+#include "screens/home_shell.h"
+#include "screens/login_screen.h"
+#include "support/test_scope.h"
+#include "widgets/motion.h"
+
+namespace {
+
+QJsonObject meJson()
+{
+    return {{QStringLiteral("id"), 17},
+            {QStringLiteral("name"), QStringLiteral("Алия")},
+            {QStringLiteral("role"), QStringLiteral("CASHIER")},
+            {QStringLiteral("roleLabel"), QStringLiteral("Кассир")},
+            {QStringLiteral("permissions"), QJsonArray{QStringLiteral("cash:open_shift")}},
+            {QStringLiteral("club"), QJsonObject{{QStringLiteral("platform"), false}}}};
+}
+
+void putClub(MemoryKeyStore *store, bool token)
+{
+    store->values.insert(QStringLiteral("club"), QStringLiteral("demo"));
+    store->values.insert(QStringLiteral("clubName"), QStringLiteral("Демо"));
+    if (token)
+        store->values.insert(QStringLiteral("token"), QStringLiteral("tok"));
+}
+
+bool settled()
+{
+    return sessionProvider().hasValue() || sessionProvider().hasError();
+}
+
+} // namespace
+
+class TestSessionRestore : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void freshDevice()
+    {
+        TestScope t;
+        sessionProvider().ensureStarted();
+        QVERIFY(waitUntil(settled));
+        QCOMPARE(*sessionProvider().value(), Session{});
+        QVERIFY(t.backend.requests.isEmpty());
+        QCOMPARE(t.store->log, (QStringList{QStringLiteral("read:motion"), QStringLiteral("read:club"),
+                                            QStringLiteral("read:clubName"), QStringLiteral("read:token")}));
+    }
+
+    void clubWithoutToken()
+    {
+        TestScope t;
+        putClub(t.store, false);
+        sessionProvider().ensureStarted();
+        QVERIFY(waitUntil(settled));
+        const Session s = *sessionProvider().value();
+        QCOMPARE(s.club.value_or(QString()), QStringLiteral("demo"));
+        QCOMPARE(s.clubName.value_or(QString()), QStringLiteral("Демо"));
+        QVERIFY(!s.me);
+        QVERIFY(t.backend.requests.isEmpty());
+    }
+
+    void signedIn()
+    {
+        TestScope t;
+        putClub(t.store, true);
+        t.backend.on("GET", QStringLiteral("/api/auth/me"), 200, meJson());
+        sessionProvider().ensureStarted();
+        QVERIFY(waitUntil(settled));
+        const Session s = *sessionProvider().value();
+        QVERIFY(s.me);
+        QCOMPARE(s.me->id, 17);
+        QCOMPARE(s.me->roleLabel, QStringLiteral("Кассир"));
+        QCOMPARE(t.backend.requests[0].header("Authorization"), QByteArray("Bearer tok"));
+        QCOMPARE(t.api->token().value_or(QString()), QStringLiteral("tok"));
+    }
+
+    void rejectedOrUnreachable_data()
+    {
+        QTest::addColumn<int>("status"); // 0: no connection
+        QTest::addColumn<bool>("tokenKept");
+        QTest::newRow("401 drops the token") << 401 << false;
+        QTest::newRow("500 keeps it") << 500 << true;
+        QTest::newRow("403 keeps it") << 403 << true;
+        QTest::newRow("no connection keeps it") << 0 << true;
+    }
+    void rejectedOrUnreachable()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, tokenKept);
+        TestScope t(300);
+        putClub(t.store, true);
+        if (status == 0)
+            t.backend.never("GET", QStringLiteral("/api/auth/me"));
+        else
+            t.backend.on("GET", QStringLiteral("/api/auth/me"), status, QJsonObject{{QStringLiteral("message"), QStringLiteral("нет")}});
+        sessionProvider().ensureStarted();
+        QVERIFY(waitUntil(settled));
+        QVERIFY(sessionProvider().hasValue());
+        const Session s = *sessionProvider().value();
+        QVERIFY(!s.me);
+        QCOMPARE(s.club.value_or(QString()), QStringLiteral("demo"));
+        QCOMPARE(t.store->values.contains(QStringLiteral("token")), tokenKept);
+        QCOMPARE(t.api->token().has_value(), tokenKept);
+    }
+
+    void malformedMeIsAnError_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("not an object") << QByteArray("[]");
+        QTest::newRow("no id") << QByteArray(R"({"name":"A","role":"OWNER"})");
+        QTest::newRow("id as text") << QByteArray(R"({"id":"5","name":"A","role":"OWNER"})");
+        QTest::newRow("fractional id") << QByteArray(R"({"id":1.5,"name":"A","role":"OWNER"})");
+        QTest::newRow("no role") << QByteArray(R"({"id":5,"name":"A"})");
+        QTest::newRow("permissions not a list") << QByteArray(R"({"id":5,"name":"A","role":"OWNER","permissions":"all"})");
+        QTest::newRow("club not a map") << QByteArray(R"({"id":5,"name":"A","role":"OWNER","club":[]})");
+        QTest::newRow("roleLabel not text") << QByteArray(R"({"id":5,"name":"A","role":"OWNER","roleLabel":3})");
+        QTest::newRow("html") << QByteArray("<html>");
+    }
+    void malformedMeIsAnError()
+    {
+        QFETCH(QByteArray, body);
+        TestScope t;
+        putClub(t.store, true);
+        t.backend.onRaw("GET", QStringLiteral("/api/auth/me"), 200, body);
+        TilloraApp app;
+        QVERIFY(waitUntil(settled));
+        QVERIFY(sessionProvider().hasError());
+        QCOMPARE(app.root()->kind(), Root::Kind::Plain);
+        QVERIFY(app.findChild<QLabel *>(QStringLiteral("rootErrorText")));
+        // Nothing was dropped: the next start tries the token again.
+        QVERIFY(t.store->values.contains(QStringLiteral("token")));
+    }
+
+    void minimalMe()
+    {
+        const Me me = Me::fromJson(QJsonObject{{QStringLiteral("id"), 3},
+                                               {QStringLiteral("name"), QStringLiteral("Б")},
+                                               {QStringLiteral("role"), QStringLiteral("CASHIER")},
+                                               {QStringLiteral("roleLabel"), QJsonValue::Null}});
+        QCOMPARE(me.roleLabel, QString());
+        QVERIFY(me.permissions.isEmpty());
+        QVERIFY(me.club.isEmpty());
+        QVERIFY(!me.can(QStringLiteral("cash:open_shift")));
+    }
+
+    void permissions_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QJsonValue>("platformFlag");
+        QTest::addColumn<bool>("canOpen");
+        QTest::addColumn<bool>("platform");
+        QTest::newRow("owner passes every key") << QStringLiteral("OWNER") << QJsonValue(false) << true << false;
+        QTest::newRow("owner of the service") << QStringLiteral("OWNER") << QJsonValue(true) << true << true;
+        QTest::newRow("flag as text is not true") << QStringLiteral("OWNER") << QJsonValue(QStringLiteral("true")) << true << false;
+        QTest::newRow("manager flag does not count") << QStringLiteral("MANAGER") << QJsonValue(true) << false << false;
+    }
+    void permissions()
+    {
+        QFETCH(QString, role);
+        QFETCH(QJsonValue, platformFlag);
+        QFETCH(bool, canOpen);
+        QFETCH(bool, platform);
+        const Me me = Me::fromJson(QJsonObject{{QStringLiteral("id"), 1},
+                                               {QStringLiteral("name"), QStringLiteral("А")},
+                                               {QStringLiteral("role"), role},
+                                               {QStringLiteral("permissions"), QJsonArray{QStringLiteral("bar:sell_products")}},
+                                               {QStringLiteral("club"), QJsonObject{{QStringLiteral("platform"), platformFlag}}}});
+        QCOMPARE(me.can(QStringLiteral("cash:open_shift")), canOpen);
+        QVERIFY(me.can(QStringLiteral("bar:sell_products")));
+        QCOMPARE(me.platform(), platform);
+    }
+
+    void motionRestoredBeforeTheSession_data()
+    {
+        QTest::addColumn<QString>("stored"); // null: absent
+        QTest::addColumn<bool>("off");
+        QTest::newRow("0 switches animations off") << QStringLiteral("0") << true;
+        QTest::newRow("other value leaves them on") << QStringLiteral("1") << false;
+        QTest::newRow("absent") << QString() << false;
+    }
+    void motionRestoredBeforeTheSession()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, off);
+        TestScope t;
+        Motion::setOff(!off);
+        if (!stored.isNull())
+            t.store->values.insert(QStringLiteral("motion"), stored);
+        sessionProvider().ensureStarted();
+        QVERIFY(waitUntil(settled));
+        QCOMPARE(Motion::off(), off);
+        Motion::setOff(false);
+    }
+
+    void setMotionRebuildsWithoutRestore()
+    {
+        TestScope t;
+        putClub(t.store, false);
+        TilloraApp app;
+        QVERIFY(waitUntil(settled));
+        QPointer<Root> before = app.root();
+        const int reads = t.store->log.size();
+        bool done = false;
+        auto task = [&]() -> QCoro::Task<> {
+            co_await sessionController().setMotion(false);
+            done = true;
+        }();
+        QVERIFY(waitUntil([&] { return done; }));
+        QCOMPARE(t.store->values.value(QStringLiteral("motion")), QStringLiteral("0"));
+        QVERIFY(Motion::off());
+        QVERIFY(before.isNull()); // rebuilt
+        QCOMPARE(app.root()->kind(), Root::Kind::Login);
+        QCOMPARE(t.store->log.size(), reads + 1); // only the write, no second restore
+
+        done = false;
+        auto again = [&]() -> QCoro::Task<> {
+            co_await sessionController().setMotion(true);
+            done = true;
+        }();
+        QVERIFY(waitUntil([&] { return done; }));
+        QVERIFY(!t.store->values.contains(QStringLiteral("motion")));
+        QVERIFY(!Motion::off());
+    }
+
+    void rootPicksTheScreen()
+    {
+        {
+            TestScope t;
+            TilloraApp app;
+            QVERIFY(waitUntil(settled));
+            QCOMPARE(app.root()->kind(), Root::Kind::Club);
+            QVERIFY(qobject_cast<ClubScreen *>(app.root()->page()));
+        }
+        {
+            TestScope t;
+            putClub(t.store, true);
+            t.backend.on("GET", QStringLiteral("/api/auth/me"), 200, meJson());
+            TilloraApp app;
+            QVERIFY(waitUntil(settled));
+            QVERIFY(waitUntil([&] { return app.root()->kind() == Root::Kind::Home; }));
+            QVERIFY(waitUntil([&] { return qobject_cast<HomeShell *>(app.root()->page()) != nullptr; }));
+            // Signing out shows the sign-in screen in place of the frame.
+            Session s = sessionController().session();
+            s.me.reset();
+            sessionController().setSession(s);
+            QCOMPARE(app.root()->kind(), Root::Kind::Login);
+            QVERIFY(waitUntil([&] { return qobject_cast<LoginScreen *>(app.root()->page()) != nullptr; }));
+        }
+    }
+
+    void loadingShowsTheMark()
+    {
+        TestScope t;
+        putClub(t.store, true);
+        t.backend.never("GET", QStringLiteral("/api/auth/me"));
+        TilloraApp app;
+        QCOMPARE(app.root()->kind(), Root::Kind::Plain);
+        QVERIFY(app.root()->page()->objectName() == QStringLiteral("rootLoading"));
+    }
+
+    void unreadableStoreIsAnError()
+    {
+        TestScope t;
+        t.store->failReads = QStringLiteral("Хранилище недоступно");
+        TilloraApp app;
+        QVERIFY(waitUntil(settled));
+        auto *label = app.findChild<QLabel *>(QStringLiteral("rootErrorText"));
+        QVERIFY(label);
+        QCOMPARE(label->text(), QStringLiteral("Хранилище недоступно"));
+    }
+};
+
+QTEST_MAIN(TestSessionRestore)
+#include "tst_session_restore.moc"
