@@ -71,4 +71,37 @@ QString styleSheet();
 // #RRGGBB or rgba() text of a colour for style sheets.
 QString css(const QColor &color);
 
+
+// Shared UI kit: cards, marks, skeletons, sheets, tabs, animated figures.
+inline const QColor cardBorder{255, 255, 255, 10};          // ordinary card edge, white at 4 %
+inline const QColor cardHighlight{0x15, 0x12, 0x0F};        // highlighted card fill
+inline const QColor cardHighlightBorder{0x8A, 0x5A, 0x3B, 179}; // highlighted card edge, deep bronze at 70 %
+inline const QColor cardShadow{0x8A, 0x5A, 0x3B, 0x59};     // soft bronze shadow under cards
+inline const QColor markLight{0xF7, 0xB2, 0x7A};            // logo mark gradient, top-left
+inline const QColor markMid{0xD9, 0x85, 0x45};              // logo mark gradient, middle; aurora glow
+inline const QColor markDark{0x9C, 0x54, 0x24};             // logo mark gradient end and its solid stroke
+inline const QColor avatarEnd{0x3A, 0x25, 0x18};            // avatar gradient, bottom-right
+inline const QColor avatarBorder{255, 255, 255, 20};        // avatar edge, white at 8 %
+inline const QColor skeletonBand{0x1B, 0x1E, 0x22};         // light band sweeping over skeletons
+inline const QColor dialogBarrier{0, 0, 0, 158};            // behind dialogs, black at 62 %
+inline const QColor sheetBarrier{0, 0, 0, 138};             // behind bottom sheets, black at 54 %
+inline const QColor dragHandle{0x9C, 0xA1, 0xA8, 102};      // bottom sheet handle, muted at 40 %
+inline const QColor chipHover{0x18, 0x1B, 0x1E};            // hovered filter chip
+inline const QColor chipSelectedSoft{0x8A, 0x5A, 0x3B, 31}; // selected filter chip fill, deep bronze at 12 %
+inline const QColor liveRise{0x2E, 0xCC, 0x71};             // a figure that grew
+inline const QColor liveFall{0xFF, 0x6B, 0x6B};             // a figure that fell
+inline const QColor dangerButton{0xFF, 0x5A, 0x5F};         // red filled buttons of page blocks
+constexpr int cardRadius = 18;
+constexpr int cardPadding = 20;
+constexpr int skeletonRadius = 16;
+constexpr int dialogRadius = 20;
+constexpr int dialogMaxWidth = 560;
+constexpr int sheetRadius = 22;
+constexpr int sheetMaxWidth = 640;
+constexpr int formMaxWidth = 480;
+constexpr int tabRadius = 9;
+constexpr int tabStripRadius = 12;
+constexpr int touchBreakpoint = 600; // under it: taller tabs and chips
+constexpr int toastDurationMs = 2500;
+
 } // namespace Tl

@@ -1,5 +1,5 @@
 #pragma once
-// The logo mark: a bronze rounded square with the letter T.
+// The app's mark: a "TL" monogram of four bronze polygons.
 
 #include <QWidget>
 
@@ -8,6 +8,9 @@ class TlMark : public QWidget {
 public:
     explicit TlMark(int size = 64, QWidget *parent = nullptr);
     QSize sizeHint() const override { return {_size, _size}; }
+
+    // Paints the mark into a square (also used by the intro animation).
+    static void paint(QPainter &painter, const QRectF &square);
 
 protected:
     void paintEvent(QPaintEvent *) override;

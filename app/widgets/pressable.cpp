@@ -1,0 +1,123 @@
+#include "widgets/pressable.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QWidget>
+
+#include "widgets/kit_paint.h"
+
+Pressable *Pressable::attach(QWidget *w, bool enabled)
+{
+    return new Pressable(w, enabled);
+}
+
+Pressable::Pressable(QWidget *w, bool enabled) : QObject(w), _widget(w), _enabled(enabled)
+{
+    setObjectName(QStringLiteral("pressable"));
+    w->installEventFilter(this);
+    _anim.setDuration(110);
+    _anim.setEasingCurve(QEasingCurve::BezierSpline);
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
+    _anim.setEasingCurve(curve);
+    connect(&_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { applyScale(v.toReal()); });
+}
+
+void Pressable::setEnabled(bool on)
+{
+    _enabled = on;
+    if (!on)
+        setPressed(false);
+}
+
+bool Pressable::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::TouchBegin:
+        if (_enabled)
+            setPressed(true);
+        break;
+    case QEvent::MouseButtonRelease:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::Leave:
+    case QEvent::Hide:
+        setPressed(false);
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void Pressable::setPressed(bool on)
+{
+    if (on == _pressed || !_widget)
+        return;
+    _pressed = on;
+    const qreal target = on ? 0.97 : 1.0;
+    _anim.stop();
+    if (!_widget->isVisible()) {
+        applyScale(target);
+        return;
+    }
+    _anim.setStartValue(_scale);
+    _anim.setEndValue(target);
+    _anim.start();
+}
+
+void Pressable::applyScale(qreal s)
+{
+    _scale = s;
+    if (!_widget)
+        return;
+    auto *effect = qobject_cast<ScaleEffect *>(_widget->graphicsEffect());
+    if (qFuzzyCompare(s, 1.0)) {
+        // At rest the widget draws itself directly again.
+        if (effect && _ownEffect) {
+            _ownEffect = false;
+            _widget->setGraphicsEffect(nullptr);
+        } else if (effect) {
+            effect->setScale(1.0);
+        }
+        return;
+    }
+    if (!effect) {
+        if (_widget->graphicsEffect())
+            return; // an effect that cannot scale: leave it alone
+        effect = new ScaleEffect(_widget);
+        _ownEffect = true;
+        _widget->setGraphicsEffect(effect);
+    }
+    effect->setScale(s);
+}
+
+void ScaleEffect::setScale(qreal s)
+{
+    if (qFuzzyCompare(s, _scale))
+        return;
+    _scale = s;
+    update();
+}
+
+void ScaleEffect::draw(QPainter *painter)
+{
+    if (qFuzzyCompare(_scale, 1.0)) {
+        drawUnder(painter, sourceBoundingRect(Qt::LogicalCoordinates));
+        drawSource(painter);
+        return;
+    }
+    QPoint offset;
+    const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+    const QRectF box(offset, pixmap.deviceIndependentSize());
+    painter->save();
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->translate(box.center());
+    painter->scale(_scale, _scale);
+    painter->translate(-box.center());
+    drawUnder(painter, sourceBoundingRect(Qt::LogicalCoordinates));
+    painter->drawPixmap(offset, pixmap);
+    painter->restore();
+}

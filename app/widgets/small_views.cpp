@@ -1,0 +1,106 @@
+#include "widgets/small_views.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QStackedLayout>
+
+#include "core/theme.h"
+#include "widgets/icons.h"
+#include "widgets/motion.h"
+
+Centered::Centered(QWidget *child, int maxWidth, QWidget *parent) : QScrollArea(parent), _child(child)
+{
+    setObjectName(QStringLiteral("centered"));
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAutoFillBackground(false);
+    auto *inner = new QWidget;
+    inner->setAutoFillBackground(false);
+    auto *column = new QVBoxLayout(inner);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->addStretch();
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    child->setMaximumWidth(maxWidth);
+    child->setSizePolicy(QSizePolicy::Expanding, child->sizePolicy().verticalPolicy());
+    row->addWidget(child, 100);
+    row->addStretch();
+    column->addLayout(row);
+    column->addStretch();
+    setWidget(inner);
+}
+
+IconLabel::IconLabel(const QString &icon, const QString &label, const QString &extraHtml, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    auto *glyph = new QLabel(this);
+    glyph->setPixmap(kitIcon(icon, Tl::bronze).pixmap(16, 16));
+    glyph->setFixedSize(16, 16);
+    row->addWidget(glyph, 0, Qt::AlignVCenter);
+    _label = new QLabel(this);
+    _label->setTextFormat(Qt::RichText);
+    _label->setWordWrap(true);
+    _label->setFont(Tl::font(13));
+    _label->setStyleSheet(QStringLiteral("color:%1;").arg(Tl::css(Tl::soft)));
+    _label->setText(label.toHtmlEscaped() + extraHtml);
+    row->addWidget(_label, 1);
+}
+
+Spinner::Spinner(int size, const QColor &color, QWidget *parent) : QWidget(parent), _size(size), _color(color)
+{
+    setFixedSize(size, size);
+    _turn.setStartValue(0.0);
+    _turn.setEndValue(360.0);
+    _turn.setDuration(900);
+    _turn.setLoopCount(-1);
+    connect(&_turn, &QVariantAnimation::valueChanged, this, [this] { update(); });
+}
+
+void Spinner::showEvent(QShowEvent *)
+{
+    if (Motion::enabled())
+        _turn.start();
+}
+
+void Spinner::hideEvent(QHideEvent *) { _turn.stop(); }
+
+void Spinner::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(_color, 2, Qt::SolidLine, Qt::RoundCap));
+    const QRectF box = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
+    const qreal start = _turn.state() == QAbstractAnimation::Running ? _turn.currentValue().toReal() : 0;
+    p.drawArc(box, int((90 - start) * 16), int(-270 * 16));
+}
+
+BusyLabel::BusyLabel(const QString &label, QWidget *parent) : QWidget(parent)
+{
+    auto *stack = new QStackedLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    _label = new QLabel(label, this);
+    _label->setTextFormat(Qt::PlainText);
+    _label->setAlignment(Qt::AlignCenter);
+    _label->setStyleSheet(QStringLiteral("background:transparent;"));
+    auto *spinBox = new QWidget(this);
+    auto *center = new QHBoxLayout(spinBox);
+    center->setContentsMargins(0, 0, 0, 0);
+    _spinner = new Spinner(18, Tl::text, spinBox);
+    _spinner->setObjectName(QStringLiteral("busySpinner"));
+    center->addWidget(_spinner, 0, Qt::AlignCenter);
+    stack->addWidget(_label);
+    stack->addWidget(spinBox);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void BusyLabel::setBusy(bool busy)
+{
+    _busy = busy;
+    static_cast<QStackedLayout *>(layout())->setCurrentIndex(busy ? 1 : 0);
+}
+
+void BusyLabel::setText(const QString &label) { _label->setText(label); }

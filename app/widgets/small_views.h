@@ -1,0 +1,69 @@
+#pragma once
+// Tiny shared views: a centred scrolling column for single-form pages, an
+// icon with a label, and a button label that turns into a spinner while busy.
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QVariantAnimation>
+#include <QWidget>
+
+// The child limited to maxWidth, centred, in a vertical scroll view with 20
+// padding. Sign-in and single-form pages use it.
+class Centered : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit Centered(QWidget *child, int maxWidth, QWidget *parent = nullptr);
+    QWidget *child() const { return _child; }
+
+private:
+    QWidget *_child;
+};
+
+// A 16 px bronze icon, an 8 gap and a soft 13 px label (rich text), with an
+// optional extra rich-text span appended.
+class IconLabel : public QWidget {
+    Q_OBJECT
+public:
+    IconLabel(const QString &icon, const QString &label, const QString &extraHtml = {}, QWidget *parent = nullptr);
+    QLabel *label() const { return _label; }
+
+private:
+    QLabel *_label;
+};
+
+// The white circular progress of buttons (stroke 2). It turns only while
+// motion is on.
+class Spinner : public QWidget {
+    Q_OBJECT
+public:
+    explicit Spinner(int size = 18, const QColor &color = Qt::white, QWidget *parent = nullptr);
+    QSize sizeHint() const override { return {_size, _size}; }
+    bool spinning() const { return _turn.state() == QAbstractAnimation::Running; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void showEvent(QShowEvent *) override;
+    void hideEvent(QHideEvent *) override;
+
+private:
+    int _size;
+    QColor _color;
+    QVariantAnimation _turn;
+};
+
+// A button's label, or an 18 by 18 spinner ("busySpinner") while busy.
+class BusyLabel : public QWidget {
+    Q_OBJECT
+public:
+    explicit BusyLabel(const QString &label, QWidget *parent = nullptr);
+    void setBusy(bool busy);
+    bool busy() const { return _busy; }
+    void setText(const QString &label);
+    QString text() const { return _label->text(); }
+    QLabel *label() const { return _label; }
+
+private:
+    QLabel *_label;
+    Spinner *_spinner;
+    bool _busy = false;
+};

@@ -1,0 +1,101 @@
+#include "widgets/toast.h"
+
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPropertyAnimation>
+
+#include "core/theme.h"
+#include "widgets/motion.h"
+
+namespace {
+constexpr int kMargin = 16;    // from the window's edges
+constexpr int kMaxWidth = 560; // a desktop window is too wide for an edge-to-edge bar
+} // namespace
+
+void toast(QWidget *context, const QString &text)
+{
+    if (!context)
+        return;
+    QWidget *window = context->window();
+    if (auto *old = Toast::current(window)) {
+        old->setObjectName(QString());
+        old->hide();
+        old->deleteLater();
+    }
+    auto *t = new Toast(window, text);
+    t->show();
+    t->raise();
+}
+
+Toast *Toast::current(QWidget *window)
+{
+    if (!window)
+        return nullptr;
+    return window->findChild<Toast *>(QStringLiteral("toast"), Qt::FindDirectChildrenOnly);
+}
+
+Toast::Toast(QWidget *window, const QString &text) : QWidget(window)
+{
+    setObjectName(QStringLiteral("toast"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(16, 14, 16, 14);
+    _label = new QLabel(text, this);
+    _label->setTextFormat(Qt::PlainText);
+    _label->setWordWrap(true);
+    _label->setFont(Tl::font(13));
+    _label->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(Tl::css(Tl::text)));
+    layout->addWidget(_label);
+
+    window->installEventFilter(this);
+    _timer.setSingleShot(true);
+    _timer.setInterval(Tl::toastDurationMs);
+    connect(&_timer, &QTimer::timeout, this, &Toast::leave);
+    _timer.start();
+    place();
+}
+
+void Toast::place()
+{
+    auto *window = parentWidget();
+    const int w = qMin(kMaxWidth, window->width() - 2 * kMargin);
+    const int h = layout()->heightForWidth(w) > 0 ? layout()->heightForWidth(w) : sizeHint().height();
+    setGeometry((window->width() - w) / 2, window->height() - kMargin - h, w, h);
+}
+
+bool Toast::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        place();
+    if (watched == parentWidget() && event->type() == QEvent::ChildAdded)
+        raise(); // stays above sheets opened after it
+    return false;
+}
+
+void Toast::leave()
+{
+    setObjectName(QString());
+    if (!Motion::enabled()) {
+        deleteLater();
+        return;
+    }
+    auto *effect = new QGraphicsOpacityEffect(this);
+    setGraphicsEffect(effect);
+    auto *fade = new QPropertyAnimation(effect, "opacity", this);
+    fade->setDuration(150);
+    fade->setStartValue(1.0);
+    fade->setEndValue(0.0);
+    connect(fade, &QPropertyAnimation::finished, this, &QObject::deleteLater);
+    fade->start();
+}
+
+void Toast::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Tl::outline, 1));
+    p.setBrush(Tl::surface);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Tl::snackRadius, Tl::snackRadius);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// Brief messages to the user. A new toast replaces the one on screen; each
+// stays 2.5 s. The toast belongs to the window, so it outlives the screen
+// that raised it.
+
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+class QGraphicsOpacityEffect;
+
+void toast(QWidget *context, const QString &text);
+
+class Toast : public QWidget {
+    Q_OBJECT
+public:
+    Toast(QWidget *window, const QString &text);
+    QString text() const { return _label->text(); }
+    // The toast shown in this window, if any.
+    static Toast *current(QWidget *window);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void place();
+    void leave();
+
+    QLabel *_label;
+    QTimer _timer;
+};

@@ -1,0 +1,231 @@
+// The kit's small blocks: money texts, initials, toasts, placeholders, icons
+// and press feedback.
+
+#include <QLabel>
+#include <QTest>
+
+#include "core/formats.h"
+#include "core/platform.h"
+#include "core/theme.h"
+#include "support/screenshots.h"
+#include "widgets/avatar.h"
+#include "widgets/icons.h"
+#include "widgets/money_text.h"
+#include "widgets/motion.h"
+#include "widgets/pressable.h"
+#include "widgets/skeleton.h"
+#include "widgets/toast.h"
+
+namespace {
+const QString T = QString(QChar(0x20B8));
+const QString M = QString(QChar(0x2212));
+} // namespace
+
+class TestKitBlocks : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { Shots::prepareApp(); }
+
+    void moneySpanParts()
+    {
+        // Only the sign: small sign and an empty tail.
+        auto parts = moneySpan(T, TextStyle{});
+        QCOMPARE(parts.size(), 2);
+        QCOMPARE(parts[0].text, T);
+        QCOMPARE(parts[1].text, QString());
+        // A style without colour or size: white at 62 %, 14 × 0.74 high, weight 400.
+        QCOMPARE(parts[0].style.size, 14 * 0.74);
+        QCOMPARE(parts[0].style.weight, QFont::Normal);
+        QCOMPARE(parts[0].style.color->rgb(), QColor(Qt::white).rgb());
+        QVERIFY(qAbs(parts[0].style.color->alphaF() - 0.62) < 0.01);
+        // Digits without the sign: one plain part.
+        parts = moneySpan(QStringLiteral("1 200"), TextStyle{20, QFont::Bold, Tl::red});
+        QCOMPARE(parts.size(), 1);
+        QCOMPARE(parts[0].style.color, std::optional<QColor>(Tl::red));
+        // Two signs: only the first is small; the text before it stays.
+        parts = moneySpan(M + QStringLiteral(" ") + T + QStringLiteral(" 5 ") + T, TextStyle{20, QFont::Bold, Tl::red});
+        QCOMPARE(parts.size(), 3);
+        QCOMPARE(parts[0].text, M + QStringLiteral(" "));
+        QCOMPARE(parts[1].style.size, 20 * 0.74);
+        QCOMPARE(parts[2].text, QStringLiteral(" 5 ") + T);
+        QCOMPARE(parts[2].style.size, 20.0);
+    }
+
+    void tone_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("tone");
+        QTest::newRow("negative money") << money(-5000) << "red";
+        QTest::newRow("negative after spaces") << QStringLiteral("   ") + money(-1) << "red";
+        QTest::newRow("hyphen minus") << QStringLiteral("-") + T + QStringLiteral(" 5") << "red";
+        QTest::newRow("signed plus") << signedMoney(250) << "green";
+        QTest::newRow("unsigned money") << money(250) << "none";
+        QTest::newRow("minus without tenge") << M + QStringLiteral("500") << "none";
+        QTest::newRow("empty") << QString() << "none";
+    }
+    void tone()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, tone);
+        const auto c = moneyTone(text);
+        const QString got = !c ? QStringLiteral("none") : *c == Tl::red ? QStringLiteral("red")
+                          : *c == Tl::green ? QStringLiteral("green") : c->name();
+        QCOMPARE(got, tone);
+    }
+
+    void zero_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("zero");
+        QTest::newRow("formatted zero") << money(0) << true;
+        QTest::newRow("negative zero") << M + QStringLiteral(" ") + T + QStringLiteral(" 0") << true;
+        QTest::newRow("sign alone") << T << true;
+        QTest::newRow("ten") << money(10) << false;
+        QTest::newRow("hundred thousand") << money(100000) << false;
+        QTest::newRow("bare zero") << QStringLiteral("0") << false;
+    }
+    void zero()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, zero);
+        QCOMPARE(isZeroMoney(text), zero);
+    }
+
+    // Columns of amounts line up: every digit takes the same cell.
+    void moneyDigitsAreEqualWidth()
+    {
+        const TextStyle style{16, QFont::Bold, {}};
+        QCOMPARE(moneyTextWidth(money(111111), style), moneyTextWidth(money(888888), style));
+        QCOMPARE(moneyTextWidth(money(1000), style), moneyTextWidth(money(9474), style));
+        QVERIFY(moneyTextWidth(money(10000), style) > moneyTextWidth(money(1000), style));
+        MoneyText a(money(11), style), b(money(80), style);
+        QCOMPARE(a.sizeHint(), b.sizeHint());
+    }
+
+    void avatarInitial_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("empty") << QString() << "?";
+        QTest::newRow("cyrillic") << QStringLiteral("анна") << QStringLiteral("А");
+        QTest::newRow("emoji") << QStringLiteral("🎮 Клуб") << QStringLiteral("🎮");
+        QTest::newRow("flag") << QStringLiteral("🇰🇿") << QStringLiteral("🇰🇿");
+        QTest::newRow("combining") << QStringLiteral("e\u0301lise") << QStringLiteral("E\u0301");
+    }
+    void avatarInitial()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        QCOMPARE(Avatar(name, 40).shown(), shown);
+    }
+
+    void emoIcons_data()
+    {
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("icon");
+        QTest::newRow("cash") << QStringLiteral("💵") << "payments";
+        QTest::newRow("office") << QStringLiteral("🏢") << "inventory_2";
+        QTest::newRow("bank") << QStringLiteral("🏦") << "account_balance";
+        QTest::newRow("bed") << QStringLiteral("🛏") << "king_bed";
+        QTest::newRow("card") << QStringLiteral("💳") << "credit_card";
+        QTest::newRow("phone") << QStringLiteral("📱") << "smartphone";
+        QTest::newRow("other") << QStringLiteral("💵💵") << "account_balance_wallet";
+        QTest::newRow("empty") << QString() << "account_balance_wallet";
+    }
+    void emoIcons()
+    {
+        QFETCH(QString, tag);
+        QFETCH(QString, icon);
+        QCOMPARE(emoIcon(tag), icon);
+        QVERIFY(hasKitIcon(icon));
+        QVERIFY(!kitIcon(icon).pixmap(16, 16).isNull());
+    }
+
+    // A second toast replaces the first at once and gets its own full time.
+    void toastReplaces()
+    {
+        QWidget window;
+        window.resize(800, 600);
+        auto *screen = new QWidget(&window);
+        window.show();
+        toast(screen, QStringLiteral("Первый"));
+        QPointer<Toast> first = Toast::current(&window);
+        QVERIFY(first);
+        QCOMPARE(first->text(), QStringLiteral("Первый"));
+        QTest::qWait(1500);
+        toast(screen, QStringLiteral("Второй"));
+        QPointer<Toast> second = Toast::current(&window);
+        QVERIFY(second && second != first);
+        QVERIFY(!first || !first->isVisible());
+        // The screen that raised it may go; the toast stays with the window.
+        delete screen;
+        QTest::qWait(1500);
+        QVERIFY(second && Toast::current(&window) == second);
+        QTRY_VERIFY_WITH_TIMEOUT(!Toast::current(&window), 2000);
+        // Floating at the bottom, inside the window.
+        toast(&window, QStringLiteral("Снова"));
+        const QRect g = Toast::current(&window)->geometry();
+        QVERIFY(g.bottom() < window.height() && g.bottom() > window.height() - 40);
+    }
+
+    void pageSkeletonAdapts_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("page");
+        QTest::addColumn<qreal>("bar");
+        QTest::newRow("list slot") << QSize(500, 80) << false << 56.0;
+        QTest::newRow("300 high") << QSize(500, 300) << false << 72.0;
+        QTest::newRow("60 high") << QSize(500, 60) << false << 36.0;
+        QTest::newRow("30 high") << QSize(500, 30) << false << 16.0;
+        QTest::newRow("page narrow") << QSize(400, 700) << true << 96.0;
+        QTest::newRow("too narrow for a page") << QSize(250, 700) << false << 72.0;
+    }
+    void pageSkeletonAdapts()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, page);
+        QFETCH(qreal, bar);
+        PageSkeleton s;
+        s.resize(size);
+        QCOMPARE(s.pageForm(), page);
+        QCOMPARE(s.boxes().first().height(), bar);
+        QCOMPARE(s.boxes().size(), page ? 4 : 1); // narrow page: header, 2 tiles, block
+    }
+
+    void pageSkeletonColumns()
+    {
+        PageSkeleton s;
+        s.resize(1000, 700);
+        const auto boxes = s.boxes();
+        QCOMPARE(boxes.size(), 6);
+        QCOMPARE(boxes[0].left(), 28.0);
+        QCOMPARE(boxes[1].height(), 92.0);
+        QCOMPARE(boxes[5].height(), 220.0);
+        QCOMPARE(boxes[5].top(), 28.0 + 96 + 14 + 92 + 14);
+        // A page in a list keeps its natural height and becomes one bar.
+        QCOMPARE(s.sizeHint().height(), 80);
+    }
+
+    void pressableScales()
+    {
+        QWidget host;
+        auto *tile = new QLabel(QStringLiteral("Плитка"), &host);
+        tile->resize(120, 60);
+        host.resize(200, 100);
+        host.show();
+        auto *press = Pressable::attach(tile);
+        QTest::mousePress(tile, Qt::LeftButton, {}, QPoint(10, 10));
+        QVERIFY(press->pressed());
+        QTRY_COMPARE(press->scale(), 0.97);
+        QTest::mouseRelease(tile, Qt::LeftButton, {}, QPoint(10, 10));
+        QVERIFY(!press->pressed());
+        QTRY_COMPARE(press->scale(), 1.0);
+        QVERIFY(!tile->graphicsEffect()); // at rest it draws itself directly
+        press->setEnabled(false);
+        QTest::mousePress(tile, Qt::LeftButton, {}, QPoint(10, 10));
+        QVERIFY(!press->pressed());
+    }
+};
+
+QTEST_MAIN(TestKitBlocks)
+#include "tst_kit_blocks.moc"
