@@ -26,32 +26,26 @@ struct Outcome {
 Outcome run(QCoro::Task<QJsonValue> task)
 {
     Outcome out;
-    bool done = false;
-    auto wrapper = [&]() -> QCoro::Task<> {
+    try {
+        out.value = finish(std::move(task));
+        out.ok = true;
+    } catch (const ApiError &e) {
+        out.errorKind = QStringLiteral("api");
+        out.message = e.message;
+        out.status = e.status;
+        out.body = e.body;
         try {
-            out.value = co_await task;
-            out.ok = true;
-        } catch (const ApiError &e) {
-            out.errorKind = QStringLiteral("api");
-            out.message = e.message;
-            out.status = e.status;
-            out.body = e.body;
-            try {
-                out.code = e.code();
-            } catch (const TypeError &) {
-                out.code = QStringLiteral("<type error>");
-            }
-        } catch (const FormatError &e) {
-            out.errorKind = QStringLiteral("format");
-            out.message = QString::fromUtf8(e.what());
-        } catch (const std::exception &e) {
-            out.errorKind = QStringLiteral("other");
-            out.message = QString::fromUtf8(e.what());
+            out.code = e.code();
+        } catch (const TypeError &) {
+            out.code = QStringLiteral("<type error>");
         }
-        done = true;
-    };
-    auto t = wrapper();
-    waitUntil([&] { return done; }, 20000);
+    } catch (const FormatError &e) {
+        out.errorKind = QStringLiteral("format");
+        out.message = QString::fromUtf8(e.what());
+    } catch (const std::exception &e) {
+        out.errorKind = QStringLiteral("other");
+        out.message = QString::fromUtf8(e.what());
+    }
     return out;
 }
 

@@ -206,24 +206,14 @@ private Q_SLOTS:
         QVERIFY(waitUntil(settled));
         QPointer<Root> before = app.root();
         const int reads = t.store->log.size();
-        bool done = false;
-        auto task = [&]() -> QCoro::Task<> {
-            co_await sessionController().setMotion(false);
-            done = true;
-        }();
-        QVERIFY(waitUntil([&] { return done; }));
+        finish(sessionController().setMotion(false));
         QCOMPARE(t.store->values.value(QStringLiteral("motion")), QStringLiteral("0"));
         QVERIFY(Motion::off());
         QVERIFY(before.isNull()); // rebuilt
         QCOMPARE(app.root()->kind(), Root::Kind::Login);
         QCOMPARE(t.store->log.size(), reads + 1); // only the write, no second restore
 
-        done = false;
-        auto again = [&]() -> QCoro::Task<> {
-            co_await sessionController().setMotion(true);
-            done = true;
-        }();
-        QVERIFY(waitUntil([&] { return done; }));
+        finish(sessionController().setMotion(true));
         QVERIFY(!t.store->values.contains(QStringLiteral("motion")));
         QVERIFY(!Motion::off());
     }

@@ -2,7 +2,13 @@
 // A fresh scope per test: a fake back end, an Api pointed at it and a device
 // store in memory.
 
+#include <exception>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <stdexcept>
+
+#include <qcoro/qcorotask.h>
 
 #include "core/api.h"
 #include "core/keystore.h"
@@ -23,3 +29,32 @@ public:
 
 // Waits (processing events) until ready() or the timeout; true when ready.
 bool waitUntil(const std::function<bool()> &ready, int timeoutMs = 5000);
+
+// Runs a task to its end (processing events) and returns its value or
+// rethrows its exception. QCoro::waitFor of this QCoro version hangs for ever
+// when the task throws: use this instead.
+template <class T>
+T finish(QCoro::Task<T> task, int timeoutMs = 20000)
+{
+    bool done = false;
+    std::exception_ptr error;
+    [[maybe_unused]] std::conditional_t<std::is_void_v<T>, int, std::optional<T>> out{};
+    auto runner = [](QCoro::Task<T> t, bool *done, std::exception_ptr *error, void *out) -> QCoro::Task<> {
+        try {
+            if constexpr (std::is_void_v<T>)
+                co_await t;
+            else
+                static_cast<std::optional<T> *>(out)->emplace(co_await t);
+        } catch (...) {
+            *error = std::current_exception();
+        }
+        *done = true;
+    };
+    auto running = runner(std::move(task), &done, &error, &out);
+    if (!waitUntil([&] { return done; }, timeoutMs))
+        throw std::runtime_error("the task did not finish in time");
+    if (error)
+        std::rethrow_exception(error);
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*out);
+}

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds Tillora with AddressSanitizer and UndefinedBehaviorSanitizer and runs
+# every test offscreen, with a throwaway secret service for the key store.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+
+build=${TILLORA_TEST_BUILD:-build-ci}
+jobs=$(nproc)
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTILLORA_SANITIZE=ON >/dev/null
+cmake --build "$build" -j "$jobs"
+
+export QT_QPA_PLATFORM=offscreen
+# Qt and fontconfig keep caches for the life of the process: leaks are not
+# what this run looks for.
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+# A private home, session bus and unlocked keyring, so nothing lands in the
+# real home and the secret store works without a desktop.
+export HOME=$(mktemp -d)
+export XDG_DATA_HOME=$HOME/data XDG_RUNTIME_DIR=$HOME/run
+mkdir -p -m700 "$XDG_RUNTIME_DIR"
+dbus-run-session -- bash -c '
+  echo -n test | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 || true
+  ctest --test-dir "'"$build"'" --output-on-failure -j "'"$jobs"'" --timeout 600
+'
