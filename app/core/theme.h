@@ -104,4 +104,22 @@ constexpr int tabStripRadius = 12;
 constexpr int touchBreakpoint = 600; // under it: taller tabs and chips
 constexpr int toastDurationMs = 2500;
 
+// Page frame, page blocks and dashboard tiles.
+inline const QColor buttonHot{0x18, 0x1B, 0x1E};            // hovered or pressed outlined button
+inline const QColor dangerEdge{0xFF, 0x52, 0x52, 140};      // outlined danger button edge, red at 55 %
+inline const QColor onDanger{0x1A, 0x06, 0x06};             // text on a hot outlined danger button
+inline const QColor hairline{255, 255, 255, 13};            // top rule of info rows, white at 5 %
+inline const QColor tileRest{255, 255, 255, 10};            // money tile edge at rest, white at 4 %
+inline const QColor totalEdge{0xC0, 0x7A, 0x45, 140};       // total money tile edge, bronze at 55 %
+inline const QColor totalTint{0x8A, 0x5A, 0x3B, 0x38};      // total money tile gradient start
+inline const QColor tileGlow{0xC0, 0x7A, 0x45, 77};         // hot money tile shadow, bronze at 30 %
+inline const QColor miniTile{255, 255, 255, 8};             // small number tiles, white at 3 %
+constexpr int buttonHeight = 44;        // page buttons
+constexpr int buttonPadding = 18;
+constexpr int pageTopWide = 24;
+constexpr int pageTopNarrow = 18;
+constexpr int pageBottom = 28;
+constexpr int tileRadius = 16;          // money tiles
+constexpr int tileGap = 14;             // stat tiles and card grids
+
 } // namespace Tl

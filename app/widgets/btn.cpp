@@ -1,0 +1,150 @@
+#include "widgets/btn.h"
+
+#include <QPainter>
+
+#include "core/theme.h"
+#include "widgets/icons.h"
+#include "widgets/kit_paint.h"
+#include "widgets/pressable.h"
+
+namespace {
+
+const TextStyle kLabel{13.5, QFont::DemiBold};
+constexpr int kIcon = 18;
+constexpr int kIconGap = 8;
+constexpr qreal kGlowBlur = 20;
+
+// The hover glow of filled buttons, drawn outside the button's box.
+class GlowEffect final : public ScaleEffect {
+public:
+    explicit GlowEffect(Btn *button) : ScaleEffect(button), _button(button) {}
+    QRectF boundingRectFor(const QRectF &rect) const override
+    {
+        return rect.adjusted(-kGlowBlur, -kGlowBlur, kGlowBlur, kGlowBlur);
+    }
+
+protected:
+    void drawUnder(QPainter *p, const QRectF &box) override
+    {
+        if (!_button->isEnabled() || !(_button->underMouse() || _button->hasFocus()))
+            return;
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        paintSoftRect(*p, box, Tl::radius, Tl::glow, kGlowBlur);
+        p->restore();
+    }
+
+private:
+    Btn *_button;
+};
+
+} // namespace
+
+Btn::Btn(const QString &label, std::function<void()> onPressed, Look look, QWidget *parent)
+    : QAbstractButton(parent), _look(std::move(look))
+{
+    setText(label);
+    setFont(kLabel.font());
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAttribute(Qt::WA_Hover);
+    if (_look.primary)
+        setGraphicsEffect(new GlowEffect(this));
+    _press = Pressable::attach(this, false);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (_onPressed)
+            _onPressed();
+    });
+    setOnPressed(std::move(onPressed));
+}
+
+void Btn::setOnPressed(std::function<void()> onPressed)
+{
+    _onPressed = std::move(onPressed);
+    const bool on = bool(_onPressed);
+    setEnabled(on);
+    _press->setEnabled(on);
+    setCursor(on ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    update();
+}
+
+bool Btn::hot() const
+{
+    return isEnabled() && (underMouse() || isDown());
+}
+
+QSize Btn::sizeHint() const
+{
+    const QFontMetrics fm(font());
+    int w = fm.horizontalAdvance(text()) + 2 * Tl::buttonPadding;
+    if (!_look.icon.isEmpty())
+        w += kIcon + kIconGap;
+    return {w, Tl::buttonHeight};
+}
+
+void Btn::enterEvent(QEnterEvent *e)
+{
+    QAbstractButton::enterEvent(e);
+    update();
+}
+
+void Btn::leaveEvent(QEvent *e)
+{
+    QAbstractButton::leaveEvent(e);
+    update();
+}
+
+void Btn::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QColor fg = Tl::text;
+
+    if (_look.primary) {
+        if (!isEnabled())
+            p.setOpacity(Tl::disabledOpacity);
+        p.setPen(Qt::NoPen);
+        if (_look.danger)
+            p.setBrush(Tl::dangerButton);
+        else
+            p.setBrush(Tl::bronzeGradient(box));
+        p.drawRoundedRect(box, Tl::radius, Tl::radius);
+        if (isDown()) {
+            p.setBrush(Tl::pressHighlight);
+            p.drawRoundedRect(box, Tl::radius, Tl::radius);
+        }
+    } else {
+        // Outlined: plain or red, brighter while hot; disabled keeps the
+        // resting frame with muted text.
+        QColor fill = Tl::surface, edge = Tl::outline;
+        if (_look.danger) {
+            fill = Qt::transparent;
+            edge = Tl::dangerEdge;
+            fg = Tl::red;
+            if (hot()) {
+                fill = edge = Tl::red;
+                fg = Tl::onDanger;
+            }
+        } else if (hot()) {
+            fill = Tl::buttonHot;
+            edge = Tl::deepBronze;
+        }
+        if (!isEnabled())
+            fg = Tl::muted;
+        p.setPen(QPen(edge, 1));
+        p.setBrush(fill);
+        p.drawRoundedRect(box, Tl::radius, Tl::radius);
+    }
+
+    const QFontMetrics fm(font());
+    const int textW = fm.horizontalAdvance(text());
+    const int contentW = textW + (_look.icon.isEmpty() ? 0 : kIcon + kIconGap);
+    qreal x = (width() - contentW) / 2.0;
+    if (!_look.icon.isEmpty()) {
+        paintKitIcon(p, QRectF(x, (height() - kIcon) / 2.0, kIcon, kIcon), _look.icon, fg);
+        x += kIcon + kIconGap;
+    }
+    p.setPen(fg);
+    p.setFont(font());
+    p.drawText(QRectF(x, 0, textW + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+}

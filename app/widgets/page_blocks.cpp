@@ -1,0 +1,361 @@
+#include "widgets/page_blocks.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "core/formats.h"
+#include "core/theme.h"
+#include "widgets/arranged_layout.h"
+#include "widgets/icons.h"
+#include "widgets/money_text.h"
+#include "widgets/motion.h"
+
+namespace {
+
+QLabel *textLabel(const QString &text, const TextStyle &style, QWidget *parent = nullptr)
+{
+    auto *l = new QLabel(text, parent);
+    l->setFont(style.font());
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(true);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, style.colorOr(Tl::text));
+    l->setPalette(pal);
+    l->setStyleSheet(QStringLiteral("color:%1;").arg(Tl::css(style.colorOr(Tl::text))));
+    return l;
+}
+
+void setLabelColor(QLabel *l, const QColor &c)
+{
+    l->setStyleSheet(QStringLiteral("color:%1;").arg(Tl::css(c)));
+}
+
+// A small chevron pointing right, drawn in its own box.
+class Chevron final : public QWidget {
+public:
+    Chevron(int size, QColor color, QWidget *parent = nullptr) : QWidget(parent), _color(color)
+    {
+        setFixedSize(size, size);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const qreal s = width() / 24.0;
+        p.setPen(QPen(_color, 1.8 * s, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygonF{QPointF(9.5 * s, 6 * s), QPointF(15.5 * s, 12 * s), QPointF(9.5 * s, 18 * s)});
+    }
+
+private:
+    QColor _color;
+};
+
+// Rows of tiles balanced by Stats::rowSizes, 14 apart both ways.
+class StatsLayout final : public ArrangedLayout {
+protected:
+    int arrange(const QRect &r, bool apply) const override
+    {
+        const QList<QLayoutItem *> items = visibleItems();
+        const QList<int> sizes = Stats::rowSizes(r.width(), int(items.size()));
+        int y = 0, start = 0;
+        for (int i = 0; i < sizes.size(); ++i) {
+            if (i > 0)
+                y += Tl::tileGap;
+            const QList<QLayoutItem *> group = items.mid(start, sizes[i]);
+            y += Arrange::row(group, QRect(r.x(), r.y() + y, r.width(), 0), Tl::tileGap, {}, int(group.size()),
+                              apply);
+            start += sizes[i];
+        }
+        return y;
+    }
+    int preferredWidth() const override { return int(visibleItems().size()) * 184 - Tl::tileGap; }
+    int narrowestWidth() const override { return 0; }
+};
+
+QWidget *statTile(const Stat &stat)
+{
+    auto *card = new TlCard;
+    card->setPadding(Tl::cardPadding);
+    card->body()->setSpacing(0);
+    auto *head = new QHBoxLayout;
+    head->setContentsMargins(0, 0, 0, 0);
+    head->setSpacing(0);
+    if (!stat.icon.isEmpty()) {
+        auto *icon = new QLabel;
+        icon->setPixmap(kitIcon(stat.icon, Tl::bronze).pixmap(15, 15));
+        icon->setFixedSize(15, 15);
+        head->addWidget(icon, 0, Qt::AlignTop);
+        head->addSpacing(7);
+    }
+    head->addWidget(textLabel(stat.label, {13, QFont::Normal, Tl::soft}), 1);
+    card->body()->addLayout(head);
+    card->body()->addSpacing(10);
+    auto *value = new MoneyText(stat.value, {24, QFont::DemiBold, statValueColor(stat)});
+    value->setObjectName(QStringLiteral("statValue"));
+    card->body()->addWidget(value);
+    if (!stat.note.isEmpty()) {
+        card->body()->addSpacing(6);
+        card->body()->addWidget(textLabel(stat.note, {12.5, QFont::Normal, Tl::muted}));
+    }
+    card->body()->addStretch(1);
+    return card;
+}
+
+} // namespace
+
+// ---- Block ----
+
+Block::Block(const QString &title, const QString &subtitle, QWidget *parent) : TlCard(nullptr, parent)
+{
+    setPadding(Tl::cardPadding);
+    body()->setSpacing(0);
+    _head = new QWidget(this);
+    auto *row = new QHBoxLayout(_head);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    auto *titles = new QVBoxLayout;
+    titles->setContentsMargins(0, 0, 0, 0);
+    titles->setSpacing(3);
+    titles->addWidget(textLabel(title, {15, QFont::DemiBold}));
+    if (!subtitle.isEmpty())
+        titles->addWidget(textLabel(subtitle, {12.5, QFont::Normal, Tl::muted}));
+    row->addLayout(titles, 1);
+    body()->addWidget(_head);
+}
+
+void Block::setTrailing(QWidget *trailing)
+{
+    static_cast<QHBoxLayout *>(_head->layout())->addWidget(trailing, 0, Qt::AlignVCenter);
+}
+
+void Block::openChildren()
+{
+    if (_hasChildren)
+        return;
+    _hasChildren = true;
+    body()->addSpacing(16);
+}
+
+void Block::addWidget(QWidget *child)
+{
+    openChildren();
+    body()->addWidget(child);
+}
+
+void Block::addLayout(QLayout *child)
+{
+    openChildren();
+    body()->addLayout(child);
+}
+
+// ---- EmptyNote ----
+
+EmptyNote::EmptyNote(const QString &text, const QString &title, QWidget *parent) : QWidget(parent)
+{
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(8, 22, 8, 22);
+    col->setSpacing(0);
+    if (!title.isEmpty()) {
+        auto *t = textLabel(title, {16, QFont::ExtraBold});
+        t->setAlignment(Qt::AlignHCenter);
+        col->addWidget(t);
+        col->addSpacing(6);
+    }
+    auto *body = textLabel(text, {14, QFont::Normal, Tl::muted});
+    body->setAlignment(Qt::AlignHCenter);
+    col->addWidget(body);
+}
+
+// ---- KV ----
+
+KV::KV(const QString &label, const QString &value, const QString &note, std::optional<QColor> color,
+       std::function<void()> onTap, QWidget *parent)
+    : QWidget(parent), _color(color), _onTap(std::move(onTap))
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 7, 0, 7);
+    row->setSpacing(0);
+    auto *left = new QVBoxLayout;
+    left->setContentsMargins(0, 0, 0, 0);
+    left->setSpacing(0);
+    left->addWidget(textLabel(label, {14}));
+    if (!note.isEmpty())
+        left->addWidget(textLabel(note, {12, QFont::Normal, Tl::muted}));
+    row->addLayout(left, 1);
+    row->addSpacing(10);
+    _value = textLabel(value, {14, QFont::DemiBold});
+    _value->setObjectName(QStringLiteral("kvValue"));
+    _value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    row->addWidget(_value, 0);
+    if (_onTap) {
+        row->addWidget(new Chevron(18, Tl::muted, this), 0, Qt::AlignVCenter);
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+    }
+    recolor();
+}
+
+void KV::setValue(const QString &value)
+{
+    _value->setText(value);
+    recolor();
+}
+
+QString KV::value() const
+{
+    return _value->text();
+}
+
+QColor KV::valueColor() const
+{
+    if (_color)
+        return *_color;
+    return moneyTone(_value->text()).value_or(Tl::text);
+}
+
+void KV::recolor()
+{
+    setLabelColor(_value, valueColor());
+}
+
+void KV::paintEvent(QPaintEvent *)
+{
+    if (!_onTap || !_hover)
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Tl::pressHighlight);
+    p.drawRoundedRect(QRectF(rect()).adjusted(-4, 0, 4, 0), Tl::radius, Tl::radius);
+}
+
+void KV::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (_onTap && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+        _onTap();
+}
+
+void KV::enterEvent(QEnterEvent *)
+{
+    _hover = true;
+    update();
+}
+
+void KV::leaveEvent(QEvent *)
+{
+    _hover = false;
+    update();
+}
+
+// ---- Stats ----
+
+QColor statValueColor(const Stat &stat)
+{
+    if (stat.color)
+        return *stat.color;
+    if (const auto tone = moneyTone(stat.value))
+        return *tone;
+    return isZeroMoney(stat.value) ? Tl::muted : Tl::text;
+}
+
+QList<int> Stats::rowSizes(double width, int n)
+{
+    QList<int> out;
+    if (n <= 0)
+        return out;
+    const int c = qBound(1, int(std::floor((width + Tl::tileGap) / 184.0)), n);
+    const int r = qBound(1, (n + c - 1) / c, 99);
+    const int p = qBound(1, (n + r - 1) / r, c);
+    for (int left = n; left > 0; left -= p)
+        out.append(qMin(p, left));
+    return out;
+}
+
+Stats::Stats(const QList<Stat> &items, QWidget *parent) : QWidget(parent)
+{
+    auto *l = new StatsLayout;
+    setLayout(l);
+    for (const Stat &s : items) {
+        QWidget *tile = statTile(s);
+        _tiles.append(tile);
+        l->addWidget(tile);
+    }
+}
+
+// ---- CountUp ----
+
+CountUp::CountUp(double value, const TextStyle &style, QWidget *parent)
+    : QWidget(parent), _style(style), _target(value)
+{
+    _anim.setDuration(900);
+    _anim.setStartValue(0.0);
+    _anim.setEndValue(1.0);
+    connect(&_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        _shown = _from + (_target - _from) * Ease::outCubic(v.toReal());
+        update();
+    });
+    if (!Motion::enabled())
+        _shown = _target;
+}
+
+QString CountUp::text() const
+{
+    return money(double(qRound64(_shown)));
+}
+
+void CountUp::runTo(double target)
+{
+    _target = target;
+    _anim.stop();
+    if (!Motion::enabled()) {
+        _shown = target;
+        update();
+        return;
+    }
+    _from = _shown;
+    _anim.start();
+}
+
+void CountUp::setValue(double value)
+{
+    if (!_started) {
+        _target = value;
+        if (!Motion::enabled())
+            _shown = value;
+        update();
+        return;
+    }
+    if (value != _target || _anim.state() == QAbstractAnimation::Running)
+        runTo(value);
+}
+
+void CountUp::showEvent(QShowEvent *)
+{
+    if (_started)
+        return;
+    _started = true;
+    _shown = Motion::enabled() ? 0 : _target;
+    if (Motion::enabled())
+        runTo(_target);
+}
+
+QSize CountUp::sizeHint() const
+{
+    // Wide enough for the final figure so the box does not jump while counting.
+    const qreal w = qMax(moneyTextWidth(money(_target), _style), moneyTextWidth(text(), _style));
+    return {int(std::ceil(w)) + 1, QFontMetrics(_style.font()).height()};
+}
+
+void CountUp::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    paintMoney(p, rect(), text(), _style);
+}
