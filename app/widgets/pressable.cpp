@@ -102,9 +102,19 @@ void ScaleEffect::setScale(qreal s)
     update();
 }
 
+void ScaleEffect::setOpacity(qreal o)
+{
+    if (qFuzzyCompare(o, _opacity))
+        return;
+    _opacity = o;
+    update();
+}
+
 void ScaleEffect::draw(QPainter *painter)
 {
-    if (qFuzzyCompare(_scale, 1.0)) {
+    if (_opacity <= 0)
+        return;
+    if (qFuzzyCompare(_scale, 1.0) && qFuzzyCompare(_opacity, 1.0)) {
         drawUnder(painter, sourceBoundingRect(Qt::LogicalCoordinates));
         drawSource(painter);
         return;
@@ -114,6 +124,7 @@ void ScaleEffect::draw(QPainter *painter)
     const QRectF box(offset, pixmap.deviceIndependentSize());
     painter->save();
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->setOpacity(painter->opacity() * _opacity);
     painter->translate(box.center());
     painter->scale(_scale, _scale);
     painter->translate(-box.center());

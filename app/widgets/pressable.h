@@ -45,6 +45,8 @@ public:
     using QGraphicsEffect::QGraphicsEffect;
     void setScale(qreal s);
     qreal scale() const { return _scale; }
+    void setOpacity(qreal o);
+    qreal opacity() const { return _opacity; }
 
 protected:
     void draw(QPainter *painter) override;
@@ -52,4 +54,5 @@ protected:
 
 private:
     qreal _scale = 1.0;
+    qreal _opacity = 1.0;
 };

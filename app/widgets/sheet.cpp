@@ -1,0 +1,390 @@
+#include "widgets/sheet.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <coroutine>
+
+#include "core/theme.h"
+#include "widgets/kit_paint.h"
+#include "widgets/motion.h"
+#include "widgets/pressable.h"
+#include "widgets/sheet_form.h"
+
+namespace {
+
+constexpr int kDialogMargin = 24;
+constexpr int kHandleZone = 36; // the bottom sheet's drag handle area
+
+// The rounded surface the content sits on.
+class Panel : public QWidget {
+public:
+    Panel(SheetHost::Kind kind, QWidget *parent) : QWidget(parent), _kind(kind)
+    {
+        setObjectName(kind == SheetHost::Kind::Dialog ? QStringLiteral("sheetDialog")
+                                                      : QStringLiteral("bottomSheet"));
+        setFocusPolicy(Qt::StrongFocus);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, kind == SheetHost::Kind::BottomSheet ? kHandleZone : 0, 0, 0);
+        layout->setSpacing(0);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        if (_kind == SheetHost::Kind::Dialog) {
+            p.setPen(QPen(Tl::outline, 1));
+            p.setBrush(Tl::surface);
+            p.drawRoundedRect(r, Tl::dialogRadius, Tl::dialogRadius);
+            return;
+        }
+        // Top corners rounded, the bottom runs off the window's edge.
+        QPainterPath path;
+        path.addRoundedRect(r.adjusted(0, 0, 0, Tl::sheetRadius), Tl::sheetRadius, Tl::sheetRadius);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Tl::surface);
+        p.setClipRect(rect());
+        p.drawPath(path);
+        p.setBrush(Tl::dragHandle);
+        p.drawRoundedRect(QRectF((width() - 32) / 2.0, 16, 32, 4), 2, 2);
+    }
+
+private:
+    SheetHost::Kind _kind;
+};
+
+// Keeps keys and focus inside the topmost sheet of a window.
+class ModalGuard : public QObject {
+public:
+    static ModalGuard &instance()
+    {
+        static ModalGuard *guard = [] {
+            auto *g = new ModalGuard;
+            qApp->installEventFilter(g);
+            return g;
+        }();
+        return *guard;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const auto type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride
+            && type != QEvent::FocusIn)
+            return false;
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (!w || !w->isWindow() && !w->window())
+            return false;
+        const auto hosts = SheetHost::openOver(w->window());
+        if (hosts.isEmpty())
+            return false;
+        SheetHost *top = hosts.last();
+        if (top == w || top->isAncestorOf(w))
+            return false;
+        if (type == QEvent::FocusIn) {
+            QTimer::singleShot(0, top, [top] { if (!top->closing()) top->panel()->setFocus(); });
+            return false;
+        }
+        if (type == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+            top->dismiss();
+            return true;
+        }
+        return true; // the page under a sheet gets no keys
+    }
+};
+
+} // namespace
+
+SheetHost::SheetHost(QWidget *window, QWidget *content)
+    : QWidget(window),
+      _kind(window->width() >= Tl::wideBreakpoint ? Kind::Dialog : Kind::BottomSheet),
+      _window(window),
+      _content(content)
+{
+    setObjectName(QStringLiteral("sheetHost"));
+    ModalGuard::instance();
+    _focusBefore = QApplication::focusWidget();
+    _panel = new Panel(_kind, this);
+    _panel->layout()->addWidget(content);
+    _panel->installEventFilter(this);
+    window->installEventFilter(this);
+
+    _effect = new ScaleEffect(_panel);
+    _panel->setGraphicsEffect(_effect);
+    connect(&_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { setShown(v.toReal()); });
+
+    setGeometry(window->rect());
+    place();
+    show();
+    raise();
+    _panel->setFocus();
+    if (Motion::enabled()) {
+        setShown(0);
+        animateTo(1, _kind == Kind::Dialog ? 200 : 250);
+    } else {
+        setShown(1);
+    }
+}
+
+SheetHost::~SheetHost()
+{
+    // A sheet torn down with its window still reports, so no caller waits forever.
+    if (!_emitted) {
+        _emitted = true;
+        Q_EMIT closed(false, QVariant());
+    }
+}
+
+SheetHost *SheetHost::of(const QWidget *w)
+{
+    for (const QWidget *p = w; p; p = p->parentWidget())
+        if (auto *host = qobject_cast<SheetHost *>(const_cast<QWidget *>(p)))
+            return host;
+    return nullptr;
+}
+
+QList<SheetHost *> SheetHost::openOver(const QWidget *window)
+{
+    QList<SheetHost *> out;
+    if (!window)
+        return out;
+    for (QObject *child : window->children())
+        if (auto *host = qobject_cast<SheetHost *>(child); host && !host->_closing)
+            out.append(host);
+    return out;
+}
+
+bool SheetHost::dismissible() const
+{
+    if (_closing)
+        return false;
+    for (const SheetForm *form : _content->findChildren<SheetForm *>())
+        if (form->busy())
+            return false;
+    if (auto *form = qobject_cast<SheetForm *>(_content); form && form->busy())
+        return false;
+    return true;
+}
+
+bool SheetHost::dismiss()
+{
+    if (!dismissible())
+        return false;
+    finish(std::nullopt);
+    return true;
+}
+
+void SheetHost::finish(std::optional<QVariant> value)
+{
+    if (_closing)
+        return;
+    _closing = true;
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (_focusBefore && !isAncestorOf(_focusBefore))
+        _focusBefore->setFocus();
+    _emitted = true;
+    QPointer<SheetHost> self(this);
+    Q_EMIT closed(value.has_value(), value.value_or(QVariant()));
+    if (!self)
+        return;
+    if (Motion::enabled()) {
+        // Closing finishes within the first 60 % of the opening time.
+        animateTo(0, _kind == Kind::Dialog ? 120 : 200);
+        connect(&_anim, &QVariantAnimation::finished, this, &QObject::deleteLater);
+    } else {
+        hide();
+        deleteLater();
+    }
+}
+
+void SheetHost::animateTo(qreal target, int ms)
+{
+    _anim.stop();
+    _anim.setStartValue(_shown);
+    _anim.setEndValue(target);
+    _anim.setDuration(ms);
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    if (target >= _shown)
+        curve.addCubicBezierSegment(QPointF(0.215, 0.61), QPointF(0.355, 1), QPointF(1, 1)); // ease-out-cubic
+    else
+        curve.addCubicBezierSegment(QPointF(0.42, 0), QPointF(1, 1), QPointF(1, 1)); // ease-in
+    _anim.setEasingCurve(curve);
+    _anim.start();
+}
+
+void SheetHost::setShown(qreal t)
+{
+    _shown = t;
+    if (_kind == Kind::Dialog) {
+        _effect->setOpacity(t);
+        _effect->setScale(0.95 + 0.05 * t);
+    }
+    place();
+    update();
+}
+
+QRect SheetHost::panelRect() const
+{
+    const QRect area = rect();
+    auto contentHeight = [this](int w) {
+        return _content->hasHeightForWidth() ? _content->heightForWidth(w) : _content->sizeHint().height();
+    };
+    if (_kind == Kind::Dialog) {
+        const QRect avail = area.adjusted(kDialogMargin, kDialogMargin, -kDialogMargin, -kDialogMargin);
+        const int w = qMin(Tl::dialogMaxWidth, avail.width());
+        const int h = qMin(contentHeight(w), avail.height());
+        return {avail.left() + (avail.width() - w) / 2, avail.top() + (avail.height() - h) / 2, w, h};
+    }
+    const int w = qMin(Tl::sheetMaxWidth, area.width());
+    const int h = qMin(contentHeight(w) + kHandleZone, area.height() - kDialogMargin);
+    const int lift = qRound(h * (1 - _shown) + _drag);
+    return {(area.width() - w) / 2, area.height() - h + lift, w, h};
+}
+
+void SheetHost::place()
+{
+    _panel->setGeometry(panelRect());
+}
+
+void SheetHost::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const QColor barrier = _kind == Kind::Dialog ? Tl::dialogBarrier : Tl::sheetBarrier;
+    p.fillRect(rect(), withAlphaF(barrier, _shown));
+}
+
+void SheetHost::mousePressEvent(QMouseEvent *event)
+{
+    // A tap on the barrier: the bottom sheet leaves, the dialog stays.
+    if (_kind == Kind::BottomSheet && !_panel->geometry().contains(event->pos()))
+        dismiss();
+    event->accept();
+}
+
+void SheetHost::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        dismiss();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void SheetHost::dragTo(qreal dy)
+{
+    _drag = qMax<qreal>(0, dy);
+    place();
+}
+
+void SheetHost::endDrag(qreal velocity)
+{
+    _dragging = false;
+    const bool away = _drag > _panel->height() / 3.0 || velocity > 0.7; // px per ms
+    if (away && dismiss())
+        return;
+    _drag = 0;
+    place();
+}
+
+bool SheetHost::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _window) {
+        if (event->type() == QEvent::Resize) {
+            setGeometry(_window->rect());
+            place();
+        }
+        return false;
+    }
+    if (watched != _panel)
+        return false;
+    switch (event->type()) {
+    case QEvent::LayoutRequest:
+        place(); // the content grew or shrank (an error line came or went)
+        break;
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+            dismiss();
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonPress:
+        if (_kind == Kind::BottomSheet) {
+            _dragging = true;
+            _dragStart = static_cast<QMouseEvent *>(event)->globalPosition();
+            _dragStartMs = QDateTime::currentMSecsSinceEpoch();
+            return true;
+        }
+        break;
+    case QEvent::MouseMove:
+        if (_dragging) {
+            dragTo(static_cast<QMouseEvent *>(event)->globalPosition().y() - _dragStart.y());
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (_dragging) {
+            const qreal dy = static_cast<QMouseEvent *>(event)->globalPosition().y() - _dragStart.y();
+            const qint64 ms = qMax<qint64>(1, QDateTime::currentMSecsSinceEpoch() - _dragStartMs);
+            endDrag(dy / ms);
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+SheetHost *openSheet(QWidget *context, QWidget *content, std::function<void(std::optional<QVariant>)> onClosed)
+{
+    if (!context || !content)
+        return nullptr;
+    auto *host = new SheetHost(context->window(), content);
+    if (onClosed)
+        QObject::connect(host, &SheetHost::closed, host, [onClosed](bool completed, const QVariant &value) {
+            onClosed(completed ? std::optional<QVariant>(value) : std::nullopt);
+        });
+    return host;
+}
+
+namespace {
+// Suspends until the sheet reports; resumes on a later turn of the event loop.
+struct SheetWait {
+    QPointer<SheetHost> host;
+    std::optional<QVariant> result;
+    bool done = false;
+
+    bool await_ready() const noexcept { return !host; }
+    void await_suspend(std::coroutine_handle<> handle)
+    {
+        QObject::connect(host, &SheetHost::closed, qApp, [this, handle](bool completed, const QVariant &value) {
+            if (done)
+                return;
+            done = true;
+            if (completed)
+                result = value;
+            QTimer::singleShot(0, qApp, [handle] { handle.resume(); });
+        });
+    }
+    std::optional<QVariant> await_resume() { return result; }
+};
+} // namespace
+
+QCoro::Task<std::optional<QVariant>> showSheet(QWidget *context, QWidget *content)
+{
+    // A named awaiter: GCC 12 destroys a temporary one twice.
+    SheetWait wait;
+    wait.host = openSheet(context, content);
+    std::optional<QVariant> result = co_await wait;
+    co_return result;
+}

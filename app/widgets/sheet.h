@@ -1,0 +1,92 @@
+#pragma once
+// Forms and other content shown over the window: a centred dialog when the
+// window is wide (at least 900), a bottom sheet otherwise.
+//
+//     auto *form = new SheetForm(QStringLiteral("Новый товар"), QStringLiteral("Сохранить"));
+//     ...
+//     if (auto r = co_await showSheet(this, form)) refresh();
+//
+// The content closes with a value (a SheetForm with its result, true by
+// default); every way of leaving without one (Esc, a tap outside or a drag
+// on the bottom sheet) gives nothing. Nothing leaves while a form inside is
+// submitting: a write that succeeds must still be reported and refreshed.
+
+#include <QPointer>
+#include <QVariant>
+#include <QVariantAnimation>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+class ScaleEffect;
+
+class SheetHost : public QWidget {
+    Q_OBJECT
+public:
+    enum class Kind { Dialog, BottomSheet };
+    ~SheetHost() override;
+
+    Kind kind() const { return _kind; }
+    QWidget *panel() const { return _panel; }
+    QWidget *content() const { return _content; }
+    bool closing() const { return _closing; }
+    // False while a form inside is submitting.
+    bool dismissible() const;
+
+    // Leaves without a value (Esc, tap outside, drag); ignored while busy.
+    // Returns whether the sheet is now closing.
+    bool dismiss();
+    // Closes with a value (nothing: the same as dismissed), busy or not.
+    void finish(std::optional<QVariant> value);
+
+    // The sheet that holds w, if any.
+    static SheetHost *of(const QWidget *w);
+    // The sheets open over a window, bottom to top.
+    static QList<SheetHost *> openOver(const QWidget *window);
+
+Q_SIGNALS:
+    // Emitted once when the sheet starts closing.
+    void closed(bool completed, const QVariant &value);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mousePressEvent(QMouseEvent *) override;
+    void keyPressEvent(QKeyEvent *) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    friend SheetHost *openSheet(QWidget *, QWidget *, std::function<void(std::optional<QVariant>)>);
+    SheetHost(QWidget *window, QWidget *content);
+
+    void place();
+    QRect panelRect() const;
+    void setShown(qreal t);
+    void animateTo(qreal target, int ms);
+    void dragTo(qreal dy);
+    void endDrag(qreal velocity);
+
+    Kind _kind;
+    QWidget *_window;
+    QWidget *_panel;
+    QWidget *_content;
+    QPointer<QWidget> _focusBefore;
+    ScaleEffect *_effect = nullptr;
+    QVariantAnimation _anim;
+    qreal _shown = 0;   // 0 hidden .. 1 in place
+    qreal _drag = 0;    // bottom sheet pulled down by this many pixels
+    bool _dragging = false;
+    QPointF _dragStart;
+    qint64 _dragStartMs = 0;
+    bool _closing = false;
+    bool _emitted = false;
+};
+
+// Opens content over the caller's window; onClosed gets the value (nothing
+// when dismissed). For tests and callers that do not await.
+SheetHost *openSheet(QWidget *context, QWidget *content,
+                     std::function<void(std::optional<QVariant>)> onClosed = {});
+// Opens content and completes when it closes.
+QCoro::Task<std::optional<QVariant>> showSheet(QWidget *context, QWidget *content);

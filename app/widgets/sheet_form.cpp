@@ -1,0 +1,246 @@
+#include "widgets/sheet_form.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include "core/errors.h"
+#include "core/platform.h"
+#include "core/theme.h"
+#include "widgets/button_styles.h"
+#include "widgets/sheet.h"
+#include "widgets/small_views.h"
+
+namespace {
+constexpr int kPad = 20;
+constexpr int kFieldGap = 12;
+
+// Whether the focused view handles Enter itself: a multi-line text, or a
+// field marked with the "ownEnter" property.
+bool handlesEnter(QWidget *focus, const QWidget *form)
+{
+    for (QWidget *w = focus; w && w != form; w = w->parentWidget()) {
+        if (w->property("ownEnter").toBool())
+            return true;
+        if (qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QTextEdit *>(w))
+            return !static_cast<QAbstractScrollArea *>(w)->property("singleLine").toBool();
+        if (qobject_cast<QLineEdit *>(w) || qobject_cast<QAbstractSpinBox *>(w))
+            return false; // the nearest editable text is single-line
+    }
+    return false;
+}
+} // namespace
+
+SheetForm::SheetForm(const QString &title, const QString &submitLabel, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("sheetForm"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(kPad, kPad, kPad, kPad);
+    auto *centre = new QHBoxLayout;
+    centre->setContentsMargins(0, 0, 0, 0);
+    outer->addLayout(centre);
+
+    _scroll = new QScrollArea(this);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setWidgetResizable(true);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _scroll->setMaximumWidth(Tl::formMaxWidth);
+    _scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+    _scroll->viewport()->setAutoFillBackground(false);
+    centre->addWidget(_scroll);
+
+    _inner = new QWidget;
+    _inner->setAutoFillBackground(false);
+    _column = new QVBoxLayout(_inner);
+    _column->setContentsMargins(0, 0, 0, 0);
+    _column->setSpacing(0);
+
+    _title = new QLabel(title, _inner);
+    _title->setObjectName(QStringLiteral("sheetTitle"));
+    _title->setAlignment(Qt::AlignCenter);
+    _title->setWordWrap(true);
+    _title->setFont(Tl::font(22, QFont::ExtraBold));
+    _column->addWidget(_title);
+    _column->addSpacing(16);
+
+    _fieldsEnd = new QWidget(_inner);
+    _fieldsEnd->setFixedHeight(0);
+    _column->addWidget(_fieldsEnd);
+
+    _submit = new QPushButton(_inner);
+    _submit->setObjectName(QStringLiteral("sheetSubmit"));
+    applyFilledButton(_submit);
+    _submit->setAccessibleName(submitLabel);
+    auto *inButton = new QHBoxLayout(_submit);
+    inButton->setContentsMargins(16, 0, 16, 0);
+    _submitLabel = new BusyLabel(submitLabel, _submit);
+    inButton->addWidget(_submitLabel);
+    connect(_submit, &QPushButton::clicked, this, &SheetForm::submit);
+    _column->addWidget(_submit);
+    _scroll->setWidget(_inner);
+}
+
+void SheetForm::setSubtitle(const QString &subtitle)
+{
+    if (!_subtitle) {
+        _subtitle = new QLabel(_inner);
+        _subtitle->setObjectName(QStringLiteral("sheetSubtitle"));
+        _subtitle->setAlignment(Qt::AlignCenter);
+        _subtitle->setWordWrap(true);
+        _subtitle->setStyleSheet(QStringLiteral("color:%1;").arg(Tl::css(Tl::muted)));
+        _column->insertSpacing(1, 4);
+        _column->insertWidget(2, _subtitle);
+    }
+    _subtitle->setText(subtitle);
+    updateGeometry();
+}
+
+void SheetForm::addField(QWidget *field)
+{
+    const int at = _column->indexOf(_fieldsEnd);
+    _column->insertWidget(at, field);
+    _column->insertSpacing(at + 1, kFieldGap);
+    updateGeometry();
+}
+
+void SheetForm::setDanger(bool danger)
+{
+    if (danger)
+        applySolidButton(_submit, Tl::red);
+    else
+        applyFilledButton(_submit);
+}
+
+void SheetForm::setExtra(QWidget *extra)
+{
+    _column->addSpacing(8);
+    _column->addWidget(extra);
+    updateGeometry();
+}
+
+void SheetForm::submit()
+{
+    if (_busy || !_onSubmit)
+        return;
+    run();
+}
+
+QCoro::Task<> SheetForm::run()
+{
+    setBusy(true);
+    setError(std::nullopt);
+    // The action is copied into this frame: the form may go while it runs.
+    const Submit action = _onSubmit;
+    QPointer<SheetForm> self(this);
+    std::optional<QString> outcome;
+    try {
+        outcome = co_await action();
+    } catch (...) {
+        outcome = errorText(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    // Its sheet was closed meanwhile: the outcome is dropped.
+    if (SheetHost *host = SheetHost::of(this); host && host->closing())
+        co_return;
+    if (!outcome) {
+        Platform::haptics().pulse();
+        QVariant value;
+        if (_result)
+            value = _result();
+        if (!value.isValid() || value.isNull())
+            value = true;
+        // Busy stays set while the sheet closes.
+        Q_EMIT completed(value);
+        if (self)
+            if (SheetHost *host = SheetHost::of(this))
+                host->finish(value);
+        co_return;
+    }
+    Platform::haptics().pulse();
+    setBusy(false);
+    setError(outcome);
+}
+
+void SheetForm::setBusy(bool busy)
+{
+    if (_busy == busy)
+        return;
+    _busy = busy;
+    _submit->setEnabled(!busy);
+    _submitLabel->setBusy(busy);
+    Q_EMIT busyChanged(busy);
+}
+
+void SheetForm::setError(std::optional<QString> error)
+{
+    _error = error;
+    if (!error) {
+        if (_errorLine) {
+            const int at = _column->indexOf(_errorLine);
+            delete _column->takeAt(at + 1); // its gap
+            delete _errorLine;
+            _errorLine = nullptr;
+        }
+    } else {
+        if (!_errorLine) {
+            _errorLine = new QLabel(_inner);
+            _errorLine->setObjectName(QStringLiteral("sheetError"));
+            _errorLine->setAlignment(Qt::AlignCenter);
+            _errorLine->setWordWrap(true);
+            _errorLine->setTextFormat(Qt::PlainText);
+            _errorLine->setStyleSheet(QStringLiteral("color:%1;").arg(Tl::css(Tl::red)));
+            const int at = _column->indexOf(_submit);
+            _column->insertWidget(at, _errorLine);
+            _column->insertSpacing(at + 1, 10);
+        }
+        _errorLine->setText(*error);
+    }
+    _inner->adjustSize();
+    updateGeometry();
+}
+
+void SheetForm::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter || event->isAutoRepeat()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (handlesEnter(QApplication::focusWidget(), this)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    submit(); // swallowed while busy
+}
+
+int SheetForm::naturalHeight(int width) const
+{
+    const int inner = qMin(Tl::formMaxWidth, width - 2 * kPad);
+    const int content = _column->hasHeightForWidth() ? _column->totalHeightForWidth(inner)
+                                                     : _column->totalSizeHint().height();
+    return content + 2 * kPad;
+}
+
+int SheetForm::heightForWidth(int width) const
+{
+    const int natural = naturalHeight(width);
+    if (QWidget *w = window(); w && w != this)
+        return qMin(natural, int(w->height() * 0.85) + 2 * kPad);
+    return natural;
+}
+
+QSize SheetForm::sizeHint() const
+{
+    const int w = Tl::formMaxWidth + 2 * kPad;
+    return {w, heightForWidth(w)};
+}

@@ -1,0 +1,84 @@
+#pragma once
+// The one frame of every form: title, fields, the red error line
+// ("sheetError") and the submit button ("sheetSubmit"). It owns the submit
+// cycle: busy against a second submit, the error of a failed attempt, Enter
+// to submit, closing its sheet on success.
+//
+// onSubmit validates in order (the first failing rule gives the only
+// message), calls the back end and completes with nothing on success or the
+// text to show. It may throw; the error's text is shown. Write it as a member
+// or free coroutine taking its inputs by value.
+
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+class BusyLabel;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+
+class SheetForm : public QWidget {
+    Q_OBJECT
+public:
+    using Submit = std::function<QCoro::Task<std::optional<QString>>()>;
+
+    SheetForm(const QString &title, const QString &submitLabel, QWidget *parent = nullptr);
+
+    void setSubtitle(const QString &subtitle);
+    // Fields in order (text fields, chips, labels, switches, anything).
+    void addField(QWidget *field);
+    void setOnSubmit(Submit submit) { _onSubmit = std::move(submit); }
+    // Paints the submit button red.
+    void setDanger(bool danger);
+    // The value the form closes with after a successful submit; nothing or an
+    // invalid value means true.
+    void setResult(std::function<QVariant()> result) { _result = std::move(result); }
+    // A view under the submit button (such as a red "Удалить товар").
+    void setExtra(QWidget *extra);
+
+    bool busy() const { return _busy; }
+    std::optional<QString> error() const { return _error; }
+    QPushButton *submitButton() const { return _submit; }
+
+    // The submit button's action (and Enter's); does nothing while busy.
+    void submit();
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    // The submit succeeded; the form's sheet closes with value.
+    void completed(const QVariant &value);
+    void busyChanged(bool busy);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QCoro::Task<> run();
+    void setBusy(bool busy);
+    void setError(std::optional<QString> error);
+    int naturalHeight(int width) const;
+
+    QScrollArea *_scroll;
+    QWidget *_inner;
+    QVBoxLayout *_column;
+    QLabel *_title;
+    QLabel *_subtitle = nullptr;
+    QWidget *_fieldsEnd;       // marker: fields go before it
+    QLabel *_errorLine = nullptr;
+    QPushButton *_submit;
+    BusyLabel *_submitLabel;
+    Submit _onSubmit;
+    std::function<QVariant()> _result;
+    bool _busy = false;
+    std::optional<QString> _error;
+};

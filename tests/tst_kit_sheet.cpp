@@ -1,0 +1,366 @@
+// Forms in sheets: the container chosen by window width, the submit cycle
+// (busy, error line, success closing with the result, Enter) and that no
+// sheet leaves while its submit runs.
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <qcoro/qcorosignal.h>
+
+#include "core/errors.h"
+#include "support/screenshots.h"
+#include "widgets/motion.h"
+#include "widgets/sheet.h"
+#include "widgets/sheet_form.h"
+#include "widgets/small_views.h"
+
+// The back end of a test form: each submit waits until the test releases it.
+class Gate : public QObject {
+    Q_OBJECT
+public:
+    int calls = 0;
+    void pass() { Q_EMIT released(QStringLiteral("ok")); }
+    void fail(const QString &text) { Q_EMIT released(QStringLiteral("fail:") + text); }
+    void raise() { Q_EMIT released(QStringLiteral("throw")); }
+Q_SIGNALS:
+    void released(const QString &how);
+};
+
+namespace {
+QCoro::Task<std::optional<QString>> gated(QPointer<Gate> gate)
+{
+    ++gate->calls;
+    const QString how = co_await qCoro(gate.data(), &Gate::released);
+    if (how == QStringLiteral("throw"))
+        throw ApiError(QStringLiteral("Нет связи с сервером"), 0);
+    if (how.startsWith(QStringLiteral("fail:")))
+        co_return how.mid(5);
+    co_return std::nullopt;
+}
+
+struct Fixture {
+    QWidget window;
+    Gate gate;
+    SheetForm *form = nullptr;
+    QLineEdit *name = nullptr;
+    SheetHost *host = nullptr;
+    std::optional<std::optional<QVariant>> outcome; // set once the sheet reports
+
+    explicit Fixture(int width, std::function<QVariant()> result = {},
+                     std::function<void(SheetForm *)> moreFields = {})
+    {
+        window.resize(width, 800);
+        window.show();
+        form = new SheetForm(QStringLiteral("Новый товар"), QStringLiteral("Сохранить"));
+        form->setSubtitle(QStringLiteral("Появится в баре сразу"));
+        name = new QLineEdit;
+        name->setObjectName(QStringLiteral("name"));
+        form->addField(name);
+        QPointer<Gate> g(&gate);
+        form->setOnSubmit([g] { return gated(g); });
+        if (result)
+            form->setResult(result);
+        if (moreFields)
+            moreFields(form);
+        host = openSheet(&window, form, [this](std::optional<QVariant> r) { outcome = r; });
+    }
+    QLabel *errorLine() const { return form->findChild<QLabel *>(QStringLiteral("sheetError")); }
+    QPushButton *submit() const { return form->findChild<QPushButton *>(QStringLiteral("sheetSubmit")); }
+};
+
+void pressEnter(QWidget *w, bool repeat = false)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), repeat);
+    QApplication::sendEvent(w, &press);
+}
+} // namespace
+
+class TestKitSheet : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Shots::prepareApp();
+        Motion::setOff(true);
+    }
+
+    void containerByWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("dialog");
+        QTest::addColumn<int>("panelWidth");
+        QTest::newRow("exactly 900") << 900 << true << 560;
+        QTest::newRow("899") << 899 << false << 640;
+        QTest::newRow("wide") << 1280 << true << 560;
+        QTest::newRow("phone") << 400 << false << 400;
+    }
+    void containerByWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, dialog);
+        QFETCH(int, panelWidth);
+        Fixture f(width);
+        QCOMPARE(f.host->kind() == SheetHost::Kind::Dialog, dialog);
+        QCOMPARE(f.host->panel()->width(), panelWidth);
+        // Only as tall as its content; a dialog is centred, a sheet sits on the bottom.
+        QVERIFY(f.host->panel()->height() < 500);
+        if (dialog)
+            QVERIFY(qAbs(f.host->panel()->geometry().center().y() - 400) <= 1);
+        else
+            QCOMPARE(f.host->panel()->geometry().bottom(), 799);
+    }
+
+    // The whole cycle: busy, a failed attempt, a second one that clears the
+    // old line at once, and success closing with true.
+    void submitCycle()
+    {
+        Fixture f(1280);
+        f.name->setFocus();
+        QTest::mouseClick(f.submit(), Qt::LeftButton);
+        QCOMPARE(f.gate.calls, 1);
+        QVERIFY(f.form->busy());
+        QVERIFY(!f.submit()->isEnabled());
+        QVERIFY(f.form->findChild<QWidget *>(QStringLiteral("busySpinner"))->isVisible());
+        // A second submit while busy does nothing: neither Enter nor a click.
+        pressEnter(f.name);
+        QTest::mouseClick(f.submit(), Qt::LeftButton);
+        QCOMPARE(f.gate.calls, 1);
+
+        f.gate.fail(QStringLiteral("Укажите цену"));
+        QTRY_VERIFY(!f.form->busy());
+        QVERIFY(f.errorLine());
+        QCOMPARE(f.errorLine()->text(), QStringLiteral("Укажите цену"));
+        QVERIFY(f.submit()->isEnabled());
+        QVERIFY(!f.outcome);
+        QCOMPARE(f.name->text(), QString()); // fields stay as they were
+
+        pressEnter(f.name);
+        QCOMPARE(f.gate.calls, 2);
+        QVERIFY(!f.errorLine()); // cleared before the outcome is known
+        f.gate.pass();
+        QTRY_VERIFY(f.outcome.has_value());
+        QVERIFY(f.outcome->has_value());
+        QCOMPARE(**f.outcome, QVariant(true));
+        QVERIFY(f.form->busy()); // stays busy while it closes
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("thrown back-end error") << "throw" << "Нет связи с сервером";
+        QTest::newRow("empty text is a failure") << "fail:" << "";
+    }
+    void failures()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, line);
+        Fixture f(400);
+        f.form->submit();
+        Q_EMIT f.gate.released(how);
+        QTRY_VERIFY(!f.form->busy());
+        QVERIFY(f.errorLine());
+        QCOMPARE(f.errorLine()->text(), line);
+        QVERIFY(!f.host->closing());
+    }
+
+    void resultValue_data()
+    {
+        QTest::addColumn<QVariant>("given");
+        QTest::addColumn<QVariant>("closedWith");
+        QTest::newRow("a number") << QVariant(7) << QVariant(7);
+        QTest::newRow("nothing means true") << QVariant() << QVariant(true);
+    }
+    void resultValue()
+    {
+        QFETCH(QVariant, given);
+        QFETCH(QVariant, closedWith);
+        Fixture f(1280, [given] { return given; });
+        f.form->submit();
+        f.gate.pass();
+        QTRY_VERIFY(f.outcome.has_value());
+        QCOMPARE(f.outcome->value(), closedWith);
+    }
+
+    // The fix: no way of leaving while a submit runs, so a write that
+    // succeeds is always reported to the caller.
+    void noDismissWhileBusy_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("dialog") << 1280;
+        QTest::newRow("bottom sheet") << 400;
+    }
+    void noDismissWhileBusy()
+    {
+        QFETCH(int, width);
+        Fixture f(width);
+        f.name->setFocus();
+        f.form->submit();
+        QTest::keyClick(f.name, Qt::Key_Escape);
+        QTest::mouseClick(f.host, Qt::LeftButton, {}, QPoint(5, 5)); // outside the panel
+        QVERIFY(!f.host->dismiss());
+        QVERIFY(!f.host->closing());
+        if (f.host->kind() == SheetHost::Kind::BottomSheet) {
+            // A drag down past a third of the height snaps back.
+            QWidget *panel = f.host->panel();
+            const QPoint start = panel->rect().center();
+            QTest::mousePress(panel, Qt::LeftButton, {}, start);
+            QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(0, 400)),
+                             panel->mapToGlobal(QPointF(start + QPoint(0, 400))), Qt::NoButton, Qt::LeftButton, {});
+            QApplication::sendEvent(panel, &move);
+            QTest::mouseRelease(panel, Qt::LeftButton, {}, start + QPoint(0, 400));
+            QVERIFY(!f.host->closing());
+            QCOMPARE(panel->geometry().bottom(), 799);
+        }
+        f.gate.pass();
+        QTRY_VERIFY(f.outcome.has_value());
+        QCOMPARE(f.outcome->value(), QVariant(true));
+    }
+
+    void dismissWhenIdle_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("leaves");
+        QTest::newRow("dialog esc") << 1280 << "esc" << true;
+        QTest::newRow("dialog barrier tap stays") << 1280 << "tap" << false;
+        QTest::newRow("sheet esc") << 400 << "esc" << true;
+        QTest::newRow("sheet tap outside") << 400 << "tap" << true;
+    }
+    void dismissWhenIdle()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, how);
+        QFETCH(bool, leaves);
+        Fixture f(width);
+        if (how == QStringLiteral("esc"))
+            QTest::keyClick(f.host->panel(), Qt::Key_Escape);
+        else
+            QTest::mouseClick(f.host, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(f.outcome.has_value(), leaves);
+        if (leaves)
+            QVERIFY(!f.outcome->has_value()); // left without a value
+    }
+
+    void enterRules_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<bool>("repeat");
+        QTest::addColumn<bool>("submits");
+        QTest::newRow("single-line field") << "line" << false << true;
+        QTest::newRow("held down: repeats ignored") << "line" << true << false;
+        QTest::newRow("multi-line field") << "multi" << false << false;
+        QTest::newRow("field with its own Enter") << "own" << false << false;
+        QTest::newRow("switch") << "check" << false << true;
+    }
+    void enterRules()
+    {
+        QFETCH(QString, focus);
+        QFETCH(bool, repeat);
+        QFETCH(bool, submits);
+        auto *multi = new QPlainTextEdit;
+        auto *own = new QLineEdit;
+        own->setProperty("ownEnter", true);
+        auto *check = new QCheckBox(QStringLiteral("Без сдачи"));
+        Fixture f(1280, {}, [&](SheetForm *form) {
+            form->addField(multi);
+            form->addField(own);
+            form->addField(check);
+        });
+        QWidget *target = focus == QStringLiteral("line") ? static_cast<QWidget *>(f.name)
+                        : focus == QStringLiteral("multi") ? static_cast<QWidget *>(multi)
+                        : focus == QStringLiteral("own") ? static_cast<QWidget *>(own)
+                                                         : static_cast<QWidget *>(check);
+        target->setFocus();
+        QTRY_VERIFY(target->hasFocus());
+        if (repeat) {
+            pressEnter(target, true);
+        } else {
+            QTest::keyClick(target, Qt::Key_Return);
+        }
+        QCOMPARE(f.gate.calls, submits ? 1 : 0);
+        if (focus == QStringLiteral("multi"))
+            QCOMPARE(multi->toPlainText(), QStringLiteral("\n"));
+    }
+
+    // A sheet closed while its submit runs drops the outcome: no error line,
+    // no second close.
+    void lateOutcomeDropped()
+    {
+        Motion::setOff(false); // the form stays alive while the dialog fades out
+        Fixture f(1280);
+        QPointer<SheetForm> form = f.form;
+        f.form->submit();
+        f.host->finish(std::nullopt);
+        QVERIFY(f.outcome.has_value() && !f.outcome->has_value());
+        f.gate.fail(QStringLiteral("Поздно"));
+        QVERIFY(form);
+        QVERIFY(!form->findChild<QLabel *>(QStringLiteral("sheetError")));
+        QTRY_VERIFY(!form);
+        Motion::setOff(true);
+    }
+
+    void pageUnderSheetGetsNoKeys()
+    {
+        QWidget window;
+        window.resize(1280, 800);
+        auto *under = new QLineEdit(&window);
+        window.show();
+        under->setFocus();
+        auto *form = new SheetForm(QStringLiteral("Смена пароля"), QStringLiteral("Сменить"));
+        SheetHost *host = openSheet(&window, form);
+        QTest::keyClicks(under, QStringLiteral("abc"));
+        QCOMPARE(under->text(), QString());
+        host->dismiss();
+        QTest::qWait(10);
+        QTest::keyClicks(under, QStringLiteral("ok"));
+        QCOMPARE(under->text(), QStringLiteral("ok"));
+    }
+
+    // Awaiting callers resume with the value, and with nothing when the
+    // window goes away under the sheet.
+    void awaitedResult()
+    {
+        auto window = std::make_unique<QWidget>();
+        window->resize(1280, 800);
+        window->show();
+        auto *form = new SheetForm(QStringLiteral("Выдать аванс"), QStringLiteral("Выдать"));
+        Gate gate;
+        QPointer<Gate> g(&gate);
+        form->setOnSubmit([g] { return gated(g); });
+        std::optional<std::optional<QVariant>> got;
+        auto caller = [](QWidget *w, QWidget *content, std::optional<std::optional<QVariant>> *out) -> QCoro::Task<> {
+            *out = co_await showSheet(w, content);
+        };
+        caller(window.get(), form, &got);
+        form->submit();
+        gate.pass();
+        QTRY_VERIFY(got.has_value());
+        QCOMPARE(got->value(), QVariant(true));
+
+        got.reset();
+        caller(window.get(), new SheetForm(QStringLiteral("Удалить клуб"), QStringLiteral("Удалить")), &got);
+        window.reset();
+        QTRY_VERIFY(got.has_value());
+        QVERIFY(!got->has_value());
+    }
+
+    void opensAnimatedWhenMotionOn()
+    {
+        Motion::setOff(false);
+        Fixture f(1280);
+        QTRY_VERIFY(f.host->panel()->graphicsEffect());
+        QTest::keyClick(f.host->panel(), Qt::Key_Escape);
+        QVERIFY(f.outcome.has_value());
+        QPointer<SheetHost> host = f.host;
+        QTRY_VERIFY(!host);
+        Motion::setOff(true);
+    }
+};
+
+QTEST_MAIN(TestKitSheet)
+#include "tst_kit_sheet.moc"
