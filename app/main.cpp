@@ -1,6 +1,7 @@
 // The app's entry: loaded from the data folder by the tillora program.
 
 #include <QApplication>
+#include <QLocale>
 
 #include "core/api.h"
 #include "core/keystore.h"
@@ -20,6 +21,9 @@ extern "C" Q_DECL_EXPORT int tillora_main()
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tillora"));
     QApplication::setOrganizationName(QStringLiteral("Tillora"));
+    // The toolkit's own texts (pickers, standard buttons) stay English; the
+    // app's own texts are Russian.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
     Scope scope(new Api(QStringLiteral(TILLORA_API_BASE)), new SecureKeyStore);
 
