@@ -1,0 +1,110 @@
+#pragma once
+// Static dashboard cards: the titled card with label/value lines, the revenue
+// card by payment method, the strip of small numbers, the grey text link and
+// the plain money field.
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QLineEdit>
+#include <QMap>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QVBoxLayout;
+class WrapLayout;
+
+// A card with a title (and a view beside it), an optional bronze link on the
+// right, and its children under a 14 gap. An accent colours its edge.
+class InfoCard : public QWidget {
+    Q_OBJECT
+public:
+    explicit InfoCard(const QString &title, QWidget *parent = nullptr);
+
+    void setLink(const QString &text, std::function<void()> onLink);
+    void setTrailing(QWidget *trailing);
+    void setAccent(std::optional<QColor> accent);
+    void addWidget(QWidget *child);
+    QVBoxLayout *body() const { return _body; }
+    QAbstractButton *link() const { return _link; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QVBoxLayout *_body;
+    QWidget *_titles;
+    WrapLayout *_titlesLayout;
+    QAbstractButton *_link = nullptr;
+    std::optional<QColor> _accent;
+};
+
+// A label (with a note under it) and a value, under a faint rule.
+class InfoRow : public QWidget {
+    Q_OBJECT
+public:
+    InfoRow(const QString &label, const QString &value, const QString &note = {},
+            std::optional<QColor> color = std::nullopt, QWidget *parent = nullptr);
+    QString value() const;
+    QColor valueColor() const { return _color; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QWidget *_value;
+    QColor _color;
+};
+
+// Revenue of a kind (time, bar) with its total and one line per payment method.
+class RevenueCard : public QWidget {
+    Q_OBJECT
+public:
+    RevenueCard(const QString &title, const QString &icon, double total,
+                std::optional<QMap<QString, double>> byMethod = std::nullopt, QWidget *parent = nullptr);
+    QList<InfoRow *> rows() const { return _rows; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QList<InfoRow *> _rows;
+};
+
+// A strip of equal small tiles: a number over its label.
+class MiniStats : public QWidget {
+    Q_OBJECT
+public:
+    struct Item {
+        QString value;
+        QString label;
+        QColor color;
+    };
+    explicit MiniStats(const QList<Item> &items, QWidget *parent = nullptr);
+};
+
+// A grey text link.
+class LinkBtn : public QAbstractButton {
+    Q_OBJECT
+public:
+    LinkBtn(const QString &label, std::function<void()> onTap, QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+};
+
+// A plain one-line field for an amount with the "₸" suffix; it filters
+// nothing, the caller reads and parses its text.
+class MoneyInput : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit MoneyInput(const QString &fieldKey = {}, QWidget *parent = nullptr);
+
+protected:
+    void resizeEvent(QResizeEvent *) override;
+
+private:
+    QLabel *_suffix;
+};

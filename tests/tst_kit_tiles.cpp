@@ -1,0 +1,242 @@
+// Dashboard tiles and cards: the money grid's rows, tile tones and taps, the
+// action grid's columns and the revenue card's method lines.
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include "core/formats.h"
+#include "core/theme.h"
+#include "widgets/cards.h"
+#include "widgets/pressable.h"
+#include "widgets/tiles.h"
+
+Q_DECLARE_METATYPE(QList<StatTone>)
+
+namespace {
+int layOut(QWidget *w, int width)
+{
+    const int h = w->layout()->heightForWidth(width);
+    w->resize(width, h);
+    w->layout()->setGeometry(QRect(0, 0, width, h));
+    return h;
+}
+
+// "T" for a total tile, "P" for a plain one.
+QList<StatTone> tones(const QString &pattern)
+{
+    QList<StatTone> out;
+    for (QChar c : pattern)
+        out.append(c == QLatin1Char('T') ? StatTone::Total : StatTone::Plain);
+    return out;
+}
+
+// Rows as text: tiles by index, '_' for an empty slot, rows split by '|'.
+QString describe(const QList<MoneyGrid::Row> &rows)
+{
+    QStringList out;
+    for (const auto &row : rows) {
+        QString s;
+        for (int i : row.tiles)
+            s += QString::number(i);
+        s += QString(row.slots - row.tiles.size(), QLatin1Char('_'));
+        out.append(s);
+    }
+    return out.join(QLatin1Char('|'));
+}
+} // namespace
+
+class TestKitTiles : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void moneyGridRows_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("tiles");
+        QTest::addColumn<QString>("rows");
+        QTest::newRow("four plain at 700") << 700 << "PPPP" << "01|23";
+        QTest::newRow("total first at 400") << 400 << "TPPP" << "0|12|3_";
+        QTest::newRow("total between at 400") << 400 << "PTP" << "0_|1|2_";
+        QTest::newRow("nine at 1600") << 1600 << "PPPPPPPPP" << "01234|5678_";
+        QTest::newRow("total among four at 800") << 800 << "TPPP" << "0123";
+        QTest::newRow("five at 519 (two)") << 519 << "PPPPP" << "01|23|4_";
+        QTest::newRow("five at 520 (three)") << 520 << "PPPPP" << "012|34_";
+        QTest::newRow("none") << 800 << "" << "";
+    }
+    void moneyGridRows()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, tiles);
+        QFETCH(QString, rows);
+        QCOMPARE(describe(MoneyGrid::rows(width, tones(tiles))), rows);
+    }
+
+    void moneyGridTotalSpansRow()
+    {
+        auto *total = new MoneyStat(QStringLiteral("Итого в кассе"), money(250000), {.tone = StatTone::Total});
+        auto *cash = new MoneyStat(QStringLiteral("Наличные"), money(120000));
+        auto *kaspi = new MoneyStat(QStringLiteral("Kaspi"), money(80000), {.hint = QStringLiteral("12 оплат")});
+        MoneyGrid grid({total, cash, kaspi});
+        layOut(&grid, 400);
+        QCOMPARE(total->width(), 400);
+        QCOMPARE(cash->width(), (400 - MoneyGrid::gap) / 2);
+        QCOMPARE(kaspi->y(), cash->y());
+        QCOMPARE(kaspi->height(), cash->height());
+        QCOMPARE(cash->y(), total->height() + MoneyGrid::gap);
+    }
+
+    void moneyTone_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QColor>("color");
+        QTest::newRow("zero muted") << money(0) << Tl::muted;
+        QTest::newRow("minus red") << money(-4500) << Tl::red;
+        QTest::newRow("plus green") << signedMoney(4500) << Tl::green;
+        QTest::newRow("plain white") << money(4500) << Tl::text;
+    }
+    void moneyTone()
+    {
+        QFETCH(QString, value);
+        QFETCH(QColor, color);
+        QCOMPARE(MoneyStat(QStringLiteral("Касса"), value).valueColor(), color);
+    }
+
+    void hintLosesHistoryArrow_data()
+    {
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("dot and arrow") << "8 операций · история →" << "8 операций";
+        QTest::newRow("no dot") << "8 операций история →" << "8 операций";
+        QTest::newRow("only the link") << " · история →" << "";
+        QTest::newRow("plain hint") << "за смену" << "за смену";
+    }
+    void hintLosesHistoryArrow()
+    {
+        QFETCH(QString, hint);
+        QFETCH(QString, shown);
+        QCOMPARE(MoneyStat::hintText(hint), shown);
+    }
+
+    void moneyStatTaps()
+    {
+        int taps = 0;
+        MoneyStat live(QStringLiteral("Наличные"), money(12000), {.onTap = [&] { ++taps; }});
+        live.resize(220, live.heightForWidth(220));
+        live.show();
+        QTest::mouseClick(&live, Qt::LeftButton, {}, QPoint(30, 20));
+        QCOMPARE(taps, 1);
+        QCOMPARE(live.cursor().shape(), Qt::PointingHandCursor);
+        QVERIFY(live.findChild<Pressable *>()->isEnabled());
+
+        // A still tile: no press scaling, default pointer, never hot.
+        MoneyStat still(QStringLiteral("Наличные"), money(12000));
+        still.resize(220, still.heightForWidth(220));
+        still.show();
+        QVERIFY(!still.findChild<Pressable *>()->isEnabled());
+        QCOMPARE(still.cursor().shape(), Qt::ArrowCursor);
+        QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+        QApplication::sendEvent(&still, &enter);
+        QVERIFY(!still.hot());
+        QApplication::sendEvent(&live, &enter);
+        QVERIFY(live.hot());
+    }
+
+    void narrowWindowDropsHint()
+    {
+        MoneyStat tile(QStringLiteral("Kaspi"), money(80000), {.hint = QStringLiteral("12 оплат")});
+        tile.resize(700, 100);
+        const int wide = tile.heightForWidth(300);
+        QCOMPARE(tile.shownHint(), QStringLiteral("12 оплат"));
+        tile.resize(599, 100);
+        QCOMPARE(tile.shownHint(), QString());
+        QVERIFY(tile.heightForWidth(300) < wide);
+    }
+
+    void actionGridColumns_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("minWidth");
+        QTest::addColumn<int>("wideColumns");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("four at 700") << 700 << 4 << 150 << 0 << 4;
+        QTest::newRow("phone always three") << 599 << 10 << 118 << 7 << 3;
+        QTest::newRow("899 by minWidth") << 899 << 10 << 150 << 7 << 5;
+        QTest::newRow("900 fixed seven") << 900 << 10 << 150 << 7 << 7;
+        QTest::newRow("capped by count") << 1200 << 2 << 150 << 0 << 2;
+    }
+    void actionGridColumns()
+    {
+        QFETCH(int, width);
+        QFETCH(int, count);
+        QFETCH(int, minWidth);
+        QFETCH(int, wideColumns);
+        QFETCH(int, columns);
+        QCOMPARE(ActionGrid::columnsFor(width, count, minWidth, wideColumns), columns);
+    }
+
+    void actionGridTiles()
+    {
+        ActionGrid grid(150);
+        QList<ActionTile *> tiles;
+        int taps = 0;
+        for (const char *label : {"Приход", "Расход", "Инкассация", "Возврат", "Брак"}) {
+            auto *t = new ActionTile(QString::fromUtf8(label), QStringLiteral("payments"), [&] { ++taps; });
+            tiles.append(t);
+            grid.addTile(t);
+        }
+        // Five tiles at 700: ⌊712 ÷ 162⌋ = 4 columns of 166, the fifth wraps.
+        QCOMPARE(layOut(&grid, 700), 2 * ActionTile::height + ActionGrid::gap);
+        QCOMPARE(tiles[0]->width(), 166);
+        QCOMPARE(tiles[3]->geometry().right() + 1, 700);
+        QCOMPARE(tiles[4]->pos(), QPoint(0, ActionTile::height + ActionGrid::gap));
+        grid.show();
+        QTest::mouseClick(tiles[2], Qt::LeftButton);
+        QCOMPARE(taps, 1);
+    }
+
+    void revenueRows_data()
+    {
+        QTest::addColumn<bool>("hasMap");
+        QTest::addColumn<double>("langame"); // -1: no key
+        QTest::addColumn<int>("rows");
+        QTest::newRow("no map: header only") << false << -1.0 << 0;
+        QTest::newRow("no LANGAME key") << true << -1.0 << 4;
+        QTest::newRow("LANGAME zero") << true << 0.0 << 4;
+        QTest::newRow("LANGAME 500") << true << 500.0 << 5;
+    }
+    void revenueRows()
+    {
+        QFETCH(bool, hasMap);
+        QFETCH(double, langame);
+        QFETCH(int, rows);
+        std::optional<QMap<QString, double>> by;
+        if (hasMap) {
+            by = QMap<QString, double>{{QStringLiteral("CASH"), 64000}, {QStringLiteral("POS"), 0}};
+            if (langame >= 0)
+                by->insert(QStringLiteral("LANGAME"), langame);
+        }
+        RevenueCard card(QStringLiteral("Время ПК"), QStringLiteral("payments"), 100000, by);
+        QCOMPARE(card.rows().size(), rows);
+        if (rows >= 4) {
+            QCOMPARE(card.rows()[0]->value(), money(64000));
+            QCOMPARE(card.rows()[0]->valueColor(), Tl::text);
+            QCOMPARE(card.rows()[1]->value(), money(0)); // Kaspi missing from the map
+            QCOMPARE(card.rows()[1]->valueColor(), Tl::muted);
+        }
+    }
+
+    void infoCardLink()
+    {
+        int taps = 0;
+        InfoCard card(QStringLiteral("Команда смены"));
+        card.setLink(QStringLiteral("Изменить"), [&] { ++taps; });
+        card.addWidget(new InfoRow(QStringLiteral("Кассир"), QStringLiteral("Айгерим")));
+        card.show();
+        QVERIFY(card.link());
+        QTest::mouseClick(card.link(), Qt::LeftButton);
+        QCOMPARE(taps, 1);
+    }
+};
+
+QTEST_MAIN(TestKitTiles)
+#include "tst_kit_tiles.moc"
