@@ -1,5 +1,7 @@
 #pragma once
-// The motion policy: every animation asks Motion::enabled() first.
+// The motion policy: every animation asks Motion::enabled() first. The
+// shared effects that follow it live beside it: Reveal (reveal.h), LiveText
+// (live_text.h) and Aurora (aurora.h).
 
 #include <QObject>
 
@@ -19,6 +21,8 @@ public:
     // Stops rolling figures for 800 ms (page-tab switches).
     static void hush();
     static bool hushed();
+    // The same as hushed(): a figure changing now does not animate.
+    static bool quiet() { return hushed(); }
 
 Q_SIGNALS:
     void changedTo(int value);

@@ -1,0 +1,66 @@
+#pragma once
+// The entrance of a card or block: it rises 8 units and fades in, one after
+// another by index (30 ms apart, at most 8 steps), and optionally a light runs
+// once along its border. With motion off the content shows at once.
+
+#include <QGraphicsEffect>
+#include <QTimer>
+#include <QVariantAnimation>
+#include <QWidget>
+
+class RevealEffect;
+
+class Reveal : public QWidget {
+    Q_OBJECT
+public:
+    Reveal(QWidget *child, int index, bool sweep = false, QWidget *parent = nullptr);
+
+    QWidget *child() const { return _child; }
+    // The wait before the entrance starts.
+    static int delayFor(int index) { return qBound(0, index, 8) * 30; }
+    int delay() const { return delayFor(_index); }
+    // Decided once, when first shown.
+    bool animates() const { return _animate; }
+    bool started() const { return _started; }
+    qreal progress() const { return _t; }
+    bool finished() const { return _t >= 1; }
+
+    static constexpr int durationMs = 1400;
+
+protected:
+    void showEvent(QShowEvent *) override;
+
+private:
+    void setProgress(qreal t);
+
+    QWidget *_child;
+    int _index;
+    bool _sweep;
+    bool _animate = true;
+    bool _started = false;
+    qreal _t = 0;
+    RevealEffect *_effect = nullptr;
+    QTimer _delay;
+    QVariantAnimation _anim;
+};
+
+// Paints the revealed content moved and faded by the progress, with the
+// light sweep over its border.
+class RevealEffect : public QGraphicsEffect {
+    Q_OBJECT
+public:
+    RevealEffect(bool sweep, QObject *parent = nullptr) : QGraphicsEffect(parent), _sweep(sweep) {}
+    void setProgress(qreal t);
+    QRectF boundingRectFor(const QRectF &rect) const override { return rect.adjusted(0, 0, 0, 8); }
+
+protected:
+    void draw(QPainter *painter) override;
+
+private:
+    bool _sweep;
+    qreal _t = 0;
+};
+
+// The light sweep: a band of light bronze travelling right to left along a
+// rounded border, fading out over the last 15 % (t from 0 to 1).
+void paintLightSweep(QPainter &p, const QRectF &box, qreal t, qreal radius = 18);
