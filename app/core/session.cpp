@@ -19,7 +19,48 @@ QString requireText(const QJsonObject &json, const char *key)
     return v.toString();
 }
 
+QJsonObject requireObject(const QJsonValue &v, const char *what)
+{
+    if (!v.isObject())
+        throw TypeError(QStringLiteral("%1 не объект").arg(QLatin1String(what)));
+    return v.toObject();
+}
+
+const QString kToken = QStringLiteral("token");
+const QString kClub = QStringLiteral("club");
+const QString kClubName = QStringLiteral("clubName");
+const QString kWho = QStringLiteral("who");
+
+// Holds the one-sign-in-at-a-time flag for the life of a flow.
+class SignInSlot {
+public:
+    explicit SignInSlot(bool &flag) : _flag(flag)
+    {
+        if (_flag)
+            throw SignInBusy();
+        _flag = true;
+    }
+    ~SignInSlot() { _flag = false; }
+    SignInSlot(const SignInSlot &) = delete;
+    SignInSlot &operator=(const SignInSlot &) = delete;
+
+private:
+    bool &_flag;
+};
+
+// The club every sign-in request names; there is none before openClub.
+QString requireClub(const Session &session)
+{
+    if (!session.club)
+        throw std::runtime_error("Клуб не выбран");
+    return *session.club;
+}
+
 } // namespace
+
+SignInBusy::SignInBusy() : std::runtime_error("Вход уже выполняется — подождите")
+{
+}
 
 Me Me::fromJson(const QJsonObject &json)
 {
@@ -110,6 +151,145 @@ QCoro::Task<> SessionController::setMotion(bool on)
     co_await keyStoreProvider().write(QStringLiteral("motion"),
                                       on ? std::nullopt : std::optional<QString>(QStringLiteral("0")));
     Motion::bumpChanged();
+}
+
+QCoro::Task<> SessionController::openClub(QString code)
+{
+    const QString typed = code.trimmed().toLower();
+    const QJsonValue answer = co_await apiProvider().get(QStringLiteral("/api/auth/club/") + pathSeg(typed));
+    const QJsonObject club = requireObject(requireObject(answer, "ответ").value(kClub), "club");
+    // The club's own spelling is kept, not what was typed.
+    const QString clubCode = requireText(club, "code");
+    const QString clubName = requireText(club, "name");
+    KeyStore &store = keyStoreProvider();
+    co_await store.write(kClub, clubCode);
+    co_await store.write(kClubName, clubName);
+    setSession(Session{clubCode, clubName, std::nullopt});
+}
+
+QCoro::Task<QList<QJsonObject>> SessionController::staff()
+{
+    const QString club = requireClub(session());
+    const QJsonValue answer = co_await apiProvider().get(QStringLiteral("/api/auth/club/") + pathSeg(club));
+    const QJsonValue list = requireObject(answer, "ответ").value(QStringLiteral("staff"));
+    if (!list.isArray())
+        throw TypeError(QStringLiteral("staff не список"));
+    QList<QJsonObject> staff;
+    for (const QJsonValue &e : list.toArray())
+        staff << requireObject(e, "сотрудник");
+    co_return staff;
+}
+
+QCoro::Task<std::optional<qint64>> SessionController::lastWho()
+{
+    const auto who = co_await keyStoreProvider().read(kWho);
+    if (!who)
+        co_return std::nullopt;
+    bool ok = false;
+    const qint64 id = who->toLongLong(&ok, 10);
+    if (!ok)
+        co_return std::nullopt;
+    co_return id;
+}
+
+QCoro::Task<bool> SessionController::loginPin(qint64 employeeId, QString pin, QString device, QObject *owner)
+{
+    SignInSlot slot(_signingIn);
+    const QJsonObject body{{kClub, requireClub(session())},
+                           {QStringLiteral("employeeId"), employeeId},
+                           {QStringLiteral("pin"), pin},
+                           {QStringLiteral("device"), device}};
+    const bool signedIn = co_await _login(QStringLiteral("/api/auth/pin"), body, owner);
+    // Only a sign-in that took preselects this person next time.
+    if (signedIn)
+        co_await keyStoreProvider().write(kWho, QString::number(employeeId));
+    co_return signedIn;
+}
+
+QCoro::Task<bool> SessionController::loginPassword(QString login, QString password, QString device, QObject *owner)
+{
+    SignInSlot slot(_signingIn);
+    const QJsonObject body{{kClub, requireClub(session())},
+                           {QStringLiteral("login"), login},
+                           {QStringLiteral("password"), password},
+                           {QStringLiteral("device"), device}};
+    co_return co_await _login(QStringLiteral("/api/auth/password"), body, owner);
+}
+
+QCoro::Task<bool> SessionController::_login(QString path, QJsonObject body, QObject *owner)
+{
+    const quint64 epoch = _epoch;
+    QPointer<QObject> guard(owner);
+    const bool owned = owner != nullptr;
+    const QJsonValue answer = co_await apiProvider().post(path, QJsonValue(body));
+    if (!current(epoch, guard, owned))
+        co_return false;
+    const QString token = requireText(requireObject(answer, "ответ"), "token");
+    co_return co_await _signedIn(token, epoch, guard, owned);
+}
+
+QCoro::Task<bool> SessionController::_signedIn(QString token, quint64 epoch, QPointer<QObject> owner, bool owned)
+{
+    Api &api = apiProvider();
+    KeyStore &store = keyStoreProvider();
+    api.setToken(token);
+    co_await store.write(kToken, token);
+
+    bool dropped = !current(epoch, owner, owned);
+    std::optional<Me> me;
+    if (!dropped) {
+        // The request takes its header now: this flow's token, whatever
+        // happens to Api's token while it waits.
+        api.setToken(token);
+        const QJsonValue answer = co_await api.get(QStringLiteral("/api/auth/me"));
+        me = Me::fromJson(requireObject(answer, "ответ /api/auth/me"));
+        dropped = !current(epoch, owner, owned);
+    }
+    if (dropped) {
+        // Whatever replaced the session (or closed the screen) wins; this
+        // token must not sign anyone in on the next start.
+        if (api.token() == token)
+            api.setToken(std::nullopt);
+        if (co_await store.read(kToken) == std::optional<QString>(token))
+            co_await store.write(kToken, std::nullopt);
+        co_return false;
+    }
+    const Session now = session();
+    setSession(Session{now.club, now.clubName, me});
+    co_return true;
+}
+
+QCoro::Task<> SessionController::logout(bool everywhere, bool pickAnother)
+{
+    ++_epoch;
+    Api &api = apiProvider();
+    KeyStore &store = keyStoreProvider();
+    if (pickAnother)
+        co_await store.write(kWho, std::nullopt);
+    // Push::unregister(api) goes here once the notification feed exists.
+    try {
+        co_await api.post(everywhere ? QStringLiteral("/api/auth/logout-all") : QStringLiteral("/api/auth/logout"));
+    } catch (...) {
+        // Signing out here never waits for the back end's consent.
+    }
+    api.setToken(std::nullopt);
+    co_await store.write(kToken, std::nullopt);
+    const Session now = session();
+    setSession(Session{now.club, now.clubName, std::nullopt});
+}
+
+QCoro::Task<> SessionController::forgetClub()
+{
+    ++_epoch;
+    apiProvider().setToken(std::nullopt);
+    KeyStore &store = keyStoreProvider();
+    // The sign-in goes first: a token left behind would sign its person in
+    // under the next club's code.
+    co_await store.write(kToken, std::nullopt);
+    co_await store.write(kWho, std::nullopt);
+    co_await store.write(kClub, std::nullopt);
+    co_await store.write(kClubName, std::nullopt);
+    setSession(Session{});
 }
 
 SessionController &sessionController()

@@ -3,10 +3,13 @@
 // chooses its screen from this alone.
 
 #include <QJsonObject>
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <stdexcept>
 
 #include "core/provider.h"
 
@@ -54,12 +57,56 @@ public:
     QCoro::Task<> setMotion(bool on);
 
     // Replaces the session value (used by the sign-in and sign-out operations).
-    void setSession(Session session) { _provider.setValue(std::move(session)); }
+    void setSession(Session session)
+    {
+        ++_epoch;
+        _provider.setValue(std::move(session));
+    }
+
+    // Binds this computer to a club: checks the code with the back end, then
+    // remembers the club's own code and name.
+    QCoro::Task<> openClub(QString code);
+    // The club's staff for the sign-in screen (objects with id, name, roleLabel).
+    QCoro::Task<QList<QJsonObject>> staff();
+    // The employee who last signed in by PIN here, if any.
+    QCoro::Task<std::optional<qint64>> lastWho();
+
+    // Sign-in. One runs at a time: a call while another is under way throws
+    // SignInBusy. When `owner` is given and is destroyed before the flow ends,
+    // the result is dropped and nothing stays stored. Returns false when the
+    // result was dropped.
+    QCoro::Task<bool> loginPin(qint64 employeeId, QString pin, QString device, QObject *owner = nullptr);
+    QCoro::Task<bool> loginPassword(QString login, QString password, QString device, QObject *owner = nullptr);
+    bool signingIn() const { return _signingIn; }
+
+    // Signs out locally whatever the back end says; `pickAnother` also forgets
+    // the last PIN user.
+    QCoro::Task<> logout(bool everywhere = false, bool pickAnother = false);
+    // Unbinds the computer from its club, with whatever sign-in it held.
+    QCoro::Task<> forgetClub();
 
 private:
     QCoro::Task<Session> restore();
+    QCoro::Task<bool> _login(QString path, QJsonObject body, QObject *owner);
+    QCoro::Task<bool> _signedIn(QString token, quint64 epoch, QPointer<QObject> owner, bool owned);
+    // A sign-in flow still counts when nothing replaced the session since it
+    // started and the screen that asked for it is still there.
+    bool current(quint64 epoch, const QPointer<QObject> &owner, bool owned) const
+    {
+        return epoch == _epoch && (!owned || owner);
+    }
 
     Provider<Session> _provider;
+    // Bumped by every change of the session; a flow that sees it moved drops
+    // its result.
+    quint64 _epoch = 0;
+    bool _signingIn = false;
+};
+
+// A sign-in was asked for while another one is still running.
+class SignInBusy : public std::runtime_error {
+public:
+    SignInBusy();
 };
 
 SessionController &sessionController();
