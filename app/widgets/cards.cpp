@@ -85,6 +85,7 @@ InfoCard::InfoCard(const QString &title, QWidget *parent) : QWidget(parent)
     head->addWidget(_titles, 1);
     _body->addLayout(head);
     _body->addSpacing(14);
+    _body->addStretch(1); // stretched by an equal-height row, content stays on top
     setGraphicsEffect(new CardShadowEffect(Tl::cardRadius, this));
 }
 
@@ -115,7 +116,7 @@ void InfoCard::setAccent(std::optional<QColor> accent)
 
 void InfoCard::addWidget(QWidget *child)
 {
-    _body->addWidget(child);
+    _body->insertWidget(_body->count() - 1, child);
 }
 
 void InfoCard::paintEvent(QPaintEvent *)
@@ -185,8 +186,10 @@ RevenueCard::RevenueCard(const QString &title, const QString &icon, double total
     sum->setObjectName(QStringLiteral("revenueTotal"));
     head->addWidget(sum, 0, Qt::AlignBottom);
     col->addLayout(head);
-    if (!byMethod)
+    if (!byMethod) {
+        col->addStretch(1);
         return;
+    }
     col->addSpacing(14);
     struct Method {
         const char *label;
@@ -204,6 +207,7 @@ RevenueCard::RevenueCard(const QString &title, const QString &icon, double total
         _rows.append(row);
         col->addWidget(row);
     }
+    col->addStretch(1);
 }
 
 void RevenueCard::paintEvent(QPaintEvent *)

@@ -128,6 +128,8 @@ Block::Block(const QString &title, const QString &subtitle, QWidget *parent) : T
         titles->addWidget(textLabel(subtitle, {12.5, QFont::Normal, Tl::muted}));
     row->addLayout(titles, 1);
     body()->addWidget(_head);
+    // Stretched by an equal-height row, the block keeps its content on top.
+    body()->addStretch(1);
 }
 
 void Block::setTrailing(QWidget *trailing)
@@ -140,19 +142,19 @@ void Block::openChildren()
     if (_hasChildren)
         return;
     _hasChildren = true;
-    body()->addSpacing(16);
+    body()->insertSpacing(body()->count() - 1, 16);
 }
 
 void Block::addWidget(QWidget *child)
 {
     openChildren();
-    body()->addWidget(child);
+    body()->insertWidget(body()->count() - 1, child);
 }
 
 void Block::addLayout(QLayout *child)
 {
     openChildren();
-    body()->addLayout(child);
+    body()->insertLayout(body()->count() - 1, child);
 }
 
 // ---- EmptyNote ----

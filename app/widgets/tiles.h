@@ -38,7 +38,7 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return {120, heightForWidth(120)}; }
+    QSize minimumSizeHint() const override { return {120, 0}; }
 
 protected:
     void paintEvent(QPaintEvent *) override;
