@@ -12,6 +12,7 @@
 #include "widgets/icons.h"
 #include "widgets/money_text.h"
 #include "widgets/motion.h"
+#include "widgets/page_tabs.h"
 #include "widgets/pressable.h"
 #include "widgets/skeleton.h"
 #include "widgets/toast.h"
@@ -224,6 +225,68 @@ private Q_SLOTS:
         press->setEnabled(false);
         QTest::mousePress(tile, Qt::LeftButton, {}, QPoint(10, 10));
         QVERIFY(!press->pressed());
+    }
+
+    // A tap reports the key and hushes figures; the strip waits for its owner
+    // to select, then the pill glides (or jumps with motion off).
+    void pageTabsStrip_data()
+    {
+        QTest::addColumn<bool>("motion");
+        QTest::newRow("motion on") << true;
+        QTest::newRow("motion off") << false;
+    }
+    void pageTabsStrip()
+    {
+        QFETCH(bool, motion);
+        Motion::setOff(!motion);
+        QWidget window;
+        window.resize(1000, 200);
+        auto *tabs = new PageTabs({{QStringLiteral("open"), QStringLiteral("Открытые")},
+                                   {QStringLiteral("debts"), QStringLiteral("Долги")},
+                                   {QStringLiteral("lost"), QStringLiteral("Находки")}},
+                                  QStringLiteral("open"), false, &window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *open = tabs->findChild<QAbstractButton *>(QStringLiteral("tab_open"));
+        auto *lost = tabs->findChild<QAbstractButton *>(QStringLiteral("tab_lost"));
+        QVERIFY(open && lost);
+        // First shown: the pill stands under the selected tab at once.
+        QTRY_VERIFY(tabs->pillRect().has_value());
+        QCOMPARE(*tabs->pillRect(), QRectF(open->geometry()));
+        QVERIFY(!tabs->gliding());
+
+        QSignalSpy changed(tabs, &PageTabs::changed);
+        QTest::mouseClick(lost, Qt::LeftButton);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().first().toString(), QStringLiteral("lost"));
+        QVERIFY(Motion::quiet());
+        QCOMPARE(tabs->selected(), QStringLiteral("open")); // waits for its owner
+
+        tabs->setSelected(QStringLiteral("lost"));
+        QCOMPARE(tabs->gliding(), motion);
+        QTRY_COMPARE(*tabs->pillRect(), QRectF(lost->geometry()));
+
+        // A key that is not a tab: the pill stays where it was.
+        tabs->setSelected(QStringLiteral("gone"));
+        QCOMPARE(*tabs->pillRect(), QRectF(lost->geometry()));
+        Motion::setOff(false);
+    }
+
+    void pageTabsChips()
+    {
+        QWidget window;
+        window.resize(400, 300);
+        auto *tabs = new PageTabs({{QStringLiteral("day"), QStringLiteral("День")},
+                                   {QStringLiteral("week"), QStringLiteral("Неделя")}},
+                                  QStringLiteral("week"), true, &window);
+        window.show();
+        QSignalSpy changed(tabs, &PageTabs::changed);
+        auto *day = tabs->findChild<QAbstractButton *>(QStringLiteral("tab_day"));
+        QVERIFY(day);
+        QTest::mouseClick(day, Qt::LeftButton);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().first().toString(), QStringLiteral("day"));
+        QVERIFY(!tabs->pillRect()); // chips have no pill
     }
 };
 

@@ -13,6 +13,7 @@
 
 #include "core/errors.h"
 #include "support/screenshots.h"
+#include "widgets/form_fields.h"
 #include "widgets/motion.h"
 #include "widgets/sheet.h"
 #include "widgets/sheet_form.h"
@@ -359,6 +360,47 @@ private Q_SLOTS:
         QPointer<SheetHost> host = f.host;
         QTRY_VERIFY(!host);
         Motion::setOff(true);
+    }
+
+    void intFieldKeepsDigits_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("letters dropped") << "1a2" << "12";
+        QTest::newRow("signs dropped") << "-5.5" << "55";
+        QTest::newRow("nothing left") << "abc" << "";
+    }
+    void intFieldKeepsDigits()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        IntField field(QStringLiteral("Количество"), QStringLiteral("qty"));
+        QCOMPARE(field.objectName(), QStringLiteral("qty"));
+        QSignalSpy changed(&field, &IntField::changed);
+        QTest::keyClicks(&field, typed);
+        QCOMPARE(field.text(), kept);
+        QCOMPARE(field.value().has_value(), !kept.isEmpty());
+        // Pasted text is filtered the same way.
+        field.clear();
+        field.insert(typed);
+        Q_EMIT field.textEdited(field.text());
+        QCOMPARE(field.text(), kept);
+        QVERIFY(changed.count() > 0);
+    }
+
+    void pickChips()
+    {
+        PickChips none({{1, QStringLiteral("Наличные")}, {2, QStringLiteral("Карта")}}, 9);
+        QVERIFY(!none.chip(1)->selected() && !none.chip(2)->selected()); // not an option: nothing selected
+
+        PickChips chips({{1, QStringLiteral("Наличные")}, {2, QStringLiteral("Карта")}}, 1);
+        QSignalSpy picked(&chips, &PickChips::picked);
+        QVERIFY(chips.chip(1)->selected());
+        QTest::mouseClick(chips.chip(1), Qt::LeftButton); // the selected one reports too
+        QTest::mouseClick(chips.chip(2), Qt::LeftButton);
+        QCOMPARE(picked.count(), 2);
+        QCOMPARE(picked.at(1).first().toInt(), 2);
+        QVERIFY(chips.chip(2)->selected() && !chips.chip(1)->selected());
     }
 };
 

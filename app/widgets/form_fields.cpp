@@ -1,0 +1,213 @@
+#include "widgets/form_fields.h"
+
+#include <QPainter>
+
+#include "core/theme.h"
+#include "widgets/kit_paint.h"
+#include "widgets/motion.h"
+#include "widgets/wrap_layout.h"
+
+namespace {
+constexpr int kLabelLift = 14; // room at the top for the floated label
+constexpr int kFieldHeight = 58;
+} // namespace
+
+FloatingField::FloatingField(const QString &label, QWidget *parent) : QLineEdit(parent), _label(label)
+{
+    setAccessibleName(label);
+    setTextMargins(0, kLabelLift, 0, 0);
+    connect(this, &QLineEdit::textChanged, this, [this] { update(); });
+}
+
+void FloatingField::setLabel(const QString &label)
+{
+    _label = label;
+    setAccessibleName(label);
+    update();
+}
+
+QSize FloatingField::sizeHint() const
+{
+    return {QLineEdit::sizeHint().width(), kFieldHeight};
+}
+
+QSize FloatingField::minimumSizeHint() const
+{
+    return {QLineEdit::minimumSizeHint().width(), kFieldHeight};
+}
+
+void FloatingField::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    update();
+}
+
+void FloatingField::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    update();
+}
+
+void FloatingField::paintEvent(QPaintEvent *event)
+{
+    QLineEdit::paintEvent(event);
+    if (_label.isEmpty())
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const int left = Tl::fieldPadding + 1;
+    if (floating()) {
+        p.setFont(Tl::font(12));
+        p.setPen(hasFocus() ? Tl::lightBronze : Tl::muted);
+        p.drawText(QRect(left, 7, width() - 2 * left, 16), Qt::AlignLeft | Qt::AlignVCenter, _label);
+    } else {
+        p.setFont(font());
+        p.setPen(Tl::muted);
+        p.drawText(QRect(left, 0, width() - 2 * left, height()), Qt::AlignLeft | Qt::AlignVCenter, _label);
+    }
+}
+
+IntField::IntField(const QString &label, const QString &fieldKey, QWidget *parent) : FloatingField(label, parent)
+{
+    if (!fieldKey.isEmpty())
+        setObjectName(fieldKey);
+    setInputMethodHints(Qt::ImhDigitsOnly);
+    connect(this, &QLineEdit::textEdited, this, &IntField::keepDigits);
+}
+
+void IntField::keepDigits(const QString &edited)
+{
+    QString digits;
+    int cursor = cursorPosition(), kept = 0;
+    for (qsizetype i = 0; i < edited.size(); ++i) {
+        const QChar c = edited.at(i);
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            digits += c;
+            if (i < cursorPosition())
+                ++kept;
+        }
+    }
+    if (digits != edited) {
+        cursor = kept;
+        setText(digits);
+        setCursorPosition(cursor);
+    }
+    Q_EMIT changed(text());
+}
+
+std::optional<qint64> IntField::value() const
+{
+    bool ok = false;
+    const qint64 n = text().toLongLong(&ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
+FieldLabel::FieldLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
+{
+    setWordWrap(true);
+    setFont(Tl::font(14));
+    setStyleSheet(QStringLiteral("color:%1;").arg(Tl::css(Tl::muted)));
+}
+
+Chip::Chip(const QString &label, Kind kind, QWidget *parent) : QAbstractButton(parent), _kind(kind)
+{
+    setText(label);
+    setCheckable(false);
+    setCursor(Qt::PointingHandCursor);
+    setFont(Tl::font(13, kind == Kind::Filter ? QFont::Medium : QFont::Medium));
+    _anim.setDuration(150);
+    connect(&_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        _sel = v.toReal();
+        update();
+    });
+}
+
+int Chip::verticalPadding() const
+{
+    const QWidget *w = window();
+    return w && w->width() < Tl::touchBreakpoint ? 13 : 9;
+}
+
+QSize Chip::sizeHint() const
+{
+    const QFontMetrics fm(font());
+    return {fm.horizontalAdvance(text()) + 28 + 2, fm.height() + 2 * verticalPadding() + 2};
+}
+
+void Chip::setSelected(bool on)
+{
+    if (on == _selected)
+        return;
+    _selected = on;
+    setAccessibleDescription(on ? QStringLiteral("selected") : QString());
+    _anim.stop();
+    if (!Motion::enabled() || !isVisible()) {
+        _sel = on ? 1 : 0;
+        update();
+        return;
+    }
+    _anim.setStartValue(_sel);
+    _anim.setEndValue(on ? 1.0 : 0.0);
+    _anim.start();
+}
+
+void Chip::enterEvent(QEnterEvent *)
+{
+    _hover = true;
+    update();
+}
+
+void Chip::leaveEvent(QEvent *)
+{
+    _hover = false;
+    update();
+}
+
+void Chip::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    // Filter chips fill with bronze at 12 %; choice chips are painted alike.
+    const QColor base = _hover ? Tl::chipHover : Tl::field;
+    p.setBrush(lerpColor(base, Tl::chipSelectedSoft, _sel));
+    p.setPen(QPen(lerpColor(Tl::outline, Tl::deepBronze, _sel), 1));
+    p.drawRoundedRect(box, Tl::radius, Tl::radius);
+    const QColor fg = _kind == Kind::Filter ? lerpColor(Tl::text, Tl::lightBronze, _sel) : Tl::text;
+    p.setPen(isEnabled() ? fg : withAlphaF(fg, Tl::disabledOpacity));
+    p.setFont(font());
+    p.drawText(rect(), Qt::AlignCenter, text());
+}
+
+PickChips::PickChips(const Options &options, const QVariant &selected, QWidget *parent)
+    : QWidget(parent), _options(options), _selected(selected)
+{
+    auto *wrap = new WrapLayout(8, 8, WrapLayout::Align::Start, this);
+    wrap->setContentsMargins(0, 0, 0, 0);
+    for (const auto &[value, label] : options) {
+        auto *chip = new Chip(label, Chip::Kind::Choice, this);
+        chip->setObjectName(QStringLiteral("pick_") + value.toString());
+        chip->setSelected(value == selected);
+        connect(chip, &QAbstractButton::clicked, this, [this, value = value] {
+            setSelected(value);
+            Q_EMIT picked(value);
+        });
+        wrap->addWidget(chip);
+        _chips.append(chip);
+    }
+}
+
+void PickChips::setSelected(const QVariant &value)
+{
+    _selected = value;
+    for (int i = 0; i < _chips.size(); ++i)
+        _chips[i]->setSelected(_options[i].first == value);
+}
+
+Chip *PickChips::chip(const QVariant &value) const
+{
+    for (int i = 0; i < _chips.size(); ++i)
+        if (_options[i].first == value)
+            return _chips[i];
+    return nullptr;
+}

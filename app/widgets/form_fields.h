@@ -1,0 +1,103 @@
+#pragma once
+// The small inputs that forms use: a text field with a floating label, a
+// whole-number field, single-choice chips and a muted label above a group.
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVariant>
+#include <QVariantAnimation>
+
+#include <optional>
+
+// A single-line field whose label sits inside it while empty and floats to
+// the top edge (light bronze while focused) once focused or filled.
+class FloatingField : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit FloatingField(const QString &label, QWidget *parent = nullptr);
+    QString label() const { return _label; }
+    void setLabel(const QString &label);
+    // The label floats (focused or filled).
+    bool floating() const { return hasFocus() || !text().isEmpty(); }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    QString _label;
+};
+
+// Digits only: any other character typed or pasted is dropped.
+class IntField : public FloatingField {
+    Q_OBJECT
+public:
+    explicit IntField(const QString &label, const QString &fieldKey = {}, QWidget *parent = nullptr);
+    // The number typed; nothing while empty or too long for 64 bits.
+    std::optional<qint64> value() const;
+
+Q_SIGNALS:
+    // After an edit by the user, with the new text.
+    void changed(const QString &text);
+
+private:
+    void keepDigits(const QString &edited);
+};
+
+// The muted text that stands above a group of chips.
+class FieldLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit FieldLabel(const QString &text, QWidget *parent = nullptr);
+};
+
+// A rounded chip: the page tabs' filter chips (bronze glow and light bronze
+// text when selected) and the forms' choice chips (white text).
+class Chip : public QAbstractButton {
+    Q_OBJECT
+public:
+    enum class Kind { Filter, Choice };
+    Chip(const QString &label, Kind kind, QWidget *parent = nullptr);
+    void setSelected(bool on);
+    bool selected() const { return _selected; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void enterEvent(QEnterEvent *) override;
+    void leaveEvent(QEvent *) override;
+
+private:
+    int verticalPadding() const;
+
+    Kind _kind;
+    bool _selected = false;
+    bool _hover = false;
+    qreal _sel = 0; // 0..1, animated over 150 ms
+    QVariantAnimation _anim;
+};
+
+// Single-choice chips in lines (8 apart). A tap on any chip, also the
+// selected one, selects it and reports its value; there is no deselection.
+// A selected value that is not an option selects nothing.
+class PickChips : public QWidget {
+    Q_OBJECT
+public:
+    using Options = QList<QPair<QVariant, QString>>;
+    PickChips(const Options &options, const QVariant &selected, QWidget *parent = nullptr);
+    QVariant selected() const { return _selected; }
+    void setSelected(const QVariant &value);
+    Chip *chip(const QVariant &value) const;
+
+Q_SIGNALS:
+    void picked(const QVariant &value);
+
+private:
+    Options _options;
+    QVariant _selected;
+    QList<Chip *> _chips;
+};

@@ -1,0 +1,279 @@
+#include "widgets/page_tabs.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include "core/theme.h"
+#include "widgets/form_fields.h"
+#include "widgets/kit_paint.h"
+#include "widgets/motion.h"
+#include "widgets/wrap_layout.h"
+
+namespace {
+
+// A tab of the strip: only its text; the pill underneath marks the selection.
+class TabButton : public QAbstractButton {
+public:
+    TabButton(const QString &label, QWidget *parent) : QAbstractButton(parent)
+    {
+        setText(label);
+        setCursor(Qt::PointingHandCursor);
+        setFont(Tl::font(13, QFont::DemiBold));
+    }
+    void setSelected(bool on)
+    {
+        _selected = on;
+        update();
+    }
+    void setTall(bool tall)
+    {
+        _tall = tall;
+        updateGeometry();
+    }
+    QSize sizeHint() const override
+    {
+        return {QFontMetrics(font()).horizontalAdvance(text()) + 32, _tall ? 44 : 36};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (underMouse() && !_selected) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(Tl::pressHighlight);
+            p.drawRoundedRect(QRectF(rect()), Tl::tabRadius, Tl::tabRadius);
+        }
+        p.setPen(_selected ? Tl::text : Tl::muted);
+        p.setFont(font());
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+    void enterEvent(QEnterEvent *) override { update(); }
+    void leaveEvent(QEvent *) override { update(); }
+
+private:
+    bool _selected = false;
+    bool _tall = false;
+};
+
+// The strip's box: padding 4, surface, outline, radius 12; it paints the pill
+// under the tab buttons.
+class TabRow : public QWidget {
+public:
+    std::function<std::optional<QRectF>()> pill;
+
+    explicit TabRow(QWidget *parent) : QWidget(parent) { setObjectName(QStringLiteral("tabRow")); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(Tl::outline, 1));
+        p.setBrush(Tl::surface);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Tl::tabStripRadius, Tl::tabStripRadius);
+        if (auto r = pill ? pill() : std::nullopt)
+            Tl::paintPill(p, *r, Tl::tabRadius, true);
+    }
+};
+
+// The filter chips' box paints the bronze glow of the selected chip under it.
+class ChipBox : public QWidget {
+public:
+    QList<Chip *> chips;
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        for (Chip *chip : chips)
+            if (chip->selected())
+                paintSoftRect(p, QRectF(chip->geometry()), Tl::radius, Tl::glow, 7);
+    }
+};
+
+} // namespace
+
+PageTabs::PageTabs(const Tabs &tabs, const QString &selected, bool chips, QWidget *parent)
+    : QWidget(parent), _tabs(tabs), _selected(selected), _chips(chips)
+{
+    setObjectName(QStringLiteral("pageTabs"));
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0.2, 0.8), QPointF(0.2, 1.0), QPointF(1, 1));
+    _glide.setEasingCurve(curve);
+    _glide.setDuration(240);
+    connect(&_glide, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        _pill = v.toRectF();
+        if (_row)
+            _row->update();
+    });
+    if (chips)
+        buildChips();
+    else
+        buildStrip();
+}
+
+void PageTabs::buildStrip()
+{
+    auto *outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    _scroll = new QScrollArea(this);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _scroll->setWidgetResizable(false);
+    _scroll->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    _scroll->viewport()->setAutoFillBackground(false);
+    _scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+    _scroll->viewport()->installEventFilter(this);
+    outer->addWidget(_scroll);
+
+    auto *row = new TabRow(nullptr);
+    row->pill = [this] { return _pill; };
+    _row = row;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(4, 4, 0, 4); // each tab brings its own 4 gap on the right
+    layout->setSpacing(0);
+    for (const auto &[key, label] : _tabs) {
+        auto *button = new TabButton(label, row);
+        button->setObjectName(QStringLiteral("tab_") + key);
+        button->setSelected(key == _selected);
+        button->installEventFilter(this);
+        connect(button, &QAbstractButton::clicked, this, [this, key = key] {
+            Motion::hush();
+            Q_EMIT changed(key);
+        });
+        layout->addWidget(button);
+        layout->addSpacing(4);
+        _buttons.append(button);
+    }
+    _scroll->setWidget(row);
+    row->adjustSize();
+    applyWindowSize();
+}
+
+void PageTabs::buildChips()
+{
+    auto *box = new ChipBox(this);
+    auto *outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(box);
+    auto *wrap = new WrapLayout(6, 6, WrapLayout::Align::Start, box);
+    wrap->setContentsMargins(0, 0, 0, 0);
+    for (const auto &[key, label] : _tabs) {
+        auto *chip = new Chip(label, Chip::Kind::Filter, box);
+        chip->setObjectName(QStringLiteral("tab_") + key);
+        chip->setSelected(key == _selected);
+        connect(chip, &QAbstractButton::clicked, this, [this, key = key] {
+            Motion::hush();
+            Q_EMIT changed(key);
+        });
+        wrap->addWidget(chip);
+        box->chips.append(chip);
+        _buttons.append(chip);
+    }
+}
+
+QAbstractButton *PageTabs::tab(const QString &key) const
+{
+    for (int i = 0; i < _tabs.size(); ++i)
+        if (_tabs[i].first == key)
+            return _buttons[i];
+    return nullptr;
+}
+
+void PageTabs::setSelected(const QString &key)
+{
+    _selected = key;
+    for (int i = 0; i < _tabs.size(); ++i) {
+        const bool on = _tabs[i].first == key;
+        if (_chips)
+            static_cast<Chip *>(_buttons[i])->setSelected(on);
+        else
+            static_cast<TabButton *>(_buttons[i])->setSelected(on);
+    }
+    if (_chips) {
+        if (auto *box = _buttons.isEmpty() ? nullptr : _buttons.first()->parentWidget())
+            box->update();
+        return;
+    }
+    measure();
+    if (auto *button = tab(key))
+        _scroll->ensureWidgetVisible(button, 16, 0);
+}
+
+void PageTabs::measure()
+{
+    QAbstractButton *button = tab(_selected);
+    if (!_row || !button || !button->isVisible())
+        return; // an unknown key keeps the pill where it was
+    const QRectF rect(button->geometry());
+    if (_target && *_target == rect)
+        return;
+    _target = rect;
+    const bool jump = _first || !_pill || !Motion::enabled();
+    _glide.stop();
+    if (jump) {
+        _pill = rect;
+        _first = false;
+        _row->update();
+        return;
+    }
+    _glide.setStartValue(*_pill);
+    _glide.setEndValue(rect);
+    _glide.start();
+}
+
+void PageTabs::applyWindowSize()
+{
+    if (_chips || !_row)
+        return;
+    const bool tall = window() && window()->width() < Tl::touchBreakpoint;
+    for (auto *b : _buttons)
+        static_cast<TabButton *>(b)->setTall(tall);
+    _row->adjustSize();
+    _scroll->setFixedHeight(_row->height());
+    measure();
+}
+
+void PageTabs::showEvent(QShowEvent *)
+{
+    if (_window != window()) {
+        if (_window)
+            _window->removeEventFilter(this);
+        _window = window();
+        _window->installEventFilter(this);
+    }
+    applyWindowSize();
+    measure();
+}
+
+bool PageTabs::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _window && event->type() == QEvent::Resize) {
+        applyWindowSize();
+        for (auto *b : _buttons)
+            b->updateGeometry();
+        return false;
+    }
+    if (_scroll && watched == _scroll->viewport() && event->type() == QEvent::Wheel) {
+        // A vertical wheel scrolls a strip that is wider than its place.
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        auto *bar = _scroll->horizontalScrollBar();
+        if (bar->maximum() > 0) {
+            bar->setValue(bar->value() - wheel->angleDelta().y() / 2);
+            return true;
+        }
+        return false;
+    }
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && watched == tab(_selected))
+        measure();
+    return false;
+}
