@@ -44,6 +44,7 @@ DemoBackend::DemoBackend(QObject *parent) : QObject(parent)
     });
     addAuthRoutes(*this);
     addClubRoutes(*this);
+    addCashRoutes(*this);
 }
 
 DemoBackend::~DemoBackend() = default;

@@ -89,3 +89,4 @@ private:
 // Route sets, one file each.
 void addAuthRoutes(DemoBackend &backend);
 void addClubRoutes(DemoBackend &backend);
+void addCashRoutes(DemoBackend &backend);

@@ -1,0 +1,227 @@
+// The cash desk of the sample club: opening a shift, cash operations and
+// their cancelling, with their effect on the expected cash; and what the cash
+// dashboard's mini cards read of the floor, open bills and unpaid bills.
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include "demo_backend.h"
+
+namespace {
+using Reply = DemoBackend::Reply;
+using Request = DemoBackend::Request;
+
+QString S(const char *s) { return QString::fromUtf8(s); }
+
+// The sample data writes times as "now-<minutes>m" so that durations and
+// "opened at" look alive whenever the demo runs.
+QJsonValue resolveTimes(const QJsonValue &v, const QDateTime &now)
+{
+    static const QRegularExpression rel(QStringLiteral("^now-(\\d+)m$"));
+    if (v.isString()) {
+        const auto m = rel.match(v.toString());
+        if (m.hasMatch())
+            return now.addSecs(-60 * m.captured(1).toLongLong()).toString(Qt::ISODate);
+        return v;
+    }
+    if (v.isObject()) {
+        QJsonObject o = v.toObject();
+        for (auto it = o.begin(); it != o.end(); ++it)
+            it.value() = resolveTimes(it.value(), now);
+        return o;
+    }
+    if (v.isArray()) {
+        QJsonArray a = v.toArray();
+        for (auto it = a.begin(); it != a.end(); ++it)
+            *it = resolveTimes(*it, now);
+        return a;
+    }
+    return v;
+}
+
+// Which way an operation moves the drawer.
+int sign(const QString &type)
+{
+    if (type == QLatin1String("EXPENSE") || type == QLatin1String("COLLECTION")
+        || type == QLatin1String("WITHDRAWAL"))
+        return -1;
+    return 1;
+}
+
+double num(const QJsonValue &v) { return v.isDouble() ? v.toDouble() : 0; }
+
+// Cash in the drawer: the opening count, cash takings, the operations that
+// stand, less cash refunds and cash the owner took.
+void recompute(QJsonObject &st)
+{
+    const QJsonObject shift = st.value(QStringLiteral("shift")).toObject();
+    QJsonObject summary = st.value(QStringLiteral("summary")).toObject();
+    double cash = num(shift.value(QStringLiteral("openingCash")))
+                  + num(summary.value(QStringLiteral("byMethod")).toObject().value(QStringLiteral("CASH")));
+    double in = 0, out = 0;
+    for (const QJsonValue &v : st.value(QStringLiteral("ops")).toArray()) {
+        const QJsonObject op = v.toObject();
+        if (op.value(QStringLiteral("cancelled")).toBool())
+            continue;
+        const double amount = num(op.value(QStringLiteral("amount")));
+        (sign(op.value(QStringLiteral("type")).toString()) > 0 ? in : out) += amount;
+    }
+    cash += in - out;
+    cash -= num(summary.value(QStringLiteral("adjustments")).toObject().value(QStringLiteral("refund"))
+                    .toObject().value(QStringLiteral("amount")));
+    cash -= num(summary.value(QStringLiteral("nonMoney")).toObject().value(QStringLiteral("owner"))
+                    .toObject().value(QStringLiteral("cash")));
+    summary.insert(QStringLiteral("expectedCash"), cash);
+    summary.insert(QStringLiteral("cashIn"), in);
+    summary.insert(QStringLiteral("cashOut"), out);
+    st.insert(QStringLiteral("summary"), summary);
+}
+
+// A club-time hour decides a day or a night shift (08:00–19:59 is day).
+QString shiftKind(const QDateTime &nowUtc)
+{
+    const int hour = nowUtc.addSecs(5 * 3600).time().hour();
+    return hour >= 8 && hour < 20 ? QStringLiteral("DAY") : QStringLiteral("NIGHT");
+}
+
+qint64 nextOpId(const QJsonArray &ops)
+{
+    qint64 top = 500;
+    for (const QJsonValue &v : ops)
+        top = std::max(top, v.toObject().value(QStringLiteral("id")).toInteger());
+    return top + 1;
+}
+
+Reply readOf(DemoBackend &b, const char *key)
+{
+    return Reply::ok(b.state().value(QLatin1String(key)).toObject());
+}
+
+} // namespace
+
+void addCashRoutes(DemoBackend &b)
+{
+    // Resolve the relative times of the sample once, at start.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (const char *key : {"shiftState", "tabs", "redzone", "hall"})
+        b.state().insert(QLatin1String(key), resolveTimes(b.state().value(QLatin1String(key)), now));
+    {
+        QJsonObject st = b.state().value(QStringLiteral("shiftState")).toObject();
+        if (st.value(QStringLiteral("shift")).isObject())
+            recompute(st);
+        b.state().insert(QStringLiteral("shiftState"), st);
+    }
+
+    b.route("POST", QStringLiteral("/api/shift/open"), [&b](Request &r) {
+        if (!b.can(*r.me, QStringLiteral("cash:open_shift")))
+            return Reply::error(403, S("Открыть смену может кассир или оператор"), QStringLiteral("FORBIDDEN"));
+        QJsonObject st = b.state().value(QStringLiteral("shiftState")).toObject();
+        if (st.value(QStringLiteral("shift")).isObject())
+            return Reply::error(409, S("Смена уже открыта"), QStringLiteral("SHIFT_OPEN"));
+        const QJsonValue cash = r.body.value(QStringLiteral("openingCash"));
+        if (!cash.isDouble() || cash.toDouble() < 0 || cash.toDouble() != std::floor(cash.toDouble()))
+            return Reply::error(400, S("Пересчитайте наличные в ящике и введите сумму"));
+        const QJsonObject last = st.value(QStringLiteral("lastClosed")).toObject();
+        const qint64 number = last.value(QStringLiteral("number")).toInteger() + 1;
+        const QJsonObject me{{QStringLiteral("id"), r.me->value(QStringLiteral("id"))},
+                             {QStringLiteral("name"), r.me->value(QStringLiteral("name"))}};
+        const QDateTime at = QDateTime::currentDateTimeUtc();
+        st.insert(QStringLiteral("shift"), QJsonObject{
+            {QStringLiteral("id"), number},
+            {QStringLiteral("number"), number},
+            {QStringLiteral("kind"), shiftKind(at)},
+            {QStringLiteral("openedAt"), at.toString(Qt::ISODate)},
+            {QStringLiteral("openingCash"), cash.toInteger()},
+            {QStringLiteral("openedBy"), me},
+            {QStringLiteral("team"), QJsonObject{{QStringLiteral("cashier"), me}}},
+        });
+        st.insert(QStringLiteral("summary"), QJsonObject{
+            {QStringLiteral("allMoney"), 0},
+            {QStringLiteral("byMethod"), QJsonObject{{QStringLiteral("CASH"), 0}, {QStringLiteral("BANK"), 0},
+                                                     {QStringLiteral("POS"), 0}, {QStringLiteral("FREEDOM"), 0}}},
+        });
+        st.insert(QStringLiteral("ops"), QJsonArray{});
+        recompute(st);
+        b.state().insert(QStringLiteral("shiftState"), st);
+        return Reply::ok(st.value(QStringLiteral("shift")));
+    });
+
+    b.route("POST", QStringLiteral("/api/cash/ops"), [&b](Request &r) {
+        if (!b.can(*r.me, QStringLiteral("cash:open_shift")))
+            return Reply::error(403, S("Нет права на кассовые операции"), QStringLiteral("FORBIDDEN"));
+        return b.once(r, [&b, &r] {
+            QJsonObject st = b.state().value(QStringLiteral("shiftState")).toObject();
+            if (!st.value(QStringLiteral("shift")).isObject())
+                return Reply::error(409, S("Смена не открыта"), QStringLiteral("NO_SHIFT"));
+            const QString type = r.body.value(QStringLiteral("type")).toString();
+            QJsonObject allowed;
+            for (const QJsonValue &v : st.value(QStringLiteral("allowedOps")).toArray())
+                if (v.toObject().value(QStringLiteral("type")).toString() == type)
+                    allowed = v.toObject();
+            if (allowed.isEmpty())
+                return Reply::error(400, S("Такая операция недоступна"), QStringLiteral("BAD_TYPE"));
+            const QJsonValue amountV = r.body.value(QStringLiteral("amount"));
+            const double amount = amountV.toDouble();
+            if (!amountV.isDouble() || amount < 1 || amount != std::floor(amount))
+                return Reply::error(400, S("Введите сумму"), QStringLiteral("BAD_AMOUNT"));
+            const QString reason = r.body.value(QStringLiteral("reason")).toString().trimmed();
+            if (allowed.value(QStringLiteral("reason")).toBool() && reason.isEmpty())
+                return Reply::error(400, S("Напишите, за что расход"), QStringLiteral("NO_REASON"));
+            const double drawer = num(st.value(QStringLiteral("summary")).toObject()
+                                          .value(QStringLiteral("expectedCash")));
+            if (sign(type) < 0 && amount > drawer)
+                return Reply::error(400, S("В кассе нет столько наличных: сейчас %1 ₸").arg(qint64(drawer)),
+                                    QStringLiteral("OVER_CASH"));
+            QJsonArray ops = st.value(QStringLiteral("ops")).toArray();
+            QJsonObject op{
+                {QStringLiteral("id"), nextOpId(ops)},
+                {QStringLiteral("type"), type},
+                {QStringLiteral("label"), allowed.value(QStringLiteral("label"))},
+                {QStringLiteral("amount"), qint64(amount)},
+                {QStringLiteral("at"), DemoBackend::nowIso()},
+                {QStringLiteral("by"), r.me->value(QStringLiteral("name"))},
+                {QStringLiteral("cancelled"), false},
+            };
+            if (!reason.isEmpty())
+                op.insert(QStringLiteral("reason"), reason);
+            ops.append(op);
+            st.insert(QStringLiteral("ops"), ops);
+            recompute(st);
+            b.state().insert(QStringLiteral("shiftState"), st);
+            return Reply::ok(op);
+        });
+    });
+
+    b.route("POST", QStringLiteral("/api/cash/ops/:id/cancel"), [&b](Request &r) {
+        if (!b.can(*r.me, QStringLiteral("cash:open_shift")))
+            return Reply::error(403, S("Нет права на кассовые операции"), QStringLiteral("FORBIDDEN"));
+        QJsonObject st = b.state().value(QStringLiteral("shiftState")).toObject();
+        if (!st.value(QStringLiteral("shift")).isObject())
+            return Reply::error(409, S("Смена не открыта"), QStringLiteral("NO_SHIFT"));
+        bool ok = false;
+        const qint64 id = r.param(0).toLongLong(&ok);
+        QJsonArray ops = st.value(QStringLiteral("ops")).toArray();
+        for (qsizetype i = 0; ok && i < ops.size(); ++i) {
+            QJsonObject op = ops[i].toObject();
+            if (op.value(QStringLiteral("id")).toInteger() != id)
+                continue;
+            if (op.value(QStringLiteral("cancelled")).toBool())
+                return Reply::error(409, S("Операция уже отменена"), QStringLiteral("CANCELLED"));
+            op.insert(QStringLiteral("cancelled"), true);
+            op.insert(QStringLiteral("cancelReason"), r.body.value(QStringLiteral("reason")).toString().trimmed());
+            op.insert(QStringLiteral("cancelledBy"), r.me->value(QStringLiteral("name")));
+            ops[i] = op;
+            st.insert(QStringLiteral("ops"), ops);
+            recompute(st);
+            b.state().insert(QStringLiteral("shiftState"), st);
+            return Reply::ok(op);
+        }
+        return Reply::error(404, S("Операция не найдена"));
+    });
+
+    // What the dashboard's mini cards and lounge tile read.
+    b.route("GET", QStringLiteral("/api/hall"), [&b](Request &) { return readOf(b, "hall"); });
+    b.route("GET", QStringLiteral("/api/tabs"), [&b](Request &) { return readOf(b, "tabs"); });
+    b.route("GET", QStringLiteral("/api/redzone"), [&b](Request &) { return readOf(b, "redzone"); });
+    b.route("GET", QStringLiteral("/api/bar/shift"), [&b](Request &) { return readOf(b, "barShift"); });
+}

@@ -1,0 +1,197 @@
+// The demo back end's cash desk: opening a shift, cash operations and their
+// cancelling move the expected cash as a real back end would, refuse what the
+// role may not do and answer a repeated clientId once.
+
+#include <QTest>
+#include <qcoro/qcorotask.h>
+
+#include "core/api.h"
+#include "core/errors.h"
+#include "support/demo_scope.h"
+#include "support/test_scope.h"
+
+namespace {
+
+struct Answer {
+    int status = 200;
+    QJsonValue body;
+    QString message;
+};
+
+Answer call(Api &api, const QByteArray &method, const QString &path, const QJsonObject &body = {})
+{
+    Answer a;
+    try {
+        if (method == "GET")
+            a.body = finish(api.get(path));
+        else
+            a.body = finish(api.post(path, QJsonValue(body)));
+    } catch (const ApiError &e) {
+        a.status = e.status;
+        a.message = e.message;
+    }
+    return a;
+}
+
+QJsonObject current(Api &api) { return call(api, "GET", QStringLiteral("/api/shift/current")).body.toObject(); }
+double expected(Api &api) { return current(api)["summary"].toObject()["expectedCash"].toDouble(); }
+
+} // namespace
+
+class TestDemoCash : public QObject {
+    Q_OBJECT
+private:
+    // Signs employee in on the demo's client.
+    static void as(DemoScope &demo, qint64 employee) { demo.api->setToken(demo.backend.signIn(employee)); }
+    static void closeShift(DemoScope &demo)
+    {
+        QJsonObject st = demo.backend.state()["shiftState"].toObject();
+        st["shift"] = QJsonValue::Null;
+        demo.backend.state()["shiftState"] = st;
+    }
+
+private Q_SLOTS:
+    void sampleShiftAddsUp()
+    {
+        DemoScope demo;
+        as(demo, 4);
+        const QJsonObject st = current(*demo.api);
+        QVERIFY(st["shift"].isObject());
+        QVERIFY(!st["allowedOps"].toArray().isEmpty());
+        // 20 000 opening + 86 500 cash takings + 10 000 in − 3 500 − 50 000 out
+        // (the cancelled 1 200 does not count) − 1 000 refunded.
+        QCOMPARE(st["summary"].toObject()["expectedCash"].toDouble(), 62000.0);
+        // Relative sample times are real timestamps by now.
+        QVERIFY(QDateTime::fromString(st["shift"].toObject()["openedAt"].toString(), Qt::ISODate).isValid());
+    }
+
+    void openingAShift()
+    {
+        DemoScope demo;
+        closeShift(demo);
+        as(demo, 7); // cleaner: no cash:open_shift
+        QCOMPARE(call(*demo.api, "POST", "/api/shift/open", {{"openingCash", 15000}}).status, 403);
+        as(demo, 4);
+        QCOMPARE(call(*demo.api, "POST", "/api/shift/open", {{"openingCash", "x"}}).status, 400);
+        const Answer ok = call(*demo.api, "POST", "/api/shift/open", {{"openingCash", 15000}});
+        QCOMPARE(ok.status, 200);
+        const QJsonObject st = current(*demo.api);
+        QCOMPARE(st["shift"].toObject()["number"].toInt(), 42);
+        QCOMPARE(st["shift"].toObject()["team"].toObject()["cashier"].toObject()["id"].toInt(), 4);
+        QCOMPARE(st["summary"].toObject()["expectedCash"].toDouble(), 15000.0);
+        QVERIFY(st["ops"].toArray().isEmpty());
+        const Answer again = call(*demo.api, "POST", "/api/shift/open", {{"openingCash", 1}});
+        QCOMPARE(again.status, 409);
+        QCOMPARE(again.message, QStringLiteral("Смена уже открыта"));
+    }
+
+    void operationsMoveTheDrawer_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<double>("delta");
+        QTest::newRow("deposit") << "DEPOSIT" << 2000.0;
+        QTest::newRow("expense") << "EXPENSE" << -2000.0;
+        QTest::newRow("collection") << "COLLECTION" << -2000.0;
+        QTest::newRow("correction") << "CORRECTION" << 2000.0;
+    }
+    void operationsMoveTheDrawer()
+    {
+        QFETCH(QString, type);
+        QFETCH(double, delta);
+        DemoScope demo;
+        as(demo, 4);
+        const double before = expected(*demo.api);
+        const Answer a = call(*demo.api, "POST", "/api/cash/ops",
+                              {{"clientId", "00112233aabbccdd"}, {"type", type}, {"amount", 2000}, {"reason", "тест"}});
+        QCOMPARE(a.status, 200);
+        QCOMPARE(expected(*demo.api), before + delta);
+        const QJsonObject op = current(*demo.api)["ops"].toArray().last().toObject();
+        QCOMPARE(op["type"].toString(), type);
+        QCOMPARE(op["reason"].toString(), QStringLiteral("тест"));
+        QCOMPARE(op["by"].toString(), QStringLiteral("Алия Нурланова"));
+
+        // Cancelling puts the drawer back; a second cancel is refused.
+        const QString cancel = QStringLiteral("/api/cash/ops/%1/cancel").arg(op["id"].toInteger());
+        QCOMPARE(call(*demo.api, "POST", cancel, {{"reason", ""}}).status, 200);
+        QCOMPARE(expected(*demo.api), before);
+        QCOMPARE(call(*demo.api, "POST", cancel, {{"reason", ""}}).status, 409);
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<qint64>("employee");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        const auto op = [](const char *type, QJsonValue amount, const char *reason = nullptr) {
+            QJsonObject o{{"clientId", QString::number(qHash(QString::fromLatin1(type)), 16)},
+                          {"type", type}, {"amount", amount}};
+            if (reason)
+                o["reason"] = reason;
+            return o;
+        };
+        QTest::newRow("bartender may not") << qint64(6) << op("DEPOSIT", 100) << 403 << "Нет права на кассовые операции";
+        QTest::newRow("unknown type") << qint64(4) << op("GIFT", 100) << 400 << "Такая операция недоступна";
+        QTest::newRow("zero amount") << qint64(4) << op("DEPOSIT", 0) << 400 << "Введите сумму";
+        QTest::newRow("fraction") << qint64(4) << op("DEPOSIT", 10.5) << 400 << "Введите сумму";
+        QTest::newRow("expense without reason") << qint64(4) << op("EXPENSE", 100, "  ") << 400
+                                                << "Напишите, за что расход";
+        QTest::newRow("more than the drawer") << qint64(4) << op("COLLECTION", 999999) << 400
+                                              << "В кассе нет столько наличных: сейчас 62000 ₸";
+    }
+    void refusals()
+    {
+        QFETCH(qint64, employee);
+        QFETCH(QJsonObject, body);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        DemoScope demo;
+        as(demo, employee);
+        const Answer a = call(*demo.api, "POST", "/api/cash/ops", body);
+        QCOMPARE(a.status, status);
+        QCOMPARE(a.message, message);
+        as(demo, 4);
+        QCOMPARE(expected(*demo.api), 62000.0);
+    }
+
+    void noShiftNoOperations()
+    {
+        DemoScope demo;
+        closeShift(demo);
+        as(demo, 4);
+        const Answer a = call(*demo.api, "POST", "/api/cash/ops",
+                              {{"clientId", "a1"}, {"type", "DEPOSIT"}, {"amount", 100}});
+        QCOMPARE(a.status, 409);
+    }
+
+    void repeatedClientIdBooksOnce()
+    {
+        DemoScope demo;
+        as(demo, 4);
+        const QJsonObject body{{"clientId", "feedfacecafebeef"}, {"type", "DEPOSIT"}, {"amount", 700}};
+        const Answer first = call(*demo.api, "POST", "/api/cash/ops", body);
+        const Answer second = call(*demo.api, "POST", "/api/cash/ops", body);
+        QCOMPARE(second.body, first.body);
+        QCOMPARE(expected(*demo.api), 62700.0);
+        // A failed attempt is not remembered: fixing it under the same key books.
+        const QJsonObject bad{{"clientId", "0badc0de0badc0de"}, {"type", "EXPENSE"}, {"amount", 300}};
+        QCOMPARE(call(*demo.api, "POST", "/api/cash/ops", bad).status, 400);
+        QJsonObject fixed = bad;
+        fixed["reason"] = "Скотч";
+        QCOMPARE(call(*demo.api, "POST", "/api/cash/ops", fixed).status, 200);
+        QCOMPARE(expected(*demo.api), 62400.0);
+    }
+
+    void miniCardSources()
+    {
+        DemoScope demo;
+        as(demo, 4);
+        for (const char *path : {"/api/hall", "/api/tabs", "/api/redzone", "/api/bar/shift"})
+            QVERIFY2(!call(*demo.api, "GET", QString::fromLatin1(path)).body.toObject().isEmpty(), path);
+        const QJsonObject hall = call(*demo.api, "GET", "/api/hall").body.toObject();
+        QVERIFY(hall["live"].toObject()["ok"].toBool());
+    }
+};
+
+QTEST_MAIN(TestDemoCash)
+#include "tst_demo_cash.moc"
