@@ -118,9 +118,9 @@ private Q_SLOTS:
     void statSingleTileFillsWidth()
     {
         Stats stats({{QStringLiteral("Выручка"), money(125000), {}, {}, {}}});
-        const int h = stats.layout()->heightForWidth(700);
-        stats.layout()->setGeometry(QRect(0, 0, 700, h));
-        QCOMPARE(stats.tiles().first()->width(), 700);
+        stats.resize(700, stats.layout()->heightForWidth(700));
+        stats.show();
+        QTRY_COMPARE(stats.tiles().first()->width(), 700);
         Stats none({});
         QCOMPARE(none.layout()->heightForWidth(700), 0);
     }

@@ -7,6 +7,8 @@
 #include "core/formats.h"
 #include "core/theme.h"
 #include "widgets/cards.h"
+#include "widgets/live_text.h"
+#include "widgets/motion.h"
 #include "widgets/pressable.h"
 #include "widgets/tiles.h"
 
@@ -138,6 +140,26 @@ private Q_SLOTS:
         QVERIFY(!still.hot());
         QApplication::sendEvent(&live, &enter);
         QVERIFY(live.hot());
+    }
+
+    void moneyStatFigure()
+    {
+        MoneyStat tile(QStringLiteral("Наличные"), money(1000));
+        tile.resize(220, tile.heightForWidth(220));
+        tile.show();
+        auto *figure = tile.findChild<LiveText *>(QStringLiteral("statFigure"));
+        QVERIFY(figure);
+        tile.setValue(money(1500));
+        QCOMPARE(figure->text(), money(1500));
+        if (Motion::enabled() && !Motion::hushed())
+            QCOMPARE(figure->direction(), 1);
+
+        // A long amount in a small tile is drawn smaller, never cut.
+        MoneyStat small(QStringLiteral("Итого"), money(1234567890));
+        small.resize(130, small.heightForWidth(130));
+        small.show();
+        auto *big = small.findChild<LiveText *>(QStringLiteral("statFigure"));
+        QVERIFY(big->sizeHint().width() <= big->width() + 1);
     }
 
     void narrowWindowDropsHint()

@@ -9,7 +9,7 @@
 
 namespace {
 
-const TextStyle kLabel{13.5, QFont::DemiBold};
+const TextStyle kLabel{13.5, QFont::DemiBold, std::nullopt};
 constexpr int kIcon = 18;
 constexpr int kIconGap = 8;
 constexpr qreal kGlowBlur = 20;

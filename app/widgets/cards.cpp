@@ -81,7 +81,7 @@ InfoCard::InfoCard(const QString &title, QWidget *parent) : QWidget(parent)
     head->setSpacing(10);
     _titles = new QWidget(this);
     _titlesLayout = new WrapLayout(8, 2, WrapLayout::Align::Start, _titles);
-    _titlesLayout->addWidget(styledLabel(title, {15}, false));
+    _titlesLayout->addWidget(styledLabel(title, {15, QFont::Normal, std::nullopt}, false));
     head->addWidget(_titles, 1);
     _body->addLayout(head);
     _body->addSpacing(14);
@@ -182,7 +182,7 @@ RevenueCard::RevenueCard(const QString &title, const QString &icon, double total
     head->addWidget(iconLabel, 0, Qt::AlignBottom);
     head->addSpacing(8);
     head->addWidget(styledLabel(title, {13, QFont::Normal, Tl::muted}), 1, Qt::AlignBottom);
-    auto *sum = new MoneyText(money(total), {28});
+    auto *sum = new MoneyText(money(total), {28, QFont::Normal, std::nullopt});
     sum->setObjectName(QStringLiteral("revenueTotal"));
     head->addWidget(sum, 0, Qt::AlignBottom);
     col->addLayout(head);
@@ -258,7 +258,7 @@ MiniStats::MiniStats(const QList<Item> &items, QWidget *parent) : QWidget(parent
 LinkBtn::LinkBtn(const QString &label, std::function<void()> onTap, QWidget *parent) : QAbstractButton(parent)
 {
     setText(label);
-    setFont(TextStyle{12.5}.font());
+    setFont(TextStyle{12.5, QFont::Normal, std::nullopt}.font());
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -9,6 +9,7 @@
 
 #include "core/theme.h"
 #include "widgets/kit_paint.h"
+#include "widgets/reveal.h"
 #include "widgets/wrap_layout.h"
 
 namespace {
@@ -72,7 +73,7 @@ KitPage::KitPage(const QString &title, QWidget *parent) : QWidget(parent)
     _titleText = title;
     _title = new QLabel(title, _header);
     _title->setObjectName(QStringLiteral("kitTitle"));
-    _title->setFont(TextStyle{22, QFont::Medium}.font());
+    _title->setFont(TextStyle{22, QFont::Medium, std::nullopt}.font());
     _title->setTextFormat(Qt::PlainText);
     _headerLayout->addWidget(_title);
     _actions = new QWidget(_header);
@@ -86,7 +87,7 @@ KitPage::KitPage(const QString &title, QWidget *parent) : QWidget(parent)
     _subtitle = new QLabel(_content);
     _subtitle->setObjectName(QStringLiteral("kitSubtitle"));
     _subtitle->setWordWrap(true);
-    _subtitle->setFont(TextStyle{13}.font());
+    _subtitle->setFont(TextStyle{13, QFont::Normal, std::nullopt}.font());
     _subtitle->setStyleSheet(QStringLiteral("color:%1;").arg(Tl::css(Tl::muted)));
     _subtitle->hide();
     _column->addWidget(_subtitle);
@@ -119,9 +120,10 @@ void KitPage::addAction(QWidget *action)
 
 void KitPage::addBlock(QWidget *block)
 {
-    // Before the closing stretch: the block, then its 16 gap.
+    // Before the closing stretch: the block rising into place in its turn,
+    // then its 16 gap.
     const int at = _column->count() - 1;
-    _column->insertWidget(at, block);
+    _column->insertWidget(at, new Reveal(block, int(_blocks.size()), false));
     _column->insertSpacing(at + 1, kBetweenBlocks);
     _blocks.append(block);
 }
@@ -129,12 +131,14 @@ void KitPage::addBlock(QWidget *block)
 void KitPage::clearBlocks()
 {
     for (QWidget *block : std::as_const(_blocks)) {
-        const int at = _column->indexOf(block);
-        if (at >= 0)
-            delete _column->takeAt(at + 1); // its gap
-        block->deleteLater();
-        block->hide();
-        _column->removeWidget(block);
+        QWidget *wrapper = block->parentWidget();
+        const int at = _column->indexOf(wrapper);
+        if (at < 0)
+            continue;
+        delete _column->takeAt(at + 1); // its gap
+        _column->removeWidget(wrapper);
+        wrapper->hide();
+        wrapper->deleteLater();
     }
     _blocks.clear();
 }

@@ -13,6 +13,7 @@
 #include "widgets/icons.h"
 #include "widgets/money_text.h"
 #include "widgets/motion.h"
+#include "widgets/reveal.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ Block::Block(const QString &title, const QString &subtitle, QWidget *parent) : T
     auto *titles = new QVBoxLayout;
     titles->setContentsMargins(0, 0, 0, 0);
     titles->setSpacing(3);
-    titles->addWidget(textLabel(title, {15, QFont::DemiBold}));
+    titles->addWidget(textLabel(title, {15, QFont::DemiBold, std::nullopt}));
     if (!subtitle.isEmpty())
         titles->addWidget(textLabel(subtitle, {12.5, QFont::Normal, Tl::muted}));
     row->addLayout(titles, 1);
@@ -165,7 +166,7 @@ EmptyNote::EmptyNote(const QString &text, const QString &title, QWidget *parent)
     col->setContentsMargins(8, 22, 8, 22);
     col->setSpacing(0);
     if (!title.isEmpty()) {
-        auto *t = textLabel(title, {16, QFont::ExtraBold});
+        auto *t = textLabel(title, {16, QFont::ExtraBold, std::nullopt});
         t->setAlignment(Qt::AlignHCenter);
         col->addWidget(t);
         col->addSpacing(6);
@@ -187,12 +188,12 @@ KV::KV(const QString &label, const QString &value, const QString &note, std::opt
     auto *left = new QVBoxLayout;
     left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(0);
-    left->addWidget(textLabel(label, {14}));
+    left->addWidget(textLabel(label, {14, QFont::Normal, std::nullopt}));
     if (!note.isEmpty())
         left->addWidget(textLabel(note, {12, QFont::Normal, Tl::muted}));
     row->addLayout(left, 1);
     row->addSpacing(10);
-    _value = textLabel(value, {14, QFont::DemiBold});
+    _value = textLabel(value, {14, QFont::DemiBold, std::nullopt});
     _value->setObjectName(QStringLiteral("kvValue"));
     _value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(_value, 0);
@@ -287,7 +288,7 @@ Stats::Stats(const QList<Stat> &items, QWidget *parent) : QWidget(parent)
     for (const Stat &s : items) {
         QWidget *tile = statTile(s);
         _tiles.append(tile);
-        l->addWidget(tile);
+        l->addWidget(new Reveal(tile, int(_tiles.size()) - 1, true));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "widgets/arranged_layout.h"
 #include "widgets/icons.h"
 #include "widgets/kit_paint.h"
+#include "widgets/live_text.h"
 #include "widgets/money_text.h"
 #include "widgets/motion.h"
 #include "widgets/pressable.h"
@@ -71,7 +72,7 @@ namespace {
 constexpr int kHoverMs = 180;
 
 const TextStyle kLabel{13, QFont::Normal, Tl::soft};
-const TextStyle kHint{12.5};
+const TextStyle kHint{12.5, QFont::Normal, std::nullopt};
 
 // Text broken into at most maxLines lines at width; the last shown line ends
 // in an ellipsis when text remains. Returns the height used.
@@ -164,6 +165,10 @@ MoneyStat::MoneyStat(const QString &label, const QString &value, MoneyStatOption
         _effect->setHeat(h, h * height() * 0.025);
         update();
     });
+    // The figure rolls to a new value; the tile itself takes the pointer.
+    _figure = new LiveText(_value, {22, QFont::DemiBold, valueColor()}, this);
+    _figure->setObjectName(QStringLiteral("statFigure"));
+    _figure->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 void MoneyStat::setValue(const QString &value)
@@ -171,8 +176,16 @@ void MoneyStat::setValue(const QString &value)
     if (value == _value)
         return;
     _value = value;
+    placeValue();
+    _figure->setText(value);
     updateGeometry();
     update();
+}
+
+void MoneyStat::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    placeValue();
 }
 
 QString MoneyStat::hintText(const QString &hint)
@@ -218,7 +231,7 @@ StatGeometry statGeometry(int width, const QMargins &pad, bool icon, bool chevro
     const qreal labelH = clampedText(nullptr, QRectF(0, 0, g.labelWidth, 0), label, kLabel.font(), 2);
     g.rowHeight = std::max({labelH, icon ? 16.0 : 0.0, chevron ? 18.0 : 0.0});
     g.valueTop = pad.top() + g.rowHeight + (narrow ? 6 : 8);
-    g.valueHeight = QFontMetricsF(TextStyle{narrow ? 19.0 : 22.0, QFont::DemiBold}.font()).height();
+    g.valueHeight = QFontMetricsF(TextStyle{narrow ? 19.0 : 22.0, QFont::DemiBold, std::nullopt}.font()).height();
     g.hintTop = g.valueTop + g.valueHeight + 6;
     g.hintHeight = hint.isEmpty() ? 0 : wrappedHeight(hint, kHint.font(), inner);
     g.total = (hint.isEmpty() ? g.valueTop + g.valueHeight : g.hintTop + g.hintHeight) + pad.bottom();
@@ -280,26 +293,28 @@ void MoneyStat::paintEvent(QPaintEvent *)
         paintChevron(p, chev, lerpColor(Tl::muted, Tl::lightBronze, _heat));
     }
 
-    // Value, scaled down (never up) to the inner width.
-    const TextStyle valueStyle{isNarrow ? 19.0 : 22.0, QFont::DemiBold, valueColor()};
-    const qreal natural = moneyTextWidth(_value, valueStyle);
-    const QRectF valueBox(pad.left(), g.valueTop, inner, g.valueHeight);
-    if (natural > inner && natural > 0) {
-        const qreal k = inner / natural;
-        p.save();
-        p.translate(valueBox.left(), valueBox.center().y());
-        p.scale(k, k);
-        paintMoney(p, QRectF(0, -g.valueHeight / 2, natural, g.valueHeight), _value, valueStyle);
-        p.restore();
-    } else {
-        paintMoney(p, valueBox, _value, valueStyle);
-    }
-
     if (!hint.isEmpty()) {
         p.setFont(kHint.font());
         p.setPen(lerpColor(Tl::muted, Tl::soft, _o.onTap ? _heat : 0));
         p.drawText(QRectF(pad.left(), g.hintTop, inner, g.hintHeight), Qt::TextWordWrap | Qt::AlignLeft, hint);
     }
+}
+
+void MoneyStat::placeValue()
+{
+    // The figure's box and size: 22 (19 on narrow windows), scaled down, never
+    // up, when the amount is wider than the tile.
+    const QMargins pad = padding();
+    const bool isNarrow = narrow();
+    const StatGeometry g = statGeometry(width(), pad, !_o.icon.isEmpty(), bool(_o.onTap), isNarrow, _label,
+                                        shownHint());
+    const qreal inner = qMax(1, width() - pad.left() - pad.right());
+    TextStyle style{isNarrow ? 19.0 : 22.0, QFont::DemiBold, valueColor()};
+    const qreal natural = moneyTextWidth(_value, style);
+    if (natural > inner)
+        style.size = qMax<qreal>(6, style.size * inner / natural);
+    _figure->setStyle(style);
+    _figure->setGeometry(QRect(pad.left(), int(g.valueTop), int(inner), int(std::ceil(g.valueHeight))));
 }
 
 void MoneyStat::setHovered(bool on)
@@ -431,7 +446,7 @@ void ActionTile::paintEvent(QPaintEvent *)
 
     // Icon over the label, the pair centred in the padded box.
     const QRectF inner = QRectF(rect()).adjusted(10, 12, -10, -12);
-    const QFont font = TextStyle{13, QFont::DemiBold}.font();
+    const QFont font = TextStyle{13, QFont::DemiBold, std::nullopt}.font();
     const qreal labelH = clampedText(nullptr, QRectF(0, 0, inner.width(), 0), _label, font, 2);
     const qreal top = inner.top() + (inner.height() - (22 + 8 + labelH)) / 2;
     paintKitIcon(p, QRectF(inner.center().x() - 11, top, 22, 22), _icon, _danger ? Tl::red : Tl::bronze);

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <functional>
 
+class LiveText;
 class Pressable;
 class TileEffect;
 
@@ -45,8 +46,10 @@ protected:
     void enterEvent(QEnterEvent *) override;
     void leaveEvent(QEvent *) override;
     void mouseReleaseEvent(QMouseEvent *) override;
+    void resizeEvent(QResizeEvent *) override;
 
 private:
+    void placeValue();
     bool narrow() const;
     QMargins padding() const;
     void setHovered(bool on);
@@ -58,6 +61,7 @@ private:
     QVariantAnimation _anim;
     TileEffect *_effect;
     Pressable *_press;
+    LiveText *_figure;
 };
 
 // Money tiles in rows: 2 columns, 3 from 520, 4 from 760, 8 from 1500. With two
