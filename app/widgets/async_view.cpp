@@ -1,0 +1,109 @@
+#include "widgets/async_view.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+#include "core/theme.h"
+#include "widgets/pressable.h"
+#include "widgets/skeleton.h"
+
+ErrorRetry::ErrorRetry(const QString &error, QWidget *parent) : TlCard(nullptr, parent)
+{
+    setObjectName(QStringLiteral("errorRetry"));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    _label = new QLabel(this);
+    _label->setWordWrap(true);
+    _label->setTextFormat(Qt::RichText);
+    _label->setText(QStringLiteral("<span style=\"color:%1\">%2</span> — <span style=\"color:%3\">повторить</span>")
+                        .arg(Tl::css(Tl::red), error.toHtmlEscaped(), Tl::css(Tl::bronze)));
+    _label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    body()->addWidget(_label);
+    _text = error + QStringLiteral(" — повторить");
+    setAccessibleName(_text);
+    Pressable::attach(this);
+}
+
+QString ErrorRetry::text() const { return _text; }
+
+void ErrorRetry::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        Q_EMIT retry();
+}
+
+void ErrorRetry::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
+        Q_EMIT retry();
+        return;
+    }
+    TlCard::keyPressEvent(event);
+}
+
+AsyncView::AsyncView(ProviderBase *provider, Build build, Update update, Changed changed, QWidget *parent)
+    : QWidget(parent), _provider(provider), _build(std::move(build)), _update(std::move(update)),
+      _changed(std::move(changed))
+{
+    setObjectName(QStringLiteral("asyncView"));
+    _layout = new QVBoxLayout(this);
+    _layout->setContentsMargins(0, 0, 0, 0);
+    _layout->setSpacing(0);
+    if (provider)
+        provider->watch(this, [this] { sync(); });
+    sync();
+}
+
+void AsyncView::sync()
+{
+    if (!_provider) {
+        show(nullptr, State::Gone);
+        return;
+    }
+    if (_provider->hasValue()) {
+        if (_state == State::Data && _shown) {
+            // Data is shown: a change of status alone (a refresh starting or a
+            // quiet failure) keeps it; a new value updates it in place.
+            if (_changed && !_changed())
+                return;
+            if (_update && _update(_shown))
+                return;
+        }
+        ++_builds;
+        show(_build(), State::Data);
+        return;
+    }
+    if (_provider->hasError()) {
+        auto *card = new ErrorRetry(_provider->errorText());
+        QPointer<ProviderBase> provider = _provider;
+        connect(card, &ErrorRetry::retry, this, [provider] {
+            if (provider)
+                provider->invalidate();
+        });
+        // The card stands where a page's first block would.
+        auto *page = new QWidget;
+        auto *column = new QVBoxLayout(page);
+        const int m = window() && window()->width() >= Tl::wideBreakpoint ? Tl::pageMarginWide : Tl::pageMarginNarrow;
+        column->setContentsMargins(m, m, m, m);
+        column->addWidget(card);
+        column->addStretch();
+        show(page, State::Error);
+        return;
+    }
+    if (_state != State::Loading)
+        show(new PageSkeleton, State::Loading);
+}
+
+void AsyncView::show(QWidget *w, State state)
+{
+    if (_shown) {
+        _shown->hide();
+        _shown->deleteLater();
+    }
+    _state = state;
+    _shown = w;
+    if (w)
+        _layout->addWidget(w);
+}
