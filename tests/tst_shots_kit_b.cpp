@@ -11,6 +11,7 @@
 #include "widgets/cards.h"
 #include "widgets/kit_page.h"
 #include "widgets/motion.h"
+#include "widgets/page_tabs.h"
 #include "widgets/page_blocks.h"
 #include "widgets/responsive.h"
 #include "widgets/tiles.h"
@@ -126,8 +127,10 @@ KitPage *cardsGallery()
 KitPage *layoutsGallery()
 {
     auto *page = new KitPage(QStringLiteral("Залы"));
-    auto *lead = new QLabel(QStringLiteral("Выручка по залам"));
-    lead->setFont(TextStyle{16, QFont::DemiBold}.font());
+    auto *lead = new PageTabs({{QStringLiteral("halls"), QStringLiteral("Залы")},
+                               {QStringLiteral("zones"), QStringLiteral("Зоны")},
+                               {QStringLiteral("plan"), QStringLiteral("План")}},
+                              QStringLiteral("halls"));
     page->addBlock(new HeadRow(lead, {new LinkBtn(QStringLiteral("Вся история"), noop),
                                       new Btn(QStringLiteral("Новый зал"), noop, {.primary = true})}));
     auto *grid = new CardGrid(3, 280);

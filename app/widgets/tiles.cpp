@@ -185,6 +185,12 @@ void MoneyStat::setValue(const QString &value)
 void MoneyStat::resizeEvent(QResizeEvent *e)
 {
     QWidget::resizeEvent(e);
+    // Crossing the phone width changes padding and drops the hint: the
+    // height this tile asks for changes with it.
+    if (narrow() != _wasNarrow) {
+        _wasNarrow = narrow();
+        updateGeometry();
+    }
     placeValue();
 }
 

@@ -57,6 +57,7 @@ private:
     QString _label, _value;
     MoneyStatOptions _o;
     bool _hovered = false;
+    bool _wasNarrow = false;
     qreal _heat = 0; // 0 at rest … 1 hot, animated over 180 ms
     QVariantAnimation _anim;
     TileEffect *_effect;
