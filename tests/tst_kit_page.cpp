@@ -105,7 +105,7 @@ private Q_SLOTS:
         QTest::newRow("one fills the row") << 1200 << 1 << QList<int>{1};
         QTest::newRow("none") << 1200 << 0 << QList<int>{};
         QTest::newRow("370 fits two") << 370 << 3 << QList<int>{2, 1};
-        QTest::newRow("369 fits one") << 353 << 2 << QList<int>{1, 1};
+        QTest::newRow("353 fits one") << 353 << 2 << QList<int>{1, 1};
     }
     void statRows()
     {
