@@ -1,0 +1,65 @@
+#include "screens/cash_op_sheet.h"
+
+#include <QLineEdit>
+
+#include "core/formats.h"
+#include "core/shift.h"
+#include "widgets/money_field.h"
+#include "widgets/sheet.h"
+#include "widgets/toast.h"
+
+OpSheet::OpSheet(const QJsonObject &op, QWidget *context, QWidget *parent)
+    : SheetForm(op.value(QStringLiteral("label")).toString(), QStringLiteral("Сохранить"), parent), _op(op),
+      _context(context), _reasonRequired(op.value(QStringLiteral("reason")) == QJsonValue(true)),
+      _clientId(newClientId())
+{
+    setObjectName(QStringLiteral("opSheet"));
+    setSubtitle(QStringLiteral("Наличными из кассы"));
+
+    _amount = new MoneyField({.hint = QStringLiteral("₸ 0"), .big = false, .autofocus = true,
+                              .fieldKey = QStringLiteral("opAmount")});
+    addField(_amount);
+
+    _reason = new QLineEdit;
+    _reason->setObjectName(QStringLiteral("opReason"));
+    _reason->setPlaceholderText(_reasonRequired ? QStringLiteral("За что (обязательно): вода для кулера, 2 бутыли")
+                                                : QStringLiteral("Комментарий (необязательно)"));
+    addField(_reason);
+    // Enter in either field goes through the form's submit, which does nothing
+    // while a save runs: the button and Enter obey the same busy flag.
+
+    setOnSubmit([this] { return save(); });
+}
+
+std::optional<QString> OpSheet::check(const QString &amountText, const QString &reason, bool reasonRequired)
+{
+    const auto amount = parseMoney(amountText);
+    if (!amount || *amount <= 0)
+        return QStringLiteral("Введите сумму");
+    if (reasonRequired && reason.trimmed().isEmpty())
+        return QStringLiteral("Напишите, за что расход");
+    return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> OpSheet::save()
+{
+    if (auto refused = check(_amount->text(), _reason->text(), _reasonRequired))
+        co_return refused;
+    const qint64 amount = *parseMoney(_amount->text());
+    const QString label = _op.value(QStringLiteral("label")).toString();
+    const QPointer<OpSheet> self(this);
+    const QPointer<QWidget> context = _context;
+    // Throws on failure: the form shows the text and keeps this clientId.
+    co_await shiftController().addOp(_clientId, _op.value(QStringLiteral("type")).toString(), amount,
+                                     _reason->text().trimmed());
+    if (self)
+        _clientId = newClientId();
+    if (context)
+        toast(context, label + QStringLiteral(": ") + money(amount));
+    co_return std::nullopt;
+}
+
+QCoro::Task<> showOpSheet(QWidget *context, QJsonObject op)
+{
+    co_await showSheet(context, new OpSheet(op, context));
+}

@@ -1,0 +1,206 @@
+#include "screens/open_shift_view.h"
+
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "core/errors.h"
+#include "core/formats.h"
+#include "core/session.h"
+#include "core/settings.h"
+#include "core/shift.h"
+#include "core/theme.h"
+#include "widgets/button_styles.h"
+#include "widgets/money_field.h"
+#include "widgets/tl_card.h"
+
+namespace {
+
+constexpr int kMaxWidth = 440;
+
+QLabel *centred(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setFont(font);
+    l->setAlignment(Qt::AlignCenter);
+    l->setWordWrap(true);
+    l->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(Tl::css(color)));
+    return l;
+}
+
+// The club settings as last known: the provider's value, else the copy the
+// main frame keeps.
+QJsonObject settingsNow()
+{
+    const auto &value = settingsProvider().value();
+    return value ? *value : clubSettings();
+}
+
+bool mayOpen()
+{
+    const Session s = sessionController().session();
+    return s.me && s.me->can(QStringLiteral("cash:open_shift"));
+}
+
+} // namespace
+
+QString OpenShiftView::initialCount(const QJsonValue &defaultOpeningCash)
+{
+    const double v = defaultOpeningCash.toDouble(0);
+    if (!(v > 0))
+        return {};
+    return money(v).mid(2); // "₸ 15 000" → "15 000"
+}
+
+QString OpenShiftView::lastClosedLine(const std::optional<QJsonObject> &lastClosed)
+{
+    if (!lastClosed)
+        return QStringLiteral("Это первая смена в Tillora 2.0");
+    const QJsonValue number = lastClosed->value(QStringLiteral("number"));
+    const QString numberText = number.isDouble() ? QString::number(number.toInteger()) : number.toString();
+    return QStringLiteral("Прошлая смена №%1 закрыта %2, в кассе оставили %3")
+        .arg(numberText, ddmmHhmm(lastClosed->value(QStringLiteral("closedAt"))),
+             money(lastClosed->value(QStringLiteral("countedCash")).toDouble(0)));
+}
+
+OpenShiftView::OpenShiftView(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("OpenShiftView"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(scroll);
+
+    auto *content = new QWidget(scroll);
+    content->setAttribute(Qt::WA_TranslucentBackground);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 20, 16, 28);
+    column->setSpacing(0);
+    scroll->setWidget(content);
+    scroll->viewport()->setAutoFillBackground(false);
+
+    _card = new TlCard(nullptr, content);
+    _card->setHighlight(true);
+    _card->setPadding(22);
+    _card->setMaximumWidth(kMaxWidth);
+    _card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *body = _card->body();
+    body->setSpacing(0);
+    body->addWidget(centred(QStringLiteral("Смена закрыта"), Tl::font(24, QFont::ExtraBold), Tl::text, _card));
+    body->addSpacing(6);
+    _lastLine = centred(QString(), Tl::font(14), Tl::muted, _card);
+    _lastLine->setObjectName(QStringLiteral("lastClosed"));
+    body->addWidget(_lastLine);
+    _noRight = centred(QStringLiteral("Открыть смену может кассир или оператор"), Tl::font(14), Tl::muted, _card);
+    _noRight->setContentsMargins(0, 14, 0, 0);
+    body->addWidget(_noRight);
+    column->addWidget(_card, 0, Qt::AlignHCenter);
+    // The cashier's invoice notices go 14 below the card once purchasing has them.
+    column->addStretch();
+
+    sync();
+    shiftProvider().watch(this, [this] { sync(); });
+    sessionProvider().watch(this, [this] { sync(); });
+}
+
+void OpenShiftView::sync()
+{
+    std::optional<QJsonObject> last;
+    try {
+        last = shiftController().state().lastClosed();
+    } catch (const TypeError &) {
+        // A malformed record reads as none rather than breaking the card.
+    }
+    _lastLine->setText(lastClosedLine(last));
+    const bool can = mayOpen();
+    if (can && !_countBlock)
+        buildCountBlock();
+    if (_countBlock)
+        _countBlock->setVisible(can);
+    _noRight->setVisible(!can);
+}
+
+void OpenShiftView::buildCountBlock()
+{
+    _countBlock = new QWidget(_card);
+    auto *col = new QVBoxLayout(_countBlock);
+    col->setContentsMargins(0, 20, 0, 0);
+    col->setSpacing(0);
+    col->addWidget(centred(QStringLiteral("Пересчитайте наличные в ящике"), Tl::font(15, QFont::Bold), Tl::text,
+                           _countBlock));
+    col->addSpacing(10);
+    _count = new MoneyField({.hint = QStringLiteral("₸ 0"), .big = true, .fieldKey = QStringLiteral("openingCash")},
+                            _countBlock);
+    _count->setText(initialCount(settingsNow().value(QStringLiteral("defaultOpeningCash"))));
+    connect(_count, &QLineEdit::returnPressed, this, &OpenShiftView::open);
+    col->addWidget(_count);
+    _errorLine = centred(QString(), Tl::font(13), Tl::red, _countBlock);
+    _errorLine->setObjectName(QStringLiteral("openError"));
+    _errorLine->setContentsMargins(0, 10, 0, 0);
+    _errorLine->hide();
+    col->addWidget(_errorLine);
+    col->addSpacing(16);
+    _button = new QPushButton(QStringLiteral("Открыть смену"), _countBlock);
+    _button->setObjectName(QStringLiteral("openShift"));
+    applyFilledButton(_button);
+    connect(_button, &QPushButton::clicked, this, &OpenShiftView::open);
+    col->addWidget(_button);
+    _card->body()->addWidget(_countBlock);
+}
+
+void OpenShiftView::open()
+{
+    if (_busy)
+        return;
+    const auto amount = parseMoney(_count ? _count->text() : QString());
+    if (!amount) {
+        setError(QStringLiteral("Пересчитайте наличные в ящике и введите сумму"));
+        return;
+    }
+    _open(*amount);
+}
+
+QCoro::Task<> OpenShiftView::_open(qint64 amount)
+{
+    setBusy(true);
+    setError(std::nullopt);
+    QPointer<OpenShiftView> self(this);
+    std::optional<QString> failure;
+    try {
+        co_await shiftController().open(amount);
+    } catch (const std::exception &e) {
+        failure = errorText(e);
+    } catch (...) {
+        failure = errorText(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    // On success the reloaded shift is open and this card goes away.
+    if (failure) {
+        setBusy(false);
+        setError(failure);
+    }
+}
+
+void OpenShiftView::setBusy(bool busy)
+{
+    _busy = busy;
+    if (!_button)
+        return;
+    _button->setEnabled(!busy);
+    _button->setText(busy ? QStringLiteral("Открываю…") : QStringLiteral("Открыть смену"));
+}
+
+void OpenShiftView::setError(std::optional<QString> error)
+{
+    _error = std::move(error);
+    if (!_errorLine)
+        return;
+    _errorLine->setText(_error.value_or(QString()));
+    _errorLine->setVisible(_error.has_value());
+}

@@ -1,0 +1,369 @@
+// Opening a shift and the cash operation sheet: the local checks in their
+// order, the request bodies, a failed attempt that keeps the form with the
+// same clientId, and Enter that cannot start a second save.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "core/formats.h"
+#include "core/session.h"
+#include "core/settings.h"
+#include "core/shift.h"
+#include "screens/cash_op_sheet.h"
+#include "screens/open_shift_view.h"
+#include "support/test_scope.h"
+#include "widgets/money_field.h"
+#include "widgets/sheet.h"
+#include "widgets/toast.h"
+
+namespace {
+
+void signIn(TestScope &t, const QString &role, const QStringList &permissions)
+{
+    Me me;
+    me.id = 4;
+    me.name = QStringLiteral("Алия");
+    me.role = role;
+    me.permissions = permissions;
+    Session s;
+    s.club = QStringLiteral("demo");
+    s.me = me;
+    t.api->setToken(QStringLiteral("t4"));
+    sessionController().setSession(s);
+}
+
+const QJsonObject kNoShift{{"shift", QJsonValue::Null},
+                           {"lastClosed", QJsonObject{{"number", 41}, {"closedAt", "2026-12-13T21:05:00Z"},
+                                                      {"countedCash", 20000}}}};
+const QJsonObject kOpen{{"shift", QJsonObject{{"id", 42}, {"number", 42}}},
+                        {"summary", QJsonObject{{"expectedCash", 20000}}}};
+
+QList<FakeBackend::Request> posts(const FakeBackend &b, const QString &path)
+{
+    QList<FakeBackend::Request> out;
+    for (const auto &r : b.requests)
+        if (r.method == "POST" && r.path == path)
+            out << r;
+    return out;
+}
+
+void pressEnter(QWidget *w)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+}
+
+} // namespace
+
+class TestCashForms : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // ---- Opening a shift ----
+
+    void initialCount_data()
+    {
+        QTest::addColumn<QJsonValue>("setting");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("15000") << QJsonValue(15000) << "15 000";
+        QTest::newRow("zero") << QJsonValue(0) << "";
+        QTest::newRow("negative") << QJsonValue(-500) << "";
+        QTest::newRow("missing") << QJsonValue() << "";
+        QTest::newRow("text") << QJsonValue("15000") << "";
+    }
+    void initialCount()
+    {
+        QFETCH(QJsonValue, setting);
+        QFETCH(QString, shown);
+        QCOMPARE(OpenShiftView::initialCount(setting), shown);
+    }
+
+    void lastClosedLine()
+    {
+        QCOMPARE(OpenShiftView::lastClosedLine(std::nullopt), QStringLiteral("Это первая смена в Tillora 2.0"));
+        // 21:05 UTC is 02:05 next day in the club.
+        QCOMPARE(OpenShiftView::lastClosedLine(kNoShift["lastClosed"].toObject()),
+                 QStringLiteral("Прошлая смена №41 закрыта 14.12 02:05, в кассе оставили ₸ 20 000"));
+        QCOMPARE(OpenShiftView::lastClosedLine(QJsonObject{{"number", 7}, {"closedAt", "2026-01-02T10:00:00Z"}}),
+                 QStringLiteral("Прошлая смена №7 закрыта 02.01 15:00, в кассе оставили ₸ 0"));
+    }
+
+    void withoutTheRightThereIsNothingToPress()
+    {
+        TestScope t;
+        t.backend.on("GET", "/api/shift/current", 200, kNoShift);
+        t.backend.on("GET", "/api/settings", 200, QJsonObject{});
+        signIn(t, "OPERATOR", {"inventory:view_stock"});
+        OpenShiftView view;
+        view.show();
+        shiftProvider().ensureStarted();
+        QVERIFY(waitUntil([] { return shiftProvider().hasValue(); }));
+        QVERIFY(!view.findChild<MoneyField *>("openingCash"));
+        QVERIFY(!view.findChild<QPushButton *>("openShift"));
+        QVERIFY(view.findChild<QLabel *>("lastClosed")->text().startsWith("Прошлая смена №41"));
+    }
+
+    void countStartsFromTheClubDefault()
+    {
+        TestScope t;
+        t.backend.on("GET", "/api/shift/current", 200, kNoShift);
+        t.backend.on("GET", "/api/settings", 200, QJsonObject{{"defaultOpeningCash", 15000}});
+        signIn(t, "CASHIER", {"cash:open_shift"});
+        settingsProvider().ensureStarted();
+        QVERIFY(waitUntil([] { return settingsProvider().hasValue(); }));
+        OpenShiftView view;
+        QCOMPARE(view.count()->text(), QStringLiteral("15 000"));
+    }
+
+    void openingChecksAndSends()
+    {
+        TestScope t;
+        t.backend.on("GET", "/api/shift/current", 200, kNoShift);
+        t.backend.on("GET", "/api/settings", 200, QJsonObject{});
+        t.backend.on("POST", "/api/shift/open", 409, QJsonObject{{"message", "Смена уже открыта"}});
+        signIn(t, "CASHIER", {"cash:open_shift"});
+        OpenShiftView view;
+        view.show();
+        auto *button = view.findChild<QPushButton *>("openShift");
+        QVERIFY(button);
+        QCOMPARE(view.count()->text(), QString());
+
+        // Nothing counted: the message, and nothing goes out.
+        button->click();
+        QCOMPARE(view.error(), std::optional<QString>("Пересчитайте наличные в ящике и введите сумму"));
+        QVERIFY(view.findChild<QLabel *>("openError")->isVisibleTo(&view));
+        QCOMPARE(posts(t.backend, "/api/shift/open").size(), 0);
+
+        // Zero is a count: it is sent. The server refuses; the count stays.
+        QTest::keyClick(view.count(), '0');
+        button->click();
+        QVERIFY(view.busy());
+        QCOMPARE(button->text(), QStringLiteral("Открываю…"));
+        QVERIFY(!button->isEnabled());
+        QVERIFY(waitUntil([&] { return !view.busy(); }));
+        QCOMPARE(view.error(), std::optional<QString>("Смена уже открыта"));
+        QVERIFY(button->isEnabled());
+        QCOMPARE(button->text(), QStringLiteral("Открыть смену"));
+        QCOMPARE(view.count()->text(), QStringLiteral("0"));
+        QCOMPARE(posts(t.backend, "/api/shift/open").size(), 1);
+        QCOMPARE(posts(t.backend, "/api/shift/open")[0].json().toObject(), QJsonObject({{"openingCash", 0}}));
+
+        // Now it works: the body carries the grouped count as a number and the
+        // shift is read again.
+        t.backend.clearRoutes();
+        t.backend.on("POST", "/api/shift/open", 200, QJsonObject{{"id", 42}});
+        t.backend.on("GET", "/api/shift/current", 200, kOpen);
+        view.count()->clear();
+        QTest::keyClicks(view.count(), "18500");
+        QCOMPARE(view.count()->text(), QStringLiteral("18 500"));
+        pressEnter(view.count());
+        QVERIFY(waitUntil([] { return shiftController().state().open(); }));
+        QCOMPARE(posts(t.backend, "/api/shift/open").last().json().toObject(),
+                 QJsonObject({{"openingCash", 18500}}));
+        QCOMPARE(view.error(), std::nullopt);
+    }
+
+    void deletedWhileOpeningIsQuiet()
+    {
+        TestScope t;
+        t.backend.on("GET", "/api/shift/current", 200, kNoShift);
+        t.backend.on("GET", "/api/settings", 200, QJsonObject{});
+        t.backend.delay("POST", "/api/shift/open", 300, 500, QJsonObject{{"message", "Сбой"}});
+        signIn(t, "CASHIER", {"cash:open_shift"});
+        auto *view = new OpenShiftView;
+        view->show();
+        QTest::keyClicks(view->count(), "100");
+        view->findChild<QPushButton *>("openShift")->click();
+        QVERIFY(waitUntil([&] { return t.backend.count("POST", "/api/shift/open") == 1; }));
+        delete view;
+        QTest::qWait(500); // the late failure reaches no widget
+    }
+
+    // ---- Cash operation sheet ----
+
+    void checks_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("required");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty amount first, even without reason") << "" << "" << true << "Введите сумму";
+        QTest::newRow("zero amount") << "0" << "вода" << true << "Введите сумму";
+        QTest::newRow("zeros") << "000" << "" << false << "Введите сумму";
+        QTest::newRow("required reason missing") << "2 000" << "" << true << "Напишите, за что расход";
+        QTest::newRow("blank reason is missing") << "2 000" << "   " << true << "Напишите, за что расход";
+        QTest::newRow("reason not needed") << "2 000" << "" << false << "";
+        QTest::newRow("all there") << "2 000" << "вода" << true << "";
+    }
+    void checks()
+    {
+        QFETCH(QString, amount);
+        QFETCH(QString, reason);
+        QFETCH(bool, required);
+        QFETCH(QString, message);
+        QCOMPARE(OpSheet::check(amount, reason, required).value_or(QString()), message);
+    }
+
+    // Each operation kind as the server lists it: the sheet, its checks and
+    // the body it sends.
+    void kinds_data()
+    {
+        QTest::addColumn<QJsonObject>("op");
+        QTest::addColumn<QString>("reasonTyped");
+        QTest::addColumn<QString>("firstRefusal"); // with the amount typed and no reason
+        QTest::addColumn<QJsonObject>("body");     // without clientId
+        const auto op = [](const char *type, const char *label, QJsonValue reason) {
+            QJsonObject o{{"type", type}, {"label", label}};
+            if (!reason.isUndefined())
+                o["reason"] = reason;
+            return o;
+        };
+        QTest::newRow("deposit, reason optional and left out")
+            << op("DEPOSIT", "Внесение", false) << "" << ""
+            << QJsonObject{{"type", "DEPOSIT"}, {"amount", 2000}};
+        QTest::newRow("deposit, comment trimmed")
+            << op("DEPOSIT", "Внесение", QJsonValue()) << "  размен  " << ""
+            << QJsonObject{{"type", "DEPOSIT"}, {"amount", 2000}, {"reason", "размен"}};
+        QTest::newRow("expense needs a reason")
+            << op("EXPENSE", "Расход", true) << "вода для кулера" << "Напишите, за что расход"
+            << QJsonObject{{"type", "EXPENSE"}, {"amount", 2000}, {"reason", "вода для кулера"}};
+        QTest::newRow("collection, reason \"true\" as text is not required")
+            << op("COLLECTION", "Инкассация", "true") << "" << ""
+            << QJsonObject{{"type", "COLLECTION"}, {"amount", 2000}};
+        QTest::newRow("correction needs a reason")
+            << op("CORRECTION", "Корректировка", true) << "пересчёт" << "Напишите, за что расход"
+            << QJsonObject{{"type", "CORRECTION"}, {"amount", 2000}, {"reason", "пересчёт"}};
+    }
+    void kinds()
+    {
+        QFETCH(QJsonObject, op);
+        QFETCH(QString, reasonTyped);
+        QFETCH(QString, firstRefusal);
+        QFETCH(QJsonObject, body);
+        TestScope t;
+        t.backend.on("GET", "/api/shift/current", 200, kOpen);
+        t.backend.on("POST", "/api/cash/ops", 200, QJsonObject{{"id", 1}});
+        signIn(t, "CASHIER", {"cash:open_shift"});
+        shiftProvider().ensureStarted();
+        QVERIFY(waitUntil([] { return shiftProvider().hasValue(); }));
+
+        QWidget page;
+        page.resize(1280, 800);
+        page.show();
+        auto *sheet = new OpSheet(op, &page);
+        openSheet(&page, sheet);
+        const QString hint = sheet->reasonField()->placeholderText();
+        QCOMPARE(hint, sheet->reasonRequired() ? QStringLiteral("За что (обязательно): вода для кулера, 2 бутыли")
+                                               : QStringLiteral("Комментарий (необязательно)"));
+
+        // The amount first.
+        sheet->submit();
+        QCOMPARE(sheet->error(), std::optional<QString>("Введите сумму"));
+        QTest::keyClicks(sheet->amountField(), "2000");
+        QCOMPARE(sheet->amountField()->text(), QStringLiteral("2 000"));
+        if (!firstRefusal.isEmpty()) {
+            sheet->submit();
+            QCOMPARE(sheet->error(), std::optional<QString>(firstRefusal));
+        }
+        QCOMPARE(posts(t.backend, "/api/cash/ops").size(), 0);
+
+        sheet->reasonField()->insert(reasonTyped);
+        const QString clientId = sheet->clientId();
+        QCOMPARE(clientId.size(), 16);
+        sheet->submit();
+        QVERIFY(waitUntil([&] { return posts(t.backend, "/api/cash/ops").size() == 1; }));
+        QJsonObject sent = posts(t.backend, "/api/cash/ops")[0].json().toObject();
+        QCOMPARE(sent.take("clientId").toString(), clientId);
+        QCOMPARE(sent, body);
+        QVERIFY(waitUntil([&] { return SheetHost::openOver(&page).isEmpty() || SheetHost::openOver(&page).first()->closing(); }));
+        QVERIFY(Toast::current(&page));
+        QCOMPARE(Toast::current(&page)->text(), op["label"].toString() + QStringLiteral(": ₸ 2 000"));
+    }
+
+    void failedSaveKeepsTheSheetAndItsClientId()
+    {
+        TestScope t;
+        t.backend.on("GET", "/api/shift/current", 200, kOpen);
+        t.backend.on("POST", "/api/cash/ops", 400,
+                     QJsonObject{{"message", "В кассе нет столько наличных"}, {"code", "OVER_CASH"}});
+        signIn(t, "CASHIER", {"cash:open_shift"});
+        shiftProvider().ensureStarted();
+        QVERIFY(waitUntil([] { return shiftProvider().hasValue(); }));
+        const int readsBefore = t.backend.count("GET", "/api/shift/current");
+
+        QWidget page;
+        page.resize(400, 800);
+        page.show();
+        auto *sheet = new OpSheet(QJsonObject{{"type", "COLLECTION"}, {"label", "Инкассация"}}, &page);
+        SheetHost *host = openSheet(&page, sheet);
+        QCOMPARE(host->kind(), SheetHost::Kind::BottomSheet);
+        QTest::keyClicks(sheet->amountField(), "90000");
+        const QString clientId = sheet->clientId();
+
+        sheet->submit();
+        QVERIFY(waitUntil([&] { return sheet->error().has_value(); }));
+        QCOMPARE(*sheet->error(), QStringLiteral("В кассе нет столько наличных"));
+        QCOMPARE(sheet->findChild<QLabel *>("sheetError")->text(), QStringLiteral("В кассе нет столько наличных"));
+        QVERIFY(!host->closing());
+        QCOMPARE(sheet->amountField()->text(), QStringLiteral("90 000"));
+        QCOMPARE(sheet->clientId(), clientId);
+        // A failed write does not re-read the shift.
+        QCOMPARE(t.backend.count("GET", "/api/shift/current"), readsBefore);
+
+        // The repeat carries the same key; once it lands the key is new and
+        // the shift is read again.
+        t.backend.clearRoutes();
+        t.backend.on("GET", "/api/shift/current", 200, kOpen);
+        t.backend.on("POST", "/api/cash/ops", 200, QJsonObject{{"id", 9}});
+        sheet->submit();
+        QVERIFY(waitUntil([&] { return host->closing(); }));
+        const auto sent = posts(t.backend, "/api/cash/ops");
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent[0].json()["clientId"].toString(), clientId);
+        QCOMPARE(sent[1].json()["clientId"].toString(), clientId);
+        QVERIFY(sheet->clientId() != clientId);
+        QCOMPARE(t.backend.count("GET", "/api/shift/current"), readsBefore + 1);
+    }
+
+    void twoOpeningsTwoKeys()
+    {
+        TestScope t;
+        QWidget page;
+        const QJsonObject op{{"type", "DEPOSIT"}, {"label", "Внесение"}};
+        OpSheet a(op, &page), b(op, &page);
+        QVERIFY(a.clientId() != b.clientId());
+    }
+
+    // Enter in the reason field while a save runs starts no second save.
+    void enterWhileSavingIsIgnored()
+    {
+        TestScope t;
+        t.backend.on("GET", "/api/shift/current", 200, kOpen);
+        t.backend.delay("POST", "/api/cash/ops", 400, 200, QJsonObject{{"id", 3}});
+        signIn(t, "CASHIER", {"cash:open_shift"});
+        shiftProvider().ensureStarted();
+        QVERIFY(waitUntil([] { return shiftProvider().hasValue(); }));
+
+        QWidget page;
+        page.resize(1280, 800);
+        page.show();
+        auto *sheet = new OpSheet(QJsonObject{{"type", "EXPENSE"}, {"label", "Расход"}, {"reason", true}}, &page);
+        SheetHost *host = openSheet(&page, sheet);
+        QTest::keyClicks(sheet->amountField(), "1500");
+        sheet->reasonField()->insert("Скотч");
+        sheet->reasonField()->setFocus();
+        pressEnter(sheet->reasonField());
+        QVERIFY(sheet->busy());
+        QVERIFY(!sheet->submitButton()->isEnabled());
+        pressEnter(sheet->reasonField());
+        pressEnter(sheet->reasonField());
+        sheet->submitButton()->click();
+        QVERIFY(waitUntil([&] { return host->closing(); }));
+        QTest::qWait(100);
+        QCOMPARE(t.backend.count("POST", "/api/cash/ops"), 1);
+    }
+};
+
+QTEST_MAIN(TestCashForms)
+#include "tst_cash_forms.moc"
