@@ -27,8 +27,10 @@ void addAuthRoutes(DemoBackend &b)
     };
 
     b.route("GET", QStringLiteral("/api/auth/club/:code"), [&b, clubCode](Request &r) {
+        // A newcomer who typed something else learns the sample club's code.
         if (r.param(0) != clubCode())
-            return Reply::error(404, QStringLiteral("Клуб не найден"));
+            return Reply::error(404, QStringLiteral("Клуб с таким кодом не найден. Код демо-клуба: %1").arg(clubCode()),
+                                QStringLiteral("CLUB_NOT_FOUND"));
         const QJsonObject club = b.state().value(QStringLiteral("club")).toObject();
         const QJsonObject roles = b.state().value(QStringLiteral("roles")).toObject();
         QJsonArray staff;
@@ -47,7 +49,7 @@ void addAuthRoutes(DemoBackend &b)
             return Reply::error(404, QStringLiteral("Клуб не найден"));
         const auto e = b.employee(r.body.value(QStringLiteral("employeeId")).toInteger(-1));
         if (!e || e->value(QStringLiteral("pin")).toString() != r.body.value(QStringLiteral("pin")).toString())
-            return Reply::error(401, QStringLiteral("Неверный PIN"));
+            return Reply::error(401, QStringLiteral("Неверный PIN-код"), QStringLiteral("BAD_PIN"));
         return Reply::ok(QJsonObject{{QStringLiteral("token"), b.signIn(e->value(QStringLiteral("id")).toInteger())}});
     }, true);
 

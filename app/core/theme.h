@@ -122,4 +122,31 @@ constexpr int pageBottom = 28;
 constexpr int tileRadius = 16;          // money tiles
 constexpr int tileGap = 14;             // stat tiles and card grids
 
+
+// Sign-in pages: club code and sign-in screen.
+inline const QColor signinPage{0x06, 0x06, 0x06};            // sign-in page background
+inline const QColor signinSide{0x0A, 0x0A, 0x0A};            // sign-in side panel
+inline const QColor signinSideBorder{255, 255, 255, 15};     // side panel right edge, white at 6 %
+inline const QColor signinItemTop{0x8E, 0x5C, 0x3C};         // current side item gradient start (end: gradientEnd)
+inline const QColor signinHint{0x6B, 0x70, 0x75};            // sign-in field hints
+inline const QColor signinHeroText{0xD7, 0xDA, 0xDE};        // hero club name line
+inline const QColor signinFieldFill{255, 255, 255, 9};       // sign-in fields and staff tiles, white at 3.5 %
+inline const QColor signinFieldBorder{255, 255, 255, 20};    // their border, white at 8 %
+inline const QColor signinFieldFocus{0xC0, 0x7A, 0x45, 179}; // focused sign-in field, bronze at 70 %
+inline const QColor signinCardTop{0x18, 0x18, 0x19, 0xDB};   // sign-in card gradient, top
+inline const QColor signinCardBottom{0x10, 0x10, 0x11, 0xE6};// sign-in card gradient, bottom
+inline const QColor signinCardBorder{255, 255, 255, 23};     // sign-in card edge, white at 9 %
+inline const QColor signinCardShadow{0, 0, 0, 0x8C};         // deep shadow under the sign-in card
+inline const QColor signinGlint{0xD9, 0x85, 0x45, 0xCC};     // bronze glint along the card's top edge
+inline const QColor signinHelpFill{0xC0, 0x7A, 0x45, 18};    // help box, bronze at 7 %
+inline const QColor signinHelpBorder{0xC0, 0x7A, 0x45, 64};  // help box edge, bronze at 25 %
+inline const QColor stageBrown1{0x0B, 0x09, 0x08};           // sign-in stage gradient stops
+inline const QColor stageBrown2{0x07, 0x06, 0x05};
+inline const QColor stageBrown3{0x0A, 0x07, 0x06};
+inline const QColor stageGlowRight{0xC0, 0x7A, 0x45, 0x1A};  // stage glow, right
+inline const QColor stageGlowLeft{0xD9, 0x85, 0x45, 0x29};   // stage glow, bottom left
+inline const QColor stageBand1{0xD9, 0x85, 0x45, 0x24};      // stage light bands
+inline const QColor stageBand2{0xD9, 0x85, 0x45, 0x12};
+inline const QColor stageBand3{0xD9, 0x85, 0x45, 0x1A};
+
 } // namespace Tl

@@ -1,21 +1,129 @@
 #include "screens/club_screen.h"
 
+#include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/session.h"
 #include "core/theme.h"
+#include "screens/signin_parts.h"
+#include "widgets/button_styles.h"
+#include "widgets/kit_paint.h"
+#include "widgets/small_views.h"
 #include "widgets/tl_mark.h"
 
-// Stands in until the screen itself is built.
 ClubScreen::ClubScreen(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("ClubScreen"));
-    auto *layout = new QVBoxLayout(this);
-    layout->addStretch();
-    layout->addWidget(new TlMark(96, this), 0, Qt::AlignCenter);
-    auto *label = new QLabel(QStringLiteral("Клуб"), this);
-    label->setAlignment(Qt::AlignCenter);
-    label->setFont(Tl::font(28, QFont::Bold));
-    layout->addWidget(label);
-    layout->addStretch();
+    auto *column = new QWidget;
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    layout->addWidget(new TlMark(64), 0, Qt::AlignHCenter);
+    layout->addSpacing(16);
+    auto *title = new QLabel(QStringLiteral("Tillora"));
+    title->setAlignment(Qt::AlignCenter);
+    styleLabel(title, 32, QFont::ExtraBold, Tl::text);
+    layout->addWidget(title);
+    layout->addSpacing(8);
+    auto *lead = new QLabel(QStringLiteral("Введите код клуба — его даёт директор. Это нужно один раз на этом устройстве."));
+    lead->setWordWrap(true);
+    lead->setAlignment(Qt::AlignCenter);
+    styleLabel(lead, 14, QFont::Normal, Tl::muted);
+    layout->addWidget(lead);
+    layout->addSpacing(28);
+
+    _code = new QLineEdit;
+    _code->setObjectName(QStringLiteral("clubCode"));
+    _code->setPlaceholderText(QStringLiteral("код клуба"));
+    _code->setAlignment(Qt::AlignCenter);
+    styleSigninField(_code);
+    _code->setMinimumHeight(58);
+    _code->setFont(TextStyle{22, QFont::Bold, {}}.font());
+    connect(_code, &QLineEdit::returnPressed, this, &ClubScreen::submit);
+    layout->addWidget(_code);
+
+    _errorLabel = new QLabel;
+    _errorLabel->setObjectName(QStringLiteral("clubError"));
+    _errorLabel->setWordWrap(true);
+    _errorLabel->setAlignment(Qt::AlignCenter);
+    styleLabel(_errorLabel, 13.5, QFont::Medium, Tl::red);
+    _errorLabel->setContentsMargins(0, 12, 0, 0);
+    layout->addWidget(_errorLabel);
+    layout->addSpacing(16);
+
+    _submit = new QPushButton;
+    _submit->setObjectName(QStringLiteral("clubSubmit"));
+    applyFilledButton(_submit);
+    connect(_submit, &QPushButton::clicked, this, &ClubScreen::submit);
+    layout->addWidget(_submit);
+
+    layout->addSpacing(28);
+    auto *divider = new QFrame;
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background:%1;").arg(Tl::css(Tl::outline)));
+    layout->addWidget(divider);
+    layout->addSpacing(20);
+    auto *hint = new QLabel(QStringLiteral("Нет кода? Подключите свой клуб — это займёт пару минут."));
+    hint->setWordWrap(true);
+    hint->setAlignment(Qt::AlignCenter);
+    styleLabel(hint, 13, QFont::Normal, Tl::muted);
+    layout->addWidget(hint);
+    layout->addSpacing(12);
+    // Club sign-up arrives with its own page; until then the entry stays in
+    // its place, disabled.
+    auto *signup = new QPushButton(QStringLiteral("Подключить свой клуб"));
+    signup->setObjectName(QStringLiteral("signup"));
+    styleOutlinedButton(signup, Tl::outlinedButtonHeight);
+    signup->setEnabled(false);
+    layout->addWidget(signup);
+
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->addWidget(new Centered(column, 440));
+
+    render();
+    _code->setFocus();
+}
+
+void ClubScreen::render()
+{
+    _errorLabel->setText(_error);
+    _errorLabel->setVisible(!_error.isEmpty());
+    _submit->setText(_busy ? QStringLiteral("Проверяю…") : QStringLiteral("Продолжить"));
+    _submit->setEnabled(!_busy);
+}
+
+void ClubScreen::submit()
+{
+    if (_busy || _code->text().trimmed().isEmpty())
+        return;
+    _busy = true;
+    _error.clear();
+    render();
+    check(_code->text());
+}
+
+QCoro::Task<> ClubScreen::check(QString code)
+{
+    QPointer<ClubScreen> self(this);
+    QString failure;
+    try {
+        // On success the root view replaces this page; nothing is left to do.
+        co_await sessionController().openClub(code);
+        co_return;
+    } catch (const std::exception &e) {
+        failure = errorText(e);
+    } catch (...) {
+        failure = QStringLiteral("Неизвестная ошибка");
+    }
+    if (!self)
+        co_return;
+    _busy = false;
+    _error = failure;
+    render();
 }

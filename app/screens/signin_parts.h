@@ -1,0 +1,39 @@
+#pragma once
+// Small pieces shared by the club code page and the sign-in screen: their
+// line icons, the word mark and the looks of their buttons and fields.
+
+#include <QIcon>
+#include <QWidget>
+
+class QLineEdit;
+class QPushButton;
+
+// A sign-in line icon by name ("qr_code", "home", "dialpad", "qr_scanner",
+// "support", "mail", "lock", "arrow_forward", "backspace", "bolt", "shield",
+// "bar_chart").
+QIcon signinIcon(const QString &name, const QColor &color);
+void paintSigninIcon(QPainter &p, const QRectF &box, const QString &name, const QColor &color);
+
+// "Tillora": "Till" in the text colour, "ora" in bronze.
+class WordMark : public QWidget {
+    Q_OBJECT
+public:
+    explicit WordMark(int pixelSize, QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    int _size;
+};
+
+// Flat text button in a colour (bronze by default).
+void styleTextButton(QPushButton *button, const QColor &color);
+// Outlined button, full width, the given height.
+void styleOutlinedButton(QPushButton *button, int height);
+// Sign-in field: faint fill and border, bronze when focused, corner 8.
+void styleSigninField(QLineEdit *field);
+// A label's colour and font in one call.
+void styleLabel(QWidget *label, qreal size, QFont::Weight weight, const QColor &color);
