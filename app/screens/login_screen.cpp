@@ -444,7 +444,7 @@ public:
         col->setSpacing(0);
         col->addWidget(label(QStringLiteral("Вход в систему"), 30, QFont::Bold, Tl::text, Qt::AlignLeft));
         col->addSpacing(10);
-        auto *lead = label(QStringLiteral("<div style='line-height:150%'>Авторизуйтесь, чтобы получить доступ к вашему "
+        auto *lead = label(QStringLiteral("<div style='line-height:110%'>Авторизуйтесь, чтобы получить доступ к вашему "
                                           "кабинету Tillora</div>"),
                            16, QFont::Normal, Tl::muted, Qt::AlignLeft);
         col->addWidget(lead);
@@ -819,7 +819,9 @@ QWidget *LoginScreen::buildHelp()
     col->setSpacing(0);
     col->addWidget(label(QStringLiteral("Восстановить доступ"), 26, QFont::Bold, Tl::text, Qt::AlignLeft));
     col->addSpacing(18);
-    auto *box = label(QStringLiteral("<div style='line-height:160%'>Забыли PIN-код или пароль? Обратитесь к директору или "
+    // Qt measures line height against the font's own line spacing (about
+    // 1.37 of its size), so 117 % gives lines 1.6 times the size.
+    auto *box = label(QStringLiteral("<div style='line-height:117%'>Забыли PIN-код или пароль? Обратитесь к директору или "
                                      "управляющему — он задаст новый PIN в разделе «Сотрудники». Свой пароль директор "
                                      "меняет в «Вход и выход».</div>"),
                       14, QFont::Normal, Tl::soft, Qt::AlignLeft);
