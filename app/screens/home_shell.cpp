@@ -1,21 +1,528 @@
 #include "screens/home_shell.h"
 
-#include <QLabel>
+#include <QApplication>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStackedLayout>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
-#include "core/theme.h"
-#include "widgets/tl_mark.h"
+#include <cmath>
 
-// Stands in until the screen itself is built.
+#include "core/frame_tokens.h"
+#include "core/session.h"
+#include "core/settings.h"
+#include "core/shift.h"
+#include "screens/frame_topbar.h"
+#include "screens/phone_tabs.h"
+#include "screens/section_screen.h"
+#include "screens/sidebar.h"
+#include "widgets/aurora.h"
+#include "widgets/kit_page.h"
+#include "widgets/motion.h"
+#include "widgets/page_blocks.h"
+
+namespace {
+
+constexpr int kHistoryMax = 30;
+int g_minuteMs = 60000;
+int g_refreshMs = 30000;
+
+// Sign-out of this device only; whoever signed in last stays remembered.
+QCoro::Task<> signOutHere()
+{
+    try {
+        co_await sessionController().logout();
+    } catch (...) {
+        // The session is dropped locally whatever the back end said.
+    }
+}
+
+// The employee id inside a team slot ({id, name}), if any.
+std::optional<qint64> slotId(const QJsonObject &team, const char *slot)
+{
+    const QJsonValue id = team.value(QLatin1String(slot)).toObject().value(QStringLiteral("id"));
+    if (!id.isDouble())
+        return std::nullopt;
+    return id.toInteger();
+}
+
+} // namespace
+
+// Holds the one section page, and slides and fades a new one in.
+class PageHost : public QWidget {
+public:
+    explicit PageHost(QWidget *parent = nullptr) : QWidget(parent)
+    {
+        _anim.setDuration(180);
+        _anim.setEasingCurve(QEasingCurve::OutCubic);
+        _anim.setStartValue(0.0);
+        _anim.setEndValue(1.0);
+        connect(&_anim, &QVariantAnimation::valueChanged, this, [this] { place(); });
+        connect(&_anim, &QVariantAnimation::finished, this, [this] {
+            if (_page)
+                _page->setGraphicsEffect(nullptr);
+            place();
+        });
+    }
+
+    QWidget *page() const { return _page; }
+
+    // The old page goes at once (its timers and watches with it); the new
+    // one slides in from the side of direction.
+    void setPage(QWidget *page, int direction)
+    {
+        if (_page) {
+            _anim.stop();
+            _page->hide();
+            // Deferred: the switch may come from a click inside the old page.
+            _page->deleteLater();
+        }
+        _page = page;
+        _direction = direction;
+        page->setParent(this);
+        if (Motion::enabled()) {
+            auto *fade = new QGraphicsOpacityEffect(page);
+            fade->setOpacity(0);
+            page->setGraphicsEffect(fade);
+            _anim.start();
+        }
+        place();
+        page->show();
+    }
+
+    void place()
+    {
+        if (!_page)
+            return;
+        const bool running = _anim.state() == QAbstractAnimation::Running;
+        const qreal v = running ? qBound(0.0, _anim.currentValue().toReal(), 1.0) : 1.0;
+        _page->setGeometry(rect().translated(int(std::round(_direction * 8 * (1 - v))), 0));
+        if (auto *fade = qobject_cast<QGraphicsOpacityEffect *>(_page->graphicsEffect()))
+            fade->setOpacity(v);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { place(); }
+
+private:
+    QPointer<QWidget> _page;
+    int _direction = 1;
+    QVariantAnimation _anim;
+};
+
+namespace {
+
+// The wide layout's content: the drifting glow under the page, the page
+// inside TopbarScope (the top bar shows its title).
+class ContentArea : public QWidget {
+public:
+    explicit ContentArea(QWidget *parent = nullptr) : QWidget(parent)
+    {
+        _aurora = new Aurora(this);
+        _scope = new TopbarScope(nullptr, this);
+    }
+    TopbarScope *scope() const { return _scope; }
+
+protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        _aurora->setGeometry(rect());
+        _scope->setGeometry(rect());
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), Tl::page);
+    }
+
+private:
+    Aurora *_aurora;
+    TopbarScope *_scope;
+};
+
+// The 1 px line under the top bar, brightest in the middle.
+class GlowLine : public QWidget {
+public:
+    GlowLine() { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        QLinearGradient g(0, 0, width(), 0);
+        g.setColorAt(0, Tl::outline);
+        g.setColorAt(0.5, Tl::dividerGlow);
+        g.setColorAt(1, Tl::outline);
+        p.fillRect(rect(), g);
+    }
+};
+
+} // namespace
+
+int HomeShell::idleMinutes(const QJsonObject &settings)
+{
+    const QJsonValue v = settings.value(QStringLiteral("autoLogoutMinutes"));
+    const double minutes = v.isDouble() ? std::trunc(v.toDouble()) : 0;
+    // Zero, negative or not a number would sign out at once: the default.
+    if (!std::isfinite(minutes) || minutes < 1)
+        return 30;
+    // QTimer holds at most about 24 days.
+    return int(qMin(minutes, 30.0 * 24 * 60));
+}
+
+void HomeShell::setMinuteMs(int ms) { g_minuteMs = ms; }
+void HomeShell::setRefreshMs(int ms) { g_refreshMs = ms; }
+
 HomeShell::HomeShell(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("HomeShell"));
-    auto *layout = new QVBoxLayout(this);
-    layout->addStretch();
-    layout->addWidget(new TlMark(96, this), 0, Qt::AlignCenter);
-    auto *label = new QLabel(QStringLiteral("Главная"), this);
-    label->setAlignment(Qt::AlignCenter);
-    label->setFont(Tl::font(28, QFont::Bold));
-    layout->addWidget(label);
-    layout->addStretch();
+    setAttribute(Qt::WA_StyledBackground, false);
+    _idleTimer.setSingleShot(true);
+    _idleTimer.setTimerType(Qt::CoarseTimer);
+    connect(&_idleTimer, &QTimer::timeout, this, [] { signOutHere(); });
+    _refreshTimer.setTimerType(Qt::CoarseTimer);
+    connect(&_refreshTimer, &QTimer::timeout, this, &HomeShell::refreshNavData);
+
+    _layouts = new QStackedLayout(this);
+    _layouts->setContentsMargins(0, 0, 0, 0);
+
+    const GoFn goFn = [self = QPointer<HomeShell>(this)](const QString &key) {
+        if (self)
+            self->go(key);
+    };
+
+    // Wide: sidebar | top bar, glowing line, content.
+    _wideFrame = new QWidget;
+    auto *row = new QHBoxLayout(_wideFrame);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    _sidebar = new Sidebar(
+        goFn, [] { signOutHere(); },
+        [](const Section &) -> QWidget * {
+            // Count badges (lounge dots for "lounge") join here.
+            return nullptr;
+        });
+    row->addWidget(_sidebar);
+    auto *col = new QVBoxLayout;
+    col->setSpacing(0);
+    _topbar = new FrameTopbar([this] { back(); });
+    col->addWidget(_topbar);
+    col->addWidget(new GlowLine);
+    _contentArea = new ContentArea;
+    col->addWidget(_contentArea, 1);
+    row->addLayout(col, 1);
+    _layouts->addWidget(_wideFrame);
+
+    // Narrow: content (or "Ещё") over the bottom tabs.
+    _narrowFrame = new QWidget;
+    auto *ncol = new QVBoxLayout(_narrowFrame);
+    ncol->setContentsMargins(0, 0, 0, 0);
+    ncol->setSpacing(0);
+    _swipe = new EdgeSwipeBack([this] {
+        if (_moreOpen) {
+            _moreOpen = false;
+            rebuild();
+        } else {
+            back();
+        }
+    });
+    ncol->addWidget(_swipe, 1);
+    _phoneTabs = new PhoneTabs;
+    connect(_phoneTabs, &PhoneTabs::tabChosen, this, [this](const QString &key) { go(key); });
+    connect(_phoneTabs, &PhoneTabs::moreChosen, this, &HomeShell::openMore);
+    ncol->addWidget(_phoneTabs);
+    _layouts->addWidget(_narrowFrame);
+
+    _host = new PageHost;
+
+    sessionProvider().watch(this, [this] { rebuild(); });
+    shiftProvider().watch(this, [this] { rebuild(); });
+    settingsProvider().watch(this, [this] { rebuild(); });
+    _wide = width() >= Tl::wideBreakpoint;
+    rebuild();
+    start();
+}
+
+HomeShell::~HomeShell()
+{
+    // The notification feed's open listener and message hook are dropped here.
+    _idleTimer.stop();
+    _refreshTimer.stop();
+    qApp->removeEventFilter(this);
+    // Watch keeps its back-end handle; the feed runs on until sign-out.
+}
+
+void HomeShell::start()
+{
+    if (_started)
+        return;
+    _started = true;
+    touch();
+    qApp->installEventFilter(this);
+    // The notification feed hooks up here: its messages become toasts, its
+    // "open" key goes through go(), then it registers with the Api.
+    QTimer::singleShot(0, this, [] {
+        // After the first frame: the club-created notice, then the wage notice.
+    });
+    // The error reporter gets the Api here.
+    _refreshTimer.start(g_refreshMs);
+}
+
+void HomeShell::refreshNavData()
+{
+    ++_refreshTicks;
+    // The navigation counts, then the hall data, are invalidated here.
+    Q_EMIT refreshed();
+}
+
+void HomeShell::touch()
+{
+    _idleTimer.stop();
+    const qint64 ms = qint64(idleMinutes(clubSettings())) * g_minuteMs;
+    _idleTimer.start(int(qMin<qint64>(ms, std::numeric_limits<int>::max())));
+}
+
+void HomeShell::go(const QString &key)
+{
+    if (key != _shown) {
+        if (!_shown.isEmpty()) {
+            _history << _shown;
+            while (_history.size() > kHistoryMax)
+                _history.removeFirst();
+        }
+        _direction = 1;
+        _section = key;
+        _moreOpen = false;
+        rebuild();
+    } else if (_moreOpen) {
+        _moreOpen = false;
+        rebuild();
+    }
+}
+
+void HomeShell::back()
+{
+    if (_history.isEmpty())
+        return;
+    _direction = -1;
+    _section = _history.takeLast();
+    _moreOpen = false;
+    rebuild();
+}
+
+void HomeShell::openMore()
+{
+    if (_moreOpen)
+        return;
+    _moreOpen = true;
+    rebuild();
+}
+
+QWidget *HomeShell::page() const { return _moreOpen && !_wide ? nullptr : _host->page(); }
+
+bool HomeShell::inside(QObject *o) const
+{
+    auto *w = qobject_cast<QWidget *>(o);
+    return w && (w == this || isAncestorOf(w));
+}
+
+bool HomeShell::handleKey(QEvent *event)
+{
+    touch();
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto *e = static_cast<QKeyEvent *>(event);
+    if (e->key() == Qt::Key_Left && (e->modifiers() & Qt::AltModifier) && !_history.isEmpty()) {
+        back();
+        return true;
+    }
+    return false;
+}
+
+bool HomeShell::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && watched == _host->parentWidget() && _wide)
+        _host->setGeometry(static_cast<QWidget *>(watched)->rect());
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        // Every key counts, wherever the focus is (a key passed on to parents
+        // only restarts the timer again); Alt+Left is taken at its first stop.
+        return handleKey(event);
+    case QEvent::MouseButtonPress:
+        // Pointer activity counts in both layouts: a mouse-only user of a
+        // narrow window is working too.
+        if (inside(watched)) {
+            touch();
+            if (static_cast<QMouseEvent *>(event)->buttons() == Qt::BackButton) {
+                back();
+                return true;
+            }
+        }
+        break;
+    case QEvent::MouseMove:
+    case QEvent::HoverMove:
+    case QEvent::Wheel:
+        if (inside(watched))
+            touch();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void HomeShell::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    const bool wide = width() >= Tl::wideBreakpoint;
+    if (wide != _wide) {
+        _wide = wide;
+        rebuild();
+    }
+}
+
+void HomeShell::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    const bool wide = width() >= Tl::wideBreakpoint;
+    if (wide != _wide) {
+        _wide = wide;
+        rebuild();
+    }
+}
+
+void HomeShell::rebuild()
+{
+    const Session session = sessionController().session();
+    if (!session.me) {
+        // Signed out: the root view replaces the frame; show nothing meanwhile.
+        _host->hide();
+        return;
+    }
+    const Me &me = *session.me;
+    // The error reporter learns the asked section here: _section or "".
+
+    const ShiftState state = shiftController().state();
+    std::optional<QJsonObject> shift;
+    try {
+        shift = state.shift();
+    } catch (const std::exception &) {
+        // A malformed shift shows as no shift; the shift screens report it.
+    }
+    const QJsonObject team = shift ? shift->value(QStringLiteral("team")).toObject() : QJsonObject{};
+    if (slotId(team, "cashier") == me.id)
+        _operatorMode = false;
+    else if (me.role == QLatin1String("OPERATOR"))
+        _operatorMode = true;
+    else
+        _operatorMode = slotId(team, "operator") == me.id;
+
+    auto &settings = settingsProvider();
+    if (settings.hasValue())
+        setClubSettings(*settings.value());
+
+    _visible = visibleSections(me, _operatorMode);
+    if (settings.hasValue()) {
+        const QJsonValue acc = settings.value()->value(QStringLiteral("accEnabled"));
+        if (acc.isBool() && !acc.toBool())
+            _visible.removeIf([](const Section &s) { return s.key == QLatin1String("acc"); });
+    }
+    _tabs = phoneTabs(me, _visible, _operatorMode);
+
+    const QStringList visibleKeys = keysOf(_visible);
+    if (_section && visibleKeys.contains(*_section))
+        _shown = *_section;
+    else if (!_tabs.isEmpty())
+        _shown = _tabs.first().key;
+    else if (!_visible.isEmpty())
+        _shown = _visible.first().key;
+    else
+        _shown.clear();
+
+    // Content: a new key always makes a new page; the old one is disposed.
+    const bool showPage = _wide || !_moreOpen;
+    if (showPage && (_pageKey != _shown || !_host->page())) {
+        _pageKey = _shown;
+        QWidget *page;
+        if (_shown.isEmpty()) {
+            auto *kit = new KitPage(QString());
+            kit->addBlock(new EmptyNote(QStringLiteral("Попросите директора выдать права в разделе «Сотрудники»."),
+                                        QStringLiteral("Нет доступных разделов")));
+            page = kit;
+        } else {
+            const GoFn goFn = [self = QPointer<HomeShell>(this)](const QString &key) {
+                if (self)
+                    self->go(key);
+            };
+            page = sectionScreen(sectionByKey(_shown), me.name, goFn);
+        }
+        // The guest-call and bar-order watchers wrap the page here.
+        _host->setPage(page, _direction);
+    }
+
+    if (_wide) {
+        QList<Section> settingsArea;
+        for (const Section &s : _visible)
+            if (QStringList{"settings", "zones", "staff", "tech"}.contains(s.key))
+                settingsArea << s;
+        _sidebar->setState(navGroups(menuSections(me, _visible)), _shown, shift, settingsArea);
+        _topbar->setState(!_history.isEmpty(), _shown.isEmpty() ? QString() : sectionByKey(_shown).barTitle());
+    } else {
+        int selected = _tabs.size();
+        if (!_moreOpen)
+            for (int i = 0; i < _tabs.size(); ++i)
+                if (_tabs[i].key == _shown)
+                    selected = i;
+        _phoneTabs->setTabs(_tabs, selected);
+        _swipe->setEnabledBack(_moreOpen || !_history.isEmpty());
+    }
+    placeContent();
+}
+
+void HomeShell::placeContent()
+{
+    _layouts->setCurrentWidget(_wide ? _wideFrame : _narrowFrame);
+    if (_wide || !_moreOpen) {
+        if (_more) {
+            _more->hide();
+            _more->deleteLater();
+            _more = nullptr;
+        }
+        if (_wide) {
+            auto *scope = static_cast<ContentArea *>(_contentArea)->scope();
+            if (_host->parentWidget() != scope) {
+                _host->setParent(scope);
+                scope->installEventFilter(this);
+            }
+            _host->setGeometry(scope->rect());
+        } else if (_host->parentWidget() != _swipe || _swipe->content() != _host) {
+            _swipe->setContent(_host);
+        }
+        _host->show();
+        return;
+    }
+    // Narrow with "Ещё" open: the section page (and its watchers) are not built.
+    if (QWidget *old = _host->page()) {
+        old->hide();
+        old->deleteLater();
+    }
+    _pageKey.clear();
+    if (!_more) {
+        const GoFn goFn = [self = QPointer<HomeShell>(this)](const QString &key) {
+            if (self)
+                self->go(key);
+        };
+        QList<Section> rest;
+        for (const Section &s : _visible)
+            if (!keysOf(_tabs).contains(s.key))
+                rest << s;
+        _more = new MoreScreen(*sessionController().session().me, rest, goFn);
+    }
+    _host->hide();
+    _swipe->setContent(_more);
 }

@@ -1,9 +1,105 @@
 #pragma once
+// The main frame while an employee is signed in: sidebar, top bar and content
+// from 900 px of width, content with bottom tabs below that. It owns what
+// lasts as long as the sign-in: idle sign-out, Alt+Left and the mouse back
+// button, the 30 s refresh of the navigation counts, and the back history.
 
+#include <QJsonObject>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
 #include <QWidget>
+
+#include <optional>
+
+#include "core/navigation.h"
+
+class EdgeSwipeBack;
+class FrameTopbar;
+class PhoneTabs;
+class QStackedLayout;
+class Sidebar;
+class PageHost;
 
 class HomeShell : public QWidget {
     Q_OBJECT
 public:
     explicit HomeShell(QWidget *parent = nullptr);
+    ~HomeShell() override;
+
+    // Opens a section (the go callback of pages, menus and tabs).
+    void go(const QString &key);
+    // One step back in the history; nothing when it is empty.
+    void back();
+    // Restarts the idle sign-out.
+    void touch();
+    void openMore();
+
+    // Idle sign-out minutes from club settings: a positive whole number, 30
+    // for anything else.
+    static int idleMinutes(const QJsonObject &settings);
+    // Length of one "minute" of the idle timer, for tests (60 000 by default).
+    static void setMinuteMs(int ms);
+    // Period of the badge refresh, for tests (30 000 by default).
+    static void setRefreshMs(int ms);
+
+    QString shown() const { return _shown; }
+    std::optional<QString> asked() const { return _section; }
+    QStringList history() const { return _history; }
+    int direction() const { return _direction; }
+    bool moreOpen() const { return _moreOpen; }
+    bool wide() const { return _wide; }
+    bool operatorMode() const { return _operatorMode; }
+    QList<Section> visible() const { return _visible; }
+    QList<Section> tabs() const { return _tabs; }
+    // The section page on screen (nothing while "Ещё" replaces it).
+    QWidget *page() const;
+    const QTimer &idleTimer() const { return _idleTimer; }
+    int refreshTicks() const { return _refreshTicks; }
+
+Q_SIGNALS:
+    void refreshed();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *) override;
+    void showEvent(QShowEvent *) override;
+
+private:
+    void start();
+    void rebuild();
+    void placeContent();
+    void refreshNavData();
+    bool inside(QObject *o) const;
+    bool handleKey(QEvent *event);
+
+    // State.
+    std::optional<QString> _section;
+    QString _shown;
+    QStringList _history;
+    int _direction = 1;
+    bool _moreOpen = false;
+    bool _started = false;
+    bool _wide = true;
+    QTimer _idleTimer;
+    QTimer _refreshTimer;
+    int _refreshTicks = 0;
+
+    // Derived on every build.
+    bool _operatorMode = false;
+    QList<Section> _visible;
+    QList<Section> _tabs;
+
+    // Views.
+    QStackedLayout *_layouts;
+    QWidget *_wideFrame;
+    Sidebar *_sidebar;
+    FrameTopbar *_topbar;
+    QWidget *_contentArea;
+    QWidget *_narrowFrame;
+    EdgeSwipeBack *_swipe;
+    PhoneTabs *_phoneTabs;
+    PageHost *_host;
+    QPointer<QWidget> _more;
+    QString _pageKey;
 };

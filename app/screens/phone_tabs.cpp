@@ -1,0 +1,203 @@
+#include "screens/phone_tabs.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "core/frame_tokens.h"
+#include "screens/nav_icons.h"
+
+// ---- PhoneTab
+
+PhoneTab::PhoneTab(const QString &key, const QString &title, const QString &icon, QWidget *parent)
+    : QAbstractButton(parent), _key(key), _icon(icon)
+{
+    setObjectName(QStringLiteral("phoneTab_") + key);
+    setText(title);
+    setCursor(Qt::PointingHandCursor);
+    setFont(Tl::font(11, QFont::DemiBold));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+QSize PhoneTab::sizeHint() const { return {72, Tl::phoneBarHeight}; }
+
+void PhoneTab::setSelected(bool on)
+{
+    if (_selected == on)
+        return;
+    _selected = on;
+    update();
+}
+
+void PhoneTab::setBadge(int count)
+{
+    if (_badge == count)
+        return;
+    _badge = count;
+    update();
+}
+
+void PhoneTab::paintEvent(QPaintEvent *)
+{
+    //      ( icon )      ← indicator pill behind the icon when selected
+    //       Title
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink = _selected ? Tl::bronze : Tl::muted;
+    const qreal cx = width() / 2.0;
+    const QRectF pill(cx - 30, 9, 60, 30);
+    if (_selected) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Tl::phoneBarIndicator);
+        p.drawRoundedRect(pill, 15, 15);
+    }
+    const QRectF icon(cx - 11, pill.center().y() - 11, 22, 22);
+    paintNavIcon(p, icon, _icon, ink);
+    if (_badge > 0) {
+        const QString n = QString::number(_badge);
+        QFont f = Tl::font(10, QFont::Bold);
+        const qreal w = qMax(16, QFontMetrics(f).horizontalAdvance(n) + 8);
+        const QRectF b(icon.right() - 4, icon.top() - 6, w, 16);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Tl::amber);
+        p.drawRoundedRect(b, 8, 8);
+        p.setFont(f);
+        p.setPen(Tl::page);
+        p.drawText(b, Qt::AlignCenter, n);
+    }
+    p.setFont(font());
+    p.setPen(ink);
+    const QRectF label(2, pill.bottom() + 3, width() - 4, 16);
+    p.drawText(label, Qt::AlignHCenter | Qt::AlignTop,
+               fontMetrics().elidedText(text(), Qt::ElideRight, int(label.width())));
+}
+
+// ---- PhoneTabs
+
+PhoneTabs::PhoneTabs(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("phoneTabs"));
+    setFixedHeight(Tl::phoneBarHeight);
+    _row = new QHBoxLayout(this);
+    _row->setContentsMargins(4, 0, 4, 0);
+    _row->setSpacing(0);
+}
+
+void PhoneTabs::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Tl::phoneBar);
+    p.fillRect(QRect(0, 0, width(), 1), Tl::outline);
+}
+
+void PhoneTabs::setTabs(const QList<Section> &tabs, int selected)
+{
+    const QStringList keys = keysOf(tabs);
+    if (keys != _keys || _tabs.isEmpty()) {
+        _keys = keys;
+        // Deferred: this may run inside a click of one of them.
+        for (PhoneTab *old : std::as_const(_tabs)) {
+            old->hide();
+            old->deleteLater();
+        }
+        _tabs.clear();
+        for (const Section &s : tabs) {
+            auto *tab = new PhoneTab(s.key, s.title, s.icon, this);
+            connect(tab, &QAbstractButton::clicked, this, [this, key = s.key] { Q_EMIT tabChosen(key); });
+            _row->addWidget(tab);
+            _tabs << tab;
+        }
+        auto *more = new PhoneTab(QStringLiteral("more"), QStringLiteral("Ещё"), QStringLiteral("more_horiz"), this);
+        connect(more, &QAbstractButton::clicked, this, &PhoneTabs::moreChosen);
+        _row->addWidget(more);
+        _tabs << more;
+    }
+    _selected = selected;
+    for (int i = 0; i < _tabs.size(); ++i)
+        _tabs[i]->setSelected(i == selected);
+}
+
+// ---- EdgeSwipeBack
+
+EdgeSwipeBack::EdgeSwipeBack(std::function<void()> onBack, QWidget *parent)
+    : QWidget(parent), _onBack(std::move(onBack))
+{
+    _strip = new QWidget(this);
+    _strip->setObjectName(QStringLiteral("edgeBack"));
+    _strip->setAttribute(Qt::WA_NoSystemBackground);
+    _strip->installEventFilter(this);
+    _strip->hide();
+}
+
+void EdgeSwipeBack::setContent(QWidget *content)
+{
+    _content = content;
+    if (content) {
+        content->setParent(this);
+        content->show();
+    }
+    place();
+}
+
+void EdgeSwipeBack::setEnabledBack(bool on)
+{
+    _enabled = on;
+    _strip->setVisible(on);
+    place();
+}
+
+void EdgeSwipeBack::resizeEvent(QResizeEvent *) { place(); }
+
+void EdgeSwipeBack::place()
+{
+    if (_content && _content->parentWidget() == this)
+        _content->setGeometry(rect());
+    _strip->setGeometry(0, 0, 24, height());
+    _strip->raise();
+}
+
+void EdgeSwipeBack::dragStart()
+{
+    _dragDx = 0;
+    _speed = 0;
+}
+
+void EdgeSwipeBack::dragUpdate(qreal dx) { _dragDx += dx; }
+
+void EdgeSwipeBack::dragEnd(qreal speed)
+{
+    const bool back = _dragDx > 60 || speed > 500;
+    _dragDx = 0;
+    if (back && _enabled && _onBack)
+        _onBack();
+}
+
+bool EdgeSwipeBack::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != _strip)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *e = static_cast<QMouseEvent *>(event);
+        dragStart();
+        _lastX = e->globalPosition().x();
+        _moveClock.start();
+        return true;
+    }
+    case QEvent::MouseMove: {
+        auto *e = static_cast<QMouseEvent *>(event);
+        const qreal x = e->globalPosition().x();
+        const qint64 ms = qMax<qint64>(1, _moveClock.restart());
+        _speed = (x - _lastX) * 1000.0 / ms;
+        dragUpdate(x - _lastX);
+        _lastX = x;
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        // A pause before letting go means no flick.
+        dragEnd(_moveClock.isValid() && _moveClock.elapsed() < 80 ? _speed : 0);
+        return true;
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+}

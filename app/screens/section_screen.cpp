@@ -1,0 +1,170 @@
+#include "screens/section_screen.h"
+
+#include <QHBoxLayout>
+#include <QHash>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include "core/theme.h"
+#include "screens/nav_icons.h"
+#include "widgets/kit_page.h"
+#include "widgets/tl_card.h"
+
+namespace {
+
+QHash<QString, SectionFactory> &registry()
+{
+    static QHash<QString, SectionFactory> table;
+    return table;
+}
+
+QLabel *label(const QString &text, int size, QFont::Weight weight, const QColor &color)
+{
+    auto *l = new QLabel(text);
+    l->setFont(Tl::font(size, weight));
+    l->setWordWrap(true);
+    l->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(Tl::css(color)));
+    return l;
+}
+
+// The 46 × 46 tinted square with the section's icon.
+class IconTile : public QWidget {
+public:
+    explicit IconTile(const QString &icon) : _icon(icon) { setFixedSize(46, 46); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor fill = Tl::bronze;
+        fill.setAlphaF(0.14);
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawRoundedRect(rect(), 14, 14);
+        paintNavIcon(p, QRectF(12, 12, 22, 22), _icon, Tl::bronze);
+    }
+
+private:
+    QString _icon;
+};
+
+} // namespace
+
+void registerSectionScreen(const QString &key, SectionFactory factory) { registry().insert(key, std::move(factory)); }
+
+bool hasSectionScreen(const QString &key) { return registry().contains(key); }
+
+QWidget *sectionScreen(const Section &section, const QString &name, GoFn go)
+{
+    const auto it = registry().constFind(section.key);
+    if (it != registry().constEnd() && *it)
+        if (QWidget *page = (*it)(section, name, std::move(go)))
+            return page;
+    return new SectionSoon(section);
+}
+
+// ---- SectionSoon
+
+SectionSoon::SectionSoon(const Section &section, QWidget *parent) : QWidget(parent), _section(section)
+{
+    setObjectName(QStringLiteral("sectionSoon_") + section.key);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *page = new KitPage(section.title, this);
+    layout->addWidget(page);
+
+    auto *card = new TlCard;
+    card->setHighlight(true);
+    card->setPadding(20);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(16);
+    row->addWidget(new IconTile(section.icon), 0, Qt::AlignTop);
+    auto *col = new QVBoxLayout;
+    col->setSpacing(0);
+    if (!section.description.isEmpty()) {
+        col->addWidget(label(section.description, 16, QFont::Bold, Tl::text));
+        col->addSpacing(6);
+    }
+    // Without a stage the sentence reads without it (no double blank).
+    const QString stage = section.stage ? *section.stage + QLatin1Char(' ') : QString();
+    auto *note = label(QStringLiteral("Раздел заработает на этапе ") + stage +
+                           QStringLiteral("Tillora 2.0. Пока — в текущей Tillora."),
+                       14, QFont::Normal, Tl::muted);
+    note->setObjectName(QStringLiteral("soonNote"));
+    col->addWidget(note);
+    row->addLayout(col, 1);
+    card->body()->addLayout(row);
+    page->addBlock(card);
+}
+
+// ---- MoreRow
+
+MoreRow::MoreRow(const Section &section, QWidget *parent) : QAbstractButton(parent), _section(section)
+{
+    setObjectName(QStringLiteral("more_") + section.key);
+    setText(section.title);
+    setCursor(Qt::PointingHandCursor);
+    setFont(Tl::font(14, QFont::DemiBold));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QSize MoreRow::sizeHint() const { return {240, 56}; }
+
+void MoreRow::enterEvent(QEnterEvent *)
+{
+    _hover = true;
+    update();
+}
+
+void MoreRow::leaveEvent(QEvent *)
+{
+    _hover = false;
+    update();
+}
+
+void MoreRow::paintEvent(QPaintEvent *)
+{
+    //  [icon]  Title ........................ >
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (_hover || isDown()) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Tl::pressHighlight);
+        p.drawRoundedRect(rect(), Tl::cardRadius, Tl::cardRadius);
+    }
+    const qreal mid = height() / 2.0;
+    paintNavIcon(p, QRectF(18, mid - 11, 22, 22), _section.icon, Tl::bronze);
+    p.setPen(Tl::text);
+    p.setFont(font());
+    const QRectF textBox(56, 0, width() - 56 - 44, height());
+    p.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft,
+               fontMetrics().elidedText(text(), Qt::ElideRight, int(textBox.width())));
+    paintNavIcon(p, QRectF(width() - 36, mid - 9, 18, 18), QStringLiteral("chevron_right"), Tl::muted);
+}
+
+// ---- MoreScreen
+
+MoreScreen::MoreScreen(const Me &me, const QList<Section> &sections, GoFn go, QWidget *parent) : QWidget(parent)
+{
+    Q_UNUSED(me);
+    setObjectName(QStringLiteral("moreScreen"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *page = new KitPage(QStringLiteral("Ещё"), this);
+    layout->addWidget(page);
+    if (!sections.isEmpty()) {
+        auto *card = new TlCard;
+        card->setPadding(0);
+        card->body()->setSpacing(0);
+        for (const Section &s : sections) {
+            auto *row = new MoreRow(s, card);
+            QObject::connect(row, &QAbstractButton::clicked, row, [go, key = s.key] { go(key); });
+            card->body()->addWidget(row);
+        }
+        page->addBlock(card);
+    }
+    // The account panel of the signed-in employee joins here.
+}

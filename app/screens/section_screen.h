@@ -1,0 +1,68 @@
+#pragma once
+// Which page each section key opens. Screens register themselves here by key
+// (SectionRegistration in their own .cpp), so the frame never changes when a
+// section is built; a key without a page shows the placeholder.
+//
+// Also the narrow layout's "Ещё" page.
+
+#include <QAbstractButton>
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+
+#include "core/navigation.h"
+#include "core/session.h"
+
+// The frame's section-opening callback.
+using GoFn = std::function<void(const QString &key)>;
+// Makes the page of a section; name is the signed-in employee's name.
+using SectionFactory = std::function<QWidget *(const Section &section, const QString &name, GoFn go)>;
+
+// Registers the page of key (a later registration replaces an earlier one).
+void registerSectionScreen(const QString &key, SectionFactory factory);
+bool hasSectionScreen(const QString &key);
+
+// Put one of these at file scope in a screen's .cpp:
+//   static SectionRegistration reg("orvo", [](const Section &, const QString &, GoFn go) { ... });
+struct SectionRegistration {
+    SectionRegistration(const QString &key, SectionFactory factory) { registerSectionScreen(key, std::move(factory)); }
+};
+
+// The page of section (a new widget, owned by the caller).
+QWidget *sectionScreen(const Section &section, const QString &name, GoFn go);
+
+// The placeholder page of a section whose screen is not built yet.
+class SectionSoon : public QWidget {
+    Q_OBJECT
+public:
+    explicit SectionSoon(const Section &section, QWidget *parent = nullptr);
+    const Section &section() const { return _section; }
+
+private:
+    Section _section;
+};
+
+// One row of the "Ещё" page: icon, title, chevron.
+class MoreRow : public QAbstractButton {
+    Q_OBJECT
+public:
+    MoreRow(const Section &section, QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void enterEvent(QEnterEvent *) override;
+    void leaveEvent(QEvent *) override;
+
+private:
+    Section _section;
+    bool _hover = false;
+};
+
+// The "Ещё" page: the sections without a phone tab, then the account panel.
+class MoreScreen : public QWidget {
+    Q_OBJECT
+public:
+    MoreScreen(const Me &me, const QList<Section> &sections, GoFn go, QWidget *parent = nullptr);
+};
