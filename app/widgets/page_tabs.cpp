@@ -105,6 +105,7 @@ PageTabs::PageTabs(const Tabs &tabs, const QString &selected, bool chips, QWidge
     : QWidget(parent), _tabs(tabs), _selected(selected), _chips(chips)
 {
     setObjectName(QStringLiteral("pageTabs"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     QEasingCurve curve(QEasingCurve::BezierSpline);
     curve.addCubicBezierSegment(QPointF(0.2, 0.8), QPointF(0.2, 1.0), QPointF(1, 1));
     _glide.setEasingCurve(curve);
@@ -155,6 +156,7 @@ void PageTabs::buildStrip()
         _buttons.append(button);
     }
     _scroll->setWidget(row);
+    row->setAutoFillBackground(false); // setWidget turns it on
     row->adjustSize();
     applyWindowSize();
 }

@@ -86,6 +86,9 @@ SheetForm::SheetForm(const QString &title, const QString &submitLabel, QWidget *
     connect(_submit, &QPushButton::clicked, this, &SheetForm::submit);
     _column->addWidget(_submit);
     _scroll->setWidget(_inner);
+    _inner->setAutoFillBackground(false); // setWidget turns it on
+    // A field that grows (an error line, chips wrapping) resizes the sheet.
+    _inner->installEventFilter(this);
 }
 
 void SheetForm::setSubtitle(const QString &subtitle)
@@ -203,9 +206,17 @@ void SheetForm::setError(std::optional<QString> error)
             _column->insertSpacing(at + 1, 10);
         }
         _errorLine->setText(*error);
+        _errorLine->setVisible(true);
     }
     _inner->adjustSize();
     updateGeometry();
+}
+
+bool SheetForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _inner && event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QWidget::eventFilter(watched, event);
 }
 
 void SheetForm::keyPressEvent(QKeyEvent *event)

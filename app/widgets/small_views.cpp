@@ -29,6 +29,7 @@ Centered::Centered(QWidget *child, int maxWidth, QWidget *parent) : QScrollArea(
     column->addLayout(row);
     column->addStretch();
     setWidget(inner);
+    inner->setAutoFillBackground(false); // setWidget turns it on
 }
 
 IconLabel::IconLabel(const QString &icon, const QString &label, const QString &extraHtml, QWidget *parent)
