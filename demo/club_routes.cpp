@@ -1,4 +1,4 @@
-// Club settings and the running shift of the sample club.
+// Club settings, the running shift and the navigation counts of the sample club.
 
 #include "demo_backend.h"
 
@@ -15,5 +15,10 @@ void addClubRoutes(DemoBackend &b)
 
     b.route("GET", QStringLiteral("/api/shift/current"), [&b](Request &) {
         return Reply::ok(b.state().value(QStringLiteral("shiftState")).toObject());
+    });
+
+    // What waits in each section; the sample club keeps them in its settings file.
+    b.route("GET", QStringLiteral("/api/nav/counts"), [&b](Request &) {
+        return Reply::ok(b.state().value(QStringLiteral("navCounts")).toObject());
     });
 }
