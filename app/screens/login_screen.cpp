@@ -23,6 +23,7 @@
 #include "screens/signin_parts.h"
 #include "widgets/avatar.h"
 #include "widgets/button_styles.h"
+#include "widgets/icons.h"
 #include "widgets/kit_paint.h"
 #include "widgets/motion.h"
 #include "widgets/pressable.h"
@@ -293,7 +294,7 @@ protected:
         p.setBrush(isDown() ? Tl::chipHover : Tl::surface);
         p.drawRoundedRect(box, 16, 16);
         if (_digit.isEmpty()) {
-            paintSigninIcon(p, QRectF(width() / 2.0 - 13, height() / 2.0 - 13, 26, 26), QStringLiteral("backspace"), Tl::soft);
+            paintKitIcon(p, QRectF(width() / 2.0 - 13, height() / 2.0 - 13, 26, 26), QStringLiteral("backspace"), Tl::soft);
             return;
         }
         p.setFont(TextStyle{24, QFont::Bold, {}}.font());
@@ -454,7 +455,7 @@ public:
         _login = new QLineEdit;
         _login->setObjectName(QStringLiteral("loginField"));
         _login->setPlaceholderText(QStringLiteral("Логин или +7 7XX…"));
-        _login->addAction(signinIcon(QStringLiteral("mail"), Tl::muted), QLineEdit::LeadingPosition);
+        _login->addAction(kitIcon(QStringLiteral("mail"), Tl::muted), QLineEdit::LeadingPosition);
         styleSigninField(_login);
         col->addWidget(_login);
         col->addSpacing(18);
@@ -464,7 +465,7 @@ public:
         _password->setObjectName(QStringLiteral("passwordField"));
         _password->setPlaceholderText(QStringLiteral("Введите пароль"));
         _password->setEchoMode(QLineEdit::Password);
-        _password->addAction(signinIcon(QStringLiteral("lock"), Tl::muted), QLineEdit::LeadingPosition);
+        _password->addAction(kitIcon(QStringLiteral("lock"), Tl::muted), QLineEdit::LeadingPosition);
         styleSigninField(_password);
         _password->setStyleSheet(_password->styleSheet() + QStringLiteral("QLineEdit{lineedit-password-character:8226;}"));
         col->addWidget(_password);
@@ -481,7 +482,7 @@ public:
         applyFilledButton(_submit);
         _submit->setMinimumHeight(48);
         _submit->setLayoutDirection(Qt::RightToLeft); // the arrow after the label
-        _submit->setIcon(signinIcon(QStringLiteral("arrow_forward"), Tl::text));
+        _submit->setIcon(kitIcon(QStringLiteral("arrow_forward"), Tl::text));
         _submit->setIconSize(QSize(18, 18));
         QObject::connect(_submit, &QPushButton::clicked, this, [this] { submit(); });
         col->addWidget(_submit);
@@ -779,7 +780,7 @@ QWidget *LoginScreen::buildStaffList()
     // QR sign-in arrives with its own panel; the entry keeps its place, off.
     auto *qr = new QPushButton(QStringLiteral("Войти по QR-коду с телефона"));
     qr->setObjectName(QStringLiteral("loginByQr"));
-    qr->setIcon(signinIcon(QStringLiteral("qr_code"), Tl::text));
+    qr->setIcon(kitIcon(QStringLiteral("qr_code"), Tl::text));
     styleOutlinedButton(qr, 48);
     qr->setEnabled(false);
     col->addWidget(qr);

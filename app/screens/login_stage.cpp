@@ -10,6 +10,7 @@
 
 #include "core/theme.h"
 #include "screens/signin_parts.h"
+#include "widgets/icons.h"
 #include "widgets/kit_paint.h"
 #include "widgets/tl_mark.h"
 
@@ -246,7 +247,7 @@ void LoginHero::paintEvent(QPaintEvent *)
         p.setPen(Qt::NoPen);
         p.setBrush(withAlphaF(Tl::markMid, 0.1));
         p.drawEllipse(QRectF(0, y, 48, 48));
-        paintSigninIcon(p, QRectF(12, y + 12, 24, 24), QLatin1String(f.icon), Tl::markMid);
+        paintKitIcon(p, QRectF(12, y + 12, 24, 24), QLatin1String(f.icon), Tl::markMid);
         p.setFont(TextStyle{15, QFont::DemiBold, {}}.font());
         p.setPen(Tl::text);
         p.drawText(QRectF(64, y + 4, natural.width() - 64, 22), Qt::AlignLeft | Qt::AlignVCenter, f.title);
@@ -297,7 +298,7 @@ void SideItem::paintEvent(QPaintEvent *)
         p.drawRoundedRect(box, 10, 10);
         fg = Tl::soft;
     }
-    paintSigninIcon(p, QRectF(14, (height() - 19) / 2.0, 19, 19), _icon, fg);
+    paintKitIcon(p, QRectF(14, (height() - 19) / 2.0, 19, 19), _icon, fg);
     // A long label on the narrower panel steps its size down rather than lose letters.
     const QRectF textBox(44, 0, width() - 48, height());
     qreal size = 14.5;

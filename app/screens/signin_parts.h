@@ -1,18 +1,11 @@
 #pragma once
 // Small pieces shared by the club code page and the sign-in screen: their
-// line icons, the word mark and the looks of their buttons and fields.
+// word mark and the looks of their buttons and fields.
 
-#include <QIcon>
 #include <QWidget>
 
 class QLineEdit;
 class QPushButton;
-
-// A sign-in line icon by name ("qr_code", "home", "dialpad", "qr_scanner",
-// "support", "mail", "lock", "arrow_forward", "backspace", "bolt", "shield",
-// "bar_chart").
-QIcon signinIcon(const QString &name, const QColor &color);
-void paintSigninIcon(QPainter &p, const QRectF &box, const QString &name, const QColor &color);
 
 // "Tillora": "Till" in the text colour, "ora" in bronze.
 class WordMark : public QWidget {
