@@ -111,17 +111,9 @@ void ClubScreen::submit()
 QCoro::Task<> ClubScreen::check(QString code)
 {
     QPointer<ClubScreen> self(this);
-    QString failure;
-    try {
-        // On success the root view replaces this page; nothing is left to do.
-        co_await sessionController().openClub(code);
-        co_return;
-    } catch (const std::exception &e) {
-        failure = errorText(e);
-    } catch (...) {
-        failure = QStringLiteral("Неизвестная ошибка");
-    }
-    if (!self)
+    const QString failure = co_await failureOf(sessionController().openClub(code));
+    // On success the root view replaces this page; nothing is left to do.
+    if (!self || failure.isEmpty())
         co_return;
     _busy = false;
     _error = failure;

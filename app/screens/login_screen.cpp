@@ -407,15 +407,10 @@ private:
     {
         _busy = true;
         QPointer<PinForm> self(this);
-        QString failure;
-        try {
-            co_await sessionController().loginPin(employeeId(_employee), _digits, deviceName(), this);
+        const QString failure =
+            co_await failureOf(sessionController().loginPin(employeeId(_employee), _digits, deviceName(), this));
+        if (failure.isEmpty())
             co_return;
-        } catch (const std::exception &e) {
-            failure = errorText(e);
-        } catch (...) {
-            failure = QStringLiteral("Неизвестная ошибка");
-        }
         Platform::haptics().pulse();
         if (!self)
             co_return;
@@ -519,16 +514,9 @@ private:
     QCoro::Task<> send(QString login, QString password)
     {
         QPointer<PasswordForm> self(this);
-        QString failure;
-        try {
-            co_await sessionController().loginPassword(login, password, deviceName(), this);
-            co_return;
-        } catch (const std::exception &e) {
-            failure = errorText(e);
-        } catch (...) {
-            failure = QStringLiteral("Неизвестная ошибка");
-        }
-        if (!self)
+        const QString failure =
+            co_await failureOf(sessionController().loginPassword(login, password, deviceName(), this));
+        if (!self || failure.isEmpty())
             co_return;
         _errorText = failure;
         _busy = false;
@@ -638,10 +626,8 @@ QCoro::Task<> LoginScreen::load()
     try {
         staff = co_await sessionController().staff();
         who = co_await sessionController().lastWho();
-    } catch (const std::exception &e) {
-        failure = errorText(e);
     } catch (...) {
-        failure = QStringLiteral("Неизвестная ошибка");
+        failure = errorText(std::current_exception());
     }
     if (!self)
         co_return;
@@ -798,16 +784,8 @@ QWidget *LoginScreen::buildStaffList()
 QCoro::Task<> LoginScreen::forgetClub()
 {
     QPointer<LoginScreen> self(this);
-    QString failure;
-    try {
-        co_await sessionController().forgetClub();
-        co_return;
-    } catch (const std::exception &e) {
-        failure = errorText(e);
-    } catch (...) {
-        failure = QStringLiteral("Неизвестная ошибка");
-    }
-    if (self)
+    const QString failure = co_await failureOf(sessionController().forgetClub());
+    if (self && !failure.isEmpty())
         toast(this, failure);
 }
 

@@ -4,6 +4,10 @@
 
 #include <QWidget>
 
+#include <qcoro/qcorotask.h>
+
+#include "core/errors.h"
+
 class QLineEdit;
 class QPushButton;
 
@@ -30,3 +34,17 @@ void styleOutlinedButton(QPushButton *button, int height);
 void styleSigninField(QLineEdit *field);
 // A label's colour and font in one call.
 void styleLabel(QWidget *label, qreal size, QFont::Weight weight, const QColor &color);
+
+// Awaits a sign-in request; its error text, or empty when it went through.
+// The caller checks its own guard afterwards: on success the root view may
+// already have replaced the screen.
+template <typename T>
+QCoro::Task<QString> failureOf(QCoro::Task<T> request)
+{
+    try {
+        co_await request;
+    } catch (...) {
+        co_return errorText(std::current_exception());
+    }
+    co_return QString();
+}
