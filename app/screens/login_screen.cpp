@@ -140,31 +140,45 @@ protected:
     }
 };
 
-// An employee in the staff list: avatar, name, role.
-class StaffTile : public QAbstractButton {
+// A framed key of the card (a staff tile, a PIN key): fixed size, pressable,
+// and never takes the focus, so the PIN pad keeps the keyboard.
+class CardKey : public QAbstractButton {
 public:
-    explicit StaffTile(const QJsonObject &employee) : _employee(employee)
+    explicit CardKey(const QSize &size)
     {
-        setObjectName(QStringLiteral("staff_%1").arg(employeeId(employee)));
-        setFixedSize(kTileWidth, kTileHeight);
+        setFixedSize(size);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::NoFocus);
+        Pressable::attach(this, Motion::enabled());
+    }
+
+protected:
+    void paintFrame(QPainter &p, const QColor &edge, const QColor &fill, qreal radius) const
+    {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(edge, 1));
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    }
+};
+
+// An employee in the staff list: avatar, name, role.
+class StaffTile : public CardKey {
+public:
+    explicit StaffTile(const QJsonObject &employee) : CardKey({kTileWidth, kTileHeight}), _employee(employee)
+    {
+        setObjectName(QStringLiteral("staff_%1").arg(employeeId(employee)));
         setAccessibleName(employeeName(employee));
         auto *avatar = new Avatar(employeeName(employee), 46, this);
         avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
         avatar->setGeometry((kTileWidth - 46) / 2, 16, 46, 46);
-        Pressable::attach(this, Motion::enabled());
     }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setPen(QPen(Tl::signinFieldBorder, 1));
-        p.setBrush(underMouse() ? Tl::pressHighlight : Tl::signinFieldFill);
-        p.drawRoundedRect(box, 10, 10);
+        paintFrame(p, Tl::signinFieldBorder, underMouse() ? Tl::pressHighlight : Tl::signinFieldFill, 10);
         const QRectF text(8, 70, width() - 16, 20);
         p.setFont(TextStyle{13.5, QFont::DemiBold, {}}.font());
         p.setPen(Tl::text);
@@ -271,28 +285,20 @@ private:
 };
 
 // A key of the PIN pad; an empty digit is the erase key.
-class PinKey : public QAbstractButton {
+class PinKey : public CardKey {
 public:
-    explicit PinKey(const QString &digit) : _digit(digit)
+    explicit PinKey(const QString &digit) : CardKey({92, 63}), _digit(digit)
     {
         setObjectName(digit.isEmpty() ? QStringLiteral("pinErase") : QStringLiteral("pinKey_") + digit);
         setAccessibleName(digit.isEmpty() ? QStringLiteral("Стереть") : digit);
         setText(digit);
-        setFocusPolicy(Qt::NoFocus);
-        setCursor(Qt::PointingHandCursor);
-        setFixedSize(92, 63);
-        Pressable::attach(this, Motion::enabled());
     }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setPen(QPen(Tl::outline, 1));
-        p.setBrush(isDown() ? Tl::chipHover : Tl::surface);
-        p.drawRoundedRect(box, 16, 16);
+        paintFrame(p, Tl::outline, isDown() ? Tl::chipHover : Tl::surface, 16);
         if (_digit.isEmpty()) {
             paintKitIcon(p, QRectF(width() / 2.0 - 13, height() / 2.0 - 13, 26, 26), QStringLiteral("backspace"), Tl::soft);
             return;
