@@ -1,0 +1,454 @@
+#include "screens/cash_mini_cards.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/formats.h"
+#include "core/shift.h"
+#include "core/theme.h"
+#include "screens/cash_sources.h"
+#include "widgets/cards.h"
+#include "widgets/kit_paint.h"
+#include "widgets/money_text.h"
+#include "widgets/wrap_layout.h"
+
+namespace MiniCards {
+
+const QList<Zone> &seatedZones()
+{
+    static const QList<Zone> zones{
+        {QStringLiteral("duo"), QStringLiteral("DUO ROOM")},     {QStringLiteral("solo"), QStringLiteral("SOLO ROOM")},
+        {QStringLiteral("arena"), QStringLiteral("ARENA")},      {QStringLiteral("bc4"), QStringLiteral("BOOT CAMP 4")},
+        {QStringLiteral("bc1"), QStringLiteral("BOOT CAMP 1")},  {QStringLiteral("bc2"), QStringLiteral("BOOT CAMP 2")},
+        {QStringLiteral("bc3"), QStringLiteral("BOOT CAMP 3")},  {QStringLiteral("common"), QStringLiteral("COMMON ROOM")},
+    };
+    return zones;
+}
+
+QList<int> zonePcs(const QString &key)
+{
+    // Seats of the fixed floor plan (the PC section draws the plan itself).
+    static const QHash<QString, QPair<int, int>> ranges{
+        {QStringLiteral("solo"), {1, 1}},    {QStringLiteral("duo"), {2, 3}},   {QStringLiteral("arena"), {4, 13}},
+        {QStringLiteral("bc1"), {14, 18}},   {QStringLiteral("bc2"), {19, 23}}, {QStringLiteral("bc3"), {24, 28}},
+        {QStringLiteral("bc4"), {29, 33}},   {QStringLiteral("common"), {34, 48}},
+    };
+    QList<int> out;
+    const auto r = ranges.value(key, {1, 0});
+    for (int pc = r.first; pc <= r.second; ++pc)
+        out << pc;
+    return out;
+}
+
+int busyPercent(int busy) { return int(std::round(busy * 100.0 / clubSize)); }
+
+int zoneColumns(double width) { return std::clamp(int(std::floor(width / 166)), 1, 4); }
+
+int busyIn(const QList<int> &pcs, const QJsonObject &busy)
+{
+    return int(std::count_if(pcs.begin(), pcs.end(), [&](int pc) { return busy.contains(QString::number(pc)); }));
+}
+
+QList<QPair<int, QJsonObject>> soonPcs(const QJsonObject &busy)
+{
+    QList<QPair<int, QJsonObject>> out;
+    for (auto it = busy.begin(); it != busy.end(); ++it) {
+        const QJsonObject entry = it.value().toObject();
+        const QJsonValue left = entry.value(QStringLiteral("leftMin"));
+        if (!left.isDouble() || left.toDouble() > 15)
+            continue;
+        out.append({it.key().toInt(), entry});
+    }
+    std::stable_sort(out.begin(), out.end(), [](const auto &a, const auto &b) {
+        return a.second.value(QStringLiteral("leftMin")).toDouble() < b.second.value(QStringLiteral("leftMin")).toDouble();
+    });
+    return out;
+}
+
+qint64 seatedMinutes(const QJsonValue &seatedAt, const QDateTime &nowUtc)
+{
+    const auto at = clubTime(seatedAt);
+    if (!at)
+        return 0;
+    const QDateTime nowClub = nowUtc.toUTC().addSecs(5 * 3600);
+    return at->secsTo(nowClub) / 60; // truncated toward zero
+}
+
+QString durationText(qint64 minutes)
+{
+    if (minutes < 60)
+        return QString::number(minutes) + QStringLiteral("м");
+    const qint64 rest = ((minutes % 60) + 60) % 60;
+    return QStringLiteral("%1ч %2м").arg(minutes / 60).arg(rest);
+}
+
+bool fromEarlierShift(qint64 minutes, const QJsonValue &seatedAt, const QJsonValue &openedAt)
+{
+    if (minutes > 720)
+        return true;
+    const auto seated = clubTime(seatedAt);
+    const auto opened = clubTime(openedAt);
+    return seated && opened && *seated < *opened;
+}
+
+QJsonArray openDebts(const QJsonObject &redzone)
+{
+    QJsonArray out;
+    for (const QJsonValue &v : redzone.value(QStringLiteral("debts")).toArray())
+        if (v.toObject().value(QStringLiteral("status")).toString() == QLatin1String("OPEN"))
+            out.append(v);
+    return out;
+}
+
+double owed(const QJsonArray &debts)
+{
+    double sum = 0;
+    for (const QJsonValue &v : debts)
+        sum += v.toObject().value(QStringLiteral("left")).toDouble(0);
+    return sum;
+}
+
+} // namespace MiniCards
+
+using namespace MiniCards;
+
+
+namespace {
+
+QLabel *textLabel(const QString &text, int size, const QColor &color, QFont::Weight weight = QFont::Normal)
+{
+    auto *l = new QLabel(text);
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(Tl::font(size, weight));
+    l->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(Tl::css(color)));
+    return l;
+}
+
+// One zone: its label and busy/total, over a thin bronze bar.
+class ZoneBar final : public QWidget {
+public:
+    ZoneBar(const QString &label, int busy, int total, QWidget *parent = nullptr)
+        : QWidget(parent), _label(label), _busy(busy), _total(total)
+    {
+        setObjectName(QStringLiteral("zone_") + label);
+    }
+    QSize sizeHint() const override { return {150, 30}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF top(0, 0, width(), 20);
+        p.setFont(Tl::font(12));
+        p.setPen(Tl::muted);
+        p.drawText(top, Qt::AlignLeft | Qt::AlignVCenter, _label);
+        p.setFont(Tl::font(12, QFont::DemiBold));
+        p.setPen(Tl::text);
+        p.drawText(top, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("%1 / %2").arg(_busy).arg(_total));
+        const QRectF track(0, 24, width(), 4);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Tl::outline);
+        p.drawRoundedRect(track, 2, 2);
+        const qreal share = _total > 0 ? qreal(_busy) / _total : 0;
+        if (share > 0) {
+            p.setBrush(Tl::bronze);
+            p.drawRoundedRect(QRectF(track.left(), track.top(), track.width() * share, 4), 2, 2);
+        }
+    }
+
+private:
+    QString _label;
+    int _busy, _total;
+};
+
+// The zone bars in ⌊W ÷ 166⌋ columns (1…4), 16 apart, rows 8 apart.
+class ZoneGrid final : public QWidget {
+public:
+    explicit ZoneGrid(QWidget *parent = nullptr) : QWidget(parent)
+    {
+        QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        sp.setHeightForWidth(true);
+        setSizePolicy(sp);
+    }
+    void add(ZoneBar *bar) { bar->setParent(this); _bars << bar; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override { return place(w, false); }
+    QSize sizeHint() const override { return {400, heightForWidth(400)}; }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { place(width(), true); }
+
+private:
+    int place(int w, bool apply) const
+    {
+        if (_bars.isEmpty())
+            return 0;
+        const int cols = zoneColumns(w);
+        const double cell = (w - (cols - 1) * 16.0) / cols;
+        const int rowH = 30;
+        for (int i = 0; apply && i < _bars.size(); ++i) {
+            const int c = i % cols, r = i / cols;
+            _bars[i]->setGeometry(int(c * (cell + 16)), r * (rowH + 8), int(cell), rowH);
+        }
+        const int rows = int((_bars.size() + cols - 1) / cols);
+        return rows * rowH + (rows - 1) * 8;
+    }
+    QList<ZoneBar *> _bars;
+};
+
+// A PC whose time runs out: "ПК 07 · 5 мин" over the guest and the package.
+class SoonPc final : public QAbstractButton {
+public:
+    SoonPc(int pc, const QJsonObject &entry, std::function<void()> onTap, QWidget *parent = nullptr)
+        : QAbstractButton(parent)
+    {
+        setObjectName(QStringLiteral("soon_%1").arg(pc));
+        setCursor(Qt::PointingHandCursor);
+        const double left = entry.value(QStringLiteral("leftMin")).toDouble();
+        _head = QStringLiteral("ПК ") + QStringLiteral("%1").arg(pc, 2, 10, QLatin1Char('0')) + QStringLiteral(" · ");
+        _left = left <= 0 ? QStringLiteral("время вышло") : QString::number(qint64(left)) + QStringLiteral(" мин");
+        QString guest = entry.value(QStringLiteral("guest")).toString();
+        if (guest.isEmpty())
+            guest = QStringLiteral("гость");
+        _sub = guest + QStringLiteral(" · ") + entry.value(QStringLiteral("packet")).toString();
+        connect(this, &QAbstractButton::clicked, this, [onTap] {
+            if (onTap)
+                onTap();
+        });
+    }
+    QString headline() const { return _head + _left; }
+    QSize sizeHint() const override
+    {
+        const QFontMetrics a(Tl::font(13, QFont::DemiBold)), b(Tl::font(11));
+        const int w = qMax(a.horizontalAdvance(_head + _left), b.horizontalAdvance(_sub)) + 24;
+        return {qMax(110, w), 48};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(underMouse() ? Tl::amber : withAlphaF(Tl::amber, 0.6), 1));
+        p.setBrush(Tl::field);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Tl::radius, Tl::radius);
+        const QFont head = Tl::font(13, QFont::DemiBold);
+        p.setFont(head);
+        p.setPen(Tl::text);
+        const QRectF line1(12, 6, width() - 24, 20);
+        p.drawText(line1, Qt::AlignLeft | Qt::AlignVCenter, _head);
+        p.setPen(Tl::amber);
+        p.drawText(line1.adjusted(QFontMetrics(head).horizontalAdvance(_head), 0, 0, 0),
+                   Qt::AlignLeft | Qt::AlignVCenter, _left);
+        p.setFont(Tl::font(11));
+        p.setPen(Tl::muted);
+        p.drawText(QRectF(12, 26, width() - 24, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetrics(Tl::font(11)).elidedText(_sub, Qt::ElideRight, width() - 24));
+    }
+
+private:
+    QString _head, _left, _sub;
+};
+
+// The amber-outlined mark of a bill seated before this shift.
+QLabel *earlierMark()
+{
+    auto *l = new QLabel(QStringLiteral("с прошлой смены"));
+    l->setFont(Tl::font(11, QFont::DemiBold));
+    l->setStyleSheet(QStringLiteral("color:%1;border:1px solid %1;border-radius:6px;padding:1px 6px;background:transparent;")
+                         .arg(Tl::css(Tl::amber)));
+    return l;
+}
+
+QString escaped(const QString &s) { return s.toHtmlEscaped(); }
+
+} // namespace
+
+// ---- base ----
+
+MiniCardBase::MiniCardBase(std::function<void()> action, QWidget *parent)
+    : QWidget(parent), _action(std::move(action))
+{
+    _slot = new QVBoxLayout(this);
+    _slot->setContentsMargins(0, 0, 0, 0);
+}
+
+void MiniCardBase::setCard(InfoCard *card)
+{
+    if (_card) {
+        _slot->removeWidget(_card);
+        _card->hide();
+        _card->deleteLater();
+    }
+    _card = card;
+    if (card)
+        _slot->addWidget(card);
+    setVisible(card != nullptr);
+    updateGeometry();
+}
+
+// ---- club now ----
+
+ClubNowCard::ClubNowCard(std::function<void()> action, QWidget *parent) : MiniCardBase(std::move(action), parent)
+{
+    setObjectName(QStringLiteral("clubNow"));
+    rebuild();
+    hallProvider().watch(this, [this] { rebuild(); });
+}
+
+void ClubNowCard::rebuild()
+{
+    const auto &value = hallProvider().value();
+    if (!value) {
+        setCard(nullptr); // absent until the hall has a value
+        return;
+    }
+    auto *card = new InfoCard(QStringLiteral("Сейчас в клубе"));
+    card->setLink(QStringLiteral("карта →"), _action);
+    const QJsonObject live = value->value(QStringLiteral("live")).toObject();
+    if (live.value(QStringLiteral("ok")) != QJsonValue(true)) {
+        card->addWidget(textLabel(QStringLiteral("Langame недоступен — занятость не показана"), 13, Tl::muted));
+        setCard(card);
+        return;
+    }
+    const QJsonObject busy = live.value(QStringLiteral("busy")).toObject();
+    const int busyCount = int(busy.size());
+
+    auto *head = new QWidget;
+    auto *headRow = new QHBoxLayout(head);
+    headRow->setContentsMargins(0, 0, 0, 0);
+    headRow->setSpacing(10);
+    auto *count = textLabel(QString::number(busyCount), 30, Tl::text, QFont::ExtraBold);
+    count->setObjectName(QStringLiteral("clubBusy"));
+    headRow->addWidget(count, 0, Qt::AlignBottom);
+    auto *line = textLabel(QStringLiteral("из %1 ПК занято · %2% · обновлено %3")
+                               .arg(clubSize).arg(busyPercent(busyCount)).arg(hhmm(live.value(QStringLiteral("at")))),
+                           13, Tl::muted);
+    line->setObjectName(QStringLiteral("clubBusyLine"));
+    line->setWordWrap(true);
+    headRow->addWidget(line, 1, Qt::AlignBottom);
+    card->addWidget(head);
+
+    card->body()->insertSpacing(card->body()->count() - 1, 12);
+    auto *grid = new ZoneGrid;
+    for (const Zone &z : seatedZones()) {
+        const QList<int> pcs = zonePcs(z.key);
+        grid->add(new ZoneBar(z.label, busyIn(pcs, busy), int(pcs.size())));
+    }
+    card->addWidget(grid);
+
+    const auto soon = soonPcs(busy);
+    if (!soon.isEmpty()) {
+        card->body()->insertSpacing(card->body()->count() - 1, 14);
+        card->addWidget(textLabel(QStringLiteral("СКОРО ВСТАНУТ (≤ 15 МИН) — ПРЕДЛОЖИТЕ ПРОДЛЕНИЕ"), 11, Tl::muted,
+                                  QFont::DemiBold));
+        card->body()->insertSpacing(card->body()->count() - 1, 8);
+        auto *chips = new QWidget;
+        auto *wrap = new WrapLayout(8, 8, WrapLayout::Align::Start, chips);
+        for (const auto &[pc, entry] : soon)
+            wrap->addWidget(new SoonPc(pc, entry, _action));
+        card->addWidget(chips);
+    }
+    setCard(card);
+}
+
+// ---- open bills ----
+
+TabsMini::TabsMini(std::function<void()> action, QWidget *parent) : MiniCardBase(std::move(action), parent)
+{
+    setObjectName(QStringLiteral("tabsMini"));
+    rebuild();
+    tabsProvider().watch(this, [this] { rebuild(); });
+    shiftProvider().watch(this, [this] { rebuild(); });
+}
+
+void TabsMini::rebuild()
+{
+    auto *card = new InfoCard(QStringLiteral("Открытые счета"));
+    card->setLink(QStringLiteral("все →"), _action);
+    const auto &value = tabsProvider().value();
+    const QJsonArray open = value ? value->value(QStringLiteral("open")).toArray() : QJsonArray{};
+    QJsonValue openedAt;
+    if (const auto &st = shiftProvider().value())
+        if (st->data.value(QStringLiteral("shift")).isObject())
+            openedAt = st->data.value(QStringLiteral("shift")).toObject().value(QStringLiteral("openedAt"));
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (open.isEmpty())
+        card->addWidget(textLabel(QStringLiteral("Открытых счетов нет"), 13, Tl::muted));
+    for (const QJsonValue &v : open) {
+        const QJsonObject bill = v.toObject();
+        auto *row = new QWidget;
+        row->setObjectName(QStringLiteral("tabMini_") + QString::number(bill.value(QStringLiteral("id")).toInteger()));
+        auto *h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 6, 0, 6);
+        h->setSpacing(8);
+        const QJsonValue pcId = bill.value(QStringLiteral("pcId"));
+        const QString place = pcId.isDouble() ? QStringLiteral("ПК #") + QString::number(pcId.toInteger())
+                              : pcId.isString() && !pcId.toString().isEmpty() ? QStringLiteral("ПК #") + pcId.toString()
+                                                                              : QStringLiteral("Без ПК");
+        QString guest = bill.value(QStringLiteral("guest")).toString();
+        if (guest.isEmpty())
+            guest = QStringLiteral("без имени");
+        const qint64 minutes = seatedMinutes(bill.value(QStringLiteral("seatedAt")), now);
+        const bool old = fromEarlierShift(minutes, bill.value(QStringLiteral("seatedAt")), openedAt);
+        auto *text = new QLabel(QStringLiteral("<b>%1 · %2</b> <span style=\"color:%3;font-size:12.5px\">· %4</span>")
+                                    .arg(escaped(place), escaped(guest), Tl::css(old ? Tl::amber : Tl::muted),
+                                         durationText(minutes)));
+        text->setTextFormat(Qt::RichText);
+        text->setFont(Tl::font(13));
+        text->setWordWrap(true);
+        h->addWidget(text, 1);
+        if (old)
+            h->addWidget(earlierMark(), 0, Qt::AlignVCenter);
+        const QJsonValue inner = bill.value(QStringLiteral("bill")).toObject().value(QStringLiteral("total"));
+        const double total = inner.isDouble() ? inner.toDouble() : bill.value(QStringLiteral("total")).toDouble(0);
+        auto *sum = new MoneyText(money(total), TextStyle{14, QFont::Bold, Tl::text});
+        sum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        h->addWidget(sum, 0, Qt::AlignVCenter);
+        card->addWidget(row);
+    }
+    setCard(card);
+}
+
+// ---- unpaid bills ----
+
+RedMini::RedMini(std::function<void()> action, QWidget *parent) : MiniCardBase(std::move(action), parent)
+{
+    setObjectName(QStringLiteral("redMini"));
+    rebuild();
+    redzoneProvider().watch(this, [this] { rebuild(); });
+}
+
+void RedMini::rebuild()
+{
+    auto *card = new InfoCard(QStringLiteral("Неоплаченные счета"));
+    card->setLink(QStringLiteral("все →"), _action);
+    card->setAccent(Tl::red);
+    const auto &value = redzoneProvider().value();
+    const QJsonArray debts = value ? openDebts(*value) : QJsonArray{};
+    if (debts.isEmpty()) {
+        card->addWidget(textLabel(QStringLiteral("Красная зона пуста"), 13, Tl::muted));
+        setCard(card);
+        return;
+    }
+    auto *sum = new QLabel(moneyHtml(QStringLiteral("· ") + money(owed(debts)), TextStyle{15, QFont::Bold, Tl::red}));
+    sum->setObjectName(QStringLiteral("redSum"));
+    sum->setTextFormat(Qt::RichText);
+    card->setTrailing(sum);
+    for (int i = 0; i < debts.size() && i < 5; ++i) {
+        const QJsonObject d = debts[i].toObject();
+        const QString date = ddmmHhmm(d.value(QStringLiteral("at"))).section(QLatin1Char(' '), 0, 0);
+        card->addWidget(new InfoRow(d.value(QStringLiteral("guest")).toString() + QStringLiteral(" · с ") + date,
+                                    money(d.value(QStringLiteral("left")).toDouble(0)), {}, Tl::red));
+    }
+    if (debts.size() > 5)
+        card->addWidget(new InfoRow(QStringLiteral("и ещё %1").arg(debts.size() - 5), QString()));
+    setCard(card);
+}

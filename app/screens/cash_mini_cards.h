@@ -1,0 +1,95 @@
+#pragma once
+// The three small cards at the foot of the cash dashboard: who plays in the
+// club now, the guests' open bills and the unpaid bills. Each only reads
+// another section's data and opens that section.
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+#include "widgets/cards.h"
+class QVBoxLayout;
+
+namespace MiniCards {
+
+// PCs in the club; a fixed number of the app.
+constexpr int clubSize = 48;
+
+// A zone of the club's floor plan that holds PCs.
+struct Zone {
+    QString key;
+    QString label;
+};
+// The zones with seats, in the plan's order, and the PC numbers of each.
+const QList<Zone> &seatedZones();
+QList<int> zonePcs(const QString &key);
+
+// round(busy × 100 ÷ 48), halves away from zero.
+int busyPercent(int busy);
+// ⌊width ÷ 166⌋ held to 1…4.
+int zoneColumns(double width);
+// How many of the PCs have an entry in busy.
+int busyIn(const QList<int> &pcs, const QJsonObject &busy);
+// The PCs whose paid time ends within 15 minutes (or has ended), soonest first.
+QList<QPair<int, QJsonObject>> soonPcs(const QJsonObject &busy);
+
+// Whole minutes from seatedAt to now, 0 when it does not parse.
+qint64 seatedMinutes(const QJsonValue &seatedAt, const QDateTime &nowUtc);
+// "45м", "2ч 5м".
+QString durationText(qint64 minutes);
+// Seated over 12 hours, or before the shift opened.
+bool fromEarlierShift(qint64 minutes, const QJsonValue &seatedAt, const QJsonValue &openedAt);
+
+// The red-zone bills still open, and what they still owe.
+QJsonArray openDebts(const QJsonObject &redzone);
+double owed(const QJsonArray &debts);
+
+} // namespace MiniCards
+
+// Base of the three: a slot that holds the card built from the current data.
+class MiniCardBase : public QWidget {
+    Q_OBJECT
+public:
+    explicit MiniCardBase(std::function<void()> action, QWidget *parent = nullptr);
+    InfoCard *card() const { return _card; }
+
+protected:
+    void setCard(InfoCard *card);
+    std::function<void()> _action;
+
+private:
+    QVBoxLayout *_slot;
+    QPointer<InfoCard> _card;
+};
+
+class ClubNowCard : public MiniCardBase {
+    Q_OBJECT
+public:
+    explicit ClubNowCard(std::function<void()> action, QWidget *parent = nullptr);
+
+private:
+    void rebuild();
+};
+
+class TabsMini : public MiniCardBase {
+    Q_OBJECT
+public:
+    explicit TabsMini(std::function<void()> action, QWidget *parent = nullptr);
+
+private:
+    void rebuild();
+};
+
+class RedMini : public MiniCardBase {
+    Q_OBJECT
+public:
+    explicit RedMini(std::function<void()> action, QWidget *parent = nullptr);
+
+private:
+    void rebuild();
+};

@@ -1,0 +1,682 @@
+#include "screens/cash_screen.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "core/formats.h"
+#include "core/session.h"
+#include "core/theme.h"
+#include "screens/cash_mini_cards.h"
+#include "screens/cash_sources.h"
+#include "screens/open_shift_view.h"
+#include "widgets/async_view.h"
+#include "widgets/cards.h"
+#include "widgets/kit_paint.h"
+#include "widgets/live_text.h"
+#include "widgets/money_text.h"
+#include "widgets/responsive.h"
+#include "widgets/reveal.h"
+#include "widgets/tiles.h"
+#include "widgets/toast.h"
+#include "widgets/wrap_layout.h"
+
+namespace {
+
+double num(const QJsonValue &v) { return v.isDouble() ? v.toDouble() : 0; }
+double num(const QJsonObject &o, const char *key) { return num(o.value(QLatin1String(key))); }
+QJsonObject obj(const QJsonObject &o, const char *key) { return o.value(QLatin1String(key)).toObject(); }
+QString count(const QJsonObject &o) { return QString::number(qint64(num(o, "count"))); }
+
+const QList<QPair<QString, QString>> &compReasons()
+{
+    static const QList<QPair<QString, QString>> table{
+        {QStringLiteral("game_update"), QStringLiteral("Не обновлена игра")},
+        {QStringLiteral("power"), QStringLiteral("Отключение света")},
+        {QStringLiteral("pc_broken"), QStringLiteral("Сломался ПК / пересадка")},
+        {QStringLiteral("internet"), QStringLiteral("Проблемы с интернетом")},
+        {QStringLiteral("temp_account"), QStringLiteral("Одноразовый аккаунт")},
+        {QStringLiteral("other"), QStringLiteral("Другое")},
+    };
+    return table;
+}
+
+QString reasonLabel(const QString &key)
+{
+    for (const auto &[k, label] : compReasons())
+        if (k == key)
+            return label;
+    return key;
+}
+
+// "не обновлена игра ₸ 500 · отключение света ₸ 1 000", largest first.
+QString reasonsText(const QJsonObject &byReason)
+{
+    QList<QPair<QString, double>> entries;
+    for (auto it = byReason.begin(); it != byReason.end(); ++it)
+        entries.append({it.key(), num(it.value())});
+    std::stable_sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
+    QStringList parts;
+    for (const auto &[key, amount] : entries)
+        parts << reasonLabel(key).toLower() + QLatin1Char(' ') + money(amount);
+    return parts.join(QStringLiteral(" · "));
+}
+
+QLabel *plainLabel(const QString &text, int size, const QColor &color, QFont::Weight weight = QFont::Normal)
+{
+    auto *l = new QLabel(text);
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(Tl::font(size, weight));
+    l->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(Tl::css(color)));
+    return l;
+}
+
+bool can(const QString &key)
+{
+    const Session s = sessionController().session();
+    return s.me && s.me->can(key);
+}
+
+} // namespace
+
+QList<NonMoneyRow> nonMoneyRows(const QJsonObject &summary)
+{
+    QList<NonMoneyRow> rows;
+    const QJsonObject nonMoney = obj(summary, "nonMoney");
+    const QJsonObject comp = obj(nonMoney, "comp");
+    if (num(comp, "amount") > 0) {
+        const QString reasons = reasonsText(obj(comp, "byReason"));
+        rows.append({QStringLiteral("Компенсации гостям"), num(comp, "amount"),
+                     count(comp) + QStringLiteral(" раз") + (reasons.isEmpty() ? QString() : QStringLiteral(" · ") + reasons),
+                     false});
+    }
+    const QJsonObject owner = obj(nonMoney, "owner");
+    if (num(owner, "amount") > 0) {
+        QStringList note{count(owner) + QStringLiteral(" раз")};
+        if (num(owner, "cost") > 0)
+            note << QStringLiteral("себестоимость ") + money(num(owner, "cost"));
+        if (num(owner, "cash") > 0)
+            note << QStringLiteral("наличными ") + money(num(owner, "cash"));
+        rows.append({QStringLiteral("Взял директор"), num(owner, "amount"), note.join(QStringLiteral(" · ")), false});
+    }
+    const QJsonObject paid = obj(nonMoney, "paid");
+    if (num(paid, "amount") > 0)
+        rows.append({QStringLiteral("Уже оплачено раньше"), num(paid, "amount"),
+                     count(paid) + QStringLiteral(" раз · товар взамен или за долг — пробит в Langame второй раз"), false});
+    const QJsonObject later = obj(nonMoney, "later");
+    if (num(later, "amount") > 0)
+        rows.append({QStringLiteral("В долг — оплатят позже"), num(later, "amount"),
+                     count(later) + QStringLiteral(" раз · ждут в «Открытых счетах»"), false});
+    const QJsonValue refund = obj(summary, "adjustments").value(QStringLiteral("refund"));
+    if (refund.isObject())
+        rows.append({QStringLiteral("Возвраты гостям"), num(refund.toObject(), "amount"),
+                     count(refund.toObject()) + QStringLiteral(" раз · наличными из кассы"), true});
+    const QJsonValue bonus = summary.value(QStringLiteral("bonus"));
+    if (bonus.isObject()) {
+        const QJsonObject autoB = obj(bonus.toObject(), "auto");
+        if (num(autoB, "sum") > 0)
+            rows.append({QStringLiteral("Бонусы за пополнение"), num(autoB, "sum"),
+                         count(autoB) + QStringLiteral(" раз · автоначисление Langame"), false});
+        const QJsonObject manual = obj(bonus.toObject(), "manual");
+        if (num(manual, "sum") > 0)
+            rows.append({QStringLiteral("Бонусы начислены вручную"), num(manual, "sum"),
+                         count(manual) + QStringLiteral(" раз"), false});
+    }
+    if (num(summary, "depositHeld") > 0)
+        rows.append({QStringLiteral("Депозиты на руках"), num(summary, "depositHeld"),
+                     QStringLiteral("ещё не потрачены гостями"), false});
+    if (num(summary, "langameOut") > 0)
+        rows.append({QStringLiteral("Изъято на кассе Langame"), -num(summary, "langameOut"),
+                     QStringLiteral("отметьте в «Истории смены», на что"), true});
+    return rows;
+}
+
+// ---- hero ----
+
+// The top card: who works, cash now and the shift's total. Wide (620 and
+// more): name block | total | cash now in one row; narrow: the two figures
+// side by side over a rule, the name block under them.
+class CashHero : public QWidget {
+public:
+    struct Data {
+        QString name, cashNow, shiftTotal, note, shiftLine;
+        QList<QPair<QString, QString>> team;
+    };
+
+    explicit CashHero(QWidget *parent = nullptr) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("cashHero"));
+        QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        sp.setHeightForWidth(true);
+        setSizePolicy(sp);
+        _welcome = plainLabel(QStringLiteral("Добро пожаловать"), 13, Tl::muted);
+        _welcome->setParent(this);
+        _name = plainLabel(QString(), 24, Tl::text, QFont::DemiBold);
+        _name->setParent(this);
+        _team = new QWidget(this);
+        _teamLayout = new WrapLayout(16, 4, WrapLayout::Align::Start, _team);
+        _cashLabel = plainLabel(QStringLiteral("В кассе сейчас"), 13, Tl::muted);
+        _cashLabel->setParent(this);
+        _cash = new LiveText(QString(), {38, QFont::Bold, Tl::text}, this);
+        _cash->setObjectName(QStringLiteral("cashNow"));
+        _totalLabel = plainLabel(QStringLiteral("Сумма за смену"), 13, Tl::muted);
+        _totalLabel->setParent(this);
+        _total = new LiveText(QString(), {24, QFont::Bold, Tl::text}, this);
+        _total->setObjectName(QStringLiteral("shiftTotal"));
+        _note = plainLabel(QString(), 12, Tl::muted);
+        _note->setParent(this);
+        _note->setObjectName(QStringLiteral("shiftTotalNote"));
+    }
+
+    void set(const Data &d)
+    {
+        _name->setText(d.name);
+        _cash->setText(d.cashNow);
+        _total->setText(d.shiftTotal);
+        _note->setText(d.note);
+        if (d.shiftLine != _data.shiftLine || d.team != _data.team) {
+            while (QLayoutItem *item = _teamLayout->takeAt(0)) {
+                delete item->widget();
+                delete item;
+            }
+            _teamLayout->addWidget(plainLabel(d.shiftLine, 13, Tl::muted));
+            for (const auto &[label, value] : d.team) {
+                auto *l = new QLabel(QStringLiteral("%1<span style=\"color:%2;font-weight:700\">%3</span>")
+                                         .arg(label.toHtmlEscaped(), Tl::css(Tl::text), value.toHtmlEscaped()));
+                l->setTextFormat(Qt::RichText);
+                l->setFont(Tl::font(13));
+                l->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(Tl::css(Tl::muted)));
+                _teamLayout->addWidget(l);
+            }
+        }
+        _data = d;
+        arrange(width(), true);
+        updateGeometry();
+    }
+
+    bool narrow() const { return width() < 620; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override { return const_cast<CashHero *>(this)->arrange(w, false); }
+    QSize sizeHint() const override { return {800, heightForWidth(800)}; }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { arrange(width(), true); }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(QPen(withAlphaF(Tl::bronze, 0.45), 1));
+        p.setBrush(Tl::cardHighlight);
+        p.drawRoundedRect(box, Tl::cardRadius, Tl::cardRadius);
+        if (_rule.isValid()) {
+            p.setPen(QPen(Tl::outline, 1));
+            p.drawLine(QPointF(_rule.left(), _rule.top() + 0.5), QPointF(_rule.right(), _rule.top() + 0.5));
+        }
+    }
+
+private:
+    // A money figure in size at most `size`, made smaller until it fits.
+    static TextStyle fitted(const QString &text, int size, int width)
+    {
+        TextStyle s{qreal(size), QFont::Bold, Tl::text};
+        while (s.size > 12 && moneyTextWidth(text, s) > width)
+            s.size -= 1;
+        return s;
+    }
+    static int figureHeight(const TextStyle &s) { return int(std::ceil(s.size * 1.15)) + 4; }
+
+    // Places the children for width w (when apply) and returns the height.
+    int arrange(int w, bool apply)
+    {
+        const bool isNarrow = w < 620;
+        const int padX = isNarrow ? 16 : 26, padY = isNarrow ? 16 : 22;
+        const int inner = qMax(100, w - 2 * padX);
+        const int labelH = 18;
+        const QString cashText = _data.cashNow, totalText = _data.shiftTotal;
+        _name->setFont(Tl::font(isNarrow ? 16 : 24, QFont::DemiBold));
+        const int nameH = QFontMetrics(_name->font()).height() + 2;
+
+        auto nameBlock = [&](int x, int y, int width, bool place) {
+            int at = y;
+            if (!isNarrow) {
+                if (place)
+                    _welcome->setGeometry(x, at, width, labelH);
+                at += labelH;
+            }
+            if (place)
+                _name->setGeometry(x, at, width, nameH);
+            at += nameH + 4;
+            const int teamH = _teamLayout->heightForWidth(width);
+            if (place)
+                _team->setGeometry(x, at, width, teamH);
+            return at + teamH - y;
+        };
+
+        if (apply) {
+            _welcome->setVisible(!isNarrow);
+            _note->setVisible(!isNarrow && !_data.note.isEmpty());
+        }
+
+        if (!isNarrow) {
+            const TextStyle cashStyle = fitted(cashText, 38, inner / 3);
+            const TextStyle totalStyle = fitted(totalText, 24, inner / 4);
+            const int cashW = qMax(int(moneyTextWidth(cashText, cashStyle)) + 4,
+                                   QFontMetrics(_cashLabel->font()).horizontalAdvance(_cashLabel->text()));
+            const int noteW = _data.note.isEmpty() ? 0 : QFontMetrics(_note->font()).horizontalAdvance(_data.note);
+            const int totalW = std::max({int(moneyTextWidth(totalText, totalStyle)) + 4, noteW,
+                                     QFontMetrics(_totalLabel->font()).horizontalAdvance(_totalLabel->text())});
+            const int nameW = qMax(120, inner - 24 - totalW - 36 - cashW);
+            const int nameHt = nameBlock(0, 0, nameW, false);
+            const int cashH = labelH + figureHeight(cashStyle);
+            const int totalH = labelH + figureHeight(totalStyle) + (_data.note.isEmpty() ? 0 : 16);
+            const int rowH = std::max({nameHt, cashH, totalH});
+            if (apply) {
+                _rule = {};
+                nameBlock(padX, padY + (rowH - nameHt) / 2, nameW, true);
+                int x = padX + nameW + 24;
+                int y = padY + (rowH - totalH) / 2;
+                _totalLabel->setGeometry(x, y, totalW, labelH);
+                _total->setStyle(totalStyle);
+                _total->setGeometry(x, y + labelH, totalW, figureHeight(totalStyle));
+                _note->setGeometry(x, y + labelH + figureHeight(totalStyle), totalW, 16);
+                x = w - padX - cashW;
+                y = padY + (rowH - cashH) / 2;
+                _cashLabel->setGeometry(x, y, cashW, labelH);
+                _cash->setStyle(cashStyle);
+                _cash->setGeometry(x, y + labelH, cashW, figureHeight(cashStyle));
+                update();
+            }
+            return padY * 2 + rowH;
+        }
+
+        // Narrow: cash now (6) and total (5) side by side, bottoms aligned.
+        const int gap = 12;
+        const int cashW = (inner - gap) * 6 / 11, totalW = inner - gap - cashW;
+        const TextStyle cashStyle = fitted(cashText, 30, cashW);
+        const TextStyle totalStyle = fitted(totalText, 20, totalW);
+        const int cashH = labelH + figureHeight(cashStyle), totalH = labelH + figureHeight(totalStyle);
+        const int figuresH = qMax(cashH, totalH);
+        const int ruleY = padY + figuresH + 12;
+        const int nameY = ruleY + 1 + 12;
+        const int nameHt = nameBlock(padX, nameY, inner, apply);
+        if (apply) {
+            _cashLabel->setGeometry(padX, padY + figuresH - cashH, cashW, labelH);
+            _cash->setStyle(cashStyle);
+            _cash->setGeometry(padX, padY + figuresH - cashH + labelH, cashW, figureHeight(cashStyle));
+            const int tx = padX + cashW + gap;
+            _totalLabel->setGeometry(tx, padY + figuresH - totalH, totalW, labelH);
+            _total->setStyle(totalStyle);
+            _total->setGeometry(tx, padY + figuresH - totalH + labelH, totalW, figureHeight(totalStyle));
+            _rule = QRect(padX, ruleY, inner, 1);
+            update();
+        }
+        return nameY + nameHt + padY;
+    }
+
+    Data _data;
+    QLabel *_welcome, *_name, *_cashLabel, *_totalLabel, *_note;
+    QWidget *_team;
+    WrapLayout *_teamLayout;
+    LiveText *_cash, *_total;
+    QRect _rule;
+};
+
+// ---- screen ----
+
+// The cashier's dashboard is the section "orvo".
+static SectionRegistration registration(QStringLiteral("orvo"), [](const Section &, const QString &, GoFn go) {
+    return new CashScreen(std::move(go));
+});
+
+CashScreen::CashScreen(GoFn go, QWidget *parent) : QWidget(parent), _go(std::move(go))
+{
+    setObjectName(QStringLiteral("CashScreen"));
+    setFocusPolicy(Qt::StrongFocus);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    Provider<ShiftState> *provider = &shiftProvider();
+    const GoFn goFn = _go;
+    // Open and closed shifts are different pages; within one kind the shown
+    // page is brought up to date in place.
+    _body = new AsyncView(
+        provider,
+        [provider, goFn]() -> QWidget * {
+            const ShiftState state = provider->valueOr(ShiftState{});
+            if (state.open())
+                return new OpenCash(state, goFn);
+            return new OpenShiftView;
+        },
+        [provider](QWidget *view) {
+            const ShiftState state = provider->valueOr(ShiftState{});
+            if (auto *page = qobject_cast<OpenCash *>(view); page && state.open()) {
+                page->setState(state);
+                return true;
+            }
+            return !state.open() && qobject_cast<OpenShiftView *>(view) != nullptr;
+        },
+        {}, this);
+    layout->addWidget(_body);
+}
+
+void CashScreen::keyPressEvent(QKeyEvent *event)
+{
+    // The desktop's pull-to-refresh: re-read the shift, showing a failure.
+    if (event->key() == Qt::Key_F5) {
+        shiftController().refresh(false);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// ---- open shift page ----
+
+QString OpenCash::loungeHint(const std::optional<QJsonObject> &barShift)
+{
+    const QJsonValue lounge = barShift ? barShift->value(QStringLiteral("lounge")) : QJsonValue();
+    if (!lounge.isObject())
+        return QStringLiteral("пробито кассиром · записи бармена");
+    const QJsonObject l = lounge.toObject();
+    QString hint = QStringLiteral("бармен записал ") + money(num(l, "recorded"));
+    if (num(l, "diff") < 0)
+        hint += QStringLiteral(" · не пробито ") + money(-num(l, "diff"));
+    return hint + QStringLiteral(" · история →");
+}
+
+QString OpenCash::redzoneTileLabel(int windowWidth)
+{
+    return windowWidth < 600 ? QStringLiteral("Неоплачен\u00ADные") : QStringLiteral("Неоплаченные счета");
+}
+
+OpenCash::OpenCash(const ShiftState &state, GoFn go, QWidget *parent)
+    : QWidget(parent), _state(state), _go(std::move(go))
+{
+    setObjectName(QStringLiteral("openCash"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    _scroll = new QScrollArea(this);
+    _scroll->setObjectName(QStringLiteral("cashList"));
+    _scroll->setWidgetResizable(true);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _scroll->viewport()->setAutoFillBackground(false);
+    outer->addWidget(_scroll);
+
+    auto *content = new QWidget;
+    _column = new QVBoxLayout(content);
+    _column->setSpacing(0);
+    _column->setContentsMargins(16, 16, 16, 28);
+    _scroll->setWidget(content);
+
+    const auto slot = [this](QVBoxLayout *&layout) {
+        auto *w = new QWidget;
+        layout = new QVBoxLayout(w);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        return w;
+    };
+
+    _hero = new CashHero;
+    _column->addWidget(new Reveal(_hero, 0));
+    // The cashier's invoice notices go here (14 above) once purchasing has them.
+    _column->addWidget(slot(_actionsSlot));
+    _column->addWidget(slot(_moneySlot));
+    // Guest orders (with their own 18 gap) join from bookings and orders.
+    _column->addSpacing(18);
+    auto *todo = new QWidget; // the shift's to-do block joins from tasks
+    todo->hide();
+    _column->addWidget(new Wrap2(todo, new ClubNowCard([this] { _go(QStringLiteral("pc")); })));
+    _column->addWidget(slot(_summarySlot));
+    _column->addSpacing(18);
+    _column->addWidget(new Wrap2(new TabsMini([this] { _go(QStringLiteral("debts")); }),
+                                 new RedMini([this] { _go(QStringLiteral("redzone")); })));
+    _column->addStretch(1);
+
+    syncHero();
+    buildActions();
+    syncMoney();
+    buildSummaryBlocks();
+    sessionProvider().watch(this, [this] {
+        syncHero();
+        buildActions();
+        buildSummaryBlocks();
+    });
+    barShiftProvider().watch(this, [this] { syncMoney(); });
+}
+
+void OpenCash::setState(const ShiftState &state)
+{
+    _state = state;
+    syncHero();
+    syncMoney();
+    buildSummaryBlocks();
+}
+
+void OpenCash::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int side = width() >= Tl::wideBreakpoint ? Tl::pageMarginWide : Tl::pageMarginNarrow;
+    _column->setContentsMargins(side, side, side, 28);
+    const bool narrowWindow = window()->width() < Tl::touchBreakpoint;
+    if (narrowWindow != _narrowWindow) {
+        _narrowWindow = narrowWindow;
+        buildActions();
+    }
+}
+
+void OpenCash::syncHero()
+{
+    const QJsonObject shift = _state.shift().value_or(QJsonObject{});
+    const QJsonObject summary = _state.summary();
+    const QJsonObject team = obj(shift, "team");
+    const auto member = [&](const char *key) {
+        const QString name = obj(team, key).value(QStringLiteral("name")).toString();
+        return name.isEmpty() ? QStringLiteral("—") : name;
+    };
+    CashHero::Data d;
+    const Session s = sessionController().session();
+    d.name = s.me ? s.me->name : QString();
+    d.cashNow = money(_state.cash());
+    d.shiftTotal = money(num(summary, "allMoney"));
+    d.note = num(summary, "depositHeld") > 0
+                 ? QStringLiteral("в т.ч. депозиты гостей ") + money(num(summary, "depositHeld"))
+                 : QStringLiteral("нал + Kaspi + POS + Freedom");
+    d.shiftLine = QStringLiteral("Смена · ")
+                  + (shift.value(QStringLiteral("kind")).toString() == QLatin1String("DAY") ? QStringLiteral("дневная")
+                                                                                            : QStringLiteral("ночная"))
+                  + QStringLiteral(" · открыта ") + hhmm(shift.value(QStringLiteral("openedAt")));
+    d.team = {{QStringLiteral("Кассир: "), member("cashier")},
+              {QStringLiteral("Оператор: "), member("operator")},
+              {QStringLiteral("Бармен: "), member("bartender")},
+              {QStringLiteral("Клинер: "), member("cleaner")}};
+    _hero->set(d);
+}
+
+void OpenCash::buildActions()
+{
+    if (_actions) {
+        _actionsSlot->removeWidget(_actions);
+        delete _actions;
+        _actions = nullptr;
+    }
+    struct Action {
+        const char *permission;
+        QString label, icon, key, go;
+        bool danger = false;
+    };
+    const QList<Action> table{
+        {"bar:sell_products", QStringLiteral("Карта ПК"), QStringLiteral("desktop_windows"), QStringLiteral("go_pc"),
+         QStringLiteral("pc")},
+        {"bar:sell_products", QStringLiteral("Бар"), QStringLiteral("local_cafe"), QStringLiteral("go_bar"),
+         QStringLiteral("bar")},
+        {"bar:sell_products", QStringLiteral("Открытые счета"), QStringLiteral("receipt_long"), QStringLiteral("go_debts"),
+         QStringLiteral("debts")},
+        {"bar:sell_products", redzoneTileLabel(window()->width()), QStringLiteral("report_gmailerrorred"),
+         QStringLiteral("go_redzone"), QStringLiteral("redzone"), true},
+        {"cash:open_shift", QStringLiteral("Касса"), QStringLiteral("payments"), QStringLiteral("go_cash"),
+         QStringLiteral("cash")},
+        {"cash:close_shift", QStringLiteral("Закрытие смены"), QStringLiteral("lock"), QStringLiteral("goClose"),
+         QString()},
+    };
+    auto *grid = new ActionGrid(150);
+    int shown = 0;
+    for (const Action &a : table) {
+        if (!can(QLatin1String(a.permission)))
+            continue;
+        std::function<void()> tap;
+        if (!a.go.isEmpty()) {
+            const QString key = a.go;
+            tap = [this, key] { _go(key); };
+        } else {
+            // The close page is pushed by the shift close; until then the
+            // shift section, whose last tab closes the shift.
+            tap = [this] {
+                if (Toast *t = Toast::current(window()))
+                    t->hide();
+                _go(QStringLiteral("cash"));
+            };
+        }
+        auto *tile = new ActionTile(a.label, a.icon, tap, a.danger);
+        tile->setObjectName(a.key);
+        grid->addTile(tile);
+        ++shown;
+    }
+    if (shown == 0) {
+        delete grid;
+        return;
+    }
+    auto *box = new QWidget;
+    auto *col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 14, 0, 0);
+    col->addWidget(grid);
+    _actions = box;
+    _actionsSlot->addWidget(_actions);
+}
+
+QList<OpenCash::Tile> OpenCash::moneyTiles() const
+{
+    const QJsonObject shift = _state.shift().value_or(QJsonObject{});
+    const QJsonObject summary = _state.summary();
+    const QJsonObject byMethod = obj(summary, "byMethod");
+    const QJsonObject kaspi = obj(summary, "kaspi");
+    const auto firstOf = [](const QJsonValue &a, const QJsonValue &b) { return a.isDouble() ? a.toDouble() : num(b); };
+    const double kApp = num(kaspi, "app"), kPc = num(kaspi, "pc");
+    const QString kaspiHint = kApp + kPc > 0 ? QStringLiteral("телефон ") + money(kApp) + QStringLiteral(" · компьютер ")
+                                                   + money(kPc) + QStringLiteral(" · история →")
+                                             : QStringLiteral("Kaspi QR и переводы · история →");
+    const auto &bar = barShiftProvider().value();
+    const QJsonObject lounge = bar ? obj(*bar, "lounge") : QJsonObject{};
+    return {
+        {QStringLiteral("Остаток на начало смены"), money(num(shift, "openingCash")),
+         QStringLiteral("пересчитано при открытии"), QString()},
+        {QStringLiteral("Общий приход налом"), money(num(byMethod, "CASH")),
+         QStringLiteral("все оплаты наличными за смену · история →"), QStringLiteral("stat_CASH")},
+        {QStringLiteral("Общий приход Kaspi"),
+         money(firstOf(kaspi.value(QStringLiteral("total")), byMethod.value(QStringLiteral("BANK")))), kaspiHint,
+         QStringLiteral("stat_BANK")},
+        {QStringLiteral("Общий приход POS-терминал"),
+         money(firstOf(kaspi.value(QStringLiteral("pos")), byMethod.value(QStringLiteral("POS")))),
+         QStringLiteral("безнал, пробитый на кассе · история →"), QStringLiteral("stat_POS")},
+        {QStringLiteral("Общий приход Freedom"), money(num(byMethod, "FREEDOM")), QStringLiteral("Freedom Bank"),
+         QString()},
+        {QStringLiteral("Лаунж"), money(num(lounge, "punched")), loungeHint(bar), QStringLiteral("stat_LOUNGE")},
+    };
+}
+
+void OpenCash::syncMoney()
+{
+    const QList<Tile> tiles = moneyTiles();
+    bool sameHints = _money && tiles.size() == _shownTiles.size();
+    for (int i = 0; sameHints && i < tiles.size(); ++i)
+        sameHints = tiles[i].hint == _shownTiles[i].hint;
+    if (sameHints) {
+        // Figures roll to their new values.
+        for (int i = 0; i < tiles.size(); ++i)
+            _tiles[i]->setValue(tiles[i].value);
+        _shownTiles = tiles;
+        return;
+    }
+    if (_money) {
+        _moneySlot->removeWidget(_money);
+        delete _money;
+    }
+    _tiles.clear();
+    auto *box = new QWidget;
+    auto *col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 14, 0, 0);
+    auto *grid = new MoneyGrid;
+    for (const Tile &t : tiles) {
+        // The per-method payment histories open from these tiles once money
+        // review has them.
+        auto *tile = new MoneyStat(t.label, t.value, MoneyStatOptions{.hint = t.hint});
+        if (!t.key.isEmpty())
+            tile->setObjectName(t.key);
+        grid->addTile(tile);
+        _tiles << tile;
+    }
+    col->addWidget(grid);
+    _money = box;
+    _moneySlot->addWidget(_money);
+    _shownTiles = tiles;
+}
+
+void OpenCash::buildSummaryBlocks()
+{
+    const QJsonObject summary = _state.summary();
+    const bool mayExpenses = can(QStringLiteral("finance:view_expenses"));
+    if (_summary && summary == _shownSummary && _summary->property("expenses").toBool() == mayExpenses)
+        return;
+    _shownSummary = summary;
+    if (_summary) {
+        _summarySlot->removeWidget(_summary);
+        delete _summary;
+    }
+    _summary = new QWidget;
+    _summary->setProperty("expenses", mayExpenses);
+    auto *col = new QVBoxLayout(_summary);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+
+    const auto methods = [](const QJsonValue &v) -> std::optional<QMap<QString, double>> {
+        if (!v.isObject())
+            return std::nullopt;
+        QMap<QString, double> out;
+        const QJsonObject o = v.toObject();
+        for (auto it = o.begin(); it != o.end(); ++it)
+            out.insert(it.key(), num(it.value()));
+        return out;
+    };
+    col->addSpacing(18);
+    col->addWidget(new Wrap2(new RevenueCard(QStringLiteral("Общая выручка за время"), QStringLiteral("desktop_windows"),
+                                             num(summary, "pcTotal"), methods(summary.value(QStringLiteral("timeBy")))),
+                             new RevenueCard(QStringLiteral("Общая выручка бар"), QStringLiteral("local_cafe"),
+                                             num(summary, "barTotal"), methods(summary.value(QStringLiteral("barBy"))))));
+
+    if (num(summary, "debtTotal") > 0) {
+        col->addSpacing(14);
+        auto *card = new InfoCard(QStringLiteral("Оплаты неоплаченных счетов"));
+        card->setObjectName(QStringLiteral("debtPayments"));
+        card->setLink(QStringLiteral("все →"), [this] { _go(QStringLiteral("redzone")); });
+        card->addWidget(new InfoRow(QStringLiteral("Погашено за смену"), money(num(summary, "debtTotal")),
+                                    QStringLiteral("входит в общий приход сверху")));
+        col->addWidget(card);
+    }
+
+    const QList<NonMoneyRow> rows = nonMoneyRows(summary);
+    if (mayExpenses && !rows.isEmpty()) {
+        col->addSpacing(14);
+        auto *card = new InfoCard(QStringLiteral("Не деньги за смену"));
+        card->setObjectName(QStringLiteral("nonMoney"));
+        card->setLink(QStringLiteral("подробно →"), [this] { _go(QStringLiteral("cash")); });
+        for (const NonMoneyRow &r : rows)
+            card->addWidget(new InfoRow(r.title, money(r.amount), r.note,
+                                        r.red ? std::optional<QColor>(Tl::red) : std::nullopt));
+        // "История бонусов →" joins here once money review has the sheet.
+        col->addWidget(card);
+    }
+    _summarySlot->addWidget(_summary);
+}

@@ -1,0 +1,124 @@
+// Screenshots of the cash desk against the demo club: the dashboard with and
+// without an open shift, and the cash operation sheet as a dialog and as a
+// bottom sheet.
+
+#include <QLineEdit>
+#include <QTest>
+
+#include "core/session.h"
+#include "core/shift.h"
+#include "screens/cash_mini_cards.h"
+#include "screens/cash_op_sheet.h"
+#include "screens/cash_screen.h"
+#include "screens/cash_sources.h"
+#include "support/demo_scope.h"
+#include "support/screenshots.h"
+#include "support/test_scope.h"
+#include "widgets/money_field.h"
+#include "widgets/motion.h"
+#include "widgets/sheet.h"
+
+class TestShotsCash : public QObject {
+    Q_OBJECT
+private:
+    static void signIn(DemoScope &demo, qint64 employee)
+    {
+        demo.onDevice(employee);
+        sessionProvider().ensureStarted();
+        QVERIFY(waitUntil([] { return sessionController().session().me.has_value(); }));
+    }
+    static void noShift(DemoScope &demo)
+    {
+        QJsonObject st = demo.backend.state()["shiftState"].toObject();
+        st["shift"] = QJsonValue::Null;
+        demo.backend.state()["shiftState"] = st;
+    }
+    // The dashboard once the shift and the cards' data are in.
+    static void settle(bool open)
+    {
+        QVERIFY(waitUntil([] { return shiftProvider().hasValue(); }));
+        if (open)
+            QVERIFY(waitUntil([] {
+                return hallProvider().hasValue() && tabsProvider().hasValue() && redzoneProvider().hasValue()
+                       && barShiftProvider().hasValue();
+            }));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Shots::prepareApp();
+        Motion::setOff(true); // still frames
+    }
+
+    void dashboardWithoutShift()
+    {
+        DemoScope demo;
+        noShift(demo);
+        signIn(demo, 4);
+        CashScreen screen([](const QString &) {});
+        screen.show();
+        settle(false);
+        TL_SHOTS(&screen, "cash-no-shift");
+    }
+
+    void dashboardWithoutTheRight()
+    {
+        DemoScope demo;
+        noShift(demo);
+        signIn(demo, 5); // operator
+        CashScreen screen([](const QString &) {});
+        screen.show();
+        settle(false);
+        TL_SHOTS(&screen, "cash-no-shift-operator");
+    }
+
+    void dashboardCashier()
+    {
+        DemoScope demo;
+        signIn(demo, 4);
+        CashScreen screen([](const QString &) {});
+        screen.show();
+        settle(true);
+        TL_SHOTS(&screen, "cash-open-cashier");
+    }
+
+    void dashboardOwner()
+    {
+        DemoScope demo;
+        signIn(demo, 1);
+        CashScreen screen([](const QString &) {});
+        screen.show();
+        settle(true);
+        TL_SHOTS(&screen, "cash-open-owner");
+        // The whole page at once, below the fold included.
+        QVERIFY(Shots::inkRatio(Shots::take(&screen, "cash-open-owner-full", {1280, 1900})) > 0.002);
+        QVERIFY(Shots::inkRatio(Shots::take(&screen, "cash-open-owner-full-narrow", {400, 3000})) > 0.002);
+    }
+
+    void opSheet()
+    {
+        DemoScope demo;
+        signIn(demo, 4);
+        CashScreen screen([](const QString &) {});
+        screen.show();
+        settle(true);
+        const QJsonObject expense{{"type", "EXPENSE"}, {"label", "Расход"}, {"reason", true}};
+        for (const auto &[size, suffix] : {std::pair{Shots::wide, "wide"}, std::pair{Shots::narrow, "narrow"}}) {
+            screen.resize(size);
+            QTest::qWait(100);
+            auto *sheet = new OpSheet(expense, &screen);
+            SheetHost *host = openSheet(&screen, sheet);
+            QCOMPARE(host->kind(), size.width() >= 900 ? SheetHost::Kind::Dialog : SheetHost::Kind::BottomSheet);
+            QTest::keyClicks(sheet->amountField(), "3500");
+            sheet->submit(); // the reason is missing: the sheet says so
+            const QImage shot = Shots::take(&screen, QStringLiteral("cash-op-sheet-") + suffix, size);
+            QVERIFY(Shots::inkRatio(shot) > 0.002);
+            host->dismiss();
+            QTest::qWait(400);
+        }
+    }
+};
+
+QTEST_MAIN(TestShotsCash)
+#include "tst_shots_cash.moc"
