@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "core/formats.h"
 #include "core/theme.h"
@@ -92,6 +93,57 @@ private Q_SLOTS:
         KitPage alone(QStringLiteral("Отчёты"));
         QVERIFY(!alone.insideTopbar());
         QVERIFY(alone.headerShown());
+    }
+
+    // Where the first block starts: the 4 gap stands only between a header and
+    // a subtitle, the 18 gap always comes before the blocks.
+    void firstBlockOffset_data()
+    {
+        QTest::addColumn<bool>("topbar");
+        QTest::addColumn<bool>("action");
+        QTest::addColumn<bool>("subtitle");
+        QTest::newRow("title only") << false << false << false;
+        QTest::newRow("title and subtitle") << false << false << true;
+        QTest::newRow("title and actions") << false << true << false;
+        QTest::newRow("top bar, nothing") << true << false << false;
+        QTest::newRow("top bar, subtitle") << true << false << true;
+        QTest::newRow("top bar, actions and subtitle") << true << true << true;
+    }
+    void firstBlockOffset()
+    {
+        QFETCH(bool, topbar);
+        QFETCH(bool, action);
+        QFETCH(bool, subtitle);
+        TopbarScope scope;
+        QWidget plain;
+        QWidget *host = topbar ? static_cast<QWidget *>(&scope) : &plain;
+        auto *page = new KitPage(QStringLiteral("Отчёты"));
+        if (action)
+            page->addAction(new Btn(QStringLiteral("Экспорт"), [] {}));
+        if (subtitle)
+            page->setSubtitle(QStringLiteral("За смену"));
+        auto *block = new Block(QStringLiteral("Касса"));
+        page->addBlock(block);
+        if (topbar) {
+            scope.setChild(page);
+        } else {
+            auto *l = new QVBoxLayout(&plain);
+            l->setContentsMargins(0, 0, 0, 0);
+            l->addWidget(page);
+        }
+        host->resize(1000, 600);
+        host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(host));
+        QWidget *content = page->list()->widget();
+        auto *header = page->findChild<QWidget *>(QStringLiteral("kitHeader"));
+        auto *sub = page->findChild<QLabel *>(QStringLiteral("kitSubtitle"));
+        int expected = Tl::pageTopWide;
+        if (!topbar || action)
+            expected += header->height() + (subtitle ? 4 : 0);
+        if (subtitle)
+            expected += sub->height();
+        expected += 18;
+        QTRY_COMPARE(block->mapTo(content, QPoint(0, 0)).y(), expected);
     }
 
     void statRows_data()

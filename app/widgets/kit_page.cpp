@@ -177,7 +177,9 @@ void KitPage::relayout()
     const bool wide = window()->width() >= Tl::wideBreakpoint;
     const int s = sideMargin(_scroll->viewport()->width(), wide, _maxWidth);
     _column->setContentsMargins(s, wide ? Tl::pageTopWide : Tl::pageTopNarrow, s, Tl::pageBottom);
-    _subtitleGap->changeSize(0, headerShown() ? kSubtitleGap : 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    // The 4 gap stands only between a header and a subtitle.
+    const bool gap = headerShown() && !_subtitle->isHidden();
+    _subtitleGap->changeSize(0, gap ? kSubtitleGap : 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
     _column->invalidate();
 }
 
