@@ -272,6 +272,40 @@ private Q_SLOTS:
         Motion::setOff(false);
     }
 
+    // The strip's box: 4 padding around the tabs, each tab followed by a 4
+    // gap; tabs 36 high, 44 under the touch width.
+    void pageTabsStripBox_data()
+    {
+        QTest::addColumn<int>("windowWidth");
+        QTest::addColumn<int>("tabHeight");
+        QTest::newRow("desktop") << 1000 << 36;
+        QTest::newRow("at 600") << 600 << 36;
+        QTest::newRow("touch") << 599 << 44;
+    }
+    void pageTabsStripBox()
+    {
+        QFETCH(int, windowWidth);
+        QFETCH(int, tabHeight);
+        QWidget window;
+        window.resize(windowWidth, 200);
+        auto *tabs = new PageTabs({{QStringLiteral("open"), QStringLiteral("Открытые")},
+                                   {QStringLiteral("debts"), QStringLiteral("Долги")}},
+                                  QStringLiteral("gone"), false, &window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *open = tabs->findChild<QAbstractButton *>(QStringLiteral("tab_open"));
+        auto *debts = tabs->findChild<QAbstractButton *>(QStringLiteral("tab_debts"));
+        auto *row = tabs->findChild<QWidget *>(QStringLiteral("tabRow"));
+        QVERIFY(open && debts && row);
+        QTRY_COMPARE(open->height(), tabHeight);
+        QCOMPARE(open->geometry().topLeft(), QPoint(4, 4));
+        QCOMPARE(debts->x(), open->geometry().right() + 1 + 4);
+        QCOMPARE(row->width(), debts->geometry().right() + 1 + 4 + 4);
+        QCOMPARE(row->height(), tabHeight + 8);
+        // A selected key that is no tab: nothing measured, so no pill.
+        QVERIFY(!tabs->pillRect());
+    }
+
     void pageTabsChips()
     {
         QWidget window;

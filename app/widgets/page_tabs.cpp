@@ -140,7 +140,7 @@ void PageTabs::buildStrip()
     row->pill = [this] { return _pill; };
     _row = row;
     auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(4, 4, 0, 4); // each tab brings its own 4 gap on the right
+    layout->setContentsMargins(4, 4, 4, 4); // the box's padding; each tab also has a 4 gap after it
     layout->setSpacing(0);
     for (const auto &[key, label] : _tabs) {
         auto *button = new TabButton(label, row);
