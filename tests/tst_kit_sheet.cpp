@@ -252,36 +252,45 @@ private Q_SLOTS:
         QTest::addColumn<QString>("focus");
         QTest::addColumn<bool>("repeat");
         QTest::addColumn<bool>("submits");
-        QTest::newRow("single-line field") << "line" << false << true;
-        QTest::newRow("held down: repeats ignored") << "line" << true << false;
-        QTest::newRow("multi-line field") << "multi" << false << false;
-        QTest::newRow("field with its own Enter") << "own" << false << false;
-        QTest::newRow("switch") << "check" << false << true;
+        QTest::addColumn<int>("key");
+        const int enter = Qt::Key_Return, keypad = Qt::Key_Enter;
+        QTest::newRow("single-line field") << "line" << false << true << enter;
+        QTest::newRow("keypad Enter") << "line" << false << true << keypad;
+        QTest::newRow("held down: repeats ignored") << "line" << true << false << enter;
+        QTest::newRow("multi-line field") << "multi" << false << false << enter;
+        QTest::newRow("field with its own Enter") << "own" << false << false << enter;
+        QTest::newRow("switch") << "check" << false << true << enter;
+        QTest::newRow("chip") << "chip" << false << true << enter;
+        QTest::newRow("other key") << "line" << false << false << int(Qt::Key_Tab);
     }
     void enterRules()
     {
         QFETCH(QString, focus);
         QFETCH(bool, repeat);
         QFETCH(bool, submits);
+        QFETCH(int, key);
         auto *multi = new QPlainTextEdit;
         auto *own = new QLineEdit;
         own->setProperty("ownEnter", true);
         auto *check = new QCheckBox(QStringLiteral("Без сдачи"));
+        auto *chips = new PickChips({{QStringLiteral("CASH"), QStringLiteral("Наличные")}}, QStringLiteral("CASH"));
         Fixture f(1280, {}, [&](SheetForm *form) {
             form->addField(multi);
             form->addField(own);
             form->addField(check);
+            form->addField(chips);
         });
         QWidget *target = focus == QStringLiteral("line") ? static_cast<QWidget *>(f.name)
                         : focus == QStringLiteral("multi") ? static_cast<QWidget *>(multi)
                         : focus == QStringLiteral("own") ? static_cast<QWidget *>(own)
-                                                         : static_cast<QWidget *>(check);
+                        : focus == QStringLiteral("chip") ? static_cast<QWidget *>(chips->chip(QStringLiteral("CASH")))
+                                                          : static_cast<QWidget *>(check);
         target->setFocus();
         QTRY_VERIFY(target->hasFocus());
         if (repeat) {
             pressEnter(target, true);
         } else {
-            QTest::keyClick(target, Qt::Key_Return);
+            QTest::keyClick(target, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
         }
         QCOMPARE(f.gate.calls, submits ? 1 : 0);
         if (focus == QStringLiteral("multi"))
