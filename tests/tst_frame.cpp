@@ -3,6 +3,7 @@
 // page, idle sign-out (shortened minutes), section disposal and the refresh.
 
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "core/session.h"
@@ -10,7 +11,10 @@
 #include "core/shift.h"
 #include "root.h"
 #include "screens/home_shell.h"
+#include "screens/nav_item.h"
+#include "screens/phone_tabs.h"
 #include "screens/section_screen.h"
+#include "widgets/motion.h"
 #include "support/demo_scope.h"
 #include "support/test_scope.h"
 
@@ -72,8 +76,8 @@ private Q_SLOTS:
         QTest::newRow("manager") << qint64(2) << "orvo" << false;
         QTest::newRow("senior admin") << qint64(3) << "orvo" << false;
         QTest::newRow("cashier") << qint64(4) << "orvo" << false;
-        // The demo operator holds no sale right, so nothing is open to him.
-        QTest::newRow("operator") << qint64(5) << "" << true;
+        // The demo operator may sell at the bar: he lands on the hall.
+        QTest::newRow("operator") << qint64(5) << "hall" << true;
         QTest::newRow("bartender") << qint64(6) << "lounge" << false;
         QTest::newRow("cleaner") << qint64(7) << "orvo" << false;
     }
@@ -176,6 +180,187 @@ private Q_SLOTS:
         QApplication::sendEvent(s, &press);
         QVERIFY(!press.isAccepted() || s->shown() == QLatin1String("home"));
         QCOMPARE(s->shown(), QStringLiteral("home"));
+    }
+
+    void keysThatDoNotGoBack_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("repeat");
+        QTest::newRow("held Alt+Left repeats") << int(QEvent::KeyPress) << int(Qt::Key_Left) << int(Qt::AltModifier)
+                                               << true;
+        QTest::newRow("Left alone") << int(QEvent::KeyPress) << int(Qt::Key_Left) << int(Qt::NoModifier) << false;
+        QTest::newRow("Ctrl+Left") << int(QEvent::KeyPress) << int(Qt::Key_Left) << int(Qt::ControlModifier)
+                                   << false;
+        QTest::newRow("Alt+Left let go") << int(QEvent::KeyRelease) << int(Qt::Key_Left) << int(Qt::AltModifier)
+                                         << false;
+        QTest::newRow("Alt+Right") << int(QEvent::KeyPress) << int(Qt::Key_Right) << int(Qt::AltModifier) << false;
+        QTest::newRow("system back in the wide layout")
+            << int(QEvent::KeyPress) << int(Qt::Key_Back) << int(Qt::NoModifier) << false;
+    }
+    void keysThatDoNotGoBack()
+    {
+        QFETCH(int, type);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, repeat);
+        HomeShell::setMinuteMs(50);
+        Frame f(1);
+        HomeShell *s = f.shell();
+        s->go("reports");
+        s->touch();
+        QTest::qWait(300);
+        const int before = s->idleTimer().remainingTime();
+        QKeyEvent e(QEvent::Type(type), key, Qt::KeyboardModifiers(modifiers), QString(), repeat);
+        QApplication::sendEvent(s, &e);
+        QCOMPARE(s->shown(), QStringLiteral("reports"));
+        QCOMPARE(s->history(), QStringList{"home"});
+        // Every key event still counts as activity.
+        QVERIFY(s->idleTimer().remainingTime() > before);
+    }
+
+    void systemBackInNarrowLayout()
+    {
+        Frame f(4, {}, {400, 800});
+        HomeShell *s = f.shell();
+        const auto systemBack = [s] {
+            QKeyEvent e(QEvent::KeyPress, Qt::Key_Back, Qt::NoModifier);
+            return QApplication::sendEvent(s, &e) && e.isAccepted() && s->shown() != QString();
+        };
+        s->go("pc");
+        s->openMore();
+        // Back closes "Ещё" first, then walks the history.
+        QVERIFY(systemBack());
+        QVERIFY(!s->moreOpen());
+        QCOMPARE(s->shown(), QStringLiteral("pc"));
+        QVERIFY(systemBack());
+        QCOMPARE(s->shown(), QStringLiteral("orvo"));
+        QCOMPARE(s->direction(), -1);
+        // Nothing left: the platform may close the window.
+        QKeyEvent last(QEvent::KeyPress, Qt::Key_Back, Qt::NoModifier);
+        last.ignore();
+        QApplication::sendEvent(s, &last);
+        QCOMPARE(s->shown(), QStringLiteral("orvo"));
+        QVERIFY(s->history().isEmpty());
+    }
+
+    void edgeSwipe_data()
+    {
+        QTest::addColumn<qreal>("dx");
+        QTest::addColumn<qreal>("speed");
+        QTest::addColumn<bool>("back");
+        QTest::newRow("61 px") << 61.0 << 0.0 << true;
+        QTest::newRow("60 px") << 60.0 << 0.0 << false;
+        QTest::newRow("60 px, flicked") << 60.0 << 501.0 << true;
+        QTest::newRow("short, 500 px/s") << 20.0 << 500.0 << false;
+        QTest::newRow("leftwards, fast") << -80.0 << 900.0 << true;
+    }
+    void edgeSwipe()
+    {
+        QFETCH(qreal, dx);
+        QFETCH(qreal, speed);
+        QFETCH(bool, back);
+        int backs = 0;
+        EdgeSwipeBack swipe([&] { ++backs; });
+        swipe.resize(400, 600);
+        swipe.setEnabledBack(true);
+        swipe.dragStart();
+        swipe.dragUpdate(dx / 2);
+        swipe.dragUpdate(dx / 2);
+        swipe.dragEnd(speed);
+        QCOMPARE(backs, back ? 1 : 0);
+        // The distance starts again with the next drag.
+        swipe.dragStart();
+        swipe.dragUpdate(30);
+        swipe.dragEnd(0);
+        QCOMPARE(backs, back ? 1 : 0);
+    }
+
+    void edgeStripByMouse()
+    {
+        int backs = 0;
+        EdgeSwipeBack swipe([&] { ++backs; });
+        auto *content = new QWidget;
+        auto *button = new QPushButton(QStringLiteral("x"), content);
+        button->setGeometry(4, 100, 120, 40);
+        swipe.setContent(content);
+        swipe.resize(400, 600);
+        swipe.setEnabledBack(true);
+        swipe.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&swipe));
+        auto *strip = swipe.findChild<QWidget *>(QStringLiteral("edgeBack"));
+        QVERIFY(strip && strip->isVisible());
+        QCOMPARE(strip->width(), 24);
+
+        // A tap on the strip reaches the button under it.
+        QSignalSpy clicked(button, &QPushButton::clicked);
+        QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(10, 120));
+        QCOMPARE(clicked.count(), 1);
+        QCOMPARE(backs, 0);
+
+        // A slow drag of 61 px goes back, and is no tap.
+        QTest::mousePress(strip, Qt::LeftButton, {}, QPoint(5, 300));
+        QTest::mouseMove(strip, QPoint(35, 300));
+        QTest::mouseMove(strip, QPoint(66, 300));
+        QTest::qWait(120);
+        QTest::mouseRelease(strip, Qt::LeftButton, {}, QPoint(66, 300));
+        QCOMPARE(backs, 1);
+        QCOMPARE(clicked.count(), 1);
+
+        // Switched off, the strip is gone.
+        swipe.setEnabledBack(false);
+        QVERIFY(!strip->isVisible());
+    }
+
+    void shimmerFollowsMotionAtRebuild()
+    {
+        Frame f(1);
+        auto *home = f.app->findChild<NavItem *>("nav_home");
+        auto *reports = f.app->findChild<NavItem *>("nav_reports");
+        QVERIFY(home && reports);
+        QVERIFY(home->selected());
+        QCOMPARE(home->shimmering(), Motion::enabled());
+        QVERIFY(!reports->shimmering());
+        if (!Motion::enabled())
+            QSKIP("the system asks for reduced motion");
+        Motion::setOff(true);
+        shiftController().refresh();
+        QTRY_VERIFY(!home->shimmering());
+        Motion::setOff(false);
+        shiftController().refresh();
+        QTRY_VERIFY(home->shimmering());
+        // Only the selected entry sweeps; hovering it changes nothing.
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(home, &enter);
+        QVERIFY(home->hovered());
+        QVERIFY(home->shimmering());
+    }
+
+    void sidebarBottomBlock()
+    {
+        Frame f(4);
+        // The cashier sees no settings area: no "Настройки", but "Выход".
+        QVERIFY(!f.app->findChild<NavItem *>("nav_settings"));
+        auto *logout = f.app->findChild<NavItem *>("nav_logout");
+        QVERIFY(logout);
+        QCOMPARE(logout->text(), QStringLiteral("Выход"));
+        QVERIFY(!logout->selected());
+        logout->click();
+        QTRY_VERIFY(!f.signedIn());
+    }
+
+    void sidebarSettingsEntry()
+    {
+        Frame f(1);
+        auto *settings = f.app->findChild<NavItem *>("nav_settings");
+        QVERIFY(settings);
+        QVERIFY(!settings->selected());
+        settings->click();
+        QCOMPARE(f.shell()->shown(), QStringLiteral("settings"));
+        QTRY_VERIFY(f.app->findChild<NavItem *>("nav_settings")->selected());
+        f.shell()->go("tech");
+        QVERIFY(f.app->findChild<NavItem *>("nav_settings")->selected());
     }
 
     void historyKeepsTheLast30()

@@ -5,6 +5,7 @@
 
 #include "core/navigation.h"
 #include "core/session.h"
+#include "screens/nav_icons.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ private Q_SLOTS:
         for (const Section &s : sectionTable()) {
             keys << s.key;
             QVERIFY(!s.stage);
-            QVERIFY(!s.icon.isEmpty());
+            QVERIFY2(hasNavIcon(s.icon), qPrintable(s.key + " " + s.icon));
             icons << s.icon;
         }
         QCOMPARE(keys.size(), 28);

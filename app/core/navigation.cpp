@@ -70,7 +70,7 @@ QList<Section> buildTable()
         make("debts", "Открытые счета", "Гость ещё в клубе: время и бар в счёт, депозиты", nullptr,
              "receipt_long", sell, false),
         make("redzone", "Неоплаченные счета", "Ушли без оплаты, «Угостил», оплата долгов", nullptr,
-             "report", sell, false),
+             "report_gmailerrorred", sell, false),
         make("lost", "Потерянные вещи", "Что нашли, кто нашёл, кому вернули", nullptr, "search", sell, false),
         make("service", "Сервисный центр", "Кто ремонтирует ПК, мониторы, кондиционеры", nullptr, "handyman",
              sell, false),

@@ -222,14 +222,7 @@ HomeShell::HomeShell(QWidget *parent) : QWidget(parent)
     auto *ncol = new QVBoxLayout(_narrowFrame);
     ncol->setContentsMargins(0, 0, 0, 0);
     ncol->setSpacing(0);
-    _swipe = new EdgeSwipeBack([this] {
-        if (_moreOpen) {
-            _moreOpen = false;
-            rebuild();
-        } else {
-            back();
-        }
-    });
+    _swipe = new EdgeSwipeBack([this] { closeMoreOrBack(); });
     ncol->addWidget(_swipe, 1);
     _phoneTabs = new PhoneTabs;
     connect(_phoneTabs, &PhoneTabs::tabChosen, this, [this](const QString &key) { go(key); });
@@ -314,6 +307,16 @@ void HomeShell::back()
     rebuild();
 }
 
+void HomeShell::closeMoreOrBack()
+{
+    if (_moreOpen) {
+        _moreOpen = false;
+        rebuild();
+    } else {
+        back();
+    }
+}
+
 void HomeShell::openMore()
 {
     if (_moreOpen)
@@ -336,8 +339,17 @@ bool HomeShell::handleKey(QEvent *event)
     if (event->type() != QEvent::KeyPress)
         return false;
     auto *e = static_cast<QKeyEvent *>(event);
+    // Only the first press: holding Alt+Left must not run down the history.
+    if (e->isAutoRepeat())
+        return false;
     if (e->key() == Qt::Key_Left && (e->modifiers() & Qt::AltModifier) && !_history.isEmpty()) {
         back();
+        return true;
+    }
+    // The system back of the narrow layout: the platform closes the window
+    // only when there is nothing to go back to.
+    if (e->key() == Qt::Key_Back && !_wide && (_moreOpen || !_history.isEmpty())) {
+        closeMoreOrBack();
         return true;
     }
     return false;

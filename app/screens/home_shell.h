@@ -72,6 +72,8 @@ private:
     void refreshNavData();
     bool inside(QObject *o) const;
     bool handleKey(QEvent *event);
+    // The narrow layout's swipe and system back.
+    void closeMoreOrBack();
 
     // State.
     std::optional<QString> _section;

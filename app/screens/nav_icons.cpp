@@ -63,7 +63,7 @@ const QHash<QString, QString> &outlines()
         {QStringLiteral("local_shipping"),
          QStringLiteral("<path d='M2.5 6h11v10h-11zM13.5 9.5h4l3 3.5V16h-7'/><circle cx='6.5' cy='17.5' r='1.8'/>"
                         "<circle cx='17' cy='17.5' r='1.8'/>")},
-        {QStringLiteral("report"),
+        {QStringLiteral("report_gmailerrorred"),
          QStringLiteral("<path d='M8.3 3h7.4L21 8.3v7.4L15.7 21H8.3L3 15.7V8.3z'/><path d='M12 7.5v5.5M12 16.3v.2'/>")},
         {QStringLiteral("search"), QStringLiteral("<circle cx='10.5' cy='10.5' r='6.5'/><path d='M15.5 15.5L21 21'/>")},
         {QStringLiteral("handyman"),

@@ -1,5 +1,6 @@
 #include "screens/phone_tabs.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -172,6 +173,25 @@ void EdgeSwipeBack::dragEnd(qreal speed)
         _onBack();
 }
 
+void EdgeSwipeBack::passTap(QPointF globalPos)
+{
+    // The strip lies over the content: a press that turned out not to be a
+    // swipe is handed to whatever lies under it.
+    if (!_content)
+        return;
+    QWidget *target = _content->childAt(_content->mapFromGlobal(globalPos).toPoint());
+    if (!target)
+        target = _content;
+    const QPointF local = target->mapFromGlobal(globalPos);
+    QMouseEvent press(QEvent::MouseButtonPress, local, globalPos, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QPointer<QWidget> alive(target);
+    if (!alive)
+        return;
+    QMouseEvent release(QEvent::MouseButtonRelease, local, globalPos, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+}
+
 bool EdgeSwipeBack::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != _strip)
@@ -179,24 +199,47 @@ bool EdgeSwipeBack::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto *e = static_cast<QMouseEvent *>(event);
+        if (e->button() != Qt::LeftButton)
+            return false;
         dragStart();
-        _lastX = e->globalPosition().x();
+        _pressAt = e->globalPosition();
+        _lastX = _pressAt.x();
+        _dragging = false;
         _moveClock.start();
         return true;
     }
     case QEvent::MouseMove: {
         auto *e = static_cast<QMouseEvent *>(event);
+        if (!_moveClock.isValid())
+            return false;
         const qreal x = e->globalPosition().x();
-        const qint64 ms = qMax<qint64>(1, _moveClock.restart());
-        _speed = (x - _lastX) * 1000.0 / ms;
+        if (!_dragging && qAbs(x - _pressAt.x()) > kSlop)
+            _dragging = true;
+        // Moves that come without measurable time between them carry no speed.
+        const qint64 ns = _moveClock.nsecsElapsed();
+        _moveClock.restart();
+        _speed = ns >= 1000000 ? (x - _lastX) * 1e9 / ns : 0;
         dragUpdate(x - _lastX);
         _lastX = x;
         return true;
     }
-    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonRelease: {
+        auto *e = static_cast<QMouseEvent *>(event);
+        if (!_moveClock.isValid() || e->button() != Qt::LeftButton)
+            return false;
+        const bool dragging = _dragging;
         // A pause before letting go means no flick.
-        dragEnd(_moveClock.isValid() && _moveClock.elapsed() < 80 ? _speed : 0);
+        const qreal speed = _moveClock.elapsed() < 80 ? _speed : 0;
+        _moveClock.invalidate();
+        _dragging = false;
+        if (dragging) {
+            dragEnd(speed);
+        } else {
+            _dragDx = 0;
+            passTap(e->globalPosition());
+        }
         return true;
+    }
     default:
         return QWidget::eventFilter(watched, event);
     }

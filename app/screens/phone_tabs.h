@@ -63,7 +63,7 @@ private:
 
 // Stacks its content and, while enabled, a 24 px strip over the left edge: a
 // drag of more than 60 px to the right, or a flick faster than 500 px/s,
-// runs onBack.
+// runs onBack. A tap on the strip reaches the content beneath.
 class EdgeSwipeBack : public QWidget {
     Q_OBJECT
 public:
@@ -84,6 +84,10 @@ protected:
 
 private:
     void place();
+    void passTap(QPointF globalPos);
+
+    // Horizontal movement before a press counts as a swipe, not a tap.
+    static constexpr qreal kSlop = 8;
 
     std::function<void()> _onBack;
     QPointer<QWidget> _content;
@@ -92,5 +96,7 @@ private:
     qreal _dragDx = 0;
     qreal _lastX = 0;
     qreal _speed = 0;
+    QPointF _pressAt;
+    bool _dragging = false;
     QElapsedTimer _moveClock;
 };

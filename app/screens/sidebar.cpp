@@ -192,8 +192,11 @@ void Sidebar::setState(const QList<NavGroup> &groups, const QString &shown, cons
         rebuildGroups(groups);
     }
     _shown = shown;
-    for (NavItem *item : _items)
+    for (NavItem *item : _items) {
         item->setSelected(item->section().key == shown);
+        // The sweep follows the motion policy at every rebuild.
+        item->sync();
+    }
 
     auto *dot = static_cast<Dot *>(_shiftDot);
     if (shift) {
@@ -230,6 +233,7 @@ void Sidebar::syncSettings(const QString &shown)
         _bottom->insertWidget(_bottom->count() - 1, _settings);
     }
     _settings->setSelected(keysOf(_settingsArea).contains(shown));
+    _settings->sync();
 }
 
 void Sidebar::rebuildGroups(const QList<NavGroup> &groups)
