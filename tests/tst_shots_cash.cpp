@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "core/session.h"
+#include "root.h"
 #include "core/shift.h"
 #include "screens/cash_mini_cards.h"
 #include "screens/cash_op_sheet.h"
@@ -94,6 +95,18 @@ private Q_SLOTS:
         // The whole page at once, below the fold included.
         QVERIFY(Shots::inkRatio(Shots::take(&screen, "cash-open-owner-full", {1280, 1900})) > 0.002);
         QVERIFY(Shots::inkRatio(Shots::take(&screen, "cash-open-owner-full-narrow", {400, 3000})) > 0.002);
+    }
+
+    // The dashboard as the cashier meets it: the main frame opens on it.
+    void inTheFrame()
+    {
+        DemoScope demo;
+        demo.onDevice(4);
+        TilloraApp app;
+        QVERIFY(waitUntil([] { return sessionController().session().me.has_value(); }));
+        settle(true);
+        QVERIFY(waitUntil([&] { return app.findChild<CashScreen *>() != nullptr; }));
+        TL_SHOTS(&app, "cash-in-frame");
     }
 
     void opSheet()
