@@ -214,6 +214,15 @@ private Q_SLOTS:
         Motion::setOff(true);
         aurora.refresh();
         QVERIFY(!aurora.running());
+
+        // The switch flipped through the session: the glow follows it.
+        Motion::setOff(false);
+        Motion::bumpChanged();
+        QVERIFY(aurora.running());
+        Motion::setOff(true);
+        Motion::bumpChanged();
+        QVERIFY(!aurora.running());
+        QCOMPARE(aurora.tau(), 0.0);
     }
 };
 

@@ -27,6 +27,8 @@ Aurora::Aurora(QWidget *parent) : QWidget(parent)
         update(before.united(blob(width(), _shownTau)).toAlignedRect().intersected(rect()));
     });
     _clock.start();
+    // A change of the motion switch stops or restarts the drift in place.
+    connect(&Motion::instance(), &Motion::changedTo, this, &Aurora::refresh);
 }
 
 void Aurora::refresh()
