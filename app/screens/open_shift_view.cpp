@@ -77,7 +77,6 @@ OpenShiftView::OpenShiftView(QWidget *parent) : QWidget(parent)
     outer->addWidget(scroll);
 
     auto *content = new QWidget(scroll);
-    content->setAttribute(Qt::WA_TranslucentBackground);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(16, 20, 16, 28);
     column->setSpacing(0);
