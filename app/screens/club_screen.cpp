@@ -10,6 +10,7 @@
 #include "core/session.h"
 #include "core/theme.h"
 #include "screens/signin_parts.h"
+#include "widgets/btn.h"
 #include "widgets/button_styles.h"
 #include "widgets/kit_paint.h"
 #include "widgets/small_views.h"
@@ -76,11 +77,7 @@ ClubScreen::ClubScreen(QWidget *parent) : QWidget(parent)
     layout->addSpacing(12);
     // Club sign-up arrives with its own page; until then the entry stays in
     // its place, disabled.
-    auto *signup = new QPushButton(QStringLiteral("Подключить свой клуб"));
-    signup->setObjectName(QStringLiteral("signup"));
-    styleOutlinedButton(signup, Tl::outlinedButtonHeight);
-    signup->setEnabled(false);
-    layout->addWidget(signup);
+    layout->addWidget(signinOutlined(QStringLiteral("Подключить свой клуб"), QStringLiteral("signup"), {}));
 
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);

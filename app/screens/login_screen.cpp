@@ -22,6 +22,7 @@
 #include "screens/login_stage.h"
 #include "screens/signin_parts.h"
 #include "widgets/avatar.h"
+#include "widgets/btn.h"
 #include "widgets/button_styles.h"
 #include "widgets/icons.h"
 #include "widgets/kit_paint.h"
@@ -58,11 +59,12 @@ QLabel *label(const QString &text, qreal size, QFont::Weight weight, const QColo
     return l;
 }
 
-QPushButton *textButton(const QString &text, const QString &key, const QColor &color = Tl::bronze)
+// Never takes the focus, so the PIN pad keeps the keyboard.
+Btn *textButton(const QString &text, const QString &key, std::function<void()> onPressed, const QColor &color = Tl::bronze)
 {
-    auto *b = new QPushButton(text);
+    auto *b = new Btn(text, std::move(onPressed), {.text = true, .color = color});
     b->setObjectName(key);
-    styleTextButton(b, color);
+    b->setFont(TextStyle{14, QFont::DemiBold, {}}.font());
     b->setFocusPolicy(Qt::NoFocus);
     return b;
 }
@@ -327,9 +329,7 @@ public:
         col->addWidget(label(employeeName(employee), 22, QFont::ExtraBold, Tl::text));
         col->addSpacing(4);
         col->addWidget(label(QStringLiteral("Введите PIN"), 14, QFont::Normal, Tl::muted));
-        auto *notMe = textButton(QStringLiteral("Это не я"), QStringLiteral("notMe"));
-        QObject::connect(notMe, &QPushButton::clicked, this, [this] { _back(); });
-        col->addWidget(notMe, 0, Qt::AlignHCenter);
+        col->addWidget(textButton(QStringLiteral("Это не я"), QStringLiteral("notMe"), [this] { _back(); }), 0, Qt::AlignHCenter);
         col->addSpacing(10);
         _marks = new PinMarks;
         col->addWidget(_marks, 0, Qt::AlignHCenter);
@@ -357,9 +357,7 @@ public:
         }
         col->addWidget(pad, 0, Qt::AlignHCenter);
         col->addSpacing(8);
-        auto *backButton = textButton(QStringLiteral("Назад"), QStringLiteral("pinBack"));
-        QObject::connect(backButton, &QPushButton::clicked, this, [this] { _back(); });
-        col->addWidget(backButton, 0, Qt::AlignHCenter);
+        col->addWidget(textButton(QStringLiteral("Назад"), QStringLiteral("pinBack"), [this] { _back(); }), 0, Qt::AlignHCenter);
     }
 
     // A key by pad or keyboard; an empty text erases.
@@ -488,9 +486,8 @@ public:
         QObject::connect(_submit, &QPushButton::clicked, this, [this] { submit(); });
         col->addWidget(_submit);
         col->addSpacing(8);
-        auto *pin = textButton(QStringLiteral("Войти по PIN-коду"), QStringLiteral("loginByPin"));
-        QObject::connect(pin, &QPushButton::clicked, this, [byPin] { byPin(); });
-        col->addWidget(pin, 0, Qt::AlignHCenter);
+        col->addWidget(textButton(QStringLiteral("Войти по PIN-коду"), QStringLiteral("loginByPin"), std::move(byPin)), 0,
+                       Qt::AlignHCenter);
         render();
     }
 
@@ -746,9 +743,7 @@ QWidget *LoginScreen::buildStaffList()
         error->setObjectName(QStringLiteral("staffError"));
         col->addWidget(error);
         col->addSpacing(8);
-        auto *retry = textButton(QStringLiteral("Повторить"), QStringLiteral("staffRetry"));
-        connect(retry, &QPushButton::clicked, this, [this] { load(); });
-        col->addWidget(retry, 0, Qt::AlignHCenter);
+        col->addWidget(textButton(QStringLiteral("Повторить"), QStringLiteral("staffRetry"), [this] { load(); }), 0, Qt::AlignHCenter);
         return list;
     }
     col->addWidget(label(QStringLiteral("Кто входит?"), 28, QFont::Bold, Tl::text));
@@ -770,20 +765,16 @@ QWidget *LoginScreen::buildStaffList()
     }
     col->addSpacing(24);
     // QR sign-in arrives with its own panel; the entry keeps its place, off.
-    auto *qr = new QPushButton(QStringLiteral("Войти по QR-коду с телефона"));
-    qr->setObjectName(QStringLiteral("loginByQr"));
-    qr->setIcon(kitIcon(QStringLiteral("qr_code"), Tl::text));
-    styleOutlinedButton(qr, 48);
-    qr->setEnabled(false);
+    auto *qr = signinOutlined(QStringLiteral("Войти по QR-коду с телефона"), QStringLiteral("loginByQr"), {}, QStringLiteral("qr_code"));
+    qr->setFixedHeight(48);
     col->addWidget(qr);
     col->addSpacing(6);
-    auto *byPassword = textButton(QStringLiteral("Войти по логину и паролю"), QStringLiteral("loginByPassword"));
-    connect(byPassword, &QPushButton::clicked, this, [this] { setFlags(true, _qr, _help); });
-    col->addWidget(byPassword, 0, Qt::AlignHCenter);
-    auto *other = textButton(QStringLiteral("Другой клуб"), QStringLiteral("otherClub"), Tl::muted);
+    col->addWidget(textButton(QStringLiteral("Войти по логину и паролю"), QStringLiteral("loginByPassword"),
+                              [this] { setFlags(true, _qr, _help); }),
+                   0, Qt::AlignHCenter);
     // The root view replaces this screen once the club is gone.
-    connect(other, &QPushButton::clicked, this, [this] { forgetClub(); });
-    col->addWidget(other, 0, Qt::AlignHCenter);
+    col->addWidget(textButton(QStringLiteral("Другой клуб"), QStringLiteral("otherClub"), [this] { forgetClub(); }, Tl::muted), 0,
+                   Qt::AlignHCenter);
     return list;
 }
 
@@ -815,11 +806,7 @@ QWidget *LoginScreen::buildHelp()
                            .arg(Tl::css(Tl::soft), Tl::css(Tl::signinHelpFill), Tl::css(Tl::signinHelpBorder)));
     col->addWidget(box);
     col->addSpacing(22);
-    auto *back = new QPushButton(QStringLiteral("Назад"));
-    back->setObjectName(QStringLiteral("helpBack"));
-    styleOutlinedButton(back, Tl::outlinedButtonHeight);
-    connect(back, &QPushButton::clicked, this, [this] { setFlags(_pwd, _qr, false); });
-    col->addWidget(back);
+    col->addWidget(signinOutlined(QStringLiteral("Назад"), QStringLiteral("helpBack"), [this] { setFlags(_pwd, _qr, false); }));
     return help;
 }
 

@@ -2,9 +2,9 @@
 
 #include <QLineEdit>
 #include <QPainter>
-#include <QPushButton>
 
 #include "core/theme.h"
+#include "widgets/btn.h"
 #include "widgets/kit_paint.h"
 
 WordMark::WordMark(int pixelSize, QWidget *parent) : QWidget(parent), _size(pixelSize)
@@ -41,32 +41,13 @@ void WordMark::paintEvent(QPaintEvent *)
     p.drawText(fm.horizontalAdvance(first), y, QStringLiteral("ora"));
 }
 
-void styleTextButton(QPushButton *button, const QColor &color)
+Btn *signinOutlined(const QString &label, const QString &key, std::function<void()> onPressed, const QString &icon)
 {
-    button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFont(TextStyle{14, QFont::DemiBold, {}}.font());
-    button->setStyleSheet(QStringLiteral("QPushButton{background:transparent;border:none;color:%1;padding:8px 12px;}"
-                                         "QPushButton:hover{background:%2;border-radius:8px;}"
-                                         "QPushButton:disabled{color:%3;}")
-                              .arg(Tl::css(color), Tl::css(Tl::pressHighlight),
-                                   Tl::css(withAlphaF(color, Tl::disabledOpacity))));
-}
-
-void styleOutlinedButton(QPushButton *button, int height)
-{
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFont(TextStyle{14, QFont::DemiBold, {}}.font());
-    button->setMinimumHeight(height);
-    button->setIconSize(QSize(20, 20));
-    button->setStyleSheet(QStringLiteral("QPushButton{background:transparent;border:1px solid %1;border-radius:%2px;"
-                                         "color:%3;padding:0 16px;}"
-                                         "QPushButton:hover{background:%4;}"
-                                         "QPushButton:disabled{color:%5;border-color:%6;}")
-                              .arg(Tl::css(Tl::outline)).arg(Tl::radius)
-                              .arg(Tl::css(Tl::text), Tl::css(Tl::pressHighlight),
-                                   Tl::css(withAlphaF(Tl::text, Tl::disabledOpacity)),
-                                   Tl::css(withAlphaF(Tl::outline, 0.6))));
+    auto *b = new Btn(label, std::move(onPressed), {.icon = icon, .clear = true});
+    b->setObjectName(key);
+    b->setFont(TextStyle{14, QFont::DemiBold, {}}.font());
+    b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    return b;
 }
 
 void styleSigninField(QLineEdit *field)

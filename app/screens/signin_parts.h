@@ -8,8 +8,10 @@
 
 #include "core/errors.h"
 
+#include <functional>
+
+class Btn;
 class QLineEdit;
-class QPushButton;
 
 // "Tillora": "Till" in the text colour, "ora" in bronze.
 class WordMark : public QWidget {
@@ -26,10 +28,9 @@ private:
     int _size;
 };
 
-// Flat text button in a colour (bronze by default).
-void styleTextButton(QPushButton *button, const QColor &color);
-// Outlined button, full width, the given height.
-void styleOutlinedButton(QPushButton *button, int height);
+// The card's outlined button: full width, no fill, 14 semi-bold; without
+// an action it stays in its place, faded.
+Btn *signinOutlined(const QString &label, const QString &key, std::function<void()> onPressed, const QString &icon = {});
 // Sign-in field: faint fill and border, bronze when focused, corner 8.
 void styleSigninField(QLineEdit *field);
 // A label's colour and font in one call.

@@ -13,6 +13,10 @@ const TextStyle kLabel{13.5, QFont::DemiBold, std::nullopt};
 constexpr int kIcon = 18;
 constexpr int kIconGap = 8;
 constexpr qreal kGlowBlur = 20;
+// Text buttons: room around the label for the hover fill.
+constexpr int kTextPadX = 12;
+constexpr int kTextPadY = 8;
+constexpr qreal kTextRadius = 8;
 
 // The hover glow of filled buttons, drawn outside the button's box.
 class GlowEffect final : public ScaleEffect {
@@ -75,6 +79,8 @@ bool Btn::hot() const
 QSize Btn::sizeHint() const
 {
     const QFontMetrics fm(font());
+    if (_look.text)
+        return fm.size(Qt::TextShowMnemonic, text()) + QSize(2 * kTextPadX, 2 * kTextPadY);
     int w = fm.horizontalAdvance(text()) + 2 * Tl::buttonPadding;
     if (!_look.icon.isEmpty())
         w += kIcon + kIconGap;
@@ -100,7 +106,16 @@ void Btn::paintEvent(QPaintEvent *)
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QColor fg = Tl::text;
 
-    if (_look.primary) {
+    if (_look.text) {
+        fg = _look.color.isValid() ? _look.color : Tl::bronze;
+        if (!isEnabled()) {
+            fg = withAlphaF(fg, Tl::disabledOpacity);
+        } else if (underMouse()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(Tl::pressHighlight);
+            p.drawRoundedRect(QRectF(rect()), kTextRadius, kTextRadius);
+        }
+    } else if (_look.primary) {
         if (!isEnabled())
             p.setOpacity(Tl::disabledOpacity);
         p.setPen(Qt::NoPen);
@@ -117,7 +132,15 @@ void Btn::paintEvent(QPaintEvent *)
         // Outlined: plain or red, brighter while hot; disabled keeps the
         // resting frame with muted text.
         QColor fill = Tl::surface, edge = Tl::outline;
-        if (_look.danger) {
+        if (_look.clear) {
+            // On a card: only a faint fill while hot, and a disabled one
+            // fades, frame and text.
+            fill = hot() ? Tl::pressHighlight : QColor(Qt::transparent);
+            if (!isEnabled()) {
+                fg = withAlphaF(fg, Tl::disabledOpacity);
+                edge = withAlphaF(edge, 0.6);
+            }
+        } else if (_look.danger) {
             fill = Qt::transparent;
             edge = Tl::dangerEdge;
             fg = Tl::red;
@@ -129,7 +152,7 @@ void Btn::paintEvent(QPaintEvent *)
             fill = Tl::buttonHot;
             edge = Tl::deepBronze;
         }
-        if (!isEnabled())
+        if (!isEnabled() && !_look.clear)
             fg = Tl::muted;
         p.setPen(QPen(edge, 1));
         p.setBrush(fill);

@@ -1,9 +1,10 @@
 #pragma once
-// The app's page button: filled (primary) or outlined, optionally red, with
-// an optional leading icon. Without an action it is drawn disabled and does
-// not react to presses.
+// The app's page button: filled (primary), outlined or text only, optionally
+// red, with an optional leading icon. Without an action it is drawn disabled
+// and does not react to presses.
 
 #include <QAbstractButton>
+#include <QColor>
 #include <functional>
 
 class Pressable;
@@ -12,6 +13,9 @@ struct BtnLook {
     bool primary = false; // filled instead of outlined
     bool danger = false;  // red
     QString icon;         // kit icon name, leading the label
+    bool text = false;    // a text button: no frame, a faint fill while hot
+    QColor color;         // a text button's colour, bronze when unset
+    bool clear = false;   // outlined with no fill, for dark cards; fades as a whole when disabled
 };
 
 class Btn : public QAbstractButton {
