@@ -216,7 +216,9 @@ void SheetHost::animateTo(qreal target, int ms)
     if (target >= _shown)
         curve.addCubicBezierSegment(QPointF(0.215, 0.61), QPointF(0.355, 1), QPointF(1, 1)); // ease-out-cubic
     else
-        curve.addCubicBezierSegment(QPointF(0.42, 0), QPointF(1, 1), QPointF(1, 1)); // ease-in
+        // Ease-in played backwards from the open state: the value follows
+        // easeIn(1 - p), which is the ease-out curve run forwards.
+        curve.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
     _anim.setEasingCurve(curve);
     _anim.start();
 }
