@@ -10,6 +10,7 @@
 #include "core/settings.h"
 #include "core/shift.h"
 #include "root.h"
+#include "screens/cash_sources.h"
 #include "screens/home_shell.h"
 #include "screens/nav_item.h"
 #include "screens/phone_tabs.h"
@@ -526,6 +527,51 @@ private Q_SLOTS:
         QSignalSpy spy(f.shell(), &HomeShell::refreshed);
         QVERIFY(spy.wait(1000));
         QVERIFY(f.shell()->refreshTicks() >= 1);
+
+        // A hall that somebody shows is reloaded on the tick.
+        QObject screen;
+        int loads = 0;
+        hallProvider().watch(&screen, [&] {
+            if (hallProvider().isLoading())
+                ++loads;
+        });
+        QVERIFY(waitUntil([&] { return hallProvider().hasValue(); }));
+        const int before = loads;
+        QVERIFY(spy.wait(1000));
+        QTRY_VERIFY(loads > before);
+    }
+
+    void frameNotShownRefreshesNothing()
+    {
+        HomeShell::setRefreshMs(10);
+        Frame f(1);
+        delete f.shell();
+        QObject screen;
+        hallProvider().watch(&screen, [] {});
+        QVERIFY(waitUntil([&] { return hallProvider().hasValue(); }));
+        int changes = 0;
+        hallProvider().watch(&screen, [&] { ++changes; });
+        QTest::qWait(80);
+        QCOMPARE(changes, 0);
+    }
+
+    void settingsAreaAndAdminSections_data()
+    {
+        QTest::addColumn<qint64>("employee");
+        QTest::addColumn<QString>("settingsArea");
+        QTest::addColumn<QString>("admin");
+        QTest::newRow("owner") << qint64(1) << "zones staff tech settings"
+                               << "bar cash bookings recon inventory suppliers debts redzone lost service calls";
+        QTest::newRow("cashier") << qint64(4) << "" << "";
+    }
+    void settingsAreaAndAdminSections()
+    {
+        QFETCH(qint64, employee);
+        QFETCH(QString, settingsArea);
+        QFETCH(QString, admin);
+        Frame f(employee);
+        QCOMPARE(keysOf(f.shell()->settingsArea()).join(' '), settingsArea);
+        QCOMPARE(keysOf(f.shell()->adminSections()).join(' '), admin);
     }
 };
 

@@ -16,6 +16,7 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/shift.h"
+#include "screens/cash_sources.h"
 #include "screens/frame_topbar.h"
 #include "screens/phone_tabs.h"
 #include "screens/section_screen.h"
@@ -268,7 +269,14 @@ void HomeShell::start()
 void HomeShell::refreshNavData()
 {
     ++_refreshTicks;
-    // The navigation counts, then the hall data, are invalidated here.
+    // The navigation counts join here, before the hall data.
+    // Only a hall that somebody shows is reloaded; an unwatched one is not
+    // brought to life for it.
+    auto &hall = hallProvider();
+    if (hall.watcherCount() > 0)
+        hall.invalidate();
+    else
+        hall.releaseIfUnwatched();
     Q_EMIT refreshed();
 }
 
@@ -477,12 +485,23 @@ void HomeShell::rebuild()
         _host->setPage(page, _direction);
     }
 
+    // The settings area sits behind the sidebar's "Настройки"; the floor
+    // sections of the top roles go to the top bar's "Касса админа" menu.
+    static const QStringList settingsKeys{"settings", "zones", "staff", "tech"};
+    static const QStringList adminKeys{"bar",       "cash",  "bookings", "recon",   "inventory", "suppliers",
+                                       "debts",     "redzone", "lost",   "service", "calls"};
+    _settingsArea.clear();
+    _adminSections.clear();
+    const bool top = isTop(me);
+    for (const Section &s : _visible) {
+        if (settingsKeys.contains(s.key))
+            _settingsArea << s;
+        if (top && adminKeys.contains(s.key))
+            _adminSections << s;
+    }
+
     if (_wide) {
-        QList<Section> settingsArea;
-        for (const Section &s : _visible)
-            if (QStringList{"settings", "zones", "staff", "tech"}.contains(s.key))
-                settingsArea << s;
-        _sidebar->setState(navGroups(menuSections(me, _visible)), _shown, shift, settingsArea);
+        _sidebar->setState(navGroups(menuSections(me, _visible)), _shown, shift, _settingsArea);
         _topbar->setState(!_history.isEmpty(), _shown.isEmpty() ? QString() : sectionByKey(_shown).barTitle());
     } else {
         int selected = _tabs.size();

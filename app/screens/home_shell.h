@@ -52,6 +52,10 @@ public:
     bool operatorMode() const { return _operatorMode; }
     QList<Section> visible() const { return _visible; }
     QList<Section> tabs() const { return _tabs; }
+    // Of visible: the sections behind the sidebar's "Настройки", and for the
+    // top roles the floor sections of the top bar's "Касса админа" menu.
+    QList<Section> settingsArea() const { return _settingsArea; }
+    QList<Section> adminSections() const { return _adminSections; }
     // The section page on screen (nothing while "Ещё" replaces it).
     QWidget *page() const;
     const QTimer &idleTimer() const { return _idleTimer; }
@@ -91,6 +95,8 @@ private:
     bool _operatorMode = false;
     QList<Section> _visible;
     QList<Section> _tabs;
+    QList<Section> _settingsArea;
+    QList<Section> _adminSections;
 
     // Views.
     QStackedLayout *_layouts;
