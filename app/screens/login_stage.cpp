@@ -178,10 +178,6 @@ QFont spaced(qreal size, QFont::Weight weight, qreal spacing)
     f.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
     return f;
 }
-QFont wordFont(int size)
-{
-    return spaced(size, QFont::Medium, -0.3);
-}
 } // namespace
 
 LoginHero::LoginHero(QWidget *parent) : QWidget(parent)
@@ -207,7 +203,7 @@ QSize LoginHero::naturalSize() const
     const int mark = _large ? 78 : 62;
     const int word = _large ? 66 : 52;
     const int gap = _large ? 22 : 18;
-    const QFontMetrics wm(wordFont(word));
+    const QFontMetrics wm(WordMark::font(word));
     const int width = mark + gap + wm.horizontalAdvance(QStringLiteral("Tillora"));
     // mark row, 18, caption, 18, bar, 30, three features of 48 with 18 between
     return {qMax(width, 420), mark + 18 + 22 + 18 + 2 + 30 + 3 * 48 + 2 * 18};
@@ -226,13 +222,8 @@ void LoginHero::paintEvent(QPaintEvent *)
     const int word = _large ? 66 : 52;
     const int gap = _large ? 22 : 18;
     TlMark::paint(p, QRectF(0, 0, mark, mark));
-    p.setFont(wordFont(word));
-    const QFontMetrics wm(p.font());
-    const qreal baseline = (mark - wm.height()) / 2.0 + wm.ascent();
-    p.setPen(Tl::text);
-    p.drawText(QPointF(mark + gap, baseline), QStringLiteral("Till"));
-    p.setPen(Tl::markMid);
-    p.drawText(QPointF(mark + gap + wm.horizontalAdvance(QStringLiteral("Till")), baseline), QStringLiteral("ora"));
+    const QFontMetrics wm(WordMark::font(word));
+    WordMark::paint(p, QPointF(mark + gap, (mark - wm.height()) / 2.0 + wm.ascent()), word);
 
     qreal y = mark + 18;
     p.setFont(spaced(15, QFont::DemiBold, 1.8));

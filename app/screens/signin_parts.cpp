@@ -12,18 +12,26 @@ WordMark::WordMark(int pixelSize, QWidget *parent) : QWidget(parent), _size(pixe
     setAccessibleName(QStringLiteral("Tillora"));
 }
 
-namespace {
-QFont wordFont(int size)
+QFont WordMark::font(int pixelSize)
 {
-    QFont f = TextStyle{qreal(size), QFont::Medium, {}}.font();
+    QFont f = TextStyle{qreal(pixelSize), QFont::Medium, {}}.font();
     f.setLetterSpacing(QFont::AbsoluteSpacing, -0.3);
     return f;
 }
-} // namespace
+
+void WordMark::paint(QPainter &p, const QPointF &origin, int pixelSize)
+{
+    p.setFont(font(pixelSize));
+    const QString first = QStringLiteral("Till");
+    p.setPen(Tl::text);
+    p.drawText(origin, first);
+    p.setPen(Tl::markMid);
+    p.drawText(origin + QPointF(QFontMetrics(p.font()).horizontalAdvance(first), 0), QStringLiteral("ora"));
+}
 
 QSize WordMark::sizeHint() const
 {
-    const QFontMetrics fm(wordFont(_size));
+    const QFontMetrics fm(font(_size));
     return {fm.horizontalAdvance(QStringLiteral("Tillora")) + 2, fm.height()};
 }
 
@@ -31,14 +39,8 @@ void WordMark::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
-    p.setFont(wordFont(_size));
-    const QFontMetrics fm(p.font());
-    const int y = (height() - fm.height()) / 2 + fm.ascent();
-    const QString first = QStringLiteral("Till");
-    p.setPen(Tl::text);
-    p.drawText(0, y, first);
-    p.setPen(Tl::markMid);
-    p.drawText(fm.horizontalAdvance(first), y, QStringLiteral("ora"));
+    const QFontMetrics fm(font(_size));
+    paint(p, QPointF(0, (height() - fm.height()) / 2 + fm.ascent()), _size);
 }
 
 Btn *signinOutlined(const QString &label, const QString &key, std::function<void()> onPressed, const QString &icon)

@@ -18,6 +18,9 @@ class WordMark : public QWidget {
     Q_OBJECT
 public:
     explicit WordMark(int pixelSize, QWidget *parent = nullptr);
+    static QFont font(int pixelSize);
+    // Draws the word with its baseline starting at origin.
+    static void paint(QPainter &p, const QPointF &origin, int pixelSize);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
