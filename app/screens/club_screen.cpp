@@ -26,16 +26,10 @@ ClubScreen::ClubScreen(QWidget *parent) : QWidget(parent)
 
     layout->addWidget(new TlMark(64), 0, Qt::AlignHCenter);
     layout->addSpacing(16);
-    auto *title = new QLabel(QStringLiteral("Tillora"));
-    title->setAlignment(Qt::AlignCenter);
-    styleLabel(title, 32, QFont::ExtraBold, Tl::text);
-    layout->addWidget(title);
+    layout->addWidget(signinLabel(QStringLiteral("Tillora"), 32, QFont::ExtraBold, Tl::text));
     layout->addSpacing(8);
-    auto *lead = new QLabel(QStringLiteral("Введите код клуба — его даёт директор. Это нужно один раз на этом устройстве."));
-    lead->setWordWrap(true);
-    lead->setAlignment(Qt::AlignCenter);
-    styleLabel(lead, 14, QFont::Normal, Tl::muted);
-    layout->addWidget(lead);
+    layout->addWidget(signinLabel(QStringLiteral("Введите код клуба — его даёт директор. Это нужно один раз на этом устройстве."), 14,
+                                  QFont::Normal, Tl::muted));
     layout->addSpacing(28);
 
     _code = new QLineEdit;
@@ -48,11 +42,8 @@ ClubScreen::ClubScreen(QWidget *parent) : QWidget(parent)
     connect(_code, &QLineEdit::returnPressed, this, &ClubScreen::submit);
     layout->addWidget(_code);
 
-    _errorLabel = new QLabel;
+    _errorLabel = signinLabel(QString(), 13.5, QFont::Medium, Tl::red);
     _errorLabel->setObjectName(QStringLiteral("clubError"));
-    _errorLabel->setWordWrap(true);
-    _errorLabel->setAlignment(Qt::AlignCenter);
-    styleLabel(_errorLabel, 13.5, QFont::Medium, Tl::red);
     _errorLabel->setContentsMargins(0, 12, 0, 0);
     layout->addWidget(_errorLabel);
     layout->addSpacing(16);
@@ -69,11 +60,7 @@ ClubScreen::ClubScreen(QWidget *parent) : QWidget(parent)
     divider->setStyleSheet(QStringLiteral("background:%1;").arg(Tl::css(Tl::outline)));
     layout->addWidget(divider);
     layout->addSpacing(20);
-    auto *hint = new QLabel(QStringLiteral("Нет кода? Подключите свой клуб — это займёт пару минут."));
-    hint->setWordWrap(true);
-    hint->setAlignment(Qt::AlignCenter);
-    styleLabel(hint, 13, QFont::Normal, Tl::muted);
-    layout->addWidget(hint);
+    layout->addWidget(signinLabel(QStringLiteral("Нет кода? Подключите свой клуб — это займёт пару минут."), 13, QFont::Normal, Tl::muted));
     layout->addSpacing(12);
     // Club sign-up arrives with its own page; until then the entry stays in
     // its place, disabled.

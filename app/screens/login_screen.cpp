@@ -29,7 +29,6 @@
 #include "widgets/motion.h"
 #include "widgets/pressable.h"
 #include "widgets/skeleton.h"
-#include "widgets/tl_mark.h"
 #include "widgets/toast.h"
 
 QString deviceName()
@@ -48,16 +47,6 @@ constexpr int kStageWide = 820;   // hero and picture from here
 constexpr int kTileWidth = 132;
 constexpr int kTileHeight = 118;
 constexpr int kTileGap = 10;
-
-QLabel *label(const QString &text, qreal size, QFont::Weight weight, const QColor &color,
-              Qt::Alignment align = Qt::AlignCenter)
-{
-    auto *l = new QLabel(text);
-    l->setWordWrap(true);
-    l->setAlignment(align);
-    styleLabel(l, size, weight, color);
-    return l;
-}
 
 // Never takes the focus, so the PIN pad keeps the keyboard.
 Btn *textButton(const QString &text, const QString &key, std::function<void()> onPressed, const QColor &color = Tl::bronze)
@@ -326,14 +315,14 @@ public:
         col->setSpacing(0);
         col->addWidget(new Avatar(employeeName(employee), 64), 0, Qt::AlignHCenter);
         col->addSpacing(12);
-        col->addWidget(label(employeeName(employee), 22, QFont::ExtraBold, Tl::text));
+        col->addWidget(signinLabel(employeeName(employee), 22, QFont::ExtraBold, Tl::text));
         col->addSpacing(4);
-        col->addWidget(label(QStringLiteral("Введите PIN"), 14, QFont::Normal, Tl::muted));
+        col->addWidget(signinLabel(QStringLiteral("Введите PIN"), 14, QFont::Normal, Tl::muted));
         col->addWidget(textButton(QStringLiteral("Это не я"), QStringLiteral("notMe"), [this] { _back(); }), 0, Qt::AlignHCenter);
         col->addSpacing(10);
         _marks = new PinMarks;
         col->addWidget(_marks, 0, Qt::AlignHCenter);
-        _error = label(QString(), 13.5, QFont::Medium, Tl::red);
+        _error = signinLabel(QString(), 13.5, QFont::Medium, Tl::red);
         _error->setObjectName(QStringLiteral("pinError"));
         _error->setFixedHeight(44);
         col->addWidget(_error);
@@ -442,14 +431,14 @@ public:
         auto *col = new QVBoxLayout(this);
         col->setContentsMargins(0, 0, 0, 0);
         col->setSpacing(0);
-        col->addWidget(label(QStringLiteral("Вход в систему"), 30, QFont::Bold, Tl::text, Qt::AlignLeft));
+        col->addWidget(signinLabel(QStringLiteral("Вход в систему"), 30, QFont::Bold, Tl::text, Qt::AlignLeft));
         col->addSpacing(10);
-        auto *lead = label(QStringLiteral("<div style='line-height:110%'>Авторизуйтесь, чтобы получить доступ к вашему "
+        auto *lead = signinLabel(QStringLiteral("<div style='line-height:110%'>Авторизуйтесь, чтобы получить доступ к вашему "
                                           "кабинету Tillora</div>"),
                            16, QFont::Normal, Tl::muted, Qt::AlignLeft);
         col->addWidget(lead);
         col->addSpacing(26);
-        col->addWidget(label(QStringLiteral("Логин или номер телефона"), 13.5, QFont::DemiBold, Tl::soft, Qt::AlignLeft));
+        col->addWidget(signinLabel(QStringLiteral("Логин или номер телефона"), 13.5, QFont::DemiBold, Tl::soft, Qt::AlignLeft));
         col->addSpacing(8);
         _login = new QLineEdit;
         _login->setObjectName(QStringLiteral("loginField"));
@@ -458,7 +447,7 @@ public:
         styleSigninField(_login);
         col->addWidget(_login);
         col->addSpacing(18);
-        col->addWidget(label(QStringLiteral("Пароль"), 13.5, QFont::DemiBold, Tl::soft, Qt::AlignLeft));
+        col->addWidget(signinLabel(QStringLiteral("Пароль"), 13.5, QFont::DemiBold, Tl::soft, Qt::AlignLeft));
         col->addSpacing(8);
         _password = new QLineEdit;
         _password->setObjectName(QStringLiteral("passwordField"));
@@ -471,7 +460,7 @@ public:
         QObject::connect(_login, &QLineEdit::returnPressed, _password, [this] { _password->setFocus(); });
         QObject::connect(_password, &QLineEdit::returnPressed, this, [this] { submit(); });
         col->addSpacing(14);
-        _error = label(QString(), 13, QFont::Medium, Tl::red);
+        _error = signinLabel(QString(), 13, QFont::Medium, Tl::red);
         _error->setObjectName(QStringLiteral("passwordError"));
         _error->hide();
         col->addWidget(_error);
@@ -569,14 +558,8 @@ LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent)
     auto *head = new QVBoxLayout(_narrowHead);
     head->setContentsMargins(0, 0, 0, 22);
     head->setSpacing(6);
-    auto *brand = new QHBoxLayout;
-    brand->setSpacing(10);
-    brand->addStretch();
-    brand->addWidget(new TlMark(36));
-    brand->addWidget(new WordMark(26));
-    brand->addStretch();
-    head->addLayout(brand);
-    _clubLine = label(QString(), 13, QFont::Medium, Tl::muted);
+    head->addLayout(brandRow(true));
+    _clubLine = signinLabel(QString(), 13, QFont::Medium, Tl::muted);
     _clubLine->setObjectName(QStringLiteral("loginClubName"));
     head->addWidget(_clubLine);
     colLayout->addWidget(_narrowHead);
@@ -739,19 +722,19 @@ QWidget *LoginScreen::buildStaffList()
         return list;
     }
     if (!_staff) {
-        auto *error = label(_staffError, 14, QFont::Medium, Tl::red);
+        auto *error = signinLabel(_staffError, 14, QFont::Medium, Tl::red);
         error->setObjectName(QStringLiteral("staffError"));
         col->addWidget(error);
         col->addSpacing(8);
         col->addWidget(textButton(QStringLiteral("Повторить"), QStringLiteral("staffRetry"), [this] { load(); }), 0, Qt::AlignHCenter);
         return list;
     }
-    col->addWidget(label(QStringLiteral("Кто входит?"), 28, QFont::Bold, Tl::text));
+    col->addWidget(signinLabel(QStringLiteral("Кто входит?"), 28, QFont::Bold, Tl::text));
     col->addSpacing(6);
-    col->addWidget(label(QStringLiteral("Выберите себя и введите PIN-код"), 15, QFont::Normal, Tl::muted));
+    col->addWidget(signinLabel(QStringLiteral("Выберите себя и введите PIN-код"), 15, QFont::Normal, Tl::muted));
     col->addSpacing(24);
     if (_staff->isEmpty()) {
-        auto *none = label(QStringLiteral("В клубе пока нет сотрудников с PIN"), 14, QFont::Normal, Tl::muted);
+        auto *none = signinLabel(QStringLiteral("В клубе пока нет сотрудников с PIN"), 14, QFont::Normal, Tl::muted);
         none->setObjectName(QStringLiteral("staffEmpty"));
         col->addWidget(none);
     } else {
@@ -793,11 +776,11 @@ QWidget *LoginScreen::buildHelp()
     auto *col = new QVBoxLayout(help);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    col->addWidget(label(QStringLiteral("Восстановить доступ"), 26, QFont::Bold, Tl::text, Qt::AlignLeft));
+    col->addWidget(signinLabel(QStringLiteral("Восстановить доступ"), 26, QFont::Bold, Tl::text, Qt::AlignLeft));
     col->addSpacing(18);
     // Qt measures line height against the font's own line spacing (about
     // 1.37 of its size), so 117 % gives lines 1.6 times the size.
-    auto *box = label(QStringLiteral("<div style='line-height:117%'>Забыли PIN-код или пароль? Обратитесь к директору или "
+    auto *box = signinLabel(QStringLiteral("<div style='line-height:117%'>Забыли PIN-код или пароль? Обратитесь к директору или "
                                      "управляющему — он задаст новый PIN в разделе «Сотрудники». Свой пароль директор "
                                      "меняет в «Вход и выход».</div>"),
                       14, QFont::Normal, Tl::soft, Qt::AlignLeft);

@@ -310,12 +310,7 @@ LoginSidePanel::LoginSidePanel(QWidget *parent) : QWidget(parent)
     column->setContentsMargins(24, 34, 24, 40);
     column->setSpacing(0);
 
-    auto *brand = new QHBoxLayout;
-    brand->setSpacing(10);
-    brand->addWidget(new TlMark(36));
-    brand->addWidget(new WordMark(26));
-    brand->addStretch();
-    column->addLayout(brand);
+    column->addLayout(brandRow(false));
     column->addSpacing(34);
 
     const QList<std::tuple<QString, QString, QString>> modes{

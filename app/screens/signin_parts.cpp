@@ -1,11 +1,14 @@
 #include "screens/signin_parts.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 
 #include "core/theme.h"
 #include "widgets/btn.h"
 #include "widgets/kit_paint.h"
+#include "widgets/tl_mark.h"
 
 WordMark::WordMark(int pixelSize, QWidget *parent) : QWidget(parent), _size(pixelSize)
 {
@@ -72,4 +75,25 @@ void styleLabel(QWidget *label, qreal size, QFont::Weight weight, const QColor &
     pal.setColor(QPalette::WindowText, color);
     label->setPalette(pal);
     label->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(Tl::css(color)));
+}
+
+QLabel *signinLabel(const QString &text, qreal size, QFont::Weight weight, const QColor &color, Qt::Alignment align)
+{
+    auto *l = new QLabel(text);
+    l->setWordWrap(true);
+    l->setAlignment(align);
+    styleLabel(l, size, weight, color);
+    return l;
+}
+
+QHBoxLayout *brandRow(bool centred)
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(10);
+    if (centred)
+        row->addStretch();
+    row->addWidget(new TlMark(36));
+    row->addWidget(new WordMark(26));
+    row->addStretch();
+    return row;
 }

@@ -11,6 +11,8 @@
 #include <functional>
 
 class Btn;
+class QHBoxLayout;
+class QLabel;
 class QLineEdit;
 
 // "Tillora": "Till" in the text colour, "ora" in bronze.
@@ -38,6 +40,11 @@ Btn *signinOutlined(const QString &label, const QString &key, std::function<void
 void styleSigninField(QLineEdit *field);
 // A label's colour and font in one call.
 void styleLabel(QWidget *label, qreal size, QFont::Weight weight, const QColor &color);
+// A wrapping label in that look.
+QLabel *signinLabel(const QString &text, qreal size, QFont::Weight weight, const QColor &color,
+                    Qt::Alignment align = Qt::AlignCenter);
+// The mark and the word mark side by side, centred or from the left.
+QHBoxLayout *brandRow(bool centred);
 
 // Awaits a sign-in request; its error text, or empty when it went through.
 // The caller checks its own guard afterwards: on success the root view may
