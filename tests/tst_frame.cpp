@@ -2,6 +2,7 @@
 // history and its three roads back, sections the role cannot see, the "Ещё"
 // page, idle sign-out (shortened minutes), section disposal and the refresh.
 
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -433,6 +434,99 @@ private Q_SLOTS:
         QTest::qWait(30);
         QCOMPARE(TickingPage::ticks, ticks);
         registerSectionScreen("pc", {});
+    }
+
+    void everyTableKeyYieldsAPage()
+    {
+        DemoScope demo;
+        demo.onDevice(1);
+        for (const Section &section : sectionTable()) {
+            std::unique_ptr<QWidget> page(sectionScreen(section, QStringLiteral("Айгерим"), [](const QString &) {}));
+            QVERIFY2(page, qPrintable(section.key));
+            if (auto *soon = dynamic_cast<SectionSoon *>(page.get()))
+                QCOMPARE(soon->section().key, section.key);
+            else
+                QVERIFY2(hasSectionScreen(section.key), qPrintable(section.key));
+        }
+    }
+
+    void pageGetsNameAndGo()
+    {
+        QString gotName;
+        GoFn gotGo;
+        registerSectionScreen("credit", [&](const Section &, const QString &name, GoFn go) {
+            gotName = name;
+            gotGo = go;
+            return new QWidget;
+        });
+        QStringList opened;
+        std::unique_ptr<QWidget> page(
+            sectionScreen(sectionByKey("credit"), QStringLiteral("Айгерим"), [&](const QString &k) { opened << k; }));
+        registerSectionScreen("credit", {});
+        QVERIFY(!dynamic_cast<SectionSoon *>(page.get()));
+        QCOMPARE(gotName, QStringLiteral("Айгерим"));
+        QVERIFY(gotGo);
+        gotGo("payments");
+        QCOMPARE(opened, QStringList{"payments"});
+        // Unregistered again: the placeholder.
+        std::unique_ptr<QWidget> soon(sectionScreen(sectionByKey("credit"), {}, {}));
+        QVERIFY(dynamic_cast<SectionSoon *>(soon.get()));
+    }
+
+    void placeholderShowsTitleDescriptionAndStage_data()
+    {
+        QTest::addColumn<std::optional<QString>>("stage");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("with stage") << std::optional<QString>(QStringLiteral("β"))
+                                    << "Раздел заработает на этапе β Tillora 2.0. Пока — в текущей Tillora.";
+        QTest::newRow("without stage") << std::optional<QString>()
+                                       << "Раздел заработает на этапе Tillora 2.0. Пока — в текущей Tillora.";
+    }
+    void placeholderShowsTitleDescriptionAndStage()
+    {
+        QFETCH(std::optional<QString>, stage);
+        QFETCH(QString, note);
+        Section x;
+        x.key = QStringLiteral("kiosk");
+        x.title = QStringLiteral("Киоск");
+        x.description = QStringLiteral("Самообслуживание гостей");
+        x.icon = QStringLiteral("search");
+        x.stage = stage;
+        std::unique_ptr<QWidget> page(sectionScreen(x, {}, {}));
+        auto *soon = dynamic_cast<SectionSoon *>(page.get());
+        QVERIFY(soon);
+        page->resize(800, 600);
+        page->show();
+        QStringList texts;
+        for (QLabel *l : page->findChildren<QLabel *>())
+            if (l->isVisible())
+                texts << l->text();
+        QVERIFY2(texts.contains("Киоск"), qPrintable(texts.join('|')));
+        QVERIFY(texts.contains("Самообслуживание гостей"));
+        QVERIFY2(texts.contains(note), qPrintable(texts.join('|')));
+    }
+
+    void moreScreenRows()
+    {
+        QStringList opened;
+        Me me;
+        me.id = 4;
+        me.name = QStringLiteral("Касир");
+        me.role = QStringLiteral("CASHIER");
+        MoreScreen empty(me, {}, [&](const QString &k) { opened << k; });
+        QVERIFY(empty.findChildren<MoreRow *>().isEmpty());
+        bool heading = false;
+        for (QLabel *l : empty.findChildren<QLabel *>())
+            heading |= l->text() == QStringLiteral("Ещё");
+        QVERIFY(heading);
+
+        MoreScreen some(me, {sectionByKey("debts"), sectionByKey("lost")}, [&](const QString &k) { opened << k; });
+        const auto rows = some.findChildren<MoreRow *>();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0]->objectName(), QStringLiteral("more_debts"));
+        QCOMPARE(rows[0]->text(), QStringLiteral("Открытые счета"));
+        rows[1]->click();
+        QCOMPARE(opened, QStringList{"lost"});
     }
 
     void idleMinutes_data()
