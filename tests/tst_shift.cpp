@@ -146,6 +146,36 @@ private Q_SLOTS:
         QCOMPARE(p.status(), ProviderBase::Status::Data);
     }
 
+    void failedPollDoesNotDropTheFirstLoad()
+    {
+        TestScope t;
+        bool slow = true;
+        t.backend.onHandler("GET", "/api/shift/current", [&](const FakeBackend::Request &) {
+            FakeBackend::Answer a;
+            if (slow) {
+                slow = false;
+                a.body = FakeBackend::encode(shiftOf(8));
+                a.delayMs = 300;
+            } else {
+                a.status = 502;
+                a.body = FakeBackend::encode(QJsonObject{{"message", "Шлюз"}});
+            }
+            return a;
+        });
+        signIn(t, 4);
+        QObject screen;
+        auto &p = shiftProvider();
+        p.watch(&screen, [] {});
+        QVERIFY(waitUntil([&] { return t.backend.count("GET", "/api/shift/current") == 1; }));
+        // Nothing shown yet: the failed poll is shown...
+        shiftController().refresh(true);
+        QVERIFY(waitUntil([&] { return p.hasError(); }));
+        QVERIFY(!p.hasValue());
+        // ...until the first load lands after it.
+        QVERIFY(waitUntil([&] { return shiftId(p) == 8; }));
+        QCOMPARE(p.status(), ProviderBase::Status::Data);
+    }
+
     void signOutEmptiesAndStopsPolling()
     {
         TestScope t;

@@ -55,15 +55,12 @@ double ShiftState::cash() const
 }
 
 // The provider with one extra door: the controller sets an error directly
-// when a refresh of its own fails.
+// when a refresh of its own fails. A load still under way is not dropped for
+// it: whichever lands later is shown.
 class ShiftProvider : public Provider<ShiftState> {
 public:
     using Provider<ShiftState>::Provider;
-    void setError(std::exception_ptr error)
-    {
-        acceptResult(0);
-        finishWithError(error);
-    }
+    void setError(std::exception_ptr error) { finishWithError(error); }
 };
 
 ShiftController::ShiftController(QObject *parent)
