@@ -434,29 +434,17 @@ public:
         col->addWidget(signinLabel(QStringLiteral("Вход в систему"), 30, QFont::Bold, Tl::text, Qt::AlignLeft));
         col->addSpacing(10);
         auto *lead = signinLabel(QStringLiteral("<div style='line-height:110%'>Авторизуйтесь, чтобы получить доступ к вашему "
-                                          "кабинету Tillora</div>"),
-                           16, QFont::Normal, Tl::muted, Qt::AlignLeft);
+                                                "кабинету Tillora</div>"),
+                                 16, QFont::Normal, Tl::muted, Qt::AlignLeft);
         col->addWidget(lead);
         col->addSpacing(26);
-        col->addWidget(signinLabel(QStringLiteral("Логин или номер телефона"), 13.5, QFont::DemiBold, Tl::soft, Qt::AlignLeft));
-        col->addSpacing(8);
-        _login = new QLineEdit;
-        _login->setObjectName(QStringLiteral("loginField"));
-        _login->setPlaceholderText(QStringLiteral("Логин или +7 7XX…"));
-        _login->addAction(kitIcon(QStringLiteral("mail"), Tl::muted), QLineEdit::LeadingPosition);
-        styleSigninField(_login);
-        col->addWidget(_login);
+        _login = addField(col, QStringLiteral("Логин или номер телефона"), QStringLiteral("loginField"),
+                          QStringLiteral("Логин или +7 7XX…"), QStringLiteral("mail"));
         col->addSpacing(18);
-        col->addWidget(signinLabel(QStringLiteral("Пароль"), 13.5, QFont::DemiBold, Tl::soft, Qt::AlignLeft));
-        col->addSpacing(8);
-        _password = new QLineEdit;
-        _password->setObjectName(QStringLiteral("passwordField"));
-        _password->setPlaceholderText(QStringLiteral("Введите пароль"));
+        _password = addField(col, QStringLiteral("Пароль"), QStringLiteral("passwordField"), QStringLiteral("Введите пароль"),
+                             QStringLiteral("lock"));
         _password->setEchoMode(QLineEdit::Password);
-        _password->addAction(kitIcon(QStringLiteral("lock"), Tl::muted), QLineEdit::LeadingPosition);
-        styleSigninField(_password);
         _password->setStyleSheet(_password->styleSheet() + QStringLiteral("QLineEdit{lineedit-password-character:8226;}"));
-        col->addWidget(_password);
         QObject::connect(_login, &QLineEdit::returnPressed, _password, [this] { _password->setFocus(); });
         QObject::connect(_password, &QLineEdit::returnPressed, this, [this] { submit(); });
         col->addSpacing(14);
@@ -484,6 +472,21 @@ protected:
     void showEvent(QShowEvent *) override { _login->setFocus(Qt::OtherFocusReason); }
 
 private:
+    // A captioned field with a leading icon.
+    static QLineEdit *addField(QVBoxLayout *col, const QString &caption, const QString &key, const QString &placeholder,
+                               const QString &icon)
+    {
+        col->addWidget(signinLabel(caption, 13.5, QFont::DemiBold, Tl::soft, Qt::AlignLeft));
+        col->addSpacing(8);
+        auto *field = new QLineEdit;
+        field->setObjectName(key);
+        field->setPlaceholderText(placeholder);
+        field->addAction(kitIcon(icon, Tl::muted), QLineEdit::LeadingPosition);
+        styleSigninField(field);
+        col->addWidget(field);
+        return field;
+    }
+
     void render()
     {
         _submit->setText(_busy ? QStringLiteral("Вхожу…") : QStringLiteral("Войти"));
@@ -781,9 +784,9 @@ QWidget *LoginScreen::buildHelp()
     // Qt measures line height against the font's own line spacing (about
     // 1.37 of its size), so 117 % gives lines 1.6 times the size.
     auto *box = signinLabel(QStringLiteral("<div style='line-height:117%'>Забыли PIN-код или пароль? Обратитесь к директору или "
-                                     "управляющему — он задаст новый PIN в разделе «Сотрудники». Свой пароль директор "
-                                     "меняет в «Вход и выход».</div>"),
-                      14, QFont::Normal, Tl::soft, Qt::AlignLeft);
+                                           "управляющему — он задаст новый PIN в разделе «Сотрудники». Свой пароль директор "
+                                           "меняет в «Вход и выход».</div>"),
+                            14, QFont::Normal, Tl::soft, Qt::AlignLeft);
     box->setContentsMargins(16, 16, 16, 16);
     box->setStyleSheet(QStringLiteral("QLabel{color:%1;background:%2;border:1px solid %3;border-radius:10px;}")
                            .arg(Tl::css(Tl::soft), Tl::css(Tl::signinHelpFill), Tl::css(Tl::signinHelpBorder)));
