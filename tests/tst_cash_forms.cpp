@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "widgets/small_views.h"
+
 #include "core/formats.h"
 #include "core/session.h"
 #include "core/settings.h"
@@ -356,6 +358,8 @@ private Q_SLOTS:
         pressEnter(sheet->reasonField());
         QVERIFY(sheet->busy());
         QVERIFY(!sheet->submitButton()->isEnabled());
+        QCOMPARE(sheet->submitButton()->objectName(), QStringLiteral("opSave"));
+        QCOMPARE(sheet->submitButton()->findChild<BusyLabel *>()->text(), QStringLiteral("Сохраняю…"));
         pressEnter(sheet->reasonField());
         pressEnter(sheet->reasonField());
         sheet->submitButton()->click();

@@ -122,7 +122,8 @@ private Q_SLOTS:
             QTest::qWait(100);
             auto *sheet = new OpSheet(expense, &screen);
             SheetHost *host = openSheet(&screen, sheet);
-            QCOMPARE(host->kind(), size.width() >= 900 ? SheetHost::Kind::Dialog : SheetHost::Kind::BottomSheet);
+            // The cash operation rises from the bottom on every width.
+            QCOMPARE(host->kind(), SheetHost::Kind::BottomSheet);
             QTest::keyClicks(sheet->amountField(), "3500");
             sheet->submit(); // the reason is missing: the sheet says so
             const QImage shot = Shots::take(&screen, QStringLiteral("cash-op-sheet-") + suffix, size);

@@ -15,6 +15,9 @@ OpSheet::OpSheet(const QJsonObject &op, QWidget *context, QWidget *parent)
 {
     setObjectName(QStringLiteral("opSheet"));
     setSubtitle(QStringLiteral("Наличными из кассы"));
+    setSubmitKey(QStringLiteral("opSave"));
+    setBusyText(QStringLiteral("Сохраняю…"));
+    setBottomSheet(true);
 
     _amount = new MoneyField({.hint = QStringLiteral("₸ 0"), .big = false, .autofocus = true,
                               .fieldKey = QStringLiteral("opAmount")});

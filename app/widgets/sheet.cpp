@@ -106,7 +106,10 @@ protected:
 
 SheetHost::SheetHost(QWidget *window, QWidget *content)
     : QWidget(window),
-      _kind(window->width() >= Tl::wideBreakpoint ? Kind::Dialog : Kind::BottomSheet),
+      // A form may ask to rise from the bottom on every width.
+      _kind(window->width() >= Tl::wideBreakpoint && !content->property("bottomSheet").toBool()
+                ? Kind::Dialog
+                : Kind::BottomSheet),
       _window(window),
       _content(content)
 {

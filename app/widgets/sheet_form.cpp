@@ -179,6 +179,11 @@ void SheetForm::setBusy(bool busy)
         return;
     _busy = busy;
     _submit->setEnabled(!busy);
+    if (!_busyText.isEmpty()) {
+        if (busy)
+            _submitText = _submitLabel->text();
+        _submitLabel->setText(busy ? _busyText : _submitText);
+    }
     _submitLabel->setBusy(busy);
     Q_EMIT busyChanged(busy);
 }
@@ -254,4 +259,9 @@ QSize SheetForm::sizeHint() const
 {
     const int w = Tl::formMaxWidth + 2 * kPad;
     return {w, heightForWidth(w)};
+}
+
+void SheetForm::setSubmitKey(const QString &key)
+{
+    _submit->setObjectName(key);
 }

@@ -42,6 +42,12 @@ public:
     void setResult(std::function<QVariant()> result) { _result = std::move(result); }
     // A view under the submit button (such as a red "Удалить товар").
     void setExtra(QWidget *extra);
+    // The submit button's key, when a form names its own ("sheetSubmit" otherwise).
+    void setSubmitKey(const QString &key);
+    // What the submit button reads while busy (its label stays otherwise).
+    void setBusyText(const QString &text) { _busyText = text; }
+    // Rise as a bottom sheet on every window width.
+    void setBottomSheet(bool bottom) { setProperty("bottomSheet", bottom); }
 
     bool busy() const { return _busy; }
     std::optional<QString> error() const { return _error; }
@@ -82,4 +88,6 @@ private:
     std::function<QVariant()> _result;
     bool _busy = false;
     std::optional<QString> _error;
+    QString _submitText;
+    QString _busyText;
 };
