@@ -3,6 +3,7 @@
 // the mini cards' arithmetic.
 
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 #include "core/session.h"
@@ -194,14 +195,18 @@ private Q_SLOTS:
         screen.show();
         QCOMPARE(screen.body()->state(), AsyncView::State::Loading);
         QVERIFY(waitUntil([&] { return screen.body()->state() == AsyncView::State::Error; }));
-        auto *error = screen.findChild<ErrorRetry *>("errorRetry");
-        QVERIFY(error);
-        QVERIFY(error->text().contains("Сервер недоступен"));
+        // The shift's own failure view: the text in red and "Повторить".
+        auto *text = screen.findChild<QLabel *>("cashRetryText");
+        QVERIFY(text);
+        QCOMPARE(text->text(), QStringLiteral("Сервер недоступен"));
+        auto *retry = screen.findChild<QPushButton *>("retry");
+        QVERIFY(retry);
+        QCOMPARE(retry->text(), QStringLiteral("Повторить"));
 
         t.backend.clearRoutes();
         quietNeighbours(t);
         t.backend.on("GET", "/api/shift/current", 200, QJsonObject{{"shift", QJsonValue::Null}});
-        Q_EMIT error->retry();
+        retry->click();
         QVERIFY(waitUntil([&] { return screen.body()->state() == AsyncView::State::Data; }));
         QVERIFY(qobject_cast<OpenShiftView *>(screen.body()->view()));
     }

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -26,6 +27,34 @@
 #include "widgets/wrap_layout.h"
 
 namespace {
+
+// The shift could not be read: its text in red and "Повторить", which reads
+// the shift again.
+QWidget *shiftRetry(const QString &error)
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("cashRetry"));
+    auto *column = new QVBoxLayout(page);
+    column->addStretch();
+    auto *text = new QLabel(error);
+    text->setObjectName(QStringLiteral("cashRetryText"));
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignCenter);
+    text->setStyleSheet(QStringLiteral("color:%1;").arg(Tl::css(Tl::red)));
+    column->addWidget(text);
+    auto *retry = new QPushButton(QStringLiteral("Повторить"));
+    retry->setObjectName(QStringLiteral("retry"));
+    retry->setCursor(Qt::PointingHandCursor);
+    retry->setFlat(true);
+    retry->setStyleSheet(QStringLiteral("QPushButton{color:%1;background:transparent;border:none;font-weight:600;padding:8px;}")
+                             .arg(Tl::css(Tl::bronze)));
+    QObject::connect(retry, &QPushButton::clicked, page, [] {
+        shiftController().refresh(false);
+    });
+    column->addWidget(retry, 0, Qt::AlignHCenter);
+    column->addStretch();
+    return page;
+}
 
 double num(const QJsonValue &v) { return v.isDouble() ? v.toDouble() : 0; }
 double num(const QJsonObject &o, const char *key) { return num(o.value(QLatin1String(key))); }
@@ -360,6 +389,7 @@ CashScreen::CashScreen(GoFn go, QWidget *parent) : QWidget(parent), _go(std::mov
             return !state.open() && qobject_cast<OpenShiftView *>(view) != nullptr;
         },
         {}, this);
+    _body->setErrorView(shiftRetry);
     layout->addWidget(_body);
 }
 

@@ -76,6 +76,10 @@ void AsyncView::sync()
         return;
     }
     if (_provider->hasError()) {
+        if (_errorView) {
+            show(_errorView(_provider->errorText()), State::Error);
+            return;
+        }
         auto *card = new ErrorRetry(_provider->errorText());
         QPointer<ProviderBase> provider = _provider;
         connect(card, &ErrorRetry::retry, this, [provider] {

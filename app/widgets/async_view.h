@@ -62,6 +62,11 @@ public:
     static AsyncView *make(Provider<T> *provider, std::function<QWidget *(const T &)> build,
                            std::function<void(QWidget *, const T &)> update = {}, QWidget *parent = nullptr);
 
+    // A screen that names its own failure view (text plus its own retry)
+    // replaces the card; retry() is what the card's tap would do.
+    using ErrorView = std::function<QWidget *(const QString &error)>;
+    void setErrorView(ErrorView view) { _errorView = std::move(view); sync(); }
+
     State state() const { return _state; }
     QWidget *view() const { return _state == State::Data ? _shown.data() : nullptr; }
     ProviderBase *provider() const { return _provider; }
@@ -75,6 +80,7 @@ private:
     Build _build;
     Update _update;
     Changed _changed;
+    ErrorView _errorView;
     QVBoxLayout *_layout;
     QPointer<QWidget> _shown;
     State _state = State::Gone;
