@@ -399,6 +399,24 @@ private Q_SLOTS:
         HomeShell *s = f.shell();
         QVERIFY(!s->wide());
         QCOMPARE(keysOf(s->tabs()), (QStringList{"orvo", "cash", "pc", "bar"}));
+        // The bottom bar: the tabs, then "Ещё"; choosing one opens it.
+        auto *bar = f.app->findChild<PhoneTabs *>("phoneTabs");
+        QVERIFY(bar);
+        QStringList names;
+        for (PhoneTab *tab : bar->tabs())
+            names << tab->objectName() + "=" + tab->text();
+        QCOMPARE(names, (QStringList{"tab_orvo=Tillora", "tab_cash=Касса", "tab_pc=ПК", "tab_bar=Бар", "tab_more=Ещё"}));
+        QCOMPARE(bar->selected(), 0);
+        bar->findChild<QAbstractButton *>("tab_pc")->click();
+        QCOMPARE(s->shown(), QStringLiteral("pc"));
+        QCOMPARE(bar->selected(), 2);
+        bar->findChild<QAbstractButton *>("tab_more")->click();
+        QVERIFY(s->moreOpen());
+        QCOMPARE(bar->selected(), 4);
+        s->back();
+        QVERIFY(!s->moreOpen());
+        QCOMPARE(s->shown(), QStringLiteral("orvo"));
+
         s->openMore();
         QVERIFY(s->moreOpen());
         QVERIFY(!s->page());
@@ -414,6 +432,8 @@ private Q_SLOTS:
         row->click();
         QCOMPARE(s->shown(), QStringLiteral("debts"));
         QVERIFY(!s->moreOpen());
+        // A section without a tab keeps "Ещё" selected.
+        QCOMPARE(bar->selected(), 4);
         QTRY_VERIFY(!f.app->findChild<QWidget *>("moreScreen"));
     }
 

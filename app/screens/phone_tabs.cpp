@@ -13,7 +13,7 @@
 PhoneTab::PhoneTab(const QString &key, const QString &title, const QString &icon, QWidget *parent)
     : QAbstractButton(parent), _key(key), _icon(icon)
 {
-    setObjectName(QStringLiteral("phoneTab_") + key);
+    setObjectName(QStringLiteral("tab_") + key);
     setText(title);
     setCursor(Qt::PointingHandCursor);
     setFont(Tl::font(11, QFont::DemiBold));
