@@ -606,8 +606,12 @@ private Q_SLOTS:
             }
             QVERIFY2(s->idleTimer().remainingTime() > 300, qPrintable(QString::number(i)));
         }
+        f.demo.store->values.insert("who", "4");
         QVERIFY(f.signedIn());
         QTRY_VERIFY_WITH_TIMEOUT(!f.signedIn(), 3000);
+        // This device only: the club and the last PIN user stay.
+        QCOMPARE(f.demo.store->values.value("who"), QStringLiteral("4"));
+        QVERIFY(sessionController().session().club);
     }
 
     void zeroMinutesDoNotSignOutAtOnce()
