@@ -433,9 +433,8 @@ public:
         col->setSpacing(0);
         col->addWidget(signinLabel(QStringLiteral("Вход в систему"), 30, QFont::Bold, Tl::text, Qt::AlignLeft));
         col->addSpacing(10);
-        auto *lead = signinLabel(QStringLiteral("<div style='line-height:110%'>Авторизуйтесь, чтобы получить доступ к вашему "
-                                                "кабинету Tillora</div>"),
-                                 16, QFont::Normal, Tl::muted, Qt::AlignLeft);
+        auto *lead = signinSpacedLabel(QStringLiteral("Авторизуйтесь, чтобы получить доступ к вашему кабинету Tillora"), 16,
+                                       QFont::Normal, Tl::muted, 1.5);
         col->addWidget(lead);
         col->addSpacing(26);
         _login = addField(col, QStringLiteral("Логин или номер телефона"), QStringLiteral("loginField"),
@@ -781,12 +780,11 @@ QWidget *LoginScreen::buildHelp()
     col->setSpacing(0);
     col->addWidget(signinLabel(QStringLiteral("Восстановить доступ"), 26, QFont::Bold, Tl::text, Qt::AlignLeft));
     col->addSpacing(18);
-    // Qt measures line height against the font's own line spacing (about
-    // 1.37 of its size), so 117 % gives lines 1.6 times the size.
-    auto *box = signinLabel(QStringLiteral("<div style='line-height:117%'>Забыли PIN-код или пароль? Обратитесь к директору или "
-                                           "управляющему — он задаст новый PIN в разделе «Сотрудники». Свой пароль директор "
-                                           "меняет в «Вход и выход».</div>"),
-                            14, QFont::Normal, Tl::soft, Qt::AlignLeft);
+    auto *box = signinSpacedLabel(QStringLiteral("Забыли PIN-код или пароль? Обратитесь к директору или управляющему — он "
+                                                 "задаст новый PIN в разделе «Сотрудники». Свой пароль директор меняет в "
+                                                 "«Вход и выход»."),
+                                  14, QFont::Normal, Tl::soft, 1.6);
+    box->setObjectName(QStringLiteral("helpText"));
     box->setContentsMargins(16, 16, 16, 16);
     box->setStyleSheet(QStringLiteral("QLabel{color:%1;background:%2;border:1px solid %3;border-radius:10px;}")
                            .arg(Tl::css(Tl::soft), Tl::css(Tl::signinHelpFill), Tl::css(Tl::signinHelpBorder)));

@@ -3,7 +3,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractTextDocumentLayout>
 #include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QtMath>
 
 #include "core/theme.h"
 #include "widgets/btn.h"
@@ -81,6 +86,72 @@ QLabel *signinLabel(const QString &text, qreal size, QFont::Weight weight, const
 {
     auto *l = new QLabel(text);
     l->setWordWrap(true);
+    l->setAlignment(align);
+    styleLabel(l, size, weight, color);
+    return l;
+}
+
+SpacedLabel::SpacedLabel(const QString &text, qreal lineHeight, QWidget *parent)
+    : QLabel(text, parent), _lineHeight(lineHeight)
+{
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+}
+
+void SpacedLabel::fill(QTextDocument &doc, qreal width) const
+{
+    doc.setDefaultFont(font());
+    doc.setDocumentMargin(0);
+    doc.setPlainText(text());
+    QTextBlockFormat lines;
+    // Exact pixels: a proportional height would count from the font's own
+    // line spacing, not from its size.
+    const qreal size = font().pixelSize() > 0 ? font().pixelSize() : font().pointSizeF() * 96.0 / 72.0;
+    lines.setLineHeight(size * _lineHeight, QTextBlockFormat::FixedHeight);
+    lines.setAlignment(alignment() & Qt::AlignHorizontal_Mask);
+    QTextCursor all(&doc);
+    all.select(QTextCursor::Document);
+    all.mergeBlockFormat(lines);
+    doc.setTextWidth(width);
+}
+
+int SpacedLabel::heightForWidth(int width) const
+{
+    const QMargins m = contentsMargins();
+    QTextDocument doc;
+    fill(doc, qMax(1, width - m.left() - m.right()));
+    return qCeil(doc.size().height()) + m.top() + m.bottom();
+}
+
+QSize SpacedLabel::sizeHint() const
+{
+    return {320, heightForWidth(320)};
+}
+
+QSize SpacedLabel::minimumSizeHint() const
+{
+    return {120, heightForWidth(120)};
+}
+
+void SpacedLabel::paintEvent(QPaintEvent *e)
+{
+    QFrame::paintEvent(e); // a style sheet's box, if any
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const QRect inner = contentsRect();
+    QTextDocument doc;
+    fill(doc, inner.width());
+    p.translate(inner.topLeft());
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette = palette();
+    context.palette.setColor(QPalette::Text, palette().color(QPalette::WindowText));
+    doc.documentLayout()->draw(&p, context);
+}
+
+QLabel *signinSpacedLabel(const QString &text, qreal size, QFont::Weight weight, const QColor &color, qreal lineHeight,
+                          Qt::Alignment align)
+{
+    auto *l = new SpacedLabel(text, lineHeight);
     l->setAlignment(align);
     styleLabel(l, size, weight, color);
     return l;

@@ -2,6 +2,7 @@
 // Small pieces shared by the club code page and the sign-in screen: their
 // word mark and the looks of their buttons and fields.
 
+#include <QLabel>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -12,7 +13,7 @@
 
 class Btn;
 class QHBoxLayout;
-class QLabel;
+class QTextDocument;
 class QLineEdit;
 
 // "Tillora": "Till" in the text colour, "ora" in bronze.
@@ -43,6 +44,26 @@ void styleLabel(QWidget *label, qreal size, QFont::Weight weight, const QColor &
 // A wrapping label in that look.
 QLabel *signinLabel(const QString &text, qreal size, QFont::Weight weight, const QColor &color,
                     Qt::Alignment align = Qt::AlignCenter);
+// A wrapping plain-text label whose lines stand lineHeight times its font
+// size apart; text() stays the words themselves.
+class SpacedLabel : public QLabel {
+public:
+    SpacedLabel(const QString &text, qreal lineHeight, QWidget *parent = nullptr);
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    // Lays the text out for the given inner width.
+    void fill(QTextDocument &doc, qreal width) const;
+    qreal _lineHeight;
+};
+QLabel *signinSpacedLabel(const QString &text, qreal size, QFont::Weight weight, const QColor &color, qreal lineHeight,
+                          Qt::Alignment align = Qt::AlignLeft);
 // The mark and the word mark side by side, centred or from the left.
 QHBoxLayout *brandRow(bool centred);
 
