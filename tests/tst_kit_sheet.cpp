@@ -50,6 +50,7 @@ struct Fixture {
     QLineEdit *name = nullptr;
     SheetHost *host = nullptr;
     std::optional<std::optional<QVariant>> outcome; // set once the sheet reports
+    bool busyWhenClosed = false;
 
     explicit Fixture(int width, std::function<QVariant()> result = {},
                      std::function<void(SheetForm *)> moreFields = {})
@@ -67,7 +68,13 @@ struct Fixture {
             form->setResult(result);
         if (moreFields)
             moreFields(form);
-        host = openSheet(&window, form, [this](std::optional<QVariant> r) { outcome = r; });
+        // The form may be gone by the time the test looks again: note its
+        // state when it reports.
+        QPointer<SheetForm> watched(form);
+        host = openSheet(&window, form, [this, watched](std::optional<QVariant> r) {
+            outcome = r;
+            busyWhenClosed = watched && watched->busy();
+        });
     }
     QLabel *errorLine() const { return form->findChild<QLabel *>(QStringLiteral("sheetError")); }
     QPushButton *submit() const { return form->findChild<QPushButton *>(QStringLiteral("sheetSubmit")); }
@@ -146,7 +153,7 @@ private Q_SLOTS:
         QTRY_VERIFY(f.outcome.has_value());
         QVERIFY(f.outcome->has_value());
         QCOMPARE(**f.outcome, QVariant(true));
-        QVERIFY(f.form->busy()); // stays busy while it closes
+        QVERIFY(f.busyWhenClosed); // stays busy while it closes
     }
 
     void failures_data()
