@@ -66,6 +66,17 @@ const QHash<QString, QString> &outlines()
         {QStringLiteral("shield"),
          QStringLiteral("<path d='M12 3l7.5 3v5.5c0 4.5-3.2 8.2-7.5 9.5-4.3-1.3-7.5-5-7.5-9.5V6z'/><path d='M8.5 12l2.5 2.5 4.5-5'/>")},
         {QStringLiteral("bar_chart"), QStringLiteral("<path d='M4 20h16M7 16.5V11M12 16.5V5M17 16.5v-8'/>")},
+        // Cash dashboard: the tiles to the PC map, the bar, open and unpaid bills.
+        {QStringLiteral("desktop_windows"),
+         QStringLiteral("<rect x='2.5' y='4' width='19' height='12.5' rx='1.5'/><path d='M9 20.5h6M12 16.5v4'/>")},
+        {QStringLiteral("local_cafe"),
+         QStringLiteral("<path d='M4.5 8h12v6.5a4.5 4.5 0 0 1-4.5 4.5H9a4.5 4.5 0 0 1-4.5-4.5z'/>"
+                        "<path d='M16.5 9.5h1.5a2.5 2.5 0 0 1 0 5h-1.5M3.5 21.5h14M8.5 3v2.5M12.5 3v2.5'/>")},
+        {QStringLiteral("receipt_long"),
+         QStringLiteral("<path d='M5.5 3h13v18l-2.2-1.5-2.1 1.5-2.2-1.5-2.1 1.5-2.2-1.5-2.2 1.5z'/>"
+                        "<path d='M9 8h6M9 11.5h6M9 15h3.5'/>")},
+        {QStringLiteral("report_gmailerrorred"),
+         QStringLiteral("<path d='M8.3 3h7.4L21 8.3v7.4L15.7 21H8.3L3 15.7V8.3z'/><path d='M12 7.5v5.5M12 16.3v.2'/>")},
     };
     return table;
 }
