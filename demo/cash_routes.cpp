@@ -103,7 +103,7 @@ void addCashRoutes(DemoBackend &b)
 {
     // Resolve the relative times of the sample once, at start.
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    for (const char *key : {"shiftState", "tabs", "redzone", "hall"})
+    for (const char *key : {"shiftState", "tabs", "redzone", "hall", "methodHistory", "bonusHistory"})
         b.state().insert(QLatin1String(key), resolveTimes(b.state().value(QLatin1String(key)), now));
     {
         QJsonObject st = b.state().value(QStringLiteral("shiftState")).toObject();
@@ -224,4 +224,15 @@ void addCashRoutes(DemoBackend &b)
     b.route("GET", QStringLiteral("/api/tabs"), [&b](Request &) { return readOf(b, "tabs"); });
     b.route("GET", QStringLiteral("/api/redzone"), [&b](Request &) { return readOf(b, "redzone"); });
     b.route("GET", QStringLiteral("/api/bar/shift"), [&b](Request &) { return readOf(b, "barShift"); });
+
+    // The payment and bonus histories the dashboard's tiles open.
+    b.route("GET", QStringLiteral("/api/cash/method"), [&b](Request &r) {
+        if (!b.state().value(QStringLiteral("shiftState")).toObject().value(QStringLiteral("shift")).isObject())
+            return Reply::error(409, S("Смена не открыта"), QStringLiteral("NO_SHIFT"));
+        const QString method = r.query.queryItemValue(QStringLiteral("m"));
+        const QJsonValue items = b.state().value(QStringLiteral("methodHistory")).toObject().value(method);
+        return Reply::ok(QJsonObject{{QStringLiteral("method"), method},
+                                     {QStringLiteral("items"), items.isArray() ? items : QJsonArray{}}});
+    });
+    b.route("GET", QStringLiteral("/api/cash/bonus"), [&b](Request &) { return readOf(b, "bonusHistory"); });
 }

@@ -137,6 +137,7 @@ public:
         : QWidget(parent), _label(label), _busy(busy), _total(total)
     {
         setObjectName(QStringLiteral("zone_") + label);
+        setAccessibleName(QStringLiteral("%1 / %2").arg(busy).arg(total));
     }
     QSize sizeHint() const override { return {150, 30}; }
 
@@ -213,11 +214,13 @@ public:
         setCursor(Qt::PointingHandCursor);
         const double left = entry.value(QStringLiteral("leftMin")).toDouble();
         _head = QStringLiteral("ПК ") + QStringLiteral("%1").arg(pc, 2, 10, QLatin1Char('0')) + QStringLiteral(" · ");
-        _left = left <= 0 ? QStringLiteral("время вышло") : QString::number(qint64(left)) + QStringLiteral(" мин");
+        _left = left <= 0 ? QStringLiteral("время вышло") : QString::number(left) + QStringLiteral(" мин");
         QString guest = entry.value(QStringLiteral("guest")).toString();
         if (guest.isEmpty())
             guest = QStringLiteral("гость");
         _sub = guest + QStringLiteral(" · ") + entry.value(QStringLiteral("packet")).toString();
+        setText(_head + _left); // painted below; the text is for readers and tests
+        setAccessibleDescription(_sub);
         connect(this, &QAbstractButton::clicked, this, [onTap] {
             if (onTap)
                 onTap();

@@ -453,8 +453,8 @@ OpenCash::OpenCash(const ShiftState &state, GoFn go, QWidget *parent)
     _hero = new CashHero;
     _column->addWidget(new Reveal(_hero, 0));
     // The cashier's invoice notices go here (14 above) once purchasing has them.
-    _column->addWidget(slot(_actionsSlot));
-    _column->addWidget(slot(_moneySlot));
+    _column->addWidget(new Reveal(slot(_actionsSlot), 1));
+    _column->addWidget(new Reveal(slot(_moneySlot), 2));
     // Guest orders (with their own 18 gap) join from bookings and orders.
     _column->addSpacing(18);
     auto *todo = new QWidget; // the shift's to-do block joins from tasks
@@ -545,7 +545,7 @@ void OpenCash::buildActions()
          QStringLiteral("bar")},
         {"bar:sell_products", QStringLiteral("Открытые счета"), QStringLiteral("receipt_long"), QStringLiteral("go_debts"),
          QStringLiteral("debts")},
-        {"bar:sell_products", redzoneTileLabel(window()->width()), QStringLiteral("report_gmailerrorred"),
+        {"bar:sell_products", redzoneTileLabel(_narrowWindow ? 599 : 600), QStringLiteral("report_gmailerrorred"),
          QStringLiteral("go_redzone"), QStringLiteral("redzone"), true},
         {"cash:open_shift", QStringLiteral("Касса"), QStringLiteral("payments"), QStringLiteral("go_cash"),
          QStringLiteral("cash")},
@@ -572,6 +572,8 @@ void OpenCash::buildActions()
         }
         auto *tile = new ActionTile(a.label, a.icon, tap, a.danger);
         tile->setObjectName(a.key);
+        tile->setAccessibleName(a.label);
+        tile->setProperty("icon", a.icon);
         grid->addTile(tile);
         ++shown;
     }
@@ -602,18 +604,20 @@ QList<OpenCash::Tile> OpenCash::moneyTiles() const
     const QJsonObject lounge = bar ? obj(*bar, "lounge") : QJsonObject{};
     return {
         {QStringLiteral("Остаток на начало смены"), money(num(shift, "openingCash")),
-         QStringLiteral("пересчитано при открытии"), QString()},
+         QStringLiteral("пересчитано при открытии"), QString(), QString()},
         {QStringLiteral("Общий приход налом"), money(num(byMethod, "CASH")),
-         QStringLiteral("все оплаты наличными за смену · история →"), QStringLiteral("stat_CASH")},
+         QStringLiteral("все оплаты наличными за смену · история →"), QStringLiteral("stat_CASH"),
+         QStringLiteral("CASH")},
         {QStringLiteral("Общий приход Kaspi"),
          money(firstOf(kaspi.value(QStringLiteral("total")), byMethod.value(QStringLiteral("BANK")))), kaspiHint,
-         QStringLiteral("stat_BANK")},
+         QStringLiteral("stat_BANK"), QStringLiteral("BANK")},
         {QStringLiteral("Общий приход POS-терминал"),
          money(firstOf(kaspi.value(QStringLiteral("pos")), byMethod.value(QStringLiteral("POS")))),
-         QStringLiteral("безнал, пробитый на кассе · история →"), QStringLiteral("stat_POS")},
+         QStringLiteral("безнал, пробитый на кассе · история →"), QStringLiteral("stat_POS"), QStringLiteral("POS")},
         {QStringLiteral("Общий приход Freedom"), money(num(byMethod, "FREEDOM")), QStringLiteral("Freedom Bank"),
-         QString()},
-        {QStringLiteral("Лаунж"), money(num(lounge, "punched")), loungeHint(bar), QStringLiteral("stat_LOUNGE")},
+         QString(), QString()},
+        {QStringLiteral("Лаунж"), money(num(lounge, "punched")), loungeHint(bar), QStringLiteral("stat_LOUNGE"),
+         QStringLiteral("LOUNGE")},
     };
 }
 
@@ -640,9 +644,12 @@ void OpenCash::syncMoney()
     col->setContentsMargins(0, 14, 0, 0);
     auto *grid = new MoneyGrid;
     for (const Tile &t : tiles) {
-        // The per-method payment histories open from these tiles once money
-        // review has them.
-        auto *tile = new MoneyStat(t.label, t.value, MoneyStatOptions{.hint = t.hint});
+        std::function<void()> tap;
+        if (!t.method.isEmpty()) {
+            const QString method = t.method;
+            tap = [this, method] { showMethodHistory(this, method); };
+        }
+        auto *tile = new MoneyStat(t.label, t.value, MoneyStatOptions{.hint = t.hint, .onTap = tap});
         if (!t.key.isEmpty())
             tile->setObjectName(t.key);
         grid->addTile(tile);
@@ -705,7 +712,19 @@ void OpenCash::buildSummaryBlocks()
         for (const NonMoneyRow &r : rows)
             card->addWidget(new InfoRow(r.title, money(r.amount), r.note,
                                         r.red ? std::optional<QColor>(Tl::red) : std::nullopt));
-        // "История бонусов →" joins here once money review has the sheet.
+        if (summary.value(QStringLiteral("bonus")).isObject()) {
+            auto *history = new QPushButton(QStringLiteral("История бонусов →"));
+            history->setObjectName(QStringLiteral("bonusHistory"));
+            history->setCursor(Qt::PointingHandCursor);
+            history->setFlat(true);
+            history->setStyleSheet(
+                QStringLiteral("QPushButton{color:%1;background:transparent;border:none;font-weight:600;"
+                               "padding:8px 0;text-align:left;}")
+                    .arg(Tl::css(Tl::bronze)));
+            connect(history, &QPushButton::clicked, this, [this] { showBonusHistory(this); });
+            card->addWidget(history);
+            card->body()->setAlignment(history, Qt::AlignLeft);
+        }
         col->addWidget(card);
     }
     _summarySlot->addWidget(_summary);

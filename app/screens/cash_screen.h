@@ -66,6 +66,7 @@ protected:
 private:
     struct Tile {
         QString label, value, hint, key;
+        QString method; // the payment history it opens; none: a still tile
     };
     QList<Tile> moneyTiles() const;
     void syncHero();

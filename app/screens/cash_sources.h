@@ -16,3 +16,13 @@ Provider<QJsonObject> &tabsProvider();
 Provider<QJsonObject> &redzoneProvider();
 // GET /api/bar/shift: `lounge` {punched, recorded, diff}, ...
 Provider<QJsonObject> &barShiftProvider();
+
+class QWidget;
+#include <qcoro/qcorotask.h>
+
+// Read-only sheets that the dashboard opens from its tiles, until money
+// review brings its own: the running shift's payments by one method ("CASH",
+// "BANK", "POS", "LOUNGE"; GET /api/cash/method?m=<code>) and the bonuses
+// given in Langame (GET /api/cash/bonus). Each completes when it closes.
+QCoro::Task<> showMethodHistory(QWidget *context, QString method);
+QCoro::Task<> showBonusHistory(QWidget *context);
