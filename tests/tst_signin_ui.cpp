@@ -2,7 +2,10 @@
 // club code → staff → PIN → signed in, and every failure leaves the device
 // store as it was.
 
+#include <QApplication>
+#include <QJsonArray>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -13,6 +16,7 @@
 #include "screens/login_screen.h"
 #include "support/demo_scope.h"
 #include "support/test_scope.h"
+#include "core/platform.h"
 #include "widgets/motion.h"
 
 namespace {
@@ -58,6 +62,48 @@ struct LoginFixture {
         demo.store->log.clear();
     }
 };
+
+// A sign-in screen over a scripted back end: club "demo", the given staff.
+struct FakeLogin {
+    TestScope t;
+    std::unique_ptr<LoginScreen> login;
+
+    explicit FakeLogin(const QJsonArray &staff, std::optional<QString> who = std::nullopt)
+    {
+        t.store->values = {{QStringLiteral("club"), QStringLiteral("demo")}, {QStringLiteral("clubName"), QStringLiteral("Демо")}};
+        if (who)
+            t.store->values.insert(QStringLiteral("who"), *who);
+        t.backend.on("GET", QStringLiteral("/api/auth/club/demo"), 200, QJsonObject{{QStringLiteral("staff"), staff}});
+        sessionProvider().ensureStarted();
+        if (!waitUntil(settled))
+            return;
+        login = std::make_unique<LoginScreen>();
+        login->resize(1280, 800);
+        login->show();
+        waitUntil([this] { return login->staffLoaded(); });
+    }
+};
+
+QJsonObject employee(qint64 id, const QString &name)
+{
+    return {{QStringLiteral("id"), id}, {QStringLiteral("name"), name}, {QStringLiteral("roleLabel"), QStringLiteral("Кассир")}};
+}
+
+class FixedHost : public SystemInfo {
+public:
+    explicit FixedHost(QString host) : _host(std::move(host)) {}
+    QString hostName() const override { return _host; }
+    bool reducedMotion() const override { return false; }
+
+private:
+    QString _host;
+};
+
+// PIN checks that answer "wrong" after `ms`.
+void t_pinRoute(TestScope &t, int ms)
+{
+    t.backend.delay("POST", QStringLiteral("/api/auth/pin"), ms, 401, QJsonObject{{QStringLiteral("message"), QStringLiteral("Неверный PIN")}});
+}
 
 const QString kNoConnection = QStringLiteral("Нет связи с сервером — проверьте интернет");
 
@@ -256,6 +302,238 @@ private Q_SLOTS:
         click(f.login, QStringLiteral("otherClub"));
         QVERIFY(waitUntil([&] { return f.app->root()->kind() == Root::Kind::Club; }));
         QVERIFY(f.demo.store->values.isEmpty());
+    }
+
+    void clubCodeIsCheckedOnceAndItsErrorStaysUntilTheNextCheck()
+    {
+        TestScope t;
+        sessionProvider().ensureStarted();
+        QVERIFY(waitUntil(settled));
+        ClubScreen club;
+        club.show();
+        QVERIFY(QTest::qWaitForWindowActive(&club));
+        auto *field = club.findChild<QLineEdit *>(QStringLiteral("clubCode"));
+        QCOMPARE(QApplication::focusWidget(), field);
+        QCOMPARE(field->placeholderText(), QStringLiteral("код клуба"));
+        auto *submit = club.findChild<QPushButton *>(QStringLiteral("clubSubmit"));
+        QCOMPARE(submit->text(), QStringLiteral("Продолжить"));
+        QVERIFY(submit->isEnabled()); // also with the field empty
+
+        t.backend.delay("GET", QStringLiteral("/api/auth/club/x1"), 150, 404, QJsonObject{{QStringLiteral("message"), QStringLiteral("Нет такого клуба")}});
+        field->setText(QStringLiteral("X1"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QTest::keyClick(field, Qt::Key_Return);
+        submit->click();
+        QCOMPARE(submit->text(), QStringLiteral("Проверяю…"));
+        QVERIFY(waitUntil([&] { return !club.busy(); }));
+        QCOMPARE(t.backend.count("GET", QStringLiteral("/api/auth/club/x1")), 1);
+        QCOMPARE(labelText(&club, QStringLiteral("clubError")), QStringLiteral("Нет такого клуба"));
+        QCOMPARE(submit->text(), QStringLiteral("Продолжить"));
+
+        // Editing keeps the message; the next check clears it at once.
+        QTest::keyClicks(field, QStringLiteral("2"));
+        QCOMPARE(labelText(&club, QStringLiteral("clubError")), QStringLiteral("Нет такого клуба"));
+        t.backend.never("GET", QStringLiteral("/api/auth/club/x12"));
+        submit->click();
+        QVERIFY(club.findChild<QLabel *>(QStringLiteral("clubError"))->isHidden());
+        QVERIFY(club.busy());
+    }
+
+    void deviceName_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("host known") << QStringLiteral("DESK-1") << QStringLiteral("Windows · DESK-1");
+        QTest::newRow("host unreadable") << QString() << QStringLiteral("устройство");
+    }
+    void deviceName()
+    {
+        QFETCH(QString, host);
+        QFETCH(QString, expected);
+        Platform::setSystem(std::make_unique<FixedHost>(host));
+        QCOMPARE(::deviceName(), expected);
+    }
+
+    void staffLoadFailureOffersRetry()
+    {
+        DemoScope demo;
+        demo.onDevice();
+        const QString base = demo.api->base();
+        demo.api->setBase(QStringLiteral("http://127.0.0.1:1"));
+        TilloraApp app;
+        QVERIFY(waitUntil(settled));
+        auto *login = qobject_cast<LoginScreen *>(app.root()->page());
+        QVERIFY(login);
+        QVERIFY(waitUntil([&] { return !labelText(login, QStringLiteral("staffError")).isEmpty(); }));
+        QCOMPARE(labelText(login, QStringLiteral("staffError")), kNoConnection);
+        QCOMPARE(login->findChild<QAbstractButton *>(QStringLiteral("staffRetry"))->text(), QStringLiteral("Повторить"));
+
+        demo.api->setBase(base);
+        click(login, QStringLiteral("staffRetry"));
+        QVERIFY(waitUntil([login] { return login->staffLoaded(); }));
+        QVERIFY(!login->findChild<QLabel *>(QStringLiteral("staffError")));
+        QVERIFY(login->findChild<QWidget *>(QStringLiteral("staff_1")));
+    }
+
+    void staffListTexts()
+    {
+        FakeLogin empty(QJsonArray{});
+        QVERIFY(empty.login);
+        QCOMPARE(labelText(empty.login.get(), QStringLiteral("staffEmpty")), QStringLiteral("В клубе пока нет сотрудников с PIN"));
+        QStringList texts;
+        for (auto *l : empty.login->findChildren<QLabel *>())
+            texts << l->text();
+        QVERIFY(texts.contains(QStringLiteral("Кто входит?")));
+        QVERIFY(texts.contains(QStringLiteral("Выберите себя и введите PIN-код")));
+        // QR sign-in stays offered in the list also beside the side panel.
+        auto *qr = empty.login->findChild<QAbstractButton *>(QStringLiteral("loginByQr"));
+        QVERIFY(qr && qr->isVisible());
+        QCOMPARE(qr->text(), QStringLiteral("Войти по QR-коду с телефона"));
+        QVERIFY(empty.login->findChild<QWidget *>(QStringLiteral("mode_qr"))->isVisible());
+        QCOMPARE(empty.login->findChild<QAbstractButton *>(QStringLiteral("loginByPassword"))->text(),
+                 QStringLiteral("Войти по логину и паролю"));
+        QCOMPARE(empty.login->findChild<QAbstractButton *>(QStringLiteral("otherClub"))->text(), QStringLiteral("Другой клуб"));
+    }
+
+    void helpBox()
+    {
+        FakeLogin f(QJsonArray{employee(1, QStringLiteral("Алия"))}, QStringLiteral("1"));
+        QVERIFY(f.login);
+        click(f.login.get(), QStringLiteral("mode_help"));
+        QCOMPARE(labelText(f.login.get(), QStringLiteral("helpText")),
+                 QStringLiteral("Забыли PIN-код или пароль? Обратитесь к директору или управляющему — он задаст новый PIN в "
+                                "разделе «Сотрудники». Свой пароль директор меняет в «Вход и выход»."));
+        QCOMPARE(f.login->findChild<QAbstractButton *>(QStringLiteral("helpBack"))->text(), QStringLiteral("Назад"));
+        click(f.login.get(), QStringLiteral("helpBack"));
+        // The side panel cleared the preselection on the way in.
+        QCOMPARE(f.login->mode(), QStringLiteral("pin"));
+        QVERIFY(!f.login->selectedId());
+    }
+
+    // Only fresh key-downs count: held-key repeats and releases do not.
+    void pinPadTakesTheKeyboard()
+    {
+        FakeLogin f(QJsonArray{employee(1, QStringLiteral("Алия")), employee(17, QStringLiteral("Марат"))}, QStringLiteral("17"));
+        QVERIFY(f.login);
+        t_pinRoute(f.t, 0);
+        QCOMPARE(f.login->selectedId().value_or(0), 17);
+        QVERIFY(QTest::qWaitForWindowActive(f.login.get()));
+        auto *pad = f.login->findChild<QWidget *>(QStringLiteral("pinForm"));
+        QTRY_COMPARE(QApplication::focusWidget(), pad);
+
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"), true);
+        QApplication::sendEvent(pad, &repeat);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_6, Qt::NoModifier, QStringLiteral("6"));
+        QApplication::sendEvent(pad, &release);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1x2 3"));
+        QCOMPARE(f.t.backend.count("POST", QStringLiteral("/api/auth/pin")), 0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_4, Qt::KeypadModifier);
+        QVERIFY(waitUntil([&] { return f.t.backend.count("POST", QStringLiteral("/api/auth/pin")) == 1; }));
+        QCOMPARE(f.t.backend.requests.last().json().toObject().value(QStringLiteral("pin")).toString(), QStringLiteral("1234"));
+        QCOMPARE(f.t.backend.requests.last().json().toObject().value(QStringLiteral("employeeId")).toInteger(), 17);
+    }
+
+    // While the PIN is checked, nothing typed counts; the failure clears the
+    // marks and the next four digits try again.
+    void pinPadWhileSubmitting()
+    {
+        FakeLogin f(QJsonArray{employee(4, QStringLiteral("Алия"))});
+        QVERIFY(f.login);
+        t_pinRoute(f.t, 200);
+        click(f.login.get(), QStringLiteral("staff_4"));
+        auto *pad = f.login->findChild<QWidget *>(QStringLiteral("pinForm"));
+        QVERIFY(pad);
+        QCOMPARE(f.login->findChild<QWidget *>(QStringLiteral("pinErase"))->accessibleName(), QStringLiteral("Стереть"));
+        click(f.login.get(), QStringLiteral("pinErase")); // nothing to erase
+        for (const char *key : {"pinKey_9", "pinKey_8", "pinKey_7", "pinKey_6"})
+            click(f.login.get(), QLatin1String(key));
+        QVERIFY(waitUntil([&] { return f.t.backend.count("POST", QStringLiteral("/api/auth/pin")) == 1; }));
+        click(f.login.get(), QStringLiteral("pinKey_5"));
+        click(f.login.get(), QStringLiteral("pinErase"));
+        QTest::keyClicks(pad, QStringLiteral("12"));
+        QVERIFY(waitUntil([&] { return !labelText(f.login.get(), QStringLiteral("pinError")).isEmpty(); }));
+        QCOMPARE(labelText(f.login.get(), QStringLiteral("pinError")), QStringLiteral("Неверный PIN"));
+        QCOMPARE(f.t.backend.count("POST", QStringLiteral("/api/auth/pin")), 1);
+        QCOMPARE(f.t.backend.requests.last().json().toObject().value(QStringLiteral("pin")).toString(), QStringLiteral("9876"));
+
+        // A fifth digit never goes out: the fourth submits.
+        QTest::keyClicks(pad, QStringLiteral("12345"));
+        QVERIFY(waitUntil([&] { return f.t.backend.count("POST", QStringLiteral("/api/auth/pin")) == 2; }));
+        QCOMPARE(f.t.backend.requests.last().json().toObject().value(QStringLiteral("pin")).toString(), QStringLiteral("1234"));
+        QVERIFY(waitUntil([&] { return !labelText(f.login.get(), QStringLiteral("pinError")).isEmpty(); }));
+    }
+
+    void passwordFormIsBusyOnce()
+    {
+        FakeLogin f(QJsonArray{});
+        QVERIFY(f.login);
+        f.t.backend.delay("POST", QStringLiteral("/api/auth/password"), 200, 401,
+                          QJsonObject{{QStringLiteral("message"), QStringLiteral("Неверный логин или пароль")}});
+        click(f.login.get(), QStringLiteral("loginByPassword"));
+        auto *login = f.login->findChild<QLineEdit *>(QStringLiteral("loginField"));
+        auto *password = f.login->findChild<QLineEdit *>(QStringLiteral("passwordField"));
+        auto *submit = f.login->findChild<QPushButton *>(QStringLiteral("passwordSubmit"));
+        QCOMPARE(login->placeholderText(), QStringLiteral("Логин или +7 7XX…"));
+        QCOMPARE(password->placeholderText(), QStringLiteral("Введите пароль"));
+        QCOMPARE(password->echoMode(), QLineEdit::Password);
+        QCOMPARE(submit->text(), QStringLiteral("Войти"));
+        QStringList texts;
+        for (auto *l : f.login->findChildren<QLabel *>())
+            texts << l->text();
+        for (const char *text : {"Вход в систему", "Авторизуйтесь, чтобы получить доступ к вашему кабинету Tillora",
+                                 "Логин или номер телефона", "Пароль"})
+            QVERIFY2(texts.contains(QString::fromUtf8(text)), text);
+
+        login->setText(QStringLiteral(" Owner "));
+        password->setText(QStringLiteral(" secret "));
+        QTest::keyClick(password, Qt::Key_Return);
+        QCOMPARE(submit->text(), QStringLiteral("Вхожу…"));
+        QVERIFY(!submit->isEnabled());
+        QTest::keyClick(password, Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return submit->isEnabled(); }));
+        QCOMPARE(f.t.backend.count("POST", QStringLiteral("/api/auth/password")), 1);
+        const QJsonObject body = f.t.backend.requests.last().json().toObject();
+        QCOMPARE(body.value(QStringLiteral("login")).toString(), QStringLiteral("Owner"));
+        QCOMPARE(body.value(QStringLiteral("password")).toString(), QStringLiteral(" secret "));
+        QCOMPARE(body.value(QStringLiteral("club")).toString(), QStringLiteral("demo"));
+        QVERIFY(body.value(QStringLiteral("device")).isString());
+        QCOMPARE(labelText(f.login.get(), QStringLiteral("passwordError")), QStringLiteral("Неверный логин или пароль"));
+        QCOMPARE(submit->text(), QStringLiteral("Войти"));
+
+        click(f.login.get(), QStringLiteral("loginByPin"));
+        QCOMPARE(f.login->mode(), QStringLiteral("pin"));
+    }
+
+    void layoutByWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("side"); // 0: no side panel
+        QTest::addColumn<bool>("hero");
+        QTest::addColumn<QMargins>("padding");
+        QTest::newRow("819") << 819 << 0 << false << QMargins(22, 30, 22, 26);
+        QTest::newRow("820") << 820 << 0 << true << QMargins(40, 40, 40, 34);
+        QTest::newRow("1049") << 1049 << 0 << true << QMargins(40, 40, 40, 34);
+        QTest::newRow("1050") << 1050 << 240 << true << QMargins(40, 40, 40, 34);
+        QTest::newRow("1349") << 1349 << 240 << true << QMargins(40, 40, 40, 34);
+        QTest::newRow("1350") << 1350 << 296 << true << QMargins(60, 48, 60, 42);
+    }
+    void layoutByWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(int, side);
+        QFETCH(bool, hero);
+        QFETCH(QMargins, padding);
+        FakeLogin f(QJsonArray{employee(1, QStringLiteral("Алия"))});
+        QVERIFY(f.login);
+        f.login->resize(width, 900);
+        QTRY_COMPARE(f.login->width(), width);
+        auto *panel = f.login->findChild<QWidget *>(QStringLiteral("loginSidePanel"));
+        QCOMPARE(panel->isVisible(), side > 0);
+        if (side)
+            QCOMPARE(panel->width(), side);
+        QCOMPARE(f.login->findChild<QWidget *>(QStringLiteral("loginHero"))->isVisible(), hero);
+        QCOMPARE(f.login->findChild<QWidget *>(QStringLiteral("loginCard"))->layout()->contentsMargins(), padding);
+        QCOMPARE(f.login->findChild<QWidget *>(QStringLiteral("loginClubName"))->isVisible(), !hero);
     }
 };
 
