@@ -339,14 +339,11 @@ LoginSidePanel::LoginSidePanel(QWidget *parent) : QWidget(parent)
     bar->setStyleSheet(QStringLiteral("background:%1;").arg(Tl::css(Tl::bronze)));
     column->addWidget(bar);
     column->addSpacing(14);
-    auto *slogan = new QLabel;
-    slogan->setTextFormat(Qt::RichText);
-    slogan->setWordWrap(true);
-    QFont f = TextStyle{12.5, QFont::DemiBold, {}}.font();
+    auto *slogan = signinSpacedLabel(QStringLiteral("ПРОСТАЯ КАССА.\nБОЛЬШИЕ ВОЗМОЖНОСТИ."), 12.5, QFont::DemiBold, Tl::muted, 1.75);
+    slogan->setObjectName(QStringLiteral("loginSlogan"));
+    QFont f = slogan->font();
     f.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
     slogan->setFont(f);
-    slogan->setText(QStringLiteral("<div style='line-height:175%'>ПРОСТАЯ КАССА.<br>БОЛЬШИЕ ВОЗМОЖНОСТИ.</div>"));
-    slogan->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(Tl::css(Tl::muted)));
     column->addWidget(slogan);
 }
 
