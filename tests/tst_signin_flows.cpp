@@ -10,43 +10,10 @@ namespace {
 
 using Values = QHash<QString, QString>;
 
-// QCoro's waitFor never returns when the task throws: catch inside the
-// coroutine and rethrow here.
-template <class T>
-QCoro::Task<std::optional<T>> catching(QCoro::Task<T> task, std::exception_ptr *error)
-{
-    try {
-        co_return co_await std::move(task);
-    } catch (...) {
-        *error = std::current_exception();
-    }
-    co_return std::nullopt;
-}
-QCoro::Task<bool> catchingVoid(QCoro::Task<> task, std::exception_ptr *error)
-{
-    try {
-        co_await std::move(task);
-    } catch (...) {
-        *error = std::current_exception();
-    }
-    co_return true;
-}
-
 template <class T>
 T settle(QCoro::Task<T> task)
 {
-    std::exception_ptr error;
-    std::optional<T> result = QCoro::waitFor(catching(std::move(task), &error));
-    if (error)
-        std::rethrow_exception(error);
-    return std::move(*result);
-}
-inline void settle(QCoro::Task<> task)
-{
-    std::exception_ptr error;
-    QCoro::waitFor(catchingVoid(std::move(task), &error));
-    if (error)
-        std::rethrow_exception(error);
+    return finish(std::move(task));
 }
 
 QJsonObject meJson(qint64 id)
@@ -246,32 +213,43 @@ private Q_SLOTS:
         QTest::addColumn<int>("pinStatus");
         QTest::addColumn<QByteArray>("pinBody");
         QTest::addColumn<int>("meStatus");
+        QTest::addColumn<QByteArray>("meBody"); // empty: a good identity
         QTest::addColumn<QString>("message");
         QTest::addColumn<QStringList>("log");
-        QTest::newRow("wrong PIN") << 401 << QByteArray(R"({"message":"Неверный PIN"})") << 200
+        const QStringList tokenKept{QStringLiteral("write:token")};
+        QTest::newRow("wrong PIN") << 401 << QByteArray(R"({"message":"Неверный PIN"})") << 200 << QByteArray()
                                    << QStringLiteral("Неверный PIN") << QStringList{};
-        QTest::newRow("no token in the answer") << 200 << QByteArray(R"({"ok":true})") << 200
+        QTest::newRow("no token in the answer") << 200 << QByteArray(R"({"ok":true})") << 200 << QByteArray()
                                                 << QStringLiteral("Неверный ответ сервера: token не текст") << QStringList{};
-        QTest::newRow("me fails") << 200 << QByteArray(R"({"token":"tok3"})") << 500
-                                  << QStringLiteral("Сбой") << QStringList{QStringLiteral("write:token")};
+        QTest::newRow("token not a text") << 200 << QByteArray(R"({"token":42})") << 200 << QByteArray()
+                                          << QStringLiteral("Неверный ответ сервера: token не текст") << QStringList{};
+        QTest::newRow("me fails") << 200 << QByteArray(R"({"token":"tok3"})") << 500 << QByteArray(R"({"message":"Сбой"})")
+                                  << QStringLiteral("Сбой") << tokenKept;
+        QTest::newRow("me without a role") << 200 << QByteArray(R"({"token":"tok3"})") << 200
+                                           << QByteArray(R"({"id":3,"name":"Алия"})")
+                                           << QStringLiteral("Неверный ответ сервера: role не текст") << tokenKept;
+        QTest::newRow("me not an object") << 200 << QByteArray(R"({"token":"tok3"})") << 200 << QByteArray(R"([1])")
+                                          << QStringLiteral("Неверный ответ сервера: ответ /api/auth/me не объект") << tokenKept;
     }
     void failedSignIn()
     {
         QFETCH(int, pinStatus);
         QFETCH(QByteArray, pinBody);
         QFETCH(int, meStatus);
+        QFETCH(QByteArray, meBody);
         QFETCH(QString, message);
         QFETCH(QStringList, log);
         TestScope t;
         start(t, clubOnly);
         t.backend.onRaw("POST", QStringLiteral("/api/auth/pin"), pinStatus, pinBody);
-        t.backend.onRaw("GET", QStringLiteral("/api/auth/me"), meStatus,
-                        meStatus == 200 ? FakeBackend::encode(meJson(3)) : QByteArray(R"({"message":"Сбой"})"));
+        t.backend.onRaw("GET", QStringLiteral("/api/auth/me"), meStatus, meBody.isEmpty() ? FakeBackend::encode(meJson(3)) : meBody);
         QCOMPARE(apiErrorText([] {
                      settle(sessionController().loginPin(3, QStringLiteral("1234"), QStringLiteral("d")));
                  }),
                  message);
         QCOMPARE(t.store->log, log);
+        // A token the back end gave is on the client too, for the next try.
+        QCOMPARE(t.api->token().has_value(), !log.isEmpty());
         QVERIFY(!t.store->values.contains(QStringLiteral("who")));
         QVERIFY(!sessionController().session().me);
         QVERIFY(!sessionController().signingIn());

@@ -22,7 +22,7 @@ QString requireText(const QJsonObject &json, const char *key)
 QJsonObject requireObject(const QJsonValue &v, const char *what)
 {
     if (!v.isObject())
-        throw TypeError(QStringLiteral("%1 не объект").arg(QLatin1String(what)));
+        throw TypeError(QStringLiteral("%1 не объект").arg(QString::fromUtf8(what)));
     return v.toObject();
 }
 
