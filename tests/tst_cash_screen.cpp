@@ -3,6 +3,7 @@
 // the mini cards' arithmetic.
 
 #include <QLabel>
+#include <QTextDocumentFragment>
 #include <QPushButton>
 #include <QTest>
 
@@ -16,7 +17,10 @@
 #include "support/test_scope.h"
 #include "widgets/async_view.h"
 #include "widgets/cards.h"
+#include "widgets/icons.h"
 #include "widgets/live_text.h"
+#include "widgets/money_text.h"
+#include "widgets/sheet.h"
 #include "widgets/tiles.h"
 
 Q_DECLARE_METATYPE(QList<NonMoneyRow>)
@@ -250,7 +254,7 @@ private Q_SLOTS:
         t.backend.clearRoutes();
         quietNeighbours(t);
         t.backend.on("GET", "/api/shift/current", 200, openShift(summary));
-        QCoro::waitFor(shiftController().refresh(false));
+        finish(shiftController().refresh(false));
         QCOMPARE(screen.body()->view(), page);
         QCOMPARE(screen.body()->builds(), builds);
         QCOMPARE(liveText(page, "cashNow"), QStringLiteral("₸ 64 000"));
@@ -260,7 +264,7 @@ private Q_SLOTS:
         t.backend.clearRoutes();
         quietNeighbours(t);
         t.backend.on("GET", "/api/shift/current", 200, QJsonObject{{"shift", QJsonValue::Null}});
-        QCoro::waitFor(shiftController().refresh(false));
+        finish(shiftController().refresh(false));
         QVERIFY(waitUntil([&] { return qobject_cast<OpenShiftView *>(screen.body()->view()) != nullptr; }));
     }
 
@@ -302,6 +306,258 @@ private Q_SLOTS:
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0]->value(), QStringLiteral("− ₸ 5 000"));
         QCOMPARE(rows[0]->valueColor(), Tl::red);
+    }
+
+    // Each money tile with a history opens the payments of its own method;
+    // the opening count and Freedom open nothing.
+    void moneyTilesOpenTheirHistory_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("cash") << "stat_CASH" << "/api/cash/method?m=CASH";
+        QTest::newRow("kaspi") << "stat_BANK" << "/api/cash/method?m=BANK";
+        QTest::newRow("pos") << "stat_POS" << "/api/cash/method?m=POS";
+        QTest::newRow("lounge") << "stat_LOUNGE" << "/api/cash/method?m=LOUNGE";
+    }
+    void moneyTilesOpenTheirHistory()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, path);
+        TestScope t;
+        quietNeighbours(t);
+        t.backend.on("GET", "/api/shift/current", 200, openShift(QJsonObject{}));
+        t.backend.on("GET", path, 200,
+                     QJsonObject{{"items", QJsonArray{QJsonObject{{"guest", "Арман"}, {"amount", 3500}}}}});
+        signIn(t, "CASHIER", kCashier);
+        CashScreen screen([](const QString &) {});
+        screen.resize(1280, 800);
+        screen.show();
+        QVERIFY(waitUntil([&] { return screen.body()->state() == AsyncView::State::Data; }));
+        QCOMPARE(screen.findChildren<MoneyStat *>().size(), 6);
+        auto *tile = screen.findChild<MoneyStat *>(key);
+        QVERIFY(tile);
+        QTest::mouseClick(tile, Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !SheetHost::openOver(&screen).isEmpty(); }));
+        QVERIFY(waitUntil([&] { return t.backend.count("GET", path) == 1; }));
+        SheetHost *host = SheetHost::openOver(&screen).first();
+        QVERIFY(waitUntil([&] { return host->findChildren<InfoRow *>().size() == 1; }));
+        QCOMPARE(host->findChild<InfoRow *>()->value(), QStringLiteral("₸ 3 500"));
+        auto *close = host->findChild<QPushButton *>("historyClose");
+        QVERIFY(close);
+        close->click();
+        QVERIFY(waitUntil([&] { return host->closing(); }));
+    }
+
+    // "История бонусов →" follows the non-money rows only when the summary
+    // has a bonus map, and opens the bonus list.
+    void bonusHistoryButton_data()
+    {
+        QTest::addColumn<QJsonObject>("summary");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("bonus map") << QJsonObject{{"bonus", QJsonObject{{"auto", QJsonObject{{"sum", 500}, {"count", 1}}}}}}
+                                   << true;
+        QTest::newRow("bonus map without sums, other rows")
+            << QJsonObject{{"bonus", QJsonObject{}}, {"depositHeld", 1000}} << true;
+        QTest::newRow("no bonus") << QJsonObject{{"depositHeld", 1000}} << false;
+        QTest::newRow("bonus not a map") << QJsonObject{{"bonus", 5}, {"depositHeld", 1000}} << false;
+    }
+    void bonusHistoryButton()
+    {
+        QFETCH(QJsonObject, summary);
+        QFETCH(bool, shown);
+        TestScope t;
+        quietNeighbours(t);
+        t.backend.on("GET", "/api/shift/current", 200, openShift(summary));
+        t.backend.on("GET", "/api/cash/bonus", 200, QJsonObject{{"items", QJsonArray{}}});
+        signIn(t, "OWNER", {});
+        CashScreen screen([](const QString &) {});
+        screen.resize(1280, 800);
+        screen.show();
+        QVERIFY(waitUntil([&] { return screen.body()->state() == AsyncView::State::Data; }));
+        QVERIFY(screen.findChild<InfoCard *>("nonMoney"));
+        auto *button = screen.findChild<QPushButton *>("bonusHistory");
+        QCOMPARE(button != nullptr, shown);
+        if (!button)
+            return;
+        QCOMPARE(button->text(), QStringLiteral("История бонусов →"));
+        button->click();
+        QVERIFY(waitUntil([&] { return t.backend.count("GET", "/api/cash/bonus") == 1; }));
+        SheetHost *host = SheetHost::openOver(&screen).first();
+        QCOMPARE(host->findChild<QLabel *>("sheetTitle")->text(), QStringLiteral("История бонусов"));
+        QCOMPARE(host->findChild<QLabel *>("sheetSubtitle")->text(),
+                 QStringLiteral("Кому начислили бонусы в Langame за смену"));
+    }
+
+    // Under 600 the fourth tile reads the one hyphenable word; each tile has
+    // an icon of its own.
+    void tilesForTheWindowWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("599") << 599 << QStringLiteral("Неоплачен\u00ADные");
+        QTest::newRow("600") << 600 << QStringLiteral("Неоплаченные счета");
+        QTest::newRow("1280") << 1280 << QStringLiteral("Неоплаченные счета");
+    }
+    void tilesForTheWindowWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, label);
+        TestScope t;
+        quietNeighbours(t);
+        t.backend.on("GET", "/api/shift/current", 200, openShift(QJsonObject{}));
+        signIn(t, "CASHIER", kCashier);
+        CashScreen screen([](const QString &) {});
+        screen.resize(width, 800);
+        screen.show();
+        QVERIFY(waitUntil([&] { return screen.body()->state() == AsyncView::State::Data; }));
+        QVERIFY(waitUntil([&] {
+            auto *tile = screen.findChild<ActionTile *>("go_redzone");
+            return tile && tile->accessibleName() == label;
+        }));
+        QSet<QString> icons;
+        const auto tiles = screen.findChildren<ActionTile *>();
+        QCOMPARE(tiles.size(), 6);
+        for (ActionTile *tile : tiles) {
+            const QString icon = tile->property("icon").toString();
+            QVERIFY2(hasKitIcon(icon), qPrintable(icon));
+            icons.insert(icon);
+        }
+        QCOMPARE(icons.size(), 6);
+    }
+
+    // The lounge tile: the bar's figures when they are in, 0 and its first
+    // hint while they are not.
+    void loungeTile_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QJsonObject>("barShift");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("recorded more than rung up")
+            << 200 << QJsonObject{{"lounge", QJsonObject{{"punched", 10000}, {"recorded", 12000}, {"diff", -2000}}}}
+            << "₸ 10 000" << "бармен записал ₸ 12 000 · не пробито ₸ 2 000";
+        QTest::newRow("bar shift failed") << 500 << QJsonObject{{"message", "Сбой"}} << "₸ 0"
+                                          << "пробито кассиром · записи бармена";
+        QTest::newRow("no lounge yet") << 200 << QJsonObject{} << "₸ 0" << "пробито кассиром · записи бармена";
+    }
+    void loungeTile()
+    {
+        QFETCH(int, status);
+        QFETCH(QJsonObject, barShift);
+        QFETCH(QString, value);
+        QFETCH(QString, hint);
+        TestScope t;
+        t.backend.on("GET", "/api/hall", 200, QJsonObject{});
+        t.backend.on("GET", "/api/tabs", 200, QJsonObject{});
+        t.backend.on("GET", "/api/redzone", 200, QJsonObject{});
+        t.backend.on("GET", "/api/settings", 200, QJsonObject{});
+        t.backend.on("GET", "/api/bar/shift", status, barShift);
+        t.backend.on("GET", "/api/shift/current", 200, openShift(QJsonObject{}));
+        signIn(t, "CASHIER", kCashier);
+        CashScreen screen([](const QString &) {});
+        screen.resize(1280, 800);
+        screen.show();
+        QVERIFY(waitUntil([&] { return screen.body()->state() == AsyncView::State::Data; }));
+        QVERIFY(waitUntil([&] { return t.backend.count("GET", "/api/bar/shift") >= 1; }));
+        QVERIFY(waitUntil([&] {
+            auto *tile = screen.findChild<MoneyStat *>("stat_LOUNGE");
+            return tile && tile->value() == value && tile->shownHint() == hint;
+        }));
+    }
+
+    // What the three mini cards show for their data, and their empty states
+    // when a source fails.
+    void miniCardsShowTheirData()
+    {
+        TestScope t;
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const auto ago = [&](int minutes) { return now.addSecs(-60 * minutes).toString(Qt::ISODate); };
+        t.backend.on("GET", "/api/hall", 200,
+                     QJsonObject{{"live", QJsonObject{{"ok", true}, {"at", "2026-12-14T07:30:00Z"},
+                                                      {"busy", QJsonObject{{"2", QJsonObject{{"leftMin", 0}, {"guest", ""}}},
+                                                                           {"3", QJsonObject{{"leftMin", 15}, {"guest", "Мирас"}, {"packet", "Ночь"}}},
+                                                                           {"4", QJsonObject{{"leftMin", 16}}},
+                                                                           {"5", QJsonObject{{"guest", "Без времени"}}},
+                                                                           {"6", QJsonObject{{"leftMin", 40}}},
+                                                                           {"7", QJsonObject{{"leftMin", 50}}}}}}}});
+        t.backend.on("GET", "/api/tabs", 200,
+                     QJsonObject{{"open", QJsonArray{
+                                     QJsonObject{{"id", 1}, {"pcId", 12}, {"guest", "Арман"}, {"seatedAt", ago(125)},
+                                                 {"bill", QJsonObject{{"total", 3500}}}, {"total", 99}},
+                                     QJsonObject{{"id", 2}, {"pcId", QJsonValue::Null}, {"guest", ""},
+                                                 {"seatedAt", ago(721)}, {"total", 1200}},
+                                     QJsonObject{{"id", 3}, {"guest", "Ночной"}, {"seatedAt", ago(300)}}}}});
+        t.backend.on("GET", "/api/redzone", 500, QJsonObject{{"message", "Сбой"}});
+        QJsonObject shift = openShift(QJsonObject{});
+        QJsonObject s = shift["shift"].toObject();
+        s["openedAt"] = ago(200); // the third bill sat down before it
+        shift["shift"] = s;
+        t.backend.on("GET", "/api/shift/current", 200, shift);
+        signIn(t, "CASHIER", kCashier);
+        shiftProvider().ensureStarted();
+        QVERIFY(waitUntil([] { return shiftProvider().hasValue(); }));
+
+        ClubNowCard club([] {});
+        club.resize(600, 400);
+        QVERIFY(waitUntil([&] { return club.findChild<QLabel *>("clubBusyLine") != nullptr; }));
+        QCOMPARE(club.findChild<QLabel *>("clubBusy")->text(), QStringLiteral("6"));
+        QCOMPARE(club.findChild<QLabel *>("clubBusyLine")->text(),
+                 QStringLiteral("из 48 ПК занято · 13% · обновлено 12:30"));
+        QStringList chips;
+        for (auto *chip : club.findChildren<QAbstractButton *>())
+            if (chip->objectName().startsWith("soon_"))
+                chips << chip->text() + " | " + chip->accessibleDescription();
+        QCOMPARE(chips, (QStringList{"ПК 02 · время вышло | гость · ", "ПК 03 · 15 мин | Мирас · Ночь"}));
+        QCOMPARE(club.findChild<QWidget *>("zone_DUO ROOM")->accessibleName(), QStringLiteral("2 / 2"));
+        QCOMPARE(club.findChild<QWidget *>("zone_ARENA")->accessibleName(), QStringLiteral("4 / 10"));
+
+        TabsMini tabs([] {});
+        QVERIFY(waitUntil([&] { return tabs.findChild<QWidget *>("tabMini_1") != nullptr; }));
+        const auto rowText = [&](const char *key) {
+            QStringList parts;
+            QWidget *row = tabs.findChild<QWidget *>(QLatin1String(key));
+            for (auto *l : row->findChildren<QLabel *>())
+                parts << QTextDocumentFragment::fromHtml(l->text()).toPlainText();
+            for (auto *m : row->findChildren<MoneyText *>())
+                parts << m->text();
+            return parts.join(" | ");
+        };
+        QCOMPARE(rowText("tabMini_1"), QStringLiteral("ПК #12 · Арман · 2ч 5м | ₸ 3 500"));
+        QVERIFY(!rowText("tabMini_1").contains("с прошлой смены"));
+        QCOMPARE(rowText("tabMini_2"), QStringLiteral("Без ПК · без имени · 12ч 1м | с прошлой смены | ₸ 1 200"));
+        QVERIFY(rowText("tabMini_3").contains("с прошлой смены"));
+        QVERIFY(rowText("tabMini_3").contains("₸ 0"));
+
+        // A failed red zone reads as an empty one.
+        RedMini red([] {});
+        QVERIFY(waitUntil([&] { return t.backend.count("GET", "/api/redzone") >= 1; }));
+        QTest::qWait(50);
+        QStringList texts;
+        for (auto *l : red.findChildren<QLabel *>())
+            texts << l->text();
+        QVERIFY(texts.contains("Красная зона пуста"));
+        QVERIFY(!red.findChild<QLabel *>("redSum"));
+    }
+
+    void miniCardsWithoutTheirSources()
+    {
+        TestScope t;
+        t.backend.on("GET", "/api/hall", 200, QJsonObject{{"live", QJsonObject{{"ok", false}}}});
+        t.backend.on("GET", "/api/tabs", 500, QJsonObject{{"message", "Сбой"}});
+        signIn(t, "CASHIER", kCashier);
+        ClubNowCard club([] {});
+        TabsMini tabs([] {});
+        QVERIFY(waitUntil([&] { return t.backend.count("GET", "/api/tabs") >= 1 && hallProvider().hasValue(); }));
+        QTest::qWait(50);
+        QStringList texts;
+        for (auto *l : club.findChildren<QLabel *>())
+            texts << l->text();
+        QVERIFY(texts.contains("Langame недоступен — занятость не показана"));
+        QVERIFY(!club.findChild<QWidget *>("zone_ARENA"));
+        texts.clear();
+        for (auto *l : tabs.findChildren<QLabel *>())
+            texts << l->text();
+        QVERIFY(texts.contains("Открытых счетов нет"));
     }
 };
 
