@@ -191,6 +191,23 @@ private Q_SLOTS:
         const QJsonObject hall = call(*demo.api, "GET", "/api/hall").body.toObject();
         QVERIFY(hall["live"].toObject()["ok"].toBool());
     }
+
+    // The histories the money tiles and the bonus button open: one list per
+    // method, nothing without a shift.
+    void histories()
+    {
+        DemoScope demo;
+        as(demo, 4);
+        for (const char *m : {"CASH", "BANK", "POS", "LOUNGE"}) {
+            const auto r = call(*demo.api, "GET", QStringLiteral("/api/cash/method?m=") + QLatin1String(m));
+            QCOMPARE(r.status, 200);
+            QVERIFY2(!r.body.toObject()["items"].toArray().isEmpty(), m);
+        }
+        QVERIFY(call(*demo.api, "GET", "/api/cash/method?m=GOLD").body.toObject()["items"].toArray().isEmpty());
+        QVERIFY(!call(*demo.api, "GET", "/api/cash/bonus").body.toObject()["items"].toArray().isEmpty());
+        closeShift(demo);
+        QCOMPARE(call(*demo.api, "GET", "/api/cash/method?m=CASH").status, 409);
+    }
 };
 
 QTEST_MAIN(TestDemoCash)
