@@ -105,6 +105,15 @@ void t_pinRoute(TestScope &t, int ms)
     t.backend.delay("POST", QStringLiteral("/api/auth/pin"), ms, 401, QJsonObject{{QStringLiteral("message"), QStringLiteral("Неверный PIN")}});
 }
 
+class CountingHaptics : public Haptics {
+public:
+    explicit CountingHaptics(int *count) : _count(count) {}
+    void pulse() override { ++*_count; }
+
+private:
+    int *_count;
+};
+
 const QString kNoConnection = QStringLiteral("Нет связи с сервером — проверьте интернет");
 
 } // namespace
@@ -420,6 +429,13 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(f.login.get()));
         auto *pad = f.login->findChild<QWidget *>(QStringLiteral("pinForm"));
         QTRY_COMPARE(QApplication::focusWidget(), pad);
+        QStringList texts;
+        for (auto *l : pad->findChildren<QLabel *>())
+            texts << l->text();
+        QVERIFY(texts.contains(QStringLiteral("Марат")));
+        QVERIFY(texts.contains(QStringLiteral("Введите PIN")));
+        QCOMPARE(pad->findChild<QAbstractButton *>(QStringLiteral("notMe"))->text(), QStringLiteral("Это не я"));
+        QCOMPARE(pad->findChild<QAbstractButton *>(QStringLiteral("pinBack"))->text(), QStringLiteral("Назад"));
 
         QKeyEvent repeat(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"), true);
         QApplication::sendEvent(pad, &repeat);
@@ -534,6 +550,52 @@ private Q_SLOTS:
         QCOMPARE(f.login->findChild<QWidget *>(QStringLiteral("loginHero"))->isVisible(), hero);
         QCOMPARE(f.login->findChild<QWidget *>(QStringLiteral("loginCard"))->layout()->contentsMargins(), padding);
         QCOMPARE(f.login->findChild<QWidget *>(QStringLiteral("loginClubName"))->isVisible(), !hero);
+    }
+
+    void clubScreenTexts()
+    {
+        TestScope t;
+        sessionProvider().ensureStarted();
+        QVERIFY(waitUntil(settled));
+        ClubScreen club;
+        QStringList texts;
+        for (auto *l : club.findChildren<QLabel *>())
+            texts << l->text();
+        QVERIFY(texts.contains(QStringLiteral("Tillora")));
+        QVERIFY(texts.contains(QStringLiteral("Введите код клуба — его даёт директор. Это нужно один раз на этом устройстве.")));
+        auto *signup = club.findChild<QAbstractButton *>(QStringLiteral("signup"));
+        QVERIFY(signup);
+        QCOMPARE(signup->text(), QStringLiteral("Подключить свой клуб"));
+        QVERIFY(club.findChild<QLabel *>(QStringLiteral("clubError"))->isHidden());
+    }
+
+    // A late answer finds no page and no form: it is dropped, though the
+    // failed PIN still gives its pulse.
+    void lateAnswersAfterTheScreenWent()
+    {
+        {
+            TestScope t;
+            sessionProvider().ensureStarted();
+            QVERIFY(waitUntil(settled));
+            auto *club = new ClubScreen;
+            t.backend.delay("GET", QStringLiteral("/api/auth/club/x"), 100, 404, QJsonObject{{QStringLiteral("message"), QStringLiteral("Нет")}});
+            club->findChild<QLineEdit *>(QStringLiteral("clubCode"))->setText(QStringLiteral("x"));
+            club->findChild<QPushButton *>(QStringLiteral("clubSubmit"))->click();
+            QVERIFY(waitUntil([&] { return t.backend.count("GET", QStringLiteral("/api/auth/club/x")) == 1; }));
+            delete club;
+            QTest::qWait(250);
+        }
+        int pulses = 0;
+        Platform::setHaptics(std::make_unique<CountingHaptics>(&pulses));
+        FakeLogin f(QJsonArray{employee(4, QStringLiteral("Алия"))}, QStringLiteral("4"));
+        QVERIFY(f.login);
+        t_pinRoute(f.t, 100);
+        QTest::keyClicks(f.login->findChild<QWidget *>(QStringLiteral("pinForm")), QStringLiteral("1234"));
+        QVERIFY(waitUntil([&] { return f.t.backend.count("POST", QStringLiteral("/api/auth/pin")) == 1; }));
+        f.login.reset();
+        QVERIFY(waitUntil([&] { return pulses == 1; }));
+        QVERIFY(!sessionController().signingIn());
+        QVERIFY(f.t.store->values.value(QStringLiteral("who")) == QStringLiteral("4"));
     }
 };
 
