@@ -15,6 +15,7 @@
 #include "support/demo_scope.h"
 #include "support/screenshots.h"
 #include "support/test_scope.h"
+#include "widgets/cards.h"
 #include "widgets/money_field.h"
 #include "widgets/motion.h"
 #include "widgets/sheet.h"
@@ -131,6 +132,23 @@ private Q_SLOTS:
             host->dismiss();
             QTest::qWait(400);
         }
+    }
+
+    // The cash tile's payment history over the dashboard.
+    void methodHistory()
+    {
+        DemoScope demo;
+        signIn(demo, 4);
+        CashScreen screen([](const QString &) {});
+        screen.resize(Shots::wide);
+        screen.show();
+        settle(true);
+        QVERIFY(waitUntil([&] { return screen.findChild<QWidget *>("stat_CASH") != nullptr; }));
+        QTest::mouseClick(screen.findChild<QWidget *>("stat_CASH"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !SheetHost::openOver(&screen).isEmpty(); }));
+        QVERIFY(waitUntil([&] { return SheetHost::openOver(&screen).first()->findChildren<InfoRow *>().size() == 3; }));
+        QTest::qWait(400);
+        QVERIFY(Shots::inkRatio(Shots::take(&screen, "cash-method-history-wide", Shots::wide)) > 0.002);
     }
 };
 
