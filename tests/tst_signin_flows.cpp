@@ -324,6 +324,8 @@ private Q_SLOTS:
         QVERIFY(sessionController().signingIn());
         QVERIFY_THROWS_EXCEPTION(SignInBusy, settle(sessionController().loginPin(2, QStringLiteral("2222"), QStringLiteral("d"))));
         QVERIFY_THROWS_EXCEPTION(SignInBusy, settle(sessionController().loginPassword(QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("d"))));
+        QCOMPARE(apiErrorText([] { settle(sessionController().loginPin(2, QStringLiteral("2222"), QStringLiteral("d"))); }),
+                 QStringLiteral("Вход уже выполняется — подождите"));
         QVERIFY(settle(std::move(first)));
 
         // Only the first person reached the back end, and identity, token and
