@@ -360,6 +360,7 @@ private Q_SLOTS:
         QVERIFY(!sheet->submitButton()->isEnabled());
         QCOMPARE(sheet->submitButton()->objectName(), QStringLiteral("opSave"));
         QCOMPARE(sheet->submitButton()->findChild<BusyLabel *>()->text(), QStringLiteral("Сохраняю…"));
+        QCOMPARE(sheet->submitButton()->text(), QStringLiteral("Сохраняю…"));
         pressEnter(sheet->reasonField());
         pressEnter(sheet->reasonField());
         sheet->submitButton()->click();

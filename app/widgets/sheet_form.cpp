@@ -1,5 +1,8 @@
 #include "widgets/sheet_form.h"
 
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QHBoxLayout>
@@ -39,6 +42,26 @@ bool handlesEnter(QWidget *focus, const QWidget *form)
 }
 } // namespace
 
+namespace {
+// The button carries its label as its text (what tests and screen readers
+// read) while the painted label is the busy-aware child.
+class LabelledButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.text.clear();
+        option.icon = QIcon();
+        painter.drawControl(QStyle::CE_PushButton, option);
+    }
+};
+} // namespace
+
 SheetForm::SheetForm(const QString &title, const QString &submitLabel, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("sheetForm"));
@@ -75,8 +98,9 @@ SheetForm::SheetForm(const QString &title, const QString &submitLabel, QWidget *
     _fieldsEnd->setFixedHeight(0);
     _column->addWidget(_fieldsEnd);
 
-    _submit = new QPushButton(_inner);
+    _submit = new LabelledButton(_inner);
     _submit->setObjectName(QStringLiteral("sheetSubmit"));
+    _submit->setText(submitLabel);
     applyFilledButton(_submit);
     _submit->setAccessibleName(submitLabel);
     auto *inButton = new QHBoxLayout(_submit);
@@ -183,6 +207,7 @@ void SheetForm::setBusy(bool busy)
         if (busy)
             _submitText = _submitLabel->text();
         _submitLabel->setText(busy ? _busyText : _submitText);
+        _submit->setText(busy ? _busyText : _submitText);
     }
     _submitLabel->setBusy(busy);
     Q_EMIT busyChanged(busy);
