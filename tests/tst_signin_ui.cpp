@@ -443,7 +443,9 @@ private Q_SLOTS:
         QApplication::sendEvent(pad, &release);
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1x2 3"));
         QCOMPARE(f.t.backend.count("POST", QStringLiteral("/api/auth/pin")), 0);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_4, Qt::KeypadModifier);
+        // Keys sent to the screen itself reach the pad too.
+        QTest::keyClick(f.login.get(), Qt::Key_Q);
+        QTest::keyClick(f.login.get(), Qt::Key_4, Qt::KeypadModifier);
         QVERIFY(waitUntil([&] { return f.t.backend.count("POST", QStringLiteral("/api/auth/pin")) == 1; }));
         QCOMPARE(f.t.backend.requests.last().json().toObject().value(QStringLiteral("pin")).toString(), QStringLiteral("1234"));
         QCOMPARE(f.t.backend.requests.last().json().toObject().value(QStringLiteral("employeeId")).toInteger(), 17);

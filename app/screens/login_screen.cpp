@@ -794,6 +794,22 @@ QWidget *LoginScreen::buildHelp()
     return help;
 }
 
+// Keys that reach the screen itself (its focus was elsewhere, or nowhere)
+// still belong to a shown PIN pad. What the pad ignores climbs from it past
+// this screen to the window once; it is not passed up a second time.
+void LoginScreen::keyPressEvent(QKeyEvent *e)
+{
+    if (_forwarding || !_content || _content->objectName() != QLatin1String("pinForm")) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    _forwarding = true;
+    e->ignore();
+    QCoreApplication::sendEvent(_content, e);
+    _forwarding = false;
+    e->accept();
+}
+
 void LoginScreen::resizeEvent(QResizeEvent *)
 {
     place();

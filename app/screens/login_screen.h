@@ -34,6 +34,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *) override;
+    void keyPressEvent(QKeyEvent *) override;
 
 private:
     QCoro::Task<> load();
@@ -54,6 +55,7 @@ private:
     bool _qr = false;
     bool _help = false;
     bool _loading = false;
+    bool _forwarding = false;
 
     LoginStage *_stage = nullptr;
     LoginSidePanel *_side = nullptr;
