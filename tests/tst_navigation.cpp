@@ -6,6 +6,7 @@
 #include "core/navigation.h"
 #include "core/session.h"
 #include "screens/nav_icons.h"
+#include "widgets/icons.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ private Q_SLOTS:
         for (const Section &s : sectionTable()) {
             keys << s.key;
             QVERIFY(!s.stage);
-            QVERIFY2(hasNavIcon(s.icon), qPrintable(s.key + " " + s.icon));
+            QVERIFY2(hasKitIcon(s.icon), qPrintable(s.key + " " + s.icon));
             icons << s.icon;
         }
         QCOMPARE(keys.size(), 28);

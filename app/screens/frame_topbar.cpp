@@ -7,6 +7,7 @@
 
 #include "core/frame_tokens.h"
 #include "screens/nav_icons.h"
+#include "widgets/icons.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ QIcon backIcon()
     QPixmap pm(32, 32);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
-    paintNavIcon(p, QRectF(0, 0, 32, 32), QStringLiteral("arrow_back"), Tl::text);
+    paintKitIcon(p, QRectF(0, 0, 32, 32), QStringLiteral("arrow_back"), Tl::text);
     return QIcon(pm);
 }
 

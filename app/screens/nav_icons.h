@@ -1,17 +1,11 @@
 #pragma once
-// Line icons of the navigation: one drawing per section icon name, plus the
-// few the frame itself needs (power, schedule, more, chevron, back). Names
-// the kit already draws are left to the kit.
+// A navigation icon as a widget; the drawings themselves are the kit's icon
+// table (widgets/icons.h).
 
 #include <QColor>
 #include <QRectF>
 #include <QString>
 #include <QWidget>
-
-class QPainter;
-
-void paintNavIcon(QPainter &p, const QRectF &box, const QString &name, const QColor &color);
-bool hasNavIcon(const QString &name);
 
 // A fixed-size icon that repaints when its colour changes.
 class NavIcon : public QWidget {

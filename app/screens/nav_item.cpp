@@ -6,6 +6,7 @@
 
 #include "core/frame_tokens.h"
 #include "screens/nav_icons.h"
+#include "widgets/icons.h"
 #include "widgets/kit_paint.h"
 #include "widgets/motion.h"
 
@@ -194,7 +195,7 @@ void NavItem::paintEvent(QPaintEvent *)
     const QRectF local(-kIcon / 2.0, -kIcon / 2.0, kIcon, kIcon);
     if (hot())
         paintSoftRect(p, local.adjusted(3, 3, -3, -3), kIcon / 2.0, withAlphaF(Tl::navIconGlow, 0.5 * wash), 6);
-    paintNavIcon(p, local, _section.icon, iconInk);
+    paintKitIcon(p, local, _section.icon, iconInk);
     p.restore();
 
     // Title, slid right by 2 % of its width while hot.

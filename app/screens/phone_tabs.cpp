@@ -7,6 +7,7 @@
 
 #include "core/frame_tokens.h"
 #include "screens/nav_icons.h"
+#include "widgets/icons.h"
 
 // ---- PhoneTab
 
@@ -53,7 +54,7 @@ void PhoneTab::paintEvent(QPaintEvent *)
         p.drawRoundedRect(pill, 15, 15);
     }
     const QRectF icon(cx - 11, pill.center().y() - 11, 22, 22);
-    paintNavIcon(p, icon, _icon, ink);
+    paintKitIcon(p, icon, _icon, ink);
     if (_badge > 0) {
         const QString n = QString::number(_badge);
         QFont f = Tl::font(10, QFont::Bold);

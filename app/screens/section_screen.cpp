@@ -9,6 +9,7 @@
 
 #include "core/theme.h"
 #include "screens/nav_icons.h"
+#include "widgets/icons.h"
 #include "widgets/kit_page.h"
 #include "widgets/tl_card.h"
 
@@ -44,7 +45,7 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(fill);
         p.drawRoundedRect(rect(), 14, 14);
-        paintNavIcon(p, QRectF(12, 12, 22, 22), _icon, Tl::bronze);
+        paintKitIcon(p, QRectF(12, 12, 22, 22), _icon, Tl::bronze);
     }
 
 private:
@@ -136,13 +137,13 @@ void MoreRow::paintEvent(QPaintEvent *)
         p.drawRoundedRect(rect(), Tl::cardRadius, Tl::cardRadius);
     }
     const qreal mid = height() / 2.0;
-    paintNavIcon(p, QRectF(18, mid - 11, 22, 22), _section.icon, Tl::bronze);
+    paintKitIcon(p, QRectF(18, mid - 11, 22, 22), _section.icon, Tl::bronze);
     p.setPen(Tl::text);
     p.setFont(font());
     const QRectF textBox(56, 0, width() - 56 - 44, height());
     p.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft,
                fontMetrics().elidedText(text(), Qt::ElideRight, int(textBox.width())));
-    paintNavIcon(p, QRectF(width() - 36, mid - 9, 18, 18), QStringLiteral("chevron_right"), Tl::muted);
+    paintKitIcon(p, QRectF(width() - 36, mid - 9, 18, 18), QStringLiteral("chevron_right"), Tl::muted);
 }
 
 // ---- MoreScreen
