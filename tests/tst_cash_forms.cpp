@@ -22,20 +22,6 @@
 
 namespace {
 
-void signIn(TestScope &t, const QString &role, const QStringList &permissions)
-{
-    Me me;
-    me.id = 4;
-    me.name = QStringLiteral("Алия");
-    me.role = role;
-    me.permissions = permissions;
-    Session s;
-    s.club = QStringLiteral("demo");
-    s.me = me;
-    t.api->setToken(QStringLiteral("t4"));
-    sessionController().setSession(s);
-}
-
 const QJsonObject kNoShift{{"shift", QJsonValue::Null},
                            {"lastClosed", QJsonObject{{"number", 41}, {"closedAt", "2026-12-13T21:05:00Z"},
                                                       {"countedCash", 20000}}}};
@@ -96,7 +82,7 @@ private Q_SLOTS:
         TestScope t;
         t.backend.on("GET", "/api/shift/current", 200, kNoShift);
         t.backend.on("GET", "/api/settings", 200, QJsonObject{});
-        signIn(t, "OPERATOR", {"inventory:view_stock"});
+        t.signIn("OPERATOR", {"inventory:view_stock"});
         OpenShiftView view;
         view.show();
         shiftProvider().ensureStarted();
@@ -111,7 +97,7 @@ private Q_SLOTS:
         TestScope t;
         t.backend.on("GET", "/api/shift/current", 200, kNoShift);
         t.backend.on("GET", "/api/settings", 200, QJsonObject{{"defaultOpeningCash", 15000}});
-        signIn(t, "CASHIER", {"cash:open_shift"});
+        t.signIn("CASHIER", {"cash:open_shift"});
         settingsProvider().ensureStarted();
         QVERIFY(waitUntil([] { return settingsProvider().hasValue(); }));
         OpenShiftView view;
@@ -124,7 +110,7 @@ private Q_SLOTS:
         t.backend.on("GET", "/api/shift/current", 200, kNoShift);
         t.backend.on("GET", "/api/settings", 200, QJsonObject{});
         t.backend.on("POST", "/api/shift/open", 409, QJsonObject{{"message", "Смена уже открыта"}});
-        signIn(t, "CASHIER", {"cash:open_shift"});
+        t.signIn("CASHIER", {"cash:open_shift"});
         OpenShiftView view;
         view.show();
         auto *button = view.findChild<QPushButton *>("openShift");
@@ -172,7 +158,7 @@ private Q_SLOTS:
         t.backend.on("GET", "/api/shift/current", 200, kNoShift);
         t.backend.on("GET", "/api/settings", 200, QJsonObject{});
         t.backend.delay("POST", "/api/shift/open", 300, 500, QJsonObject{{"message", "Сбой"}});
-        signIn(t, "CASHIER", {"cash:open_shift"});
+        t.signIn("CASHIER", {"cash:open_shift"});
         auto *view = new OpenShiftView;
         view->show();
         QTest::keyClicks(view->count(), "100");
@@ -246,7 +232,7 @@ private Q_SLOTS:
         TestScope t;
         t.backend.on("GET", "/api/shift/current", 200, kOpen);
         t.backend.on("POST", "/api/cash/ops", 200, QJsonObject{{"id", 1}});
-        signIn(t, "CASHIER", {"cash:open_shift"});
+        t.signIn("CASHIER", {"cash:open_shift"});
         shiftProvider().ensureStarted();
         QVERIFY(waitUntil([] { return shiftProvider().hasValue(); }));
 
@@ -289,7 +275,7 @@ private Q_SLOTS:
         t.backend.on("GET", "/api/shift/current", 200, kOpen);
         t.backend.on("POST", "/api/cash/ops", 400,
                      QJsonObject{{"message", "В кассе нет столько наличных"}, {"code", "OVER_CASH"}});
-        signIn(t, "CASHIER", {"cash:open_shift"});
+        t.signIn("CASHIER", {"cash:open_shift"});
         shiftProvider().ensureStarted();
         QVERIFY(waitUntil([] { return shiftProvider().hasValue(); }));
         const int readsBefore = t.backend.count("GET", "/api/shift/current");
@@ -343,7 +329,7 @@ private Q_SLOTS:
         TestScope t;
         t.backend.on("GET", "/api/shift/current", 200, kOpen);
         t.backend.delay("POST", "/api/cash/ops", 400, 200, QJsonObject{{"id", 3}});
-        signIn(t, "CASHIER", {"cash:open_shift"});
+        t.signIn("CASHIER", {"cash:open_shift"});
         shiftProvider().ensureStarted();
         QVERIFY(waitUntil([] { return shiftProvider().hasValue(); }));
 

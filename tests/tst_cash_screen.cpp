@@ -27,20 +27,6 @@ Q_DECLARE_METATYPE(QList<NonMoneyRow>)
 
 namespace {
 
-void signIn(TestScope &t, const QString &role, const QStringList &permissions)
-{
-    Me me;
-    me.id = 4;
-    me.name = QStringLiteral("Алия");
-    me.role = role;
-    me.permissions = permissions;
-    Session s;
-    s.club = QStringLiteral("demo");
-    s.me = me;
-    t.api->setToken(QStringLiteral("t4"));
-    sessionController().setSession(s);
-}
-
 const QStringList kCashier{"bar:sell_products", "cash:open_shift", "cash:close_shift"};
 
 QJsonObject openShift(const QJsonObject &summary)
@@ -179,7 +165,7 @@ private Q_SLOTS:
                                      {"at", "2026-12-10T12:00:00Z"}, {"left", 1000}});
         debts.append(QJsonObject{{"status", "PAID"}, {"guest", "Оплатил"}, {"left", 5000}});
         t.backend.on("GET", "/api/redzone", 200, QJsonObject{{"debts", debts}});
-        signIn(t, "CASHIER", kCashier);
+        t.signIn("CASHIER", kCashier);
         RedMini card([] {});
         QVERIFY(waitUntil([] { return redzoneProvider().hasValue(); }));
         const auto rows = card.findChildren<InfoRow *>();
@@ -194,7 +180,7 @@ private Q_SLOTS:
         TestScope t;
         quietNeighbours(t);
         t.backend.delay("GET", "/api/shift/current", 300, 500, QJsonObject{{"message", "Сервер недоступен"}});
-        signIn(t, "CASHIER", kCashier);
+        t.signIn("CASHIER", kCashier);
         CashScreen screen([](const QString &) {});
         screen.show();
         QCOMPARE(screen.body()->state(), AsyncView::State::Loading);
@@ -223,7 +209,7 @@ private Q_SLOTS:
                             {"byMethod", QJsonObject{{"CASH", 86500}, {"BANK", 100}}},
                             {"kaspi", QJsonObject{{"total", 64200}}}, {"debtTotal", 4000}};
         t.backend.on("GET", "/api/shift/current", 200, openShift(summary));
-        signIn(t, "CASHIER", kCashier);
+        t.signIn("CASHIER", kCashier);
         QStringList opened;
         CashScreen screen([&](const QString &key) { opened << key; });
         screen.resize(1280, 800);
@@ -273,7 +259,7 @@ private Q_SLOTS:
         TestScope t;
         quietNeighbours(t);
         t.backend.on("GET", "/api/shift/current", 200, openShift(QJsonObject{}));
-        signIn(t, "CLEANER", {});
+        t.signIn("CLEANER", {});
         CashScreen screen([](const QString &) {});
         screen.resize(1280, 800);
         screen.show();
@@ -295,7 +281,7 @@ private Q_SLOTS:
         TestScope t;
         quietNeighbours(t);
         t.backend.on("GET", "/api/shift/current", 200, openShift(QJsonObject{{"langameOut", 5000}}));
-        signIn(t, "OWNER", {});
+        t.signIn("OWNER", {});
         CashScreen screen([](const QString &) {});
         screen.resize(1280, 800);
         screen.show();
@@ -328,7 +314,7 @@ private Q_SLOTS:
         t.backend.on("GET", "/api/shift/current", 200, openShift(QJsonObject{}));
         t.backend.on("GET", path, 200,
                      QJsonObject{{"items", QJsonArray{QJsonObject{{"guest", "Арман"}, {"amount", 3500}}}}});
-        signIn(t, "CASHIER", kCashier);
+        t.signIn("CASHIER", kCashier);
         CashScreen screen([](const QString &) {});
         screen.resize(1280, 800);
         screen.show();
@@ -369,7 +355,7 @@ private Q_SLOTS:
         quietNeighbours(t);
         t.backend.on("GET", "/api/shift/current", 200, openShift(summary));
         t.backend.on("GET", "/api/cash/bonus", 200, QJsonObject{{"items", QJsonArray{}}});
-        signIn(t, "OWNER", {});
+        t.signIn("OWNER", {});
         CashScreen screen([](const QString &) {});
         screen.resize(1280, 800);
         screen.show();
@@ -405,7 +391,7 @@ private Q_SLOTS:
         TestScope t;
         quietNeighbours(t);
         t.backend.on("GET", "/api/shift/current", 200, openShift(QJsonObject{}));
-        signIn(t, "CASHIER", kCashier);
+        t.signIn("CASHIER", kCashier);
         CashScreen screen([](const QString &) {});
         screen.resize(width, 800);
         screen.show();
@@ -453,7 +439,7 @@ private Q_SLOTS:
         t.backend.on("GET", "/api/settings", 200, QJsonObject{});
         t.backend.on("GET", "/api/bar/shift", status, barShift);
         t.backend.on("GET", "/api/shift/current", 200, openShift(QJsonObject{}));
-        signIn(t, "CASHIER", kCashier);
+        t.signIn("CASHIER", kCashier);
         CashScreen screen([](const QString &) {});
         screen.resize(1280, 800);
         screen.show();
@@ -493,7 +479,7 @@ private Q_SLOTS:
         s["openedAt"] = ago(200); // the third bill sat down before it
         shift["shift"] = s;
         t.backend.on("GET", "/api/shift/current", 200, shift);
-        signIn(t, "CASHIER", kCashier);
+        t.signIn("CASHIER", kCashier);
         shiftProvider().ensureStarted();
         QVERIFY(waitUntil([] { return shiftProvider().hasValue(); }));
 
@@ -544,7 +530,7 @@ private Q_SLOTS:
         TestScope t;
         t.backend.on("GET", "/api/hall", 200, QJsonObject{{"live", QJsonObject{{"ok", false}}}});
         t.backend.on("GET", "/api/tabs", 500, QJsonObject{{"message", "Сбой"}});
-        signIn(t, "CASHIER", kCashier);
+        t.signIn("CASHIER", kCashier);
         ClubNowCard club([] {});
         TabsMini tabs([] {});
         QVERIFY(waitUntil([&] { return t.backend.count("GET", "/api/tabs") >= 1 && hallProvider().hasValue(); }));

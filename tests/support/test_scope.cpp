@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include "core/session.h"
+
 TestScope::TestScope(int timeoutMs)
 {
     api = new Api(backend.base());
@@ -17,6 +19,20 @@ TestScope::~TestScope()
     scope.reset();
     // Let deferred deletions of the scope's objects run before the next test.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestScope::signIn(const QString &role, const QStringList &permissions, qint64 id, const QString &name)
+{
+    Me me;
+    me.id = id;
+    me.name = name;
+    me.role = role;
+    me.permissions = permissions;
+    Session session;
+    session.club = QStringLiteral("demo");
+    session.me = me;
+    api->setToken(QStringLiteral("t%1").arg(id));
+    sessionController().setSession(session);
 }
 
 bool waitUntil(const std::function<bool()> &ready, int timeoutMs)

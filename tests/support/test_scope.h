@@ -21,6 +21,11 @@ public:
     explicit TestScope(int timeoutMs = 2000);
     ~TestScope();
 
+    // Puts a signed-in employee of club "demo" on the session (and a token on
+    // the Api) without going through the sign-in requests.
+    void signIn(const QString &role, const QStringList &permissions = {}, qint64 id = 4,
+                const QString &name = QStringLiteral("Алия"));
+
     FakeBackend backend;
     Api *api = nullptr;
     MemoryKeyStore *store = nullptr;
