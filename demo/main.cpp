@@ -1,7 +1,12 @@
 // tillora-demo: serves the sample club on 127.0.0.1 for the app and screenshots.
-// Usage: tillora-demo [port]   (default 8787)
+// Usage: tillora-demo [port] [--no-shift]
+//   port        default 8787
+//   --no-shift  start with the last shift closed, so the day begins by
+//               counting the drawer and opening a shift
 
 #include <QCoreApplication>
+#include <QJsonObject>
+#include <QStringList>
 #include <QTextStream>
 
 #include "demo_backend.h"
@@ -9,12 +14,26 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const quint16 wanted = argc > 1 ? quint16(QString::fromLocal8Bit(argv[1]).toUShort()) : 8787;
+    quint16 wanted = 8787;
+    bool noShift = false;
+    for (const QString &arg : app.arguments().mid(1)) {
+        if (arg == QLatin1String("--no-shift"))
+            noShift = true;
+        else if (arg.toUShort())
+            wanted = arg.toUShort();
+    }
     DemoBackend backend;
+    if (noShift) {
+        QJsonObject state = backend.state().value(QStringLiteral("shiftState")).toObject();
+        state.insert(QStringLiteral("shift"), QJsonValue::Null);
+        state.insert(QStringLiteral("summary"), QJsonObject{});
+        backend.state().insert(QStringLiteral("shiftState"), state);
+    }
     if (!backend.listen(wanted)) {
         QTextStream(stderr) << "tillora-demo: port " << wanted << " is busy\n";
         return 1;
     }
-    QTextStream(stdout) << "tillora-demo: serving club \"demo\" at " << backend.base() << Qt::endl;
+    QTextStream(stdout) << "tillora-demo: serving club \"demo\" at " << backend.base()
+                        << (noShift ? " (no shift open)" : " (shift №42 open)") << Qt::endl;
     return app.exec();
 }

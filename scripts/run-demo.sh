@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds Tillora, starts the demo back end on 127.0.0.1:8787 and opens the app
 # against it. Club code: demo; PINs 1111 (director) … 4444 (cashier).
+# Arguments go to the demo back end: --no-shift starts the day with the last
+# shift closed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -9,7 +11,7 @@ build=${TILLORA_BUILD:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILLORA_API_BASE=http://127.0.0.1:8787 >/dev/null
 cmake --build "$build" -j "$(nproc)"
 
-"$build/tillora-demo" 8787 &
+"$build/tillora-demo" 8787 "$@" &
 demo=$!
 trap 'kill $demo 2>/dev/null || true' EXIT
 sleep 0.5
