@@ -104,6 +104,34 @@ private Q_SLOTS:
         QCOMPARE(view.count()->text(), QStringLiteral("15 000"));
     }
 
+    // Right after sign-in the settings may land after the card is built: the
+    // untouched count takes the default then; a typed count is kept.
+    void lateSettingsFillAnUntouchedCount_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("untouched") << QString() << QStringLiteral("15 000");
+        QTest::newRow("typed first") << QStringLiteral("700") << QStringLiteral("700");
+    }
+    void lateSettingsFillAnUntouchedCount()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        TestScope t;
+        t.backend.on("GET", "/api/shift/current", 200, kNoShift);
+        t.backend.delay("GET", "/api/settings", 150, 200, QJsonObject{{"defaultOpeningCash", 15000}});
+        t.signIn("CASHIER", {"cash:open_shift"});
+        OpenShiftView view;
+        view.show();
+        QVERIFY(view.count());
+        QCOMPARE(view.count()->text(), QString());
+        if (!typed.isEmpty())
+            QTest::keyClicks(view.count(), typed);
+        settingsProvider().ensureStarted();
+        QVERIFY(waitUntil([] { return settingsProvider().hasValue(); }));
+        QCOMPARE(view.count()->text(), shown);
+    }
+
     void openingChecksAndSends()
     {
         TestScope t;

@@ -105,6 +105,20 @@ OpenShiftView::OpenShiftView(QWidget *parent) : QWidget(parent)
     sync();
     shiftProvider().watch(this, [this] { sync(); });
     sessionProvider().watch(this, [this] { sync(); });
+    // Right after sign-in the shift may answer before the club's settings:
+    // the count then takes the default once they arrive, unless the cashier
+    // has typed already.
+    if (!settingsProvider().hasValue() && clubSettings().isEmpty()) {
+        settingsProvider().watch(this, [this] {
+            if (_countSeeded || !settingsProvider().hasValue())
+                return;
+            _countSeeded = true;
+            if (_count && !_count->isModified() && _count->text().isEmpty())
+                _count->setText(initialCount(settingsNow().value(QStringLiteral("defaultOpeningCash"))));
+        });
+    } else {
+        _countSeeded = true;
+    }
 }
 
 void OpenShiftView::sync()

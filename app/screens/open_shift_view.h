@@ -50,5 +50,6 @@ private:
     QLabel *_errorLine = nullptr;
     QPushButton *_button = nullptr;
     bool _busy = false;
+    bool _countSeeded = false;
     std::optional<QString> _error;
 };
