@@ -135,6 +135,22 @@ const QHash<QString, QString> &outlines()
                         "<circle cx='18.5' cy='12' r='1.3'/>")},
         {QStringLiteral("chevron_right"), QStringLiteral("<path d='M9.5 6l6 6-6 6'/>")},
         {QStringLiteral("arrow_back"), QStringLiteral("<path d='M20 12H5M11 6l-6 6 6 6'/>")},
+        // Shift section: the cash operations and the shift's fixed tiles.
+        {QStringLiteral("person_outline"),
+         QStringLiteral("<circle cx='12' cy='8' r='3.5'/><path d='M5 20v-.5A5.5 5.5 0 0 1 10.5 14h3a5.5 5.5 0 0 1 5.5 5.5v.5z'/>")},
+        {QStringLiteral("north"), QStringLiteral("<path d='M12 20V4.5M6 10.5l6-6 6 6'/>")},
+        {QStringLiteral("south"), QStringLiteral("<path d='M12 4v15.5M6 13.5l6 6 6-6'/>")},
+        {QStringLiteral("remove"), QStringLiteral("<path d='M5 12h14'/>")},
+        {QStringLiteral("swap_vert"), QStringLiteral("<path d='M8 19.5V4.5M4 8.5l4-4 4 4M16 4.5v15M12 15.5l4 4 4-4'/>")},
+        {QStringLiteral("report_problem"),
+         QStringLiteral("<path d='M12 3.5L2.5 20h19z'/><path d='M12 9.5v5M12 17.3v.2'/>")},
+        {QStringLiteral("card_giftcard"),
+         QStringLiteral("<rect x='2.5' y='7.5' width='19' height='12.5' rx='1.5'/><path d='M2.5 12.5h19M12 7.5V20'/>"
+                        "<path d='M12 7.5C10.5 4.5 7 3.5 7 5.5s3 2 5 2c2 0 5 0 5-2s-3.5-1-5 2z'/>")},
+        {QStringLiteral("savings"),
+         QStringLiteral("<path d='M4.5 12a6.5 6 0 0 1 6.5-6h3a6.5 6 0 0 1 5 2.5h2v4.5l-2 .8-1.2 3.7h-2.8v-2h-4v2H8.2L7 14"
+                        "a4.5 4.5 0 0 1-2.5-2z'/><path d='M10 9h4'/><circle cx='16.5' cy='11' r='.6'/>"
+                        "<path d='M4.5 12H3.5a1.5 1.5 0 0 1-1.5-1.5'/>")},
     };
     return table;
 }

@@ -1,0 +1,319 @@
+#include "screens/shift_screen.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "core/errors.h"
+#include "core/session.h"
+#include "core/theme.h"
+#include "screens/cash_op_sheet.h"
+#include "screens/open_shift_view.h"
+#include "screens/section_screen.h"
+#include "widgets/async_view.h"
+#include "widgets/kit_paint.h"
+#include "widgets/reveal.h"
+#include "widgets/tiles.h"
+#include "widgets/toast.h"
+
+namespace {
+
+bool can(const QString &permission)
+{
+    const Session s = sessionController().session();
+    return s.me && s.me->can(permission);
+}
+
+// The shift could not be read: its text and "— повторить" as one centred
+// text button that reads the shift again.
+QWidget *shiftRetry(const QString &error)
+{
+    auto *page = new QWidget;
+    auto *column = new QVBoxLayout(page);
+    column->addStretch();
+    auto *retry = new QPushButton(error + QStringLiteral(" — повторить"));
+    retry->setObjectName(QStringLiteral("shiftRetry"));
+    retry->setCursor(Qt::PointingHandCursor);
+    retry->setFlat(true);
+    retry->setStyleSheet(QStringLiteral("QPushButton{color:%1;background:transparent;border:none;font-weight:600;"
+                                        "padding:8px;}")
+                             .arg(Tl::css(Tl::bronze)));
+    QObject::connect(retry, &QPushButton::clicked, page, [] { shiftController().refresh(false); });
+    column->addWidget(retry, 0, Qt::AlignHCenter);
+    column->addStretch();
+    return page;
+}
+
+// The note shown instead of the close form to those who may not close a
+// shift: light bronze text in a faint bronze box.
+class LaterNote : public QWidget {
+public:
+    explicit LaterNote(QWidget *parent = nullptr) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("closeLater"));
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(16, 14, 16, 14);
+        auto *text = new QLabel(QStringLiteral("Закрывает смену кассир"));
+        text->setObjectName(QStringLiteral("closeLaterText"));
+        text->setWordWrap(true);
+        text->setFont(Tl::font(13));
+        text->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(Tl::css(Tl::lightBronze)));
+        layout->addWidget(text);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(withAlphaF(Tl::bronze, 0.25), 1));
+        p.setBrush(withAlphaF(Tl::bronze, 0.08));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    }
+};
+
+} // namespace
+
+// The shift section is the section "cash".
+static SectionRegistration registration(QStringLiteral("cash"), [](const Section &, const QString &, GoFn) {
+    return new ShiftScreen;
+});
+
+const PageTabs::Tabs &ShiftScreen::tabs()
+{
+    static const PageTabs::Tabs table{
+        {QStringLiteral("ops"), QStringLiteral("Кассовые операции")},
+        {QStringLiteral("history"), QStringLiteral("История смены")},
+        {QStringLiteral("count"), QStringLiteral("Пересчёт бара")},
+        {QStringLiteral("close"), QStringLiteral("Закрытие смены")},
+    };
+    return table;
+}
+
+QString ShiftScreen::opIcon(const QString &type)
+{
+    if (type == QLatin1String("WITHDRAWAL"))
+        return QStringLiteral("person_outline");
+    if (type == QLatin1String("REFUND"))
+        return QStringLiteral("north");
+    if (type == QLatin1String("DEPOSIT"))
+        return QStringLiteral("south");
+    if (type == QLatin1String("EXPENSE"))
+        return QStringLiteral("remove");
+    if (type == QLatin1String("COLLECTION"))
+        return QStringLiteral("account_balance");
+    return QStringLiteral("swap_vert");
+}
+
+ShiftScreen::ShiftScreen(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ShiftScreen"));
+    setFocusPolicy(Qt::StrongFocus);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    Provider<ShiftState> *provider = &shiftProvider();
+    // Open and closed shifts are different pages; within one kind the shown
+    // page is brought up to date in place.
+    _body = new AsyncView(
+        provider,
+        [this, provider]() -> QWidget * {
+            const ShiftState state = provider->valueOr(ShiftState{});
+            if (!state.open())
+                return new OpenShiftView;
+            auto *page = new ShiftPage(state, _tab);
+            connect(page, &ShiftPage::tabChanged, this, [this](const QString &key) { _tab = key; });
+            return page;
+        },
+        [provider](QWidget *view) {
+            const ShiftState state = provider->valueOr(ShiftState{});
+            if (auto *page = qobject_cast<ShiftPage *>(view); page && state.open()) {
+                page->setState(state);
+                return true;
+            }
+            return !state.open() && qobject_cast<OpenShiftView *>(view) != nullptr;
+        },
+        {}, this);
+    _body->setErrorView(shiftRetry);
+    layout->addWidget(_body);
+}
+
+void ShiftScreen::keyPressEvent(QKeyEvent *event)
+{
+    // The desktop's pull-to-refresh: re-read the shift, showing a failure.
+    if (event->key() == Qt::Key_F5) {
+        shiftController().refresh(false);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// ---- the open shift ----
+
+ShiftPage::ShiftPage(const ShiftState &state, const QString &tab, QWidget *parent)
+    : QWidget(parent), _state(state), _tab(tab)
+{
+    setObjectName(QStringLiteral("shiftPage"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    _scroll = new QScrollArea(this);
+    _scroll->setObjectName(QStringLiteral("shiftList"));
+    _scroll->setWidgetResizable(true);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _scroll->viewport()->setAutoFillBackground(false);
+    outer->addWidget(_scroll);
+
+    auto *column = new QWidget;
+    _column = new QVBoxLayout(column);
+    _column->setSpacing(0);
+    _column->setContentsMargins(Tl::pageMarginNarrow, Tl::pageMarginNarrow, Tl::pageMarginNarrow, Tl::pageBottom);
+    _scroll->setWidget(column);
+
+    _tabs = new PageTabs(ShiftScreen::tabs(), _tab);
+    connect(_tabs, &PageTabs::changed, this, &ShiftPage::selectTab);
+    _column->addWidget(_tabs);
+    _column->addSpacing(20);
+    auto *slot = new QWidget;
+    _slot = new QVBoxLayout(slot);
+    _slot->setContentsMargins(0, 0, 0, 0);
+    _column->addWidget(slot);
+    _column->addStretch(1);
+
+    showTab();
+    // The close tab and the owner's tiles depend on who is signed in.
+    sessionProvider().watch(this, [this] {
+        if (contentInputs() != _shownInputs)
+            fillContent();
+    });
+}
+
+void ShiftPage::setState(const ShiftState &state)
+{
+    _state = state;
+    // A poll that changed nothing this tab shows leaves it alone: no
+    // rebuilt tiles, no replayed entrance.
+    if (contentInputs() != _shownInputs)
+        fillContent();
+}
+
+void ShiftPage::selectTab(const QString &key)
+{
+    if (key == _tab)
+        return;
+    _tab = key;
+    _tabs->setSelected(key);
+    showTab();
+    Q_EMIT tabChanged(key);
+}
+
+void ShiftPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int side = width() >= Tl::wideBreakpoint ? Tl::pageMarginWide : Tl::pageMarginNarrow;
+    _column->setContentsMargins(side, side, side, Tl::pageBottom);
+}
+
+QJsonValue ShiftPage::contentInputs() const
+{
+    if (_tab == QLatin1String("close"))
+        return can(QStringLiteral("cash:close_shift"));
+    if (_tab == QLatin1String("history") || _tab == QLatin1String("count"))
+        return QJsonValue();
+    return _state.allowedOps();
+}
+
+void ShiftPage::showTab()
+{
+    // A new entrance per tab switch: the content is made afresh, so a form
+    // left half filled starts over when its tab is chosen again.
+    if (_reveal) {
+        _slot->removeWidget(_reveal);
+        _reveal->hide();
+        _reveal->deleteLater();
+    }
+    _content = new QWidget;
+    _content->setObjectName(_tab);
+    _contentLayout = new QVBoxLayout(_content);
+    _contentLayout->setContentsMargins(0, 0, 0, 0);
+    _contentLayout->setSpacing(0);
+    fillContent();
+    _reveal = new Reveal(_content, 0, false);
+    _slot->addWidget(_reveal);
+}
+
+void ShiftPage::fillContent()
+{
+    while (QLayoutItem *item = _contentLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    _shownInputs = contentInputs();
+    if (_tab == QLatin1String("close")) {
+        if (QWidget *w = closeView())
+            _contentLayout->addWidget(w);
+        return;
+    }
+    // The history tab shows the money review's shift history once it exists.
+    if (_tab == QLatin1String("history"))
+        return;
+    // The count tab shows the bar's recount once it exists.
+    if (_tab == QLatin1String("count"))
+        return;
+    _contentLayout->addWidget(opsView());
+}
+
+QWidget *ShiftPage::opsView()
+{
+    auto *box = new QWidget;
+    auto *col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    auto *grid = new ActionGrid(118, 7);
+    grid->setObjectName(QStringLiteral("opsGrid"));
+    int tiles = 0;
+    for (const QJsonValue &v : _state.allowedOps()) {
+        const QJsonObject op = v.toObject();
+        const QString type = op.value(QStringLiteral("type")).toString();
+        const QString label = op.value(QStringLiteral("label")).toString();
+        const QString icon = ShiftScreen::opIcon(type);
+        auto *tile = new ActionTile(label, icon, [this, op] { openOp(op); });
+        tile->setObjectName(QStringLiteral("op_") + type);
+        tile->setAccessibleName(label);
+        tile->setProperty("icon", icon);
+        grid->addTile(tile);
+        ++tiles;
+    }
+    // The refund, defect and director's take and treat tiles join here with
+    // their sheets; the advance tile joins with the staff section's sheet.
+    if (tiles > 0)
+        col->addWidget(grid);
+    else
+        delete grid;
+    // The shift journal goes here, 20 below the grid, once it is built.
+    return box;
+}
+
+QWidget *ShiftPage::closeView()
+{
+    if (!can(QStringLiteral("cash:close_shift")))
+        return new LaterNote;
+    // The close form goes here once the shift close is built.
+    return nullptr;
+}
+
+QCoro::Task<> ShiftPage::openOp(QJsonObject op)
+{
+    QPointer<ShiftPage> self(this);
+    std::optional<QString> failed;
+    try {
+        co_await showOpSheet(this, op);
+    } catch (const std::exception &e) {
+        failed = errorText(e);
+    }
+    if (failed && self)
+        toast(this, *failed);
+}
