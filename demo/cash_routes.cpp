@@ -92,6 +92,18 @@ qint64 nextOpId(const QJsonArray &ops)
     return top + 1;
 }
 
+// The cash operations the sample club allows a cashier in an open shift:
+// money in and out of the drawer, expenses and corrections with a reason.
+QJsonArray allowedOps()
+{
+    const auto op = [](const char *type, const char *label, bool reason) {
+        return QJsonObject{{QStringLiteral("type"), QLatin1String(type)}, {QStringLiteral("label"), S(label)},
+                           {QStringLiteral("reason"), reason}};
+    };
+    return {op("DEPOSIT", "Внесение", false), op("EXPENSE", "Расход", true), op("COLLECTION", "Инкассация", false),
+            op("CORRECTION", "Корректировка", true)};
+}
+
 Reply readOf(DemoBackend &b, const char *key)
 {
     return Reply::ok(b.state().value(QLatin1String(key)).toObject());
@@ -141,6 +153,7 @@ void addCashRoutes(DemoBackend &b)
                                                      {QStringLiteral("POS"), 0}, {QStringLiteral("FREEDOM"), 0}}},
         });
         st.insert(QStringLiteral("ops"), QJsonArray{});
+        st.insert(QStringLiteral("allowedOps"), allowedOps());
         recompute(st);
         b.state().insert(QStringLiteral("shiftState"), st);
         return Reply::ok(st.value(QStringLiteral("shift")));
