@@ -1,0 +1,364 @@
+// The shift section: the opening view without tabs while no shift is open;
+// with an open shift, the tabs and one tile per allowed cash operation; a
+// tile's sheet that posts the operation and a page that follows the re-read
+// shift in place; the close tab's note; loading, failure and retry.
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include "core/session.h"
+#include "core/shift.h"
+#include "screens/cash_op_sheet.h"
+#include "screens/open_shift_view.h"
+#include "screens/section_screen.h"
+#include "screens/shift_screen.h"
+#include "support/test_scope.h"
+#include "widgets/async_view.h"
+#include "widgets/icons.h"
+#include "widgets/money_field.h"
+#include "widgets/page_tabs.h"
+#include "widgets/reveal.h"
+#include "widgets/sheet.h"
+#include "widgets/skeleton.h"
+#include "widgets/tiles.h"
+#include "widgets/toast.h"
+
+namespace {
+
+const QStringList kCashier{"bar:sell_products", "cash:open_shift", "cash:close_shift"};
+
+QJsonObject op(const QString &type, const QString &label, const QJsonValue &reason = false)
+{
+    return {{"type", type}, {"label", label}, {"reason", reason}};
+}
+
+const QJsonArray kFour{op("DEPOSIT", "Внесение"), op("EXPENSE", "Расход", true), op("COLLECTION", "Инкассация"),
+                       op("CORRECTION", "Корректировка", true)};
+
+QJsonObject openShift(const QJsonArray &allowed, double cash = 20000)
+{
+    return {{"shift", QJsonObject{{"id", 42}, {"number", 42}, {"openingCash", 20000}}},
+            {"summary", QJsonObject{{"expectedCash", cash}}},
+            {"allowedOps", allowed}};
+}
+
+// Starts the scope's answers: the shift as given and quiet club settings.
+void serve(TestScope &t, const QJsonObject &shift)
+{
+    t.backend.clearRoutes();
+    t.backend.on("GET", "/api/settings", 200, QJsonObject{});
+    t.backend.on("GET", "/api/shift/current", 200, shift);
+}
+
+struct Shown {
+    explicit Shown(int width = 1280) { screen.resize(width, 800); screen.show(); }
+    ShiftPage *page() const { return qobject_cast<ShiftPage *>(screen.body()->view()); }
+    bool ready() const { return screen.body()->state() == AsyncView::State::Data; }
+    QStringList tileKeys() const
+    {
+        QStringList keys;
+        for (auto *tile : screen.findChildren<ActionTile *>())
+            keys << tile->objectName();
+        return keys;
+    }
+    ShiftScreen screen;
+};
+
+} // namespace
+
+class TestShiftScreen : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void registeredForTheCashSection()
+    {
+        TestScope t;
+        serve(t, QJsonObject{{"shift", QJsonValue::Null}});
+        t.signIn("CASHIER", kCashier);
+        QVERIFY(hasSectionScreen("cash"));
+        std::unique_ptr<QWidget> page(sectionScreen(sectionByKey("cash"), {}, [](const QString &) {}));
+        QVERIFY(dynamic_cast<ShiftScreen *>(page.get()));
+    }
+
+    void noShiftShowsOnlyTheOpeningView()
+    {
+        TestScope t;
+        serve(t, QJsonObject{{"shift", QJsonValue::Null}, {"allowedOps", kFour}});
+        t.signIn("CASHIER", kCashier);
+        Shown s;
+        QVERIFY(waitUntil([&] { return s.ready(); }));
+        QVERIFY(qobject_cast<OpenShiftView *>(s.screen.body()->view()));
+        QVERIFY(!s.screen.findChild<PageTabs *>());
+        QVERIFY(s.screen.findChildren<ActionTile *>().isEmpty());
+    }
+
+    void opIcons_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("icon");
+        QTest::newRow("withdrawal") << "WITHDRAWAL" << "person_outline";
+        QTest::newRow("refund") << "REFUND" << "north";
+        QTest::newRow("deposit") << "DEPOSIT" << "south";
+        QTest::newRow("expense") << "EXPENSE" << "remove";
+        QTest::newRow("collection") << "COLLECTION" << "account_balance";
+        QTest::newRow("correction") << "CORRECTION" << "swap_vert";
+        QTest::newRow("lower case is another type") << "deposit" << "swap_vert";
+        QTest::newRow("empty") << "" << "swap_vert";
+    }
+    void opIcons()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, icon);
+        QCOMPARE(ShiftScreen::opIcon(type), icon);
+        // Drawn by the kit, not its wallet fallback.
+        QVERIFY2(hasKitIcon(icon), qPrintable(icon));
+    }
+
+    // One tile per allowed operation in the server's order, for anyone who
+    // sees the page: the right to open a shift adds no tile of its own yet.
+    void tilesFollowAllowedOps_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QStringList>("rights");
+        QTest::addColumn<QJsonArray>("allowed");
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("cashier, four kinds")
+            << "CASHIER" << kCashier << kFour
+            << QStringList{"op_DEPOSIT", "op_EXPENSE", "op_COLLECTION", "op_CORRECTION"};
+        QTest::newRow("server order kept, unknown type")
+            << "CASHIER" << kCashier
+            << QJsonArray{op("SAFE_IN", "Из сейфа"), op("WITHDRAWAL", "Выдача"), op("REFUND", "Возврат")}
+            << QStringList{"op_SAFE_IN", "op_WITHDRAWAL", "op_REFUND"};
+        QTest::newRow("nothing allowed: empty grid") << "CASHIER" << kCashier << QJsonArray{} << QStringList{};
+        QTest::newRow("manager without the cash right") << "MANAGER" << QStringList{} << QJsonArray{op("DEPOSIT", "Внесение")}
+                                                        << QStringList{"op_DEPOSIT"};
+    }
+    void tilesFollowAllowedOps()
+    {
+        QFETCH(QString, role);
+        QFETCH(QStringList, rights);
+        QFETCH(QJsonArray, allowed);
+        QFETCH(QStringList, keys);
+        TestScope t;
+        serve(t, openShift(allowed));
+        t.signIn(role, rights);
+        Shown s;
+        QVERIFY(waitUntil([&] { return s.ready(); }));
+        QVERIFY(s.page());
+        QCOMPARE(s.page()->content()->objectName(), QStringLiteral("ops"));
+        QCOMPARE(s.tileKeys(), keys);
+        for (const QJsonValue &v : allowed) {
+            const QJsonObject o = v.toObject();
+            auto *tile = s.screen.findChild<ActionTile *>("op_" + o["type"].toString());
+            QVERIFY(tile);
+            QCOMPARE(tile->accessibleName(), o["label"].toString());
+            QCOMPARE(tile->property("icon").toString(), ShiftScreen::opIcon(o["type"].toString()));
+        }
+        // The later fixed tiles do not stand in as tiles that open nothing.
+        for (const char *key : {"op_refund", "op_defect", "op_owner", "op_treat", "op_advance"})
+            QVERIFY2(!s.screen.findChild<QWidget *>(key), key);
+    }
+
+    // A tile opens the sheet for its own entry; the save posts it and the
+    // page follows the re-read shift without being rebuilt.
+    void tileOpensItsSheetAndThePageFollows()
+    {
+        TestScope t;
+        serve(t, openShift(kFour));
+        t.backend.on("POST", "/api/cash/ops", 200, QJsonObject{{"id", 601}});
+        t.signIn("CASHIER", kCashier);
+        Shown s;
+        QVERIFY(waitUntil([&] { return s.ready(); }));
+        ShiftPage *page = s.page();
+        QVERIFY(page);
+        const int builds = s.screen.body()->builds();
+        QPointer<QWidget> collection = s.screen.findChild<ActionTile *>("op_COLLECTION");
+        QPointer<Reveal> reveal = page->findChild<Reveal *>();
+
+        // After the save the server allows one kind less.
+        serve(t, openShift(QJsonArray{kFour[0], kFour[1], kFour[3]}, 16500));
+        t.backend.on("POST", "/api/cash/ops", 200, QJsonObject{{"id", 601}});
+        QTest::mouseClick(s.screen.findChild<ActionTile *>("op_EXPENSE"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !SheetHost::openOver(&s.screen).isEmpty(); }));
+        auto *sheet = SheetHost::openOver(&s.screen).first()->findChild<OpSheet *>();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->findChild<QLabel *>("sheetTitle")->text(), QStringLiteral("Расход"));
+        QVERIFY(sheet->reasonRequired());
+        QTest::keyClicks(sheet->amountField(), "3500");
+        sheet->reasonField()->setText("Вода для кулера");
+        sheet->submit();
+        QVERIFY(waitUntil([&] { return t.backend.count("POST", "/api/cash/ops") == 1; }));
+        QJsonObject sent;
+        for (const auto &r : t.backend.requests)
+            if (r.method == "POST")
+                sent = r.json().toObject();
+        QCOMPARE(sent["type"].toString(), QStringLiteral("EXPENSE"));
+        QCOMPARE(sent["amount"].toInt(), 3500);
+        QCOMPARE(sent["reason"].toString(), QStringLiteral("Вода для кулера"));
+        QVERIFY(waitUntil([&] { return !s.screen.findChild<QWidget *>("op_COLLECTION"); }));
+        QVERIFY(waitUntil([&] { return Toast::current(&s.screen) != nullptr; }));
+        QCOMPARE(Toast::current(&s.screen)->text(), QStringLiteral("Расход: ₸ 3 500"));
+        QCOMPARE(s.page(), page);
+        QCOMPARE(s.screen.body()->builds(), builds);
+        QCOMPARE(s.tileKeys(), (QStringList{"op_DEPOSIT", "op_EXPENSE", "op_CORRECTION"}));
+        QVERIFY(!collection);
+        // The tab's entrance is not replayed for new tiles.
+        QVERIFY(reveal);
+    }
+
+    // A poll that brings the same operations touches nothing on the page.
+    void samePollKeepsTheTiles()
+    {
+        TestScope t;
+        serve(t, openShift(kFour));
+        t.signIn("CASHIER", kCashier);
+        Shown s;
+        QVERIFY(waitUntil([&] { return s.ready(); }));
+        QPointer<QWidget> tile = s.screen.findChild<ActionTile *>("op_DEPOSIT");
+        QPointer<Reveal> reveal = s.page()->findChild<Reveal *>();
+        QVERIFY(tile && reveal);
+        serve(t, openShift(kFour, 99000)); // only the cash moved
+        finish(shiftController().refresh(true));
+        QCOMPARE(shiftController().state().cash(), 99000.0);
+        QTest::qWait(20);
+        QVERIFY(tile);
+        QVERIFY(reveal);
+    }
+
+    void closeTab_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QStringList>("rights");
+        QTest::addColumn<bool>("note");
+        QTest::newRow("operator may not close") << "OPERATOR" << QStringList{"cash:open_shift"} << true;
+        QTest::newRow("bartender") << "BARTENDER" << QStringList{} << true;
+        QTest::newRow("cashier closes") << "CASHIER" << kCashier << false;
+    }
+    void closeTab()
+    {
+        QFETCH(QString, role);
+        QFETCH(QStringList, rights);
+        QFETCH(bool, note);
+        TestScope t;
+        serve(t, openShift(kFour));
+        t.signIn(role, rights);
+        Shown s;
+        QVERIFY(waitUntil([&] { return s.ready(); }));
+        QTest::mouseClick(s.page()->tabStrip()->tab("close"), Qt::LeftButton);
+        QCOMPARE(s.page()->content()->objectName(), QStringLiteral("close"));
+        auto *text = s.page()->content()->findChild<QLabel *>("closeLaterText");
+        QCOMPARE(text != nullptr, note);
+        if (text)
+            QCOMPARE(text->text(), QStringLiteral("Закрывает смену кассир"));
+        QVERIFY(!s.page()->content()->findChild<ActionTile *>());
+    }
+
+    void tabSwitching()
+    {
+        TestScope t;
+        serve(t, openShift(kFour));
+        t.signIn("CASHIER", kCashier);
+        {
+            Shown s;
+            QVERIFY(waitUntil([&] { return s.ready(); }));
+            PageTabs *tabs = s.page()->tabStrip();
+            QCOMPARE(tabs->chips(), false);
+            QStringList labels;
+            for (const auto &[key, label] : ShiftScreen::tabs())
+                labels << tabs->tab(key)->text();
+            QCOMPARE(labels, (QStringList{"Кассовые операции", "История смены", "Пересчёт бара", "Закрытие смены"}));
+            QCOMPARE(tabs->selected(), QStringLiteral("ops"));
+
+            QPointer<Reveal> first = s.page()->findChild<Reveal *>();
+            QTest::mouseClick(tabs->tab("history"), Qt::LeftButton);
+            QCOMPARE(tabs->selected(), QStringLiteral("history"));
+            QCOMPARE(s.screen.tab(), QStringLiteral("history"));
+            QCOMPARE(s.page()->content()->objectName(), QStringLiteral("history"));
+            QVERIFY(!s.page()->content()->findChild<ActionTile *>());
+            QVERIFY(waitUntil([&] { return !first; })); // a new entrance per switch
+
+            // Closing the shift shows the opening view; a shift opened while
+            // the section is still shown comes back on the chosen tab.
+            serve(t, QJsonObject{{"shift", QJsonValue::Null}});
+            finish(shiftController().refresh(false));
+            QVERIFY(waitUntil([&] { return qobject_cast<OpenShiftView *>(s.screen.body()->view()) != nullptr; }));
+            serve(t, openShift(kFour));
+            finish(shiftController().refresh(false));
+            QVERIFY(waitUntil([&] { return s.page() != nullptr; }));
+            QCOMPARE(s.page()->tabStrip()->selected(), QStringLiteral("history"));
+            QCOMPARE(s.page()->content()->objectName(), QStringLiteral("history"));
+
+            QTest::mouseClick(s.page()->tabStrip()->tab("ops"), Qt::LeftButton);
+            QCOMPARE(s.tileKeys().size(), 4);
+        }
+        // The section made again starts on the operations.
+        serve(t, openShift(kFour));
+        Shown again;
+        QVERIFY(waitUntil([&] { return again.ready(); }));
+        QCOMPARE(again.screen.tab(), QStringLiteral("ops"));
+        QCOMPARE(again.page()->content()->objectName(), QStringLiteral("ops"));
+    }
+
+    void marginsByWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("side");
+        QTest::newRow("wide") << 1280 << 28;
+        QTest::newRow("just wide") << 900 << 28;
+        QTest::newRow("narrow") << 899 << 16;
+        QTest::newRow("phone") << 400 << 16;
+    }
+    void marginsByWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(int, side);
+        TestScope t;
+        serve(t, openShift(kFour));
+        t.signIn("CASHIER", kCashier);
+        Shown s(width);
+        QVERIFY(waitUntil([&] { return s.ready(); }));
+        QVERIFY(waitUntil([&] { return s.page()->tabStrip()->isVisible(); }));
+        const QPoint at = s.page()->tabStrip()->mapTo(s.page(), QPoint(0, 0));
+        QCOMPARE(at, QPoint(side, side));
+    }
+
+    void loadingFailedAndRetry()
+    {
+        TestScope t;
+        t.backend.on("GET", "/api/settings", 200, QJsonObject{});
+        t.backend.delay("GET", "/api/shift/current", 300, 500, QJsonObject{{"message", "Сервер недоступен"}});
+        t.signIn("CASHIER", kCashier);
+        Shown s;
+        QCOMPARE(s.screen.body()->state(), AsyncView::State::Loading);
+        QVERIFY(s.screen.findChild<PageSkeleton *>());
+        QVERIFY(waitUntil([&] { return s.screen.body()->state() == AsyncView::State::Error; }));
+        auto *retry = s.screen.findChild<QPushButton *>("shiftRetry");
+        QVERIFY(retry);
+        QCOMPARE(retry->text(), QStringLiteral("Сервер недоступен — повторить"));
+
+        serve(t, openShift(kFour));
+        retry->click();
+        QVERIFY(waitUntil([&] { return s.ready(); }));
+        QVERIFY(s.page());
+        QCOMPARE(s.tileKeys().size(), 4);
+    }
+
+    // F5 stands in for the pull-down refresh.
+    void f5ReadsTheShiftAgain()
+    {
+        TestScope t;
+        serve(t, openShift(kFour));
+        t.signIn("CASHIER", kCashier);
+        Shown s;
+        QVERIFY(waitUntil([&] { return s.ready(); }));
+        const int reads = t.backend.count("GET", "/api/shift/current");
+        QTest::keyClick(&s.screen, Qt::Key_F5);
+        QVERIFY(waitUntil([&] { return t.backend.count("GET", "/api/shift/current") == reads + 1; }));
+    }
+};
+
+QTEST_MAIN(TestShiftScreen)
+#include "tst_shift_screen.moc"
