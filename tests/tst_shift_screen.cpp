@@ -10,12 +10,14 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "core/formats.h"
 #include "core/session.h"
 #include "core/shift.h"
 #include "screens/cash_op_sheet.h"
 #include "screens/open_shift_view.h"
 #include "screens/section_screen.h"
 #include "screens/shift_screen.h"
+#include "support/demo_scope.h"
 #include "support/test_scope.h"
 #include "widgets/async_view.h"
 #include "widgets/icons.h"
@@ -344,6 +346,35 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return s.ready(); }));
         QVERIFY(s.page());
         QCOMPARE(s.tileKeys().size(), 4);
+    }
+
+    // The demo's cashier opens the day's shift and records each kind the
+    // section offers; the drawer follows every one.
+    void demoShiftOffersTheFourKinds()
+    {
+        DemoScope demo;
+        QJsonObject st = demo.backend.state()["shiftState"].toObject();
+        st["shift"] = QJsonValue::Null;
+        st.remove("allowedOps"); // the opening decides them
+        demo.backend.state()["shiftState"] = st;
+        demo.onDevice(4);
+        sessionProvider().ensureStarted();
+        QVERIFY(waitUntil([] { return sessionController().session().me.has_value(); }));
+        finish(shiftController().open(20000));
+        QVERIFY(shiftController().state().open());
+        QStringList types;
+        for (const QJsonValue &v : shiftController().state().allowedOps())
+            types << v["type"].toString() + (v["reason"].toBool() ? "+reason" : "");
+        QCOMPARE(types, (QStringList{"DEPOSIT", "EXPENSE+reason", "COLLECTION", "CORRECTION+reason"}));
+        QCOMPARE(shiftController().state().cash(), 20000.0);
+
+        const QList<std::tuple<QString, qint64, QString, double>> steps{
+            {"DEPOSIT", 1000, "", 21000}, {"EXPENSE", 500, "Вода", 20500},
+            {"COLLECTION", 5000, "", 15500}, {"CORRECTION", 200, "Пересчёт", 15700}};
+        for (const auto &[type, amount, reason, cash] : steps) {
+            finish(shiftController().addOp(newClientId(), type, amount, reason));
+            QCOMPARE(shiftController().state().cash(), cash);
+        }
     }
 
     // F5 stands in for the pull-down refresh.

@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTimer>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -15,6 +16,7 @@
 
 class AsyncView;
 class QScrollArea;
+class Reveal;
 class QVBoxLayout;
 
 class ShiftScreen : public QWidget {
@@ -70,6 +72,7 @@ private:
     QWidget *opsView();
     QWidget *closeView();
     QCoro::Task<> openOp(QJsonObject op);
+    void holdTileEffects();
 
     ShiftState _state;
     QString _tab;
@@ -77,7 +80,9 @@ private:
     QVBoxLayout *_column;
     PageTabs *_tabs;
     QVBoxLayout *_slot;
-    QWidget *_reveal = nullptr;
+    Reveal *_reveal = nullptr;
+    // Ticks while the entrance runs, to give the tiles their own effects back.
+    QTimer _entrance;
     QWidget *_content = nullptr;
     QVBoxLayout *_contentLayout = nullptr;
     QJsonValue _shownInputs;
