@@ -3,6 +3,7 @@
 // tile's sheet that posts the operation and a page that follows the re-read
 // shift in place; the close tab's note; loading, failure and retry.
 
+#include <QGraphicsEffect>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +23,7 @@
 #include "widgets/async_view.h"
 #include "widgets/icons.h"
 #include "widgets/money_field.h"
+#include "widgets/motion.h"
 #include "widgets/page_tabs.h"
 #include "widgets/reveal.h"
 #include "widgets/sheet.h"
@@ -228,6 +230,25 @@ private Q_SLOTS:
         QTest::qWait(20);
         QVERIFY(tile);
         QVERIFY(reveal);
+    }
+
+    // Tiles paint without their hover effect while the tab's entrance runs
+    // (nested effects misplace them) and get it back once it is over.
+    void tileEffectsReturnAfterTheEntrance()
+    {
+        TestScope t;
+        serve(t, openShift(kFour));
+        t.signIn("CASHIER", kCashier);
+        Motion::setOff(false);
+        Shown s;
+        QVERIFY(waitUntil([&] { return s.ready(); }));
+        auto *tile = s.screen.findChild<ActionTile *>("op_DEPOSIT");
+        auto *reveal = s.page()->findChild<Reveal *>();
+        QVERIFY(tile && reveal);
+        if (reveal->animates()) // the system may ask for reduced motion
+            QVERIFY(!tile->graphicsEffect()->isEnabled());
+        QVERIFY(waitUntil([&] { return reveal->finished(); }, 4000));
+        QVERIFY(waitUntil([&] { return tile->graphicsEffect() && tile->graphicsEffect()->isEnabled(); }));
     }
 
     void closeTab_data()
