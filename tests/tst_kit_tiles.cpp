@@ -258,6 +258,31 @@ private Q_SLOTS:
         QTest::mouseClick(card.link(), Qt::LeftButton);
         QCOMPARE(taps, 1);
     }
+
+    // A label word never breaks mid-word on a narrow tile: the size steps
+    // down to fit, but not below 11; a soft hyphen is a chosen break.
+    void actionTileLabelFont_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<qreal>("width");
+        QTest::addColumn<int>("expected"); // -1: between 11 and 12
+        QTest::newRow("fits") << QStringLiteral("Касса") << 94.0 << 13;
+        QTest::newRow("two short words") << QStringLiteral("Открытые счета") << 94.0 << 13;
+        QTest::newRow("long word steps down") << QStringLiteral("Корректировка") << 94.0 << -1;
+        QTest::newRow("never below 11") << QStringLiteral("Корректировка") << 40.0 << 11;
+        QTest::newRow("soft hyphen breaks instead") << QStringLiteral("Неоплачен\u00ADные") << 94.0 << 13;
+    }
+    void actionTileLabelFont()
+    {
+        QFETCH(QString, label);
+        QFETCH(qreal, width);
+        QFETCH(int, expected);
+        const int size = ActionTile::labelFont(label, width).pixelSize();
+        if (expected < 0)
+            QVERIFY2(size == 11 || size == 12, qPrintable(QString::number(size)));
+        else
+            QCOMPARE(size, expected);
+    }
 };
 
 QTEST_MAIN(TestKitTiles)

@@ -442,6 +442,25 @@ ActionTile::ActionTile(const QString &label, const QString &icon, std::function<
     });
 }
 
+QFont ActionTile::labelFont(const QString &label, qreal width)
+{
+    QFont font = TextStyle{13, QFont::DemiBold, std::nullopt}.font();
+    // A word wider than a narrow tile would break mid-word: step the size
+    // down a little (to 11) so it stays whole. A soft hyphen is a place the
+    // label chose to break, so the parts around it count as words.
+    static const QRegularExpression breaks(QStringLiteral("[ \\x{00AD}]"));
+    const QStringList words = label.split(breaks, Qt::SkipEmptyParts);
+    auto widest = [&words](const QFont &f) {
+        qreal w = 0;
+        for (const QString &word : words)
+            w = qMax(w, QFontMetricsF(f).horizontalAdvance(word));
+        return w;
+    };
+    while (font.pixelSize() > 11 && widest(font) > width)
+        font.setPixelSize(font.pixelSize() - 1);
+    return font;
+}
+
 void ActionTile::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -452,7 +471,7 @@ void ActionTile::paintEvent(QPaintEvent *)
 
     // Icon over the label, the pair centred in the padded box.
     const QRectF inner = QRectF(rect()).adjusted(10, 12, -10, -12);
-    const QFont font = TextStyle{13, QFont::DemiBold, std::nullopt}.font();
+    const QFont font = labelFont(_label, inner.width());
     const qreal labelH = clampedText(nullptr, QRectF(0, 0, inner.width(), 0), _label, font, 2);
     const qreal top = inner.top() + (inner.height() - (22 + 8 + labelH)) / 2;
     paintKitIcon(p, QRectF(inner.center().x() - 11, top, 22, 22), _icon, _danger ? Tl::red : Tl::bronze);

@@ -92,6 +92,9 @@ public:
     bool hovered() const { return _hovered; }
 
     QSize sizeHint() const override { return {150, height}; }
+    // The label's font for a text box this wide (13, down to 11 for a word
+    // that would not fit whole).
+    static QFont labelFont(const QString &label, qreal width);
 
 protected:
     void paintEvent(QPaintEvent *) override;
