@@ -4,16 +4,19 @@
 
 #include <QLabel>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "core/formats.h"
 #include "core/platform.h"
 #include "support/screenshots.h"
+#include "support/test_scope.h"
 #include "widgets/aurora.h"
 #include "widgets/live_text.h"
 #include "widgets/motion.h"
 #include "widgets/reveal.h"
 #include "widgets/skeleton.h"
 #include "widgets/small_views.h"
+#include "widgets/tiles.h"
 
 namespace {
 class FakeSystem : public SystemInfo {
@@ -223,6 +226,33 @@ private Q_SLOTS:
         Motion::bumpChanged();
         QVERIFY(!aurora.running());
         QCOMPARE(aurora.tau(), 0.0);
+    }
+
+    // Qt misplaces a child's own effect inside the entrance's effect: tiles
+    // go without theirs while it runs (also tiles added meanwhile) and get
+    // them back when it ends.
+    void childEffectsPausedDuringTheEntrance()
+    {
+        Motion::setOff(false);
+        QWidget window;
+        window.resize(600, 300);
+        auto *column = new QVBoxLayout(&window);
+        auto *content = new QWidget;
+        auto *inner = new QVBoxLayout(content);
+        auto *first = new ActionTile(QStringLiteral("Внесение"), QStringLiteral("south"), [] {});
+        inner->addWidget(first);
+        auto *reveal = new Reveal(content, 0);
+        column->addWidget(reveal);
+        window.show();
+        if (!reveal->animates())
+            QSKIP("the system asks for reduced motion");
+        QVERIFY(!first->graphicsEffect()->isEnabled());
+        auto *later = new ActionTile(QStringLiteral("Расход"), QStringLiteral("remove"), [] {});
+        inner->addWidget(later);
+        QVERIFY(waitUntil([&] { return !later->graphicsEffect()->isEnabled() || reveal->finished(); }));
+        QVERIFY(waitUntil([&] { return reveal->finished(); }, 4000));
+        QVERIFY(first->graphicsEffect()->isEnabled());
+        QVERIFY(later->graphicsEffect()->isEnabled());
     }
 };
 

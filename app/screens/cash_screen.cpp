@@ -453,8 +453,8 @@ OpenCash::OpenCash(const ShiftState &state, GoFn go, QWidget *parent)
     _hero = new CashHero;
     _column->addWidget(new Reveal(_hero, 0));
     // The cashier's invoice notices go here (14 above) once purchasing has them.
-    _column->addWidget(slot(_actionsSlot));
-    _column->addWidget(slot(_moneySlot));
+    _column->addWidget(new Reveal(slot(_actionsSlot), 1));
+    _column->addWidget(new Reveal(slot(_moneySlot), 2));
     // Guest orders (with their own 18 gap) join from bookings and orders.
     _column->addSpacing(18);
     auto *todo = new QWidget; // the shift's to-do block joins from tasks

@@ -1,6 +1,5 @@
 #include "screens/shift_screen.h"
 
-#include <QGraphicsEffect>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -184,9 +183,6 @@ ShiftPage::ShiftPage(const ShiftState &state, const QString &tab, QWidget *paren
     _column->addWidget(slot);
     _column->addStretch(1);
 
-    _entrance.setInterval(100);
-    _entrance.setTimerType(Qt::CoarseTimer);
-    connect(&_entrance, &QTimer::timeout, this, [this] { holdTileEffects(); });
     showTab();
     // The close tab and the owner's tiles depend on who is signed in.
     sessionProvider().watch(this, [this] {
@@ -247,22 +243,6 @@ void ShiftPage::showTab()
     fillContent();
     _reveal = new Reveal(_content, 0, false);
     _slot->addWidget(_reveal);
-    holdTileEffects();
-}
-
-void ShiftPage::holdTileEffects()
-{
-    // A tile's hover effect under the entrance's effect paints the tile at
-    // twice its offset: tiles draw plainly until the entrance is over.
-    const bool running = _reveal && !_reveal->finished();
-    if (_content)
-        for (ActionTile *tile : _content->findChildren<ActionTile *>())
-            if (QGraphicsEffect *effect = tile->graphicsEffect())
-                effect->setEnabled(!running);
-    if (running)
-        _entrance.start();
-    else
-        _entrance.stop();
 }
 
 void ShiftPage::fillContent()
@@ -284,8 +264,6 @@ void ShiftPage::fillContent()
     if (_tab == QLatin1String("count"))
         return;
     _contentLayout->addWidget(opsView());
-    if (_reveal)
-        holdTileEffects();
 }
 
 QWidget *ShiftPage::opsView()

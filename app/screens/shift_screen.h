@@ -72,7 +72,6 @@ private:
     QWidget *opsView();
     QWidget *closeView();
     QCoro::Task<> openOp(QJsonObject op);
-    void holdTileEffects();
 
     ShiftState _state;
     QString _tab;
@@ -81,8 +80,6 @@ private:
     PageTabs *_tabs;
     QVBoxLayout *_slot;
     Reveal *_reveal = nullptr;
-    // Ticks while the entrance runs, to give the tiles their own effects back.
-    QTimer _entrance;
     QWidget *_content = nullptr;
     QVBoxLayout *_contentLayout = nullptr;
     QJsonValue _shownInputs;

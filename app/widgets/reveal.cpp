@@ -37,6 +37,7 @@ void Reveal::showEvent(QShowEvent *)
         setProgress(1);
         return;
     }
+    pauseChildEffects();
     _delay.setInterval(delay());
     _delay.start();
 }
@@ -45,15 +46,33 @@ void Reveal::setProgress(qreal t)
 {
     _t = t;
     if (t >= 1) {
-        // Done: the content draws itself directly again.
+        // Done: the content draws itself directly again, with its own effects.
         if (_effect) {
             _effect = nullptr;
             setGraphicsEffect(nullptr);
         }
+        for (const QPointer<QGraphicsEffect> &inner : std::as_const(_paused))
+            if (inner)
+                inner->setEnabled(true);
+        _paused.clear();
         return;
     }
     if (_effect)
         _effect->setProgress(t);
+    pauseChildEffects(); // content may have been added since the last frame
+}
+
+void Reveal::pauseChildEffects()
+{
+    // Qt draws a child's own effect (a tile's lift and glow) at twice its
+    // offset inside another effect: children go without theirs while the
+    // entrance runs, and get them back when it ends.
+    for (QWidget *w : findChildren<QWidget *>()) {
+        if (QGraphicsEffect *inner = w->graphicsEffect(); inner && inner->isEnabled()) {
+            inner->setEnabled(false);
+            _paused << inner;
+        }
+    }
 }
 
 void RevealEffect::setProgress(qreal t)

@@ -6,6 +6,7 @@
 #include <QGraphicsEffect>
 #include <QTimer>
 #include <QVariantAnimation>
+#include <QPointer>
 #include <QWidget>
 
 class RevealEffect;
@@ -32,6 +33,7 @@ protected:
 
 private:
     void setProgress(qreal t);
+    void pauseChildEffects();
 
     QWidget *_child;
     int _index;
@@ -40,6 +42,8 @@ private:
     bool _started = false;
     qreal _t = 0;
     RevealEffect *_effect = nullptr;
+    // Effects of children switched off while the entrance runs.
+    QList<QPointer<QGraphicsEffect>> _paused;
     QTimer _delay;
     QVariantAnimation _anim;
 };
