@@ -15,6 +15,7 @@
 #include "screens/cash_mini_cards.h"
 #include "screens/cash_sources.h"
 #include "screens/open_shift_view.h"
+#include "screens/shift_pages.h"
 #include "widgets/async_view.h"
 #include "widgets/cards.h"
 #include "widgets/kit_paint.h"
@@ -368,39 +369,16 @@ CashScreen::CashScreen(GoFn go, QWidget *parent) : QWidget(parent), _go(std::mov
     setFocusPolicy(Qt::StrongFocus);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    Provider<ShiftState> *provider = &shiftProvider();
     const GoFn goFn = _go;
-    // Open and closed shifts are different pages; within one kind the shown
-    // page is brought up to date in place.
-    _body = new AsyncView(
-        provider,
-        [provider, goFn]() -> QWidget * {
-            const ShiftState state = provider->valueOr(ShiftState{});
-            if (state.open())
-                return new OpenCash(state, goFn);
-            return new OpenShiftView;
-        },
-        [provider](QWidget *view) {
-            const ShiftState state = provider->valueOr(ShiftState{});
-            if (auto *page = qobject_cast<OpenCash *>(view); page && state.open()) {
-                page->setState(state);
-                return true;
-            }
-            return !state.open() && qobject_cast<OpenShiftView *>(view) != nullptr;
-        },
-        {}, this);
-    _body->setErrorView(shiftRetry);
+    _body = followShift<OpenCash>(
+        this, [goFn](const ShiftState &state) { return new OpenCash(state, goFn); }, shiftRetry);
     layout->addWidget(_body);
 }
 
 void CashScreen::keyPressEvent(QKeyEvent *event)
 {
-    // The desktop's pull-to-refresh: re-read the shift, showing a failure.
-    if (event->key() == Qt::Key_F5) {
-        shiftController().refresh(false);
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!refreshShiftOnKey(event))
+        QWidget::keyPressEvent(event);
 }
 
 // ---- open shift page ----

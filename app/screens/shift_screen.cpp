@@ -14,6 +14,7 @@
 #include "screens/cash_op_sheet.h"
 #include "screens/open_shift_view.h"
 #include "screens/section_screen.h"
+#include "screens/shift_pages.h"
 #include "widgets/async_view.h"
 #include "widgets/kit_paint.h"
 #include "widgets/reveal.h"
@@ -115,40 +116,21 @@ ShiftScreen::ShiftScreen(QWidget *parent) : QWidget(parent)
     setFocusPolicy(Qt::StrongFocus);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    Provider<ShiftState> *provider = &shiftProvider();
-    // Open and closed shifts are different pages; within one kind the shown
-    // page is brought up to date in place.
-    _body = new AsyncView(
-        provider,
-        [this, provider]() -> QWidget * {
-            const ShiftState state = provider->valueOr(ShiftState{});
-            if (!state.open())
-                return new OpenShiftView;
+    _body = followShift<ShiftPage>(
+        this,
+        [this](const ShiftState &state) {
             auto *page = new ShiftPage(state, _tab);
             connect(page, &ShiftPage::tabChanged, this, [this](const QString &key) { _tab = key; });
             return page;
         },
-        [provider](QWidget *view) {
-            const ShiftState state = provider->valueOr(ShiftState{});
-            if (auto *page = qobject_cast<ShiftPage *>(view); page && state.open()) {
-                page->setState(state);
-                return true;
-            }
-            return !state.open() && qobject_cast<OpenShiftView *>(view) != nullptr;
-        },
-        {}, this);
-    _body->setErrorView(shiftRetry);
+        shiftRetry);
     layout->addWidget(_body);
 }
 
 void ShiftScreen::keyPressEvent(QKeyEvent *event)
 {
-    // The desktop's pull-to-refresh: re-read the shift, showing a failure.
-    if (event->key() == Qt::Key_F5) {
-        shiftController().refresh(false);
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!refreshShiftOnKey(event))
+        QWidget::keyPressEvent(event);
 }
 
 // ---- the open shift ----
