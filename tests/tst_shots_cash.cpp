@@ -23,12 +23,6 @@
 class TestShotsCash : public QObject {
     Q_OBJECT
 private:
-    static void signIn(DemoScope &demo, qint64 employee)
-    {
-        demo.onDevice(employee);
-        sessionProvider().ensureStarted();
-        QVERIFY(waitUntil([] { return sessionController().session().me.has_value(); }));
-    }
     static void noShift(DemoScope &demo)
     {
         QJsonObject st = demo.backend.state()["shiftState"].toObject();
@@ -57,7 +51,7 @@ private Q_SLOTS:
     {
         DemoScope demo;
         noShift(demo);
-        signIn(demo, 4);
+        QVERIFY(demo.signIn(4));
         CashScreen screen([](const QString &) {});
         screen.show();
         settle(false);
@@ -68,7 +62,7 @@ private Q_SLOTS:
     {
         DemoScope demo;
         noShift(demo);
-        signIn(demo, 5); // operator
+        QVERIFY(demo.signIn(5)); // operator
         CashScreen screen([](const QString &) {});
         screen.show();
         settle(false);
@@ -78,7 +72,7 @@ private Q_SLOTS:
     void dashboardCashier()
     {
         DemoScope demo;
-        signIn(demo, 4);
+        QVERIFY(demo.signIn(4));
         CashScreen screen([](const QString &) {});
         screen.show();
         settle(true);
@@ -88,7 +82,7 @@ private Q_SLOTS:
     void dashboardOwner()
     {
         DemoScope demo;
-        signIn(demo, 1);
+        QVERIFY(demo.signIn(1));
         CashScreen screen([](const QString &) {});
         screen.show();
         settle(true);
@@ -113,7 +107,7 @@ private Q_SLOTS:
     void opSheet()
     {
         DemoScope demo;
-        signIn(demo, 4);
+        QVERIFY(demo.signIn(4));
         CashScreen screen([](const QString &) {});
         screen.show();
         settle(true);
@@ -138,7 +132,7 @@ private Q_SLOTS:
     void methodHistory()
     {
         DemoScope demo;
-        signIn(demo, 4);
+        QVERIFY(demo.signIn(4));
         CashScreen screen([](const QString &) {});
         screen.resize(Shots::wide);
         screen.show();

@@ -19,12 +19,6 @@
 class TestShotsShift : public QObject {
     Q_OBJECT
 private:
-    static void signIn(DemoScope &demo, qint64 employee)
-    {
-        demo.onDevice(employee);
-        sessionProvider().ensureStarted();
-        QVERIFY(waitUntil([] { return sessionController().session().me.has_value(); }));
-    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -36,7 +30,7 @@ private Q_SLOTS:
     void opsTab()
     {
         DemoScope demo;
-        signIn(demo, 4);
+        QVERIFY(demo.signIn(4));
         ShiftScreen screen;
         screen.show();
         QVERIFY(waitUntil([&] { return screen.findChildren<ActionTile *>().size() == 4; }));
@@ -46,7 +40,7 @@ private Q_SLOTS:
     void closeTabOfOperator()
     {
         DemoScope demo;
-        signIn(demo, 5);
+        QVERIFY(demo.signIn(5));
         ShiftScreen screen;
         screen.show();
         QVERIFY(waitUntil([&] { return qobject_cast<ShiftPage *>(screen.body()->view()) != nullptr; }));

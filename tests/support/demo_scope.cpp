@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 
+#include "core/session.h"
+#include "support/test_scope.h"
+
 DemoScope::DemoScope()
 {
     backend.listen();
@@ -24,4 +27,11 @@ void DemoScope::onDevice(std::optional<qint64> employeeId)
     store->values.insert(QStringLiteral("clubName"), club.value(QStringLiteral("name")).toString());
     if (employeeId)
         store->values.insert(QStringLiteral("token"), backend.signIn(*employeeId));
+}
+
+bool DemoScope::signIn(qint64 employeeId)
+{
+    onDevice(employeeId);
+    sessionProvider().ensureStarted();
+    return waitUntil([] { return sessionController().session().me.has_value(); });
 }

@@ -19,6 +19,9 @@ public:
     // when given (1 owner, 2 manager, 3 senior admin, 4 cashier, 5 operator,
     // 6 bartender, 7 cleaner). Call before the session is first read.
     void onDevice(std::optional<qint64> employeeId = std::nullopt);
+    // onDevice(employeeId), then restores the session and waits until the
+    // employee is signed in; false when that did not happen in time.
+    bool signIn(qint64 employeeId);
 
     DemoBackend backend;
     Api *api = nullptr;
