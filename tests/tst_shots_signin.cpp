@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <memory>
+
 #include "core/session.h"
 #include "root.h"
 #include "screens/club_screen.h"
@@ -32,6 +34,23 @@ void click(QWidget *w)
     QVERIFY2(w, "control not found");
     QTest::mouseClick(w, Qt::LeftButton);
 }
+
+// The sign-in screen of a device that knows the demo club, its staff loaded.
+struct LoginOnDemo {
+    DemoScope demo;
+    std::unique_ptr<TilloraApp> app;
+    LoginScreen *login = nullptr;
+
+    bool open()
+    {
+        demo.onDevice();
+        app = std::make_unique<TilloraApp>();
+        if (!waitUntil(settled))
+            return false;
+        login = pageOf<LoginScreen>(*app);
+        return login && waitUntil([this] { return login->staffLoaded(); });
+    }
+};
 
 } // namespace
 
@@ -61,13 +80,9 @@ private Q_SLOTS:
 
     void staffList()
     {
-        DemoScope demo;
-        demo.onDevice();
-        TilloraApp app;
-        QVERIFY(waitUntil(settled));
-        auto *login = pageOf<LoginScreen>(app);
-        QVERIFY(login);
-        QVERIFY(waitUntil([login] { return login->staffLoaded(); }));
+        LoginOnDemo f;
+        QVERIFY(f.open());
+        TilloraApp &app = *f.app;
         TL_SHOTS(&app, "signin-staff");
         app.resize(1400, 860);
         QVERIFY(waitUntil([] { return true; }));
@@ -76,12 +91,10 @@ private Q_SLOTS:
 
     void pinPadWithError()
     {
-        DemoScope demo;
-        demo.onDevice();
-        TilloraApp app;
-        QVERIFY(waitUntil(settled));
-        auto *login = pageOf<LoginScreen>(app);
-        QVERIFY(waitUntil([login] { return login->staffLoaded(); }));
+        LoginOnDemo f;
+        QVERIFY(f.open());
+        TilloraApp &app = *f.app;
+        LoginScreen *login = f.login;
         click(login->findChild<QWidget *>(QStringLiteral("staff_4")));
         for (int i = 0; i < 4; ++i)
             click(login->findChild<QWidget *>(QStringLiteral("pinKey_9")));
@@ -94,12 +107,10 @@ private Q_SLOTS:
 
     void passwordWithError()
     {
-        DemoScope demo;
-        demo.onDevice();
-        TilloraApp app;
-        QVERIFY(waitUntil(settled));
-        auto *login = pageOf<LoginScreen>(app);
-        QVERIFY(waitUntil([login] { return login->staffLoaded(); }));
+        LoginOnDemo f;
+        QVERIFY(f.open());
+        TilloraApp &app = *f.app;
+        LoginScreen *login = f.login;
         click(login->findChild<QWidget *>(QStringLiteral("loginByPassword")));
         login->findChild<QLineEdit *>(QStringLiteral("loginField"))->setText(QStringLiteral("owner"));
         login->findChild<QLineEdit *>(QStringLiteral("passwordField"))->setText(QStringLiteral("wrong"));
@@ -113,12 +124,10 @@ private Q_SLOTS:
 
     void help()
     {
-        DemoScope demo;
-        demo.onDevice();
-        TilloraApp app;
-        QVERIFY(waitUntil(settled));
-        auto *login = pageOf<LoginScreen>(app);
-        QVERIFY(waitUntil([login] { return login->staffLoaded(); }));
+        LoginOnDemo f;
+        QVERIFY(f.open());
+        TilloraApp &app = *f.app;
+        LoginScreen *login = f.login;
         app.resize(Shots::wide);
         app.show();
         click(login->findChild<QWidget *>(QStringLiteral("mode_help")));
