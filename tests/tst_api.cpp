@@ -381,9 +381,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("base");
         QTest::addColumn<QString>("message");
-        QTest::newRow("plain proxy") << QStringLiteral("http://127.0.0.1:9") << QStringLiteral("Нужен пароль прокси");
+        // A loopback host would bypass the proxy; the proxy resolves the name.
+        QTest::newRow("plain proxy") << QStringLiteral("http://tillora.invalid") << QStringLiteral("Нужен пароль прокси");
         // Through a tunnel the proxy's body never reaches the client.
-        QTest::newRow("tunnel for https") << QStringLiteral("https://127.0.0.1:9") << QStringLiteral("Ошибка сервера (407)");
+        QTest::newRow("tunnel for https") << QStringLiteral("https://tillora.invalid") << QStringLiteral("Ошибка сервера (407)");
     }
     void proxyAskingForAPassword()
     {
@@ -424,30 +425,46 @@ private Q_SLOTS:
         QVERIFY(!server.requests[2].hasHeader("Authorization"));
     }
 
-    void dotSegmentsStayOneSegment_data()
+    // A dot segment would be normalised away and ask another route: such a
+    // call is refused before anything is sent; look-alikes travel as one
+    // literal segment.
+    void dotSegments_data()
     {
-        QTest::addColumn<QString>("value");
-        QTest::addColumn<QByteArray>("sent");
-        QTest::newRow("dot") << QStringLiteral(".") << QByteArray("/api/auth/club/%2E/staff");
-        QTest::newRow("two dots") << QStringLiteral("..") << QByteArray("/api/auth/club/%2E%2E/staff");
-        QTest::newRow("escaped dot typed") << QStringLiteral("%2e") << QByteArray("/api/auth/club/%252e/staff");
-        QTest::newRow("escaped dots typed") << QStringLiteral("%2E%2E") << QByteArray("/api/auth/club/%252E%252E/staff");
-        QTest::newRow("dot and escape") << QStringLiteral(".%2e") << QByteArray("/api/auth/club/.%252e/staff");
-        QTest::newRow("three dots are a name") << QStringLiteral("...") << QByteArray("/api/auth/club/.../staff");
-        QTest::newRow("dotted name") << QStringLiteral("a.b") << QByteArray("/api/auth/club/a.b/staff");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("sent"); // empty: refused, nothing sent
+        const QString club = QStringLiteral("/api/auth/club/");
+        QTest::newRow("dot") << club + pathSeg(QStringLiteral(".")) + "/staff" << QByteArray();
+        QTest::newRow("two dots") << club + pathSeg(QStringLiteral("..")) << QByteArray();
+        QTest::newRow("escaped dot in the path") << club + "%2e/staff" << QByteArray();
+        QTest::newRow("escaped dots in the path") << club + "%2E%2e" << QByteArray();
+        QTest::newRow("dot and escape in the path") << club + ".%2E" << QByteArray();
+        QTest::newRow("escaped dot typed") << club + pathSeg(QStringLiteral("%2e")) + "/staff"
+                                           << QByteArray("/api/auth/club/%252e/staff");
+        QTest::newRow("escaped dots typed") << club + pathSeg(QStringLiteral("%2E%2E"))
+                                            << QByteArray("/api/auth/club/%252E%252E");
+        QTest::newRow("three dots are a name") << club + pathSeg(QStringLiteral("...")) << QByteArray("/api/auth/club/...");
+        QTest::newRow("dotted name") << club + pathSeg(QStringLiteral("a.b")) << QByteArray("/api/auth/club/a.b");
+        QTest::newRow("dots in the query") << QStringLiteral("/api/feed?after=..") << QByteArray("/api/feed?after=..");
     }
-    void dotSegmentsStayOneSegment()
+    void dotSegments()
     {
-        QFETCH(QString, value);
+        QFETCH(QString, path);
         QFETCH(QByteArray, sent);
         TestScope t;
         RawServer server([](const RawServer::Request &) { return RawServer::answer(200, "{}"); });
         t.api->setBase(server.base());
-        run(t.api->get(QStringLiteral("/api/auth/club/") + pathSeg(value) + QStringLiteral("/staff")));
+        const Outcome out = run(t.api->get(path));
+        if (sent.isEmpty()) {
+            QCOMPARE(out.errorKind, QStringLiteral("api"));
+            QCOMPARE(out.status, 0);
+            QVERIFY2(out.message.startsWith(QStringLiteral("Недопустимое значение в адресе запроса")),
+                     qPrintable(out.message));
+            QCOMPARE(server.connections, 0);
+            return;
+        }
+        QVERIFY(out.ok);
         QCOMPARE(server.requests.size(), 1);
         QCOMPARE(server.requests[0].target, sent);
-        // The back end reads the segment back as the value typed.
-        QCOMPARE(QUrl::fromPercentEncoding(sent.split('/').at(4)), value);
     }
 
     // Numbers the app cannot hold exactly make the answer malformed; the

@@ -20,10 +20,8 @@
 
 QString pathSeg(const QString &value)
 {
-    // URL normalisation reads a segment "." or ".." as "here" or "up one" and
-    // asks another route; escaped dots stay one literal segment.
-    if (value == QLatin1String(".") || value == QLatin1String(".."))
-        return QStringLiteral("%2E").repeated(value.size());
+    // "." and ".." cannot travel as a segment at all (QUrl decodes "%2E" and
+    // drops dot segments): the call refuses them, see send().
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
 
@@ -204,8 +202,25 @@ bool isTransportFailure(QNetworkReply::NetworkError error)
 }
 } // namespace
 
+namespace {
+// A segment "." or ".." (escaped or not): URL normalisation would read it as
+// "here" or "up one" and ask another route.
+std::optional<QString> dotSegment(const QString &path)
+{
+    const QString route = path.section(QLatin1Char('?'), 0, 0);
+    for (const QString &segment : route.split(QLatin1Char('/'))) {
+        const QString plain = QUrl::fromPercentEncoding(segment.toUtf8());
+        if (plain == QLatin1String(".") || plain == QLatin1String(".."))
+            return plain;
+    }
+    return std::nullopt;
+}
+} // namespace
+
 QCoro::Task<QJsonValue> Api::send(QByteArray method, QString path, std::optional<QJsonValue> body)
 {
+    if (const auto dots = dotSegment(path))
+        throw ApiError(QStringLiteral("Недопустимое значение в адресе запроса: «%1»").arg(*dots), 0);
     QNetworkRequest request(QUrl(_base + path));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     if (_token)

@@ -18,8 +18,9 @@
 
 class QNetworkReply;
 
-// Percent-encodes a server or user value (an id, a code) as one path segment;
-// "." and ".." too stay one literal segment.
+// Percent-encodes a server or user value (an id, a code) as one path segment.
+// A call whose path holds a segment "." or ".." is refused unsent (ApiError,
+// status 0): no encoding keeps them one literal segment.
 QString pathSeg(const QString &value);
 QString pathSeg(qint64 value);
 
