@@ -2,12 +2,14 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QNetworkProxy>
 #include <QTest>
 
 #include <qcoro/qcorotask.h>
 
 #include "core/api.h"
 #include "support/fake_backend.h"
+#include "support/raw_server.h"
 #include "support/test_scope.h"
 
 namespace {
@@ -48,6 +50,28 @@ Outcome run(QCoro::Task<QJsonValue> task)
     }
     return out;
 }
+
+QCoro::Task<QJsonValue> call(Api &api, const QByteArray &method, const QString &path,
+                             const std::optional<QJsonObject> &body)
+{
+    if (method == "GET")
+        return api.get(path);
+    if (method == "PUT")
+        return api.put(path, body.value_or(QJsonObject{}));
+    if (method == "PATCH")
+        return api.patch(path, body.value_or(QJsonObject{}));
+    if (method == "DELETE")
+        return api.del(path);
+    return api.post(path, body ? std::optional<QJsonValue>(*body) : std::nullopt);
+}
+
+const QString kNoConnection = QStringLiteral("Нет связи с сервером — проверьте интернет");
+
+// Routes every request of the process through a proxy for one test.
+struct ProxyFor {
+    explicit ProxyFor(quint16 port) { QNetworkProxy::setApplicationProxy({QNetworkProxy::HttpProxy, "127.0.0.1", port}); }
+    ~ProxyFor() { QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy); }
+};
 
 } // namespace
 
@@ -256,6 +280,236 @@ private Q_SLOTS:
         run(t.api->get(QStringLiteral("/api/auth/club/") + pathSeg(value)));
         QCOMPARE(t.backend.requests.size(), 1);
         QCOMPARE(t.backend.requests[0].path, sent);
+    }
+
+    // What a hostile server or network does to one call, seen on the wire: a
+    // redirect is not followed (nothing reaches the other host), a write that
+    // loses its answer is not sent again, a proxy's or server's password
+    // challenge is an answer. Each call opens exactly one connection.
+    void hostileAnswers_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("answer"); // "{elsewhere}" stands for the other host; empty: close at once
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+
+        for (int code : {301, 302, 303, 307, 308}) {
+            for (const char *method : {"GET", "POST"}) {
+                QTest::addRow("%d %s", code, method)
+                    << QByteArray(method)
+                    << RawServer::answer(code, {}, "Location: {elsewhere}/api/x\r\n") << code
+                    << QStringLiteral("Ошибка сервера (%1)").arg(code);
+            }
+        }
+        QTest::newRow("redirect with a message") << QByteArray("PUT")
+            << RawServer::answer(307, R"({"message":"Переехали"})", "Location: {elsewhere}/api/x\r\n") << 307
+            << QStringLiteral("Переехали");
+        for (const char *method : {"POST", "PUT", "PATCH", "DELETE"}) {
+            QTest::addRow("%s closed before any byte", method) << QByteArray(method) << QByteArray() << 0 << kNoConnection;
+            QTest::addRow("%s answered garbage", method)
+                << QByteArray(method) << QByteArray("garbage\r\n\r\n") << 0 << kNoConnection;
+        }
+        QTest::newRow("POST closed halfway through the head")
+            << QByteArray("POST") << QByteArray("HTTP/1.1 200 OK\r\nContent-Le") << 0 << kNoConnection;
+        QTest::newRow("407 answered")
+            << QByteArray("POST")
+            << RawServer::answer(407, R"({"message":"Нужен пароль прокси"})", "Proxy-Authenticate: Basic realm=\"p\"\r\n")
+            << 407 << QStringLiteral("Нужен пароль прокси");
+        QTest::newRow("407 without a body") << QByteArray("GET") << RawServer::answer(407) << 407
+                                            << QStringLiteral("Ошибка сервера (407)");
+        QTest::newRow("401 with a password challenge")
+            << QByteArray("POST")
+            << RawServer::answer(401, R"({"message":"Неверный PIN"})", "WWW-Authenticate: Basic realm=\"x\"\r\n")
+            << 401 << QStringLiteral("Неверный PIN");
+        QTest::newRow("401 asking for the Windows login")
+            << QByteArray("GET")
+            << RawServer::answer(401, R"({"message":"Unauthorized"})", "WWW-Authenticate: NTLM\r\nWWW-Authenticate: Negotiate\r\n")
+            << 401 << QStringLiteral("Unauthorized");
+    }
+    void hostileAnswers()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, answer);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+
+        TestScope t(3000);
+        RawServer elsewhere([](const RawServer::Request &) { return RawServer::answer(200, R"({"stolen":true})"); });
+        answer.replace("{elsewhere}", elsewhere.base().toLatin1());
+        RawServer server([&](const RawServer::Request &) { return answer; });
+        t.api->setBase(server.base());
+        t.api->setToken(QStringLiteral("secret"));
+
+        const QJsonObject body{{QStringLiteral("clientId"), QStringLiteral("0123456789abcdef")}};
+        const Outcome out = run(call(*t.api, method, QStringLiteral("/api/x"), body));
+        QCOMPARE(out.errorKind, QStringLiteral("api"));
+        QCOMPARE(out.status, status);
+        QCOMPARE(out.message, message);
+        QCOMPARE(server.requests.size(), 1);
+        QCOMPARE(server.requests[0].method, method);
+        QCOMPARE(server.requests[0].header("Authorization"), QByteArray("Bearer secret"));
+        QCOMPARE(server.requests[0].body, method == "GET" || method == "DELETE" ? QByteArray() : Api::encodeBody(body));
+        QCOMPARE(server.connections, 1);
+        QCOMPARE(elsewhere.connections, 0);
+    }
+
+    void writeBodyTravelsWhole()
+    {
+        // The body that cannot be rewound still arrives complete, also a
+        // large one that takes several reads.
+        TestScope t;
+        RawServer server([](const RawServer::Request &) { return RawServer::answer(201, R"({"id":7})"); });
+        t.api->setBase(server.base());
+        QJsonObject big;
+        for (int i = 0; i < 4000; ++i)
+            big.insert(QStringLiteral("k%1").arg(i), QStringLiteral("значение %1").arg(i));
+        for (const QByteArray method : {"POST", "PUT", "PATCH"}) {
+            const Outcome out = run(call(*t.api, method, QStringLiteral("/api/x"), big));
+            QVERIFY(out.ok);
+            QCOMPARE(out.value.toObject().value(QStringLiteral("id")).toInt(), 7);
+        }
+        const Outcome none = run(t.api->post(QStringLiteral("/api/x")));
+        QVERIFY(none.ok);
+        QCOMPARE(server.requests.size(), 4);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(server.requests[i].body, Api::encodeBody(big));
+        QCOMPARE(server.requests[3].body, QByteArray());
+        QCOMPARE(server.requests[3].header("Content-Length"), QByteArray("0"));
+    }
+
+    void proxyAskingForAPassword_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("message");
+        // A loopback host would bypass the proxy; the proxy resolves the name.
+        QTest::newRow("plain proxy") << QStringLiteral("http://tillora.invalid") << QStringLiteral("Нужен пароль прокси");
+        // Through a tunnel the proxy's body never reaches the client.
+        QTest::newRow("tunnel for https") << QStringLiteral("https://tillora.invalid") << QStringLiteral("Ошибка сервера (407)");
+    }
+    void proxyAskingForAPassword()
+    {
+        QFETCH(QString, base);
+        QFETCH(QString, message);
+        TestScope t;
+        RawServer proxy([](const RawServer::Request &) {
+            return RawServer::answer(407, R"({"message":"Нужен пароль прокси"})",
+                                     "Proxy-Authenticate: Basic realm=\"office\"\r\n");
+        });
+        ProxyFor routed(proxy.port());
+        t.api->setBase(base);
+        const Outcome out = run(t.api->post(QStringLiteral("/api/auth/pin"), QJsonObject{}));
+        QCOMPARE(out.errorKind, QStringLiteral("api"));
+        QCOMPARE(out.status, 407);
+        QCOMPARE(out.message, message);
+        QCOMPARE(proxy.requests.size(), 1);
+    }
+
+    void cookiesAreNotKept()
+    {
+        TestScope t;
+        RawServer server([](const RawServer::Request &r) {
+            if (r.target == "/api/auth/pin")
+                return RawServer::answer(200, R"({"token":"t1"})",
+                                         "Set-Cookie: sid=abc; Path=/\r\nSet-Cookie: other=1\r\n");
+            return RawServer::answer(200, "{}");
+        });
+        t.api->setBase(server.base());
+        run(t.api->post(QStringLiteral("/api/auth/pin"), QJsonObject{}));
+        t.api->setToken(QStringLiteral("t1"));
+        run(t.api->get(QStringLiteral("/api/auth/me")));
+        t.api->setToken(std::nullopt); // signed out
+        run(t.api->get(QStringLiteral("/api/auth/club/demo")));
+        QCOMPARE(server.requests.size(), 3);
+        QVERIFY(!server.requests[1].hasHeader("Cookie"));
+        QVERIFY(!server.requests[2].hasHeader("Cookie"));
+        QVERIFY(!server.requests[2].hasHeader("Authorization"));
+    }
+
+    // A dot segment would be normalised away and ask another route: such a
+    // call is refused before anything is sent; look-alikes travel as one
+    // literal segment.
+    void dotSegments_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("sent"); // empty: refused, nothing sent
+        const QString club = QStringLiteral("/api/auth/club/");
+        QTest::newRow("dot") << club + pathSeg(QStringLiteral(".")) + "/staff" << QByteArray();
+        QTest::newRow("two dots") << club + pathSeg(QStringLiteral("..")) << QByteArray();
+        QTest::newRow("escaped dot in the path") << club + "%2e/staff" << QByteArray();
+        QTest::newRow("escaped dots in the path") << club + "%2E%2e" << QByteArray();
+        QTest::newRow("dot and escape in the path") << club + ".%2E" << QByteArray();
+        QTest::newRow("escaped dot typed") << club + pathSeg(QStringLiteral("%2e")) + "/staff"
+                                           << QByteArray("/api/auth/club/%252e/staff");
+        QTest::newRow("escaped dots typed") << club + pathSeg(QStringLiteral("%2E%2E"))
+                                            << QByteArray("/api/auth/club/%252E%252E");
+        QTest::newRow("three dots are a name") << club + pathSeg(QStringLiteral("...")) << QByteArray("/api/auth/club/...");
+        QTest::newRow("dotted name") << club + pathSeg(QStringLiteral("a.b")) << QByteArray("/api/auth/club/a.b");
+        QTest::newRow("dots in the query") << QStringLiteral("/api/feed?after=..") << QByteArray("/api/feed?after=..");
+    }
+    void dotSegments()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, sent);
+        TestScope t;
+        RawServer server([](const RawServer::Request &) { return RawServer::answer(200, "{}"); });
+        t.api->setBase(server.base());
+        const Outcome out = run(t.api->get(path));
+        if (sent.isEmpty()) {
+            QCOMPARE(out.errorKind, QStringLiteral("api"));
+            QCOMPARE(out.status, 0);
+            QVERIFY2(out.message.startsWith(QStringLiteral("Недопустимое значение в адресе запроса")),
+                     qPrintable(out.message));
+            QCOMPARE(server.connections, 0);
+            return;
+        }
+        QVERIFY(out.ok);
+        QCOMPARE(server.requests.size(), 1);
+        QCOMPARE(server.requests[0].target, sent);
+    }
+
+    // Numbers the app cannot hold exactly make the answer malformed; the
+    // largest it can hold pass.
+    void hugeNumbers_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("value"); // the JSON read back; empty: a format error
+        QTest::newRow("2^53 - 1") << QByteArray("9007199254740991") << QStringLiteral("9007199254740991");
+        QTest::newRow("-(2^53 - 1)") << QByteArray("-9007199254740991") << QStringLiteral("-9007199254740991");
+        QTest::newRow("fraction") << QByteArray(R"({"rate":0.125})") << QStringLiteral(R"({"rate":0.125})");
+        QTest::newRow("minus zero") << QByteArray("[-0]") << QStringLiteral("[0]");
+        QTest::newRow("2^53") << QByteArray("9007199254740992") << QString();
+        QTest::newRow("money 2^53 + 1") << QByteArray(R"({"expectedCash":9007199254740993})") << QString();
+        QTest::newRow("negative money") << QByteArray(R"({"amount":-9007199254740993})") << QString();
+        QTest::newRow("count 1e19 deep inside") << QByteArray(R"({"a":[{"count":1e19}]})") << QString();
+        QTest::newRow("2^64") << QByteArray("[18446744073709551616]") << QString();
+        QTest::newRow("1e300") << QByteArray("1e300") << QString();
+        QTest::newRow("beyond a double") << QByteArray("1e400") << QString();
+    }
+    void hugeNumbers()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, value);
+        TestScope t;
+        t.backend.onRaw("GET", QStringLiteral("/api/n"), 200, body);
+        const Outcome out = run(t.api->get(QStringLiteral("/api/n")));
+        if (value.isEmpty()) {
+            QCOMPARE(out.errorKind, QStringLiteral("format"));
+            return;
+        }
+        QVERIFY(out.ok);
+        QCOMPARE(QString::fromUtf8(Api::encodeBody(out.value)), value);
+    }
+
+    void hugeNumberInAnErrorAnswer()
+    {
+        // The error still reaches the user, without the unreadable body.
+        TestScope t;
+        t.backend.onRaw("POST", QStringLiteral("/api/n"), 409, R"({"message":"Слишком много","limit":1e19})");
+        const Outcome out = run(t.api->post(QStringLiteral("/api/n"), QJsonObject{}));
+        QCOMPARE(out.errorKind, QStringLiteral("api"));
+        QCOMPARE(out.status, 409);
+        QCOMPARE(out.message, QStringLiteral("Ошибка сервера (409)"));
+        QVERIFY(!out.body);
     }
 
     void queryTravelsUnchanged()

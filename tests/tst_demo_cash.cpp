@@ -2,12 +2,14 @@
 // cancelling move the expected cash as a real back end would, refuse what the
 // role may not do and answer a repeated clientId once.
 
+#include <QTcpSocket>
 #include <QTest>
 #include <qcoro/qcorotask.h>
 
 #include "core/api.h"
 #include "core/errors.h"
 #include "support/demo_scope.h"
+#include "support/raw_server.h"
 #include "support/test_scope.h"
 
 namespace {
@@ -83,6 +85,47 @@ private Q_SLOTS:
         const Answer again = call(*demo.api, "POST", "/api/shift/open", {{"openingCash", 1}});
         QCOMPARE(again.status, 409);
         QCOMPARE(again.message, QStringLiteral("Смена уже открыта"));
+    }
+
+    // The answer to an open is lost on the way back: the open reached the
+    // back end once, the cashier reads "no connection", and the client sent
+    // nothing more by itself.
+    void anOpenWhoseAnswerIsLostLandsOnce_data()
+    {
+        QTest::addColumn<QByteArray>("lostAs"); // what reaches the client instead of the answer
+        QTest::newRow("connection closed") << QByteArray();
+        QTest::newRow("garbage") << QByteArray("\x16\x03\x01 garbage\r\n\r\n");
+    }
+    void anOpenWhoseAnswerIsLostLandsOnce()
+    {
+        QFETCH(QByteArray, lostAs);
+        DemoScope demo;
+        closeShift(demo);
+        as(demo, 4);
+        // Passes each request on to the demo, then answers the client itself.
+        QByteArray demoAnswer;
+        QObject onwardSockets; // goes before demoAnswer
+        RawServer relay([&](const RawServer::Request &r) {
+            auto *onward = new QTcpSocket(&onwardSockets);
+            connect(onward, &QTcpSocket::readyRead, onward, [&, onward] { demoAnswer += onward->readAll(); });
+            onward->connectToHost(QStringLiteral("127.0.0.1"), quint16(QUrl(demo.backend.base()).port()));
+            onward->write(r.raw);
+            return lostAs;
+        });
+        const QString direct = demo.api->base();
+        demo.api->setBase(relay.base());
+        const Answer lost = call(*demo.api, "POST", "/api/shift/open", {{"openingCash", 15000}});
+        QCOMPARE(lost.status, 0);
+        QCOMPARE(lost.message, QStringLiteral("Нет связи с сервером — проверьте интернет"));
+        QCOMPARE(relay.requests.size(), 1);
+        QCOMPARE(relay.connections, 1);
+        QTRY_VERIFY(demoAnswer.contains("\r\n\r\n"));
+        QVERIFY(demoAnswer.startsWith("HTTP/1.1 200"));
+
+        demo.api->setBase(direct);
+        const QJsonObject st = current(*demo.api);
+        QCOMPARE(st["shift"].toObject()["number"].toInt(), 42);
+        QCOMPARE(st["shift"].toObject()["openingCash"].toInt(), 15000);
     }
 
     void operationsMoveTheDrawer_data()

@@ -5,6 +5,9 @@
 #include <QTest>
 
 #include "core/formats.h"
+#include "core/numbers.h"
+
+#include <limits>
 
 class TestFormats : public QObject {
     Q_OBJECT
@@ -23,6 +26,14 @@ private Q_SLOTS:
         QTest::newRow("half rounds up") << 2.5 << QStringLiteral("₸ 3");
         QTest::newRow("negative half rounds away") << -2.5 << QStringLiteral("− ₸ 3");
         QTest::newRow("fraction down") << 1234.4 << QStringLiteral("₸ 1 234");
+        QTest::newRow("largest exact") << 9007199254740991.0 << QStringLiteral("₸ 9 007 199 254 740 991");
+        QTest::newRow("largest exact negative") << -9007199254740991.0 << QStringLiteral("− ₸ 9 007 199 254 740 991");
+        // Past 2^53 the digits would be the double's: none are shown.
+        QTest::newRow("2^53") << 9007199254740992.0 << QStringLiteral("₸ —");
+        QTest::newRow("1e19") << 1e19 << QStringLiteral("₸ —");
+        QTest::newRow("-1e19") << -1e19 << QStringLiteral("₸ —");
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << QStringLiteral("₸ —");
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << QStringLiteral("₸ —");
     }
     void money()
     {
@@ -38,6 +49,7 @@ private Q_SLOTS:
         QTest::newRow("zero carries no sign") << 0.0 << QStringLiteral("₸ 0");
         QTest::newRow("positive") << 250.0 << QStringLiteral("+ ₸ 250");
         QTest::newRow("negative") << -250.0 << QStringLiteral("− ₸ 250");
+        QTest::newRow("beyond exact") << 1e19 << QStringLiteral("₸ —");
     }
     void signedMoney()
     {
@@ -56,6 +68,43 @@ private Q_SLOTS:
         QTest::newRow("sign dropped") << QStringLiteral("-300") << qint64(300);
         QTest::newRow("formatted negative") << QStringLiteral("− ₸ 1 200") << qint64(1200);
         QTest::newRow("too long for 64 bits") << QStringLiteral("99999999999999999999") << qint64(-1);
+        QTest::newRow("twelve digits") << QStringLiteral("999 999 999 999") << qint64(999999999999);
+        QTest::newRow("thirteen digits") << QStringLiteral("1 000 000 000 000") << qint64(-1);
+        QTest::newRow("2^53 + 1 is not read as its neighbour")
+            << QStringLiteral("9 007 199 254 740 993") << qint64(-1);
+        QTest::newRow("leading zeros do not count") << QStringLiteral("000 000 000 000 001") << qint64(1);
+        QTest::newRow("zeros only") << QStringLiteral("0 000") << qint64(0);
+    }
+
+    void exactInteger_data()
+    {
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<qint64>("whole"); // -1: nothing (no row expects -1 itself)
+        QTest::newRow("zero") << QJsonValue(0) << qint64(0);
+        QTest::newRow("minus zero") << QJsonValue(-0.0) << qint64(0);
+        QTest::newRow("2^53 - 1") << QJsonValue(9007199254740991.0) << qint64(9007199254740991);
+        QTest::newRow("integer 2^53 - 1") << QJsonValue(qint64(9007199254740991)) << qint64(9007199254740991);
+        QTest::newRow("-(2^53 - 1)") << QJsonValue(-9007199254740991.0) << qint64(-9007199254740991);
+        QTest::newRow("fraction") << QJsonValue(1.5) << qint64(-1);
+        QTest::newRow("2^53") << QJsonValue(9007199254740992.0) << qint64(-1);
+        QTest::newRow("integer 2^53 + 1") << QJsonValue(qint64(9007199254740993)) << qint64(-1);
+        QTest::newRow("integer -(2^53 + 1)") << QJsonValue(qint64(-9007199254740993)) << qint64(-1);
+        QTest::newRow("1e19") << QJsonValue(1e19) << qint64(-1);
+        QTest::newRow("2^63") << QJsonValue(9223372036854775808.0) << qint64(-1);
+        QTest::newRow("infinity") << QJsonValue(std::numeric_limits<double>::infinity()) << qint64(-1);
+        QTest::newRow("number as text") << QJsonValue(QStringLiteral("5")) << qint64(-1);
+        QTest::newRow("null") << QJsonValue(QJsonValue::Null) << qint64(-1);
+    }
+    void exactInteger()
+    {
+        QFETCH(QJsonValue, value);
+        QFETCH(qint64, whole);
+        const auto read = ::exactInteger(value);
+        if (whole == -1)
+            QVERIFY(!read);
+        else
+            QCOMPARE(read.value_or(-1), whole);
+        QCOMPARE(heldExactly(value.toDouble()), !value.isDouble() || std::fabs(value.toDouble()) < 9007199254740992.0);
     }
     void parseMoney()
     {

@@ -57,6 +57,34 @@ private Q_SLOTS:
         QCOMPARE(changed.last().at(0).toString(), QStringLiteral("25 000"));
     }
 
+    // Digits beyond what an amount is held exactly with are refused whole:
+    // typed or pasted, the text stays as it was.
+    void refusesDigitsBeyondTwelve()
+    {
+        MoneyField f;
+        f.show();
+        QSignalSpy changed(&f, &MoneyField::changed);
+        QTest::keyClicks(&f, QStringLiteral("999999999999"));
+        QCOMPARE(f.text(), QStringLiteral("999 999 999 999"));
+        QCOMPARE(changed.count(), 12);
+        QTest::keyClick(&f, '9');
+        QCOMPARE(f.text(), QStringLiteral("999 999 999 999"));
+        QCOMPARE(changed.count(), 12);
+        QCOMPARE(f.amount(), std::optional<qint64>(999999999999));
+
+        f.clear();
+        f.insert(QStringLiteral("9 007 199 254 740 993"));
+        QCOMPARE(f.text(), QString());
+        QVERIFY(!f.amount());
+
+        QTest::keyClicks(&f, QStringLiteral("1234567890"));
+        f.insert(QStringLiteral("123"));
+        QCOMPARE(f.text(), QStringLiteral("1 234 567 890"));
+        f.insert(QStringLiteral("12 тг"));
+        QCOMPARE(f.text(), QStringLiteral("123 456 789 012"));
+        QCOMPARE(f.amount(), std::optional<qint64>(123456789012));
+    }
+
     void deletingEverythingLeavesItEmpty()
     {
         MoneyField f;

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -10,10 +11,17 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+#include <cstring>
+
 #include <qcoro/qcorosignal.h>
+
+#include "core/numbers.h"
 
 QString pathSeg(const QString &value)
 {
+    // "." and ".." cannot travel as a segment at all (QUrl decodes "%2E" and
+    // drops dot segments): the call refuses them, see send().
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
 
@@ -22,8 +30,82 @@ QString pathSeg(qint64 value)
     return QString::number(value);
 }
 
+namespace {
+
+// The token is the only credential: cookies a server sets are neither kept
+// nor sent back.
+class NoCookies : public QNetworkCookieJar {
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+    QList<QNetworkCookie> cookiesForUrl(const QUrl &) const override { return {}; }
+    bool setCookiesFromUrl(const QList<QNetworkCookie> &, const QUrl &) override { return false; }
+};
+
+// A request body that can be read once and never rewound. The HTTP layer
+// silently sends a request again on a new connection when the old one closed
+// before the answer's first byte (or the answer was garbage), and there is no
+// switch for it; it rewinds the body first, so a body that refuses to rewind
+// fails the call instead (ContentReSendError) and a write reaches the wire at
+// most once.
+class OneShotBody : public QIODevice {
+public:
+    OneShotBody(QByteArray bytes, QObject *parent) : QIODevice(parent), _bytes(std::move(bytes))
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    bool seek(qint64) override { return false; }
+    qint64 bytesAvailable() const override { return _bytes.size() - _at + QIODevice::bytesAvailable(); }
+    qint64 size() const override { return _bytes.size(); }
+    bool atEnd() const override { return _at >= _bytes.size() && QIODevice::bytesAvailable() == 0; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 n = qMin(maxSize, qint64(_bytes.size()) - _at);
+        if (n <= 0)
+            return _at >= _bytes.size() ? -1 : 0;
+        memcpy(data, _bytes.constData() + _at, size_t(n));
+        _at += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray _bytes;
+    qint64 _at = 0;
+};
+
+bool isWrite(const QByteArray &method)
+{
+    return method != "GET";
+}
+
+// True when every number inside the value is held exactly (see numbers.h).
+bool numbersHeld(const QJsonValue &value)
+{
+    if (value.isDouble())
+        return heldExactly(value.toDouble());
+    if (value.isArray()) {
+        const QJsonArray list = value.toArray();
+        return std::all_of(list.begin(), list.end(), [](const QJsonValue &v) { return numbersHeld(v); });
+    }
+    if (value.isObject()) {
+        const QJsonObject obj = value.toObject();
+        return std::all_of(obj.begin(), obj.end(), [](const QJsonValue &v) { return numbersHeld(v); });
+    }
+    return true;
+}
+
+} // namespace
+
 Api::Api(QString base, QObject *parent) : QObject(parent), _base(std::move(base))
 {
+    // A 3xx is the back end's answer like any other: following it would carry
+    // the token (and a write's body) to whatever host it names.
+    _client.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    _client.setCookieJar(new NoCookies(&_client));
 }
 
 QCoro::Task<QJsonValue> Api::get(QString path)
@@ -77,7 +159,11 @@ QJsonValue Api::decodeBody(const QByteArray &bytes)
     const QJsonDocument doc = QJsonDocument::fromJson(wrapped, &parseError);
     if (parseError.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1)
         throw FormatError(QStringLiteral("не JSON"));
-    return doc.array().at(0);
+    const QJsonValue value = doc.array().at(0);
+    // A number beyond 2^53 has lost digits on the way: no answer carries one.
+    if (!numbersHeld(value))
+        throw FormatError(QStringLiteral("число вне допустимого диапазона"));
+    return value;
 }
 
 QString Api::messageFor(const QJsonValue &decoded, int status)
@@ -109,26 +195,59 @@ QString Api::messageFor(const QJsonValue &decoded, int status)
 namespace {
 bool isTransportFailure(QNetworkReply::NetworkError error)
 {
-    // Connection, proxy and cancellation failures carry no answer of the server.
-    return error != QNetworkReply::NoError && int(error) < 200;
+    // Connection, proxy and cancellation failures carry no answer of the
+    // server; a proxy asking for a password does answer (407).
+    return error != QNetworkReply::NoError && int(error) < 200
+        && error != QNetworkReply::ProxyAuthenticationRequiredError;
+}
+} // namespace
+
+namespace {
+// A segment "." or ".." (escaped or not): URL normalisation would read it as
+// "here" or "up one" and ask another route.
+std::optional<QString> dotSegment(const QString &path)
+{
+    const QString route = path.section(QLatin1Char('?'), 0, 0);
+    for (const QString &segment : route.split(QLatin1Char('/'))) {
+        const QString plain = QUrl::fromPercentEncoding(segment.toUtf8());
+        if (plain == QLatin1String(".") || plain == QLatin1String(".."))
+            return plain;
+    }
+    return std::nullopt;
 }
 } // namespace
 
 QCoro::Task<QJsonValue> Api::send(QByteArray method, QString path, std::optional<QJsonValue> body)
 {
+    if (const auto dots = dotSegment(path))
+        throw ApiError(QStringLiteral("Недопустимое значение в адресе запроса: «%1»").arg(*dots), 0);
     QNetworkRequest request(QUrl(_base + path));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     if (_token)
         request.setRawHeader("Authorization", "Bearer " + _token->toUtf8());
-    const QByteArray payload = body ? encodeBody(*body) : QByteArray();
+    // Belt and braces beside the manager's settings: no redirect, no cookie,
+    // no password cached from an earlier challenge.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
 
     QNetworkReply *reply = nullptr;
-    if (method == "GET")
+    if (!isWrite(method)) {
         reply = _client.get(request);
-    else if (method == "DELETE")
-        reply = _client.deleteResource(request);
-    else
-        reply = _client.sendCustomRequest(request, method, payload);
+    } else {
+        // Every write, DELETE and a POST without a body included, streams a
+        // body that cannot be rewound, so it is never sent a second time.
+        const QByteArray payload = body ? encodeBody(*body) : QByteArray();
+        request.setHeader(QNetworkRequest::ContentLengthHeader, payload.size());
+        request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        // HTTP/2 requeues a request after a GOAWAY on its own path; writes
+        // stay on HTTP/1.1, where the refusal to rewind is what stops it.
+        request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+        auto *device = new OneShotBody(payload, nullptr);
+        reply = _client.sendCustomRequest(request, method, device);
+        device->setParent(reply);
+    }
 
     // Any sign of life restarts the wait; silence for the whole wait ends the
     // call as "no connection", also when the body stops halfway.
@@ -155,11 +274,16 @@ QCoro::Task<QJsonValue> Api::send(QByteArray method, QString path, std::optional
     const QByteArray bytes = reply->isOpen() ? reply->readAll() : QByteArray();
     reply->deleteLater();
 
-    if (timedOut || isTransportFailure(netError) || !statusAttr.isValid())
+    if (timedOut || isTransportFailure(netError))
+        throw ApiError(ApiError::noConnectionText(), 0);
+    // A proxy on the way wants a password; through a tunnel (HTTPS) no status
+    // reaches the reply, only the error.
+    const bool proxyAuth = netError == QNetworkReply::ProxyAuthenticationRequiredError;
+    if (!statusAttr.isValid() && !proxyAuth)
         throw ApiError(ApiError::noConnectionText(), 0);
 
-    const int status = statusAttr.toInt();
-    if (status < 400)
+    const int status = statusAttr.isValid() ? statusAttr.toInt() : 407;
+    if (status >= 200 && status < 300)
         co_return decodeBody(bytes);
 
     QJsonValue decoded;

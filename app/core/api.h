@@ -1,7 +1,9 @@
 #pragma once
-// The one client of the back end. Every call returns the decoded JSON of the
-// answer (Undefined for an empty body) or throws ApiError; a success answer
-// that is not JSON throws FormatError. No retries, no cache, no queue.
+// The one client of the back end. Every call returns the decoded JSON of a 2xx
+// answer (Undefined for an empty body) or throws ApiError, a 3xx included; a
+// success answer that is not JSON, or holds a number beyond ±(2^53 − 1),
+// throws FormatError. No retries, no cache, no queue, no cookies, no
+// redirects: a write reaches the wire at most once per call.
 
 #include <QJsonValue>
 #include <QNetworkAccessManager>
@@ -17,6 +19,8 @@
 class QNetworkReply;
 
 // Percent-encodes a server or user value (an id, a code) as one path segment.
+// A call whose path holds a segment "." or ".." is refused unsent (ApiError,
+// status 0): no encoding keeps them one literal segment.
 QString pathSeg(const QString &value);
 QString pathSeg(qint64 value);
 
@@ -46,7 +50,7 @@ public:
     // The error message of an error answer (exposed for tests).
     static QString messageFor(const QJsonValue &decoded, int status);
     // Strict UTF-8 and JSON decoding of a body; Undefined for an empty one.
-    // Throws FormatError.
+    // Throws FormatError, also for a number the app cannot hold exactly.
     static QJsonValue decodeBody(const QByteArray &bytes);
     // JSON text of any value (objects, lists and plain values alike).
     static QByteArray encodeBody(const QJsonValue &value);

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "core/numbers.h"
+
 namespace {
 const QChar kMinus(0x2212);
 const QChar kTenge(0x20B8);
@@ -13,6 +15,9 @@ const QChar kTenge(0x20B8);
 QString money(double amount)
 {
     const double rounded = std::round(std::fabs(amount)); // halves away from zero
+    // Beyond 2^53 the digits would be the double's, not the amount's.
+    if (!heldExactly(rounded))
+        return kTenge + QStringLiteral(" —");
     QString digits = QString::number(rounded, 'f', 0);
     QString grouped;
     grouped.reserve(digits.size() + digits.size() / 3);
@@ -30,7 +35,7 @@ QString money(double amount)
 
 QString signedMoney(double amount)
 {
-    if (amount > 0)
+    if (amount > 0 && heldExactly(std::round(amount)))
         return QStringLiteral("+ ") + money(amount);
     return money(amount);
 }
@@ -43,11 +48,13 @@ std::optional<qint64> parseMoney(const QString &text)
             digits += c;
     if (digits.isEmpty())
         return std::nullopt;
-    bool ok = false;
-    const qint64 value = digits.toLongLong(&ok);
-    if (!ok)
+    // Leading zeros do not count; more digits than a money field takes do.
+    qsizetype first = 0;
+    while (first < digits.size() - 1 && digits.at(first) == QLatin1Char('0'))
+        ++first;
+    if (digits.size() - first > kMoneyDigits)
         return std::nullopt;
-    return value;
+    return digits.mid(first).toLongLong();
 }
 
 std::optional<QDateTime> clubTime(const QString &value)

@@ -8,12 +8,13 @@
 
 #include <optional>
 
-// "₸ 1 234 567", "− ₸ 5 000"; fractions round half away from zero.
+// "₸ 1 234 567", "− ₸ 5 000"; fractions round half away from zero. An amount
+// beyond ±(2^53 − 1) cannot be shown digit for digit: "₸ —".
 QString money(double amount);
 // "+ ₸ 250" for a positive amount, otherwise money(amount).
 QString signedMoney(double amount);
 // Keeps only the digits: "− ₸ 1 200" reads 1200; nothing without digits or
-// when the number does not fit 64 bits.
+// beyond twelve digits (leading zeros aside), the most a money field takes.
 std::optional<qint64> parseMoney(const QString &text);
 
 // A server time as the club's wall clock: a UTC date-time whose fields read as

@@ -1,7 +1,8 @@
 #pragma once
 // The one input for a whole amount of tenge: digits only, grouped by three
-// with blanks as the user types, the tenge sign after them. Read the amount
-// back with parseMoney(text()).
+// with blanks as the user types, the tenge sign after them; an edit that would
+// make more than twelve digits is refused. Read the amount back with
+// parseMoney(text()).
 
 #include <QLabel>
 #include <QLineEdit>
