@@ -369,6 +369,7 @@ private Q_SLOTS:
         QVERIFY(Motion::off());
         HomeShell *after = f.shell();
         QVERIFY(after);
+        QTRY_VERIFY(after->isVisible() && after->wide() == !more);
         QCOMPARE(after->shown(), QStringLiteral("debts"));
         QCOMPARE(after->history(), history);
         QCOMPARE(after->moreOpen(), more);

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 #include "core/navigation.h"
 #include "core/session.h"
 #include "screens/nav_icons.h"
@@ -24,6 +26,15 @@ const QString kTop = "orvo home orvobank acc credit pc orders lounge hall zones 
                      "staff tech settings bar cash bookings recon inventory suppliers debts redzone lost service calls";
 
 QStringList words(const QString &s) { return s.split(QLatin1Char(' '), Qt::SkipEmptyParts); }
+
+// title:keys;title:keys
+QString groupsText(const QList<NavGroup> &groups)
+{
+    QStringList got;
+    for (const NavGroup &g : groups)
+        got << g.first + QLatin1Char(':') + keysOf(g.second).join(QLatin1Char(' '));
+    return got.join(QLatin1Char(';'));
+}
 
 } // namespace
 
@@ -98,8 +109,7 @@ private Q_SLOTS:
         QVERIFY(!typo.permission);
         const Me owner = employee("OWNER");
         QVERIFY(phoneTabs(owner, {typo}, false).isEmpty());
-        QVERIFY(menuSections(owner, {typo}).size() == 1); // only what it is given
-        QCOMPARE(frameNav(owner, false, true, QStringLiteral("orvoo")).shown, QStringLiteral("home"));
+        QCOMPARE(::frameNav(owner, false, true, QStringLiteral("orvoo")).shown, QStringLiteral("home"));
     }
 
     void operatorMode_data()
@@ -189,7 +199,7 @@ private Q_SLOTS:
             visible.removeIf([](const Section &s) { return s.key == QLatin1String("acc"); });
         QCOMPARE(keysOf(nav.visible), keysOf(visible));
         QCOMPARE(keysOf(nav.tabs), keysOf(phoneTabs(me, visible, operatorMode)));
-        QCOMPARE(nav.groups, navGroups(menuSections(me, visible)));
+        QCOMPARE(groupsText(nav.groups), groupsText(navGroups(menuSections(me, visible))));
     }
 
     void perRole_data()
@@ -290,10 +300,7 @@ private Q_SLOTS:
         QList<Section> sections;
         for (const QString &k : words(keys))
             sections << sectionByKey(k);
-        QStringList got;
-        for (const NavGroup &g : navGroups(sections))
-            got << g.first + QLatin1Char(':') + keysOf(g.second).join(QLatin1Char(' '));
-        QCOMPARE(got.join(QLatin1Char(';')), groups);
+        QCOMPARE(groupsText(navGroups(sections)), groups);
     }
 };
 

@@ -6,6 +6,10 @@
 
 #include "core/session.h"
 
+// The table names only the columns a row sets; the rest keep their defaults
+// on purpose (GCC 12 warns about that even for designated initializers).
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace {
 
 const QString kBartender = QStringLiteral("BARTENDER");
