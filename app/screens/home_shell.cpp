@@ -436,7 +436,7 @@ void HomeShell::rebuild()
         // A malformed shift shows as no shift; the shift screens report it.
     }
     const QJsonObject team = shift ? shift->value(QStringLiteral("team")).toObject() : QJsonObject{};
-    _operatorMode = operatorMode(me, slotId(team, "cashier"), slotId(team, "operator"));
+    _operatorMode = ::operatorMode(me, slotId(team, "cashier"), slotId(team, "operator"));
 
     auto &settings = settingsProvider();
     if (settings.hasValue())
