@@ -346,20 +346,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<qint64>("employee");
         QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("last");
         QTest::addColumn<bool>("more");
-        QTest::newRow("wide") << qint64(1) << QSize(1280, 800) << false;
-        QTest::newRow("narrow, on the Ещё page") << qint64(4) << QSize(400, 800) << true;
+        QTest::newRow("wide") << qint64(1) << QSize(1280, 800) << "credit" << false;
+        QTest::newRow("narrow, on the Ещё page") << qint64(4) << QSize(400, 800) << "debts" << true;
     }
     void motionSwitchKeepsSectionAndHistory()
     {
         QFETCH(qint64, employee);
         QFETCH(QSize, size);
+        QFETCH(QString, last);
         QFETCH(bool, more);
         Frame f(employee, {}, size);
         QPointer<HomeShell> before = f.shell();
         const QString first = before->shown();
         before->go("pc");
-        before->go("debts");
+        before->go(last);
         if (more)
             before->openMore();
         const QStringList history{first, "pc"};
@@ -370,18 +372,19 @@ private Q_SLOTS:
         HomeShell *after = f.shell();
         QVERIFY(after);
         QTRY_VERIFY(after->isVisible() && after->wide() == !more);
-        QCOMPARE(after->shown(), QStringLiteral("debts"));
+        QCOMPARE(after->shown(), last);
         QCOMPARE(after->history(), history);
         QCOMPARE(after->moreOpen(), more);
         QCOMPARE(after->page() == nullptr, more);
         if (!more) {
-            QVERIFY(f.app->findChild<NavItem *>("nav_debts")->selected());
+            auto *item = f.app->findChild<NavItem *>("nav_" + last);
+            QVERIFY(item && item->selected());
             QVERIFY(f.app->findChild<QPushButton *>("navBack")->isVisibleTo(after));
         }
 
         // The way back still leads where it did, and the switch back keeps it.
         if (more)
-            after->go("debts");
+            after->go(last);
         after->back();
         QCOMPARE(after->shown(), QStringLiteral("pc"));
         before = after;
@@ -704,6 +707,9 @@ private Q_SLOTS:
     {
         HomeShell::setMinuteMs(5);
         Frame f(4);
+        // Loading the demo club may outlast 30 "minutes" of 5 ms on a busy
+        // machine: restart the wait, so it surely runs when the frame goes.
+        f.shell()->touch();
         QVERIFY(f.shell()->idleTimer().isActive());
         delete f.shell();
         QTest::qWait(300);
