@@ -7,12 +7,13 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include "core/motion.h"
 #include "core/session.h"
 #include "core/theme.h"
 #include "screens/club_screen.h"
 #include "screens/home_shell.h"
 #include "screens/login_screen.h"
-#include "widgets/motion.h"
+#include "widgets/app_theme.h"
 #include "widgets/tl_mark.h"
 
 namespace {
@@ -29,7 +30,7 @@ QWidget *plainPage(QWidget *content)
 
 } // namespace
 
-Root::Root(QWidget *parent) : QWidget(parent)
+Root::Root(QWidget *parent, std::optional<FrameMemory> frame) : QWidget(parent), _frame(std::move(frame))
 {
     setObjectName(QStringLiteral("root"));
     _column = new QVBoxLayout(this);
@@ -74,8 +75,17 @@ void Root::rebuild()
         if (_kind != Kind::Login || _first)
             show(Kind::Login, new LoginScreen);
     } else if (_kind != Kind::Home || _first) {
-        show(Kind::Home, new HomeShell);
+        // Only the first frame takes over a place: a later one is a new sign-in.
+        show(Kind::Home, new HomeShell(nullptr, _frame.value_or(FrameMemory{})));
     }
+    _frame.reset();
+}
+
+std::optional<FrameMemory> Root::frameMemory() const
+{
+    if (auto *shell = qobject_cast<HomeShell *>(_page.data()))
+        return shell->memory();
+    return std::nullopt;
 }
 
 void Root::show(Kind kind, QWidget *page)
@@ -117,15 +127,22 @@ TilloraApp::TilloraApp(QWidget *parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     build();
     // Switching animations rebuilds everything under the new policy; the
-    // session stays as it is.
-    connect(&Motion::instance(), &Motion::changedTo, this, [this] { build(); });
+    // session stays as it is, and so does the frame's place. Queued: the
+    // switch is pressed inside the tree that goes.
+    if (Motion *motion = Motion::current())
+        connect(motion, &Motion::changedTo, this, &TilloraApp::build, Qt::QueuedConnection);
 }
 
 void TilloraApp::build()
 {
     if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
         Tl::applyTheme(*app);
-    delete _root.data();
-    _root = new Root(this);
+    std::optional<FrameMemory> frame;
+    if (_root) {
+        frame = _root->frameMemory();
+        _root->hide();
+        _root->deleteLater();
+    }
+    _root = new Root(this, frame);
     layout()->addWidget(_root);
 }

@@ -1,10 +1,15 @@
 #pragma once
 // The two outermost views. TilloraApp is the window (title, theme, rebuilt
-// when the motion policy changes); Root picks the top-level screen from the
-// session alone: loading mark, red error, club code, sign-in or main frame.
+// when the motion policy changes, keeping the main frame's place); Root picks
+// the top-level screen from the session alone: loading mark, red error, club
+// code, sign-in or main frame.
 
 #include <QPointer>
 #include <QWidget>
+
+#include <optional>
+
+#include "screens/home_shell.h"
 
 class QStackedLayout;
 class QVBoxLayout;
@@ -14,9 +19,12 @@ class Root : public QWidget {
 public:
     enum class Kind { Plain, Club, Login, Home };
 
-    explicit Root(QWidget *parent = nullptr);
+    // frame: the place a main frame built by this root starts from.
+    explicit Root(QWidget *parent = nullptr, std::optional<FrameMemory> frame = std::nullopt);
     Kind kind() const { return _kind; }
     QWidget *page() const { return _page; }
+    // The main frame's place while it is shown.
+    std::optional<FrameMemory> frameMemory() const;
 
 private:
     void rebuild();
@@ -28,6 +36,7 @@ private:
     QPointer<QWidget> _page;
     Kind _kind = Kind::Plain;
     bool _first = true;
+    std::optional<FrameMemory> _frame;
 };
 
 class TilloraApp : public QWidget {

@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "core/device_prefs.h"
+#include "core/motion.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/shift.h"
@@ -16,7 +18,6 @@
 #include "screens/nav_item.h"
 #include "screens/phone_tabs.h"
 #include "screens/section_screen.h"
-#include "widgets/motion.h"
 #include "support/demo_scope.h"
 #include "support/test_scope.h"
 
@@ -339,6 +340,61 @@ private Q_SLOTS:
         QVERIFY(home->shimmering());
     }
 
+    // Switching animations rebuilds the window under the new policy; the frame
+    // comes back on the same section, with the same way back.
+    void motionSwitchKeepsSectionAndHistory_data()
+    {
+        QTest::addColumn<qint64>("employee");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<bool>("more");
+        QTest::newRow("wide") << qint64(1) << QSize(1280, 800) << "credit" << false;
+        QTest::newRow("narrow, on the Ещё page") << qint64(4) << QSize(400, 800) << "debts" << true;
+    }
+    void motionSwitchKeepsSectionAndHistory()
+    {
+        QFETCH(qint64, employee);
+        QFETCH(QSize, size);
+        QFETCH(QString, last);
+        QFETCH(bool, more);
+        Frame f(employee, {}, size);
+        QPointer<HomeShell> before = f.shell();
+        const QString first = before->shown();
+        before->go("pc");
+        before->go(last);
+        if (more)
+            before->openMore();
+        const QStringList history{first, "pc"};
+
+        finish(devicePrefs().setMotion(false));
+        QTRY_VERIFY(!before);
+        QVERIFY(Motion::off());
+        HomeShell *after = f.shell();
+        QVERIFY(after);
+        QTRY_VERIFY(after->isVisible() && after->wide() == !more);
+        QCOMPARE(after->shown(), last);
+        QCOMPARE(after->history(), history);
+        QCOMPARE(after->moreOpen(), more);
+        QCOMPARE(after->page() == nullptr, more);
+        if (!more) {
+            auto *item = f.app->findChild<NavItem *>("nav_" + last);
+            QVERIFY(item && item->selected());
+            QVERIFY(f.app->findChild<QPushButton *>("navBack")->isVisibleTo(after));
+        }
+
+        // The way back still leads where it did, and the switch back keeps it.
+        if (more)
+            after->go(last);
+        after->back();
+        QCOMPARE(after->shown(), QStringLiteral("pc"));
+        before = after;
+        finish(devicePrefs().setMotion(true));
+        QTRY_VERIFY(!before);
+        QVERIFY(!Motion::off());
+        QCOMPARE(f.shell()->shown(), QStringLiteral("pc"));
+        QCOMPARE(f.shell()->history(), QStringList{first});
+    }
+
     void sidebarBottomBlock()
     {
         Frame f(4);
@@ -383,14 +439,22 @@ private Q_SLOTS:
         QCOMPARE(s->history(), opened.mid(1, 30));
     }
 
+    void sectionOutsideTheRoleShowsTheDefault_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("outside the role") << "staff";
+        QTest::newRow("mistyped") << "orvoo";
+    }
     void sectionOutsideTheRoleShowsTheDefault()
     {
+        QFETCH(QString, key);
         Frame f(4);
         HomeShell *s = f.shell();
-        s->go("staff");
-        QCOMPARE(s->asked().value_or(QString()), QStringLiteral("staff"));
+        s->go(key);
+        QCOMPARE(s->asked().value_or(QString()), key);
         QCOMPARE(s->shown(), QStringLiteral("orvo"));
         QCOMPARE(s->history(), QStringList{"orvo"});
+        QVERIFY(s->page());
     }
 
     void morePageInNarrowLayout()
@@ -463,11 +527,22 @@ private Q_SLOTS:
         for (const Section &section : sectionTable()) {
             std::unique_ptr<QWidget> page(sectionScreen(section, QStringLiteral("Айгерим"), [](const QString &) {}));
             QVERIFY2(page, qPrintable(section.key));
-            if (auto *soon = dynamic_cast<SectionSoon *>(page.get()))
+            if (auto *soon = dynamic_cast<SectionSoon *>(page.get())) {
                 QCOMPARE(soon->section().key, section.key);
-            else
+            } else {
+                // The table names the class each key's registration makes.
                 QVERIFY2(hasSectionScreen(section.key), qPrintable(section.key));
+                QCOMPARE(QString::fromLatin1(page->metaObject()->className()), section.screen);
+            }
         }
+        // A registration under a key the table does not know would never be
+        // reached.
+        QVERIFY(!sectionScreenKeys().isEmpty());
+        for (const QString &key : sectionScreenKeys())
+            QVERIFY2(hasSection(key), qPrintable(key));
+        QTest::ignoreMessage(QtWarningMsg, "no section orvoo");
+        std::unique_ptr<QWidget> typo(sectionScreen(sectionByKey("orvoo"), {}, {}));
+        QVERIFY(dynamic_cast<SectionSoon *>(typo.get()));
     }
 
     void pageGetsNameAndGo()
@@ -632,6 +707,9 @@ private Q_SLOTS:
     {
         HomeShell::setMinuteMs(5);
         Frame f(4);
+        // Loading the demo club may outlast 30 "minutes" of 5 ms on a busy
+        // machine: restart the wait, so it surely runs when the frame goes.
+        f.shell()->touch();
         QVERIFY(f.shell()->idleTimer().isActive());
         delete f.shell();
         QTest::qWait(300);

@@ -9,8 +9,8 @@
 #include "core/errors.h"
 #include "core/provider.h"
 #include "support/screenshots.h"
+#include "support/test_scope.h"
 #include "widgets/async_view.h"
-#include "widgets/motion.h"
 #include "widgets/skeleton.h"
 
 class Gate : public QObject {
@@ -73,8 +73,11 @@ private Q_SLOTS:
     void initTestCase()
     {
         Shots::prepareApp();
-        Motion::setOff(true);
+        startScopesStill();
     }
+    // The motion policy belongs to a scope: a fresh one per test.
+    void init() { _scope.emplace(); }
+    void cleanup() { _scope.reset(); }
 
     // Loading shows the page placeholder; a failure the error card; a tap on
     // it reloads; the data comes through the screen's build.
@@ -140,6 +143,9 @@ private Q_SLOTS:
         QCOMPARE(f.view->state(), AsyncView::State::Data);
         QVERIFY(!f.card());
     }
+
+private:
+    std::optional<TestScope> _scope;
 };
 
 QTEST_MAIN(TestKitAsync)

@@ -5,13 +5,14 @@
 #include <QTest>
 
 #include "core/formats.h"
+#include "core/motion.h"
 #include "core/platform.h"
 #include "core/theme.h"
 #include "support/screenshots.h"
+#include "support/test_scope.h"
 #include "widgets/avatar.h"
 #include "widgets/icons.h"
 #include "widgets/money_text.h"
-#include "widgets/motion.h"
 #include "widgets/page_tabs.h"
 #include "widgets/pressable.h"
 #include "widgets/skeleton.h"
@@ -26,6 +27,9 @@ class TestKitBlocks : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { Shots::prepareApp(); }
+    // The motion policy belongs to a scope: a fresh one per test.
+    void init() { _scope.emplace(); }
+    void cleanup() { _scope.reset(); }
 
     void moneySpanParts()
     {
@@ -322,6 +326,9 @@ private Q_SLOTS:
         QCOMPARE(changed.first().first().toString(), QStringLiteral("day"));
         QVERIFY(!tabs->pillRect()); // chips have no pill
     }
+
+private:
+    std::optional<TestScope> _scope;
 };
 
 QTEST_MAIN(TestKitBlocks)

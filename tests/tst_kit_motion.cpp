@@ -7,12 +7,12 @@
 #include <QVBoxLayout>
 
 #include "core/formats.h"
+#include "core/motion.h"
 #include "core/platform.h"
 #include "support/screenshots.h"
 #include "support/test_scope.h"
 #include "widgets/aurora.h"
 #include "widgets/live_text.h"
-#include "widgets/motion.h"
 #include "widgets/reveal.h"
 #include "widgets/skeleton.h"
 #include "widgets/small_views.h"
@@ -36,9 +36,11 @@ class TestKitMotion : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { Shots::prepareApp(); }
+    void cleanup() { _scope.reset(); }
+    // The motion policy belongs to a scope: a fresh one per test.
     void init()
     {
-        Motion::setOff(false);
+        _scope.emplace();
         Platform::setSystem(std::make_unique<FakeSystem>(false));
     }
 
@@ -254,6 +256,9 @@ private Q_SLOTS:
         QVERIFY(first->graphicsEffect()->isEnabled());
         QVERIFY(later->graphicsEffect()->isEnabled());
     }
+
+private:
+    std::optional<TestScope> _scope;
 };
 
 QTEST_MAIN(TestKitMotion)

@@ -9,17 +9,19 @@
 #include <QVBoxLayout>
 
 #include "core/formats.h"
+#include "core/motion.h"
 #include "core/theme.h"
 #include "widgets/btn.h"
 #include "widgets/kit_page.h"
-#include "widgets/motion.h"
 #include "widgets/page_blocks.h"
 #include "widgets/pressable.h"
 
 class TestKitPage : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup() { Motion::setOff(false); }
+    // The motion policy belongs to a scope: a fresh one per test.
+    void init() { _scope.emplace(); }
+    void cleanup() { _scope.reset(); }
 
     void sideMargin_data()
     {
@@ -261,7 +263,11 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(c.shown(), 1500, 2000);
         QCOMPARE(c.text(), money(1500));
     }
+
+private:
+    std::optional<TestScope> _scope;
 };
 
 QTEST_MAIN(TestKitPage)
 #include "tst_kit_page.moc"
+#include "support/test_scope.h"

@@ -12,9 +12,10 @@
 #include <qcoro/qcorosignal.h>
 
 #include "core/errors.h"
+#include "core/motion.h"
 #include "support/screenshots.h"
+#include "support/test_scope.h"
 #include "widgets/form_fields.h"
-#include "widgets/motion.h"
 #include "widgets/sheet.h"
 #include "widgets/sheet_form.h"
 #include "widgets/small_views.h"
@@ -93,8 +94,11 @@ private Q_SLOTS:
     void initTestCase()
     {
         Shots::prepareApp();
-        Motion::setOff(true);
+        startScopesStill();
     }
+    // The motion policy belongs to a scope: a fresh one per test.
+    void init() { _scope.emplace(); }
+    void cleanup() { _scope.reset(); }
 
     void containerByWidth_data()
     {
@@ -418,6 +422,9 @@ private Q_SLOTS:
         QCOMPARE(picked.at(1).first().toInt(), 2);
         QVERIFY(chips.chip(2)->selected() && !chips.chip(1)->selected());
     }
+
+private:
+    std::optional<TestScope> _scope;
 };
 
 QTEST_MAIN(TestKitSheet)

@@ -5,10 +5,10 @@
 #include <QTest>
 
 #include "core/formats.h"
+#include "core/motion.h"
 #include "core/theme.h"
 #include "widgets/cards.h"
 #include "widgets/live_text.h"
-#include "widgets/motion.h"
 #include "widgets/pressable.h"
 #include "widgets/tiles.h"
 

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 #include "core/navigation.h"
 #include "core/session.h"
 #include "screens/nav_icons.h"
@@ -24,6 +26,15 @@ const QString kTop = "orvo home orvobank acc credit pc orders lounge hall zones 
                      "staff tech settings bar cash bookings recon inventory suppliers debts redzone lost service calls";
 
 QStringList words(const QString &s) { return s.split(QLatin1Char(' '), Qt::SkipEmptyParts); }
+
+// title:keys;title:keys
+QString groupsText(const QList<NavGroup> &groups)
+{
+    QStringList got;
+    for (const NavGroup &g : groups)
+        got << g.first + QLatin1Char(':') + keysOf(g.second).join(QLatin1Char(' '));
+    return got.join(QLatin1Char(';'));
+}
 
 } // namespace
 
@@ -47,9 +58,148 @@ private Q_SLOTS:
         QCOMPARE(sectionByKey("pc").barTitle(), QStringLiteral("ПК"));
         QCOMPARE(sectionByKey("invoices").permission.value_or(QString()), QStringLiteral("cash:open_shift"));
         QVERIFY(sectionByKey("tech").topOnly);
-        QVERIFY_THROWS_EXCEPTION(std::out_of_range, sectionByKey("nope"));
         QCOMPARE(logoutSection().title, QStringLiteral("Выход"));
         QVERIFY(!settingsEntrySection().permission);
+    }
+
+    // The columns that replace the old key lists must stay whole: a row added
+    // without its order never shows, two tabs on one slot swap at random.
+    void tableColumnsAreWhole()
+    {
+        QList<int> top, staff;
+        QMap<QString, QMap<int, QString>> tabs; // tab set: slot -> key
+        QSet<QString> screens;
+        for (const Section &s : sectionTable()) {
+            top << s.topOrder;
+            if (s.staffOrder >= 0)
+                staff << s.staffOrder;
+            else
+                QVERIFY2(s.topOnly, qPrintable(s.key + " has no place for the staff"));
+            for (const auto &[set, slot] : {std::pair{"top", s.tabs.top}, std::pair{"bartender", s.tabs.bartender},
+                                            std::pair{"operator", s.tabs.operatorMode}, std::pair{"staff", s.tabs.staff}}) {
+                if (slot < 0)
+                    continue;
+                QVERIFY2(!tabs[set].contains(slot), qPrintable(s.key + " shares a tab slot"));
+                tabs[set][slot] = s.key;
+            }
+            QVERIFY2(!s.screen.isEmpty() && !screens.contains(s.screen), qPrintable(s.key));
+            screens << s.screen;
+        }
+        std::sort(top.begin(), top.end());
+        std::sort(staff.begin(), staff.end());
+        for (int i = 0; i < top.size(); ++i)
+            QCOMPARE(top[i], i);
+        for (int i = 0; i < staff.size(); ++i)
+            QCOMPARE(staff[i], i);
+        for (const auto &set : tabs)
+            QCOMPARE(set.keys(), (QList<int>{0, 1, 2, 3}));
+        QCOMPARE(sectionByKey("orvo").screen, QStringLiteral("CashScreen"));
+        QCOMPARE(sectionByKey("cash").screen, QStringLiteral("ShiftScreen"));
+    }
+
+    // A mistyped key is no crash: it stands in as a section nobody is offered,
+    // and a frame asked for it shows its default.
+    void unknownKeyIsSafe()
+    {
+        QTest::ignoreMessage(QtWarningMsg, "no section orvoo");
+        const Section typo = sectionByKey("orvoo");
+        QCOMPARE(typo.key, QStringLiteral("orvoo"));
+        QCOMPARE(typo.title, QStringLiteral("orvoo"));
+        QVERIFY(!hasSection("orvoo"));
+        QVERIFY(!typo.permission);
+        const Me owner = employee("OWNER");
+        QVERIFY(phoneTabs(owner, {typo}, false).isEmpty());
+        QCOMPARE(::frameNav(owner, false, true, QStringLiteral("orvoo")).shown, QStringLiteral("home"));
+    }
+
+    void operatorMode_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<std::optional<qint64>>("cashier");
+        QTest::addColumn<std::optional<qint64>>("operatorId");
+        QTest::addColumn<bool>("mode");
+        using O = std::optional<qint64>;
+        QTest::newRow("cashier also named operator") << "CASHIER" << qint64(3) << O(3) << O(3) << false;
+        QTest::newRow("named operator") << "CASHIER" << qint64(3) << O(4) << O(3) << true;
+        QTest::newRow("somebody else operates") << "CASHIER" << qint64(3) << O(4) << O(5) << false;
+        QTest::newRow("OPERATOR not the cashier") << "OPERATOR" << qint64(5) << O(4) << O() << true;
+        QTest::newRow("OPERATOR without a shift") << "OPERATOR" << qint64(5) << O() << O() << true;
+        QTest::newRow("OPERATOR keeping the till") << "OPERATOR" << qint64(5) << O(5) << O(5) << false;
+        QTest::newRow("no shift, employee 0") << "CASHIER" << qint64(0) << O() << O() << false;
+        QTest::newRow("owner named operator") << "OWNER" << qint64(1) << O() << O(1) << true;
+    }
+    void operatorMode()
+    {
+        QFETCH(QString, role);
+        QFETCH(qint64, id);
+        QFETCH(std::optional<qint64>, cashier);
+        QFETCH(std::optional<qint64>, operatorId);
+        QFETCH(bool, mode);
+        Me me = employee(role);
+        me.id = id;
+        QCOMPARE(::operatorMode(me, cashier, operatorId), mode);
+    }
+
+    void frameNav_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QStringList>("permissions");
+        QTest::addColumn<bool>("operatorMode");
+        QTest::addColumn<bool>("accEnabled");
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("settingsArea");
+        QTest::addColumn<QString>("adminMenu");
+        QTest::addColumn<QString>("more");
+        const QStringList cashier{"bar:sell_products", "cash:open_shift", "cash:close_shift", "inventory:view_stock"};
+
+        QTest::newRow("owner lands home")
+            << "OWNER" << QStringList{} << false << true << QString() << "home" << "zones staff tech settings"
+            << "bar cash bookings recon inventory suppliers debts redzone lost service calls"
+            << "acc credit pc orders lounge hall zones tasks invoices payments staff tech settings bar cash bookings "
+               "recon inventory suppliers debts redzone lost service calls";
+        QTest::newRow("owner without bookkeeping")
+            << "OWNER" << QStringList{} << false << false << "acc" << "home" << "zones staff tech settings"
+            << "bar cash bookings recon inventory suppliers debts redzone lost service calls"
+            << "credit pc orders lounge hall zones tasks invoices payments staff tech settings bar cash bookings "
+               "recon inventory suppliers debts redzone lost service calls";
+        QTest::newRow("cashier asks for a visible section")
+            << "CASHIER" << cashier << false << true << "debts" << "debts" << "" << ""
+            << "orders lounge hall bookings debts redzone invoices recon inventory lost service calls";
+        QTest::newRow("cashier asks for staff") << "CASHIER" << cashier << false << true << "staff" << "orvo" << ""
+                                                << "" << "orders lounge hall bookings debts redzone invoices recon "
+                                                         "inventory lost service calls";
+        QTest::newRow("no tab visible: the first section")
+            << "CASHIER" << QStringList{"tasks:manage"} << true << true << QString() << "tasks" << "" << "" << "tasks";
+        QTest::newRow("nothing visible") << "OPERATOR" << QStringList{} << true << true << "orvo" << "" << "" << ""
+                                         << "";
+    }
+    void frameNav()
+    {
+        QFETCH(QString, role);
+        QFETCH(QStringList, permissions);
+        QFETCH(bool, operatorMode);
+        QFETCH(bool, accEnabled);
+        QFETCH(QString, asked);
+        QFETCH(QString, shown);
+        QFETCH(QString, settingsArea);
+        QFETCH(QString, adminMenu);
+        QFETCH(QString, more);
+        const Me me = employee(role, permissions);
+        const FrameNav nav =
+            ::frameNav(me, operatorMode, accEnabled, asked.isNull() ? std::nullopt : std::optional<QString>(asked));
+        QCOMPARE(nav.shown, shown);
+        QCOMPARE(keysOf(nav.settingsArea), words(settingsArea));
+        QCOMPARE(keysOf(nav.adminMenu), words(adminMenu));
+        QCOMPARE(keysOf(nav.more), words(more));
+        // The rest is what the single functions give for the same inputs.
+        QList<Section> visible = visibleSections(me, operatorMode);
+        if (!accEnabled)
+            visible.removeIf([](const Section &s) { return s.key == QLatin1String("acc"); });
+        QCOMPARE(keysOf(nav.visible), keysOf(visible));
+        QCOMPARE(keysOf(nav.tabs), keysOf(phoneTabs(me, visible, operatorMode)));
+        QCOMPARE(groupsText(nav.groups), groupsText(navGroups(menuSections(me, visible))));
     }
 
     void perRole_data()
@@ -87,6 +237,10 @@ private Q_SLOTS:
             << "orvo cash pc bar" << "orvo pc orders lounge hall bookings cash debts redzone invoices recon inventory lost service calls";
         QTest::newRow("bartender")
             << "BARTENDER" << sell << false << "pc orders lounge debts bar lost calls" << "lounge bar orders calls"
+            << "pc orders lounge debts bar lost calls";
+        // The bartender's tabs come before operator mode's.
+        QTest::newRow("bartender named operator")
+            << "BARTENDER" << sell << true << "pc orders lounge debts bar lost calls" << "lounge bar orders calls"
             << "pc orders lounge debts bar lost calls";
         QTest::newRow("operator mode")
             << "CASHIER" << QStringList{"bar:sell_products", "cash:open_shift"} << true
@@ -146,10 +300,7 @@ private Q_SLOTS:
         QList<Section> sections;
         for (const QString &k : words(keys))
             sections << sectionByKey(k);
-        QStringList got;
-        for (const NavGroup &g : navGroups(sections))
-            got << g.first + QLatin1Char(':') + keysOf(g.second).join(QLatin1Char(' '));
-        QCOMPARE(got.join(QLatin1Char(';')), groups);
+        QCOMPARE(groupsText(navGroups(sections)), groups);
     }
 };
 

@@ -3,13 +3,14 @@
 #include <QLabel>
 #include <QTest>
 
+#include "core/device_prefs.h"
+#include "core/motion.h"
 #include "core/session.h"
 #include "root.h"
 #include "screens/club_screen.h"
 #include "screens/home_shell.h"
 #include "screens/login_screen.h"
 #include "support/test_scope.h"
-#include "widgets/motion.h"
 
 namespace {
 
@@ -206,14 +207,14 @@ private Q_SLOTS:
         QVERIFY(waitUntil(settled));
         QPointer<Root> before = app.root();
         const int reads = t.store->log.size();
-        finish(sessionController().setMotion(false));
+        finish(devicePrefs().setMotion(false));
         QCOMPARE(t.store->values.value(QStringLiteral("motion")), QStringLiteral("0"));
         QVERIFY(Motion::off());
-        QVERIFY(before.isNull()); // rebuilt
+        QTRY_VERIFY(before.isNull()); // rebuilt
         QCOMPARE(app.root()->kind(), Root::Kind::Login);
         QCOMPARE(t.store->log.size(), reads + 1); // only the write, no second restore
 
-        finish(sessionController().setMotion(true));
+        finish(devicePrefs().setMotion(true));
         QVERIFY(!t.store->values.contains(QStringLiteral("motion")));
         QVERIFY(!Motion::off());
     }

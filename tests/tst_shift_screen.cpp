@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "core/formats.h"
+#include "core/motion.h"
 #include "core/session.h"
 #include "core/shift.h"
 #include "screens/cash_op_sheet.h"
@@ -23,7 +24,6 @@
 #include "widgets/async_view.h"
 #include "widgets/icons.h"
 #include "widgets/money_field.h"
-#include "widgets/motion.h"
 #include "widgets/page_tabs.h"
 #include "widgets/reveal.h"
 #include "widgets/sheet.h"

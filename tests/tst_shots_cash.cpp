@@ -17,7 +17,6 @@
 #include "support/test_scope.h"
 #include "widgets/cards.h"
 #include "widgets/money_field.h"
-#include "widgets/motion.h"
 #include "widgets/sheet.h"
 
 class TestShotsCash : public QObject {
@@ -44,7 +43,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         Shots::prepareApp();
-        Motion::setOff(true); // still frames
+        startScopesStill(); // still frames
     }
 
     void dashboardWithoutShift()

@@ -13,6 +13,7 @@
 #include "core/provider.h"
 #include "core/theme.h"
 #include "support/screenshots.h"
+#include "support/test_scope.h"
 #include "widgets/async_view.h"
 #include "widgets/aurora.h"
 #include "widgets/avatar.h"
@@ -21,7 +22,6 @@
 #include "widgets/icons.h"
 #include "widgets/live_text.h"
 #include "widgets/money_text.h"
-#include "widgets/motion.h"
 #include "widgets/page_tabs.h"
 #include "widgets/sheet.h"
 #include "widgets/sheet_form.h"
@@ -233,8 +233,11 @@ private Q_SLOTS:
     void initTestCase()
     {
         Shots::prepareApp();
-        Motion::setOff(true); // still frames
+        startScopesStill(); // still frames
     }
+    // The motion policy belongs to a scope: a fresh one per test.
+    void init() { _scope.emplace(); }
+    void cleanup() { _scope.reset(); }
 
     void blocks()
     {
@@ -296,6 +299,9 @@ private Q_SLOTS:
         const QImage shot = Shots::take(page.get(), name, size);
         QVERIFY(Shots::inkRatio(shot) > 0.002);
     }
+
+private:
+    std::optional<TestScope> _scope;
 };
 
 QTEST_MAIN(TestShotsKitA)

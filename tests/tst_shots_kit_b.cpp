@@ -7,10 +7,10 @@
 #include "core/formats.h"
 #include "core/theme.h"
 #include "support/screenshots.h"
+#include "support/test_scope.h"
 #include "widgets/btn.h"
 #include "widgets/cards.h"
 #include "widgets/kit_page.h"
-#include "widgets/motion.h"
 #include "widgets/page_tabs.h"
 #include "widgets/page_blocks.h"
 #include "widgets/responsive.h"
@@ -159,8 +159,11 @@ private Q_SLOTS:
     void initTestCase()
     {
         Shots::prepareApp();
-        Motion::setOff(true); // still images: no entrances, no counting
+        startScopesStill(); // still images: no entrances, no counting
     }
+    // The motion policy belongs to a scope: a fresh one per test.
+    void init() { _scope.emplace(); }
+    void cleanup() { _scope.reset(); }
 
     void page()
     {
@@ -182,6 +185,9 @@ private Q_SLOTS:
         std::unique_ptr<KitPage> w(layoutsGallery());
         TL_SHOTS(w.get(), "kit-b-layouts");
     }
+
+private:
+    std::optional<TestScope> _scope;
 };
 
 QTEST_MAIN(TestShotsKitB)

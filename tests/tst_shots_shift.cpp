@@ -13,7 +13,6 @@
 #include "support/screenshots.h"
 #include "support/test_scope.h"
 #include "widgets/async_view.h"
-#include "widgets/motion.h"
 #include "widgets/tiles.h"
 
 class TestShotsShift : public QObject {
@@ -24,7 +23,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         Shots::prepareApp();
-        Motion::setOff(true); // still frames
+        startScopesStill(); // still frames
     }
 
     void opsTab()

@@ -14,7 +14,6 @@
 #include "support/demo_scope.h"
 #include "support/screenshots.h"
 #include "support/test_scope.h"
-#include "widgets/motion.h"
 
 namespace {
 
@@ -60,7 +59,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         Shots::prepareApp();
-        Motion::setOff(true); // no fades halfway through a shot
+        startScopesStill(); // no fades halfway through a shot
     }
 
     void clubCode()

@@ -17,7 +17,6 @@
 #include "support/demo_scope.h"
 #include "support/test_scope.h"
 #include "core/platform.h"
-#include "widgets/motion.h"
 
 namespace {
 
@@ -121,7 +120,7 @@ const QString kNoConnection = QStringLiteral("Нет связи с сервер�
 class TestSignInUi : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { Motion::setOff(true); }
+    void initTestCase() { startScopesStill(); }
 
     void codeThenStaffThenPinSignsIn()
     {

@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "core/api.h"
+#include "core/device_prefs.h"
 #include "core/keystore.h"
 #include "core/scope.h"
-#include "widgets/motion.h"
 
 namespace {
 
@@ -111,9 +111,8 @@ SessionController::SessionController(QObject *parent)
 
 QCoro::Task<Session> SessionController::restore()
 {
+    co_await devicePrefs().load();
     KeyStore &store = keyStoreProvider();
-    const auto motion = co_await store.read(QStringLiteral("motion"));
-    Motion::setOff(motion && *motion == QLatin1String("0"));
 
     Session session;
     session.club = co_await store.read(QStringLiteral("club"));
@@ -143,14 +142,6 @@ QCoro::Task<Session> SessionController::restore()
         co_await store.write(QStringLiteral("token"), std::nullopt);
     }
     co_return session;
-}
-
-QCoro::Task<> SessionController::setMotion(bool on)
-{
-    Motion::setOff(!on);
-    co_await keyStoreProvider().write(QStringLiteral("motion"),
-                                      on ? std::nullopt : std::optional<QString>(QStringLiteral("0")));
-    Motion::bumpChanged();
 }
 
 QCoro::Task<> SessionController::openClub(QString code)

@@ -52,10 +52,6 @@ public:
     // The current session, or the empty one while loading or failed.
     Session session() const { return _provider.valueOr(Session{}); }
 
-    // Switches animations on or off, remembers it on the device and rebuilds
-    // the app; the session stays as it is.
-    QCoro::Task<> setMotion(bool on);
-
     // Replaces the session value (used by the sign-in and sign-out operations).
     void setSession(Session session)
     {

@@ -1,11 +1,7 @@
 #include "core/theme.h"
 
-#include <QApplication>
-#include <QFontDatabase>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPalette>
-#include <QStyleFactory>
 
 namespace Tl {
 
@@ -62,78 +58,6 @@ QString solid(const QColor &fill, const QColor &fg)
                "QPushButton{background:%1;color:%2;border:none;border-radius:%3px;padding:8px 14px;}"
                "QPushButton:disabled{background:%4;color:%5;}")
         .arg(css(fill), css(fg)).arg(radius).arg(css(disabled), css(disabledFg));
-}
-
-QString styleSheet()
-{
-    // Only what Qt's palette cannot say: radii, borders and paddings.
-    return QStringLiteral(
-               "QWidget{color:%1;}"
-               "QLineEdit,QPlainTextEdit,QTextEdit,QSpinBox,QComboBox{background:%2;border:1px solid %3;"
-               "border-radius:%4px;padding:%5px;selection-background-color:%6;}"
-               "QLineEdit:focus,QPlainTextEdit:focus,QTextEdit:focus,QSpinBox:focus,QComboBox:focus{border:1.2px solid %6;}"
-               "QToolTip{background:%7;color:%1;border:1px solid %3;}"
-               "QMenu{background:%7;border:1px solid %3;}"
-               "QMenu::item:selected{background:%8;}"
-               "QScrollBar:vertical{background:transparent;width:8px;margin:0;}"
-               "QScrollBar::handle:vertical{background:%3;border-radius:4px;min-height:24px;}"
-               "QScrollBar::add-line,QScrollBar::sub-line{height:0;width:0;}"
-               "QScrollBar:horizontal{background:transparent;height:8px;margin:0;}"
-               "QScrollBar::handle:horizontal{background:%3;border-radius:4px;min-width:24px;}"
-               "QCheckBox::indicator{width:16px;height:16px;border:1.4px solid %9;border-radius:4px;background:transparent;}"
-               "QCheckBox::indicator:checked{background:%6;border-color:%6;}")
-        .arg(css(text), css(field), css(outline))
-        .arg(radius)
-        .arg(fieldPadding)
-        .arg(css(deepBronze), css(surface), css(chipSelected), css(muted));
-}
-
-namespace {
-void loadFonts()
-{
-    static bool loaded = false;
-    if (loaded)
-        return;
-    loaded = true;
-    for (const char *name : {"Regular", "Medium", "SemiBold", "Bold", "ExtraBold"})
-        QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Manrope-%1.ttf").arg(QLatin1String(name)));
-}
-} // namespace
-
-void applyTheme(QApplication &app)
-{
-    loadFonts();
-    // One style everywhere, so screens and screenshots look the same on every machine.
-    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-
-    QPalette p;
-    p.setColor(QPalette::Window, page);
-    p.setColor(QPalette::WindowText, text);
-    p.setColor(QPalette::Base, field);
-    p.setColor(QPalette::AlternateBase, surface);
-    p.setColor(QPalette::Text, text);
-    p.setColor(QPalette::PlaceholderText, muted);
-    p.setColor(QPalette::Button, surface);
-    p.setColor(QPalette::ButtonText, text);
-    p.setColor(QPalette::Highlight, deepBronze);
-    p.setColor(QPalette::HighlightedText, text);
-    p.setColor(QPalette::ToolTipBase, surface);
-    p.setColor(QPalette::ToolTipText, text);
-    p.setColor(QPalette::Link, bronze);
-    p.setColor(QPalette::BrightText, red);
-    p.setColor(QPalette::Light, outline);
-    p.setColor(QPalette::Mid, outline);
-    p.setColor(QPalette::Dark, page);
-    p.setColor(QPalette::Shadow, page);
-    QColor disabledText = text;
-    disabledText.setAlphaF(disabledOpacity);
-    p.setColor(QPalette::Disabled, QPalette::Text, disabledText);
-    p.setColor(QPalette::Disabled, QPalette::ButtonText, disabledText);
-    p.setColor(QPalette::Disabled, QPalette::WindowText, disabledText);
-    app.setPalette(p);
-
-    app.setFont(font(14));
-    app.setStyleSheet(styleSheet());
 }
 
 } // namespace Tl

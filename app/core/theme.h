@@ -9,7 +9,6 @@
 #include <QRectF>
 #include <QString>
 
-class QApplication;
 class QPainter;
 
 namespace Tl {
@@ -62,11 +61,6 @@ void paintPill(QPainter &painter, const QRectF &rect, qreal radius = pillRadius,
 
 // Style sheet of a solid coloured button (disabled at 35 %).
 QString solid(const QColor &fill, const QColor &fg = text);
-
-// Loads the bundled font and installs palette, font and style sheet.
-void applyTheme(QApplication &app);
-// The application style sheet (exposed so a rebuild can reapply it).
-QString styleSheet();
 
 // #RRGGBB or rgba() text of a colour for style sheets.
 QString css(const QColor &color);

@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "core/frame_tokens.h"
+#include "core/motion.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/shift.h"
@@ -23,7 +24,6 @@
 #include "screens/sidebar.h"
 #include "widgets/aurora.h"
 #include "widgets/kit_page.h"
-#include "widgets/motion.h"
 #include "widgets/page_blocks.h"
 
 namespace {
@@ -178,7 +178,8 @@ int HomeShell::idleMinutes(const QJsonObject &settings)
 void HomeShell::setMinuteMs(int ms) { g_minuteMs = ms; }
 void HomeShell::setRefreshMs(int ms) { g_refreshMs = ms; }
 
-HomeShell::HomeShell(QWidget *parent) : QWidget(parent)
+HomeShell::HomeShell(QWidget *parent, const FrameMemory &memory)
+    : QWidget(parent), _section(memory.section), _history(memory.history), _moreOpen(memory.moreOpen)
 {
     setObjectName(QStringLiteral("HomeShell"));
     setAttribute(Qt::WA_StyledBackground, false);
@@ -435,34 +436,20 @@ void HomeShell::rebuild()
         // A malformed shift shows as no shift; the shift screens report it.
     }
     const QJsonObject team = shift ? shift->value(QStringLiteral("team")).toObject() : QJsonObject{};
-    if (slotId(team, "cashier") == me.id)
-        _operatorMode = false;
-    else if (me.role == QLatin1String("OPERATOR"))
-        _operatorMode = true;
-    else
-        _operatorMode = slotId(team, "operator") == me.id;
+    _operatorMode = ::operatorMode(me, slotId(team, "cashier"), slotId(team, "operator"));
 
     auto &settings = settingsProvider();
     if (settings.hasValue())
         setClubSettings(*settings.value());
 
-    _visible = visibleSections(me, _operatorMode);
+    // While the settings load, or without the key, the bookkeeping stays.
+    bool accEnabled = true;
     if (settings.hasValue()) {
         const QJsonValue acc = settings.value()->value(QStringLiteral("accEnabled"));
-        if (acc.isBool() && !acc.toBool())
-            _visible.removeIf([](const Section &s) { return s.key == QLatin1String("acc"); });
+        accEnabled = !acc.isBool() || acc.toBool();
     }
-    _tabs = phoneTabs(me, _visible, _operatorMode);
-
-    const QStringList visibleKeys = keysOf(_visible);
-    if (_section && visibleKeys.contains(*_section))
-        _shown = *_section;
-    else if (!_tabs.isEmpty())
-        _shown = _tabs.first().key;
-    else if (!_visible.isEmpty())
-        _shown = _visible.first().key;
-    else
-        _shown.clear();
+    _nav = frameNav(me, _operatorMode, accEnabled, _section);
+    _shown = _nav.shown;
 
     // Content: a new key always makes a new page; the old one is disposed.
     const bool showPage = _wide || !_moreOpen;
@@ -485,31 +472,16 @@ void HomeShell::rebuild()
         _host->setPage(page, _direction);
     }
 
-    // The settings area sits behind the sidebar's "Настройки"; the floor
-    // sections of the top roles go to the top bar's "Касса админа" menu.
-    static const QStringList settingsKeys{"settings", "zones", "staff", "tech"};
-    static const QStringList adminKeys{"bar",       "cash",  "bookings", "recon",   "inventory", "suppliers",
-                                       "debts",     "redzone", "lost",   "service", "calls"};
-    _settingsArea.clear();
-    _adminSections.clear();
-    const bool top = isTop(me);
-    for (const Section &s : _visible) {
-        if (settingsKeys.contains(s.key))
-            _settingsArea << s;
-        if (top && adminKeys.contains(s.key))
-            _adminSections << s;
-    }
-
     if (_wide) {
-        _sidebar->setState(navGroups(menuSections(me, _visible)), _shown, shift, _settingsArea);
+        _sidebar->setState(_nav.groups, _shown, shift, _nav.settingsArea);
         _topbar->setState(!_history.isEmpty(), _shown.isEmpty() ? QString() : sectionByKey(_shown).barTitle());
     } else {
-        int selected = _tabs.size();
+        int selected = _nav.tabs.size();
         if (!_moreOpen)
-            for (int i = 0; i < _tabs.size(); ++i)
-                if (_tabs[i].key == _shown)
+            for (int i = 0; i < _nav.tabs.size(); ++i)
+                if (_nav.tabs[i].key == _shown)
                     selected = i;
-        _phoneTabs->setTabs(_tabs, selected);
+        _phoneTabs->setTabs(_nav.tabs, selected);
         _swipe->setEnabledBack(_moreOpen || !_history.isEmpty());
     }
     placeContent();
@@ -548,11 +520,7 @@ void HomeShell::placeContent()
             if (self)
                 self->go(key);
         };
-        QList<Section> rest;
-        for (const Section &s : _visible)
-            if (!keysOf(_tabs).contains(s.key))
-                rest << s;
-        _more = new MoreScreen(*sessionController().session().me, rest, goFn);
+        _more = new MoreScreen(*sessionController().session().me, _nav.more, goFn);
     }
     _host->hide();
     _swipe->setContent(_more);

@@ -21,10 +21,19 @@ class QStackedLayout;
 class Sidebar;
 class PageHost;
 
+// The frame's place: what it shows and how it got there. A frame rebuilt for
+// the same sign-in (the motion switch rebuilds the whole window) starts from
+// the old one's place.
+struct FrameMemory {
+    std::optional<QString> section;
+    QStringList history;
+    bool moreOpen = false;
+};
+
 class HomeShell : public QWidget {
     Q_OBJECT
 public:
-    explicit HomeShell(QWidget *parent = nullptr);
+    explicit HomeShell(QWidget *parent = nullptr, const FrameMemory &memory = {});
     ~HomeShell() override;
 
     // Opens a section (the go callback of pages, menus and tabs).
@@ -43,6 +52,8 @@ public:
     // Period of the badge refresh, for tests (30 000 by default).
     static void setRefreshMs(int ms);
 
+    FrameMemory memory() const { return {_section, _history, _moreOpen}; }
+
     QString shown() const { return _shown; }
     std::optional<QString> asked() const { return _section; }
     QStringList history() const { return _history; }
@@ -50,12 +61,12 @@ public:
     bool moreOpen() const { return _moreOpen; }
     bool wide() const { return _wide; }
     bool operatorMode() const { return _operatorMode; }
-    QList<Section> visible() const { return _visible; }
-    QList<Section> tabs() const { return _tabs; }
+    QList<Section> visible() const { return _nav.visible; }
+    QList<Section> tabs() const { return _nav.tabs; }
     // Of visible: the sections behind the sidebar's "Настройки", and for the
     // top roles the floor sections of the top bar's "Касса админа" menu.
-    QList<Section> settingsArea() const { return _settingsArea; }
-    QList<Section> adminSections() const { return _adminSections; }
+    QList<Section> settingsArea() const { return _nav.settingsArea; }
+    QList<Section> adminSections() const { return _nav.adminMenu; }
     // The section page on screen (nothing while "Ещё" replaces it).
     QWidget *page() const;
     const QTimer &idleTimer() const { return _idleTimer; }
@@ -93,10 +104,7 @@ private:
 
     // Derived on every build.
     bool _operatorMode = false;
-    QList<Section> _visible;
-    QList<Section> _tabs;
-    QList<Section> _settingsArea;
-    QList<Section> _adminSections;
+    FrameNav _nav;
 
     // Views.
     QStackedLayout *_layouts;

@@ -16,6 +16,7 @@
 
 #include <functional>
 
+#include "core/motion.h"
 #include "core/platform.h"
 #include "core/session.h"
 #include "core/theme.h"
@@ -26,7 +27,6 @@
 #include "widgets/button_styles.h"
 #include "widgets/icons.h"
 #include "widgets/kit_paint.h"
-#include "widgets/motion.h"
 #include "widgets/pressable.h"
 #include "widgets/skeleton.h"
 #include "widgets/toast.h"

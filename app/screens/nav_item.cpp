@@ -5,10 +5,10 @@
 #include <QResizeEvent>
 
 #include "core/frame_tokens.h"
+#include "core/motion.h"
 #include "screens/nav_icons.h"
 #include "widgets/icons.h"
 #include "widgets/kit_paint.h"
-#include "widgets/motion.h"
 
 namespace {
 

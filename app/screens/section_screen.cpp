@@ -54,9 +54,17 @@ private:
 
 } // namespace
 
-void registerSectionScreen(const QString &key, SectionFactory factory) { registry().insert(key, std::move(factory)); }
+void registerSectionScreen(const QString &key, SectionFactory factory)
+{
+    if (factory)
+        registry().insert(key, std::move(factory));
+    else
+        registry().remove(key);
+}
 
 bool hasSectionScreen(const QString &key) { return registry().contains(key); }
+
+QStringList sectionScreenKeys() { return registry().keys(); }
 
 QWidget *sectionScreen(const Section &section, const QString &name, GoFn go)
 {

@@ -1,7 +1,9 @@
 #pragma once
 // Which page each section key opens. Screens register themselves here by key
 // (SectionRegistration in their own .cpp), so the frame never changes when a
-// section is built; a key without a page shows the placeholder.
+// section is built; a key without a page shows the placeholder. The section
+// table (core/navigation.cpp) names the class each key's registration makes,
+// and the frame's tests hold every registration to it.
 //
 // Also the narrow layout's "Ещё" page.
 
@@ -19,9 +21,11 @@ using GoFn = std::function<void(const QString &key)>;
 // Makes the page of a section; name is the signed-in employee's name.
 using SectionFactory = std::function<QWidget *(const Section &section, const QString &name, GoFn go)>;
 
-// Registers the page of key (a later registration replaces an earlier one).
+// Registers the page of key (a later registration replaces an earlier one;
+// an empty factory removes it).
 void registerSectionScreen(const QString &key, SectionFactory factory);
 bool hasSectionScreen(const QString &key);
+QStringList sectionScreenKeys();
 
 // Put one of these at file scope in a screen's .cpp:
 //   static SectionRegistration reg("orvo", [](const Section &, const QString &, GoFn go) { ... });

@@ -4,9 +4,9 @@
 #include <QRadialGradient>
 #include <cmath>
 
+#include "core/motion.h"
 #include "core/theme.h"
 #include "widgets/kit_paint.h"
-#include "widgets/motion.h"
 
 namespace {
 constexpr qreal kRun = 84;    // seconds before the drift starts over
@@ -28,7 +28,8 @@ Aurora::Aurora(QWidget *parent) : QWidget(parent)
     });
     _clock.start();
     // A change of the motion switch stops or restarts the drift in place.
-    connect(&Motion::instance(), &Motion::changedTo, this, &Aurora::refresh);
+    if (Motion *motion = Motion::current())
+        connect(motion, &Motion::changedTo, this, &Aurora::refresh);
 }
 
 void Aurora::refresh()

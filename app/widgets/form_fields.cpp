@@ -2,9 +2,9 @@
 
 #include <QPainter>
 
+#include "core/motion.h"
 #include "core/theme.h"
 #include "widgets/kit_paint.h"
-#include "widgets/motion.h"
 #include "widgets/wrap_layout.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <QRegularExpression>
 
 #include "core/formats.h"
+#include "core/motion.h"
 #include "core/theme.h"
 #include "widgets/money_text.h"
-#include "widgets/motion.h"
 
 LiveText::LiveText(const QString &text, const TextStyle &style, QWidget *parent)
     : QWidget(parent), _text(text), _style(style)

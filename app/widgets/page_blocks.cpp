@@ -8,11 +8,11 @@
 #include <cmath>
 
 #include "core/formats.h"
+#include "core/motion.h"
 #include "core/theme.h"
 #include "widgets/arranged_layout.h"
 #include "widgets/icons.h"
 #include "widgets/money_text.h"
-#include "widgets/motion.h"
 #include "widgets/reveal.h"
 
 namespace {

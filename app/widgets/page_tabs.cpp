@@ -8,10 +8,10 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include "core/motion.h"
 #include "core/theme.h"
 #include "widgets/form_fields.h"
 #include "widgets/kit_paint.h"
-#include "widgets/motion.h"
 #include "widgets/wrap_layout.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "core/motion.h"
 #include "core/theme.h"
 #include "widgets/kit_paint.h"
-#include "widgets/motion.h"
 
 Reveal::Reveal(QWidget *child, int index, bool sweep, QWidget *parent)
     : QWidget(parent), _child(child), _index(index), _sweep(sweep)

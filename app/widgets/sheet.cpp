@@ -10,9 +10,9 @@
 
 #include <coroutine>
 
+#include "core/motion.h"
 #include "core/theme.h"
 #include "widgets/kit_paint.h"
-#include "widgets/motion.h"
 #include "widgets/pressable.h"
 #include "widgets/sheet_form.h"
 

@@ -4,9 +4,9 @@
 #include <QPainter>
 #include <QStackedLayout>
 
+#include "core/motion.h"
 #include "core/theme.h"
 #include "widgets/icons.h"
-#include "widgets/motion.h"
 
 Centered::Centered(QWidget *child, int maxWidth, QWidget *parent) : QScrollArea(parent), _child(child)
 {

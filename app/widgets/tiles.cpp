@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/motion.h"
 #include "core/theme.h"
 #include "widgets/arranged_layout.h"
 #include "widgets/icons.h"
 #include "widgets/kit_paint.h"
 #include "widgets/live_text.h"
 #include "widgets/money_text.h"
-#include "widgets/motion.h"
 #include "widgets/pressable.h"
 
 // Lift and glow of a hot tile, drawn outside the tile's own box; keeps the

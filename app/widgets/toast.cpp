@@ -6,8 +6,8 @@
 #include <QPainter>
 #include <QPropertyAnimation>
 
+#include "core/motion.h"
 #include "core/theme.h"
-#include "widgets/motion.h"
 
 namespace {
 constexpr int kMargin = 16;    // from the window's edges

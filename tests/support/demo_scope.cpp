@@ -12,6 +12,7 @@ DemoScope::DemoScope()
     api->setTimeoutMs(5000);
     store = new MemoryKeyStore;
     scope = std::make_unique<Scope>(api, store);
+    applyStillScopes();
 }
 
 DemoScope::~DemoScope()

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "core/theme.h"
+#include "widgets/app_theme.h"
 
 #ifndef TILLORA_SCREENSHOT_DIR
 #define TILLORA_SCREENSHOT_DIR "screenshots"

@@ -4,7 +4,20 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include "core/motion.h"
 #include "core/session.h"
+
+namespace {
+bool g_still = false;
+}
+
+void startScopesStill(bool still) { g_still = still; }
+
+void applyStillScopes()
+{
+    if (g_still)
+        Motion::setOff(true);
+}
 
 TestScope::TestScope(int timeoutMs)
 {
@@ -12,6 +25,7 @@ TestScope::TestScope(int timeoutMs)
     api->setTimeoutMs(timeoutMs);
     store = new MemoryKeyStore;
     scope = std::make_unique<Scope>(api, store);
+    applyStillScopes();
 }
 
 TestScope::~TestScope()

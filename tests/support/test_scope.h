@@ -32,6 +32,13 @@ public:
     std::unique_ptr<Scope> scope;
 };
 
+// From now on every scope this test program makes (TestScope, DemoScope)
+// starts with animations switched off: still frames for screenshots and no
+// entrance to wait for. The switch itself lives in each scope.
+void startScopesStill(bool still = true);
+// Applies that choice to the scope just made.
+void applyStillScopes();
+
 // Waits (processing events) until ready() or the timeout; true when ready.
 bool waitUntil(const std::function<bool()> &ready, int timeoutMs = 5000);
 
