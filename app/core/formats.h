@@ -8,10 +8,15 @@
 
 #include <optional>
 
-// "₸ 1 234 567", "− ₸ 5 000"; fractions round half away from zero.
+// "₸ 1 234 567", "− ₸ 5 000". Amounts are whole tenge; the double form
+// rounds a fraction half away from zero.
+QString money(qint64 amount);
 QString money(double amount);
+inline QString money(int amount) { return money(qint64(amount)); }
 // "+ ₸ 250" for a positive amount, otherwise money(amount).
+QString signedMoney(qint64 amount);
 QString signedMoney(double amount);
+inline QString signedMoney(int amount) { return signedMoney(qint64(amount)); }
 // Keeps only the digits: "− ₸ 1 200" reads 1200; nothing without digits or
 // when the number does not fit 64 bits.
 std::optional<qint64> parseMoney(const QString &text);
