@@ -226,7 +226,7 @@ private Q_SLOTS:
         QVERIFY(tile && reveal);
         serve(t, openShift(kFour, 99000)); // only the cash moved
         finish(shiftController().refresh(true));
-        QCOMPARE(shiftController().state().cash(), 99000.0);
+        QCOMPARE(shiftController().state().cash(), 99000);
         QTest::qWait(20);
         QVERIFY(tile);
         QVERIFY(reveal);
@@ -382,19 +382,20 @@ private Q_SLOTS:
         sessionProvider().ensureStarted();
         QVERIFY(waitUntil([] { return sessionController().session().me.has_value(); }));
         finish(shiftController().open(20000));
-        QVERIFY(shiftController().state().open());
+        QTRY_VERIFY(shiftController().state().open());
         QStringList types;
-        for (const QJsonValue &v : shiftController().state().allowedOps())
-            types << v["type"].toString() + (v["reason"].toBool() ? "+reason" : "");
+        for (const AllowedOp &op : shiftController().state().allowedOps)
+            types << op.type + (op.reasonRequired ? "+reason" : "");
         QCOMPARE(types, (QStringList{"DEPOSIT", "EXPENSE+reason", "COLLECTION", "CORRECTION+reason"}));
-        QCOMPARE(shiftController().state().cash(), 20000.0);
+        QCOMPARE(shiftController().state().cash(), 20000);
 
-        const QList<std::tuple<QString, qint64, QString, double>> steps{
+        const QList<std::tuple<QString, qint64, QString, qint64>> steps{
             {"DEPOSIT", 1000, "", 21000}, {"EXPENSE", 500, "Вода", 20500},
             {"COLLECTION", 5000, "", 15500}, {"CORRECTION", 200, "Пересчёт", 15700}};
         for (const auto &[type, amount, reason, cash] : steps) {
             finish(shiftController().addOp(newClientId(), type, amount, reason));
-            QCOMPARE(shiftController().state().cash(), cash);
+            // The write returns on the answer; the re-read lands after it.
+            QTRY_COMPARE(shiftController().state().cash(), cash);
         }
     }
 

@@ -465,7 +465,7 @@ void HomeShell::rebuild()
     }
 
     if (_wide) {
-        _sidebar->setState(navGroups(menuSections(me, _visible)), _shown, shift, _settingsArea);
+        _sidebar->setState(navGroups(menuSections(me, _visible)), _shown, state.shift, _settingsArea);
         _topbar->setState(!_history.isEmpty(), _shown.isEmpty() ? QString() : sectionByKey(_shown).barTitle());
     } else {
         int selected = _tabs.size();

@@ -69,8 +69,11 @@ ShiftSummary ShiftSummary::fromJson(const JsonReader &json)
     s.later = countedOf(nonMoney.object("later"));
     if (const auto refund = json.object("adjustments").optObject("refund"))
         s.refund = countedOf(*refund);
-    if (const auto bonus = json.optObject("bonus"))
-        s.bonus = Bonus{countedOf(bonus->object("auto"), "sum"), countedOf(bonus->object("manual"), "sum")};
+    // Only a map of bonuses counts (and shows the bonus history link).
+    if (json.object().value(QStringLiteral("bonus")).isObject()) {
+        const JsonReader bonus = json.object("bonus");
+        s.bonus = Bonus{countedOf(bonus.object("auto"), "sum"), countedOf(bonus.object("manual"), "sum")};
+    }
     return s;
 }
 
@@ -92,7 +95,9 @@ ShiftState ShiftState::fromJson(const QJsonValue &answer)
         state.lastClosed = ClosedShift{last->idText("number"), last->text("closedAt"), last->money("countedCash")};
     state.summary = ShiftSummary::fromJson(json.object("summary"));
     for (const JsonReader &op : json.objects("allowedOps"))
-        state.allowedOps << AllowedOp{op.text("type"), op.text("label"), op.flag("reason")};
+        // A reason is required only by an exact true.
+        state.allowedOps << AllowedOp{op.text("type"), op.text("label"),
+                                      op.object().value(QStringLiteral("reason")) == QJsonValue(true)};
     for (const JsonReader &op : json.objects("ops"))
         state.ops << CashOp{op.integer("id"),     op.text("type"),    op.text("label"),
                             op.text("reason"),    op.text("at"),      op.text("by"),
