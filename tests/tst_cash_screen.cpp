@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QTextDocumentFragment>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "core/session.h"
@@ -529,6 +530,47 @@ private Q_SLOTS:
             texts << l->text();
         QVERIFY(texts.contains("Красная зона пуста"));
         QVERIFY(!red.findChild<QLabel *>("redSum"));
+    }
+
+    // A poll that brings the same values rebuilds nothing on the page: not
+    // the page, not its cards, not the mini cards.
+    void equalPollRebuildsNothing()
+    {
+        TestScope t;
+        quietNeighbours(t);
+        t.backend.on("GET", "/api/tabs", 200,
+                     QJsonObject{{"open", QJsonArray{QJsonObject{{"id", 1}, {"pcId", 12}, {"total", 900}}}}});
+        t.backend.on("GET", "/api/shift/current", 200,
+                     openShift(QJsonObject{{"expectedCash", 62000}, {"pcTotal", 1000}, {"debtTotal", 4000}}));
+        t.signIn("CASHIER", kCashier);
+        CashScreen screen([](const QString &) {});
+        screen.resize(1280, 800);
+        screen.show();
+        QVERIFY(waitUntil([&] { return screen.body()->state() == AsyncView::State::Data; }));
+        auto *tabs = screen.findChild<TabsMini *>();
+        QVERIFY(waitUntil([&] { return tabs->findChild<QWidget *>("tabMini_1") != nullptr; }));
+        QVERIFY(waitUntil([] { return hallProvider().hasValue(); }));
+        const QPointer<InfoCard> billsCard = tabs->card();
+        const QPointer<InfoCard> clubCard = screen.findChild<ClubNowCard *>()->card();
+        const QPointer<InfoCard> debtCard = screen.findChild<InfoCard *>("debtPayments");
+        const QPointer<RevenueCard> revenue = screen.findChild<RevenueCard *>();
+        QVERIFY(billsCard && clubCard && debtCard && revenue);
+        const int builds = screen.body()->builds();
+
+        QSignalSpy tabsLoaded(&tabsProvider(), &ProviderBase::loaded);
+        QSignalSpy hallLoaded(&hallProvider(), &ProviderBase::loaded);
+        finish(shiftController().refresh(true));
+        tabsProvider().refresh();
+        hallProvider().refresh();
+        QVERIFY(tabsLoaded.wait(2000));
+        QVERIFY(hallLoaded.size() == 1 || hallLoaded.wait(2000));
+        // A replaced card would be deleted later: let that happen first.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(screen.body()->builds(), builds);
+        QCOMPARE(tabs->card(), billsCard.data());
+        QCOMPARE(screen.findChild<ClubNowCard *>()->card(), clubCard.data());
+        QVERIFY(debtCard);
+        QVERIFY(revenue);
     }
 
     void miniCardsWithoutTheirSources()
