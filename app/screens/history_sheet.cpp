@@ -32,8 +32,8 @@ public:
         Provider<HistoryList> *provider = &source;
         if (provider->hasValue() || provider->hasError())
             provider->invalidate();
-        provider->watch(this, [this, provider] { show(*provider); });
-        show(*provider);
+        provider->watch(this, [this, provider] { showHistory(*provider); });
+        showHistory(*provider);
     }
 
 private:
@@ -48,7 +48,7 @@ private:
         return l;
     }
 
-    void show(const Provider<HistoryList> &provider)
+    void showHistory(const Provider<HistoryList> &provider)
     {
         while (QLayoutItem *item = _rows->takeAt(0)) {
             delete item->widget();

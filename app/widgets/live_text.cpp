@@ -20,13 +20,13 @@ LiveText::LiveText(const QString &text, const TextStyle &style, QWidget *parent)
     connect(&_anim, &QVariantAnimation::finished, this, [this] { update(); });
 }
 
-void LiveText::setText(const QString &text) { show(text, std::nullopt, false); }
+void LiveText::setText(const QString &text) { display(text, std::nullopt, false); }
 
-void LiveText::setAmount(qint64 amount) { show(money(amount), amount, true); }
+void LiveText::setAmount(qint64 amount) { display(money(amount), amount, true); }
 
-void LiveText::setNumber(qint64 value, const QString &text) { show(text, value, false); }
+void LiveText::setNumber(qint64 value, const QString &text) { display(text, value, false); }
 
-void LiveText::show(const QString &text, std::optional<qint64> number, bool amount)
+void LiveText::display(const QString &text, std::optional<qint64> number, bool amount)
 {
     if (text == _text && number == _number && amount == _amount)
         return;

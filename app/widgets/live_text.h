@@ -42,7 +42,7 @@ protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
-    void show(const QString &text, std::optional<qint64> number, bool amount);
+    void display(const QString &text, std::optional<qint64> number, bool amount);
 
     QString _text;
     std::optional<qint64> _number;
