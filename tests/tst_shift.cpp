@@ -170,10 +170,15 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return t.backend.count("GET", "/api/shift/current") == 1; }));
         // Ticks that come while the first load runs send nothing of their own,
         // so no failed poll can stand in for the shift that is on its way.
+        int requestsWhenLanded = -1;
+        QObject::connect(&p, &ProviderBase::loaded, &screen, [&] {
+            if (requestsWhenLanded < 0)
+                requestsWhenLanded = t.backend.count("GET", "/api/shift/current");
+        });
         shiftController().setPollIntervalMs(20);
         QVERIFY(waitUntil([&] { return shiftId(p) == 8; }));
         QCOMPARE(p.status(), ProviderBase::Status::Data);
-        QCOMPARE(t.backend.count("GET", "/api/shift/current"), 1);
+        QCOMPARE(requestsWhenLanded, 1);
     }
 
     void signOutEmptiesAndStopsPolling()
