@@ -352,7 +352,8 @@ private Q_SLOTS:
         QCOMPARE(sent[0].json()["clientId"].toString(), clientId);
         QCOMPARE(sent[1].json()["clientId"].toString(), clientId);
         QVERIFY(sheet->clientId() != clientId);
-        QCOMPARE(t.backend.count("GET", "/api/shift/current"), readsBefore + 1);
+        // The sheet closed on the answer; the re-read follows in the background.
+        QVERIFY(waitUntil([&] { return t.backend.count("GET", "/api/shift/current") == readsBefore + 1; }));
     }
 
     void twoOpeningsTwoKeys()
