@@ -325,11 +325,16 @@ private Q_SLOTS:
         QVERIFY(!reports->shimmering());
         if (!Motion::enabled())
             QSKIP("the system asks for reduced motion");
+        // An unchanged shift no longer rebuilds the frame: a section switch does.
+        const auto rebuild = [&] {
+            f.shell()->go(QStringLiteral("reports"));
+            f.shell()->go(QStringLiteral("home"));
+        };
         Motion::setOff(true);
-        shiftController().refresh();
+        rebuild();
         QTRY_VERIFY(!home->shimmering());
         Motion::setOff(false);
-        shiftController().refresh();
+        rebuild();
         QTRY_VERIFY(home->shimmering());
         // Only the selected entry sweeps; hovering it changes nothing.
         QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
