@@ -37,6 +37,12 @@ QList<FakeBackend::Request> posts(const FakeBackend &b, const QString &path)
     return out;
 }
 
+// An allowed operation as the shift answer brings it.
+AllowedOp opOf(const QJsonObject &op)
+{
+    return ShiftState::fromJson(QJsonObject{{"allowedOps", QJsonArray{op}}}).allowedOps.value(0);
+}
+
 void pressEnter(QWidget *w)
 {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
@@ -54,6 +60,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QJsonValue>("setting");
         QTest::addColumn<QString>("shown");
+        // A setting of another type fails the settings: nothing is prefilled.
         QTest::newRow("15000") << QJsonValue(15000) << "15 000";
         QTest::newRow("zero") << QJsonValue(0) << "";
         QTest::newRow("negative") << QJsonValue(-500) << "";
@@ -64,16 +71,22 @@ private Q_SLOTS:
     {
         QFETCH(QJsonValue, setting);
         QFETCH(QString, shown);
-        QCOMPARE(OpenShiftView::initialCount(setting), shown);
+        qint64 cash = 0;
+        try {
+            cash = ClubSettings::fromJson(QJsonObject{{"defaultOpeningCash", setting}}).defaultOpeningCash;
+        } catch (const TypeError &) {
+        }
+        QCOMPARE(OpenShiftView::initialCount(cash), shown);
     }
 
     void lastClosedLine()
     {
         QCOMPARE(OpenShiftView::lastClosedLine(std::nullopt), QStringLiteral("Это первая смена в Tillora 2.0"));
         // 21:05 UTC is 02:05 next day in the club.
-        QCOMPARE(OpenShiftView::lastClosedLine(kNoShift["lastClosed"].toObject()),
+        QCOMPARE(OpenShiftView::lastClosedLine(ShiftState::fromJson(kNoShift).lastClosed),
                  QStringLiteral("Прошлая смена №41 закрыта 14.12 02:05, в кассе оставили ₸ 20 000"));
-        QCOMPARE(OpenShiftView::lastClosedLine(QJsonObject{{"number", 7}, {"closedAt", "2026-01-02T10:00:00Z"}}),
+        QCOMPARE(OpenShiftView::lastClosedLine(ShiftState::fromJson(QJsonObject{
+                     {"lastClosed", QJsonObject{{"number", 7}, {"closedAt", "2026-01-02T10:00:00Z"}}}}).lastClosed),
                  QStringLiteral("Прошлая смена №7 закрыта 02.01 15:00, в кассе оставили ₸ 0"));
     }
 
@@ -267,7 +280,7 @@ private Q_SLOTS:
         QWidget page;
         page.resize(1280, 800);
         page.show();
-        auto *sheet = new OpSheet(op, &page);
+        auto *sheet = new OpSheet(opOf(op), &page);
         openSheet(&page, sheet);
         const QString hint = sheet->reasonField()->placeholderText();
         QCOMPARE(hint, sheet->reasonRequired() ? QStringLiteral("За что (обязательно): вода для кулера, 2 бутыли")
@@ -311,7 +324,7 @@ private Q_SLOTS:
         QWidget page;
         page.resize(400, 800);
         page.show();
-        auto *sheet = new OpSheet(QJsonObject{{"type", "COLLECTION"}, {"label", "Инкассация"}}, &page);
+        auto *sheet = new OpSheet(AllowedOp{"COLLECTION", "Инкассация", false}, &page);
         SheetHost *host = openSheet(&page, sheet);
         QCOMPARE(host->kind(), SheetHost::Kind::BottomSheet);
         QTest::keyClicks(sheet->amountField(), "90000");
@@ -339,14 +352,15 @@ private Q_SLOTS:
         QCOMPARE(sent[0].json()["clientId"].toString(), clientId);
         QCOMPARE(sent[1].json()["clientId"].toString(), clientId);
         QVERIFY(sheet->clientId() != clientId);
-        QCOMPARE(t.backend.count("GET", "/api/shift/current"), readsBefore + 1);
+        // The sheet closed on the answer; the re-read follows in the background.
+        QVERIFY(waitUntil([&] { return t.backend.count("GET", "/api/shift/current") == readsBefore + 1; }));
     }
 
     void twoOpeningsTwoKeys()
     {
         TestScope t;
         QWidget page;
-        const QJsonObject op{{"type", "DEPOSIT"}, {"label", "Внесение"}};
+        const AllowedOp op{"DEPOSIT", "Внесение", false};
         OpSheet a(op, &page), b(op, &page);
         QVERIFY(a.clientId() != b.clientId());
     }
@@ -364,7 +378,7 @@ private Q_SLOTS:
         QWidget page;
         page.resize(1280, 800);
         page.show();
-        auto *sheet = new OpSheet(QJsonObject{{"type", "EXPENSE"}, {"label", "Расход"}, {"reason", true}}, &page);
+        auto *sheet = new OpSheet(AllowedOp{"EXPENSE", "Расход", true}, &page);
         SheetHost *host = openSheet(&page, sheet);
         QTest::keyClicks(sheet->amountField(), "1500");
         sheet->reasonField()->insert("Скотч");

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QTextDocumentFragment>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "core/session.h"
@@ -12,7 +13,12 @@
 #include "core/theme.h"
 #include "screens/cash_mini_cards.h"
 #include "screens/cash_screen.h"
-#include "screens/cash_sources.h"
+#include "core/data/bar.h"
+#include "core/data/bills.h"
+#include "core/data/hall.h"
+#include "core/data/redzone.h"
+#include "core/json_reader.h"
+#include "screens/history_sheet.h"
 #include "screens/open_shift_view.h"
 #include "support/test_scope.h"
 #include "widgets/async_view.h"
@@ -92,7 +98,7 @@ private Q_SLOTS:
     {
         QFETCH(QJsonObject, summary);
         QFETCH(QList<NonMoneyRow>, rows);
-        const QList<NonMoneyRow> got = nonMoneyRows(summary);
+        const QList<NonMoneyRow> got = nonMoneyRows(ShiftSummary::fromJson(JsonReader(summary)));
         QCOMPARE(got.size(), rows.size());
         for (int i = 0; i < rows.size(); ++i) {
             QCOMPARE(got[i].title, rows[i].title);
@@ -105,10 +111,10 @@ private Q_SLOTS:
     void loungeAndTileTexts()
     {
         QCOMPARE(OpenCash::loungeHint(std::nullopt), QStringLiteral("пробито кассиром · записи бармена"));
-        QCOMPARE(OpenCash::loungeHint(QJsonObject{
-                     {"lounge", QJsonObject{{"punched", 10000}, {"recorded", 12000}, {"diff", -2000}}}}),
+        QCOMPARE(OpenCash::loungeHint(BarShiftState::fromJson(QJsonObject{
+                     {"lounge", QJsonObject{{"punched", 10000}, {"recorded", 12000}, {"diff", -2000}}}})),
                  QStringLiteral("бармен записал ₸ 12 000 · не пробито ₸ 2 000 · история →"));
-        QCOMPARE(OpenCash::loungeHint(QJsonObject{{"lounge", QJsonObject{{"recorded", 500}, {"diff", 0}}}}),
+        QCOMPARE(OpenCash::loungeHint(BarShiftState::fromJson(QJsonObject{{"lounge", QJsonObject{{"recorded", 500}, {"diff", 0}}}})),
                  QStringLiteral("бармен записал ₸ 500 · история →"));
         QCOMPARE(OpenCash::redzoneTileLabel(599), QStringLiteral("Неоплачен\u00ADные"));
         QCOMPARE(OpenCash::redzoneTileLabel(600), QStringLiteral("Неоплаченные счета"));
@@ -129,13 +135,14 @@ private Q_SLOTS:
         QCOMPARE(seats, clubSize);
         QCOMPARE(seatedZones().first().label, QStringLiteral("DUO ROOM"));
 
-        const QJsonObject busy{{"3", QJsonObject{{"leftMin", 15}}}, {"4", QJsonObject{{"leftMin", 16}}},
-                               {"12", QJsonObject{{"leftMin", -2}}}, {"7", QJsonObject{{"guest", "без пакета"}}},
-                               {"9", QJsonObject{{"leftMin", 0}}}};
+        const QJsonObject busyJson{{"3", QJsonObject{{"leftMin", 15}}}, {"4", QJsonObject{{"leftMin", 16}}},
+                                   {"12", QJsonObject{{"leftMin", -2}}}, {"7", QJsonObject{{"guest", "без пакета"}}},
+                                   {"9", QJsonObject{{"leftMin", 0}}}};
+        const QList<BusyPc> busy = HallState::fromJson(QJsonObject{{"live", QJsonObject{{"busy", busyJson}}}}).busy;
         const auto soon = soonPcs(busy);
         QList<int> pcs;
-        for (const auto &s : soon)
-            pcs << s.first;
+        for (const BusyPc &s : soon)
+            pcs << s.pc;
         QCOMPARE(pcs, (QList<int>{12, 9, 3}));
         QCOMPARE(busyIn({3, 4, 5}, busy), 2);
     }
@@ -153,7 +160,7 @@ private Q_SLOTS:
         QVERIFY(fromEarlierShift(721, "2026-12-14T00:00:00Z", "2026-12-13T23:00:00Z"));
         QVERIFY(!fromEarlierShift(125, "2026-12-14T09:55:00Z", "2026-12-14T04:00:00Z"));
         QVERIFY(fromEarlierShift(125, "2026-12-14T03:55:00Z", "2026-12-14T04:00:00Z"));
-        QVERIFY(!fromEarlierShift(125, "2026-12-14T03:55:00Z", QJsonValue()));
+        QVERIFY(!fromEarlierShift(125, "2026-12-14T03:55:00Z", QString()));
     }
 
     void redMiniListsFiveOpen()
@@ -172,7 +179,7 @@ private Q_SLOTS:
         QCOMPARE(rows.size(), 6);
         QCOMPARE(rows.last()->findChild<QLabel *>()->text(), QStringLiteral("и ещё 2"));
         QVERIFY(card.findChild<QLabel *>("redSum")->text().contains("7 000"));
-        QCOMPARE(MiniCards::owed(MiniCards::openDebts(QJsonObject{{"debts", debts}})), 7000.0);
+        QCOMPARE(RedzoneState::owed(RedzoneState::fromJson(QJsonObject{{"debts", debts}}).open()), 7000);
     }
 
     void loadingFailedAndRetry()
@@ -523,6 +530,47 @@ private Q_SLOTS:
             texts << l->text();
         QVERIFY(texts.contains("Красная зона пуста"));
         QVERIFY(!red.findChild<QLabel *>("redSum"));
+    }
+
+    // A poll that brings the same values rebuilds nothing on the page: not
+    // the page, not its cards, not the mini cards.
+    void equalPollRebuildsNothing()
+    {
+        TestScope t;
+        quietNeighbours(t);
+        t.backend.on("GET", "/api/tabs", 200,
+                     QJsonObject{{"open", QJsonArray{QJsonObject{{"id", 1}, {"pcId", 12}, {"total", 900}}}}});
+        t.backend.on("GET", "/api/shift/current", 200,
+                     openShift(QJsonObject{{"expectedCash", 62000}, {"pcTotal", 1000}, {"debtTotal", 4000}}));
+        t.signIn("CASHIER", kCashier);
+        CashScreen screen([](const QString &) {});
+        screen.resize(1280, 800);
+        screen.show();
+        QVERIFY(waitUntil([&] { return screen.body()->state() == AsyncView::State::Data; }));
+        auto *tabs = screen.findChild<TabsMini *>();
+        QVERIFY(waitUntil([&] { return tabs->findChild<QWidget *>("tabMini_1") != nullptr; }));
+        QVERIFY(waitUntil([] { return hallProvider().hasValue(); }));
+        const QPointer<InfoCard> billsCard = tabs->card();
+        const QPointer<InfoCard> clubCard = screen.findChild<ClubNowCard *>()->card();
+        const QPointer<InfoCard> debtCard = screen.findChild<InfoCard *>("debtPayments");
+        const QPointer<RevenueCard> revenue = screen.findChild<RevenueCard *>();
+        QVERIFY(billsCard && clubCard && debtCard && revenue);
+        const int builds = screen.body()->builds();
+
+        QSignalSpy tabsLoaded(&tabsProvider(), &ProviderBase::loaded);
+        QSignalSpy hallLoaded(&hallProvider(), &ProviderBase::loaded);
+        finish(shiftController().refresh(true));
+        tabsProvider().refresh();
+        hallProvider().refresh();
+        QVERIFY(tabsLoaded.wait(2000));
+        QVERIFY(hallLoaded.size() == 1 || hallLoaded.wait(2000));
+        // A replaced card would be deleted later: let that happen first.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(screen.body()->builds(), builds);
+        QCOMPARE(tabs->card(), billsCard.data());
+        QCOMPARE(screen.findChild<ClubNowCard *>()->card(), clubCard.data());
+        QVERIFY(debtCard);
+        QVERIFY(revenue);
     }
 
     void miniCardsWithoutTheirSources()

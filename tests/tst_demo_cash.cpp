@@ -7,7 +7,15 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/api.h"
+#include "core/data/bar.h"
+#include "core/data/bills.h"
+#include "core/data/hall.h"
+#include "core/data/history.h"
+#include "core/data/redzone.h"
+#include "core/data/shift_state.h"
+#include "core/data/staff.h"
 #include "core/errors.h"
+#include "core/settings.h"
 #include "support/demo_scope.h"
 #include "support/raw_server.h"
 #include "support/test_scope.h"
@@ -233,6 +241,28 @@ private Q_SLOTS:
             QVERIFY2(!call(*demo.api, "GET", QString::fromLatin1(path)).body.toObject().isEmpty(), path);
         const QJsonObject hall = call(*demo.api, "GET", "/api/hall").body.toObject();
         QVERIFY(hall["live"].toObject()["ok"].toBool());
+    }
+
+    // The sample club answers in the shapes the app reads: every answer goes
+    // through its reader whole, and the figures arrive as sent.
+    void answersPassTheTypedReaders()
+    {
+        DemoScope demo;
+        as(demo, 4);
+        const auto body = [&](const char *path) { return call(*demo.api, "GET", QString::fromLatin1(path)).body; };
+        const ShiftState shift = ShiftState::fromJson(body("/api/shift/current"));
+        QVERIFY(shift.open());
+        QCOMPARE(shift.cash(), qint64(expected(*demo.api)));
+        QCOMPARE(shift.allowedOps.size(), 4);
+        QVERIFY(shift.summary.bonus.has_value());
+        QVERIFY(HallState::fromJson(body("/api/hall")).liveOk);
+        QCOMPARE(BillsState::fromJson(body("/api/tabs")).open.size(), 3);
+        QVERIFY(!RedzoneState::fromJson(body("/api/redzone")).open().isEmpty());
+        QCOMPARE(BarShiftState::fromJson(body("/api/bar/shift")).lounge->recorded, 12000);
+        ClubSettings::fromJson(body("/api/settings"));
+        QCOMPARE(HistoryList::fromJson(body("/api/cash/bonus"), "bonus").items.first().amount, 500);
+        QVERIFY(!HistoryList::fromJson(body("/api/cash/method?m=CASH"), "cash").items.isEmpty());
+        QCOMPARE(StaffMember::listFromJson(body("/api/auth/club/demo")).size(), 7);
     }
 
     // The histories the money tiles and the bonus button open: one list per

@@ -13,7 +13,7 @@
 #include "core/settings.h"
 #include "core/shift.h"
 #include "root.h"
-#include "screens/cash_sources.h"
+#include "core/data/hall.h"
 #include "screens/home_shell.h"
 #include "screens/nav_item.h"
 #include "screens/phone_tabs.h"
@@ -67,7 +67,6 @@ private Q_SLOTS:
     void cleanup()
     {
         HomeShell::setMinuteMs(60000);
-        HomeShell::setRefreshMs(30000);
     }
 
     void firstSectionPerRole_data()
@@ -141,8 +140,8 @@ private Q_SLOTS:
         QVERIFY(!keysOf(f.shell()->visible()).contains("acc"));
         QVERIFY(!f.app->findChild<QWidget *>("nav_acc"));
         QVERIFY(f.app->findChild<QWidget *>("nav_credit"));
-        // The frame handed the settings to the process copy.
-        QCOMPARE(clubSettings().value("accEnabled").toBool(true), false);
+        // Code without a watch reads the same settings.
+        QVERIFY(!clubSettings().accEnabled);
     }
 
     void historyAndWaysBack()
@@ -327,11 +326,16 @@ private Q_SLOTS:
         QVERIFY(!reports->shimmering());
         if (!Motion::enabled())
             QSKIP("the system asks for reduced motion");
+        // An unchanged shift no longer rebuilds the frame: a section switch does.
+        const auto rebuild = [&] {
+            f.shell()->go(QStringLiteral("reports"));
+            f.shell()->go(QStringLiteral("home"));
+        };
         Motion::setOff(true);
-        shiftController().refresh();
+        rebuild();
         QTRY_VERIFY(!home->shimmering());
         Motion::setOff(false);
-        shiftController().refresh();
+        rebuild();
         QTRY_VERIFY(home->shimmering());
         // Only the selected entry sweeps; hovering it changes nothing.
         QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
@@ -641,9 +645,15 @@ private Q_SLOTS:
     {
         QFETCH(QJsonValue, value);
         QFETCH(int, minutes);
-        QJsonObject settings;
+        QJsonObject json;
         if (!value.isUndefined())
-            settings.insert("autoLogoutMinutes", value);
+            json.insert("autoLogoutMinutes", value);
+        // Settings of another type fail to load: the frame keeps the default.
+        ClubSettings settings;
+        try {
+            settings = ClubSettings::fromJson(json);
+        } catch (const TypeError &) {
+        }
         QCOMPARE(HomeShell::idleMinutes(settings), minutes);
     }
 
@@ -716,39 +726,33 @@ private Q_SLOTS:
         QVERIFY(f.signedIn());
     }
 
-    void refreshEvery30s()
+    // The hall keeps itself fresh while a screen shows it; the frame times nothing.
+    void hallPollsItselfOnlyWhileWatched()
     {
-        HomeShell::setRefreshMs(40);
-        Frame f(1);
-        QSignalSpy spy(f.shell(), &HomeShell::refreshed);
-        QVERIFY(spy.wait(1000));
-        QVERIFY(f.shell()->refreshTicks() >= 1);
-
-        // A hall that somebody shows is reloaded on the tick.
-        QObject screen;
-        int loads = 0;
-        hallProvider().watch(&screen, [&] {
-            if (hallProvider().isLoading())
-                ++loads;
-        });
-        QVERIFY(waitUntil([&] { return hallProvider().hasValue(); }));
-        const int before = loads;
-        QVERIFY(spy.wait(1000));
-        QTRY_VERIFY(loads > before);
-    }
-
-    void frameNotShownRefreshesNothing()
-    {
-        HomeShell::setRefreshMs(10);
-        Frame f(1);
-        delete f.shell();
-        QObject screen;
-        hallProvider().watch(&screen, [] {});
-        QVERIFY(waitUntil([&] { return hallProvider().hasValue(); }));
+        TestScope t;
+        t.backend.on("GET", "/api/hall", 200, QJsonObject{{"clean", QJsonArray{1, 2}}});
+        t.signIn("CASHIER");
+        auto &hall = hallProvider();
+        QCOMPARE(hall.pollInterval(), 30000);
+        hall.setPollInterval(40);
+        auto *screen = new QObject;
         int changes = 0;
-        hallProvider().watch(&screen, [&] { ++changes; });
-        QTest::qWait(80);
-        QCOMPARE(changes, 0);
+        hall.watch(screen, [&] { ++changes; });
+        QVERIFY(waitUntil([&] { return hall.hasValue(); }));
+        QCOMPARE(hall.value()->cleanCount, 2);
+        const int afterFirst = changes;
+        // Quiet, equal re-reads: the hall stays shown and nobody is told.
+        QVERIFY(waitUntil([&] { return t.backend.count("GET", "/api/hall") >= 3; }));
+        QCOMPARE(hall.status(), ProviderBase::Status::Data);
+        QCOMPARE(changes, afterFirst);
+
+        // Once nobody shows it, nothing reads the hall any more.
+        QPointer<ProviderBase> watched(&hall);
+        delete screen;
+        QVERIFY(waitUntil([&] { return watched.isNull(); }));
+        const int reads = t.backend.count("GET", "/api/hall");
+        QVERIFY(!QSignalSpy(&t.backend, &FakeBackend::requested).wait(200));
+        QCOMPARE(t.backend.count("GET", "/api/hall"), reads);
     }
 
     void settingsAreaAndAdminSections_data()

@@ -29,8 +29,26 @@ private:
     bool _reduced;
 };
 
-const QString T = QString(QChar(0x20B8));
 } // namespace
+
+// A value as the caller hands it: an amount, a number shown as a text, or
+// a plain text (no number).
+struct Figure {
+    enum Kind { Amount, Number, Text } kind;
+    qint64 value;
+    QString text;
+    void apply(LiveText &live) const
+    {
+        if (kind == Amount)
+            live.setAmount(value);
+        else if (kind == Number)
+            live.setNumber(value, text);
+        else
+            live.setText(text);
+    }
+    QString shown() const { return kind == Amount ? money(value) : text; }
+};
+Q_DECLARE_METATYPE(Figure)
 
 class TestKitMotion : public QObject {
     Q_OBJECT
@@ -76,7 +94,8 @@ private Q_SLOTS:
         QWidget page;
         auto *column = new QVBoxLayout(&page);
         auto *reveal = new Reveal(new QLabel(QStringLiteral("Касса")), 3, true);
-        auto *live = new LiveText(money(1000), TextStyle{24, QFont::Bold, {}});
+        auto *live = new LiveText(QString(), TextStyle{24, QFont::Bold, {}});
+        live->setAmount(1000);
         auto *aurora = new Aurora;
         auto *skeleton = new Skeleton(40);
         auto *spinner = new Spinner;
@@ -90,7 +109,7 @@ private Q_SLOTS:
 
         QVERIFY(reveal->finished());
         QVERIFY(!reveal->graphicsEffect()); // shown in its final state
-        live->setText(money(1500));
+        live->setAmount(1500);
         QVERIFY(!live->animating());
         QCOMPARE(live->shownText(), money(1500));
         QVERIFY(!aurora->running());
@@ -137,66 +156,55 @@ private Q_SLOTS:
 
     void liveText_data()
     {
-        QTest::addColumn<QString>("from");
-        QTest::addColumn<QString>("to");
+        QTest::addColumn<Figure>("from");
+        QTest::addColumn<Figure>("to");
         QTest::addColumn<bool>("animates");
         QTest::addColumn<bool>("rolling");
         QTest::addColumn<int>("direction");
-        QTest::newRow("money up counts in green") << money(1000) << money(1500) << true << true << 1;
-        QTest::newRow("money through zero in red") << money(1500) << money(-200) << true << true << -1;
-        QTest::newRow("count of PCs slides up") << QStringLiteral("12 ПК") << QStringLiteral("13 ПК") << true << false << 1;
-        QTest::newRow("signed money slides") << signedMoney(250) << signedMoney(300) << true << false << 1;
-        QTest::newRow("no number before") << QStringLiteral("—") << money(5) << false << false << 0;
-        QTest::newRow("equal numbers") << money(5) << QStringLiteral("5 шт") << false << false << 0;
+        const auto amount = [](qint64 v) { return Figure{Figure::Amount, v, {}}; };
+        const auto number = [](qint64 v, const QString &t) { return Figure{Figure::Number, v, t}; };
+        QTest::newRow("money up counts in green") << amount(1000) << amount(1500) << true << true << 1;
+        QTest::newRow("money through zero in red") << amount(1500) << amount(-200) << true << true << -1;
+        QTest::newRow("count of PCs slides up") << number(12, "12 ПК") << number(13, "13 ПК") << true << false << 1;
+        QTest::newRow("signed money slides") << number(250, signedMoney(250)) << number(300, signedMoney(300)) << true
+                                             << false << 1;
+        QTest::newRow("no number before") << Figure{Figure::Text, 0, "—"} << amount(5) << false << false << 0;
+        QTest::newRow("equal numbers") << amount(5) << number(5, "5 шт") << false << false << 0;
+        QTest::newRow("to a plain text") << amount(5) << Figure{Figure::Text, 0, "нет данных"} << false << false << 0;
     }
     void liveText()
     {
-        QFETCH(QString, from);
-        QFETCH(QString, to);
+        QFETCH(Figure, from);
+        QFETCH(Figure, to);
         QFETCH(bool, animates);
         QFETCH(bool, rolling);
         QFETCH(int, direction);
-        LiveText live(from, TextStyle{20, QFont::Bold, {}});
+        LiveText live(QString(), TextStyle{20, QFont::Bold, {}});
+        from.apply(live);
         live.show();
-        live.setText(to);
+        to.apply(live);
         QCOMPARE(live.animating(), animates);
         QCOMPARE(live.direction(), direction);
         if (animates) {
             QCOMPARE(live.rolling(), rolling);
             if (rolling) {
                 // It starts from the old figure and lands on the new one.
-                QCOMPARE(live.shownText(), from);
-                QTRY_COMPARE_WITH_TIMEOUT(live.shownText(), to, 1000);
+                QCOMPARE(live.shownText(), from.shown());
+                QTRY_COMPARE_WITH_TIMEOUT(live.shownText(), to.shown(), 1000);
             }
             QTRY_VERIFY_WITH_TIMEOUT(!live.animating(), 2500);
         }
-        QCOMPARE(live.shownText(), to);
+        QCOMPARE(live.shownText(), to.shown());
     }
 
     void liveTextQuietAfterHush()
     {
-        LiveText live(money(100), TextStyle{});
+        LiveText live(QString(), TextStyle{});
+        live.setAmount(100);
         live.show();
         Motion::hush();
-        live.setText(money(900));
+        live.setAmount(900);
         QVERIFY(!live.animating());
-    }
-
-    void moneyPattern_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("money");
-        QTest::newRow("plain") << money(1200) << true;
-        QTest::newRow("negative") << money(-1200) << true;
-        QTest::newRow("hyphen") << QStringLiteral("-") + T + QStringLiteral(" 5") << true;
-        QTest::newRow("plus") << signedMoney(5) << false;
-        QTest::newRow("count") << QStringLiteral("12 ПК") << false;
-    }
-    void moneyPattern()
-    {
-        QFETCH(QString, text);
-        QFETCH(bool, money);
-        QCOMPARE(LiveText::isMoneyText(text), money);
     }
 
     void auroraDrift()

@@ -74,9 +74,9 @@ private Q_SLOTS:
 
     void moneyGridTotalSpansRow()
     {
-        auto *total = new MoneyStat(QStringLiteral("Итого в кассе"), money(250000), {.tone = StatTone::Total});
-        auto *cash = new MoneyStat(QStringLiteral("Наличные"), money(120000));
-        auto *kaspi = new MoneyStat(QStringLiteral("Kaspi"), money(80000), {.hint = QStringLiteral("12 оплат")});
+        auto *total = new MoneyStat(QStringLiteral("Итого в кассе"), 250000, {.tone = StatTone::Total});
+        auto *cash = new MoneyStat(QStringLiteral("Наличные"), 120000);
+        auto *kaspi = new MoneyStat(QStringLiteral("Kaspi"), 80000, {.hint = QStringLiteral("12 оплат")});
         MoneyGrid grid({total, cash, kaspi});
         layOut(&grid, 400);
         QCOMPARE(total->width(), 400);
@@ -88,18 +88,21 @@ private Q_SLOTS:
 
     void moneyTone_data()
     {
-        QTest::addColumn<QString>("value");
+        QTest::addColumn<qint64>("amount");
+        QTest::addColumn<bool>("signedAmount");
         QTest::addColumn<QColor>("color");
-        QTest::newRow("zero muted") << money(0) << Tl::muted;
-        QTest::newRow("minus red") << money(-4500) << Tl::red;
-        QTest::newRow("plus green") << signedMoney(4500) << Tl::green;
-        QTest::newRow("plain white") << money(4500) << Tl::text;
+        QTest::newRow("zero muted") << qint64(0) << false << Tl::muted;
+        QTest::newRow("minus red") << qint64(-4500) << false << Tl::red;
+        QTest::newRow("plus green") << qint64(4500) << true << Tl::green;
+        QTest::newRow("signed zero muted") << qint64(0) << true << Tl::muted;
+        QTest::newRow("plain white") << qint64(4500) << false << Tl::text;
     }
     void moneyTone()
     {
-        QFETCH(QString, value);
+        QFETCH(qint64, amount);
+        QFETCH(bool, signedAmount);
         QFETCH(QColor, color);
-        QCOMPARE(MoneyStat(QStringLiteral("Касса"), value).valueColor(), color);
+        QCOMPARE(MoneyStat(QStringLiteral("Касса"), amount, {.signedAmount = signedAmount}).valueColor(), color);
     }
 
     void hintLosesHistoryArrow_data()
@@ -144,18 +147,19 @@ private Q_SLOTS:
 
     void moneyStatFigure()
     {
-        MoneyStat tile(QStringLiteral("Наличные"), money(1000));
+        MoneyStat tile(QStringLiteral("Наличные"), 1000);
         tile.resize(220, tile.heightForWidth(220));
         tile.show();
         auto *figure = tile.findChild<LiveText *>(QStringLiteral("statFigure"));
         QVERIFY(figure);
-        tile.setValue(money(1500));
+        tile.setValue(1500);
         QCOMPARE(figure->text(), money(1500));
+        QCOMPARE(figure->number(), 1500);
         if (Motion::enabled() && !Motion::hushed())
             QCOMPARE(figure->direction(), 1);
 
         // A long amount in a small tile is drawn smaller, never cut.
-        MoneyStat small(QStringLiteral("Итого"), money(1234567890));
+        MoneyStat small(QStringLiteral("Итого"), 1234567890);
         small.resize(130, small.heightForWidth(130));
         small.show();
         auto *big = small.findChild<LiveText *>(QStringLiteral("statFigure"));
@@ -219,21 +223,21 @@ private Q_SLOTS:
     void revenueRows_data()
     {
         QTest::addColumn<bool>("hasMap");
-        QTest::addColumn<double>("langame"); // -1: no key
+        QTest::addColumn<qint64>("langame"); // -1: no key
         QTest::addColumn<int>("rows");
-        QTest::newRow("no map: header only") << false << -1.0 << 0;
-        QTest::newRow("no LANGAME key") << true << -1.0 << 4;
-        QTest::newRow("LANGAME zero") << true << 0.0 << 4;
-        QTest::newRow("LANGAME 500") << true << 500.0 << 5;
+        QTest::newRow("no map: header only") << false << qint64(-1) << 0;
+        QTest::newRow("no LANGAME key") << true << qint64(-1) << 4;
+        QTest::newRow("LANGAME zero") << true << qint64(0) << 4;
+        QTest::newRow("LANGAME 500") << true << qint64(500) << 5;
     }
     void revenueRows()
     {
         QFETCH(bool, hasMap);
-        QFETCH(double, langame);
+        QFETCH(qint64, langame);
         QFETCH(int, rows);
-        std::optional<QMap<QString, double>> by;
+        std::optional<QMap<QString, qint64>> by;
         if (hasMap) {
-            by = QMap<QString, double>{{QStringLiteral("CASH"), 64000}, {QStringLiteral("POS"), 0}};
+            by = QMap<QString, qint64>{{QStringLiteral("CASH"), 64000}, {QStringLiteral("POS"), 0}};
             if (langame >= 0)
                 by->insert(QStringLiteral("LANGAME"), langame);
         }

@@ -1,5 +1,6 @@
 // The reactive layer: states, watching, refresh, retry, disposal, stale results.
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include <qcoro/qcorotimer.h>
@@ -14,6 +15,7 @@ struct Script {
     int calls = 0;
     QList<int> delays; // per call, ms; missing → 0
     QList<std::optional<int>> results; // nothing = fail
+    int running = 0, mostRunning = 0;  // loads under way at once
     int next() { return calls++; }
 };
 
@@ -21,12 +23,14 @@ QCoro::Task<int> scripted(std::shared_ptr<Script> s)
 {
     const int i = s->next();
     const int delay = s->delays.value(i, 0);
+    s->mostRunning = qMax(s->mostRunning, ++s->running);
     if (delay > 0) {
         QTimer timer;
         timer.setSingleShot(true);
         timer.start(delay);
         co_await timer;
     }
+    --s->running;
     const auto r = s->results.value(i, s->results.isEmpty() ? std::optional<int>(i) : s->results.last());
     if (!r)
         throw ApiError(QStringLiteral("сбой %1").arg(i), 500);
@@ -220,10 +224,10 @@ private Q_SLOTS:
             return [key]() -> QCoro::Task<int> { co_return key * 10; };
         });
         QObject owner;
-        auto *a = family.get(1);
+        auto *a = &family.get(1);
         a->hold(&owner);
-        QCOMPARE(family.get(1), a);
-        auto *b = family.get(2);
+        QCOMPARE(&family.get(1), a);
+        auto *b = &family.get(2);
         QVERIFY(a != b);
         QVERIFY(waitUntil([&] { return a->hasValue(); }));
         QCOMPARE(*a->value(), 10);
@@ -250,6 +254,79 @@ private Q_SLOTS:
         QCOMPARE(loads, 1);
         source.setValue(25); // key 2
         QVERIFY(waitUntil([&] { return loads == 2; }));
+    }
+
+    void equalValueAnnouncesNothing()
+    {
+        auto s = std::make_shared<Script>();
+        s->results = {5, 5, 6};
+        Provider<int> p(loaderOf(s), {.autoDispose = false});
+        QObject owner;
+        int changes = 0;
+        p.watch(&owner, [&] { ++changes; });
+        QSignalSpy loaded(&p, &ProviderBase::loaded);
+        QVERIFY(loaded.wait(1000));
+        const int afterFirst = changes;
+
+        // An equal answer: nothing to rebuild, but every load is still reported.
+        p.refresh();
+        QVERIFY(loaded.wait(1000));
+        QCOMPARE(changes, afterFirst);
+        QCOMPARE(loaded.size(), 2);
+
+        p.refresh();
+        QVERIFY(loaded.wait(1000));
+        QCOMPARE(*p.value(), 6);
+        QCOMPARE(changes, afterFirst + 1);
+    }
+
+    void pollRunsWhileWatchedOneLoadAtATime()
+    {
+        // Each load takes longer than the poll period.
+        auto s = std::make_shared<Script>();
+        s->delays = {0, 120, 120, 120, 120, 120, 120, 120};
+        Provider<int> p(loaderOf(s), {.autoDispose = false, .pollMs = 30});
+        QVERIFY(!p.polling());
+        auto *owner = new QObject;
+        p.hold(owner);
+        QVERIFY(p.polling());
+        QSignalSpy loaded(&p, &ProviderBase::loaded);
+        QTRY_VERIFY_WITH_TIMEOUT(loaded.size() >= 3, 3000);
+        QCOMPARE(s->mostRunning, 1);
+
+        // Nobody watches: the poll stops and no load starts any more.
+        delete owner;
+        QVERIFY(!p.polling());
+        QTRY_COMPARE_WITH_TIMEOUT(s->running, 0, 1000);
+        const int calls = s->calls;
+        QVERIFY(!QSignalSpy(&p, &ProviderBase::loaded).wait(200));
+        QCOMPARE(s->calls, calls);
+    }
+
+    void quietFailureKeepsTheShownValueWhenAsked()
+    {
+        auto s = std::make_shared<Script>();
+        s->results = {5, std::nullopt, std::nullopt};
+        Provider<int> p(loaderOf(s), {.autoDispose = false, .retry = false, .keepValueOnQuietFailure = true});
+        QObject owner;
+        p.hold(&owner);
+        QVERIFY(waitUntil([&] { return p.hasValue(); }));
+        int changes = 0;
+        p.watch(&owner, [&] { ++changes; });
+        QSignalSpy settled(&p, &ProviderBase::settled);
+
+        p.refresh(true);
+        QVERIFY(settled.wait(1000));
+        QCOMPARE(p.status(), ProviderBase::Status::Data);
+        QVERIFY(p.errorText().isEmpty());
+        QCOMPARE(changes, 0);
+
+        // A refresh that is not quiet shows its failure beside the value.
+        p.refresh();
+        QVERIFY(settled.wait(1000));
+        QVERIFY(p.hasError());
+        QCOMPARE(*p.value(), 5);
+        QCOMPARE(changes, 1);
     }
 
     void throwingLoaderBecomesError()

@@ -39,7 +39,7 @@ int shiftId(const Provider<ShiftState> &p)
 {
     if (!p.hasValue() || !p.value()->open())
         return 0;
-    return p.value()->shift()->value("id").toInt();
+    return p.value()->shift->id.toInt();
 }
 
 struct Outcome {
@@ -77,26 +77,27 @@ private Q_SLOTS:
     {
         const ShiftState empty;
         QVERIFY(!empty.open());
-        QCOMPARE(empty.cash(), 0.0);
-        QVERIFY(empty.allowedOps().isEmpty());
-        QVERIFY(empty.ops().isEmpty());
-        QVERIFY(empty.summary().isEmpty());
+        QCOMPARE(empty.cash(), 0);
+        QVERIFY(empty.allowedOps.isEmpty());
+        QVERIFY(empty.ops.isEmpty());
+        QCOMPARE(empty.summary, ShiftSummary{});
+        QCOMPARE(ShiftState::fromJson(QJsonObject{}), empty);
 
-        const ShiftState nullShift{{{"shift", QJsonValue::Null}, {"summary", QJsonObject{}}}};
+        const ShiftState nullShift = ShiftState::fromJson(QJsonObject{{"shift", QJsonValue::Null}, {"summary", QJsonObject{}}});
         QVERIFY(!nullShift.open());
-        QCOMPARE(nullShift.cash(), 0.0);
+        QCOMPARE(nullShift.cash(), 0);
 
-        const ShiftState full{{{"shift", QJsonObject{{"id", 3}}},
-                               {"summary", QJsonObject{{"expectedCash", 41500}}},
-                               {"allowedOps", QJsonArray{QJsonObject{{"type", "IN"}}}}}};
+        const ShiftState full = ShiftState::fromJson(QJsonObject{{"shift", QJsonObject{{"id", 3}}},
+                                                                 {"summary", QJsonObject{{"expectedCash", 41500}}},
+                                                                 {"allowedOps", QJsonArray{QJsonObject{{"type", "IN"}}}}});
         QVERIFY(full.open());
-        QCOMPARE(full.cash(), 41500.0);
-        QCOMPARE(full.allowedOps().size(), 1);
+        QCOMPARE(full.cash(), 41500);
+        QCOMPARE(full.allowedOps.size(), 1);
 
-        const ShiftState wrong{{{"shift", 5}, {"ops", QJsonObject{}}, {"summary", QJsonObject{{"expectedCash", "1"}}}}};
-        QVERIFY_THROWS_EXCEPTION(TypeError, wrong.shift());
-        QVERIFY_THROWS_EXCEPTION(TypeError, wrong.ops());
-        QVERIFY_THROWS_EXCEPTION(TypeError, wrong.cash());
+        // Each wrong type makes the whole answer malformed.
+        for (const QJsonObject &wrong : {QJsonObject{{"shift", 5}}, QJsonObject{{"ops", QJsonObject{}}},
+                                         QJsonObject{{"summary", QJsonObject{{"expectedCash", "1"}}}}})
+            QVERIFY_THROWS_EXCEPTION(TypeError, ShiftState::fromJson(wrong));
     }
 
     void quietPollKeepsShownShift()
@@ -146,7 +147,7 @@ private Q_SLOTS:
         QCOMPARE(p.status(), ProviderBase::Status::Data);
     }
 
-    void failedPollDoesNotDropTheFirstLoad()
+    void pollTickWaitsForTheFirstLoad()
     {
         TestScope t;
         bool slow = true;
@@ -167,13 +168,17 @@ private Q_SLOTS:
         auto &p = shiftProvider();
         p.watch(&screen, [] {});
         QVERIFY(waitUntil([&] { return t.backend.count("GET", "/api/shift/current") == 1; }));
-        // Nothing shown yet: the failed poll is shown...
-        shiftController().refresh(true);
-        QVERIFY(waitUntil([&] { return p.hasError(); }));
-        QVERIFY(!p.hasValue());
-        // ...until the first load lands after it.
+        // Ticks that come while the first load runs send nothing of their own,
+        // so no failed poll can stand in for the shift that is on its way.
+        int requestsWhenLanded = -1;
+        QObject::connect(&p, &ProviderBase::loaded, &screen, [&] {
+            if (requestsWhenLanded < 0)
+                requestsWhenLanded = t.backend.count("GET", "/api/shift/current");
+        });
+        shiftController().setPollIntervalMs(20);
         QVERIFY(waitUntil([&] { return shiftId(p) == 8; }));
         QCOMPARE(p.status(), ProviderBase::Status::Data);
+        QCOMPARE(requestsWhenLanded, 1);
     }
 
     void signOutEmptiesAndStopsPolling()
@@ -193,7 +198,7 @@ private Q_SLOTS:
         QVERIFY(p.hasValue());
         QCOMPARE(p.status(), ProviderBase::Status::Data);
         QVERIFY(!p.value()->open());
-        QCOMPARE(p.value()->cash(), 0.0);
+        QCOMPARE(p.value()->cash(), 0);
         QVERIFY(!shiftController().polling());
         // An answer already on its way is dropped too.
         QTest::qWait(60);
@@ -277,8 +282,8 @@ private Q_SLOTS:
         case 2: answer = QCoro::waitFor(c.addOp("abc", "OUT", 500, "")); break;
         case 3: answer = QCoro::waitFor(c.addOp("abc", "OUT", 500, "вода")); break;
         case 4: answer = QCoro::waitFor(c.cancelOp(0, "")); break;
-        case 5: answer = QCoro::waitFor(c.close(1000, "", {})); break;
-        case 6: answer = QCoro::waitFor(c.close(1000, "ок", QJsonArray{QJsonObject{{"id", 4}}})); break;
+        case 5: QCOMPARE(QCoro::waitFor(c.close(1000, "", {})).number, QStringLiteral("12")); break;
+        case 6: QCOMPARE(QCoro::waitFor(c.close(1000, "ок", QJsonArray{QJsonObject{{"id", 4}}})).diff, 0); break;
         }
         Q_UNUSED(answer);
         const auto posts = [&] {
@@ -291,8 +296,8 @@ private Q_SLOTS:
         QCOMPARE(posts.size(), 1);
         QCOMPARE(posts[0].path, path);
         QCOMPARE(posts[0].json().toObject(), body);
-        // The shift was re-read before the write returned.
-        QCOMPARE(t.backend.count("GET", "/api/shift/current"), reads + 1);
+        // The write returned on the back end's answer; the shift is re-read after it.
+        QVERIFY(waitUntil([&] { return t.backend.count("GET", "/api/shift/current") == reads + 1; }));
     }
 
     void cancelOpEncodesTheId()
@@ -332,9 +337,48 @@ private Q_SLOTS:
         t.backend.clearRoutes();
         t.backend.on("POST", "/api/shift/close", 200, QJsonObject{{"diff", -300}, {"number", 41}});
         t.backend.on("GET", "/api/shift/current", 500, QJsonObject{{"message", "сбой"}});
-        const QJsonObject answer = QCoro::waitFor(shiftController().close(5000, "", {}));
-        QCOMPARE(answer.value("number").toInt(), 41);
-        QVERIFY(shiftProvider().hasError());
+        const ShiftCloseResult answer = QCoro::waitFor(shiftController().close(5000, "", {}));
+        QCOMPARE(answer.number, QStringLiteral("41"));
+        QCOMPARE(answer.diff, -300);
+        QVERIFY(waitUntil([] { return shiftProvider().hasError(); }));
+    }
+
+    void writeDoesNotWaitForTheReRead()
+    {
+        TestScope t;
+        t.backend.on("GET", "/api/shift/current", 200, shiftOf(1));
+        signIn(t, 4);
+        QObject screen;
+        shiftProvider().watch(&screen, [] {});
+        QVERIFY(waitUntil([] { return shiftProvider().hasValue(); }));
+        t.backend.clearRoutes();
+        t.backend.on("POST", "/api/cash/ops", 200, QJsonObject{{"id", 9}});
+        t.backend.never("GET", "/api/shift/current");
+        // The re-read never answers: the booked write is still reported at once.
+        const auto out = finish(shiftController().addOp("abc", "DEPOSIT", 500, ""));
+        QVERIFY(out->done);
+        QVERIFY(!out->error);
+        QCOMPARE(out->value.toObject().value("id").toInt(), 9);
+        QVERIFY(shiftProvider().isRefreshing());
+    }
+
+    void malformedCloseAnswerIsAnError_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("a list") << QByteArray("[1,2]");
+        QTest::newRow("empty body") << QByteArray();
+        QTest::newRow("diff as text") << QByteArray(R"({"diff":"-300","number":41})");
+        QTest::newRow("diff fractional") << QByteArray(R"({"diff":0.5,"number":41})");
+    }
+    void malformedCloseAnswerIsAnError()
+    {
+        // Read as an empty map it would tell the cashier "касса сошлась".
+        QFETCH(QByteArray, body);
+        TestScope t;
+        t.backend.on("GET", "/api/shift/current", 200, shiftOf(1));
+        t.backend.onRaw("POST", "/api/shift/close", 200, body);
+        signIn(t, 4);
+        QVERIFY_THROWS_EXCEPTION(TypeError, finish(shiftController().close(5000, "", {})));
     }
 
     // ---- club settings
@@ -362,20 +406,23 @@ private Q_SLOTS:
         QFETCH(QJsonObject, settings);
         QFETCH(QStringList, codes);
         QStringList got;
-        for (const auto &m : methodsOn(settings))
+        for (const auto &m : methodsOn(ClubSettings::fromJson(settings)))
             got << m.first;
         QCOMPARE(got, codes);
     }
 
-    void methodsOnLabelsAndProcessCopy()
+    void methodsOnLabelsAndTheProvider()
     {
         TestScope t;
-        // Before the main frame saw any settings, all four are on.
+        t.backend.on("GET", "/api/settings", 200, QJsonObject{{"methods", QJsonObject{{"CASH", false}}}});
+        // Before the settings are loaded, all four are on.
         QCOMPARE(methodsOn().size(), 4);
         QCOMPARE(methodsOn().at(1), qMakePair(QStringLiteral("BANK"), QStringLiteral("Kaspi")));
         QCOMPARE(methodsOn().at(0).second, QStringLiteral("Наличные"));
-        setClubSettings({{"methods", QJsonObject{{"CASH", false}}}});
-        QCOMPARE(methodsOn().size(), 3);
+        t.signIn("CASHIER");
+        QObject screen;
+        settingsProvider().watch(&screen, [] {});
+        QVERIFY(waitUntil([] { return methodsOn().size() == 3; }));
         QCOMPARE(methodsOn().at(0).first, QStringLiteral("BANK"));
     }
 
@@ -384,7 +431,8 @@ private Q_SLOTS:
         TestScope t;
         t.backend.onHandler("GET", "/api/settings", [](const FakeBackend::Request &r) {
             FakeBackend::Answer a;
-            a.body = FakeBackend::encode(QJsonObject{{"who", QString::fromUtf8(r.header("authorization"))}});
+            // Each employee's own settings: the token's number as the default cash.
+            a.body = FakeBackend::encode(QJsonObject{{"defaultOpeningCash", r.header("authorization").mid(8).toInt()}});
             return a;
         });
         signIn(t, std::nullopt);
@@ -392,16 +440,16 @@ private Q_SLOTS:
         auto &p = settingsProvider();
         p.watch(&screen, [] {});
         QVERIFY(waitUntil([&] { return p.hasValue(); }));
-        QVERIFY(p.value()->isEmpty());
+        QCOMPARE(*p.value(), ClubSettings{});
         QCOMPARE(t.backend.count("GET", "/api/settings"), 0);
 
         signIn(t, 4);
-        QVERIFY(waitUntil([&] { return p.value()->value("who") == QStringLiteral("Bearer t4"); }));
+        QVERIFY(waitUntil([&] { return p.value()->defaultOpeningCash == 4; }));
         signIn(t, 6);
-        QVERIFY(waitUntil([&] { return p.value()->value("who") == QStringLiteral("Bearer t6"); }));
+        QVERIFY(waitUntil([&] { return p.value()->defaultOpeningCash == 6; }));
         QCOMPARE(t.backend.count("GET", "/api/settings"), 2);
-        // The process copy is the frame's business: a reload does not touch it.
-        QVERIFY(clubSettings().isEmpty());
+        // One source of truth: what code without a watch reads is the provider's.
+        QCOMPARE(clubSettings().defaultOpeningCash, 6);
     }
 
     void settingsAnswerMustBeObject()

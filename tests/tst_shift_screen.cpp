@@ -226,7 +226,7 @@ private Q_SLOTS:
         QVERIFY(tile && reveal);
         serve(t, openShift(kFour, 99000)); // only the cash moved
         finish(shiftController().refresh(true));
-        QCOMPARE(shiftController().state().cash(), 99000.0);
+        QCOMPARE(shiftController().state().cash(), 99000);
         QTest::qWait(20);
         QVERIFY(tile);
         QVERIFY(reveal);
@@ -369,6 +369,59 @@ private Q_SLOTS:
         QCOMPARE(s.tileKeys().size(), 4);
     }
 
+    // A malformed answer is the shift's error: on the first load the page
+    // shows it and offers a retry instead of hanging on its skeleton.
+    void malformedFirstAnswerShowsTheError()
+    {
+        TestScope t;
+        t.backend.on("GET", "/api/settings", 200, QJsonObject{});
+        QJsonObject bad = openShift(kFour);
+        bad["allowedOps"] = QJsonObject{{"x", 1}};
+        t.backend.on("GET", "/api/shift/current", 200, bad);
+        t.signIn("CASHIER", kCashier);
+        Shown s;
+        QVERIFY(waitUntil([&] { return s.screen.body()->state() == AsyncView::State::Error; }));
+        auto *retry = s.screen.findChild<QPushButton *>("shiftRetry");
+        QVERIFY(retry);
+        QVERIFY2(retry->text().startsWith(QStringLiteral("Неверный ответ сервера: allowedOps")), qPrintable(retry->text()));
+
+        serve(t, openShift(kFour));
+        retry->click();
+        QVERIFY(waitUntil([&] { return s.ready(); }));
+        QCOMPARE(s.tileKeys().size(), 4);
+    }
+
+    // A malformed poll keeps the shown shift and breaks nobody's watch: the
+    // next good answer reaches the page and a watcher that came after it.
+    void malformedPollKeepsTheShiftAndEveryWatcher()
+    {
+        TestScope t;
+        serve(t, openShift(kFour));
+        t.signIn("CASHIER", kCashier);
+        Shown s;
+        QVERIFY(waitUntil([&] { return s.ready(); }));
+        ShiftPage *page = s.page();
+        QObject later;
+        int laterCalls = 0;
+        shiftProvider().watch(&later, [&] { ++laterCalls; });
+
+        QJsonObject bad = openShift(kFour);
+        bad["allowedOps"] = QJsonObject{{"x", 1}};
+        serve(t, bad);
+        finish(shiftController().refresh(true));
+        QCOMPARE(shiftProvider().status(), ProviderBase::Status::Data);
+        QCOMPARE(s.page(), page);
+        QCOMPARE(s.tileKeys().size(), 4);
+        QCOMPARE(shiftController().state().cash(), 20000);
+
+        serve(t, openShift(QJsonArray{kFour[0], kFour[1]}, 31000));
+        finish(shiftController().refresh(true));
+        QCOMPARE(shiftController().state().cash(), 31000);
+        QVERIFY(laterCalls >= 1);
+        QCOMPARE(s.page(), page);
+        QTRY_COMPARE(s.tileKeys().size(), 2);
+    }
+
     // The demo's cashier opens the day's shift and records each kind the
     // section offers; the drawer follows every one.
     void demoShiftOffersTheFourKinds()
@@ -382,19 +435,20 @@ private Q_SLOTS:
         sessionProvider().ensureStarted();
         QVERIFY(waitUntil([] { return sessionController().session().me.has_value(); }));
         finish(shiftController().open(20000));
-        QVERIFY(shiftController().state().open());
+        QTRY_VERIFY(shiftController().state().open());
         QStringList types;
-        for (const QJsonValue &v : shiftController().state().allowedOps())
-            types << v["type"].toString() + (v["reason"].toBool() ? "+reason" : "");
+        for (const AllowedOp &op : shiftController().state().allowedOps)
+            types << op.type + (op.reasonRequired ? "+reason" : "");
         QCOMPARE(types, (QStringList{"DEPOSIT", "EXPENSE+reason", "COLLECTION", "CORRECTION+reason"}));
-        QCOMPARE(shiftController().state().cash(), 20000.0);
+        QCOMPARE(shiftController().state().cash(), 20000);
 
-        const QList<std::tuple<QString, qint64, QString, double>> steps{
+        const QList<std::tuple<QString, qint64, QString, qint64>> steps{
             {"DEPOSIT", 1000, "", 21000}, {"EXPENSE", 500, "Вода", 20500},
             {"COLLECTION", 5000, "", 15500}, {"CORRECTION", 200, "Пересчёт", 15700}};
         for (const auto &[type, amount, reason, cash] : steps) {
             finish(shiftController().addOp(newClientId(), type, amount, reason));
-            QCOMPARE(shiftController().state().cash(), cash);
+            // The write returns on the answer; the re-read lands after it.
+            QTRY_COMPARE(shiftController().state().cash(), cash);
         }
     }
 

@@ -11,7 +11,10 @@
 #include "screens/cash_mini_cards.h"
 #include "screens/cash_op_sheet.h"
 #include "screens/cash_screen.h"
-#include "screens/cash_sources.h"
+#include "core/data/bar.h"
+#include "core/data/bills.h"
+#include "core/data/hall.h"
+#include "core/data/redzone.h"
 #include "support/demo_scope.h"
 #include "support/screenshots.h"
 #include "support/test_scope.h"
@@ -110,7 +113,7 @@ private Q_SLOTS:
         CashScreen screen([](const QString &) {});
         screen.show();
         settle(true);
-        const QJsonObject expense{{"type", "EXPENSE"}, {"label", "Расход"}, {"reason", true}};
+        const AllowedOp expense{"EXPENSE", "Расход", true};
         for (const auto &[size, suffix] : {std::pair{Shots::wide, "wide"}, std::pair{Shots::narrow, "narrow"}}) {
             screen.resize(size);
             QTest::qWait(100);

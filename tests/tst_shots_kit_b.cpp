@@ -63,17 +63,17 @@ KitPage *tilesGallery()
 {
     auto *page = new KitPage(QStringLiteral("Касса"));
     QList<MoneyStat *> tiles{
-        new MoneyStat(QStringLiteral("Итого в кассе"), money(352000),
+        new MoneyStat(QStringLiteral("Итого в кассе"), 352000,
                       {.hint = QStringLiteral("наличные и безнал"), .icon = QStringLiteral("account_balance"),
                        .tone = StatTone::Total, .onTap = noop}),
-        new MoneyStat(QStringLiteral("Наличные"), money(152300),
+        new MoneyStat(QStringLiteral("Наличные"), 152300,
                       {.hint = QStringLiteral("12 операций · история →"), .icon = QStringLiteral("payments"),
                        .onTap = noop}),
-        new MoneyStat(QStringLiteral("Kaspi"), money(201700), {.icon = QStringLiteral("smartphone"), .onTap = noop}),
-        new MoneyStat(QStringLiteral("POS-терминал"), money(0), {.icon = QStringLiteral("credit_card")}),
-        new MoneyStat(QStringLiteral("Возвраты гостям"), money(-4500), {.hint = QStringLiteral("2 возврата")}),
-        new MoneyStat(QStringLiteral("Излишек"), signedMoney(1200), {.hint = QStringLiteral("после пересчёта")}),
-        new MoneyStat(QStringLiteral("Freedom"), money(18500), {}),
+        new MoneyStat(QStringLiteral("Kaspi"), 201700, {.icon = QStringLiteral("smartphone"), .onTap = noop}),
+        new MoneyStat(QStringLiteral("POS-терминал"), 0, {.icon = QStringLiteral("credit_card")}),
+        new MoneyStat(QStringLiteral("Возвраты гостям"), -4500, {.hint = QStringLiteral("2 возврата")}),
+        new MoneyStat(QStringLiteral("Излишек"), 1200, {.hint = QStringLiteral("после пересчёта"), .signedAmount = true}),
+        new MoneyStat(QStringLiteral("Freedom"), 18500, {}),
     };
     page->addBlock(new MoneyGrid(tiles));
     auto *actions = new ActionGrid(118, 7);
@@ -113,13 +113,13 @@ KitPage *cardsGallery()
     owed->addWidget(new InfoRow(QStringLiteral("Погашено сегодня"), money(8000)));
     page->addBlock(new Wrap2(team, owed));
     auto *pc = new RevenueCard(QStringLiteral("Время ПК"), QStringLiteral("king_bed"), 312000,
-                               QMap<QString, double>{{QStringLiteral("CASH"), 98000},
+                               QMap<QString, qint64>{{QStringLiteral("CASH"), 98000},
                                                      {QStringLiteral("BANK"), 164000},
                                                      {QStringLiteral("POS"), 0},
                                                      {QStringLiteral("FREEDOM"), 21000},
                                                      {QStringLiteral("LANGAME"), 29000}});
     auto *bar = new RevenueCard(QStringLiteral("Бар"), QStringLiteral("inventory_2"), 84500,
-                                QMap<QString, double>{{QStringLiteral("CASH"), 54300}, {QStringLiteral("BANK"), 30200}});
+                                QMap<QString, qint64>{{QStringLiteral("CASH"), 54300}, {QStringLiteral("BANK"), 30200}});
     page->addBlock(new Wrap2(pc, bar));
     return page;
 }

@@ -136,9 +136,9 @@ private Q_SLOTS:
         start(t, with(clubOnly, QStringLiteral("club"), QStringLiteral("a/b c")));
         t.backend.on("GET", QStringLiteral("/api/auth/club/a%2Fb%20c"), 200,
                      QJsonObject{{QStringLiteral("staff"), QJsonArray{meJson(1), meJson(2)}}});
-        const QList<QJsonObject> staff = settle(sessionController().staff());
+        const QList<StaffMember> staff = settle(sessionController().staff());
         QCOMPARE(staff.size(), 2);
-        QCOMPARE(staff[1].value(QStringLiteral("id")).toInt(), 2);
+        QCOMPARE(staff[1].id, 2);
         QCOMPARE(t.backend.requests.size(), 1);
     }
 

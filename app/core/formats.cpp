@@ -12,13 +12,10 @@ const QChar kMinus(0x2212);
 const QChar kTenge(0x20B8);
 } // namespace
 
-QString money(double amount)
+namespace {
+
+QString moneyOfDigits(const QString &digits, bool negative)
 {
-    const double rounded = std::round(std::fabs(amount)); // halves away from zero
-    // Beyond 2^53 the digits would be the double's, not the amount's.
-    if (!heldExactly(rounded))
-        return kTenge + QStringLiteral(" —");
-    QString digits = QString::number(rounded, 'f', 0);
     QString grouped;
     grouped.reserve(digits.size() + digits.size() / 3);
     for (int i = 0; i < digits.size(); ++i) {
@@ -27,10 +24,35 @@ QString money(double amount)
         grouped += digits.at(i);
     }
     QString out;
-    if (amount < 0)
+    if (negative)
         out += kMinus + QLatin1Char(' ');
     out += kTenge + QLatin1Char(' ') + grouped;
     return out;
+}
+
+} // namespace
+
+QString money(qint64 amount)
+{
+    // The magnitude as unsigned: the most negative amount has no positive twin.
+    const quint64 magnitude = amount < 0 ? 0 - quint64(amount) : quint64(amount);
+    return moneyOfDigits(QString::number(magnitude), amount < 0);
+}
+
+QString money(double amount)
+{
+    const double rounded = std::round(std::fabs(amount)); // halves away from zero
+    // Beyond 2^53 the digits would be the double's, not the amount's.
+    if (!heldExactly(rounded))
+        return kTenge + QStringLiteral(" —");
+    return moneyOfDigits(QString::number(rounded, 'f', 0), amount < 0);
+}
+
+QString signedMoney(qint64 amount)
+{
+    if (amount > 0)
+        return QStringLiteral("+ ") + money(amount);
+    return money(amount);
 }
 
 QString signedMoney(double amount)

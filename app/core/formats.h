@@ -8,11 +8,16 @@
 
 #include <optional>
 
-// "₸ 1 234 567", "− ₸ 5 000"; fractions round half away from zero. An amount
-// beyond ±(2^53 − 1) cannot be shown digit for digit: "₸ —".
+// "₸ 1 234 567", "− ₸ 5 000". Amounts are whole tenge; the double form
+// rounds a fraction half away from zero; beyond ±(2^53 − 1)
+// it cannot be shown digit for digit: "₸ —".
+QString money(qint64 amount);
 QString money(double amount);
+inline QString money(int amount) { return money(qint64(amount)); }
 // "+ ₸ 250" for a positive amount, otherwise money(amount).
+QString signedMoney(qint64 amount);
 QString signedMoney(double amount);
+inline QString signedMoney(int amount) { return signedMoney(qint64(amount)); }
 // Keeps only the digits: "− ₸ 1 200" reads 1200; nothing without digits or
 // beyond twelve digits (leading zeros aside), the most a money field takes.
 std::optional<qint64> parseMoney(const QString &text);

@@ -11,6 +11,8 @@ ProviderBase::ProviderBase(Options options, QObject *parent)
 {
     _retryTimer.setSingleShot(true);
     connect(&_retryTimer, &QTimer::timeout, this, [this] { startBuild(true); });
+    _pollTimer.setTimerType(Qt::CoarseTimer);
+    connect(&_pollTimer, &QTimer::timeout, this, &ProviderBase::pollTick);
 }
 
 ProviderBase::~ProviderBase()
@@ -27,6 +29,32 @@ void ProviderBase::ensureStarted()
 {
     if (_status == Status::Idle && !_inFlight)
         startBuild(false);
+    syncPolling();
+}
+
+void ProviderBase::setPollInterval(int ms)
+{
+    _options.pollMs = qMax(0, ms);
+    syncPolling();
+}
+
+void ProviderBase::syncPolling()
+{
+    const bool run = _options.pollMs > 0 && !_disposed && !_watchers.isEmpty() && _status != Status::Idle;
+    if (!run) {
+        _pollTimer.stop();
+        return;
+    }
+    if (!_pollTimer.isActive() || _pollTimer.interval() != _options.pollMs)
+        _pollTimer.start(_options.pollMs);
+}
+
+void ProviderBase::pollTick()
+{
+    // One request at a time: a tick that finds a load running waits for the next.
+    if (_inFlight)
+        return;
+    refresh(true);
 }
 
 void ProviderBase::invalidate()
@@ -36,22 +64,24 @@ void ProviderBase::invalidate()
     startBuild(false);
 }
 
-void ProviderBase::refresh()
+void ProviderBase::refresh(bool quiet)
 {
     _retries = 0;
     _retryTimer.stop();
-    if (_status == Status::Idle)
+    if (_status == Status::Idle) {
         startBuild(false);
-    else
-        startBuild(true);
+        return;
+    }
+    startBuild(true, quiet && _options.keepValueOnQuietFailure);
 }
 
-void ProviderBase::startBuild(bool quiet)
+void ProviderBase::startBuild(bool quiet, bool keepOnFailure)
 {
     if (_disposed)
         return;
     const quint64 generation = ++_generation;
     _inFlight = true;
+    _keepOnFailure = keepOnFailure;
     if (!quiet && _status != Status::Loading) {
         _status = Status::Loading;
         Q_EMIT changed();
@@ -77,21 +107,33 @@ bool ProviderBase::acceptResult(quint64 generation)
     return true;
 }
 
-void ProviderBase::finishWithValue()
+void ProviderBase::finishWithValue(bool valueChanged)
 {
+    const bool statusChanged = _status != Status::Data || _error;
     _status = Status::Data;
     _errorText.clear();
     _error = nullptr;
     _retries = 0;
-    Q_EMIT changed();
+    syncPolling();
+    if (valueChanged || statusChanged)
+        Q_EMIT changed();
+    Q_EMIT loaded();
+    Q_EMIT settled();
 }
 
 void ProviderBase::finishWithError(std::exception_ptr error)
 {
+    if (_keepOnFailure && hasValue()) {
+        // A quiet re-read failed: what is shown stays, and the poll tries again.
+        _keepOnFailure = false;
+        Q_EMIT settled();
+        return;
+    }
     _status = Status::Error;
     _error = error;
     _errorText = ::errorText(error);
     Q_EMIT changed();
+    Q_EMIT settled();
     scheduleRetry();
 }
 
@@ -129,6 +171,7 @@ void ProviderBase::addWatcher(QObject *context)
     _watchers.insert(context, connect(context, &QObject::destroyed, this, [this, context] {
         removeWatcher(context);
     }));
+    syncPolling();
     // A watcher arriving after failures gets fresh retries.
     if (_status == Status::Error && !_inFlight && !_retryTimer.isActive()) {
         _retries = 0;
@@ -145,6 +188,7 @@ void ProviderBase::removeWatcher(QObject *context)
     _watchers.erase(it);
     if (_watchers.isEmpty()) {
         _retryTimer.stop();
+        _pollTimer.stop();
         scheduleDisposeCheck();
     }
 }
@@ -160,6 +204,7 @@ void ProviderBase::scheduleDisposeCheck()
             return;
         _disposed = true;
         ++_generation;
+        _pollTimer.stop();
         Q_EMIT disposing();
         deleteLater();
     });

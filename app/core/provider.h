@@ -2,10 +2,14 @@
 // A small reactive layer for server data.
 //
 // A provider holds an asynchronous value: loading, data, or an error that may
-// keep the previous data beside it. Widgets and other providers watch it and
-// are told when it changes; a subscription ends with the object that made it.
-// Providers made per screen dispose themselves once nothing watches them;
-// process-wide ones live in the Scope for the life of the process.
+// keep the previous data beside it. Its loader hands it a typed value (the
+// answer already read by the type's fromJson), so a malformed answer is the
+// provider's error and nothing throws in a watcher. Widgets and other
+// providers watch it and are told when it changes: a load that brings a value
+// equal to the shown one announces nothing (loaded() still fires). A
+// subscription ends with the object that made it. Providers made per screen
+// dispose themselves once nothing watches them; process-wide ones live in the
+// Scope for the life of the process.
 
 #include <QHash>
 #include <QObject>
@@ -16,12 +20,14 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <concepts>
 #include <exception>
 #include <functional>
 #include <map>
 #include <optional>
 
 #include "core/errors.h"
+#include "core/scope.h"
 
 class ProviderBase : public QObject {
     Q_OBJECT
@@ -33,6 +39,12 @@ public:
         bool autoDispose = true;
         // Retry a failed load while watched: 10 times, 200 ms doubling to 6.4 s.
         bool retry = true;
+        // A quiet refresh (and every poll) that fails while a value is shown
+        // changes nothing: the value stays without an error beside it.
+        bool keepValueOnQuietFailure = false;
+        // Re-read quietly every pollMs while watched (0: never). A tick skips
+        // while a load is already in flight.
+        int pollMs = 0;
     };
 
     explicit ProviderBase(Options options, QObject *parent = nullptr);
@@ -50,8 +62,10 @@ public:
 
     // Reload: passes through loading (the previous value is kept beside it).
     void invalidate();
-    // Re-read quietly: the shown state stays until the new result lands.
-    void refresh();
+    // Re-read without passing through loading: the shown state stays until
+    // the new result lands. A refresh always starts a fresh load, and the
+    // result of any older one is dropped. quiet: see keepValueOnQuietFailure.
+    void refresh(bool quiet = false);
     // Starts the first load if nothing started it yet.
     void ensureStarted();
 
@@ -67,28 +81,43 @@ public:
 
     // Generation of the current build; results of older builds are dropped.
     quint64 generation() const { return _generation; }
+    bool inFlight() const { return _inFlight; }
+
+    // The poll period (0 stops it); polling runs only while watched.
+    void setPollInterval(int ms);
+    int pollInterval() const { return _options.pollMs; }
+    bool polling() const { return _pollTimer.isActive(); }
 
     // An auto-disposed provider that nobody watches by the next turn of the
     // event loop goes away (one read without watching does not keep it).
     void releaseIfUnwatched() { if (_watchers.isEmpty()) scheduleDisposeCheck(); }
 
 Q_SIGNALS:
+    // The status, the error or the value changed.
     void changed();
+    // A load completed with a value, equal to the previous one or not: for
+    // what follows every re-read.
+    void loaded();
+    // A load ended (value, error, or a quiet failure that changed nothing).
+    void settled();
     void disposing();
 
 protected:
     virtual QCoro::Task<> runBuild(quint64 generation) = 0;
     // Called by the build with its outcome; drops results of replaced builds.
     bool acceptResult(quint64 generation);
-    void finishWithValue();
+    // valueChanged: the new value differs from the one shown.
+    void finishWithValue(bool valueChanged = true);
     void finishWithError(std::exception_ptr error);
-    void startBuild(bool quiet);
+    void startBuild(bool quiet, bool keepOnFailure = false);
 
 private:
     void addWatcher(QObject *context);
     void removeWatcher(QObject *context);
     void scheduleDisposeCheck();
     void scheduleRetry();
+    void syncPolling();
+    void pollTick();
 
     Options _options;
     Status _status = Status::Idle;
@@ -96,9 +125,12 @@ private:
     std::exception_ptr _error;
     quint64 _generation = 0;
     bool _inFlight = false;
+    // The running build keeps a failure away from a shown value.
+    bool _keepOnFailure = false;
     bool _disposed = false;
     QHash<QObject *, QMetaObject::Connection> _watchers;
     QTimer _retryTimer;
+    QTimer _pollTimer;
     int _retries = 0;
 };
 
@@ -118,9 +150,10 @@ public:
     // build under way is dropped.
     void setValue(T value)
     {
+        const bool differs = !sameAsShown(value);
         _value = std::move(value);
         acceptResult(0);
-        finishWithValue();
+        finishWithValue(differs);
     }
 
     // Calls onChange with the selected part, only when that part changes.
@@ -163,18 +196,28 @@ protected:
             finishWithError(failure);
             co_return;
         }
+        const bool differs = !sameAsShown(*result);
         _value = std::move(result);
-        finishWithValue();
+        finishWithValue(differs);
     }
 
 private:
+    bool sameAsShown(const T &value) const
+    {
+        if constexpr (std::equality_comparable<T>)
+            return _value && *_value == value;
+        else
+            return false;
+    }
+
     Loader _loader;
     std::optional<T> _value;
 };
 
 // One provider per key, made on first use and forgotten when it disposes.
+// A family that belongs to the scope is reached through scopeFamily().
 template <class K, class T>
-class ProviderFamily {
+class ProviderFamily : public QObject {
 public:
     using Factory = std::function<typename Provider<T>::Loader(const K &)>;
 
@@ -192,11 +235,11 @@ public:
     ProviderFamily(const ProviderFamily &) = delete;
     ProviderFamily &operator=(const ProviderFamily &) = delete;
 
-    Provider<T> *get(const K &key)
+    Provider<T> &get(const K &key)
     {
         auto it = _items.find(key);
         if (it != _items.end() && it->second)
-            return it->second;
+            return *it->second;
         auto *provider = new Provider<T>(_factory(key), _options);
         QObject::connect(provider, &ProviderBase::disposing, provider, [this, key, provider] {
             auto found = _items.find(key);
@@ -206,7 +249,7 @@ public:
         _items[key] = provider;
         provider->ensureStarted();
         provider->releaseIfUnwatched();
-        return provider;
+        return *provider;
     }
     // Reloads every live instance.
     void invalidateAll()
@@ -222,3 +265,12 @@ private:
     ProviderBase::Options _options;
     std::map<K, QPointer<Provider<T>>> _items;
 };
+
+// The scope's one family of T providers, made on first use and destroyed
+// with the scope. A resource without a key uses the empty key.
+template <class K, class T>
+ProviderFamily<K, T> &scopeFamily(typename ProviderFamily<K, T>::Factory factory, ProviderBase::Options options = {})
+{
+    return Scope::current().single<ProviderFamily<K, T>>(
+        [&] { return new ProviderFamily<K, T>(std::move(factory), options); });
+}

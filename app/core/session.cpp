@@ -158,17 +158,10 @@ QCoro::Task<> SessionController::openClub(QString code)
     setSession(Session{clubCode, clubName, std::nullopt});
 }
 
-QCoro::Task<QList<QJsonObject>> SessionController::staff()
+QCoro::Task<QList<StaffMember>> SessionController::staff()
 {
     const QString club = requireClub(session());
-    const QJsonValue answer = co_await apiProvider().get(QStringLiteral("/api/auth/club/") + pathSeg(club));
-    const QJsonValue list = requireObject(answer, "ответ").value(QStringLiteral("staff"));
-    if (!list.isArray())
-        throw TypeError(QStringLiteral("staff не список"));
-    QList<QJsonObject> staff;
-    for (const QJsonValue &e : list.toArray())
-        staff << requireObject(e, "сотрудник");
-    co_return staff;
+    co_return StaffMember::listFromJson(co_await apiProvider().get(QStringLiteral("/api/auth/club/") + pathSeg(club)));
 }
 
 QCoro::Task<std::optional<qint64>> SessionController::lastWho()

@@ -11,6 +11,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "core/data/staff.h"
 #include "core/provider.h"
 
 // The signed-in employee, from GET /api/auth/me.
@@ -63,7 +64,7 @@ public:
     // remembers the club's own code and name.
     QCoro::Task<> openClub(QString code);
     // The club's staff for the sign-in screen (objects with id, name, roleLabel).
-    QCoro::Task<QList<QJsonObject>> staff();
+    QCoro::Task<QList<StaffMember>> staff();
     // The employee who last signed in by PIN here, if any.
     QCoro::Task<std::optional<qint64>> lastWho();
 

@@ -1,20 +1,30 @@
 #include "core/settings.h"
 
 #include "core/api.h"
+#include "core/json_reader.h"
 #include "core/scope.h"
 #include "core/session.h"
 
 namespace {
 
-QCoro::Task<QJsonObject> loadSettings()
+const MethodList &allMethods()
+{
+    static const MethodList all{
+        {QStringLiteral("CASH"), QStringLiteral("Наличные")},
+        {QStringLiteral("BANK"), QStringLiteral("Kaspi")},
+        {QStringLiteral("POS"), QStringLiteral("POS")},
+        {QStringLiteral("FREEDOM"), QStringLiteral("Freedom")},
+    };
+    return all;
+}
+
+QCoro::Task<ClubSettings> loadSettings()
 {
     const Session session = sessionController().session();
     if (!session.me)
-        co_return QJsonObject{};
+        co_return ClubSettings{};
     const QJsonValue answer = co_await apiProvider().get(QStringLiteral("/api/settings"));
-    if (!answer.isObject())
-        throw TypeError(QStringLiteral("ответ /api/settings не объект"));
-    co_return answer.toObject();
+    co_return ClubSettings::fromJson(answer);
 }
 
 QVariant employeeKey()
@@ -23,50 +33,45 @@ QVariant employeeKey()
     return session.me ? QVariant(session.me->id) : QVariant();
 }
 
-// The process-wide copy, kept in the scope so each test starts empty.
-class ClubSettingsHolder : public QObject {
-public:
-    QJsonObject map;
-};
-
-ClubSettingsHolder &holder()
-{
-    return Scope::current().single<ClubSettingsHolder>([] { return new ClubSettingsHolder; });
-}
-
 } // namespace
 
+ClubSettings ClubSettings::fromJson(const QJsonValue &answer)
+{
+    const JsonReader json = JsonReader::answer(answer, QStringLiteral("/api/settings"));
+    ClubSettings s;
+    // Only a false switches a method off: a missing map, a missing code or
+    // any other value leaves it on.
+    const QJsonObject methods = json.object().value(QStringLiteral("methods")).toObject();
+    for (const auto &m : allMethods()) {
+        const QJsonValue flag = methods.value(m.first);
+        if (flag.isBool() && !flag.toBool())
+            s.methodsOff << m.first;
+    }
+    s.autoLogoutMinutes = json.optNumber("autoLogoutMinutes");
+    s.defaultOpeningCash = json.money("defaultOpeningCash");
+    s.accEnabled = json.flag("accEnabled", true);
+    return s;
+}
+
 SettingsProvider::SettingsProvider()
-    : Provider<QJsonObject>([] { return loadSettings(); }, Options{.autoDispose = false, .retry = true})
+    : Provider<ClubSettings>([] { return loadSettings(); }, Options{.autoDispose = false, .retry = true})
 {
     dependOn(&sessionProvider(), employeeKey);
 }
 
-Provider<QJsonObject> &settingsProvider()
+Provider<ClubSettings> &settingsProvider()
 {
     return Scope::current().single<SettingsProvider>([] { return new SettingsProvider; });
 }
 
-QJsonObject clubSettings() { return holder().map; }
+ClubSettings clubSettings() { return settingsProvider().valueOr(ClubSettings{}); }
 
-void setClubSettings(const QJsonObject &settings) { holder().map = settings; }
-
-MethodList methodsOn(const QJsonObject &settings)
+MethodList methodsOn(const ClubSettings &settings)
 {
-    static const MethodList all{
-        {QStringLiteral("CASH"), QStringLiteral("Наличные")},
-        {QStringLiteral("BANK"), QStringLiteral("Kaspi")},
-        {QStringLiteral("POS"), QStringLiteral("POS")},
-        {QStringLiteral("FREEDOM"), QStringLiteral("Freedom")},
-    };
-    const QJsonObject methods = settings.value(QStringLiteral("methods")).toObject();
     MethodList on;
-    for (const auto &m : all) {
-        const QJsonValue flag = methods.value(m.first);
-        if (flag.isBool() && !flag.toBool())
-            continue;
-        on << m;
-    }
+    for (const auto &m : allMethods())
+        if (!settings.methodsOff.contains(m.first))
+            on << m;
     return on;
 }
 

@@ -1,89 +1,38 @@
 #include "core/shift.h"
 
+#include <qcoro/qcorosignal.h>
+
 #include "core/api.h"
 #include "core/scope.h"
 #include "core/session.h"
 
-namespace {
-
-// A key that is absent or null reads as nothing; any other type than wanted
-// is a malformed answer.
-std::optional<QJsonValue> present(const QJsonObject &data, const char *key)
-{
-    const QJsonValue v = data.value(QLatin1String(key));
-    if (v.isUndefined() || v.isNull())
-        return std::nullopt;
-    return v;
-}
-
-std::optional<QJsonObject> objectAt(const QJsonObject &data, const char *key)
-{
-    const auto v = present(data, key);
-    if (!v)
-        return std::nullopt;
-    if (!v->isObject())
-        throw TypeError(QStringLiteral("%1 не объект").arg(QLatin1String(key)));
-    return v->toObject();
-}
-
-QJsonArray listAt(const QJsonObject &data, const char *key)
-{
-    const auto v = present(data, key);
-    if (!v)
-        return {};
-    if (!v->isArray())
-        throw TypeError(QStringLiteral("%1 не список").arg(QLatin1String(key)));
-    return v->toArray();
-}
-
-} // namespace
-
-std::optional<QJsonObject> ShiftState::shift() const { return objectAt(data, "shift"); }
-std::optional<QJsonObject> ShiftState::lastClosed() const { return objectAt(data, "lastClosed"); }
-QJsonObject ShiftState::summary() const { return objectAt(data, "summary").value_or(QJsonObject{}); }
-QJsonArray ShiftState::allowedOps() const { return listAt(data, "allowedOps"); }
-QJsonArray ShiftState::ops() const { return listAt(data, "ops"); }
-
-double ShiftState::cash() const
-{
-    const auto v = present(summary(), "expectedCash");
-    if (!v)
-        return 0;
-    if (!v->isDouble())
-        throw TypeError(QStringLiteral("expectedCash не число"));
-    return v->toDouble();
-}
-
-// The provider with one extra door: the controller sets an error directly
-// when a refresh of its own fails. A load still under way is not dropped for
-// it: whichever lands later is shown.
-class ShiftProvider : public Provider<ShiftState> {
-public:
-    using Provider<ShiftState>::Provider;
-    void setError(std::exception_ptr error) { finishWithError(error); }
-};
-
 ShiftController::ShiftController(QObject *parent)
     : QObject(parent),
-      // The poll does the retrying; the provider lives as long as the process.
-      _provider(new ShiftProvider([this] { return build(); },
-                                  ProviderBase::Options{.autoDispose = false, .retry = false}, this))
+      // The poll does the retrying; the provider lives as long as the process,
+      // and a failed poll never replaces a shown shift.
+      _provider(new Provider<ShiftState>([this] { return build(); },
+                                         ProviderBase::Options{.autoDispose = false,
+                                                               .retry = false,
+                                                               .keepValueOnQuietFailure = true},
+                                         this))
 {
-    _poll.setInterval(10000);
-    _poll.setTimerType(Qt::CoarseTimer);
-    connect(&_poll, &QTimer::timeout, this, [this] { refresh(true); });
     _provider->dependOn(&sessionProvider(), [] { return QVariant(sessionKey()); });
 }
 
-ShiftController::~ShiftController()
-{
-    _poll.stop();
-    ++_build;
-}
+ShiftController::~ShiftController() = default;
 
 Provider<ShiftState> &ShiftController::provider() { return *_provider; }
 
 ShiftState ShiftController::state() const { return _provider->valueOr(ShiftState{}); }
+
+void ShiftController::setPollIntervalMs(int ms)
+{
+    _pollMs = ms;
+    if (_provider->pollInterval() > 0)
+        _provider->setPollInterval(ms);
+}
+
+bool ShiftController::polling() const { return _provider->polling(); }
 
 QString ShiftController::sessionKey()
 {
@@ -94,54 +43,36 @@ QString ShiftController::sessionKey()
     return club + QLatin1Char('|') + id;
 }
 
-QCoro::Task<ShiftState> ShiftController::read()
-{
-    const QJsonValue answer = co_await apiProvider().get(QStringLiteral("/api/shift/current"));
-    if (!answer.isObject())
-        throw TypeError(QStringLiteral("ответ /api/shift/current не объект"));
-    co_return ShiftState{answer.toObject()};
-}
-
 QCoro::Task<ShiftState> ShiftController::build()
 {
-    ++_build;
-    _poll.stop();
-    if (sessionKey().endsWith(QLatin1String("|null")))
+    // Nobody signed in: the empty shift, no request and no poll.
+    if (sessionKey().endsWith(QLatin1String("|null"))) {
+        _provider->setPollInterval(0);
         co_return ShiftState{};
-    _poll.start();
-    co_return co_await read();
+    }
+    _provider->setPollInterval(_pollMs);
+    const QJsonValue answer = co_await apiProvider().get(QStringLiteral("/api/shift/current"));
+    co_return ShiftState::fromJson(answer);
 }
 
 QCoro::Task<> ShiftController::refresh(bool quiet)
 {
     if (sessionKey().endsWith(QLatin1String("|null")))
         co_return;
-    const quint64 build = _build;
-    QPointer<ShiftController> self(this);
-    std::optional<ShiftState> state;
-    std::exception_ptr failure;
-    try {
-        state = co_await read();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || build != _build)
-        co_return;
-    if (state) {
-        _provider->setValue(std::move(*state));
-        co_return;
-    }
-    if (quiet && _provider->hasValue())
-        co_return;
-    _provider->setError(failure);
+    QPointer<Provider<ShiftState>> provider(_provider);
+    _provider->refresh(quiet);
+    // Done when this load (or one that replaced it) has landed.
+    while (provider && provider->inFlight())
+        co_await qCoro(provider.data(), &ProviderBase::settled);
 }
 
 QCoro::Task<QJsonValue> ShiftController::_act(QString path, QJsonObject body)
 {
     QPointer<ShiftController> self(this);
     const QJsonValue answer = co_await apiProvider().post(path, QJsonValue(body));
+    // The write is booked: report it now and let the re-read land on its own.
     if (self)
-        co_await refresh(false);
+        _provider->refresh(false);
     co_return answer;
 }
 
@@ -173,7 +104,7 @@ QCoro::Task<QJsonValue> ShiftController::cancelOp(qint64 id, QString reason)
                 {{QStringLiteral("reason"), reason}});
 }
 
-QCoro::Task<QJsonObject> ShiftController::close(qint64 countedCash, QString comment, QJsonArray wages)
+QCoro::Task<ShiftCloseResult> ShiftController::close(qint64 countedCash, QString comment, QJsonArray wages)
 {
     QJsonObject body{{QStringLiteral("countedCash"), countedCash}};
     if (!comment.isEmpty())
@@ -181,7 +112,7 @@ QCoro::Task<QJsonObject> ShiftController::close(qint64 countedCash, QString comm
     if (!wages.isEmpty())
         body.insert(QStringLiteral("wages"), wages);
     const QJsonValue answer = co_await _act(QStringLiteral("/api/shift/close"), body);
-    co_return answer.toObject();
+    co_return ShiftCloseResult::fromJson(answer);
 }
 
 ShiftController &shiftController()

@@ -12,7 +12,8 @@
 #include "core/formats.h"
 #include "core/shift.h"
 #include "core/theme.h"
-#include "screens/cash_sources.h"
+#include "core/data/bills.h"
+#include "core/data/redzone.h"
 #include "widgets/cards.h"
 #include "widgets/kit_paint.h"
 #include "widgets/money_text.h"
@@ -50,28 +51,22 @@ int busyPercent(int busy) { return int(std::round(busy * 100.0 / clubSize)); }
 
 int zoneColumns(double width) { return std::clamp(int(std::floor(width / 166)), 1, 4); }
 
-int busyIn(const QList<int> &pcs, const QJsonObject &busy)
+int busyIn(const QList<int> &pcs, const QList<BusyPc> &busy)
 {
-    return int(std::count_if(pcs.begin(), pcs.end(), [&](int pc) { return busy.contains(QString::number(pc)); }));
+    return int(std::count_if(busy.begin(), busy.end(), [&](const BusyPc &b) { return pcs.contains(b.pc); }));
 }
 
-QList<QPair<int, QJsonObject>> soonPcs(const QJsonObject &busy)
+QList<BusyPc> soonPcs(const QList<BusyPc> &busy)
 {
-    QList<QPair<int, QJsonObject>> out;
-    for (auto it = busy.begin(); it != busy.end(); ++it) {
-        const QJsonObject entry = it.value().toObject();
-        const QJsonValue left = entry.value(QStringLiteral("leftMin"));
-        if (!left.isDouble() || left.toDouble() > 15)
-            continue;
-        out.append({it.key().toInt(), entry});
-    }
-    std::stable_sort(out.begin(), out.end(), [](const auto &a, const auto &b) {
-        return a.second.value(QStringLiteral("leftMin")).toDouble() < b.second.value(QStringLiteral("leftMin")).toDouble();
-    });
+    QList<BusyPc> out;
+    for (const BusyPc &b : busy)
+        if (b.leftMin && *b.leftMin <= 15)
+            out << b;
+    std::stable_sort(out.begin(), out.end(), [](const BusyPc &a, const BusyPc &b) { return *a.leftMin < *b.leftMin; });
     return out;
 }
 
-qint64 seatedMinutes(const QJsonValue &seatedAt, const QDateTime &nowUtc)
+qint64 seatedMinutes(const QString &seatedAt, const QDateTime &nowUtc)
 {
     const auto at = clubTime(seatedAt);
     if (!at)
@@ -88,30 +83,13 @@ QString durationText(qint64 minutes)
     return QStringLiteral("%1ч %2м").arg(minutes / 60).arg(rest);
 }
 
-bool fromEarlierShift(qint64 minutes, const QJsonValue &seatedAt, const QJsonValue &openedAt)
+bool fromEarlierShift(qint64 minutes, const QString &seatedAt, const QString &openedAt)
 {
     if (minutes > 720)
         return true;
     const auto seated = clubTime(seatedAt);
     const auto opened = clubTime(openedAt);
     return seated && opened && *seated < *opened;
-}
-
-QJsonArray openDebts(const QJsonObject &redzone)
-{
-    QJsonArray out;
-    for (const QJsonValue &v : redzone.value(QStringLiteral("debts")).toArray())
-        if (v.toObject().value(QStringLiteral("status")).toString() == QLatin1String("OPEN"))
-            out.append(v);
-    return out;
-}
-
-double owed(const QJsonArray &debts)
-{
-    double sum = 0;
-    for (const QJsonValue &v : debts)
-        sum += v.toObject().value(QStringLiteral("left")).toDouble(0);
-    return sum;
 }
 
 } // namespace MiniCards
@@ -207,18 +185,16 @@ private:
 // A PC whose time runs out: "ПК 07 · 5 мин" over the guest and the package.
 class SoonPc final : public QAbstractButton {
 public:
-    SoonPc(int pc, const QJsonObject &entry, std::function<void()> onTap, QWidget *parent = nullptr)
-        : QAbstractButton(parent)
+    SoonPc(const BusyPc &entry, std::function<void()> onTap, QWidget *parent = nullptr) : QAbstractButton(parent)
     {
+        const int pc = entry.pc;
         setObjectName(QStringLiteral("soon_%1").arg(pc));
         setCursor(Qt::PointingHandCursor);
-        const double left = entry.value(QStringLiteral("leftMin")).toDouble();
+        const double left = entry.leftMin.value_or(0);
         _head = QStringLiteral("ПК ") + QStringLiteral("%1").arg(pc, 2, 10, QLatin1Char('0')) + QStringLiteral(" · ");
         _left = left <= 0 ? QStringLiteral("время вышло") : QString::number(left) + QStringLiteral(" мин");
-        QString guest = entry.value(QStringLiteral("guest")).toString();
-        if (guest.isEmpty())
-            guest = QStringLiteral("гость");
-        _sub = guest + QStringLiteral(" · ") + entry.value(QStringLiteral("packet")).toString();
+        const QString guest = entry.guest.isEmpty() ? QStringLiteral("гость") : entry.guest;
+        _sub = guest + QStringLiteral(" · ") + entry.packet;
         setText(_head + _left); // painted below; the text is for readers and tests
         setAccessibleDescription(_sub);
         connect(this, &QAbstractButton::clicked, this, [onTap] {
@@ -303,7 +279,9 @@ ClubNowCard::ClubNowCard(std::function<void()> action, QWidget *parent) : MiniCa
 {
     setObjectName(QStringLiteral("clubNow"));
     rebuild();
-    hallProvider().watch(this, [this] { rebuild(); });
+    // Only a new hall rebuilds the card: the 30 s poll of an unchanged hall
+    // and the provider's loading states leave it alone.
+    hallProvider().select(this, [](const HallState &h) { return h; }, [this](const HallState &) { rebuild(); });
 }
 
 void ClubNowCard::rebuild()
@@ -315,13 +293,12 @@ void ClubNowCard::rebuild()
     }
     auto *card = new InfoCard(QStringLiteral("Сейчас в клубе"));
     card->setLink(QStringLiteral("карта →"), _action);
-    const QJsonObject live = value->value(QStringLiteral("live")).toObject();
-    if (live.value(QStringLiteral("ok")) != QJsonValue(true)) {
+    if (!value->liveOk) {
         card->addWidget(textLabel(QStringLiteral("Langame недоступен — занятость не показана"), 13, Tl::muted));
         setCard(card);
         return;
     }
-    const QJsonObject busy = live.value(QStringLiteral("busy")).toObject();
+    const QList<BusyPc> &busy = value->busy;
     const int busyCount = int(busy.size());
 
     auto *head = new QWidget;
@@ -332,7 +309,7 @@ void ClubNowCard::rebuild()
     count->setObjectName(QStringLiteral("clubBusy"));
     headRow->addWidget(count, 0, Qt::AlignBottom);
     auto *line = textLabel(QStringLiteral("из %1 ПК занято · %2% · обновлено %3")
-                               .arg(clubSize).arg(busyPercent(busyCount)).arg(hhmm(live.value(QStringLiteral("at")))),
+                               .arg(clubSize).arg(busyPercent(busyCount)).arg(hhmm(value->liveAt)),
                            13, Tl::muted);
     line->setObjectName(QStringLiteral("clubBusyLine"));
     line->setWordWrap(true);
@@ -355,8 +332,8 @@ void ClubNowCard::rebuild()
         card->body()->insertSpacing(card->body()->count() - 1, 8);
         auto *chips = new QWidget;
         auto *wrap = new WrapLayout(8, 8, WrapLayout::Align::Start, chips);
-        for (const auto &[pc, entry] : soon)
-            wrap->addWidget(new SoonPc(pc, entry, _action));
+        for (const BusyPc &entry : soon)
+            wrap->addWidget(new SoonPc(entry, _action));
         card->addWidget(chips);
     }
     setCard(card);
@@ -368,8 +345,9 @@ TabsMini::TabsMini(std::function<void()> action, QWidget *parent) : MiniCardBase
 {
     setObjectName(QStringLiteral("tabsMini"));
     rebuild();
-    tabsProvider().watch(this, [this] { rebuild(); });
-    shiftProvider().watch(this, [this] { rebuild(); });
+    tabsProvider().select(this, [](const BillsState &b) { return b; }, [this](const BillsState &) { rebuild(); });
+    shiftProvider().select(this, [](const ShiftState &s) { return s.shift ? s.shift->openedAt : QString(); },
+                           [this](const QString &) { rebuild(); });
 }
 
 void TabsMini::rebuild()
@@ -377,30 +355,22 @@ void TabsMini::rebuild()
     auto *card = new InfoCard(QStringLiteral("Открытые счета"));
     card->setLink(QStringLiteral("все →"), _action);
     const auto &value = tabsProvider().value();
-    const QJsonArray open = value ? value->value(QStringLiteral("open")).toArray() : QJsonArray{};
-    QJsonValue openedAt;
-    if (const auto &st = shiftProvider().value())
-        if (st->data.value(QStringLiteral("shift")).isObject())
-            openedAt = st->data.value(QStringLiteral("shift")).toObject().value(QStringLiteral("openedAt"));
+    const QList<OpenBill> open = value ? value->open : QList<OpenBill>{};
+    const auto &st = shiftProvider().value();
+    const QString openedAt = st && st->shift ? st->shift->openedAt : QString();
     const QDateTime now = QDateTime::currentDateTimeUtc();
     if (open.isEmpty())
         card->addWidget(textLabel(QStringLiteral("Открытых счетов нет"), 13, Tl::muted));
-    for (const QJsonValue &v : open) {
-        const QJsonObject bill = v.toObject();
+    for (const OpenBill &bill : open) {
         auto *row = new QWidget;
-        row->setObjectName(QStringLiteral("tabMini_") + QString::number(bill.value(QStringLiteral("id")).toInteger()));
+        row->setObjectName(QStringLiteral("tabMini_") + bill.id);
         auto *h = new QHBoxLayout(row);
         h->setContentsMargins(0, 6, 0, 6);
         h->setSpacing(8);
-        const QJsonValue pcId = bill.value(QStringLiteral("pcId"));
-        const QString place = pcId.isDouble() ? QStringLiteral("ПК #") + QString::number(pcId.toInteger())
-                              : pcId.isString() && !pcId.toString().isEmpty() ? QStringLiteral("ПК #") + pcId.toString()
-                                                                              : QStringLiteral("Без ПК");
-        QString guest = bill.value(QStringLiteral("guest")).toString();
-        if (guest.isEmpty())
-            guest = QStringLiteral("без имени");
-        const qint64 minutes = seatedMinutes(bill.value(QStringLiteral("seatedAt")), now);
-        const bool old = fromEarlierShift(minutes, bill.value(QStringLiteral("seatedAt")), openedAt);
+        const QString place = bill.pc.isEmpty() ? QStringLiteral("Без ПК") : QStringLiteral("ПК #") + bill.pc;
+        const QString guest = bill.guest.isEmpty() ? QStringLiteral("без имени") : bill.guest;
+        const qint64 minutes = seatedMinutes(bill.seatedAt, now);
+        const bool old = fromEarlierShift(minutes, bill.seatedAt, openedAt);
         auto *text = new QLabel(QStringLiteral("<b>%1 · %2</b> <span style=\"color:%3;font-size:12.5px\">· %4</span>")
                                     .arg(escaped(place), escaped(guest), Tl::css(old ? Tl::amber : Tl::muted),
                                          durationText(minutes)));
@@ -410,9 +380,7 @@ void TabsMini::rebuild()
         h->addWidget(text, 1);
         if (old)
             h->addWidget(earlierMark(), 0, Qt::AlignVCenter);
-        const QJsonValue inner = bill.value(QStringLiteral("bill")).toObject().value(QStringLiteral("total"));
-        const double total = inner.isDouble() ? inner.toDouble() : bill.value(QStringLiteral("total")).toDouble(0);
-        auto *sum = new MoneyText(money(total), TextStyle{14, QFont::Bold, Tl::text});
+        auto *sum = new MoneyText(bill.total, TextStyle{14, QFont::Bold, Tl::text});
         sum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         h->addWidget(sum, 0, Qt::AlignVCenter);
         card->addWidget(row);
@@ -426,7 +394,7 @@ RedMini::RedMini(std::function<void()> action, QWidget *parent) : MiniCardBase(s
 {
     setObjectName(QStringLiteral("redMini"));
     rebuild();
-    redzoneProvider().watch(this, [this] { rebuild(); });
+    redzoneProvider().select(this, [](const RedzoneState &r) { return r; }, [this](const RedzoneState &) { rebuild(); });
 }
 
 void RedMini::rebuild()
@@ -435,21 +403,20 @@ void RedMini::rebuild()
     card->setLink(QStringLiteral("все →"), _action);
     card->setAccent(Tl::red);
     const auto &value = redzoneProvider().value();
-    const QJsonArray debts = value ? openDebts(*value) : QJsonArray{};
+    const QList<Debt> debts = value ? value->open() : QList<Debt>{};
     if (debts.isEmpty()) {
         card->addWidget(textLabel(QStringLiteral("Красная зона пуста"), 13, Tl::muted));
         setCard(card);
         return;
     }
-    auto *sum = new QLabel(moneyHtml(QStringLiteral("· ") + money(owed(debts)), TextStyle{15, QFont::Bold, Tl::red}));
+    auto *sum = new QLabel(moneyHtml(QStringLiteral("· ") + money(RedzoneState::owed(debts)), TextStyle{15, QFont::Bold, Tl::red}));
     sum->setObjectName(QStringLiteral("redSum"));
     sum->setTextFormat(Qt::RichText);
     card->setTrailing(sum);
     for (int i = 0; i < debts.size() && i < 5; ++i) {
-        const QJsonObject d = debts[i].toObject();
-        const QString date = ddmmHhmm(d.value(QStringLiteral("at"))).section(QLatin1Char(' '), 0, 0);
-        card->addWidget(new InfoRow(d.value(QStringLiteral("guest")).toString() + QStringLiteral(" · с ") + date,
-                                    money(d.value(QStringLiteral("left")).toDouble(0)), {}, Tl::red));
+        const Debt &d = debts[i];
+        const QString date = ddmmHhmm(d.at).section(QLatin1Char(' '), 0, 0);
+        card->addWidget(new InfoRow(d.guest + QStringLiteral(" · с ") + date, money(d.left), {}, Tl::red));
     }
     if (debts.size() > 5)
         card->addWidget(new InfoRow(QStringLiteral("и ещё %1").arg(debts.size() - 5), QString()));

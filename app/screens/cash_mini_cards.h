@@ -4,14 +4,13 @@
 // another section's data and opens that section.
 
 #include <QDateTime>
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 
+#include "core/data/hall.h"
 #include "widgets/cards.h"
 class QVBoxLayout;
 
@@ -33,21 +32,17 @@ QList<int> zonePcs(const QString &key);
 int busyPercent(int busy);
 // ⌊width ÷ 166⌋ held to 1…4.
 int zoneColumns(double width);
-// How many of the PCs have an entry in busy.
-int busyIn(const QList<int> &pcs, const QJsonObject &busy);
+// How many of the PCs are busy.
+int busyIn(const QList<int> &pcs, const QList<BusyPc> &busy);
 // The PCs whose paid time ends within 15 minutes (or has ended), soonest first.
-QList<QPair<int, QJsonObject>> soonPcs(const QJsonObject &busy);
+QList<BusyPc> soonPcs(const QList<BusyPc> &busy);
 
 // Whole minutes from seatedAt to now, 0 when it does not parse.
-qint64 seatedMinutes(const QJsonValue &seatedAt, const QDateTime &nowUtc);
+qint64 seatedMinutes(const QString &seatedAt, const QDateTime &nowUtc);
 // "45м", "2ч 5м".
 QString durationText(qint64 minutes);
-// Seated over 12 hours, or before the shift opened.
-bool fromEarlierShift(qint64 minutes, const QJsonValue &seatedAt, const QJsonValue &openedAt);
-
-// The red-zone bills still open, and what they still owe.
-QJsonArray openDebts(const QJsonObject &redzone);
-double owed(const QJsonArray &debts);
+// Seated over 12 hours, or before the shift opened (none: not known).
+bool fromEarlierShift(qint64 minutes, const QString &seatedAt, const QString &openedAt);
 
 } // namespace MiniCards
 

@@ -8,9 +8,9 @@
 #include "widgets/sheet.h"
 #include "widgets/toast.h"
 
-OpSheet::OpSheet(const QJsonObject &op, QWidget *context, QWidget *parent)
-    : SheetForm(op.value(QStringLiteral("label")).toString(), QStringLiteral("Сохранить"), parent), _op(op),
-      _context(context), _reasonRequired(op.value(QStringLiteral("reason")) == QJsonValue(true)),
+OpSheet::OpSheet(const AllowedOp &op, QWidget *context, QWidget *parent)
+    : SheetForm(op.label, QStringLiteral("Сохранить"), parent), _op(op), _context(context),
+      _reasonRequired(op.reasonRequired),
       _clientId(newClientId())
 {
     setObjectName(QStringLiteral("opSheet"));
@@ -49,11 +49,11 @@ QCoro::Task<std::optional<QString>> OpSheet::save()
     if (auto refused = check(_amount->text(), _reason->text(), _reasonRequired))
         co_return refused;
     const qint64 amount = *parseMoney(_amount->text());
-    const QString label = _op.value(QStringLiteral("label")).toString();
+    const QString label = _op.label;
     const QPointer<OpSheet> self(this);
     const QPointer<QWidget> context = _context;
     // Throws on failure: the form shows the text and keeps this clientId.
-    co_await shiftController().addOp(_clientId, _op.value(QStringLiteral("type")).toString(), amount,
+    co_await shiftController().addOp(_clientId, _op.type, amount,
                                      _reason->text().trimmed());
     if (self)
         _clientId = newClientId();
@@ -62,7 +62,7 @@ QCoro::Task<std::optional<QString>> OpSheet::save()
     co_return std::nullopt;
 }
 
-QCoro::Task<> showOpSheet(QWidget *context, QJsonObject op)
+QCoro::Task<> showOpSheet(QWidget *context, AllowedOp op)
 {
     co_await showSheet(context, new OpSheet(op, context));
 }

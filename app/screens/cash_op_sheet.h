@@ -7,13 +7,13 @@
 // same one until an attempt succeeds, so a save repeated after a lost answer
 // cannot book twice.
 
-#include <QJsonObject>
 #include <QPointer>
 
 #include <qcoro/qcorotask.h>
 
 #include <optional>
 
+#include "core/data/shift_state.h"
 #include "widgets/sheet_form.h"
 
 class MoneyField;
@@ -22,9 +22,9 @@ class QLineEdit;
 class OpSheet : public SheetForm {
     Q_OBJECT
 public:
-    // op: an entry of the shift's allowedOps {type, label, reason}. context
-    // is the page that opened it (the success toast goes there).
-    OpSheet(const QJsonObject &op, QWidget *context, QWidget *parent = nullptr);
+    // op: an entry of the shift's allowedOps. context is the page that
+    // opened it (the success toast goes there).
+    OpSheet(const AllowedOp &op, QWidget *context, QWidget *parent = nullptr);
 
     QString clientId() const { return _clientId; }
     bool reasonRequired() const { return _reasonRequired; }
@@ -37,7 +37,7 @@ public:
 private:
     QCoro::Task<std::optional<QString>> save();
 
-    QJsonObject _op;
+    AllowedOp _op;
     QPointer<QWidget> _context;
     bool _reasonRequired;
     QString _clientId;
@@ -47,4 +47,4 @@ private:
 
 // Opens the sheet for an allowed operation over context's window and
 // completes when it closes.
-QCoro::Task<> showOpSheet(QWidget *context, QJsonObject op);
+QCoro::Task<> showOpSheet(QWidget *context, AllowedOp op);

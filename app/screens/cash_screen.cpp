@@ -9,11 +9,12 @@
 
 #include <algorithm>
 
+#include "core/data/bar.h"
 #include "core/formats.h"
 #include "core/session.h"
 #include "core/theme.h"
 #include "screens/cash_mini_cards.h"
-#include "screens/cash_sources.h"
+#include "screens/history_sheet.h"
 #include "screens/open_shift_view.h"
 #include "screens/shift_pages.h"
 #include "widgets/async_view.h"
@@ -57,10 +58,7 @@ QWidget *shiftRetry(const QString &error)
     return page;
 }
 
-double num(const QJsonValue &v) { return v.isDouble() ? v.toDouble() : 0; }
-double num(const QJsonObject &o, const char *key) { return num(o.value(QLatin1String(key))); }
-QJsonObject obj(const QJsonObject &o, const char *key) { return o.value(QLatin1String(key)).toObject(); }
-QString count(const QJsonObject &o) { return QString::number(qint64(num(o, "count"))); }
+QString times(const CountedSum &sum) { return QString::number(sum.count) + QStringLiteral(" раз"); }
 
 const QList<QPair<QString, QString>> &compReasons()
 {
@@ -84,11 +82,9 @@ QString reasonLabel(const QString &key)
 }
 
 // "не обновлена игра ₸ 500 · отключение света ₸ 1 000", largest first.
-QString reasonsText(const QJsonObject &byReason)
+QString reasonsText(const AmountList &byReason)
 {
-    QList<QPair<QString, double>> entries;
-    for (auto it = byReason.begin(); it != byReason.end(); ++it)
-        entries.append({it.key(), num(it.value())});
+    AmountList entries = byReason;
     std::stable_sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
     QStringList parts;
     for (const auto &[key, amount] : entries)
@@ -113,54 +109,47 @@ bool can(const QString &key)
 
 } // namespace
 
-QList<NonMoneyRow> nonMoneyRows(const QJsonObject &summary)
+QList<NonMoneyRow> nonMoneyRows(const ShiftSummary &summary)
 {
     QList<NonMoneyRow> rows;
-    const QJsonObject nonMoney = obj(summary, "nonMoney");
-    const QJsonObject comp = obj(nonMoney, "comp");
-    if (num(comp, "amount") > 0) {
-        const QString reasons = reasonsText(obj(comp, "byReason"));
-        rows.append({QStringLiteral("Компенсации гостям"), num(comp, "amount"),
-                     count(comp) + QStringLiteral(" раз") + (reasons.isEmpty() ? QString() : QStringLiteral(" · ") + reasons),
+    const auto &comp = summary.comp;
+    if (comp.sum.amount > 0) {
+        const QString reasons = reasonsText(comp.byReason);
+        rows.append({QStringLiteral("Компенсации гостям"), comp.sum.amount,
+                     times(comp.sum) + (reasons.isEmpty() ? QString() : QStringLiteral(" · ") + reasons), false});
+    }
+    const auto &owner = summary.owner;
+    if (owner.sum.amount > 0) {
+        QStringList note{times(owner.sum)};
+        if (owner.cost > 0)
+            note << QStringLiteral("себестоимость ") + money(owner.cost);
+        if (owner.cash > 0)
+            note << QStringLiteral("наличными ") + money(owner.cash);
+        rows.append({QStringLiteral("Взял директор"), owner.sum.amount, note.join(QStringLiteral(" · ")), false});
+    }
+    if (summary.paid.amount > 0)
+        rows.append({QStringLiteral("Уже оплачено раньше"), summary.paid.amount,
+                     times(summary.paid) + QStringLiteral(" · товар взамен или за долг — пробит в Langame второй раз"),
                      false});
+    if (summary.later.amount > 0)
+        rows.append({QStringLiteral("В долг — оплатят позже"), summary.later.amount,
+                     times(summary.later) + QStringLiteral(" · ждут в «Открытых счетах»"), false});
+    if (summary.refund)
+        rows.append({QStringLiteral("Возвраты гостям"), summary.refund->amount,
+                     times(*summary.refund) + QStringLiteral(" · наличными из кассы"), true});
+    if (summary.bonus) {
+        if (summary.bonus->automatic.amount > 0)
+            rows.append({QStringLiteral("Бонусы за пополнение"), summary.bonus->automatic.amount,
+                         times(summary.bonus->automatic) + QStringLiteral(" · автоначисление Langame"), false});
+        if (summary.bonus->manual.amount > 0)
+            rows.append({QStringLiteral("Бонусы начислены вручную"), summary.bonus->manual.amount,
+                         times(summary.bonus->manual), false});
     }
-    const QJsonObject owner = obj(nonMoney, "owner");
-    if (num(owner, "amount") > 0) {
-        QStringList note{count(owner) + QStringLiteral(" раз")};
-        if (num(owner, "cost") > 0)
-            note << QStringLiteral("себестоимость ") + money(num(owner, "cost"));
-        if (num(owner, "cash") > 0)
-            note << QStringLiteral("наличными ") + money(num(owner, "cash"));
-        rows.append({QStringLiteral("Взял директор"), num(owner, "amount"), note.join(QStringLiteral(" · ")), false});
-    }
-    const QJsonObject paid = obj(nonMoney, "paid");
-    if (num(paid, "amount") > 0)
-        rows.append({QStringLiteral("Уже оплачено раньше"), num(paid, "amount"),
-                     count(paid) + QStringLiteral(" раз · товар взамен или за долг — пробит в Langame второй раз"), false});
-    const QJsonObject later = obj(nonMoney, "later");
-    if (num(later, "amount") > 0)
-        rows.append({QStringLiteral("В долг — оплатят позже"), num(later, "amount"),
-                     count(later) + QStringLiteral(" раз · ждут в «Открытых счетах»"), false});
-    const QJsonValue refund = obj(summary, "adjustments").value(QStringLiteral("refund"));
-    if (refund.isObject())
-        rows.append({QStringLiteral("Возвраты гостям"), num(refund.toObject(), "amount"),
-                     count(refund.toObject()) + QStringLiteral(" раз · наличными из кассы"), true});
-    const QJsonValue bonus = summary.value(QStringLiteral("bonus"));
-    if (bonus.isObject()) {
-        const QJsonObject autoB = obj(bonus.toObject(), "auto");
-        if (num(autoB, "sum") > 0)
-            rows.append({QStringLiteral("Бонусы за пополнение"), num(autoB, "sum"),
-                         count(autoB) + QStringLiteral(" раз · автоначисление Langame"), false});
-        const QJsonObject manual = obj(bonus.toObject(), "manual");
-        if (num(manual, "sum") > 0)
-            rows.append({QStringLiteral("Бонусы начислены вручную"), num(manual, "sum"),
-                         count(manual) + QStringLiteral(" раз"), false});
-    }
-    if (num(summary, "depositHeld") > 0)
-        rows.append({QStringLiteral("Депозиты на руках"), num(summary, "depositHeld"),
+    if (summary.depositHeld > 0)
+        rows.append({QStringLiteral("Депозиты на руках"), summary.depositHeld,
                      QStringLiteral("ещё не потрачены гостями"), false});
-    if (num(summary, "langameOut") > 0)
-        rows.append({QStringLiteral("Изъято на кассе Langame"), -num(summary, "langameOut"),
+    if (summary.langameOut > 0)
+        rows.append({QStringLiteral("Изъято на кассе Langame"), -summary.langameOut,
                      QStringLiteral("отметьте в «Истории смены», на что"), true});
     return rows;
 }
@@ -173,7 +162,9 @@ QList<NonMoneyRow> nonMoneyRows(const QJsonObject &summary)
 class CashHero : public QWidget {
 public:
     struct Data {
-        QString name, cashNow, shiftTotal, note, shiftLine;
+        QString name;
+        qint64 cashNow = 0, shiftTotal = 0;
+        QString note, shiftLine;
         QList<QPair<QString, QString>> team;
     };
 
@@ -205,8 +196,8 @@ public:
     void set(const Data &d)
     {
         _name->setText(d.name);
-        _cash->setText(d.cashNow);
-        _total->setText(d.shiftTotal);
+        _cash->setAmount(d.cashNow);
+        _total->setAmount(d.shiftTotal);
         _note->setText(d.note);
         if (d.shiftLine != _data.shiftLine || d.team != _data.team) {
             while (QLayoutItem *item = _teamLayout->takeAt(0)) {
@@ -267,7 +258,7 @@ private:
         const int padX = isNarrow ? 16 : 26, padY = isNarrow ? 16 : 22;
         const int inner = qMax(100, w - 2 * padX);
         const int labelH = 18;
-        const QString cashText = _data.cashNow, totalText = _data.shiftTotal;
+        const QString cashText = money(_data.cashNow), totalText = money(_data.shiftTotal);
         _name->setFont(Tl::font(isNarrow ? 16 : 24, QFont::DemiBold));
         const int nameH = QFontMetrics(_name->font()).height() + 2;
 
@@ -383,15 +374,14 @@ void CashScreen::keyPressEvent(QKeyEvent *event)
 
 // ---- open shift page ----
 
-QString OpenCash::loungeHint(const std::optional<QJsonObject> &barShift)
+QString OpenCash::loungeHint(const std::optional<BarShiftState> &barShift)
 {
-    const QJsonValue lounge = barShift ? barShift->value(QStringLiteral("lounge")) : QJsonValue();
-    if (!lounge.isObject())
+    if (!barShift || !barShift->lounge)
         return QStringLiteral("пробито кассиром · записи бармена");
-    const QJsonObject l = lounge.toObject();
-    QString hint = QStringLiteral("бармен записал ") + money(num(l, "recorded"));
-    if (num(l, "diff") < 0)
-        hint += QStringLiteral(" · не пробито ") + money(-num(l, "diff"));
+    const LoungeTotals &l = *barShift->lounge;
+    QString hint = QStringLiteral("бармен записал ") + money(l.recorded);
+    if (l.diff < 0)
+        hint += QStringLiteral(" · не пробито ") + money(-l.diff);
     return hint + QStringLiteral(" · история →");
 }
 
@@ -453,7 +443,8 @@ OpenCash::OpenCash(const ShiftState &state, GoFn go, QWidget *parent)
         buildActions();
         buildSummaryBlocks();
     });
-    barShiftProvider().watch(this, [this] { syncMoney(); });
+    barShiftProvider().select(this, [](const BarShiftState &bar) { return bar; },
+                              [this](const BarShiftState &) { syncMoney(); });
 }
 
 void OpenCash::setState(const ShiftState &state)
@@ -478,29 +469,25 @@ void OpenCash::resizeEvent(QResizeEvent *event)
 
 void OpenCash::syncHero()
 {
-    const QJsonObject shift = _state.shift().value_or(QJsonObject{});
-    const QJsonObject summary = _state.summary();
-    const QJsonObject team = obj(shift, "team");
-    const auto member = [&](const char *key) {
-        const QString name = obj(team, key).value(QStringLiteral("name")).toString();
-        return name.isEmpty() ? QStringLiteral("—") : name;
+    const OpenShift shift = _state.shift.value_or(OpenShift{});
+    const ShiftSummary &summary = _state.summary;
+    const auto member = [](const std::optional<TeamMember> &m) {
+        return !m || m->name.isEmpty() ? QStringLiteral("—") : m->name;
     };
     CashHero::Data d;
     const Session s = sessionController().session();
     d.name = s.me ? s.me->name : QString();
-    d.cashNow = money(_state.cash());
-    d.shiftTotal = money(num(summary, "allMoney"));
-    d.note = num(summary, "depositHeld") > 0
-                 ? QStringLiteral("в т.ч. депозиты гостей ") + money(num(summary, "depositHeld"))
-                 : QStringLiteral("нал + Kaspi + POS + Freedom");
+    d.cashNow = _state.cash();
+    d.shiftTotal = summary.allMoney;
+    d.note = summary.depositHeld > 0 ? QStringLiteral("в т.ч. депозиты гостей ") + money(summary.depositHeld)
+                                     : QStringLiteral("нал + Kaspi + POS + Freedom");
     d.shiftLine = QStringLiteral("Смена · ")
-                  + (shift.value(QStringLiteral("kind")).toString() == QLatin1String("DAY") ? QStringLiteral("дневная")
-                                                                                            : QStringLiteral("ночная"))
-                  + QStringLiteral(" · открыта ") + hhmm(shift.value(QStringLiteral("openedAt")));
-    d.team = {{QStringLiteral("Кассир: "), member("cashier")},
-              {QStringLiteral("Оператор: "), member("operator")},
-              {QStringLiteral("Бармен: "), member("bartender")},
-              {QStringLiteral("Клинер: "), member("cleaner")}};
+                  + (shift.kind == QLatin1String("DAY") ? QStringLiteral("дневная") : QStringLiteral("ночная"))
+                  + QStringLiteral(" · открыта ") + hhmm(shift.openedAt);
+    d.team = {{QStringLiteral("Кассир: "), member(shift.team.cashier)},
+              {QStringLiteral("Оператор: "), member(shift.team.hallOperator)},
+              {QStringLiteral("Бармен: "), member(shift.team.bartender)},
+              {QStringLiteral("Клинер: "), member(shift.team.cleaner)}};
     _hero->set(d);
 }
 
@@ -569,33 +556,28 @@ void OpenCash::buildActions()
 
 QList<OpenCash::Tile> OpenCash::moneyTiles() const
 {
-    const QJsonObject shift = _state.shift().value_or(QJsonObject{});
-    const QJsonObject summary = _state.summary();
-    const QJsonObject byMethod = obj(summary, "byMethod");
-    const QJsonObject kaspi = obj(summary, "kaspi");
-    const auto firstOf = [](const QJsonValue &a, const QJsonValue &b) { return a.isDouble() ? a.toDouble() : num(b); };
-    const double kApp = num(kaspi, "app"), kPc = num(kaspi, "pc");
-    const QString kaspiHint = kApp + kPc > 0 ? QStringLiteral("телефон ") + money(kApp) + QStringLiteral(" · компьютер ")
-                                                   + money(kPc) + QStringLiteral(" · история →")
-                                             : QStringLiteral("Kaspi QR и переводы · история →");
+    const qint64 openingCash = _state.shift ? _state.shift->openingCash : 0;
+    const ShiftSummary &summary = _state.summary;
+    const auto &kaspi = summary.kaspi;
+    const QString kaspiHint = kaspi.app + kaspi.pc > 0 ? QStringLiteral("телефон ") + money(kaspi.app)
+                                                             + QStringLiteral(" · компьютер ") + money(kaspi.pc)
+                                                             + QStringLiteral(" · история →")
+                                                       : QStringLiteral("Kaspi QR и переводы · история →");
     const auto &bar = barShiftProvider().value();
-    const QJsonObject lounge = bar ? obj(*bar, "lounge") : QJsonObject{};
+    const qint64 punched = bar && bar->lounge ? bar->lounge->punched : 0;
     return {
-        {QStringLiteral("Остаток на начало смены"), money(num(shift, "openingCash")),
-         QStringLiteral("пересчитано при открытии"), QString(), QString()},
-        {QStringLiteral("Общий приход налом"), money(num(byMethod, "CASH")),
+        {QStringLiteral("Остаток на начало смены"), openingCash, QStringLiteral("пересчитано при открытии"), QString(),
+         QString()},
+        {QStringLiteral("Общий приход налом"), summary.methodAmount(QStringLiteral("CASH")),
          QStringLiteral("все оплаты наличными за смену · история →"), QStringLiteral("stat_CASH"),
          QStringLiteral("CASH")},
-        {QStringLiteral("Общий приход Kaspi"),
-         money(firstOf(kaspi.value(QStringLiteral("total")), byMethod.value(QStringLiteral("BANK")))), kaspiHint,
-         QStringLiteral("stat_BANK"), QStringLiteral("BANK")},
-        {QStringLiteral("Общий приход POS-терминал"),
-         money(firstOf(kaspi.value(QStringLiteral("pos")), byMethod.value(QStringLiteral("POS")))),
+        {QStringLiteral("Общий приход Kaspi"), kaspi.total.value_or(summary.methodAmount(QStringLiteral("BANK"))),
+         kaspiHint, QStringLiteral("stat_BANK"), QStringLiteral("BANK")},
+        {QStringLiteral("Общий приход POS-терминал"), kaspi.pos.value_or(summary.methodAmount(QStringLiteral("POS"))),
          QStringLiteral("безнал, пробитый на кассе · история →"), QStringLiteral("stat_POS"), QStringLiteral("POS")},
-        {QStringLiteral("Общий приход Freedom"), money(num(byMethod, "FREEDOM")), QStringLiteral("Freedom Bank"),
-         QString(), QString()},
-        {QStringLiteral("Лаунж"), money(num(lounge, "punched")), loungeHint(bar), QStringLiteral("stat_LOUNGE"),
-         QStringLiteral("LOUNGE")},
+        {QStringLiteral("Общий приход Freedom"), summary.methodAmount(QStringLiteral("FREEDOM")),
+         QStringLiteral("Freedom Bank"), QString(), QString()},
+        {QStringLiteral("Лаунж"), punched, loungeHint(bar), QStringLiteral("stat_LOUNGE"), QStringLiteral("LOUNGE")},
     };
 }
 
@@ -641,7 +623,7 @@ void OpenCash::syncMoney()
 
 void OpenCash::buildSummaryBlocks()
 {
-    const QJsonObject summary = _state.summary();
+    const ShiftSummary summary = _state.summary;
     const bool mayExpenses = can(QStringLiteral("finance:view_expenses"));
     if (_summary && summary == _shownSummary && _summary->property("expenses").toBool() == mayExpenses)
         return;
@@ -656,27 +638,26 @@ void OpenCash::buildSummaryBlocks()
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
 
-    const auto methods = [](const QJsonValue &v) -> std::optional<QMap<QString, double>> {
-        if (!v.isObject())
+    const auto methods = [](const std::optional<AmountList> &list) -> std::optional<QMap<QString, qint64>> {
+        if (!list)
             return std::nullopt;
-        QMap<QString, double> out;
-        const QJsonObject o = v.toObject();
-        for (auto it = o.begin(); it != o.end(); ++it)
-            out.insert(it.key(), num(it.value()));
+        QMap<QString, qint64> out;
+        for (const auto &[key, amount] : *list)
+            out.insert(key, amount);
         return out;
     };
     col->addSpacing(18);
     col->addWidget(new Wrap2(new RevenueCard(QStringLiteral("Общая выручка за время"), QStringLiteral("desktop_windows"),
-                                             num(summary, "pcTotal"), methods(summary.value(QStringLiteral("timeBy")))),
+                                             summary.pcTotal, methods(summary.timeBy)),
                              new RevenueCard(QStringLiteral("Общая выручка бар"), QStringLiteral("local_cafe"),
-                                             num(summary, "barTotal"), methods(summary.value(QStringLiteral("barBy"))))));
+                                             summary.barTotal, methods(summary.barBy))));
 
-    if (num(summary, "debtTotal") > 0) {
+    if (summary.debtTotal > 0) {
         col->addSpacing(14);
         auto *card = new InfoCard(QStringLiteral("Оплаты неоплаченных счетов"));
         card->setObjectName(QStringLiteral("debtPayments"));
         card->setLink(QStringLiteral("все →"), [this] { _go(QStringLiteral("redzone")); });
-        card->addWidget(new InfoRow(QStringLiteral("Погашено за смену"), money(num(summary, "debtTotal")),
+        card->addWidget(new InfoRow(QStringLiteral("Погашено за смену"), money(summary.debtTotal),
                                     QStringLiteral("входит в общий приход сверху")));
         col->addWidget(card);
     }
@@ -690,7 +671,7 @@ void OpenCash::buildSummaryBlocks()
         for (const NonMoneyRow &r : rows)
             card->addWidget(new InfoRow(r.title, money(r.amount), r.note,
                                         r.red ? std::optional<QColor>(Tl::red) : std::nullopt));
-        if (summary.value(QStringLiteral("bonus")).isObject()) {
+        if (summary.bonus) {
             auto *history = new QPushButton(QStringLiteral("История бонусов →"));
             history->setObjectName(QStringLiteral("bonusHistory"));
             history->setCursor(Qt::PointingHandCursor);

@@ -5,13 +5,13 @@
 // the club without money, and the club's floor, open and unpaid bills.
 // Everything comes from providers; the page itself changes no data.
 
-#include <QJsonObject>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
 
+#include "core/data/bar.h"
 #include "core/shift.h"
 #include "screens/section_screen.h"
 
@@ -24,13 +24,13 @@ class QVBoxLayout;
 // One line of the "Не деньги за смену" card.
 struct NonMoneyRow {
     QString title;
-    double amount = 0;
+    qint64 amount = 0;
     QString note;
     bool red = false;
     bool operator==(const NonMoneyRow &) const = default;
 };
 // The non-money lines of a shift summary, in their fixed order.
-QList<NonMoneyRow> nonMoneyRows(const QJsonObject &summary);
+QList<NonMoneyRow> nonMoneyRows(const ShiftSummary &summary);
 
 class CashScreen : public QWidget {
     Q_OBJECT
@@ -56,7 +56,7 @@ public:
 
     // The hint of the lounge tile for the bar's view of the shift (none yet:
     // its first hint).
-    static QString loungeHint(const std::optional<QJsonObject> &barShift);
+    static QString loungeHint(const std::optional<BarShiftState> &barShift);
     // Label and hint of the fourth action tile for a window width.
     static QString redzoneTileLabel(int windowWidth);
 
@@ -65,7 +65,9 @@ protected:
 
 private:
     struct Tile {
-        QString label, value, hint, key;
+        QString label;
+        qint64 value = 0;
+        QString hint, key;
         QString method; // the payment history it opens; none: a still tile
     };
     QList<Tile> moneyTiles() const;
@@ -88,5 +90,5 @@ private:
     QList<MoneyStat *> _tiles;
     QVBoxLayout *_summarySlot;
     QWidget *_summary = nullptr;
-    QJsonObject _shownSummary;
+    ShiftSummary _shownSummary;
 };

@@ -17,7 +17,6 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/shift.h"
-#include "screens/cash_sources.h"
 #include "screens/frame_topbar.h"
 #include "screens/phone_tabs.h"
 #include "screens/section_screen.h"
@@ -30,7 +29,6 @@ namespace {
 
 constexpr int kHistoryMax = 30;
 int g_minuteMs = 60000;
-int g_refreshMs = 30000;
 
 // Sign-out of this device only; whoever signed in last stays remembered.
 QCoro::Task<> signOutHere()
@@ -42,13 +40,10 @@ QCoro::Task<> signOutHere()
     }
 }
 
-// The employee id inside a team slot ({id, name}), if any.
-std::optional<qint64> slotId(const QJsonObject &team, const char *slot)
+// The employee id of a team slot, if any.
+std::optional<qint64> slotId(const std::optional<TeamMember> &member)
 {
-    const QJsonValue id = team.value(QLatin1String(slot)).toObject().value(QStringLiteral("id"));
-    if (!id.isDouble())
-        return std::nullopt;
-    return id.toInteger();
+    return member ? member->id : std::nullopt;
 }
 
 } // namespace
@@ -164,10 +159,9 @@ protected:
 
 } // namespace
 
-int HomeShell::idleMinutes(const QJsonObject &settings)
+int HomeShell::idleMinutes(const ClubSettings &settings)
 {
-    const QJsonValue v = settings.value(QStringLiteral("autoLogoutMinutes"));
-    const double minutes = v.isDouble() ? std::trunc(v.toDouble()) : 0;
+    const double minutes = std::trunc(settings.autoLogoutMinutes.value_or(0));
     // Zero, negative or not a number would sign out at once: the default.
     if (!std::isfinite(minutes) || minutes < 1)
         return 30;
@@ -176,7 +170,6 @@ int HomeShell::idleMinutes(const QJsonObject &settings)
 }
 
 void HomeShell::setMinuteMs(int ms) { g_minuteMs = ms; }
-void HomeShell::setRefreshMs(int ms) { g_refreshMs = ms; }
 
 HomeShell::HomeShell(QWidget *parent, const FrameMemory &memory)
     : QWidget(parent), _section(memory.section), _history(memory.history), _moreOpen(memory.moreOpen)
@@ -186,8 +179,6 @@ HomeShell::HomeShell(QWidget *parent, const FrameMemory &memory)
     _idleTimer.setSingleShot(true);
     _idleTimer.setTimerType(Qt::CoarseTimer);
     connect(&_idleTimer, &QTimer::timeout, this, [] { signOutHere(); });
-    _refreshTimer.setTimerType(Qt::CoarseTimer);
-    connect(&_refreshTimer, &QTimer::timeout, this, &HomeShell::refreshNavData);
 
     _layouts = new QStackedLayout(this);
     _layouts->setContentsMargins(0, 0, 0, 0);
@@ -246,7 +237,6 @@ HomeShell::~HomeShell()
 {
     // The notification feed's open listener and message hook are dropped here.
     _idleTimer.stop();
-    _refreshTimer.stop();
     qApp->removeEventFilter(this);
     // Watch keeps its back-end handle; the feed runs on until sign-out.
 }
@@ -264,21 +254,7 @@ void HomeShell::start()
         // After the first frame: the club-created notice, then the wage notice.
     });
     // The error reporter gets the Api here.
-    _refreshTimer.start(g_refreshMs);
-}
-
-void HomeShell::refreshNavData()
-{
-    ++_refreshTicks;
-    // The navigation counts join here, before the hall data.
-    // Only a hall that somebody shows is reloaded; an unwatched one is not
-    // brought to life for it.
-    auto &hall = hallProvider();
-    if (hall.watcherCount() > 0)
-        hall.invalidate();
-    else
-        hall.releaseIfUnwatched();
-    Q_EMIT refreshed();
+    // The hall data and the navigation counts poll themselves while watched.
 }
 
 void HomeShell::touch()
@@ -429,25 +405,12 @@ void HomeShell::rebuild()
     // The error reporter learns the asked section here: _section or "".
 
     const ShiftState state = shiftController().state();
-    std::optional<QJsonObject> shift;
-    try {
-        shift = state.shift();
-    } catch (const std::exception &) {
-        // A malformed shift shows as no shift; the shift screens report it.
-    }
-    const QJsonObject team = shift ? shift->value(QStringLiteral("team")).toObject() : QJsonObject{};
-    _operatorMode = ::operatorMode(me, slotId(team, "cashier"), slotId(team, "operator"));
-
-    auto &settings = settingsProvider();
-    if (settings.hasValue())
-        setClubSettings(*settings.value());
+    const ShiftTeam team = state.shift ? state.shift->team : ShiftTeam{};
+    _operatorMode = ::operatorMode(me, slotId(team.cashier), slotId(team.hallOperator));
 
     // While the settings load, or without the key, the bookkeeping stays.
-    bool accEnabled = true;
-    if (settings.hasValue()) {
-        const QJsonValue acc = settings.value()->value(QStringLiteral("accEnabled"));
-        accEnabled = !acc.isBool() || acc.toBool();
-    }
+    auto &settings = settingsProvider();
+    const bool accEnabled = !settings.hasValue() || settings.value()->accEnabled;
     _nav = frameNav(me, _operatorMode, accEnabled, _section);
     _shown = _nav.shown;
 
@@ -473,7 +436,7 @@ void HomeShell::rebuild()
     }
 
     if (_wide) {
-        _sidebar->setState(_nav.groups, _shown, shift, _nav.settingsArea);
+        _sidebar->setState(_nav.groups, _shown, state.shift, _nav.settingsArea);
         _topbar->setState(!_history.isEmpty(), _shown.isEmpty() ? QString() : sectionByKey(_shown).barTitle());
     } else {
         int selected = _nav.tabs.size();

@@ -2,9 +2,8 @@
 // The main frame while an employee is signed in: sidebar, top bar and content
 // from 900 px of width, content with bottom tabs below that. It owns what
 // lasts as long as the sign-in: idle sign-out, Alt+Left and the mouse back
-// button, the 30 s refresh of the navigation counts, and the back history.
+// button and the back history.
 
-#include <QJsonObject>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
@@ -13,6 +12,7 @@
 #include <optional>
 
 #include "core/navigation.h"
+#include "core/settings.h"
 
 class EdgeSwipeBack;
 class FrameTopbar;
@@ -46,11 +46,9 @@ public:
 
     // Idle sign-out minutes from club settings: a positive whole number, 30
     // for anything else.
-    static int idleMinutes(const QJsonObject &settings);
+    static int idleMinutes(const ClubSettings &settings);
     // Length of one "minute" of the idle timer, for tests (60 000 by default).
     static void setMinuteMs(int ms);
-    // Period of the badge refresh, for tests (30 000 by default).
-    static void setRefreshMs(int ms);
 
     FrameMemory memory() const { return {_section, _history, _moreOpen}; }
 
@@ -70,10 +68,6 @@ public:
     // The section page on screen (nothing while "Ещё" replaces it).
     QWidget *page() const;
     const QTimer &idleTimer() const { return _idleTimer; }
-    int refreshTicks() const { return _refreshTicks; }
-
-Q_SIGNALS:
-    void refreshed();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -84,7 +78,6 @@ private:
     void start();
     void rebuild();
     void placeContent();
-    void refreshNavData();
     bool inside(QObject *o) const;
     bool handleKey(QEvent *event);
     // The narrow layout's swipe and system back.
@@ -99,8 +92,6 @@ private:
     bool _started = false;
     bool _wide = true;
     QTimer _idleTimer;
-    QTimer _refreshTimer;
-    int _refreshTicks = 0;
 
     // Derived on every build.
     bool _operatorMode = false;

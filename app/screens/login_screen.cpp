@@ -58,15 +58,9 @@ Btn *textButton(const QString &text, const QString &key, std::function<void()> o
     return b;
 }
 
-QString employeeName(const QJsonObject &e)
-{
-    return e.value(QStringLiteral("name")).toString();
-}
+QString employeeName(const StaffMember &e) { return e.name; }
 
-qint64 employeeId(const QJsonObject &e)
-{
-    return e.value(QStringLiteral("id")).toInteger(-1);
-}
+qint64 employeeId(const StaffMember &e) { return e.id; }
 
 } // namespace
 
@@ -156,7 +150,7 @@ protected:
 // An employee in the staff list: avatar, name, role.
 class StaffTile : public CardKey {
 public:
-    explicit StaffTile(const QJsonObject &employee) : CardKey({kTileWidth, kTileHeight}), _employee(employee)
+    explicit StaffTile(const StaffMember &employee) : CardKey({kTileWidth, kTileHeight}), _employee(employee)
     {
         setObjectName(QStringLiteral("staff_%1").arg(employeeId(employee)));
         setAccessibleName(employeeName(employee));
@@ -176,14 +170,14 @@ protected:
         p.drawText(text, Qt::AlignCenter, p.fontMetrics().elidedText(employeeName(_employee), Qt::ElideRight, int(text.width())));
         p.setFont(TextStyle{12, QFont::Normal, {}}.font());
         p.setPen(Tl::muted);
-        const QString role = _employee.value(QStringLiteral("roleLabel")).toString();
+        const QString role = _employee.roleLabel;
         p.drawText(text.translated(0, 20), Qt::AlignCenter, p.fontMetrics().elidedText(role, Qt::ElideRight, int(text.width())));
     }
     void enterEvent(QEnterEvent *) override { update(); }
     void leaveEvent(QEvent *) override { update(); }
 
 private:
-    QJsonObject _employee;
+    StaffMember _employee;
 };
 
 // Tiles in centred lines that wrap, 10 apart.
@@ -306,7 +300,7 @@ private:
 // The PIN pad of one employee. Takes the keyboard while shown.
 class PinForm : public QWidget {
 public:
-    PinForm(const QJsonObject &employee, std::function<void()> back) : _employee(employee), _back(std::move(back))
+    PinForm(const StaffMember &employee, std::function<void()> back) : _employee(employee), _back(std::move(back))
     {
         setObjectName(QStringLiteral("pinForm"));
         setFocusPolicy(Qt::StrongFocus);
@@ -413,7 +407,7 @@ private:
         render();
     }
 
-    QJsonObject _employee;
+    StaffMember _employee;
     std::function<void()> _back;
     PinMarks *_marks;
     QLabel *_error;
@@ -608,7 +602,7 @@ QCoro::Task<> LoginScreen::load()
     _staffError.clear();
     refreshCard();
     QPointer<LoginScreen> self(this);
-    std::optional<QList<QJsonObject>> staff;
+    std::optional<QList<StaffMember>> staff;
     std::optional<qint64> who;
     QString failure;
     try {
@@ -628,7 +622,7 @@ QCoro::Task<> LoginScreen::load()
     _staff = staff;
     // Whoever signed in last by PIN gets the pad straight away.
     if (!_selected && who) {
-        for (const QJsonObject &e : *_staff) {
+        for (const StaffMember &e : *_staff) {
             if (employeeId(e) == *who) {
                 _selected = e;
                 break;
@@ -644,7 +638,7 @@ void LoginScreen::choose(const QString &mode)
     setFlags(mode == QLatin1String("pwd"), mode == QLatin1String("qr"), mode == QLatin1String("help"));
 }
 
-void LoginScreen::select(std::optional<QJsonObject> employee)
+void LoginScreen::select(std::optional<StaffMember> employee)
 {
     _selected = std::move(employee);
     refreshCard();
@@ -741,7 +735,7 @@ QWidget *LoginScreen::buildStaffList()
         col->addWidget(none);
     } else {
         auto *grid = new StaffGrid;
-        for (const QJsonObject &e : *_staff) {
+        for (const StaffMember &e : *_staff) {
             auto *tile = new StaffTile(e);
             connect(tile, &QAbstractButton::clicked, this, [this, e] { select(e); });
             grid->add(tile);

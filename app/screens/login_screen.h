@@ -3,7 +3,6 @@
 // password form and the help box; on wide windows a side panel of modes and
 // a decorated stage.
 
-#include <QJsonObject>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -11,6 +10,8 @@
 #include <optional>
 
 #include <qcoro/qcorotask.h>
+
+#include "core/data/staff.h"
 
 class LoginCard;
 class LoginHero;
@@ -40,7 +41,7 @@ private:
     QCoro::Task<> load();
     QCoro::Task<> forgetClub();
     void choose(const QString &mode);
-    void select(std::optional<QJsonObject> employee);
+    void select(std::optional<StaffMember> employee);
     void setFlags(bool pwd, bool qr, bool help);
     void refreshCard();
     QWidget *buildContent();
@@ -48,9 +49,9 @@ private:
     QWidget *buildHelp();
     void place();
 
-    std::optional<QList<QJsonObject>> _staff;
+    std::optional<QList<StaffMember>> _staff;
     QString _staffError;
-    std::optional<QJsonObject> _selected;
+    std::optional<StaffMember> _selected;
     bool _pwd = false;
     bool _qr = false;
     bool _help = false;

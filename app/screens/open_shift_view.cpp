@@ -1,6 +1,5 @@
 #include "screens/open_shift_view.h"
 
-#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -30,14 +29,6 @@ QLabel *centred(const QString &text, const QFont &font, const QColor &color, QWi
     return l;
 }
 
-// The club settings as last known: the provider's value, else the copy the
-// main frame keeps.
-QJsonObject settingsNow()
-{
-    const auto &value = settingsProvider().value();
-    return value ? *value : clubSettings();
-}
-
 bool mayOpen()
 {
     const Session s = sessionController().session();
@@ -46,23 +37,19 @@ bool mayOpen()
 
 } // namespace
 
-QString OpenShiftView::initialCount(const QJsonValue &defaultOpeningCash)
+QString OpenShiftView::initialCount(qint64 defaultOpeningCash)
 {
-    const double v = defaultOpeningCash.toDouble(0);
-    if (!(v > 0))
+    if (defaultOpeningCash <= 0)
         return {};
-    return money(v).mid(2); // "₸ 15 000" → "15 000"
+    return money(defaultOpeningCash).mid(2); // "₸ 15 000" → "15 000"
 }
 
-QString OpenShiftView::lastClosedLine(const std::optional<QJsonObject> &lastClosed)
+QString OpenShiftView::lastClosedLine(const std::optional<ClosedShift> &lastClosed)
 {
     if (!lastClosed)
         return QStringLiteral("Это первая смена в Tillora 2.0");
-    const QJsonValue number = lastClosed->value(QStringLiteral("number"));
-    const QString numberText = number.isDouble() ? QString::number(number.toInteger()) : number.toString();
     return QStringLiteral("Прошлая смена №%1 закрыта %2, в кассе оставили %3")
-        .arg(numberText, ddmmHhmm(lastClosed->value(QStringLiteral("closedAt"))),
-             money(lastClosed->value(QStringLiteral("countedCash")).toDouble(0)));
+        .arg(lastClosed->number, ddmmHhmm(lastClosed->closedAt), money(lastClosed->countedCash));
 }
 
 OpenShiftView::OpenShiftView(QWidget *parent) : QWidget(parent)
@@ -108,13 +95,13 @@ OpenShiftView::OpenShiftView(QWidget *parent) : QWidget(parent)
     // Right after sign-in the shift may answer before the club's settings:
     // the count then takes the default once they arrive, unless the cashier
     // has typed already.
-    if (!settingsProvider().hasValue() && clubSettings().isEmpty()) {
+    if (!settingsProvider().hasValue()) {
         settingsProvider().watch(this, [this] {
             if (_countSeeded || !settingsProvider().hasValue())
                 return;
             _countSeeded = true;
             if (_count && !_count->isModified() && _count->text().isEmpty())
-                _count->setText(initialCount(settingsNow().value(QStringLiteral("defaultOpeningCash"))));
+                _count->setText(initialCount(clubSettings().defaultOpeningCash));
         });
     } else {
         _countSeeded = true;
@@ -123,13 +110,7 @@ OpenShiftView::OpenShiftView(QWidget *parent) : QWidget(parent)
 
 void OpenShiftView::sync()
 {
-    std::optional<QJsonObject> last;
-    try {
-        last = shiftController().state().lastClosed();
-    } catch (const TypeError &) {
-        // A malformed record reads as none rather than breaking the card.
-    }
-    _lastLine->setText(lastClosedLine(last));
+    _lastLine->setText(lastClosedLine(shiftController().state().lastClosed));
     const bool can = mayOpen();
     if (can && !_countBlock)
         buildCountBlock();
@@ -149,7 +130,7 @@ void OpenShiftView::buildCountBlock()
     col->addSpacing(10);
     _count = new MoneyField({.hint = QStringLiteral("₸ 0"), .big = true, .fieldKey = QStringLiteral("openingCash")},
                             _countBlock);
-    _count->setText(initialCount(settingsNow().value(QStringLiteral("defaultOpeningCash"))));
+    _count->setText(initialCount(clubSettings().defaultOpeningCash));
     connect(_count, &QLineEdit::returnPressed, this, &OpenShiftView::open);
     col->addWidget(_count);
     _errorLine = centred(QString(), Tl::font(13), Tl::red, _countBlock);

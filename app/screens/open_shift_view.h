@@ -9,6 +9,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/data/shift_state.h"
+
 class MoneyField;
 class QLabel;
 class QPushButton;
@@ -27,10 +29,10 @@ public:
 
     // What the count starts as for a club default of the opening cash: the
     // grouped digits when above 0, else empty.
-    static QString initialCount(const QJsonValue &defaultOpeningCash);
+    static QString initialCount(qint64 defaultOpeningCash);
     // The grey line under the title for the last closed shift (none: the
     // club's first shift).
-    static QString lastClosedLine(const std::optional<QJsonObject> &lastClosed);
+    static QString lastClosedLine(const std::optional<ClosedShift> &lastClosed);
 
     // The button's action (and Enter's in the count); nothing while busy.
     void open();

@@ -199,13 +199,13 @@ void ShiftPage::resizeEvent(QResizeEvent *event)
     _column->setContentsMargins(side, side, side, Tl::pageBottom);
 }
 
-QJsonValue ShiftPage::contentInputs() const
+ShiftPage::Inputs ShiftPage::contentInputs() const
 {
     if (_tab == QLatin1String("close"))
-        return can(QStringLiteral("cash:close_shift"));
+        return {.mayClose = can(QStringLiteral("cash:close_shift"))};
     if (_tab == QLatin1String("history") || _tab == QLatin1String("count"))
-        return QJsonValue();
-    return _state.allowedOps();
+        return {};
+    return {.ops = _state.allowedOps};
 }
 
 void ShiftPage::showTab()
@@ -257,10 +257,9 @@ QWidget *ShiftPage::opsView()
     auto *grid = new ActionGrid(118, 7);
     grid->setObjectName(QStringLiteral("opsGrid"));
     int tiles = 0;
-    for (const QJsonValue &v : _state.allowedOps()) {
-        const QJsonObject op = v.toObject();
-        const QString type = op.value(QStringLiteral("type")).toString();
-        const QString label = op.value(QStringLiteral("label")).toString();
+    for (const AllowedOp &op : _state.allowedOps) {
+        const QString type = op.type;
+        const QString label = op.label;
         const QString icon = ShiftScreen::opIcon(type);
         auto *tile = new ActionTile(label, icon, [this, op] { openOp(op); });
         tile->setObjectName(QStringLiteral("op_") + type);
@@ -287,7 +286,7 @@ QWidget *ShiftPage::closeView()
     return nullptr;
 }
 
-QCoro::Task<> ShiftPage::openOp(QJsonObject op)
+QCoro::Task<> ShiftPage::openOp(AllowedOp op)
 {
     QPointer<ShiftPage> self(this);
     std::optional<QString> failed;

@@ -4,8 +4,6 @@
 // operations, the shift's history, the bar recount and the shift close.
 // The page follows the shift provider; its only own state is the tab shown.
 
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QTimer>
 #include <QWidget>
 
@@ -66,12 +64,17 @@ protected:
 
 private:
     // What the shown tab's content depends on; a change rebuilds it.
-    QJsonValue contentInputs() const;
+    struct Inputs {
+        bool mayClose = false;
+        QList<AllowedOp> ops;
+        bool operator==(const Inputs &) const = default;
+    };
+    Inputs contentInputs() const;
     void showTab();
     void fillContent();
     QWidget *opsView();
     QWidget *closeView();
-    QCoro::Task<> openOp(QJsonObject op);
+    QCoro::Task<> openOp(AllowedOp op);
 
     ShiftState _state;
     QString _tab;
@@ -82,5 +85,5 @@ private:
     Reveal *_reveal = nullptr;
     QWidget *_content = nullptr;
     QVBoxLayout *_contentLayout = nullptr;
-    QJsonValue _shownInputs;
+    Inputs _shownInputs;
 };

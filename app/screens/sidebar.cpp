@@ -181,7 +181,7 @@ void Sidebar::paintEvent(QPaintEvent *)
         p.fillRect(QRect(14, bottom->y(), width() - 28, 1), Tl::outline);
 }
 
-void Sidebar::setState(const QList<NavGroup> &groups, const QString &shown, const std::optional<QJsonObject> &shift,
+void Sidebar::setState(const QList<NavGroup> &groups, const QString &shown, const std::optional<OpenShift> &shift,
                        const QList<Section> &settingsArea)
 {
     QStringList keys;
@@ -201,7 +201,7 @@ void Sidebar::setState(const QList<NavGroup> &groups, const QString &shown, cons
     auto *dot = static_cast<Dot *>(_shiftDot);
     if (shift) {
         dot->setColor(Tl::green);
-        _shiftLine->setText(QStringLiteral("Открыта ") + hhmm(shift->value(QStringLiteral("openedAt"))));
+        _shiftLine->setText(QStringLiteral("Открыта ") + hhmm(shift->openedAt));
     } else {
         dot->setColor(Tl::red);
         _shiftLine->setText(QStringLiteral("Закрыта"));

@@ -4,13 +4,13 @@
 // it new values on every build; entries are kept (with their hover and
 // sweep) while the list of sections stays the same.
 
-#include <QJsonObject>
 #include <QList>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 
+#include "core/data/shift_state.h"
 #include "core/navigation.h"
 #include "screens/section_screen.h"
 
@@ -26,7 +26,7 @@ public:
 
     Sidebar(GoFn go, std::function<void()> logout, BadgeFactory badgeFor, QWidget *parent = nullptr);
 
-    void setState(const QList<NavGroup> &groups, const QString &shown, const std::optional<QJsonObject> &shift,
+    void setState(const QList<NavGroup> &groups, const QString &shown, const std::optional<OpenShift> &shift,
                   const QList<Section> &settingsArea);
     QList<NavItem *> items() const;
 

@@ -6,9 +6,9 @@
 // a poll updates the shown view in place instead of rebuilding it (entrance
 // animations, focus, hover and typed text survive).
 //
-//     auto *body = AsyncView::make<QJsonObject>(provider,
-//         [this](const QJsonObject &data) { return buildView(data); },
-//         [this](QWidget *view, const QJsonObject &data) { updateView(view, data); });
+//     auto *body = AsyncView::make<HallState>(provider,
+//         [this](const HallState &hall) { return buildView(hall); },
+//         [this](QWidget *view, const HallState &hall) { updateView(view, hall); });
 
 #include <QPointer>
 #include <QWidget>

@@ -166,8 +166,8 @@ void InfoRow::paintEvent(QPaintEvent *)
 
 // ---- RevenueCard ----
 
-RevenueCard::RevenueCard(const QString &title, const QString &icon, double total,
-                         std::optional<QMap<QString, double>> byMethod, QWidget *parent)
+RevenueCard::RevenueCard(const QString &title, const QString &icon, qint64 total,
+                         std::optional<QMap<QString, qint64>> byMethod, QWidget *parent)
     : QWidget(parent)
 {
     auto *col = new QVBoxLayout(this);
@@ -199,7 +199,7 @@ RevenueCard::RevenueCard(const QString &title, const QString &icon, double total
         {"Наличные", "CASH"}, {"Kaspi", "BANK"}, {"POS-терминал", "POS"}, {"Freedom", "FREEDOM"},
         {"Langame (с баланса)", "LANGAME"}};
     for (const Method &m : methods) {
-        const double amount = byMethod->value(QString::fromLatin1(m.key), 0);
+        const qint64 amount = byMethod->value(QString::fromLatin1(m.key), 0);
         // Paying from the Langame balance is rare: shown only when it happened.
         if (QLatin1String(m.key) == QLatin1String("LANGAME") && amount == 0)
             continue;

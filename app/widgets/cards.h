@@ -61,8 +61,8 @@ private:
 class RevenueCard : public QWidget {
     Q_OBJECT
 public:
-    RevenueCard(const QString &title, const QString &icon, double total,
-                std::optional<QMap<QString, double>> byMethod = std::nullopt, QWidget *parent = nullptr);
+    RevenueCard(const QString &title, const QString &icon, qint64 total,
+                std::optional<QMap<QString, qint64>> byMethod = std::nullopt, QWidget *parent = nullptr);
     QList<InfoRow *> rows() const { return _rows; }
 
 protected:

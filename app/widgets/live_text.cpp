@@ -2,7 +2,6 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QRegularExpression>
 
 #include "core/formats.h"
 #include "core/motion.h"
@@ -21,49 +20,34 @@ LiveText::LiveText(const QString &text, const TextStyle &style, QWidget *parent)
     connect(&_anim, &QVariantAnimation::finished, this, [this] { update(); });
 }
 
-std::optional<qint64> LiveText::numberIn(const QString &text)
-{
-    QString digits;
-    for (const QChar c : text)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            digits += c;
-    if (digits.isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    const qint64 n = digits.toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    const bool negative = text.contains(QChar(0x2212)) || text.contains(QLatin1Char('-'));
-    return negative ? -n : n;
-}
+void LiveText::setText(const QString &text) { display(text, std::nullopt, false); }
 
-bool LiveText::isMoneyText(const QString &text)
-{
-    static const QRegularExpression pattern(QStringLiteral("^[\u2212-]?\\s*\u20B8 [\\d ]+$"));
-    return pattern.match(text).hasMatch();
-}
+void LiveText::setAmount(qint64 amount) { display(money(amount), amount, true); }
 
-void LiveText::setText(const QString &text)
+void LiveText::setNumber(qint64 value, const QString &text) { display(text, value, false); }
+
+void LiveText::display(const QString &text, std::optional<qint64> number, bool amount)
 {
-    if (text == _text)
+    if (text == _text && number == _number && amount == _amount)
         return;
-    const QString before = _text;
+    const std::optional<qint64> before = _number;
+    const bool wasAmount = _amount;
     _text = text;
+    _number = number;
+    _amount = amount;
     setAccessibleName(text);
     updateGeometry();
-    const auto oldNumber = numberIn(before);
-    const auto newNumber = numberIn(text);
-    if (!oldNumber || !newNumber || *oldNumber == *newNumber || !Motion::enabled() || Motion::quiet()) {
-        // The new text simply shows; a running change stops.
+    if (!before || !number || *before == *number || !Motion::enabled() || Motion::quiet()) {
+        // The new value simply shows; a running change stops.
         _anim.stop();
         _direction = 0;
         update();
         return;
     }
-    _direction = *newNumber > *oldNumber ? 1 : -1;
-    _old = *oldNumber;
-    _new = *newNumber;
-    _rolling = isMoneyText(before) && isMoneyText(text);
+    _direction = *number > *before ? 1 : -1;
+    _old = *before;
+    _new = *number;
+    _rolling = wasAmount && amount;
     _anim.stop();
     _anim.start();
 }
@@ -87,7 +71,7 @@ QString LiveText::shownText() const
         return _text;
     const qreal v = _anim.currentValue().toReal();
     const qreal k = Ease::outCubic(qBound<qreal>(0, v / 0.23, 1));
-    return money(std::round(_old + (_new - _old) * k));
+    return money(qint64(std::llround(double(_old) + double(_new - _old) * k)));
 }
 
 QSize LiveText::sizeHint() const

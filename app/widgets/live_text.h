@@ -1,8 +1,10 @@
 #pragma once
 // A figure that shows its changes: a money amount counts from the old to the
 // new value and glows green (rise) or red (fall); any other number slides in
-// from below or above. Nothing moves with motion off, right after a page-tab
-// switch (Motion::hush), on the first text, or when a text has no number.
+// from below or above. The caller hands the number itself (setAmount,
+// setNumber); a plain text has none. Nothing moves with motion off, right
+// after a page-tab switch (Motion::hush), on the first value, or when either
+// side has no number.
 
 #include <QVariantAnimation>
 #include <QWidget>
@@ -17,7 +19,13 @@ public:
     LiveText(const QString &text, const TextStyle &style, QWidget *parent = nullptr);
 
     QString text() const { return _text; }
+    // A text without a number: shows at once.
     void setText(const QString &text);
+    // A money amount, written by money().
+    void setAmount(qint64 amount);
+    // Any other number, shown as text (a count, a signed amount).
+    void setNumber(qint64 value, const QString &text);
+    std::optional<qint64> number() const { return _number; }
     void setStyle(const TextStyle &style);
     void setAlignment(Qt::Alignment align);
 
@@ -27,12 +35,6 @@ public:
     // The text painted now (the counting figure while rolling).
     QString shownText() const;
 
-    // The number in a text: its digits, negative with a minus or hyphen;
-    // nothing without digits.
-    static std::optional<qint64> numberIn(const QString &text);
-    // "₸ 1 200" or "− ₸ 1 200": a plain money text (a leading plus is not).
-    static bool isMoneyText(const QString &text);
-
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -40,7 +42,11 @@ protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
+    void display(const QString &text, std::optional<qint64> number, bool amount);
+
     QString _text;
+    std::optional<qint64> _number;
+    bool _amount = false;
     TextStyle _style;
     Qt::Alignment _align = Qt::AlignLeft | Qt::AlignVCenter;
     QVariantAnimation _anim;

@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include "core/formats.h"
 #include "core/theme.h"
 
 QList<MoneyPart> moneySpan(const QString &text, const TextStyle &style)
@@ -174,6 +175,8 @@ MoneyText::MoneyText(const QString &text, const TextStyle &style, QWidget *paren
     setAccessibleName(text);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
+
+MoneyText::MoneyText(qint64 amount, const TextStyle &style, QWidget *parent) : MoneyText(money(amount), style, parent) {}
 
 void MoneyText::setText(const QString &text)
 {

@@ -42,6 +42,8 @@ class MoneyText : public QWidget {
     Q_OBJECT
 public:
     explicit MoneyText(const QString &text, const TextStyle &style, QWidget *parent = nullptr);
+    // An amount written by money().
+    MoneyText(qint64 amount, const TextStyle &style, QWidget *parent = nullptr);
 
     QString text() const { return _text; }
     void setText(const QString &text);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/formats.h"
 #include "core/motion.h"
 #include "core/theme.h"
 #include "widgets/arranged_layout.h"
@@ -149,8 +150,8 @@ void runHeat(QVariantAnimation &anim, qreal from, bool on, const std::function<v
 
 // ---- MoneyStat ----
 
-MoneyStat::MoneyStat(const QString &label, const QString &value, MoneyStatOptions options, QWidget *parent)
-    : QWidget(parent), _label(label), _value(value), _o(std::move(options))
+MoneyStat::MoneyStat(const QString &label, qint64 amount, MoneyStatOptions options, QWidget *parent)
+    : QWidget(parent), _label(label), _amount(amount), _o(std::move(options))
 {
     setAttribute(Qt::WA_Hover);
     QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -166,18 +167,27 @@ MoneyStat::MoneyStat(const QString &label, const QString &value, MoneyStatOption
         update();
     });
     // The figure rolls to a new value; the tile itself takes the pointer.
-    _figure = new LiveText(_value, {22, QFont::DemiBold, valueColor()}, this);
+    _value = _o.signedAmount ? signedMoney(amount) : money(amount);
+    _figure = new LiveText(QString(), {22, QFont::DemiBold, valueColor()}, this);
+    if (_o.signedAmount)
+        _figure->setNumber(amount, _value);
+    else
+        _figure->setAmount(amount);
     _figure->setObjectName(QStringLiteral("statFigure"));
     _figure->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void MoneyStat::setValue(const QString &value)
+void MoneyStat::setValue(qint64 amount)
 {
-    if (value == _value)
+    if (amount == _amount)
         return;
-    _value = value;
+    _amount = amount;
+    _value = _o.signedAmount ? signedMoney(amount) : money(amount);
     placeValue();
-    _figure->setText(value);
+    if (_o.signedAmount)
+        _figure->setNumber(amount, _value);
+    else
+        _figure->setAmount(amount);
     updateGeometry();
     update();
 }

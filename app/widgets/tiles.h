@@ -19,14 +19,18 @@ struct MoneyStatOptions {
     QString icon;                // kit icon name
     StatTone tone = StatTone::Plain;
     std::function<void()> onTap; // none: a still tile
+    bool signedAmount = false;   // a rise shows as "+ ₸ 250", in green
 };
 
 class MoneyStat : public QWidget {
     Q_OBJECT
 public:
-    MoneyStat(const QString &label, const QString &value, MoneyStatOptions options = {}, QWidget *parent = nullptr);
+    MoneyStat(const QString &label, qint64 amount, MoneyStatOptions options = {}, QWidget *parent = nullptr);
 
-    void setValue(const QString &value);
+    // The figure rolls to a new amount.
+    void setValue(qint64 amount);
+    qint64 amount() const { return _amount; }
+    // The amount as shown.
     QString value() const { return _value; }
     QString label() const { return _label; }
     StatTone tone() const { return _o.tone; }
@@ -55,6 +59,7 @@ private:
     void setHovered(bool on);
 
     QString _label, _value;
+    qint64 _amount = 0;
     MoneyStatOptions _o;
     bool _hovered = false;
     bool _wasNarrow = false;

@@ -1,0 +1,16 @@
+#include "core/data/staff.h"
+
+#include "core/json_reader.h"
+
+QList<StaffMember> StaffMember::listFromJson(const QJsonValue &answer)
+{
+    const JsonReader json = JsonReader::answer(answer, QStringLiteral("/api/auth/club"));
+    QList<StaffMember> out;
+    for (const JsonReader &e : json.objects("staff")) {
+        // Without an id nobody can sign in as them.
+        if (!e.has("id"))
+            throw TypeError(e.path() + QStringLiteral(".id: нет"));
+        out << StaffMember{e.integer("id"), e.text("name"), e.text("roleLabel")};
+    }
+    return out;
+}
