@@ -543,16 +543,18 @@ void HomeShell::placeContent()
         old->deleteLater();
     }
     _pageKey.clear();
+    QList<Section> rest;
+    for (const Section &s : _visible)
+        if (!keysOf(_tabs).contains(s.key))
+            rest << s;
     if (!_more) {
         const GoFn goFn = [self = QPointer<HomeShell>(this)](const QString &key) {
             if (self)
                 self->go(key);
         };
-        QList<Section> rest;
-        for (const Section &s : _visible)
-            if (!keysOf(_tabs).contains(s.key))
-                rest << s;
         _more = new MoreScreen(*sessionController().session().me, rest, goFn);
+    } else {
+        static_cast<MoreScreen *>(_more.data())->setSections(rest);
     }
     _host->hide();
     _swipe->setContent(_more);
