@@ -52,7 +52,10 @@ constexpr int kTallEnough = 800;  // under it the card tightens its gaps
 // Never takes the focus, so the PIN pad keeps the keyboard.
 Btn *textButton(const QString &text, const QString &key, std::function<void()> onPressed, const QColor &color = Tl::bronze)
 {
-    auto *b = new Btn(text, std::move(onPressed), {.text = true, .color = color});
+    BtnLook look;
+    look.text = true;
+    look.color = color;
+    auto *b = new Btn(text, std::move(onPressed), look);
     b->setObjectName(key);
     b->setFont(TextStyle{14, QFont::DemiBold, {}}.font());
     b->setFocusPolicy(Qt::NoFocus);
