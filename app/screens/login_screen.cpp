@@ -843,7 +843,8 @@ void LoginScreen::place()
     auto *colLayout = static_cast<QVBoxLayout *>(_column->layout());
     if (w >= kStageWide) {
         const int pad = int(w * (large ? 0.05 : 0.04));
-        const int colWidth = large ? 560 : 3 * kTileWidth + 2 * kTileGap + 80;
+        // Three tiles, the card's padding, and room for a scroll bar.
+        const int colWidth = large ? 560 : 3 * kTileWidth + 2 * kTileGap + 2 * 40 + 16;
         const int right = w - pad;
         const int edge = compact ? 12 : 24;
         _narrowHead->hide();
