@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
-#include <QLabel>
+#include <QHBoxLayout>
 #include <QPropertyAnimation>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/errors.h"
 #include "core/motion.h"
 #include "core/session.h"
 #include "core/theme.h"
@@ -14,9 +16,23 @@
 #include "screens/home_shell.h"
 #include "screens/login_screen.h"
 #include "widgets/app_theme.h"
+#include "widgets/async_view.h"
+#include "widgets/sheet.h"
+#include "widgets/toast.h"
 #include "widgets/tl_mark.h"
 
 namespace {
+
+QCoro::Task<> forgetClub(QPointer<QWidget> page)
+{
+    try {
+        co_await sessionController().forgetClub();
+    } catch (...) {
+        // Still stuck here (the store refused the write): say why.
+        if (page)
+            toast(page, errorText(std::current_exception()));
+    }
+}
 
 QWidget *plainPage(QWidget *content)
 {
@@ -25,6 +41,34 @@ QWidget *plainPage(QWidget *content)
     layout->addStretch();
     layout->addWidget(content, 0, Qt::AlignCenter);
     layout->addStretch();
+    return page;
+}
+
+// The failed restore's two ways out: run it again, or leave this club (a
+// store that cannot be read, an answer the app cannot use).
+QWidget *errorPage(const QString &error)
+{
+    auto *card = new ErrorRetry(error);
+    card->setMaximumWidth(440);
+    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // Deferred: either way replaces this page, button and all.
+    card->addAction(QStringLiteral("rootRetry"), QStringLiteral("Повторить"), [card] {
+        QTimer::singleShot(0, card, [] { sessionProvider().invalidate(); });
+    });
+    card->addAction(QStringLiteral("otherClub"), QStringLiteral("Другой клуб"), [card] {
+        QTimer::singleShot(0, card, [card] { forgetClub(card); });
+    });
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("rootError"));
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(Tl::pageMarginNarrow, 0, Tl::pageMarginNarrow, 0);
+    column->addStretch();
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(card, 1);
+    row->addStretch();
+    column->addLayout(row);
+    column->addStretch();
     return page;
 }
 
@@ -57,14 +101,7 @@ void Root::rebuild()
         return;
     }
     if (provider.hasError() && !provider.hasValue()) {
-        auto *label = new QLabel(provider.errorText());
-        label->setObjectName(QStringLiteral("rootErrorText"));
-        label->setWordWrap(true);
-        label->setAlignment(Qt::AlignCenter);
-        label->setStyleSheet(QStringLiteral("color:%1;").arg(Tl::css(Tl::red)));
-        auto *page = plainPage(label);
-        page->setObjectName(QStringLiteral("rootError"));
-        show(Kind::Plain, page);
+        show(Kind::Plain, errorPage(provider.errorText()));
         return;
     }
     const Session session = provider.valueOr(Session{});
@@ -90,6 +127,11 @@ std::optional<FrameMemory> Root::frameMemory() const
 
 void Root::show(Kind kind, QWidget *page)
 {
+    // A new kind of page means a new session (or none): the old one's sheets
+    // go now, not when the old page has faded out.
+    if (kind != _kind && !_first)
+        SheetHost::closeAllOver(window());
+
     const bool fade = kind != _kind && !_first && Motion::enabled();
     _first = false;
     _kind = kind;

@@ -50,6 +50,15 @@ int sign(const QString &type)
 
 double num(const QJsonValue &v) { return v.isDouble() ? v.toDouble() : 0; }
 
+// Money as the client writes it: "₸ 12 345".
+QString money(qint64 amount)
+{
+    QString digits = QString::number(qAbs(amount));
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, QLatin1Char(' '));
+    return (amount < 0 ? QStringLiteral("− ") : QString()) + QStringLiteral("₸ ") + digits;
+}
+
 // Cash in the drawer: the opening count, cash takings, the operations that
 // stand, less cash refunds and cash the owner took.
 void recompute(QJsonObject &st)
@@ -92,17 +101,46 @@ qint64 nextOpId(const QJsonArray &ops)
     return top + 1;
 }
 
-// The cash operations the sample club allows a cashier in an open shift:
-// money in and out of the drawer, expenses and corrections with a reason.
-QJsonArray allowedOps()
+struct Op {
+    const char *type, *label;
+    bool reason;
+    const char *permission;
+};
+
+// The cash operations of an open shift and the permission each asks of the
+// person: money in and expenses for whoever works the drawer, collections and
+// corrections for those who close shifts, withdrawals for those who see the
+// profit (the owner passes every check).
+const Op kOps[] = {
+    {"DEPOSIT", "Внесение", false, "cash:open_shift"},
+    {"EXPENSE", "Расход", true, "cash:open_shift"},
+    {"COLLECTION", "Инкассация", false, "cash:close_shift"},
+    {"CORRECTION", "Корректировка", true, "cash:close_shift"},
+    {"WITHDRAWAL", "Изъятие", true, "finance:view_profit"},
+};
+
+bool knownOp(const QString &type)
 {
-    const auto op = [](const char *type, const char *label, bool reason) {
-        return QJsonObject{{QStringLiteral("type"), QLatin1String(type)}, {QStringLiteral("label"), S(label)},
-                           {QStringLiteral("reason"), reason}};
-    };
-    return {op("DEPOSIT", "Внесение", false), op("EXPENSE", "Расход", true), op("COLLECTION", "Инкассация", false),
-            op("CORRECTION", "Корректировка", true)};
+    for (const Op &op : kOps)
+        if (type == QLatin1String(op.type))
+            return true;
+    return false;
 }
+
+} // namespace
+
+QJsonArray cashOpsFor(const DemoBackend &b, const QJsonObject &me)
+{
+    QJsonArray out;
+    for (const Op &op : kOps)
+        if (b.can(me, QLatin1String(op.permission)))
+            out.append(QJsonObject{{QStringLiteral("type"), QLatin1String(op.type)},
+                                   {QStringLiteral("label"), S(op.label)},
+                                   {QStringLiteral("reason"), op.reason}});
+    return out;
+}
+
+namespace {
 
 Reply readOf(DemoBackend &b, const char *key)
 {
@@ -153,9 +191,15 @@ void addCashRoutes(DemoBackend &b)
                                                      {QStringLiteral("POS"), 0}, {QStringLiteral("FREEDOM"), 0}}},
         });
         st.insert(QStringLiteral("ops"), QJsonArray{});
-        st.insert(QStringLiteral("allowedOps"), allowedOps());
         recompute(st);
         b.state().insert(QStringLiteral("shiftState"), st);
+        // A new shift has taken nothing yet: no payments, bonuses or lounge.
+        b.state().insert(QStringLiteral("methodHistory"), QJsonObject{});
+        b.state().insert(QStringLiteral("bonusHistory"), QJsonObject{{QStringLiteral("items"), QJsonArray{}}});
+        b.state().insert(QStringLiteral("barShift"),
+                         QJsonObject{{QStringLiteral("lounge"), QJsonObject{{QStringLiteral("punched"), 0},
+                                                                           {QStringLiteral("recorded"), 0},
+                                                                           {QStringLiteral("diff"), 0}}}});
         return Reply::ok(st.value(QStringLiteral("shift")));
     });
 
@@ -167,12 +211,14 @@ void addCashRoutes(DemoBackend &b)
             if (!st.value(QStringLiteral("shift")).isObject())
                 return Reply::error(409, S("Смена не открыта"), QStringLiteral("NO_SHIFT"));
             const QString type = r.body.value(QStringLiteral("type")).toString();
+            if (!knownOp(type))
+                return Reply::error(400, S("Такая операция недоступна"), QStringLiteral("BAD_TYPE"));
             QJsonObject allowed;
-            for (const QJsonValue &v : st.value(QStringLiteral("allowedOps")).toArray())
+            for (const QJsonValue &v : cashOpsFor(b, *r.me))
                 if (v.toObject().value(QStringLiteral("type")).toString() == type)
                     allowed = v.toObject();
             if (allowed.isEmpty())
-                return Reply::error(400, S("Такая операция недоступна"), QStringLiteral("BAD_TYPE"));
+                return Reply::error(403, S("Эта операция вам недоступна"), QStringLiteral("FORBIDDEN"));
             const QJsonValue amountV = r.body.value(QStringLiteral("amount"));
             const double amount = amountV.toDouble();
             if (!amountV.isDouble() || amount < 1 || amount != std::floor(amount))
@@ -183,7 +229,7 @@ void addCashRoutes(DemoBackend &b)
             const double drawer = num(st.value(QStringLiteral("summary")).toObject()
                                           .value(QStringLiteral("expectedCash")));
             if (sign(type) < 0 && amount > drawer)
-                return Reply::error(400, S("В кассе нет столько наличных: сейчас %1 ₸").arg(qint64(drawer)),
+                return Reply::error(400, S("В кассе нет столько наличных: сейчас %1").arg(money(qint64(drawer))),
                                     QStringLiteral("OVER_CASH"));
             QJsonArray ops = st.value(QStringLiteral("ops")).toArray();
             QJsonObject op{

@@ -13,8 +13,12 @@ void addClubRoutes(DemoBackend &b)
         return Reply::ok(b.state().value(QStringLiteral("settings")).toObject());
     });
 
-    b.route("GET", QStringLiteral("/api/shift/current"), [&b](Request &) {
-        return Reply::ok(b.state().value(QStringLiteral("shiftState")).toObject());
+    // The operations on offer are the asking person's own.
+    b.route("GET", QStringLiteral("/api/shift/current"), [&b](Request &r) {
+        QJsonObject st = b.state().value(QStringLiteral("shiftState")).toObject();
+        const bool open = st.value(QStringLiteral("shift")).isObject();
+        st.insert(QStringLiteral("allowedOps"), open && r.me ? cashOpsFor(b, *r.me) : QJsonArray{});
+        return Reply::ok(st);
     });
 
     // What waits in each section; the sample club keeps them in its settings file.

@@ -90,3 +90,5 @@ private:
 void addAuthRoutes(DemoBackend &backend);
 void addClubRoutes(DemoBackend &backend);
 void addCashRoutes(DemoBackend &backend);
+// The cash operations an open shift allows this employee.
+QJsonArray cashOpsFor(const DemoBackend &backend, const QJsonObject &employee);

@@ -7,9 +7,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 
+# Only what runs: the app, its launcher and the demo back end (the tests
+# build in their own folder through scripts/test.sh).
 build=${TILLORA_BUILD:-build}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILLORA_API_BASE=http://127.0.0.1:8787 >/dev/null
-cmake --build "$build" -j "$(nproc)"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILLORA_API_BASE=http://127.0.0.1:8787 \
+  -DTILLORA_TESTS=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)" --target app tillora tillora-demo
 
 "$build/tillora-demo" 8787 "$@" &
 demo=$!

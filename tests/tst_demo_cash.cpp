@@ -188,7 +188,11 @@ private Q_SLOTS:
         QTest::newRow("expense without reason") << qint64(4) << op("EXPENSE", 100, "  ") << 400
                                                 << "Напишите, за что расход";
         QTest::newRow("more than the drawer") << qint64(4) << op("COLLECTION", 999999) << 400
-                                              << "В кассе нет столько наличных: сейчас 62000 ₸";
+                                              << "В кассе нет столько наличных: сейчас ₸ 62 000";
+        QTest::newRow("operator may not collect") << qint64(5) << op("COLLECTION", 100) << 403
+                                                  << "Эта операция вам недоступна";
+        QTest::newRow("cashier may not withdraw") << qint64(4) << op("WITHDRAWAL", 100, "x") << 403
+                                                  << "Эта операция вам недоступна";
     }
     void refusals()
     {
@@ -280,6 +284,76 @@ private Q_SLOTS:
         QVERIFY(!call(*demo.api, "GET", "/api/cash/bonus").body.toObject()["items"].toArray().isEmpty());
         closeShift(demo);
         QCOMPARE(call(*demo.api, "GET", "/api/cash/method?m=CASH").status, 409);
+    }
+
+    // A money tile's figure is the sum of the payments its history lists,
+    // and the bonus history adds up to the bonuses of the summary.
+    void tilesAddUp()
+    {
+        DemoScope demo;
+        as(demo, 4);
+        const QJsonObject summary = current(*demo.api)["summary"].toObject();
+        const auto sum = [&](const QString &path, const char *field) {
+            qint64 total = 0;
+            for (const QJsonValue &v : call(*demo.api, "GET", path).body.toObject()["items"].toArray())
+                total += v.toObject()[QLatin1String(field)].toInteger();
+            return total;
+        };
+        const QJsonObject byMethod = summary["byMethod"].toObject();
+        for (const char *m : {"CASH", "BANK", "POS"})
+            QCOMPARE(sum(QStringLiteral("/api/cash/method?m=") + QLatin1String(m), "amount"),
+                     byMethod[QLatin1String(m)].toInteger());
+        const QJsonObject lounge = call(*demo.api, "GET", "/api/bar/shift").body.toObject()["lounge"].toObject();
+        QCOMPARE(sum("/api/cash/method?m=LOUNGE", "amount"), lounge["punched"].toInteger());
+        const QJsonObject bonus = summary["bonus"].toObject();
+        QCOMPARE(sum("/api/cash/bonus", "sum"),
+                 bonus["auto"].toObject()["sum"].toInteger() + bonus["manual"].toObject()["sum"].toInteger());
+        QCOMPARE(summary["allMoney"].toInteger(), byMethod["CASH"].toInteger() + byMethod["BANK"].toInteger()
+                                                      + byMethod["POS"].toInteger() + byMethod["FREEDOM"].toInteger());
+    }
+
+    // A shift opened now has taken nothing: empty histories and lounge.
+    void newShiftStartsEmpty()
+    {
+        DemoScope demo;
+        closeShift(demo);
+        as(demo, 4);
+        QCOMPARE(call(*demo.api, "POST", "/api/shift/open", {{"openingCash", 15000}}).status, 200);
+        for (const char *m : {"CASH", "BANK", "POS", "LOUNGE"})
+            QVERIFY2(call(*demo.api, "GET", QStringLiteral("/api/cash/method?m=") + QLatin1String(m))
+                         .body.toObject()["items"].toArray().isEmpty(), m);
+        QVERIFY(call(*demo.api, "GET", "/api/cash/bonus").body.toObject()["items"].toArray().isEmpty());
+        const QJsonObject lounge = call(*demo.api, "GET", "/api/bar/shift").body.toObject()["lounge"].toObject();
+        for (const char *k : {"punched", "recorded", "diff"})
+            QCOMPARE(lounge[QLatin1String(k)].toInteger(-1), 0);
+    }
+
+    // The operations on offer follow the asking person's permissions.
+    void allowedOpsFollowTheRole_data()
+    {
+        QTest::addColumn<qint64>("employee");
+        QTest::addColumn<QStringList>("types");
+        const QStringList drawer{"DEPOSIT", "EXPENSE", "COLLECTION", "CORRECTION"};
+        QTest::newRow("owner") << qint64(1) << (drawer + QStringList{"WITHDRAWAL"});
+        QTest::newRow("manager") << qint64(2) << (drawer + QStringList{"WITHDRAWAL"});
+        QTest::newRow("senior admin") << qint64(3) << drawer;
+        QTest::newRow("cashier") << qint64(4) << drawer;
+        QTest::newRow("hall operator") << qint64(5) << QStringList{"DEPOSIT", "EXPENSE"};
+        QTest::newRow("bartender") << qint64(6) << QStringList{};
+    }
+    void allowedOpsFollowTheRole()
+    {
+        QFETCH(qint64, employee);
+        QFETCH(QStringList, types);
+        DemoScope demo;
+        as(demo, employee);
+        QStringList got;
+        for (const QJsonValue &v : current(*demo.api)["allowedOps"].toArray())
+            got << v.toObject()["type"].toString();
+        QCOMPARE(got, types);
+        // No shift: nothing on offer.
+        closeShift(demo);
+        QVERIFY(current(*demo.api)["allowedOps"].toArray().isEmpty());
     }
 };
 

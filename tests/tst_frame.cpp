@@ -607,6 +607,7 @@ private Q_SLOTS:
 
     void moreScreenRows()
     {
+        TestScope t; // the account panel reads the session's club
         QStringList opened;
         Me me;
         me.id = 4;
@@ -614,6 +615,7 @@ private Q_SLOTS:
         me.role = QStringLiteral("CASHIER");
         MoreScreen empty(me, {}, [&](const QString &k) { opened << k; });
         QVERIFY(empty.findChildren<MoreRow *>().isEmpty());
+        QVERIFY(empty.findChild<QWidget *>("accountPanel"));
         bool heading = false;
         for (QLabel *l : empty.findChildren<QLabel *>())
             heading |= l->text() == QStringLiteral("Ещё");

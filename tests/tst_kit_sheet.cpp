@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <qcoro/qcorosignal.h>
 
@@ -323,6 +324,76 @@ private Q_SLOTS:
         QVERIFY(!form->findChild<QLabel *>(QStringLiteral("sheetError")));
         QTRY_VERIFY(!form);
         Motion::setOff(true);
+    }
+
+    // A sheet belongs to the page that opened it: it leaves with the page,
+    // even mid-save, and when the session's sheets are closed; a page that
+    // only moves keeps it.
+    void sheetGoesWithItsPage_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("busy");
+        QTest::addColumn<bool>("leaves");
+        QTest::newRow("page destroyed") << "destroy" << false << true;
+        QTest::newRow("page destroyed mid-save") << "destroy" << true << true;
+        QTest::newRow("page hidden") << "hide" << false << true;
+        QTest::newRow("page hidden mid-save") << "hide" << true << true;
+        QTest::newRow("session closes all") << "all" << true << true;
+        QTest::newRow("page moved to a new parent") << "move" << false << false;
+    }
+    void sheetGoesWithItsPage()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, busy);
+        QFETCH(bool, leaves);
+        QWidget window;
+        window.resize(1280, 800);
+        auto *holder = new QWidget(&window);
+        QPointer<QWidget> page = new QWidget(holder);
+        auto *under = new QLineEdit(&window);
+        window.show();
+        Gate gate;
+        auto *form = new SheetForm(QStringLiteral("Расход"), QStringLiteral("Сохранить"));
+        QPointer<Gate> g(&gate);
+        form->setOnSubmit([g] { return gated(g); });
+        std::optional<std::optional<QVariant>> outcome;
+        QPointer<SheetHost> host = openSheet(page, form, [&outcome](std::optional<QVariant> r) { outcome = r; });
+        QCOMPARE(host->context(), page.data());
+        if (busy)
+            form->submit();
+
+        if (how == QStringLiteral("destroy"))
+            delete page.data();
+        else if (how == QStringLiteral("hide"))
+            holder->hide();
+        else if (how == QStringLiteral("all"))
+            SheetHost::closeAllOver(&window);
+        else {
+            auto *other = new QWidget(&window);
+            other->show();
+            page->setParent(other);
+            page->show();
+        }
+
+        if (leaves) {
+            QTRY_VERIFY(!host);
+            QVERIFY(outcome.has_value() && !outcome->has_value());
+            QVERIFY(SheetHost::openOver(&window).isEmpty());
+            // The window takes keys again.
+            under->setFocus();
+            QTest::keyClicks(under, QStringLiteral("ok"));
+            QCOMPARE(under->text(), QStringLiteral("ok"));
+        } else {
+            // The deferred check has run by the time a later queued call does.
+            bool checked = false;
+            QTimer::singleShot(0, &window, [&checked] { checked = true; });
+            QTRY_VERIFY(checked);
+            QVERIFY(host && !host->closing());
+            QVERIFY(!outcome.has_value());
+        }
+        if (busy)
+            gate.pass(); // a late answer finds nothing to close
+        QVERIFY(!outcome.has_value() || !outcome->has_value());
     }
 
     void pageUnderSheetGetsNoKeys()

@@ -1,6 +1,7 @@
-// The session restore at start-up, and the root view's choice of screen.
+// The session restore at start-up, the root view's choice of screen and
+// the ways out of a failed restore.
 
-#include <QLabel>
+#include <QAbstractButton>
 #include <QTest>
 
 #include "core/device_prefs.h"
@@ -11,6 +12,7 @@
 #include "screens/home_shell.h"
 #include "screens/login_screen.h"
 #include "support/test_scope.h"
+#include "widgets/async_view.h"
 
 namespace {
 
@@ -30,6 +32,15 @@ void putClub(MemoryKeyStore *store, bool token)
     store->values.insert(QStringLiteral("clubName"), QStringLiteral("Демо"));
     if (token)
         store->values.insert(QStringLiteral("token"), QStringLiteral("tok"));
+}
+
+// The root's error card, when the error page is shown.
+ErrorRetry *errorPage(TilloraApp &app)
+{
+    QWidget *page = app.root()->page();
+    if (!page || page->objectName() != QStringLiteral("rootError"))
+        return nullptr;
+    return page->findChild<ErrorRetry *>();
 }
 
 bool settled()
@@ -133,9 +144,80 @@ private Q_SLOTS:
         QVERIFY(waitUntil(settled));
         QVERIFY(sessionProvider().hasError());
         QCOMPARE(app.root()->kind(), Root::Kind::Plain);
-        QVERIFY(app.findChild<QLabel *>(QStringLiteral("rootErrorText")));
-        // Nothing was dropped: the next start tries the token again.
+        QVERIFY(errorPage(app));
+        // Nothing was dropped: "Повторить" or the next start tries the token again.
         QVERIFY(t.store->values.contains(QStringLiteral("token")));
+    }
+
+    // The error page is no dead end: "Повторить" runs the restore again and
+    // lands where it leads once the cause is gone.
+    void errorPageRetries_data()
+    {
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("malformed me") << QStringLiteral("me");
+        QTest::newRow("unreadable store") << QStringLiteral("store");
+    }
+    void errorPageRetries()
+    {
+        QFETCH(QString, cause);
+        TestScope t;
+        putClub(t.store, true);
+        t.backend.on("GET", QStringLiteral("/api/auth/me"), 200, meJson());
+        if (cause == QStringLiteral("me"))
+            t.backend.onRaw("GET", QStringLiteral("/api/auth/me"), 200, QByteArray("<html>"));
+        else
+            t.store->failReads = QStringLiteral("Хранилище недоступно");
+        TilloraApp app;
+        QVERIFY(waitUntil(settled));
+        ErrorRetry *card = errorPage(app);
+        QVERIFY(card);
+        auto *retry = card->findChild<QAbstractButton *>(QStringLiteral("rootRetry"));
+        QVERIFY(retry);
+        QCOMPARE(retry->text(), QStringLiteral("Повторить"));
+        const int meAsked = t.backend.count("GET", QStringLiteral("/api/auth/me"));
+
+        // Still failing: a new restore, and the page comes back with the error.
+        QPointer<ErrorRetry> first(card);
+        retry->click();
+        QVERIFY(waitUntil([&] { return first.isNull() && errorPage(app) && !sessionProvider().isLoading(); }));
+        card = errorPage(app);
+
+        // Mended: the same button signs the stored token in.
+        if (cause == QStringLiteral("me"))
+            t.backend.on("GET", QStringLiteral("/api/auth/me"), 200, meJson());
+        else
+            t.store->failReads.clear();
+        card->findChild<QAbstractButton *>(QStringLiteral("rootRetry"))->click();
+        QVERIFY(waitUntil([&] { return app.root()->kind() == Root::Kind::Home; }));
+        QVERIFY(sessionProvider().value()->me);
+        QVERIFY(t.backend.count("GET", QStringLiteral("/api/auth/me")) > meAsked);
+    }
+
+    // "Другой клуб" forgets the club and its sign-in: the club code screen
+    // follows, and a restart starts there too.
+    void errorPageForgetsTheClub_data() { errorPageRetries_data(); }
+    void errorPageForgetsTheClub()
+    {
+        QFETCH(QString, cause);
+        TestScope t;
+        putClub(t.store, true);
+        if (cause == QStringLiteral("me"))
+            t.backend.onRaw("GET", QStringLiteral("/api/auth/me"), 200, QByteArray("[]"));
+        else
+            t.store->failReads = QStringLiteral("Хранилище недоступно");
+        TilloraApp app;
+        QVERIFY(waitUntil(settled));
+        ErrorRetry *card = errorPage(app);
+        QVERIFY(card);
+        auto *other = card->findChild<QAbstractButton *>(QStringLiteral("otherClub"));
+        QVERIFY(other);
+        QCOMPARE(other->text(), QStringLiteral("Другой клуб"));
+        other->click();
+        QVERIFY(waitUntil([&] { return app.root()->kind() == Root::Kind::Club; }));
+        QVERIFY(qobject_cast<ClubScreen *>(app.root()->page()));
+        for (const char *key : {"club", "clubName", "token"})
+            QVERIFY2(!t.store->values.contains(QLatin1String(key)), key);
+        QVERIFY(!t.api->token());
     }
 
     void minimalMe()
@@ -261,9 +343,9 @@ private Q_SLOTS:
         t.store->failReads = QStringLiteral("Хранилище недоступно");
         TilloraApp app;
         QVERIFY(waitUntil(settled));
-        auto *label = app.findChild<QLabel *>(QStringLiteral("rootErrorText"));
-        QVERIFY(label);
-        QCOMPARE(label->text(), QStringLiteral("Хранилище недоступно"));
+        ErrorRetry *card = errorPage(app);
+        QVERIFY(card);
+        QCOMPARE(card->text(), QStringLiteral("Хранилище недоступно"));
     }
 };
 

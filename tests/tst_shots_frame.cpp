@@ -1,6 +1,7 @@
 // Screenshots of the main frame against the demo club: owner and cashier,
 // wide and narrow, and the narrow layout's "Ещё" page.
 
+#include <QScrollArea>
 #include <QTest>
 
 #include "core/session.h"
@@ -59,6 +60,16 @@ private Q_SLOTS:
         const QImage shot = Shots::take(&app, QStringLiteral("frame-more-narrow"), Shots::narrow);
         QVERIFY(Shots::inkRatio(shot) > 0.002);
         QVERIFY(app.findChild<QWidget *>(QStringLiteral("more_debts")));
+
+        // Scrolled down to the account panel.
+        auto *panel = app.findChild<QWidget *>(QStringLiteral("accountPanel"));
+        QVERIFY(panel);
+        auto *scroll = qobject_cast<QScrollArea *>(app.findChild<QWidget *>(QStringLiteral("moreScreen"))
+                                                       ->findChild<QScrollArea *>());
+        QVERIFY(scroll);
+        scroll->ensureWidgetVisible(panel->findChild<QWidget *>(QStringLiteral("logoutAll")));
+        const QImage account = Shots::take(&app, QStringLiteral("frame-more-account-narrow"), Shots::narrow);
+        QVERIFY(Shots::inkRatio(account) > 0.002);
     }
 };
 

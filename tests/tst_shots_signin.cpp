@@ -3,6 +3,8 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <memory>
@@ -86,6 +88,39 @@ private Q_SLOTS:
         app.resize(1400, 860);
         QVERIFY(waitUntil([] { return true; }));
         Shots::take(&app, QStringLiteral("signin-staff-large"), QSize(1400, 860));
+    }
+
+    // At the smallest desktop size the whole staff card stays in view, its
+    // last way out ("Другой клуб") included.
+    void staffListFitsAt720_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1280 × 720") << QSize(1280, 720);
+        QTest::newRow("1366 × 720") << QSize(1366, 720);
+    }
+    void staffListFitsAt720()
+    {
+        QFETCH(QSize, size);
+        LoginOnDemo f;
+        QVERIFY(f.open());
+        TilloraApp &app = *f.app;
+        Shots::take(&app, QStringLiteral("signin-staff-%1x%2").arg(size.width()).arg(size.height()), size);
+        auto *scroll = f.login->findChild<QScrollArea *>(QStringLiteral("loginScroll"));
+        QVERIFY(scroll);
+        QCOMPARE(scroll->verticalScrollBar()->maximum(), 0);
+        QWidget *other = f.login->findChild<QWidget *>(QStringLiteral("otherClub"));
+        QVERIFY(other && other->isVisible());
+        QVERIFY(other->mapTo(&app, QPoint(0, other->height())).y() <= size.height());
+    }
+
+    // The start-up error with its two ways out.
+    void startupError()
+    {
+        DemoScope demo;
+        demo.store->failReads = QStringLiteral("Хранилище паролей недоступно");
+        TilloraApp app;
+        QVERIFY(waitUntil(settled));
+        TL_SHOTS(&app, "root-error");
     }
 
     void pinPadWithError()

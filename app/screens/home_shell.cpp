@@ -484,6 +484,8 @@ void HomeShell::placeContent()
                 self->go(key);
         };
         _more = new MoreScreen(*sessionController().session().me, _nav.more, goFn);
+    } else {
+        static_cast<MoreScreen *>(_more.data())->setSections(_nav.more);
     }
     _host->hide();
     _swipe->setContent(_more);

@@ -47,11 +47,15 @@ constexpr int kStageWide = 820;   // hero and picture from here
 constexpr int kTileWidth = 132;
 constexpr int kTileHeight = 118;
 constexpr int kTileGap = 10;
+constexpr int kTallEnough = 800;  // under it the card tightens its gaps
 
 // Never takes the focus, so the PIN pad keeps the keyboard.
 Btn *textButton(const QString &text, const QString &key, std::function<void()> onPressed, const QColor &color = Tl::bronze)
 {
-    auto *b = new Btn(text, std::move(onPressed), {.text = true, .color = color});
+    BtnLook look;
+    look.text = true;
+    look.color = color;
+    auto *b = new Btn(text, std::move(onPressed), look);
     b->setObjectName(key);
     b->setFont(TextStyle{14, QFont::DemiBold, {}}.font());
     b->setFocusPolicy(Qt::NoFocus);
@@ -820,22 +824,27 @@ void LoginScreen::place()
     _stage->setGeometry(side, 0, w - side, h);
     _stage->setPictureShown(w >= kStageWide);
 
+    // A short window (1280 × 720) keeps the whole staff card in view: less
+    // air above and below, and room for three tiles a line.
+    const bool compact = h < kTallEnough;
     if (large)
-        _card->setPadding(QMargins(60, 48, 60, 42));
+        _card->setPadding(compact ? QMargins(60, 26, 60, 22) : QMargins(60, 48, 60, 42));
     else if (w >= kStageWide)
-        _card->setPadding(QMargins(40, 40, 40, 34));
+        _card->setPadding(compact ? QMargins(40, 26, 40, 22) : QMargins(40, 40, 40, 34));
     else
         _card->setPadding(QMargins(22, 30, 22, 26));
 
     auto *colLayout = static_cast<QVBoxLayout *>(_column->layout());
     if (w >= kStageWide) {
         const int pad = int(w * (large ? 0.05 : 0.04));
-        const int colWidth = large ? 560 : 470;
+        // Three tiles, the card's padding, and room for a scroll bar.
+        const int colWidth = large ? 560 : 3 * kTileWidth + 2 * kTileGap + 2 * 40 + 16;
         const int right = w - pad;
+        const int edge = compact ? 12 : 24;
         _narrowHead->hide();
         _column->setMaximumWidth(QWIDGETSIZE_MAX);
         colLayout->setContentsMargins(0, 0, 0, 0);
-        _scroll->setGeometry(right - colWidth, 24, colWidth, h - 48);
+        _scroll->setGeometry(right - colWidth, edge, colWidth, h - 2 * edge);
         _card->setMaximumWidth(colWidth);
 
         const int heroLeft = side + pad;

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/theme.h"
+#include "screens/account_panel.h"
 #include "screens/nav_icons.h"
 #include "widgets/icons.h"
 #include "widgets/kit_page.h"
@@ -156,24 +157,35 @@ void MoreRow::paintEvent(QPaintEvent *)
 
 // ---- MoreScreen
 
-MoreScreen::MoreScreen(const Me &me, const QList<Section> &sections, GoFn go, QWidget *parent) : QWidget(parent)
+MoreScreen::MoreScreen(const Me &me, const QList<Section> &sections, GoFn go, QWidget *parent)
+    : QWidget(parent), _go(std::move(go))
 {
-    Q_UNUSED(me);
     setObjectName(QStringLiteral("moreScreen"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *page = new KitPage(QStringLiteral("Ещё"), this);
     layout->addWidget(page);
-    if (!sections.isEmpty()) {
-        auto *card = new TlCard;
-        card->setPadding(0);
-        card->body()->setSpacing(0);
-        for (const Section &s : sections) {
-            auto *row = new MoreRow(s, card);
-            QObject::connect(row, &QAbstractButton::clicked, row, [go, key = s.key] { go(key); });
-            card->body()->addWidget(row);
-        }
-        page->addBlock(card);
+    _card = new TlCard;
+    _card->setPadding(0);
+    _card->body()->setSpacing(0);
+    page->addBlock(_card);
+    setSections(sections);
+    page->addBlock(new AccountPanel(me));
+}
+
+void MoreScreen::setSections(const QList<Section> &sections)
+{
+    if (keysOf(sections) == _keys && !_keys.isEmpty())
+        return;
+    _keys = keysOf(sections);
+    while (QLayoutItem *item = _card->body()->takeAt(0)) {
+        delete item->widget();
+        delete item;
     }
-    // The account panel of the signed-in employee joins here.
+    for (const Section &s : sections) {
+        auto *row = new MoreRow(s, _card);
+        QObject::connect(row, &QAbstractButton::clicked, row, [go = _go, key = s.key] { go(key); });
+        _card->body()->addWidget(row);
+    }
+    _card->setVisible(!sections.isEmpty());
 }

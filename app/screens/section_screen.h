@@ -64,9 +64,18 @@ private:
     bool _hover = false;
 };
 
+class TlCard;
+
 // The "Ещё" page: the sections without a phone tab, then the account panel.
 class MoreScreen : public QWidget {
     Q_OBJECT
 public:
     MoreScreen(const Me &me, const QList<Section> &sections, GoFn go, QWidget *parent = nullptr);
+    // Follows the frame's sections while open (a shift or the settings change them).
+    void setSections(const QList<Section> &sections);
+
+private:
+    GoFn _go;
+    TlCard *_card;
+    QStringList _keys;
 };

@@ -53,7 +53,10 @@ void WordMark::paintEvent(QPaintEvent *)
 
 Btn *signinOutlined(const QString &label, const QString &key, std::function<void()> onPressed, const QString &icon)
 {
-    auto *b = new Btn(label, std::move(onPressed), {.icon = icon, .clear = true});
+    BtnLook look;
+    look.icon = icon;
+    look.clear = true;
+    auto *b = new Btn(label, std::move(onPressed), look);
     b->setObjectName(key);
     b->setFont(TextStyle{14, QFont::DemiBold, {}}.font());
     b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);

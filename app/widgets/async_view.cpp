@@ -1,15 +1,17 @@
 #include "widgets/async_view.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
 #include "core/theme.h"
+#include "widgets/btn.h"
 #include "widgets/pressable.h"
 #include "widgets/skeleton.h"
 
-ErrorRetry::ErrorRetry(const QString &error, QWidget *parent) : TlCard(nullptr, parent)
+ErrorRetry::ErrorRetry(const QString &error, QWidget *parent) : TlCard(nullptr, parent), _error(error)
 {
     setObjectName(QStringLiteral("errorRetry"));
     setCursor(Qt::PointingHandCursor);
@@ -23,20 +25,47 @@ ErrorRetry::ErrorRetry(const QString &error, QWidget *parent) : TlCard(nullptr, 
     body()->addWidget(_label);
     _text = error + QStringLiteral(" — повторить");
     setAccessibleName(_text);
-    Pressable::attach(this);
+    _press = Pressable::attach(this);
 }
 
 QString ErrorRetry::text() const { return _text; }
 
+QAbstractButton *ErrorRetry::addAction(const QString &key, const QString &label, std::function<void()> run)
+{
+    if (!_actions) {
+        // The buttons are the way out now; the card itself stops acting.
+        _label->setTextFormat(Qt::PlainText);
+        _label->setText(_error);
+        _label->setAlignment(Qt::AlignCenter);
+        _label->setStyleSheet(QStringLiteral("color:%1;").arg(Tl::css(Tl::red)));
+        _text = _error;
+        setAccessibleName(_text);
+        setCursor(Qt::ArrowCursor);
+        setFocusPolicy(Qt::NoFocus);
+        _press->setEnabled(false);
+        body()->addSpacing(16);
+        _actions = new QHBoxLayout;
+        _actions->setSpacing(8);
+        body()->addLayout(_actions);
+    }
+    BtnLook look;
+    look.primary = _actions->count() == 0;
+    auto *button = new Btn(label, std::move(run), look, this);
+    button->setObjectName(key);
+    _actions->addWidget(button, 1);
+    return button;
+}
+
 void ErrorRetry::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    if (!_actions && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         Q_EMIT retry();
 }
 
 void ErrorRetry::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
+    if (!_actions
+        && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
         Q_EMIT retry();
         return;
     }

@@ -21,15 +21,21 @@
 #include "core/provider.h"
 #include "widgets/tl_card.h"
 
+class QAbstractButton;
+class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 
 // The error card: the error's text and "повторить"; a tap asks to retry.
+// A page with no other way out (the start-up error) gives it buttons
+// instead: then the card shows the error alone and only the buttons act.
 class ErrorRetry : public TlCard {
     Q_OBJECT
 public:
     explicit ErrorRetry(const QString &error, QWidget *parent = nullptr);
     QString text() const;
+    // Adds a button under the text, keyed by objectName; the first one is filled.
+    QAbstractButton *addAction(const QString &key, const QString &label, std::function<void()> run);
 
 Q_SIGNALS:
     void retry();
@@ -40,7 +46,10 @@ protected:
 
 private:
     QLabel *_label;
+    QString _error;
     QString _text;
+    Pressable *_press;
+    QHBoxLayout *_actions = nullptr;
 };
 
 class AsyncView : public QWidget {

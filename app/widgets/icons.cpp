@@ -129,6 +129,12 @@ const QHash<QString, QString> &outlines()
                         "<path d='M3 8a9 9 0 0 1 3-4.5M21 8a9 9 0 0 0-3-4.5'/>")},
         {QStringLiteral("power_settings_new"),
          QStringLiteral("<path d='M12 3v8'/><path d='M7 5.8a8 8 0 1 0 10 0'/>")},
+        // Account panel: the animation switch, on and off.
+        {QStringLiteral("auto_awesome"),
+         QStringLiteral("<path d='M10 4l1.8 4.7L16.5 10.5l-4.7 1.8L10 17l-1.8-4.7L3.5 10.5l4.7-1.8z'/>"
+                        "<path d='M18 3v4M16 5h4M18 15v4M16 17h4'/>")},
+        {QStringLiteral("motion_photos_off"),
+         QStringLiteral("<path d='M5.6 5.6A9 9 0 0 0 18.4 18.4M8.2 3.8A9 9 0 0 1 20.2 15.8'/><path d='M3 3l18 18'/>")},
         {QStringLiteral("schedule"), QStringLiteral("<circle cx='12' cy='12' r='9'/><path d='M12 7v5l3.5 2'/>")},
         {QStringLiteral("more_horiz"),
          QStringLiteral("<circle cx='5.5' cy='12' r='1.3'/><circle cx='12' cy='12' r='1.3'/>"

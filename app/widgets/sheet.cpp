@@ -82,7 +82,7 @@ protected:
             && type != QEvent::FocusIn)
             return false;
         auto *w = qobject_cast<QWidget *>(watched);
-        if (!w || !w->isWindow() && !w->window())
+        if (!w)
             return false;
         const auto hosts = SheetHost::openOver(w->window());
         if (hosts.isEmpty())
@@ -153,6 +153,35 @@ SheetHost *SheetHost::of(const QWidget *w)
         if (auto *host = qobject_cast<SheetHost *>(const_cast<QWidget *>(p)))
             return host;
     return nullptr;
+}
+
+void SheetHost::closeAllOver(const QWidget *window)
+{
+    for (SheetHost *host : openOver(window))
+        host->finish(std::nullopt);
+}
+
+void SheetHost::bindTo(QWidget *context)
+{
+    _context = context;
+    if (!context || context == _window)
+        return;
+    // The page went: its sheet must not outlive it (a save from it would
+    // write for a page, or a session, that is no longer there).
+    connect(context, &QObject::destroyed, this, [this] {
+        _focusBefore = nullptr; // it may be going with the page
+        finish(std::nullopt);
+    });
+    context->installEventFilter(this);
+}
+
+void SheetHost::contextHidden()
+{
+    // Deferred: a widget moved between parents hides and shows again.
+    QTimer::singleShot(0, this, [this] {
+        if (_context && !_context->isVisible() && _window->isVisible())
+            finish(std::nullopt);
+    });
 }
 
 QList<SheetHost *> SheetHost::openOver(const QWidget *window)
@@ -303,6 +332,12 @@ void SheetHost::endDrag(qreal velocity)
 
 bool SheetHost::eventFilter(QObject *watched, QEvent *event)
 {
+    // A minimised window hides its widgets spontaneously; that is no page going.
+    if (watched == _context && watched != _window) {
+        if (event->type() == QEvent::Hide && !event->spontaneous())
+            contextHidden();
+        return false;
+    }
     if (watched == _window) {
         if (event->type() == QEvent::Resize) {
             setGeometry(_window->rect());
@@ -355,6 +390,7 @@ SheetHost *openSheet(QWidget *context, QWidget *content, std::function<void(std:
     if (!context || !content)
         return nullptr;
     auto *host = new SheetHost(context->window(), content);
+    host->bindTo(context);
     if (onClosed)
         QObject::connect(host, &SheetHost::closed, host, [onClosed](bool completed, const QVariant &value) {
             onClosed(completed ? std::optional<QVariant>(value) : std::nullopt);

@@ -10,6 +10,10 @@
 // default); every way of leaving without one (Esc, a tap outside or a drag
 // on the bottom sheet) gives nothing. Nothing leaves while a form inside is
 // submitting: a write that succeeds must still be reported and refreshed.
+//
+// A sheet belongs to the page that opened it: it closes, busy or not, when its
+// context widget is destroyed or hidden with its page, and closeAllOver()
+// closes every sheet of a window when the session changes.
 
 #include <QPointer>
 #include <QVariant>
@@ -46,6 +50,12 @@ public:
     static SheetHost *of(const QWidget *w);
     // The sheets open over a window, bottom to top.
     static QList<SheetHost *> openOver(const QWidget *window);
+    // Closes every sheet over a window without a value, busy or not (the
+    // session that opened them is gone).
+    static void closeAllOver(const QWidget *window);
+
+    // The widget whose page the sheet belongs to.
+    QWidget *context() const { return _context; }
 
 Q_SIGNALS:
     // Emitted once when the sheet starts closing.
@@ -67,9 +77,13 @@ private:
     void animateTo(qreal target, int ms);
     void dragTo(qreal dy);
     void endDrag(qreal velocity);
+    void bindTo(QWidget *context);
+    // The context was hidden: leave unless it shows again at once.
+    void contextHidden();
 
     Kind _kind;
     QWidget *_window;
+    QPointer<QWidget> _context;
     QWidget *_panel;
     QWidget *_content;
     QPointer<QWidget> _focusBefore;
