@@ -30,12 +30,13 @@ dbus-run-session -- bash -c '
 # against the stand-in engine, each test on its own virtual X server. The Wine
 # prefix lives in the build folder and is made once.
 win_build=${TILLORA_WIN_BUILD:-build-win}
-cmake -S host -B "$win_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" >/dev/null
-cmake --build "$win_build" -j "$jobs"
-
+# Debian's wine64 package does not put its program on PATH.
 wine64=$(dpkg -L wine64 | grep '/wine64$' | head -n1)
 wineserver=$(dirname "$wine64")/wineserver
+cmake -S host -B "$win_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" -DWINE64="$wine64" >/dev/null
+cmake --build "$win_build" -j "$jobs"
+
 export WINEPREFIX="$PWD/$win_build/wpfx" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   "$wine64" wineboot -i
