@@ -236,7 +236,9 @@ TEST_P(ConsoleTest, opensAConsoleOnlyUnderADebuggerWithoutAParentConsole)
 {
     calls.attachResult = GetParam().attaches;
     calls.debugger = GetParam().debugger;
-    EXPECT_EQ(runHostAndClose(), 0);
+    // The console is settled before the window: a failing view keeps the run short.
+    StubSetFailure("view");
+    EXPECT_EQ(runHost(), 1);
     EXPECT_EQ(calls.attach, 1);
     EXPECT_EQ(calls.attachedTo, DWORD(ATTACH_PARENT_PROCESS));
     EXPECT_EQ(calls.alloc, GetParam().expectedAlloc);
