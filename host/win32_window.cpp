@@ -101,6 +101,12 @@ bool Win32Window::open(const std::wstring &title, Point origin, Size size)
                                   nullptr, nullptr, GetModuleHandleW(nullptr), this);
     if (!window)
         return false;
+    // A class of the same name registered by someone else made the window:
+    // its procedure is not ours, so this object could never drive it.
+    if (_window != window) {
+        DestroyWindow(window);
+        return false;
+    }
     applyTheme(window);
     return onOpened();
 }

@@ -243,12 +243,16 @@ TEST_F(WindowTest, triesARefusedClassRegistrationAgain)
     foreign.lpszClassName = kMainWindowClass;
     ASSERT_TRUE(RegisterClassW(&foreign));
 
-    Win32Window window;
-    window.open(L"foreign", {10, 10}, {300, 200});
+    DwmRecorder dwm;
+    setLightThemeDword(0);
+    RecordingWindow window;
+    // The foreign class's window would never reach this object: refused.
+    EXPECT_FALSE(window.open(L"foreign", {10, 10}, {300, 200}));
     EXPECT_FALSE(Win32Window::classRegistered());
-    // That window never ran our procedure, so the object does not know it.
-    DestroyWindow(FindWindowW(kMainWindowClass, L"foreign"));
-    window.close();
+    EXPECT_EQ(FindWindowW(kMainWindowClass, L"foreign"), nullptr);
+    EXPECT_EQ(window.handle(), nullptr);
+    EXPECT_TRUE(DwmRecorder::calls.empty());
+    removeLightTheme();
     ASSERT_TRUE(UnregisterClassW(kMainWindowClass, GetModuleHandleW(nullptr)));
 
     ASSERT_TRUE(window.open(L"own", {10, 10}, {300, 200}));
