@@ -1,41 +1,13 @@
-// Launcher of the Tillora app: loads data/libapp.so from beside the program
-// and hands control to it. Closing the window ends the program.
+// tillora.exe: opens the main window with the UI engine and the app from the
+// data folder beside the program, and runs until the window is closed.
 
-#include <dlfcn.h>
-#include <unistd.h>
+#include "host_main.h"
 
-#include <climits>
-#include <cstdio>
-#include <string>
+#include <windows.h>
 
-namespace {
-
-std::string programFolder()
+int APIENTRY wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
-    char path[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
-    if (n <= 0)
-        return ".";
-    std::string full(path, size_t(n));
-    const auto slash = full.rfind('/');
-    return slash == std::string::npos ? "." : full.substr(0, slash);
-}
-
-} // namespace
-
-int main()
-{
-    const std::string library = programFolder() + "/data/libapp.so";
-    void *handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        std::fprintf(stderr, "tillora: cannot load %s: %s\n", library.c_str(), dlerror());
-        return 1;
-    }
-    using Entry = int (*)();
-    auto entry = reinterpret_cast<Entry>(dlsym(handle, "tillora_main"));
-    if (!entry) {
-        std::fprintf(stderr, "tillora: %s has no entry point\n", library.c_str());
-        return 1;
-    }
-    return entry();
+    // The arguments are read again from the process for the engine, and the
+    // window shows itself at the engine's first frame.
+    return runHost();
 }

@@ -9,6 +9,10 @@ packages=(
   qcoro-qt6-dev qtkeychain-qt6-dev libqrencode-dev libgl-dev
   fonts-manrope dbus gnome-keyring
 )
+# --- Windows host program: mingw-w64 cross-compiler, Wine on a virtual X
+# server and the GoogleTest sources its tests are built from.
+packages+=(g++-mingw-w64-x86-64-posix wine64 xvfb xauth googletest)
+# --- end of the Windows host block
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
