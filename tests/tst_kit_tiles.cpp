@@ -124,7 +124,7 @@ private Q_SLOTS:
     void moneyStatTaps()
     {
         int taps = 0;
-        MoneyStat live(QStringLiteral("Наличные"), money(12000), {.onTap = [&] { ++taps; }});
+        MoneyStat live(QStringLiteral("Наличные"), 12000, {.onTap = [&] { ++taps; }});
         live.resize(220, live.heightForWidth(220));
         live.show();
         QTest::mouseClick(&live, Qt::LeftButton, {}, QPoint(30, 20));
@@ -133,7 +133,7 @@ private Q_SLOTS:
         QVERIFY(live.findChild<Pressable *>()->isEnabled());
 
         // A still tile: no press scaling, default pointer, never hot.
-        MoneyStat still(QStringLiteral("Наличные"), money(12000));
+        MoneyStat still(QStringLiteral("Наличные"), 12000);
         still.resize(220, still.heightForWidth(220));
         still.show();
         QVERIFY(!still.findChild<Pressable *>()->isEnabled());
@@ -168,7 +168,7 @@ private Q_SLOTS:
 
     void narrowWindowDropsHint()
     {
-        MoneyStat tile(QStringLiteral("Kaspi"), money(80000), {.hint = QStringLiteral("12 оплат")});
+        MoneyStat tile(QStringLiteral("Kaspi"), 80000, {.hint = QStringLiteral("12 оплат")});
         tile.resize(700, 100);
         const int wide = tile.heightForWidth(300);
         QCOMPARE(tile.shownHint(), QStringLiteral("12 оплат"));
