@@ -12,7 +12,7 @@
 
 #include <cmath>
 
-#include "core/frame_tokens.h"
+#include "core/theme.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/shift.h"
