@@ -19,7 +19,7 @@
 #include "screens/section_screen.h"
 #include "support/demo_scope.h"
 #include "support/test_scope.h"
-#include "widgets/motion.h"
+#include "core/motion.h"
 #include "widgets/sheet.h"
 #include "widgets/sheet_form.h"
 

@@ -3,6 +3,19 @@
 #include <QPainter>
 #include <QPainterPath>
 
+QFont TextStyle::font() const
+{
+    QFont f(Tl::fontFamily);
+    if (qFuzzyCompare(size, qRound(size)))
+        f.setPixelSize(qRound(size));
+    else
+        f.setPointSizeF(size * 72.0 / 96.0); // fractional pixel sizes go through points
+    f.setWeight(weight);
+    if (letterSpacing != 0)
+        f.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+    return f;
+}
+
 namespace Tl {
 
 QFont font(int pixelSize, QFont::Weight weight)

@@ -1,6 +1,6 @@
 #pragma once
 // The one look of the app: dark, bronze accents, Manrope. Widget code names
-// colours and sizes from here and holds no hex values of its own.
+// colours, sizes and text styles from here and holds no colour values of its own.
 
 #include <QBrush>
 #include <QColor>
@@ -9,45 +9,267 @@
 #include <QRectF>
 #include <QString>
 
+#include <optional>
 class QPainter;
+
+// What a caller says about a text: size, weight and colour. No colour means
+// "the default" (white), as a style without colour does.
+struct TextStyle {
+    TextStyle() = default;
+    TextStyle(qreal size, QFont::Weight weight = QFont::Normal, std::optional<QColor> color = std::nullopt,
+              qreal letterSpacing = 0)
+        : size(size), weight(weight), color(std::move(color)), letterSpacing(letterSpacing)
+    {
+    }
+
+    qreal size = 14;
+    QFont::Weight weight = QFont::Normal;
+    std::optional<QColor> color;
+    qreal letterSpacing = 0; // absolute, in pixels
+
+    QFont font() const;
+    QColor colorOr(const QColor &fallback) const { return color.value_or(fallback); }
+    TextStyle withColor(const QColor &c) const { TextStyle s = *this; s.color = c; return s; }
+    TextStyle withSize(qreal px) const { TextStyle s = *this; s.size = px; return s; }
+    TextStyle withWeight(QFont::Weight w) const { TextStyle s = *this; s.weight = w; return s; }
+};
 
 namespace Tl {
 
-// Base colours.
+// A colour at another opacity: variants below are their base at a named alpha.
+inline QColor alpha(QColor c, int a) { c.setAlpha(a); return c; }
+inline QColor alphaF(QColor c, qreal factor) { c.setAlphaF(qBound<qreal>(0, c.alphaF() * factor, 1)); return c; }
+// The colour fully transparent: the far end of a fading gradient.
+inline QColor clear(const QColor &c) { return alpha(c, 0); }
+
+// ---------------------------------------------------------------------------
+// Base colours. Every role further down is one of these, at most at another
+// opacity; no other file writes a colour value.
+
+inline const QColor white{0xFF, 0xFF, 0xFF};
+inline const QColor black{0x00, 0x00, 0x00};
+inline const QColor transparent{0x00, 0x00, 0x00, 0x00};
 inline const QColor bronze{0xC0, 0x7A, 0x45};      // primary: text buttons, progress, focus marks
 inline const QColor deepBronze{0x8A, 0x5A, 0x3B};  // gradient start, focused field border, checked box
 inline const QColor gradientEnd{0x6B, 0x41, 0x28}; // gradient end of filled buttons and pills
 inline const QColor lightBronze{0xF7, 0xB2, 0x7A}; // floating labels, chip checkmarks
+inline const QColor ember{0xD9, 0x85, 0x45};       // the logo's middle tone: glows and light bands
+inline const QColor burntBronze{0x9C, 0x54, 0x24}; // the logo's dark end
+inline const QColor copper{0x8E, 0x5C, 0x3C};      // a lighter start of the bronze gradient
+inline const QColor umber{0x3A, 0x25, 0x18};       // darkest bronze, avatar gradient end
 inline const QColor page{0x05, 0x05, 0x05};        // page background
 inline const QColor surface{0x11, 0x13, 0x15};     // cards, dialogs, sheets, menus, snack bars
 inline const QColor field{0x0C, 0x0D, 0x0F};       // text field fill, chips
 inline const QColor outline{0x22, 0x26, 0x29};     // lines, borders, dividers
+inline const QColor graphite{0x18, 0x1B, 0x1E};    // surface lit by the pointer
+inline const QColor slate{0x1B, 0x1E, 0x22};       // a light band over dark surfaces
+inline const QColor coal{0x09, 0x09, 0x09};        // side panels of the frame
+inline const QColor soot{0x06, 0x06, 0x06};        // sign-in page
+inline const QColor ink{0x0A, 0x0A, 0x0A};         // sign-in side panel
+inline const QColor warmBlack{0x15, 0x12, 0x0F};   // highlighted card fill
+inline const QColor stageTop{0x0B, 0x09, 0x08};    // sign-in stage gradient, first stop
+inline const QColor stageMiddle{0x07, 0x06, 0x05}; // sign-in stage gradient, middle stop
+inline const QColor stageBottom{0x0A, 0x07, 0x06}; // sign-in stage gradient, last stop
+inline const QColor glassTop{0x18, 0x18, 0x19};    // sign-in card tone, top
+inline const QColor glassBottom{0x10, 0x10, 0x11}; // sign-in card tone, bottom
 inline const QColor muted{0x9C, 0xA1, 0xA8};       // secondary text, labels, hints
+inline const QColor dimmed{0x6B, 0x70, 0x75};      // hints fainter than muted
 inline const QColor soft{0xC9, 0xCC, 0xD1};        // softer body text
-inline const QColor text{0xFF, 0xFF, 0xFF};        // body text
+inline const QColor pale{0xD7, 0xDA, 0xDE};        // light grey lines on the sign-in hero
 inline const QColor red{0xFF, 0x52, 0x52};         // errors, negative money
+inline const QColor coral{0xFF, 0x5A, 0x5F};       // red filled buttons of page blocks
+inline const QColor salmon{0xFF, 0x6B, 0x6B};      // a figure that fell
+inline const QColor blood{0x1A, 0x06, 0x06};       // text on a lit red button
 inline const QColor green{0x00, 0xE6, 0x76};       // success, positive money
+inline const QColor emerald{0x2E, 0xCC, 0x71};     // a figure that grew
 inline const QColor amber{0xFF, 0xB0, 0x00};       // warnings
 inline const QColor schemeBackground{0x12, 0x12, 0x12};
 
-// Roles built from the base colours.
-inline const QColor glow{0x8A, 0x5A, 0x3B, 0x59};  // glow around hovered filled buttons and pills
-inline const QColor chipSelected{0x8A, 0x5A, 0x3B, 46}; // deep bronze at 18 %
-inline const QColor pressHighlight{255, 255, 255, 15};  // white at 6 %
+// ---------------------------------------------------------------------------
+// Roles, built from the base colours.
+
+inline const QColor text = white;                          // body text
+inline const QColor glow = alpha(deepBronze, 0x59);       // glow around hovered filled buttons and pills
+inline const QColor chipSelected = alpha(deepBronze, 46); // selected chip, deep bronze at 18 %
+inline const QColor pressHighlight = alpha(white, 15);    // press and hover highlight, white at 6 %
+inline const QColor outlineDisabled = alphaF(outline, 0.6); // frame of a disabled clear button
+inline const QColor bronzeHover = bronze.lighter(120);    // a bronze text link under the pointer
 constexpr double disabledOpacity = 0.35;
 
-// Sizes.
+// Shared UI kit: cards, marks, skeletons, sheets, tabs, animated figures.
+inline const QColor cardBorder = alpha(white, 10);                // ordinary card edge, white at 4 %
+inline const QColor cardHighlight = warmBlack;                    // highlighted card fill
+inline const QColor cardHighlightBorder = alpha(deepBronze, 179); // highlighted card edge, deep bronze at 70 %
+inline const QColor cardHighlightEdge = alphaF(bronze, 0.45);     // hero card edge, bronze at 45 %
+inline const QColor cardShadow = glow;                            // soft bronze shadow under cards
+inline const QColor markLight = lightBronze;                      // logo mark gradient, top-left
+inline const QColor markMid = ember;                              // logo mark gradient, middle; aurora glow
+inline const QColor markDark = burntBronze;                       // logo mark gradient end and its solid stroke
+inline const QColor avatarEnd = umber;                            // avatar gradient, bottom-right
+inline const QColor avatarBorder = alpha(white, 20);              // avatar edge, white at 8 %
+inline const QColor skeletonBand = slate;                         // light band sweeping over skeletons
+inline const QColor dialogBarrier = alpha(black, 158);            // behind dialogs, black at 62 %
+inline const QColor sheetBarrier = alpha(black, 138);             // behind bottom sheets, black at 54 %
+inline const QColor dragHandle = alpha(muted, 102);               // bottom sheet handle, muted at 40 %
+inline const QColor chipHover = graphite;                         // hovered filter chip
+inline const QColor chipSelectedSoft = alpha(deepBronze, 31);     // selected filter chip fill, deep bronze at 12 %
+inline const QColor liveRise = emerald;                           // a figure that grew
+inline const QColor liveFall = salmon;                            // a figure that fell
+inline const QColor revealGlint = alphaF(lightBronze, 0.95);      // light sweeping over a revealed card's edge
+inline const QColor auroraCore = alphaF(ember, 0.15);             // aurora glow, centre
+inline const QColor auroraHalo = alphaF(ember, 0.06);             // aurora glow, a third of the way out
+constexpr double currencySignOpacity = 0.62; // the tenge sign beside its figure
+constexpr double currencySignScale = 0.74;   // and its size against the figure's
+constexpr int cardRadius = 18;
+constexpr int cardPadding = 20;
+constexpr int skeletonRadius = 16;
+constexpr int dialogRadius = 20;
+constexpr int dialogMaxWidth = 560;
+constexpr int sheetRadius = 22;
+constexpr int sheetMaxWidth = 640;
+constexpr int formMaxWidth = 480;
+constexpr int tabRadius = 9;
+constexpr int tabStripRadius = 12;
+constexpr int touchBreakpoint = 600; // under it: taller tabs and chips
+constexpr int toastDurationMs = 2500;
+
+// Page frame, page blocks and dashboard tiles.
+inline const QColor buttonHot = graphite;                 // hovered or pressed outlined button
+inline const QColor dangerButton = coral;                 // red filled buttons of page blocks
+inline const QColor dangerEdge = alpha(red, 140);         // outlined danger button edge, red at 55 %
+inline const QColor onDanger = blood;                     // text on a hot outlined danger button
+inline const QColor hairline = alpha(white, 13);          // top rule of info rows, white at 5 %
+inline const QColor tileRest = alpha(white, 10);          // money tile edge at rest, white at 4 %
+inline const QColor totalEdge = alpha(bronze, 140);       // total money tile edge, bronze at 55 %
+inline const QColor totalTint = alpha(deepBronze, 0x38);  // total money tile gradient start
+inline const QColor tileGlow = alpha(bronze, 77);         // hot money tile shadow, bronze at 30 %
+inline const QColor miniTile = alpha(white, 8);           // small number tiles, white at 3 %
+inline const QColor iconTile = alphaF(bronze, 0.14);      // square behind a page's icon
+inline const QColor noteFill = alphaF(bronze, 0.08);      // a bronze note box
+inline const QColor noteEdge = alphaF(bronze, 0.25);      // its edge
+inline const QColor warningEdge = alphaF(amber, 0.6);     // edge of a warning card at rest
+inline const QColor warningEdgeHot = amber;               // and under the pointer
+constexpr int buttonHeight = 44;        // page buttons
+constexpr int buttonPadding = 18;
+constexpr int pageTopWide = 24;
+constexpr int pageTopNarrow = 18;
+constexpr int pageBottom = 28;
+constexpr int tileRadius = 16;          // money tiles
+constexpr int tileGap = 14;             // stat tiles and card grids
+
+// Main frame: sidebar, phone tabs, navigation entries, bare top bar.
+inline const QColor sidebar = coal;                            // sidebar background
+inline const QColor phoneBar = field;                          // bottom navigation bar
+inline const QColor phoneBarIndicator = alpha(bronze, 41);     // selected tab, bronze at 16 %
+inline const QColor navHotBorder = alpha(ember, 0x47);         // hovered entry edge
+inline const QColor navHotShadow = alpha(ember, 0x40);         // hovered entry shadow below
+inline const QColor navHotFrom = alpha(bronze, 0x2E);          // hovered entry gradient, left
+inline const QColor navHotTo = alpha(bronze, 0x0A);            // hovered entry gradient, right
+inline const QColor navIconGlow = alpha(ember, 0xD9);          // glow of a hovered entry's icon
+inline const QColor navBarGlow = alpha(ember, 0xE6);           // glow of the left bar
+inline const QColor navShimmer = alpha(white, 0x38);           // light band over the selected entry
+inline const QColor groupLine = alpha(bronze, 115);            // group heading line start, bronze at 45 %
+inline const QColor topbar = page;                             // top bar background
+inline const QColor dividerGlow = alpha(bronze, 90);           // line under the top bar
+constexpr int sidebarWidth = 240;
+constexpr int phoneBarHeight = 64;
+constexpr int topbarHeight = 64;
+constexpr int navItemRadius = 14;
+
+// Sign-in pages: club code and sign-in screen.
+inline const QColor signinPage = soot;                         // sign-in page background
+inline const QColor signinSide = ink;                          // sign-in side panel
+inline const QColor signinSideBorder = alpha(white, 15);       // side panel right edge, white at 6 %
+inline const QColor signinItemTop = copper;                    // current side item gradient start (end: gradientEnd)
+inline const QColor signinHint = dimmed;                       // sign-in field hints
+inline const QColor signinHeroText = pale;                     // hero club name line
+inline const QColor signinFieldFill = alpha(white, 9);         // sign-in fields and staff tiles, white at 3.5 %
+inline const QColor signinFieldBorder = alpha(white, 20);      // their border, white at 8 %
+inline const QColor signinFieldFocus = alpha(bronze, 179);     // focused sign-in field, bronze at 70 %
+inline const QColor signinCardTop = alpha(glassTop, 0xDB);     // sign-in card gradient, top
+inline const QColor signinCardBottom = alpha(glassBottom, 0xE6); // sign-in card gradient, bottom
+inline const QColor signinCardBorder = alpha(white, 23);       // sign-in card edge, white at 9 %
+inline const QColor signinCardShadow = alpha(black, 0x8C);     // deep shadow under the sign-in card
+inline const QColor signinGlint = alpha(ember, 0xCC);          // bronze glint along the card's top edge
+inline const QColor signinHelpFill = alpha(bronze, 18);        // help box, bronze at 7 %
+inline const QColor signinHelpBorder = alpha(bronze, 64);      // help box edge, bronze at 25 %
+inline const QColor stageGlowRight = alpha(bronze, 0x1A);      // stage glow, right
+inline const QColor stageGlowLeft = alpha(ember, 0x29);        // stage glow, bottom left
+inline const QColor stageBandNear = alpha(ember, 0x24);        // stage light bands: the narrow rising one,
+inline const QColor stageBandWide = alpha(ember, 0x12);        // the wide one beside it,
+inline const QColor stageBandCross = alpha(ember, 0x1A);       // the one crossing them
+inline const QColor heroFeatureDisc = alphaF(ember, 0.1);      // disc behind a hero feature's icon
+inline const QColor pictureLine = alphaF(ember, 0.35);         // terminal picture: outlines
+inline const QColor pictureGlass = alphaF(deepBronze, 0.35);   // its screen's gradient end
+inline const QColor pictureReceipt = alphaF(ember, 0.5);       // receipt lines on its screen
+inline const QColor pictureReader = alphaF(ember, 0.6);        // the card reader's slot
+inline const QColor pictureDesk = alphaF(ember, 0.25);         // the desk line
+inline const QColor pictureFade = alpha(black, 200);           // the picture's fade mask, middle stop
+
+// ---------------------------------------------------------------------------
+// Sizes of the application theme.
 constexpr int radius = 10;          // fields, buttons, chips
 constexpr int snackRadius = 12;
 constexpr int pillRadius = 14;
 constexpr int fieldPadding = 14;
 constexpr int filledButtonHeight = 52;
 constexpr int outlinedButtonHeight = 44;
+constexpr int signinFieldHeight = 48;
 constexpr int wideBreakpoint = 900; // wide layout, dialogs instead of bottom sheets
 constexpr int pageMarginWide = 28;
 constexpr int pageMarginNarrow = 16;
 
 inline const QString fontFamily = QStringLiteral("Manrope");
+
+// ---------------------------------------------------------------------------
+// Text styles: pixel size and weight of every kind of text. A caller adds a
+// colour with withColor() where it is not the default white.
+namespace Text {
+inline const TextStyle badge{10, QFont::Bold};            // counts on phone tabs
+inline const TextStyle caption{11};                       // notes under rows, labels of small figures
+inline const TextStyle captionStrong{11, QFont::DemiBold}; // phone tab labels, small chips
+inline const TextStyle overline{11, QFont::ExtraBold, std::nullopt, 1.6}; // group headings, in capitals
+inline const TextStyle note{12};                          // notes, card links
+inline const TextStyle noteMedium{12, QFont::Medium};     // back link, shift label of the sidebar
+inline const TextStyle noteStrong{12, QFont::DemiBold};   // small card heads
+inline const TextStyle hint{12.5};                        // hints and secondary lines
+inline const TextStyle slogan{12.5, QFont::DemiBold, std::nullopt, 1.2}; // the sign-in side panel's slogan
+inline const TextStyle label{13};                         // row labels, subtitles
+inline const TextStyle labelMedium{13, QFont::Medium};    // navigation entries, chips
+inline const TextStyle labelStrong{13, QFont::DemiBold};  // tabs, tile heads
+inline const TextStyle error{13.5, QFont::Medium};        // error lines of the sign-in pages
+inline const TextStyle buttonCompact{13.5, QFont::DemiBold}; // page and inline buttons
+inline const TextStyle body{14};                          // body text
+inline const TextStyle bodyStrong{14, QFont::DemiBold};   // values of rows
+inline const TextStyle bodyBold{14, QFont::Bold};         // sums in lists
+inline const TextStyle button{14, QFont::DemiBold};       // filled buttons
+inline const TextStyle sideItem{14.5, QFont::Medium};     // sign-in side panel entries
+inline const TextStyle input{15, QFont::Medium};          // sign-in fields
+inline const TextStyle cardTitle{15};                     // info card titles
+inline const TextStyle title{15, QFont::DemiBold};        // block titles, hero features
+inline const TextStyle titleBold{15, QFont::Bold};        // prompts over a form, debts
+inline const TextStyle heading{16, QFont::ExtraBold};     // headings of notices
+inline const TextStyle brandSmall{19, QFont::DemiBold};   // the sidebar's word
+inline const TextStyle topbarTitle{20, QFont::Medium};    // title of the bare top bar
+inline const TextStyle figure{22, QFont::DemiBold};       // money tile figures
+inline const TextStyle figureNarrow{19, QFont::DemiBold}; // the same in a narrow window
+inline const TextStyle pageTitle{22, QFont::Medium};      // page heading
+inline const TextStyle miniFigure{22, QFont::Medium};     // figures of small stat tiles
+inline const TextStyle sheetTitle{22, QFont::ExtraBold};  // sheet heading
+inline const TextStyle code{22, QFont::Bold};             // the club code field
+inline const TextStyle statFigure{24, QFont::DemiBold};   // figures of stat cards
+inline const TextStyle stateTitle{24, QFont::ExtraBold};  // heading of a state card ("Смена закрыта")
+inline const TextStyle heroTotal{24, QFont::Bold};        // second figure of the cash hero
+inline const TextStyle heroFigure{38, QFont::Bold};       // cash in the drawer, the hero's figure
+inline const TextStyle total{28};                         // total of a payments card
+inline const TextStyle amount{28, QFont::ExtraBold};      // typed money, large
+inline const TextStyle amountSmall{22, QFont::ExtraBold}; // typed money
+inline const TextStyle amountSign{22, QFont::Bold};       // its currency sign, large
+inline const TextStyle amountSignSmall{18, QFont::Bold};  // its currency sign
+inline const TextStyle brand{32, QFont::ExtraBold};       // the word on the club code page
+inline const TextStyle wordMark{26, QFont::Medium, std::nullopt, -0.3}; // "Tillora" beside the mark
+inline const TextStyle heroCaption{15, QFont::DemiBold, std::nullopt, 1.8}; // the sign-in hero's caption line
+} // namespace Text
 
 // A font of the app's family at a pixel size and weight.
 QFont font(int pixelSize, QFont::Weight weight = QFont::Normal);
@@ -64,83 +286,5 @@ QString solid(const QColor &fill, const QColor &fg = text);
 
 // #RRGGBB or rgba() text of a colour for style sheets.
 QString css(const QColor &color);
-
-
-// Shared UI kit: cards, marks, skeletons, sheets, tabs, animated figures.
-inline const QColor cardBorder{255, 255, 255, 10};          // ordinary card edge, white at 4 %
-inline const QColor cardHighlight{0x15, 0x12, 0x0F};        // highlighted card fill
-inline const QColor cardHighlightBorder{0x8A, 0x5A, 0x3B, 179}; // highlighted card edge, deep bronze at 70 %
-inline const QColor cardShadow{0x8A, 0x5A, 0x3B, 0x59};     // soft bronze shadow under cards
-inline const QColor markLight{0xF7, 0xB2, 0x7A};            // logo mark gradient, top-left
-inline const QColor markMid{0xD9, 0x85, 0x45};              // logo mark gradient, middle; aurora glow
-inline const QColor markDark{0x9C, 0x54, 0x24};             // logo mark gradient end and its solid stroke
-inline const QColor avatarEnd{0x3A, 0x25, 0x18};            // avatar gradient, bottom-right
-inline const QColor avatarBorder{255, 255, 255, 20};        // avatar edge, white at 8 %
-inline const QColor skeletonBand{0x1B, 0x1E, 0x22};         // light band sweeping over skeletons
-inline const QColor dialogBarrier{0, 0, 0, 158};            // behind dialogs, black at 62 %
-inline const QColor sheetBarrier{0, 0, 0, 138};             // behind bottom sheets, black at 54 %
-inline const QColor dragHandle{0x9C, 0xA1, 0xA8, 102};      // bottom sheet handle, muted at 40 %
-inline const QColor chipHover{0x18, 0x1B, 0x1E};            // hovered filter chip
-inline const QColor chipSelectedSoft{0x8A, 0x5A, 0x3B, 31}; // selected filter chip fill, deep bronze at 12 %
-inline const QColor liveRise{0x2E, 0xCC, 0x71};             // a figure that grew
-inline const QColor liveFall{0xFF, 0x6B, 0x6B};             // a figure that fell
-inline const QColor dangerButton{0xFF, 0x5A, 0x5F};         // red filled buttons of page blocks
-constexpr int cardRadius = 18;
-constexpr int cardPadding = 20;
-constexpr int skeletonRadius = 16;
-constexpr int dialogRadius = 20;
-constexpr int dialogMaxWidth = 560;
-constexpr int sheetRadius = 22;
-constexpr int sheetMaxWidth = 640;
-constexpr int formMaxWidth = 480;
-constexpr int tabRadius = 9;
-constexpr int tabStripRadius = 12;
-constexpr int touchBreakpoint = 600; // under it: taller tabs and chips
-constexpr int toastDurationMs = 2500;
-
-// Page frame, page blocks and dashboard tiles.
-inline const QColor buttonHot{0x18, 0x1B, 0x1E};            // hovered or pressed outlined button
-inline const QColor dangerEdge{0xFF, 0x52, 0x52, 140};      // outlined danger button edge, red at 55 %
-inline const QColor onDanger{0x1A, 0x06, 0x06};             // text on a hot outlined danger button
-inline const QColor hairline{255, 255, 255, 13};            // top rule of info rows, white at 5 %
-inline const QColor tileRest{255, 255, 255, 10};            // money tile edge at rest, white at 4 %
-inline const QColor totalEdge{0xC0, 0x7A, 0x45, 140};       // total money tile edge, bronze at 55 %
-inline const QColor totalTint{0x8A, 0x5A, 0x3B, 0x38};      // total money tile gradient start
-inline const QColor tileGlow{0xC0, 0x7A, 0x45, 77};         // hot money tile shadow, bronze at 30 %
-inline const QColor miniTile{255, 255, 255, 8};             // small number tiles, white at 3 %
-constexpr int buttonHeight = 44;        // page buttons
-constexpr int buttonPadding = 18;
-constexpr int pageTopWide = 24;
-constexpr int pageTopNarrow = 18;
-constexpr int pageBottom = 28;
-constexpr int tileRadius = 16;          // money tiles
-constexpr int tileGap = 14;             // stat tiles and card grids
-
-
-// Sign-in pages: club code and sign-in screen.
-inline const QColor signinPage{0x06, 0x06, 0x06};            // sign-in page background
-inline const QColor signinSide{0x0A, 0x0A, 0x0A};            // sign-in side panel
-inline const QColor signinSideBorder{255, 255, 255, 15};     // side panel right edge, white at 6 %
-inline const QColor signinItemTop{0x8E, 0x5C, 0x3C};         // current side item gradient start (end: gradientEnd)
-inline const QColor signinHint{0x6B, 0x70, 0x75};            // sign-in field hints
-inline const QColor signinHeroText{0xD7, 0xDA, 0xDE};        // hero club name line
-inline const QColor signinFieldFill{255, 255, 255, 9};       // sign-in fields and staff tiles, white at 3.5 %
-inline const QColor signinFieldBorder{255, 255, 255, 20};    // their border, white at 8 %
-inline const QColor signinFieldFocus{0xC0, 0x7A, 0x45, 179}; // focused sign-in field, bronze at 70 %
-inline const QColor signinCardTop{0x18, 0x18, 0x19, 0xDB};   // sign-in card gradient, top
-inline const QColor signinCardBottom{0x10, 0x10, 0x11, 0xE6};// sign-in card gradient, bottom
-inline const QColor signinCardBorder{255, 255, 255, 23};     // sign-in card edge, white at 9 %
-inline const QColor signinCardShadow{0, 0, 0, 0x8C};         // deep shadow under the sign-in card
-inline const QColor signinGlint{0xD9, 0x85, 0x45, 0xCC};     // bronze glint along the card's top edge
-inline const QColor signinHelpFill{0xC0, 0x7A, 0x45, 18};    // help box, bronze at 7 %
-inline const QColor signinHelpBorder{0xC0, 0x7A, 0x45, 64};  // help box edge, bronze at 25 %
-inline const QColor stageBrown1{0x0B, 0x09, 0x08};           // sign-in stage gradient stops
-inline const QColor stageBrown2{0x07, 0x06, 0x05};
-inline const QColor stageBrown3{0x0A, 0x07, 0x06};
-inline const QColor stageGlowRight{0xC0, 0x7A, 0x45, 0x1A};  // stage glow, right
-inline const QColor stageGlowLeft{0xD9, 0x85, 0x45, 0x29};   // stage glow, bottom left
-inline const QColor stageBand1{0xD9, 0x85, 0x45, 0x24};      // stage light bands
-inline const QColor stageBand2{0xD9, 0x85, 0x45, 0x12};
-inline const QColor stageBand3{0xD9, 0x85, 0x45, 0x1A};
 
 } // namespace Tl

@@ -125,10 +125,10 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF top(0, 0, width(), 20);
-        p.setFont(Tl::font(12));
+        p.setFont(Tl::Text::note.font());
         p.setPen(Tl::muted);
         p.drawText(top, Qt::AlignLeft | Qt::AlignVCenter, _label);
-        p.setFont(Tl::font(12, QFont::DemiBold));
+        p.setFont(Tl::Text::noteStrong.font());
         p.setPen(Tl::text);
         p.drawText(top, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("%1 / %2").arg(_busy).arg(_total));
         const QRectF track(0, 24, width(), 4);
@@ -205,7 +205,7 @@ public:
     QString headline() const { return _head + _left; }
     QSize sizeHint() const override
     {
-        const QFontMetrics a(Tl::font(13, QFont::DemiBold)), b(Tl::font(11));
+        const QFontMetrics a(Tl::Text::labelStrong.font()), b(Tl::Text::caption.font());
         const int w = qMax(a.horizontalAdvance(_head + _left), b.horizontalAdvance(_sub)) + 24;
         return {qMax(110, w), 48};
     }
@@ -215,10 +215,10 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(underMouse() ? Tl::amber : withAlphaF(Tl::amber, 0.6), 1));
+        p.setPen(QPen(underMouse() ? Tl::warningEdgeHot : Tl::warningEdge, 1));
         p.setBrush(Tl::field);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Tl::radius, Tl::radius);
-        const QFont head = Tl::font(13, QFont::DemiBold);
+        const QFont head = Tl::Text::labelStrong.font();
         p.setFont(head);
         p.setPen(Tl::text);
         const QRectF line1(12, 6, width() - 24, 20);
@@ -226,10 +226,10 @@ protected:
         p.setPen(Tl::amber);
         p.drawText(line1.adjusted(QFontMetrics(head).horizontalAdvance(_head), 0, 0, 0),
                    Qt::AlignLeft | Qt::AlignVCenter, _left);
-        p.setFont(Tl::font(11));
+        p.setFont(Tl::Text::caption.font());
         p.setPen(Tl::muted);
         p.drawText(QRectF(12, 26, width() - 24, 16), Qt::AlignLeft | Qt::AlignVCenter,
-                   QFontMetrics(Tl::font(11)).elidedText(_sub, Qt::ElideRight, width() - 24));
+                   QFontMetrics(Tl::Text::caption.font()).elidedText(_sub, Qt::ElideRight, width() - 24));
     }
 
 private:
@@ -240,7 +240,7 @@ private:
 QLabel *earlierMark()
 {
     auto *l = new QLabel(QStringLiteral("с прошлой смены"));
-    l->setFont(Tl::font(11, QFont::DemiBold));
+    l->setFont(Tl::Text::captionStrong.font());
     l->setStyleSheet(QStringLiteral("color:%1;border:1px solid %1;border-radius:6px;padding:1px 6px;background:transparent;")
                          .arg(Tl::css(Tl::amber)));
     return l;
@@ -375,12 +375,12 @@ void TabsMini::rebuild()
                                     .arg(escaped(place), escaped(guest), Tl::css(old ? Tl::amber : Tl::muted),
                                          durationText(minutes)));
         text->setTextFormat(Qt::RichText);
-        text->setFont(Tl::font(13));
+        text->setFont(Tl::Text::label.font());
         text->setWordWrap(true);
         h->addWidget(text, 1);
         if (old)
             h->addWidget(earlierMark(), 0, Qt::AlignVCenter);
-        auto *sum = new MoneyText(bill.total, TextStyle{14, QFont::Bold, Tl::text});
+        auto *sum = new MoneyText(bill.total, Tl::Text::bodyBold);
         sum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         h->addWidget(sum, 0, Qt::AlignVCenter);
         card->addWidget(row);
@@ -409,7 +409,7 @@ void RedMini::rebuild()
         setCard(card);
         return;
     }
-    auto *sum = new QLabel(moneyHtml(QStringLiteral("· ") + money(RedzoneState::owed(debts)), TextStyle{15, QFont::Bold, Tl::red}));
+    auto *sum = new QLabel(moneyHtml(QStringLiteral("· ") + money(RedzoneState::owed(debts)), Tl::Text::titleBold.withColor(Tl::red)));
     sum->setObjectName(QStringLiteral("redSum"));
     sum->setTextFormat(Qt::RichText);
     card->setTrailing(sum);

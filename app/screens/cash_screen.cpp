@@ -182,11 +182,11 @@ public:
         _teamLayout = new WrapLayout(16, 4, WrapLayout::Align::Start, _team);
         _cashLabel = plainLabel(QStringLiteral("В кассе сейчас"), 13, Tl::muted);
         _cashLabel->setParent(this);
-        _cash = new LiveText(QString(), {38, QFont::Bold, Tl::text}, this);
+        _cash = new LiveText(QString(), Tl::Text::heroFigure, this);
         _cash->setObjectName(QStringLiteral("cashNow"));
         _totalLabel = plainLabel(QStringLiteral("Сумма за смену"), 13, Tl::muted);
         _totalLabel->setParent(this);
-        _total = new LiveText(QString(), {24, QFont::Bold, Tl::text}, this);
+        _total = new LiveText(QString(), Tl::Text::heroTotal, this);
         _total->setObjectName(QStringLiteral("shiftTotal"));
         _note = plainLabel(QString(), 12, Tl::muted);
         _note->setParent(this);
@@ -209,7 +209,7 @@ public:
                 auto *l = new QLabel(QStringLiteral("%1<span style=\"color:%2;font-weight:700\">%3</span>")
                                          .arg(label.toHtmlEscaped(), Tl::css(Tl::text), value.toHtmlEscaped()));
                 l->setTextFormat(Qt::RichText);
-                l->setFont(Tl::font(13));
+                l->setFont(Tl::Text::label.font());
                 l->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(Tl::css(Tl::muted)));
                 _teamLayout->addWidget(l);
             }
@@ -231,7 +231,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setPen(QPen(withAlphaF(Tl::bronze, 0.45), 1));
+        p.setPen(QPen(Tl::cardHighlightEdge, 1));
         p.setBrush(Tl::cardHighlight);
         p.drawRoundedRect(box, Tl::cardRadius, Tl::cardRadius);
         if (_rule.isValid()) {

@@ -26,10 +26,10 @@ ClubScreen::ClubScreen(QWidget *parent) : QWidget(parent)
 
     layout->addWidget(new TlMark(64), 0, Qt::AlignHCenter);
     layout->addSpacing(16);
-    layout->addWidget(signinLabel(QStringLiteral("Tillora"), 32, QFont::ExtraBold, Tl::text));
+    layout->addWidget(signinLabel(QStringLiteral("Tillora"), Tl::Text::brand));
     layout->addSpacing(8);
-    layout->addWidget(signinLabel(QStringLiteral("Введите код клуба — его даёт директор. Это нужно один раз на этом устройстве."), 14,
-                                  QFont::Normal, Tl::muted));
+    layout->addWidget(signinLabel(QStringLiteral("Введите код клуба — его даёт директор. Это нужно один раз на этом устройстве."),
+                                  Tl::Text::body.withColor(Tl::muted)));
     layout->addSpacing(28);
 
     _code = new QLineEdit;
@@ -38,11 +38,11 @@ ClubScreen::ClubScreen(QWidget *parent) : QWidget(parent)
     _code->setAlignment(Qt::AlignCenter);
     styleSigninField(_code);
     _code->setMinimumHeight(58);
-    _code->setFont(TextStyle{22, QFont::Bold, {}}.font());
+    _code->setFont(Tl::Text::code.font());
     connect(_code, &QLineEdit::returnPressed, this, &ClubScreen::submit);
     layout->addWidget(_code);
 
-    _errorLabel = signinLabel(QString(), 13.5, QFont::Medium, Tl::red);
+    _errorLabel = signinLabel(QString(), Tl::Text::error.withColor(Tl::red));
     _errorLabel->setObjectName(QStringLiteral("clubError"));
     _errorLabel->setContentsMargins(0, 12, 0, 0);
     layout->addWidget(_errorLabel);
@@ -60,7 +60,7 @@ ClubScreen::ClubScreen(QWidget *parent) : QWidget(parent)
     divider->setStyleSheet(QStringLiteral("background:%1;").arg(Tl::css(Tl::outline)));
     layout->addWidget(divider);
     layout->addSpacing(20);
-    layout->addWidget(signinLabel(QStringLiteral("Нет кода? Подключите свой клуб — это займёт пару минут."), 13, QFont::Normal, Tl::muted));
+    layout->addWidget(signinLabel(QStringLiteral("Нет кода? Подключите свой клуб — это займёт пару минут."), Tl::Text::label.withColor(Tl::muted)));
     layout->addSpacing(12);
     // Club sign-up arrives with its own page; until then the entry stays in
     // its place, disabled.

@@ -5,9 +5,10 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "core/frame_tokens.h"
+#include "core/theme.h"
 #include "screens/nav_icons.h"
 #include "widgets/icons.h"
+#include "widgets/text_style.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ FrameTopbar::FrameTopbar(std::function<void()> onBack, QWidget *parent) : QWidge
     _back->setToolTip(QStringLiteral("Назад (Alt + ←)"));
     _back->setIconSize(QSize(16, 16));
     _back->setCursor(Qt::PointingHandCursor);
-    _back->setFont(Tl::font(12, QFont::Medium));
+    _back->setFont(Tl::Text::noteMedium.font());
     _back->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:1px solid %3;border-radius:12px;"
                                         "padding:7px 12px;}QPushButton:hover{background:%4;}")
                              .arg(Tl::css(Tl::surface), Tl::css(Tl::text), Tl::css(Tl::outline),
@@ -45,8 +46,7 @@ FrameTopbar::FrameTopbar(std::function<void()> onBack, QWidget *parent) : QWidge
 
     _title = new QLabel;
     _title->setObjectName(QStringLiteral("topbarTitle"));
-    _title->setFont(Tl::font(20, QFont::Medium));
-    _title->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(Tl::css(Tl::text)));
+    setTextStyle(_title, Tl::Text::topbarTitle);
     _title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(_title, 1);
     // The club clock, the shift team, the admin menu and the account menu join here.

@@ -12,8 +12,8 @@
 
 #include <cmath>
 
-#include "core/frame_tokens.h"
 #include "core/motion.h"
+#include "core/theme.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/shift.h"

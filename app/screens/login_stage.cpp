@@ -29,12 +29,10 @@ void paintBand(QPainter &p, const QRectF &area, qreal angle, qreal position, con
     const qreal left = (position - 0.5) * len;
     const qreal spread = 3 * width;
     QLinearGradient g(left - spread, 0, left + width + spread, 0);
-    QColor clear = color;
-    clear.setAlpha(0);
-    g.setColorAt(0, clear);
+    g.setColorAt(0, Tl::clear(color));
     g.setColorAt(spread / (width + 2 * spread), color);
     g.setColorAt((spread + width) / (width + 2 * spread), color);
-    g.setColorAt(1, clear);
+    g.setColorAt(1, Tl::clear(color));
     p.fillRect(QRectF(left - spread, -len / 2, width + 2 * spread, len), g);
     p.restore();
 }
@@ -45,10 +43,8 @@ void paintGlow(QPainter &p, const QPointF &centre, qreal w, qreal h, const QColo
     p.translate(centre);
     p.scale(w / 2, h / 2);
     QRadialGradient g(QPointF(0, 0), 1);
-    QColor clear = color;
-    clear.setAlpha(0);
     g.setColorAt(0, color);
-    g.setColorAt(0.7, clear);
+    g.setColorAt(0.7, Tl::clear(color));
     p.setPen(Qt::NoPen);
     p.setBrush(g);
     p.drawEllipse(QPointF(0, 0), 1, 1);
@@ -66,18 +62,18 @@ QImage terminalPicture(const QSize &size)
     const qreal w = size.width(), h = size.height();
     // Monitor.
     const QRectF screen(w * 0.22, h * 0.12, w * 0.5, h * 0.52);
-    p.setPen(QPen(withAlphaF(Tl::markMid, 0.35), 1.5));
+    p.setPen(QPen(Tl::pictureLine, 1.5));
     p.setBrush(Tl::surface);
     p.drawRoundedRect(screen, 10, 10);
     const QRectF glass = screen.adjusted(w * 0.015, w * 0.015, -w * 0.015, -w * 0.015);
     QLinearGradient glassFill(glass.topLeft(), glass.bottomRight());
-    glassFill.setColorAt(0, Tl::stageBrown1);
-    glassFill.setColorAt(1, withAlphaF(Tl::deepBronze, 0.35));
+    glassFill.setColorAt(0, Tl::stageTop);
+    glassFill.setColorAt(1, Tl::pictureGlass);
     p.setPen(Qt::NoPen);
     p.setBrush(glassFill);
     p.drawRoundedRect(glass, 6, 6);
     // Lines of a receipt on the screen.
-    p.setBrush(withAlphaF(Tl::markMid, 0.5));
+    p.setBrush(Tl::pictureReceipt);
     for (int i = 0; i < 5; ++i) {
         const qreal y = glass.top() + glass.height() * (0.18 + i * 0.14);
         p.drawRoundedRect(QRectF(glass.left() + glass.width() * 0.1, y, glass.width() * (i % 2 ? 0.45 : 0.6), h * 0.025), 3, 3);
@@ -89,22 +85,22 @@ QImage terminalPicture(const QSize &size)
     p.drawRoundedRect(QRectF(w * 0.36, screen.bottom() + h * 0.14, w * 0.22, h * 0.035), 4, 4);
     // Card reader beside it.
     const QRectF reader(w * 0.76, h * 0.5, w * 0.11, h * 0.3);
-    p.setPen(QPen(withAlphaF(Tl::markMid, 0.35), 1.2));
+    p.setPen(QPen(Tl::pictureLine, 1.2));
     p.setBrush(Tl::surface);
     p.drawRoundedRect(reader, 8, 8);
     p.setPen(Qt::NoPen);
-    p.setBrush(withAlphaF(Tl::markMid, 0.6));
+    p.setBrush(Tl::pictureReader);
     p.drawRoundedRect(QRectF(reader.left() + reader.width() * 0.15, reader.top() + reader.height() * 0.12,
                              reader.width() * 0.7, reader.height() * 0.28), 3, 3);
     // Desk line.
-    p.setBrush(withAlphaF(Tl::markMid, 0.25));
+    p.setBrush(Tl::pictureDesk);
     p.drawRect(QRectF(w * 0.05, h * 0.83, w * 0.9, 2));
 
     // Radial mask, centred a little left of and below the middle.
     p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
     QRadialGradient mask(QPointF(w * 0.45, h * 0.58), qMax(w, h) * 0.55);
     mask.setColorAt(0, Qt::black);
-    mask.setColorAt(0.6, QColor(0, 0, 0, 200));
+    mask.setColorAt(0.6, Tl::pictureFade);
     mask.setColorAt(1, Qt::transparent);
     p.fillRect(img.rect(), mask);
     return img;
@@ -135,16 +131,16 @@ void LoginStage::paintEvent(QPaintEvent *)
         p.setRenderHint(QPainter::Antialiasing);
         const qreal w = width(), h = height();
         QLinearGradient base(w * 0.25, 0, w * 0.75, h);
-        base.setColorAt(0, Tl::stageBrown1);
-        base.setColorAt(0.55, Tl::stageBrown2);
-        base.setColorAt(1, Tl::stageBrown3);
+        base.setColorAt(0, Tl::stageTop);
+        base.setColorAt(0.55, Tl::stageMiddle);
+        base.setColorAt(1, Tl::stageBottom);
         p.fillRect(rect(), base);
         paintGlow(p, {0.78 * w, 0.55 * h}, 0.9 * w, 0.8 * h, Tl::stageGlowRight);
         paintGlow(p, {0.22 * w, 0.95 * h}, 1.1 * w, 0.9 * h, Tl::stageGlowLeft);
         const QRectF area(rect());
-        paintBand(p, area, 58, 0.55, Tl::stageBand1, 6);
-        paintBand(p, area, 58, 0.64, Tl::stageBand2, 10);
-        paintBand(p, area, 122, 0.19, Tl::stageBand3, 6);
+        paintBand(p, area, 58, 0.55, Tl::stageBandNear, 6);
+        paintBand(p, area, 58, 0.64, Tl::stageBandWide, 10);
+        paintBand(p, area, 122, 0.19, Tl::stageBandCross, 6);
         if (_picture) {
             const int pw = int(qMin(760.0, 0.54 * w));
             const int ph = int(pw / kPictureAspect);
@@ -171,12 +167,6 @@ const QList<Feature> &features()
         {"bar_chart", QStringLiteral("Полная аналитика"), QStringLiteral("Всё в одном кабинете")},
     };
     return list;
-}
-QFont spaced(qreal size, QFont::Weight weight, qreal spacing)
-{
-    QFont f = TextStyle{size, weight, {}}.font();
-    f.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
-    return f;
 }
 } // namespace
 
@@ -226,7 +216,7 @@ void LoginHero::paintEvent(QPaintEvent *)
     WordMark::paint(p, QPointF(mark + gap, (mark - wm.height()) / 2.0 + wm.ascent()), word);
 
     qreal y = mark + 18;
-    p.setFont(spaced(15, QFont::DemiBold, 1.8));
+    p.setFont(Tl::Text::heroCaption.font());
     p.setPen(Tl::signinHeroText);
     const QString caption = _clubName.isEmpty() ? QStringLiteral("ОНЛАЙН-КАССА ДЛЯ ВАШЕГО БИЗНЕСА") : _clubName.toUpper();
     p.drawText(QRectF(0, y, natural.width(), 22), Qt::AlignLeft | Qt::AlignVCenter,
@@ -236,13 +226,13 @@ void LoginHero::paintEvent(QPaintEvent *)
     y += 2 + 30;
     for (const Feature &f : features()) {
         p.setPen(Qt::NoPen);
-        p.setBrush(withAlphaF(Tl::markMid, 0.1));
+        p.setBrush(Tl::heroFeatureDisc);
         p.drawEllipse(QRectF(0, y, 48, 48));
         paintKitIcon(p, QRectF(12, y + 12, 24, 24), QLatin1String(f.icon), Tl::markMid);
-        p.setFont(TextStyle{15, QFont::DemiBold, {}}.font());
+        p.setFont(Tl::Text::title.font());
         p.setPen(Tl::text);
         p.drawText(QRectF(64, y + 4, natural.width() - 64, 22), Qt::AlignLeft | Qt::AlignVCenter, f.title);
-        p.setFont(TextStyle{12.5, QFont::Normal, {}}.font());
+        p.setFont(Tl::Text::hint.font());
         p.setPen(Tl::muted);
         p.drawText(QRectF(64, y + 25, natural.width() - 64, 18), Qt::AlignLeft | Qt::AlignVCenter, f.line);
         y += 48 + 18;
@@ -292,13 +282,10 @@ void SideItem::paintEvent(QPaintEvent *)
     paintKitIcon(p, QRectF(14, (height() - 19) / 2.0, 19, 19), _icon, fg);
     // A long label on the narrower panel steps its size down rather than lose letters.
     const QRectF textBox(44, 0, width() - 48, height());
-    qreal size = 14.5;
-    QFont font = TextStyle{size, _current ? QFont::DemiBold : QFont::Medium, {}}.font();
-    while (size > 12 && QFontMetricsF(font).horizontalAdvance(text()) > textBox.width()) {
-        size -= 0.5;
-        font = TextStyle{size, _current ? QFont::DemiBold : QFont::Medium, {}}.font();
-    }
-    p.setFont(font);
+    TextStyle style = _current ? Tl::Text::sideItem.withWeight(QFont::DemiBold) : Tl::Text::sideItem;
+    while (style.size > 12 && QFontMetricsF(style.font()).horizontalAdvance(text()) > textBox.width())
+        style = style.withSize(style.size - 0.5);
+    p.setFont(style.font());
     p.setPen(fg);
     p.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter, text());
 }
@@ -339,11 +326,8 @@ LoginSidePanel::LoginSidePanel(QWidget *parent) : QWidget(parent)
     bar->setStyleSheet(QStringLiteral("background:%1;").arg(Tl::css(Tl::bronze)));
     column->addWidget(bar);
     column->addSpacing(14);
-    auto *slogan = signinSpacedLabel(QStringLiteral("ПРОСТАЯ КАССА.\nБОЛЬШИЕ ВОЗМОЖНОСТИ."), 12.5, QFont::DemiBold, Tl::muted, 1.75);
+    auto *slogan = signinSpacedLabel(QStringLiteral("ПРОСТАЯ КАССА.\nБОЛЬШИЕ ВОЗМОЖНОСТИ."), Tl::Text::slogan.withColor(Tl::muted), 1.75);
     slogan->setObjectName(QStringLiteral("loginSlogan"));
-    QFont f = slogan->font();
-    f.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
-    slogan->setFont(f);
     column->addWidget(slogan);
 }
 

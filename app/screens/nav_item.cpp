@@ -4,8 +4,8 @@
 #include <QPainterPath>
 #include <QResizeEvent>
 
-#include "core/frame_tokens.h"
 #include "core/motion.h"
+#include "core/theme.h"
 #include "screens/nav_icons.h"
 #include "widgets/icons.h"
 #include "widgets/kit_paint.h"
@@ -33,7 +33,7 @@ NavItem::NavItem(const Section &section, bool selected, QWidget *badge, QWidget 
     setText(section.title);
     setToolTip(section.title);
     setCursor(Qt::PointingHandCursor);
-    setFont(Tl::font(13, QFont::Medium));
+    setFont(Tl::Text::labelMedium.font());
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
     if (_badge) {

@@ -77,12 +77,12 @@ OpenShiftView::OpenShiftView(QWidget *parent) : QWidget(parent)
     _card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *body = _card->body();
     body->setSpacing(0);
-    body->addWidget(centred(QStringLiteral("Смена закрыта"), Tl::font(24, QFont::ExtraBold), Tl::text, _card));
+    body->addWidget(centred(QStringLiteral("Смена закрыта"), Tl::Text::stateTitle.font(), Tl::text, _card));
     body->addSpacing(6);
-    _lastLine = centred(QString(), Tl::font(14), Tl::muted, _card);
+    _lastLine = centred(QString(), Tl::Text::body.font(), Tl::muted, _card);
     _lastLine->setObjectName(QStringLiteral("lastClosed"));
     body->addWidget(_lastLine);
-    _noRight = centred(QStringLiteral("Открыть смену может кассир или оператор"), Tl::font(14), Tl::muted, _card);
+    _noRight = centred(QStringLiteral("Открыть смену может кассир или оператор"), Tl::Text::body.font(), Tl::muted, _card);
     _noRight->setContentsMargins(0, 14, 0, 0);
     body->addWidget(_noRight);
     column->addWidget(_card, 0, Qt::AlignHCenter);
@@ -125,7 +125,7 @@ void OpenShiftView::buildCountBlock()
     auto *col = new QVBoxLayout(_countBlock);
     col->setContentsMargins(0, 20, 0, 0);
     col->setSpacing(0);
-    col->addWidget(centred(QStringLiteral("Пересчитайте наличные в ящике"), Tl::font(15, QFont::Bold), Tl::text,
+    col->addWidget(centred(QStringLiteral("Пересчитайте наличные в ящике"), Tl::Text::titleBold.font(), Tl::text,
                            _countBlock));
     col->addSpacing(10);
     _count = new MoneyField({.hint = QStringLiteral("₸ 0"), .big = true, .fieldKey = QStringLiteral("openingCash")},
@@ -133,7 +133,7 @@ void OpenShiftView::buildCountBlock()
     _count->setText(initialCount(clubSettings().defaultOpeningCash));
     connect(_count, &QLineEdit::returnPressed, this, &OpenShiftView::open);
     col->addWidget(_count);
-    _errorLine = centred(QString(), Tl::font(13), Tl::red, _countBlock);
+    _errorLine = centred(QString(), Tl::Text::label.font(), Tl::red, _countBlock);
     _errorLine->setObjectName(QStringLiteral("openError"));
     _errorLine->setContentsMargins(0, 10, 0, 0);
     _errorLine->hide();

@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "core/frame_tokens.h"
+#include "core/theme.h"
 #include "screens/nav_icons.h"
 #include "widgets/icons.h"
 
@@ -17,7 +17,7 @@ PhoneTab::PhoneTab(const QString &key, const QString &title, const QString &icon
     setObjectName(QStringLiteral("tab_") + key);
     setText(title);
     setCursor(Qt::PointingHandCursor);
-    setFont(Tl::font(11, QFont::DemiBold));
+    setFont(Tl::Text::captionStrong.font());
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
@@ -57,7 +57,7 @@ void PhoneTab::paintEvent(QPaintEvent *)
     paintKitIcon(p, icon, _icon, ink);
     if (_badge > 0) {
         const QString n = QString::number(_badge);
-        QFont f = Tl::font(10, QFont::Bold);
+        QFont f = Tl::Text::badge.font();
         const qreal w = qMax(16, QFontMetrics(f).horizontalAdvance(n) + 8);
         const QRectF b(icon.right() - 4, icon.top() - 6, w, 16);
         p.setPen(Qt::NoPen);

@@ -41,10 +41,8 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QColor fill = Tl::bronze;
-        fill.setAlphaF(0.14);
         p.setPen(Qt::NoPen);
-        p.setBrush(fill);
+        p.setBrush(Tl::iconTile);
         p.drawRoundedRect(rect(), 14, 14);
         paintKitIcon(p, QRectF(12, 12, 22, 22), _icon, Tl::bronze);
     }
@@ -117,7 +115,7 @@ MoreRow::MoreRow(const Section &section, QWidget *parent) : QAbstractButton(pare
     setObjectName(QStringLiteral("more_") + section.key);
     setText(section.title);
     setCursor(Qt::PointingHandCursor);
-    setFont(Tl::font(14, QFont::DemiBold));
+    setFont(Tl::Text::bodyStrong.font());
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 

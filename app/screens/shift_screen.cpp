@@ -61,7 +61,7 @@ public:
         auto *text = new QLabel(QStringLiteral("Закрывает смену кассир"));
         text->setObjectName(QStringLiteral("closeLaterText"));
         text->setWordWrap(true);
-        text->setFont(Tl::font(13));
+        text->setFont(Tl::Text::label.font());
         text->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(Tl::css(Tl::lightBronze)));
         layout->addWidget(text);
     }
@@ -71,8 +71,8 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(withAlphaF(Tl::bronze, 0.25), 1));
-        p.setBrush(withAlphaF(Tl::bronze, 0.08));
+        p.setPen(QPen(Tl::noteEdge, 1));
+        p.setBrush(Tl::noteFill);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
     }
 };

@@ -7,19 +7,19 @@
 #include <QVBoxLayout>
 
 #include "core/formats.h"
-#include "core/frame_tokens.h"
+#include "core/theme.h"
 #include "screens/nav_icons.h"
 #include "screens/nav_item.h"
 #include "widgets/kit_paint.h"
 #include "widgets/tl_mark.h"
+#include "widgets/text_style.h"
 
 namespace {
 
-QLabel *text(const QString &t, int size, QFont::Weight w, const QColor &c)
+QLabel *text(const QString &t, const TextStyle &style)
 {
     auto *l = new QLabel(t);
-    l->setFont(Tl::font(size, w));
-    l->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(Tl::css(c)));
+    setTextStyle(l, style);
     return l;
 }
 
@@ -30,8 +30,7 @@ public:
     {
         setTextFormat(Qt::RichText);
         setText(QStringLiteral("Till<span style='color:%1'>ora</span>").arg(Tl::css(Tl::lightBronze)));
-        setFont(Tl::font(19, QFont::DemiBold));
-        setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(Tl::css(Tl::text)));
+        setTextStyle(this, Tl::Text::brandSmall);
     }
 };
 
@@ -41,9 +40,7 @@ public:
     explicit GroupHeading(const QString &title) : _title(title.toUpper())
     {
         setContentsMargins(12, 18, 4, 8);
-        _font = Tl::font(11, QFont::ExtraBold);
-        _font.setPixelSize(11);
-        _font.setLetterSpacing(QFont::AbsoluteSpacing, 1.6);
+        _font = Tl::Text::overline.font();
         setFixedHeight(18 + 14 + 8);
     }
 
@@ -150,13 +147,13 @@ Sidebar::Sidebar(GoFn go, std::function<void()> logout, BadgeFactory badgeFor, Q
     shiftRow->addWidget(new NavIcon(QStringLiteral("schedule"), 17, Tl::muted), 0, Qt::AlignVCenter);
     auto *shiftCol = new QVBoxLayout;
     shiftCol->setSpacing(2);
-    shiftCol->addWidget(text(QStringLiteral("Смена"), 12, QFont::Medium, Tl::text));
+    shiftCol->addWidget(text(QStringLiteral("Смена"), Tl::Text::noteMedium));
     auto *stateRow = new QHBoxLayout;
     stateRow->setSpacing(6);
     auto *dot = new Dot;
     _shiftDot = dot;
     stateRow->addWidget(dot, 0, Qt::AlignVCenter);
-    _shiftLine = text(QStringLiteral("Закрыта"), 11, QFont::Normal, Tl::muted);
+    _shiftLine = text(QStringLiteral("Закрыта"), Tl::Text::caption.withColor(Tl::muted));
     _shiftLine->setObjectName(QStringLiteral("sidebarShift"));
     stateRow->addWidget(_shiftLine, 1);
     shiftCol->addLayout(stateRow);

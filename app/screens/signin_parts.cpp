@@ -14,6 +14,7 @@
 #include "widgets/btn.h"
 #include "widgets/kit_paint.h"
 #include "widgets/tl_mark.h"
+#include "widgets/text_style.h"
 
 WordMark::WordMark(int pixelSize, QWidget *parent) : QWidget(parent), _size(pixelSize)
 {
@@ -22,9 +23,7 @@ WordMark::WordMark(int pixelSize, QWidget *parent) : QWidget(parent), _size(pixe
 
 QFont WordMark::font(int pixelSize)
 {
-    QFont f = TextStyle{qreal(pixelSize), QFont::Medium, {}}.font();
-    f.setLetterSpacing(QFont::AbsoluteSpacing, -0.3);
-    return f;
+    return Tl::Text::wordMark.withSize(pixelSize).font();
 }
 
 void WordMark::paint(QPainter &p, const QPointF &origin, int pixelSize)
@@ -58,15 +57,15 @@ Btn *signinOutlined(const QString &label, const QString &key, std::function<void
     look.clear = true;
     auto *b = new Btn(label, std::move(onPressed), look);
     b->setObjectName(key);
-    b->setFont(TextStyle{14, QFont::DemiBold, {}}.font());
+    b->setFont(Tl::Text::button.font());
     b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     return b;
 }
 
 void styleSigninField(QLineEdit *field)
 {
-    field->setMinimumHeight(48);
-    field->setFont(TextStyle{15, QFont::Medium, {}}.font());
+    field->setMinimumHeight(Tl::signinFieldHeight);
+    field->setFont(Tl::Text::input.font());
     field->setStyleSheet(QStringLiteral("QLineEdit{background:%1;border:1px solid %2;border-radius:8px;padding:0 12px;color:%3;}"
                                         "QLineEdit:focus{border:1px solid %4;}")
                              .arg(Tl::css(Tl::signinFieldFill), Tl::css(Tl::signinFieldBorder), Tl::css(Tl::text),
@@ -76,22 +75,18 @@ void styleSigninField(QLineEdit *field)
     field->setPalette(pal);
 }
 
-void styleLabel(QWidget *label, qreal size, QFont::Weight weight, const QColor &color)
-{
-    label->setFont(TextStyle{size, weight, {}}.font());
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
-    label->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(Tl::css(color)));
-}
-
-QLabel *signinLabel(const QString &text, qreal size, QFont::Weight weight, const QColor &color, Qt::Alignment align)
+QLabel *signinLabel(const QString &text, const TextStyle &style, Qt::Alignment align)
 {
     auto *l = new QLabel(text);
     l->setWordWrap(true);
     l->setAlignment(align);
-    styleLabel(l, size, weight, color);
+    setTextStyle(l, style);
     return l;
+}
+
+QLabel *signinLabel(const QString &text, qreal size, QFont::Weight weight, const QColor &color, Qt::Alignment align)
+{
+    return signinLabel(text, TextStyle{size, weight, color}, align);
 }
 
 SpacedLabel::SpacedLabel(const QString &text, qreal lineHeight, QWidget *parent)
@@ -151,13 +146,18 @@ void SpacedLabel::paintEvent(QPaintEvent *e)
     doc.documentLayout()->draw(&p, context);
 }
 
-QLabel *signinSpacedLabel(const QString &text, qreal size, QFont::Weight weight, const QColor &color, qreal lineHeight,
-                          Qt::Alignment align)
+QLabel *signinSpacedLabel(const QString &text, const TextStyle &style, qreal lineHeight, Qt::Alignment align)
 {
     auto *l = new SpacedLabel(text, lineHeight);
     l->setAlignment(align);
-    styleLabel(l, size, weight, color);
+    setTextStyle(l, style);
     return l;
+}
+
+QLabel *signinSpacedLabel(const QString &text, qreal size, QFont::Weight weight, const QColor &color, qreal lineHeight,
+                          Qt::Alignment align)
+{
+    return signinSpacedLabel(text, TextStyle{size, weight, color}, lineHeight, align);
 }
 
 QHBoxLayout *brandRow(bool centred)
@@ -167,7 +167,7 @@ QHBoxLayout *brandRow(bool centred)
     if (centred)
         row->addStretch();
     row->addWidget(new TlMark(36));
-    row->addWidget(new WordMark(26));
+    row->addWidget(new WordMark(qRound(Tl::Text::wordMark.size)));
     row->addStretch();
     return row;
 }

@@ -8,6 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/errors.h"
+#include "core/theme.h"
 
 #include <functional>
 
@@ -39,9 +40,8 @@ private:
 Btn *signinOutlined(const QString &label, const QString &key, std::function<void()> onPressed, const QString &icon = {});
 // Sign-in field: faint fill and border, bronze when focused, corner 8.
 void styleSigninField(QLineEdit *field);
-// A label's colour and font in one call.
-void styleLabel(QWidget *label, qreal size, QFont::Weight weight, const QColor &color);
-// A wrapping label in that look.
+// A wrapping label in a text style.
+QLabel *signinLabel(const QString &text, const TextStyle &style, Qt::Alignment align = Qt::AlignCenter);
 QLabel *signinLabel(const QString &text, qreal size, QFont::Weight weight, const QColor &color,
                     Qt::Alignment align = Qt::AlignCenter);
 // A wrapping plain-text label whose lines stand lineHeight times its font
@@ -62,6 +62,8 @@ private:
     void fill(QTextDocument &doc, qreal width) const;
     qreal _lineHeight;
 };
+QLabel *signinSpacedLabel(const QString &text, const TextStyle &style, qreal lineHeight,
+                          Qt::Alignment align = Qt::AlignLeft);
 QLabel *signinSpacedLabel(const QString &text, qreal size, QFont::Weight weight, const QColor &color, qreal lineHeight,
                           Qt::Alignment align = Qt::AlignLeft);
 // The mark and the word mark side by side, centred or from the left.

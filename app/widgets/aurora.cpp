@@ -78,10 +78,10 @@ void Aurora::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF oval = blob(width(), _shownTau);
     QRadialGradient g(oval.center(), oval.height() / 2);
-    g.setColorAt(0, withAlphaF(Tl::markMid, 0.15));
-    g.setColorAt(0.35, withAlphaF(Tl::markMid, 0.06));
-    g.setColorAt(0.7, withAlphaF(Tl::markMid, 0));
-    g.setColorAt(1, withAlphaF(Tl::markMid, 0));
+    g.setColorAt(0, Tl::auroraCore);
+    g.setColorAt(0.35, Tl::auroraHalo);
+    g.setColorAt(0.7, Tl::clear(Tl::markMid));
+    g.setColorAt(1, Tl::clear(Tl::markMid));
     p.setPen(Qt::NoPen);
     p.setBrush(g);
     p.drawEllipse(oval);

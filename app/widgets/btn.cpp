@@ -9,7 +9,7 @@
 
 namespace {
 
-const TextStyle kLabel{13.5, QFont::DemiBold, std::nullopt};
+const TextStyle kLabel = Tl::Text::buttonCompact;
 constexpr int kIcon = 18;
 constexpr int kIconGap = 8;
 constexpr qreal kGlowBlur = 20;
@@ -135,10 +135,10 @@ void Btn::paintEvent(QPaintEvent *)
         if (_look.clear) {
             // On a card: only a faint fill while hot, and a disabled one
             // fades, frame and text.
-            fill = hot() ? Tl::pressHighlight : QColor(Qt::transparent);
+            fill = hot() ? Tl::pressHighlight : Tl::transparent;
             if (!isEnabled()) {
                 fg = withAlphaF(fg, Tl::disabledOpacity);
-                edge = withAlphaF(edge, 0.6);
+                edge = Tl::outlineDisabled;
             }
         } else if (_look.danger) {
             fill = Qt::transparent;

@@ -31,7 +31,7 @@ QString inlineButton() { return gradientButton(44, 18); }
 void applyFilledButton(QPushButton *button)
 {
     button->setStyleSheet(filledButtonStyle());
-    button->setFont(TextStyle{14, QFont::DemiBold, {}}.font());
+    button->setFont(Tl::Text::button.font());
     button->setMinimumHeight(Tl::filledButtonHeight);
     button->setCursor(Qt::PointingHandCursor);
 }
@@ -39,7 +39,7 @@ void applyFilledButton(QPushButton *button)
 void applyInlineButton(QPushButton *button)
 {
     button->setStyleSheet(inlineButton());
-    button->setFont(TextStyle{13.5, QFont::DemiBold, {}}.font());
+    button->setFont(Tl::Text::buttonCompact.font());
     button->setMinimumHeight(44);
     button->setCursor(Qt::PointingHandCursor);
 }
@@ -47,7 +47,7 @@ void applyInlineButton(QPushButton *button)
 void applySolidButton(QPushButton *button, const QColor &fill)
 {
     button->setStyleSheet(Tl::solid(fill) + QStringLiteral("QPushButton{min-height:%1px;padding:0 16px;}").arg(Tl::filledButtonHeight));
-    button->setFont(TextStyle{14, QFont::DemiBold, {}}.font());
+    button->setFont(Tl::Text::button.font());
     button->setMinimumHeight(Tl::filledButtonHeight);
     button->setCursor(Qt::PointingHandCursor);
 }

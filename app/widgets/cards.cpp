@@ -11,6 +11,7 @@
 #include "widgets/icons.h"
 #include "widgets/kit_paint.h"
 #include "widgets/money_text.h"
+#include "widgets/text_style.h"
 #include "widgets/tl_card.h"
 #include "widgets/wrap_layout.h"
 
@@ -20,9 +21,8 @@ QLabel *styledLabel(const QString &text, const TextStyle &style, bool wrap = tru
 {
     auto *l = new QLabel(text);
     l->setTextFormat(Qt::PlainText);
-    l->setFont(style.font());
     l->setWordWrap(wrap);
-    l->setStyleSheet(QStringLiteral("color:%1;").arg(Tl::css(style.colorOr(Tl::text))));
+    setTextStyle(l, style);
     return l;
 }
 
@@ -48,10 +48,7 @@ protected:
     {
         QPainter p(this);
         p.setFont(font());
-        QColor c = _style.colorOr(Tl::text);
-        if (underMouse())
-            c = c.lighter(120);
-        p.setPen(c);
+        p.setPen(underMouse() ? Tl::bronzeHover : _style.colorOr(Tl::bronze));
         p.drawText(rect(), Qt::AlignCenter, text());
     }
 
@@ -81,7 +78,7 @@ InfoCard::InfoCard(const QString &title, QWidget *parent) : QWidget(parent)
     head->setSpacing(10);
     _titles = new QWidget(this);
     _titlesLayout = new WrapLayout(8, 2, WrapLayout::Align::Start, _titles);
-    _titlesLayout->addWidget(styledLabel(title, {15, QFont::Normal, std::nullopt}, false));
+    _titlesLayout->addWidget(styledLabel(title, Tl::Text::cardTitle, false));
     head->addWidget(_titles, 1);
     _body->addLayout(head);
     _body->addSpacing(14);
@@ -92,7 +89,7 @@ InfoCard::InfoCard(const QString &title, QWidget *parent) : QWidget(parent)
 void InfoCard::setLink(const QString &text, std::function<void()> onLink)
 {
     if (!_link) {
-        _link = new TextLink(text, {12, QFont::Normal, Tl::bronze}, this);
+        _link = new TextLink(text, Tl::Text::note.withColor(Tl::bronze), this);
         static_cast<QHBoxLayout *>(_body->itemAt(0)->layout())->addWidget(_link, 0, Qt::AlignVCenter);
     }
     _link->setText(text);
@@ -142,11 +139,11 @@ InfoRow::InfoRow(const QString &label, const QString &value, const QString &note
     auto *left = new QVBoxLayout;
     left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(0);
-    left->addWidget(styledLabel(label, {13, QFont::Normal, Tl::muted}));
+    left->addWidget(styledLabel(label, Tl::Text::label.withColor(Tl::muted)));
     if (!note.isEmpty())
-        left->addWidget(styledLabel(note, {11, QFont::Normal, Tl::muted}));
+        left->addWidget(styledLabel(note, Tl::Text::caption.withColor(Tl::muted)));
     row->addLayout(left, 1);
-    auto *v = new MoneyText(value, {13, QFont::Normal, _color});
+    auto *v = new MoneyText(value, Tl::Text::label.withColor(_color));
     v->setObjectName(QStringLiteral("infoValue"));
     v->setAlignment(Qt::AlignRight | Qt::AlignTop);
     _value = v;
@@ -181,8 +178,8 @@ RevenueCard::RevenueCard(const QString &title, const QString &icon, qint64 total
     iconLabel->setFixedSize(16, 16);
     head->addWidget(iconLabel, 0, Qt::AlignBottom);
     head->addSpacing(8);
-    head->addWidget(styledLabel(title, {13, QFont::Normal, Tl::muted}), 1, Qt::AlignBottom);
-    auto *sum = new MoneyText(money(total), {28, QFont::Normal, std::nullopt});
+    head->addWidget(styledLabel(title, Tl::Text::label.withColor(Tl::muted)), 1, Qt::AlignBottom);
+    auto *sum = new MoneyText(money(total), Tl::Text::total);
     sum->setObjectName(QStringLiteral("revenueTotal"));
     head->addWidget(sum, 0, Qt::AlignBottom);
     col->addLayout(head);
@@ -226,9 +223,9 @@ public:
         auto *col = new QVBoxLayout(this);
         col->setContentsMargins(4, 10, 4, 10);
         col->setSpacing(0);
-        auto *value = styledLabel(item.value, {22, QFont::Medium, item.color}, false);
+        auto *value = styledLabel(item.value, Tl::Text::miniFigure.withColor(item.color), false);
         value->setAlignment(Qt::AlignHCenter);
-        auto *label = styledLabel(item.label, {11, QFont::Normal, Tl::muted});
+        auto *label = styledLabel(item.label, Tl::Text::caption.withColor(Tl::muted));
         label->setAlignment(Qt::AlignHCenter);
         col->addWidget(value);
         col->addWidget(label);
@@ -258,7 +255,7 @@ MiniStats::MiniStats(const QList<Item> &items, QWidget *parent) : QWidget(parent
 LinkBtn::LinkBtn(const QString &label, std::function<void()> onTap, QWidget *parent) : QAbstractButton(parent)
 {
     setText(label);
-    setFont(TextStyle{12.5, QFont::Normal, std::nullopt}.font());
+    setFont(Tl::Text::hint.font());
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

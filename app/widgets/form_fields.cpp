@@ -6,6 +6,7 @@
 #include "core/theme.h"
 #include "widgets/kit_paint.h"
 #include "widgets/wrap_layout.h"
+#include "widgets/text_style.h"
 
 namespace {
 constexpr int kLabelLift = 14; // room at the top for the floated label
@@ -57,7 +58,7 @@ void FloatingField::paintEvent(QPaintEvent *event)
     p.setRenderHint(QPainter::TextAntialiasing);
     const int left = Tl::fieldPadding + 1;
     if (floating()) {
-        p.setFont(Tl::font(12));
+        p.setFont(Tl::Text::note.font());
         p.setPen(hasFocus() ? Tl::lightBronze : Tl::muted);
         p.drawText(QRect(left, 7, width() - 2 * left, 16), Qt::AlignLeft | Qt::AlignVCenter, _label);
     } else {
@@ -105,8 +106,7 @@ std::optional<qint64> IntField::value() const
 FieldLabel::FieldLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
 {
     setWordWrap(true);
-    setFont(Tl::font(14));
-    setStyleSheet(QStringLiteral("color:%1;").arg(Tl::css(Tl::muted)));
+    setTextStyle(this, Tl::Text::body.withColor(Tl::muted));
 }
 
 Chip::Chip(const QString &label, Kind kind, QWidget *parent) : QAbstractButton(parent), _kind(kind)
@@ -114,7 +114,7 @@ Chip::Chip(const QString &label, Kind kind, QWidget *parent) : QAbstractButton(p
     setText(label);
     setCheckable(false);
     setCursor(Qt::PointingHandCursor);
-    setFont(Tl::font(13, kind == Kind::Filter ? QFont::Medium : QFont::Medium));
+    setFont(Tl::Text::labelMedium.font());
     _anim.setDuration(150);
     connect(&_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
         _sel = v.toReal();

@@ -11,6 +11,7 @@
 #include "widgets/kit_paint.h"
 #include "widgets/reveal.h"
 #include "widgets/wrap_layout.h"
+#include "widgets/text_style.h"
 
 namespace {
 constexpr int kAfterHeader = 18;
@@ -73,7 +74,7 @@ KitPage::KitPage(const QString &title, QWidget *parent) : QWidget(parent)
     _titleText = title;
     _title = new QLabel(title, _header);
     _title->setObjectName(QStringLiteral("kitTitle"));
-    _title->setFont(TextStyle{22, QFont::Medium, std::nullopt}.font());
+    _title->setFont(Tl::Text::pageTitle.font());
     _title->setTextFormat(Qt::PlainText);
     _headerLayout->addWidget(_title);
     _actions = new QWidget(_header);
@@ -87,8 +88,7 @@ KitPage::KitPage(const QString &title, QWidget *parent) : QWidget(parent)
     _subtitle = new QLabel(_content);
     _subtitle->setObjectName(QStringLiteral("kitSubtitle"));
     _subtitle->setWordWrap(true);
-    _subtitle->setFont(TextStyle{13, QFont::Normal, std::nullopt}.font());
-    _subtitle->setStyleSheet(QStringLiteral("color:%1;").arg(Tl::css(Tl::muted)));
+    setTextStyle(_subtitle, Tl::Text::label.withColor(Tl::muted));
     _subtitle->hide();
     _column->addWidget(_subtitle);
     _column->addSpacing(kAfterHeader);

@@ -7,17 +7,6 @@
 
 #include "core/theme.h"
 
-QFont TextStyle::font() const
-{
-    QFont f(Tl::fontFamily);
-    if (qFuzzyCompare(size, qRound(size)))
-        f.setPixelSize(qRound(size));
-    else
-        f.setPointSizeF(size * 72.0 / 96.0); // fractional pixel sizes go through points
-    f.setWeight(weight);
-    return f;
-}
-
 namespace Ease {
 qreal bezier(qreal x1, qreal y1, qreal x2, qreal y2, qreal t)
 {
@@ -113,7 +102,7 @@ void paintSoftRect(QPainter &p, const QRectF &rect, qreal radius, const QColor &
     const int b = qMax(1, qRound(blur));
     const QSize size(qCeil(rect.width()), qCeil(rect.height()));
     const QString key = QStringLiteral("%1x%2/%3/%4/%5").arg(size.width()).arg(size.height())
-                            .arg(radius).arg(color.rgba()).arg(b);
+                            .arg(radius).arg(color.name(QColor::HexArgb)).arg(b);
     QImage *img = cache.object(key);
     if (!img) {
         QImage shape(size, QImage::Format_ARGB32_Premultiplied);

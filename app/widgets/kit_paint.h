@@ -1,5 +1,5 @@
 #pragma once
-// Small painting helpers shared by the kit: a text style record, the easing
+// Small painting helpers shared by the kit: the easing
 // curves of the app's animations, and soft (blurred) shadows and glows.
 
 #include <QColor>
@@ -7,21 +7,9 @@
 #include <QImage>
 #include <QRectF>
 
-#include <optional>
+#include "core/theme.h"
 
 class QPainter;
-
-// What a caller says about a text: size, weight and colour. No colour means
-// "the default" (white), as a style without colour does.
-struct TextStyle {
-    qreal size = 14;
-    QFont::Weight weight = QFont::Normal;
-    std::optional<QColor> color;
-
-    QFont font() const;
-    QColor colorOr(const QColor &fallback) const { return color.value_or(fallback); }
-    TextStyle withColor(const QColor &c) const { TextStyle s = *this; s.color = c; return s; }
-};
 
 namespace Ease {
 // Cubic Bézier timing curves from (0,0) to (1,1).

@@ -37,8 +37,8 @@ MoneyField::MoneyField(const Options &options, QWidget *parent)
     setPlaceholderText(options.hint);
     setAlignment(Qt::AlignCenter);
     setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhPreferNumbers);
-    setFont(Tl::font(_big ? 28 : 22, QFont::ExtraBold));
-    _suffix->setFont(Tl::font(_big ? 22 : 18, QFont::Bold));
+    setFont((_big ? Tl::Text::amount : Tl::Text::amountSmall).font());
+    _suffix->setFont((_big ? Tl::Text::amountSign : Tl::Text::amountSignSmall).font());
     _suffix->setStyleSheet(QStringLiteral("color:%1;background:transparent;border:none;padding:0;")
                                .arg(Tl::css(Tl::muted)));
     _suffix->setAttribute(Qt::WA_TransparentForMouseEvents);

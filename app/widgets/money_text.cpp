@@ -13,9 +13,9 @@ QList<MoneyPart> moneySpan(const QString &text, const TextStyle &style)
         return {{text, style}};
     const QColor c = style.colorOr(Tl::text);
     TextStyle sign;
-    sign.size = style.size * 0.74;
+    sign.size = style.size * Tl::currencySignScale;
     sign.weight = QFont::Normal;
-    sign.color = withAlphaF(c, 0.62);
+    sign.color = withAlphaF(c, Tl::currencySignOpacity);
     QList<MoneyPart> parts;
     if (at > 0)
         parts.append({text.left(at), style});

@@ -14,19 +14,16 @@
 #include "widgets/icons.h"
 #include "widgets/money_text.h"
 #include "widgets/reveal.h"
+#include "widgets/text_style.h"
 
 namespace {
 
 QLabel *textLabel(const QString &text, const TextStyle &style, QWidget *parent = nullptr)
 {
     auto *l = new QLabel(text, parent);
-    l->setFont(style.font());
     l->setTextFormat(Qt::PlainText);
     l->setWordWrap(true);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, style.colorOr(Tl::text));
-    l->setPalette(pal);
-    l->setStyleSheet(QStringLiteral("color:%1;").arg(Tl::css(style.colorOr(Tl::text))));
+    setTextStyle(l, style);
     return l;
 }
 
@@ -95,15 +92,15 @@ QWidget *statTile(const Stat &stat)
         head->addWidget(icon, 0, Qt::AlignTop);
         head->addSpacing(7);
     }
-    head->addWidget(textLabel(stat.label, {13, QFont::Normal, Tl::soft}), 1);
+    head->addWidget(textLabel(stat.label, Tl::Text::label.withColor(Tl::soft)), 1);
     card->body()->addLayout(head);
     card->body()->addSpacing(10);
-    auto *value = new MoneyText(stat.value, {24, QFont::DemiBold, statValueColor(stat)});
+    auto *value = new MoneyText(stat.value, Tl::Text::statFigure.withColor(statValueColor(stat)));
     value->setObjectName(QStringLiteral("statValue"));
     card->body()->addWidget(value);
     if (!stat.note.isEmpty()) {
         card->body()->addSpacing(6);
-        card->body()->addWidget(textLabel(stat.note, {12.5, QFont::Normal, Tl::muted}));
+        card->body()->addWidget(textLabel(stat.note, Tl::Text::hint.withColor(Tl::muted)));
     }
     card->body()->addStretch(1);
     return card;
@@ -124,9 +121,9 @@ Block::Block(const QString &title, const QString &subtitle, QWidget *parent) : T
     auto *titles = new QVBoxLayout;
     titles->setContentsMargins(0, 0, 0, 0);
     titles->setSpacing(3);
-    titles->addWidget(textLabel(title, {15, QFont::DemiBold, std::nullopt}));
+    titles->addWidget(textLabel(title, Tl::Text::title));
     if (!subtitle.isEmpty())
-        titles->addWidget(textLabel(subtitle, {12.5, QFont::Normal, Tl::muted}));
+        titles->addWidget(textLabel(subtitle, Tl::Text::hint.withColor(Tl::muted)));
     row->addLayout(titles, 1);
     body()->addWidget(_head);
     // Stretched by an equal-height row, the block keeps its content on top.
@@ -166,12 +163,12 @@ EmptyNote::EmptyNote(const QString &text, const QString &title, QWidget *parent)
     col->setContentsMargins(8, 22, 8, 22);
     col->setSpacing(0);
     if (!title.isEmpty()) {
-        auto *t = textLabel(title, {16, QFont::ExtraBold, std::nullopt});
+        auto *t = textLabel(title, Tl::Text::heading);
         t->setAlignment(Qt::AlignHCenter);
         col->addWidget(t);
         col->addSpacing(6);
     }
-    auto *body = textLabel(text, {14, QFont::Normal, Tl::muted});
+    auto *body = textLabel(text, Tl::Text::body.withColor(Tl::muted));
     body->setAlignment(Qt::AlignHCenter);
     col->addWidget(body);
 }
@@ -188,12 +185,12 @@ KV::KV(const QString &label, const QString &value, const QString &note, std::opt
     auto *left = new QVBoxLayout;
     left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(0);
-    left->addWidget(textLabel(label, {14, QFont::Normal, std::nullopt}));
+    left->addWidget(textLabel(label, Tl::Text::body));
     if (!note.isEmpty())
-        left->addWidget(textLabel(note, {12, QFont::Normal, Tl::muted}));
+        left->addWidget(textLabel(note, Tl::Text::note.withColor(Tl::muted)));
     row->addLayout(left, 1);
     row->addSpacing(10);
-    _value = textLabel(value, {14, QFont::DemiBold, std::nullopt});
+    _value = textLabel(value, Tl::Text::bodyStrong);
     _value->setObjectName(QStringLiteral("kvValue"));
     _value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(_value, 0);

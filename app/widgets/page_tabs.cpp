@@ -23,7 +23,7 @@ public:
     {
         setText(label);
         setCursor(Qt::PointingHandCursor);
-        setFont(Tl::font(13, QFont::DemiBold));
+        setFont(Tl::Text::labelStrong.font());
     }
     void setSelected(bool on)
     {

@@ -110,9 +110,9 @@ void paintLightSweep(QPainter &p, const QRectF &box, qreal t, qreal radius)
         return QPointF(box.center().x() + ax * box.width() / 2, box.center().y() + ay * box.height() / 2);
     };
     QLinearGradient g(at((c - 0.35) * 2 - 1, -0.4), at((c + 0.35) * 2 - 1, 0.4));
-    g.setColorAt(0, withAlphaF(Tl::lightBronze, 0));
-    g.setColorAt(0.5, withAlphaF(Tl::lightBronze, 0.95 * s));
-    g.setColorAt(1, withAlphaF(Tl::lightBronze, 0));
+    g.setColorAt(0, Tl::clear(Tl::lightBronze));
+    g.setColorAt(0.5, withAlphaF(Tl::revealGlint, s));
+    g.setColorAt(1, Tl::clear(Tl::lightBronze));
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QBrush(g), 1.2));

@@ -90,7 +90,7 @@ SheetForm::SheetForm(const QString &title, const QString &submitLabel, QWidget *
     _title->setObjectName(QStringLiteral("sheetTitle"));
     _title->setAlignment(Qt::AlignCenter);
     _title->setWordWrap(true);
-    _title->setFont(Tl::font(22, QFont::ExtraBold));
+    _title->setFont(Tl::Text::sheetTitle.font());
     _column->addWidget(_title);
     _column->addSpacing(16);
 

@@ -7,6 +7,7 @@
 #include "core/motion.h"
 #include "core/theme.h"
 #include "widgets/icons.h"
+#include "widgets/text_style.h"
 
 Centered::Centered(QWidget *child, int maxWidth, QWidget *parent) : QScrollArea(parent), _child(child)
 {
@@ -45,8 +46,7 @@ IconLabel::IconLabel(const QString &icon, const QString &label, const QString &e
     _label = new QLabel(this);
     _label->setTextFormat(Qt::RichText);
     _label->setWordWrap(true);
-    _label->setFont(Tl::font(13));
-    _label->setStyleSheet(QStringLiteral("color:%1;").arg(Tl::css(Tl::soft)));
+    setTextStyle(_label, Tl::Text::label.withColor(Tl::soft));
     _label->setText(label.toHtmlEscaped() + extraHtml);
     row->addWidget(_label, 1);
 }

@@ -72,8 +72,8 @@ namespace {
 
 constexpr int kHoverMs = 180;
 
-const TextStyle kLabel{13, QFont::Normal, Tl::soft};
-const TextStyle kHint{12.5, QFont::Normal, std::nullopt};
+const TextStyle kLabel = Tl::Text::label.withColor(Tl::soft);
+const TextStyle kHint = Tl::Text::hint;
 
 // Text broken into at most maxLines lines at width; the last shown line ends
 // in an ellipsis when text remains. Returns the height used.
@@ -168,7 +168,7 @@ MoneyStat::MoneyStat(const QString &label, qint64 amount, MoneyStatOptions optio
     });
     // The figure rolls to a new value; the tile itself takes the pointer.
     _value = _o.signedAmount ? signedMoney(amount) : money(amount);
-    _figure = new LiveText(QString(), {22, QFont::DemiBold, valueColor()}, this);
+    _figure = new LiveText(QString(), Tl::Text::figure.withColor(valueColor()), this);
     if (_o.signedAmount)
         _figure->setNumber(amount, _value);
     else
@@ -247,7 +247,7 @@ StatGeometry statGeometry(int width, const QMargins &pad, bool icon, bool chevro
     const qreal labelH = clampedText(nullptr, QRectF(0, 0, g.labelWidth, 0), label, kLabel.font(), 2);
     g.rowHeight = std::max({labelH, icon ? 16.0 : 0.0, chevron ? 18.0 : 0.0});
     g.valueTop = pad.top() + g.rowHeight + (narrow ? 6 : 8);
-    g.valueHeight = QFontMetricsF(TextStyle{narrow ? 19.0 : 22.0, QFont::DemiBold, std::nullopt}.font()).height();
+    g.valueHeight = QFontMetricsF((narrow ? Tl::Text::figureNarrow : Tl::Text::figure).font()).height();
     g.hintTop = g.valueTop + g.valueHeight + 6;
     g.hintHeight = hint.isEmpty() ? 0 : wrappedHeight(hint, kHint.font(), inner);
     g.total = (hint.isEmpty() ? g.valueTop + g.valueHeight : g.hintTop + g.hintHeight) + pad.bottom();
@@ -325,7 +325,7 @@ void MoneyStat::placeValue()
     const StatGeometry g = statGeometry(width(), pad, !_o.icon.isEmpty(), bool(_o.onTap), isNarrow, _label,
                                         shownHint());
     const qreal inner = qMax(1, width() - pad.left() - pad.right());
-    TextStyle style{isNarrow ? 19.0 : 22.0, QFont::DemiBold, valueColor()};
+    TextStyle style = (isNarrow ? Tl::Text::figureNarrow : Tl::Text::figure).withColor(valueColor());
     const qreal natural = moneyTextWidth(_value, style);
     if (natural > inner)
         style.size = qMax<qreal>(6, style.size * inner / natural);
@@ -454,7 +454,7 @@ ActionTile::ActionTile(const QString &label, const QString &icon, std::function<
 
 QFont ActionTile::labelFont(const QString &label, qreal width)
 {
-    QFont font = TextStyle{13, QFont::DemiBold, std::nullopt}.font();
+    QFont font = Tl::Text::labelStrong.font();
     // A word wider than a narrow tile would break mid-word: step the size
     // down a little (to 11) so it stays whole. A soft hyphen is a place the
     // label chose to break, so the parts around it count as words.

@@ -8,6 +8,7 @@
 
 #include "core/motion.h"
 #include "core/theme.h"
+#include "widgets/text_style.h"
 
 namespace {
 constexpr int kMargin = 16;    // from the window's edges
@@ -45,8 +46,7 @@ Toast::Toast(QWidget *window, const QString &text) : QWidget(window)
     _label = new QLabel(text, this);
     _label->setTextFormat(Qt::PlainText);
     _label->setWordWrap(true);
-    _label->setFont(Tl::font(13));
-    _label->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(Tl::css(Tl::text)));
+    setTextStyle(_label, Tl::Text::label);
     layout->addWidget(_label);
 
     window->installEventFilter(this);
