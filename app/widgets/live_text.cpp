@@ -8,6 +8,7 @@
 #include "core/theme.h"
 #include "widgets/money_text.h"
 #include "widgets/motion.h"
+#include "widgets/on_screen.h"
 
 LiveText::LiveText(const QString &text, const TextStyle &style, QWidget *parent)
     : QWidget(parent), _text(text), _style(style)
@@ -19,6 +20,7 @@ LiveText::LiveText(const QString &text, const TextStyle &style, QWidget *parent)
     _anim.setDuration(1500);
     connect(&_anim, &QVariantAnimation::valueChanged, this, [this] { update(); });
     connect(&_anim, &QVariantAnimation::finished, this, [this] { update(); });
+    OnScreen::finishWhenUnseen(this, &_anim);
 }
 
 std::optional<qint64> LiveText::numberIn(const QString &text)
@@ -53,7 +55,8 @@ void LiveText::setText(const QString &text)
     updateGeometry();
     const auto oldNumber = numberIn(before);
     const auto newNumber = numberIn(text);
-    if (!oldNumber || !newNumber || *oldNumber == *newNumber || !Motion::enabled() || Motion::quiet()) {
+    if (!oldNumber || !newNumber || *oldNumber == *newNumber || !Motion::enabled() || Motion::quiet()
+        || !OnScreen::seen(this)) {
         // The new text simply shows; a running change stops.
         _anim.stop();
         _direction = 0;

@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "widgets/kit_paint.h"
+
 class LiveText;
 class Pressable;
 class TileEffect;
@@ -49,6 +51,7 @@ protected:
     void resizeEvent(QResizeEvent *) override;
 
 private:
+    void paintTile(QPainter &p);
     void placeValue();
     bool narrow() const;
     QMargins padding() const;
@@ -60,6 +63,7 @@ private:
     bool _wasNarrow = false;
     qreal _heat = 0; // 0 at rest … 1 hot, animated over 180 ms
     QVariantAnimation _anim;
+    PaintCache _still;
     TileEffect *_effect;
     Pressable *_press;
     LiveText *_figure;
@@ -103,6 +107,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *) override;
 
 private:
+    void paintTile(QPainter &p);
     void setHovered(bool on);
 
     QString _label, _icon;
@@ -111,6 +116,7 @@ private:
     bool _hovered = false;
     qreal _heat = 0;
     QVariantAnimation _anim;
+    PaintCache _still;
     TileEffect *_effect;
 };
 
