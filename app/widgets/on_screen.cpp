@@ -1,9 +1,52 @@
 #include "widgets/on_screen.h"
 
-#include <memory>
 #include <QAbstractAnimation>
+#include <QApplication>
 #include <QEvent>
+#include <QSet>
 #include <QWidget>
+
+#include <memory>
+
+namespace {
+
+// Tells every gate when some window is minimised or restored. One filter for
+// the whole app: a widget's window changes whenever an ancestor is
+// reparented, which the widget itself is never told.
+class WindowStates : public QObject {
+public:
+    static WindowStates &instance()
+    {
+        static WindowStates *hub = [] {
+            auto *h = new WindowStates;
+            qApp->installEventFilter(h);
+            return h;
+        }();
+        return *hub;
+    }
+    QSet<OnScreen *> gates;
+    std::function<void(OnScreen *)> recheck;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowStateChange && watched->isWidgetType()
+            && static_cast<QWidget *>(watched)->isWindow()) {
+            const QSet<OnScreen *> now = gates;
+            for (OnScreen *gate : now)
+                if (gates.contains(gate))
+                    recheck(gate);
+        }
+        return false;
+    }
+
+private:
+    // Never deleted: gates of widgets that outlive the application still
+    // unregister from it.
+    WindowStates() = default;
+};
+
+} // namespace
 
 bool OnScreen::seen(const QWidget *w)
 {
@@ -14,7 +57,15 @@ OnScreen::OnScreen(QWidget *w, std::function<void(bool)> onChange)
     : QObject(w), _widget(w), _onChange(std::move(onChange)), _seen(seen(w))
 {
     w->installEventFilter(this);
-    follow();
+    WindowStates &hub = WindowStates::instance();
+    if (!hub.recheck)
+        hub.recheck = [](OnScreen *gate) { gate->check(); };
+    hub.gates.insert(this);
+}
+
+OnScreen::~OnScreen()
+{
+    WindowStates::instance().gates.remove(this);
 }
 
 OnScreen *OnScreen::watch(QWidget *w, std::function<void(bool)> onChange)
@@ -47,27 +98,9 @@ OnScreen *OnScreen::finishWhenUnseen(QWidget *w, QAbstractAnimation *anim)
     });
 }
 
-// The window changes when the widget moves to another parent.
-void OnScreen::follow()
-{
-    QWidget *window = _widget->window();
-    if (window == _window)
-        return;
-    if (_window && _window != _widget)
-        _window->removeEventFilter(this);
-    _window = window;
-    if (window != _widget)
-        window->installEventFilter(this);
-}
-
-bool OnScreen::eventFilter(QObject *watched, QEvent *event)
+bool OnScreen::eventFilter(QObject *, QEvent *event)
 {
     switch (event->type()) {
-    case QEvent::ParentChange:
-        if (watched == _widget)
-            follow();
-        check();
-        break;
     case QEvent::Show:
         // The widget's own show handler may start something after this: look
         // again once it has run.

@@ -4,7 +4,6 @@
 // one is paused while its widget cannot be seen, a one-off one ends at once.
 
 #include <QObject>
-#include <QPointer>
 
 #include <functional>
 
@@ -23,6 +22,7 @@ public:
     // Jumps a running one-off animation to its end when w stops being seen.
     static OnScreen *finishWhenUnseen(QWidget *w, QAbstractAnimation *anim);
 
+    ~OnScreen() override;
     bool isSeen() const { return _seen; }
 
 protected:
@@ -30,11 +30,9 @@ protected:
 
 private:
     OnScreen(QWidget *w, std::function<void(bool)> onChange);
-    void follow();
     void check(bool always = false);
 
     QWidget *_widget;
-    QPointer<QWidget> _window;
     std::function<void(bool)> _onChange;
     bool _seen;
 };
