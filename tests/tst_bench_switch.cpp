@@ -71,14 +71,13 @@ private Q_SLOTS:
     {
         Shots::prepareApp();
         QVERIFY(_demo.signIn(4));
-        QVERIFY(waitUntil([] { return shiftProvider().hasValue(); }));
         _host.setFixedSize(kContent);
         _host.show();
         QVERIFY(QTest::qWaitForWindowExposed(&_host));
         // The dashboard once, settled, to count its widgets.
         QWidget *page = dashboard();
         showAndPaint(&_host, page);
-        QVERIFY(waitUntil([page] { return settled(page); }, 15000));
+        QVERIFY(waitUntil([page] { return shiftProvider().hasValue() && settled(page); }, 15000));
         _widgets = int(page->findChildren<QWidget *>().size()) + 1;
         delete page;
         qInfo("dashboard: %d widgets", _widgets);
