@@ -1,5 +1,6 @@
 #include "screens/nav_item.h"
 
+#include <QtMath>
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
@@ -9,6 +10,7 @@
 #include "screens/nav_icons.h"
 #include "widgets/icons.h"
 #include "widgets/kit_paint.h"
+#include "widgets/on_screen.h"
 
 namespace {
 
@@ -16,6 +18,10 @@ constexpr int kPadH = 12;
 constexpr int kPadV = 11;
 constexpr int kIcon = 17;
 constexpr int kGap = 11;
+// The band crosses the entry in 1.8 s: thirty frames a second keep its soft
+// edges smooth at half the cost of sixty.
+constexpr int kBandFrameMs = 33;
+constexpr qreal kBandFrom = 0.7; // the band shows in the last 30 % of a cycle
 
 QEasingCurve bezierCurve(qreal x1, qreal y1, qreal x2, qreal y2)
 {
@@ -50,6 +56,12 @@ NavItem::NavItem(const Section &section, bool selected, QWidget *badge, QWidget 
     _tilt.setStartValue(0.0);
     _tilt.setEndValue(1.0);
     connect(&_tilt, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    // The entry paints the sidebar's background itself, so a frame of the
+    // band repaints this entry alone, not the sidebar and scroll area under it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    _shimmerTick.setSingleShot(true);
+    connect(&_shimmerTick, &QTimer::timeout, this, &NavItem::shimmerStep);
+    OnScreen::watch(this, [this](bool) { shimmerStep(); });
     sync();
 }
 
@@ -74,21 +86,70 @@ void NavItem::setSelected(bool selected)
 void NavItem::sync()
 {
     const bool want = _selected && Motion::enabled();
-    if (want && !_shimmer) {
-        _shimmer = std::make_unique<QVariantAnimation>();
-        _shimmer->setDuration(6000);
-        _shimmer->setStartValue(0.0);
-        _shimmer->setEndValue(1.0);
-        _shimmer->setLoopCount(-1);
-        connect(_shimmer.get(), &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-            // Only the last 30 % of each cycle draws anything.
-            if (v.toReal() >= 0.68)
-                update();
-        });
-        _shimmer->start();
-    } else if (!want && _shimmer) {
-        _shimmer.reset();
-        update();
+    if (want == _shimmering)
+        return;
+    _shimmering = want;
+    if (want) {
+        _shimmerClock.start();
+        _shimmerOffsetMs = 0;
+    }
+    shimmerStep();
+}
+
+void NavItem::setShimmerPhase(qreal v)
+{
+    if (!_shimmering)
+        return;
+    _shimmerClock = QElapsedTimer();
+    _shimmerClock.start();
+    // QElapsedTimer cannot be set back: keep the offset in the start instead.
+    _shimmerOffsetMs = qRound(qBound<qreal>(0, v, 1) * shimmerCycleMs);
+    shimmerStep();
+}
+
+qreal NavItem::shimmerValue() const
+{
+    if (!_shimmering)
+        return 0;
+    return ((_shimmerClock.elapsed() + _shimmerOffsetMs) % shimmerCycleMs) / qreal(shimmerCycleMs);
+}
+
+// The band's box at cycle value v: 45 % of the width, its alignment running
+// from −1.9 to +1.9 over the last 30 % of the cycle; empty before that.
+QRectF NavItem::bandAt(qreal v) const
+{
+    if (v < kBandFrom)
+        return {};
+    const qreal t = (v - kBandFrom) / (1 - kBandFrom);
+    const qreal bandW = width() * 0.45;
+    const qreal align = -1.9 + 3.8 * t;
+    const qreal x = (width() - bandW) / 2.0 * (1 + align);
+    return QRectF(x, 0, bandW, height());
+}
+
+// One frame of the band, then the wait for the next one: a frame every
+// kBandFrameMs while the band crosses, one long sleep until the next band
+// otherwise, and no timer at all while off or unseen.
+void NavItem::shimmerStep()
+{
+    const bool live = _shimmering && OnScreen::seen(this);
+    const qreal v = live ? shimmerValue() : 0;
+    const QRect band = bandAt(v).toAlignedRect().intersected(rect());
+    if (band != _band || (!band.isEmpty() && v != _bandValue)) {
+        update(band.united(_band));
+        _band = band;
+        _bandValue = v;
+    }
+    if (!live) {
+        _shimmerTick.stop();
+        return;
+    }
+    if (v < kBandFrom) {
+        _shimmerTick.setTimerType(Qt::PreciseTimer);
+        _shimmerTick.start(qCeil((kBandFrom - v) * shimmerCycleMs));
+    } else {
+        _shimmerTick.setTimerType(Qt::CoarseTimer);
+        _shimmerTick.start(kBandFrameMs);
     }
 }
 
@@ -137,14 +198,14 @@ void NavItem::placeBadge()
     _badge->setGeometry(width() - kPadH - s.width(), (height() - s.height()) / 2, s.width(), s.height());
 }
 
-void NavItem::paintEvent(QPaintEvent *)
+void NavItem::paintStill(QPainter &p)
 {
     // ┃ [icon] title ................ (badge)
     // the bar at the left edge grows while hot; the pill fills while selected
-    QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const bool motion = Motion::enabled();
+    p.fillRect(rect(), Tl::sidebar);
     const qreal wash = _wash.state() == QAbstractAnimation::Running ? _wash.currentValue().toReal()
                                                                      : (hot() ? 1.0 : 0.0);
     const qreal tilt = _tilt.state() == QAbstractAnimation::Running ? _tilt.currentValue().toReal()
@@ -209,23 +270,34 @@ void NavItem::paintEvent(QPaintEvent *)
     p.setFont(f);
     p.setPen(ink);
     p.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft, text());
+}
+
+void NavItem::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const bool settled = _wash.state() != QAbstractAnimation::Running && _tilt.state() != QAbstractAnimation::Running;
+    if (settled && _shimmering) {
+        // Under the band the entry is a still picture: its frames copy it.
+        const quint64 state = quint64(_selected) | quint64(hot()) << 1 | quint64(_hovered) << 2
+                              | quint64(Motion::enabled()) << 3;
+        _still.draw(p, this, state, [this](QPainter &pp) { paintStill(pp); });
+    } else {
+        _still.clear();
+        paintStill(p);
+    }
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
 
     // The light band over the selected entry in the last 30 % of each cycle.
-    if (_shimmer) {
-        const qreal v = _shimmer->currentValue().toReal();
-        if (v >= 0.7) {
-            const qreal t = (v - 0.7) / 0.3;
-            const qreal bandW = width() * 0.45;
-            const qreal align = -1.9 + 3.8 * t; // −1.9 … +1.9 as an alignment
-            const qreal x = (width() - bandW) / 2.0 * (1 + align);
-            QLinearGradient g(QPointF(x, 0), QPointF(x + bandW, height()));
-            g.setColorAt(0, Qt::transparent);
-            g.setColorAt(0.5, Tl::navShimmer);
-            g.setColorAt(1, Qt::transparent);
-            QPainterPath clip;
-            clip.addRoundedRect(box, Tl::navItemRadius, Tl::navItemRadius);
-            p.setClipPath(clip);
-            p.fillRect(QRectF(x, 0, bandW, height()), g);
-        }
+    if (!_band.isEmpty()) {
+        const QRectF band = bandAt(_bandValue);
+        QLinearGradient g(band.topLeft(), band.bottomRight());
+        g.setColorAt(0, Qt::transparent);
+        g.setColorAt(0.5, Tl::navShimmer);
+        g.setColorAt(1, Qt::transparent);
+        QPainterPath clip;
+        clip.addRoundedRect(box, Tl::navItemRadius, Tl::navItemRadius);
+        p.setClipPath(clip);
+        p.fillRect(band, g);
     }
 }

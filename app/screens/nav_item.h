@@ -5,12 +5,13 @@
 // 6 s. Without motion it only changes colour.
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QTimer>
 #include <QVariantAnimation>
 
-#include <memory>
-
 #include "core/navigation.h"
+#include "widgets/kit_paint.h"
 
 class NavItem : public QAbstractButton {
     Q_OBJECT
@@ -23,7 +24,15 @@ public:
     void setSelected(bool selected);
     bool hovered() const { return _hovered; }
     // The sweep runs only on the selected entry with motion on.
-    bool shimmering() const { return _shimmer != nullptr; }
+    bool shimmering() const { return _shimmering; }
+    // Its timer: asleep between bands and while the entry cannot be seen.
+    bool shimmerAwake() const { return _shimmerTick.isActive(); }
+    // Where the band is painted now (empty between bands).
+    QRect bandRect() const { return _band; }
+    static constexpr int shimmerCycleMs = 6000;
+    // Moves the running sweep to cycle value v (0..1) now; tests use it to
+    // see a band without waiting for one.
+    void setShimmerPhase(qreal v);
     // Re-reads the motion policy (starts or stops the sweep).
     void sync();
 
@@ -40,6 +49,10 @@ private:
     bool hot() const;
     void animateHot();
     void placeBadge();
+    void paintStill(QPainter &p);
+    void shimmerStep();
+    qreal shimmerValue() const;
+    QRectF bandAt(qreal v) const;
 
     Section _section;
     bool _selected;
@@ -47,5 +60,11 @@ private:
     QPointer<QWidget> _badge;
     QVariantAnimation _wash; // 0 → 1 as the entry turns hot (background, bar, title)
     QVariantAnimation _tilt; // 0 → 1 icon grow and turn, with overshoot
-    std::unique_ptr<QVariantAnimation> _shimmer;
+    bool _shimmering = false;
+    QElapsedTimer _shimmerClock;
+    qint64 _shimmerOffsetMs = 0;
+    QTimer _shimmerTick;
+    qreal _bandValue = 0; // the cycle value the band is painted at
+    QRect _band;
+    PaintCache _still; // the entry without the band, while nothing else moves
 };

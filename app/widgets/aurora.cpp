@@ -1,5 +1,6 @@
 #include "widgets/aurora.h"
 
+#include <QtMath>
 #include <QPainter>
 #include <QRadialGradient>
 #include <cmath>
@@ -7,49 +8,59 @@
 #include "core/motion.h"
 #include "core/theme.h"
 #include "widgets/kit_paint.h"
+#include "widgets/on_screen.h"
 
 namespace {
 constexpr qreal kRun = 84;    // seconds before the drift starts over
 constexpr qreal kPeriod = 44; // one left-right-left drift
-// The drift is slow (a few pixels a second): ten frames a second are smooth.
-constexpr int kFrameMs = 100;
+constexpr qreal kFade = 0.7;  // the gradient is transparent from here on
+// Looking ahead for the next visible step: fine enough to catch the fastest
+// part of the drift, far enough to see past the turns.
+constexpr qreal kLookStep = 0.05, kLookMax = 10;
 } // namespace
 
 Aurora::Aurora(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("aurora"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    _tick.setTimerType(Qt::CoarseTimer);
-    _tick.setInterval(kFrameMs);
-    connect(&_tick, &QTimer::timeout, this, [this] {
-        const QRectF before = blob(width(), _shownTau);
-        _shownTau = tau();
-        update(before.united(blob(width(), _shownTau)).toAlignedRect().intersected(rect()));
-    });
+    _tick.setSingleShot(true);
+    connect(&_tick, &QTimer::timeout, this, &Aurora::frame);
     _clock.start();
     // A change of the motion switch stops or restarts the drift in place.
     if (Motion *motion = Motion::current())
         connect(motion, &Motion::changedTo, this, &Aurora::refresh);
+    // Minimised or hidden: no repaints; back on screen: the glow catches up.
+    OnScreen::watch(this, [this](bool) { refresh(); });
 }
 
 void Aurora::refresh()
 {
-    if (Motion::enabled() && isVisible()) {
-        if (!_tick.isActive())
-            _tick.start();
-    } else {
-        _tick.stop();
-        _shownTau = 0;
-        update();
-    }
+    const bool drift = Motion::enabled() && OnScreen::seen(this);
+    if (drift == _drifting)
+        return;
+    _drifting = drift;
+    frame();
 }
 
-void Aurora::showEvent(QShowEvent *) { refresh(); }
-void Aurora::hideEvent(QHideEvent *) { _tick.stop(); }
+// Moves the glow to now and sleeps until it has moved a visible step.
+void Aurora::frame()
+{
+    const qreal now = tau();
+    if (!qFuzzyCompare(now + 1, _shownTau + 1)) {
+        const QRectF before = glowBox(width(), _shownTau);
+        _shownTau = now;
+        update(before.united(glowBox(width(), now)).toAlignedRect().adjusted(-1, -1, 1, 1).intersected(rect()));
+    }
+    if (!_drifting) {
+        _tick.stop();
+        return;
+    }
+    _tick.start(qMax(50, qCeil(nextStep(width(), now) * 1000)));
+}
 
 qreal Aurora::tau() const
 {
-    if (!_tick.isActive())
+    if (!_drifting)
         return 0;
     return std::fmod(_clock.elapsed() / 1000.0, kRun);
 }
@@ -72,17 +83,53 @@ QRectF Aurora::blob(qreal width, qreal tau)
     return oval;
 }
 
+QRectF Aurora::glowBox(qreal width, qreal tau)
+{
+    const QRectF oval = blob(width, tau);
+    const qreal r = oval.height() / 2 * kFade;
+    return {oval.center().x() - r, oval.center().y() - r, 2 * r, 2 * r};
+}
+
+qreal Aurora::nextStep(qreal width, qreal tau)
+{
+    const QRectF from = glowBox(width, tau);
+    for (qreal dt = kLookStep; dt < kLookMax; dt += kLookStep) {
+        const QRectF to = glowBox(width, std::fmod(tau + dt, kRun));
+        if (qAbs(to.center().x() - from.center().x()) >= stepPx || qAbs(to.width() - from.width()) >= stepPx)
+            return dt;
+    }
+    return kLookMax;
+}
+
+// The glow as a pixmap, drawn once per whole radius: the radial gradient is
+// the costly part of a frame and changes far more slowly than it moves.
+const QPixmap &Aurora::glow(int radius)
+{
+    if (radius == _glowRadius)
+        return _glow;
+    _glowRadius = radius;
+    const int edge = qCeil(radius * kFade) + 1;
+    QImage img(2 * edge, 2 * edge, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        QRadialGradient g(QPointF(edge, edge), radius);
+        g.setColorAt(0, Tl::auroraCore);
+        g.setColorAt(0.35, Tl::auroraHalo);
+        g.setColorAt(kFade, Tl::clear(Tl::markMid));
+        g.setColorAt(1, Tl::clear(Tl::markMid));
+        p.fillRect(img.rect(), g);
+    }
+    _glow = QPixmap::fromImage(img);
+    return _glow;
+}
+
 void Aurora::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const QRectF oval = blob(width(), _shownTau);
-    QRadialGradient g(oval.center(), oval.height() / 2);
-    g.setColorAt(0, Tl::auroraCore);
-    g.setColorAt(0.35, Tl::auroraHalo);
-    g.setColorAt(0.7, Tl::clear(Tl::markMid));
-    g.setColorAt(1, Tl::clear(Tl::markMid));
-    p.setPen(Qt::NoPen);
-    p.setBrush(g);
-    p.drawEllipse(oval);
+    const QPixmap &pm = glow(qRound(oval.height() / 2));
+    const QPointF centre = oval.center();
+    p.drawPixmap(QPointF(std::round(centre.x() - pm.width() / 2.0), std::round(centre.y() - pm.height() / 2.0)), pm);
 }

@@ -2,8 +2,13 @@
 // The warm glow behind the main frame: a soft bronze blob over the top edge
 // that drifts left and right once per 44 s and swells by up to 12 %. A still
 // frame with motion off. It ignores the pointer.
+//
+// The drift is slow and the glow faint: it repaints only when it has moved
+// far enough to change a pixel's colour by a step, only the glow's own box,
+// and not at all while it cannot be seen.
 
 #include <QElapsedTimer>
+#include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 
@@ -14,20 +19,35 @@ public:
 
     // Re-reads the motion policy: runs or stops the drift.
     void refresh();
-    bool running() const { return _tick.isActive(); }
+    // Drifting: motion on and the glow can be seen.
+    bool running() const { return _drifting; }
+    // A repaint is scheduled (false between runs and while unseen).
+    bool awake() const { return _tick.isActive(); }
     // Seconds into the 84-second run (0 when still).
     qreal tau() const;
     // The glowing oval at time tau, for a width.
     static QRectF blob(qreal width, qreal tau);
+    // The box of the visible glow: the gradient fades out at 70 % of half
+    // the oval's height, so it is round and smaller than the oval.
+    static QRectF glowBox(qreal width, qreal tau);
     static qreal drift(qreal tau);
+    // How far the glow must move before a repaint: at its steepest the
+    // gradient changes by about one colour step over this many pixels.
+    static constexpr qreal stepPx = 4;
+    // When, after tau, the glow has moved by stepPx (in seconds from tau).
+    static qreal nextStep(qreal width, qreal tau);
 
 protected:
     void paintEvent(QPaintEvent *) override;
-    void showEvent(QShowEvent *) override;
-    void hideEvent(QHideEvent *) override;
 
 private:
+    void frame();
+    const QPixmap &glow(int radius);
+
     QTimer _tick;
     QElapsedTimer _clock;
+    bool _drifting = false;
     qreal _shownTau = 0;
+    QPixmap _glow;
+    int _glowRadius = -1;
 };

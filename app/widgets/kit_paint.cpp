@@ -1,8 +1,11 @@
 #include "widgets/kit_paint.h"
 
 #include <QCache>
+#include <QHash>
+#include <QPixmap>
 #include <QPainter>
 #include <QPainterPath>
+#include <QWidget>
 #include <QtMath>
 
 #include "core/theme.h"
@@ -93,29 +96,113 @@ QImage blurImage(const QImage &source, int radius)
     return img;
 }
 
+namespace {
+
+QImage softShape(const QSize &size, qreal radius, const QColor &color, int blur)
+{
+    QImage shape(size, QImage::Format_ARGB32_Premultiplied);
+    shape.fill(Qt::transparent);
+    {
+        QPainter sp(&shape);
+        sp.setRenderHint(QPainter::Antialiasing);
+        sp.setPen(Qt::NoPen);
+        sp.setBrush(color);
+        sp.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)), radius, radius);
+    }
+    return blurImage(shape, blur);
+}
+
+// A soft rectangle as nine pieces: blurred once for a radius, colour and
+// blur, then laid out at any size. Corners are copied, edges stretched from
+// a line that does not change along them, the middle filled flat.
+//
+//   ┌──┬────────┬──┐
+//   │c │  edge  │c │   c = radius + 2·blur (+ blur of margin)
+//   ├──┼────────┼──┤
+//   │e │  flat  │e │
+//   ├──┼────────┼──┤
+//   │c │  edge  │c │
+//   └──┴────────┴──┘
+struct NinePatch {
+    QPixmap pixmap;
+    int corner = 0; // edge of a corner piece, margin included
+};
+
+const NinePatch &ninePatch(qreal radius, const QColor &color, int blur)
+{
+    static QHash<quint64, NinePatch> cache;
+    const quint64 key = (quint64(color.rgba()) << 32) | (quint64(qRound(radius * 4)) << 12) | quint64(blur);
+    auto it = cache.find(key);
+    if (it != cache.end())
+        return *it;
+    if (cache.size() >= 64) // an animated colour must not grow it for ever
+        cache.clear();
+    const int c = qCeil(radius) + 2 * blur;
+    NinePatch patch;
+    patch.pixmap = QPixmap::fromImage(softShape(QSize(2 * c + 1, 2 * c + 1), radius, color, blur));
+    patch.corner = c + blur;
+    return *cache.insert(key, patch);
+}
+
+} // namespace
+
 void paintSoftRect(QPainter &p, const QRectF &rect, qreal radius, const QColor &color, qreal blur)
 {
     if (rect.width() <= 0 || rect.height() <= 0 || color.alpha() == 0)
         return;
-    // Cached per size, radius, colour and blur: cards repaint often.
-    static QCache<QString, QImage> cache(64);
     const int b = qMax(1, qRound(blur));
+    const int c = qCeil(radius) + 2 * b;
     const QSize size(qCeil(rect.width()), qCeil(rect.height()));
+    if (size.width() > 2 * c + 1 && size.height() > 2 * c + 1) {
+        const NinePatch &n = ninePatch(radius, color, b);
+        const int k = n.corner, mid = k; // the middle line of the prototype
+        const QPointF o(rect.left() - b, rect.top() - b);
+        const int w = size.width() + 2 * b, h = size.height() + 2 * b;
+        const QPixmap &pm = n.pixmap;
+        p.save();
+        p.translate(o);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        // Corners.
+        p.drawPixmap(QRect(0, 0, k, k), pm, QRect(0, 0, k, k));
+        p.drawPixmap(QRect(w - k, 0, k, k), pm, QRect(pm.width() - k, 0, k, k));
+        p.drawPixmap(QRect(0, h - k, k, k), pm, QRect(0, pm.height() - k, k, k));
+        p.drawPixmap(QRect(w - k, h - k, k, k), pm, QRect(pm.width() - k, pm.height() - k, k, k));
+        // Edges.
+        p.drawPixmap(QRect(k, 0, w - 2 * k, k), pm, QRect(mid, 0, 1, k));
+        p.drawPixmap(QRect(k, h - k, w - 2 * k, k), pm, QRect(mid, pm.height() - k, 1, k));
+        p.drawPixmap(QRect(0, k, k, h - 2 * k), pm, QRect(0, mid, k, 1));
+        p.drawPixmap(QRect(w - k, k, k, h - 2 * k), pm, QRect(pm.width() - k, mid, k, 1));
+        // The flat middle.
+        p.fillRect(QRect(k, k, w - 2 * k, h - 2 * k), color);
+        p.restore();
+        return;
+    }
+    // Too small for nine pieces: blurred whole, cached per size.
+    static QCache<QString, QImage> cache(64);
     const QString key = QStringLiteral("%1x%2/%3/%4/%5").arg(size.width()).arg(size.height())
                             .arg(radius).arg(color.name(QColor::HexArgb)).arg(b);
     QImage *img = cache.object(key);
     if (!img) {
-        QImage shape(size, QImage::Format_ARGB32_Premultiplied);
-        shape.fill(Qt::transparent);
-        {
-            QPainter sp(&shape);
-            sp.setRenderHint(QPainter::Antialiasing);
-            sp.setPen(Qt::NoPen);
-            sp.setBrush(color);
-            sp.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)), radius, radius);
-        }
-        img = new QImage(blurImage(shape, b));
+        img = new QImage(softShape(size, radius, color, b));
         cache.insert(key, img);
     }
     p.drawImage(QPointF(rect.left() - b, rect.top() - b), *img);
+}
+
+void PaintCache::draw(QPainter &p, const QWidget *w, quint64 state, const std::function<void(QPainter &)> &paint)
+{
+    const qreal dpr = w->devicePixelRatioF();
+    const QSize px = w->size() * dpr;
+    if (_pixmap.isNull() || _pixmap.size() != px || !qFuzzyCompare(_pixmap.devicePixelRatio(), dpr)
+        || state != _state) {
+        _pixmap = QPixmap(px);
+        _pixmap.setDevicePixelRatio(dpr);
+        _pixmap.fill(Qt::transparent);
+        QPainter pp(&_pixmap);
+        pp.setRenderHint(QPainter::Antialiasing);
+        paint(pp);
+        _state = state;
+        ++_paints;
+    }
+    p.drawPixmap(0, 0, _pixmap);
 }

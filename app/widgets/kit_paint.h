@@ -5,11 +5,16 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QPixmap>
 #include <QRectF>
+
+#include <functional>
+#include <optional>
 
 #include "core/theme.h"
 
 class QPainter;
+class QWidget;
 
 namespace Ease {
 // Cubic Bézier timing curves from (0,0) to (1,1).
@@ -29,3 +34,20 @@ void paintSoftRect(QPainter &p, const QRectF &rect, qreal radius, const QColor &
 
 // A blurred copy of an image with transparent margins of blur pixels.
 QImage blurImage(const QImage &source, int radius);
+
+// A still drawing kept as a pixmap of its widget's size: painted again only
+// when the size, the screen's pixel ratio or the caller's state key change.
+// For the parts of a widget that cost more to draw than to copy (text laid
+// out in lines, gradients, glows) and that do not move.
+class PaintCache {
+public:
+    void draw(QPainter &p, const QWidget *w, quint64 state, const std::function<void(QPainter &)> &paint);
+    void clear() { _pixmap = QPixmap(); }
+    // How often the drawing was made (tests).
+    int paints() const { return _paints; }
+
+private:
+    QPixmap _pixmap;
+    quint64 _state = 0;
+    int _paints = 0;
+};

@@ -7,6 +7,7 @@
 #include "core/motion.h"
 #include "core/theme.h"
 #include "widgets/money_text.h"
+#include "widgets/on_screen.h"
 
 LiveText::LiveText(const QString &text, const TextStyle &style, QWidget *parent)
     : QWidget(parent), _text(text), _style(style)
@@ -18,6 +19,7 @@ LiveText::LiveText(const QString &text, const TextStyle &style, QWidget *parent)
     _anim.setDuration(1500);
     connect(&_anim, &QVariantAnimation::valueChanged, this, [this] { update(); });
     connect(&_anim, &QVariantAnimation::finished, this, [this] { update(); });
+    OnScreen::finishWhenUnseen(this, &_anim);
 }
 
 void LiveText::setText(const QString &text) { display(text, std::nullopt, false); }
@@ -37,7 +39,8 @@ void LiveText::display(const QString &text, std::optional<qint64> number, bool a
     _amount = amount;
     setAccessibleName(text);
     updateGeometry();
-    if (!before || !number || *before == *number || !Motion::enabled() || Motion::quiet()) {
+    if (!before || !number || *before == *number || !Motion::enabled() || Motion::quiet()
+        || !OnScreen::seen(this)) {
         // The new value simply shows; a running change stops.
         _anim.stop();
         _direction = 0;

@@ -6,6 +6,7 @@
 #include "core/motion.h"
 #include "core/theme.h"
 #include "widgets/kit_paint.h"
+#include "widgets/on_screen.h"
 
 Reveal::Reveal(QWidget *child, int index, bool sweep, QWidget *parent)
     : QWidget(parent), _child(child), _index(index), _sweep(sweep)
@@ -20,11 +21,27 @@ Reveal::Reveal(QWidget *child, int index, bool sweep, QWidget *parent)
 
     _delay.setSingleShot(true);
     connect(&_delay, &QTimer::timeout, this, [this] { _anim.start(); });
+    // Without the light the entrance is over once the content has settled.
+    const qreal end = sweep ? 1.0 : qreal(settleMs) / durationMs;
     _anim.setStartValue(0.0);
-    _anim.setEndValue(1.0);
-    _anim.setDuration(durationMs);
+    _anim.setEndValue(end);
+    _anim.setDuration(qRound(durationMs * end));
     connect(&_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { setProgress(v.toReal()); });
     connect(&_anim, &QVariantAnimation::finished, this, [this] { setProgress(1); });
+    // An entrance nobody sees is not played: the content is simply there.
+    OnScreen::watch(this, [this](bool seen) {
+        if (!seen && _started && !finished()) {
+            _delay.stop();
+            _anim.stop();
+            setProgress(1);
+        }
+    });
+}
+
+void Reveal::resizeEvent(QResizeEvent *)
+{
+    if (_overlay)
+        _overlay->setGeometry(rect());
 }
 
 void Reveal::showEvent(QShowEvent *)
@@ -46,20 +63,40 @@ void Reveal::setProgress(qreal t)
 {
     _t = t;
     if (t >= 1) {
-        // Done: the content draws itself directly again, with its own effects.
-        if (_effect) {
-            _effect = nullptr;
-            setGraphicsEffect(nullptr);
+        settle();
+        delete _overlay;
+        _overlay = nullptr;
+        return;
+    }
+    if (t * durationMs >= settleMs) {
+        settle();
+        if (_sweep && _animate) {
+            if (!_overlay) {
+                _overlay = new SweepOverlay(this);
+                _overlay->setGeometry(rect());
+                _overlay->show();
+            }
+            _overlay->setProgress(t);
         }
-        for (const QPointer<QGraphicsEffect> &inner : std::as_const(_paused))
-            if (inner)
-                inner->setEnabled(true);
-        _paused.clear();
         return;
     }
     if (_effect)
         _effect->setProgress(t);
     pauseChildEffects(); // content may have been added since the last frame
+}
+
+// The content stands still: it draws itself directly again, with its own
+// effects.
+void Reveal::settle()
+{
+    if (_effect) {
+        _effect = nullptr;
+        setGraphicsEffect(nullptr);
+    }
+    for (const QPointer<QGraphicsEffect> &inner : std::as_const(_paused))
+        if (inner)
+            inner->setEnabled(true);
+    _paused.clear();
 }
 
 void Reveal::pauseChildEffects()
@@ -97,6 +134,42 @@ void RevealEffect::draw(QPainter *painter)
     }
     if (_sweep && _t > 0 && _t < 1)
         paintLightSweep(*painter, box.translated(0, dy), _t, Tl::cardRadius);
+}
+
+SweepOverlay::SweepOverlay(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+QRegion SweepOverlay::ring(const QRect &box, int radius)
+{
+    // 1.2 wide, antialiased, 0.5 in: three pixels of each edge hold it, and
+    // the corners' squares hold the arcs.
+    constexpr int edge = 3;
+    const int c = qMin(radius + 1, qMin(box.width(), box.height()) / 2);
+    QRegion r;
+    r += QRect(box.left(), box.top(), box.width(), edge);
+    r += QRect(box.left(), box.bottom() - edge + 1, box.width(), edge);
+    r += QRect(box.left(), box.top(), edge, box.height());
+    r += QRect(box.right() - edge + 1, box.top(), edge, box.height());
+    r += QRect(box.left(), box.top(), c, c);
+    r += QRect(box.right() - c + 1, box.top(), c, c);
+    r += QRect(box.left(), box.bottom() - c + 1, c, c);
+    r += QRect(box.right() - c + 1, box.bottom() - c + 1, c, c);
+    return r;
+}
+
+void SweepOverlay::setProgress(qreal t)
+{
+    _t = t;
+    update(ring(rect(), Tl::cardRadius));
+}
+
+void SweepOverlay::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    paintLightSweep(p, rect(), _t, Tl::cardRadius);
 }
 
 void paintLightSweep(QPainter &p, const QRectF &box, qreal t, qreal radius)

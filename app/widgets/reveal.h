@@ -2,6 +2,10 @@
 // The entrance of a card or block: it rises 8 units and fades in, one after
 // another by index (30 ms apart, at most 8 steps), and optionally a light runs
 // once along its border. With motion off the content shows at once.
+//
+// The content moves only in the first 240 ms: after that it draws itself
+// directly again, and the light (when asked for) is painted over it by a thin
+// overlay that repaints the border alone. Nothing runs while it cannot be seen.
 
 #include <QGraphicsEffect>
 #include <QTimer>
@@ -10,6 +14,7 @@
 #include <QWidget>
 
 class RevealEffect;
+class SweepOverlay;
 
 class Reveal : public QWidget {
     Q_OBJECT
@@ -27,12 +32,18 @@ public:
     bool finished() const { return _t >= 1; }
 
     static constexpr int durationMs = 1400;
+    // When the content stops moving (the slide; the fade ends at 200 ms).
+    static constexpr int settleMs = 240;
+    // The entrance's effect is on (the content is drawn moved and faded).
+    bool moving() const { return _effect != nullptr; }
 
 protected:
     void showEvent(QShowEvent *) override;
+    void resizeEvent(QResizeEvent *) override;
 
 private:
     void setProgress(qreal t);
+    void settle();
     void pauseChildEffects();
 
     QWidget *_child;
@@ -42,6 +53,7 @@ private:
     bool _started = false;
     qreal _t = 0;
     RevealEffect *_effect = nullptr;
+    SweepOverlay *_overlay = nullptr;
     // Effects of children switched off while the entrance runs.
     QList<QPointer<QGraphicsEffect>> _paused;
     QTimer _delay;
@@ -62,6 +74,22 @@ protected:
 
 private:
     bool _sweep;
+    qreal _t = 0;
+};
+
+// The light sweep over a settled content: it repaints the border ring only.
+class SweepOverlay : public QWidget {
+    Q_OBJECT
+public:
+    explicit SweepOverlay(QWidget *parent);
+    void setProgress(qreal t);
+    // The pixels the light can touch: the border and its rounded corners.
+    static QRegion ring(const QRect &box, int radius);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
     qreal _t = 0;
 };
 

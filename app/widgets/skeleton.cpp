@@ -4,6 +4,7 @@
 
 #include "core/platform.h"
 #include "core/theme.h"
+#include "widgets/on_screen.h"
 
 namespace {
 void setUpSweep(QVariantAnimation &sweep, QWidget *owner)
@@ -13,6 +14,8 @@ void setUpSweep(QVariantAnimation &sweep, QWidget *owner)
     sweep.setEndValue(1.0);
     sweep.setLoopCount(-1);
     QObject::connect(&sweep, &QVariantAnimation::valueChanged, owner, [owner] { owner->update(); });
+    // Also paused while the window is minimised.
+    OnScreen::pauseWhileUnseen(owner, &sweep);
 }
 
 // Started once, the first time the box is shown with motion allowed; paused

@@ -7,6 +7,7 @@
 #include "core/motion.h"
 #include "core/theme.h"
 #include "widgets/icons.h"
+#include "widgets/on_screen.h"
 #include "widgets/text_style.h"
 
 Centered::Centered(QWidget *child, int maxWidth, QWidget *parent) : QScrollArea(parent), _child(child)
@@ -59,6 +60,7 @@ Spinner::Spinner(int size, const QColor &color, QWidget *parent) : QWidget(paren
     _turn.setDuration(900);
     _turn.setLoopCount(-1);
     connect(&_turn, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    OnScreen::pauseWhileUnseen(this, &_turn);
 }
 
 void Spinner::showEvent(QShowEvent *)

@@ -270,6 +270,16 @@ QSize MoneyStat::sizeHint() const
 void MoneyStat::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    // At rest (and fully hot) the tile is a still picture: its texts are laid
+    // out in lines, which costs more than copying them.
+    if (_heat <= 0 || _heat >= 1)
+        _still.draw(p, this, quint64(_heat >= 1) | quint64(narrow()) << 1, [this](QPainter &pp) { paintTile(pp); });
+    else
+        paintTile(p);
+}
+
+void MoneyStat::paintTile(QPainter &p)
+{
     p.setRenderHint(QPainter::Antialiasing);
     const bool total = _o.tone == StatTone::Total;
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -474,6 +484,14 @@ QFont ActionTile::labelFont(const QString &label, qreal width)
 void ActionTile::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    if (_heat <= 0 || _heat >= 1)
+        _still.draw(p, this, quint64(_heat >= 1), [this](QPainter &pp) { paintTile(pp); });
+    else
+        paintTile(p);
+}
+
+void ActionTile::paintTile(QPainter &p)
+{
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(lerpColor(Tl::outline, Tl::deepBronze, _heat), 1));
     p.setBrush(Tl::surface);

@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "widgets/kit_paint.h"
+
 class LiveText;
 class Pressable;
 class TileEffect;
@@ -53,6 +55,7 @@ protected:
     void resizeEvent(QResizeEvent *) override;
 
 private:
+    void paintTile(QPainter &p);
     void placeValue();
     bool narrow() const;
     QMargins padding() const;
@@ -65,6 +68,7 @@ private:
     bool _wasNarrow = false;
     qreal _heat = 0; // 0 at rest … 1 hot, animated over 180 ms
     QVariantAnimation _anim;
+    PaintCache _still;
     TileEffect *_effect;
     Pressable *_press;
     LiveText *_figure;
@@ -108,6 +112,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *) override;
 
 private:
+    void paintTile(QPainter &p);
     void setHovered(bool on);
 
     QString _label, _icon;
@@ -116,6 +121,7 @@ private:
     bool _hovered = false;
     qreal _heat = 0;
     QVariantAnimation _anim;
+    PaintCache _still;
     TileEffect *_effect;
 };
 

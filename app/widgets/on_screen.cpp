@@ -1,0 +1,127 @@
+#include "widgets/on_screen.h"
+
+#include <QAbstractAnimation>
+#include <QApplication>
+#include <QEvent>
+#include <QSet>
+#include <QWidget>
+
+#include <memory>
+
+namespace {
+
+// Tells every gate when some window is minimised or restored. One filter for
+// the whole app: a widget's window changes whenever an ancestor is
+// reparented, which the widget itself is never told.
+class WindowStates : public QObject {
+public:
+    static WindowStates &instance()
+    {
+        static WindowStates *hub = [] {
+            auto *h = new WindowStates;
+            qApp->installEventFilter(h);
+            return h;
+        }();
+        return *hub;
+    }
+    QSet<OnScreen *> gates;
+    std::function<void(OnScreen *)> recheck;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowStateChange && watched->isWidgetType()
+            && static_cast<QWidget *>(watched)->isWindow()) {
+            const QSet<OnScreen *> now = gates;
+            for (OnScreen *gate : now)
+                if (gates.contains(gate))
+                    recheck(gate);
+        }
+        return false;
+    }
+
+private:
+    // Never deleted: gates of widgets that outlive the application still
+    // unregister from it.
+    WindowStates() = default;
+};
+
+} // namespace
+
+bool OnScreen::seen(const QWidget *w)
+{
+    return w && w->isVisible() && !(w->window()->windowState() & Qt::WindowMinimized);
+}
+
+OnScreen::OnScreen(QWidget *w, std::function<void(bool)> onChange)
+    : QObject(w), _widget(w), _onChange(std::move(onChange)), _seen(seen(w))
+{
+    w->installEventFilter(this);
+    WindowStates &hub = WindowStates::instance();
+    if (!hub.recheck)
+        hub.recheck = [](OnScreen *gate) { gate->check(); };
+    hub.gates.insert(this);
+}
+
+OnScreen::~OnScreen()
+{
+    WindowStates::instance().gates.remove(this);
+}
+
+OnScreen *OnScreen::watch(QWidget *w, std::function<void(bool)> onChange)
+{
+    return new OnScreen(w, std::move(onChange));
+}
+
+OnScreen *OnScreen::pauseWhileUnseen(QWidget *w, QAbstractAnimation *anim)
+{
+    // Only what this gate paused is resumed: an animation its owner stopped
+    // or paused stays so.
+    auto paused = std::make_shared<bool>(false);
+    return watch(w, [anim, paused](bool seen) {
+        if (!seen && anim->state() == QAbstractAnimation::Running) {
+            anim->pause();
+            *paused = true;
+        } else if (seen && *paused) {
+            *paused = false;
+            if (anim->state() == QAbstractAnimation::Paused)
+                anim->resume();
+        }
+    });
+}
+
+OnScreen *OnScreen::finishWhenUnseen(QWidget *w, QAbstractAnimation *anim)
+{
+    return watch(w, [anim](bool seen) {
+        if (!seen && anim->state() != QAbstractAnimation::Stopped && anim->loopCount() > 0)
+            anim->setCurrentTime(anim->totalDuration());
+    });
+}
+
+bool OnScreen::eventFilter(QObject *, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+        // The widget's own show handler may start something after this: look
+        // again once it has run.
+        check();
+        QMetaObject::invokeMethod(this, [this] { check(true); }, Qt::QueuedConnection);
+        break;
+    case QEvent::Hide:
+    case QEvent::WindowStateChange:
+        check();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void OnScreen::check(bool always)
+{
+    const bool now = seen(_widget);
+    if (now == _seen && !always)
+        return;
+    _seen = now;
+    _onChange(now);
+}

@@ -1,0 +1,38 @@
+#pragma once
+// Whether a widget can be seen: shown, in a window that is shown and not
+// minimised. Animations ask it so that nothing runs for nobody: a looping
+// one is paused while its widget cannot be seen, a one-off one ends at once.
+
+#include <QObject>
+
+#include <functional>
+
+class QAbstractAnimation;
+class QWidget;
+
+class OnScreen : public QObject {
+    Q_OBJECT
+public:
+    static bool seen(const QWidget *w);
+
+    // Calls onChange(seen) whenever that changes for w (owned by w).
+    static OnScreen *watch(QWidget *w, std::function<void(bool)> onChange);
+    // Pauses a looping animation while w cannot be seen and resumes it after.
+    static OnScreen *pauseWhileUnseen(QWidget *w, QAbstractAnimation *anim);
+    // Jumps a running one-off animation to its end when w stops being seen.
+    static OnScreen *finishWhenUnseen(QWidget *w, QAbstractAnimation *anim);
+
+    ~OnScreen() override;
+    bool isSeen() const { return _seen; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    OnScreen(QWidget *w, std::function<void(bool)> onChange);
+    void check(bool always = false);
+
+    QWidget *_widget;
+    std::function<void(bool)> _onChange;
+    bool _seen;
+};
