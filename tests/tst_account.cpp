@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "core/motion.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/shift.h"
@@ -19,7 +20,6 @@
 #include "screens/section_screen.h"
 #include "support/demo_scope.h"
 #include "support/test_scope.h"
-#include "core/motion.h"
 #include "widgets/sheet.h"
 #include "widgets/sheet_form.h"
 
@@ -59,12 +59,9 @@ struct Frame {
 class TestAccount : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { Motion::setOff(true); }
-    void cleanup()
-    {
-        HomeShell::setMinuteMs(60000);
-        Motion::setOff(false);
-    }
+    // Every scope a test makes starts with animations off.
+    void initTestCase() { startScopesStill(); }
+    void cleanup() { HomeShell::setMinuteMs(60000); }
 
     void rowsPerRole_data()
     {
@@ -210,7 +207,7 @@ private Q_SLOTS:
         Frame f(4, size, 5);
         HomeShell *s = f.shell();
         QVERIFY(s && s->page());
-        showOpSheet(s->page(), QJsonObject{{"type", "EXPENSE"}, {"label", "Расход"}, {"reason", true}});
+        showOpSheet(s->page(), AllowedOp{QStringLiteral("EXPENSE"), QStringLiteral("Расход"), true});
         QTRY_VERIFY(!SheetHost::openOver(f.app.get()).isEmpty());
         auto *amount = f.app->findChild<QWidget *>("opAmount");
         QVERIFY(amount);

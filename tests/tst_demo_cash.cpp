@@ -306,7 +306,7 @@ private Q_SLOTS:
         const QJsonObject lounge = call(*demo.api, "GET", "/api/bar/shift").body.toObject()["lounge"].toObject();
         QCOMPARE(sum("/api/cash/method?m=LOUNGE", "amount"), lounge["punched"].toInteger());
         const QJsonObject bonus = summary["bonus"].toObject();
-        QCOMPARE(sum("/api/cash/bonus", "sum"),
+        QCOMPARE(sum("/api/cash/bonus", "amount"),
                  bonus["auto"].toObject()["sum"].toInteger() + bonus["manual"].toObject()["sum"].toInteger());
         QCOMPARE(summary["allMoney"].toInteger(), byMethod["CASH"].toInteger() + byMethod["BANK"].toInteger()
                                                       + byMethod["POS"].toInteger() + byMethod["FREEDOM"].toInteger());

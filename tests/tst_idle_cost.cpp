@@ -111,7 +111,6 @@ struct Dashboard {
         if (!motionOn)
             demo.store->values.insert(QStringLiteral("motion"), QStringLiteral("0"));
         demo.onDevice(4);
-        HomeShell::setRefreshMs(600000);
         app = std::make_unique<TilloraApp>();
         app->resize(1280, 800);
         app->show();
@@ -121,7 +120,6 @@ struct Dashboard {
     ~Dashboard()
     {
         Motion::setOff(false);
-        HomeShell::setRefreshMs(30000);
     }
 
     HomeShell *shell() const { return app->findChild<HomeShell *>(); }

@@ -11,6 +11,7 @@
 #include "core/formats.h"
 #include "core/motion.h"
 #include "core/theme.h"
+#include "support/test_scope.h"
 #include "widgets/btn.h"
 #include "widgets/kit_page.h"
 #include "widgets/page_blocks.h"

@@ -258,24 +258,24 @@ private Q_SLOTS:
 
     void equalValueAnnouncesNothing()
     {
+        // Answers come at once: count the signals, a load may finish inside the call.
         auto s = std::make_shared<Script>();
         s->results = {5, 5, 6};
         Provider<int> p(loaderOf(s), {.autoDispose = false});
         QObject owner;
         int changes = 0;
-        p.watch(&owner, [&] { ++changes; });
         QSignalSpy loaded(&p, &ProviderBase::loaded);
-        QVERIFY(loaded.wait(1000));
+        p.watch(&owner, [&] { ++changes; });
+        QTRY_COMPARE(loaded.size(), 1);
         const int afterFirst = changes;
 
         // An equal answer: nothing to rebuild, but every load is still reported.
         p.refresh();
-        QVERIFY(loaded.wait(1000));
+        QTRY_COMPARE(loaded.size(), 2);
         QCOMPARE(changes, afterFirst);
-        QCOMPARE(loaded.size(), 2);
 
         p.refresh();
-        QVERIFY(loaded.wait(1000));
+        QTRY_COMPARE(loaded.size(), 3);
         QCOMPARE(*p.value(), 6);
         QCOMPARE(changes, afterFirst + 1);
     }
@@ -316,14 +316,14 @@ private Q_SLOTS:
         QSignalSpy settled(&p, &ProviderBase::settled);
 
         p.refresh(true);
-        QVERIFY(settled.wait(1000));
+        QTRY_COMPARE(settled.size(), 1);
         QCOMPARE(p.status(), ProviderBase::Status::Data);
         QVERIFY(p.errorText().isEmpty());
         QCOMPARE(changes, 0);
 
         // A refresh that is not quiet shows its failure beside the value.
         p.refresh();
-        QVERIFY(settled.wait(1000));
+        QTRY_COMPARE(settled.size(), 2);
         QVERIFY(p.hasError());
         QCOMPARE(*p.value(), 5);
         QCOMPARE(changes, 1);

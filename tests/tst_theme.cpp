@@ -81,7 +81,8 @@ private Q_SLOTS:
         const qreal px = f.pixelSize() > 0 ? f.pixelSize() : f.pointSizeF() * 96.0 / 72.0;
         QCOMPARE(px, pixels);
         QCOMPARE(int(f.weight()), weight);
-        QCOMPARE(f.letterSpacing(), spacing);
+        // Qt keeps letter spacing in 1/64 px.
+        QVERIFY2(qAbs(f.letterSpacing() - spacing) <= 1.0 / 64, qPrintable(QString::number(f.letterSpacing())));
     }
 
     void setTextStyleGivesFontAndColour_data()
