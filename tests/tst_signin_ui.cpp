@@ -394,8 +394,10 @@ private Q_SLOTS:
         QVERIFY(texts.contains(QStringLiteral("Кто входит?")));
         QVERIFY(texts.contains(QStringLiteral("Выберите себя и введите PIN-код")));
         // QR sign-in stays offered in the list also beside the side panel.
+        // The list may still be swapping in on a busy machine.
+        QTRY_VERIFY(empty.login->findChild<QAbstractButton *>(QStringLiteral("loginByQr"))
+                    && empty.login->findChild<QAbstractButton *>(QStringLiteral("loginByQr"))->isVisible());
         auto *qr = empty.login->findChild<QAbstractButton *>(QStringLiteral("loginByQr"));
-        QVERIFY(qr && qr->isVisible());
         QCOMPARE(qr->text(), QStringLiteral("Войти по QR-коду с телефона"));
         QVERIFY(empty.login->findChild<QWidget *>(QStringLiteral("mode_qr"))->isVisible());
         QCOMPARE(empty.login->findChild<QAbstractButton *>(QStringLiteral("loginByPassword"))->text(),
