@@ -245,9 +245,9 @@ private Q_SLOTS:
         auto *tile = s.screen.findChild<ActionTile *>("op_DEPOSIT");
         auto *reveal = s.page()->findChild<Reveal *>();
         QVERIFY(tile && reveal);
-        // The system may ask for reduced motion, and a short entrance may be
-        // over by the time the page is ready.
-        if (reveal->animates() && !reveal->finished())
+        // The system may ask for reduced motion, and the moving part of the
+        // entrance may be over by the time the page is ready.
+        if (reveal->moving())
             QVERIFY(!tile->graphicsEffect()->isEnabled());
         QVERIFY(waitUntil([&] { return reveal->finished(); }, 4000));
         QVERIFY(waitUntil([&] { return tile->graphicsEffect() && tile->graphicsEffect()->isEnabled(); }));
