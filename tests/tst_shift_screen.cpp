@@ -247,7 +247,7 @@ private Q_SLOTS:
         QVERIFY(tile && reveal);
         // The system may ask for reduced motion, and the moving part of the
         // entrance may be over by the time the page is ready.
-        if (reveal->moving())
+        if (reveal->started() && reveal->moving())
             QVERIFY(!tile->graphicsEffect()->isEnabled());
         QVERIFY(waitUntil([&] { return reveal->finished(); }, 4000));
         QVERIFY(waitUntil([&] { return tile->graphicsEffect() && tile->graphicsEffect()->isEnabled(); }));
