@@ -20,6 +20,7 @@
 #include "screens/section_screen.h"
 #include "support/demo_scope.h"
 #include "support/test_scope.h"
+#include "widgets/list_row.h"
 #include "widgets/sheet.h"
 #include "widgets/sheet_form.h"
 
@@ -28,7 +29,7 @@ namespace {
 QStringList rowKeys(const QWidget *panel)
 {
     QStringList keys;
-    for (const AccountRow *row : panel->findChildren<AccountRow *>())
+    for (const ListRow *row : panel->findChildren<ListRow *>())
         keys << row->objectName();
     return keys;
 }
@@ -105,7 +106,7 @@ private Q_SLOTS:
         t.signIn("CASHIER");
         Motion::setOff(off);
         AccountPanel panel(*sessionController().session().me);
-        auto *toggle = panel.findChild<AccountRow *>("motionToggle");
+        auto *toggle = panel.findChild<ListRow *>("motionToggle");
         QCOMPARE(toggle->isChecked(), !off);
         QCOMPARE(toggle->subtitle(), subtitle);
         // Switching writes the device setting (the app then rebuilds).

@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -12,18 +11,13 @@
 #include "core/theme.h"
 #include "widgets/avatar.h"
 #include "widgets/btn.h"
-#include "widgets/icons.h"
+#include "widgets/list_row.h"
 #include "widgets/sheet.h"
 #include "widgets/sheet_form.h"
 #include "widgets/tl_card.h"
 #include "widgets/toast.h"
 
 namespace {
-
-constexpr int kRowHeight = 56;
-constexpr int kRowHeightTwoLines = 64;
-constexpr int kIconLeft = 18;
-constexpr int kTextLeft = 56;
 
 // Sign-out never fails for the back end's sake; a store that refuses the
 // write is said in a toast.
@@ -57,92 +51,6 @@ QLabel *line(const QString &text, int size, QFont::Weight weight, const QColor &
 
 } // namespace
 
-// ---- AccountRow
-
-AccountRow::AccountRow(const QString &key, const QString &icon, const QString &title, const QString &subtitle,
-                       QWidget *parent)
-    : QAbstractButton(parent), _icon(icon), _subtitle(subtitle)
-{
-    setObjectName(key);
-    setText(title);
-    setAccessibleDescription(subtitle);
-    setCursor(Qt::PointingHandCursor);
-    setFont(Tl::font(14, QFont::DemiBold));
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-void AccountRow::setDivider(bool on)
-{
-    _divider = on;
-    update();
-}
-
-QSize AccountRow::sizeHint() const { return {240, _subtitle.isEmpty() ? kRowHeight : kRowHeightTwoLines}; }
-
-void AccountRow::enterEvent(QEnterEvent *)
-{
-    _hover = true;
-    update();
-}
-
-void AccountRow::leaveEvent(QEvent *)
-{
-    _hover = false;
-    update();
-}
-
-void AccountRow::paintEvent(QPaintEvent *)
-{
-    //  [icon]  Title ....................... >  (or the switch)
-    //          subtitle
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    if (_hover || isDown()) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(Tl::pressHighlight);
-        p.drawRect(rect());
-    }
-    if (_divider) {
-        p.setPen(QPen(Tl::outline, 1));
-        p.drawLine(QPointF(kTextLeft, 0.5), QPointF(width(), 0.5));
-    }
-    const qreal mid = height() / 2.0;
-    paintKitIcon(p, QRectF(kIconLeft, mid - 11, 22, 22), _icon, Tl::bronze);
-
-    const int trailing = isCheckable() ? 64 : 44;
-    const qreal textWidth = width() - kTextLeft - trailing;
-    const QFontMetrics titleMetrics(font());
-    const QFont small = Tl::font(12);
-    const QFontMetrics smallMetrics(small);
-    const qreal block = _subtitle.isEmpty() ? titleMetrics.height() : titleMetrics.height() + 2 + smallMetrics.height();
-    const qreal top = mid - block / 2;
-    p.setPen(Tl::text);
-    p.setFont(font());
-    p.drawText(QRectF(kTextLeft, top, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               titleMetrics.elidedText(text(), Qt::ElideRight, int(textWidth)));
-    if (!_subtitle.isEmpty()) {
-        p.setPen(Tl::muted);
-        p.setFont(small);
-        p.drawText(QRectF(kTextLeft, top + titleMetrics.height() + 2, textWidth, smallMetrics.height()),
-                   Qt::AlignLeft | Qt::AlignVCenter, smallMetrics.elidedText(_subtitle, Qt::ElideRight, int(textWidth)));
-    }
-
-    if (!isCheckable()) {
-        paintKitIcon(p, QRectF(width() - 36, mid - 9, 18, 18), QStringLiteral("chevron_right"), Tl::muted);
-        return;
-    }
-    // The switch: a 40 × 22 track, the knob on the right when on.
-    const QRectF track(width() - 18 - 40, mid - 11, 40, 22);
-    p.setPen(isChecked() ? Qt::NoPen : QPen(Tl::outline, 1));
-    p.setBrush(isChecked() ? QBrush(Tl::bronzeGradient(track)) : QBrush(Tl::field));
-    p.drawRoundedRect(track, 11, 11);
-    const qreal knob = 16;
-    const qreal x = isChecked() ? track.right() - 3 - knob : track.left() + 3;
-    p.setPen(Qt::NoPen);
-    p.setBrush(isChecked() ? Tl::text : Tl::muted);
-    p.drawEllipse(QRectF(x, mid - knob / 2, knob, knob));
-}
-
 // ---- AccountPanel
 
 AccountPanel::AccountPanel(const Me &me, QWidget *parent) : QWidget(parent)
@@ -175,7 +83,7 @@ AccountPanel::AccountPanel(const Me &me, QWidget *parent) : QWidget(parent)
     auto *actions = new TlCard;
     actions->setPadding(0);
     actions->body()->setSpacing(0);
-    auto add = [actions](AccountRow *r) {
+    auto add = [actions](ListRow *r) {
         r->setDivider(actions->body()->count() > 0);
         actions->body()->addWidget(r);
         return r;
@@ -184,13 +92,13 @@ AccountPanel::AccountPanel(const Me &me, QWidget *parent) : QWidget(parent)
     // Pages of later stages: their rows stand where the person will find them.
     auto later = [this] { toast(this, QStringLiteral("Пока — в текущей Tillora.")); };
     if (owner)
-        connect(add(new AccountRow(QStringLiteral("shadow"), QStringLiteral("fact_check"),
+        connect(add(new ListRow(QStringLiteral("shadow"), QStringLiteral("fact_check"),
                                    QStringLiteral("Сверка с текущей Tillora"),
                                    QStringLiteral("Совпадают ли смены до тенге"))),
                 &QAbstractButton::clicked, this, later);
 
     const bool motionOn = !Motion::off();
-    auto *motion = add(new AccountRow(
+    auto *motion = add(new ListRow(
         QStringLiteral("motionToggle"), motionOn ? QStringLiteral("auto_awesome") : QStringLiteral("motion_photos_off"),
         QStringLiteral("Анимация"),
         motionOn ? QStringLiteral("сияние, всплывающие карточки, заставка") : QStringLiteral("выключена на этом устройстве")));
@@ -200,13 +108,13 @@ AccountPanel::AccountPanel(const Me &me, QWidget *parent) : QWidget(parent)
     connect(motion, &QAbstractButton::toggled, this, [](bool on) { switchMotion(on); });
 
     if (owner || me.role == QLatin1String("MANAGER"))
-        connect(add(new AccountRow(QStringLiteral("changePassword"), QStringLiteral("lock"),
+        connect(add(new ListRow(QStringLiteral("changePassword"), QStringLiteral("lock"),
                                    QStringLiteral("Сменить пароль"))),
                 &QAbstractButton::clicked, this, later);
 
-    connect(add(new AccountRow(QStringLiteral("logout"), QStringLiteral("power_settings_new"), QStringLiteral("Выйти"))),
+    connect(add(new ListRow(QStringLiteral("logout"), QStringLiteral("power_settings_new"), QStringLiteral("Выйти"))),
             &QAbstractButton::clicked, this, [this] { signOut(this, false); });
-    connect(add(new AccountRow(QStringLiteral("logoutAll"), QStringLiteral("smartphone"),
+    connect(add(new ListRow(QStringLiteral("logoutAll"), QStringLiteral("smartphone"),
                                QStringLiteral("Выйти на всех устройствах"), QStringLiteral("Если потеряли телефон"))),
             &QAbstractButton::clicked, this, [this] { logoutEverywhere(); });
     column->addWidget(actions);

@@ -110,47 +110,10 @@ SectionSoon::SectionSoon(const Section &section, QWidget *parent) : QWidget(pare
 
 // ---- MoreRow
 
-MoreRow::MoreRow(const Section &section, QWidget *parent) : QAbstractButton(parent), _section(section)
+MoreRow::MoreRow(const Section &section, QWidget *parent)
+    : ListRow(QStringLiteral("more_") + section.key, section.icon, section.title, {}, parent)
 {
-    setObjectName(QStringLiteral("more_") + section.key);
-    setText(section.title);
-    setCursor(Qt::PointingHandCursor);
-    setFont(Tl::Text::bodyStrong.font());
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-QSize MoreRow::sizeHint() const { return {240, 56}; }
-
-void MoreRow::enterEvent(QEnterEvent *)
-{
-    _hover = true;
-    update();
-}
-
-void MoreRow::leaveEvent(QEvent *)
-{
-    _hover = false;
-    update();
-}
-
-void MoreRow::paintEvent(QPaintEvent *)
-{
-    //  [icon]  Title ........................ >
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    if (_hover || isDown()) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(Tl::pressHighlight);
-        p.drawRoundedRect(rect(), Tl::cardRadius, Tl::cardRadius);
-    }
-    const qreal mid = height() / 2.0;
-    paintKitIcon(p, QRectF(18, mid - 11, 22, 22), _section.icon, Tl::bronze);
-    p.setPen(Tl::text);
-    p.setFont(font());
-    const QRectF textBox(56, 0, width() - 56 - 44, height());
-    p.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft,
-               fontMetrics().elidedText(text(), Qt::ElideRight, int(textBox.width())));
-    paintKitIcon(p, QRectF(width() - 36, mid - 9, 18, 18), QStringLiteral("chevron_right"), Tl::muted);
+    setRoundedHover(true);
 }
 
 // ---- MoreScreen

@@ -7,7 +7,6 @@
 //
 // Also the narrow layout's "Ещё" page.
 
-#include <QAbstractButton>
 #include <QList>
 #include <QWidget>
 
@@ -15,6 +14,7 @@
 
 #include "core/navigation.h"
 #include "core/session.h"
+#include "widgets/list_row.h"
 
 // The frame's section-opening callback.
 using GoFn = std::function<void(const QString &key)>;
@@ -47,21 +47,11 @@ private:
     Section _section;
 };
 
-// One row of the "Ещё" page: icon, title, chevron.
-class MoreRow : public QAbstractButton {
+// One row of the "Ещё" page: the section's icon and title, a chevron.
+class MoreRow : public ListRow {
     Q_OBJECT
 public:
-    MoreRow(const Section &section, QWidget *parent = nullptr);
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *) override;
-    void enterEvent(QEnterEvent *) override;
-    void leaveEvent(QEvent *) override;
-
-private:
-    Section _section;
-    bool _hover = false;
+    explicit MoreRow(const Section &section, QWidget *parent = nullptr);
 };
 
 class TlCard;
