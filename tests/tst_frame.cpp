@@ -717,10 +717,11 @@ private Q_SLOTS:
 
     void frameGoneNeverSignsOut()
     {
-        HomeShell::setMinuteMs(5);
+        // Short minutes only once the frame stands: loading the demo club may
+        // outlast them on a busy machine. The restarted wait surely runs when
+        // the frame goes.
         Frame f(4);
-        // Loading the demo club may outlast 30 "minutes" of 5 ms on a busy
-        // machine: restart the wait, so it surely runs when the frame goes.
+        HomeShell::setMinuteMs(5);
         f.shell()->touch();
         QVERIFY(f.shell()->idleTimer().isActive());
         delete f.shell();
