@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "widgets/small_views.h"
@@ -196,6 +197,7 @@ private Q_SLOTS:
     void deletedWhileOpeningIsQuiet()
     {
         TestScope t;
+        QSignalSpy answered(&t.backend, &FakeBackend::answered);
         t.backend.on("GET", "/api/shift/current", 200, kNoShift);
         t.backend.on("GET", "/api/settings", 200, QJsonObject{});
         t.backend.delay("POST", "/api/shift/open", 300, 500, QJsonObject{{"message", "Сбой"}});
@@ -206,7 +208,9 @@ private Q_SLOTS:
         view->findChild<QPushButton *>("openShift")->click();
         QVERIFY(waitUntil([&] { return t.backend.count("POST", "/api/shift/open") == 1; }));
         delete view;
-        QTest::qWait(500); // the late failure reaches no widget
+        // The late failure reaches no widget.
+        QVERIFY(waitUntil([&] { return answered.count() == t.backend.requests.size(); }));
+        t.drainAnswers();
     }
 
     // ---- Cash operation sheet ----
@@ -393,7 +397,7 @@ private Q_SLOTS:
         pressEnter(sheet->reasonField());
         sheet->submitButton()->click();
         QVERIFY(waitUntil([&] { return host->closing(); }));
-        QTest::qWait(100);
+        QVERIFY(!waitUntil([&] { return t.backend.count("POST", "/api/cash/ops") > 1; }, 100));
         QCOMPARE(t.backend.count("POST", "/api/cash/ops"), 1);
     }
 };

@@ -524,7 +524,7 @@ private Q_SLOTS:
         // A failed red zone reads as an empty one.
         RedMini red([] {});
         QVERIFY(waitUntil([&] { return t.backend.count("GET", "/api/redzone") >= 1; }));
-        QTest::qWait(50);
+        t.drainAnswers();
         QStringList texts;
         for (auto *l : red.findChildren<QLabel *>())
             texts << l->text();
@@ -582,7 +582,7 @@ private Q_SLOTS:
         ClubNowCard club([] {});
         TabsMini tabs([] {});
         QVERIFY(waitUntil([&] { return t.backend.count("GET", "/api/tabs") >= 1 && hallProvider().hasValue(); }));
-        QTest::qWait(50);
+        t.drainAnswers();
         QStringList texts;
         for (auto *l : club.findChildren<QLabel *>())
             texts << l->text();

@@ -212,7 +212,9 @@ private Q_SLOTS:
         HomeShell *s = f.shell();
         s->go("reports");
         s->touch();
-        QTest::qWait(300);
+        // Let the wait run down, so that a restart shows.
+        const int full = s->idleTimer().interval();
+        QVERIFY(waitUntil([&] { return s->idleTimer().remainingTime() <= full - 300; }));
         const int before = s->idleTimer().remainingTime();
         QKeyEvent e(QEvent::Type(type), key, Qt::KeyboardModifiers(modifiers), QString(), repeat);
         QApplication::sendEvent(s, &e);
@@ -519,7 +521,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!page);
         QCOMPARE(TickingPage::alive, 0);
         const int ticks = TickingPage::ticks;
-        QTest::qWait(30);
+        QVERIFY(!waitUntil([&] { return TickingPage::ticks != ticks; }, 100));
         QCOMPARE(TickingPage::ticks, ticks);
         registerSectionScreen("pc", {});
     }
@@ -711,7 +713,7 @@ private Q_SLOTS:
         });
         f.shell()->touch();
         QCOMPARE(f.shell()->idleTimer().interval(), 600);
-        QTest::qWait(100);
+        QVERIFY(!waitUntil([&] { return !f.signedIn(); }, 100));
         QVERIFY(f.signedIn());
     }
 
@@ -725,7 +727,7 @@ private Q_SLOTS:
         f.shell()->touch();
         QVERIFY(f.shell()->idleTimer().isActive());
         delete f.shell();
-        QTest::qWait(300);
+        QVERIFY(!waitUntil([&] { return !f.signedIn(); }, 300));
         QVERIFY(f.signedIn());
     }
 

@@ -2,6 +2,7 @@
 // with retry, the screen's view, and updates in place on later values.
 
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <qcoro/qcorosignal.h>
@@ -132,14 +133,15 @@ private Q_SLOTS:
         }
 
         // The same value again changes nothing; a failed refresh keeps the data.
+        QSignalSpy settled(&f.provider, &ProviderBase::settled);
         f.provider.refresh();
         f.gate.answer(QStringLiteral("6"));
-        QTest::qWait(10);
+        QVERIFY(settled.size() == 1 || settled.wait(2000));
         QCOMPARE(f.built, inPlace ? 1 : 2);
         QCOMPARE(f.updates.size(), inPlace ? 1 : 0);
         f.provider.refresh();
         f.gate.answer(QStringLiteral("fail"));
-        QTest::qWait(10);
+        QVERIFY(settled.size() == 2 || settled.wait(2000));
         QCOMPARE(f.view->state(), AsyncView::State::Data);
         QVERIFY(!f.card());
     }

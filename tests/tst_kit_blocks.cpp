@@ -157,14 +157,15 @@ private Q_SLOTS:
         QPointer<Toast> first = Toast::current(&window);
         QVERIFY(first);
         QCOMPARE(first->text(), QStringLiteral("Первый"));
-        QTest::qWait(1500);
+        // It stays up well past a glance.
+        QVERIFY(!waitUntil([&] { return Toast::current(&window) != first; }, 1500));
         toast(screen, QStringLiteral("Второй"));
         QPointer<Toast> second = Toast::current(&window);
         QVERIFY(second && second != first);
         QVERIFY(!first || !first->isVisible());
         // The screen that raised it may go; the toast stays with the window.
         delete screen;
-        QTest::qWait(1500);
+        QVERIFY(!waitUntil([&] { return Toast::current(&window) != second; }, 1500));
         QVERIFY(second && Toast::current(&window) == second);
         QTRY_VERIFY_WITH_TIMEOUT(!Toast::current(&window), 2000);
         // Floating at the bottom, inside the window.

@@ -259,7 +259,7 @@ private Q_SLOTS:
         c.show();
         QTRY_COMPARE_WITH_TIMEOUT(c.shown(), 1000, 2000);
         c.setValue(1500);
-        QTest::qWait(50);
+        QVERIFY(waitUntil([&] { return c.shown() != 1000; }, 2000));
         QVERIFY2(c.shown() >= 1000 && c.shown() < 1500, qPrintable(QString::number(c.shown())));
         QTRY_COMPARE_WITH_TIMEOUT(c.shown(), 1500, 2000);
         QCOMPARE(c.text(), money(1500));

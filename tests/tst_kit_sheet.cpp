@@ -3,6 +3,7 @@
 // sheet leaves while its submit runs.
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -408,7 +409,7 @@ private Q_SLOTS:
         QTest::keyClicks(under, QStringLiteral("abc"));
         QCOMPARE(under->text(), QString());
         host->dismiss();
-        QTest::qWait(10);
+        QCoreApplication::processEvents();
         QTest::keyClicks(under, QStringLiteral("ok"));
         QCOMPARE(under->text(), QStringLiteral("ok"));
     }

@@ -1,5 +1,6 @@
 // The reactive layer: states, watching, refresh, retry, disposal, stale results.
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -107,7 +108,8 @@ private Q_SLOTS:
         p.invalidate();
         QVERIFY(waitUntil([&] { return p.hasValue(); }));
         QCOMPARE(*p.value(), 222);
-        QTest::qWait(300);
+        // The first build's answer lands now.
+        QVERIFY(waitUntil([&] { return s->running == 0; }));
         QCOMPARE(*p.value(), 222);
     }
 
@@ -120,7 +122,7 @@ private Q_SLOTS:
         QObject owner;
         p.hold(&owner);
         p.setValue(7);
-        QTest::qWait(200);
+        QVERIFY(waitUntil([&] { return s->running == 0; }));
         QCOMPARE(*p.value(), 7);
     }
 
@@ -147,7 +149,8 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return s->calls >= 2; }, 2000));
         delete owner;
         const int calls = s->calls;
-        QTest::qWait(1000);
+        // The next retries would come after 400 and 800 ms.
+        QVERIFY(!waitUntil([&] { return s->calls > calls + 1; }, 1000));
         QVERIFY(s->calls <= calls + 1);
     }
 
@@ -158,7 +161,7 @@ private Q_SLOTS:
         Provider<int> p(loaderOf(s), {.autoDispose = false});
         p.ensureStarted();
         QVERIFY(waitUntil([&] { return p.hasError(); }));
-        QTest::qWait(500);
+        QVERIFY(!waitUntil([&] { return s->calls > 1; }, 500));
         QCOMPARE(s->calls, 1);
     }
 
@@ -203,7 +206,8 @@ private Q_SLOTS:
         delete owner;
         // Gone on the next turn of the loop; its late result lands nowhere.
         QVERIFY(waitUntil([&] { return p.isNull(); }));
-        QTest::qWait(200);
+        // The load ends and its result is handed back.
+        QVERIFY(waitUntil([&] { return s->running == 0; }));
     }
 
     void processWideProviderStays()
@@ -212,7 +216,9 @@ private Q_SLOTS:
         auto *owner = new QObject;
         p.hold(owner);
         delete owner;
-        QTest::qWait(50);
+        // A dispose check would run on the next turn of the loop.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(p.hasValue());
     }
 
@@ -250,7 +256,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return dependent.hasValue(); }));
         QCOMPARE(loads, 1);
         source.setValue(5); // same key (0): no reload
-        QTest::qWait(20);
+        QVERIFY(!waitUntil([&] { return loads != 1; }, 100));
         QCOMPARE(loads, 1);
         source.setValue(25); // key 2
         QVERIFY(waitUntil([&] { return loads == 2; }));

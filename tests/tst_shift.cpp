@@ -1,6 +1,7 @@
 // The running shift: the quiet poll, sign-out, stale answers of an old
 // sign-in, the write bodies and the re-read after a write; club settings.
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include "core/session.h"
@@ -201,9 +202,9 @@ private Q_SLOTS:
         QCOMPARE(p.value()->cash(), 0);
         QVERIFY(!shiftController().polling());
         // An answer already on its way is dropped too.
-        QTest::qWait(60);
+        t.drainAnswers();
         const int before = t.backend.count("GET", "/api/shift/current");
-        QTest::qWait(150);
+        QVERIFY(!waitUntil([&] { return t.backend.count("GET", "/api/shift/current") != before; }, 150));
         QCOMPARE(t.backend.count("GET", "/api/shift/current"), before);
         QVERIFY(!p.value()->open());
     }
@@ -219,6 +220,7 @@ private Q_SLOTS:
         QFETCH(bool, viaRefresh);
         TestScope t;
         bool slow = !viaRefresh;
+        QSignalSpy answered(&t.backend, &FakeBackend::answered);
         t.backend.onHandler("GET", "/api/shift/current", [&](const FakeBackend::Request &r) {
             FakeBackend::Answer a;
             const bool four = r.header("authorization").endsWith("t4");
@@ -238,7 +240,9 @@ private Q_SLOTS:
         }
         signIn(t, 5);
         QVERIFY(waitUntil([&] { return shiftId(p) == 5; }));
-        QTest::qWait(400); // the slow answer of employee 4 lands and is dropped
+        // The slow answer of employee 4 lands and is dropped.
+        QVERIFY(waitUntil([&] { return answered.count() == t.backend.requests.size(); }));
+        t.drainAnswers();
         QCOMPARE(shiftId(p), 5);
     }
 

@@ -3,6 +3,7 @@
 // tile's sheet that posts the operation and a page that follows the re-read
 // shift in place; the close tab's note; loading, failure and retry.
 
+#include <QCoreApplication>
 #include <QGraphicsEffect>
 #include <QKeyEvent>
 #include <QLabel>
@@ -227,7 +228,9 @@ private Q_SLOTS:
         serve(t, openShift(kFour, 99000)); // only the cash moved
         finish(shiftController().refresh(true));
         QCOMPARE(shiftController().state().cash(), 99000);
-        QTest::qWait(20);
+        // A replaced widget would be deleted later: let that happen first.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(tile);
         QVERIFY(reveal);
     }

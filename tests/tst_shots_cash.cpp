@@ -2,7 +2,9 @@
 // without an open shift, and the cash operation sheet as a dialog and as a
 // bottom sheet.
 
+#include <QCoreApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 #include "core/session.h"
@@ -116,7 +118,7 @@ private Q_SLOTS:
         const AllowedOp expense{"EXPENSE", "Расход", true};
         for (const auto &[size, suffix] : {std::pair{Shots::wide, "wide"}, std::pair{Shots::narrow, "narrow"}}) {
             screen.resize(size);
-            QTest::qWait(100);
+            QCoreApplication::processEvents();
             auto *sheet = new OpSheet(expense, &screen);
             SheetHost *host = openSheet(&screen, sheet);
             // The cash operation rises from the bottom on every width.
@@ -125,8 +127,9 @@ private Q_SLOTS:
             sheet->submit(); // the reason is missing: the sheet says so
             const QImage shot = Shots::take(&screen, QStringLiteral("cash-op-sheet-") + suffix, size);
             QVERIFY(Shots::inkRatio(shot) > 0.002);
+            QPointer<SheetHost> gone(host);
             host->dismiss();
-            QTest::qWait(400);
+            QVERIFY(waitUntil([&] { return gone.isNull(); }));
         }
     }
 

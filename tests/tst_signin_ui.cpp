@@ -8,6 +8,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "core/session.h"
@@ -578,6 +579,7 @@ private Q_SLOTS:
     {
         {
             TestScope t;
+            QSignalSpy answered(&t.backend, &FakeBackend::answered);
             sessionProvider().ensureStarted();
             QVERIFY(waitUntil(settled));
             auto *club = new ClubScreen;
@@ -586,7 +588,8 @@ private Q_SLOTS:
             club->findChild<QPushButton *>(QStringLiteral("clubSubmit"))->click();
             QVERIFY(waitUntil([&] { return t.backend.count("GET", QStringLiteral("/api/auth/club/x")) == 1; }));
             delete club;
-            QTest::qWait(250);
+            QVERIFY(waitUntil([&] { return answered.count() == t.backend.requests.size(); }));
+            t.drainAnswers();
         }
         int pulses = 0;
         Platform::setHaptics(std::make_unique<CountingHaptics>(&pulses));

@@ -154,8 +154,9 @@ void FakeBackend::handle(const HttpRequestInfo &info, QHttpServerResponder &&res
     case Answer::Mode::Normal:
         break;
     }
-    auto write = [held, answer] {
+    auto write = [this, held, answer, method = request.method, path = request.path] {
         HttpHost::reply(*held, answer.status, answer.body, answer.contentType);
+        Q_EMIT answered(method, path);
     };
     if (answer.delayMs > 0)
         QTimer::singleShot(answer.delayMs, this, write);

@@ -54,6 +54,8 @@ public:
     // Emitted after each request has been logged.
 Q_SIGNALS:
     void requested(const QByteArray &method, const QString &path);
+    // Emitted once an answer has been written, late ones included.
+    void answered(const QByteArray &method, const QString &path);
 
 public:
     static QByteArray encode(const QJsonValue &value);

@@ -49,6 +49,15 @@ void TestScope::signIn(const QString &role, const QStringList &permissions, qint
     sessionController().setSession(session);
 }
 
+void TestScope::drainAnswers()
+{
+    try {
+        finish(api->get(QStringLiteral("/drain")));
+    } catch (const ApiError &) {
+        // No route: the 404 is the answer that was waited for.
+    }
+}
+
 bool waitUntil(const std::function<bool()> &ready, int timeoutMs)
 {
     QElapsedTimer timer;

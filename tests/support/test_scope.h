@@ -26,6 +26,10 @@ public:
     void signIn(const QString &role, const QStringList &permissions = {}, qint64 id = 4,
                 const QString &name = QStringLiteral("Алия"));
 
+    // Returns once every answer the back end has written so far has reached
+    // the client: the answer to a fresh request arrives after them.
+    void drainAnswers();
+
     FakeBackend backend;
     Api *api = nullptr;
     MemoryKeyStore *store = nullptr;
