@@ -48,6 +48,18 @@ bool settled()
     return sessionProvider().hasValue() || sessionProvider().hasError();
 }
 
+
+// A stored club whose restore fails: a malformed identity ("me") or an
+// unreadable device store.
+void breakRestore(TestScope &t, const QString &cause, const QByteArray &badMe)
+{
+    putClub(t.store, true);
+    if (cause == QStringLiteral("me"))
+        t.backend.onRaw("GET", QStringLiteral("/api/auth/me"), 200, badMe);
+    else
+        t.store->failReads = QStringLiteral("Хранилище недоступно");
+}
+
 } // namespace
 
 class TestSessionRestore : public QObject {
@@ -161,12 +173,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, cause);
         TestScope t;
-        putClub(t.store, true);
         t.backend.on("GET", QStringLiteral("/api/auth/me"), 200, meJson());
-        if (cause == QStringLiteral("me"))
-            t.backend.onRaw("GET", QStringLiteral("/api/auth/me"), 200, QByteArray("<html>"));
-        else
-            t.store->failReads = QStringLiteral("Хранилище недоступно");
+        breakRestore(t, cause, QByteArray("<html>"));
         TilloraApp app;
         QVERIFY(waitUntil(settled));
         ErrorRetry *card = errorPage(app);
@@ -200,11 +208,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, cause);
         TestScope t;
-        putClub(t.store, true);
-        if (cause == QStringLiteral("me"))
-            t.backend.onRaw("GET", QStringLiteral("/api/auth/me"), 200, QByteArray("[]"));
-        else
-            t.store->failReads = QStringLiteral("Хранилище недоступно");
+        breakRestore(t, cause, QByteArray("[]"));
         TilloraApp app;
         QVERIFY(waitUntil(settled));
         ErrorRetry *card = errorPage(app);
