@@ -48,7 +48,6 @@ bool settled()
     return sessionProvider().hasValue() || sessionProvider().hasError();
 }
 
-
 // A stored club whose restore fails: a malformed identity ("me") or an
 // unreadable device store.
 void breakRestore(TestScope &t, const QString &cause, const QByteArray &badMe)
