@@ -9,7 +9,7 @@
 
 #include <optional>
 
-#include "screens/home_shell.h"
+#include "screens/frame/home_shell.h"
 
 class QStackedLayout;
 class QVBoxLayout;

@@ -10,7 +10,7 @@
 
 #include "core/navigation.h"
 #include "core/shift.h"
-#include "screens/section_screen.h"
+#include "screens/frame/section_screen.h"
 #include "support/demo_scope.h"
 #include "support/screenshots.h"
 #include "support/test_scope.h"

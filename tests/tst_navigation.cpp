@@ -7,7 +7,7 @@
 
 #include "core/navigation.h"
 #include "core/session.h"
-#include "screens/nav_icons.h"
+#include "screens/frame/nav_icons.h"
 #include "widgets/icons.h"
 
 namespace {

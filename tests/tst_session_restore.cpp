@@ -8,9 +8,9 @@
 #include "core/motion.h"
 #include "core/session.h"
 #include "root.h"
-#include "screens/club_screen.h"
-#include "screens/home_shell.h"
-#include "screens/login_screen.h"
+#include "screens/signin/club_screen.h"
+#include "screens/frame/home_shell.h"
+#include "screens/signin/login_screen.h"
 #include "support/test_scope.h"
 #include "widgets/async_view.h"
 

@@ -8,7 +8,7 @@
 #include "core/settings.h"
 #include "core/shift.h"
 #include "root.h"
-#include "screens/home_shell.h"
+#include "screens/frame/home_shell.h"
 #include "support/demo_scope.h"
 #include "support/screenshots.h"
 #include "support/test_scope.h"

@@ -13,8 +13,8 @@
 
 #include "core/session.h"
 #include "root.h"
-#include "screens/club_screen.h"
-#include "screens/login_screen.h"
+#include "screens/signin/club_screen.h"
+#include "screens/signin/login_screen.h"
 #include "support/demo_scope.h"
 #include "support/test_scope.h"
 #include "core/platform.h"

@@ -16,7 +16,7 @@
 
 #include "core/shift.h"
 #include "root.h"
-#include "screens/home_shell.h"
+#include "screens/frame/home_shell.h"
 #include "support/demo_scope.h"
 #include "support/screenshots.h"
 #include "support/test_scope.h"

@@ -12,7 +12,7 @@
 
 #include "core/data/shift_state.h"
 #include "core/navigation.h"
-#include "screens/section_screen.h"
+#include "screens/frame/section_screen.h"
 
 class NavItem;
 class QLabel;

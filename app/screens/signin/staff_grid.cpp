@@ -1,8 +1,8 @@
-#include "screens/staff_grid.h"
+#include "screens/signin/staff_grid.h"
 
 #include <QPainter>
 
-#include "screens/login_card.h"
+#include "screens/signin/login_card.h"
 #include "widgets/avatar.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "screens/shift_screen.h"
+#include "screens/cash/shift_screen.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,10 +11,10 @@
 #include "core/errors.h"
 #include "core/session.h"
 #include "core/theme.h"
-#include "screens/cash_op_sheet.h"
-#include "screens/open_shift_view.h"
-#include "screens/section_screen.h"
-#include "screens/shift_pages.h"
+#include "screens/cash/cash_op_sheet.h"
+#include "screens/cash/open_shift_view.h"
+#include "screens/frame/section_screen.h"
+#include "screens/cash/shift_pages.h"
 #include "widgets/async_view.h"
 #include "widgets/kit_paint.h"
 #include "widgets/reveal.h"

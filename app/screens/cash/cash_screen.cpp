@@ -1,4 +1,4 @@
-#include "screens/cash_screen.h"
+#include "screens/cash/cash_screen.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,10 +13,10 @@
 #include "core/formats.h"
 #include "core/session.h"
 #include "core/theme.h"
-#include "screens/cash_mini_cards.h"
-#include "screens/history_sheet.h"
-#include "screens/open_shift_view.h"
-#include "screens/shift_pages.h"
+#include "screens/cash/cash_mini_cards.h"
+#include "screens/cash/history_sheet.h"
+#include "screens/cash/open_shift_view.h"
+#include "screens/cash/shift_pages.h"
 #include "widgets/async_view.h"
 #include "widgets/cards.h"
 #include "widgets/kit_paint.h"

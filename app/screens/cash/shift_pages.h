@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "core/shift.h"
-#include "screens/open_shift_view.h"
+#include "screens/cash/open_shift_view.h"
 #include "widgets/async_view.h"
 
 // Page needs setState(const ShiftState &). failure is the page's own view of

@@ -1,4 +1,4 @@
-#include "screens/login_card.h"
+#include "screens/signin/login_card.h"
 
 #include "widgets/btn.h"
 

@@ -1,4 +1,4 @@
-#include "screens/nav_item.h"
+#include "screens/frame/nav_item.h"
 
 #include <QtMath>
 #include <QPainter>
@@ -7,7 +7,7 @@
 
 #include "core/motion.h"
 #include "core/theme.h"
-#include "screens/nav_icons.h"
+#include "screens/frame/nav_icons.h"
 #include "widgets/icons.h"
 #include "widgets/kit_paint.h"
 #include "widgets/on_screen.h"

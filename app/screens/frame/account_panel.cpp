@@ -1,4 +1,4 @@
-#include "screens/account_panel.h"
+#include "screens/frame/account_panel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

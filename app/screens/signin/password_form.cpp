@@ -1,4 +1,4 @@
-#include "screens/password_form.h"
+#include "screens/signin/password_form.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -7,9 +7,9 @@
 #include <QVBoxLayout>
 
 #include "core/session.h"
-#include "screens/login_card.h"
-#include "screens/login_screen.h"
-#include "screens/signin_parts.h"
+#include "screens/signin/login_card.h"
+#include "screens/signin/login_screen.h"
+#include "screens/signin/signin_parts.h"
 #include "widgets/btn.h"
 #include "widgets/button_styles.h"
 #include "widgets/icons.h"

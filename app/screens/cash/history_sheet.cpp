@@ -1,4 +1,4 @@
-#include "screens/history_sheet.h"
+#include "screens/cash/history_sheet.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

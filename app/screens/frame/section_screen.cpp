@@ -1,4 +1,4 @@
-#include "screens/section_screen.h"
+#include "screens/frame/section_screen.h"
 
 #include <QHBoxLayout>
 #include <QHash>
@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 
 #include "core/theme.h"
-#include "screens/account_panel.h"
-#include "screens/nav_icons.h"
+#include "screens/frame/account_panel.h"
+#include "screens/frame/nav_icons.h"
 #include "widgets/icons.h"
 #include "widgets/kit_page.h"
 #include "widgets/tl_card.h"

@@ -1,4 +1,4 @@
-#include "screens/login_screen.h"
+#include "screens/signin/login_screen.h"
 
 #include <QAbstractButton>
 #include <QGraphicsOpacityEffect>
@@ -20,12 +20,12 @@
 #include "core/platform.h"
 #include "core/session.h"
 #include "core/theme.h"
-#include "screens/login_card.h"
-#include "screens/login_stage.h"
-#include "screens/password_form.h"
-#include "screens/pin_form.h"
-#include "screens/staff_grid.h"
-#include "screens/signin_parts.h"
+#include "screens/signin/login_card.h"
+#include "screens/signin/login_stage.h"
+#include "screens/signin/password_form.h"
+#include "screens/signin/pin_form.h"
+#include "screens/signin/staff_grid.h"
+#include "screens/signin/signin_parts.h"
 #include "widgets/avatar.h"
 #include "widgets/btn.h"
 #include "widgets/button_styles.h"

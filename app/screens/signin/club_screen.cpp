@@ -1,4 +1,4 @@
-#include "screens/club_screen.h"
+#include "screens/signin/club_screen.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -9,7 +9,7 @@
 
 #include "core/session.h"
 #include "core/theme.h"
-#include "screens/signin_parts.h"
+#include "screens/signin/signin_parts.h"
 #include "widgets/btn.h"
 #include "widgets/button_styles.h"
 #include "widgets/kit_paint.h"

@@ -1,4 +1,4 @@
-#include "screens/pin_form.h"
+#include "screens/signin/pin_form.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -8,9 +8,9 @@
 
 #include "core/platform.h"
 #include "core/session.h"
-#include "screens/login_card.h"
-#include "screens/login_screen.h"
-#include "screens/signin_parts.h"
+#include "screens/signin/login_card.h"
+#include "screens/signin/login_screen.h"
+#include "screens/signin/signin_parts.h"
 #include "widgets/avatar.h"
 #include "widgets/btn.h"
 #include "widgets/icons.h"

@@ -1,4 +1,4 @@
-#include "screens/home_shell.h"
+#include "screens/frame/home_shell.h"
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
@@ -17,10 +17,10 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/shift.h"
-#include "screens/frame_topbar.h"
-#include "screens/phone_tabs.h"
-#include "screens/section_screen.h"
-#include "screens/sidebar.h"
+#include "screens/frame/frame_topbar.h"
+#include "screens/frame/phone_tabs.h"
+#include "screens/frame/section_screen.h"
+#include "screens/frame/sidebar.h"
 #include "widgets/aurora.h"
 #include "widgets/kit_page.h"
 #include "widgets/page_blocks.h"

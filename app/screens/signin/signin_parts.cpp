@@ -1,4 +1,4 @@
-#include "screens/signin_parts.h"
+#include "screens/signin/signin_parts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "screens/cash_mini_cards.h"
+#include "screens/cash/cash_mini_cards.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "screens/login_stage.h"
+#include "screens/signin/login_stage.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "core/theme.h"
-#include "screens/signin_parts.h"
+#include "screens/signin/signin_parts.h"
 #include "widgets/icons.h"
 #include "widgets/kit_paint.h"
 #include "widgets/tl_mark.h"

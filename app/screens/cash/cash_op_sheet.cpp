@@ -1,4 +1,4 @@
-#include "screens/cash_op_sheet.h"
+#include "screens/cash/cash_op_sheet.h"
 
 #include <QLineEdit>
 

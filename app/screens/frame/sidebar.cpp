@@ -1,4 +1,4 @@
-#include "screens/sidebar.h"
+#include "screens/frame/sidebar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,8 +8,8 @@
 
 #include "core/formats.h"
 #include "core/theme.h"
-#include "screens/nav_icons.h"
-#include "screens/nav_item.h"
+#include "screens/frame/nav_icons.h"
+#include "screens/frame/nav_item.h"
 #include "widgets/kit_paint.h"
 #include "widgets/tl_mark.h"
 #include "widgets/text_style.h"

@@ -1,4 +1,4 @@
-#include "screens/open_shift_view.h"
+#include "screens/cash/open_shift_view.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "screens/frame_topbar.h"
+#include "screens/frame/frame_topbar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -6,7 +6,7 @@
 #include <QPushButton>
 
 #include "core/theme.h"
-#include "screens/nav_icons.h"
+#include "screens/frame/nav_icons.h"
 #include "widgets/icons.h"
 #include "widgets/text_style.h"
 

@@ -1,4 +1,4 @@
-#include "screens/phone_tabs.h"
+#include "screens/frame/phone_tabs.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -6,7 +6,7 @@
 #include <QPainter>
 
 #include "core/theme.h"
-#include "screens/nav_icons.h"
+#include "screens/frame/nav_icons.h"
 #include "widgets/icons.h"
 
 // ---- PhoneTab

@@ -1,4 +1,4 @@
-#include "screens/nav_icons.h"
+#include "screens/frame/nav_icons.h"
 
 #include <QPainter>
 
