@@ -303,14 +303,34 @@ private Q_SLOTS:
         QCOMPARE(clicked.count(), 1);
         QCOMPARE(backs, 0);
 
-        // A slow drag of 61 px goes back, and is no tap.
-        QTest::mousePress(strip, Qt::LeftButton, {}, QPoint(5, 300));
-        QTest::mouseMove(strip, QPoint(35, 300));
-        QTest::mouseMove(strip, QPoint(66, 300));
-        QTest::qWait(120);
-        QTest::mouseRelease(strip, Qt::LeftButton, {}, QPoint(66, 300));
-        QCOMPARE(backs, 1);
-        QCOMPARE(clicked.count(), 1);
+        // Speed is measured from the events' own times: a drag is sent with
+        // chosen timestamps instead of waiting between moves.
+        const auto send = [strip](QEvent::Type type, int x, quint64 at) {
+            const QPointF local(x, 300);
+            const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+            QMouseEvent e(type, local, strip->mapToGlobal(local), Qt::LeftButton, held, Qt::NoModifier);
+            e.setTimestamp(at);
+            QApplication::sendEvent(strip, &e);
+        };
+        struct Drag {
+            int to;
+            quint64 moveMs, pauseMs;
+            bool back;
+        };
+        // A slow drag of 61 px goes back; 50 px slowly does not; 50 px as a
+        // flick does; a flick followed by a pause before letting go does not.
+        const Drag drags[] = {{66, 100, 120, true}, {55, 100, 120, false}, {55, 20, 10, true}, {55, 20, 100, false}};
+        quint64 t = 1000;
+        for (const Drag &d : drags) {
+            const int before = backs;
+            send(QEvent::MouseButtonPress, 5, t);
+            send(QEvent::MouseMove, 30, t += d.moveMs);
+            send(QEvent::MouseMove, d.to, t += d.moveMs);
+            send(QEvent::MouseButtonRelease, d.to, t += d.pauseMs);
+            QCOMPARE(backs - before, d.back ? 1 : 0);
+            t += 1000;
+        }
+        QCOMPARE(clicked.count(), 1); // none of them was a tap
 
         // Switched off, the strip is gone.
         swipe.setEnabledBack(false);
@@ -683,7 +703,12 @@ private Q_SLOTS:
 
         // Keys and pointer activity, in either layout, restart the wait.
         for (int i = 0; i < 4; ++i) {
-            QTest::qWait(150);
+            // Let a quarter of the wait run out (but not all of it) first.
+            QVERIFY(QTest::qWaitFor([&] {
+                const int left = s->idleTimer().remainingTime();
+                return left >= 0 && left < 300;
+            }, 1000));
+            QVERIFY(f.signedIn());
             if (i % 2) {
                 QTest::keyClick(s, Qt::Key_A);
             } else {

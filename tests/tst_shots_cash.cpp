@@ -146,7 +146,6 @@ private Q_SLOTS:
         QTest::mouseClick(screen.findChild<QWidget *>("stat_CASH"), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return !SheetHost::openOver(&screen).isEmpty(); }));
         QVERIFY(waitUntil([&] { return SheetHost::openOver(&screen).first()->findChildren<InfoRow *>().size() >= 3; }));
-        QTest::qWait(400);
         QVERIFY(Shots::inkRatio(Shots::take(&screen, "cash-method-history-wide", Shots::wide)) > 0.002);
     }
 };

@@ -1,10 +1,14 @@
 #include "support/screenshots.h"
 
+#include <QAbstractAnimation>
 #include <QApplication>
 #include <QDir>
 #include <QHash>
 #include <QTest>
 #include <QWidget>
+
+#include <algorithm>
+#include <utility>
 
 #include "core/theme.h"
 #include "widgets/app_theme.h"
@@ -36,10 +40,28 @@ QImage take(QWidget *w, const QString &name, QSize size)
     w->resize(size);
     if (!w->isVisible())
         w->show();
-    // Let layouts, fades and pending answers settle.
-    QTest::qWait(350);
-    QApplication::processEvents();
-    QImage image = w->grab().toImage();
+    if (!QTest::qWaitForWindowExposed(w))
+        return {};
+    // Settled once no one-off animation runs (fades, entrances; looping
+    // ones never end) and two pictures a turn of the event loop apart are
+    // the same: layouts and answers already in flight have landed.
+    const auto moving = [w] {
+        const auto animations = w->findChildren<QAbstractAnimation *>();
+        return std::any_of(animations.begin(), animations.end(), [](QAbstractAnimation *a) {
+            return a->state() == QAbstractAnimation::Running && a->loopCount() != -1;
+        });
+    };
+    QImage image;
+    const bool settled = QTest::qWaitFor([&] {
+        if (moving())
+            return false;
+        QImage next = w->grab().toImage();
+        const bool same = !image.isNull() && next == image;
+        image = std::move(next);
+        return same;
+    }, 5000);
+    if (!settled)
+        qWarning("%s: the picture did not settle", qPrintable(name));
     image.save(folder() + QLatin1Char('/') + name + QStringLiteral(".png"));
     return image;
 }

@@ -1,7 +1,6 @@
 #include "support/test_scope.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTest>
 
 #include "core/motion.h"
@@ -60,12 +59,5 @@ void TestScope::drainAnswers()
 
 bool waitUntil(const std::function<bool()> &ready, int timeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!ready()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
+    return QTest::qWaitFor(ready, timeoutMs);
 }

@@ -205,33 +205,35 @@ bool EdgeSwipeBack::eventFilter(QObject *watched, QEvent *event)
         dragStart();
         _pressAt = e->globalPosition();
         _lastX = _pressAt.x();
+        _lastAt = e->timestamp();
         _dragging = false;
-        _moveClock.start();
+        _pressed = true;
         return true;
     }
     case QEvent::MouseMove: {
         auto *e = static_cast<QMouseEvent *>(event);
-        if (!_moveClock.isValid())
+        if (!_pressed)
             return false;
         const qreal x = e->globalPosition().x();
         if (!_dragging && qAbs(x - _pressAt.x()) > kSlop)
             _dragging = true;
-        // Moves that come without measurable time between them carry no speed.
-        const qint64 ns = _moveClock.nsecsElapsed();
-        _moveClock.restart();
-        _speed = ns >= 1000000 ? (x - _lastX) * 1e9 / ns : 0;
+        // Speed comes from the events' own times, not from when they were
+        // handled; moves without measurable time between them carry none.
+        const qint64 ms = qint64(e->timestamp()) - qint64(_lastAt);
+        _lastAt = e->timestamp();
+        _speed = ms >= 1 ? (x - _lastX) * 1000.0 / ms : 0;
         dragUpdate(x - _lastX);
         _lastX = x;
         return true;
     }
     case QEvent::MouseButtonRelease: {
         auto *e = static_cast<QMouseEvent *>(event);
-        if (!_moveClock.isValid() || e->button() != Qt::LeftButton)
+        if (!_pressed || e->button() != Qt::LeftButton)
             return false;
         const bool dragging = _dragging;
         // A pause before letting go means no flick.
-        const qreal speed = _moveClock.elapsed() < 80 ? _speed : 0;
-        _moveClock.invalidate();
+        const qreal speed = qint64(e->timestamp()) - qint64(_lastAt) < 80 ? _speed : 0;
+        _pressed = false;
         _dragging = false;
         if (dragging) {
             dragEnd(speed);

@@ -3,7 +3,6 @@
 // plus "Ещё", and the strip at the left edge that goes back on a swipe.
 
 #include <QAbstractButton>
-#include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -98,5 +97,6 @@ private:
     qreal _speed = 0;
     QPointF _pressAt;
     bool _dragging = false;
-    QElapsedTimer _moveClock;
+    bool _pressed = false;
+    quint64 _lastAt = 0; // the last event's timestamp, ms
 };
