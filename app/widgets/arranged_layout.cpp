@@ -123,3 +123,11 @@ int column(const QList<QLayoutItem *> &items, const QRect &r, int gap, bool appl
 }
 
 } // namespace Arrange
+
+int ArrangedLayout::narrowestWidth() const
+{
+    int w = 0;
+    for (QLayoutItem *item : visibleItems())
+        w = qMax(w, item->minimumSize().width());
+    return w;
+}

@@ -34,8 +34,9 @@ protected:
     virtual int arrange(const QRect &r, bool apply) const = 0;
     // Width the layout would like on one line, margins excluded.
     virtual int preferredWidth() const = 0;
-    // Narrowest width the layout still works in, margins excluded.
-    virtual int narrowestWidth() const = 0;
+    // Narrowest width the layout still works in, margins excluded; by
+    // default the widest minimum of its visible items, one above another.
+    virtual int narrowestWidth() const;
     // The items that take part (hidden widgets do not).
     QList<QLayoutItem *> visibleItems() const;
 

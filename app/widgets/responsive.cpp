@@ -34,13 +34,6 @@ protected:
         const int n = qMin(int(visibleItems().size()), _maxColumns);
         return qMax(1, n) * (_minWidth + CardGrid::gap) - CardGrid::gap;
     }
-    int narrowestWidth() const override
-    {
-        int w = 0;
-        for (QLayoutItem *item : visibleItems())
-            w = qMax(w, item->minimumSize().width());
-        return w;
-    }
 
 private:
     int _maxColumns;
@@ -68,13 +61,6 @@ protected:
         int w = 0;
         for (QLayoutItem *item : visibleItems())
             w = qMax(w, item->sizeHint().width());
-        return w;
-    }
-    int narrowestWidth() const override
-    {
-        int w = 0;
-        for (QLayoutItem *item : visibleItems())
-            w = qMax(w, item->minimumSize().width());
         return w;
     }
 

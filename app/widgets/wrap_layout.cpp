@@ -74,11 +74,3 @@ int WrapLayout::preferredWidth() const
         w += qMax(item->sizeHint().width(), item->minimumSize().width());
     return w + _spacing * qMax(0, int(items.size()) - 1);
 }
-
-int WrapLayout::narrowestWidth() const
-{
-    int w = 0;
-    for (QLayoutItem *item : visibleItems())
-        w = qMax(w, item->minimumSize().width());
-    return w;
-}

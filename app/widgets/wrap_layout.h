@@ -19,7 +19,6 @@ public:
 protected:
     int arrange(const QRect &r, bool apply) const override;
     int preferredWidth() const override;
-    int narrowestWidth() const override;
 
 private:
     struct Line {
