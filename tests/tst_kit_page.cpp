@@ -16,6 +16,7 @@
 #include "widgets/kit_page.h"
 #include "widgets/page_blocks.h"
 #include "widgets/pressable.h"
+#include "widgets/reveal.h"
 
 class TestKitPage : public QObject {
     Q_OBJECT
@@ -147,6 +148,44 @@ private Q_SLOTS:
             expected += sub->height();
         expected += 18;
         QTRY_COMPARE(block->mapTo(content, QPoint(0, 0)).y(), expected);
+    }
+
+    // A page without a title has no head: its first block stands at the top
+    // edge. Each block keeps the gap it was given, and only blocks that rise
+    // into place count for the entrance order; clearing starts the count anew.
+    void placedBlocks()
+    {
+        KitPage page;
+        page.setEdges(KitPage::Edges::Even);
+        const auto box = [](int height) {
+            auto *w = new QWidget;
+            w->setFixedHeight(height);
+            return w;
+        };
+        QWidget *first = box(40), *still = box(30), *last = box(20);
+        page.addBlock(first, {.gapAfter = 14});
+        page.addBlock(still, {.reveal = false, .gapAfter = 0});
+        page.addBlock(last);
+        page.resize(1000, 600);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QWidget *content = page.list()->widget();
+        QVERIFY(!page.headerShown());
+        QTRY_COMPARE(first->mapTo(content, QPoint(0, 0)), QPoint(28, 28));
+        QCOMPARE(still->mapTo(content, QPoint(0, 0)).y(), 28 + 40 + 14);
+        QCOMPARE(last->mapTo(content, QPoint(0, 0)).y(), 28 + 40 + 14 + 30);
+        QCOMPARE(still->parentWidget(), content);
+        QCOMPARE(qobject_cast<Reveal *>(last->parentWidget())->delay(), Reveal::delayFor(1));
+
+        // Even edges follow the page's own width, not the window's.
+        page.resize(899, 600);
+        QTRY_COMPARE(first->mapTo(content, QPoint(0, 0)), QPoint(16, 16));
+
+        page.clearBlocks();
+        QWidget *again = box(20);
+        page.addBlock(again);
+        QTRY_COMPARE(again->mapTo(content, QPoint(0, 0)), QPoint(16, 16));
+        QCOMPARE(qobject_cast<Reveal *>(again->parentWidget())->delay(), Reveal::delayFor(0));
     }
 
     void statRows_data()

@@ -1,6 +1,7 @@
 // Dashboard tiles and cards: the money grid's rows, tile tones and taps, the
 // action grid's columns and the revenue card's method lines.
 
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -9,6 +10,7 @@
 #include "core/theme.h"
 #include "widgets/cards.h"
 #include "widgets/live_text.h"
+#include "widgets/page_blocks.h"
 #include "widgets/pressable.h"
 #include "widgets/tiles.h"
 
@@ -261,6 +263,43 @@ private Q_SLOTS:
         QVERIFY(card.link());
         QTest::mouseClick(card.link(), Qt::LeftButton);
         QCOMPARE(taps, 1);
+    }
+
+    // One titled card serves both looks: the dashboard's keeps a view beside
+    // its title, a page block's puts it at the far right (before its link);
+    // a link set again runs only its new action.
+    void titledCardHead()
+    {
+        int first = 0, second = 0;
+        InfoCard info(QStringLiteral("Сейчас в клубе"));
+        auto *chip = new QLabel(QStringLiteral("3 ПК"));
+        info.setTrailing(chip);
+        info.setLink(QStringLiteral("карта →"), [&] { ++first; });
+        info.setLink(QStringLiteral("все →"), [&] { ++second; });
+        info.addWidget(new InfoRow(QStringLiteral("Кассир"), QStringLiteral("Айгерим")));
+        info.resize(420, info.sizeHint().height());
+        info.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&info));
+        QTest::mouseClick(info.link(), Qt::LeftButton);
+        QCOMPARE(first, 0);
+        QCOMPARE(second, 1);
+        QCOMPARE(info.link()->text(), QStringLiteral("все →"));
+        auto *title = info.findChild<QLabel *>(QStringLiteral("cardTitle"));
+        QTRY_COMPARE(chip->mapTo(&info, QPoint(0, 0)).x(),
+                     title->mapTo(&info, QPoint(title->width(), 0)).x() + Tl::Gap::item);
+        QCOMPARE(info.link()->mapTo(&info, QPoint(info.link()->width(), 0)).x(), 420 - Tl::infoCardPadX);
+
+        Block block(QStringLiteral("Касса"), QStringLiteral("сверка с Langame"));
+        auto *action = new QLabel(QStringLiteral("Экспорт"));
+        block.setTrailing(action);
+        block.setLink(QStringLiteral("все →"), [] {});
+        block.resize(420, block.sizeHint().height());
+        block.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&block));
+        QTRY_COMPARE(block.link()->mapTo(&block, QPoint(block.link()->width(), 0)).x(), 420 - Tl::cardPadding);
+        QCOMPARE(action->mapTo(&block, QPoint(action->width(), 0)).x() + Tl::Gap::head,
+                 block.link()->mapTo(&block, QPoint(0, 0)).x());
+        QCOMPARE(block.findChild<QLabel *>(QStringLiteral("cardSubtitle"))->text(), QStringLiteral("сверка с Langame"));
     }
 
     // A label word never breaks mid-word on a narrow tile: the size steps

@@ -146,7 +146,7 @@ KitPage *layoutsGallery()
     }
     page->addBlock(grid);
     auto *input = new Block(QStringLiteral("Сумма"));
-    input->addWidget(new MoneyInput(QStringLiteral("amount")));
+    input->addWidget(new MoneyInput({.fieldKey = QStringLiteral("amount")}));
     page->addBlock(input);
     return page;
 }

@@ -154,6 +154,21 @@ constexpr int buttonPadding = 18;
 constexpr int pageTopWide = 24;
 constexpr int pageTopNarrow = 18;
 constexpr int pageBottom = 28;
+constexpr int stateCardMaxWidth = 440;  // a centred card standing for a page (shift closed)
+constexpr int stateCardPadding = 22;
+constexpr int infoCardPadX = 22;        // dashboard cards with a title
+constexpr int infoCardPadY = 20;
+constexpr int revenuePadX = 24;         // revenue cards
+constexpr int revenuePadY = 22;
+constexpr int emptyPadY = 22;           // above and below an empty-state note
+constexpr double accentEdgeOpacity = 0.35; // a card's edge in its accent colour
+constexpr int noteRadius = 12;          // a bronze note box
+constexpr int heroBreakpoint = 620;     // a cash hero narrower than this stacks its parts
+constexpr int heroPadX = 26;            // its padding when wide (narrow: 16 all round)
+constexpr int heroPadY = 22;
+constexpr int heroPadNarrow = 16;
+constexpr int heroLabelHeight = 18;     // the grey label over each figure
+constexpr int heroCashGap = 36;         // between the shift total and cash now, wide
 constexpr int tileRadius = 16;          // money tiles
 constexpr int tileGap = 14;             // stat tiles and card grids
 
@@ -219,6 +234,25 @@ constexpr int wideBreakpoint = 900; // wide layout, dialogs instead of bottom sh
 constexpr int pageMarginWide = 28;
 constexpr int pageMarginNarrow = 16;
 
+// Gaps between the parts of pages, cards and rows, smallest first. Pages
+// and the kit take their spacing from here, not from numbers of their own.
+namespace Gap {
+constexpr int hair = 2;     // wrapped lines of a title and its trailing view
+constexpr int subtitle = 3; // a title and the subtitle under it
+constexpr int tight = 4;    // a line and the line it belongs to
+constexpr int note = 6;     // a figure or title and its note
+constexpr int icon = 7;     // a small icon and its label; above and below a key/value line
+constexpr int item = 8;     // icons and labels, chips, small items of a line
+constexpr int row = 9;      // above and below a card's row
+constexpr int head = 10;    // a title and what stands beside it; a label and its figure
+constexpr int line = 12;    // a row's label and value; parts of a card
+constexpr int card = 14;    // cards of one group; a head and its rows
+constexpr int block = 16;   // a page's blocks
+constexpr int section = 18; // groups of a dashboard; under a page's header
+constexpr int tabs = 20;    // under a page's tab strip; a card's parts
+constexpr int wide = 24;    // large parts of a wide row
+} // namespace Gap
+
 inline const QString fontFamily = QStringLiteral("Manrope");
 
 // ---------------------------------------------------------------------------
@@ -249,6 +283,8 @@ inline const TextStyle cardTitle{15};                     // info card titles
 inline const TextStyle title{15, QFont::DemiBold};        // block titles, hero features
 inline const TextStyle titleBold{15, QFont::Bold};        // prompts over a form, debts
 inline const TextStyle heading{16, QFont::ExtraBold};     // headings of notices
+inline const TextStyle lead{16, QFont::Bold};             // a person's name, a placeholder page's lead line
+inline const TextStyle heroNameNarrow{16, QFont::DemiBold}; // the cash hero's name in a narrow card
 inline const TextStyle brandSmall{19, QFont::DemiBold};   // the sidebar's word
 inline const TextStyle topbarTitle{20, QFont::Medium};    // title of the bare top bar
 inline const TextStyle figure{22, QFont::DemiBold};       // money tile figures
@@ -260,7 +296,11 @@ inline const TextStyle code{22, QFont::Bold};             // the club code field
 inline const TextStyle statFigure{24, QFont::DemiBold};   // figures of stat cards
 inline const TextStyle stateTitle{24, QFont::ExtraBold};  // heading of a state card ("Смена закрыта")
 inline const TextStyle heroTotal{24, QFont::Bold};        // second figure of the cash hero
+inline const TextStyle heroName{24, QFont::DemiBold};     // the cash hero's name
+inline const TextStyle busyCount{30, QFont::ExtraBold};   // PCs taken now, on the club card
 inline const TextStyle heroFigure{38, QFont::Bold};       // cash in the drawer, the hero's figure
+inline const TextStyle heroFigureNarrow{30, QFont::Bold}; // the same in a narrow hero
+inline const TextStyle heroTotalNarrow{20, QFont::Bold};  // the hero's second figure, narrow
 inline const TextStyle total{28};                         // total of a payments card
 inline const TextStyle amount{28, QFont::ExtraBold};      // typed money, large
 inline const TextStyle amountSmall{22, QFont::ExtraBold}; // typed money

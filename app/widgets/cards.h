@@ -1,43 +1,27 @@
 #pragma once
 // Static dashboard cards: the titled card with label/value lines, the revenue
-// card by payment method, the strip of small numbers, the grey text link and
-// the plain money field.
+// card by payment method, the strip of small numbers and the grey text link.
+// The money field of dashboards is the one money input (money_field.h).
 
 #include <QAbstractButton>
 #include <QColor>
-#include <QLineEdit>
 #include <QMap>
 #include <QWidget>
 #include <functional>
 #include <optional>
 
-class QLabel;
-class QVBoxLayout;
-class WrapLayout;
+#include "widgets/money_field.h"
+#include "widgets/titled_card.h"
 
-// A card with a title (and a view beside it), an optional bronze link on the
-// right, and its children under a 14 gap. An accent colours its edge.
-class InfoCard : public QWidget {
+class QLabel;
+
+// The dashboard's titled card: the title with a view beside it, an optional
+// bronze link on the right, and its rows under a 14 gap. An accent colours
+// its edge.
+class InfoCard : public TitledCard {
     Q_OBJECT
 public:
-    explicit InfoCard(const QString &title, QWidget *parent = nullptr);
-
-    void setLink(const QString &text, std::function<void()> onLink);
-    void setTrailing(QWidget *trailing);
-    void setAccent(std::optional<QColor> accent);
-    void addWidget(QWidget *child);
-    QVBoxLayout *body() const { return _body; }
-    QAbstractButton *link() const { return _link; }
-
-protected:
-    void paintEvent(QPaintEvent *) override;
-
-private:
-    QVBoxLayout *_body;
-    QWidget *_titles;
-    WrapLayout *_titlesLayout;
-    QAbstractButton *_link = nullptr;
-    std::optional<QColor> _accent;
+    explicit InfoCard(const QString &title, QWidget *parent = nullptr) : TitledCard(title, infoLook(), parent) {}
 };
 
 // A label (with a note under it) and a value, under a faint rule.
@@ -93,18 +77,4 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
-};
-
-// A plain one-line field for an amount with the "₸" suffix; it filters
-// nothing, the caller reads and parses its text.
-class MoneyInput : public QLineEdit {
-    Q_OBJECT
-public:
-    explicit MoneyInput(const QString &fieldKey = {}, QWidget *parent = nullptr);
-
-protected:
-    void resizeEvent(QResizeEvent *) override;
-
-private:
-    QLabel *_suffix;
 };

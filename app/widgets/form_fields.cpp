@@ -182,7 +182,7 @@ void Chip::paintEvent(QPaintEvent *)
 PickChips::PickChips(const Options &options, const QVariant &selected, QWidget *parent)
     : QWidget(parent), _options(options), _selected(selected)
 {
-    auto *wrap = new WrapLayout(8, 8, WrapLayout::Align::Start, this);
+    auto *wrap = new WrapLayout(Tl::Gap::item, Tl::Gap::item, WrapLayout::Align::Start, this);
     wrap->setContentsMargins(0, 0, 0, 0);
     for (const auto &[value, label] : options) {
         auto *chip = new Chip(label, Chip::Kind::Choice, this);

@@ -13,12 +13,6 @@
 #include "widgets/wrap_layout.h"
 #include "widgets/text_style.h"
 
-namespace {
-constexpr int kAfterHeader = 18;
-constexpr int kBetweenBlocks = 16;
-constexpr int kSubtitleGap = 4;
-} // namespace
-
 // ---- TopbarScope ----
 
 TopbarScope::TopbarScope(QWidget *child, QWidget *parent) : QWidget(parent)
@@ -70,28 +64,25 @@ KitPage::KitPage(const QString &title, QWidget *parent) : QWidget(parent)
 
     _header = new QWidget(_content);
     _header->setObjectName(QStringLiteral("kitHeader"));
-    _headerLayout = new WrapLayout(10, 10, WrapLayout::Align::SpaceBetween, _header);
+    _headerLayout = new WrapLayout(Tl::Gap::head, Tl::Gap::head, WrapLayout::Align::SpaceBetween, _header);
     _titleText = title;
-    _title = new QLabel(title, _header);
+    _title = textLabel(title, Tl::Text::pageTitle, {}, _header);
     _title->setObjectName(QStringLiteral("kitTitle"));
-    _title->setFont(Tl::Text::pageTitle.font());
-    _title->setTextFormat(Qt::PlainText);
     _headerLayout->addWidget(_title);
     _actions = new QWidget(_header);
-    _actionsLayout = new WrapLayout(8, 8, WrapLayout::Align::Start, _actions);
+    _actionsLayout = new WrapLayout(Tl::Gap::item, Tl::Gap::item, WrapLayout::Align::Start, _actions);
     _headerLayout->addWidget(_actions);
     _actions->hide();
     _column->addWidget(_header);
 
-    _subtitleGap = new QSpacerItem(0, kSubtitleGap, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    _subtitleGap = new QSpacerItem(0, Tl::Gap::tight, QSizePolicy::Minimum, QSizePolicy::Fixed);
     _column->addItem(_subtitleGap);
-    _subtitle = new QLabel(_content);
+    _subtitle = textLabel(QString(), Tl::Text::label.withColor(Tl::muted), {.wrap = true}, _content);
     _subtitle->setObjectName(QStringLiteral("kitSubtitle"));
-    _subtitle->setWordWrap(true);
-    setTextStyle(_subtitle, Tl::Text::label.withColor(Tl::muted));
     _subtitle->hide();
     _column->addWidget(_subtitle);
-    _column->addSpacing(kAfterHeader);
+    _headGap = new QSpacerItem(0, Tl::Gap::section, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    _column->addItem(_headGap);
     _column->addStretch(1);
 
     _scroll->setWidget(_content);
@@ -111,36 +102,49 @@ void KitPage::setMaxWidth(std::optional<int> maxWidth)
     relayout();
 }
 
+void KitPage::setEdges(Edges edges)
+{
+    _edges = edges;
+    relayout();
+}
+
 void KitPage::addAction(QWidget *action)
 {
     _actionsLayout->addWidget(action);
     _actions->show();
-    relayout();
+    refreshScope();
 }
 
-void KitPage::addBlock(QWidget *block)
+void KitPage::addBlock(QWidget *block, KitBlock place)
 {
-    // Before the closing stretch: the block rising into place in its turn,
-    // then its 16 gap.
-    const int at = _column->count() - 1;
-    _column->insertWidget(at, new Reveal(block, int(_blocks.size()), false));
-    _column->insertSpacing(at + 1, kBetweenBlocks);
+    // Before the closing stretch: the block (rising into place in its turn),
+    // then the space under it.
+    int at = _column->count() - 1;
+    QWidget *wrapper = place.reveal ? new Reveal(block, _revealed++, false) : block;
+    _column->insertWidget(at++, wrapper);
+    QSpacerItem *gap = nullptr;
+    if (place.gapAfter > 0) {
+        gap = new QSpacerItem(0, place.gapAfter, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        _column->insertItem(at, gap);
+    }
     _blocks.append(block);
+    _placed.append({wrapper, gap});
 }
 
 void KitPage::clearBlocks()
 {
-    for (QWidget *block : std::as_const(_blocks)) {
-        QWidget *wrapper = block->parentWidget();
-        const int at = _column->indexOf(wrapper);
-        if (at < 0)
-            continue;
-        delete _column->takeAt(at + 1); // its gap
-        _column->removeWidget(wrapper);
-        wrapper->hide();
-        wrapper->deleteLater();
+    for (const Placed &p : std::as_const(_placed)) {
+        if (p.gap) {
+            _column->removeItem(p.gap);
+            delete p.gap;
+        }
+        _column->removeWidget(p.wrapper);
+        p.wrapper->hide();
+        p.wrapper->deleteLater();
     }
     _blocks.clear();
+    _placed.clear();
+    _revealed = 0;
 }
 
 int KitPage::sideMargin(int width, bool wide, std::optional<int> maxWidth)
@@ -167,19 +171,30 @@ void KitPage::refreshScope()
     const bool hasActions = _actionsLayout->count() > 0;
     // Inside the top bar the title is left out; the header stays only to push
     // the actions to the right.
-    _header->setVisible(!_inTopbar || hasActions);
+    _header->setVisible((!_inTopbar && !_titleText.isEmpty()) || hasActions);
     _title->setText(_inTopbar ? QString() : _titleText);
     relayout();
 }
 
+bool KitPage::wide() const
+{
+    return (_edges == Edges::Even ? width() : window()->width()) >= Tl::wideBreakpoint;
+}
+
 void KitPage::relayout()
 {
-    const bool wide = window()->width() >= Tl::wideBreakpoint;
-    const int s = sideMargin(_scroll->viewport()->width(), wide, _maxWidth);
-    _column->setContentsMargins(s, wide ? Tl::pageTopWide : Tl::pageTopNarrow, s, Tl::pageBottom);
+    const bool isWide = wide();
+    const int s = sideMargin(_scroll->viewport()->width(), isWide, _maxWidth);
+    int top = isWide ? Tl::pageTopWide : Tl::pageTopNarrow;
+    if (_edges == Edges::Even)
+        top = isWide ? Tl::pageMarginWide : Tl::pageMarginNarrow;
+    _column->setContentsMargins(s, top, s, Tl::pageBottom);
     // The 4 gap stands only between a header and a subtitle.
     const bool gap = headerShown() && !_subtitle->isHidden();
-    _subtitleGap->changeSize(0, gap ? kSubtitleGap : 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    _subtitleGap->changeSize(0, gap ? Tl::Gap::tight : 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    // A page without a title, actions or subtitle has no head to stand under.
+    const bool head = !_titleText.isEmpty() || _actionsLayout->count() > 0 || !_subtitle->isHidden();
+    _headGap->changeSize(0, head ? Tl::Gap::section : 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
     _column->invalidate();
 }
 

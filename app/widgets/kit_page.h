@@ -1,12 +1,15 @@
 #pragma once
-// The frame of a section page: a scrolling column ("kitList") with a header
+// The frame of every page: a scrolling column ("kitList") with a header
 // (title and action buttons), an optional subtitle and the page's blocks,
 // each revealed in turn. Inside the main frame's top bar (TopbarScope) the
-// page leaves its own title out.
+// page leaves its own title out; a page without a title (a dashboard that
+// opens with its own hero) has no head at all.
 
 #include <QList>
 #include <QWidget>
 #include <optional>
+
+#include "core/theme.h"
 
 class QLabel;
 class QScrollArea;
@@ -25,17 +28,31 @@ public:
     static bool of(const QWidget *w);
 };
 
+// How a block stands on its page: whether it rises into place in its turn
+// (the n-th revealed block waits n steps) and the space under it.
+struct KitBlock {
+    bool reveal = true;
+    int gapAfter = Tl::Gap::block;
+};
+
 class KitPage : public QWidget {
     Q_OBJECT
 public:
-    explicit KitPage(const QString &title, QWidget *parent = nullptr);
+    // Where the page's edges come from.
+    enum class Edges {
+        Kit,  // sides 28 from a 900-wide window (else 16), top 24 (else 18)
+        Even, // the shift's pages: top as the sides, 28 from a 900-wide page, else 16
+    };
+
+    explicit KitPage(const QString &title = {}, QWidget *parent = nullptr);
 
     void setSubtitle(const QString &subtitle);
     // Centre the page in a column of at most this width.
     void setMaxWidth(std::optional<int> maxWidth);
+    void setEdges(Edges edges);
     void addAction(QWidget *action);
-    // Adds a block under the previous ones (16 apart).
-    void addBlock(QWidget *block);
+    // Adds a block under the previous ones.
+    void addBlock(QWidget *block, KitBlock place = {});
     // Removes and deletes every block (the header stays).
     void clearBlocks();
 
@@ -45,6 +62,8 @@ public:
     int margin() const;
     bool insideTopbar() const { return _inTopbar; }
     bool headerShown() const;
+    // Wide by the page's own rule (the window's or the page's width).
+    bool wide() const;
     QScrollArea *list() const { return _scroll; }
     QList<QWidget *> blocks() const { return _blocks; }
 
@@ -67,7 +86,15 @@ private:
     WrapLayout *_actionsLayout;
     QSpacerItem *_subtitleGap;
     QLabel *_subtitle;
+    QSpacerItem *_headGap;
+    struct Placed {
+        QWidget *wrapper; // the block, or its Reveal
+        QSpacerItem *gap; // none for a block without space under it
+    };
     QList<QWidget *> _blocks;
+    QList<Placed> _placed;
+    int _revealed = 0;
     std::optional<int> _maxWidth;
+    Edges _edges = Edges::Kit;
     bool _inTopbar = false;
 };

@@ -48,3 +48,7 @@ private:
     bool _autofocus;
     bool _focusedOnce = false;
 };
+
+// The dashboards' name for the same field: one input types money everywhere,
+// so no form can take "12a" or an amount past the exact digits.
+using MoneyInput = MoneyField;

@@ -18,20 +18,6 @@
 
 namespace {
 
-QLabel *textLabel(const QString &text, const TextStyle &style, QWidget *parent = nullptr)
-{
-    auto *l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    setTextStyle(l, style);
-    return l;
-}
-
-void setLabelColor(QLabel *l, const QColor &c)
-{
-    l->setStyleSheet(QStringLiteral("color:%1;").arg(Tl::css(c)));
-}
-
 // A small chevron pointing right, drawn in its own box.
 class Chevron final : public QWidget {
 public:
@@ -90,17 +76,17 @@ QWidget *statTile(const Stat &stat)
         icon->setPixmap(kitIcon(stat.icon, Tl::bronze).pixmap(15, 15));
         icon->setFixedSize(15, 15);
         head->addWidget(icon, 0, Qt::AlignTop);
-        head->addSpacing(7);
+        head->addSpacing(Tl::Gap::icon);
     }
-    head->addWidget(textLabel(stat.label, Tl::Text::label.withColor(Tl::soft)), 1);
+    head->addWidget(textLabel(stat.label, Tl::Text::label.withColor(Tl::soft), {.wrap = true}), 1);
     card->body()->addLayout(head);
-    card->body()->addSpacing(10);
+    card->body()->addSpacing(Tl::Gap::head);
     auto *value = new MoneyText(stat.value, Tl::Text::statFigure.withColor(statValueColor(stat)));
     value->setObjectName(QStringLiteral("statValue"));
     card->body()->addWidget(value);
     if (!stat.note.isEmpty()) {
-        card->body()->addSpacing(6);
-        card->body()->addWidget(textLabel(stat.note, Tl::Text::hint.withColor(Tl::muted)));
+        card->body()->addSpacing(Tl::Gap::note);
+        card->body()->addWidget(textLabel(stat.note, Tl::Text::hint.withColor(Tl::muted), {.wrap = true}));
     }
     card->body()->addStretch(1);
     return card;
@@ -108,67 +94,20 @@ QWidget *statTile(const Stat &stat)
 
 } // namespace
 
-// ---- Block ----
-
-Block::Block(const QString &title, const QString &subtitle, QWidget *parent) : TlCard(nullptr, parent)
-{
-    setPadding(Tl::cardPadding);
-    body()->setSpacing(0);
-    _head = new QWidget(this);
-    auto *row = new QHBoxLayout(_head);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
-    auto *titles = new QVBoxLayout;
-    titles->setContentsMargins(0, 0, 0, 0);
-    titles->setSpacing(3);
-    titles->addWidget(textLabel(title, Tl::Text::title));
-    if (!subtitle.isEmpty())
-        titles->addWidget(textLabel(subtitle, Tl::Text::hint.withColor(Tl::muted)));
-    row->addLayout(titles, 1);
-    body()->addWidget(_head);
-    // Stretched by an equal-height row, the block keeps its content on top.
-    body()->addStretch(1);
-}
-
-void Block::setTrailing(QWidget *trailing)
-{
-    static_cast<QHBoxLayout *>(_head->layout())->addWidget(trailing, 0, Qt::AlignVCenter);
-}
-
-void Block::openChildren()
-{
-    if (_hasChildren)
-        return;
-    _hasChildren = true;
-    body()->insertSpacing(body()->count() - 1, 16);
-}
-
-void Block::addWidget(QWidget *child)
-{
-    openChildren();
-    body()->insertWidget(body()->count() - 1, child);
-}
-
-void Block::addLayout(QLayout *child)
-{
-    openChildren();
-    body()->insertLayout(body()->count() - 1, child);
-}
-
 // ---- EmptyNote ----
 
 EmptyNote::EmptyNote(const QString &text, const QString &title, QWidget *parent) : QWidget(parent)
 {
     auto *col = new QVBoxLayout(this);
-    col->setContentsMargins(8, 22, 8, 22);
+    col->setContentsMargins(Tl::Gap::item, Tl::emptyPadY, Tl::Gap::item, Tl::emptyPadY);
     col->setSpacing(0);
     if (!title.isEmpty()) {
-        auto *t = textLabel(title, Tl::Text::heading);
+        auto *t = textLabel(title, Tl::Text::heading, {.wrap = true});
         t->setAlignment(Qt::AlignHCenter);
         col->addWidget(t);
-        col->addSpacing(6);
+        col->addSpacing(Tl::Gap::note);
     }
-    auto *body = textLabel(text, Tl::Text::body.withColor(Tl::muted));
+    auto *body = textLabel(text, Tl::Text::body.withColor(Tl::muted), {.wrap = true});
     body->setAlignment(Qt::AlignHCenter);
     col->addWidget(body);
 }
@@ -180,17 +119,17 @@ KV::KV(const QString &label, const QString &value, const QString &note, std::opt
     : QWidget(parent), _color(color), _onTap(std::move(onTap))
 {
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 7, 0, 7);
+    row->setContentsMargins(0, Tl::Gap::icon, 0, Tl::Gap::icon);
     row->setSpacing(0);
     auto *left = new QVBoxLayout;
     left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(0);
-    left->addWidget(textLabel(label, Tl::Text::body));
+    left->addWidget(textLabel(label, Tl::Text::body, {.wrap = true}));
     if (!note.isEmpty())
-        left->addWidget(textLabel(note, Tl::Text::note.withColor(Tl::muted)));
+        left->addWidget(textLabel(note, Tl::Text::note.withColor(Tl::muted), {.wrap = true}));
     row->addLayout(left, 1);
-    row->addSpacing(10);
-    _value = textLabel(value, Tl::Text::bodyStrong);
+    row->addSpacing(Tl::Gap::head);
+    _value = textLabel(value, Tl::Text::bodyStrong, {.wrap = true});
     _value->setObjectName(QStringLiteral("kvValue"));
     _value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(_value, 0);
@@ -222,7 +161,7 @@ QColor KV::valueColor() const
 
 void KV::recolor()
 {
-    setLabelColor(_value, valueColor());
+    setTextStyle(_value, Tl::Text::bodyStrong.withColor(valueColor()));
 }
 
 void KV::paintEvent(QPaintEvent *)

@@ -10,26 +10,22 @@
 #include <optional>
 
 #include "widgets/kit_paint.h"
-#include "widgets/tl_card.h"
+#include "widgets/titled_card.h"
 
 class QLabel;
 class QVBoxLayout;
 
-// A card with a title (and subtitle), an optional view right of it, and the
-// block's children under a 16 gap.
-class Block : public TlCard {
+// A section page's titled card: the title (and subtitle), an optional view
+// right of it, and the block's children under a 16 gap.
+class Block : public TitledCard {
     Q_OBJECT
 public:
-    explicit Block(const QString &title, const QString &subtitle = {}, QWidget *parent = nullptr);
-
-    void setTrailing(QWidget *trailing);
-    void addWidget(QWidget *child);
-    void addLayout(QLayout *child);
-
-private:
-    void openChildren();
-    QWidget *_head;
-    bool _hasChildren = false;
+    explicit Block(const QString &title, const QString &subtitle = {}, QWidget *parent = nullptr)
+        : TitledCard(title, blockLook(), parent)
+    {
+        if (!subtitle.isEmpty())
+            setSubtitle(subtitle);
+    }
 };
 
 // A centred note for an empty list, with an optional bold title.

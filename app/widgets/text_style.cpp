@@ -1,6 +1,16 @@
 #include "widgets/text_style.h"
 
-#include <QWidget>
+#include <QLabel>
+
+QLabel *textLabel(const QString &text, const TextStyle &style, const TextLook &look, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(look.wrap);
+    l->setAlignment(look.align);
+    setTextStyle(l, style);
+    return l;
+}
 
 void setTextStyle(QWidget *widget, const TextStyle &style)
 {

@@ -1,9 +1,22 @@
 #pragma once
-// Applying the theme's text styles to widgets.
+// The kit's one text: a label in one of the theme's named text styles.
+
+#include <QString>
 
 #include "core/theme.h"
 
+class QLabel;
 class QWidget;
+
+// How a text lies in its box.
+struct TextLook {
+    bool wrap = false;
+    Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
+};
+
+// A plain-text label in a named style (never read as markup: names and
+// server texts show as written).
+QLabel *textLabel(const QString &text, const TextStyle &style, const TextLook &look = {}, QWidget *parent = nullptr);
 
 // Gives a label (or any text widget) the style's font and colour; a style
 // without colour gives the default text colour. The colour goes through the

@@ -42,7 +42,7 @@ Toast::Toast(QWidget *window, const QString &text) : QWidget(window)
     setObjectName(QStringLiteral("toast"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(16, 14, 16, 14);
+    layout->setContentsMargins(Tl::Gap::block, Tl::Gap::card, Tl::Gap::block, Tl::Gap::card);
     _label = new QLabel(text, this);
     _label->setTextFormat(Qt::PlainText);
     _label->setWordWrap(true);

@@ -17,6 +17,7 @@
 #include "widgets/cards.h"
 #include "widgets/kit_paint.h"
 #include "widgets/money_text.h"
+#include "widgets/text_style.h"
 #include "widgets/wrap_layout.h"
 
 namespace MiniCards {
@@ -98,15 +99,6 @@ using namespace MiniCards;
 
 
 namespace {
-
-QLabel *textLabel(const QString &text, int size, const QColor &color, QFont::Weight weight = QFont::Normal)
-{
-    auto *l = new QLabel(text);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(Tl::font(size, weight));
-    l->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(Tl::css(color)));
-    return l;
-}
 
 // One zone: its label and busy/total, over a thin bronze bar.
 class ZoneBar final : public QWidget {
@@ -294,7 +286,8 @@ void ClubNowCard::rebuild()
     auto *card = new InfoCard(QStringLiteral("Сейчас в клубе"));
     card->setLink(QStringLiteral("карта →"), _action);
     if (!value->liveOk) {
-        card->addWidget(textLabel(QStringLiteral("Langame недоступен — занятость не показана"), 13, Tl::muted));
+        card->addWidget(textLabel(QStringLiteral("Langame недоступен — занятость не показана"),
+                                  Tl::Text::label.withColor(Tl::muted)));
         setCard(card);
         return;
     }
@@ -304,19 +297,18 @@ void ClubNowCard::rebuild()
     auto *head = new QWidget;
     auto *headRow = new QHBoxLayout(head);
     headRow->setContentsMargins(0, 0, 0, 0);
-    headRow->setSpacing(10);
-    auto *count = textLabel(QString::number(busyCount), 30, Tl::text, QFont::ExtraBold);
+    headRow->setSpacing(Tl::Gap::head);
+    auto *count = textLabel(QString::number(busyCount), Tl::Text::busyCount);
     count->setObjectName(QStringLiteral("clubBusy"));
     headRow->addWidget(count, 0, Qt::AlignBottom);
     auto *line = textLabel(QStringLiteral("из %1 ПК занято · %2% · обновлено %3")
                                .arg(clubSize).arg(busyPercent(busyCount)).arg(hhmm(value->liveAt)),
-                           13, Tl::muted);
+                           Tl::Text::label.withColor(Tl::muted), {.wrap = true});
     line->setObjectName(QStringLiteral("clubBusyLine"));
-    line->setWordWrap(true);
     headRow->addWidget(line, 1, Qt::AlignBottom);
     card->addWidget(head);
 
-    card->body()->insertSpacing(card->body()->count() - 1, 12);
+    card->body()->insertSpacing(card->body()->count() - 1, Tl::Gap::line);
     auto *grid = new ZoneGrid;
     for (const Zone &z : seatedZones()) {
         const QList<int> pcs = zonePcs(z.key);
@@ -326,12 +318,12 @@ void ClubNowCard::rebuild()
 
     const auto soon = soonPcs(busy);
     if (!soon.isEmpty()) {
-        card->body()->insertSpacing(card->body()->count() - 1, 14);
-        card->addWidget(textLabel(QStringLiteral("СКОРО ВСТАНУТ (≤ 15 МИН) — ПРЕДЛОЖИТЕ ПРОДЛЕНИЕ"), 11, Tl::muted,
-                                  QFont::DemiBold));
-        card->body()->insertSpacing(card->body()->count() - 1, 8);
+        card->body()->insertSpacing(card->body()->count() - 1, Tl::Gap::card);
+        card->addWidget(textLabel(QStringLiteral("СКОРО ВСТАНУТ (≤ 15 МИН) — ПРЕДЛОЖИТЕ ПРОДЛЕНИЕ"),
+                                  Tl::Text::captionStrong.withColor(Tl::muted)));
+        card->body()->insertSpacing(card->body()->count() - 1, Tl::Gap::item);
         auto *chips = new QWidget;
-        auto *wrap = new WrapLayout(8, 8, WrapLayout::Align::Start, chips);
+        auto *wrap = new WrapLayout(Tl::Gap::item, Tl::Gap::item, WrapLayout::Align::Start, chips);
         for (const BusyPc &entry : soon)
             wrap->addWidget(new SoonPc(entry, _action));
         card->addWidget(chips);
@@ -360,13 +352,13 @@ void TabsMini::rebuild()
     const QString openedAt = st && st->shift ? st->shift->openedAt : QString();
     const QDateTime now = QDateTime::currentDateTimeUtc();
     if (open.isEmpty())
-        card->addWidget(textLabel(QStringLiteral("Открытых счетов нет"), 13, Tl::muted));
+        card->addWidget(textLabel(QStringLiteral("Открытых счетов нет"), Tl::Text::label.withColor(Tl::muted)));
     for (const OpenBill &bill : open) {
         auto *row = new QWidget;
         row->setObjectName(QStringLiteral("tabMini_") + bill.id);
         auto *h = new QHBoxLayout(row);
-        h->setContentsMargins(0, 6, 0, 6);
-        h->setSpacing(8);
+        h->setContentsMargins(0, Tl::Gap::note, 0, Tl::Gap::note);
+        h->setSpacing(Tl::Gap::item);
         const QString place = bill.pc.isEmpty() ? QStringLiteral("Без ПК") : QStringLiteral("ПК #") + bill.pc;
         const QString guest = bill.guest.isEmpty() ? QStringLiteral("без имени") : bill.guest;
         const qint64 minutes = seatedMinutes(bill.seatedAt, now);
@@ -405,7 +397,7 @@ void RedMini::rebuild()
     const auto &value = redzoneProvider().value();
     const QList<Debt> debts = value ? value->open() : QList<Debt>{};
     if (debts.isEmpty()) {
-        card->addWidget(textLabel(QStringLiteral("Красная зона пуста"), 13, Tl::muted));
+        card->addWidget(textLabel(QStringLiteral("Красная зона пуста"), Tl::Text::label.withColor(Tl::muted)));
         setCard(card);
         return;
     }

@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -20,10 +19,12 @@
 #include "widgets/async_view.h"
 #include "widgets/cards.h"
 #include "widgets/kit_paint.h"
+#include "widgets/kit_page.h"
 #include "widgets/live_text.h"
 #include "widgets/money_text.h"
 #include "widgets/responsive.h"
 #include "widgets/reveal.h"
+#include "widgets/text_style.h"
 #include "widgets/tiles.h"
 #include "widgets/toast.h"
 #include "widgets/wrap_layout.h"
@@ -90,15 +91,6 @@ QString reasonsText(const AmountList &byReason)
     for (const auto &[key, amount] : entries)
         parts << reasonLabel(key).toLower() + QLatin1Char(' ') + money(amount);
     return parts.join(QStringLiteral(" · "));
-}
-
-QLabel *plainLabel(const QString &text, int size, const QColor &color, QFont::Weight weight = QFont::Normal)
-{
-    auto *l = new QLabel(text);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(Tl::font(size, weight));
-    l->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(Tl::css(color)));
-    return l;
 }
 
 bool can(const QString &key)
@@ -174,22 +166,18 @@ public:
         QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Preferred);
         sp.setHeightForWidth(true);
         setSizePolicy(sp);
-        _welcome = plainLabel(QStringLiteral("Добро пожаловать"), 13, Tl::muted);
-        _welcome->setParent(this);
-        _name = plainLabel(QString(), 24, Tl::text, QFont::DemiBold);
-        _name->setParent(this);
+        const TextStyle grey = Tl::Text::label.withColor(Tl::muted);
+        _welcome = textLabel(QStringLiteral("Добро пожаловать"), grey, {}, this);
+        _name = textLabel(QString(), Tl::Text::heroName, {}, this);
         _team = new QWidget(this);
-        _teamLayout = new WrapLayout(16, 4, WrapLayout::Align::Start, _team);
-        _cashLabel = plainLabel(QStringLiteral("В кассе сейчас"), 13, Tl::muted);
-        _cashLabel->setParent(this);
+        _teamLayout = new WrapLayout(Tl::Gap::block, Tl::Gap::tight, WrapLayout::Align::Start, _team);
+        _cashLabel = textLabel(QStringLiteral("В кассе сейчас"), grey, {}, this);
         _cash = new LiveText(QString(), Tl::Text::heroFigure, this);
         _cash->setObjectName(QStringLiteral("cashNow"));
-        _totalLabel = plainLabel(QStringLiteral("Сумма за смену"), 13, Tl::muted);
-        _totalLabel->setParent(this);
+        _totalLabel = textLabel(QStringLiteral("Сумма за смену"), grey, {}, this);
         _total = new LiveText(QString(), Tl::Text::heroTotal, this);
         _total->setObjectName(QStringLiteral("shiftTotal"));
-        _note = plainLabel(QString(), 12, Tl::muted);
-        _note->setParent(this);
+        _note = textLabel(QString(), Tl::Text::note.withColor(Tl::muted), {}, this);
         _note->setObjectName(QStringLiteral("shiftTotalNote"));
     }
 
@@ -204,13 +192,12 @@ public:
                 delete item->widget();
                 delete item;
             }
-            _teamLayout->addWidget(plainLabel(d.shiftLine, 13, Tl::muted));
+            _teamLayout->addWidget(textLabel(d.shiftLine, Tl::Text::label.withColor(Tl::muted)));
             for (const auto &[label, value] : d.team) {
                 auto *l = new QLabel(QStringLiteral("%1<span style=\"color:%2;font-weight:700\">%3</span>")
                                          .arg(label.toHtmlEscaped(), Tl::css(Tl::text), value.toHtmlEscaped()));
                 l->setTextFormat(Qt::RichText);
-                l->setFont(Tl::Text::label.font());
-                l->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(Tl::css(Tl::muted)));
+                setTextStyle(l, Tl::Text::label.withColor(Tl::muted));
                 _teamLayout->addWidget(l);
             }
         }
@@ -219,7 +206,7 @@ public:
         updateGeometry();
     }
 
-    bool narrow() const { return width() < 620; }
+    bool narrow() const { return width() < Tl::heroBreakpoint; }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int w) const override { return const_cast<CashHero *>(this)->arrange(w, false); }
     QSize sizeHint() const override { return {800, heightForWidth(800)}; }
@@ -241,10 +228,10 @@ protected:
     }
 
 private:
-    // A money figure in size at most `size`, made smaller until it fits.
-    static TextStyle fitted(const QString &text, int size, int width)
+    // A money figure in the style's size at most, made smaller until it fits.
+    static TextStyle fitted(const QString &text, const TextStyle &style, int width)
     {
-        TextStyle s{qreal(size), QFont::Bold, Tl::text};
+        TextStyle s = style.withColor(Tl::text);
         while (s.size > 12 && moneyTextWidth(text, s) > width)
             s.size -= 1;
         return s;
@@ -254,12 +241,13 @@ private:
     // Places the children for width w (when apply) and returns the height.
     int arrange(int w, bool apply)
     {
-        const bool isNarrow = w < 620;
-        const int padX = isNarrow ? 16 : 26, padY = isNarrow ? 16 : 22;
+        const bool isNarrow = w < Tl::heroBreakpoint;
+        const int padX = isNarrow ? Tl::heroPadNarrow : Tl::heroPadX;
+        const int padY = isNarrow ? Tl::heroPadNarrow : Tl::heroPadY;
         const int inner = qMax(100, w - 2 * padX);
-        const int labelH = 18;
+        const int labelH = Tl::heroLabelHeight;
         const QString cashText = money(_data.cashNow), totalText = money(_data.shiftTotal);
-        _name->setFont(Tl::font(isNarrow ? 16 : 24, QFont::DemiBold));
+        _name->setFont((isNarrow ? Tl::Text::heroNameNarrow : Tl::Text::heroName).font());
         const int nameH = QFontMetrics(_name->font()).height() + 2;
 
         auto nameBlock = [&](int x, int y, int width, bool place) {
@@ -271,7 +259,7 @@ private:
             }
             if (place)
                 _name->setGeometry(x, at, width, nameH);
-            at += nameH + 4;
+            at += nameH + Tl::Gap::tight;
             const int teamH = _teamLayout->heightForWidth(width);
             if (place)
                 _team->setGeometry(x, at, width, teamH);
@@ -284,14 +272,14 @@ private:
         }
 
         if (!isNarrow) {
-            const TextStyle cashStyle = fitted(cashText, 38, inner / 3);
-            const TextStyle totalStyle = fitted(totalText, 24, inner / 4);
+            const TextStyle cashStyle = fitted(cashText, Tl::Text::heroFigure, inner / 3);
+            const TextStyle totalStyle = fitted(totalText, Tl::Text::heroTotal, inner / 4);
             const int cashW = qMax(int(moneyTextWidth(cashText, cashStyle)) + 4,
                                    QFontMetrics(_cashLabel->font()).horizontalAdvance(_cashLabel->text()));
             const int noteW = _data.note.isEmpty() ? 0 : QFontMetrics(_note->font()).horizontalAdvance(_data.note);
             const int totalW = std::max({int(moneyTextWidth(totalText, totalStyle)) + 4, noteW,
                                      QFontMetrics(_totalLabel->font()).horizontalAdvance(_totalLabel->text())});
-            const int nameW = qMax(120, inner - 24 - totalW - 36 - cashW);
+            const int nameW = qMax(120, inner - Tl::Gap::wide - totalW - Tl::heroCashGap - cashW);
             const int nameHt = nameBlock(0, 0, nameW, false);
             const int cashH = labelH + figureHeight(cashStyle);
             const int totalH = labelH + figureHeight(totalStyle) + (_data.note.isEmpty() ? 0 : 16);
@@ -299,7 +287,7 @@ private:
             if (apply) {
                 _rule = {};
                 nameBlock(padX, padY + (rowH - nameHt) / 2, nameW, true);
-                int x = padX + nameW + 24;
+                int x = padX + nameW + Tl::Gap::wide;
                 int y = padY + (rowH - totalH) / 2;
                 _totalLabel->setGeometry(x, y, totalW, labelH);
                 _total->setStyle(totalStyle);
@@ -316,14 +304,14 @@ private:
         }
 
         // Narrow: cash now (6) and total (5) side by side, bottoms aligned.
-        const int gap = 12;
+        const int gap = Tl::Gap::line;
         const int cashW = (inner - gap) * 6 / 11, totalW = inner - gap - cashW;
-        const TextStyle cashStyle = fitted(cashText, 30, cashW);
-        const TextStyle totalStyle = fitted(totalText, 20, totalW);
+        const TextStyle cashStyle = fitted(cashText, Tl::Text::heroFigureNarrow, cashW);
+        const TextStyle totalStyle = fitted(totalText, Tl::Text::heroTotalNarrow, totalW);
         const int cashH = labelH + figureHeight(cashStyle), totalH = labelH + figureHeight(totalStyle);
         const int figuresH = qMax(cashH, totalH);
-        const int ruleY = padY + figuresH + 12;
-        const int nameY = ruleY + 1 + 12;
+        const int ruleY = padY + figuresH + Tl::Gap::line;
+        const int nameY = ruleY + 1 + Tl::Gap::line;
         const int nameHt = nameBlock(padX, nameY, inner, apply);
         if (apply) {
             _cashLabel->setGeometry(padX, padY + figuresH - cashH, cashW, labelH);
@@ -391,26 +379,12 @@ QString OpenCash::redzoneTileLabel(int windowWidth)
 }
 
 OpenCash::OpenCash(const ShiftState &state, GoFn go, QWidget *parent)
-    : QWidget(parent), _state(state), _go(std::move(go))
+    : KitPage(QString(), parent), _state(state), _go(std::move(go))
 {
     setObjectName(QStringLiteral("openCash"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    _scroll = new QScrollArea(this);
-    _scroll->setObjectName(QStringLiteral("cashList"));
-    _scroll->setWidgetResizable(true);
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _scroll->viewport()->setAutoFillBackground(false);
-    outer->addWidget(_scroll);
+    setEdges(Edges::Even);
 
-    auto *content = new QWidget;
-    _column = new QVBoxLayout(content);
-    _column->setSpacing(0);
-    _column->setContentsMargins(16, 16, 16, 28);
-    _scroll->setWidget(content);
-
-    const auto slot = [this](QVBoxLayout *&layout) {
+    const auto slot = [](QVBoxLayout *&layout) {
         auto *w = new QWidget;
         layout = new QVBoxLayout(w);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -419,20 +393,18 @@ OpenCash::OpenCash(const ShiftState &state, GoFn go, QWidget *parent)
     };
 
     _hero = new CashHero;
-    _column->addWidget(new Reveal(_hero, 0));
+    addBlock(_hero, {.gapAfter = 0});
     // The cashier's invoice notices go here (14 above) once purchasing has them.
-    _column->addWidget(new Reveal(slot(_actionsSlot), 1));
-    _column->addWidget(new Reveal(slot(_moneySlot), 2));
+    addBlock(slot(_actionsSlot), {.gapAfter = 0});
     // Guest orders (with their own 18 gap) join from bookings and orders.
-    _column->addSpacing(18);
+    addBlock(slot(_moneySlot), {.gapAfter = Tl::Gap::section});
     auto *todo = new QWidget; // the shift's to-do block joins from tasks
     todo->hide();
-    _column->addWidget(new Wrap2(todo, new ClubNowCard([this] { _go(QStringLiteral("pc")); })));
-    _column->addWidget(slot(_summarySlot));
-    _column->addSpacing(18);
-    _column->addWidget(new Wrap2(new TabsMini([this] { _go(QStringLiteral("debts")); }),
-                                 new RedMini([this] { _go(QStringLiteral("redzone")); })));
-    _column->addStretch(1);
+    addBlock(new Wrap2(todo, new ClubNowCard([this] { _go(QStringLiteral("pc")); })), {.reveal = false, .gapAfter = 0});
+    addBlock(slot(_summarySlot), {.reveal = false, .gapAfter = Tl::Gap::section});
+    addBlock(new Wrap2(new TabsMini([this] { _go(QStringLiteral("debts")); }),
+                       new RedMini([this] { _go(QStringLiteral("redzone")); })),
+             {.reveal = false, .gapAfter = 0});
 
     syncHero();
     buildActions();
@@ -457,9 +429,7 @@ void OpenCash::setState(const ShiftState &state)
 
 void OpenCash::resizeEvent(QResizeEvent *event)
 {
-    QWidget::resizeEvent(event);
-    const int side = width() >= Tl::wideBreakpoint ? Tl::pageMarginWide : Tl::pageMarginNarrow;
-    _column->setContentsMargins(side, side, side, 28);
+    KitPage::resizeEvent(event);
     const bool narrowWindow = window()->width() < Tl::touchBreakpoint;
     if (narrowWindow != _narrowWindow) {
         _narrowWindow = narrowWindow;
@@ -548,7 +518,7 @@ void OpenCash::buildActions()
     }
     auto *box = new QWidget;
     auto *col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 14, 0, 0);
+    col->setContentsMargins(0, Tl::Gap::card, 0, 0);
     col->addWidget(grid);
     _actions = box;
     _actionsSlot->addWidget(_actions);
@@ -601,7 +571,7 @@ void OpenCash::syncMoney()
     _tiles.clear();
     auto *box = new QWidget;
     auto *col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 14, 0, 0);
+    col->setContentsMargins(0, Tl::Gap::card, 0, 0);
     auto *grid = new MoneyGrid;
     for (const Tile &t : tiles) {
         std::function<void()> tap;
@@ -609,7 +579,7 @@ void OpenCash::syncMoney()
             const QString method = t.method;
             tap = [this, method] { showMethodHistory(this, method); };
         }
-        auto *tile = new MoneyStat(t.label, t.value, MoneyStatOptions{.hint = t.hint, .onTap = tap});
+        auto *tile = new MoneyStat(t.label, t.value, MoneyStatOptions{.hint = t.hint, .icon = {}, .onTap = tap});
         if (!t.key.isEmpty())
             tile->setObjectName(t.key);
         grid->addTile(tile);
@@ -646,14 +616,14 @@ void OpenCash::buildSummaryBlocks()
             out.insert(key, amount);
         return out;
     };
-    col->addSpacing(18);
+    col->addSpacing(Tl::Gap::section);
     col->addWidget(new Wrap2(new RevenueCard(QStringLiteral("Общая выручка за время"), QStringLiteral("desktop_windows"),
                                              summary.pcTotal, methods(summary.timeBy)),
                              new RevenueCard(QStringLiteral("Общая выручка бар"), QStringLiteral("local_cafe"),
                                              summary.barTotal, methods(summary.barBy))));
 
     if (summary.debtTotal > 0) {
-        col->addSpacing(14);
+        col->addSpacing(Tl::Gap::card);
         auto *card = new InfoCard(QStringLiteral("Оплаты неоплаченных счетов"));
         card->setObjectName(QStringLiteral("debtPayments"));
         card->setLink(QStringLiteral("все →"), [this] { _go(QStringLiteral("redzone")); });
@@ -664,7 +634,7 @@ void OpenCash::buildSummaryBlocks()
 
     const QList<NonMoneyRow> rows = nonMoneyRows(summary);
     if (mayExpenses && !rows.isEmpty()) {
-        col->addSpacing(14);
+        col->addSpacing(Tl::Gap::card);
         auto *card = new InfoCard(QStringLiteral("Не деньги за смену"));
         card->setObjectName(QStringLiteral("nonMoney"));
         card->setLink(QStringLiteral("подробно →"), [this] { _go(QStringLiteral("cash")); });

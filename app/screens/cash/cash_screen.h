@@ -14,11 +14,11 @@
 #include "core/data/bar.h"
 #include "core/shift.h"
 #include "screens/frame/section_screen.h"
+#include "widgets/kit_page.h"
 
 class AsyncView;
 class CashHero;
 class MoneyStat;
-class QScrollArea;
 class QVBoxLayout;
 
 // One line of the "Не деньги за смену" card.
@@ -47,7 +47,7 @@ private:
 };
 
 // The page of an open shift.
-class OpenCash : public QWidget {
+class OpenCash : public KitPage {
     Q_OBJECT
 public:
     OpenCash(const ShiftState &state, GoFn go, QWidget *parent = nullptr);
@@ -78,8 +78,6 @@ private:
 
     ShiftState _state;
     GoFn _go;
-    QScrollArea *_scroll;
-    QVBoxLayout *_column;
     CashHero *_hero;
     QVBoxLayout *_actionsSlot;
     QWidget *_actions = nullptr;

@@ -9,6 +9,7 @@
 #include "widgets/cards.h"
 #include "widgets/sheet.h"
 #include "widgets/sheet_form.h"
+#include "widgets/text_style.h"
 
 namespace {
 
@@ -37,15 +38,12 @@ public:
     }
 
 private:
-    static QLabel *note(const QString &text, const QColor &color)
+    // The one line shown instead of the list: loading, failed or empty.
+    void showNote(const QString &text, const QColor &color)
     {
-        auto *l = new QLabel(text);
+        QLabel *l = textLabel(text, Tl::Text::body.withColor(color), {.wrap = true, .align = Qt::AlignCenter});
         l->setObjectName(QStringLiteral("historyNote"));
-        l->setTextFormat(Qt::PlainText);
-        l->setWordWrap(true);
-        l->setAlignment(Qt::AlignCenter);
-        l->setStyleSheet(QStringLiteral("color:%1;").arg(Tl::css(color)));
-        return l;
+        _rows->addWidget(l);
     }
 
     void showHistory(const Provider<HistoryList> &provider)
@@ -55,16 +53,16 @@ private:
             delete item;
         }
         if (provider.isLoading()) {
-            _rows->addWidget(note(QStringLiteral("Загружаю…"), Tl::muted));
+            showNote(QStringLiteral("Загружаю…"), Tl::muted);
             return;
         }
         if (provider.hasError()) {
-            _rows->addWidget(note(provider.errorText(), Tl::red));
+            showNote(provider.errorText(), Tl::red);
             return;
         }
         const QList<HistoryEntry> items = provider.valueOr({}).items;
         if (items.isEmpty())
-            _rows->addWidget(note(QStringLiteral("За смену записей нет"), Tl::muted));
+            showNote(QStringLiteral("За смену записей нет"), Tl::muted);
         for (const HistoryEntry &e : items) {
             QStringList noteParts;
             if (!e.at.isEmpty())

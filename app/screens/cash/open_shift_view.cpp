@@ -2,7 +2,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "core/errors.h"
@@ -13,21 +12,12 @@
 #include "core/theme.h"
 #include "widgets/button_styles.h"
 #include "widgets/money_field.h"
+#include "widgets/text_style.h"
 #include "widgets/tl_card.h"
 
 namespace {
 
-constexpr int kMaxWidth = 440;
-
-QLabel *centred(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setFont(font);
-    l->setAlignment(Qt::AlignCenter);
-    l->setWordWrap(true);
-    l->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(Tl::css(color)));
-    return l;
-}
+constexpr TextLook kCentred{.wrap = true, .align = Qt::AlignCenter};
 
 bool mayOpen()
 {
@@ -52,42 +42,27 @@ QString OpenShiftView::lastClosedLine(const std::optional<ClosedShift> &lastClos
         .arg(lastClosed->number, ddmmHhmm(lastClosed->closedAt), money(lastClosed->countedCash));
 }
 
-OpenShiftView::OpenShiftView(QWidget *parent) : QWidget(parent)
+OpenShiftView::OpenShiftView(QWidget *parent) : KitPage(QString(), parent)
 {
     setObjectName(QStringLiteral("OpenShiftView"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    outer->addWidget(scroll);
+    setMaxWidth(Tl::stateCardMaxWidth);
 
-    auto *content = new QWidget(scroll);
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 20, 16, 28);
-    column->setSpacing(0);
-    scroll->setWidget(content);
-    scroll->viewport()->setAutoFillBackground(false);
-
-    _card = new TlCard(nullptr, content);
+    _card = new TlCard;
     _card->setHighlight(true);
-    _card->setPadding(22);
-    _card->setMaximumWidth(kMaxWidth);
-    _card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    _card->setPadding(Tl::stateCardPadding);
     auto *body = _card->body();
     body->setSpacing(0);
-    body->addWidget(centred(QStringLiteral("Смена закрыта"), Tl::Text::stateTitle.font(), Tl::text, _card));
-    body->addSpacing(6);
-    _lastLine = centred(QString(), Tl::Text::body.font(), Tl::muted, _card);
+    body->addWidget(textLabel(QStringLiteral("Смена закрыта"), Tl::Text::stateTitle, kCentred, _card));
+    body->addSpacing(Tl::Gap::note);
+    _lastLine = textLabel(QString(), Tl::Text::body.withColor(Tl::muted), kCentred, _card);
     _lastLine->setObjectName(QStringLiteral("lastClosed"));
     body->addWidget(_lastLine);
-    _noRight = centred(QStringLiteral("Открыть смену может кассир или оператор"), Tl::Text::body.font(), Tl::muted, _card);
-    _noRight->setContentsMargins(0, 14, 0, 0);
+    _noRight = textLabel(QStringLiteral("Открыть смену может кассир или оператор"),
+                         Tl::Text::body.withColor(Tl::muted), kCentred, _card);
+    _noRight->setContentsMargins(0, Tl::Gap::card, 0, 0);
     body->addWidget(_noRight);
-    column->addWidget(_card, 0, Qt::AlignHCenter);
     // The cashier's invoice notices go 14 below the card once purchasing has them.
-    column->addStretch();
+    addBlock(_card, {.reveal = false, .gapAfter = Tl::Gap::card});
 
     sync();
     shiftProvider().watch(this, [this] { sync(); });
@@ -123,22 +98,21 @@ void OpenShiftView::buildCountBlock()
 {
     _countBlock = new QWidget(_card);
     auto *col = new QVBoxLayout(_countBlock);
-    col->setContentsMargins(0, 20, 0, 0);
+    col->setContentsMargins(0, Tl::Gap::tabs, 0, 0);
     col->setSpacing(0);
-    col->addWidget(centred(QStringLiteral("Пересчитайте наличные в ящике"), Tl::Text::titleBold.font(), Tl::text,
-                           _countBlock));
-    col->addSpacing(10);
+    col->addWidget(textLabel(QStringLiteral("Пересчитайте наличные в ящике"), Tl::Text::titleBold, kCentred, _countBlock));
+    col->addSpacing(Tl::Gap::head);
     _count = new MoneyField({.hint = QStringLiteral("₸ 0"), .big = true, .fieldKey = QStringLiteral("openingCash")},
                             _countBlock);
     _count->setText(initialCount(clubSettings().defaultOpeningCash));
     connect(_count, &QLineEdit::returnPressed, this, &OpenShiftView::open);
     col->addWidget(_count);
-    _errorLine = centred(QString(), Tl::Text::label.font(), Tl::red, _countBlock);
+    _errorLine = textLabel(QString(), Tl::Text::label.withColor(Tl::red), kCentred, _countBlock);
     _errorLine->setObjectName(QStringLiteral("openError"));
-    _errorLine->setContentsMargins(0, 10, 0, 0);
+    _errorLine->setContentsMargins(0, Tl::Gap::head, 0, 0);
     _errorLine->hide();
     col->addWidget(_errorLine);
-    col->addSpacing(16);
+    col->addSpacing(Tl::Gap::block);
     _button = new QPushButton(QStringLiteral("Открыть смену"), _countBlock);
     _button->setObjectName(QStringLiteral("openShift"));
     applyFilledButton(_button);

@@ -10,6 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/data/shift_state.h"
+#include "widgets/kit_page.h"
 
 class MoneyField;
 class QLabel;
@@ -17,7 +18,7 @@ class QPushButton;
 class QVBoxLayout;
 class TlCard;
 
-class OpenShiftView : public QWidget {
+class OpenShiftView : public KitPage {
     Q_OBJECT
 public:
     explicit OpenShiftView(QWidget *parent = nullptr);

@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "core/errors.h"
@@ -18,6 +17,7 @@
 #include "widgets/async_view.h"
 #include "widgets/kit_paint.h"
 #include "widgets/reveal.h"
+#include "widgets/text_style.h"
 #include "widgets/tiles.h"
 #include "widgets/toast.h"
 
@@ -57,12 +57,10 @@ public:
     {
         setObjectName(QStringLiteral("closeLater"));
         auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(16, 14, 16, 14);
-        auto *text = new QLabel(QStringLiteral("Закрывает смену кассир"));
+        layout->setContentsMargins(Tl::Gap::block, Tl::Gap::card, Tl::Gap::block, Tl::Gap::card);
+        auto *text = textLabel(QStringLiteral("Закрывает смену кассир"), Tl::Text::label.withColor(Tl::lightBronze),
+                               {.wrap = true});
         text->setObjectName(QStringLiteral("closeLaterText"));
-        text->setWordWrap(true);
-        text->setFont(Tl::Text::label.font());
-        text->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(Tl::css(Tl::lightBronze)));
         layout->addWidget(text);
     }
 
@@ -73,7 +71,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(Tl::noteEdge, 1));
         p.setBrush(Tl::noteFill);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Tl::noteRadius, Tl::noteRadius);
     }
 };
 
@@ -136,34 +134,18 @@ void ShiftScreen::keyPressEvent(QKeyEvent *event)
 // ---- the open shift ----
 
 ShiftPage::ShiftPage(const ShiftState &state, const QString &tab, QWidget *parent)
-    : QWidget(parent), _state(state), _tab(tab)
+    : KitPage(QString(), parent), _state(state), _tab(tab)
 {
     setObjectName(QStringLiteral("shiftPage"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    _scroll = new QScrollArea(this);
-    _scroll->setObjectName(QStringLiteral("shiftList"));
-    _scroll->setWidgetResizable(true);
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _scroll->viewport()->setAutoFillBackground(false);
-    outer->addWidget(_scroll);
-
-    auto *column = new QWidget;
-    _column = new QVBoxLayout(column);
-    _column->setSpacing(0);
-    _column->setContentsMargins(Tl::pageMarginNarrow, Tl::pageMarginNarrow, Tl::pageMarginNarrow, Tl::pageBottom);
-    _scroll->setWidget(column);
-
+    setEdges(Edges::Even);
     _tabs = new PageTabs(ShiftScreen::tabs(), _tab);
     connect(_tabs, &PageTabs::changed, this, &ShiftPage::selectTab);
-    _column->addWidget(_tabs);
-    _column->addSpacing(20);
+    addBlock(_tabs, {.reveal = false, .gapAfter = Tl::Gap::tabs});
+    // The tab's content plays its own entrance on every switch.
     auto *slot = new QWidget;
     _slot = new QVBoxLayout(slot);
     _slot->setContentsMargins(0, 0, 0, 0);
-    _column->addWidget(slot);
-    _column->addStretch(1);
+    addBlock(slot, {.reveal = false, .gapAfter = 0});
 
     showTab();
     // The close tab and the owner's tiles depend on who is signed in.
@@ -190,13 +172,6 @@ void ShiftPage::selectTab(const QString &key)
     _tabs->setSelected(key);
     showTab();
     Q_EMIT tabChanged(key);
-}
-
-void ShiftPage::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    const int side = width() >= Tl::wideBreakpoint ? Tl::pageMarginWide : Tl::pageMarginNarrow;
-    _column->setContentsMargins(side, side, side, Tl::pageBottom);
 }
 
 ShiftPage::Inputs ShiftPage::contentInputs() const

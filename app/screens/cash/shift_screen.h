@@ -10,10 +10,10 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/shift.h"
+#include "widgets/kit_page.h"
 #include "widgets/page_tabs.h"
 
 class AsyncView;
-class QScrollArea;
 class Reveal;
 class QVBoxLayout;
 
@@ -41,7 +41,7 @@ private:
 };
 
 // The page of an open shift: the tab strip and the selected tab's content.
-class ShiftPage : public QWidget {
+class ShiftPage : public KitPage {
     Q_OBJECT
 public:
     ShiftPage(const ShiftState &state, const QString &tab, QWidget *parent = nullptr);
@@ -59,9 +59,6 @@ public:
 Q_SIGNALS:
     void tabChanged(const QString &key);
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
     // What the shown tab's content depends on; a change rebuilds it.
     struct Inputs {
@@ -78,8 +75,6 @@ private:
 
     ShiftState _state;
     QString _tab;
-    QScrollArea *_scroll;
-    QVBoxLayout *_column;
     PageTabs *_tabs;
     QVBoxLayout *_slot;
     Reveal *_reveal = nullptr;

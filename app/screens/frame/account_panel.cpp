@@ -14,6 +14,7 @@
 #include "widgets/list_row.h"
 #include "widgets/sheet.h"
 #include "widgets/sheet_form.h"
+#include "widgets/text_style.h"
 #include "widgets/tl_card.h"
 #include "widgets/toast.h"
 
@@ -40,15 +41,6 @@ QCoro::Task<> switchMotion(bool on)
     }
 }
 
-QLabel *line(const QString &text, int size, QFont::Weight weight, const QColor &color)
-{
-    auto *l = new QLabel(text);
-    l->setFont(Tl::font(size, weight));
-    l->setWordWrap(true);
-    l->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(Tl::css(color)));
-    return l;
-}
-
 } // namespace
 
 // ---- AccountPanel
@@ -58,21 +50,22 @@ AccountPanel::AccountPanel(const Me &me, QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("accountPanel"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    column->setSpacing(Tl::Gap::line);
 
     // Who is signed in.
     auto *who = new TlCard;
     who->setPadding(16);
     auto *row = new QHBoxLayout;
-    row->setSpacing(14);
+    row->setSpacing(Tl::Gap::card);
     row->addWidget(new Avatar(me.name, 48), 0, Qt::AlignVCenter);
     auto *names = new QVBoxLayout;
-    names->setSpacing(2);
-    auto *name = line(me.name, 16, QFont::Bold, Tl::text);
+    names->setSpacing(Tl::Gap::hair);
+    auto *name = textLabel(me.name, Tl::Text::lead, {.wrap = true});
     name->setObjectName(QStringLiteral("accountName"));
     names->addWidget(name);
     const QString club = sessionController().session().clubName.value_or(QString());
-    auto *role = line(me.roleLabel + QStringLiteral(" · ") + club, 13, QFont::Normal, Tl::muted);
+    auto *role = textLabel(me.roleLabel + QStringLiteral(" · ") + club, Tl::Text::label.withColor(Tl::muted),
+                           {.wrap = true});
     role->setObjectName(QStringLiteral("accountRole"));
     names->addWidget(role);
     row->addLayout(names, 1);

@@ -29,7 +29,7 @@ FrameTopbar::FrameTopbar(std::function<void()> onBack, QWidget *parent) : QWidge
     setFixedHeight(Tl::topbarHeight);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(Tl::pageMarginWide, 0, Tl::pageMarginWide, 0);
-    row->setSpacing(12);
+    row->setSpacing(Tl::Gap::line);
 
     _back = new QPushButton(backIcon(), QStringLiteral("Назад"));
     _back->setObjectName(QStringLiteral("navBack"));

@@ -81,7 +81,7 @@ PhoneTabs::PhoneTabs(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("phoneTabs"));
     setFixedHeight(Tl::phoneBarHeight);
     _row = new QHBoxLayout(this);
-    _row->setContentsMargins(4, 0, 4, 0);
+    _row->setContentsMargins(Tl::Gap::tight, 0, Tl::Gap::tight, 0);
     _row->setSpacing(0);
 }
 

@@ -12,6 +12,7 @@
 #include "screens/frame/nav_icons.h"
 #include "widgets/icons.h"
 #include "widgets/kit_page.h"
+#include "widgets/text_style.h"
 #include "widgets/tl_card.h"
 
 namespace {
@@ -20,15 +21,6 @@ QHash<QString, SectionFactory> &registry()
 {
     static QHash<QString, SectionFactory> table;
     return table;
-}
-
-QLabel *label(const QString &text, int size, QFont::Weight weight, const QColor &color)
-{
-    auto *l = new QLabel(text);
-    l->setFont(Tl::font(size, weight));
-    l->setWordWrap(true);
-    l->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(Tl::css(color)));
-    return l;
 }
 
 // The 46 × 46 tinted square with the section's icon.
@@ -88,19 +80,19 @@ SectionSoon::SectionSoon(const Section &section, QWidget *parent) : QWidget(pare
     card->setHighlight(true);
     card->setPadding(20);
     auto *row = new QHBoxLayout;
-    row->setSpacing(16);
+    row->setSpacing(Tl::Gap::block);
     row->addWidget(new IconTile(section.icon), 0, Qt::AlignTop);
     auto *col = new QVBoxLayout;
     col->setSpacing(0);
     if (!section.description.isEmpty()) {
-        col->addWidget(label(section.description, 16, QFont::Bold, Tl::text));
-        col->addSpacing(6);
+        col->addWidget(textLabel(section.description, Tl::Text::lead, {.wrap = true}));
+        col->addSpacing(Tl::Gap::note);
     }
     // Without a stage the sentence reads without it (no double blank).
     const QString stage = section.stage ? *section.stage + QLatin1Char(' ') : QString();
-    auto *note = label(QStringLiteral("Раздел заработает на этапе ") + stage +
-                           QStringLiteral("Tillora 2.0. Пока — в текущей Tillora."),
-                       14, QFont::Normal, Tl::muted);
+    auto *note = textLabel(QStringLiteral("Раздел заработает на этапе ") + stage +
+                               QStringLiteral("Tillora 2.0. Пока — в текущей Tillora."),
+                           Tl::Text::body.withColor(Tl::muted), {.wrap = true});
     note->setObjectName(QStringLiteral("soonNote"));
     col->addWidget(note);
     row->addLayout(col, 1);

@@ -1,0 +1,162 @@
+#include "widgets/titled_card.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "widgets/text_style.h"
+#include "widgets/wrap_layout.h"
+
+namespace {
+
+// A clickable bronze text, the link of a card's head.
+class TextLink final : public QAbstractButton {
+public:
+    TextLink(const QString &text, QWidget *parent = nullptr) : QAbstractButton(parent)
+    {
+        setText(text);
+        setFont(Tl::Text::note.font());
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override
+    {
+        const QFontMetrics fm(font());
+        return {fm.horizontalAdvance(text()) + 2, fm.height() + 8};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setFont(font());
+        p.setPen(underMouse() ? Tl::bronzeHover : Tl::bronze);
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+};
+
+} // namespace
+
+TitledCard::Look TitledCard::infoLook()
+{
+    return {QMargins(Tl::infoCardPadX, Tl::infoCardPadY, Tl::infoCardPadX, Tl::infoCardPadY), Tl::Text::cardTitle,
+            Tl::Gap::card, true};
+}
+
+TitledCard::Look TitledCard::blockLook()
+{
+    return {QMargins(Tl::cardPadding, Tl::cardPadding, Tl::cardPadding, Tl::cardPadding), Tl::Text::title,
+            Tl::Gap::block, false};
+}
+
+TitledCard::TitledCard(const QString &title, const Look &look, QWidget *parent) : TlCard(nullptr, parent), _look(look)
+{
+    setPadding(look.padding);
+    body()->setSpacing(0);
+    _head = new QHBoxLayout;
+    _head->setContentsMargins(0, 0, 0, 0);
+    _head->setSpacing(Tl::Gap::head);
+    _titles = new QVBoxLayout;
+    _titles->setContentsMargins(0, 0, 0, 0);
+    _titles->setSpacing(Tl::Gap::subtitle);
+    _title = textLabel(title, look.title, {.wrap = !look.trailingBesideTitle});
+    _title->setObjectName(QStringLiteral("cardTitle"));
+    if (look.trailingBesideTitle) {
+        // The title and its trailing view share a line while they fit.
+        auto *titleRow = new QWidget(this);
+        _titleWrap = new WrapLayout(Tl::Gap::item, Tl::Gap::hair, WrapLayout::Align::Start, titleRow);
+        _titleWrap->addWidget(_title);
+        _titles->addWidget(titleRow);
+    } else {
+        _titles->addWidget(_title);
+    }
+    _head->addLayout(_titles, 1);
+    body()->addLayout(_head);
+    // Stretched by an equal-height row, the card keeps its rows on top.
+    body()->addStretch(1);
+}
+
+QString TitledCard::title() const
+{
+    return _title->text();
+}
+
+void TitledCard::setSubtitle(const QString &subtitle)
+{
+    if (!_subtitle) {
+        _subtitle = textLabel(QString(), Tl::Text::hint.withColor(Tl::muted), {.wrap = true});
+        _subtitle->setObjectName(QStringLiteral("cardSubtitle"));
+        _titles->addWidget(_subtitle);
+    }
+    _subtitle->setText(subtitle);
+    _subtitle->setVisible(!subtitle.isEmpty());
+}
+
+void TitledCard::setTrailing(QWidget *trailing)
+{
+    if (_titleWrap) {
+        _titleWrap->addWidget(trailing);
+        return;
+    }
+    // At the far right, before a link when there is one.
+    const int at = _link ? _head->indexOf(_link) : _head->count();
+    _head->insertWidget(at, trailing, 0, Qt::AlignVCenter);
+}
+
+void TitledCard::setLink(const QString &text, std::function<void()> onLink)
+{
+    if (!_link) {
+        _link = new TextLink(text, this);
+        _link->setObjectName(QStringLiteral("cardLink"));
+        _head->addWidget(_link, 0, Qt::AlignVCenter);
+    }
+    _link->setText(text);
+    _link->updateGeometry();
+    _link->disconnect(this);
+    connect(_link, &QAbstractButton::clicked, this, [onLink = std::move(onLink)] {
+        if (onLink)
+            onLink();
+    });
+}
+
+void TitledCard::setAccent(std::optional<QColor> accent)
+{
+    _accent = accent;
+    update();
+}
+
+void TitledCard::openRows()
+{
+    if (_hasRows)
+        return;
+    _hasRows = true;
+    body()->insertSpacing(body()->count() - 1, _look.gap);
+}
+
+void TitledCard::addWidget(QWidget *child)
+{
+    openRows();
+    body()->insertWidget(body()->count() - 1, child);
+}
+
+void TitledCard::addLayout(QLayout *child)
+{
+    openRows();
+    body()->insertLayout(body()->count() - 1, child);
+}
+
+void TitledCard::paintEvent(QPaintEvent *e)
+{
+    if (!_accent) {
+        TlCard::paintEvent(e);
+        return;
+    }
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Tl::alphaF(*_accent, Tl::accentEdgeOpacity), 1));
+    p.setBrush(highlight() ? Tl::cardHighlight : Tl::surface);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Tl::cardRadius, Tl::cardRadius);
+}
