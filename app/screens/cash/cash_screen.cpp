@@ -115,8 +115,8 @@ QList<NonMoneyRow> nonMoneyRows(const ShiftSummary &summary)
     const auto &comp = summary.comp;
     if (comp.sum.amount > 0) {
         const QString reasons = reasonsText(comp.byReason);
-        rows.append({QStringLiteral("Компенсации гостям"), comp.sum.amount,
-                     times(comp.sum) + (reasons.isEmpty() ? QString() : QStringLiteral(" · ") + reasons), false});
+        rows.append({QStringLiteral("Компенсации гостям"), comp.sum.amount, times(comp.sum) + QStringLiteral(" · ") + reasons,
+                     false});
     }
     const auto &owner = summary.owner;
     if (owner.sum.amount > 0) {
@@ -204,12 +204,14 @@ public:
                 delete item->widget();
                 delete item;
             }
-            _teamLayout->addWidget(plainLabel(d.shiftLine, 13, Tl::muted));
+            auto *shiftLine = plainLabel(d.shiftLine, 13, Tl::muted);
+            shiftLine->setFont(Tl::Text::hint.font());
+            _teamLayout->addWidget(shiftLine);
             for (const auto &[label, value] : d.team) {
                 auto *l = new QLabel(QStringLiteral("%1<span style=\"color:%2;font-weight:700\">%3</span>")
                                          .arg(label.toHtmlEscaped(), Tl::css(Tl::text), value.toHtmlEscaped()));
                 l->setTextFormat(Qt::RichText);
-                l->setFont(Tl::Text::label.font());
+                l->setFont(Tl::Text::hint.font());
                 l->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(Tl::css(Tl::muted)));
                 _teamLayout->addWidget(l);
             }
@@ -244,7 +246,7 @@ private:
     // A money figure in size at most `size`, made smaller until it fits.
     static TextStyle fitted(const QString &text, int size, int width)
     {
-        TextStyle s{qreal(size), QFont::Bold, Tl::text};
+        TextStyle s = Tl::Text::heroFigure.withSize(size).withColor(Tl::text);
         while (s.size > 12 && moneyTextWidth(text, s) > width)
             s.size -= 1;
         return s;
@@ -542,14 +544,15 @@ void OpenCash::buildActions()
         grid->addTile(tile);
         ++shown;
     }
-    if (shown == 0) {
-        delete grid;
-        return;
-    }
+    // The 14 under the hero stays when no tile is shown: the money tiles
+    // then stand 28 under it.
     auto *box = new QWidget;
     auto *col = new QVBoxLayout(box);
     col->setContentsMargins(0, 14, 0, 0);
-    col->addWidget(grid);
+    if (shown == 0)
+        delete grid;
+    else
+        col->addWidget(grid);
     _actions = box;
     _actionsSlot->addWidget(_actions);
 }
