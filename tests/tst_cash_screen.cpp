@@ -80,6 +80,9 @@ private Q_SLOTS:
                    {"byReason", QJsonObject{{"game_update", 500}, {"power", 1000}, {"mystery", 300}}}}}}}}
             << QList<NonMoneyRow>{{"Компенсации гостям", 1800,
                                    "3 раз · отключение света ₸ 1 000 · не обновлена игра ₸ 500 · mystery ₸ 300", false}};
+        QTest::newRow("compensations without reasons keep the separator")
+            << QJsonObject{{"nonMoney", QJsonObject{{"comp", QJsonObject{{"amount", 500}, {"count", 1}}}}}}
+            << QList<NonMoneyRow>{{"Компенсации гостям", 500, "1 раз · ", false}};
         QTest::newRow("owner with cost and cash")
             << QJsonObject{{"nonMoney", QJsonObject{{"owner", QJsonObject{
                    {"amount", 2400}, {"count", 2}, {"cost", 900}, {"cash", 1000}}}}}}
@@ -276,6 +279,12 @@ private Q_SLOTS:
         QCOMPARE(liveText(page, "shiftTotal"), QStringLiteral("₸ 0"));
         QCOMPARE(page->findChild<QLabel *>("shiftTotalNote")->text(), QStringLiteral("нал + Kaspi + POS + Freedom"));
         QVERIFY(page->findChildren<ActionTile *>().isEmpty());
+        // Without tiles the money grid keeps both gaps: 14 under the hero
+        // (the notices' place) and 14 before the grid.
+        auto *hero = page->findChild<QWidget *>("cashHero");
+        auto *grid = page->findChild<MoneyGrid *>();
+        QVERIFY(hero && grid);
+        QTRY_COMPARE(grid->mapTo(page, QPoint(0, 0)).y() - hero->mapTo(page, QPoint(0, hero->height())).y(), 28);
         QVERIFY(!page->findChild<InfoCard *>("nonMoney"));
         QVERIFY(!page->findChild<InfoCard *>("debtPayments"));
         QCOMPARE(page->findChildren<MoneyStat *>().size(), 6);

@@ -20,6 +20,8 @@
 #include "screens/frame/section_screen.h"
 #include "support/demo_scope.h"
 #include "support/test_scope.h"
+#include "widgets/kit_page.h"
+#include "widgets/tl_card.h"
 
 namespace {
 
@@ -625,6 +627,46 @@ private Q_SLOTS:
         QVERIFY2(texts.contains("Киоск"), qPrintable(texts.join('|')));
         QVERIFY(texts.contains("Самообслуживание гостей"));
         QVERIFY2(texts.contains(note), qPrintable(texts.join('|')));
+    }
+
+    // Also inside the wide frame, whose top bar names the section, the
+    // placeholder keeps its own heading, 24 extra bold, 20 in and 22 down,
+    // with the card 16 under it.
+    void placeholderHasItsOwnHeading_data()
+    {
+        QTest::addColumn<bool>("inTopbar");
+        QTest::newRow("wide, under the top bar") << true;
+        QTest::newRow("narrow") << false;
+    }
+    void placeholderHasItsOwnHeading()
+    {
+        QFETCH(bool, inTopbar);
+        Section x;
+        x.key = QStringLiteral("kiosk");
+        x.title = QStringLiteral("Киоск");
+        x.description = QStringLiteral("Самообслуживание гостей");
+        auto *soon = new SectionSoon(x);
+        std::unique_ptr<QWidget> host;
+        if (inTopbar)
+            host = std::make_unique<TopbarScope>(soon);
+        else
+            host.reset(soon);
+        host->resize(inTopbar ? 1000 : 400, 700);
+        host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(host.get()));
+        auto *title = soon->findChild<QLabel *>(QStringLiteral("soonTitle"));
+        QVERIFY(title);
+        QTRY_VERIFY(title->isVisible());
+        QCOMPARE(title->text(), QStringLiteral("Киоск"));
+        QCOMPARE(title->font().pixelSize(), 24);
+        QCOMPARE(title->font().weight(), QFont::ExtraBold);
+        QCOMPARE(title->mapTo(soon, QPoint(0, 0)), QPoint(20, 22));
+        auto *card = soon->findChild<TlCard *>();
+        QVERIFY(card);
+        const QRect box(card->mapTo(soon, QPoint(0, 0)), card->size());
+        QCOMPARE(box.left(), 20);
+        QCOMPARE(box.top(), 22 + title->height() + 16);
+        QCOMPARE(box.right() + 1, soon->width() - 20);
     }
 
     void moreScreenRows()

@@ -2,6 +2,8 @@
 // and press feedback.
 
 #include <QLabel>
+#include <QPainter>
+#include <QPushButton>
 #include <QTest>
 
 #include "core/formats.h"
@@ -11,6 +13,9 @@
 #include "support/screenshots.h"
 #include "support/test_scope.h"
 #include "widgets/avatar.h"
+#include "widgets/btn.h"
+#include "widgets/button_styles.h"
+#include "widgets/cards.h"
 #include "widgets/icons.h"
 #include "widgets/money_text.h"
 #include "widgets/page_tabs.h"
@@ -230,6 +235,124 @@ private Q_SLOTS:
         press->setEnabled(false);
         QTest::mousePress(tile, Qt::LeftButton, {}, QPoint(10, 10));
         QVERIFY(!press->pressed());
+    }
+
+    // Every filled button, whichever look it wears, glows while focused or
+    // hovered, shrinks to 0.97 while pressed and lays the white 6 % over its
+    // fill; disabled it does neither.
+    void filledButtonsGlowAndPress_data()
+    {
+        QTest::addColumn<QString>("look");
+        QTest::newRow("theme filled") << "filled";
+        QTest::newRow("sign-in filled, 48 high") << "signin";
+        QTest::newRow("inline") << "inline";
+        QTest::newRow("solid red") << "solid";
+        QTest::newRow("page button, primary") << "btn";
+    }
+    void filledButtonsGlowAndPress()
+    {
+        QFETCH(QString, look);
+        QWidget host;
+        host.resize(360, 160);
+        auto *other = new QPushButton(QStringLiteral("Другая"), &host);
+        other->setGeometry(10, 110, 100, 30);
+        QAbstractButton *button = nullptr;
+        if (look == QLatin1String("btn")) {
+            button = new Btn(QStringLiteral("Открыть смену"), [] {}, {.primary = true}, &host);
+        } else {
+            auto *push = new QPushButton(QStringLiteral("Войти"), &host);
+            if (look == QLatin1String("filled"))
+                applyFilledButton(push);
+            else if (look == QLatin1String("signin"))
+                applyFilledButton(push, Tl::signinButtonHeight);
+            else if (look == QLatin1String("inline"))
+                applyInlineButton(push);
+            else
+                applySolidButton(push, Tl::red);
+            applyFilledButton(push); // a second look keeps one glow and one press
+            if (look == QLatin1String("solid"))
+                applySolidButton(push, Tl::red);
+            else if (look == QLatin1String("signin"))
+                applyFilledButton(push, Tl::signinButtonHeight);
+            else if (look == QLatin1String("inline"))
+                applyInlineButton(push);
+            button = push;
+        }
+        button->setGeometry(QRect(QPoint(40, 20), button->sizeHint()));
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QCOMPARE(button->findChildren<Pressable *>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
+        auto *glow = dynamic_cast<ButtonGlow *>(button->graphicsEffect());
+        QVERIFY(glow);
+        if (look == QLatin1String("signin"))
+            QCOMPARE(button->sizeHint().height(), 48);
+        else if (look != QLatin1String("btn") && look != QLatin1String("inline"))
+            QCOMPARE(button->sizeHint().height(), Tl::filledButtonHeight);
+
+        // Focus lights it, losing focus puts it out.
+        QVERIFY(!glow->glowing());
+        host.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+        button->setFocus();
+        QTRY_VERIFY(glow->glowing());
+        other->setFocus();
+        QTRY_VERIFY(!glow->glowing());
+
+        // Pressed: scaled down through the same effect, highlight on.
+        const QPoint mid = button->rect().center();
+        const QColor rest = button->grab().toImage().pixelColor(mid);
+        QTest::mousePress(button, Qt::LeftButton, {}, mid);
+        QTRY_COMPARE(glow->scale(), Tl::pressScale);
+        const QColor down = button->grab().toImage().pixelColor(mid);
+        QVERIFY2(qAbs(down.red() - pressedFill(rest).red()) <= 2,
+                 qPrintable(QStringLiteral("%1 → %2").arg(rest.name(), down.name())));
+        QVERIFY(down.green() > rest.green());
+        QTest::mouseRelease(button, Qt::LeftButton, {}, mid);
+        QTRY_COMPARE(glow->scale(), 1.0);
+        QVERIFY(button->graphicsEffect() == glow); // the glow stays at rest
+
+        // Disabled: no press, no glow.
+        button->setEnabled(false);
+        QTest::mousePress(button, Qt::LeftButton, {}, mid);
+        QVERIFY(!button->findChild<Pressable *>()->pressed());
+        QCOMPARE(glow->scale(), 1.0);
+        QVERIFY(!glow->glowing());
+        QTest::mouseRelease(button, Qt::LeftButton, {}, mid);
+    }
+
+    // Figures and tiles draw the tenge sign small and soft; values of rows
+    // and totals draw it as plain text, as big and bright as the digits.
+    void tengeSignSmallOrPlain()
+    {
+        const TextStyle style{40, QFont::Normal, Tl::white};
+        const auto ink = [&](TengeSign sign) {
+            QImage img(120, 80, QImage::Format_RGB32);
+            img.fill(Qt::black);
+            QPainter p(&img);
+            paintMoney(p, QRectF(0, 0, 120, 80), T, style, Qt::AlignLeft | Qt::AlignTop, sign);
+            p.end();
+            int brightest = 0, rows = 0;
+            for (int y = 0; y < img.height(); ++y) {
+                bool inked = false;
+                for (int x = 0; x < img.width(); ++x) {
+                    brightest = qMax(brightest, qRed(img.pixel(x, y)));
+                    inked = inked || qRed(img.pixel(x, y)) > 40;
+                }
+                rows += inked;
+            }
+            return qMakePair(brightest, rows);
+        };
+        const auto small = ink(TengeSign::Small), plain = ink(TengeSign::Plain);
+        QVERIFY2(plain.first > 240, qPrintable(QString::number(plain.first)));
+        QVERIFY2(small.first < 0.7 * 255, qPrintable(QString::number(small.first)));
+        QVERIFY2(small.second < plain.second * 0.85, qPrintable(QStringLiteral("%1 %2").arg(small.second).arg(plain.second)));
+        QVERIFY(moneyTextWidth(money(1000), style, TengeSign::Plain) > moneyTextWidth(money(1000), style));
+
+        // The kit's rows and revenue totals write it plain.
+        InfoRow row(QStringLiteral("Погашено за смену"), money(7000));
+        QCOMPARE(row.findChild<MoneyText *>(QStringLiteral("infoValue"))->tengeSign(), TengeSign::Plain);
+        RevenueCard card(QStringLiteral("Общая выручка бар"), QStringLiteral("local_cafe"), 12000, std::nullopt);
+        QCOMPARE(card.findChild<MoneyText *>(QStringLiteral("revenueTotal"))->tengeSign(), TengeSign::Plain);
     }
 
     // A tap reports the key and hushes figures; the strip waits for its owner

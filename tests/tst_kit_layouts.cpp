@@ -2,6 +2,7 @@
 // the width they are given.
 
 #include <QTest>
+#include <memory>
 #include <QWidget>
 
 #include "widgets/equal_row.h"
@@ -99,17 +100,65 @@ private Q_SLOTS:
         QCOMPARE(kids[2]->geometry().right() + 1, 614);
     }
 
-    void rowSkipsHiddenAndEmpty()
+    void emptyRowHasNoHeight()
     {
         EqualHeightRow empty;
         QCOMPARE(layOut(&empty, 400), 0);
-
+        // Every child hidden: nothing to show, no height either.
         QWidget host;
-        const auto kids = boxes(&host, {50, 200});
+        const auto kids = boxes(&host, {50, 80});
         EqualHeightRow row(kids, 10);
-        kids[1]->hide();
-        QCOMPARE(layOut(&row, 300), 50);
-        QCOMPARE(kids[0]->width(), 300);
+        for (QWidget *k : kids)
+            k->hide();
+        QCOMPARE(layOut(&row, 300), 0);
+    }
+
+    // A hidden card leaves its share of the row empty: its partner keeps
+    // the half (or share) it has beside it, and flexes stay with their
+    // children.
+    void hiddenChildKeepsItsSlot_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("hidden");
+        QTest::addColumn<QRect>("shown"); // geometry of the child left shown
+        QTest::newRow("row, second hidden") << "row" << 300 << 1 << QRect(0, 0, 145, 50);
+        QTest::newRow("row 2:1, first hidden") << "row21" << 316 << 0 << QRect(216, 0, 100, 80);
+        QTest::newRow("Wrap2 side by side, second hidden") << "wrap2" << 800 << 1 << QRect(0, 0, 393, 50);
+        QTest::newRow("Wrap2 side by side, first hidden") << "wrap2" << 800 << 0 << QRect(407, 0, 393, 80);
+        QTest::newRow("TwoCols 2:1, first hidden") << "twocols" << 860 << 0 << QRect(579, 0, 281, 80);
+        QTest::newRow("Wrap2 stacked: the hidden one drops out") << "wrap2" << 799 << 0 << QRect(0, 0, 799, 80);
+    }
+    void hiddenChildKeepsItsSlot()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, width);
+        QFETCH(int, hidden);
+        QFETCH(QRect, shown);
+        auto *a = new Box(50);
+        auto *b = new Box(80);
+        std::unique_ptr<QWidget> w;
+        if (kind == QLatin1String("row"))
+            w = std::make_unique<EqualHeightRow>(QList<QWidget *>{a, b}, 10);
+        else if (kind == QLatin1String("row21"))
+            w = std::make_unique<EqualHeightRow>(QList<QWidget *>{a, b}, 16, QList<int>{2, 1});
+        else if (kind == QLatin1String("wrap2"))
+            w = std::make_unique<Wrap2>(a, b);
+        else
+            w = std::make_unique<TwoCols>(a, b, qMakePair(2, 1));
+        QWidget *gone = hidden == 0 ? a : b;
+        QWidget *left = hidden == 0 ? b : a;
+        gone->hide();
+        QCOMPARE(layOut(w.get(), width), shown.height()); // the hidden one adds no height
+        QCOMPARE(left->geometry(), shown);
+        // Shown again, it takes its slot back and its partner keeps its own.
+        gone->show();
+        layOut(w.get(), width);
+        if (shown.y() == 0 && shown.width() < width) {
+            QCOMPARE(left->geometry().topLeft(), shown.topLeft());
+            QCOMPARE(left->width(), shown.width());
+            QVERIFY(!gone->geometry().intersects(left->geometry()));
+        }
     }
 
     void rowFollowsWrappedText()

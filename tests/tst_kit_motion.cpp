@@ -98,12 +98,10 @@ private Q_SLOTS:
         live->setAmount(1000);
         auto *aurora = new Aurora;
         auto *skeleton = new Skeleton(40);
-        auto *spinner = new Spinner;
         column->addWidget(reveal);
         column->addWidget(live);
         column->addWidget(aurora);
         column->addWidget(skeleton);
-        column->addWidget(spinner);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
 
@@ -114,9 +112,38 @@ private Q_SLOTS:
         QCOMPARE(live->shownText(), money(1500));
         QVERIFY(!aurora->running());
         QCOMPARE(aurora->tau(), 0.0);
-        QVERIFY(!spinner->spinning());
         // The skeleton follows the system setting only, not the user's switch.
         QCOMPARE(skeleton->animating(), userOff);
+    }
+
+    // A busy spinner is no decoration: it turns whatever the motion policy,
+    // so a still arc never looks like a hung button.
+    void spinnerTurnsWhateverTheMotion_data()
+    {
+        QTest::addColumn<bool>("userOff");
+        QTest::addColumn<bool>("systemReduced");
+        QTest::newRow("motion on") << false << false;
+        QTest::newRow("user switch off") << true << false;
+        QTest::newRow("system reduced motion") << false << true;
+    }
+    void spinnerTurnsWhateverTheMotion()
+    {
+        QFETCH(bool, userOff);
+        QFETCH(bool, systemReduced);
+        Motion::setOff(userOff);
+        Platform::setSystem(std::make_unique<FakeSystem>(systemReduced));
+        BusyLabel label(QStringLiteral("Сохранить"));
+        label.resize(200, 40);
+        label.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&label));
+        auto *spinner = label.findChild<Spinner *>(QStringLiteral("busySpinner"));
+        QVERIFY(spinner);
+        QVERIFY(!spinner->isVisible());
+        label.setBusy(true);
+        QTRY_VERIFY(spinner->isVisible());
+        QVERIFY(spinner->spinning());
+        label.setBusy(false);
+        QTRY_VERIFY(!spinner->spinning()); // hidden again, nothing turns
     }
 
     void revealDelay_data()

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "core/session.h"
+#include "core/theme.h"
 #include "root.h"
 #include "screens/signin/club_screen.h"
 #include "screens/signin/login_screen.h"
@@ -400,6 +401,10 @@ private Q_SLOTS:
                     && empty.login->findChild<QAbstractButton *>(QStringLiteral("loginByQr"))->isVisible());
         auto *qr = empty.login->findChild<QAbstractButton *>(QStringLiteral("loginByQr"));
         QCOMPARE(qr->text(), QStringLiteral("Войти по QR-коду с телефона"));
+        // The theme's outlined button, 48 high on the sign-in card.
+        QCOMPARE(qr->height(), Tl::signinButtonHeight);
+        QCOMPARE(qr->font().pixelSize(), 13);
+        QCOMPARE(qr->font().weight(), QFont::Medium);
         QVERIFY(empty.login->findChild<QWidget *>(QStringLiteral("mode_qr"))->isVisible());
         QCOMPARE(empty.login->findChild<QAbstractButton *>(QStringLiteral("loginByPassword"))->text(),
                  QStringLiteral("Войти по логину и паролю"));
@@ -497,6 +502,7 @@ private Q_SLOTS:
         QCOMPARE(password->placeholderText(), QStringLiteral("Введите пароль"));
         QCOMPARE(password->echoMode(), QLineEdit::Password);
         QCOMPARE(submit->text(), QStringLiteral("Войти"));
+        QTRY_COMPARE(submit->height(), Tl::signinButtonHeight);
         QStringList texts;
         for (auto *l : f.login->findChildren<QLabel *>())
             texts << l->text();

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QFont>
 #include <QLinearGradient>
+#include <QMargins>
 #include <QRectF>
 #include <QString>
 
@@ -230,9 +231,13 @@ constexpr int fieldPadding = 14;
 constexpr int filledButtonHeight = 52;
 constexpr int outlinedButtonHeight = 44;
 constexpr int signinFieldHeight = 48;
+constexpr int signinButtonHeight = 48; // the sign-in card's buttons ("Войти", QR)
+constexpr qreal pressScale = 0.97;     // a pressed button or tile
+constexpr qreal buttonGlowBlur = 20;   // glow of a hovered or focused filled button
 constexpr int wideBreakpoint = 900; // wide layout, dialogs instead of bottom sheets
 constexpr int pageMarginWide = 28;
 constexpr int pageMarginNarrow = 16;
+inline const QMargins soonMargins{20, 22, 20, 20}; // a section's placeholder page
 
 // Gaps between the parts of pages, cards and rows, smallest first. Pages
 // and the kit take their spacing from here, not from numbers of their own.
@@ -294,13 +299,14 @@ inline const TextStyle miniFigure{22, QFont::Medium};     // figures of small st
 inline const TextStyle sheetTitle{22, QFont::ExtraBold};  // sheet heading
 inline const TextStyle code{22, QFont::Bold};             // the club code field
 inline const TextStyle statFigure{24, QFont::DemiBold};   // figures of stat cards
+inline const TextStyle placeholderTitle{24, QFont::ExtraBold}; // heading of a section's placeholder page
 inline const TextStyle stateTitle{24, QFont::ExtraBold};  // heading of a state card ("Смена закрыта")
-inline const TextStyle heroTotal{24, QFont::Bold};        // second figure of the cash hero
+inline const TextStyle heroTotal{24, QFont::Bold, std::nullopt, -0.4}; // second figure of the cash hero
 inline const TextStyle heroName{24, QFont::DemiBold};     // the cash hero's name
 inline const TextStyle busyCount{30, QFont::ExtraBold};   // PCs taken now, on the club card
-inline const TextStyle heroFigure{38, QFont::Bold};       // cash in the drawer, the hero's figure
-inline const TextStyle heroFigureNarrow{30, QFont::Bold}; // the same in a narrow hero
-inline const TextStyle heroTotalNarrow{20, QFont::Bold};  // the hero's second figure, narrow
+inline const TextStyle heroFigure{38, QFont::Bold, std::nullopt, -0.4}; // cash in the drawer, the hero's figure
+inline const TextStyle heroFigureNarrow{30, QFont::Bold, std::nullopt, -0.4}; // the same in a narrow hero
+inline const TextStyle heroTotalNarrow{20, QFont::Bold, std::nullopt, -0.4}; // the hero's second figure, narrow
 inline const TextStyle total{28};                         // total of a payments card
 inline const TextStyle amount{28, QFont::ExtraBold};      // typed money, large
 inline const TextStyle amountSmall{22, QFont::ExtraBold}; // typed money

@@ -99,12 +99,15 @@ int row(const QList<QLayoutItem *> &items, const QRect &r, int spacing, const QL
         rights.append(int(std::lround(x)));
         x += spacing;
     }
+    // A hidden item keeps its slot empty: the others do not widen into it.
     int tallest = 0;
     for (int i = 0; i < items.size(); ++i)
-        tallest = qMax(tallest, ArrangedLayout::itemHeight(items[i], rights[i] - lefts[i]));
+        if (!items[i]->isEmpty())
+            tallest = qMax(tallest, ArrangedLayout::itemHeight(items[i], rights[i] - lefts[i]));
     if (apply)
         for (int i = 0; i < items.size(); ++i)
-            items[i]->setGeometry(QRect(r.x() + lefts[i], r.y(), rights[i] - lefts[i], tallest));
+            if (!items[i]->isEmpty())
+                items[i]->setGeometry(QRect(r.x() + lefts[i], r.y(), rights[i] - lefts[i], tallest));
     return tallest;
 }
 

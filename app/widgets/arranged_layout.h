@@ -46,7 +46,8 @@ protected:
 // Placement helpers shared by the kit's containers.
 namespace Arrange {
 // Items side by side, each w_i wide, all as tall as the tallest of them;
-// `slots` ≥ items.size() keeps room for empty slots at the end.
+// `slots` ≥ items.size() keeps room for empty slots at the end. A hidden
+// item keeps its slot, left empty.
 int row(const QList<QLayoutItem *> &items, const QRect &r, int spacing, const QList<int> &flexes,
         int slots, bool apply);
 // Items under each other, full width, `gap` apart.

@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "core/theme.h"
+#include "widgets/button_styles.h"
 #include "widgets/icons.h"
 #include "widgets/kit_paint.h"
 #include "widgets/pressable.h"
@@ -12,35 +13,10 @@ namespace {
 const TextStyle kLabel = Tl::Text::buttonCompact;
 constexpr int kIcon = 18;
 constexpr int kIconGap = 8;
-constexpr qreal kGlowBlur = 20;
 // Text buttons: room around the label for the hover fill.
 constexpr int kTextPadX = 12;
 constexpr int kTextPadY = 8;
 constexpr qreal kTextRadius = 8;
-
-// The hover glow of filled buttons, drawn outside the button's box.
-class GlowEffect final : public ScaleEffect {
-public:
-    explicit GlowEffect(Btn *button) : ScaleEffect(button), _button(button) {}
-    QRectF boundingRectFor(const QRectF &rect) const override
-    {
-        return rect.adjusted(-kGlowBlur, -kGlowBlur, kGlowBlur, kGlowBlur);
-    }
-
-protected:
-    void drawUnder(QPainter *p, const QRectF &box) override
-    {
-        if (!_button->isEnabled() || !(_button->underMouse() || _button->hasFocus()))
-            return;
-        p->save();
-        p->setRenderHint(QPainter::Antialiasing);
-        paintSoftRect(*p, box, Tl::radius, Tl::glow, kGlowBlur);
-        p->restore();
-    }
-
-private:
-    Btn *_button;
-};
 
 } // namespace
 
@@ -52,7 +28,7 @@ Btn::Btn(const QString &label, std::function<void()> onPressed, Look look, QWidg
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
     if (_look.primary)
-        setGraphicsEffect(new GlowEffect(this));
+        setGraphicsEffect(new ButtonGlow(this));
     _press = Pressable::attach(this, false);
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (_onPressed)

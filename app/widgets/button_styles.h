@@ -2,18 +2,45 @@
 // Shared looks of filled buttons: the theme's full-width filled button
 // (52 high, the bronze gradient) and `inlineButton`, the compact filled
 // button that stands inside rows (44 high, padding 18, 13.5 semi-bold).
+// Every filled button glows while hovered or focused, and shrinks to 0.97
+// under a white 6 % highlight while pressed.
 
 #include <QColor>
 #include <QString>
 
+#include "core/theme.h"
+#include "widgets/pressable.h"
+
+class QAbstractButton;
 class QPushButton;
 
 // Style sheet of the theme's filled button.
-QString filledButtonStyle();
+QString filledButtonStyle(int minHeight);
+inline QString filledButtonStyle() { return filledButtonStyle(Tl::filledButtonHeight); }
 // Style sheet of the compact filled button used inside rows and by Btn.
 QString inlineButton();
-// Apply a look (style sheet, font, minimum height) to a button.
-void applyFilledButton(QPushButton *button);
+// Apply a look (style sheet, font, minimum height, glow and press) to a
+// button. Applying again (another look) keeps one glow and one press.
+void applyFilledButton(QPushButton *button, int minHeight = Tl::filledButtonHeight);
 void applyInlineButton(QPushButton *button);
 // A solid coloured filled button (red danger buttons) of the theme's size.
 void applySolidButton(QPushButton *button, const QColor &fill);
+
+// The glow of a filled button: drawn outside its box while the button is
+// enabled and hovered or focused. Scales with the button's press.
+class ButtonGlow final : public ScaleEffect {
+public:
+    explicit ButtonGlow(QAbstractButton *button);
+    bool glowing() const;
+    QRectF boundingRectFor(const QRectF &rect) const override;
+
+protected:
+    void drawUnder(QPainter *p, const QRectF &box) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QAbstractButton *_button;
+};
+
+// The press colour of a filled surface: white at 6 % over it.
+QColor pressedFill(const QColor &fill);

@@ -45,6 +45,7 @@ InfoRow::InfoRow(const QString &label, const QString &value, const QString &note
     row->addLayout(left, 1);
     auto *v = new MoneyText(value, Tl::Text::label.withColor(_color));
     v->setObjectName(QStringLiteral("infoValue"));
+    v->setTengeSign(TengeSign::Plain);
     v->setAlignment(Qt::AlignRight | Qt::AlignTop);
     _value = v;
     row->addWidget(v, 0, Qt::AlignTop);
@@ -81,6 +82,7 @@ RevenueCard::RevenueCard(const QString &title, const QString &icon, qint64 total
     head->addWidget(textLabel(title, Tl::Text::label.withColor(Tl::muted), {.wrap = true}), 1, Qt::AlignBottom);
     auto *sum = new MoneyText(money(total), Tl::Text::total);
     sum->setObjectName(QStringLiteral("revenueTotal"));
+    sum->setTengeSign(TengeSign::Plain);
     head->addWidget(sum, 0, Qt::AlignBottom);
     col->addLayout(head);
     if (!byMethod) {

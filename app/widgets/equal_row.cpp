@@ -1,5 +1,7 @@
 #include "widgets/equal_row.h"
 
+#include <cmath>
+
 QList<double> equalRowWidths(double width, int count, double spacing, const QList<int> &flexes)
 {
     QList<double> out;
@@ -35,28 +37,40 @@ void EqualRowLayout::setFlexes(const QList<int> &flexes)
     invalidate();
 }
 
+// Every child keeps its slot, hidden or not, so a hidden card leaves its
+// share of the row empty instead of handing it to the others.
 int EqualRowLayout::arrange(const QRect &r, bool apply) const
 {
-    const QList<QLayoutItem *> items = visibleItems();
-    return Arrange::row(items, r, _spacing, _flexes, int(items.size()), apply);
+    if (visibleItems().isEmpty())
+        return 0;
+    return Arrange::row(_items, r, _spacing, _flexes, int(_items.size()), apply);
+}
+
+// The row width at which every shown child gets at least `need` of it.
+int EqualRowLayout::widthFor(const std::function<int(QLayoutItem *)> &need) const
+{
+    const int n = int(_items.size());
+    double total = 0;
+    for (int i = 0; i < n; ++i)
+        total += i < _flexes.size() ? qMax(1, _flexes[i]) : 1;
+    double free = 0;
+    for (int i = 0; i < n; ++i) {
+        if (_items[i]->isEmpty())
+            continue;
+        const double f = i < _flexes.size() ? qMax(1, _flexes[i]) : 1;
+        free = qMax(free, need(_items[i]) * total / f);
+    }
+    return int(std::ceil(free)) + _spacing * qMax(0, n - 1);
 }
 
 int EqualRowLayout::preferredWidth() const
 {
-    const QList<QLayoutItem *> items = visibleItems();
-    int w = 0;
-    for (QLayoutItem *item : items)
-        w += item->sizeHint().width();
-    return w + _spacing * qMax(0, int(items.size()) - 1);
+    return widthFor([](QLayoutItem *item) { return item->sizeHint().width(); });
 }
 
 int EqualRowLayout::narrowestWidth() const
 {
-    const QList<QLayoutItem *> items = visibleItems();
-    int w = 0;
-    for (QLayoutItem *item : items)
-        w += item->minimumSize().width();
-    return w + _spacing * qMax(0, int(items.size()) - 1);
+    return widthFor([](QLayoutItem *item) { return item->minimumSize().width(); });
 }
 
 EqualHeightRow::EqualHeightRow(int spacing, QList<int> flexes, QWidget *parent)

@@ -1,8 +1,10 @@
 #pragma once
 // A row whose children share its width by flex and all take the height of
-// the tallest one, so cards standing side by side are equally tall.
+// the tallest one, so cards standing side by side are equally tall. A hidden
+// child keeps its share, left empty.
 
 #include <QList>
+#include <functional>
 #include <QWidget>
 
 #include "widgets/arranged_layout.h"
@@ -26,6 +28,8 @@ protected:
     int narrowestWidth() const override;
 
 private:
+    int widthFor(const std::function<int(QLayoutItem *)> &need) const;
+
     int _spacing;
     QList<int> _flexes;
 };

@@ -99,13 +99,13 @@ struct Metrics {
     qreal cell = 0;
     QColor color, signColor;
 
-    explicit Metrics(const TextStyle &style)
+    Metrics(const TextStyle &style, TengeSign sign)
     {
         const auto parts = moneySpan(QString(tengeSign), style);
         font = style.font();
-        signFont = parts.first().style.font();
         color = style.colorOr(Tl::text);
-        signColor = *parts.first().style.color;
+        signFont = sign == TengeSign::Small ? parts.first().style.font() : font;
+        signColor = sign == TengeSign::Small ? *parts.first().style.color : color;
         const QFontMetricsF fm(font);
         for (char d = '0'; d <= '9'; ++d)
             cell = qMax(cell, fm.horizontalAdvance(QLatin1Char(d)));
@@ -120,18 +120,19 @@ struct Metrics {
 
 } // namespace
 
-qreal moneyTextWidth(const QString &text, const TextStyle &style)
+qreal moneyTextWidth(const QString &text, const TextStyle &style, TengeSign sign)
 {
-    const Metrics m(style);
+    const Metrics m(style, sign);
     qreal w = 0;
     for (const Run &run : runsOf(text))
         w += m.width(run);
     return w;
 }
 
-void paintMoney(QPainter &p, const QRectF &rect, const QString &text, const TextStyle &style, Qt::Alignment align)
+void paintMoney(QPainter &p, const QRectF &rect, const QString &text, const TextStyle &style, Qt::Alignment align,
+                TengeSign sign)
 {
-    const Metrics m(style);
+    const Metrics m(style, sign);
     const QList<Run> runs = runsOf(text);
     qreal total = 0;
     for (const Run &run : runs)
@@ -201,14 +202,21 @@ void MoneyText::setAlignment(Qt::Alignment align)
     update();
 }
 
+void MoneyText::setTengeSign(TengeSign sign)
+{
+    _sign = sign;
+    updateGeometry();
+    update();
+}
+
 QSize MoneyText::sizeHint() const
 {
     const QFontMetricsF fm(_style.font());
-    return {qCeil(moneyTextWidth(_text, _style)) + 1, qCeil(fm.height())};
+    return {qCeil(moneyTextWidth(_text, _style, _sign)) + 1, qCeil(fm.height())};
 }
 
 void MoneyText::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    paintMoney(p, rect(), _text, _style, _align);
+    paintMoney(p, rect(), _text, _style, _align, _sign);
 }

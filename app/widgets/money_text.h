@@ -33,10 +33,15 @@ std::optional<QColor> moneyTone(const QString &text);
 // True when a money text shows no amount but zeros ("₸ 0", "− ₸ 0", "₸").
 bool isZeroMoney(const QString &text);
 
+// How a money text draws its first tenge sign: small and soft (the money
+// span of figures and tiles), or plain, like the rest of the text (values of
+// rows and totals).
+enum class TengeSign { Small, Plain };
+
 // Width and painting of a money text with equal digit cells.
-qreal moneyTextWidth(const QString &text, const TextStyle &style);
+qreal moneyTextWidth(const QString &text, const TextStyle &style, TengeSign sign = TengeSign::Small);
 void paintMoney(QPainter &p, const QRectF &rect, const QString &text, const TextStyle &style,
-                Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
+                Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, TengeSign sign = TengeSign::Small);
 
 class MoneyText : public QWidget {
     Q_OBJECT
@@ -50,6 +55,8 @@ public:
     TextStyle style() const { return _style; }
     void setStyle(const TextStyle &style);
     void setAlignment(Qt::Alignment align);
+    TengeSign tengeSign() const { return _sign; }
+    void setTengeSign(TengeSign sign);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -61,4 +68,5 @@ private:
     QString _text;
     TextStyle _style;
     Qt::Alignment _align = Qt::AlignLeft | Qt::AlignVCenter;
+    TengeSign _sign = TengeSign::Small;
 };

@@ -288,7 +288,8 @@ void CountUp::showEvent(QShowEvent *)
 QSize CountUp::sizeHint() const
 {
     // Wide enough for the final figure so the box does not jump while counting.
-    const qreal w = qMax(moneyTextWidth(money(_target), _style), moneyTextWidth(text(), _style));
+    const qreal w = qMax(moneyTextWidth(money(_target), _style, TengeSign::Plain),
+                         moneyTextWidth(text(), _style, TengeSign::Plain));
     return {int(std::ceil(w)) + 1, QFontMetrics(_style.font()).height()};
 }
 
@@ -296,5 +297,5 @@ void CountUp::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    paintMoney(p, rect(), text(), _style);
+    paintMoney(p, rect(), text(), _style, Qt::AlignLeft | Qt::AlignVCenter, TengeSign::Plain);
 }

@@ -36,7 +36,7 @@ bool Pressable::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::TouchBegin:
-        if (_enabled)
+        if (_enabled && _widget && _widget->isEnabled())
             setPressed(true);
         break;
     case QEvent::MouseButtonRelease:
@@ -57,7 +57,7 @@ void Pressable::setPressed(bool on)
     if (on == _pressed || !_widget)
         return;
     _pressed = on;
-    const qreal target = on ? 0.97 : 1.0;
+    const qreal target = on ? Tl::pressScale : 1.0;
     _anim.stop();
     if (!_widget->isVisible()) {
         applyScale(target);

@@ -52,8 +52,10 @@ protected:
     int arrange(const QRect &r, bool apply) const override
     {
         const QList<QLayoutItem *> items = visibleItems();
+        // Side by side a hidden view keeps its half (or share) empty;
+        // stacked it simply drops out.
         if (r.width() >= _breakpoint)
-            return Arrange::row(items, r, _rowSpacing, _flexes, int(items.size()), apply);
+            return items.isEmpty() ? 0 : Arrange::row(_items, r, _rowSpacing, _flexes, int(_items.size()), apply);
         return Arrange::column(items, r, _stackGap, apply);
     }
     int preferredWidth() const override

@@ -4,7 +4,6 @@
 #include <QPainter>
 #include <QStackedLayout>
 
-#include "core/motion.h"
 #include "core/theme.h"
 #include "widgets/icons.h"
 #include "widgets/on_screen.h"
@@ -65,8 +64,7 @@ Spinner::Spinner(int size, const QColor &color, QWidget *parent) : QWidget(paren
 
 void Spinner::showEvent(QShowEvent *)
 {
-    if (Motion::enabled())
-        _turn.start();
+    _turn.start();
 }
 
 void Spinner::hideEvent(QHideEvent *) { _turn.stop(); }

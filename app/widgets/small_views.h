@@ -31,8 +31,8 @@ private:
     QLabel *_label;
 };
 
-// The white circular progress of buttons (stroke 2). It turns only while
-// motion is on.
+// The white circular progress of buttons (stroke 2). It always turns while
+// shown, motion off or not: a still arc would not tell that work goes on.
 class Spinner : public QWidget {
     Q_OBJECT
 public:

@@ -207,8 +207,8 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(underMouse() ? Tl::warningEdgeHot : Tl::warningEdge, 1));
-        p.setBrush(Tl::field);
+        p.setPen(QPen(Tl::amber, 1));
+        p.setBrush(underMouse() ? Tl::buttonHot : Tl::field);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Tl::radius, Tl::radius);
         const QFont head = Tl::Text::labelStrong.font();
         p.setFont(head);
@@ -373,6 +373,7 @@ void TabsMini::rebuild()
         if (old)
             h->addWidget(earlierMark(), 0, Qt::AlignVCenter);
         auto *sum = new MoneyText(bill.total, Tl::Text::bodyBold);
+        sum->setTengeSign(TengeSign::Plain);
         sum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         h->addWidget(sum, 0, Qt::AlignVCenter);
         card->addWidget(row);
@@ -401,9 +402,10 @@ void RedMini::rebuild()
         setCard(card);
         return;
     }
-    auto *sum = new QLabel(moneyHtml(QStringLiteral("· ") + money(RedzoneState::owed(debts)), Tl::Text::titleBold.withColor(Tl::red)));
+    auto *sum = new QLabel(QStringLiteral("· ") + money(RedzoneState::owed(debts)));
     sum->setObjectName(QStringLiteral("redSum"));
-    sum->setTextFormat(Qt::RichText);
+    sum->setTextFormat(Qt::PlainText);
+    setTextStyle(sum, Tl::Text::cardTitle.withColor(Tl::red));
     card->setTrailing(sum);
     for (int i = 0; i < debts.size() && i < 5; ++i) {
         const Debt &d = debts[i];

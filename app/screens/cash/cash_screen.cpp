@@ -107,8 +107,8 @@ QList<NonMoneyRow> nonMoneyRows(const ShiftSummary &summary)
     const auto &comp = summary.comp;
     if (comp.sum.amount > 0) {
         const QString reasons = reasonsText(comp.byReason);
-        rows.append({QStringLiteral("Компенсации гостям"), comp.sum.amount,
-                     times(comp.sum) + (reasons.isEmpty() ? QString() : QStringLiteral(" · ") + reasons), false});
+        rows.append({QStringLiteral("Компенсации гостям"), comp.sum.amount, times(comp.sum) + QStringLiteral(" · ") + reasons,
+                     false});
     }
     const auto &owner = summary.owner;
     if (owner.sum.amount > 0) {
@@ -192,12 +192,12 @@ public:
                 delete item->widget();
                 delete item;
             }
-            _teamLayout->addWidget(textLabel(d.shiftLine, Tl::Text::label.withColor(Tl::muted)));
+            _teamLayout->addWidget(textLabel(d.shiftLine, Tl::Text::hint.withColor(Tl::muted)));
             for (const auto &[label, value] : d.team) {
                 auto *l = new QLabel(QStringLiteral("%1<span style=\"color:%2;font-weight:700\">%3</span>")
                                          .arg(label.toHtmlEscaped(), Tl::css(Tl::text), value.toHtmlEscaped()));
                 l->setTextFormat(Qt::RichText);
-                setTextStyle(l, Tl::Text::label.withColor(Tl::muted));
+                setTextStyle(l, Tl::Text::hint.withColor(Tl::muted));
                 _teamLayout->addWidget(l);
             }
         }
@@ -512,14 +512,15 @@ void OpenCash::buildActions()
         grid->addTile(tile);
         ++shown;
     }
-    if (shown == 0) {
-        delete grid;
-        return;
-    }
+    // The 14 under the hero stays when no tile is shown: the money tiles
+    // then stand 28 under it.
     auto *box = new QWidget;
     auto *col = new QVBoxLayout(box);
     col->setContentsMargins(0, Tl::Gap::card, 0, 0);
-    col->addWidget(grid);
+    if (shown == 0)
+        delete grid;
+    else
+        col->addWidget(grid);
     _actions = box;
     _actionsSlot->addWidget(_actions);
 }

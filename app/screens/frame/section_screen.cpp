@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "core/theme.h"
@@ -68,13 +69,33 @@ QWidget *sectionScreen(const Section &section, const QString &name, GoFn go)
 
 // ---- SectionSoon
 
+// Its own heading on every layout: the top bar's title is the section's,
+// the heading belongs to the placeholder page itself.
 SectionSoon::SectionSoon(const Section &section, QWidget *parent) : QWidget(parent), _section(section)
 {
     setObjectName(QStringLiteral("sectionSoon_") + section.key);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *page = new KitPage(section.title, this);
-    layout->addWidget(page);
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("soonList"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    layout->addWidget(scroll);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(Tl::soonMargins);
+    column->setSpacing(0);
+    scroll->setWidget(content);
+    content->setAutoFillBackground(false); // setWidget turns it on
+
+    auto *heading = new QLabel(section.title);
+    heading->setWordWrap(true);
+    setTextStyle(heading, Tl::Text::placeholderTitle);
+    heading->setObjectName(QStringLiteral("soonTitle"));
+    column->addWidget(heading);
+    column->addSpacing(16);
 
     auto *card = new TlCard;
     card->setHighlight(true);
@@ -97,7 +118,8 @@ SectionSoon::SectionSoon(const Section &section, QWidget *parent) : QWidget(pare
     col->addWidget(note);
     row->addLayout(col, 1);
     card->body()->addLayout(row);
-    page->addBlock(card);
+    column->addWidget(card);
+    column->addStretch(1);
 }
 
 // ---- MoreRow

@@ -270,7 +270,7 @@ QWidget *LoginScreen::buildStaffList()
     col->addSpacing(24);
     // QR sign-in arrives with its own panel; the entry keeps its place, off.
     auto *qr = signinOutlined(QStringLiteral("Войти по QR-коду с телефона"), QStringLiteral("loginByQr"), {}, QStringLiteral("qr_code"));
-    qr->setFixedHeight(48);
+    qr->setFixedHeight(Tl::signinButtonHeight);
     col->addWidget(qr);
     col->addSpacing(6);
     col->addWidget(cardTextButton(QStringLiteral("Войти по логину и паролю"), QStringLiteral("loginByPassword"),

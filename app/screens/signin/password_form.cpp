@@ -48,8 +48,7 @@ public:
         col->addSpacing(8);
         _submit = new QPushButton;
         _submit->setObjectName(QStringLiteral("passwordSubmit"));
-        applyFilledButton(_submit);
-        _submit->setMinimumHeight(48);
+        applyFilledButton(_submit, Tl::signinButtonHeight);
         _submit->setLayoutDirection(Qt::RightToLeft); // the arrow after the label
         _submit->setIcon(kitIcon(QStringLiteral("arrow_forward"), Tl::text));
         _submit->setIconSize(QSize(18, 18));

@@ -54,10 +54,9 @@ Btn *signinOutlined(const QString &label, const QString &key, std::function<void
 {
     BtnLook look;
     look.icon = icon;
-    look.clear = true;
     auto *b = new Btn(label, std::move(onPressed), look);
     b->setObjectName(key);
-    b->setFont(Tl::Text::button.font());
+    b->setFont(Tl::Text::labelMedium.font());
     b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     return b;
 }

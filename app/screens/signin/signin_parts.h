@@ -35,8 +35,9 @@ private:
     int _size;
 };
 
-// The card's outlined button: full width, no fill, 14 semi-bold; without
-// an action it stays in its place, faded.
+// The theme's outlined button on the sign-in cards: full width, surface
+// fill, outline border, 13 medium; without an action it keeps its place
+// with muted text.
 Btn *signinOutlined(const QString &label, const QString &key, std::function<void()> onPressed, const QString &icon = {});
 // Sign-in field: faint fill and border, bronze when focused, corner 8.
 void styleSigninField(QLineEdit *field);
