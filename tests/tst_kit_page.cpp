@@ -152,7 +152,8 @@ private Q_SLOTS:
 
     // A page without a title has no head: its first block stands at the top
     // edge. Each block keeps the gap it was given, and only blocks that rise
-    // into place count for the entrance order; clearing starts the count anew.
+    // into place count for the entrance order; clearing starts the count anew
+    // and passes over a block that is already gone.
     void placedBlocks()
     {
         KitPage page;
@@ -181,6 +182,9 @@ private Q_SLOTS:
         page.resize(899, 600);
         QTRY_COMPARE(first->mapTo(content, QPoint(0, 0)), QPoint(16, 16));
 
+        // A block its owner already deleted is skipped, not touched.
+        delete still;
+        QCOMPARE(page.blocks(), (QList<QWidget *>{first, last}));
         page.clearBlocks();
         QWidget *again = box(20);
         page.addBlock(again);

@@ -127,8 +127,7 @@ void KitPage::addBlock(QWidget *block, KitBlock place)
         gap = new QSpacerItem(0, place.gapAfter, QSizePolicy::Minimum, QSizePolicy::Fixed);
         _column->insertItem(at, gap);
     }
-    _blocks.append(block);
-    _placed.append({wrapper, gap});
+    _placed.append({block, wrapper, gap});
 }
 
 void KitPage::clearBlocks()
@@ -138,13 +137,23 @@ void KitPage::clearBlocks()
             _column->removeItem(p.gap);
             delete p.gap;
         }
+        if (!p.wrapper)
+            continue;
         _column->removeWidget(p.wrapper);
         p.wrapper->hide();
         p.wrapper->deleteLater();
     }
-    _blocks.clear();
     _placed.clear();
     _revealed = 0;
+}
+
+QList<QWidget *> KitPage::blocks() const
+{
+    QList<QWidget *> out;
+    for (const Placed &p : _placed)
+        if (p.block)
+            out.append(p.block);
+    return out;
 }
 
 int KitPage::sideMargin(int width, bool wide, std::optional<int> maxWidth)

@@ -6,6 +6,7 @@
 // opens with its own hero) has no head at all.
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 #include <optional>
 
@@ -65,7 +66,8 @@ public:
     // Wide by the page's own rule (the window's or the page's width).
     bool wide() const;
     QScrollArea *list() const { return _scroll; }
-    QList<QWidget *> blocks() const { return _blocks; }
+    // The blocks still standing, in order.
+    QList<QWidget *> blocks() const;
 
 protected:
     bool event(QEvent *e) override;
@@ -88,10 +90,10 @@ private:
     QLabel *_subtitle;
     QSpacerItem *_headGap;
     struct Placed {
-        QWidget *wrapper; // the block, or its Reveal
-        QSpacerItem *gap; // none for a block without space under it
+        QPointer<QWidget> block;   // gone if its owner deleted it
+        QPointer<QWidget> wrapper; // the block, or its Reveal
+        QSpacerItem *gap;          // none for a block without space under it
     };
-    QList<QWidget *> _blocks;
     QList<Placed> _placed;
     int _revealed = 0;
     std::optional<int> _maxWidth;

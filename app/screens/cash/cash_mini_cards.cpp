@@ -126,11 +126,12 @@ protected:
         const QRectF track(0, 24, width(), 4);
         p.setPen(Qt::NoPen);
         p.setBrush(Tl::outline);
-        p.drawRoundedRect(track, 2, 2);
+        p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
         const qreal share = _total > 0 ? qreal(_busy) / _total : 0;
         if (share > 0) {
             p.setBrush(Tl::bronze);
-            p.drawRoundedRect(QRectF(track.left(), track.top(), track.width() * share, 4), 2, 2);
+            p.drawRoundedRect(QRectF(track.left(), track.top(), track.width() * share, track.height()),
+                              track.height() / 2, track.height() / 2);
         }
     }
 

@@ -51,7 +51,7 @@ void PhoneTab::paintEvent(QPaintEvent *)
     if (_selected) {
         p.setPen(Qt::NoPen);
         p.setBrush(Tl::phoneBarIndicator);
-        p.drawRoundedRect(pill, 15, 15);
+        p.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
     }
     const QRectF icon(cx - 11, pill.center().y() - 11, 22, 22);
     paintKitIcon(p, icon, _icon, ink);
@@ -62,7 +62,7 @@ void PhoneTab::paintEvent(QPaintEvent *)
         const QRectF b(icon.right() - 4, icon.top() - 6, w, 16);
         p.setPen(Qt::NoPen);
         p.setBrush(Tl::amber);
-        p.drawRoundedRect(b, 8, 8);
+        p.drawRoundedRect(b, b.height() / 2, b.height() / 2);
         p.setFont(f);
         p.setPen(Tl::page);
         p.drawText(b, Qt::AlignCenter, n);
