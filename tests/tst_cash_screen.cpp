@@ -314,7 +314,8 @@ private Q_SLOTS:
             finish(shiftController().addOp(newClientId(), "DEPOSIT", 100, QString()));
         else
             QTest::keyClick(&screen, Qt::Key_F5);
-        QVERIFY(failed.wait(3000));
+        // The re-read may land while the write is still being finished.
+        QVERIFY(failed.size() == 1 || failed.wait(3000));
         QVERIFY(Toast::current(&screen));
         QCOMPARE(Toast::current(&screen)->text(), QStringLiteral("Сервер перегружен"));
         // The page and its figures stay.

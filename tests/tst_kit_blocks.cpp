@@ -362,6 +362,13 @@ private Q_SLOTS:
         tabs->setSelected(QStringLiteral("close"));
         QTRY_COMPARE(tabs->scrollOffset(), tabs->scrollRange());
         QVERIFY(!tabs->fadesRight());
+
+        // Chosen on a wide window, it stays in view when the window narrows.
+        window.resize(1000, 300);
+        QTRY_COMPARE(tabs->scrollRange(), 0);
+        window.resize(400, 300);
+        QTRY_VERIFY(tabs->scrollRange() > 0);
+        QTRY_COMPARE(tabs->scrollOffset(), tabs->scrollRange());
     }
 
     void pageTabsChips()

@@ -222,6 +222,11 @@ void PageTabs::buildStrip()
     };
     connect(bar, &QScrollBar::valueChanged, this, syncEdges);
     connect(bar, &QScrollBar::rangeChanged, this, syncEdges);
+    // A window that narrows keeps the chosen tab in view.
+    connect(bar, &QScrollBar::rangeChanged, this, [this] {
+        if (auto *button = tab(_selected))
+            _scroll->ensureWidgetVisible(button, 16, 0);
+    });
     _syncEdges = syncEdges;
     applyWindowSize();
 }
