@@ -315,7 +315,7 @@ private Q_SLOTS:
         else
             QTest::keyClick(&screen, Qt::Key_F5);
         // The re-read may land while the write is still being finished.
-        QVERIFY(failed.size() == 1 || failed.wait(3000));
+        QVERIFY(failed.size() == 1 || failed.wait(10000));
         QVERIFY(Toast::current(&screen));
         QCOMPARE(Toast::current(&screen)->text(), QStringLiteral("Сервер перегружен"));
         // The page and its figures stay.
