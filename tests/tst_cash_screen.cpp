@@ -295,7 +295,7 @@ private Q_SLOTS:
     void failedRefreshIsShown()
     {
         QFETCH(bool, afterWrite);
-        TestScope t;
+        TestScope t(10000); // a busy machine must not turn the 503 into a timeout
         quietNeighbours(t);
         t.backend.on("GET", "/api/shift/current", 200, openShift(QJsonObject{{"expectedCash", 62000}}));
         t.signIn("CASHIER", kCashier);
