@@ -123,26 +123,37 @@ private Q_SLOTS:
     void lateSettingsFillAnUntouchedCount_data()
     {
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("erased");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("untouched") << QString() << QStringLiteral("15 000");
-        QTest::newRow("typed first") << QStringLiteral("700") << QStringLiteral("700");
+        QTest::newRow("untouched") << QString() << 0 << QStringLiteral("15 000");
+        QTest::newRow("typed first") << QStringLiteral("700") << 0 << QStringLiteral("700");
+        // Regrouping rewrites the text: still the cashier's count.
+        QTest::newRow("typed and regrouped") << QStringLiteral("12345") << 0 << QStringLiteral("12 345");
+        // Emptied on purpose: still theirs.
+        QTest::newRow("typed then emptied") << QStringLiteral("1234") << 5 << QString();
     }
     void lateSettingsFillAnUntouchedCount()
     {
         QFETCH(QString, typed);
+        QFETCH(int, erased);
         QFETCH(QString, shown);
         TestScope t;
         t.backend.on("GET", "/api/shift/current", 200, kNoShift);
         t.backend.delay("GET", "/api/settings", 150, 200, QJsonObject{{"defaultOpeningCash", 15000}});
+        // As in the app: the settings of the signed-out state stand until
+        // the sign-in; they are no answer for this employee.
+        settingsProvider().ensureStarted();
+        QVERIFY(settingsProvider().hasValue());
         t.signIn("CASHIER", {"cash:open_shift"});
         OpenShiftView view;
         view.show();
         QVERIFY(view.count());
         QCOMPARE(view.count()->text(), QString());
-        if (!typed.isEmpty())
-            QTest::keyClicks(view.count(), typed);
-        settingsProvider().ensureStarted();
+        QTest::keyClicks(view.count(), typed);
+        for (int i = 0; i < erased; ++i)
+            QTest::keyClick(view.count(), Qt::Key_Backspace);
         QVERIFY(waitUntil([] { return settingsProvider().hasValue(); }));
+        QCOMPARE(clubSettings().defaultOpeningCash, 15000);
         QCOMPARE(view.count()->text(), shown);
     }
 
@@ -391,7 +402,11 @@ private Q_SLOTS:
         QVERIFY(sheet->busy());
         QVERIFY(!sheet->submitButton()->isEnabled());
         QCOMPARE(sheet->submitButton()->objectName(), QStringLiteral("opSave"));
-        QCOMPARE(sheet->submitButton()->findChild<BusyLabel *>()->text(), QStringLiteral("Сохраняю…"));
+        // The button reads "Сохраняю…": the text itself, not a spinner over it.
+        auto *label = sheet->submitButton()->findChild<BusyLabel *>();
+        QCOMPARE(label->text(), QStringLiteral("Сохраняю…"));
+        QVERIFY(!label->busy());
+        QVERIFY(label->label()->isVisible());
         QCOMPARE(sheet->submitButton()->text(), QStringLiteral("Сохраняю…"));
         pressEnter(sheet->reasonField());
         pressEnter(sheet->reasonField());
@@ -399,6 +414,72 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return host->closing(); }));
         QVERIFY(!waitUntil([&] { return t.backend.count("POST", "/api/cash/ops") > 1; }, 100));
         QCOMPARE(t.backend.count("POST", "/api/cash/ops"), 1);
+    }
+
+    // Enter in the amount saves nothing: it moves on to the reason, whose
+    // Enter saves (a required reason is often still missing there).
+    void enterInTheAmountMovesToTheReason()
+    {
+        TestScope t;
+        t.backend.on("GET", "/api/shift/current", 200, kOpen);
+        t.backend.on("POST", "/api/cash/ops", 200, QJsonObject{{"id", 3}});
+        t.signIn("CASHIER", {"cash:open_shift"});
+        QWidget page;
+        page.resize(1280, 800);
+        page.show();
+        auto *sheet = new OpSheet(AllowedOp{"DEPOSIT", "Внесение", false}, &page);
+        SheetHost *host = openSheet(&page, sheet);
+        sheet->amountField()->setFocus();
+        QTest::keyClicks(sheet->amountField(), "1500");
+        QTest::keyClick(sheet->amountField(), Qt::Key_Return);
+        QVERIFY(!sheet->busy());
+        QCOMPARE(sheet->error(), std::nullopt);
+        QCOMPARE(sheet->window()->focusWidget(), sheet->reasonField());
+        QCOMPARE(posts(t.backend, "/api/cash/ops").size(), 0);
+
+        QTest::keyClick(sheet->reasonField(), Qt::Key_Return);
+        QVERIFY(sheet->busy());
+        QVERIFY(waitUntil([&] { return host->closing(); }));
+        QCOMPARE(posts(t.backend, "/api/cash/ops").size(), 1);
+        QCOMPARE(posts(t.backend, "/api/cash/ops")[0].json()["amount"].toInt(), 1500);
+    }
+
+    // The sheet's column: at most 440 wide, reason 12 under the amount, the
+    // button 16 under the reason; an error line 10 under the reason and 16
+    // over the button.
+    void sheetColumnAndGaps_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("column");
+        QTest::newRow("wide window") << 1280 << 440;
+        QTest::newRow("phone") << 400 << 360;
+    }
+    void sheetColumnAndGaps()
+    {
+        QFETCH(int, width);
+        QFETCH(int, column);
+        TestScope t;
+        QWidget page;
+        page.resize(width, 800);
+        page.show();
+        auto *sheet = new OpSheet(AllowedOp{"EXPENSE", "Расход", true}, &page);
+        openSheet(&page, sheet);
+        QWidget *amount = sheet->amountField();
+        QWidget *reason = sheet->reasonField();
+        QWidget *button = sheet->submitButton();
+        const auto top = [&](QWidget *w) { return w->mapTo(sheet, QPoint(0, 0)).y(); };
+        const auto bottom = [&](QWidget *w) { return top(w) + w->height(); };
+        QTRY_VERIFY(button->isVisible() && button->width() > 0);
+        QCOMPARE(button->width(), column);
+        QCOMPARE(reason->width(), column);
+        QCOMPARE(top(reason) - bottom(amount), 12);
+        QCOMPARE(top(button) - bottom(reason), 16);
+
+        sheet->submit(); // no amount: the error line
+        QLabel *error = sheet->findChild<QLabel *>("sheetError");
+        QVERIFY(error);
+        QTRY_COMPARE(top(error) - bottom(reason), 10);
+        QCOMPARE(top(button) - bottom(error), 16);
     }
 };
 

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "core/formats.h"
 #include "core/session.h"
 #include "core/shift.h"
 #include "core/theme.h"
@@ -20,6 +21,7 @@
 #include "core/json_reader.h"
 #include "screens/cash/history_sheet.h"
 #include "screens/cash/open_shift_view.h"
+#include "screens/frame/section_screen.h"
 #include "support/test_scope.h"
 #include "widgets/async_view.h"
 #include "widgets/cards.h"
@@ -27,7 +29,9 @@
 #include "widgets/live_text.h"
 #include "widgets/money_text.h"
 #include "widgets/sheet.h"
+#include "widgets/skeleton.h"
 #include "widgets/tiles.h"
+#include "widgets/toast.h"
 
 Q_DECLARE_METATYPE(QList<NonMoneyRow>)
 
@@ -51,6 +55,23 @@ void quietNeighbours(TestScope &t)
     t.backend.on("GET", "/api/bar/shift", 200, QJsonObject{});
     t.backend.on("GET", "/api/settings", 200, QJsonObject{});
 }
+
+// Notes every opening card that ever stands in the watched view, even for a
+// moment between two paints.
+class OpeningCardSpy : public QObject {
+public:
+    explicit OpeningCardSpy(QWidget *view) { view->installEventFilter(this); }
+    int seen = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildAdded
+            && qobject_cast<OpenShiftView *>(static_cast<QChildEvent *>(event)->child()))
+            ++seen;
+        return false;
+    }
+};
 
 QString liveText(QWidget *root, const char *name)
 {
@@ -137,6 +158,17 @@ private Q_SLOTS:
             seats += int(zonePcs(z.key).size());
         QCOMPARE(seats, clubSize);
         QCOMPARE(seatedZones().first().label, QStringLiteral("DUO ROOM"));
+        // The floor plan's rooms: common holds 29 to 43, boot camp 4 the last five.
+        const auto range = [](int from, int to) {
+            QList<int> pcs;
+            for (int pc = from; pc <= to; ++pc)
+                pcs << pc;
+            return pcs;
+        };
+        QCOMPARE(zonePcs("common"), range(29, 43));
+        QCOMPARE(zonePcs("bc4"), range(44, 48));
+        QCOMPARE(zonePcs("arena"), range(4, 13));
+        QCOMPARE(zonePcs("lounge"), QList<int>{});
 
         const QJsonObject busyJson{{"3", QJsonObject{{"leftMin", 15}}}, {"4", QJsonObject{{"leftMin", 16}}},
                                    {"12", QJsonObject{{"leftMin", -2}}}, {"7", QJsonObject{{"guest", "без пакета"}}},
@@ -195,20 +227,108 @@ private Q_SLOTS:
         screen.show();
         QCOMPARE(screen.body()->state(), AsyncView::State::Loading);
         QVERIFY(waitUntil([&] { return screen.body()->state() == AsyncView::State::Error; }));
-        // The shift's own failure view: the text in red and "Повторить".
-        auto *text = screen.findChild<QLabel *>("cashRetryText");
-        QVERIFY(text);
-        QCOMPARE(text->text(), QStringLiteral("Сервер недоступен"));
-        auto *retry = screen.findChild<QPushButton *>("retry");
+        // The kit's error card: the text and "повторить", a tap reads again.
+        auto *retry = screen.findChild<ErrorRetry *>("errorRetry");
         QVERIFY(retry);
-        QCOMPARE(retry->text(), QStringLiteral("Повторить"));
+        QCOMPARE(retry->text(), QStringLiteral("Сервер недоступен — повторить"));
 
         t.backend.clearRoutes();
         quietNeighbours(t);
         t.backend.on("GET", "/api/shift/current", 200, QJsonObject{{"shift", QJsonValue::Null}});
-        retry->click();
+        QTest::mouseClick(retry, Qt::LeftButton);
         QVERIFY(waitUntil([&] { return screen.body()->state() == AsyncView::State::Data; }));
         QVERIFY(qobject_cast<OpenShiftView *>(screen.body()->view()));
+    }
+
+    // Right after sign-in the signed-out state's shift (none open) is no
+    // answer for this employee: while the slow answer is on its way the
+    // page shows its placeholder, never the opening card or its button.
+    void slowShiftAfterSignIn_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("dashboard") << "orvo" << "openCash";
+        QTest::newRow("shift section") << "cash" << "shiftPage";
+    }
+    void slowShiftAfterSignIn()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, page);
+        TestScope t;
+        quietNeighbours(t);
+        t.backend.delay("GET", "/api/shift/current", 400, 200, openShift(QJsonObject{{"expectedCash", 5000}}));
+        Session out;
+        out.club = QStringLiteral("demo");
+        sessionController().setSession(out);
+        shiftProvider().ensureStarted();
+        QVERIFY(shiftProvider().hasValue() && !shiftProvider().value()->open());
+
+        // As the frame does: the session changes, then the section is made.
+        std::unique_ptr<QWidget> screen;
+        QMetaObject::Connection made = connect(&sessionProvider(), &ProviderBase::changed, this, [&] {
+            if (!screen && sessionController().session().me)
+                screen.reset(sectionScreen(sectionByKey(section), {}, [](const QString &) {}));
+        });
+        t.signIn("CASHIER", kCashier);
+        disconnect(made);
+        QVERIFY(screen);
+        auto *body = screen->findChild<AsyncView *>();
+        OpeningCardSpy spy(body);
+        screen->resize(1280, 800);
+        screen->show();
+        QCOMPARE(body->state(), AsyncView::State::Loading);
+        QVERIFY(screen->findChild<PageSkeleton *>());
+        QVERIFY(!screen->findChild<OpenShiftView *>());
+        QVERIFY(!screen->findChild<QPushButton *>("openShift"));
+
+        QVERIFY(waitUntil([&] { return body->state() == AsyncView::State::Data; }));
+        QCOMPARE(body->view()->objectName(), page);
+        QCOMPARE(spy.seen, 0);
+        QCOMPARE(t.backend.count("POST", "/api/shift/open"), 0);
+    }
+
+    // F5 that fails, and a re-read after a write that fails, keep the shown
+    // shift and say why it is not fresh.
+    void failedRefreshIsShown_data()
+    {
+        QTest::addColumn<bool>("afterWrite");
+        QTest::newRow("F5") << false;
+        QTest::newRow("re-read after a write") << true;
+    }
+    void failedRefreshIsShown()
+    {
+        QFETCH(bool, afterWrite);
+        TestScope t(10000); // a busy machine must not turn the 503 into a timeout
+        quietNeighbours(t);
+        t.backend.on("GET", "/api/shift/current", 200, openShift(QJsonObject{{"expectedCash", 62000}}));
+        t.signIn("CASHIER", kCashier);
+        CashScreen screen([](const QString &) {});
+        screen.resize(1280, 800);
+        screen.show();
+        QVERIFY(waitUntil([&] { return screen.body()->state() == AsyncView::State::Data; }));
+        QWidget *page = screen.body()->view();
+
+        t.backend.clearRoutes();
+        quietNeighbours(t);
+        t.backend.on("POST", "/api/cash/ops", 200, QJsonObject{{"id", 1}});
+        t.backend.on("GET", "/api/shift/current", 503, QJsonObject{{"message", "Сервер перегружен"}});
+        QSignalSpy failed(&shiftController(), &ShiftController::refreshFailed);
+        if (afterWrite)
+            finish(shiftController().addOp(newClientId(), "DEPOSIT", 100, QString()));
+        else
+            QTest::keyClick(&screen, Qt::Key_F5);
+        // The re-read may land while the write is still being finished.
+        QVERIFY(failed.size() == 1 || failed.wait(10000));
+        QVERIFY(Toast::current(&screen));
+        QCOMPARE(Toast::current(&screen)->text(), QStringLiteral("Сервер перегружен"));
+        // The page and its figures stay.
+        QCOMPARE(screen.body()->view(), page);
+        QCOMPARE(liveText(page, "cashNow"), QStringLiteral("₸ 62 000"));
+
+        // The quiet poll that fails says nothing more.
+        Toast::current(&screen)->hide();
+        finish(shiftController().refresh(true));
+        QCOMPARE(failed.size(), 1);
     }
 
     void openShiftPageAndItsUpdates()
@@ -441,6 +561,8 @@ private Q_SLOTS:
         QTest::newRow("bar shift failed") << 500 << QJsonObject{{"message", "Сбой"}} << "₸ 0"
                                           << "пробито кассиром · записи бармена";
         QTest::newRow("no lounge yet") << 200 << QJsonObject{} << "₸ 0" << "пробито кассиром · записи бармена";
+        // Still on its way: a dash, not a zero.
+        QTest::newRow("bar shift loading") << 0 << QJsonObject{} << "—" << "пробито кассиром · записи бармена";
     }
     void loungeTile()
     {
@@ -453,7 +575,10 @@ private Q_SLOTS:
         t.backend.on("GET", "/api/tabs", 200, QJsonObject{});
         t.backend.on("GET", "/api/redzone", 200, QJsonObject{});
         t.backend.on("GET", "/api/settings", 200, QJsonObject{});
-        t.backend.on("GET", "/api/bar/shift", status, barShift);
+        if (status == 0)
+            t.backend.never("GET", "/api/bar/shift");
+        else
+            t.backend.on("GET", "/api/bar/shift", status, barShift);
         t.backend.on("GET", "/api/shift/current", 200, openShift(QJsonObject{}));
         t.signIn("CASHIER", kCashier);
         CashScreen screen([](const QString &) {});
@@ -465,6 +590,7 @@ private Q_SLOTS:
             auto *tile = screen.findChild<MoneyStat *>("stat_LOUNGE");
             return tile && tile->value() == value && tile->shownHint() == hint;
         }));
+        QCOMPARE(screen.findChild<MoneyStat *>("stat_LOUNGE")->pending(), status == 0);
     }
 
     // What the three mini cards show for their data, and their empty states
@@ -582,6 +708,24 @@ private Q_SLOTS:
         QVERIFY(revenue);
     }
 
+    // Bills still loading: a placeholder line, not "no bills" and no sum.
+    void miniCardsWhileTheirSourcesLoad()
+    {
+        TestScope t;
+        t.backend.never("GET", "/api/tabs");
+        t.backend.never("GET", "/api/redzone");
+        t.signIn("CASHIER", kCashier);
+        TabsMini tabs([] {});
+        RedMini red([] {});
+        QVERIFY(waitUntil([&] { return t.backend.count("GET", "/api/redzone") >= 1; }));
+        for (QWidget *card : {static_cast<QWidget *>(&tabs), static_cast<QWidget *>(&red)}) {
+            QVERIFY(card->findChild<Skeleton *>("miniPending"));
+            for (auto *l : card->findChildren<QLabel *>())
+                QVERIFY2(l->text() != "Открытых счетов нет" && l->text() != "Красная зона пуста", qPrintable(l->text()));
+        }
+        QVERIFY(!red.findChild<QLabel *>("redSum"));
+    }
+
     void miniCardsWithoutTheirSources()
     {
         TestScope t;
@@ -601,6 +745,7 @@ private Q_SLOTS:
         for (auto *l : tabs.findChildren<QLabel *>())
             texts << l->text();
         QVERIFY(texts.contains("Открытых счетов нет"));
+        QVERIFY(!tabs.findChild<Skeleton *>("miniPending"));
     }
 };
 

@@ -50,9 +50,11 @@ struct Frame {
         app = std::make_unique<TilloraApp>();
         app->resize(size);
         app->show();
+        // The shift and the settings load afresh for this sign-in: on a busy
+        // machine that takes a while.
         waitUntil([this] {
             return shell() && shiftProvider().hasValue() && settingsProvider().hasValue();
-        });
+        }, 15000);
     }
     HomeShell *shell() const { return app ? app->findChild<HomeShell *>() : nullptr; }
     bool signedIn() const { return sessionController().session().me.has_value(); }

@@ -1,10 +1,13 @@
 // The kit's small blocks: money texts, initials, toasts, placeholders, icons
 // and press feedback.
 
+#include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "core/formats.h"
 #include "core/motion.h"
@@ -432,6 +435,63 @@ private Q_SLOTS:
         QCOMPARE(row->height(), tabHeight + 8);
         // A selected key that is no tab: nothing measured, so no pill.
         QVERIFY(!tabs->pillRect());
+    }
+
+    // Wider than a phone: the strip keeps to its place, closes its box at
+    // the cut edge with a fade, scrolls by dragging (no tab is chosen by the
+    // drag) and brings a chosen tab into view.
+    void pageTabsStripOnAPhone()
+    {
+        QWidget window;
+        window.resize(400, 300);
+        auto *column = new QVBoxLayout(&window);
+        column->setContentsMargins(16, 16, 16, 16);
+        auto *tabs = new PageTabs({{QStringLiteral("ops"), QStringLiteral("Кассовые операции")},
+                                   {QStringLiteral("history"), QStringLiteral("История смены")},
+                                   {QStringLiteral("count"), QStringLiteral("Пересчёт бара")},
+                                   {QStringLiteral("close"), QStringLiteral("Закрытие смены")}},
+                                  QStringLiteral("ops"));
+        column->addWidget(tabs);
+        column->addStretch();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(tabs->scrollRange() > 0);
+        QCOMPARE(tabs->width(), 400 - 32);
+        QCOMPARE(tabs->scrollOffset(), 0);
+        QVERIFY(tabs->fadesRight());
+        QVERIFY(!tabs->fadesLeft());
+
+        QSignalSpy changed(tabs, &PageTabs::changed);
+        auto *history = tabs->tab(QStringLiteral("history"));
+        const QPoint from = history->rect().center();
+        const QPoint start = history->mapToGlobal(from);
+        QTest::mousePress(history, Qt::LeftButton, {}, from);
+        for (int dx = 10; dx <= 120; dx += 10) {
+            const QPoint at = start - QPoint(dx, 0);
+            QMouseEvent move(QEvent::MouseMove, history->mapFromGlobal(at), at, Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(history, &move);
+        }
+        QTest::mouseRelease(history, Qt::LeftButton, {}, history->mapFromGlobal(start - QPoint(120, 0)));
+        QVERIFY(tabs->scrollOffset() > 0);
+        QVERIFY(tabs->fadesLeft());
+        QCOMPARE(changed.count(), 0);
+
+        // A plain tap still chooses.
+        QTest::mouseClick(history, Qt::LeftButton);
+        QCOMPARE(changed.count(), 1);
+
+        // The last tab chosen by its owner scrolls into view.
+        tabs->setSelected(QStringLiteral("close"));
+        QTRY_COMPARE(tabs->scrollOffset(), tabs->scrollRange());
+        QVERIFY(!tabs->fadesRight());
+
+        // Chosen on a wide window, it stays in view when the window narrows.
+        window.resize(1000, 300);
+        QTRY_COMPARE(tabs->scrollRange(), 0);
+        window.resize(400, 300);
+        QTRY_VERIFY(tabs->scrollRange() > 0);
+        QTRY_COMPARE(tabs->scrollOffset(), tabs->scrollRange());
     }
 
     void pageTabsChips()

@@ -262,6 +262,47 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return loads == 2; }));
     }
 
+    // Reset on a new key: the old key's value goes at once, and a watcher of
+    // the source already finds the dependent loading, whatever the order in
+    // which they subscribed.
+    void dependentResetsBeforeTheSourceIsAnnounced_data()
+    {
+        QTest::addColumn<bool>("watcherFirst");
+        QTest::newRow("watcher subscribed first") << true;
+        QTest::newRow("watcher subscribed later") << false;
+    }
+    void dependentResetsBeforeTheSourceIsAnnounced()
+    {
+        QFETCH(bool, watcherFirst);
+        Provider<int> source([]() -> QCoro::Task<int> { co_return 1; }, {.autoDispose = false});
+        auto s = std::make_shared<Script>();
+        s->delays = {0, 200};
+        s->results = {7, 8};
+        Provider<int> dependent(loaderOf(s), {.autoDispose = false});
+        QObject owner;
+        QList<std::optional<int>> seen; // the dependent's value as each watcher call found it
+        const auto watchSource = [&] { source.watch(&owner, [&] { seen << dependent.value(); }); };
+        if (watcherFirst)
+            watchSource();
+        source.hold(&owner);
+        QVERIFY(waitUntil([&] { return source.hasValue(); }));
+        dependent.dependOn(&source, [&] { return QVariant(source.valueOr(0)); },
+                           ProviderBase::OnKeyChange::Reset);
+        if (!watcherFirst)
+            watchSource();
+        dependent.hold(&owner);
+        QVERIFY(waitUntil([&] { return dependent.hasValue(); }));
+        QCOMPARE(*dependent.value(), 7);
+
+        seen.clear();
+        source.setValue(2);
+        QCOMPARE(seen, (QList<std::optional<int>>{std::nullopt}));
+        QVERIFY(dependent.isLoading());
+        QVERIFY(!dependent.hasError());
+        QVERIFY(waitUntil([&] { return dependent.hasValue(); }));
+        QCOMPARE(*dependent.value(), 8);
+    }
+
     void equalValueAnnouncesNothing()
     {
         // Answers come at once: count the signals, a load may finish inside the call.

@@ -2,6 +2,7 @@
 // the ways out of a failed restore.
 
 #include <QAbstractButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "core/device_prefs.h"
@@ -198,6 +199,25 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return app.root()->kind() == Root::Kind::Home; }));
         QVERIFY(sessionProvider().value()->me);
         QVERIFY(t.backend.count("GET", QStringLiteral("/api/auth/me")) > meAsked);
+    }
+
+    // The error card paints whole on screen: its filled button's glow is no
+    // effect inside the card's own (Qt then fails to start a second painter
+    // on the window and leaves the button out).
+    void errorPagePaintsWithOnePainter()
+    {
+        TestScope t;
+        breakRestore(t, QStringLiteral("store"), {});
+        TilloraApp app;
+        app.resize(1280, 720);
+        app.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&app));
+        QVERIFY(waitUntil(settled));
+        ErrorRetry *card = errorPage(app);
+        QVERIFY(card);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("QPainter::begin")));
+        app.repaint();
+        card->findChild<QAbstractButton *>(QStringLiteral("rootRetry"))->repaint();
     }
 
     // "Другой клуб" forgets the club and its sign-in: the club code screen

@@ -363,12 +363,12 @@ private Q_SLOTS:
         QCOMPARE(s.screen.body()->state(), AsyncView::State::Loading);
         QVERIFY(s.screen.findChild<PageSkeleton *>());
         QVERIFY(waitUntil([&] { return s.screen.body()->state() == AsyncView::State::Error; }));
-        auto *retry = s.screen.findChild<QPushButton *>("shiftRetry");
+        auto *retry = s.screen.findChild<ErrorRetry *>("errorRetry");
         QVERIFY(retry);
         QCOMPARE(retry->text(), QStringLiteral("Сервер недоступен — повторить"));
 
         serve(t, openShift(kFour));
-        retry->click();
+        QTest::mouseClick(retry, Qt::LeftButton);
         QVERIFY(waitUntil([&] { return s.ready(); }));
         QVERIFY(s.page());
         QCOMPARE(s.tileKeys().size(), 4);
@@ -386,12 +386,12 @@ private Q_SLOTS:
         t.signIn("CASHIER", kCashier);
         Shown s;
         QVERIFY(waitUntil([&] { return s.screen.body()->state() == AsyncView::State::Error; }));
-        auto *retry = s.screen.findChild<QPushButton *>("shiftRetry");
+        auto *retry = s.screen.findChild<ErrorRetry *>("errorRetry");
         QVERIFY(retry);
         QVERIFY2(retry->text().startsWith(QStringLiteral("Неверный ответ сервера: allowedOps")), qPrintable(retry->text()));
 
         serve(t, openShift(kFour));
-        retry->click();
+        QTest::mouseClick(retry, Qt::LeftButton);
         QVERIFY(waitUntil([&] { return s.ready(); }));
         QCOMPARE(s.tileKeys().size(), 4);
     }

@@ -64,6 +64,19 @@ void ProviderBase::invalidate()
     startBuild(false);
 }
 
+void ProviderBase::reset()
+{
+    _retries = 0;
+    _retryTimer.stop();
+    dropValue();
+    _error = nullptr;
+    _errorText.clear();
+    // From Idle the build below passes through loading and announces it,
+    // also when a load of the old key was already running.
+    _status = Status::Idle;
+    startBuild(false);
+}
+
 void ProviderBase::refresh(bool quiet)
 {
     _retries = 0;
@@ -84,7 +97,7 @@ void ProviderBase::startBuild(bool quiet, bool keepOnFailure)
     _keepOnFailure = keepOnFailure;
     if (!quiet && _status != Status::Loading) {
         _status = Status::Loading;
-        Q_EMIT changed();
+        announce();
     }
     // The task runs on its own; its outcome comes back through acceptResult.
     runBuild(generation);
@@ -116,7 +129,7 @@ void ProviderBase::finishWithValue(bool valueChanged)
     _retries = 0;
     syncPolling();
     if (valueChanged || statusChanged)
-        Q_EMIT changed();
+        announce();
     Q_EMIT loaded();
     Q_EMIT settled();
 }
@@ -132,9 +145,17 @@ void ProviderBase::finishWithError(std::exception_ptr error)
     _status = Status::Error;
     _error = error;
     _errorText = ::errorText(error);
-    Q_EMIT changed();
+    announce();
     Q_EMIT settled();
     scheduleRetry();
+}
+
+void ProviderBase::announce()
+{
+    // Providers that depend on this one catch up first, so no watcher of
+    // this one ever sees them still holding the value of the old key.
+    Q_EMIT changing();
+    Q_EMIT changed();
 }
 
 void ProviderBase::scheduleRetry()
@@ -210,15 +231,18 @@ void ProviderBase::scheduleDisposeCheck()
     });
 }
 
-void ProviderBase::dependOn(ProviderBase *other, std::function<QVariant()> key)
+void ProviderBase::dependOn(ProviderBase *other, std::function<QVariant()> key, OnKeyChange mode)
 {
     auto last = std::make_shared<QVariant>(key());
     other->hold(this);
-    connect(other, &ProviderBase::changed, this, [this, key = std::move(key), last] {
+    connect(other, &ProviderBase::changing, this, [this, key = std::move(key), last, mode] {
         QVariant now = key();
         if (now == *last)
             return;
         *last = now;
-        invalidate();
+        if (mode == OnKeyChange::Reset)
+            reset();
+        else
+            invalidate();
     });
 }

@@ -62,6 +62,9 @@ public:
 
     // Reload: passes through loading (the previous value is kept beside it).
     void invalidate();
+    // Reload from nothing: the value and error go at once (they belonged to
+    // another key), so watchers see loading until the new one lands.
+    void reset();
     // Re-read without passing through loading: the shown state stays until
     // the new result lands. A refresh always starts a fresh load, and the
     // result of any older one is dropped. quiet: see keepValueOnQuietFailure.
@@ -77,7 +80,10 @@ public:
     int watcherCount() const { return _watchers.size(); }
 
     // Reloads this provider when key() of the other provider's state changes.
-    void dependOn(ProviderBase *other, std::function<QVariant()> key);
+    // Reset: the value of the old key is dropped instead of kept beside the
+    // load (data of another person or club must not stand for the new one).
+    enum class OnKeyChange { Reload, Reset };
+    void dependOn(ProviderBase *other, std::function<QVariant()> key, OnKeyChange mode = OnKeyChange::Reload);
 
     // Generation of the current build; results of older builds are dropped.
     quint64 generation() const { return _generation; }
@@ -95,6 +101,8 @@ public:
 Q_SIGNALS:
     // The status, the error or the value changed.
     void changed();
+    // Right before changed(): what dependOn listens to.
+    void changing();
     // A load completed with a value, equal to the previous one or not: for
     // what follows every re-read.
     void loaded();
@@ -104,6 +112,7 @@ Q_SIGNALS:
 
 protected:
     virtual QCoro::Task<> runBuild(quint64 generation) = 0;
+    virtual void dropValue() = 0;
     // Called by the build with its outcome; drops results of replaced builds.
     bool acceptResult(quint64 generation);
     // valueChanged: the new value differs from the one shown.
@@ -118,6 +127,7 @@ private:
     void scheduleRetry();
     void syncPolling();
     void pollTick();
+    void announce();
 
     Options _options;
     Status _status = Status::Idle;
@@ -177,6 +187,8 @@ public:
     }
 
 protected:
+    void dropValue() override { _value.reset(); }
+
     QCoro::Task<> runBuild(quint64 generation) override
     {
         // The loader is copied into this frame: the provider may be disposed

@@ -56,7 +56,9 @@ ClubSettings ClubSettings::fromJson(const QJsonValue &answer)
 SettingsProvider::SettingsProvider()
     : Provider<ClubSettings>([] { return loadSettings(); }, Options{.autoDispose = false, .retry = true})
 {
-    dependOn(&sessionProvider(), employeeKey);
+    // Another employee's settings (or the signed-out defaults) do not stand
+    // in for this one's while they load.
+    dependOn(&sessionProvider(), employeeKey, OnKeyChange::Reset);
 }
 
 Provider<ClubSettings> &settingsProvider()

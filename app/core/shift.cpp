@@ -16,7 +16,11 @@ ShiftController::ShiftController(QObject *parent)
                                                                .keepValueOnQuietFailure = true},
                                          this))
 {
-    _provider->dependOn(&sessionProvider(), [] { return QVariant(sessionKey()); });
+    // Another person's or club's shift is no answer for this one: a new
+    // sign-in starts from loading, never from the empty signed-out state
+    // (which reads as "no shift open" and offers to open one).
+    _provider->dependOn(&sessionProvider(), [] { return QVariant(sessionKey()); },
+                        ProviderBase::OnKeyChange::Reset);
 }
 
 ShiftController::~ShiftController() = default;
@@ -59,20 +63,28 @@ QCoro::Task<> ShiftController::refresh(bool quiet)
 {
     if (sessionKey().endsWith(QLatin1String("|null")))
         co_return;
+    QPointer<ShiftController> self(this);
     QPointer<Provider<ShiftState>> provider(_provider);
     _provider->refresh(quiet);
+    const quint64 generation = _provider->generation();
     // Done when this load (or one that replaced it) has landed.
     while (provider && provider->inFlight())
         co_await qCoro(provider.data(), &ProviderBase::settled);
+    // This read failed beside a shown shift: the shift stays on screen, and
+    // the pages say why it is not fresh. A newer read speaks for itself.
+    if (!quiet && self && provider && provider->generation() == generation && provider->hasError()
+        && provider->hasValue())
+        Q_EMIT refreshFailed(provider->errorText());
 }
 
 QCoro::Task<QJsonValue> ShiftController::_act(QString path, QJsonObject body)
 {
     QPointer<ShiftController> self(this);
     const QJsonValue answer = co_await apiProvider().post(path, QJsonValue(body));
-    // The write is booked: report it now and let the re-read land on its own.
+    // The write is booked: report it now and let the re-read land on its own
+    // (a failed re-read is announced like a failed refresh).
     if (self)
-        _provider->refresh(false);
+        refresh(false);
     co_return answer;
 }
 

@@ -42,6 +42,12 @@ public:
     // "<club>|<employee id>", "null" for an absent part.
     static QString sessionKey();
 
+Q_SIGNALS:
+    // A refresh that was not quiet (F5, a retry, the re-read after a write)
+    // failed while a shift is shown: the shift stays, this tells why it is
+    // not fresh.
+    void refreshFailed(const QString &error);
+
 private:
     QCoro::Task<ShiftState> build();
     QCoro::Task<QJsonValue> _act(QString path, QJsonObject body);

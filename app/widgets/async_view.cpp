@@ -43,6 +43,11 @@ QAbstractButton *ErrorRetry::addAction(const QString &key, const QString &label,
         setCursor(Qt::ArrowCursor);
         setFocusPolicy(Qt::NoFocus);
         _press->setEnabled(false);
+        // The filled button glows through an effect of its own, and Qt cannot
+        // draw an effect inside another one (the second painter on the same
+        // device fails and the button goes missing): the card gives up its
+        // shadow effect and stands flat.
+        setGraphicsEffect(nullptr);
         body()->addSpacing(16);
         _actions = new QHBoxLayout;
         _actions->setSpacing(8);
@@ -105,14 +110,12 @@ void AsyncView::sync()
         return;
     }
     if (_provider->hasError()) {
-        if (_errorView) {
-            show(_errorView(_provider->errorText()), State::Error);
-            return;
-        }
         auto *card = new ErrorRetry(_provider->errorText());
         QPointer<ProviderBase> provider = _provider;
-        connect(card, &ErrorRetry::retry, this, [provider] {
-            if (provider)
+        connect(card, &ErrorRetry::retry, this, [this, provider] {
+            if (_onRetry)
+                _onRetry();
+            else if (provider)
                 provider->invalidate();
         });
         // The card stands where a page's first block would.

@@ -71,10 +71,9 @@ public:
     static AsyncView *make(Provider<T> *provider, std::function<QWidget *(const T &)> build,
                            std::function<void(QWidget *, const T &)> update = {}, QWidget *parent = nullptr);
 
-    // A screen that names its own failure view (text plus its own retry)
-    // replaces the card; retry() is what the card's tap would do.
-    using ErrorView = std::function<QWidget *(const QString &error)>;
-    void setErrorView(ErrorView view) { _errorView = std::move(view); sync(); }
+    // What the error card's tap runs (the provider's reload otherwise), for
+    // data whose owner reads it again its own way.
+    void setOnRetry(std::function<void()> retry) { _onRetry = std::move(retry); }
 
     State state() const { return _state; }
     QWidget *view() const { return _state == State::Data ? _shown.data() : nullptr; }
@@ -89,7 +88,7 @@ private:
     Build _build;
     Update _update;
     Changed _changed;
-    ErrorView _errorView;
+    std::function<void()> _onRetry;
     QVBoxLayout *_layout;
     QPointer<QWidget> _shown;
     State _state = State::Gone;

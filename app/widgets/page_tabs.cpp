@@ -1,12 +1,18 @@
 #include "widgets/page_tabs.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include "core/motion.h"
 #include "core/theme.h"
@@ -63,12 +69,18 @@ private:
 };
 
 // The strip's box: padding 4, surface, outline, radius 12; it paints the pill
-// under the tab buttons.
+// under the tab buttons. A strip wider than its place draws its box over the
+// part that shows, so the box stays closed at a cut edge.
 class TabRow : public QWidget {
 public:
     std::function<std::optional<QRectF>()> pill;
 
     explicit TabRow(QWidget *parent) : QWidget(parent) { setObjectName(QStringLiteral("tabRow")); }
+    QRectF box() const
+    {
+        const QRect shown = parentWidget() ? rect() & parentWidget()->rect().translated(-pos()) : rect();
+        return QRectF(shown).adjusted(0.5, 0.5, -0.5, -0.5);
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -77,9 +89,44 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(Tl::outline, 1));
         p.setBrush(Tl::surface);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Tl::tabStripRadius, Tl::tabStripRadius);
+        p.drawRoundedRect(box(), Tl::tabStripRadius, Tl::tabStripRadius);
         if (auto r = pill ? pill() : std::nullopt)
             Tl::paintPill(p, *r, Tl::tabRadius, true);
+    }
+};
+
+// Over a cut edge of the strip the tabs fade into the box's surface: there
+// is more to scroll to on that side.
+class EdgeFade : public QWidget {
+public:
+    bool left = false, right = false;
+    explicit EdgeFade(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("tabEdgeFade"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!left && !right)
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath inside;
+        inside.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), Tl::tabStripRadius - 1, Tl::tabStripRadius - 1);
+        p.setClipPath(inside);
+        constexpr qreal kFade = 32;
+        const auto fade = [&](qreal from, qreal to) {
+            QLinearGradient g(from, 0, to, 0);
+            g.setColorAt(0, Tl::clear(Tl::surface));
+            g.setColorAt(1, Tl::surface);
+            p.fillRect(QRectF(qMin(from, to), 0, kFade, height()), g);
+        };
+        if (right)
+            fade(width() - kFade, width());
+        if (left)
+            fade(kFade, 0);
     }
 };
 
@@ -135,9 +182,14 @@ void PageTabs::buildStrip()
     _scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
     _scroll->viewport()->installEventFilter(this);
     outer->addWidget(_scroll);
+    // On a narrow window the strip is wider than its place: it never pushes
+    // the page wider, it scrolls.
+    _scroll->setMinimumWidth(0);
+    setMinimumWidth(0);
 
     auto *row = new TabRow(nullptr);
     row->pill = [this] { return _pill; };
+    row->installEventFilter(this);
     _row = row;
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(4, 4, 4, 4); // the box's padding; each tab also has a 4 gap after it
@@ -158,6 +210,24 @@ void PageTabs::buildStrip()
     _scroll->setWidget(row);
     row->setAutoFillBackground(false); // setWidget turns it on
     row->adjustSize();
+    auto *fade = new EdgeFade(_scroll->viewport());
+    auto *bar = _scroll->horizontalScrollBar();
+    const auto syncEdges = [this, fade, bar] {
+        fade->left = bar->value() > 0;
+        fade->right = bar->value() < bar->maximum();
+        fade->setGeometry(_scroll->viewport()->rect() & _row->geometry());
+        fade->raise();
+        fade->update();
+        _row->update();
+    };
+    connect(bar, &QScrollBar::valueChanged, this, syncEdges);
+    connect(bar, &QScrollBar::rangeChanged, this, syncEdges);
+    // A window that narrows keeps the chosen tab in view.
+    connect(bar, &QScrollBar::rangeChanged, this, [this] {
+        if (auto *button = tab(_selected))
+            _scroll->ensureWidgetVisible(button, 16, 0);
+    });
+    _syncEdges = syncEdges;
     applyWindowSize();
 }
 
@@ -242,6 +312,8 @@ void PageTabs::applyWindowSize()
         static_cast<TabButton *>(b)->setTall(tall);
     _row->adjustSize();
     _scroll->setFixedHeight(_row->height());
+    if (_syncEdges)
+        _syncEdges();
     measure();
 }
 
@@ -257,8 +329,56 @@ void PageTabs::showEvent(QShowEvent *)
     measure();
 }
 
+int PageTabs::scrollOffset() const { return _scroll ? _scroll->horizontalScrollBar()->value() : 0; }
+
+int PageTabs::scrollRange() const { return _scroll ? _scroll->horizontalScrollBar()->maximum() : 0; }
+
+bool PageTabs::dragScroll(QEvent *event)
+{
+    auto *bar = _scroll->horizontalScrollBar();
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton) {
+            _pressAt = mouse->globalPosition().toPoint();
+            _pressOffset = bar->value();
+            _dragging = false;
+        }
+        return false;
+    }
+    case QEvent::MouseMove: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (!_pressAt || !(mouse->buttons() & Qt::LeftButton) || bar->maximum() == 0)
+            return false;
+        const int dx = mouse->globalPosition().toPoint().x() - _pressAt->x();
+        if (!_dragging && std::abs(dx) < QApplication::startDragDistance())
+            return false;
+        if (!_dragging) {
+            _dragging = true;
+            // The tab under the finger lets go: the drag is no tap.
+            for (auto *b : _buttons)
+                b->setDown(false);
+        }
+        bar->setValue(_pressOffset - dx);
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        // A tab let go during the drag is no longer down: its release is no click.
+        _pressAt.reset();
+        _dragging = false;
+        return false;
+    default:
+        return false;
+    }
+}
+
 bool PageTabs::eventFilter(QObject *watched, QEvent *event)
 {
+    const auto isTab = [this](QObject *o) {
+        return std::any_of(_buttons.begin(), _buttons.end(), [o](QAbstractButton *b) { return b == o; });
+    };
+    if (_scroll && (watched == _scroll->viewport() || watched == _row || isTab(watched)) && dragScroll(event))
+        return true;
     if (watched == _window && event->type() == QEvent::Resize) {
         applyWindowSize();
         for (auto *b : _buttons)
@@ -278,4 +398,11 @@ bool PageTabs::eventFilter(QObject *watched, QEvent *event)
     if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && watched == tab(_selected))
         measure();
     return false;
+}
+
+bool PageTabs::fadesLeft() const { return _scroll && _scroll->horizontalScrollBar()->value() > 0; }
+
+bool PageTabs::fadesRight() const
+{
+    return _scroll && _scroll->horizontalScrollBar()->value() < _scroll->horizontalScrollBar()->maximum();
 }

@@ -9,6 +9,7 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class Chip;
@@ -29,6 +30,12 @@ public:
     // Where the pill stands (strip only); nothing until first measured.
     std::optional<QRectF> pillRect() const { return _pill; }
     bool gliding() const { return _glide.state() == QAbstractAnimation::Running; }
+    // How far a strip wider than its place is scrolled (0 … maximum).
+    int scrollOffset() const;
+    int scrollRange() const;
+    // Whether the strip fades out at its left or right edge (more to scroll to).
+    bool fadesLeft() const;
+    bool fadesRight() const;
 
 Q_SIGNALS:
     void changed(const QString &key);
@@ -42,6 +49,9 @@ private:
     void buildChips();
     void measure();
     void applyWindowSize();
+    // Pressing on the strip and dragging sideways scrolls it (touch screens
+    // and mice alike); a drag is no tap on the tab where it began.
+    bool dragScroll(QEvent *event);
 
     Tabs _tabs;
     QString _selected;
@@ -49,9 +59,13 @@ private:
     QList<QAbstractButton *> _buttons;
     QWidget *_row = nullptr;
     QScrollArea *_scroll = nullptr;
+    std::function<void()> _syncEdges;
     std::optional<QRectF> _pill;    // shown now (may be mid-glide)
     std::optional<QRectF> _target;  // the measured rectangle
     bool _first = true;
+    std::optional<QPoint> _pressAt;
+    int _pressOffset = 0;
+    bool _dragging = false;
     QVariantAnimation _glide;
     QPointer<QWidget> _window;
 };

@@ -24,7 +24,6 @@
 
 namespace {
 constexpr int kPad = 20;
-constexpr int kFieldGap = 12;
 
 // Whether the focused view handles Enter itself: a multi-line text, or a
 // field marked with the "ownEnter" property.
@@ -62,7 +61,8 @@ protected:
 };
 } // namespace
 
-SheetForm::SheetForm(const QString &title, const QString &submitLabel, QWidget *parent) : QWidget(parent)
+SheetForm::SheetForm(const QString &title, const QString &submitLabel, QWidget *parent)
+    : QWidget(parent), _maxWidth(Tl::formMaxWidth)
 {
     setObjectName(QStringLiteral("sheetForm"));
     auto *outer = new QVBoxLayout(this);
@@ -75,7 +75,7 @@ SheetForm::SheetForm(const QString &title, const QString &submitLabel, QWidget *
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setWidgetResizable(true);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _scroll->setMaximumWidth(Tl::formMaxWidth);
+    _scroll->setMaximumWidth(_maxWidth);
     _scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
     _scroll->viewport()->setAutoFillBackground(false);
     centre->addWidget(_scroll);
@@ -97,6 +97,8 @@ SheetForm::SheetForm(const QString &title, const QString &submitLabel, QWidget *
     _fieldsEnd = new QWidget(_inner);
     _fieldsEnd->setFixedHeight(0);
     _column->addWidget(_fieldsEnd);
+    _tail = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    _column->addItem(_tail);
 
     _submit = new LabelledButton(_inner);
     _submit->setObjectName(QStringLiteral("sheetSubmit"));
@@ -132,9 +134,34 @@ void SheetForm::setSubtitle(const QString &subtitle)
 
 void SheetForm::addField(QWidget *field)
 {
-    const int at = _column->indexOf(_fieldsEnd);
+    int at = _column->indexOf(_fieldsEnd);
+    if (_fields > 0)
+        _column->insertSpacing(at++, _gaps.field);
     _column->insertWidget(at, field);
-    _column->insertSpacing(at + 1, kFieldGap);
+    ++_fields;
+    placeTail();
+    updateGeometry();
+}
+
+void SheetForm::setGaps(const Gaps &gaps)
+{
+    _gaps = gaps;
+    if (_errorGap)
+        _errorGap->changeSize(0, _gaps.errorBelow, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    placeTail();
+}
+
+void SheetForm::placeTail()
+{
+    const int gap = _fields == 0 ? 0 : _errorLine ? _gaps.errorAbove : _gaps.submitAbove;
+    _tail->changeSize(0, gap, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    _column->invalidate();
+}
+
+void SheetForm::setContentMaxWidth(int width)
+{
+    _maxWidth = width;
+    _scroll->setMaximumWidth(width);
     updateGeometry();
 }
 
@@ -209,7 +236,8 @@ void SheetForm::setBusy(bool busy)
         _submitLabel->setText(busy ? _busyText : _submitText);
         _submit->setText(busy ? _busyText : _submitText);
     }
-    _submitLabel->setBusy(busy);
+    // A form that names its busy text shows that text; others the spinner.
+    _submitLabel->setBusy(busy && _busyText.isEmpty());
     Q_EMIT busyChanged(busy);
 }
 
@@ -220,6 +248,7 @@ void SheetForm::setError(std::optional<QString> error)
         if (_errorLine) {
             const int at = _column->indexOf(_errorLine);
             delete _column->takeAt(at + 1); // its gap
+            _errorGap = nullptr;
             delete _errorLine;
             _errorLine = nullptr;
         }
@@ -233,11 +262,13 @@ void SheetForm::setError(std::optional<QString> error)
             _errorLine->setStyleSheet(QStringLiteral("color:%1;").arg(Tl::css(Tl::red)));
             const int at = _column->indexOf(_submit);
             _column->insertWidget(at, _errorLine);
-            _column->insertSpacing(at + 1, 10);
+            _errorGap = new QSpacerItem(0, _gaps.errorBelow, QSizePolicy::Minimum, QSizePolicy::Fixed);
+            _column->insertItem(at + 1, _errorGap);
         }
         _errorLine->setText(*error);
         _errorLine->setVisible(true);
     }
+    placeTail();
     _inner->adjustSize();
     updateGeometry();
 }
@@ -266,7 +297,7 @@ void SheetForm::keyPressEvent(QKeyEvent *event)
 
 int SheetForm::naturalHeight(int width) const
 {
-    const int inner = qMin(Tl::formMaxWidth, width - 2 * kPad);
+    const int inner = qMin(_maxWidth, width - 2 * kPad);
     const int content = _column->hasHeightForWidth() ? _column->totalHeightForWidth(inner)
                                                      : _column->totalSizeHint().height();
     return content + 2 * kPad;
@@ -282,7 +313,7 @@ int SheetForm::heightForWidth(int width) const
 
 QSize SheetForm::sizeHint() const
 {
-    const int w = Tl::formMaxWidth + 2 * kPad;
+    const int w = _maxWidth + 2 * kPad;
     return {w, heightForWidth(w)};
 }
 

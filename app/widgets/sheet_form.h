@@ -20,6 +20,7 @@
 
 class BusyLabel;
 class QLabel;
+class QSpacerItem;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
@@ -48,6 +49,19 @@ public:
     void setBusyText(const QString &text) { _busyText = text; }
     // Rise as a bottom sheet on every window width.
     void setBottomSheet(bool bottom) { setProperty("bottomSheet", bottom); }
+    // The widest the content gets (480 unless a form names its own).
+    void setContentMaxWidth(int width);
+    int contentMaxWidth() const { return _maxWidth; }
+    // The gaps between the fields and from the last field to the error line
+    // or, without one, to the submit button; the error line's gap below it.
+    // Set before the first field is added.
+    struct Gaps {
+        int field = 12;
+        int errorAbove = 12;
+        int errorBelow = 10;
+        int submitAbove = 12;
+    };
+    void setGaps(const Gaps &gaps);
 
     bool busy() const { return _busy; }
     std::optional<QString> error() const { return _error; }
@@ -74,6 +88,7 @@ private:
     void setBusy(bool busy);
     void setError(std::optional<QString> error);
     int naturalHeight(int width) const;
+    void placeTail();
 
     QScrollArea *_scroll;
     QWidget *_inner;
@@ -81,6 +96,11 @@ private:
     QLabel *_title;
     QLabel *_subtitle = nullptr;
     QWidget *_fieldsEnd;       // marker: fields go before it
+    QSpacerItem *_tail;        // from the last field to the error line or the button
+    QSpacerItem *_errorGap = nullptr;
+    int _fields = 0;
+    Gaps _gaps;
+    int _maxWidth;
     QLabel *_errorLine = nullptr;
     QPushButton *_submit;
     BusyLabel *_submitLabel;

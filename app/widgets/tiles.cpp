@@ -182,6 +182,8 @@ void MoneyStat::setValue(qint64 amount)
     if (amount == _amount)
         return;
     _amount = amount;
+    if (_pending)
+        return; // shown once it is known
     _value = _o.signedAmount ? signedMoney(amount) : money(amount);
     placeValue();
     if (_o.signedAmount)
@@ -189,6 +191,22 @@ void MoneyStat::setValue(qint64 amount)
     else
         _figure->setAmount(amount);
     updateGeometry();
+    update();
+}
+
+void MoneyStat::setPending(bool pending)
+{
+    if (pending == _pending)
+        return;
+    _pending = pending;
+    _value = pending ? QStringLiteral("—") : _o.signedAmount ? signedMoney(_amount) : money(_amount);
+    if (pending)
+        _figure->setText(_value);
+    else if (_o.signedAmount)
+        _figure->setNumber(_amount, _value);
+    else
+        _figure->setAmount(_amount);
+    placeValue();
     update();
 }
 
@@ -217,6 +235,8 @@ QString MoneyStat::shownHint() const
 
 QColor MoneyStat::valueColor() const
 {
+    if (_pending)
+        return Tl::muted;
     if (const auto tone = moneyTone(_value))
         return *tone;
     return isZeroMoney(_value) ? Tl::muted : Tl::text;

@@ -31,6 +31,10 @@ public:
 
     // The figure rolls to a new amount.
     void setValue(qint64 amount);
+    // Not known yet (its data still loads): a dash in place of the figure,
+    // never a zero that reads as "nothing".
+    void setPending(bool pending);
+    bool pending() const { return _pending; }
     qint64 amount() const { return _amount; }
     // The amount as shown.
     QString value() const { return _value; }
@@ -63,6 +67,7 @@ private:
 
     QString _label, _value;
     qint64 _amount = 0;
+    bool _pending = false;
     MoneyStatOptions _o;
     bool _hovered = false;
     bool _wasNarrow = false;

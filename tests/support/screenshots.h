@@ -9,7 +9,8 @@
 class QWidget;
 
 namespace Shots {
-inline const QSize wide{1280, 800};
+// The smallest window the product is laid out for, and a phone.
+inline const QSize wide{1280, 720};
 inline const QSize narrow{400, 800};
 
 // Applies the app's theme once (font, palette, style sheet).

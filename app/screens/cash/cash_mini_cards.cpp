@@ -17,6 +17,7 @@
 #include "widgets/cards.h"
 #include "widgets/kit_paint.h"
 #include "widgets/money_text.h"
+#include "widgets/skeleton.h"
 #include "widgets/text_style.h"
 #include "widgets/wrap_layout.h"
 
@@ -39,7 +40,7 @@ QList<int> zonePcs(const QString &key)
     static const QHash<QString, QPair<int, int>> ranges{
         {QStringLiteral("solo"), {1, 1}},    {QStringLiteral("duo"), {2, 3}},   {QStringLiteral("arena"), {4, 13}},
         {QStringLiteral("bc1"), {14, 18}},   {QStringLiteral("bc2"), {19, 23}}, {QStringLiteral("bc3"), {24, 28}},
-        {QStringLiteral("bc4"), {29, 33}},   {QStringLiteral("common"), {34, 48}},
+        {QStringLiteral("common"), {29, 43}}, {QStringLiteral("bc4"), {44, 48}},
     };
     QList<int> out;
     const auto r = ranges.value(key, {1, 0});
@@ -266,6 +267,21 @@ void MiniCardBase::setCard(InfoCard *card)
     updateGeometry();
 }
 
+void MiniCardBase::followPending(ProviderBase *provider, std::function<void()> rebuild)
+{
+    provider->watch(this, [this, provider, rebuild = std::move(rebuild)] {
+        if (_pending != (!provider->hasValue() && !provider->hasError()))
+            rebuild();
+    });
+}
+
+QWidget *MiniCardBase::pendingLine()
+{
+    auto *line = new Skeleton(20);
+    line->setObjectName(QStringLiteral("miniPending"));
+    return line;
+}
+
 // ---- club now ----
 
 ClubNowCard::ClubNowCard(std::function<void()> action, QWidget *parent) : MiniCardBase(std::move(action), parent)
@@ -339,6 +355,7 @@ TabsMini::TabsMini(std::function<void()> action, QWidget *parent) : MiniCardBase
     setObjectName(QStringLiteral("tabsMini"));
     rebuild();
     tabsProvider().select(this, [](const BillsState &b) { return b; }, [this](const BillsState &) { rebuild(); });
+    followPending(&tabsProvider(), [this] { rebuild(); });
     shiftProvider().select(this, [](const ShiftState &s) { return s.shift ? s.shift->openedAt : QString(); },
                            [this](const QString &) { rebuild(); });
 }
@@ -352,7 +369,11 @@ void TabsMini::rebuild()
     const auto &st = shiftProvider().value();
     const QString openedAt = st && st->shift ? st->shift->openedAt : QString();
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    if (open.isEmpty())
+    // Loading: a placeholder; a failed load reads as no open bills.
+    _pending = !value && !tabsProvider().hasError();
+    if (_pending)
+        card->addWidget(pendingLine());
+    else if (open.isEmpty())
         card->addWidget(textLabel(QStringLiteral("Открытых счетов нет"), Tl::Text::label.withColor(Tl::muted)));
     for (const OpenBill &bill : open) {
         auto *row = new QWidget;
@@ -389,6 +410,7 @@ RedMini::RedMini(std::function<void()> action, QWidget *parent) : MiniCardBase(s
     setObjectName(QStringLiteral("redMini"));
     rebuild();
     redzoneProvider().select(this, [](const RedzoneState &r) { return r; }, [this](const RedzoneState &) { rebuild(); });
+    followPending(&redzoneProvider(), [this] { rebuild(); });
 }
 
 void RedMini::rebuild()
@@ -398,6 +420,13 @@ void RedMini::rebuild()
     card->setAccent(Tl::red);
     const auto &value = redzoneProvider().value();
     const QList<Debt> debts = value ? value->open() : QList<Debt>{};
+    // Loading: a placeholder, no sum; a failed load reads as an empty red zone.
+    _pending = !value && !redzoneProvider().hasError();
+    if (_pending) {
+        card->addWidget(pendingLine());
+        setCard(card);
+        return;
+    }
     if (debts.isEmpty()) {
         card->addWidget(textLabel(QStringLiteral("Красная зона пуста"), Tl::Text::label.withColor(Tl::muted)));
         setCard(card);

@@ -55,7 +55,13 @@ public:
 
 protected:
     void setCard(InfoCard *card);
+    // Rebuilds when provider's first load ends (a value or a failure): a
+    // card whose data still loads shows a placeholder line, not its empty
+    // text.
+    void followPending(ProviderBase *provider, std::function<void()> rebuild);
+    static QWidget *pendingLine();
     std::function<void()> _action;
+    bool _pending = false;
 
 private:
     QVBoxLayout *_slot;

@@ -1,5 +1,6 @@
 #include "screens/cash/cash_op_sheet.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 
 #include "core/formats.h"
@@ -18,6 +19,10 @@ OpSheet::OpSheet(const AllowedOp &op, QWidget *context, QWidget *parent)
     setSubmitKey(QStringLiteral("opSave"));
     setBusyText(QStringLiteral("Сохраняю…"));
     setBottomSheet(true);
+    // Narrower than other forms; the reason sits 16 above the button and 10
+    // above an error line, which stands 16 above the button.
+    setContentMaxWidth(440);
+    setGaps({.field = 12, .errorAbove = 10, .errorBelow = 16, .submitAbove = 16});
 
     _amount = new MoneyField({.hint = QStringLiteral("₸ 0"), .big = false, .autofocus = true,
                               .fieldKey = QStringLiteral("opAmount")});
@@ -28,10 +33,25 @@ OpSheet::OpSheet(const AllowedOp &op, QWidget *context, QWidget *parent)
     _reason->setPlaceholderText(_reasonRequired ? QStringLiteral("За что (обязательно): вода для кулера, 2 бутыли")
                                                 : QStringLiteral("Комментарий (необязательно)"));
     addField(_reason);
-    // Enter in either field goes through the form's submit, which does nothing
-    // while a save runs: the button and Enter obey the same busy flag.
+    // Enter saves from the reason field, through the form's submit, which does
+    // nothing while a save runs: the button and Enter obey one busy flag, so
+    // a held or repeated Enter cannot post twice. In the amount field Enter
+    // only moves on to the reason, which may still be missing.
+    _amount->installEventFilter(this);
 
     setOnSubmit([this] { return save(); });
+}
+
+bool OpSheet::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _amount && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            _reason->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return SheetForm::eventFilter(watched, event);
 }
 
 std::optional<QString> OpSheet::check(const QString &amountText, const QString &reason, bool reasonRequired)

@@ -34,6 +34,9 @@ public:
     // The local checks in their order; the first that fails gives the text.
     static std::optional<QString> check(const QString &amountText, const QString &reason, bool reasonRequired);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QCoro::Task<std::optional<QString>> save();
 

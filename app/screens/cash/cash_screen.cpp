@@ -31,34 +31,6 @@
 
 namespace {
 
-// The shift could not be read: its text in red and "Повторить", which reads
-// the shift again.
-QWidget *shiftRetry(const QString &error)
-{
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("cashRetry"));
-    auto *column = new QVBoxLayout(page);
-    column->addStretch();
-    auto *text = new QLabel(error);
-    text->setObjectName(QStringLiteral("cashRetryText"));
-    text->setWordWrap(true);
-    text->setAlignment(Qt::AlignCenter);
-    text->setStyleSheet(QStringLiteral("color:%1;").arg(Tl::css(Tl::red)));
-    column->addWidget(text);
-    auto *retry = new QPushButton(QStringLiteral("Повторить"));
-    retry->setObjectName(QStringLiteral("retry"));
-    retry->setCursor(Qt::PointingHandCursor);
-    retry->setFlat(true);
-    retry->setStyleSheet(QStringLiteral("QPushButton{color:%1;background:transparent;border:none;font-weight:600;padding:8px;}")
-                             .arg(Tl::css(Tl::bronze)));
-    QObject::connect(retry, &QPushButton::clicked, page, [] {
-        shiftController().refresh(false);
-    });
-    column->addWidget(retry, 0, Qt::AlignHCenter);
-    column->addStretch();
-    return page;
-}
-
 QString times(const CountedSum &sum) { return QString::number(sum.count) + QStringLiteral(" раз"); }
 
 const QList<QPair<QString, QString>> &compReasons()
@@ -349,8 +321,7 @@ CashScreen::CashScreen(GoFn go, QWidget *parent) : QWidget(parent), _go(std::mov
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     const GoFn goFn = _go;
-    _body = followShift<OpenCash>(
-        this, [goFn](const ShiftState &state) { return new OpenCash(state, goFn); }, shiftRetry);
+    _body = followShift<OpenCash>(this, [goFn](const ShiftState &state) { return new OpenCash(state, goFn); });
     layout->addWidget(_body);
 }
 
@@ -415,8 +386,9 @@ OpenCash::OpenCash(const ShiftState &state, GoFn go, QWidget *parent)
         buildActions();
         buildSummaryBlocks();
     });
-    barShiftProvider().select(this, [](const BarShiftState &bar) { return bar; },
-                              [this](const BarShiftState &) { syncMoney(); });
+    // Also on loading and failure: the lounge tile waits for the bar's view
+    // and falls back to 0 only when that view could not be read.
+    barShiftProvider().watch(this, [this] { syncMoney(); });
 }
 
 void OpenCash::setState(const ShiftState &state)
@@ -536,6 +508,7 @@ QList<OpenCash::Tile> OpenCash::moneyTiles() const
                                                        : QStringLiteral("Kaspi QR и переводы · история →");
     const auto &bar = barShiftProvider().value();
     const qint64 punched = bar && bar->lounge ? bar->lounge->punched : 0;
+    const bool loungePending = !bar && !barShiftProvider().hasError();
     return {
         {QStringLiteral("Остаток на начало смены"), openingCash, QStringLiteral("пересчитано при открытии"), QString(),
          QString()},
@@ -548,7 +521,8 @@ QList<OpenCash::Tile> OpenCash::moneyTiles() const
          QStringLiteral("безнал, пробитый на кассе · история →"), QStringLiteral("stat_POS"), QStringLiteral("POS")},
         {QStringLiteral("Общий приход Freedom"), summary.methodAmount(QStringLiteral("FREEDOM")),
          QStringLiteral("Freedom Bank"), QString(), QString()},
-        {QStringLiteral("Лаунж"), punched, loungeHint(bar), QStringLiteral("stat_LOUNGE"), QStringLiteral("LOUNGE")},
+        {QStringLiteral("Лаунж"), punched, loungeHint(bar), QStringLiteral("stat_LOUNGE"), QStringLiteral("LOUNGE"),
+         loungePending},
     };
 }
 
@@ -560,8 +534,10 @@ void OpenCash::syncMoney()
         sameHints = tiles[i].hint == _shownTiles[i].hint;
     if (sameHints) {
         // Figures roll to their new values.
-        for (int i = 0; i < tiles.size(); ++i)
+        for (int i = 0; i < tiles.size(); ++i) {
             _tiles[i]->setValue(tiles[i].value);
+            _tiles[i]->setPending(tiles[i].pending);
+        }
         _shownTiles = tiles;
         return;
     }
@@ -581,6 +557,7 @@ void OpenCash::syncMoney()
             tap = [this, method] { showMethodHistory(this, method); };
         }
         auto *tile = new MoneyStat(t.label, t.value, MoneyStatOptions{.hint = t.hint, .icon = {}, .onTap = tap});
+        tile->setPending(t.pending);
         if (!t.key.isEmpty())
             tile->setObjectName(t.key);
         grid->addTile(tile);

@@ -69,6 +69,7 @@ private:
         qint64 value = 0;
         QString hint, key;
         QString method; // the payment history it opens; none: a still tile
+        bool pending = false; // its data still loads
     };
     QList<Tile> moneyTiles() const;
     void syncHero();

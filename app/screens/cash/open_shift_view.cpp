@@ -69,17 +69,16 @@ OpenShiftView::OpenShiftView(QWidget *parent) : KitPage(QString(), parent)
     sessionProvider().watch(this, [this] { sync(); });
     // Right after sign-in the shift may answer before the club's settings:
     // the count then takes the default once they arrive, unless the cashier
-    // has typed already.
-    if (!settingsProvider().hasValue()) {
+    // has typed in it already (an edit, even one that emptied it, is theirs).
+    _countSeeded = settingsProvider().hasValue();
+    if (!_countSeeded) {
         settingsProvider().watch(this, [this] {
             if (_countSeeded || !settingsProvider().hasValue())
                 return;
             _countSeeded = true;
-            if (_count && !_count->isModified() && _count->text().isEmpty())
+            if (_count && !_countTyped)
                 _count->setText(initialCount(clubSettings().defaultOpeningCash));
         });
-    } else {
-        _countSeeded = true;
     }
 }
 
@@ -105,6 +104,8 @@ void OpenShiftView::buildCountBlock()
     _count = new MoneyField({.hint = QStringLiteral("₸ 0"), .big = true, .fieldKey = QStringLiteral("openingCash")},
                             _countBlock);
     _count->setText(initialCount(clubSettings().defaultOpeningCash));
+    // The field's own reformatting resets isModified: keep a flag of our own.
+    connect(_count, &MoneyField::changed, this, [this] { _countTyped = true; });
     connect(_count, &QLineEdit::returnPressed, this, &OpenShiftView::open);
     col->addWidget(_count);
     _errorLine = textLabel(QString(), Tl::Text::label.withColor(Tl::red), kCentred, _countBlock);

@@ -54,5 +54,6 @@ private:
     QPushButton *_button = nullptr;
     bool _busy = false;
     bool _countSeeded = false;
+    bool _countTyped = false;
     std::optional<QString> _error;
 };

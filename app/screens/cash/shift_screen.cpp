@@ -29,26 +29,6 @@ bool can(const QString &permission)
     return s.me && s.me->can(permission);
 }
 
-// The shift could not be read: its text and "— повторить" as one centred
-// text button that reads the shift again.
-QWidget *shiftRetry(const QString &error)
-{
-    auto *page = new QWidget;
-    auto *column = new QVBoxLayout(page);
-    column->addStretch();
-    auto *retry = new QPushButton(error + QStringLiteral(" — повторить"));
-    retry->setObjectName(QStringLiteral("shiftRetry"));
-    retry->setCursor(Qt::PointingHandCursor);
-    retry->setFlat(true);
-    retry->setStyleSheet(QStringLiteral("QPushButton{color:%1;background:transparent;border:none;font-weight:600;"
-                                        "padding:8px;}")
-                             .arg(Tl::css(Tl::bronze)));
-    QObject::connect(retry, &QPushButton::clicked, page, [] { shiftController().refresh(false); });
-    column->addWidget(retry, 0, Qt::AlignHCenter);
-    column->addStretch();
-    return page;
-}
-
 // The note shown instead of the close form to those who may not close a
 // shift: light bronze text in a faint bronze box.
 class LaterNote : public QWidget {
@@ -120,8 +100,7 @@ ShiftScreen::ShiftScreen(QWidget *parent) : QWidget(parent)
             auto *page = new ShiftPage(state, _tab);
             connect(page, &ShiftPage::tabChanged, this, [this](const QString &key) { _tab = key; });
             return page;
-        },
-        shiftRetry);
+        });
     layout->addWidget(_body);
 }
 
