@@ -24,7 +24,7 @@ Aurora::Aurora(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("aurora"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     _tick.setSingleShot(true);
-    connect(&_tick, &QTimer::timeout, this, &Aurora::frame);
+    connect(&_tick, &QTimer::timeout, this, [this] { frame(true); });
     _clock.start();
     // A change of the motion switch stops or restarts the drift in place.
     if (Motion *motion = Motion::current())
@@ -43,13 +43,19 @@ void Aurora::refresh()
 }
 
 // Moves the glow to now and sleeps until it has moved a visible step.
-void Aurora::frame()
+void Aurora::frame(bool fromTimer)
 {
     const qreal now = tau();
     if (!qFuzzyCompare(now + 1, _shownTau + 1)) {
         const QRectF before = glowBox(width(), _shownTau);
         _shownTau = now;
-        update(before.united(glowBox(width(), now)).toAlignedRect().adjusted(-1, -1, 1, 1).intersected(rect()));
+        const QRect dirty =
+            before.united(glowBox(width(), now)).toAlignedRect().adjusted(-1, -1, 1, 1).intersected(rect());
+        // A step of the timer paints at once, in its own wake-up.
+        if (fromTimer)
+            repaint(dirty);
+        else
+            update(dirty);
     }
     if (!_drifting) {
         _tick.stop();

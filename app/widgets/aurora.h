@@ -41,7 +41,8 @@ protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
-    void frame();
+    // Moves the glow to now; fromTimer: paints at once.
+    void frame(bool fromTimer = false);
     const QPixmap &glow(int radius);
 
     QTimer _tick;
