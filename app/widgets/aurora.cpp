@@ -57,11 +57,20 @@ void Aurora::frame(bool fromTimer)
         else
             update(dirty);
     }
-    if (!_drifting) {
+    // Under an opaque page the glow cannot be seen: no steps until a paint
+    // event shows that some of it can (see paintEvent).
+    if (!_drifting || !seenSomewhere()) {
         _tick.stop();
         return;
     }
     _tick.start(qMax(50, qCeil(nextStep(width(), now) * 1000)));
+}
+
+bool Aurora::seenSomewhere() const
+{
+    // The strip the glow reaches over its whole drift (widest at full drift).
+    const QRect reach(0, 0, width(), qCeil(glowBox(width(), kPeriod / 2).bottom()) + 2);
+    return visibleRegion().intersects(reach);
 }
 
 qreal Aurora::tau() const
@@ -133,6 +142,10 @@ const QPixmap &Aurora::glow(int radius)
 
 void Aurora::paintEvent(QPaintEvent *)
 {
+    // Something over the glow changed and uncovered part of it: drifting
+    // resumes (a check only, while covered it was asleep).
+    if (_drifting && !_tick.isActive())
+        _tick.start(0);
     QPainter p(this);
     const QRectF oval = blob(width(), _shownTau);
     const QPixmap &pm = glow(qRound(oval.height() / 2));

@@ -82,12 +82,13 @@ int main(int argc, char **argv)
     const int at = int(args.indexOf(QStringLiteral("--seconds")));
     const int seconds = at > 0 ? args.value(at + 1).toInt() : 60;
     Shots::prepareApp();
-    Motion::setOff(motionOff);
 
     std::unique_ptr<DemoScope> demo;
     std::unique_ptr<QWidget> window;
     if (app) {
         demo = std::make_unique<DemoScope>();
+        // The switch belongs to the scope; the session restore reads it too.
+        Motion::setOff(motionOff);
         if (motionOff)
             demo->store->values.insert(QStringLiteral("motion"), QStringLiteral("0"));
         demo->onDevice(4);
