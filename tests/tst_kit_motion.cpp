@@ -266,6 +266,31 @@ private Q_SLOTS:
         QVERIFY(later->graphicsEffect()->isEnabled());
     }
 
+    // Under an opaque page the glow cannot be seen: it takes no steps, and
+    // wakes once the page goes and Qt paints it again.
+    void auroraSleepsWhileCovered()
+    {
+        Motion::setOff(false);
+        QWidget window;
+        window.resize(800, 400);
+        auto *aurora = new Aurora(&window);
+        aurora->setGeometry(window.rect());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(aurora->awake());
+
+        auto *page = new QWidget(&window);
+        page->setAutoFillBackground(true); // opaque, as a scroll area's content is
+        page->setGeometry(window.rect());
+        page->show();
+        // Its next step finds the glow covered and stays asleep.
+        QTRY_VERIFY_WITH_TIMEOUT(!aurora->awake(), 12000);
+        QVERIFY(aurora->running());
+
+        page->hide();
+        QTRY_VERIFY(aurora->awake());
+    }
+
     // A card draws its soft shadow itself, past its layout cell: neighbours
     // sit where they would without it, and during an entrance the shadow
     // rises and fades with the card instead of waiting for the end.

@@ -70,7 +70,26 @@ bool Aurora::seenSomewhere() const
 {
     // The strip the glow reaches over its whole drift (widest at full drift).
     const QRect reach(0, 0, width(), qCeil(glowBox(width(), kPeriod / 2).bottom()) + 2);
-    return visibleRegion().intersects(reach);
+    QRegion open = visibleRegion().intersected(reach);
+    // Qt's visible region leaves out the opaque widgets inside the siblings
+    // above (a scroll area's content fills itself): take those off too.
+    bool above = false;
+    for (QObject *o : parentWidget() ? parentWidget()->children() : QObjectList()) {
+        auto *sibling = qobject_cast<QWidget *>(o);
+        if (sibling == this)
+            above = true;
+        if (!above || !sibling || sibling == this || !sibling->isVisible())
+            continue;
+        for (QWidget *w : sibling->findChildren<QWidget *>()) {
+            if (open.isEmpty())
+                return false;
+            const bool opaque = w->testAttribute(Qt::WA_OpaquePaintEvent)
+                                || (w->autoFillBackground() && w->palette().color(w->backgroundRole()).alpha() == 255);
+            if (opaque && w->isVisible())
+                open -= w->visibleRegion().translated(w->mapTo(this, QPoint()));
+        }
+    }
+    return !open.isEmpty();
 }
 
 qreal Aurora::tau() const
