@@ -86,7 +86,7 @@ bool Aurora::seenSomewhere() const
             const bool opaque = w->testAttribute(Qt::WA_OpaquePaintEvent)
                                 || (w->autoFillBackground() && w->palette().color(w->backgroundRole()).alpha() == 255);
             if (opaque && w->isVisible())
-                open -= w->visibleRegion().translated(w->mapTo(this, QPoint()));
+                open -= w->visibleRegion().translated(w->mapTo(parentWidget(), QPoint()) - pos());
         }
     }
     return !open.isEmpty();
