@@ -55,6 +55,12 @@ quint16 DemoBackend::listen(quint16 port)
     return _port;
 }
 
+void DemoBackend::serveFrom(QThread *thread)
+{
+    moveToThread(thread);
+    _host->moveToThread(thread);
+}
+
 QString DemoBackend::base() const
 {
     return QStringLiteral("http://127.0.0.1:%1").arg(_port);

@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
+#include <QThread>
 #include <QStringList>
 #include <QUrlQuery>
 
@@ -46,6 +47,9 @@ public:
 
     quint16 listen(quint16 port = 0);
     QString base() const;
+    // Answers from another thread from now on (a probe measuring the app
+    // alone); nothing else may touch the back end after this.
+    void serveFrom(QThread *thread);
 
     // A pattern is a path whose ":name" segments match any one segment.
     // Routes marked open need no token.

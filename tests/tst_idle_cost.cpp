@@ -9,10 +9,19 @@
 
 #include <algorithm>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPaintEvent>
+#include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
+
+#include <functional>
 
 #include "core/settings.h"
+#include "core/data/bar.h"
+#include "core/data/bills.h"
+#include "core/data/hall.h"
+#include "core/data/redzone.h"
 #include "core/shift.h"
 #include "root.h"
 #include "screens/frame/home_shell.h"
@@ -22,6 +31,8 @@
 #include "support/test_scope.h"
 #include "widgets/aurora.h"
 #include "widgets/live_text.h"
+#include "widgets/money_text.h"
+#include "widgets/tiles.h"
 #include "core/motion.h"
 #include "widgets/reveal.h"
 #include "widgets/skeleton.h"
@@ -173,7 +184,29 @@ bool quiet(QWidget *window, const QList<QRect> &allowed = {})
     return false;
 }
 
+// Counts the paint events one widget gets.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget *w) { w->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        paints += e->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+using Make = std::function<QWidget *(QWidget *)>;
+using Poke = std::function<void(QWidget *)>;
+using ProviderFn = std::function<ProviderBase &()>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(Make)
+Q_DECLARE_METATYPE(Poke)
+Q_DECLARE_METATYPE(ProviderFn)
 
 class TestIdleCost : public QObject {
     Q_OBJECT
@@ -181,7 +214,7 @@ private Q_SLOTS:
     void initTestCase() { Shots::prepareApp(); }
 
     // One band crosses the selected entry in the window: about 1.8 s of
-    // frames, 30 a second, each repainting the entry alone. The glow
+    // frames, 20 a second, each repainting the entry alone. The glow
     // repaints its own strip a few times a second at most.
     void motionOnPaintsOnlyTheBandAndTheGlow()
     {
@@ -208,19 +241,28 @@ private Q_SLOTS:
         const int bandFrames = int(std::count_if(rec.paints.cbegin(), rec.paints.cend(), [](const auto &p) {
             return p.who.startsWith(QLatin1String("NavItem"));
         }));
-        QVERIFY2(bandFrames >= 10 && bandFrames <= 70, qPrintable(QString::number(bandFrames)));
-        for (const Recorder::Paint &p : std::as_const(rec.paints))
-            if (entry.contains(p.rect))
-                QVERIFY(p.rect.width() <= qCeil(entry.width() * 0.9) + 2);
+        QVERIFY2(bandFrames >= 10 && bandFrames <= 45, qPrintable(QString::number(bandFrames)));
+        QStringList under;
+        for (const Recorder::Paint &p : std::as_const(rec.paints)) {
+            if (!entry.contains(p.rect))
+                continue;
+            QVERIFY(p.rect.width() <= qCeil(entry.width() * 0.9) + 2);
+            // Only the entry paints under its band: not the sidebar, its
+            // list or the window beneath.
+            if (!p.who.startsWith(QLatin1String("NavItem")))
+                under << p.who;
+        }
+        QVERIFY2(under.isEmpty(), qPrintable(under.mid(0, 8).join(QLatin1String(", "))));
         // The glow at its fastest moves about 21 px a second: under six
         // steps a second.
         const int glowFrames = int(std::count_if(rec.paints.cbegin(), rec.paints.cend(), [](const auto &p) {
             return p.who.startsWith(QLatin1String("Aurora"));
         }));
         QVERIFY2(glowFrames <= 6 * kWindowMs / 1000 + 2, qPrintable(QString::number(glowFrames)));
-        // Timer wake-ups: the band's frames (30 a second for 1.8 s), the
-        // glow's steps and the sleeps between them; nothing else.
-        QVERIFY2(rec.timers.size() <= 1800 / 33 + 4 + glowFrames, qPrintable(rec.timers.join(QLatin1String(", "))));
+        // Timer wake-ups: the band's frames (20 a second for 1.8 s, the last
+        // one clearing it), the glow's steps and the sleeps between them,
+        // which may end on a step that paints nothing; nothing else.
+        QVERIFY2(rec.timers.size() <= 1800 / 50 + 6 + glowFrames, qPrintable(rec.timers.join(QLatin1String(", "))));
     }
 
     void stillWindowDoesNothing_data()
@@ -261,6 +303,93 @@ private Q_SLOTS:
             QTRY_VERIFY(item->shimmerAwake());
             QTRY_VERIFY(d.app->findChild<Aurora *>()->running());
         }
+    }
+
+    // A poll that brings what is already shown repaints nothing.
+    void equalPollRepaintsNothing_data()
+    {
+        QTest::addColumn<ProviderFn>("provider");
+        QTest::newRow("shift") << ProviderFn([]() -> ProviderBase & { return shiftProvider(); });
+        QTest::newRow("bar shift") << ProviderFn([]() -> ProviderBase & { return barShiftProvider(); });
+        QTest::newRow("hall") << ProviderFn([]() -> ProviderBase & { return hallProvider(); });
+        QTest::newRow("tabs") << ProviderFn([]() -> ProviderBase & { return tabsProvider(); });
+        QTest::newRow("red zone") << ProviderFn([]() -> ProviderBase & { return redzoneProvider(); });
+    }
+    void equalPollRepaintsNothing()
+    {
+        QFETCH(ProviderFn, provider);
+        Dashboard d(false);
+        QVERIFY(d.settled);
+        QVERIFY(quiet(d.app.get()));
+        ProviderBase &p = provider();
+        QVERIFY(p.watcherCount() > 0); // the dashboard shows it
+
+        Recorder rec(d.app.get());
+        QSignalSpy done(&p, &ProviderBase::settled);
+        p.refresh(true);
+        QVERIFY(done.wait(5000));
+        runFor(300); // what the answer posted
+
+        QVERIFY(p.hasValue());
+        QVERIFY2(rec.paints.isEmpty(), qPrintable(rec.paintsOutside({}).mid(0, 5).join(QLatin1String("; "))));
+    }
+
+    // Setters handed the value a widget already shows do not repaint it.
+    void equalValueRepaintsNothing_data()
+    {
+        QTest::addColumn<Make>("make");
+        QTest::addColumn<Poke>("poke");
+        auto live = [](QWidget *host) -> QWidget * {
+            auto *t = new LiveText(QString(), Tl::Text::heroFigure, host);
+            t->setAmount(12500);
+            return t;
+        };
+        auto text = [](QWidget *host) -> QWidget * {
+            return new MoneyText(QStringLiteral("₸ 12 500"), Tl::Text::heroFigure, host);
+        };
+        QTest::newRow("live text: amount") << Make(live) << Poke([](QWidget *w) {
+            static_cast<LiveText *>(w)->setAmount(12500);
+        });
+        QTest::newRow("live text: style") << Make(live) << Poke([](QWidget *w) {
+            static_cast<LiveText *>(w)->setStyle(Tl::Text::heroFigure);
+        });
+        QTest::newRow("live text: alignment") << Make(live) << Poke([](QWidget *w) {
+            static_cast<LiveText *>(w)->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        });
+        QTest::newRow("money text: text") << Make(text) << Poke([](QWidget *w) {
+            static_cast<MoneyText *>(w)->setText(QStringLiteral("₸ 12 500"));
+        });
+        QTest::newRow("money text: style") << Make(text) << Poke([](QWidget *w) {
+            static_cast<MoneyText *>(w)->setStyle(Tl::Text::heroFigure);
+        });
+        QTest::newRow("money stat: amount") << Make([](QWidget *host) -> QWidget * {
+            return new MoneyStat(QStringLiteral("Наличные"), 12500, {}, host);
+        }) << Poke([](QWidget *w) { static_cast<MoneyStat *>(w)->setValue(12500); });
+    }
+    void equalValueRepaintsNothing()
+    {
+        QFETCH(Make, make);
+        QFETCH(Poke, poke);
+        QWidget host;
+        auto *column = new QVBoxLayout(&host);
+        QWidget *w = make(&host);
+        column->addWidget(w);
+        host.resize(400, 200);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        PaintCounter painted(w);
+        QTRY_VERIFY(!host.testAttribute(Qt::WA_PendingUpdate) && !w->testAttribute(Qt::WA_PendingUpdate));
+        const int before = painted.paints;
+        // Posted update requests are what a repaint waits on: sending them
+        // now paints whatever the setter asked for.
+        poke(w);
+        poke(w);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(painted.paints, before);
+        // The yardstick: an update does reach it the same way.
+        w->update();
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(painted.paints, before + 1);
     }
 };
 

@@ -17,6 +17,7 @@
 #include "widgets/skeleton.h"
 #include "widgets/small_views.h"
 #include "widgets/tiles.h"
+#include "widgets/tl_card.h"
 
 namespace {
 class FakeSystem : public SystemInfo {
@@ -290,6 +291,76 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return reveal->finished(); }, 4000));
         QVERIFY(first->graphicsEffect()->isEnabled());
         QVERIFY(later->graphicsEffect()->isEnabled());
+    }
+
+    // Under an opaque page the glow cannot be seen: it takes no steps, and
+    // wakes once the page goes and Qt paints it again.
+    void auroraSleepsWhileCovered()
+    {
+        Motion::setOff(false);
+        QWidget window;
+        window.resize(800, 400);
+        auto *aurora = new Aurora(&window);
+        aurora->setGeometry(window.rect());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(aurora->awake());
+
+        auto *page = new QWidget(&window);
+        page->setAutoFillBackground(true); // opaque, as a scroll area's content is
+        page->setGeometry(window.rect());
+        page->show();
+        // Its next step finds the glow covered and stays asleep.
+        QTRY_VERIFY_WITH_TIMEOUT(!aurora->awake(), 12000);
+        QVERIFY(aurora->running());
+
+        page->hide();
+        QTRY_VERIFY(aurora->awake());
+    }
+
+    // A card draws its soft shadow itself, past its layout cell: neighbours
+    // sit where they would without it, and during an entrance the shadow
+    // rises and fades with the card instead of waiting for the end.
+    void cardShadowOverhangsItsCell()
+    {
+        Motion::setOff(false);
+        QWidget window;
+        window.resize(600, 500);
+        auto *column = new QVBoxLayout(&window);
+        column->setSpacing(16);
+        auto *plain = new TlCard(new QLabel(QStringLiteral("Касса")));
+        auto *entering = new TlCard(new QLabel(QStringLiteral("Смена")));
+        auto *reveal = new Reveal(entering, 0);
+        auto *after = new QLabel(QStringLiteral("Итого"));
+        column->addWidget(plain);
+        column->addWidget(reveal);
+        column->addWidget(after);
+        column->addStretch(1);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        const QMargins room = TlCard::shadowRoom();
+        QVERIFY(room.bottom() >= 24);
+        const auto boxOf = [&](TlCard *card) { return card->box().translated(card->mapTo(&window, QPoint())); };
+        // The boxes keep the layout's spacing; the widgets reach past it.
+        QCOMPARE(plain->geometry(), boxOf(plain).marginsAdded(room));
+        QCOMPARE(boxOf(plain).left(), after->x());
+        QCOMPARE(boxOf(plain).width(), after->width());
+        QCOMPARE(boxOf(entering).top(), boxOf(plain).bottom() + 1 + 16);
+        QCOMPARE(boxOf(entering).width(), boxOf(plain).width());
+        QCOMPARE(after->y(), boxOf(entering).bottom() + 1 + 16);
+        QCOMPARE(entering->geometry(), reveal->rect());
+
+        // No effect to switch off while the entrance runs.
+        QVERIFY(!plain->graphicsEffect() && !entering->graphicsEffect());
+        // The shadow shows below the box, fading out over its blur of 24.
+        const QImage img = plain->grab().toImage();
+        const QRect box = plain->box();
+        // (grab() paints the window's background under it.)
+        const int ground = plain->palette().window().color().red();
+        const int near = img.pixelColor(box.center().x(), box.bottom() + 3).red();
+        const int far = img.pixelColor(box.center().x(), box.bottom() + 12).red();
+        QVERIFY2(near > far && far > ground, qPrintable(QStringLiteral("%1 %2 %3").arg(near).arg(far).arg(ground)));
     }
 
 private:

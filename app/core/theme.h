@@ -33,6 +33,7 @@ struct TextStyle {
     TextStyle withColor(const QColor &c) const { TextStyle s = *this; s.color = c; return s; }
     TextStyle withSize(qreal px) const { TextStyle s = *this; s.size = px; return s; }
     TextStyle withWeight(QFont::Weight w) const { TextStyle s = *this; s.weight = w; return s; }
+    bool operator==(const TextStyle &) const = default;
 };
 
 namespace Tl {

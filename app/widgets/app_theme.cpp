@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
 
 #include "core/theme.h"
+#include "widgets/tl_card.h"
 
 namespace Tl {
 
@@ -43,13 +46,28 @@ void loadFonts()
     for (const char *name : {"Regular", "Medium", "SemiBold", "Bold", "ExtraBold"})
         QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Manrope-%1.ttf").arg(QLatin1String(name)));
 }
+// Fusion, and the layout cells of frames that paint past them (a card and
+// its shadow, see setPaintOverhang).
+class KitStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    QRect subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (element == SE_FrameLayoutItem) {
+            if (const QMargins room = paintOverhang(widget); !room.isNull())
+                return option->rect.marginsRemoved(room);
+        }
+        return QProxyStyle::subElementRect(element, option, widget);
+    }
+};
+
 } // namespace
 
 void applyTheme(QApplication &app)
 {
     loadFonts();
     // One style everywhere, so screens and screenshots look the same on every machine.
-    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    app.setStyle(new KitStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
 
     QPalette p;
     p.setColor(QPalette::Window, page);

@@ -24,7 +24,7 @@ Aurora::Aurora(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("aurora"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     _tick.setSingleShot(true);
-    connect(&_tick, &QTimer::timeout, this, &Aurora::frame);
+    connect(&_tick, &QTimer::timeout, this, [this] { frame(true); });
     _clock.start();
     // A change of the motion switch stops or restarts the drift in place.
     if (Motion *motion = Motion::current())
@@ -43,19 +43,53 @@ void Aurora::refresh()
 }
 
 // Moves the glow to now and sleeps until it has moved a visible step.
-void Aurora::frame()
+void Aurora::frame(bool fromTimer)
 {
     const qreal now = tau();
     if (!qFuzzyCompare(now + 1, _shownTau + 1)) {
         const QRectF before = glowBox(width(), _shownTau);
         _shownTau = now;
-        update(before.united(glowBox(width(), now)).toAlignedRect().adjusted(-1, -1, 1, 1).intersected(rect()));
+        const QRect dirty =
+            before.united(glowBox(width(), now)).toAlignedRect().adjusted(-1, -1, 1, 1).intersected(rect());
+        // A step of the timer paints at once, in its own wake-up.
+        if (fromTimer)
+            repaint(dirty);
+        else
+            update(dirty);
     }
-    if (!_drifting) {
+    // Under an opaque page the glow cannot be seen: no steps until a paint
+    // event shows that some of it can (see paintEvent).
+    if (!_drifting || !seenSomewhere()) {
         _tick.stop();
         return;
     }
     _tick.start(qMax(50, qCeil(nextStep(width(), now) * 1000)));
+}
+
+bool Aurora::seenSomewhere() const
+{
+    // The strip the glow reaches over its whole drift (widest at full drift).
+    const QRect reach(0, 0, width(), qCeil(glowBox(width(), kPeriod / 2).bottom()) + 2);
+    QRegion open = visibleRegion().intersected(reach);
+    // Qt's visible region leaves out the opaque widgets inside the siblings
+    // above (a scroll area's content fills itself): take those off too.
+    bool above = false;
+    for (QObject *o : parentWidget() ? parentWidget()->children() : QObjectList()) {
+        auto *sibling = qobject_cast<QWidget *>(o);
+        if (sibling == this)
+            above = true;
+        if (!above || !sibling || sibling == this || !sibling->isVisible())
+            continue;
+        for (QWidget *w : sibling->findChildren<QWidget *>()) {
+            if (open.isEmpty())
+                return false;
+            const bool opaque = w->testAttribute(Qt::WA_OpaquePaintEvent)
+                                || (w->autoFillBackground() && w->palette().color(w->backgroundRole()).alpha() == 255);
+            if (opaque && w->isVisible())
+                open -= w->visibleRegion().translated(w->mapTo(parentWidget(), QPoint()) - pos());
+        }
+    }
+    return !open.isEmpty();
 }
 
 qreal Aurora::tau() const
@@ -127,6 +161,10 @@ const QPixmap &Aurora::glow(int radius)
 
 void Aurora::paintEvent(QPaintEvent *)
 {
+    // Something over the glow changed and uncovered part of it: drifting
+    // resumes (a check only, while covered it was asleep).
+    if (_drifting && !_tick.isActive())
+        _tick.start(0);
     QPainter p(this);
     const QRectF oval = blob(width(), _shownTau);
     const QPixmap &pm = glow(qRound(oval.height() / 2));

@@ -5,7 +5,8 @@
 //
 // The drift is slow and the glow faint: it repaints only when it has moved
 // far enough to change a pixel's colour by a step, only the glow's own box,
-// and not at all while it cannot be seen.
+// and not at all while it cannot be seen (minimised, hidden, or covered by
+// an opaque page).
 
 #include <QElapsedTimer>
 #include <QPixmap>
@@ -21,7 +22,8 @@ public:
     void refresh();
     // Drifting: motion on and the glow can be seen.
     bool running() const { return _drifting; }
-    // A repaint is scheduled (false between runs and while unseen).
+    // A repaint is scheduled (false between runs, while unseen and while an
+    // opaque page covers the glow).
     bool awake() const { return _tick.isActive(); }
     // Seconds into the 84-second run (0 when still).
     qreal tau() const;
@@ -41,7 +43,9 @@ protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
-    void frame();
+    // Moves the glow to now; fromTimer: paints at once.
+    void frame(bool fromTimer = false);
+    bool seenSomewhere() const;
     const QPixmap &glow(int radius);
 
     QTimer _tick;

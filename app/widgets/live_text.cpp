@@ -57,6 +57,8 @@ void LiveText::display(const QString &text, std::optional<qint64> number, bool a
 
 void LiveText::setStyle(const TextStyle &style)
 {
+    if (style == _style)
+        return;
     _style = style;
     updateGeometry();
     update();
@@ -64,6 +66,8 @@ void LiveText::setStyle(const TextStyle &style)
 
 void LiveText::setAlignment(Qt::Alignment align)
 {
+    if (align == _align)
+        return;
     _align = align;
     update();
 }

@@ -191,6 +191,8 @@ void MoneyText::setText(const QString &text)
 
 void MoneyText::setStyle(const TextStyle &style)
 {
+    if (style == _style)
+        return;
     _style = style;
     updateGeometry();
     update();
@@ -198,6 +200,8 @@ void MoneyText::setStyle(const TextStyle &style)
 
 void MoneyText::setAlignment(Qt::Alignment align)
 {
+    if (align == _align)
+        return;
     _align = align;
     update();
 }

@@ -7,16 +7,20 @@
 #include "core/theme.h"
 #include "widgets/kit_paint.h"
 #include "widgets/on_screen.h"
+#include "widgets/tl_card.h"
 
 Reveal::Reveal(QWidget *child, int index, bool sweep, QWidget *parent)
-    : QWidget(parent), _child(child), _index(index), _sweep(sweep)
+    : QFrame(parent), _child(child), _index(index), _sweep(sweep)
 {
+    const QMargins overhang = paintOverhang(child);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(overhang);
     layout->addWidget(child);
     setSizePolicy(child->sizePolicy());
+    if (!overhang.isNull())
+        setPaintOverhang(this, overhang);
     // Hidden until the entrance starts.
-    _effect = new RevealEffect(sweep, this);
+    _effect = new RevealEffect(sweep, overhang, this);
     setGraphicsEffect(_effect);
 
     _delay.setSingleShot(true);
@@ -41,7 +45,7 @@ Reveal::Reveal(QWidget *child, int index, bool sweep, QWidget *parent)
 void Reveal::resizeEvent(QResizeEvent *)
 {
     if (_overlay)
-        _overlay->setGeometry(rect());
+        _overlay->setGeometry(rect().marginsRemoved(paintOverhang(this)));
 }
 
 void Reveal::showEvent(QShowEvent *)
@@ -73,7 +77,7 @@ void Reveal::setProgress(qreal t)
         if (_sweep && _animate) {
             if (!_overlay) {
                 _overlay = new SweepOverlay(this);
-                _overlay->setGeometry(rect());
+                _overlay->setGeometry(rect().marginsRemoved(paintOverhang(this)));
                 _overlay->show();
             }
             _overlay->setProgress(t);
@@ -123,7 +127,7 @@ void RevealEffect::draw(QPainter *painter)
     const qreal e = _t * Reveal::durationMs; // elapsed ms
     const qreal dy = (1 - Ease::outCubic(qBound<qreal>(0, e / 240, 1))) * 8;
     const qreal opacity = Ease::out(qBound<qreal>(0, e / 200, 1));
-    const QRectF box = sourceBoundingRect(Qt::LogicalCoordinates);
+    const QRectF box = sourceBoundingRect(Qt::LogicalCoordinates).marginsRemoved(QMarginsF(_overhang));
     if (opacity > 0) {
         QPoint offset;
         const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);

@@ -7,6 +7,7 @@
 // directly again, and the light (when asked for) is painted over it by a thin
 // overlay that repaints the border alone. Nothing runs while it cannot be seen.
 
+#include <QFrame>
 #include <QGraphicsEffect>
 #include <QTimer>
 #include <QVariantAnimation>
@@ -16,7 +17,9 @@
 class RevealEffect;
 class SweepOverlay;
 
-class Reveal : public QWidget {
+// A child whose painting overhangs its layout cell (a card's shadow) keeps
+// doing so inside the entrance, which overhangs the same way.
+class Reveal : public QFrame {
     Q_OBJECT
 public:
     Reveal(QWidget *child, int index, bool sweep = false, QWidget *parent = nullptr);
@@ -65,7 +68,10 @@ private:
 class RevealEffect : public QGraphicsEffect {
     Q_OBJECT
 public:
-    RevealEffect(bool sweep, QObject *parent = nullptr) : QGraphicsEffect(parent), _sweep(sweep) {}
+    RevealEffect(bool sweep, const QMargins &overhang, QObject *parent = nullptr)
+        : QGraphicsEffect(parent), _sweep(sweep), _overhang(overhang)
+    {
+    }
     void setProgress(qreal t);
     QRectF boundingRectFor(const QRectF &rect) const override { return rect.adjusted(0, 0, 0, 8); }
 
@@ -74,6 +80,7 @@ protected:
 
 private:
     bool _sweep;
+    QMargins _overhang; // around the content's box: the light runs on the box
     qreal _t = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "widgets/tl_card.h"
 
+#include <QtMath>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -7,18 +8,45 @@
 #include "widgets/kit_paint.h"
 
 namespace {
-constexpr qreal kShadowOffset = 12, kShadowBlur = 24, kShadowSpread = -12;
+constexpr qreal kShadowOffset = 12, kShadowSpread = -12;
+const char *const kOverhang = "tlPaintOverhang";
+} // namespace
+
+void setPaintOverhang(QFrame *w, const QMargins &room)
+{
+    w->setProperty(kOverhang, QVariant::fromValue(room));
+    // QFrame asks the style for its layout margins when its frame changes.
+    w->setFrameStyle(w->frameStyle());
 }
 
-TlCard::TlCard(QWidget *child, QWidget *parent) : QWidget(parent)
+QMargins paintOverhang(const QWidget *w)
+{
+    return w ? w->property(kOverhang).value<QMargins>() : QMargins();
+}
+
+QRectF TlCard::shadowRect(const QRectF &box)
+{
+    return box.adjusted(-kShadowSpread, -kShadowSpread, kShadowSpread, kShadowSpread).translated(0, kShadowOffset);
+}
+
+QMargins TlCard::shadowRoom()
+{
+    // Below the box: the offset plus what the blur reaches past the spread.
+    // The tails at the sides stay under the card's own width: a frame that
+    // reaches past its parent's left edge is moved back inside by Qt, and
+    // what they add beside the card is a few colour steps at most.
+    return {0, 0, 0, int(kShadowOffset) + qCeil(shadowBlur + kShadowSpread)};
+}
+
+TlCard::TlCard(QWidget *child, QWidget *parent) : QFrame(parent)
 {
     setAttribute(Qt::WA_StyledBackground, false);
     _body = new QVBoxLayout(this);
-    _body->setContentsMargins(Tl::cardPadding, Tl::cardPadding, Tl::cardPadding, Tl::cardPadding);
     _body->setSpacing(10);
+    setPadding(Tl::cardPadding);
     if (child)
         _body->addWidget(child);
-    setGraphicsEffect(new CardShadowEffect(Tl::cardRadius, this));
+    setPaintOverhang(this, shadowRoom());
 }
 
 void TlCard::setHighlight(bool on)
@@ -31,32 +59,31 @@ void TlCard::setHighlight(bool on)
 
 void TlCard::setPadding(const QMargins &padding)
 {
-    _body->setContentsMargins(padding);
+    _body->setContentsMargins(padding + shadowRoom());
 }
 
 void TlCard::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    const QRectF surface = QRectF(box()).adjusted(0.5, 0.5, -0.5, -0.5);
+    paintSoftRect(p, shadowRect(box()), Tl::cardRadius, Tl::cardShadow, shadowBlur);
     p.setPen(QPen(_highlight ? Tl::cardHighlightBorder : Tl::cardBorder, 1));
     p.setBrush(_highlight ? Tl::cardHighlight : Tl::surface);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Tl::cardRadius, Tl::cardRadius);
+    p.drawRoundedRect(surface, Tl::cardRadius, Tl::cardRadius);
 }
 
 CardShadowEffect::CardShadowEffect(qreal radius, QObject *parent) : ScaleEffect(parent), _radius(radius) {}
 
 QRectF CardShadowEffect::boundingRectFor(const QRectF &rect) const
 {
-    const qreal grow = kShadowBlur + kShadowSpread;
-    return rect.united(rect.adjusted(-grow, -grow + kShadowOffset, grow, grow + kShadowOffset));
+    return rect.marginsAdded(QMarginsF(TlCard::shadowRoom()));
 }
 
 void CardShadowEffect::drawUnder(QPainter *painter, const QRectF &box)
 {
-    const QRectF shadow = box.adjusted(-kShadowSpread, -kShadowSpread, kShadowSpread, kShadowSpread)
-                              .translated(0, kShadowOffset);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    paintSoftRect(*painter, shadow, _radius, Tl::cardShadow, kShadowBlur / 2);
+    paintSoftRect(*painter, TlCard::shadowRect(box), _radius, Tl::cardShadow, TlCard::shadowBlur);
     painter->restore();
 }

@@ -2,17 +2,26 @@
 // wake-ups over a stretch of seconds, for the demo's cash dashboard or for a
 // bare Qt window of plain labels, shown normally or minimised.
 //
-//   idle_probe app|bare [--motion-off] [--minimised] [--seconds N]
+//   idle_probe app|bare [--motion-off] [--minimised] [--seconds N] [--why]
 //
 // Prints one line: what, seconds, CPU % of one core, wake-ups per second.
+// The demo back end answers from a thread of its own, and its time is not
+// counted: the figures are the app's, as against a back end elsewhere.
+// With --why, also what woke it: timer, socket and posted events by
+// receiver, on stderr.
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMap>
+#include <QSocketNotifier>
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <QThread>
+
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include "core/shift.h"
 #include "root.h"
@@ -23,12 +32,44 @@
 #include "core/motion.h"
 
 namespace {
-double cpuSeconds()
+double cpuSeconds(int who = RUSAGE_SELF)
 {
     rusage u{};
-    getrusage(RUSAGE_SELF, &u);
+    getrusage(who, &u);
     return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
+
+// Counts the events that can wake the loop, by kind and receiver.
+class Why : public QObject {
+public:
+    QMap<QString, int> counts;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        const char *kind = nullptr;
+        switch (e->type()) {
+        case QEvent::Timer: kind = "timer"; break;
+        case QEvent::SockAct: kind = "socket"; break;
+        case QEvent::MetaCall: kind = "queued"; break;
+        case QEvent::UpdateRequest: kind = "update"; break;
+        case QEvent::Paint: kind = "paint"; break;
+        default: return false;
+        }
+        QString who = QString::fromLatin1(o->metaObject()->className());
+        if (!o->objectName().isEmpty())
+            who += QLatin1Char('#') + o->objectName();
+        for (QObject *up = o->parent(); up; up = up->parent()) {
+            who += QLatin1Char('<') + QString::fromLatin1(up->metaObject()->className());
+            if (!up->objectName().isEmpty())
+                who += QLatin1Char('#') + up->objectName();
+            if (up->isWidgetType())
+                break;
+        }
+        ++counts[QString::fromLatin1(kind) + QLatin1Char(' ') + who];
+        return false;
+    }
+};
 } // namespace
 
 int main(int argc, char **argv)
@@ -41,12 +82,13 @@ int main(int argc, char **argv)
     const int at = int(args.indexOf(QStringLiteral("--seconds")));
     const int seconds = at > 0 ? args.value(at + 1).toInt() : 60;
     Shots::prepareApp();
-    Motion::setOff(motionOff);
 
     std::unique_ptr<DemoScope> demo;
     std::unique_ptr<QWidget> window;
     if (app) {
         demo = std::make_unique<DemoScope>();
+        // The switch belongs to the scope; the session restore reads it too.
+        Motion::setOff(motionOff);
         if (motionOff)
             demo->store->values.insert(QStringLiteral("motion"), QStringLiteral("0"));
         demo->onDevice(4);
@@ -70,9 +112,24 @@ int main(int argc, char **argv)
         window->showMinimized();
     waitUntil([] { return false; }, 500);
 
+    Why why;
+    if (args.contains(QStringLiteral("--why")))
+        qapp.installEventFilter(&why);
+    QThread serverThread;
+    if (app) {
+        serverThread.start();
+        demo->backend.serveFrom(&serverThread);
+    }
+    auto serverCpu = [&] {
+        double s = 0;
+        if (app)
+            QMetaObject::invokeMethod(&demo->backend, [&] { s = cpuSeconds(RUSAGE_THREAD); },
+                                      Qt::BlockingQueuedConnection);
+        return s;
+    };
     int wakeups = 0;
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&] { ++wakeups; });
-    const double cpu0 = cpuSeconds();
+    const double cpu0 = cpuSeconds() - serverCpu();
     QElapsedTimer clock;
     clock.start();
     QTimer end;
@@ -81,8 +138,13 @@ int main(int argc, char **argv)
     end.start(seconds * 1000);
     qapp.exec();
     const double wall = clock.elapsed() / 1000.0;
-    const double cpu = cpuSeconds() - cpu0;
+    const double cpu = cpuSeconds() - serverCpu() - cpu0;
     printf("%s%s%s %.0fs cpu %.3f%% wakeups %.2f/s\n", app ? "app" : "bare", motionOff ? " motion-off" : "",
            minimised ? " minimised" : "", wall, 100 * cpu / wall, (wakeups - 1) / wall);
-    return 0;
+    for (auto it = why.counts.cbegin(); it != why.counts.cend(); ++it)
+        fprintf(stderr, "%6d %s\n", it.value(), qPrintable(it.key()));
+    fflush(stdout);
+    fflush(stderr);
+    // The back end lives on in its thread: leave without tearing down.
+    _exit(0);
 }

@@ -18,9 +18,9 @@ constexpr int kPadH = 12;
 constexpr int kPadV = 11;
 constexpr int kIcon = 17;
 constexpr int kGap = 11;
-// The band crosses the entry in 1.8 s: thirty frames a second keep its soft
-// edges smooth at half the cost of sixty.
-constexpr int kBandFrameMs = 33;
+// The band crosses the entry in 1.8 s, about 120 px a second: twenty frames
+// a second move its soft, 90 px wide gradient by 6 px a step.
+constexpr int kBandFrameMs = 50;
 constexpr qreal kBandFrom = 0.7; // the band shows in the last 30 % of a cycle
 
 QEasingCurve bezierCurve(qreal x1, qreal y1, qreal x2, qreal y2)
@@ -57,10 +57,11 @@ NavItem::NavItem(const Section &section, bool selected, QWidget *badge, QWidget 
     _tilt.setEndValue(1.0);
     connect(&_tilt, &QVariantAnimation::valueChanged, this, [this] { update(); });
     // The entry paints the sidebar's background itself, so a frame of the
-    // band repaints this entry alone, not the sidebar and scroll area under it.
+    // band repaints this entry alone, not the sidebar and scroll area under
+    // it (set again after every polish, see event()).
     setAttribute(Qt::WA_OpaquePaintEvent);
     _shimmerTick.setSingleShot(true);
-    connect(&_shimmerTick, &QTimer::timeout, this, &NavItem::shimmerStep);
+    connect(&_shimmerTick, &QTimer::timeout, this, [this] { shimmerStep(true); });
     OnScreen::watch(this, [this](bool) { shimmerStep(); });
     sync();
 }
@@ -130,15 +131,21 @@ QRectF NavItem::bandAt(qreal v) const
 // One frame of the band, then the wait for the next one: a frame every
 // kBandFrameMs while the band crosses, one long sleep until the next band
 // otherwise, and no timer at all while off or unseen.
-void NavItem::shimmerStep()
+void NavItem::shimmerStep(bool fromTimer)
 {
     const bool live = _shimmering && OnScreen::seen(this);
     const qreal v = live ? shimmerValue() : 0;
     const QRect band = bandAt(v).toAlignedRect().intersected(rect());
     if (band != _band || (!band.isEmpty() && v != _bandValue)) {
-        update(band.united(_band));
+        const QRect dirty = band.united(_band);
         _band = band;
         _bandValue = v;
+        // Painted now, from the timer's own wake-up, rather than on a second
+        // one for a posted update.
+        if (fromTimer)
+            repaint(dirty);
+        else
+            update(dirty);
     }
     if (!live) {
         _shimmerTick.stop();
@@ -168,6 +175,16 @@ void NavItem::animateHot()
             a->setDuration(0);
         a->start();
     }
+}
+
+bool NavItem::event(QEvent *e)
+{
+    const bool done = QAbstractButton::event(e);
+    // The app's style sheet clears the attribute whenever it polishes a
+    // widget.
+    if (e->type() == QEvent::Polish || e->type() == QEvent::StyleChange)
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    return done;
 }
 
 void NavItem::enterEvent(QEnterEvent *)

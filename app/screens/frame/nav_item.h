@@ -40,6 +40,7 @@ public:
     QSize minimumSizeHint() const override { return {120, sizeHint().height()}; }
 
 protected:
+    bool event(QEvent *e) override;
     void paintEvent(QPaintEvent *) override;
     void enterEvent(QEnterEvent *) override;
     void leaveEvent(QEvent *) override;
@@ -50,7 +51,8 @@ private:
     void animateHot();
     void placeBadge();
     void paintStill(QPainter &p);
-    void shimmerStep();
+    // fromTimer: paint at once, in the timer's own wake-up.
+    void shimmerStep(bool fromTimer = false);
     qreal shimmerValue() const;
     QRectF bandAt(qreal v) const;
 

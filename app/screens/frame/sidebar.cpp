@@ -123,13 +123,15 @@ Sidebar::Sidebar(GoFn go, std::function<void()> logout, BadgeFactory badgeFor, Q
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
     _groupsHost = new QWidget;
-    _groupsHost->setAttribute(Qt::WA_TranslucentBackground);
-    _groupsHost->setStyleSheet(QStringLiteral("background:transparent;"));
     _groupsLayout = new QVBoxLayout(_groupsHost);
     _groupsLayout->setContentsMargins(0, 0, 0, 0);
     _groupsLayout->setSpacing(3);
     _groupsLayout->addStretch();
     scroll->setWidget(_groupsHost);
+    // The list shows the sidebar through it. Not by a style sheet: one on
+    // the list would reach every entry and make Qt paint the sidebar under
+    // each frame of the selected entry's light band.
+    _groupsHost->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
     col->addWidget(scroll, 1);
 
