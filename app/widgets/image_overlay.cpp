@@ -71,6 +71,25 @@ ImageOverlay::ImageOverlay(QWidget *window, const Options &options)
     setFocus();
 }
 
+ImageOverlay::~ImageOverlay()
+{
+    announceClosed();
+}
+
+void ImageOverlay::announceClosed()
+{
+    if (_announced)
+        return;
+    _announced = true;
+    Q_EMIT closed();
+}
+
+void ImageOverlay::closeEvent(QCloseEvent *event)
+{
+    announceClosed();
+    QWidget::closeEvent(event);
+}
+
 void ImageOverlay::paintEvent(QPaintEvent *)
 {
     QPainter(this).fillRect(rect(), Tl::black);

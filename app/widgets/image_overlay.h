@@ -21,14 +21,23 @@ public:
         QUrl address{};       // what the browser button opens
     };
     ImageOverlay(QWidget *window, const Options &options);
+    ~ImageOverlay() override;
 
     ZoomImage *view() const { return _view; }
 
+Q_SIGNALS:
+    // Once, when the page is closed or goes with its window.
+    void closed();
+
 protected:
+    void closeEvent(QCloseEvent *event) override;
     void paintEvent(QPaintEvent *) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void announceClosed();
+
     ZoomImage *_view;
+    bool _announced = false;
 };

@@ -67,9 +67,8 @@ QCoro::Task<> openServerFile(QWidget *context, qint64 fileId)
             co_return;
         }
         if (link.isImage()) {
-            QPointer<ImageOverlay> page = showFileImage(guard, link.url, *address, link.name);
-            if (page)
-                co_await qCoro(page.data(), &QObject::destroyed);
+            ImageOverlay *page = showFileImage(guard, link.url, *address, link.name);
+            co_await qCoro(page, &ImageOverlay::closed);
             co_return;
         }
         // The system sometimes reports nothing opened on the first try.

@@ -86,10 +86,7 @@ void ServerPhoto::paintEvent(QPaintEvent *)
         p.setPen(Qt::NoPen);
         p.setBrush(Tl::dialogBarrier);
         p.drawRoundedRect(badge, 6, 6);
-        p.setPen(Tl::text);
-        QFont f = Tl::Text::caption.font();
-        p.setFont(f);
-        p.drawText(badge, Qt::AlignCenter, QStringLiteral("🔍"));
+        paintKitIcon(p, badge.adjusted(3, 3, -3, -3), QStringLiteral("search"), Tl::text);
     }
 }
 

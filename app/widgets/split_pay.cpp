@@ -44,6 +44,9 @@ SplitPay::SplitPay(qint64 total, MethodList methods, SplitParts parts, QWidget *
         setTextStyle(name, Tl::Text::label);
         auto *field = new MoneyField({.hint = QStringLiteral("0"), .fieldKey = QStringLiteral("split_") + code});
         field->setText(fieldText(_parts.value(code)));
+        // Narrow windows: the field gives up width before the labels and buttons do.
+        field->setMinimumWidth(0);
+        field->setSizePolicy(QSizePolicy::Ignored, field->sizePolicy().verticalPolicy());
         // Reads the field's text after it regrouped itself (its own handler
         // runs first).
         connect(field, &QLineEdit::textEdited, this, [this, code] { typed(code); });
