@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class QGraphicsOpacityEffect;
+class QMimeData;
 
 class DragCard : public QWidget {
     Q_OBJECT

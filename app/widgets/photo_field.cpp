@@ -29,6 +29,9 @@ PhotoField::PhotoField(QString label, QWidget *parent)
 
     _preview->setObjectName(QStringLiteral("photoPreview"));
     _preview->setFixedHeight(kPreviewHeight);
+    // The pixmap is drawn for the current width: it must not hold the field wide.
+    _preview->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    _preview->setMinimumWidth(1);
     _preview->setAlignment(Qt::AlignCenter);
     column->addWidget(_preview);
 
