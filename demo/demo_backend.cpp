@@ -27,7 +27,7 @@ DemoBackend::Reply DemoBackend::Reply::error(int status, const QString &message,
     QJsonObject body{{QStringLiteral("message"), message}};
     if (!code.isEmpty())
         body.insert(QStringLiteral("code"), code);
-    return {status, body};
+    return {status, body, {}, {}};
 }
 
 DemoBackend::DemoBackend(QObject *parent) : QObject(parent)
@@ -45,6 +45,7 @@ DemoBackend::DemoBackend(QObject *parent) : QObject(parent)
     addAuthRoutes(*this);
     addClubRoutes(*this);
     addCashRoutes(*this);
+    addFileRoutes(*this);
 }
 
 DemoBackend::~DemoBackend() = default;
@@ -185,6 +186,10 @@ void DemoBackend::handle(const HttpRequestInfo &info, QHttpServerResponder &&res
         else
             reply = entry.handler(request);
         break;
+    }
+    if (!reply.contentType.isEmpty()) {
+        HttpHost::reply(responder, reply.status, reply.raw, reply.contentType);
+        return;
     }
     QByteArray body;
     if (reply.body.isObject())

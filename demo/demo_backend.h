@@ -37,7 +37,11 @@ public:
     struct Reply {
         int status = 200;
         QJsonValue body;
-        static Reply ok(QJsonValue body = QJsonObject{}) { return {200, body}; }
+        // A file instead of JSON (a picture, a PDF), sent with its media type.
+        QByteArray raw;
+        QByteArray contentType;
+        static Reply ok(QJsonValue body = QJsonObject{}) { return {200, body, {}, {}}; }
+        static Reply file(QByteArray bytes, QByteArray mime) { return {200, {}, std::move(bytes), std::move(mime)}; }
         static Reply error(int status, const QString &message, const QString &code = {});
     };
     using Route = std::function<Reply(Request &)>;
@@ -94,5 +98,6 @@ private:
 void addAuthRoutes(DemoBackend &backend);
 void addClubRoutes(DemoBackend &backend);
 void addCashRoutes(DemoBackend &backend);
+void addFileRoutes(DemoBackend &backend);
 // The cash operations an open shift allows this employee.
 QJsonArray cashOpsFor(const DemoBackend &backend, const QJsonObject &employee);

@@ -8,6 +8,9 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev qt6-httpserver-dev qt6-websockets-dev
   qcoro-qt6-dev qtkeychain-qt6-dev libqrencode-dev libgl-dev
   fonts-manrope dbus gnome-keyring
+  # Photos in WebP and TIFF (and the other formats the photo picker offers
+  # beyond Qt's own JPEG, PNG, BMP and GIF).
+  qt6-image-formats-plugins
 )
 # --- Windows host program: mingw-w64 cross-compiler, Wine on a virtual X
 # server and the GoogleTest sources its tests are built from.

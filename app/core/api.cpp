@@ -133,6 +133,11 @@ QCoro::Task<QJsonValue> Api::del(QString path)
     return send("DELETE", std::move(path), std::nullopt);
 }
 
+QCoro::Task<QByteArray> Api::getBytes(QString path, bool withToken)
+{
+    return sendRaw("GET", std::move(path), std::nullopt, withToken);
+}
+
 QByteArray Api::encodeBody(const QJsonValue &value)
 {
     if (value.isObject())
@@ -219,11 +224,18 @@ std::optional<QString> dotSegment(const QString &path)
 
 QCoro::Task<QJsonValue> Api::send(QByteArray method, QString path, std::optional<QJsonValue> body)
 {
+    const QByteArray bytes = co_await sendRaw(std::move(method), std::move(path), std::move(body), true);
+    co_return decodeBody(bytes);
+}
+
+QCoro::Task<QByteArray> Api::sendRaw(QByteArray method, QString path, std::optional<QJsonValue> body,
+                                     bool withToken)
+{
     if (const auto dots = dotSegment(path))
         throw ApiError(QStringLiteral("Недопустимое значение в адресе запроса: «%1»").arg(*dots), 0);
     QNetworkRequest request(QUrl(_base + path));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    if (_token)
+    if (_token && withToken)
         request.setRawHeader("Authorization", "Bearer " + _token->toUtf8());
     // Belt and braces beside the manager's settings: no redirect, no cookie,
     // no password cached from an earlier challenge.
@@ -284,7 +296,7 @@ QCoro::Task<QJsonValue> Api::send(QByteArray method, QString path, std::optional
 
     const int status = statusAttr.isValid() ? statusAttr.toInt() : 407;
     if (status >= 200 && status < 300)
-        co_return decodeBody(bytes);
+        co_return bytes;
 
     QJsonValue decoded;
     try {

@@ -46,6 +46,9 @@ public:
     QCoro::Task<QJsonValue> put(QString path, QJsonObject body);
     QCoro::Task<QJsonValue> patch(QString path, QJsonObject body);
     QCoro::Task<QJsonValue> del(QString path);
+    // The raw body of a 2xx answer to GET (a picture, a file), under the same
+    // rules as every call; without the token when withToken is false.
+    QCoro::Task<QByteArray> getBytes(QString path, bool withToken = true);
 
     // The error message of an error answer (exposed for tests).
     static QString messageFor(const QJsonValue &decoded, int status);
@@ -57,6 +60,9 @@ public:
 
 private:
     QCoro::Task<QJsonValue> send(QByteArray method, QString path, std::optional<QJsonValue> body);
+    // The body of a 2xx answer; ApiError for any other answer or none.
+    QCoro::Task<QByteArray> sendRaw(QByteArray method, QString path, std::optional<QJsonValue> body,
+                                    bool withToken);
 
     QString _base;
     std::optional<QString> _token;

@@ -34,6 +34,20 @@ const QHash<QString, QString> &outlines()
                         "<circle cx='15.5' cy='12.5' r='1.2'/>")},
         {QStringLiteral("check"), QStringLiteral("<path d='M5 12.5l4.5 4.5L19 7.5'/>")},
         {QStringLiteral("close"), QStringLiteral("<path d='M6 6l12 12M18 6L6 18'/>")},
+        {QStringLiteral("photo_camera"),
+         QStringLiteral("<path d='M3 8.5A1.5 1.5 0 0 1 4.5 7h3l1.5-2.5h6L16.5 7h3A1.5 1.5 0 0 1 21 8.5v9"
+                        "a1.5 1.5 0 0 1-1.5 1.5h-15A1.5 1.5 0 0 1 3 17.5z'/><circle cx='12' cy='12.5' r='3.5'/>")},
+        {QStringLiteral("attach_file"),
+         QStringLiteral("<path d='M16.5 6.5v10a4.5 4.5 0 0 1-9 0V5a3 3 0 0 1 6 0v10.5a1.5 1.5 0 0 1-3 0V6.5'/>")},
+        {QStringLiteral("description"),
+         QStringLiteral("<path d='M14 3H6.5A1.5 1.5 0 0 0 5 4.5v15A1.5 1.5 0 0 0 6.5 21h11a1.5 1.5 0 0 0 1.5-1.5V8z'/>"
+                        "<path d='M14 3v5h5M8.5 13h7M8.5 16.5h7'/>")},
+        {QStringLiteral("open_in_new"),
+         QStringLiteral("<path d='M19 13.5v5a1.5 1.5 0 0 1-1.5 1.5h-12A1.5 1.5 0 0 1 4 18.5v-12A1.5 1.5 0 0 1 5.5 5h5'/>"
+                        "<path d='M14 4h6v6M20 4l-9 9'/>")},
+        {QStringLiteral("broken_image"),
+         QStringLiteral("<path d='M4 12V5.5A1.5 1.5 0 0 1 5.5 4h13A1.5 1.5 0 0 1 20 5.5V11l-3-2.5-3.5 3.5-3-3z'/>"
+                        "<path d='M4 15.5l3 3 3.5-3.5 3 3 3.5-3.5 3 2.5v1.5a1.5 1.5 0 0 1-1.5 1.5h-13A1.5 1.5 0 0 1 4 18.5z'/>")},
         {QStringLiteral("refresh"),
          QStringLiteral("<path d='M19.5 12a7.5 7.5 0 1 1-2.2-5.3'/><path d='M19.5 4v4.5H15'/>")},
         {QStringLiteral("add"), QStringLiteral("<path d='M12 5v14M5 12h14'/>")},

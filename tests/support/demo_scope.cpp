@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "core/prefs.h"
 #include "core/session.h"
 #include "support/test_scope.h"
 
@@ -12,6 +13,8 @@ DemoScope::DemoScope()
     api->setTimeoutMs(5000);
     store = new MemoryKeyStore;
     scope = std::make_unique<Scope>(api, store);
+    prefs = new MemoryPrefStore;
+    usePrefStore(prefs);
     applyStillScopes();
 }
 

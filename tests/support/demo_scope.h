@@ -7,6 +7,7 @@
 
 #include "core/api.h"
 #include "core/keystore.h"
+#include "core/prefs.h"
 #include "core/scope.h"
 #include "demo_backend.h"
 
@@ -26,5 +27,6 @@ public:
     DemoBackend backend;
     Api *api = nullptr;
     MemoryKeyStore *store = nullptr;
+    MemoryPrefStore *prefs = nullptr; // owned by the scope
     std::unique_ptr<Scope> scope;
 };

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "core/motion.h"
+#include "core/prefs.h"
 #include "core/session.h"
 
 namespace {
@@ -24,6 +25,8 @@ TestScope::TestScope(int timeoutMs)
     api->setTimeoutMs(timeoutMs);
     store = new MemoryKeyStore;
     scope = std::make_unique<Scope>(api, store);
+    prefs = new MemoryPrefStore;
+    usePrefStore(prefs);
     applyStillScopes();
 }
 

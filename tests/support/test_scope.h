@@ -12,6 +12,7 @@
 
 #include "core/api.h"
 #include "core/keystore.h"
+#include "core/prefs.h"
 #include "core/scope.h"
 #include "support/fake_backend.h"
 
@@ -33,6 +34,7 @@ public:
     FakeBackend backend;
     Api *api = nullptr;
     MemoryKeyStore *store = nullptr;
+    MemoryPrefStore *prefs = nullptr; // owned by the scope
     std::unique_ptr<Scope> scope;
 };
 

@@ -1,0 +1,54 @@
+#pragma once
+// Spreads one total over the club's payment methods. The user's own figures
+// are never overwritten: the first method the user has not edited yet takes
+// whatever is left, and once every method is edited nothing fills itself.
+//
+//     auto *split = new SplitPay(total, methodsOn());
+//     connect(split, &SplitPay::changed, this, [=] { pay->setEnabled(splitOk(split->parts(), total)); });
+//     ... const SplitResult r = splitResult(split->parts());
+//
+// Keys: `split_<code>` (amount field), `splitRest_<code>` ("Остаток"),
+// `splitLeft` (the status amount).
+
+#include <QHash>
+#include <QStringList>
+#include <QWidget>
+
+#include "core/settings.h"
+#include "core/split.h"
+
+class QLabel;
+class QLineEdit;
+
+class SplitPay : public QWidget {
+    Q_OBJECT
+public:
+    SplitPay(qint64 total, MethodList methods, SplitParts parts = {}, QWidget *parent = nullptr);
+
+    const SplitParts &parts() const { return _parts; }
+    qint64 total() const { return _total; }
+    // A new amount to spread: when the user has edited something, the first
+    // untouched method takes up the difference. Emits nothing.
+    void setTotal(qint64 total);
+
+Q_SIGNALS:
+    // After every change the user makes.
+    void changed();
+
+private:
+    void typed(const QString &code);
+    void takeRest(const QString &code);
+    void touch(const QString &code);
+    void absorb(const QString &except);
+    void refresh(const QString &except = {});
+    void showStatus();
+    QStringList codes() const;
+
+    qint64 _total;
+    MethodList _methods;
+    SplitParts _parts;
+    QStringList _touched; // latest edit last
+    QHash<QString, QLineEdit *> _fields;
+    QLabel *_message;
+    QLabel *_left;
+};

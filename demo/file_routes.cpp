@@ -1,0 +1,86 @@
+// Files the records point to, and hall photos: a sample picture and a sample
+// PDF kept beside the club's data.
+
+#include <QFile>
+
+#include "demo_backend.h"
+
+namespace {
+
+using Request = DemoBackend::Request;
+using Reply = DemoBackend::Reply;
+
+QByteArray sample(const QString &name)
+{
+    QFile file(QStringLiteral(":/demo/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct DemoFile {
+    qint64 id;
+    QString name; // empty: the link sends none
+    QString mime; // empty: the link sends none
+    QString sample;
+};
+
+const QList<DemoFile> &files()
+{
+    static const QList<DemoFile> list{
+        {1, QStringLiteral("Фото находки.png"), QStringLiteral("image/png"), QStringLiteral("sample_photo.png")},
+        {2, QStringLiteral("Акт сверки №48.pdf"), QStringLiteral("application/pdf"),
+         QStringLiteral("sample_act.pdf")},
+        {3, QString(), QString(), QStringLiteral("sample_act.pdf")},
+    };
+    return list;
+}
+
+const DemoFile *fileById(const QString &id)
+{
+    for (const DemoFile &f : files())
+        if (QString::number(f.id) == id)
+            return &f;
+    return nullptr;
+}
+
+QByteArray mimeOf(const DemoFile &f)
+{
+    return f.sample.endsWith(QLatin1String(".png")) ? QByteArrayLiteral("image/png")
+                                                    : QByteArrayLiteral("application/pdf");
+}
+
+} // namespace
+
+void addFileRoutes(DemoBackend &b)
+{
+    // The link to a stored file: a path on this back end, its type and name.
+    b.route("GET", QStringLiteral("/api/files/:id/link"), [](Request &r) {
+        const DemoFile *f = fileById(r.param(0));
+        if (!f)
+            return Reply::error(404, QStringLiteral("Файл не найден"));
+        QJsonObject link{{QStringLiteral("url"), QStringLiteral("/api/files/%1/raw").arg(f->id)}};
+        if (!f->mime.isEmpty())
+            link.insert(QStringLiteral("mime"), f->mime);
+        if (!f->name.isEmpty())
+            link.insert(QStringLiteral("name"), f->name);
+        return Reply::ok(link);
+    });
+    // The file itself: opened by the browser or the picture page, which send
+    // no token (a real back end signs the link).
+    b.route(
+        "GET", QStringLiteral("/api/files/:id/raw"),
+        [](Request &r) {
+            const DemoFile *f = fileById(r.param(0));
+            if (!f)
+                return Reply::error(404, QStringLiteral("Файл не найден"));
+            return Reply::file(sample(f->sample), mimeOf(*f));
+        },
+        true);
+    // A hall photo, for signed-in staff only.
+    b.route("GET", QStringLiteral("/api/hall/photo/:id"), [](Request &r) {
+        bool number = false;
+        const qint64 id = r.param(0).toLongLong(&number);
+        if (!number || id <= 0)
+            return Reply::error(404, QStringLiteral("Фото не найдено"));
+        return Reply::file(sample(QStringLiteral("sample_photo.png")), QByteArrayLiteral("image/png"));
+    });
+}
