@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "core/device_prefs.h"
+#include "core/formats.h"
 #include "core/motion.h"
 #include "core/session.h"
 #include "core/settings.h"
@@ -18,6 +19,7 @@
 #include "screens/frame/nav_item.h"
 #include "screens/frame/phone_tabs.h"
 #include "screens/frame/section_screen.h"
+#include "screens/frame/sidebar.h"
 #include "support/demo_scope.h"
 #include "support/test_scope.h"
 #include "widgets/kit_page.h"
@@ -283,6 +285,32 @@ private Q_SLOTS:
         swipe.dragUpdate(30);
         swipe.dragEnd(0);
         QCOMPARE(backs, back ? 1 : 0);
+    }
+
+    // The shift row claims a state only once the shift has been read.
+    void sidebarShiftRow_data()
+    {
+        QTest::addColumn<bool>("known");
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("not read yet") << false << false << QStringLiteral("—");
+        QTest::newRow("closed") << true << false << QStringLiteral("Закрыта");
+        QTest::newRow("open") << true << true << QStringLiteral("Открыта ") + hhmm(QStringLiteral("2026-12-14T09:05:00"));
+    }
+    void sidebarShiftRow()
+    {
+        QFETCH(bool, known);
+        QFETCH(bool, open);
+        QFETCH(QString, line);
+        TestScope t;
+        Sidebar sidebar([](const QString &) {}, [] {}, [](const Section &) -> QWidget * { return nullptr; });
+        std::optional<OpenShift> shift;
+        if (open)
+            shift = OpenShift{.id = "1", .number = "7", .kind = "DAY", .openedAt = "2026-12-14T09:05:00", .openingCash = 0, .team = {}};
+        sidebar.setState({}, QString(), known, shift, {});
+        auto *row = sidebar.findChild<QLabel *>(QStringLiteral("sidebarShift"));
+        QVERIFY(row);
+        QCOMPARE(row->text(), line);
     }
 
     void edgeStripByMouse()

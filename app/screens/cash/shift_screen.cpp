@@ -156,7 +156,7 @@ void ShiftPage::selectTab(const QString &key)
 ShiftPage::Inputs ShiftPage::contentInputs() const
 {
     if (_tab == QLatin1String("close"))
-        return {.mayClose = can(QStringLiteral("cash:close_shift"))};
+        return {.mayClose = can(QStringLiteral("cash:close_shift")), .ops = {}};
     if (_tab == QLatin1String("history") || _tab == QLatin1String("count"))
         return {};
     return {.ops = _state.allowedOps};

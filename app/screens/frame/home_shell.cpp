@@ -436,7 +436,7 @@ void HomeShell::rebuild()
     }
 
     if (_wide) {
-        _sidebar->setState(_nav.groups, _shown, state.shift, _nav.settingsArea);
+        _sidebar->setState(_nav.groups, _shown, shiftProvider().hasValue(), state.shift, _nav.settingsArea);
         _topbar->setState(!_history.isEmpty(), _shown.isEmpty() ? QString() : sectionByKey(_shown).barTitle());
     } else {
         int selected = _nav.tabs.size();

@@ -180,8 +180,8 @@ void Sidebar::paintEvent(QPaintEvent *)
         p.fillRect(QRect(14, bottom->y(), width() - 28, 1), Tl::outline);
 }
 
-void Sidebar::setState(const QList<NavGroup> &groups, const QString &shown, const std::optional<OpenShift> &shift,
-                       const QList<Section> &settingsArea)
+void Sidebar::setState(const QList<NavGroup> &groups, const QString &shown, bool shiftKnown,
+                       const std::optional<OpenShift> &shift, const QList<Section> &settingsArea)
 {
     QStringList keys;
     for (const NavGroup &g : groups)
@@ -198,7 +198,10 @@ void Sidebar::setState(const QList<NavGroup> &groups, const QString &shown, cons
     }
 
     auto *dot = static_cast<Dot *>(_shiftDot);
-    if (shift) {
+    if (!shiftKnown) {
+        dot->setColor(Tl::muted);
+        _shiftLine->setText(QStringLiteral("—"));
+    } else if (shift) {
         dot->setColor(Tl::green);
         _shiftLine->setText(QStringLiteral("Открыта ") + hhmm(shift->openedAt));
     } else {

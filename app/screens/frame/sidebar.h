@@ -26,8 +26,10 @@ public:
 
     Sidebar(GoFn go, std::function<void()> logout, BadgeFactory badgeFor, QWidget *parent = nullptr);
 
-    void setState(const QList<NavGroup> &groups, const QString &shown, const std::optional<OpenShift> &shift,
-                  const QList<Section> &settingsArea);
+    // shiftKnown is false until the shift has been read: the shift row then
+    // claims neither "open" nor "closed".
+    void setState(const QList<NavGroup> &groups, const QString &shown, bool shiftKnown,
+                  const std::optional<OpenShift> &shift, const QList<Section> &settingsArea);
     QList<NavItem *> items() const;
 
 protected:
