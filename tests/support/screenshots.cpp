@@ -12,6 +12,7 @@
 
 #include "core/theme.h"
 #include "widgets/app_theme.h"
+#include "widgets/reveal.h"
 
 #ifndef TILLORA_SCREENSHOT_DIR
 #define TILLORA_SCREENSHOT_DIR "screenshots"
@@ -47,9 +48,12 @@ QImage take(QWidget *w, const QString &name, QSize size)
     // the same: layouts and answers already in flight have landed.
     const auto moving = [w] {
         const auto animations = w->findChildren<QAbstractAnimation *>();
-        return std::any_of(animations.begin(), animations.end(), [](QAbstractAnimation *a) {
-            return a->state() == QAbstractAnimation::Running && a->loopCount() != -1;
-        });
+        const auto reveals = w->findChildren<Reveal *>();
+        return std::any_of(animations.begin(), animations.end(),
+                           [](QAbstractAnimation *a) {
+                               return a->state() == QAbstractAnimation::Running && a->loopCount() != -1;
+                           })
+            || std::any_of(reveals.begin(), reveals.end(), [](Reveal *r) { return r->isVisible() && !r->finished(); });
     };
     QImage image;
     const bool settled = QTest::qWaitFor([&] {
