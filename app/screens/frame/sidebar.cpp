@@ -16,13 +16,6 @@
 
 namespace {
 
-QLabel *text(const QString &t, const TextStyle &style)
-{
-    auto *l = new QLabel(t);
-    setTextStyle(l, style);
-    return l;
-}
-
 // "Till" in white, "ora" in light bronze.
 class Wordmark : public QLabel {
 public:
@@ -149,13 +142,13 @@ Sidebar::Sidebar(GoFn go, std::function<void()> logout, BadgeFactory badgeFor, Q
     shiftRow->addWidget(new NavIcon(QStringLiteral("schedule"), 17, Tl::muted), 0, Qt::AlignVCenter);
     auto *shiftCol = new QVBoxLayout;
     shiftCol->setSpacing(2);
-    shiftCol->addWidget(text(QStringLiteral("Смена"), Tl::Text::noteMedium));
+    shiftCol->addWidget(textLabel(QStringLiteral("Смена"), Tl::Text::noteMedium));
     auto *stateRow = new QHBoxLayout;
     stateRow->setSpacing(6);
     auto *dot = new Dot;
     _shiftDot = dot;
     stateRow->addWidget(dot, 0, Qt::AlignVCenter);
-    _shiftLine = text(QStringLiteral("Закрыта"), Tl::Text::caption.withColor(Tl::muted));
+    _shiftLine = textLabel(QStringLiteral("Закрыта"), Tl::Text::caption.withColor(Tl::muted));
     _shiftLine->setObjectName(QStringLiteral("sidebarShift"));
     stateRow->addWidget(_shiftLine, 1);
     shiftCol->addLayout(stateRow);
