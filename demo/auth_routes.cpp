@@ -35,7 +35,8 @@ void addAuthRoutes(DemoBackend &b)
         const QJsonObject roles = b.state().value(QStringLiteral("roles")).toObject();
         QJsonArray staff;
         for (const QJsonValue &v : b.staff())
-            if (!v.toObject().value(QStringLiteral("fired")).toBool())
+            if (!v.toObject().value(QStringLiteral("fired")).toBool()
+                && v.toObject().value(QStringLiteral("status")).toString(QStringLiteral("ACTIVE")) == QLatin1String("ACTIVE"))
                 staff.append(publicEmployee(v.toObject(), roles));
         return Reply::ok(QJsonObject{
             {QStringLiteral("club"), QJsonObject{{QStringLiteral("code"), club.value(QStringLiteral("code"))},

@@ -99,5 +99,7 @@ void addAuthRoutes(DemoBackend &backend);
 void addClubRoutes(DemoBackend &backend);
 void addCashRoutes(DemoBackend &backend);
 void addFileRoutes(DemoBackend &backend);
+void addStockRoutes(DemoBackend &backend);
+void addStaffRoutes(DemoBackend &backend);
 // The cash operations an open shift allows this employee.
 QJsonArray cashOpsFor(const DemoBackend &backend, const QJsonObject &employee);

@@ -1,0 +1,82 @@
+#pragma once
+// The bar's products as GET /api/products gives them: the one shape in which
+// the bar, the warehouse and the cash desk's pickers see a product.
+
+#include <qcoro/qcorotask.h>
+#include <QJsonArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <optional>
+
+struct Product {
+    qint64 id = 0;
+    QString name;
+    qint64 price = 0; // sale price; 0 or below: no price yet
+    qint64 cost = 0;  // purchase price; absent counts as 0
+    qint64 stock = 0;
+    std::optional<qint64> minStock;
+    bool low = false;
+    // As sent: absent means the server said nothing (the cash desk keeps
+    // such a product; the bar offers only an explicit true).
+    std::optional<bool> activeSent;
+    QString category;
+    QString categoryLabel;
+    QString type; // fridge, lounge, addon
+    bool needsType = false;
+    bool langame = false;
+    QString langameId; // Langame's own id, when it keeps the product
+    std::optional<QString> expiresAt;
+    bool expired = false;
+    bool expiresSoon = false;
+    std::optional<qint64> photoId;
+    std::optional<QString> deletedAt;
+
+    bool active() const { return activeSent.value_or(false); }
+    // Langame keeps it too, so a change must be mirrored there by hand.
+    bool inLangame() const { return langame || !langameId.isEmpty(); }
+    bool operator==(const Product &) const = default;
+};
+
+struct LangameSync {
+    QString at;
+    std::optional<QString> error;
+    bool operator==(const LangameSync &) const = default;
+};
+
+struct ProductsFeed {
+    QList<Product> products;
+    std::optional<LangameSync> langame;
+
+    // Throws TypeError for a malformed answer.
+    static ProductsFeed fromJson(const QJsonValue &answer);
+    bool operator==(const ProductsFeed &) const = default;
+};
+
+// Goods picked in a form: product id → count of at least 1, in the order the
+// products were first picked (one taken back to 0 and picked again moves to
+// the end).
+class PickedGoods {
+public:
+    int count(qint64 id) const;
+    void add(qint64 id);
+    // Lowers the count; at 1 the product leaves the list.
+    void take(qint64 id);
+    bool isEmpty() const { return _lines.isEmpty(); }
+    const QList<QPair<qint64, int>> &lines() const { return _lines; }
+    // [{productId, qty}] in picking order.
+    QJsonArray items() const;
+    // count × price, or × cost, over the picked products found in the list.
+    qint64 priceSum(const QList<Product> &products) const;
+    qint64 costSum(const QList<Product> &products) const;
+
+private:
+    QList<QPair<qint64, int>> _lines;
+};
+
+// The cash desk's forms: the products in use (not switched off, not
+// deleted), sorted by name in plain character order. Loaded afresh on every
+// call; throws on failure.
+QList<Product> deskProducts(const ProductsFeed &feed);
+QCoro::Task<QList<Product>> loadDeskProducts();

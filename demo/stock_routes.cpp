@@ -1,0 +1,13 @@
+// The sample club's bar goods: the products feed the cash desk's pickers,
+// the bar and the warehouse read.
+
+#include "demo_backend.h"
+
+void addStockRoutes(DemoBackend &b)
+{
+    using Reply = DemoBackend::Reply;
+    using Request = DemoBackend::Request;
+    b.route("GET", QStringLiteral("/api/products"), [&b](Request &) {
+        return Reply::ok(QJsonObject{{QStringLiteral("products"), b.state().value(QStringLiteral("products"))}});
+    });
+}
