@@ -2,6 +2,7 @@
 // club code → staff → PIN → signed in, and every failure leaves the device
 // store as it was.
 
+#include <QRegularExpression>
 #include <QApplication>
 #include <QJsonArray>
 #include <QLabel>
@@ -237,7 +238,8 @@ private Q_SLOTS:
         QTest::keyClick(pad, Qt::Key_Escape);
         QVERIFY(!f.login->selectedId());
         QVERIFY(f.login->findChild<QWidget *>(QStringLiteral("staffList")));
-        QCOMPARE(f.demo.backend.staff().size(), 7);
+        // The seven who may sign in; the dismissed and the suspended are not offered.
+        QCOMPARE(f.login->findChildren<QWidget *>(QRegularExpression(QStringLiteral("^staff_\\d+$"))).size(), 7);
         QVERIFY(!sessionController().session().me);
 
         click(f.login, QStringLiteral("staff_3"));
