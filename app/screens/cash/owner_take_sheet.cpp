@@ -132,7 +132,6 @@ OwnerTakeSheet::OwnerTakeSheet(bool treat, QList<Product> products, QList<Employ
     goods->addWidget(greyNote(QStringLiteral("owGoodsNote"), S("Спишите этот товар и в Langame — иначе остатки там разойдутся.")));
     connect(_search, &QLineEdit::textChanged, _picker, &ProductPicker::setSearch);
     connect(_picker, &ProductPicker::changed, this, &OwnerTakeSheet::showSums);
-    addField(_goods);
 
     // Cash or bonuses: how much and, for a treat, where the guest sits.
     _money = new QWidget;
@@ -149,7 +148,13 @@ OwnerTakeSheet::OwnerTakeSheet(bool treat, QList<Product> products, QList<Employ
     money->addWidget(greyNote(QStringLiteral("owMoneyNote"),
                               treat ? S("Начислите гостю в Langame бонусами, не наличными — тогда выручка смены не изменится.")
                                     : S("Наличные уйдут из кассы. Это не выручка и не расход клуба — отдельная строка «Взял директор».")));
-    addField(_money);
+
+    // One field for both halves, so the hidden one leaves no gap.
+    auto *byKind = new QWidget;
+    auto *halves = column(byKind);
+    halves->addWidget(_goods);
+    halves->addWidget(_money);
+    addField(byKind);
 
     showSums();
     setKind(_kind);
