@@ -59,8 +59,9 @@ QString money(qint64 amount)
     return (amount < 0 ? QStringLiteral("− ") : QString()) + QStringLiteral("₸ ") + digits;
 }
 
-// Cash in the drawer: the opening count, cash takings, the operations that
-// stand, less cash refunds and cash the owner took.
+// Cash in the drawer: the opening count, cash takings (an exchange's extra
+// paid in cash among them), the operations that stand, less cash refunds
+// (an exchange's difference given back among them) and cash the owner took.
 void recompute(QJsonObject &st)
 {
     const QJsonObject shift = st.value(QStringLiteral("shift")).toObject();
@@ -129,6 +130,10 @@ bool knownOp(const QString &type)
 
 } // namespace
 
+void recomputeCash(QJsonObject &shiftState) { recompute(shiftState); }
+
+QString moneyText(qint64 amount) { return money(amount); }
+
 QJsonArray cashOpsFor(const DemoBackend &b, const QJsonObject &me)
 {
     QJsonArray out;
@@ -191,6 +196,7 @@ void addCashRoutes(DemoBackend &b)
                                                      {QStringLiteral("POS"), 0}, {QStringLiteral("FREEDOM"), 0}}},
         });
         st.insert(QStringLiteral("ops"), QJsonArray{});
+        st.insert(QStringLiteral("adjustments"), QJsonArray{});
         recompute(st);
         b.state().insert(QStringLiteral("shiftState"), st);
         // A new shift has taken nothing yet: no payments, bonuses or lounge.

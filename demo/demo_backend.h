@@ -101,5 +101,11 @@ void addCashRoutes(DemoBackend &backend);
 void addFileRoutes(DemoBackend &backend);
 void addStockRoutes(DemoBackend &backend);
 void addStaffRoutes(DemoBackend &backend);
+void addAdjustRoutes(DemoBackend &backend);
 // The cash operations an open shift allows this employee.
 QJsonArray cashOpsFor(const DemoBackend &backend, const QJsonObject &employee);
+// Derives the shift's expected cash (and the cash in and out) from its
+// figures; the one place that does.
+void recomputeCash(QJsonObject &shiftState);
+// Money as the client writes it: "₸ 12 345".
+QString moneyText(qint64 amount);

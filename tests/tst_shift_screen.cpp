@@ -123,7 +123,8 @@ private Q_SLOTS:
     }
 
     // One tile per allowed operation in the server's order, for anyone who
-    // sees the page: the right to open a shift adds no tile of its own yet.
+    // sees the page; after them the director's take and treat, only for
+    // those who work the drawer.
     void tilesFollowAllowedOps_data()
     {
         QTest::addColumn<QString>("role");
@@ -132,12 +133,15 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("keys");
         QTest::newRow("cashier, four kinds")
             << "CASHIER" << kCashier << kFour
-            << QStringList{"op_DEPOSIT", "op_EXPENSE", "op_COLLECTION", "op_CORRECTION"};
+            << QStringList{"op_DEPOSIT", "op_EXPENSE", "op_COLLECTION", "op_CORRECTION", "op_owner", "op_treat"};
         QTest::newRow("server order kept, unknown type")
             << "CASHIER" << kCashier
             << QJsonArray{op("SAFE_IN", "Из сейфа"), op("WITHDRAWAL", "Выдача"), op("REFUND", "Возврат")}
-            << QStringList{"op_SAFE_IN", "op_WITHDRAWAL", "op_REFUND"};
-        QTest::newRow("nothing allowed: empty grid") << "CASHIER" << kCashier << QJsonArray{} << QStringList{};
+            << QStringList{"op_SAFE_IN", "op_WITHDRAWAL", "op_REFUND", "op_owner", "op_treat"};
+        QTest::newRow("nothing allowed: the fixed tiles alone")
+            << "CASHIER" << kCashier << QJsonArray{} << QStringList{"op_owner", "op_treat"};
+        QTest::newRow("without the cash right, nothing allowed: empty grid")
+            << "CASHIER" << QStringList{"bar:sell_products"} << QJsonArray{} << QStringList{};
         QTest::newRow("manager without the cash right") << "MANAGER" << QStringList{} << QJsonArray{op("DEPOSIT", "Внесение")}
                                                         << QStringList{"op_DEPOSIT"};
     }
@@ -162,8 +166,19 @@ private Q_SLOTS:
             QCOMPARE(tile->accessibleName(), o["label"].toString());
             QCOMPARE(tile->property("icon").toString(), ShiftScreen::opIcon(o["type"].toString()));
         }
+        const bool works = rights.contains("cash:open_shift");
+        for (const auto &[key, label, icon] : {std::tuple{"op_owner", "Взял директор", "person_outline"},
+                                              std::tuple{"op_treat", "Угостил директор", "card_giftcard"}}) {
+            auto *tile = s.screen.findChild<ActionTile *>(key);
+            QCOMPARE(bool(tile), works);
+            if (tile) {
+                QCOMPARE(tile->accessibleName(), QString::fromUtf8(label));
+                QCOMPARE(tile->property("icon").toString(), QString::fromUtf8(icon));
+                QVERIFY2(hasKitIcon(icon), icon);
+            }
+        }
         // The later fixed tiles do not stand in as tiles that open nothing.
-        for (const char *key : {"op_refund", "op_defect", "op_owner", "op_treat", "op_advance"})
+        for (const char *key : {"op_refund", "op_defect", "op_advance"})
             QVERIFY2(!s.screen.findChild<QWidget *>(key), key);
     }
 
@@ -208,7 +223,7 @@ private Q_SLOTS:
         QCOMPARE(Toast::current(&s.screen)->text(), QStringLiteral("Расход: ₸ 3 500"));
         QCOMPARE(s.page(), page);
         QCOMPARE(s.screen.body()->builds(), builds);
-        QCOMPARE(s.tileKeys(), (QStringList{"op_DEPOSIT", "op_EXPENSE", "op_CORRECTION"}));
+        QCOMPARE(s.tileKeys(), (QStringList{"op_DEPOSIT", "op_EXPENSE", "op_CORRECTION", "op_owner", "op_treat"}));
         QVERIFY(!collection);
         // The tab's entrance is not replayed for new tiles.
         QVERIFY(reveal);
@@ -320,7 +335,7 @@ private Q_SLOTS:
             QCOMPARE(s.page()->content()->objectName(), QStringLiteral("history"));
 
             QTest::mouseClick(s.page()->tabStrip()->tab("ops"), Qt::LeftButton);
-            QCOMPARE(s.tileKeys().size(), 4);
+            QCOMPARE(s.tileKeys().size(), 6); // four operations, the director's two
         }
         // The section made again starts on the operations.
         serve(t, openShift(kFour));
@@ -371,7 +386,7 @@ private Q_SLOTS:
         QTest::mouseClick(retry, Qt::LeftButton);
         QVERIFY(waitUntil([&] { return s.ready(); }));
         QVERIFY(s.page());
-        QCOMPARE(s.tileKeys().size(), 4);
+        QCOMPARE(s.tileKeys().size(), 6); // four operations, the director's two
     }
 
     // A malformed answer is the shift's error: on the first load the page
@@ -393,7 +408,7 @@ private Q_SLOTS:
         serve(t, openShift(kFour));
         QTest::mouseClick(retry, Qt::LeftButton);
         QVERIFY(waitUntil([&] { return s.ready(); }));
-        QCOMPARE(s.tileKeys().size(), 4);
+        QCOMPARE(s.tileKeys().size(), 6); // four operations, the director's two
     }
 
     // A malformed poll keeps the shown shift and breaks nobody's watch: the
@@ -416,7 +431,7 @@ private Q_SLOTS:
         finish(shiftController().refresh(true));
         QCOMPARE(shiftProvider().status(), ProviderBase::Status::Data);
         QCOMPARE(s.page(), page);
-        QCOMPARE(s.tileKeys().size(), 4);
+        QCOMPARE(s.tileKeys().size(), 6); // four operations, the director's two
         QCOMPARE(shiftController().state().cash(), 20000);
 
         serve(t, openShift(QJsonArray{kFour[0], kFour[1]}, 31000));
@@ -424,7 +439,7 @@ private Q_SLOTS:
         QCOMPARE(shiftController().state().cash(), 31000);
         QVERIFY(laterCalls >= 1);
         QCOMPARE(s.page(), page);
-        QTRY_COMPARE(s.tileKeys().size(), 2);
+        QTRY_COMPARE(s.tileKeys().size(), 4);
     }
 
     // The demo's cashier opens the day's shift and records each kind the

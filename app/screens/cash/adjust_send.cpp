@@ -24,7 +24,10 @@ QCoro::Task<> sendAdjust(QWidget *page, QString clientId, QJsonObject fields, st
     QString text;
     if (reply.isObject() && reply.toObject().value(QStringLiteral("text")).isString())
         text = reply.toObject().value(QStringLiteral("text")).toString();
-    co_await shiftController().refresh(false);
+    // The record is booked: report it now and let the shift re-read land on
+    // its own (a failed re-read is announced like a failed refresh), so a
+    // slow read never holds the form whose write already went through.
+    shiftController().refresh(false);
     if (!stillShown(guard))
         co_return;
     toast(guard, QStringLiteral("Записано: ") + text);

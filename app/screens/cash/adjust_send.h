@@ -1,8 +1,8 @@
 #pragma once
 // The one writer of the cash desk's adjustments (owner took or treated,
-// defects, refunds, exchanges): POST /api/cash/adjust, then the shift re-read
-// and the toast "Записано: …"; a reminder to mirror the change in Langame
-// follows 900 ms later when given.
+// defects, refunds, exchanges): POST /api/cash/adjust, then the toast
+// "Записано: …" while the shift is re-read in the background; a reminder to
+// mirror the change in Langame follows 900 ms later when given.
 
 #include <QJsonObject>
 #include <QString>

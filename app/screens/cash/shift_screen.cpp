@@ -12,6 +12,7 @@
 #include "core/theme.h"
 #include "screens/cash/cash_op_sheet.h"
 #include "screens/cash/open_shift_view.h"
+#include "screens/cash/owner_take_sheet.h"
 #include "screens/frame/section_screen.h"
 #include "screens/cash/shift_pages.h"
 #include "widgets/async_view.h"
@@ -159,7 +160,7 @@ ShiftPage::Inputs ShiftPage::contentInputs() const
         return {.mayClose = can(QStringLiteral("cash:close_shift")), .ops = {}};
     if (_tab == QLatin1String("history") || _tab == QLatin1String("count"))
         return {};
-    return {.ops = _state.allowedOps};
+    return {.mayWork = can(QStringLiteral("cash:open_shift")), .ops = _state.allowedOps};
 }
 
 void ShiftPage::showTab()
@@ -222,8 +223,23 @@ QWidget *ShiftPage::opsView()
         grid->addTile(tile);
         ++tiles;
     }
-    // The refund, defect and director's take and treat tiles join here with
-    // their sheets; the advance tile joins with the staff section's sheet.
+    // The fixed tiles of whoever works the drawer (the refund and defect
+    // tiles join before the director's with their sheets); the advance tile
+    // joins with the staff section's sheet.
+    if (can(QStringLiteral("cash:open_shift"))) {
+        const auto fixed = [&](const QString &label, const QString &icon, const QString &key, auto open) {
+            auto *tile = new ActionTile(label, icon, std::move(open));
+            tile->setObjectName(key);
+            tile->setAccessibleName(label);
+            tile->setProperty("icon", icon);
+            grid->addTile(tile);
+            ++tiles;
+        };
+        fixed(QStringLiteral("Взял директор"), QStringLiteral("person_outline"), QStringLiteral("op_owner"),
+              [this] { showOwnerTake(this, false); });
+        fixed(QStringLiteral("Угостил директор"), QStringLiteral("card_giftcard"), QStringLiteral("op_treat"),
+              [this] { showOwnerTake(this, true); });
+    }
     if (tiles > 0)
         col->addWidget(grid);
     else

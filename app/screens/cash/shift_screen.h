@@ -63,6 +63,7 @@ private:
     // What the shown tab's content depends on; a change rebuilds it.
     struct Inputs {
         bool mayClose = false;
+        bool mayWork = false; // the drawer's fixed tiles
         QList<AllowedOp> ops;
         bool operator==(const Inputs &) const = default;
     };
