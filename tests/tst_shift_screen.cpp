@@ -63,7 +63,17 @@ struct Shown {
     explicit Shown(int width = 1280) { screen.resize(width, 800); screen.show(); }
     ShiftPage *page() const { return qobject_cast<ShiftPage *>(screen.body()->view()); }
     bool ready() const { return screen.body()->state() == AsyncView::State::Data; }
-    QStringList tileKeys() const
+    // The allowed operations' tiles, or with fixed the desk's own ones.
+    QStringList tileKeys(bool fixed = false) const
+    {
+        static const QStringList kFixed{"op_refund", "op_defect", "op_owner", "op_treat", "op_advance"};
+        QStringList keys;
+        for (auto *tile : screen.findChildren<ActionTile *>())
+            if (kFixed.contains(tile->objectName()) == fixed)
+                keys << tile->objectName();
+        return keys;
+    }
+    QStringList allTileKeys() const
     {
         QStringList keys;
         for (auto *tile : screen.findChildren<ActionTile *>())
@@ -123,23 +133,29 @@ private Q_SLOTS:
     }
 
     // One tile per allowed operation in the server's order, for anyone who
-    // sees the page: the right to open a shift adds no tile of its own yet.
+    // sees the page; after them, for those who may open a shift, the
+    // refund and defect tiles.
     void tilesFollowAllowedOps_data()
     {
         QTest::addColumn<QString>("role");
         QTest::addColumn<QStringList>("rights");
         QTest::addColumn<QJsonArray>("allowed");
         QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QStringList>("fixed");
+        const QStringList desk{"op_refund", "op_defect"};
         QTest::newRow("cashier, four kinds")
             << "CASHIER" << kCashier << kFour
-            << QStringList{"op_DEPOSIT", "op_EXPENSE", "op_COLLECTION", "op_CORRECTION"};
+            << QStringList{"op_DEPOSIT", "op_EXPENSE", "op_COLLECTION", "op_CORRECTION"} << desk;
         QTest::newRow("server order kept, unknown type")
             << "CASHIER" << kCashier
             << QJsonArray{op("SAFE_IN", "Из сейфа"), op("WITHDRAWAL", "Выдача"), op("REFUND", "Возврат")}
-            << QStringList{"op_SAFE_IN", "op_WITHDRAWAL", "op_REFUND"};
-        QTest::newRow("nothing allowed: empty grid") << "CASHIER" << kCashier << QJsonArray{} << QStringList{};
+            << QStringList{"op_SAFE_IN", "op_WITHDRAWAL", "op_REFUND"} << desk;
+        QTest::newRow("nothing allowed: the desk's own tiles alone")
+            << "CASHIER" << kCashier << QJsonArray{} << QStringList{} << desk;
         QTest::newRow("manager without the cash right") << "MANAGER" << QStringList{} << QJsonArray{op("DEPOSIT", "Внесение")}
-                                                        << QStringList{"op_DEPOSIT"};
+                                                        << QStringList{"op_DEPOSIT"} << QStringList{};
+        QTest::newRow("nothing allowed, no cash right: empty grid")
+            << "OPERATOR" << QStringList{"bar:sell_products"} << QJsonArray{} << QStringList{} << QStringList{};
     }
     void tilesFollowAllowedOps()
     {
@@ -147,6 +163,7 @@ private Q_SLOTS:
         QFETCH(QStringList, rights);
         QFETCH(QJsonArray, allowed);
         QFETCH(QStringList, keys);
+        QFETCH(QStringList, fixed);
         TestScope t;
         serve(t, openShift(allowed));
         t.signIn(role, rights);
@@ -162,8 +179,10 @@ private Q_SLOTS:
             QCOMPARE(tile->accessibleName(), o["label"].toString());
             QCOMPARE(tile->property("icon").toString(), ShiftScreen::opIcon(o["type"].toString()));
         }
+        QCOMPARE(s.tileKeys(true), fixed);
+        QCOMPARE(s.allTileKeys(), keys + fixed);
         // The later fixed tiles do not stand in as tiles that open nothing.
-        for (const char *key : {"op_refund", "op_defect", "op_owner", "op_treat", "op_advance"})
+        for (const char *key : {"op_owner", "op_treat", "op_advance"})
             QVERIFY2(!s.screen.findChild<QWidget *>(key), key);
     }
 

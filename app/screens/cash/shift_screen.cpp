@@ -11,6 +11,8 @@
 #include "core/session.h"
 #include "core/theme.h"
 #include "screens/cash/cash_op_sheet.h"
+#include "screens/cash/defect_sheet.h"
+#include "screens/cash/refund_sheet.h"
 #include "screens/cash/open_shift_view.h"
 #include "screens/frame/section_screen.h"
 #include "screens/cash/shift_pages.h"
@@ -159,7 +161,7 @@ ShiftPage::Inputs ShiftPage::contentInputs() const
         return {.mayClose = can(QStringLiteral("cash:close_shift")), .ops = {}};
     if (_tab == QLatin1String("history") || _tab == QLatin1String("count"))
         return {};
-    return {.ops = _state.allowedOps};
+    return {.ops = _state.allowedOps, .mayRecord = can(QStringLiteral("cash:open_shift"))};
 }
 
 void ShiftPage::showTab()
@@ -222,8 +224,24 @@ QWidget *ShiftPage::opsView()
         grid->addTile(tile);
         ++tiles;
     }
-    // The refund, defect and director's take and treat tiles join here with
-    // their sheets; the advance tile joins with the staff section's sheet.
+    // The desk's own records, for whoever keeps the till.
+    if (can(QStringLiteral("cash:open_shift"))) {
+        const auto fixed = [&](const QString &label, const QString &icon, const QString &key,
+                               std::function<void()> onTap) {
+            auto *tile = new ActionTile(label, icon, std::move(onTap));
+            tile->setObjectName(key);
+            tile->setAccessibleName(label);
+            tile->setProperty("icon", icon);
+            grid->addTile(tile);
+            ++tiles;
+        };
+        fixed(QStringLiteral("Возврат гостю"), QStringLiteral("north"), QStringLiteral("op_refund"),
+              [this] { showRefund(this); });
+        fixed(QStringLiteral("Брак"), QStringLiteral("report_problem"), QStringLiteral("op_defect"),
+              [this] { showDefect(this); });
+    }
+    // The director's take and treat tiles join here with their sheets; the
+    // advance tile joins with the staff section's sheet.
     if (tiles > 0)
         col->addWidget(grid);
     else

@@ -64,6 +64,7 @@ private:
     struct Inputs {
         bool mayClose = false;
         QList<AllowedOp> ops;
+        bool mayRecord = false; // the refund and defect tiles
         bool operator==(const Inputs &) const = default;
     };
     Inputs contentInputs() const;
