@@ -278,8 +278,13 @@ private Q_SLOTS:
 
         auto *search = sheet->findChild<QLineEdit *>("dfSearch");
         QCOMPARE(search->placeholderText(), QStringLiteral("Поиск товара"));
+        const int fullHeight = sheet->list()->height();
         search->insert("КОЛ");
         QCOMPARE(rowKeys(sheet), QStringList{"dfp_1"});
+        // The one row is shown and the list shrinks to it, not to nothing.
+        QVERIFY(sheet->findChild<QWidget *>("dfp_1")->isVisible());
+        QVERIFY(sheet->list()->height() > 0 && sheet->list()->height() < fullHeight);
+        QCOMPARE(sheet->list()->height(), sheet->findChild<QWidget *>("dfp_1")->sizeHint().height());
         QTest::mouseClick(sheet->findChild<QWidget *>("dfp_1"), Qt::LeftButton);
         QVERIFY(sheet->findChild<QAbstractButton *>("dfp_1")->isChecked());
         // Tapping the chosen row again keeps it chosen.
@@ -312,10 +317,13 @@ private Q_SLOTS:
         QCOMPARE(rowKeys(sheet).last(), QStringLiteral("dfp_40"));
         QCOMPARE(sheet->list()->height(), DefectSheet::kMaxListHeight);
         // A short list is only as tall as its rows.
-        sheet->findChild<QLineEdit *>("dfSearch")->setText("Товар 5");
-        QCOMPARE(rowKeys(sheet).size(), 6);
-        QVERIFY(sheet->list()->height() < DefectSheet::kMaxListHeight);
-        QCOMPARE(sheet->list()->height(), sheet->list()->widget()->sizeHint().height());
+        auto *search = sheet->findChild<QLineEdit *>("dfSearch");
+        search->setText("Товар 5");
+        QCOMPARE(rowKeys(sheet).size(), 6); // 50 … 55, beyond the cap
+        QCOMPARE(sheet->list()->height(), DefectSheet::kMaxListHeight);
+        search->setText("Товар 53");
+        QCOMPARE(rowKeys(sheet), QStringList{"dfp_53"});
+        QCOMPARE(sheet->list()->height(), sheet->findChild<QWidget *>("dfp_53")->sizeHint().height());
     }
 
     // ---- Refund ----
@@ -486,6 +494,25 @@ private Q_SLOTS:
                               {"note", "перепутал вкус"},
                               {"ref", QJsonObject{{"time", "14:05"}, {"what", "Кола 0,5 ×2"}, {"amount", 1500}}}}));
         checkHint(d, "Проведите этот обмен и в Langame: возврат + продажа");
+    }
+
+    // The goods search is trimmed; the rows it finds are shown in a list
+    // as tall as they are.
+    void exchangeSearch()
+    {
+        Desk d;
+        auto opening = showExchange(&d.page, colaRow());
+        auto *sheet = d.await<ExchangeSheet>();
+        QVERIFY(sheet);
+        auto *search = sheet->findChild<QLineEdit *>("exSearch");
+        QCOMPARE(search->placeholderText(), QStringLiteral("Поиск товара"));
+        QVERIFY(search->actions().isEmpty());
+        search->setText("  сник ");
+        auto *plus = sheet->findChild<QWidget *>("takePlus_3");
+        QVERIFY(plus && plus->isVisible());
+        QVERIFY(!sheet->findChild<QWidget *>("takePlus_1"));
+        auto *picker = sheet->findChild<QWidget *>("productPicker");
+        QVERIFY(picker->height() >= plus->height());
     }
 
     void exchangeChecks()

@@ -215,6 +215,9 @@ void DefectSheet::fillList()
         // A tap on the chosen row keeps it chosen.
         connect(row, &QAbstractButton::clicked, this, [this, id] { choose(id); });
         _rowsLayout->addWidget(row);
+        // Shown now, not by the layout's queued show: the height below
+        // counts only shown rows.
+        row->show();
     }
     _rowsLayout->activate();
     _list->setFixedHeight(qMin(_rows->sizeHint().height(), kMaxListHeight));

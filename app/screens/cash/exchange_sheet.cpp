@@ -74,7 +74,8 @@ ExchangeSheet::ExchangeSheet(ExchangeRow row, QList<Product> products, QWidget *
         const ReturnLine &line = _lines[i];
         auto *rowBox = new QWidget;
         auto *h = new QHBoxLayout(rowBox);
-        h->setContentsMargins(0, Tl::Gap::hair, 0, Tl::Gap::hair);
+        // The picker keeps room at the right; its steppers line up with these.
+        h->setContentsMargins(0, Tl::Gap::hair, Tl::Gap::tight, Tl::Gap::hair);
         h->setSpacing(Tl::Gap::item);
         auto *name = textLabel(line.name + QStringLiteral(" · ") + money(line.unit) + QStringLiteral(" · было ")
                                    + QString::number(line.max),
