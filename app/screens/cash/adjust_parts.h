@@ -1,5 +1,5 @@
 #pragma once
-// Small pieces the cash desk's adjustment forms share: the goods search, a
+// What the cash desk's adjustment forms share: the goods search, a
 // labelled field whose example shows once it is focused, and the grey note
 // at a form's foot.
 
