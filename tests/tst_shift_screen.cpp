@@ -63,7 +63,17 @@ struct Shown {
     explicit Shown(int width = 1280) { screen.resize(width, 800); screen.show(); }
     ShiftPage *page() const { return qobject_cast<ShiftPage *>(screen.body()->view()); }
     bool ready() const { return screen.body()->state() == AsyncView::State::Data; }
-    QStringList tileKeys() const
+    // The allowed operations' tiles, or with fixed the desk's own ones.
+    QStringList tileKeys(bool fixed = false) const
+    {
+        static const QStringList kFixed{"op_refund", "op_defect", "op_owner", "op_treat", "op_advance"};
+        QStringList keys;
+        for (auto *tile : screen.findChildren<ActionTile *>())
+            if (kFixed.contains(tile->objectName()) == fixed)
+                keys << tile->objectName();
+        return keys;
+    }
+    QStringList allTileKeys() const
     {
         QStringList keys;
         for (auto *tile : screen.findChildren<ActionTile *>())
@@ -123,27 +133,29 @@ private Q_SLOTS:
     }
 
     // One tile per allowed operation in the server's order, for anyone who
-    // sees the page; after them the director's take and treat, only for
-    // those who work the drawer.
+    // sees the page; after them, for those who may open a shift, the
+    // desk's own records: refund, defect, the director's take and treat.
     void tilesFollowAllowedOps_data()
     {
         QTest::addColumn<QString>("role");
         QTest::addColumn<QStringList>("rights");
         QTest::addColumn<QJsonArray>("allowed");
         QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QStringList>("fixed");
+        const QStringList desk{"op_refund", "op_defect", "op_owner", "op_treat"};
         QTest::newRow("cashier, four kinds")
             << "CASHIER" << kCashier << kFour
-            << QStringList{"op_DEPOSIT", "op_EXPENSE", "op_COLLECTION", "op_CORRECTION", "op_owner", "op_treat"};
+            << QStringList{"op_DEPOSIT", "op_EXPENSE", "op_COLLECTION", "op_CORRECTION"} << desk;
         QTest::newRow("server order kept, unknown type")
             << "CASHIER" << kCashier
             << QJsonArray{op("SAFE_IN", "Из сейфа"), op("WITHDRAWAL", "Выдача"), op("REFUND", "Возврат")}
-            << QStringList{"op_SAFE_IN", "op_WITHDRAWAL", "op_REFUND", "op_owner", "op_treat"};
-        QTest::newRow("nothing allowed: the fixed tiles alone")
-            << "CASHIER" << kCashier << QJsonArray{} << QStringList{"op_owner", "op_treat"};
-        QTest::newRow("without the cash right, nothing allowed: empty grid")
-            << "CASHIER" << QStringList{"bar:sell_products"} << QJsonArray{} << QStringList{};
+            << QStringList{"op_SAFE_IN", "op_WITHDRAWAL", "op_REFUND"} << desk;
+        QTest::newRow("nothing allowed: the desk's own tiles alone")
+            << "CASHIER" << kCashier << QJsonArray{} << QStringList{} << desk;
         QTest::newRow("manager without the cash right") << "MANAGER" << QStringList{} << QJsonArray{op("DEPOSIT", "Внесение")}
-                                                        << QStringList{"op_DEPOSIT"};
+                                                        << QStringList{"op_DEPOSIT"} << QStringList{};
+        QTest::newRow("nothing allowed, no cash right: empty grid")
+            << "OPERATOR" << QStringList{"bar:sell_products"} << QJsonArray{} << QStringList{} << QStringList{};
     }
     void tilesFollowAllowedOps()
     {
@@ -151,6 +163,7 @@ private Q_SLOTS:
         QFETCH(QStringList, rights);
         QFETCH(QJsonArray, allowed);
         QFETCH(QStringList, keys);
+        QFETCH(QStringList, fixed);
         TestScope t;
         serve(t, openShift(allowed));
         t.signIn(role, rights);
@@ -166,19 +179,22 @@ private Q_SLOTS:
             QCOMPARE(tile->accessibleName(), o["label"].toString());
             QCOMPARE(tile->property("icon").toString(), ShiftScreen::opIcon(o["type"].toString()));
         }
-        const bool works = rights.contains("cash:open_shift");
-        for (const auto &[key, label, icon] : {std::tuple{"op_owner", "Взял директор", "person_outline"},
+        QCOMPARE(s.tileKeys(true), fixed);
+        QCOMPARE(s.allTileKeys(), keys + fixed);
+        for (const auto &[key, label, icon] : {std::tuple{"op_refund", "Возврат гостю", "north"},
+                                              std::tuple{"op_defect", "Брак", "report_problem"},
+                                              std::tuple{"op_owner", "Взял директор", "person_outline"},
                                               std::tuple{"op_treat", "Угостил директор", "card_giftcard"}}) {
             auto *tile = s.screen.findChild<ActionTile *>(key);
-            QCOMPARE(bool(tile), works);
+            QCOMPARE(bool(tile), fixed.contains(QLatin1String(key)));
             if (tile) {
                 QCOMPARE(tile->accessibleName(), QString::fromUtf8(label));
                 QCOMPARE(tile->property("icon").toString(), QString::fromUtf8(icon));
                 QVERIFY2(hasKitIcon(icon), icon);
             }
         }
-        // The later fixed tiles do not stand in as tiles that open nothing.
-        for (const char *key : {"op_refund", "op_defect", "op_advance"})
+        // The advance tile does not stand in as a tile that opens nothing.
+        for (const char *key : {"op_advance"})
             QVERIFY2(!s.screen.findChild<QWidget *>(key), key);
     }
 
@@ -223,7 +239,7 @@ private Q_SLOTS:
         QCOMPARE(Toast::current(&s.screen)->text(), QStringLiteral("Расход: ₸ 3 500"));
         QCOMPARE(s.page(), page);
         QCOMPARE(s.screen.body()->builds(), builds);
-        QCOMPARE(s.tileKeys(), (QStringList{"op_DEPOSIT", "op_EXPENSE", "op_CORRECTION", "op_owner", "op_treat"}));
+        QCOMPARE(s.tileKeys(), (QStringList{"op_DEPOSIT", "op_EXPENSE", "op_CORRECTION"}));
         QVERIFY(!collection);
         // The tab's entrance is not replayed for new tiles.
         QVERIFY(reveal);
@@ -335,7 +351,7 @@ private Q_SLOTS:
             QCOMPARE(s.page()->content()->objectName(), QStringLiteral("history"));
 
             QTest::mouseClick(s.page()->tabStrip()->tab("ops"), Qt::LeftButton);
-            QCOMPARE(s.tileKeys().size(), 6); // four operations, the director's two
+            QCOMPARE(s.tileKeys().size(), 4); // the four operations
         }
         // The section made again starts on the operations.
         serve(t, openShift(kFour));
@@ -386,7 +402,7 @@ private Q_SLOTS:
         QTest::mouseClick(retry, Qt::LeftButton);
         QVERIFY(waitUntil([&] { return s.ready(); }));
         QVERIFY(s.page());
-        QCOMPARE(s.tileKeys().size(), 6); // four operations, the director's two
+        QCOMPARE(s.tileKeys().size(), 4); // the four operations
     }
 
     // A malformed answer is the shift's error: on the first load the page
@@ -408,7 +424,7 @@ private Q_SLOTS:
         serve(t, openShift(kFour));
         QTest::mouseClick(retry, Qt::LeftButton);
         QVERIFY(waitUntil([&] { return s.ready(); }));
-        QCOMPARE(s.tileKeys().size(), 6); // four operations, the director's two
+        QCOMPARE(s.tileKeys().size(), 4); // the four operations
     }
 
     // A malformed poll keeps the shown shift and breaks nobody's watch: the
@@ -431,7 +447,7 @@ private Q_SLOTS:
         finish(shiftController().refresh(true));
         QCOMPARE(shiftProvider().status(), ProviderBase::Status::Data);
         QCOMPARE(s.page(), page);
-        QCOMPARE(s.tileKeys().size(), 6); // four operations, the director's two
+        QCOMPARE(s.tileKeys().size(), 4); // the four operations
         QCOMPARE(shiftController().state().cash(), 20000);
 
         serve(t, openShift(QJsonArray{kFour[0], kFour[1]}, 31000));
@@ -439,7 +455,7 @@ private Q_SLOTS:
         QCOMPARE(shiftController().state().cash(), 31000);
         QVERIFY(laterCalls >= 1);
         QCOMPARE(s.page(), page);
-        QTRY_COMPARE(s.tileKeys().size(), 4);
+        QTRY_COMPARE(s.tileKeys().size(), 2);
     }
 
     // The demo's cashier opens the day's shift and records each kind the

@@ -32,7 +32,7 @@ private Q_SLOTS:
         QVERIFY(demo.signIn(4));
         ShiftScreen screen;
         screen.show();
-        QVERIFY(waitUntil([&] { return screen.findChildren<ActionTile *>().size() == 4; }));
+        QVERIFY(waitUntil([&] { return screen.findChildren<ActionTile *>().size() >= 4; }));
         TL_SHOTS(&screen, "shift-ops");
     }
 

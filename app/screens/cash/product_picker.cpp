@@ -109,7 +109,11 @@ void ProductPicker::rebuild()
     }
     _shown.clear();
     for (const Product &p : shown(_products, _search)) {
-        _rowsLayout->addWidget(new PickerRow(p, _picked, this));
+        auto *row = new PickerRow(p, _picked, this);
+        _rowsLayout->addWidget(row);
+        // A row added to a shown list stays hidden until a queued show, and
+        // the height below would leave it out: show it now.
+        row->show();
         _shown << p.id;
     }
     fitHeight();

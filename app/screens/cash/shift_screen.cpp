@@ -11,6 +11,8 @@
 #include "core/session.h"
 #include "core/theme.h"
 #include "screens/cash/cash_op_sheet.h"
+#include "screens/cash/defect_sheet.h"
+#include "screens/cash/refund_sheet.h"
 #include "screens/cash/open_shift_view.h"
 #include "screens/cash/owner_take_sheet.h"
 #include "screens/frame/section_screen.h"
@@ -223,18 +225,22 @@ QWidget *ShiftPage::opsView()
         grid->addTile(tile);
         ++tiles;
     }
-    // The fixed tiles of whoever works the drawer (the refund and defect
-    // tiles join before the director's with their sheets); the advance tile
-    // joins with the staff section's sheet.
+    // The desk's own records, for whoever works the drawer; the advance
+    // tile joins with the staff section's sheet.
     if (can(QStringLiteral("cash:open_shift"))) {
-        const auto fixed = [&](const QString &label, const QString &icon, const QString &key, auto open) {
-            auto *tile = new ActionTile(label, icon, std::move(open));
+        const auto fixed = [&](const QString &label, const QString &icon, const QString &key,
+                               std::function<void()> onTap) {
+            auto *tile = new ActionTile(label, icon, std::move(onTap));
             tile->setObjectName(key);
             tile->setAccessibleName(label);
             tile->setProperty("icon", icon);
             grid->addTile(tile);
             ++tiles;
         };
+        fixed(QStringLiteral("Возврат гостю"), QStringLiteral("north"), QStringLiteral("op_refund"),
+              [this] { showRefund(this); });
+        fixed(QStringLiteral("Брак"), QStringLiteral("report_problem"), QStringLiteral("op_defect"),
+              [this] { showDefect(this); });
         fixed(QStringLiteral("Взял директор"), QStringLiteral("person_outline"), QStringLiteral("op_owner"),
               [this] { showOwnerTake(this, false); });
         fixed(QStringLiteral("Угостил директор"), QStringLiteral("card_giftcard"), QStringLiteral("op_treat"),

@@ -1,0 +1,53 @@
+#include "screens/cash/adjust_parts.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+#include "core/theme.h"
+#include "widgets/icons.h"
+#include "widgets/text_style.h"
+
+QLineEdit *goodsSearch(const QString &key, bool icon)
+{
+    auto *field = new QLineEdit;
+    field->setObjectName(key);
+    field->setPlaceholderText(QStringLiteral("Поиск товара"));
+    field->setClearButtonEnabled(true);
+    if (icon)
+        field->addAction(kitIcon(QStringLiteral("search"), Tl::muted), QLineEdit::LeadingPosition);
+    return field;
+}
+
+QLabel *formNote(const QString &text)
+{
+    return textLabel(text, Tl::Text::note.withColor(Tl::muted), {.wrap = true});
+}
+
+HintField::HintField(const QString &label, const QString &hint, const QString &key, QWidget *parent)
+    : FloatingField(label, parent), _hint(hint)
+{
+    setObjectName(key);
+}
+
+void HintField::focusInEvent(QFocusEvent *event)
+{
+    setPlaceholderText(_hint);
+    FloatingField::focusInEvent(event);
+}
+
+void HintField::focusOutEvent(QFocusEvent *event)
+{
+    setPlaceholderText(QString());
+    FloatingField::focusOutEvent(event);
+}
+
+qint64 unitPrice(qint64 amount, qint64 qty)
+{
+    if (qty <= 0)
+        return 0;
+    const qint64 whole = amount / qty;
+    const qint64 rest = amount % qty; // same sign as amount
+    if (2 * (rest < 0 ? -rest : rest) >= qty)
+        return whole + (amount < 0 ? -1 : 1);
+    return whole;
+}

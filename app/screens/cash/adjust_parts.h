@@ -1,0 +1,35 @@
+#pragma once
+// What the cash desk's adjustment forms share: the goods search, a
+// labelled field whose example shows once it is focused, and the grey note
+// at a form's foot.
+
+#include <QString>
+
+#include "widgets/form_fields.h"
+
+class QLabel;
+class QLineEdit;
+
+// "Поиск товара", with the search icon in front when asked.
+QLineEdit *goodsSearch(const QString &key, bool icon);
+
+// The grey note under a form's fields.
+QLabel *formNote(const QString &text);
+
+// A floating-label field whose example text shows only while it is focused:
+// unfocused and empty, the label itself sits where the example would.
+class HintField : public FloatingField {
+    Q_OBJECT
+public:
+    HintField(const QString &label, const QString &hint, const QString &key, QWidget *parent = nullptr);
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    QString _hint;
+};
+
+// amount / qty, halves away from zero; 0 for no quantity.
+qint64 unitPrice(qint64 amount, qint64 qty);

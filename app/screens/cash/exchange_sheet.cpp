@@ -1,0 +1,234 @@
+#include "screens/cash/exchange_sheet.h"
+
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <climits>
+
+#include "core/errors.h"
+#include "core/formats.h"
+#include "screens/cash/adjust_parts.h"
+#include "screens/cash/adjust_send.h"
+#include "screens/cash/product_picker.h"
+#include "widgets/form_fields.h"
+#include "widgets/page_blocks.h"
+#include "widgets/sheet.h"
+#include "widgets/stepper.h"
+#include "widgets/text_style.h"
+#include "widgets/toast.h"
+
+ReturnLine ReturnLine::of(const ExchangeRow::Line &line)
+{
+    ReturnLine out;
+    out.name = line.name;
+    out.max = int(qBound(qint64(0), line.qty, qint64(INT_MAX)));
+    out.unit = unitPrice(line.amount, line.qty);
+    out.amount = line.amount;
+    return out;
+}
+
+qint64 ReturnLine::credit() const
+{
+    if (max > 0 && count >= max)
+        return amount;
+    return qint64(count) * unit;
+}
+
+QStringList ExchangeSheet::plusKeys(const QList<ReturnLine> &lines)
+{
+    QStringList keys;
+    QHash<QString, int> seen;
+    for (const ReturnLine &line : lines) {
+        const int n = ++seen[line.name];
+        QString key = QStringLiteral("backPlus_") + line.name;
+        if (n > 1)
+            key += QStringLiteral("#%1").arg(n);
+        keys << key;
+    }
+    return keys;
+}
+
+ExchangeSheet::ExchangeSheet(ExchangeRow row, QList<Product> products, QWidget *context, QWidget *parent)
+    : SheetForm(QStringLiteral("Обмен товара"), QStringLiteral("Провести обмен"), parent), _row(std::move(row)),
+      _products(std::move(products)), _context(context), _clientId(newClientId())
+{
+    setObjectName(QStringLiteral("exchangeSheet"));
+    setSubtitle(QStringLiteral("Чек ") + _row.time + QStringLiteral(" · ") + money(_row.amount)
+                + QStringLiteral(" · ") + _row.what);
+
+    for (const ExchangeRow::Line &line : _row.lines)
+        _lines << ReturnLine::of(line);
+
+    addField(new FieldLabel(QStringLiteral("Что вернули")));
+    auto *back = new QWidget;
+    back->setObjectName(QStringLiteral("exReturned"));
+    auto *backRows = new QVBoxLayout(back);
+    backRows->setContentsMargins(0, 0, 0, 0);
+    backRows->setSpacing(0);
+    const QStringList plus = plusKeys(_lines);
+    for (int i = 0; i < _lines.size(); ++i) {
+        const ReturnLine &line = _lines[i];
+        auto *rowBox = new QWidget;
+        auto *h = new QHBoxLayout(rowBox);
+        // The picker keeps room at the right; its steppers line up with these.
+        h->setContentsMargins(0, Tl::Gap::hair, Tl::Gap::tight, Tl::Gap::hair);
+        h->setSpacing(Tl::Gap::item);
+        auto *name = textLabel(line.name + QStringLiteral(" · ") + money(line.unit) + QStringLiteral(" · было ")
+                                   + QString::number(line.max),
+                               Tl::Text::label, {.wrap = true});
+        name->setMinimumWidth(60);
+        h->addWidget(name, 1);
+        // Keyed by position: two lines may carry one name.
+        auto *step = new Stepper(0, {.minusKey = QStringLiteral("backMinus_%1").arg(i), .plusKey = plus[i],
+                                     .min = 0, .max = line.max});
+        connect(step, &Stepper::stepped, this, [this, i](int value) {
+            _lines[i].count = value;
+            showSums();
+        });
+        h->addWidget(step);
+        backRows->addWidget(rowBox);
+    }
+    addField(back);
+
+    addField(new FieldLabel(QStringLiteral("Что берут взамен")));
+    QLineEdit *search = goodsSearch(QStringLiteral("exSearch"), false);
+    addField(search);
+    _picker = new ProductPicker(_products, &_picked);
+    connect(search, &QLineEdit::textChanged, _picker, [this](const QString &text) { _picker->setSearch(text.trimmed()); });
+    connect(_picker, &ProductPicker::changed, this, &ExchangeSheet::showSums);
+    addField(_picker);
+
+    auto *sums = new QWidget;
+    auto *sumsCol = new QVBoxLayout(sums);
+    sumsCol->setContentsMargins(0, 0, 0, 0);
+    sumsCol->setSpacing(0);
+    _back = new KV(QStringLiteral("Вернули"), money(qint64(0)), {}, Tl::text);
+    _back->setObjectName(QStringLiteral("exBack"));
+    _take = new KV(QStringLiteral("Взяли взамен"), money(qint64(0)), {}, Tl::text);
+    _take->setObjectName(QStringLiteral("exTake"));
+    sumsCol->addWidget(_back);
+    sumsCol->addWidget(_take);
+    _diffSlot = new QVBoxLayout;
+    _diffSlot->setContentsMargins(0, 0, 0, 0);
+    sumsCol->addLayout(_diffSlot);
+    addField(sums);
+
+    _methods = new PickChips({{QStringLiteral("CASH"), QStringLiteral("Наличные")},
+                              {QStringLiteral("BANK"), QStringLiteral("Kaspi")},
+                              {QStringLiteral("POS"), QStringLiteral("POS")},
+                              {QStringLiteral("FREEDOM"), QStringLiteral("Freedom")}},
+                             _method);
+    _methods->setObjectName(QStringLiteral("exMethod"));
+    connect(_methods, &PickChips::picked, this, [this](const QVariant &v) { _method = v.toString(); });
+    addField(_methods);
+
+    _note = new HintField(QStringLiteral("Комментарий"), QStringLiteral("Например: перепутал вкус"),
+                          QStringLiteral("exNote"));
+    addField(_note);
+    addField(formNote(QStringLiteral("Не забудьте провести обмен и в Langame (возврат + продажа) — иначе остатки "
+                                     "там разойдутся.")));
+
+    showSums();
+    setOnSubmit([this] { return save(); });
+}
+
+qint64 ExchangeSheet::takeSum() const { return _picked.priceSum(_products); }
+
+qint64 ExchangeSheet::backSum() const
+{
+    qint64 sum = 0;
+    for (const ReturnLine &line : _lines)
+        sum += line.credit();
+    return sum;
+}
+
+QString ExchangeSheet::method() const
+{
+    // Nothing to pay: the chips are hidden, and whatever was picked on them
+    // before the sums turned no longer says how money moves.
+    return difference() > 0 ? _method : QStringLiteral("CASH");
+}
+
+void ExchangeSheet::showSums()
+{
+    _back->setValue(money(backSum()));
+    _take->setValue(money(takeSum()));
+    const qint64 diff = difference();
+    QString title = QStringLiteral("Без доплаты");
+    QColor tone = Tl::text;
+    if (diff > 0) {
+        title = QStringLiteral("Гость доплачивает");
+    } else if (diff < 0) {
+        title = QStringLiteral("Вернуть гостю наличными");
+        tone = Tl::red;
+    }
+    if (_diff) {
+        _diffSlot->removeWidget(_diff);
+        delete _diff;
+    }
+    _diff = new KV(title, money(diff < 0 ? -diff : diff), {}, tone);
+    _diff->setObjectName(QStringLiteral("exDiff"));
+    _diff->setAccessibleName(title);
+    _diffSlot->addWidget(_diff);
+    _methods->setVisible(diff > 0);
+}
+
+QCoro::Task<std::optional<QString>> ExchangeSheet::save()
+{
+    bool anyBack = false;
+    for (const ReturnLine &line : _lines)
+        anyBack = anyBack || line.count > 0;
+    if (!anyBack)
+        co_return QStringLiteral("Отметьте, что гость вернул");
+    if (_picked.isEmpty())
+        co_return QStringLiteral(
+            "Выберите, что гость берёт взамен (полный возврат денег — отдельной операцией «Возврат»)");
+
+    QJsonArray returned;
+    for (const ReturnLine &line : _lines) {
+        if (line.count <= 0)
+            continue;
+        // price stays the unit price; amount is what this entry credits
+        // (for a whole line, the line's own amount).
+        returned.append(QJsonObject{{QStringLiteral("name"), line.name},
+                                    {QStringLiteral("qty"), line.count},
+                                    {QStringLiteral("price"), line.unit},
+                                    {QStringLiteral("amount"), line.credit()}});
+    }
+    const QJsonObject fields{
+        {QStringLiteral("type"), QStringLiteral("exchange")},
+        {QStringLiteral("returned"), returned},
+        {QStringLiteral("items"), _picked.items()},
+        {QStringLiteral("method"), method()},
+        {QStringLiteral("note"), _note->text().trimmed()},
+        {QStringLiteral("ref"), QJsonObject{{QStringLiteral("time"), _row.time},
+                                            {QStringLiteral("what"), _row.what},
+                                            {QStringLiteral("amount"), _row.amount}}}};
+    const QPointer<ExchangeSheet> self(this);
+    co_await sendAdjust(_context, _clientId, fields,
+                        QStringLiteral("Проведите этот обмен и в Langame: возврат + продажа"));
+    if (self)
+        _clientId = newClientId();
+    co_return std::nullopt;
+}
+
+QCoro::Task<> showExchange(QWidget *context, ExchangeRow row)
+{
+    const QPointer<QWidget> page(context);
+    QList<Product> products;
+    try {
+        products = co_await loadDeskProducts();
+    } catch (...) {
+        // Said where the cashier looks; nothing reaches the event loop.
+        if (page && page->isVisible())
+            toast(page, errorText(std::current_exception()));
+        co_return;
+    }
+    if (!page || !page->isVisible())
+        co_return;
+    co_await showSheet(page, new ExchangeSheet(std::move(row), std::move(products), page));
+}

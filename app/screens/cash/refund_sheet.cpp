@@ -1,0 +1,87 @@
+#include "screens/cash/refund_sheet.h"
+
+#include <QJsonObject>
+#include <QLineEdit>
+
+#include "core/formats.h"
+#include "screens/cash/adjust_parts.h"
+#include "screens/cash/adjust_send.h"
+#include "widgets/form_fields.h"
+#include "widgets/money_field.h"
+#include "widgets/sheet.h"
+
+QString RefundSheet::prefillText(std::optional<qint64> amount)
+{
+    // A negative amount would lose its sign in the field and come back as
+    // a refund of the same size: such a payment starts the field empty.
+    if (!amount || *amount <= 0)
+        return {};
+    return money(*amount).remove(QStringLiteral("₸")).trimmed();
+}
+
+RefundSheet::RefundSheet(const RefundPrefill &prefill, QWidget *context, QWidget *parent)
+    : SheetForm(QStringLiteral("Возврат гостю"), QStringLiteral("Вернуть наличными"), parent), _context(context),
+      _clientId(newClientId()),
+      _part(prefill.part == QLatin1String("bar") ? QStringLiteral("bar") : QStringLiteral("time"))
+{
+    setObjectName(QStringLiteral("refundSheet"));
+    setSubtitle(QStringLiteral("Деньги отдаём наличными из кассы"));
+    setDanger(true);
+
+    addField(new FieldLabel(QStringLiteral("Сколько вернуть *")));
+    _amount = new MoneyField({.hint = QStringLiteral("₸ 0"), .big = false, .autofocus = true,
+                              .fieldKey = QStringLiteral("rfAmount")});
+    _amount->setText(prefillText(prefill.amount));
+    addField(_amount);
+
+    _guest = new HintField(QStringLiteral("Гость"), QStringLiteral("Имя"), QStringLiteral("rfGuest"));
+    _guest->setText(prefill.guest);
+    addField(_guest);
+
+    _parts = new PickChips({{QStringLiteral("time"), QStringLiteral("Время / пополнение")},
+                            {QStringLiteral("bar"), QStringLiteral("Товар бара")}},
+                           _part);
+    _parts->setObjectName(QStringLiteral("rfPart"));
+    connect(_parts, &PickChips::picked, this, [this](const QVariant &v) { _part = v.toString(); });
+    addField(_parts);
+
+    _why = new HintField(QStringLiteral("Почему возвращаем *"),
+                         QStringLiteral("Например: ошибся суммой при оплате через приложение"), QStringLiteral("rfWhy"));
+    addField(_why);
+
+    addField(formNote(QStringLiteral("Деньги выдаются наличными из кассы. Если возвращаете пополнение — спишите "
+                                     "эту сумму с баланса гостя в Langame.")));
+
+    setOnSubmit([this] { return save(); });
+}
+
+QCoro::Task<std::optional<QString>> RefundSheet::save()
+{
+    const qint64 amount = parseMoney(_amount->text()).value_or(0);
+    if (amount < 1)
+        co_return QStringLiteral("Укажите сумму возврата");
+    const QString why = _why->text().trimmed();
+    if (why.size() < 3)
+        co_return QStringLiteral("Укажите причину — это попадёт в отчёт директора");
+
+    const QJsonObject fields{{QStringLiteral("type"), QStringLiteral("refund")},
+                             {QStringLiteral("amount"), amount},
+                             {QStringLiteral("part"), _part},
+                             {QStringLiteral("guest"), _guest->text().trimmed()},
+                             {QStringLiteral("note"), why}};
+    std::optional<QString> hint;
+    if (_part == QLatin1String("time"))
+        hint = QStringLiteral("Спишите ") + money(amount) + QStringLiteral(" с баланса гостя в Langame");
+    const QPointer<RefundSheet> self(this);
+    co_await sendAdjust(_context, _clientId, fields, hint);
+    if (self)
+        _clientId = newClientId();
+    co_return std::nullopt;
+}
+
+QCoro::Task<> showRefund(QWidget *context, RefundPrefill prefill)
+{
+    if (!context)
+        co_return;
+    co_await showSheet(context, new RefundSheet(prefill, context));
+}
