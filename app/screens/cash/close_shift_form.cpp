@@ -25,6 +25,7 @@
 #include "widgets/page_blocks.h"
 #include "widgets/text_style.h"
 #include "widgets/toast.h"
+#include "widgets/wrap_layout.h"
 
 namespace {
 
@@ -160,7 +161,7 @@ void CloseShiftForm::build()
     _tabsBlock->addWidget(_tabsStatus);
     auto *rows = new QWidget;
     _tabRows = new QVBoxLayout(rows);
-    _tabRows->setContentsMargins(0, 0, 0, 0);
+    _tabRows->setContentsMargins(0, Tl::Gap::line, 0, 0);
     _tabRows->setSpacing(Tl::Gap::line);
     _tabsBlock->addWidget(rows);
     _tabsBlock->hide();
@@ -171,6 +172,10 @@ void CloseShiftForm::build()
     _checkCount = plain(QString(), Tl::Text::bodyStrong);
     _checkCount->setObjectName(QStringLiteral("checkCount"));
     checks->setTrailing(_checkCount);
+    auto *items = new QWidget;
+    auto *itemCol = new QVBoxLayout(items);
+    itemCol->setContentsMargins(0, 0, 0, 0);
+    itemCol->setSpacing(Tl::Gap::item);
     for (const auto &[key, label] : checklist()) {
         auto *box = new QCheckBox(label);
         box->setObjectName(QStringLiteral("check_") + key);
@@ -182,14 +187,14 @@ void CloseShiftForm::build()
             box->setFocusPolicy(Qt::NoFocus);
             _barCheck = box;
             auto *line = new QWidget;
-            auto *h = new QHBoxLayout(line);
+            auto *h = new WrapLayout(Tl::Gap::line, Tl::Gap::tight, WrapLayout::Align::SpaceBetween, line);
             h->setContentsMargins(0, 0, 0, 0);
-            h->addWidget(box, 1);
+            h->addWidget(box);
             auto *go = new Btn(QStringLiteral("Пересчитать →"), [this] { openBarCount(this); }, textButton());
             go->setObjectName(QStringLiteral("check_bar_go"));
             _barGo = go;
             h->addWidget(go);
-            checks->addWidget(line);
+            itemCol->addWidget(line);
         } else {
             const QString k = key;
             connect(box, &QCheckBox::toggled, this, [this, k](bool on) {
@@ -197,15 +202,21 @@ void CloseShiftForm::build()
                 setError(std::nullopt);
                 syncChecks();
             });
-            checks->addWidget(box);
+            itemCol->addWidget(box);
         }
         _checkBoxes.insert(key, box);
     }
+    checks->addWidget(items);
+    auto *foot = new QWidget;
+    auto *footCol = new QVBoxLayout(foot);
+    footCol->setContentsMargins(0, Tl::Gap::line, 0, 0);
+    footCol->setSpacing(Tl::Gap::note);
     _progress = new ProgressLine;
-    checks->addWidget(_progress);
+    footCol->addWidget(_progress);
     _checkNote = plain(QString(), Tl::Text::note.withColor(Tl::muted), {.wrap = true});
     _checkNote->setObjectName(QStringLiteral("checkNote"));
-    checks->addWidget(_checkNote);
+    footCol->addWidget(_checkNote);
+    checks->addWidget(foot);
     col->addWidget(checks);
 
     auto *cashStep = new StepCard(QStringLiteral("3"), QStringLiteral("Пересчёт кассы"));
@@ -364,28 +375,38 @@ QWidget *CloseShiftForm::billRow(const OpenBill &bill)
     auto *col = new QVBoxLayout(w);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(Tl::Gap::tight);
-    auto *h = new QHBoxLayout;
-    h->setSpacing(Tl::Gap::item);
-    auto *texts = new QVBoxLayout;
+    // Texts and buttons share a line while it is wide enough; on a phone
+    // the buttons move under the texts.
+    auto *line = new QWidget;
+    auto *wrap = new WrapLayout(Tl::Gap::item, Tl::Gap::item, WrapLayout::Align::SpaceBetween, line);
+    wrap->setContentsMargins(0, 0, 0, 0);
+    auto *textBox = new QWidget;
+    auto *texts = new QVBoxLayout(textBox);
+    texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(Tl::Gap::hair);
     const QString guest = bill.guest.isEmpty() ? QStringLiteral("без имени") : bill.guest;
-    texts->addWidget(plain(pcName(bill) + QStringLiteral(" · ") + guest, Tl::Text::bodyBold, {.wrap = true}));
+    texts->addWidget(plain(pcName(bill) + QStringLiteral(" · ") + guest, Tl::Text::bodyBold));
     texts->addWidget(plain(money(bill.total) + QStringLiteral(" · открыт ") + bill.openedBy,
-                           Tl::Text::note.withColor(Tl::muted), {.wrap = true}));
-    h->addLayout(texts, 1);
+                           Tl::Text::note.withColor(Tl::muted)));
+    wrap->addWidget(textBox);
     const QString mark = _marks.value(bill.id);
     const QString id = bill.id;
+    auto *buttons = new QWidget;
+    auto *h = new QHBoxLayout(buttons);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(Tl::Gap::item);
     BtnLook stayLook;
     stayLook.primary = mark == kStay;
     auto *stay = new Btn(QStringLiteral("Ещё в клубе"), [this, id] { setMark(id, kStay); }, stayLook);
     stay->setObjectName(QStringLiteral("tabStay_") + id);
-    h->addWidget(stay, 0, Qt::AlignVCenter);
+    h->addWidget(stay);
     BtnLook leftLook;
     leftLook.primary = leftLook.danger = mark == kLeft;
     auto *left = new Btn(QStringLiteral("Ушёл"), [this, id] { setMark(id, kLeft); }, leftLook);
     left->setObjectName(QStringLiteral("tabLeft_") + id);
-    h->addWidget(left, 0, Qt::AlignVCenter);
-    col->addLayout(h);
+    h->addWidget(left);
+    wrap->addWidget(buttons);
+    col->addWidget(line);
     if (mark == kLeft) {
         auto *warn = plain(QStringLiteral("Гость ушёл без оплаты — переведите счёт в должники, иначе смену не закрыть."),
                            Tl::Text::note.withColor(Tl::red), {.wrap = true});

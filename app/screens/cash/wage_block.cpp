@@ -12,6 +12,7 @@
 #include "widgets/money_field.h"
 #include "widgets/page_blocks.h"
 #include "widgets/text_style.h"
+#include "widgets/wrap_layout.h"
 
 namespace {
 
@@ -85,10 +86,16 @@ void WageBlock::rebuild()
     }
     auto *card = new Block(QStringLiteral("Зарплата за смену"));
     card->setObjectName(QStringLiteral("wageCard"));
+    card->body()->setSpacing(Tl::Gap::line);
     _card = card;
+    auto *rows = new QWidget;
+    auto *rowCol = new QVBoxLayout(rows);
+    rowCol->setContentsMargins(0, 0, 0, 0);
+    rowCol->setSpacing(Tl::Gap::line);
     for (const WageRole &role : wageRoles())
         if (roles.contains(role.key))
-            card->addWidget(row(role));
+            rowCol->addWidget(row(role));
+    card->addWidget(rows);
 
     QString note = QStringLiteral("Впишите ставку за смену. ");
     if (_info.pct > 0)
@@ -119,14 +126,17 @@ void WageBlock::rebuild()
 
 QWidget *WageBlock::row(const WageRole &role)
 {
+    // Who at the left, the rate and the sum at the right; on a phone the
+    // rate and the sum move under the name.
     auto *w = new QWidget;
     w->setObjectName(QStringLiteral("wageRow_") + role.key);
-    auto *h = new QHBoxLayout(w);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(Tl::Gap::line);
+    auto *wrap = new WrapLayout(Tl::Gap::line, Tl::Gap::item, WrapLayout::Align::SpaceBetween, w);
+    wrap->setContentsMargins(0, 0, 0, 0);
     Row r;
 
-    auto *left = new QVBoxLayout;
+    auto *leftBox = new QWidget;
+    auto *left = new QVBoxLayout(leftBox);
+    left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(Tl::Gap::tight);
     left->addWidget(textLabel(role.label, Tl::Text::caption.withColor(Tl::muted)));
     const auto person = _entries.person(role.key);
@@ -136,6 +146,9 @@ QWidget *WageBlock::row(const WageRole &role)
     if (!teamPerson || person != teamPerson) {
         auto *who = new QComboBox;
         who->setObjectName(QStringLiteral("wageWho_") + role.key);
+        // Long names must not widen the form past a phone's width.
+        who->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        who->setMinimumContentsLength(6);
         who->addItem(QStringLiteral("Никого"), QVariant());
         for (const PoolPerson &p : _info.pool.value(role.key))
             who->addItem(p.name, p.id);
@@ -162,8 +175,13 @@ QWidget *WageBlock::row(const WageRole &role)
         name->setObjectName(QStringLiteral("wageName_") + role.key);
         left->addWidget(name);
     }
-    h->addLayout(left, 1);
+    wrap->addWidget(leftBox);
 
+    auto *rightBox = new QWidget;
+    auto *h = new QHBoxLayout(rightBox);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(Tl::Gap::line);
+    wrap->addWidget(rightBox);
     if (!person) {
         auto *none = textLabel(QStringLiteral("не было"), Tl::Text::label.withColor(Tl::muted),
                                {.align = Qt::AlignRight | Qt::AlignVCenter});
@@ -186,7 +204,7 @@ QWidget *WageBlock::row(const WageRole &role)
         sums->addWidget(r.advance);
         sums->addWidget(r.sum);
         auto *sumBox = new QWidget;
-        sumBox->setFixedWidth(kSumWidth);
+        sumBox->setMinimumWidth(kSumWidth);
         sumBox->setLayout(sums);
         h->addWidget(sumBox);
     }
