@@ -231,9 +231,6 @@ void addCloseRoutes(DemoBackend &b)
         bar.insert(QStringLiteral("last"), QJsonObject{{QStringLiteral("shortage"), 0},
                                                        {QStringLiteral("at"), DemoBackend::nowIso()}});
         b.state().insert(QStringLiteral("barCount"), bar);
-        QJsonObject tabs = b.state().value(QStringLiteral("tabs")).toObject();
-        tabs.insert(QStringLiteral("shiftOpen"), false);
-        b.state().insert(QStringLiteral("tabs"), tabs);
 
         return Reply::ok(QJsonObject{{QStringLiteral("diff"), diff},
                                      {QStringLiteral("number"), shift.value(QStringLiteral("number"))}});

@@ -127,7 +127,7 @@ struct Desk {
     }
     QString attempt()
     {
-        form->close();
+        form->submit();
         return form->error().value_or(QString());
     }
     int closes() const { return t.backend.count("POST", "/api/shift/close"); }
@@ -253,7 +253,7 @@ private Q_SLOTS:
         QCOMPARE(d.find<QPushButton>("closeShift")->text(), QStringLiteral("Закрываю…"));
         QVERIFY(!d.find<QPushButton>("closeShift")->isEnabled());
         // A second press while sending sends nothing more.
-        d.form->close();
+        d.form->submit();
         QTRY_COMPARE(d.closes(), 1);
         QCOMPARE(d.closeBody(), body);
         QTRY_VERIFY(Toast::current(&d.window));
@@ -471,7 +471,7 @@ private Q_SLOTS:
         auto *count = page->findChild<QLineEdit *>("countedCash");
         QTest::keyClicks(count, "19800");
         page->findChild<QLineEdit *>("closeWhy")->setText(QStringLiteral("сдача"));
-        page->form()->close();
+        page->form()->submit();
         QTRY_VERIFY(!page);
         QTRY_VERIFY(Toast::current(&window));
         QCOMPARE(Toast::current(&window)->text(), QStringLiteral("Смена №42 закрыта, расхождение − ₸ 200"));

@@ -87,7 +87,7 @@ private Q_SLOTS:
             return tabsProvider().hasError() && closeInfoProvider().hasError() && barCountProvider().hasValue();
         }));
         QTest::keyClicks(page->findChild<QLineEdit *>("countedCash"), "20000");
-        page->form()->close();
+        page->form()->submit();
         QVERIFY(page->form()->error());
         shoot(window, page, "close-blocked");
         shoot(window, page, "close-blocked-end", page->findChild<QWidget *>("closeShift"));

@@ -76,10 +76,6 @@ std::optional<QString> waiting(const ProviderBase &source, const QString &loadin
     return source.hasError() ? failed : loading;
 }
 
-QLabel *plain(const QString &text, const TextStyle &style, const TextLook &look = {})
-{
-    return textLabel(text, style, look);
-}
 
 } // namespace
 
@@ -118,7 +114,7 @@ void CloseShiftForm::build()
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    _closedLine = plain(QStringLiteral("Смена уже закрыта"), Tl::Text::body.withColor(Tl::muted),
+    _closedLine = textLabel(QStringLiteral("Смена уже закрыта"), Tl::Text::body.withColor(Tl::muted),
                         {.wrap = true, .align = Qt::AlignCenter});
     _closedLine->setObjectName(QStringLiteral("closeShiftGone"));
     outer->addWidget(_closedLine);
@@ -156,7 +152,7 @@ void CloseShiftForm::build()
     col->addWidget(_tabsNotice);
     _tabsBlock = new Block(QStringLiteral("Открытые счета — гость ещё в клубе?"));
     _tabsBlock->setObjectName(QStringLiteral("closeTabs"));
-    _tabsStatus = plain(QString(), Tl::Text::label, {.wrap = true});
+    _tabsStatus = textLabel(QString(), Tl::Text::label, {.wrap = true});
     _tabsStatus->setObjectName(QStringLiteral("tabsStatus"));
     _tabsBlock->addWidget(_tabsStatus);
     auto *rows = new QWidget;
@@ -169,7 +165,7 @@ void CloseShiftForm::build()
 
     auto *checks = new Block(QStringLiteral("Проверка кассы"));
     checks->setObjectName(QStringLiteral("closeChecks"));
-    _checkCount = plain(QString(), Tl::Text::bodyStrong);
+    _checkCount = textLabel(QString(), Tl::Text::bodyStrong);
     _checkCount->setObjectName(QStringLiteral("checkCount"));
     checks->setTrailing(_checkCount);
     auto *items = new QWidget;
@@ -213,7 +209,7 @@ void CloseShiftForm::build()
     footCol->setSpacing(Tl::Gap::note);
     _progress = new ProgressLine;
     footCol->addWidget(_progress);
-    _checkNote = plain(QString(), Tl::Text::note.withColor(Tl::muted), {.wrap = true});
+    _checkNote = textLabel(QString(), Tl::Text::note.withColor(Tl::muted), {.wrap = true});
     _checkNote->setObjectName(QStringLiteral("checkNote"));
     footCol->addWidget(_checkNote);
     checks->addWidget(foot);
@@ -230,21 +226,21 @@ void CloseShiftForm::build()
     count->setPadding(Tl::cardPadding);
     auto *body = count->body();
     body->setSpacing(Tl::Gap::line);
-    body->addWidget(plain(QStringLiteral("Сколько наличных в кассе?"), Tl::Text::titleBold));
+    body->addWidget(textLabel(QStringLiteral("Сколько наличных в кассе?"), Tl::Text::titleBold));
     _counted = new MoneyField({.hint = QStringLiteral("₸ 0"), .big = true, .autofocus = true,
                                .fieldKey = QStringLiteral("countedCash")});
     connect(_counted, &MoneyField::changed, this, [this] { syncCount(); });
     body->addWidget(_counted);
     auto pair = [body](const QString &label, QLabel *value) {
         auto *h = new QHBoxLayout;
-        h->addWidget(plain(label, Tl::Text::label.withColor(Tl::muted)), 1);
+        h->addWidget(textLabel(label, Tl::Text::label.withColor(Tl::muted)), 1);
         h->addWidget(value);
         body->addLayout(h);
     };
-    _expectedLabel = plain(QString(), Tl::Text::bodyBold);
+    _expectedLabel = textLabel(QString(), Tl::Text::bodyBold);
     _expectedLabel->setObjectName(QStringLiteral("closeExpected"));
     pair(QStringLiteral("По системе должно быть"), _expectedLabel);
-    _diff = plain(QString(), Tl::Text::bodyBold);
+    _diff = textLabel(QString(), Tl::Text::bodyBold);
     _diff->setObjectName(QStringLiteral("closeDiff"));
     pair(QStringLiteral("Разница"), _diff);
     _why = new QLineEdit;
@@ -259,7 +255,7 @@ void CloseShiftForm::build()
     _wageBlock->hide();
     col->addWidget(_wageBlock);
 
-    _errorLine = plain(QString(), Tl::Text::label.withColor(Tl::red), {.wrap = true, .align = Qt::AlignCenter});
+    _errorLine = textLabel(QString(), Tl::Text::label.withColor(Tl::red), {.wrap = true, .align = Qt::AlignCenter});
     _errorLine->setObjectName(QStringLiteral("closeError"));
     _errorLine->hide();
     col->addWidget(_errorLine);
@@ -267,7 +263,7 @@ void CloseShiftForm::build()
     _button = new QPushButton(QStringLiteral("Закрыть и передать смену"));
     _button->setObjectName(QStringLiteral("closeShift"));
     applyFilledButton(_button);
-    connect(_button, &QPushButton::clicked, this, &CloseShiftForm::close);
+    connect(_button, &QPushButton::clicked, this, &CloseShiftForm::submit);
     col->addWidget(_button);
 }
 
@@ -385,8 +381,8 @@ QWidget *CloseShiftForm::billRow(const OpenBill &bill)
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(Tl::Gap::hair);
     const QString guest = bill.guest.isEmpty() ? QStringLiteral("без имени") : bill.guest;
-    texts->addWidget(plain(pcName(bill) + QStringLiteral(" · ") + guest, Tl::Text::bodyBold));
-    texts->addWidget(plain(money(bill.total) + QStringLiteral(" · открыт ") + bill.openedBy,
+    texts->addWidget(textLabel(pcName(bill) + QStringLiteral(" · ") + guest, Tl::Text::bodyBold));
+    texts->addWidget(textLabel(money(bill.total) + QStringLiteral(" · открыт ") + bill.openedBy,
                            Tl::Text::note.withColor(Tl::muted)));
     wrap->addWidget(textBox);
     const QString mark = _marks.value(bill.id);
@@ -408,7 +404,7 @@ QWidget *CloseShiftForm::billRow(const OpenBill &bill)
     wrap->addWidget(buttons);
     col->addWidget(line);
     if (mark == kLeft) {
-        auto *warn = plain(QStringLiteral("Гость ушёл без оплаты — переведите счёт в должники, иначе смену не закрыть."),
+        auto *warn = textLabel(QStringLiteral("Гость ушёл без оплаты — переведите счёт в должники, иначе смену не закрыть."),
                            Tl::Text::note.withColor(Tl::red), {.wrap = true});
         warn->setObjectName(QStringLiteral("tabLeftNote_") + id);
         col->addWidget(warn);
@@ -521,7 +517,7 @@ std::optional<QString> CloseShiftForm::refusal()
     return std::nullopt;
 }
 
-void CloseShiftForm::close()
+void CloseShiftForm::submit()
 {
     if (_busy)
         return;

@@ -49,7 +49,7 @@ public:
     QString mark(const QString &billId) const { return _marks.value(billId); }
 
     // The close button's action: the local checks in order, then the close.
-    void close();
+    void submit();
 
 Q_SIGNALS:
     // A close succeeded and the holding page should go (popAfter).
