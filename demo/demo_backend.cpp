@@ -49,6 +49,7 @@ DemoBackend::DemoBackend(QObject *parent) : QObject(parent)
     addStockRoutes(*this);
     addStaffRoutes(*this);
     addAdjustRoutes(*this);
+    addCloseRoutes(*this);
 }
 
 DemoBackend::~DemoBackend() = default;

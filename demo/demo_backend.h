@@ -102,6 +102,7 @@ void addFileRoutes(DemoBackend &backend);
 void addStockRoutes(DemoBackend &backend);
 void addStaffRoutes(DemoBackend &backend);
 void addAdjustRoutes(DemoBackend &backend);
+void addCloseRoutes(DemoBackend &backend);
 // The cash operations an open shift allows this employee.
 QJsonArray cashOpsFor(const DemoBackend &backend, const QJsonObject &employee);
 // Derives the shift's expected cash (and the cash in and out) from its

@@ -50,6 +50,7 @@ ClubSettings ClubSettings::fromJson(const QJsonValue &answer)
     s.autoLogoutMinutes = json.optNumber("autoLogoutMinutes");
     s.defaultOpeningCash = json.money("defaultOpeningCash");
     s.accEnabled = json.flag("accEnabled", true);
+    s.requireChecklist = json.object().value(QStringLiteral("requireChecklist")) != QJsonValue(false);
     return s;
 }
 

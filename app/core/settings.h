@@ -20,6 +20,9 @@ struct ClubSettings {
     qint64 defaultOpeningCash = 0;
     // The bookkeeping section; absent counts as on.
     bool accEnabled = true;
+    // Every item of the close checklist must be ticked; only an explicit
+    // false makes the checklist a recommendation.
+    bool requireChecklist = true;
 
     // Throws TypeError for a malformed answer.
     static ClubSettings fromJson(const QJsonValue &answer);

@@ -20,3 +20,22 @@ Provider<BarShiftState> &barShiftProvider()
                };
            }).get(QString());
 }
+
+BarCountState BarCountState::fromJson(const QJsonValue &answer)
+{
+    const JsonReader json = JsonReader::answer(answer, QStringLiteral("/api/bar/count"));
+    BarCountState s;
+    if (const auto last = json.optObject("last"))
+        s.lastShortage = last->money("shortage");
+    s.rows = int(json.objects("rows").size());
+    return s;
+}
+
+Provider<BarCountState> &barCountProvider()
+{
+    return scopeFamily<QString, BarCountState>([](const QString &) {
+               return []() -> QCoro::Task<BarCountState> {
+                   co_return BarCountState::fromJson(co_await apiProvider().get(QStringLiteral("/api/bar/count")));
+               };
+           }).get(QString());
+}

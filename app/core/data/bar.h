@@ -21,3 +21,21 @@ struct BarShiftState {
 };
 
 Provider<BarShiftState> &barShiftProvider();
+
+// The bar recount of the running shift (GET /api/bar/count), as the shift
+// close reads it.
+struct BarCountState {
+    // The shortage of the last recount saved in this shift, at bar prices;
+    // nothing when no recount was saved.
+    std::optional<qint64> lastShortage;
+    // How many Langame products of the bar are to be counted.
+    int rows = 0;
+
+    // A recount is saved, or there is nothing to count.
+    bool done() const { return lastShortage.has_value() || rows == 0; }
+
+    static BarCountState fromJson(const QJsonValue &answer);
+    bool operator==(const BarCountState &) const = default;
+};
+
+Provider<BarCountState> &barCountProvider();

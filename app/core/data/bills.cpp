@@ -3,6 +3,15 @@
 #include "core/api.h"
 #include "core/json_reader.h"
 
+QString pcName(const OpenBill &bill)
+{
+    if (!bill.pc.isEmpty())
+        return QStringLiteral("ПК #") + bill.pc;
+    if (!bill.awayFromPc.isEmpty())
+        return QStringLiteral("Без ПК · отошёл с ПК #") + bill.awayFromPc;
+    return QStringLiteral("Без ПК");
+}
+
 BillsState BillsState::fromJson(const QJsonValue &answer)
 {
     const JsonReader json = JsonReader::answer(answer, QStringLiteral("/api/tabs"));

@@ -22,6 +22,9 @@ struct OpenBill {
     bool operator==(const OpenBill &) const = default;
 };
 
+// The place of a bill: "ПК #12", "Без ПК · отошёл с ПК #7" or "Без ПК".
+QString pcName(const OpenBill &bill);
+
 struct BillsState {
     QList<OpenBill> open;
     bool shiftOpen = false;

@@ -1,0 +1,202 @@
+#include "core/data/wages.h"
+
+#include <QSet>
+
+#include <cmath>
+
+#include "core/api.h"
+#include "core/formats.h"
+#include "core/json_reader.h"
+
+namespace {
+
+// Keys of the close info's maps are employee ids written as text; a key that
+// is no whole number names nobody.
+std::optional<qint64> idKey(const QString &key)
+{
+    bool ok = false;
+    const qint64 id = key.trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(id) : std::nullopt;
+}
+
+} // namespace
+
+const QList<WageRole> &wageRoles()
+{
+    static const QList<WageRole> roles{
+        {QStringLiteral("cashier"), QStringLiteral("Кассир"), true},
+        {QStringLiteral("operator"), QStringLiteral("Оператор"), true},
+        {QStringLiteral("cleaner"), QStringLiteral("Клинер"), false},
+    };
+    return roles;
+}
+
+QString CloseInfo::name(qint64 id) const
+{
+    if (const auto it = names.constFind(id); it != names.constEnd())
+        return *it;
+    for (const QList<PoolPerson> &people : pool)
+        for (const PoolPerson &p : people)
+            if (p.id == id)
+                return p.name;
+    return QStringLiteral("—");
+}
+
+QString CloseInfo::shortName(qint64 id) const
+{
+    return name(id).section(QLatin1Char(' '), 0, 0);
+}
+
+qint64 CloseInfo::bonus(const QString &role) const
+{
+    for (const WageRole &r : wageRoles())
+        if (r.key == role && !r.bonus)
+            return 0;
+    return std::llround(double(income) * pct / 100.0);
+}
+
+QString CloseInfo::pctText() const { return QString::number(pct, 'g', 12); }
+
+CloseInfo CloseInfo::fromJson(const QJsonValue &answer)
+{
+    const JsonReader json = JsonReader::answer(answer, QStringLiteral("/api/wages/close-info"));
+    CloseInfo info;
+    info.open = json.flag("open");
+    info.pct = json.number("pct");
+    info.income = json.money("income");
+    const JsonReader pool = json.object("pool");
+    for (const QString &role : pool.keys()) {
+        const QByteArray key = role.toUtf8();
+        QList<PoolPerson> people;
+        for (const JsonReader &p : pool.objects(key.constData()))
+            people << PoolPerson{p.integer("id"), p.text("name")};
+        info.pool.insert(role, people);
+    }
+    const JsonReader team = json.object("team");
+    for (const QString &role : team.keys())
+        if (const auto id = team.optInteger(role.toUtf8().constData()))
+            info.team.insert(role, *id);
+    const JsonReader names = json.object("names");
+    for (const QString &key : names.keys())
+        if (const auto id = idKey(key); id && names.has(key.toUtf8().constData()))
+            info.names.insert(*id, names.text(key.toUtf8().constData()));
+    const JsonReader lastBase = json.object("lastBase");
+    for (const QString &key : lastBase.keys())
+        if (const auto id = idKey(key); id && lastBase.has(key.toUtf8().constData()))
+            info.lastBase.insert(*id, lastBase.money(key.toUtf8().constData()));
+    const JsonReader advances = json.object("advances");
+    for (const QString &key : advances.keys())
+        if (const auto id = idKey(key))
+            info.advances.insert(*id, advances.money(key.toUtf8().constData()));
+    if (const auto bar = json.optObject("barShort"))
+        info.barShort = BarShortage{bar->money("amount"), bar->idText("items")};
+    return info;
+}
+
+void WageEntries::adopt(const CloseInfo &info)
+{
+    if (staffTaken)
+        return;
+    staffTaken = true;
+    for (const WageRole &role : wageRoles()) {
+        const auto it = info.team.constFind(role.key);
+        staff.insert(role.key, it == info.team.constEnd() ? std::nullopt : std::optional<qint64>(*it));
+    }
+}
+
+QString WageEntries::firstRoleOf(qint64 id) const
+{
+    for (const WageRole &role : wageRoles())
+        if (person(role.key) == id)
+            return role.key;
+    return {};
+}
+
+QString &WageEntries::baseText(qint64 id, const CloseInfo &info)
+{
+    auto it = base.find(id);
+    if (it == base.end()) {
+        const auto last = info.lastBase.constFind(id);
+        // The grouped digits alone: "₸ 8 000" → "8 000".
+        it = base.insert(id, last == info.lastBase.constEnd() ? QString() : money(*last).mid(2));
+    }
+    return *it;
+}
+
+qint64 advanceClosed(const CloseInfo &info, WageEntries &entries, qint64 id)
+{
+    if (info.advOf(id) <= 0)
+        return 0;
+    return parseMoney(entries.advanceText(id)).value_or(0);
+}
+
+WageSum wageSum(const CloseInfo &info, WageEntries &entries, const QString &role)
+{
+    WageSum sum;
+    const auto id = entries.person(role);
+    if (!id)
+        return sum;
+    sum.base = parseMoney(entries.baseText(*id, info));
+    sum.bonus = info.bonus(role);
+    // The advance comes off the person's first role only.
+    if (entries.firstRoleOf(*id) == role)
+        sum.closed = advanceClosed(info, entries, *id);
+    return sum;
+}
+
+WageList wageList(const CloseInfo &info, WageEntries &entries)
+{
+    WageList list;
+    entries.adopt(info);
+    QStringList missing;
+    QSet<qint64> missingIds;
+    // A person who worked two roles pays their advance back once: it rides on
+    // their first entry, the others carry 0.
+    QSet<qint64> advanced;
+    QList<qint64> order;
+    for (const WageRole &role : wageRoles()) {
+        const auto id = entries.person(role.key);
+        if (!id)
+            continue;
+        const auto base = parseMoney(entries.baseText(*id, info));
+        if (!base) {
+            if (!missingIds.contains(*id)) {
+                missingIds.insert(*id);
+                missing << info.shortName(*id);
+            }
+            continue;
+        }
+        QJsonObject entry{{QStringLiteral("employeeId"), *id},
+                          {QStringLiteral("role"), role.key},
+                          {QStringLiteral("base"), *base}};
+        if (info.advOf(*id) > 0) {
+            const bool first = !advanced.contains(*id);
+            advanced.insert(*id);
+            entry.insert(QStringLiteral("advance"), first ? advanceClosed(info, entries, *id) : 0);
+            if (first)
+                order << *id;
+        }
+        list.entries.append(entry);
+    }
+    if (!missing.isEmpty()) {
+        list.refusal = QStringLiteral("Впишите ЗП: ") + missing.join(QStringLiteral(", "));
+        return list;
+    }
+    for (const qint64 id : order) {
+        if (advanceClosed(info, entries, id) > info.advOf(id)) {
+            list.refusal = info.shortName(id) + QStringLiteral(": закрыл аванса больше, чем должен");
+            return list;
+        }
+    }
+    return list;
+}
+
+Provider<CloseInfo> &closeInfoProvider()
+{
+    return scopeFamily<QString, CloseInfo>([](const QString &) {
+               return []() -> QCoro::Task<CloseInfo> {
+                   co_return CloseInfo::fromJson(
+                       co_await apiProvider().get(QStringLiteral("/api/wages/close-info")));
+               };
+           }).get(QString());
+}

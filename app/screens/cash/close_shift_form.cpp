@@ -1,0 +1,575 @@
+#include "screens/cash/close_shift_form.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "core/data/bar.h"
+#include "core/errors.h"
+#include "core/formats.h"
+#include "core/session.h"
+#include "core/settings.h"
+#include "core/shift.h"
+#include "core/theme.h"
+#include "screens/cash/close_shift_parts.h"
+#include "screens/cash/close_shift_screen.h"
+#include "screens/cash/wage_block.h"
+#include "widgets/btn.h"
+#include "widgets/button_styles.h"
+#include "widgets/celebrate.h"
+#include "widgets/money_field.h"
+#include "widgets/page_blocks.h"
+#include "widgets/text_style.h"
+#include "widgets/toast.h"
+#include "widgets/wrap_layout.h"
+
+namespace {
+
+constexpr int kMaxWidth = 520;
+const QString kStay = QStringLiteral("stay");
+const QString kLeft = QStringLiteral("left");
+
+// Signs the closer out a moment after the close, whether or not the form is
+// still there: nobody but the director stays signed in on a closed shift.
+// It belongs to the session, which outlives every page.
+class SignOutLater : public QObject {
+public:
+    SignOutLater(qint64 closer, int delayMs) : QObject(&sessionController()), _closer(closer)
+    {
+        setObjectName(QStringLiteral("signOutAfterClose"));
+        _timer.setSingleShot(true);
+        connect(&_timer, &QTimer::timeout, this, [this] { run(); });
+        _timer.start(delayMs);
+    }
+
+private:
+    static QCoro::Task<> signOut()
+    {
+        try {
+            co_await sessionController().logout(false, true);
+        } catch (...) {
+            // The sign-out's own steps failed (the device store): nothing to show it on.
+        }
+    }
+    void run()
+    {
+        // Someone else signed in meanwhile: they are not the closer.
+        const Session s = sessionController().session();
+        if (s.me && s.me->id == _closer)
+            signOut();
+        deleteLater();
+    }
+
+    qint64 _closer;
+    QTimer _timer;
+};
+
+// Why the close waits for a source: nothing when it has loaded.
+std::optional<QString> waiting(const ProviderBase &source, const QString &loading, const QString &failed)
+{
+    if (source.hasValue())
+        return std::nullopt;
+    return source.hasError() ? failed : loading;
+}
+
+
+} // namespace
+
+const QList<QPair<QString, QString>> &CloseShiftForm::checklist()
+{
+    static const QList<QPair<QString, QString>> items{
+        {QStringLiteral("counted"), QStringLiteral("Касса пересчитана")},
+        {QStringLiteral("bar"), QStringLiteral("Бар сверен")},
+        {QStringLiteral("expenses"), QStringLiteral("Расходы подтверждены")},
+        {QStringLiteral("collection"), QStringLiteral("Инкассация завершена")},
+    };
+    return items;
+}
+
+CloseShiftForm::CloseShiftForm(bool popAfter, QWidget *parent) : QWidget(parent), _popAfter(popAfter)
+{
+    setObjectName(QStringLiteral("closeShiftForm"));
+    build();
+    // A value kept from earlier is refreshed: the close reads today's bills
+    // and recount, not the ones some other page loaded an hour ago.
+    for (ProviderBase *source : {static_cast<ProviderBase *>(&tabsProvider()),
+                                 static_cast<ProviderBase *>(&barCountProvider())})
+        if (source->hasValue())
+            source->refresh();
+    for (ProviderBase *source : {static_cast<ProviderBase *>(&shiftProvider()),
+                                 static_cast<ProviderBase *>(&tabsProvider()),
+                                 static_cast<ProviderBase *>(&barCountProvider()),
+                                 static_cast<ProviderBase *>(&closeInfoProvider()),
+                                 static_cast<ProviderBase *>(&settingsProvider())})
+        source->watch(this, [this] { sync(); });
+    sync();
+}
+
+void CloseShiftForm::build()
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    _closedLine = textLabel(QStringLiteral("Смена уже закрыта"), Tl::Text::body.withColor(Tl::muted),
+                        {.wrap = true, .align = Qt::AlignCenter});
+    _closedLine->setObjectName(QStringLiteral("closeShiftGone"));
+    outer->addWidget(_closedLine);
+
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    _column = new QWidget;
+    _column->setMaximumWidth(kMaxWidth);
+    _column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    row->addWidget(_column, 100);
+    row->addStretch(1);
+    outer->addLayout(row);
+    outer->addStretch(1);
+
+    auto *col = new QVBoxLayout(_column);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(Tl::Gap::card);
+
+    auto *langame = new StepCard(QStringLiteral("1"), QStringLiteral("Сверка с Langame"));
+    langame->setObjectName(QStringLiteral("stepLangame"));
+    langame->setDone(true);
+    langame->setSubtitle(QStringLiteral("Сервер сверит Langame сам, прямо перед закрытием"));
+    col->addWidget(langame);
+
+    _barStep = new StepCard(QStringLiteral("2"), QStringLiteral("Пересчёт бара"));
+    _barStep->setObjectName(QStringLiteral("stepBar"));
+    col->addWidget(_barStep);
+    _barNotice = new SourceNotice(QStringLiteral("bar"), [] { barCountProvider().invalidate(); });
+    col->addWidget(_barNotice);
+
+    // The shift's to-do block stands here once the tasks have it.
+
+    _tabsNotice = new SourceNotice(QStringLiteral("tabs"), [] { tabsProvider().invalidate(); });
+    col->addWidget(_tabsNotice);
+    _tabsBlock = new Block(QStringLiteral("Открытые счета — гость ещё в клубе?"));
+    _tabsBlock->setObjectName(QStringLiteral("closeTabs"));
+    _tabsStatus = textLabel(QString(), Tl::Text::label, {.wrap = true});
+    _tabsStatus->setObjectName(QStringLiteral("tabsStatus"));
+    _tabsBlock->addWidget(_tabsStatus);
+    auto *rows = new QWidget;
+    _tabRows = new QVBoxLayout(rows);
+    _tabRows->setContentsMargins(0, Tl::Gap::line, 0, 0);
+    _tabRows->setSpacing(Tl::Gap::line);
+    _tabsBlock->addWidget(rows);
+    _tabsBlock->hide();
+    col->addWidget(_tabsBlock);
+
+    auto *checks = new Block(QStringLiteral("Проверка кассы"));
+    checks->setObjectName(QStringLiteral("closeChecks"));
+    _checkCount = textLabel(QString(), Tl::Text::bodyStrong);
+    _checkCount->setObjectName(QStringLiteral("checkCount"));
+    checks->setTrailing(_checkCount);
+    auto *items = new QWidget;
+    auto *itemCol = new QVBoxLayout(items);
+    itemCol->setContentsMargins(0, 0, 0, 0);
+    itemCol->setSpacing(Tl::Gap::item);
+    for (const auto &[key, label] : checklist()) {
+        auto *box = new QCheckBox(label);
+        box->setObjectName(QStringLiteral("check_") + key);
+        setTextStyle(box, Tl::Text::body);
+        box->setCursor(Qt::PointingHandCursor);
+        if (key == QLatin1String("bar")) {
+            // Ticked by a saved recount, never by hand.
+            box->setAttribute(Qt::WA_TransparentForMouseEvents);
+            box->setFocusPolicy(Qt::NoFocus);
+            _barCheck = box;
+            auto *line = new QWidget;
+            auto *h = new WrapLayout(Tl::Gap::line, Tl::Gap::tight, WrapLayout::Align::SpaceBetween, line);
+            h->setContentsMargins(0, 0, 0, 0);
+            h->addWidget(box);
+            auto *go = new Btn(QStringLiteral("Пересчитать →"), [this] { openBarCount(this); }, textButton());
+            go->setObjectName(QStringLiteral("check_bar_go"));
+            _barGo = go;
+            h->addWidget(go);
+            itemCol->addWidget(line);
+        } else {
+            const QString k = key;
+            connect(box, &QCheckBox::toggled, this, [this, k](bool on) {
+                _checks[k] = on;
+                setError(std::nullopt);
+                syncChecks();
+            });
+            itemCol->addWidget(box);
+        }
+        _checkBoxes.insert(key, box);
+    }
+    checks->addWidget(items);
+    auto *foot = new QWidget;
+    auto *footCol = new QVBoxLayout(foot);
+    footCol->setContentsMargins(0, Tl::Gap::line, 0, 0);
+    footCol->setSpacing(Tl::Gap::note);
+    _progress = new ProgressLine;
+    footCol->addWidget(_progress);
+    _checkNote = textLabel(QString(), Tl::Text::note.withColor(Tl::muted), {.wrap = true});
+    _checkNote->setObjectName(QStringLiteral("checkNote"));
+    footCol->addWidget(_checkNote);
+    checks->addWidget(foot);
+    col->addWidget(checks);
+
+    auto *cashStep = new StepCard(QStringLiteral("3"), QStringLiteral("Пересчёт кассы"));
+    cashStep->setObjectName(QStringLiteral("stepCash"));
+    cashStep->setSubtitle(QStringLiteral("Последний шаг"));
+    col->addWidget(cashStep);
+
+    auto *count = new TlCard;
+    count->setObjectName(QStringLiteral("closeCount"));
+    count->setHighlight(true);
+    count->setPadding(Tl::cardPadding);
+    auto *body = count->body();
+    body->setSpacing(Tl::Gap::line);
+    body->addWidget(textLabel(QStringLiteral("Сколько наличных в кассе?"), Tl::Text::titleBold));
+    _counted = new MoneyField({.hint = QStringLiteral("₸ 0"), .big = true, .autofocus = true,
+                               .fieldKey = QStringLiteral("countedCash")});
+    connect(_counted, &MoneyField::changed, this, [this] { syncCount(); });
+    body->addWidget(_counted);
+    auto pair = [body](const QString &label, QLabel *value) {
+        auto *h = new QHBoxLayout;
+        h->addWidget(textLabel(label, Tl::Text::label.withColor(Tl::muted)), 1);
+        h->addWidget(value);
+        body->addLayout(h);
+    };
+    _expectedLabel = textLabel(QString(), Tl::Text::bodyBold);
+    _expectedLabel->setObjectName(QStringLiteral("closeExpected"));
+    pair(QStringLiteral("По системе должно быть"), _expectedLabel);
+    _diff = textLabel(QString(), Tl::Text::bodyBold);
+    _diff->setObjectName(QStringLiteral("closeDiff"));
+    pair(QStringLiteral("Разница"), _diff);
+    _why = new QLineEdit;
+    _why->setObjectName(QStringLiteral("closeWhy"));
+    _why->setPlaceholderText(QStringLiteral("Почему не сходится: например, сдача гостю ПК 7"));
+    body->addWidget(_why);
+    col->addWidget(count);
+
+    _infoNotice = new SourceNotice(QStringLiteral("info"), [] { closeInfoProvider().invalidate(); });
+    col->addWidget(_infoNotice);
+    _wageBlock = new WageBlock(_wages);
+    _wageBlock->hide();
+    col->addWidget(_wageBlock);
+
+    _errorLine = textLabel(QString(), Tl::Text::label.withColor(Tl::red), {.wrap = true, .align = Qt::AlignCenter});
+    _errorLine->setObjectName(QStringLiteral("closeError"));
+    _errorLine->hide();
+    col->addWidget(_errorLine);
+
+    _button = new QPushButton(QStringLiteral("Закрыть и передать смену"));
+    _button->setObjectName(QStringLiteral("closeShift"));
+    applyFilledButton(_button);
+    connect(_button, &QPushButton::clicked, this, &CloseShiftForm::submit);
+    col->addWidget(_button);
+}
+
+bool CloseShiftForm::barOk() const
+{
+    const auto &bar = barCountProvider().value();
+    return bar && bar->done();
+}
+
+int CloseShiftForm::checksDone() const
+{
+    int done = 0;
+    for (const auto &item : checklist())
+        done += item.first == QLatin1String("bar") ? barOk() : _checks.value(item.first, false);
+    return done;
+}
+
+void CloseShiftForm::sync()
+{
+    const ShiftState state = shiftController().state();
+    const bool open = shiftProvider().hasValue() && state.open();
+    _closedLine->setVisible(!open);
+    _column->setVisible(open);
+    if (!open)
+        return;
+    _expected = state.cash();
+    _expectedLabel->setText(money(_expected));
+    syncBar();
+    syncTabs();
+    syncChecks();
+    syncCount();
+    syncSources();
+    const auto &info = closeInfoProvider().value();
+    if (info && info->open) {
+        _wageBlock->setInfo(*info);
+        _wageBlock->setVisible(!_wageBlock->listed().isEmpty());
+    } else {
+        _wageBlock->hide();
+    }
+}
+
+void CloseShiftForm::syncBar()
+{
+    const auto &bar = barCountProvider().value();
+    _barStep->setDone(barOk());
+    if (!bar) {
+        _barStep->setSubtitle(QString());
+        _barStep->setAction(QString(), {});
+        return;
+    }
+    if (!bar->lastShortage)
+        _barStep->setSubtitle(bar->rows > 0
+                                  ? QStringLiteral("Не делали — нажмите, пересчитайте и «Всё сходится — сохранить»")
+                                  : QStringLiteral("Товаров Langame в баре нет — не нужен"));
+    else if (*bar->lastShortage > 0)
+        _barStep->setSubtitle(QStringLiteral("Сделан · недостача ") + money(*bar->lastShortage)
+                              + QStringLiteral(" — вычтется из зарплаты кассира"));
+    else
+        _barStep->setSubtitle(QStringLiteral("Сделан — недостачи нет ✓"));
+    if (bar->rows > 0)
+        _barStep->setAction(bar->lastShortage ? QStringLiteral("Открыть") : QStringLiteral("Пересчитать →"),
+                            [this] { openBarCount(this); });
+    else
+        _barStep->setAction(QString(), {});
+}
+
+void CloseShiftForm::syncTabs()
+{
+    const QList<OpenBill> bills = tabsProvider().value() ? tabsProvider().value()->open : QList<OpenBill>{};
+    _tabsBlock->setVisible(!bills.isEmpty());
+    int unmarked = 0;
+    for (const OpenBill &b : bills)
+        unmarked += _marks.value(b.id) != kStay;
+    if (unmarked == 0) {
+        _tabsStatus->setText(QStringLiteral("всё отмечено — перейдут в следующую смену"));
+        setTextStyle(_tabsStatus, Tl::Text::label.withColor(Tl::green));
+    } else {
+        _tabsStatus->setText(QStringLiteral("отметьте каждого: %1 без отметки").arg(unmarked));
+        setTextStyle(_tabsStatus, Tl::Text::label.withColor(Tl::amber));
+    }
+    // The rows show the marks on their buttons: rebuilt when the bills or
+    // the marks change.
+    QStringList marks;
+    for (const OpenBill &b : bills)
+        marks << _marks.value(b.id);
+    const QString shownMarks = marks.join(QLatin1Char('|'));
+    if (_billsShown && bills == _shownBills && _shownMarks == shownMarks)
+        return;
+    _billsShown = true;
+    _shownBills = bills;
+    _shownMarks = shownMarks;
+    while (QLayoutItem *item = _tabRows->takeAt(0)) {
+        if (QWidget *w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+    for (const OpenBill &b : bills)
+        _tabRows->addWidget(billRow(b));
+}
+
+QWidget *CloseShiftForm::billRow(const OpenBill &bill)
+{
+    auto *w = new QWidget;
+    w->setObjectName(QStringLiteral("tabRow_") + bill.id);
+    auto *col = new QVBoxLayout(w);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(Tl::Gap::tight);
+    // Texts and buttons share a line while it is wide enough; on a phone
+    // the buttons move under the texts.
+    auto *line = new QWidget;
+    auto *wrap = new WrapLayout(Tl::Gap::item, Tl::Gap::item, WrapLayout::Align::SpaceBetween, line);
+    wrap->setContentsMargins(0, 0, 0, 0);
+    auto *textBox = new QWidget;
+    auto *texts = new QVBoxLayout(textBox);
+    texts->setContentsMargins(0, 0, 0, 0);
+    texts->setSpacing(Tl::Gap::hair);
+    const QString guest = bill.guest.isEmpty() ? QStringLiteral("без имени") : bill.guest;
+    texts->addWidget(textLabel(pcName(bill) + QStringLiteral(" · ") + guest, Tl::Text::bodyBold));
+    texts->addWidget(textLabel(money(bill.total) + QStringLiteral(" · открыт ") + bill.openedBy,
+                           Tl::Text::note.withColor(Tl::muted)));
+    wrap->addWidget(textBox);
+    const QString mark = _marks.value(bill.id);
+    const QString id = bill.id;
+    auto *buttons = new QWidget;
+    auto *h = new QHBoxLayout(buttons);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(Tl::Gap::item);
+    BtnLook stayLook;
+    stayLook.primary = mark == kStay;
+    auto *stay = new Btn(QStringLiteral("Ещё в клубе"), [this, id] { setMark(id, kStay); }, stayLook);
+    stay->setObjectName(QStringLiteral("tabStay_") + id);
+    h->addWidget(stay);
+    BtnLook leftLook;
+    leftLook.primary = leftLook.danger = mark == kLeft;
+    auto *left = new Btn(QStringLiteral("Ушёл"), [this, id] { setMark(id, kLeft); }, leftLook);
+    left->setObjectName(QStringLiteral("tabLeft_") + id);
+    h->addWidget(left);
+    wrap->addWidget(buttons);
+    col->addWidget(line);
+    if (mark == kLeft) {
+        auto *warn = textLabel(QStringLiteral("Гость ушёл без оплаты — переведите счёт в должники, иначе смену не закрыть."),
+                           Tl::Text::note.withColor(Tl::red), {.wrap = true});
+        warn->setObjectName(QStringLiteral("tabLeftNote_") + id);
+        col->addWidget(warn);
+        // "→ Перевести в должники" joins here with the guest bills' red-zone sheet.
+    }
+    return w;
+}
+
+void CloseShiftForm::setMark(const QString &billId, const QString &mark)
+{
+    _marks[billId] = mark;
+    setError(std::nullopt);
+    // The pressed button goes with the rows: rebuild once its press is over.
+    QMetaObject::invokeMethod(this, [this] { syncTabs(); }, Qt::QueuedConnection);
+}
+
+void CloseShiftForm::syncChecks()
+{
+    const int done = checksDone();
+    const int total = int(checklist().size());
+    _checkCount->setText(QStringLiteral("%1 из %2").arg(done).arg(total));
+    setTextStyle(_checkCount, Tl::Text::bodyStrong.withColor(done == total ? Tl::green : Tl::muted));
+    const bool bar = barOk();
+    _barCheck->setChecked(bar);
+    _barCheck->setText(bar ? QStringLiteral("Бар сверен — пересчёт сохранён")
+                           : QStringLiteral("Бар сверен — сделайте пересчёт бара"));
+    _barGo->setVisible(!bar);
+    for (auto it = _checkBoxes.begin(); it != _checkBoxes.end(); ++it)
+        if (*it != _barCheck && (*it)->isChecked() != _checks.value(it.key(), false))
+            (*it)->setChecked(_checks.value(it.key(), false));
+    _progress->setProgress(done, total);
+    _checkNote->setText(clubSettings().requireChecklist ? QStringLiteral("Все пункты обязательны для закрытия")
+                                                        : QStringLiteral("Чек-лист рекомендуется, но не обязателен"));
+}
+
+void CloseShiftForm::syncCount()
+{
+    const auto counted = parseMoney(_counted->text());
+    if (!counted) {
+        _diff->setText(QStringLiteral("—"));
+        setTextStyle(_diff, Tl::Text::bodyBold.withColor(Tl::muted));
+    } else if (*counted == _expected) {
+        _diff->setText(QStringLiteral("сходится"));
+        setTextStyle(_diff, Tl::Text::bodyBold.withColor(Tl::green));
+    } else {
+        // A surplus is as wrong as a shortage: both in red.
+        _diff->setText(signedMoney(*counted - _expected));
+        setTextStyle(_diff, Tl::Text::bodyBold.withColor(Tl::red));
+    }
+    _why->setVisible(counted && *counted != _expected);
+}
+
+void CloseShiftForm::syncSources()
+{
+    auto notice = [](SourceNotice *n, const ProviderBase &p, const QString &loading, const QString &failed) {
+        if (p.hasValue())
+            n->setNotice(std::nullopt, false);
+        else if (p.hasError())
+            n->setNotice(failed + QStringLiteral(": ") + p.errorText(), true);
+        else
+            n->setNotice(loading, false);
+    };
+    notice(_barNotice, barCountProvider(), QStringLiteral("Загружаю пересчёт бара…"),
+           QStringLiteral("Пересчёт бара не загрузился"));
+    notice(_tabsNotice, tabsProvider(), QStringLiteral("Загружаю открытые счета…"),
+           QStringLiteral("Открытые счета не загрузились"));
+    notice(_infoNotice, closeInfoProvider(), QStringLiteral("Загружаю данные для зарплаты…"),
+           QStringLiteral("Данные для зарплаты не загрузились"));
+}
+
+void CloseShiftForm::setError(std::optional<QString> error)
+{
+    _error = std::move(error);
+    _errorLine->setText(_error.value_or(QString()));
+    _errorLine->setVisible(_error.has_value());
+}
+
+void CloseShiftForm::setBusy(bool busy)
+{
+    _busy = busy;
+    _button->setEnabled(!busy);
+    _button->setText(busy ? QStringLiteral("Закрываю…") : QStringLiteral("Закрыть и передать смену"));
+}
+
+std::optional<QString> CloseShiftForm::refusal()
+{
+    if (auto wait = waiting(tabsProvider(), QStringLiteral("Открытые счета ещё загружаются — подождите"),
+                            QStringLiteral("Открытые счета не загрузились — нажмите «Повторить»")))
+        return wait;
+    for (const OpenBill &b : tabsProvider().value()->open)
+        if (_marks.value(b.id) != kStay)
+            return QStringLiteral("Отметьте открытые счета: гость ещё в клубе или ушёл (ушедших — в должники)");
+    if (auto wait = waiting(barCountProvider(), QStringLiteral("Пересчёт бара ещё загружается — подождите"),
+                            QStringLiteral("Пересчёт бара не загрузился — нажмите «Повторить»")))
+        return wait;
+    if (clubSettings().requireChecklist && checksDone() < int(checklist().size()))
+        return QStringLiteral("Отметьте «Проверку кассы» — все пункты обязательны для закрытия");
+    const auto counted = parseMoney(_counted->text());
+    if (!counted)
+        return QStringLiteral("Пересчитайте наличные и введите сумму");
+    if (*counted != _expected && _why->text().trimmed().isEmpty())
+        return QStringLiteral("Касса не сходится — напишите почему");
+    if (auto wait = waiting(closeInfoProvider(), QStringLiteral("Данные для зарплаты ещё загружаются — подождите"),
+                            QStringLiteral("Данные для зарплаты не загрузились — нажмите «Повторить»")))
+        return wait;
+    const CloseInfo &info = *closeInfoProvider().value();
+    if (info.open)
+        if (auto refused = wageList(info, _wages).refusal)
+            return refused;
+    return std::nullopt;
+}
+
+void CloseShiftForm::submit()
+{
+    if (_busy)
+        return;
+    if (auto refused = refusal()) {
+        setError(refused);
+        return;
+    }
+    const qint64 counted = *parseMoney(_counted->text());
+    const CloseInfo &info = *closeInfoProvider().value();
+    const QJsonArray wages = info.open ? wageList(info, _wages).entries : QJsonArray{};
+    setBusy(true);
+    setError(std::nullopt);
+    send(counted, _why->text().trimmed(), wages);
+}
+
+QCoro::Task<> CloseShiftForm::send(qint64 counted, QString comment, QJsonArray wages)
+{
+    QPointer<CloseShiftForm> self(this);
+    QPointer<QWidget> window(this->window());
+    const bool popAfter = _popAfter;
+    std::optional<ShiftCloseResult> result;
+    std::optional<QString> failure;
+    try {
+        result = co_await shiftController().close(counted, comment, wages);
+    } catch (const std::exception &e) {
+        failure = errorText(e);
+    } catch (...) {
+        failure = errorText(std::current_exception());
+    }
+    if (failure) {
+        if (self) {
+            self->setBusy(false);
+            self->setError(failure);
+        }
+        co_return;
+    }
+    const qint64 diff = result->diff;
+    // The page effects belong to a form still on screen; the toast and the
+    // sign-out do not: the shift is closed whatever became of the form.
+    if (self) {
+        if (popAfter)
+            Q_EMIT self->popRequested();
+        if (diff > 0)
+            celebrate(window, QStringLiteral("Смена закрыта · плюс ") + money(diff));
+        else if (diff == 0)
+            celebrate(window, QStringLiteral("Смена закрыта · касса сошлась"));
+    }
+    if (window)
+        toast(window, QStringLiteral("Смена №") + result->number + QStringLiteral(" закрыта")
+                          + (diff == 0 ? QStringLiteral(" — всё сходится")
+                                       : QStringLiteral(", расхождение ") + signedMoney(diff)));
+    const Session session = sessionController().session();
+    if (session.me && session.me->role != QLatin1String("OWNER"))
+        new SignOutLater(session.me->id, signOutDelayMs);
+}

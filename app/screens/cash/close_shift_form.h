@@ -1,0 +1,108 @@
+#pragma once
+// Closing the running shift: the bar recount, every open guest bill marked,
+// the cash checklist, the cash count with a reason for a difference and the
+// team's wages; then the close, the celebration, the toast and, for anyone
+// but the director, the sign-out 1.5 s later so that the next person signs
+// in here.
+//
+// The form follows the shift, the guest bills, the bar recount, the club's
+// settings and the close info while it is shown; its own state (marks,
+// ticks, typed texts, picked people) survives their reloads and goes with
+// the form. The close is refused while the bills, the bar recount or the
+// close info have not loaded: each stands in its block's place with a retry.
+
+#include <QMap>
+#include <QPointer>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+#include "core/data/bills.h"
+#include "core/data/wages.h"
+
+class Block;
+class MoneyField;
+class ProgressLine;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+class SourceNotice;
+class StepCard;
+class WageBlock;
+
+class CloseShiftForm : public QWidget {
+    Q_OBJECT
+public:
+    // popAfter: close the page that holds the form after a successful close.
+    explicit CloseShiftForm(bool popAfter, QWidget *parent = nullptr);
+
+    // The checklist (key, label), in order; its size is the counter's total.
+    static const QList<QPair<QString, QString>> &checklist();
+    static constexpr int signOutDelayMs = 1500;
+
+    bool busy() const { return _busy; }
+    std::optional<QString> error() const { return _error; }
+    QString mark(const QString &billId) const { return _marks.value(billId); }
+
+    // The close button's action: the local checks in order, then the close.
+    void submit();
+
+Q_SIGNALS:
+    // A close succeeded and the holding page should go (popAfter).
+    void popRequested();
+
+private:
+    void build();
+    void sync();
+    void syncBar();
+    void syncTabs();
+    void syncChecks();
+    void syncCount();
+    void syncSources();
+    void setMark(const QString &billId, const QString &mark);
+    void setError(std::optional<QString> error);
+    void setBusy(bool busy);
+    int checksDone() const;
+    bool barOk() const;
+    std::optional<QString> refusal();
+    QCoro::Task<> send(qint64 counted, QString comment, QJsonArray wages);
+    QWidget *billRow(const OpenBill &bill);
+
+    bool _popAfter;
+    bool _busy = false;
+    std::optional<QString> _error;
+    QMap<QString, QString> _marks;
+    QMap<QString, bool> _checks;
+    WageEntries _wages;
+    qint64 _expected = 0;
+    QList<OpenBill> _shownBills;
+    QString _shownMarks;
+    bool _billsShown = false;
+
+    QLabel *_closedLine;
+    QWidget *_column;
+    StepCard *_barStep;
+    SourceNotice *_barNotice;
+    SourceNotice *_tabsNotice;
+    SourceNotice *_infoNotice;
+    Block *_tabsBlock;
+    QLabel *_tabsStatus;
+    QVBoxLayout *_tabRows;
+    QLabel *_checkCount;
+    QCheckBox *_barCheck;
+    QWidget *_barGo;
+    QMap<QString, QCheckBox *> _checkBoxes;
+    ProgressLine *_progress;
+    QLabel *_checkNote;
+    MoneyField *_counted;
+    QLabel *_expectedLabel;
+    QLabel *_diff;
+    QLineEdit *_why;
+    WageBlock *_wageBlock;
+    QLabel *_errorLine;
+    QPushButton *_button;
+};

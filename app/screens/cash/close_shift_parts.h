@@ -1,0 +1,89 @@
+#pragma once
+// The small pieces of the shift close: a numbered step card, the note shown
+// to those who may not close a shift, a thin progress line and the notice of
+// a source that has not loaded (with its retry).
+
+#include <QWidget>
+
+#include <functional>
+
+#include "widgets/tl_card.h"
+
+class Btn;
+struct BtnLook;
+
+// A bronze text button's look.
+BtnLook textButton();
+class QLabel;
+class Pressable;
+
+// A step of the close: a round badge (a check when done, else the number),
+// the title over a grey subtitle and, when it has one, a bronze action text
+// at the right; only a step with an action reacts to a tap.
+class StepCard : public TlCard {
+    Q_OBJECT
+public:
+    StepCard(const QString &number, const QString &title, QWidget *parent = nullptr);
+
+    void setDone(bool done);
+    bool done() const { return _done; }
+    void setSubtitle(const QString &subtitle);
+    QString subtitle() const;
+    // An empty text removes the action.
+    void setAction(const QString &text, std::function<void()> onTap);
+    QString actionText() const;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    class Badge;
+    Badge *_badge;
+    bool _done = false;
+    QLabel *_subtitle;
+    QLabel *_action;
+    std::function<void()> _onTap;
+};
+
+// "Закрывает смену кассир" in a faint bronze box: shown instead of the close
+// form to those who may not close a shift.
+class LaterNote : public QWidget {
+    Q_OBJECT
+public:
+    explicit LaterNote(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+};
+
+// A 4 px bar: done of total in green over the outline colour.
+class ProgressLine : public QWidget {
+    Q_OBJECT
+public:
+    explicit ProgressLine(QWidget *parent = nullptr);
+    void setProgress(int done, int total);
+    QSize sizeHint() const override { return {40, 4}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    int _done = 0;
+    int _total = 1;
+};
+
+// What stands in a block's place while its data has not loaded: a grey
+// "loading" line, or the failure in red with "Повторить".
+class SourceNotice : public QWidget {
+    Q_OBJECT
+public:
+    // key: "closeLoad_<source>"; the button is "closeRetry_<source>".
+    SourceNotice(const QString &source, std::function<void()> retry, QWidget *parent = nullptr);
+    // Nothing: hidden (loaded). A failure shows in red with the retry.
+    void setNotice(const std::optional<QString> &text, bool failed);
+    QString text() const;
+
+private:
+    QLabel *_text;
+    Btn *_retry;
+};

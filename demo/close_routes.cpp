@@ -1,0 +1,238 @@
+// The shift close of the sample club: the bar recount it reads, what the
+// wages need (the team, the pools, last rates, open advances), and the close
+// itself, which checks the request, ends the shift, records the wages and
+// takes the advances paid back off the debts. A shift opened afterwards
+// starts from fresh figures.
+
+#include <QDateTime>
+
+#include <cmath>
+
+#include "demo_backend.h"
+
+namespace {
+using Reply = DemoBackend::Reply;
+using Request = DemoBackend::Request;
+
+QString S(const char *s) { return QString::fromUtf8(s); }
+QJsonValue key(const char *k, const QJsonObject &o) { return o.value(QLatin1String(k)); }
+
+bool wholeAtLeastZero(const QJsonValue &v)
+{
+    return v.isDouble() && v.toDouble() >= 0 && v.toDouble() == std::floor(v.toDouble())
+           && v.toDouble() <= 9007199254740991.0;
+}
+
+// Who may be paid for each wage role: the active staff of these roles.
+const QList<QPair<QString, QStringList>> &poolRoles()
+{
+    static const QList<QPair<QString, QStringList>> roles{
+        {QStringLiteral("cashier"), {QStringLiteral("CASHIER"), QStringLiteral("SENIOR_ADMIN")}},
+        {QStringLiteral("operator"), {QStringLiteral("OPERATOR"), QStringLiteral("CASHIER")}},
+        {QStringLiteral("cleaner"), {QStringLiteral("CLEANER")}},
+    };
+    return roles;
+}
+
+bool active(const QJsonObject &e)
+{
+    return !e.value(QStringLiteral("fired")).toBool()
+           && e.value(QStringLiteral("status")).toString(QStringLiteral("ACTIVE")) == QLatin1String("ACTIVE");
+}
+
+// The wage team: the sample shift's own (its cashier also covered the hall),
+// else the shift's team slots.
+QJsonObject wageTeam(DemoBackend &b)
+{
+    const QJsonObject fixed = b.state().value(QStringLiteral("wageTeam")).toObject();
+    if (!fixed.isEmpty())
+        return fixed;
+    const QJsonObject shift = b.state().value(QStringLiteral("shiftState")).toObject()
+                                  .value(QStringLiteral("shift")).toObject();
+    const QJsonObject team = shift.value(QStringLiteral("team")).toObject();
+    QJsonObject out;
+    for (const auto &[role, slot] : {std::pair{"cashier", "cashier"}, std::pair{"operator", "operator"},
+                                     std::pair{"cleaner", "cleaner"}}) {
+        const QJsonValue id = team.value(QLatin1String(slot)).toObject().value(QStringLiteral("id"));
+        if (id.isDouble())
+            out.insert(QLatin1String(role), id);
+    }
+    return out;
+}
+
+QJsonObject closeInfo(DemoBackend &b)
+{
+    const QJsonObject st = b.state().value(QStringLiteral("shiftState")).toObject();
+    const bool open = st.value(QStringLiteral("shift")).isObject();
+    QJsonObject pool, names;
+    for (const auto &[role, codes] : poolRoles()) {
+        QJsonArray people;
+        for (const QJsonValue &v : b.staff()) {
+            const QJsonObject e = v.toObject();
+            if (active(e) && codes.contains(e.value(QStringLiteral("role")).toString()))
+                people.append(QJsonObject{{QStringLiteral("id"), e.value(QStringLiteral("id"))},
+                                          {QStringLiteral("name"), e.value(QStringLiteral("name"))}});
+        }
+        pool.insert(role, people);
+    }
+    for (const QJsonValue &v : b.staff()) {
+        const QJsonObject e = v.toObject();
+        names.insert(QString::number(e.value(QStringLiteral("id")).toInteger()), e.value(QStringLiteral("name")));
+    }
+    QJsonObject info{
+        {QStringLiteral("open"), open},
+        {QStringLiteral("pct"), 5},
+        {QStringLiteral("income"), st.value(QStringLiteral("summary")).toObject().value(QStringLiteral("allMoney"))
+                                       .toInteger()},
+        {QStringLiteral("pool"), pool},
+        {QStringLiteral("team"), wageTeam(b)},
+        {QStringLiteral("names"), names},
+        {QStringLiteral("lastBase"), b.state().value(QStringLiteral("lastBase")).toObject()},
+        {QStringLiteral("advances"), b.state().value(QStringLiteral("advances")).toObject()},
+    };
+    const QJsonObject last = b.state().value(QStringLiteral("barCount")).toObject()
+                                 .value(QStringLiteral("last")).toObject();
+    if (key("shortage", last).toDouble() > 0)
+        info.insert(QStringLiteral("barShort"), QJsonObject{{QStringLiteral("amount"), key("shortage", last)},
+                                                            {QStringLiteral("items"), key("items", last)}});
+    return info;
+}
+
+// The wage entries as sent, checked against the staff and the debts; the
+// first fault is the answer.
+std::optional<Reply> badWages(DemoBackend &b, const QJsonValue &wages)
+{
+    if (wages.isUndefined())
+        return std::nullopt;
+    if (!wages.isArray())
+        return Reply::error(400, S("Зарплата: ожидался список"), QStringLiteral("BAD_WAGES"));
+    const QJsonObject debts = b.state().value(QStringLiteral("advances")).toObject();
+    QHash<qint64, qint64> closed;
+    for (const QJsonValue &v : wages.toArray()) {
+        const QJsonObject w = v.toObject();
+        const QJsonValue id = w.value(QStringLiteral("employeeId"));
+        const QString role = w.value(QStringLiteral("role")).toString();
+        if (!wholeAtLeastZero(id) || !b.employee(id.toInteger()))
+            return Reply::error(400, S("Зарплата: нет такого сотрудника"), QStringLiteral("BAD_WAGES"));
+        bool known = false;
+        for (const auto &r : poolRoles())
+            known = known || r.first == role;
+        if (!known)
+            return Reply::error(400, S("Зарплата: неизвестная роль"), QStringLiteral("BAD_WAGES"));
+        if (!wholeAtLeastZero(w.value(QStringLiteral("base"))))
+            return Reply::error(400, S("Впишите ЗП"), QStringLiteral("BAD_WAGES"));
+        const QJsonValue advance = w.value(QStringLiteral("advance"));
+        if (!advance.isUndefined() && !wholeAtLeastZero(advance))
+            return Reply::error(400, S("Зарплата: неверный аванс"), QStringLiteral("BAD_WAGES"));
+        closed[id.toInteger()] += advance.toInteger();
+    }
+    for (auto it = closed.constBegin(); it != closed.constEnd(); ++it)
+        if (*it > debts.value(QString::number(it.key())).toInteger())
+            return Reply::error(400, S("Закрыто аванса больше, чем должен"), QStringLiteral("BAD_ADVANCE"));
+    return std::nullopt;
+}
+
+} // namespace
+
+void addCloseRoutes(DemoBackend &b)
+{
+    // The sample shift: three Langame products to count, a recount saved
+    // with a small shortage; the cashier also covered the hall and owes an
+    // advance.
+    const QJsonObject sample = b.state().value(QStringLiteral("shiftState")).toObject()
+                                   .value(QStringLiteral("shift")).toObject();
+    b.state().insert(QStringLiteral("barCount"), QJsonObject{
+        {QStringLiteral("rows"), QJsonArray{
+            QJsonObject{{QStringLiteral("id"), 11}, {QStringLiteral("name"), S("Red Bull 0,25")}, {QStringLiteral("expected"), 14}},
+            QJsonObject{{QStringLiteral("id"), 12}, {QStringLiteral("name"), S("Coca-Cola 0,5")}, {QStringLiteral("expected"), 22}},
+            QJsonObject{{QStringLiteral("id"), 15}, {QStringLiteral("name"), S("Lay's сметана")}, {QStringLiteral("expected"), 9}},
+        }},
+        {QStringLiteral("last"), QJsonObject{{QStringLiteral("shortage"), 1200},
+                                             {QStringLiteral("items"), S("Red Bull 0,25 × 2")},
+                                             {QStringLiteral("at"), DemoBackend::nowIso()}}},
+    });
+    if (!sample.isEmpty())
+        b.state().insert(QStringLiteral("wageTeam"), QJsonObject{{QStringLiteral("cashier"), 4},
+                                                                 {QStringLiteral("operator"), 4},
+                                                                 {QStringLiteral("cleaner"), 7}});
+    b.state().insert(QStringLiteral("lastBase"), QJsonObject{{QStringLiteral("4"), 8000},
+                                                             {QStringLiteral("3"), 9000},
+                                                             {QStringLiteral("7"), 5000}});
+    b.state().insert(QStringLiteral("advances"), QJsonObject{{QStringLiteral("4"), 10000}});
+
+    b.route("GET", QStringLiteral("/api/bar/count"), [&b](Request &) {
+        return Reply::ok(b.state().value(QStringLiteral("barCount")).toObject());
+    });
+
+    b.route("GET", QStringLiteral("/api/wages/close-info"), [&b](Request &) { return Reply::ok(closeInfo(b)); });
+
+    b.route("POST", QStringLiteral("/api/shift/close"), [&b](Request &r) {
+        if (!b.can(*r.me, QStringLiteral("cash:close_shift")))
+            return Reply::error(403, S("Закрыть смену может кассир или управляющий"), QStringLiteral("FORBIDDEN"));
+        QJsonObject st = b.state().value(QStringLiteral("shiftState")).toObject();
+        const QJsonObject shift = st.value(QStringLiteral("shift")).toObject();
+        if (shift.isEmpty())
+            return Reply::error(409, S("Смена уже закрыта"), QStringLiteral("NO_SHIFT"));
+        const QJsonValue counted = r.body.value(QStringLiteral("countedCash"));
+        if (!wholeAtLeastZero(counted))
+            return Reply::error(400, S("Пересчитайте наличные и введите сумму"), QStringLiteral("BAD_COUNT"));
+        const qint64 expected = st.value(QStringLiteral("summary")).toObject()
+                                    .value(QStringLiteral("expectedCash")).toInteger();
+        const qint64 diff = counted.toInteger() - expected;
+        const QString comment = r.body.value(QStringLiteral("comment")).toString().trimmed();
+        if (diff != 0 && comment.isEmpty())
+            return Reply::error(400, S("Касса не сходится — напишите почему"), QStringLiteral("NO_COMMENT"));
+        const QJsonValue wages = r.body.value(QStringLiteral("wages"));
+        if (auto bad = badWages(b, wages))
+            return *bad;
+
+        // Advances paid back come off the debts.
+        QJsonObject debts = b.state().value(QStringLiteral("advances")).toObject();
+        for (const QJsonValue &v : wages.toArray()) {
+            const QJsonObject w = v.toObject();
+            const QString id = QString::number(w.value(QStringLiteral("employeeId")).toInteger());
+            const qint64 left = debts.value(id).toInteger() - w.value(QStringLiteral("advance")).toInteger();
+            if (left > 0)
+                debts.insert(id, left);
+            else
+                debts.remove(id);
+        }
+        b.state().insert(QStringLiteral("advances"), debts);
+        QJsonObject lastBase = b.state().value(QStringLiteral("lastBase")).toObject();
+        for (const QJsonValue &v : wages.toArray()) {
+            const QJsonObject w = v.toObject();
+            lastBase.insert(QString::number(w.value(QStringLiteral("employeeId")).toInteger()),
+                            w.value(QStringLiteral("base")));
+        }
+        b.state().insert(QStringLiteral("lastBase"), lastBase);
+        QJsonArray paid = b.state().value(QStringLiteral("shiftWages")).toArray();
+        paid.append(QJsonObject{{QStringLiteral("shift"), shift.value(QStringLiteral("number"))},
+                                {QStringLiteral("wages"), wages.isArray() ? wages : QJsonArray{}}});
+        b.state().insert(QStringLiteral("shiftWages"), paid);
+
+        const QJsonObject cashier = shift.value(QStringLiteral("team")).toObject()
+                                        .value(QStringLiteral("cashier")).toObject();
+        st.insert(QStringLiteral("lastClosed"), QJsonObject{
+            {QStringLiteral("id"), shift.value(QStringLiteral("id"))},
+            {QStringLiteral("number"), shift.value(QStringLiteral("number"))},
+            {QStringLiteral("closedAt"), DemoBackend::nowIso()},
+            {QStringLiteral("countedCash"), counted.toInteger()},
+            {QStringLiteral("cashier"), cashier},
+        });
+        st.remove(QStringLiteral("shift"));
+        st.insert(QStringLiteral("summary"), QJsonObject{});
+        st.insert(QStringLiteral("ops"), QJsonArray{});
+        b.state().insert(QStringLiteral("shiftState"), st);
+
+        // The next shift starts fresh: its own team, and a bar that matches
+        // the recount this shift ended with.
+        b.state().remove(QStringLiteral("wageTeam"));
+        QJsonObject bar = b.state().value(QStringLiteral("barCount")).toObject();
+        bar.insert(QStringLiteral("last"), QJsonObject{{QStringLiteral("shortage"), 0},
+                                                       {QStringLiteral("at"), DemoBackend::nowIso()}});
+        b.state().insert(QStringLiteral("barCount"), bar);
+
+        return Reply::ok(QJsonObject{{QStringLiteral("diff"), diff},
+                                     {QStringLiteral("number"), shift.value(QStringLiteral("number"))}});
+    });
+}
