@@ -48,6 +48,7 @@ DemoBackend::DemoBackend(QObject *parent) : QObject(parent)
     addFileRoutes(*this);
     addStockRoutes(*this);
     addStaffRoutes(*this);
+    addJournalRoutes(*this);
 }
 
 DemoBackend::~DemoBackend() = default;

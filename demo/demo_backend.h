@@ -101,5 +101,6 @@ void addCashRoutes(DemoBackend &backend);
 void addFileRoutes(DemoBackend &backend);
 void addStockRoutes(DemoBackend &backend);
 void addStaffRoutes(DemoBackend &backend);
+void addJournalRoutes(DemoBackend &backend);
 // The cash operations an open shift allows this employee.
 QJsonArray cashOpsFor(const DemoBackend &backend, const QJsonObject &employee);

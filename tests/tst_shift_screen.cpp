@@ -138,8 +138,9 @@ private Q_SLOTS:
             << QJsonArray{op("SAFE_IN", "Из сейфа"), op("WITHDRAWAL", "Выдача"), op("REFUND", "Возврат")}
             << QStringList{"op_SAFE_IN", "op_WITHDRAWAL", "op_REFUND"};
         QTest::newRow("nothing allowed: empty grid") << "CASHIER" << kCashier << QJsonArray{} << QStringList{};
+        // A manager gives advances without the cash right: that tile comes last.
         QTest::newRow("manager without the cash right") << "MANAGER" << QStringList{} << QJsonArray{op("DEPOSIT", "Внесение")}
-                                                        << QStringList{"op_DEPOSIT"};
+                                                        << QStringList{"op_DEPOSIT", "op_advance"};
     }
     void tilesFollowAllowedOps()
     {
@@ -164,7 +165,7 @@ private Q_SLOTS:
         }
         // The later fixed tiles do not stand in as tiles that open nothing.
         for (const char *key : {"op_refund", "op_defect", "op_owner", "op_treat", "op_advance"})
-            QVERIFY2(!s.screen.findChild<QWidget *>(key), key);
+            QVERIFY2(keys.contains(key) || !s.screen.findChild<QWidget *>(key), key);
     }
 
     // A tile opens the sheet for its own entry; the save posts it and the

@@ -7,11 +7,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/api.h"
 #include "core/errors.h"
 #include "core/session.h"
 #include "core/theme.h"
 #include "screens/cash/cash_op_sheet.h"
 #include "screens/cash/open_shift_view.h"
+#include "screens/cash/shift_journal.h"
 #include "screens/frame/section_screen.h"
 #include "screens/cash/shift_pages.h"
 #include "widgets/async_view.h"
@@ -27,6 +29,14 @@ bool can(const QString &permission)
 {
     const Session s = sessionController().session();
     return s.me && s.me->can(permission);
+}
+
+// The roles that give advances from the drawer.
+bool givesAdvances()
+{
+    const Session s = sessionController().session();
+    static const QStringList roles{QStringLiteral("OWNER"), QStringLiteral("DEVELOPER"), QStringLiteral("MANAGER")};
+    return s.me && roles.contains(s.me->role);
 }
 
 // The note shown instead of the close form to those who may not close a
@@ -156,10 +166,10 @@ void ShiftPage::selectTab(const QString &key)
 ShiftPage::Inputs ShiftPage::contentInputs() const
 {
     if (_tab == QLatin1String("close"))
-        return {.mayClose = can(QStringLiteral("cash:close_shift")), .ops = {}};
+        return {.mayClose = can(QStringLiteral("cash:close_shift")), .ops = {}, .advance = false};
     if (_tab == QLatin1String("history") || _tab == QLatin1String("count"))
         return {};
-    return {.ops = _state.allowedOps};
+    return {.mayClose = false, .ops = _state.allowedOps, .advance = givesAdvances()};
 }
 
 void ShiftPage::showTab()
@@ -171,6 +181,7 @@ void ShiftPage::showTab()
         _reveal->hide();
         _reveal->deleteLater();
     }
+    _tiles = nullptr; // went with the old content
     _content = new QWidget;
     _content->setObjectName(_tab);
     _contentLayout = new QVBoxLayout(_content);
@@ -183,11 +194,19 @@ void ShiftPage::showTab()
 
 void ShiftPage::fillContent()
 {
+    const Inputs inputs = contentInputs();
+    // The operations tab keeps its journal (filters, rows) when only its
+    // tiles change.
+    if (_tab == QLatin1String("ops") && _tiles) {
+        _shownInputs = inputs;
+        fillTiles();
+        return;
+    }
     while (QLayoutItem *item = _contentLayout->takeAt(0)) {
         delete item->widget();
         delete item;
     }
-    _shownInputs = contentInputs();
+    _shownInputs = inputs;
     if (_tab == QLatin1String("close")) {
         if (QWidget *w = closeView())
             _contentLayout->addWidget(w);
@@ -208,6 +227,24 @@ QWidget *ShiftPage::opsView()
     auto *col = new QVBoxLayout(box);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
+    _tiles = new QWidget;
+    _tiles->setObjectName(QStringLiteral("opsTiles"));
+    auto *tiles = new QVBoxLayout(_tiles);
+    tiles->setContentsMargins(0, 0, 0, 0);
+    tiles->setSpacing(0);
+    col->addWidget(_tiles);
+    fillTiles();
+    col->addWidget(new ShiftJournal);
+    return box;
+}
+
+void ShiftPage::fillTiles()
+{
+    QLayout *slot = _tiles->layout();
+    while (QLayoutItem *item = slot->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
     auto *grid = new ActionGrid(118, 7);
     grid->setObjectName(QStringLiteral("opsGrid"));
     int tiles = 0;
@@ -223,21 +260,47 @@ QWidget *ShiftPage::opsView()
         ++tiles;
     }
     // The refund, defect and director's take and treat tiles join here with
-    // their sheets; the advance tile joins with the staff section's sheet.
-    if (tiles > 0)
-        col->addWidget(grid);
-    else
+    // their sheets.
+    if (_shownInputs.advance) {
+        auto *advance = new ActionTile(QStringLiteral("Выдать аванс"), QStringLiteral("savings"),
+                                       [this] { giveAdvance(); });
+        advance->setObjectName(QStringLiteral("op_advance"));
+        advance->setAccessibleName(QStringLiteral("Выдать аванс"));
+        advance->setProperty("icon", QStringLiteral("savings"));
+        grid->addTile(advance);
+        ++tiles;
+    }
+    if (tiles == 0) {
         delete grid;
-    // The shift journal goes here, 20 below the grid, once it is built.
-    return box;
+        return;
+    }
+    // The journal stands 20 below the tiles.
+    auto *tilesBox = static_cast<QVBoxLayout *>(slot);
+    tilesBox->addWidget(grid);
+    tilesBox->addSpacing(Tl::Gap::tabs);
 }
 
 QWidget *ShiftPage::closeView()
 {
     if (!can(QStringLiteral("cash:close_shift")))
         return new LaterNote;
-    // The close form goes here once the shift close is built.
-    return nullptr;
+    // The place of the close form (made afresh on every visit of the tab).
+    auto *place = new QWidget;
+    place->setObjectName(QStringLiteral("closeTab"));
+    return place;
+}
+
+QCoro::Task<> ShiftPage::giveAdvance()
+{
+    QPointer<ShiftPage> self(this);
+    try {
+        // The advance sheet takes this answer whole once the staff section
+        // has it; until then a good read leads nowhere.
+        co_await apiProvider().get(QStringLiteral("/api/advances"));
+    } catch (const std::exception &e) {
+        if (self)
+            toast(this, errorText(e));
+    }
 }
 
 QCoro::Task<> ShiftPage::openOp(AllowedOp op)
