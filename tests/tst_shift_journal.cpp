@@ -413,7 +413,7 @@ private Q_SLOTS:
         // The sheet opens at once on the tap.
         CancelOpSheet *sheet = s.sheet();
         QVERIFY(sheet);
-        QCOMPARE(sheet->findChild<QLabel *>("sheetTitle")->text(), QStringLiteral("Отменить: Расход ₸ 3 500?"));
+        QCOMPARE(sheet->findChild<QLabel *>("sheetTitle")->text(), QStringLiteral("Отменить: Расход ₸\u00A03\u00A0500?"));
         QCOMPARE(sheet->reasonField()->label(), QStringLiteral("Причина, например: ошибся суммой"));
         QVERIFY(waitUntil([&] { return sheet->reasonField()->hasFocus(); }));
         sheet->reasonField()->setText(typed);
@@ -850,7 +850,7 @@ private Q_SLOTS:
         auto *sheet = SheetHost::openOver(&screen).value(0) ? SheetHost::openOver(&screen).first()->findChild<CancelOpSheet *>()
                                                             : nullptr;
         QVERIFY(sheet);
-        QCOMPARE(sheet->findChild<QLabel *>("sheetTitle")->text(), QStringLiteral("Отменить: Расход ₸ 3 500?"));
+        QCOMPARE(sheet->findChild<QLabel *>("sheetTitle")->text(), QStringLiteral("Отменить: Расход ₸\u00A03\u00A0500?"));
         sheet->reasonField()->setText("Вернули воду поставщику");
         sheet->submit();
         QVERIFY(waitUntil([&] { return shiftController().state().cash() == cash + 3500; }));

@@ -4,6 +4,7 @@
 
 #include <QTest>
 
+#include "core/motion.h"
 #include "core/session.h"
 #include "core/shift.h"
 #include "root.h"
@@ -92,6 +93,7 @@ private Q_SLOTS:
     {
         DemoScope demo;
         QVERIFY(demo.signIn(4));
+        Motion::setOff(true); // the restored session turned motion on: sheets stand still
         for (const QSize size : {Shots::wide, Shots::narrow}) {
             ShiftScreen screen;
             screen.resize(size);
@@ -113,6 +115,7 @@ private Q_SLOTS:
     {
         DemoScope demo;
         QVERIFY(demo.signIn(4));
+        Motion::setOff(true); // the restored session turned motion on: sheets stand still
         shiftProvider().ensureStarted();
         QVERIFY(waitUntil([] { return shiftController().state().open(); }));
         for (const QSize size : {Shots::wide, Shots::narrow}) {

@@ -1,5 +1,6 @@
 #include "screens/cash/cancel_op_sheet.h"
 
+#include <QHBoxLayout>
 #include <QTimer>
 
 #include "core/formats.h"
@@ -27,13 +28,20 @@ CancelOpSheet::CancelOpSheet(const CashOp &op, QWidget *parent)
             host->dismiss();
     }, look);
     no->setObjectName(QStringLiteral("cancelOpNo"));
-    setExtra(no);
+    auto *noRow = new QWidget;
+    auto *noBox = new QHBoxLayout(noRow);
+    noBox->setContentsMargins(0, 0, 0, 0);
+    noBox->addWidget(no, 0, Qt::AlignHCenter);
+    setExtra(noRow);
     setOnSubmit([this] { return save(); });
 }
 
 QString CancelOpSheet::titleFor(const CashOp &op)
 {
-    return QStringLiteral("Отменить: ") + op.label + QLatin1Char(' ') + money(op.amount) + QLatin1Char('?');
+    // The amount stays on one line when the title wraps.
+    QString amount = money(op.amount);
+    amount.replace(QLatin1Char(' '), QChar(0x00A0));
+    return QStringLiteral("Отменить: ") + op.label + QLatin1Char(' ') + amount + QLatin1Char('?');
 }
 
 void CancelOpSheet::showEvent(QShowEvent *event)

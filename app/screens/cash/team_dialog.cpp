@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int kDialogWidth = 440; // the dialog's content at most
 constexpr int kPad = 20;
 constexpr int kRowPadX = 10, kRowPadY = 8;
 constexpr int kRowRadius = 12;
@@ -227,12 +226,8 @@ void PersonRow::paintEvent(QPaintEvent *)
 TeamDialog::TeamDialog(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("teamDialog"));
-    auto *outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *inner = new QWidget;
-    inner->setMaximumWidth(kDialogWidth);
-    outer->addWidget(inner);
-    auto *column = new QVBoxLayout(inner);
+    // The kit's dialog is as wide as every dialog; the rows fill it.
+    auto *column = new QVBoxLayout(this);
     column->setContentsMargins(kPad, kPad, kPad, Tl::Gap::line);
     column->setSpacing(Tl::Gap::tight);
     auto *title = textLabel(QStringLiteral("Кто на смене"), kDialogTitle);
