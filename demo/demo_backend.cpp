@@ -50,6 +50,7 @@ DemoBackend::DemoBackend(QObject *parent) : QObject(parent)
     addStaffRoutes(*this);
     addAdjustRoutes(*this);
     addCloseRoutes(*this);
+    addJournalRoutes(*this);
 }
 
 DemoBackend::~DemoBackend() = default;

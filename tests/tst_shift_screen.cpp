@@ -152,8 +152,9 @@ private Q_SLOTS:
             << QStringList{"op_SAFE_IN", "op_WITHDRAWAL", "op_REFUND"} << desk;
         QTest::newRow("nothing allowed: the desk's own tiles alone")
             << "CASHIER" << kCashier << QJsonArray{} << QStringList{} << desk;
+        // A manager gives advances without the cash right: that tile comes last.
         QTest::newRow("manager without the cash right") << "MANAGER" << QStringList{} << QJsonArray{op("DEPOSIT", "Внесение")}
-                                                        << QStringList{"op_DEPOSIT"} << QStringList{};
+                                                        << QStringList{"op_DEPOSIT"} << QStringList{"op_advance"};
         QTest::newRow("nothing allowed, no cash right: empty grid")
             << "OPERATOR" << QStringList{"bar:sell_products"} << QJsonArray{} << QStringList{} << QStringList{};
     }
@@ -184,7 +185,8 @@ private Q_SLOTS:
         for (const auto &[key, label, icon] : {std::tuple{"op_refund", "Возврат гостю", "north"},
                                               std::tuple{"op_defect", "Брак", "report_problem"},
                                               std::tuple{"op_owner", "Взял директор", "person_outline"},
-                                              std::tuple{"op_treat", "Угостил директор", "card_giftcard"}}) {
+                                              std::tuple{"op_treat", "Угостил директор", "card_giftcard"},
+                                              std::tuple{"op_advance", "Выдать аванс", "savings"}}) {
             auto *tile = s.screen.findChild<ActionTile *>(key);
             QCOMPARE(bool(tile), fixed.contains(QLatin1String(key)));
             if (tile) {
@@ -193,9 +195,6 @@ private Q_SLOTS:
                 QVERIFY2(hasKitIcon(icon), icon);
             }
         }
-        // The advance tile does not stand in as a tile that opens nothing.
-        for (const char *key : {"op_advance"})
-            QVERIFY2(!s.screen.findChild<QWidget *>(key), key);
     }
 
     // A tile opens the sheet for its own entry; the save posts it and the

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/api.h"
 #include "core/errors.h"
 #include "core/session.h"
 #include "core/theme.h"
@@ -15,6 +16,7 @@
 #include "screens/cash/refund_sheet.h"
 #include "screens/cash/open_shift_view.h"
 #include "screens/cash/owner_take_sheet.h"
+#include "screens/cash/shift_journal.h"
 #include "screens/frame/section_screen.h"
 #include "screens/cash/shift_pages.h"
 #include "widgets/async_view.h"
@@ -30,6 +32,14 @@ bool can(const QString &permission)
 {
     const Session s = sessionController().session();
     return s.me && s.me->can(permission);
+}
+
+// The roles that give advances from the drawer.
+bool givesAdvances()
+{
+    const Session s = sessionController().session();
+    static const QStringList roles{QStringLiteral("OWNER"), QStringLiteral("DEVELOPER"), QStringLiteral("MANAGER")};
+    return s.me && roles.contains(s.me->role);
 }
 
 // The note shown instead of the close form to those who may not close a
@@ -159,10 +169,11 @@ void ShiftPage::selectTab(const QString &key)
 ShiftPage::Inputs ShiftPage::contentInputs() const
 {
     if (_tab == QLatin1String("close"))
-        return {.mayClose = can(QStringLiteral("cash:close_shift")), .ops = {}};
+        return {.mayClose = can(QStringLiteral("cash:close_shift")), .ops = {}, .advance = false};
     if (_tab == QLatin1String("history") || _tab == QLatin1String("count"))
         return {};
-    return {.mayWork = can(QStringLiteral("cash:open_shift")), .ops = _state.allowedOps};
+    return {.mayClose = false, .mayWork = can(QStringLiteral("cash:open_shift")), .ops = _state.allowedOps,
+            .advance = givesAdvances()};
 }
 
 void ShiftPage::showTab()
@@ -174,6 +185,7 @@ void ShiftPage::showTab()
         _reveal->hide();
         _reveal->deleteLater();
     }
+    _tiles = nullptr; // went with the old content
     _content = new QWidget;
     _content->setObjectName(_tab);
     _contentLayout = new QVBoxLayout(_content);
@@ -186,11 +198,19 @@ void ShiftPage::showTab()
 
 void ShiftPage::fillContent()
 {
+    const Inputs inputs = contentInputs();
+    // The operations tab keeps its journal (filters, rows) when only its
+    // tiles change.
+    if (_tab == QLatin1String("ops") && _tiles) {
+        _shownInputs = inputs;
+        fillTiles();
+        return;
+    }
     while (QLayoutItem *item = _contentLayout->takeAt(0)) {
         delete item->widget();
         delete item;
     }
-    _shownInputs = contentInputs();
+    _shownInputs = inputs;
     if (_tab == QLatin1String("close")) {
         if (QWidget *w = closeView())
             _contentLayout->addWidget(w);
@@ -211,6 +231,24 @@ QWidget *ShiftPage::opsView()
     auto *col = new QVBoxLayout(box);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
+    _tiles = new QWidget;
+    _tiles->setObjectName(QStringLiteral("opsTiles"));
+    auto *tiles = new QVBoxLayout(_tiles);
+    tiles->setContentsMargins(0, 0, 0, 0);
+    tiles->setSpacing(0);
+    col->addWidget(_tiles);
+    fillTiles();
+    col->addWidget(new ShiftJournal);
+    return box;
+}
+
+void ShiftPage::fillTiles()
+{
+    QLayout *slot = _tiles->layout();
+    while (QLayoutItem *item = slot->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
     auto *grid = new ActionGrid(118, 7);
     grid->setObjectName(QStringLiteral("opsGrid"));
     int tiles = 0;
@@ -225,9 +263,8 @@ QWidget *ShiftPage::opsView()
         grid->addTile(tile);
         ++tiles;
     }
-    // The desk's own records, for whoever works the drawer; the advance
-    // tile joins with the staff section's sheet.
-    if (can(QStringLiteral("cash:open_shift"))) {
+    // The desk's own records, for whoever works the drawer.
+    if (_shownInputs.mayWork) {
         const auto fixed = [&](const QString &label, const QString &icon, const QString &key,
                                std::function<void()> onTap) {
             auto *tile = new ActionTile(label, icon, std::move(onTap));
@@ -246,20 +283,46 @@ QWidget *ShiftPage::opsView()
         fixed(QStringLiteral("Угостил директор"), QStringLiteral("card_giftcard"), QStringLiteral("op_treat"),
               [this] { showOwnerTake(this, true); });
     }
-    if (tiles > 0)
-        col->addWidget(grid);
-    else
+    if (_shownInputs.advance) {
+        auto *advance = new ActionTile(QStringLiteral("Выдать аванс"), QStringLiteral("savings"),
+                                       [this] { giveAdvance(); });
+        advance->setObjectName(QStringLiteral("op_advance"));
+        advance->setAccessibleName(QStringLiteral("Выдать аванс"));
+        advance->setProperty("icon", QStringLiteral("savings"));
+        grid->addTile(advance);
+        ++tiles;
+    }
+    if (tiles == 0) {
         delete grid;
-    // The shift journal goes here, 20 below the grid, once it is built.
-    return box;
+        return;
+    }
+    // The journal stands 20 below the tiles.
+    auto *tilesBox = static_cast<QVBoxLayout *>(slot);
+    tilesBox->addWidget(grid);
+    tilesBox->addSpacing(Tl::Gap::tabs);
 }
 
 QWidget *ShiftPage::closeView()
 {
     if (!can(QStringLiteral("cash:close_shift")))
         return new LaterNote;
-    // The close form goes here once the shift close is built.
-    return nullptr;
+    // The place of the close form (made afresh on every visit of the tab).
+    auto *place = new QWidget;
+    place->setObjectName(QStringLiteral("closeTab"));
+    return place;
+}
+
+QCoro::Task<> ShiftPage::giveAdvance()
+{
+    QPointer<ShiftPage> self(this);
+    try {
+        // The advance sheet takes this answer whole once the staff section
+        // has it; until then a good read leads nowhere.
+        co_await apiProvider().get(QStringLiteral("/api/advances"));
+    } catch (const std::exception &e) {
+        if (self)
+            toast(this, errorText(e));
+    }
 }
 
 QCoro::Task<> ShiftPage::openOp(AllowedOp op)

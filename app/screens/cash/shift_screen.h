@@ -4,6 +4,7 @@
 // operations, the shift's history, the bar recount and the shift close.
 // The page follows the shift provider; its only own state is the tab shown.
 
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -65,14 +66,17 @@ private:
         bool mayClose = false;
         bool mayWork = false; // the drawer's fixed tiles
         QList<AllowedOp> ops;
+        bool advance = false; // the advance tile
         bool operator==(const Inputs &) const = default;
     };
     Inputs contentInputs() const;
     void showTab();
     void fillContent();
     QWidget *opsView();
+    void fillTiles();
     QWidget *closeView();
     QCoro::Task<> openOp(AllowedOp op);
+    QCoro::Task<> giveAdvance();
 
     ShiftState _state;
     QString _tab;
@@ -81,5 +85,7 @@ private:
     Reveal *_reveal = nullptr;
     QWidget *_content = nullptr;
     QVBoxLayout *_contentLayout = nullptr;
+    // The operations tab's tiles (gone with the tab's content).
+    QPointer<QWidget> _tiles;
     Inputs _shownInputs;
 };

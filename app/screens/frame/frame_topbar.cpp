@@ -7,6 +7,7 @@
 
 #include "core/theme.h"
 #include "screens/frame/nav_icons.h"
+#include "screens/frame/team_chip.h"
 #include "widgets/icons.h"
 #include "widgets/text_style.h"
 
@@ -49,7 +50,8 @@ FrameTopbar::FrameTopbar(std::function<void()> onBack, QWidget *parent) : QWidge
     setTextStyle(_title, Tl::Text::topbarTitle);
     _title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(_title, 1);
-    // The club clock, the shift team, the admin menu and the account menu join here.
+    // The club clock joins before the team; the admin and account menus after it.
+    row->addWidget(new TeamChip);
 }
 
 void FrameTopbar::setState(bool canGoBack, const QString &title)
