@@ -19,5 +19,10 @@ void setTextStyle(QWidget *widget, const TextStyle &style)
     QPalette pal = widget->palette();
     pal.setColor(QPalette::WindowText, color);
     widget->setPalette(pal);
-    widget->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(Tl::css(color)));
+    // The application's sheet already gives the default colour; a sheet of
+    // the widget's own costs a full restyle each time the widget (or any
+    // parent) is reparented.
+    const QString sheet = color == Tl::text ? QString() : QStringLiteral("color:%1;").arg(Tl::css(color));
+    if (widget->styleSheet() != sheet)
+        widget->setStyleSheet(sheet);
 }
