@@ -19,10 +19,9 @@ void setTextStyle(QWidget *widget, const TextStyle &style)
     QPalette pal = widget->palette();
     pal.setColor(QPalette::WindowText, color);
     widget->setPalette(pal);
-    // The application's sheet already gives the default colour; a sheet of
-    // the widget's own costs a full restyle each time the widget (or any
-    // parent) is reparented.
-    const QString sheet = color == Tl::text ? QString() : QStringLiteral("color:%1;").arg(Tl::css(color));
-    if (widget->styleSheet() != sheet)
-        widget->setStyleSheet(sheet);
+    // The palette alone carries the colour: a sheet of the widget's own would
+    // restyle it on every reparenting, which made building a page of many
+    // labels several times dearer.
+    if (!widget->styleSheet().isEmpty())
+        widget->setStyleSheet(QString());
 }
