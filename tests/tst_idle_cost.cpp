@@ -30,6 +30,8 @@
 #include "support/screenshots.h"
 #include "support/test_scope.h"
 #include "widgets/aurora.h"
+#include "widgets/kit_page.h"
+#include "widgets/text_style.h"
 #include "widgets/live_text.h"
 #include "widgets/money_text.h"
 #include "widgets/tiles.h"
@@ -195,6 +197,17 @@ protected:
     {
         paints += e->type() == QEvent::Paint ? 1 : 0;
         return false;
+    }
+};
+
+// A block that counts how often a layout measures it.
+class MeasuredBlock : public QWidget {
+public:
+    mutable int measured = 0;
+    QSize sizeHint() const override
+    {
+        ++measured;
+        return {300, 40};
     }
 };
 
@@ -366,6 +379,61 @@ private Q_SLOTS:
             return new MoneyStat(QStringLiteral("Наличные"), 12500, {}, host);
         }) << Poke([](QWidget *w) { static_cast<MoneyStat *>(w)->setValue(12500); });
     }
+    // Every reparenting of a built page restyles its whole tree; the page's
+    // scroll area must not answer each one by measuring all of its content
+    // while nobody can see it (a section is built, then moved into the frame).
+    void hiddenPageIsNotMeasuredWhenMoved()
+    {
+        QWidget first, second;
+        auto *block = new MeasuredBlock;
+        KitPage page;
+        page.addBlock(block, {.reveal = false});
+        for (int i = 0; i < 3; ++i)
+            page.setParent(i % 2 ? &first : &second);
+        QCOMPARE(block->measured, 0);
+        // Shown, it is laid out as usual.
+        second.resize(400, 300);
+        page.setParent(&second);
+        second.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&second));
+        QTRY_VERIFY(block->measured > 0);
+        QVERIFY(block->width() > 0);
+    }
+
+    // Kit labels take their colour from the palette alone: no own style sheet
+    // (each made every reparenting repolish the label) and nothing in the
+    // application's sheet that would paint over the palette once polished.
+    void kitLabelsColourWithoutSheets_data()
+    {
+        QTest::addColumn<bool>("styled");
+        QTest::newRow("default colour") << false;
+        QTest::newRow("muted") << true;
+    }
+    void kitLabelsColourWithoutSheets()
+    {
+        QFETCH(bool, styled);
+        const QColor want = styled ? Tl::muted : Tl::text;
+        QWidget host;
+        auto *column = new QVBoxLayout(&host);
+        QLabel *label = textLabel(QStringLiteral("₸ 12 500"), styled ? Tl::Text::label.withColor(Tl::muted)
+                                                                      : Tl::Text::label);
+        // A label restyled from a coloured sheet of old keeps no sheet either.
+        label->setStyleSheet(QStringLiteral("color:red;"));
+        setTextStyle(label, styled ? Tl::Text::label.withColor(Tl::muted) : Tl::Text::label);
+        column->addWidget(label);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QVERIFY(label->styleSheet().isEmpty());
+        QCOMPARE(label->palette().color(QPalette::WindowText), want);
+        // What is painted: the darkest-to-brightest ink of the text is the colour.
+        const QImage shot = label->grab().toImage();
+        bool found = false;
+        for (int y = 0; y < shot.height() && !found; ++y)
+            for (int x = 0; x < shot.width() && !found; ++x)
+                found = shot.pixelColor(x, y) == want;
+        QVERIFY2(found, qPrintable(want.name()));
+    }
+
     void equalValueRepaintsNothing()
     {
         QFETCH(Make, make);

@@ -14,9 +14,10 @@ namespace Tl {
 
 QString styleSheet()
 {
-    // Only what Qt's palette cannot say: radii, borders and paddings.
+    // Only what Qt's palette cannot say: radii, borders and paddings. Text
+    // colours come from the palette (a sheet colour would override every
+    // label's own palette and force a sheet onto each coloured label).
     return QStringLiteral(
-               "QWidget{color:%1;}"
                "QLineEdit,QPlainTextEdit,QTextEdit,QSpinBox,QComboBox{background:%2;border:1px solid %3;"
                "border-radius:%4px;padding:%5px;selection-background-color:%6;}"
                "QLineEdit:focus,QPlainTextEdit:focus,QTextEdit:focus,QSpinBox:focus,QComboBox:focus{border:1.2px solid %6;}"

@@ -55,6 +55,7 @@ KitPage::KitPage(const QString &title, QWidget *parent) : QWidget(parent)
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _scroll->viewport()->setAutoFillBackground(false);
     _scroll->viewport()->installEventFilter(this);
+    _scroll->installEventFilter(this);
     outer->addWidget(_scroll);
 
     _content = new QWidget;
@@ -216,6 +217,12 @@ bool KitPage::event(QEvent *e)
 
 bool KitPage::eventFilter(QObject *watched, QEvent *e)
 {
+    // Every reparenting of a page (or of anything above it) restyles the
+    // whole tree, and a scroll area answers each restyle by measuring all
+    // of its content again. Before the page is first shown nothing needs
+    // measuring: showing it lays the content out once.
+    if (watched == _scroll && e->type() == QEvent::StyleChange && !_scroll->isVisible())
+        return true;
     if (watched == _scroll->viewport() && e->type() == QEvent::Resize)
         relayout();
     return QWidget::eventFilter(watched, e);

@@ -19,5 +19,9 @@ void setTextStyle(QWidget *widget, const TextStyle &style)
     QPalette pal = widget->palette();
     pal.setColor(QPalette::WindowText, color);
     widget->setPalette(pal);
-    widget->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(Tl::css(color)));
+    // The palette alone carries the colour: a sheet of the widget's own would
+    // restyle it on every reparenting, which made building a page of many
+    // labels several times dearer.
+    if (!widget->styleSheet().isEmpty())
+        widget->setStyleSheet(QString());
 }

@@ -19,6 +19,6 @@ struct TextLook {
 QLabel *textLabel(const QString &text, const TextStyle &style, const TextLook &look = {}, QWidget *parent = nullptr);
 
 // Gives a label (or any text widget) the style's font and colour; a style
-// without colour gives the default text colour. The colour goes through the
-// style sheet too, as the application's sheet would otherwise win.
+// without colour gives the default text colour. Both go through the palette
+// and font only: the application's sheet sets no text colour.
 void setTextStyle(QWidget *widget, const TextStyle &style);

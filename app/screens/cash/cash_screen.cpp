@@ -120,6 +120,91 @@ QList<NonMoneyRow> nonMoneyRows(const ShiftSummary &summary)
 
 // ---- hero ----
 
+// The hero's team lines: the shift line, then a grey role and the member's
+// name in bold white, wrapped 16 apart with 4 between rows. Painted in one
+// widget: as labels (rich text for the bold names) they cost more to measure
+// than the rest of the dashboard's head.
+class TeamLines : public QWidget {
+public:
+    explicit TeamLines(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("heroTeam"));
+        _font = Tl::Text::hint.font();
+        _bold = _font;
+        _bold.setWeight(QFont::Bold);
+        const QFontMetricsF fm(_font), fb(_bold);
+        _ascent = fm.ascent();
+        _rowHeight = qCeil(qMax(fm.height(), fb.height()));
+    }
+
+    void set(const QString &shiftLine, const QList<QPair<QString, QString>> &team)
+    {
+        const QFontMetricsF fm(_font), fb(_bold);
+        _items = {{shiftLine, QString(), QFontMetrics(_font).horizontalAdvance(shiftLine)}};
+        QStringList spoken{shiftLine};
+        for (const auto &[label, value] : team) {
+            _items.append({label, value, qRound(fm.horizontalAdvance(label) + fb.horizontalAdvance(value))});
+            spoken << label + value;
+        }
+        setAccessibleName(spoken.join(QStringLiteral(" · ")));
+        update();
+    }
+
+    // Left edges and rows of the items for a width.
+    QList<QPoint> place(int width) const
+    {
+        QList<QPoint> at;
+        int x = 0, row = 0;
+        for (const Item &item : _items) {
+            const int w = qMin(item.width, width);
+            if (!at.isEmpty() && x + Tl::Gap::block + w > width) {
+                x = 0;
+                ++row;
+            } else if (!at.isEmpty()) {
+                x += Tl::Gap::block;
+            }
+            at.append({x, row});
+            x += w;
+        }
+        return at;
+    }
+    int heightFor(int width) const
+    {
+        const QList<QPoint> at = place(width);
+        const int rows = at.isEmpty() ? 0 : at.last().y() + 1;
+        return rows * _rowHeight + qMax(0, rows - 1) * Tl::Gap::tight;
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const QList<QPoint> at = place(width());
+        for (int i = 0; i < _items.size(); ++i) {
+            const Item &item = _items[i];
+            const QPointF base(at[i].x(), at[i].y() * (_rowHeight + Tl::Gap::tight) + _ascent);
+            p.setFont(_font);
+            p.setPen(Tl::muted);
+            p.drawText(base, item.label);
+            if (item.value.isEmpty())
+                continue;
+            p.setFont(_bold);
+            p.setPen(Tl::text);
+            p.drawText(base + QPointF(QFontMetricsF(_font).horizontalAdvance(item.label), 0), item.value);
+        }
+    }
+
+private:
+    struct Item {
+        QString label, value;
+        int width = 0;
+    };
+    QList<Item> _items;
+    QFont _font, _bold;
+    qreal _ascent = 0;
+    int _rowHeight = 0;
+};
+
 // The top card: who works, cash now and the shift's total. Wide (620 and
 // more): name block | total | cash now in one row; narrow: the two figures
 // side by side over a rule, the name block under them.
@@ -141,8 +226,7 @@ public:
         const TextStyle grey = Tl::Text::label.withColor(Tl::muted);
         _welcome = textLabel(QStringLiteral("Добро пожаловать"), grey, {}, this);
         _name = textLabel(QString(), Tl::Text::heroName, {}, this);
-        _team = new QWidget(this);
-        _teamLayout = new WrapLayout(Tl::Gap::block, Tl::Gap::tight, WrapLayout::Align::Start, _team);
+        _team = new TeamLines(this);
         _cashLabel = textLabel(QStringLiteral("В кассе сейчас"), grey, {}, this);
         _cash = new LiveText(QString(), Tl::Text::heroFigure, this);
         _cash->setObjectName(QStringLiteral("cashNow"));
@@ -159,28 +243,26 @@ public:
         _cash->setAmount(d.cashNow);
         _total->setAmount(d.shiftTotal);
         _note->setText(d.note);
-        if (d.shiftLine != _data.shiftLine || d.team != _data.team) {
-            while (QLayoutItem *item = _teamLayout->takeAt(0)) {
-                delete item->widget();
-                delete item;
-            }
-            _teamLayout->addWidget(textLabel(d.shiftLine, Tl::Text::hint.withColor(Tl::muted)));
-            for (const auto &[label, value] : d.team) {
-                auto *l = new QLabel(QStringLiteral("%1<span style=\"color:%2;font-weight:700\">%3</span>")
-                                         .arg(label.toHtmlEscaped(), Tl::css(Tl::text), value.toHtmlEscaped()));
-                l->setTextFormat(Qt::RichText);
-                setTextStyle(l, Tl::Text::hint.withColor(Tl::muted));
-                _teamLayout->addWidget(l);
-            }
-        }
+        if (d.shiftLine != _data.shiftLine || d.team != _data.team)
+            _team->set(d.shiftLine, d.team);
         _data = d;
-        arrange(width(), true);
+        _measured = {0, -1};
+        // A hero not shown yet is placed when it gets its size.
+        if (isVisible())
+            arrange(width(), true);
         updateGeometry();
     }
 
     bool narrow() const { return width() < Tl::heroBreakpoint; }
     bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int w) const override { return const_cast<CashHero *>(this)->arrange(w, false); }
+    // Layouts ask the same width many times while a page is built: measured
+    // once per width until the data changes.
+    int heightForWidth(int w) const override
+    {
+        if (_measured.first != w || _measured.second < 0)
+            _measured = {w, const_cast<CashHero *>(this)->arrange(w, false)};
+        return _measured.second;
+    }
     QSize sizeHint() const override { return {800, heightForWidth(800)}; }
 
 protected:
@@ -232,7 +314,7 @@ private:
             if (place)
                 _name->setGeometry(x, at, width, nameH);
             at += nameH + Tl::Gap::tight;
-            const int teamH = _teamLayout->heightForWidth(width);
+            const int teamH = _team->heightFor(width);
             if (place)
                 _team->setGeometry(x, at, width, teamH);
             return at + teamH - y;
@@ -300,9 +382,9 @@ private:
     }
 
     Data _data;
+    mutable QPair<int, int> _measured{0, -1}; // width, height
     QLabel *_welcome, *_name, *_cashLabel, *_totalLabel, *_note;
-    QWidget *_team;
-    WrapLayout *_teamLayout;
+    TeamLines *_team;
     LiveText *_cash, *_total;
     QRect _rule;
 };
