@@ -32,7 +32,8 @@ private Q_SLOTS:
         QVERIFY(demo.signIn(4));
         ShiftScreen screen;
         screen.show();
-        QVERIFY(waitUntil([&] { return screen.findChildren<ActionTile *>().size() == 4; }));
+        // Four operations, then the director's take and treat.
+        QVERIFY(waitUntil([&] { return screen.findChildren<ActionTile *>().size() == 6; }));
         TL_SHOTS(&screen, "shift-ops");
     }
 
