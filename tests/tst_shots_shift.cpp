@@ -48,7 +48,8 @@ private Q_SLOTS:
         QVERIFY(demo.signIn(4));
         ShiftScreen screen;
         screen.show();
-        QVERIFY(waitUntil([&] { return screen.findChildren<ActionTile *>().size() >= 4 && journalShown(&screen); }));
+        // The four operations, then refund, defect, the director's take and treat.
+        QVERIFY(waitUntil([&] { return screen.findChildren<ActionTile *>().size() == 8 && journalShown(&screen); }));
         TL_SHOTS(&screen, "shift-ops");
         // Scrolled down to the journal.
         screen.resize(Shots::wide);
