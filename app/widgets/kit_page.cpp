@@ -1,5 +1,6 @@
 #include "widgets/kit_page.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QScrollArea>
@@ -221,8 +222,16 @@ bool KitPage::eventFilter(QObject *watched, QEvent *e)
     // whole tree, and a scroll area answers each restyle by measuring all
     // of its content again. Before the page is first shown nothing needs
     // measuring: showing it lays the content out once.
-    if (watched == _scroll && e->type() == QEvent::StyleChange && !_scroll->isVisible())
+    if (watched == _scroll && e->type() == QEvent::StyleChange && !_scroll->isVisible()) {
+        _restyledHidden = true;
         return true;
+    }
+    // Shown at last: the scroll area settles its bars once, as the skipped
+    // restyles would have had it do.
+    if (watched == _scroll && e->type() == QEvent::Show && _restyledHidden) {
+        _restyledHidden = false;
+        QCoreApplication::postEvent(_scroll, new QEvent(QEvent::LayoutRequest));
+    }
     if (watched == _scroll->viewport() && e->type() == QEvent::Resize)
         relayout();
     return QWidget::eventFilter(watched, e);

@@ -99,4 +99,5 @@ private:
     std::optional<int> _maxWidth;
     Edges _edges = Edges::Kit;
     bool _inTopbar = false;
+    bool _restyledHidden = false; // a restyle of the scroll area was skipped
 };
