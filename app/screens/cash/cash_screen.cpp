@@ -13,6 +13,7 @@
 #include "core/session.h"
 #include "core/theme.h"
 #include "screens/cash/cash_mini_cards.h"
+#include "screens/cash/close_shift_screen.h"
 #include "screens/cash/history_sheet.h"
 #include "screens/cash/open_shift_view.h"
 #include "screens/cash/shift_pages.h"
@@ -551,12 +552,10 @@ void OpenCash::buildActions()
             const QString key = a.go;
             tap = [this, key] { _go(key); };
         } else {
-            // The close page is pushed by the shift close; until then the
-            // shift section, whose last tab closes the shift.
             tap = [this] {
                 if (Toast *t = Toast::current(window()))
                     t->hide();
-                _go(QStringLiteral("cash"));
+                openCloseShiftScreen(this);
             };
         }
         auto *tile = new ActionTile(a.label, a.icon, tap, a.danger);

@@ -12,6 +12,8 @@
 #include "core/session.h"
 #include "core/theme.h"
 #include "screens/cash/cash_op_sheet.h"
+#include "screens/cash/close_shift_form.h"
+#include "screens/cash/close_shift_parts.h"
 #include "screens/cash/defect_sheet.h"
 #include "screens/cash/refund_sheet.h"
 #include "screens/cash/open_shift_view.h"
@@ -42,31 +44,6 @@ bool givesAdvances()
     return s.me && roles.contains(s.me->role);
 }
 
-// The note shown instead of the close form to those who may not close a
-// shift: light bronze text in a faint bronze box.
-class LaterNote : public QWidget {
-public:
-    explicit LaterNote(QWidget *parent = nullptr) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("closeLater"));
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(Tl::Gap::block, Tl::Gap::card, Tl::Gap::block, Tl::Gap::card);
-        auto *text = textLabel(QStringLiteral("Закрывает смену кассир"), Tl::Text::label.withColor(Tl::lightBronze),
-                               {.wrap = true});
-        text->setObjectName(QStringLiteral("closeLaterText"));
-        layout->addWidget(text);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(Tl::noteEdge, 1));
-        p.setBrush(Tl::noteFill);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Tl::noteRadius, Tl::noteRadius);
-    }
-};
 
 } // namespace
 
@@ -306,9 +283,13 @@ QWidget *ShiftPage::closeView()
 {
     if (!can(QStringLiteral("cash:close_shift")))
         return new LaterNote;
-    // The place of the close form (made afresh on every visit of the tab).
+    // Made afresh on every visit of the tab: marks, ticks and typed amounts
+    // start over.
     auto *place = new QWidget;
     place->setObjectName(QStringLiteral("closeTab"));
+    auto *layout = new QVBoxLayout(place);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new CloseShiftForm(false));
     return place;
 }
 
