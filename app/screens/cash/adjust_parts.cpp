@@ -3,7 +3,11 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <QPointer>
+
+#include "core/errors.h"
 #include "core/theme.h"
+#include "widgets/toast.h"
 #include "widgets/icons.h"
 #include "widgets/text_style.h"
 
@@ -50,4 +54,21 @@ qint64 unitPrice(qint64 amount, qint64 qty)
     if (2 * (rest < 0 ? -rest : rest) >= qty)
         return whole + (amount < 0 ? -1 : 1);
     return whole;
+}
+
+QCoro::Task<std::optional<QList<Product>>> productsForForm(QWidget *context)
+{
+    const QPointer<QWidget> page(context);
+    QList<Product> products;
+    try {
+        products = co_await loadDeskProducts();
+    } catch (...) {
+        // Said where the cashier looks; nothing reaches the event loop.
+        if (page && page->isVisible())
+            toast(page, errorText(std::current_exception()));
+        co_return std::nullopt;
+    }
+    if (!page || !page->isVisible())
+        co_return std::nullopt;
+    co_return products;
 }

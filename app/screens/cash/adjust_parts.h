@@ -7,6 +7,15 @@
 
 #include "widgets/form_fields.h"
 
+#include <QList>
+#include <QWidget>
+
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/data/products.h"
+
 class QLabel;
 class QLineEdit;
 
@@ -33,3 +42,7 @@ private:
 
 // amount / qty, halves away from zero; 0 for no quantity.
 qint64 unitPrice(qint64 amount, qint64 qty);
+
+// The goods a form offers, read afresh; a failed read is a toast on the page
+// and nothing, as is a page gone or hidden by the time the list arrives.
+QCoro::Task<std::optional<QList<Product>>> productsForForm(QWidget *page);

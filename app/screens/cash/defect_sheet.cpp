@@ -263,16 +263,8 @@ QCoro::Task<std::optional<QString>> DefectSheet::save()
 QCoro::Task<> showDefect(QWidget *context)
 {
     const QPointer<QWidget> page(context);
-    QList<Product> products;
-    try {
-        products = co_await loadDeskProducts();
-    } catch (...) {
-        // Said where the cashier looks; nothing reaches the event loop.
-        if (page && page->isVisible())
-            toast(page, errorText(std::current_exception()));
+    auto products = co_await productsForForm(context);
+    if (!products || !page)
         co_return;
-    }
-    if (!page || !page->isVisible())
-        co_return;
-    co_await showSheet(page, new DefectSheet(std::move(products), page));
+    co_await showSheet(page, new DefectSheet(std::move(*products), page));
 }
