@@ -282,7 +282,10 @@ std::optional<Reply> exchange(DemoBackend &b, const QJsonObject &body, const QJs
         const auto price = whole(line.value(QStringLiteral("price")));
         if (name.isEmpty() || !qty || *qty < 1 || !price || *price < 0)
             return bad("Строка возврата без названия, количества или цены", "BAD_RETURNED");
-        back += *qty * *price;
+        // A whole line given back credits what was paid for it, which the
+        // rounded unit price may miss by a tenge.
+        const auto credit = whole(line.value(QStringLiteral("amount")));
+        back += credit && *credit >= 0 ? *credit : *qty * *price;
         backLines << name + S(" ×") + QString::number(*qty);
     }
     Goods taken;
