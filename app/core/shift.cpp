@@ -116,6 +116,12 @@ QCoro::Task<QJsonValue> ShiftController::cancelOp(qint64 id, QString reason)
                 {{QStringLiteral("reason"), reason}});
 }
 
+QCoro::Task<AdjustResult> ShiftController::adjust(QString clientId, QJsonObject fields)
+{
+    fields.insert(QStringLiteral("clientId"), clientId);
+    co_return AdjustResult::fromJson(co_await _act(QStringLiteral("/api/cash/adjust"), fields));
+}
+
 QCoro::Task<ShiftCloseResult> ShiftController::close(qint64 countedCash, QString comment, QJsonArray wages)
 {
     QJsonObject body{{QStringLiteral("countedCash"), countedCash}};

@@ -32,6 +32,9 @@ public:
     QCoro::Task<QJsonValue> setTeam(QJsonObject body);
     QCoro::Task<QJsonValue> addOp(QString clientId, QString type, qint64 amount, QString reason);
     QCoro::Task<QJsonValue> cancelOp(qint64 id, QString reason);
+    // An adjustment of the cash desk (owner, defect, refund, exchange):
+    // `fields` are its kind's keys, the form's clientId goes in too.
+    QCoro::Task<AdjustResult> adjust(QString clientId, QJsonObject fields);
     // A close answer that is not an object is a TypeError.
     QCoro::Task<ShiftCloseResult> close(qint64 countedCash, QString comment, QJsonArray wages);
 

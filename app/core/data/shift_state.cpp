@@ -111,3 +111,9 @@ ShiftCloseResult ShiftCloseResult::fromJson(const QJsonValue &answer)
     const JsonReader json = JsonReader::answer(answer, QStringLiteral("/api/shift/close"));
     return {json.money("diff"), json.idText("number")};
 }
+
+AdjustResult AdjustResult::fromJson(const QJsonValue &answer)
+{
+    const QJsonValue text = answer.toObject().value(QStringLiteral("text"));
+    return {text.isString() ? text.toString() : QString()};
+}

@@ -134,3 +134,12 @@ struct ShiftCloseResult {
     static ShiftCloseResult fromJson(const QJsonValue &answer);
     bool operator==(const ShiftCloseResult &) const = default;
 };
+
+// The answer of POST /api/cash/adjust: what was recorded, in words. The
+// write has landed once this arrives, so an answer without a readable text
+// is read as an empty one rather than as a failure the cashier would retry.
+struct AdjustResult {
+    QString text;
+    static AdjustResult fromJson(const QJsonValue &answer);
+    bool operator==(const AdjustResult &) const = default;
+};
