@@ -39,6 +39,7 @@ void Aurora::refresh()
     if (drift == _drifting)
         return;
     _drifting = drift;
+    _seenAt.invalidate();
     frame();
 }
 
@@ -59,11 +60,23 @@ void Aurora::frame(bool fromTimer)
     }
     // Under an opaque page the glow cannot be seen: no steps until a paint
     // event shows that some of it can (see paintEvent).
-    if (!_drifting || !seenSomewhere()) {
+    if (!_drifting || !seenLately()) {
         _tick.stop();
         return;
     }
     _tick.start(qMax(50, qCeil(nextStep(width(), now) * 1000)));
+}
+
+bool Aurora::seenLately()
+{
+    if (_seenAt.isValid() && _seenAt.elapsed() < 1000)
+        return true;
+    if (!seenSomewhere()) {
+        _seenAt.invalidate();
+        return false;
+    }
+    _seenAt.start();
+    return true;
 }
 
 bool Aurora::seenSomewhere() const

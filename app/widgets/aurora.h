@@ -46,10 +46,14 @@ private:
     // Moves the glow to now; fromTimer: paints at once.
     void frame(bool fromTimer = false);
     bool seenSomewhere() const;
+    // seenSomewhere(), trusted for a second once it said yes: the walk over
+    // the page costs as much as the step itself.
+    bool seenLately();
     const QPixmap &glow(int radius);
 
     QTimer _tick;
     QElapsedTimer _clock;
+    QElapsedTimer _seenAt;
     bool _drifting = false;
     qreal _shownTau = 0;
     QPixmap _glow;

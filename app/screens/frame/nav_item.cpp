@@ -308,13 +308,35 @@ void NavItem::paintEvent(QPaintEvent *)
     // The light band over the selected entry in the last 30 % of each cycle.
     if (!_band.isEmpty()) {
         const QRectF band = bandAt(_bandValue);
-        QLinearGradient g(band.topLeft(), band.bottomRight());
+        const qreal r = Tl::navItemRadius;
+        // Between the rounded ends the entry is a plain box; the costly path
+        // clip only where a corner cuts the band.
+        if (band.left() < box.left() + r || band.right() > box.right() - r) {
+            QPainterPath clip;
+            clip.addRoundedRect(box, r, r);
+            p.setClipPath(clip);
+        }
+        p.drawPixmap(band.topLeft(), bandPixmap(band.size()));
+    }
+}
+}
+
+// The band moves but does not change: its gradient is drawn once per size.
+const QPixmap &NavItem::bandPixmap(QSizeF size)
+{
+    const qreal dpr = devicePixelRatioF();
+    const QSize px = (size * dpr).toSize();
+    if (_bandPixmap.size() != px || !qFuzzyCompare(_bandPixmap.devicePixelRatio(), dpr)) {
+        _bandPixmap = QPixmap(px);
+        _bandPixmap.setDevicePixelRatio(dpr);
+        _bandPixmap.fill(Qt::transparent);
+        QPainter p(&_bandPixmap);
+        const QRectF box(QPointF(0, 0), size);
+        QLinearGradient g(box.topLeft(), box.bottomRight());
         g.setColorAt(0, Qt::transparent);
         g.setColorAt(0.5, Tl::navShimmer);
         g.setColorAt(1, Qt::transparent);
-        QPainterPath clip;
-        clip.addRoundedRect(box, Tl::navItemRadius, Tl::navItemRadius);
-        p.setClipPath(clip);
-        p.fillRect(band, g);
+        p.fillRect(box, g);
     }
+    return _bandPixmap;
 }
