@@ -319,7 +319,6 @@ void NavItem::paintEvent(QPaintEvent *)
         p.drawPixmap(band.topLeft(), bandPixmap(band.size()));
     }
 }
-}
 
 // The band moves but does not change: its gradient is drawn once per size.
 const QPixmap &NavItem::bandPixmap(QSizeF size)
