@@ -308,34 +308,40 @@ void NavItem::paintEvent(QPaintEvent *)
     // The light band over the selected entry in the last 30 % of each cycle.
     if (!_band.isEmpty()) {
         const QRectF band = bandAt(_bandValue);
+        const QImage &strip = bandStrip();
         const qreal r = Tl::navItemRadius;
-        // Between the rounded ends the entry is a plain box; the costly path
-        // clip only where a corner cuts the band.
-        if (band.left() < box.left() + r || band.right() > box.right() - r) {
-            QPainterPath clip;
-            clip.addRoundedRect(box, r, r);
-            p.setClipPath(clip);
+        if (band.left() >= box.left() + r && band.right() <= box.right() - r) {
+            // Between the rounded ends the entry is a plain box.
+            p.drawImage(band, strip, QRectF(width(), 0, band.width(), band.height()));
+        } else {
+            // A corner cuts the band: the rounded box filled with the strip,
+            // cheaper than a clip path.
+            QBrush brush(strip);
+            brush.setTransform(QTransform::fromTranslate(band.left() - width(), 0));
+            QPainterPath shape;
+            shape.addRoundedRect(box, r, r);
+            p.fillPath(shape, brush);
         }
-        p.drawPixmap(band.topLeft(), bandPixmap(band.size()));
     }
 }
 
-// The band moves but does not change: its gradient is drawn once per size.
-const QPixmap &NavItem::bandPixmap(QSizeF size)
+// The band moves but does not change: its gradient is drawn once per size,
+// in a transparent strip wide enough that, shifted to any place of the band,
+// it covers the whole entry (the band sits at x = width).
+const QImage &NavItem::bandStrip()
 {
-    const qreal dpr = devicePixelRatioF();
-    const QSize px = (size * dpr).toSize();
-    if (_bandPixmap.size() != px || !qFuzzyCompare(_bandPixmap.devicePixelRatio(), dpr)) {
-        _bandPixmap = QPixmap(px);
-        _bandPixmap.setDevicePixelRatio(dpr);
-        _bandPixmap.fill(Qt::transparent);
-        QPainter p(&_bandPixmap);
-        const QRectF box(QPointF(0, 0), size);
+    const QRectF band = bandAt(1);
+    const QSize size(qCeil(2 * width() + band.width()), height());
+    if (_bandStrip.size() != size) {
+        _bandStrip = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        _bandStrip.fill(Qt::transparent);
+        QPainter p(&_bandStrip);
+        const QRectF box(width(), 0, band.width(), band.height());
         QLinearGradient g(box.topLeft(), box.bottomRight());
         g.setColorAt(0, Qt::transparent);
         g.setColorAt(0.5, Tl::navShimmer);
         g.setColorAt(1, Qt::transparent);
         p.fillRect(box, g);
     }
-    return _bandPixmap;
+    return _bandStrip;
 }

@@ -55,7 +55,7 @@ private:
     void shimmerStep(bool fromTimer = false);
     qreal shimmerValue() const;
     QRectF bandAt(qreal v) const;
-    const QPixmap &bandPixmap(QSizeF size);
+    const QImage &bandStrip();
 
     Section _section;
     bool _selected;
@@ -70,5 +70,5 @@ private:
     qreal _bandValue = 0; // the cycle value the band is painted at
     QRect _band;
     PaintCache _still; // the entry without the band, while nothing else moves
-    QPixmap _bandPixmap;
+    QImage _bandStrip;
 };
