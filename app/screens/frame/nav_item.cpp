@@ -312,15 +312,24 @@ void NavItem::paintEvent(QPaintEvent *)
         const qreal r = Tl::navItemRadius;
         if (band.left() >= box.left() + r && band.right() <= box.right() - r) {
             // Between the rounded ends the entry is a plain box.
-            p.drawImage(band, strip, QRectF(width(), 0, band.width(), band.height()));
+            p.drawImage(QPoint(qRound(band.left()), 0), strip, QRect(width(), 0, qCeil(band.width()), height()));
         } else {
-            // A corner cuts the band: the rounded box filled with the strip,
-            // cheaper than a clip path.
-            QBrush brush(strip);
-            brush.setTransform(QTransform::fromTranslate(band.left() - width(), 0));
-            QPainterPath shape;
-            shape.addRoundedRect(box, r, r);
-            p.fillPath(shape, brush);
+            // A corner cuts the band: the band's part inside the entry, cut
+            // by the rounded box's mask. Plain image copies only: an
+            // antialiased path here costs more than the whole frame, as Qt
+            // spreads a fill with that many spans over its worker threads.
+            const QRect in = band.toAlignedRect().intersected(rect());
+            if (in.isEmpty())
+                return;
+            if (_bandScratch.size() != in.size())
+                _bandScratch = QImage(in.size(), QImage::Format_ARGB32_Premultiplied);
+            QPainter sp(&_bandScratch);
+            sp.setCompositionMode(QPainter::CompositionMode_Source);
+            sp.drawImage(QPoint(0, 0), strip, in.translated(qRound(width() - band.left()), 0));
+            sp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            sp.drawImage(QPoint(0, 0), boxMask(), in);
+            sp.end();
+            p.drawImage(in.topLeft(), _bandScratch);
         }
     }
 }
@@ -344,4 +353,21 @@ const QImage &NavItem::bandStrip()
         p.fillRect(box, g);
     }
     return _bandStrip;
+}
+
+// The entry's rounded box as an alpha mask, for the band's frames at the
+// rounded ends.
+const QImage &NavItem::boxMask()
+{
+    if (_boxMask.size() != size()) {
+        _boxMask = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+        _boxMask.fill(Qt::transparent);
+        QPainter p(&_boxMask);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.drawRoundedRect(box, Tl::navItemRadius, Tl::navItemRadius);
+    }
+    return _boxMask;
 }

@@ -56,6 +56,7 @@ private:
     qreal shimmerValue() const;
     QRectF bandAt(qreal v) const;
     const QImage &bandStrip();
+    const QImage &boxMask();
 
     Section _section;
     bool _selected;
@@ -71,4 +72,6 @@ private:
     QRect _band;
     PaintCache _still; // the entry without the band, while nothing else moves
     QImage _bandStrip;
+    QImage _bandScratch;
+    QImage _boxMask;
 };
