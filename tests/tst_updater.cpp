@@ -32,7 +32,7 @@ QJsonObject offerJson(const QJsonObject &changes = {})
                   {QStringLiteral("sha256"), kSha},
                   {QStringLiteral("size"), 1024}};
     for (auto it = changes.begin(); it != changes.end(); ++it) {
-        if (it.value().isUndefined())
+        if (it.value() == QLatin1String("<drop>"))
             o.remove(it.key());
         else
             o.insert(it.key(), it.value());
@@ -70,7 +70,7 @@ struct UpdateFixture {
     TestScope t;
     QTemporaryDir temp;
     FakeProcesses *processes = new FakeProcesses;
-    QByteArray archive = QByteArray("PK\x03\x04 new build ", 17).repeated(200);
+    QByteArray archive = QByteArrayLiteral("PK\x03\x04 new build ").repeated(200);
 
     UpdateFixture()
     {
@@ -132,11 +132,11 @@ private Q_SLOTS:
         row("build 74.9 taken whole", {{QStringLiteral("build"), 74.9}}, 74);
         row("build 73.9 taken whole", {{QStringLiteral("build"), 73.9}}, 0);
         row("build as text", {{QStringLiteral("build"), QStringLiteral("80")}}, 0);
-        row("build missing", {{QStringLiteral("build"), QJsonValue(QJsonValue::Undefined)}}, 0);
+        row("build missing", {{QStringLiteral("build"), QStringLiteral("<drop>")}}, 0);
         row("available false", {{QStringLiteral("available"), false}}, 0);
         row("available as 1", {{QStringLiteral("available"), 1}}, 0);
         row("available as text", {{QStringLiteral("available"), QStringLiteral("true")}}, 0);
-        row("checksum missing", {{QStringLiteral("sha256"), QJsonValue(QJsonValue::Undefined)}}, 0);
+        row("checksum missing", {{QStringLiteral("sha256"), QStringLiteral("<drop>")}}, 0);
         row("checksum null", {{QStringLiteral("sha256"), QJsonValue()}}, 0);
         row("checksum 63 digits", {{QStringLiteral("sha256"), kSha.left(63)}}, 0);
         row("checksum 65 digits", {{QStringLiteral("sha256"), kSha + QLatin1Char('0')}}, 0);
@@ -151,9 +151,9 @@ private Q_SLOTS:
         row("version with a blank", {{QStringLiteral("version"), QStringLiteral("1.0 beta")}}, 0);
         row("version in Cyrillic", {{QStringLiteral("version"), QStringLiteral("1.0-бета")}}, 0);
         row("version empty", {{QStringLiteral("version"), QString()}}, 0);
-        row("version missing", {{QStringLiteral("version"), QJsonValue(QJsonValue::Undefined)}}, 0);
+        row("version missing", {{QStringLiteral("version"), QStringLiteral("<drop>")}}, 0);
         row("version as object", {{QStringLiteral("version"), QJsonObject{}}}, 0);
-        row("size missing", {{QStringLiteral("size"), QJsonValue(QJsonValue::Undefined)}}, 74);
+        row("size missing", {{QStringLiteral("size"), QStringLiteral("<drop>")}}, 74);
         row("size as text", {{QStringLiteral("size"), QStringLiteral("1024")}}, 0);
         row("size below zero", {{QStringLiteral("size"), -1}}, 0);
         row("path with a query", {{QStringLiteral("url"), QStringLiteral("/files/t.zip?v=74")}}, 74, base + QStringLiteral("/files/t.zip?v=74"));
@@ -461,9 +461,10 @@ private Q_SLOTS:
     void updateBar()
     {
         UpdateFixture f;
-        UpdateBar bar;
-        bar.resize(800, 40);
-        bar.show();
+        QWidget host;
+        auto &bar = *new UpdateBar(&host);
+        host.resize(800, 40);
+        host.show();
         QVERIFY(!bar.isVisible());
         QVERIFY(f.offered());
         QVERIFY(bar.isVisible());
@@ -486,8 +487,9 @@ private Q_SLOTS:
     void updateBarError()
     {
         UpdateFixture f;
-        UpdateBar bar;
-        bar.show();
+        QWidget host;
+        auto &bar = *new UpdateBar(&host);
+        host.show();
         QVERIFY(f.offered());
         f.t.backend.onRaw("GET", QStringLiteral("/files/update.zip"), 404, "", "text/plain");
         finish(updater().install());

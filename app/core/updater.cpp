@@ -97,6 +97,7 @@ Updater::Updater(QObject *parent) : QObject(parent)
     _timer.setInterval(checkEveryMs);
     connect(&_timer, &QTimer::timeout, this, [this] { check(); });
     _startPoll.setSingleShot(true);
+    connect(&_startPoll, &QTimer::timeout, this, &Updater::startPollDue);
 }
 
 Updater::~Updater()
@@ -388,7 +389,7 @@ QCoro::Task<bool> Updater::waitForStart(QString marker)
         if (waited.elapsed() >= _startWaitMs)
             co_return false;
         _startPoll.start(100);
-        co_await qCoro(&_startPoll, &QTimer::timeout);
+        co_await qCoro(this, &Updater::startPollDue);
         if (!self)
             co_return false;
     }

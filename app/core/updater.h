@@ -94,6 +94,8 @@ Q_SIGNALS:
     void errorChanged();
     // The check that began has ended (whatever its outcome).
     void checked();
+    // One look for the script's mark is due.
+    void startPollDue();
 
 private:
     QCoro::Task<> download(QString url, QString path, std::optional<qint64> size, QString sha256);

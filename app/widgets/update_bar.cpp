@@ -20,14 +20,17 @@ UpdateBar::UpdateBar(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("updateBar"));
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(16, 6, 10, 6);
+    row->setContentsMargins(16, 2, 10, 2);
     row->setSpacing(10);
     _icon = new QLabel;
     _icon->setPixmap(kitIcon(QStringLiteral("system_update"), Tl::lightBronze).pixmap(kIcon, kIcon));
     row->addWidget(_icon);
     _text = textLabel(QString(), Tl::Text::labelMedium);
     _text->setObjectName(QStringLiteral("updateText"));
-    _text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // A long failure wraps on a narrow window rather than losing its end.
+    _text->setWordWrap(true);
+    _text->setMinimumWidth(1);
+    _text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     row->addWidget(_text, 1);
     BtnLook look;
     look.text = true;

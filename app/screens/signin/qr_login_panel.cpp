@@ -12,6 +12,7 @@
 #include "screens/signin/login_card.h"
 #include "screens/signin/login_screen.h"
 #include "screens/signin/signin_parts.h"
+#include "widgets/btn.h"
 #include "widgets/skeleton.h"
 #include "widgets/text_style.h"
 #include "widgets/tl_card.h"

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QUrl>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "core/club_created.h"
@@ -21,7 +22,6 @@
 #include "widgets/button_styles.h"
 #include "widgets/icons.h"
 #include "widgets/pushed_page.h"
-#include "widgets/small_views.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ SignupScreen::SignupScreen(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("signupScreen"));
     auto *column = new QWidget;
     auto *col = new QVBoxLayout(column);
-    col->setContentsMargins(0, 8, 0, 24);
+    col->setContentsMargins(0, 4, 0, 24);
     col->setSpacing(0);
     col->addWidget(signinSpacedLabel(QStringLiteral("Tillora для вашего компьютерного клуба: касса и смены, бар, счета "
                                                     "гостей, зал, задачи."),
@@ -106,9 +106,13 @@ SignupScreen::SignupScreen(QWidget *parent) : QWidget(parent)
     for (QLineEdit *field : {_club, _city, _owner, _phone, _login, _password, _pin})
         connect(field, &QLineEdit::returnPressed, this, &SignupScreen::submit);
 
-    auto *page = new QVBoxLayout(this);
+    // The pushed page scrolls; the column only keeps to its width, centred.
+    column->setMaximumWidth(kColumn);
+    auto *page = new QHBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
-    page->addWidget(new Centered(column, kColumn));
+    page->addStretch(1);
+    page->addWidget(column, 100);
+    page->addStretch(1);
     render();
 }
 
