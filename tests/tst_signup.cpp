@@ -222,7 +222,9 @@ private Q_SLOTS:
         Platform::setUrls(std::make_unique<RecordingUrls>(&opened));
         SignupScreen screen;
         screen.show();
-        QTest::mouseClick(screen.findChild<QAbstractButton *>(QStringLiteral("signupPrivacy")), Qt::LeftButton);
+        auto *link = screen.findChild<QLabel *>(QStringLiteral("signupPrivacy"));
+        QVERIFY(link && link->wordWrap());
+        Q_EMIT link->linkActivated(QStringLiteral("privacy"));
         QCOMPARE(opened, QList<QUrl>{QUrl(ProductInfo::site + QStringLiteral("/privacy.html"))});
         Platform::setUrls(nullptr);
     }

@@ -97,11 +97,18 @@ SignupScreen::SignupScreen(QWidget *parent) : QWidget(parent)
     connect(_submit, &QPushButton::clicked, this, &SignupScreen::submit);
     col->addWidget(_submit);
     col->addSpacing(10);
-    auto *privacy = cardTextButton(QStringLiteral("Создавая клуб, вы соглашаетесь с политикой конфиденциальности"),
-                                   QStringLiteral("signupPrivacy"),
-                                   [] { Platform::urls().open(QUrl(ProductInfo::site + QStringLiteral("/privacy.html"))); },
-                                   Tl::muted);
-    col->addWidget(privacy, 0, Qt::AlignHCenter);
+    // A link rather than a button: the sentence wraps on a phone-wide window.
+    auto *privacy = signinLabel(QStringLiteral("<a href=\"privacy\" style=\"color:%1;text-decoration:none\">Создавая клуб, вы "
+                                               "соглашаетесь с политикой конфиденциальности</a>")
+                                    .arg(Tl::css(Tl::muted)),
+                                Tl::Text::note.withColor(Tl::muted));
+    privacy->setObjectName(QStringLiteral("signupPrivacy"));
+    privacy->setTextFormat(Qt::RichText);
+    privacy->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    privacy->setCursor(Qt::PointingHandCursor);
+    connect(privacy, &QLabel::linkActivated, this,
+            [] { Platform::urls().open(QUrl(ProductInfo::site + QStringLiteral("/privacy.html"))); });
+    col->addWidget(privacy);
 
     for (QLineEdit *field : {_club, _city, _owner, _phone, _login, _password, _pin})
         connect(field, &QLineEdit::returnPressed, this, &SignupScreen::submit);
