@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+class QPainter;
+
 // The particle cloud, in logical pixels around its centre (y downwards).
 class IntroCloud {
 public:
