@@ -6,6 +6,8 @@
 #include "core/api.h"
 #include "core/keystore.h"
 #include "core/scope.h"
+#include "core/updater.h"
+#include "widgets/intro.h"
 #include "root.h"
 
 #ifndef TILLORA_API_BASE
@@ -26,6 +28,9 @@ extern "C" Q_DECL_EXPORT int tillora_main()
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
     Scope scope(new Api(QStringLiteral(TILLORA_API_BASE)), new SecureKeyStore);
+    // Checks for a new build now and then; never waited for.
+    updater().start();
+    IntroGate::arm();
 
     TilloraApp window;
     window.resize(1280, 720);

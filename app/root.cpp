@@ -17,9 +17,11 @@
 #include "screens/signin/login_screen.h"
 #include "widgets/app_theme.h"
 #include "widgets/async_view.h"
+#include "widgets/intro.h"
 #include "widgets/sheet.h"
 #include "widgets/toast.h"
 #include "widgets/tl_mark.h"
+#include "widgets/update_bar.h"
 
 namespace {
 
@@ -80,12 +82,14 @@ Root::Root(QWidget *parent, std::optional<FrameMemory> frame) : QWidget(parent),
     _column = new QVBoxLayout(this);
     _column->setContentsMargins(0, 0, 0, 0);
     _column->setSpacing(0);
-    // The update bar joins above the page here.
+    _column->addWidget(new UpdateBar(this));
     _pageHost = new QWidget(this);
     _stack = new QStackedLayout(_pageHost);
     _stack->setStackingMode(QStackedLayout::StackAll);
     _column->addWidget(_pageHost, 1);
 
+    // The intro covers the bar and the page, once the session is first known.
+    _gate = new IntroGate(this);
     sessionProvider().watch(this, [this] { rebuild(); });
     rebuild();
 }
@@ -93,6 +97,7 @@ Root::Root(QWidget *parent, std::optional<FrameMemory> frame) : QWidget(parent),
 void Root::rebuild()
 {
     auto &provider = sessionProvider();
+    _gate->setReady(provider.hasValue());
     if (provider.isLoading() && !provider.hasValue()) {
         auto *mark = new TlMark(64);
         auto *page = plainPage(mark);

@@ -11,6 +11,7 @@
 
 #include "screens/frame/home_shell.h"
 
+class IntroGate;
 class QStackedLayout;
 class QVBoxLayout;
 
@@ -23,6 +24,7 @@ public:
     explicit Root(QWidget *parent = nullptr, std::optional<FrameMemory> frame = std::nullopt);
     Kind kind() const { return _kind; }
     QWidget *page() const { return _page; }
+    IntroGate *introGate() const { return _gate; }
     // The main frame's place while it is shown.
     std::optional<FrameMemory> frameMemory() const;
 
@@ -31,6 +33,7 @@ private:
     void show(Kind kind, QWidget *page);
 
     QVBoxLayout *_column = nullptr;
+    IntroGate *_gate = nullptr;
     QWidget *_pageHost = nullptr;
     QStackedLayout *_stack = nullptr;
     QPointer<QWidget> _page;

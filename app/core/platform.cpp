@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QHostInfo>
+#include <QProcess>
 
 namespace {
 
@@ -32,6 +33,35 @@ public:
     bool reducedMotion() const override { return false; }
 };
 
+class QtProcesses : public Processes {
+public:
+    bool canInstallUpdates() const override
+    {
+#ifdef Q_OS_WIN
+        return true;
+#else
+        return false;
+#endif
+    }
+    bool startDetached(const QString &program, const QStringList &args) override
+    {
+        QProcess process;
+        process.setProgram(program);
+#ifdef Q_OS_WIN
+        // cmd reads its own command line: an argument with a blank goes in
+        // double quotes, and the empty window title of start stays "".
+        QStringList quoted;
+        for (const QString &a : args)
+            quoted << (a.contains(QLatin1Char(' ')) && !a.startsWith(QLatin1Char('"')) ? QLatin1Char('"') + a + QLatin1Char('"') : a);
+        process.setNativeArguments(quoted.join(QLatin1Char(' ')));
+#else
+        process.setArguments(args);
+#endif
+        return process.startDetached();
+    }
+    void exitApp(int code) override { QCoreApplication::exit(code); }
+};
+
 std::unique_ptr<Clipboard> &clipboardSlot()
 {
     static std::unique_ptr<Clipboard> slot = std::make_unique<QtClipboard>();
@@ -53,6 +83,12 @@ std::unique_ptr<SystemInfo> &systemSlot()
     return slot;
 }
 
+std::unique_ptr<Processes> &processesSlot()
+{
+    static std::unique_ptr<Processes> slot = std::make_unique<QtProcesses>();
+    return slot;
+}
+
 } // namespace
 
 namespace Platform {
@@ -60,8 +96,10 @@ Clipboard &clipboard() { return *clipboardSlot(); }
 UrlLauncher &urls() { return *urlsSlot(); }
 Haptics &haptics() { return *hapticsSlot(); }
 SystemInfo &system() { return *systemSlot(); }
+Processes &processes() { return *processesSlot(); }
 void setClipboard(std::unique_ptr<Clipboard> service) { clipboardSlot() = std::move(service); }
 void setUrls(std::unique_ptr<UrlLauncher> service) { urlsSlot() = std::move(service); }
 void setHaptics(std::unique_ptr<Haptics> service) { hapticsSlot() = std::move(service); }
 void setSystem(std::unique_ptr<SystemInfo> service) { systemSlot() = std::move(service); }
+void setProcesses(std::unique_ptr<Processes> service) { processesSlot() = std::move(service); }
 } // namespace Platform

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <memory>
@@ -37,15 +38,28 @@ public:
     virtual bool reducedMotion() const = 0;
 };
 
+class Processes {
+public:
+    virtual ~Processes() = default;
+    // The update installer is a PowerShell script: Windows only.
+    virtual bool canInstallUpdates() const = 0;
+    // Starts a program that outlives the app; false when it did not start.
+    virtual bool startDetached(const QString &program, const QStringList &args) = 0;
+    // Ends the app with this exit code.
+    virtual void exitApp(int code) = 0;
+};
+
 namespace Platform {
 Clipboard &clipboard();
 UrlLauncher &urls();
 Haptics &haptics();
 SystemInfo &system();
+Processes &processes();
 
 // Tests replace a service; the previous one is dropped.
 void setClipboard(std::unique_ptr<Clipboard> service);
 void setUrls(std::unique_ptr<UrlLauncher> service);
 void setHaptics(std::unique_ptr<Haptics> service);
 void setSystem(std::unique_ptr<SystemInfo> service);
+void setProcesses(std::unique_ptr<Processes> service);
 } // namespace Platform

@@ -200,6 +200,63 @@ QCoro::Task<bool> SessionController::loginPassword(QString login, QString passwo
     co_return co_await _login(QStringLiteral("/api/auth/password"), body, owner);
 }
 
+QCoro::Task<QString> SessionController::qrNew(QString device)
+{
+    const QJsonObject body{{kClub, requireClub(session())}, {QStringLiteral("device"), device}};
+    const QJsonValue answer = co_await apiProvider().post(QStringLiteral("/api/auth/qr/new"), QJsonValue(body));
+    co_return requireText(requireObject(answer, "ответ"), "qr");
+}
+
+QCoro::Task<bool> SessionController::qrPoll(QString code, QObject *owner)
+{
+    SignInSlot slot(_signingIn);
+    const quint64 epoch = _epoch;
+    QPointer<QObject> guard(owner);
+    const bool owned = owner != nullptr;
+    const QJsonValue body(QJsonObject{{QStringLiteral("qr"), code}});
+    const QJsonValue answer = co_await apiProvider().post(QStringLiteral("/api/auth/qr/poll"), body);
+    // A panel that closed while its poll ran signs nobody in.
+    if (!current(epoch, guard, owned))
+        co_return false;
+    const QJsonObject reply = requireObject(answer, "ответ");
+    const QString status = reply.value(QStringLiteral("status")).toString();
+    if (status == QLatin1String("pending"))
+        co_return false;
+    if (status != QLatin1String("approved"))
+        throw ApiError(QStringLiteral("expired"), 0);
+    const QString token = requireText(reply, "token");
+    co_return co_await _signedIn(token, epoch, guard, owned);
+}
+
+QCoro::Task<QString> SessionController::signup(QJsonObject form)
+{
+    SignInSlot slot(_signingIn);
+    const QJsonValue answer = co_await apiProvider().post(QStringLiteral("/api/auth/signup"), QJsonValue(form));
+    const QJsonObject reply = requireObject(answer, "ответ");
+    const QJsonObject club = requireObject(reply.value(kClub), "club");
+    const QString code = requireText(club, "code");
+    const QString name = requireText(club, "name");
+    const QString token = requireText(reply, "token");
+    KeyStore &store = keyStoreProvider();
+    co_await store.write(kClub, code);
+    co_await store.write(kClubName, name);
+    setSession(Session{code, name, std::nullopt});
+    co_await _signedIn(token, _epoch, nullptr, false);
+    co_return code;
+}
+
+QCoro::Task<> SessionController::deleteClub(QString password, QString confirm)
+{
+    const QJsonValue body(QJsonObject{{QStringLiteral("password"), password}, {QStringLiteral("confirm"), confirm}});
+    co_await apiProvider().post(QStringLiteral("/api/club/delete"), body);
+    // Push::unregister(api) goes here once the notification feed exists.
+    apiProvider().setToken(std::nullopt);
+    KeyStore &store = keyStoreProvider();
+    co_await store.write(kToken, std::nullopt);
+    co_await store.write(kWho, std::nullopt);
+    co_await forgetClub();
+}
+
 QCoro::Task<bool> SessionController::_login(QString path, QJsonObject body, QObject *owner)
 {
     const quint64 epoch = _epoch;

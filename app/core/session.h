@@ -76,6 +76,18 @@ public:
     QCoro::Task<bool> loginPassword(QString login, QString password, QString device, QObject *owner = nullptr);
     bool signingIn() const { return _signingIn; }
 
+    // QR sign-in: a code for a signed-in phone to approve.
+    QCoro::Task<QString> qrNew(QString device);
+    // False while the code waits; true once approved (the session is then
+    // signed in); ApiError "expired" when the code is no longer valid. A sign-in
+    // like the others: one at a time, and dropped when `owner` went meanwhile.
+    QCoro::Task<bool> qrPoll(QString code, QObject *owner = nullptr);
+    // Creates a club with its director and signs this computer in as them;
+    // returns the new club's code.
+    QCoro::Task<QString> signup(QJsonObject form);
+    // Deletes a self-created club, then forgets it here.
+    QCoro::Task<> deleteClub(QString password, QString confirm);
+
     // Signs out locally whatever the back end says; `pickAnother` also forgets
     // the last PIN user.
     QCoro::Task<> logout(bool everywhere = false, bool pickAnother = false);

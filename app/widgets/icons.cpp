@@ -51,6 +51,14 @@ const QHash<QString, QString> &outlines()
         {QStringLiteral("refresh"),
          QStringLiteral("<path d='M19.5 12a7.5 7.5 0 1 1-2.2-5.3'/><path d='M19.5 4v4.5H15'/>")},
         {QStringLiteral("add"), QStringLiteral("<path d='M12 5v14M5 12h14'/>")},
+        // The password field's eye, open and crossed out; the update bar's arrow.
+        {QStringLiteral("visibility"),
+         QStringLiteral("<path d='M2.5 12S6 5.5 12 5.5 21.5 12 21.5 12 18 18.5 12 18.5 2.5 12 2.5 12z'/><circle cx='12' cy='12' r='3'/>")},
+        {QStringLiteral("visibility_off"),
+         QStringLiteral("<path d='M2.5 12S6 5.5 12 5.5 21.5 12 21.5 12 18 18.5 12 18.5 2.5 12 2.5 12z'/><circle cx='12' cy='12' r='3'/>"
+                        "<path d='M4 4l16 16'/>")},
+        {QStringLiteral("system_update"),
+         QStringLiteral("<rect x='6' y='2' width='12' height='20' rx='2'/><path d='M12 7v8M8.5 11.5L12 15l3.5-3.5'/>")},
         {QStringLiteral("info"),
          QStringLiteral("<circle cx='12' cy='12' r='9'/><path d='M12 11v5.5M12 7.5v.5'/>")},
         // Sign-in: the side panel's modes, the hero's promises, fields and keys.

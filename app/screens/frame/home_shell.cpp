@@ -12,6 +12,7 @@
 
 #include <cmath>
 
+#include "core/club_created.h"
 #include "core/motion.h"
 #include "core/theme.h"
 #include "core/session.h"
@@ -21,6 +22,7 @@
 #include "screens/frame/phone_tabs.h"
 #include "screens/frame/section_screen.h"
 #include "screens/frame/sidebar.h"
+#include "screens/signin/club_sheets.h"
 #include "widgets/aurora.h"
 #include "widgets/kit_page.h"
 #include "widgets/page_blocks.h"
@@ -250,8 +252,10 @@ void HomeShell::start()
     qApp->installEventFilter(this);
     // The notification feed hooks up here: its messages become toasts, its
     // "open" key goes through go(), then it registers with the Api.
-    QTimer::singleShot(0, this, [] {
+    QTimer::singleShot(0, this, [this] {
         // After the first frame: the club-created notice, then the wage notice.
+        if (const auto code = clubCreated().take())
+            showClubCreated(this, *code);
     });
     // The error reporter gets the Api here.
     // The hall data and the navigation counts poll themselves while watched.

@@ -10,6 +10,7 @@
 #include "core/session.h"
 #include "core/theme.h"
 #include "screens/signin/signin_parts.h"
+#include "screens/signin/signup_screen.h"
 #include "widgets/btn.h"
 #include "widgets/button_styles.h"
 #include "widgets/kit_paint.h"
@@ -62,9 +63,7 @@ ClubScreen::ClubScreen(QWidget *parent) : QWidget(parent)
     layout->addSpacing(20);
     layout->addWidget(signinLabel(QStringLiteral("Нет кода? Подключите свой клуб — это займёт пару минут."), Tl::Text::label.withColor(Tl::muted)));
     layout->addSpacing(12);
-    // Club sign-up arrives with its own page; until then the entry stays in
-    // its place, disabled.
-    layout->addWidget(signinOutlined(QStringLiteral("Подключить свой клуб"), QStringLiteral("signup"), {}));
+    layout->addWidget(signinOutlined(QStringLiteral("Подключить свой клуб"), QStringLiteral("signup"), [this] { openSignup(this); }));
 
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);

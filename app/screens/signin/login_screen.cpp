@@ -24,6 +24,7 @@
 #include "screens/signin/login_stage.h"
 #include "screens/signin/password_form.h"
 #include "screens/signin/pin_form.h"
+#include "screens/signin/qr_login_panel.h"
 #include "screens/signin/staff_grid.h"
 #include "screens/signin/signin_parts.h"
 #include "widgets/avatar.h"
@@ -63,8 +64,6 @@ LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent)
     _stage = new LoginStage(this);
     _side = new LoginSidePanel(this);
     connect(_side, &LoginSidePanel::chosen, this, &LoginScreen::choose);
-    // QR sign-in arrives with its own panel; until then its entry is off.
-    _side->item(QStringLiteral("qr"))->setEnabled(false);
     _hero = new LoginHero(this);
 
     _scroll = new QScrollArea(this);
@@ -225,7 +224,7 @@ QWidget *LoginScreen::buildContent()
     if (_help)
         return buildHelp();
     if (_qr)
-        return new QWidget; // the QR panel takes this place
+        return new QrLoginPanel([this] { setFlags(_pwd, false, _help); });
     if (_pwd)
         return passwordForm([this] { setFlags(false, _qr, _help); });
     if (_selected)
@@ -268,8 +267,8 @@ QWidget *LoginScreen::buildStaffList()
         col->addWidget(staffGrid(*_staff, [this](const StaffMember &e) { select(e); }));
     }
     col->addSpacing(24);
-    // QR sign-in arrives with its own panel; the entry keeps its place, off.
-    auto *qr = signinOutlined(QStringLiteral("Войти по QR-коду с телефона"), QStringLiteral("loginByQr"), {}, QStringLiteral("qr_code"));
+    auto *qr = signinOutlined(QStringLiteral("Войти по QR-коду с телефона"), QStringLiteral("loginByQr"),
+                              [this] { setFlags(_pwd, true, _help); }, QStringLiteral("qr_code"));
     qr->setFixedHeight(Tl::signinButtonHeight);
     col->addWidget(qr);
     col->addSpacing(6);
