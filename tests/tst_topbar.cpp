@@ -34,7 +34,12 @@ namespace {
 struct Bar {
     explicit Bar(const QString &role, const QString &current = "home")
     {
-        t.signIn(role, {}, 1, QStringLiteral("Анна Петрова"));
+        // Every right the sections ask for: what differs is the role alone.
+        QStringList rights;
+        for (const Section &s : sectionTable())
+            if (s.permission && !rights.contains(*s.permission))
+                rights << *s.permission;
+        t.signIn(role, rights, 1, QStringLiteral("Анна Петрова"));
         t.backend.on("GET", "/api/shift/current", 200, QJsonObject{{"shift", QJsonValue()}});
         t.backend.on("GET", "/api/nav/counts", 200, QJsonObject{{"debts", 2}, {"redzone", 1}});
         me = *sessionController().session().me;
@@ -168,9 +173,12 @@ private Q_SLOTS:
         QCOMPARE(adminChip->isVisible(), admin);
         QCOMPARE(b.admin.isEmpty(), !admin);
         if (admin) {
-            // Opening one menu closes the other.
+            // The press on the other anchor only closes the open menu; the
+            // next one opens its own.
             b.click(adminChip);
             QTRY_VERIFY(!b.bar->accountMenu());
+            QVERIFY(!b.bar->adminMenu());
+            b.click(adminChip);
             QVERIFY(b.bar->adminMenu() && b.bar->adminMenu()->isVisible());
             QTRY_VERIFY(b.bar->findChild<CountPill *>("adminSum"));
             QTRY_COMPARE(b.bar->findChild<CountPill *>("adminSum")->count(), qint64(3));

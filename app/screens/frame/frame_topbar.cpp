@@ -443,6 +443,7 @@ void FrameTopbar::openAdminMenu()
         if (!grouped.contains(s.key))
             addSection(s, false);
     _adminMenu = menu;
+    connect(menu, &TopbarMenu::closed, this, [this] { _adminMenu = nullptr; });
     menu->popup();
 }
 
@@ -479,6 +480,7 @@ void FrameTopbar::openAccountMenu()
     menu->addRow(QStringLiteral("logout"), QStringLiteral("Выйти"), QStringLiteral("power_settings_new"),
                  [self] { signOut(self.data(), false); }, {.color = Tl::muted});
     _accountMenu = menu;
+    connect(menu, &TopbarMenu::closed, this, [this] { _accountMenu = nullptr; });
     menu->popup();
 }
 
