@@ -52,6 +52,7 @@ DemoBackend::DemoBackend(QObject *parent) : QObject(parent)
     addCloseRoutes(*this);
     addJournalRoutes(*this);
     addSignupRoutes(*this);
+    addFrameRoutes(*this);
 }
 
 DemoBackend::~DemoBackend() = default;

@@ -9,6 +9,7 @@
 #include "core/errors.h"
 #include "core/motion.h"
 #include "core/theme.h"
+#include "screens/staff/change_password.h"
 #include "widgets/avatar.h"
 #include "widgets/btn.h"
 #include "widgets/list_row.h"
@@ -103,7 +104,7 @@ AccountPanel::AccountPanel(const Me &me, QWidget *parent) : QWidget(parent)
     if (owner || me.role == QLatin1String("MANAGER"))
         connect(add(new ListRow(QStringLiteral("changePassword"), QStringLiteral("lock"),
                                    QStringLiteral("Сменить пароль"))),
-                &QAbstractButton::clicked, this, later);
+                &QAbstractButton::clicked, this, [this] { showChangePassword(this); });
 
     connect(add(new ListRow(QStringLiteral("logout"), QStringLiteral("power_settings_new"), QStringLiteral("Выйти"))),
             &QAbstractButton::clicked, this, [this] { signOut(this, false); });

@@ -18,13 +18,16 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/shift.h"
+#include "screens/bar/lounge_dots.h"
 #include "screens/frame/frame_topbar.h"
 #include "screens/frame/phone_tabs.h"
 #include "screens/frame/section_screen.h"
 #include "screens/frame/sidebar.h"
 #include "screens/signin/club_sheets.h"
+#include "screens/frame/wage_paid_notice.h"
 #include "widgets/aurora.h"
 #include "widgets/kit_page.h"
+#include "widgets/nav_badge.h"
 #include "widgets/page_blocks.h"
 
 namespace {
@@ -197,14 +200,15 @@ HomeShell::HomeShell(QWidget *parent, const FrameMemory &memory)
     row->setSpacing(0);
     _sidebar = new Sidebar(
         goFn, [] { signOutHere(); },
-        [](const Section &) -> QWidget * {
-            // Count badges (lounge dots for "lounge") join here.
-            return nullptr;
+        [](const Section &s) -> QWidget * {
+            if (s.key == QLatin1String("lounge"))
+                return LoungeDots::live();
+            return NavBadge::hasBadge(s.key) ? new NavBadge(s.key) : nullptr;
         });
     row->addWidget(_sidebar);
     auto *col = new QVBoxLayout;
     col->setSpacing(0);
-    _topbar = new FrameTopbar([this] { back(); });
+    _topbar = new FrameTopbar([this] { back(); }, goFn);
     col->addWidget(_topbar);
     col->addWidget(new GlowLine);
     _contentArea = new ContentArea;
@@ -256,6 +260,7 @@ void HomeShell::start()
         // After the first frame: the club-created notice, then the wage notice.
         if (const auto code = clubCreated().take())
             showClubCreated(this, *code);
+        showWagePaidOnce(this);
     });
     // The error reporter gets the Api here.
     // The hall data and the navigation counts poll themselves while watched.
@@ -441,7 +446,8 @@ void HomeShell::rebuild()
 
     if (_wide) {
         _sidebar->setState(_nav.groups, _shown, shiftProvider().hasValue(), state.shift, _nav.settingsArea);
-        _topbar->setState(!_history.isEmpty(), _shown.isEmpty() ? QString() : sectionByKey(_shown).barTitle());
+        _topbar->setState(!_history.isEmpty(), _shown.isEmpty() ? QString() : sectionByKey(_shown).barTitle(), me,
+                          _nav.adminMenu, _shown);
     } else {
         int selected = _nav.tabs.size();
         if (!_moreOpen)

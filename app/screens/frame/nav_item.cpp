@@ -45,6 +45,8 @@ NavItem::NavItem(const Section &section, bool selected, QWidget *badge, QWidget 
     if (_badge) {
         _badge->setParent(this);
         _badge->show();
+        // A count badge comes and goes and changes its width on its own.
+        _badge->installEventFilter(this);
     }
     _wash.setDuration(280);
     _wash.setEasingCurve(bezierCurve(0.2, 0.8, 0.2, 1.0));
@@ -207,6 +209,21 @@ void NavItem::resizeEvent(QResizeEvent *e)
     placeBadge();
 }
 
+bool NavItem::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == _badge.data()
+        && (e->type() == QEvent::Show || e->type() == QEvent::Hide || e->type() == QEvent::LayoutRequest)) {
+        placeBadge();
+        update();
+    }
+    return QAbstractButton::eventFilter(watched, e);
+}
+
+int NavItem::badgeRoom() const
+{
+    return _badge && !_badge->isHidden() ? _badge->sizeHint().width() + kPadH + 6 : kPadH;
+}
+
 void NavItem::placeBadge()
 {
     if (!_badge)
@@ -277,7 +294,7 @@ void NavItem::paintStill(QPainter &p)
     p.restore();
 
     // Title, slid right by 2 % of its width while hot.
-    const int right = _badge ? _badge->sizeHint().width() + kPadH + 6 : kPadH;
+    const int right = badgeRoom();
     QRectF textBox(kPadH + kIcon + kGap, 0, width() - (kPadH + kIcon + kGap) - right, height());
     textBox.translate(textBox.width() * 0.02 * qBound(0.0, wash, 1.0), 0);
     QFont f = font();
@@ -296,7 +313,7 @@ void NavItem::paintEvent(QPaintEvent *)
     if (settled && _shimmering) {
         // Under the band the entry is a still picture: its frames copy it.
         const quint64 state = quint64(_selected) | quint64(hot()) << 1 | quint64(_hovered) << 2
-                              | quint64(Motion::enabled()) << 3;
+                              | quint64(Motion::enabled()) << 3 | quint64(badgeRoom()) << 8;
         _still.draw(p, this, state, [this](QPainter &pp) { paintStill(pp); });
     } else {
         _still.clear();

@@ -45,11 +45,14 @@ protected:
     void enterEvent(QEnterEvent *) override;
     void leaveEvent(QEvent *) override;
     void resizeEvent(QResizeEvent *) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     bool hot() const;
     void animateHot();
     void placeBadge();
+    // The room the badge takes at the right end (the padding alone without one).
+    int badgeRoom() const;
     void paintStill(QPainter &p);
     // fromTimer: paint at once, in the timer's own wake-up.
     void shimmerStep(bool fromTimer = false);

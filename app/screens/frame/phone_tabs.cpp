@@ -5,7 +5,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "core/data/orders.h"
 #include "core/theme.h"
+#include "widgets/nav_badge.h"
 #include "screens/frame/nav_icons.h"
 #include "widgets/icons.h"
 
@@ -31,11 +33,12 @@ void PhoneTab::setSelected(bool on)
     update();
 }
 
-void PhoneTab::setBadge(int count)
+void PhoneTab::setBadge(qint64 count, const QColor &color)
 {
-    if (_badge == count)
+    if (_badge == count && (_badgeColor == color || count <= 0))
         return;
     _badge = count;
+    _badgeColor = color;
     update();
 }
 
@@ -56,15 +59,16 @@ void PhoneTab::paintEvent(QPaintEvent *)
     const QRectF icon(cx - 11, pill.center().y() - 11, 22, 22);
     paintKitIcon(p, icon, _icon, ink);
     if (_badge > 0) {
-        const QString n = QString::number(_badge);
+        const QString n = CountPill::textFor(_badge);
         QFont f = Tl::Text::badge.font();
         const qreal w = qMax(16, QFontMetrics(f).horizontalAdvance(n) + 8);
         const QRectF b(icon.right() - 4, icon.top() - 6, w, 16);
         p.setPen(Qt::NoPen);
-        p.setBrush(Tl::amber);
+        p.setBrush(_badgeColor);
         p.drawRoundedRect(b, b.height() / 2, b.height() / 2);
         p.setFont(f);
-        p.setPen(Tl::page);
+        // Dark figures on the light amber, white on the darker colours.
+        p.setPen(_badgeColor.lightnessF() > 0.45 ? Tl::page : Tl::text);
         p.drawText(b, Qt::AlignCenter, n);
     }
     p.setFont(font());
@@ -113,10 +117,38 @@ void PhoneTabs::setTabs(const QList<Section> &tabs, int selected)
         connect(more, &QAbstractButton::clicked, this, &PhoneTabs::moreChosen);
         _row->addWidget(more);
         _tabs << more;
+
+        // Only the data these tabs count is watched (and so loaded).
+        delete _badgeFeed;
+        _badgeFeed = new QObject(this);
+        for (const QString &key : keys) {
+            if (key == QLatin1String("lounge"))
+                ordersProvider().watch(_badgeFeed, [this] { syncBadges(); });
+            else
+                NavBadge::watchFor(key, _badgeFeed, [this] { syncBadges(); });
+        }
+        syncBadges();
     }
     _selected = selected;
     for (int i = 0; i < _tabs.size(); ++i)
         _tabs[i]->setSelected(i == selected);
+}
+
+void PhoneTabs::syncBadges()
+{
+    for (PhoneTab *tab : std::as_const(_tabs)) {
+        if (tab->key() == QLatin1String("lounge")) {
+            // The bartender's open work, in amber.
+            tab->setBadge(barTodo(ordersProvider().value()).size(), Tl::amber);
+        } else if (NavBadge::hasBadge(tab->key())) {
+            const BadgeCount c = NavBadge::countFor(tab->key());
+            // The hall's tab: the PCs to clean, else the breakdowns.
+            if (c.count >= 1)
+                tab->setBadge(c.count, c.color);
+            else
+                tab->setBadge(c.issues, NavBadge::urgent);
+        }
+    }
 }
 
 // ---- EdgeSwipeBack

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "core/navigation.h"
+#include "core/theme.h"
 
 class QHBoxLayout;
 
@@ -21,8 +22,10 @@ public:
     void setSelected(bool on);
     bool selected() const { return _selected; }
     QString key() const { return _key; }
-    // A count shown at the icon's top right while above 0.
-    void setBadge(int count);
+    // A count shown at the icon's top right while above 0 ("99+" from 100).
+    void setBadge(qint64 count, const QColor &color = Tl::amber);
+    qint64 badge() const { return _badge; }
+    QColor badgeColor() const { return _badgeColor; }
     QSize sizeHint() const override;
 
 protected:
@@ -32,7 +35,8 @@ private:
     QString _key;
     QString _icon;
     bool _selected = false;
-    int _badge = 0;
+    qint64 _badge = 0;
+    QColor _badgeColor = Tl::amber;
 };
 
 class PhoneTabs : public QWidget {
@@ -54,7 +58,11 @@ protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
+    // The counts of the tabs that have one, from the data on hand.
+    void syncBadges();
+
     QHBoxLayout *_row;
+    QObject *_badgeFeed = nullptr; // watches the counts' data for the tabs shown
     QStringList _keys;
     QList<PhoneTab *> _tabs;
     int _selected = -1;

@@ -9,10 +9,12 @@
 #include <QVBoxLayout>
 
 #include "core/theme.h"
+#include "screens/bar/lounge_dots.h"
 #include "screens/frame/account_panel.h"
 #include "screens/frame/nav_icons.h"
 #include "widgets/icons.h"
 #include "widgets/kit_page.h"
+#include "widgets/nav_badge.h"
 #include "widgets/text_style.h"
 #include "widgets/tl_card.h"
 
@@ -128,6 +130,35 @@ MoreRow::MoreRow(const Section &section, QWidget *parent)
     : ListRow(QStringLiteral("more_") + section.key, section.icon, section.title, {}, parent)
 {
     setRoundedHover(true);
+    if (section.key == QLatin1String("lounge"))
+        _badge = LoungeDots::live(this);
+    else if (NavBadge::hasBadge(section.key))
+        _badge = new NavBadge(section.key, this);
+    if (_badge)
+        _badge->installEventFilter(this);
+}
+
+void MoreRow::resizeEvent(QResizeEvent *e)
+{
+    ListRow::resizeEvent(e);
+    placeBadge();
+}
+
+bool MoreRow::eventFilter(QObject *watched, QEvent *event)
+{
+    // The badge grows with its count (9 → 10 → 99+).
+    if (watched == _badge && (event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest))
+        placeBadge();
+    return ListRow::eventFilter(watched, event);
+}
+
+void MoreRow::placeBadge()
+{
+    if (!_badge)
+        return;
+    // Just left of the chevron, which takes the last 36 px.
+    const QSize s = _badge->sizeHint();
+    _badge->setGeometry(width() - 40 - s.width(), (height() - s.height()) / 2, s.width(), s.height());
 }
 
 // ---- MoreScreen

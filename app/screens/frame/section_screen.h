@@ -52,6 +52,14 @@ class MoreRow : public ListRow {
     Q_OBJECT
 public:
     explicit MoreRow(const Section &section, QWidget *parent = nullptr);
+
+protected:
+    void resizeEvent(QResizeEvent *) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void placeBadge();
+    QWidget *_badge = nullptr; // the section's count badge, left of the chevron
 };
 
 class TlCard;

@@ -1,0 +1,66 @@
+#include "core/data/nav_counts.h"
+
+#include <cmath>
+
+#include "core/api.h"
+#include "core/json_reader.h"
+
+namespace {
+
+qint64 countOf(const JsonReader &json, const char *key)
+{
+    const double n = std::trunc(json.number(key));
+    // Far beyond anything a club counts; kept inside qint64.
+    return qint64(qBound(-1e15, n, 1e15));
+}
+
+} // namespace
+
+qint64 NavCounts::of(const QString &key) const
+{
+    if (key == QLatin1String("debts"))
+        return debts;
+    if (key == QLatin1String("redzone"))
+        return redzone;
+    if (key == QLatin1String("invoices"))
+        return invoices;
+    if (key == QLatin1String("lost"))
+        return lost;
+    if (key == QLatin1String("tasks"))
+        return tasks;
+    if (key == QLatin1String("calls"))
+        return calls;
+    if (key == QLatin1String("bookings"))
+        return bookings;
+    if (key == QLatin1String("issues"))
+        return issues;
+    return 0;
+}
+
+NavCounts NavCounts::fromJson(const QJsonValue &answer)
+{
+    const JsonReader json = JsonReader::answer(answer, QStringLiteral("/api/nav/counts"));
+    NavCounts c;
+    c.debts = countOf(json, "debts");
+    c.redzone = countOf(json, "redzone");
+    c.invoices = countOf(json, "invoices");
+    c.lost = countOf(json, "lost");
+    c.tasks = countOf(json, "tasks");
+    c.calls = countOf(json, "calls");
+    c.bookings = countOf(json, "bookings");
+    c.issues = countOf(json, "issues");
+    return c;
+}
+
+Provider<NavCounts> &navCountsProvider()
+{
+    // A failed poll keeps the counts shown; the next one tries again.
+    return scopeFamily<QString, NavCounts>(
+               [](const QString &) {
+                   return []() -> QCoro::Task<NavCounts> {
+                       co_return NavCounts::fromJson(co_await apiProvider().get(QStringLiteral("/api/nav/counts")));
+                   };
+               },
+               {.keepValueOnQuietFailure = true, .pollMs = 30000})
+        .get(QString());
+}

@@ -1,0 +1,38 @@
+#include "core/data/wage_paid.h"
+
+#include "core/api.h"
+#include "core/json_reader.h"
+#include "core/scope.h"
+
+qint64 PaidWages::newest() const
+{
+    qint64 top = 0;
+    for (const PaidWage &w : wages)
+        top = qMax(top, w.id);
+    return top;
+}
+
+PaidWages PaidWages::fromJson(const QJsonValue &answer)
+{
+    const JsonReader json = JsonReader::answer(answer, QStringLiteral("/api/wages/mine-paid"));
+    PaidWages out;
+    for (const JsonReader &w : json.objects("wages")) {
+        // Without its id a payment could be announced again and again.
+        for (const char *key : {"id", "total"})
+            if (!w.has(key))
+                throw TypeError(w.path() + QLatin1Char('.') + QLatin1String(key) + QStringLiteral(": нет значения"));
+        out.wages << PaidWage{w.integer("id"), w.idText("shift"), w.money("total"), w.text("method"),
+                              w.money("advance"), w.money("deduction")};
+    }
+    return out;
+}
+
+QCoro::Task<PaidWages> loadPaidWages()
+{
+    co_return PaidWages::fromJson(co_await apiProvider().get(QStringLiteral("/api/wages/mine-paid")));
+}
+
+QString wageSeenKey(const QString &club, qint64 userId)
+{
+    return QStringLiteral("wageSeen.") + club + QLatin1Char('.') + QString::number(userId);
+}

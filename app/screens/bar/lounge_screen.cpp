@@ -1,0 +1,74 @@
+#include "screens/bar/lounge_screen.h"
+
+#include <QVBoxLayout>
+
+#include "core/data/orders.h"
+#include "screens/frame/section_screen.h"
+#include "widgets/async_view.h"
+#include "widgets/kit_page.h"
+#include "widgets/on_screen.h"
+#include "widgets/page_blocks.h"
+#include "widgets/tl_card.h"
+
+static SectionRegistration registration(QStringLiteral("lounge"), [](const Section &, const QString &, GoFn) {
+    return new LoungeScreen;
+});
+
+namespace {
+
+constexpr int kRefreshMs = 10000;
+
+QWidget *loungeView(const BarOrders &orders)
+{
+    if (!orders.shift) {
+        auto *card = new TlCard;
+        card->setObjectName(QStringLiteral("loungeNoShift"));
+        card->setPadding(20);
+        card->body()->addWidget(new EmptyNote(QStringLiteral("Откройте смену — заказы бармену появятся здесь")));
+        return card;
+    }
+    // The bar's tickets view stands here, given the loaded data.
+    auto *place = new QWidget;
+    place->setObjectName(QStringLiteral("loungeTickets"));
+    return place;
+}
+
+} // namespace
+
+LoungeScreen::LoungeScreen(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("LoungeScreen"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *page = new KitPage(QStringLiteral("Лаунж"), this);
+    page->setSubtitle(QStringLiteral("Кофе, чай, милкшейки: заказы бармену и готовые"));
+    layout->addWidget(page);
+
+    Provider<BarOrders> &orders = ordersProvider();
+    _body = AsyncView::make<BarOrders>(&orders, [](const BarOrders &o) { return loungeView(o); });
+    page->addBlock(_body);
+
+    // Always from a fresh load, even when the navigation already holds the
+    // data: right after this page is set up, before other events.
+    // A load already on its way is fresh enough.
+    QMetaObject::invokeMethod(
+        this,
+        [] {
+            if (!ordersProvider().inFlight())
+                ordersProvider().invalidate();
+        },
+        Qt::QueuedConnection);
+    _refresh.setInterval(kRefreshMs);
+    _refresh.setTimerType(Qt::CoarseTimer);
+    connect(&_refresh, &QTimer::timeout, this, [] { ordersProvider().invalidate(); });
+    _refresh.start();
+    // Asleep while nobody can see the page; back on screen it reloads at once.
+    OnScreen::watch(this, [this](bool seen) {
+        if (!seen) {
+            _refresh.stop();
+        } else if (!_refresh.isActive()) {
+            ordersProvider().invalidate();
+            _refresh.start();
+        }
+    });
+}
