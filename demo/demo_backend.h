@@ -104,6 +104,7 @@ void addStaffRoutes(DemoBackend &backend);
 void addAdjustRoutes(DemoBackend &backend);
 void addCloseRoutes(DemoBackend &backend);
 void addJournalRoutes(DemoBackend &backend);
+void addHomeRoutes(DemoBackend &backend);
 // The cash operations an open shift allows this employee.
 QJsonArray cashOpsFor(const DemoBackend &backend, const QJsonObject &employee);
 // Derives the shift's expected cash (and the cash in and out) from its
