@@ -57,6 +57,8 @@ private Q_SLOTS:
         screen.show();
         QVERIFY(settle(screen));
         TL_SHOTS(&screen, shot);
+        // The whole page, to see the lower blocks too.
+        QVERIFY(Shots::inkRatio(Shots::take(&screen, shot + "-full", QSize(1280, 2100))) > 0.002);
     }
 
     void homeWithoutShift()

@@ -303,7 +303,10 @@ QCoro::Task<> ShiftPage::giveAdvance()
     // until then a good read leads nowhere.
     QPointer<Provider<Advances>> advances(&advancesProvider());
     advances->hold(this);
-    advances->refresh();
+    // A provider made just now is reading already; one held from an earlier
+    // tap reads again.
+    if (!advances->inFlight())
+        advances->refresh();
     while (advances && advances->inFlight())
         co_await qCoro(advances.data(), &ProviderBase::settled);
     if (self && advances && advances->hasError())

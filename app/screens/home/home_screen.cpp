@@ -58,6 +58,8 @@ HomeScreen::HomeScreen(GoFn onOpen, QString name, QWidget *parent) : KitPage(QSt
     addBlock(new DailyPay([go] { go(QStringLiteral("invoices")); }), {.reveal = false});
     addBlock(new Monthly([go] { go(QStringLiteral("payments")); }), {.reveal = false, .gapAfter = 0});
 
+    // A child too, so it can be found by its name.
+    _tick.setParent(this);
     _tick.setObjectName(QStringLiteral("homeTick"));
     _tick.setInterval(tickMs);
     connect(&_tick, &QTimer::timeout, this, &HomeScreen::tick);
