@@ -53,6 +53,7 @@ DemoBackend::DemoBackend(QObject *parent) : QObject(parent)
     addJournalRoutes(*this);
     addSignupRoutes(*this);
     addFrameRoutes(*this);
+    addHomeRoutes(*this);
 }
 
 DemoBackend::~DemoBackend() = default;

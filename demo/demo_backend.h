@@ -106,6 +106,7 @@ void addCloseRoutes(DemoBackend &backend);
 void addJournalRoutes(DemoBackend &backend);
 void addSignupRoutes(DemoBackend &backend);
 void addFrameRoutes(DemoBackend &backend);
+void addHomeRoutes(DemoBackend &backend);
 // The cash operations an open shift allows this employee.
 QJsonArray cashOpsFor(const DemoBackend &backend, const QJsonObject &employee);
 // Derives the shift's expected cash (and the cash in and out) from its

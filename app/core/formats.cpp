@@ -113,6 +113,8 @@ QString ddmmHhmm(const QJsonValue &value)
     return t ? t->toString(QStringLiteral("dd.MM HH:mm")) : QString();
 }
 
+QDateTime clubClock(const QDateTime &instant) { return instant.toUTC().addSecs(5 * 3600); }
+
 QString ddmm(const QJsonValue &value)
 {
     const QString full = ddmmHhmm(value);

@@ -29,6 +29,9 @@ std::optional<QDateTime> clubTime(const QJsonValue &value);
 QString hhmm(const QJsonValue &value);       // "09:05"
 QString ddmmHhmm(const QJsonValue &value);   // "07.03 21:40"
 QString ddmm(const QJsonValue &value);       // "07.03"
+// The club's wall clock at an instant (UTC + 5 h whatever the computer's
+// zone), as a UTC date-time whose fields read as club time.
+QDateTime clubClock(const QDateTime &instant);
 
 // 16 lower-case hex characters from 8 bytes of the OS secure random source.
 QString newClientId();

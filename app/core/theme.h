@@ -86,6 +86,8 @@ inline const QColor green{0x00, 0xE6, 0x76};       // success, positive money
 inline const QColor emerald{0x2E, 0xCC, 0x71};     // a figure that grew
 inline const QColor amber{0xFF, 0xB0, 0x00};       // warnings
 inline const QColor schemeBackground{0x12, 0x12, 0x12};
+inline const QColor nightBar{0x2A, 0x34, 0x40};     // a night shift's bar of the home chart, bottom
+inline const QColor nightBarLight{0x51, 0x65, 0x7A}; // and its top
 
 // ---------------------------------------------------------------------------
 // Roles, built from the base colours.
@@ -192,6 +194,17 @@ constexpr int sidebarWidth = 240;
 constexpr int phoneBarHeight = 64;
 constexpr int topbarHeight = 64;
 constexpr int navItemRadius = 14;
+
+// Home dashboard.
+inline const QColor onlineGlow = alphaF(green, 0.6);        // glow of the "cash online" dot
+inline const QColor homeTileFill = alpha(white, 8);         // its small tiles, white at 3 %
+inline const QColor alertEdge = amber;                      // a news tile that asks for attention
+inline const QColor chipToday = alphaF(bronze, 0.7);        // the "Сегодня" chip's edge
+constexpr int homeBarMax = 110;     // the tallest bar of the revenue chart
+constexpr int homeBarMin = 4;       // and the lowest
+constexpr int homeChartHeight = 150;
+constexpr int homeTileRadius = 14;
+constexpr int homeBadge = 48;       // the "₸" square of the big tile
 
 // Sign-in pages: club code and sign-in screen.
 inline const QColor signinPage = soot;                         // sign-in page background
@@ -316,6 +329,11 @@ inline const TextStyle amountSignSmall{18, QFont::Bold};  // its currency sign
 inline const TextStyle brand{32, QFont::ExtraBold};       // the word on the club code page
 inline const TextStyle wordMark{26, QFont::Medium, std::nullopt, -0.3}; // "Tillora" beside the mark
 inline const TextStyle heroCaption{15, QFont::DemiBold, std::nullopt, 1.8}; // the sign-in hero's caption line
+inline const TextStyle greeting{26, QFont::ExtraBold};    // the home page's greeting
+inline const TextStyle recapFigure{34, QFont::Bold, std::nullopt, -0.4}; // yesterday's income on the home
+inline const TextStyle homeBigFigure{28, QFont::Bold};    // the home's cash-in-drawer tile
+inline const TextStyle kpiFigure{18, QFont::Bold};        // small figures under the recap
+inline const TextStyle chartLabel{10};                    // labels over and under the chart's bars
 } // namespace Text
 
 // A font of the app's family at a pixel size and weight.

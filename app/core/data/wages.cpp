@@ -200,3 +200,61 @@ Provider<CloseInfo> &closeInfoProvider()
                };
            }).get(QString());
 }
+
+qint64 Wages::billsTotal() const
+{
+    qint64 sum = 0;
+    for (const WageBill &b : bills)
+        sum += b.total;
+    return sum;
+}
+
+Wages Wages::fromJson(const QJsonValue &answer)
+{
+    const JsonReader json = JsonReader::answer(answer, QStringLiteral("/api/wages"));
+    Wages w;
+    w.canPay = json.flag("canPay");
+    int i = 0;
+    for (const JsonReader &b : json.objects("bills")) {
+        // The amount to pay is what the home adds up: a bill without it is no answer.
+        if (!b.has("total"))
+            throw TypeError(QStringLiteral("bills[%1].total: нет значения").arg(i));
+        w.bills << WageBill{b.money("total")};
+        ++i;
+    }
+    return w;
+}
+
+Provider<Wages> &wagesProvider()
+{
+    return scopeFamily<QString, Wages>([](const QString &) {
+               return []() -> QCoro::Task<Wages> {
+                   co_return Wages::fromJson(co_await apiProvider().get(QStringLiteral("/api/wages")));
+               };
+           }).get(QString());
+}
+
+Advances Advances::fromJson(const QJsonValue &answer)
+{
+    const JsonReader json = JsonReader::answer(answer, QStringLiteral("/api/advances"));
+    return Advances{json.flag("can"), json.money("total")};
+}
+
+namespace {
+
+ProviderFamily<QString, Advances> &advancesFamily()
+{
+    return scopeFamily<QString, Advances>([](const QString &) {
+               return []() -> QCoro::Task<Advances> {
+                   co_return Advances::fromJson(co_await apiProvider().get(QStringLiteral("/api/advances")));
+               };
+           },
+           // A tap on the advance tile reads once and tells its failure.
+           {.retry = false});
+}
+
+} // namespace
+
+Provider<Advances> &advancesProvider() { return advancesFamily().get(QString()); }
+
+void reloadAdvances() { advancesFamily().invalidateAll(); }

@@ -111,3 +111,35 @@ WageList wageList(const CloseInfo &info, WageEntries &entries);
 
 // GET /api/wages/close-info; disposed when nobody watches it.
 Provider<CloseInfo> &closeInfoProvider();
+
+// Wages of closed shifts (GET /api/wages): the shifts whose wages are not
+// paid yet, each with its amount to pay.
+struct WageBill {
+    qint64 total = 0;
+    bool operator==(const WageBill &) const = default;
+};
+struct Wages {
+    QList<WageBill> bills;
+    bool canPay = false;
+    qint64 billsTotal() const;
+
+    // Throws TypeError for a malformed answer.
+    static Wages fromJson(const QJsonValue &answer);
+    bool operator==(const Wages &) const = default;
+};
+// GET /api/wages; disposed when nobody watches it.
+Provider<Wages> &wagesProvider();
+
+// Advances to staff (GET /api/advances).
+struct Advances {
+    bool can = false;  // the user may give and manage advances
+    qint64 total = 0;  // not yet returned, over all employees
+
+    // Throws TypeError for a malformed answer.
+    static Advances fromJson(const QJsonValue &answer);
+    bool operator==(const Advances &) const = default;
+};
+// GET /api/advances; disposed when nobody watches it.
+Provider<Advances> &advancesProvider();
+// Reloads the advances where something watches them; starts no load otherwise.
+void reloadAdvances();

@@ -7,7 +7,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <qcoro/qcorosignal.h>
+
 #include "core/api.h"
+#include "core/data/wages.h"
 #include "core/errors.h"
 #include "core/session.h"
 #include "core/theme.h"
@@ -296,14 +299,18 @@ QWidget *ShiftPage::closeView()
 QCoro::Task<> ShiftPage::giveAdvance()
 {
     QPointer<ShiftPage> self(this);
-    try {
-        // The advance sheet takes this answer whole once the staff section
-        // has it; until then a good read leads nowhere.
-        co_await apiProvider().get(QStringLiteral("/api/advances"));
-    } catch (const std::exception &e) {
-        if (self)
-            toast(this, errorText(e));
-    }
+    // The advance sheet takes these advances once the staff section has it;
+    // until then a good read leads nowhere.
+    QPointer<Provider<Advances>> advances(&advancesProvider());
+    advances->hold(this);
+    // A provider made just now is reading already; one held from an earlier
+    // tap reads again.
+    if (!advances->inFlight())
+        advances->refresh();
+    while (advances && advances->inFlight())
+        co_await qCoro(advances.data(), &ProviderBase::settled);
+    if (self && advances && advances->hasError())
+        toast(this, advances->errorText());
 }
 
 QCoro::Task<> ShiftPage::openOp(AllowedOp op)

@@ -1,0 +1,104 @@
+#include "screens/home/daily_pay.h"
+
+#include <QVBoxLayout>
+
+#include "core/data/home.h"
+#include "core/errors.h"
+#include "core/formats.h"
+#include "screens/home/home_parts.h"
+#include "widgets/btn.h"
+#include "widgets/cards.h"
+#include "widgets/text_style.h"
+#include "widgets/toast.h"
+
+namespace {
+constexpr int kRows = 3;
+}
+
+DailyPay::DailyPay(std::function<void()> onAll, QWidget *parent) : QWidget(parent), _onAll(std::move(onAll))
+{
+    setObjectName(QStringLiteral("dailyPay"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    rebuild();
+    // Loading or failed counts as no invoices.
+    invoicesProvider().watch(this, [this] { rebuild(); });
+}
+
+void DailyPay::rebuild()
+{
+    const Invoices invoices = invoicesProvider().valueOr({});
+    if (_card && _shown == invoices)
+        return;
+    _shown = invoices;
+    delete _card;
+    _card = new InfoCard(QStringLiteral("Ежедневные платежи"));
+    _card->setLink(QStringLiteral("все →"), _onAll);
+    const QList<Invoice> waiting = invoices.waiting();
+    if (waiting.isEmpty()) {
+        _card->addWidget(textLabel(QStringLiteral("Платить сейчас ничего не нужно"), Tl::Text::label.withColor(Tl::muted)));
+    } else {
+        qint64 sum = 0;
+        for (const Invoice &i : waiting)
+            sum += i.amount;
+        auto *count = textLabel(QStringLiteral("к оплате: ") + QString::number(waiting.size()) + QStringLiteral(" · ")
+                                    + money(sum),
+                                Tl::Text::noteStrong.withColor(Tl::amber));
+        count->setObjectName(QStringLiteral("dailyPayCount"));
+        _card->setTrailing(count);
+        _card->setAccent(Tl::amber);
+        for (int n = 0; n < qMin(kRows, int(waiting.size())); ++n) {
+            const Invoice inv = waiting[n];
+            QList<QWidget *> actions;
+            auto *pay = new Btn(QStringLiteral("Оплатить"), _onAll, {.primary = true});
+            pay->setObjectName(QStringLiteral("homePay_") + inv.id);
+            actions << pay;
+            if (invoices.canPay) {
+                auto *later = new Btn(QStringLiteral("Оплатить позже"), [this, inv] { postpone(inv); });
+                later->setObjectName(QStringLiteral("homeLater_") + inv.id);
+                actions << later;
+            }
+            _card->addWidget(new PayRow(inv.supplier,
+                                        QStringLiteral("квитанция · ") + inv.createdBy + QStringLiteral(" · ")
+                                            + ddmm(QJsonValue(inv.createdAt)),
+                                        inv.amount, std::nullopt, actions));
+        }
+        if (waiting.size() > kRows) {
+            auto *more = new LinkBtn(QStringLiteral("ещё ") + QString::number(waiting.size() - kRows) + QStringLiteral(" →"),
+                                     _onAll);
+            more->setObjectName(QStringLiteral("dailyPayMore"));
+            _card->addWidget(more);
+        }
+    }
+    layout()->addWidget(_card);
+}
+
+QCoro::Task<> DailyPay::postpone(Invoice invoice)
+{
+    // A second press while the first runs would move the date twice.
+    if (_postponing.contains(invoice.id))
+        co_return;
+    _postponing.insert(invoice.id);
+    QPointer<DailyPay> self(this);
+    // The club's date, not the computer's: a PC in another zone would be a
+    // day off around midnight.
+    const QString due = weekLaterDue(QDateTime::currentDateTimeUtc());
+    std::optional<QString> failed;
+    try {
+        co_await postponeInvoice(invoice.id, due, QStringLiteral("отложено с Главной"));
+    } catch (const std::exception &e) {
+        failed = errorText(e);
+    }
+    // Gone with its page: the page's providers went with it, nothing to
+    // reload and nobody to tell.
+    if (!self)
+        co_return;
+    _postponing.remove(invoice.id);
+    if (!failed) {
+        invoicesProvider().invalidate();
+        homeProvider().invalidate();
+    }
+    if (!isVisible())
+        co_return;
+    toast(this, failed ? *failed : invoice.supplier + QStringLiteral(" — оплатить позже, до ") + dayMonth(due));
+}

@@ -1,0 +1,288 @@
+#include "screens/home/home_parts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include "core/theme.h"
+#include "widgets/arranged_layout.h"
+#include "widgets/money_text.h"
+#include "widgets/text_style.h"
+#include "widgets/wrap_layout.h"
+
+// ---- dot ----
+
+StatusDot::StatusDot(bool on, QWidget *parent) : QWidget(parent), _on(on)
+{
+    setObjectName(on ? QStringLiteral("dotOn") : QStringLiteral("dotOff"));
+    setFixedSize(sizeHint());
+}
+
+// 8 px with room for the glow around it.
+QSize StatusDot::sizeHint() const { return {16, 16}; }
+
+void StatusDot::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF dot(4, 4, 8, 8);
+    if (_on)
+        paintSoftRect(p, dot, 4, Tl::onlineGlow, 8);
+    p.setPen(Qt::NoPen);
+    p.setBrush(_on ? Tl::green : Tl::muted);
+    p.drawEllipse(dot);
+}
+
+// ---- grid ----
+
+namespace {
+
+class Grid3Layout final : public ArrangedLayout {
+protected:
+    int arrange(const QRect &r, bool apply) const override
+    {
+        const QList<QLayoutItem *> items = visibleItems();
+        const int k = Grid3::columnsFor(r.width());
+        int y = 0;
+        for (int start = 0; start < items.size(); start += k) {
+            if (start > 0)
+                y += Grid3::gap;
+            const QRect line(r.x(), r.y() + y, r.width(), 0);
+            y += Arrange::row(items.mid(start, k), line, Grid3::gap, {}, k, apply);
+        }
+        return y;
+    }
+    int preferredWidth() const override { return 640; }
+    int narrowestWidth() const override { return 120; }
+};
+
+} // namespace
+
+Grid3::Grid3(QWidget *parent) : QWidget(parent)
+{
+    auto *layout = new Grid3Layout;
+    layout->setContentsMargins(0, 0, 0, 0);
+    setLayout(layout);
+    QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    sp.setHeightForWidth(true);
+    setSizePolicy(sp);
+}
+
+void Grid3::addCell(QWidget *cell) { layout()->addWidget(cell); }
+
+int Grid3::columnsFor(int width) { return width >= 640 ? 3 : width >= 400 ? 2 : 1; }
+
+// ---- pay row ----
+
+PayRow::PayRow(const QString &title, const QString &subtitle, std::optional<qint64> amount,
+               std::optional<QColor> color, const QList<QWidget *> &actions, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *wrap = new WrapLayout(Tl::Gap::line, Tl::Gap::item, WrapLayout::Align::SpaceBetween, this);
+    wrap->setContentsMargins(0, Tl::Gap::head + 1, 0, Tl::Gap::head);
+    auto *left = new QWidget;
+    left->setMinimumWidth(200);
+    left->setMaximumWidth(420);
+    auto *col = new QVBoxLayout(left);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(Tl::Gap::hair);
+    auto *titleLabel = textLabel(title, Tl::Text::body, {.wrap = true});
+    titleLabel->setObjectName(QStringLiteral("payTitle"));
+    col->addWidget(titleLabel);
+    _subtitle = textLabel(subtitle, Tl::Text::note.withColor(color.value_or(Tl::muted)), {.wrap = true});
+    _subtitle->setObjectName(QStringLiteral("paySubtitle"));
+    col->addWidget(_subtitle);
+    wrap->addWidget(left);
+
+    auto *right = new QWidget;
+    auto *row = new QHBoxLayout(right);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(Tl::Gap::item);
+    if (amount) {
+        auto *figure = new MoneyText(*amount, Tl::Text::title);
+        figure->setObjectName(QStringLiteral("payAmount"));
+        row->addWidget(figure);
+        row->addSpacing(Tl::Gap::tight);
+    }
+    for (QWidget *action : actions)
+        row->addWidget(action);
+    wrap->addWidget(right);
+}
+
+QString PayRow::subtitle() const { return _subtitle->text(); }
+
+void PayRow::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setPen(QPen(Tl::hairline, 1));
+    p.drawLine(QPointF(0, 0.5), QPointF(width(), 0.5));
+}
+
+// ---- tile ----
+
+namespace {
+
+const TextStyle &tileTitle() { static const TextStyle s = Tl::Text::label.withColor(Tl::soft); return s; }
+const TextStyle &tileFoot() { static const TextStyle s = Tl::Text::note.withColor(Tl::muted); return s; }
+constexpr int kLineGap = Tl::Gap::note;
+
+} // namespace
+
+HomeTile::HomeTile(Kind kind, const Data &data, std::function<void()> onTap, QWidget *parent)
+    : QWidget(parent), _kind(kind), _data(data), _onTap(std::move(onTap))
+{
+    QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    sp.setHeightForWidth(true);
+    setSizePolicy(sp);
+    if (_onTap)
+        setCursor(Qt::PointingHandCursor);
+    setAccessibleName(_data.title + QStringLiteral(": ") + _data.value);
+}
+
+void HomeTile::setData(const Data &data)
+{
+    if (data == _data)
+        return;
+    _data = data;
+    setAccessibleName(_data.title + QStringLiteral(": ") + _data.value);
+    updateGeometry();
+    update();
+}
+
+TextStyle HomeTile::valueStyle() const
+{
+    switch (_kind) {
+    case Kind::Big:
+        return Tl::Text::homeBigFigure;
+    case Kind::Small:
+        return Tl::Text::figure;
+    case Kind::News:
+        break;
+    }
+    return Tl::Text::figure;
+}
+
+QColor HomeTile::valueColor() const
+{
+    if (_data.dashed)
+        return Tl::muted;
+    if (_data.alert)
+        return Tl::amber;
+    return Tl::text;
+}
+
+QMargins HomeTile::padding() const
+{
+    if (_kind == Kind::Big)
+        return {Tl::Gap::section + Tl::homeBadge + Tl::Gap::card, Tl::Gap::section, Tl::Gap::section, Tl::Gap::section};
+    return {Tl::Gap::card, Tl::Gap::line, Tl::Gap::card, Tl::Gap::line};
+}
+
+int HomeTile::heightForWidth(int) const
+{
+    const QMargins pad = padding();
+    const int title = QFontMetrics(tileTitle().font()).height();
+    const int value = QFontMetrics(valueStyle().font()).height();
+    int h = pad.top() + title + kLineGap + value;
+    if (!_data.foot.isEmpty())
+        h += kLineGap + QFontMetrics(tileFoot().font()).height();
+    h += pad.bottom();
+    return _kind == Kind::Big ? qMax(h, Tl::homeBadge + 2 * Tl::Gap::section) : h;
+}
+
+QSize HomeTile::sizeHint() const { return {220, heightForWidth(220)}; }
+
+void HomeTile::enterEvent(QEnterEvent *)
+{
+    if (!_onTap)
+        return;
+    _hovered = true;
+    update();
+}
+
+void HomeTile::leaveEvent(QEvent *)
+{
+    _hovered = false;
+    update();
+}
+
+void HomeTile::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (_onTap && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        _onTap();
+}
+
+void HomeTile::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const quint64 key = qHash(_data.title) ^ (qHash(_data.value) << 1) ^ (qHash(_data.foot) << 2)
+                        ^ (quint64(_data.alert) << 60) ^ (quint64(_data.dashed) << 61) ^ (quint64(_hovered) << 62);
+    _still.draw(p, this, key, [this](QPainter &q) {
+        q.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        QColor edge = _kind == Kind::Big ? Tl::totalEdge : Tl::outline;
+        if (_data.alert)
+            edge = Tl::alertEdge;
+        else if (_hovered)
+            edge = Tl::cardHighlightEdge;
+        q.setPen(QPen(edge, 1));
+        if (_kind == Kind::Big) {
+            QLinearGradient tint(box.topLeft(), box.bottomRight());
+            tint.setColorAt(0, Tl::totalTint);
+            tint.setColorAt(1, Tl::homeTileFill);
+            q.setBrush(tint);
+        } else {
+            q.setBrush(_hovered ? Tl::buttonHot : Tl::homeTileFill);
+        }
+        q.drawRoundedRect(box, Tl::homeTileRadius, Tl::homeTileRadius);
+
+        const QMargins pad = padding();
+        if (_kind == Kind::Big) {
+            // The "₸" badge, centred on the left.
+            const QRectF badge(Tl::Gap::section, (height() - Tl::homeBadge) / 2.0, Tl::homeBadge, Tl::homeBadge);
+            q.setPen(Qt::NoPen);
+            q.setBrush(Tl::bronzeGradient(badge));
+            q.drawRoundedRect(badge, Tl::radius + 2, Tl::radius + 2);
+            q.setPen(Tl::text);
+            q.setFont(Tl::Text::amountSign.font());
+            q.drawText(badge, Qt::AlignCenter, QStringLiteral("₸"));
+        }
+        const qreal x = pad.left(), w = width() - pad.left() - pad.right();
+        qreal y = pad.top();
+        const QFontMetricsF tm(tileTitle().font());
+        q.setFont(tileTitle().font());
+        q.setPen(*tileTitle().color);
+        const QRectF titleBox(x, y, w, tm.height());
+        if (_kind == Kind::News) {
+            q.drawText(titleBox.adjusted(0, 0, -16, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                       tm.elidedText(_data.title, Qt::ElideRight, w - 16));
+            q.setPen(Tl::bronze);
+            q.drawText(titleBox, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("→"));
+        } else {
+            q.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter, tm.elidedText(_data.title, Qt::ElideRight, w));
+        }
+        y += tm.height() + kLineGap;
+        const TextStyle vs = valueStyle().withColor(valueColor());
+        const qreal vh = QFontMetricsF(vs.font()).height();
+        if (_data.value.contains(QStringLiteral("₸")))
+            paintMoney(q, QRectF(x, y, w, vh), _data.value, vs);
+        else {
+            q.setFont(vs.font());
+            q.setPen(*vs.color);
+            q.drawText(QRectF(x, y, w, vh), Qt::AlignLeft | Qt::AlignVCenter,
+                       QFontMetricsF(vs.font()).elidedText(_data.value, Qt::ElideRight, w));
+        }
+        y += vh;
+        if (!_data.foot.isEmpty()) {
+            y += kLineGap;
+            const QFontMetricsF fm(tileFoot().font());
+            q.setFont(tileFoot().font());
+            q.setPen(*tileFoot().color);
+            q.drawText(QRectF(x, y, w, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                       fm.elidedText(_data.foot, Qt::ElideRight, w));
+        }
+    });
+}

@@ -1,0 +1,102 @@
+#pragma once
+// The small parts the home blocks share: the status dot, the three-column
+// grid, the pay row and the painted tile (a money tile of the shift card or
+// a news tile).
+
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+#include "widgets/kit_paint.h"
+
+class QLabel;
+
+// An 8 px circle: green with a soft glow while on, grey while off.
+class StatusDot : public QWidget {
+    Q_OBJECT
+public:
+    explicit StatusDot(bool on, QWidget *parent = nullptr);
+    bool on() const { return _on; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    bool _on;
+};
+
+// Cells in rows of equal widths 10 apart: 3 columns from 640, 2 from 400,
+// else 1; a row is as tall as its tallest cell, and a short last row keeps
+// its empty cells.
+class Grid3 : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int gap = 10;
+    explicit Grid3(QWidget *parent = nullptr);
+    void addCell(QWidget *cell);
+    static int columnsFor(int width);
+};
+
+// A row under a thin rule: title over subtitle at the left, the amount and
+// the actions at the right (wrapping under the left part when short).
+class PayRow : public QWidget {
+    Q_OBJECT
+public:
+    PayRow(const QString &title, const QString &subtitle, std::optional<qint64> amount,
+           std::optional<QColor> color, const QList<QWidget *> &actions, QWidget *parent = nullptr);
+    QString subtitle() const;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QLabel *_subtitle;
+};
+
+// A rounded tile painted in one widget: a title (with a bronze arrow on news
+// tiles), a value (a money text or a plain one) and a grey foot cut with an
+// ellipsis. The big money tile has a "₸" badge and a bronze tint; a tile
+// without an action is still.
+class HomeTile : public QWidget {
+    Q_OBJECT
+public:
+    enum class Kind { Big, Small, News };
+    struct Data {
+        QString title;
+        QString value;
+        QString foot;
+        bool alert = false;  // news: amber value and edge
+        bool dashed = false; // news: a "—" value in grey
+        bool operator==(const Data &) const = default;
+    };
+    HomeTile(Kind kind, const Data &data, std::function<void()> onTap = {}, QWidget *parent = nullptr);
+
+    void setData(const Data &data);
+    const Data &data() const { return _data; }
+    QColor valueColor() const;
+    bool tappable() const { return bool(_onTap); }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return {100, heightForWidth(100)}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void enterEvent(QEnterEvent *) override;
+    void leaveEvent(QEvent *) override;
+    void mouseReleaseEvent(QMouseEvent *) override;
+
+private:
+    TextStyle valueStyle() const;
+    QMargins padding() const;
+
+    Kind _kind;
+    Data _data;
+    std::function<void()> _onTap;
+    bool _hovered = false;
+    PaintCache _still;
+};

@@ -1,0 +1,112 @@
+#include "screens/home/orvo_card.h"
+
+#include <QVBoxLayout>
+
+#include "core/data/todo.h"
+#include "core/formats.h"
+#include "core/shift.h"
+#include "screens/home/home_parts.h"
+#include "widgets/btn.h"
+#include "widgets/cards.h"
+#include "widgets/text_style.h"
+#include "widgets/wrap_layout.h"
+
+OrvoView OrvoView::of(const std::optional<ShiftState> &state, qint64 todoLeft)
+{
+    OrvoView v;
+    if (!state || !state->open())
+        return v;
+    const ShiftSummary &s = state->summary;
+    v.open = true;
+    v.cash = state->cash();
+    v.cashIn = s.methodAmount(QStringLiteral("CASH"));
+    v.kaspi = s.kaspi.total.value_or(s.methodAmount(QStringLiteral("BANK")));
+    v.kaspiPc = s.kaspi.pc;
+    v.kaspiApp = s.kaspi.app;
+    v.pos = s.kaspi.pos.value_or(s.methodAmount(QStringLiteral("POS")));
+    v.freedom = s.methodAmount(QStringLiteral("FREEDOM"));
+    // The total always adds up the methods, whatever the Kaspi and POS tiles show.
+    v.total = v.cashIn + s.methodAmount(QStringLiteral("BANK")) + s.methodAmount(QStringLiteral("POS")) + v.freedom;
+    v.todoLeft = todoLeft;
+    return v;
+}
+
+OrvoCard::OrvoCard(GoFn go, QWidget *parent) : QWidget(parent), _go(std::move(go))
+{
+    setObjectName(QStringLiteral("orvoCard"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    _view = OrvoView::of(shiftProvider().value(), 0);
+    build();
+    shiftProvider().watch(this, [this] { sync(); });
+    // Loading or failed counts as nothing left to tick.
+    todoProvider().watch(this, [this] { sync(); });
+}
+
+void OrvoCard::sync()
+{
+    const auto &todo = todoProvider().value();
+    const OrvoView view = OrvoView::of(shiftProvider().value(), todo ? todo->left : 0);
+    if (view == _view && _card)
+        return;
+    _view = view;
+    build();
+}
+
+void OrvoCard::build()
+{
+    delete _card;
+    _card = new InfoCard(QStringLiteral("Orvo ₸"));
+    _card->setTrailing(new StatusDot(_view.open));
+    _card->setLink(_view.open ? QStringLiteral("касса онлайн") : QStringLiteral("касса закрыта"), {});
+    if (!_view.open) {
+        _card->addWidget(textLabel(QStringLiteral("Смена не открыта — деньги появятся, когда кассир откроет смену."),
+                                   Tl::Text::label.withColor(Tl::muted), {.wrap = true}));
+        layout()->addWidget(_card);
+        return;
+    }
+    auto *big = new HomeTile(HomeTile::Kind::Big,
+                             {QStringLiteral("Наличные в кассе"), money(_view.cash),
+                              QStringLiteral("пришло наличными за смену ") + money(_view.cashIn)},
+                             [this] { _go(QStringLiteral("cash")); });
+    big->setObjectName(QStringLiteral("homeCash"));
+    _card->addWidget(big);
+    auto *space = new QWidget;
+    space->setFixedHeight(Tl::Gap::head);
+    _card->addWidget(space);
+    auto *grid = new Grid3;
+    const QString kaspiFoot = _view.kaspiPc + _view.kaspiApp > 0
+                                  ? QStringLiteral("с ПК ") + money(_view.kaspiPc) + QStringLiteral(" · с телефона ")
+                                        + money(_view.kaspiApp)
+                                  : QString();
+    const QList<QPair<QString, HomeTile::Data>> small{
+        {QStringLiteral("homeKaspi"), {QStringLiteral("Kaspi"), money(_view.kaspi), kaspiFoot}},
+        {QStringLiteral("homePos"), {QStringLiteral("POS-терминал"), money(_view.pos), {}}},
+        {QStringLiteral("homeFreedom"), {QStringLiteral("Freedom"), money(_view.freedom), {}}},
+    };
+    for (const auto &[key, data] : small) {
+        auto *tile = new HomeTile(HomeTile::Kind::Small, data);
+        tile->setObjectName(key);
+        grid->addCell(tile);
+    }
+    _card->addWidget(grid);
+    auto *total = new InfoRow(QStringLiteral("Всего за смену"), money(_view.total));
+    total->setObjectName(QStringLiteral("homeShiftTotal"));
+    _card->addWidget(total);
+
+    auto *links = new QWidget;
+    auto *wrap = new WrapLayout(Tl::Gap::section, Tl::Gap::tight, WrapLayout::Align::Start, links);
+    wrap->setContentsMargins(0, Tl::Gap::item, 0, 0);
+    auto *cashier = new Btn(QStringLiteral("Экран кассира →"), [this] { _go(QStringLiteral("orvo")); }, {.text = true});
+    cashier->setObjectName(QStringLiteral("homeCashier"));
+    wrap->addWidget(cashier);
+    if (_view.todoLeft > 0) {
+        auto *tasks = new Btn(QStringLiteral("Задачи смены: ") + QString::number(_view.todoLeft)
+                                  + QStringLiteral(" не отмечено"),
+                              [this] { _go(QStringLiteral("tasks")); }, {.text = true, .color = Tl::amber});
+        tasks->setObjectName(QStringLiteral("homeTasks"));
+        wrap->addWidget(tasks);
+    }
+    _card->addWidget(links);
+    layout()->addWidget(_card);
+}

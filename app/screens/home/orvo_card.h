@@ -1,0 +1,41 @@
+#pragma once
+// "Orvo ₸" on the home: the money of the running shift as the shift state
+// tells it (not the home's own answer): cash in the drawer, the takings by
+// channel with their total, and links to the cashier's screen and, while
+// checklist items wait, to the shift's tasks.
+
+#include <QWidget>
+
+#include <optional>
+
+#include "core/data/shift_state.h"
+#include "screens/frame/section_screen.h"
+
+class InfoCard;
+
+// What the card shows, read from the shift state and the to-do list.
+struct OrvoView {
+    bool open = false;
+    qint64 cash = 0, cashIn = 0;
+    qint64 kaspi = 0, kaspiPc = 0, kaspiApp = 0;
+    qint64 pos = 0, freedom = 0;
+    qint64 total = 0; // the four methods added up
+    qint64 todoLeft = 0;
+    static OrvoView of(const std::optional<ShiftState> &state, qint64 todoLeft);
+    bool operator==(const OrvoView &) const = default;
+};
+
+class OrvoCard : public QWidget {
+    Q_OBJECT
+public:
+    explicit OrvoCard(GoFn go, QWidget *parent = nullptr);
+    const OrvoView &view() const { return _view; }
+
+private:
+    void sync();
+    void build();
+
+    GoFn _go;
+    InfoCard *_card = nullptr;
+    OrvoView _view;
+};

@@ -1,0 +1,335 @@
+// The director's home of the sample club: the day at a glance (GET
+// /api/home) read from the same shift state as the cash desk, so the home's
+// shift card and news agree with the cash dashboard; the supplier invoices
+// with their postponement, the monthly payments, the unpaid wages, the
+// advances and the running shift's to-do count.
+
+#include <QDateTime>
+
+#include <cmath>
+
+#include "demo_backend.h"
+
+namespace {
+using Reply = DemoBackend::Reply;
+using Request = DemoBackend::Request;
+
+QString S(const char *s) { return QString::fromUtf8(s); }
+
+// The club's wall clock: UTC + 5 h.
+QDateTime clubNow() { return QDateTime::currentDateTimeUtc().addSecs(5 * 3600); }
+QString isoAgo(qint64 minutes) { return QDateTime::currentDateTimeUtc().addSecs(-60 * minutes).toString(Qt::ISODate); }
+QString clubDate(qint64 daysFromToday) { return clubNow().date().addDays(daysFromToday).toString(Qt::ISODate); }
+
+QString weekday(const QDate &d)
+{
+    static const char *names[] = {"понедельник", "вторник", "среда", "четверг", "пятница", "суббота", "воскресенье"};
+    return S(names[d.dayOfWeek() - 1]);
+}
+
+// Who may pay and postpone invoices and wages: those who see the profit.
+bool pays(const DemoBackend &b, const QJsonObject &me) { return b.can(me, QStringLiteral("finance:view_profit")); }
+
+// The last shifts, oldest first: four days of a day and a night shift each
+// (yesterday's two last), their takings and cashiers.
+struct PastShift {
+    int daysAgo;
+    const char *kind;
+    qint64 total;
+    const char *cashier;
+};
+const PastShift kPast[] = {
+    {4, "DAY", 148000, "Алия Нурланова"},  {4, "NIGHT", 96500, "Ержан Абенов"},
+    {3, "DAY", 171500, "Алия Нурланова"},  {3, "NIGHT", 118000, "Ержан Абенов"},
+    {2, "DAY", 139000, "Алия Нурланова"},  {2, "NIGHT", 88000, "Ержан Абенов"},
+    {1, "DAY", 186500, "Алия Нурланова"},  {1, "NIGHT", 132000, "Ержан Абенов"},
+};
+
+QJsonObject recap()
+{
+    QJsonArray shifts;
+    qint64 income = 0;
+    for (const PastShift &p : kPast) {
+        QJsonObject s{{QStringLiteral("total"), p.total},
+                      {QStringLiteral("kind"), QLatin1String(p.kind)},
+                      {QStringLiteral("date"), clubDate(-p.daysAgo)}};
+        if (p.daysAgo == 1) {
+            s.insert(QStringLiteral("yesterday"), true);
+            income += p.total;
+        }
+        shifts.append(s);
+    }
+    const qint64 usual = 290000;
+    const QDate yesterday = clubNow().date().addDays(-1);
+    const QJsonObject day{
+        {QStringLiteral("wd"), weekday(yesterday)},
+        {QStringLiteral("date"), yesterday.toString(Qt::ISODate)},
+        {QStringLiteral("income"), income},
+        {QStringLiteral("usual"), usual},
+        {QStringLiteral("vsUsualPct"), std::llround(double(income - usual) * 100.0 / double(usual))},
+        {QStringLiteral("ownerTook"), 12000},
+        {QStringLiteral("expenses"), 8700},
+    };
+    return {{QStringLiteral("yesterday"), day}, {QStringLiteral("shifts"), shifts}};
+}
+
+QJsonArray recent()
+{
+    QJsonArray out;
+    // The last four, newest first as the chips read left to right.
+    for (int i = int(std::size(kPast)) - 1; i >= int(std::size(kPast)) - 4; --i) {
+        const PastShift &p = kPast[i];
+        out.append(QJsonObject{{QStringLiteral("kind"), QLatin1String(p.kind)},
+                               {QStringLiteral("date"), clubDate(-p.daysAgo)},
+                               {QStringLiteral("cashier"), S(p.cashier)}});
+    }
+    return out;
+}
+
+// The shift's events as the home lists them, from the cash desk's records.
+QJsonObject news(DemoBackend &b)
+{
+    const QJsonObject st = b.state().value(QStringLiteral("shiftState")).toObject();
+    const QJsonObject shift = st.value(QStringLiteral("shift")).toObject();
+    QJsonArray coll, exp, owner;
+    for (const QJsonValue &v : st.value(QStringLiteral("ops")).toArray()) {
+        const QJsonObject op = v.toObject();
+        if (op.value(QStringLiteral("cancelled")).toBool())
+            continue;
+        const QString type = op.value(QStringLiteral("type")).toString();
+        QJsonObject e{{QStringLiteral("amount"), op.value(QStringLiteral("amount"))},
+                      {QStringLiteral("at"), op.value(QStringLiteral("at"))},
+                      {QStringLiteral("by"), op.value(QStringLiteral("by"))}};
+        if (op.contains(QStringLiteral("reason")))
+            e.insert(QStringLiteral("reason"), op.value(QStringLiteral("reason")));
+        if (type == QLatin1String("COLLECTION") || type == QLatin1String("WITHDRAWAL")) {
+            e.insert(QStringLiteral("type"), type);
+            coll.append(e);
+        } else if (type == QLatin1String("EXPENSE")) {
+            exp.append(e);
+        }
+    }
+    // The director's take of the sample day, then those recorded since.
+    owner.append(QJsonObject{{QStringLiteral("amount"), 2400}, {QStringLiteral("at"), isoAgo(180)},
+                             {QStringLiteral("by"), S("Айдар Сеитов")}, {QStringLiteral("text"), S("Энергетик и чипсы")}});
+    for (const QJsonValue &v : st.value(QStringLiteral("adjustments")).toArray()) {
+        const QJsonObject a = v.toObject();
+        if (a.value(QStringLiteral("type")).toString() != QLatin1String("owner")
+            || a.value(QStringLiteral("cancelled")).toBool())
+            continue;
+        owner.append(QJsonObject{{QStringLiteral("amount"), a.value(QStringLiteral("amount"))},
+                                 {QStringLiteral("at"), a.value(QStringLiteral("at"))},
+                                 {QStringLiteral("by"), a.value(QStringLiteral("by"))},
+                                 {QStringLiteral("text"), a.value(QStringLiteral("text"))}});
+    }
+    // The debts paid add up to the summary's debtTotal.
+    const QJsonArray debt{
+        QJsonObject{{QStringLiteral("amount"), 2500}, {QStringLiteral("at"), isoAgo(130)},
+                    {QStringLiteral("by"), S("Алия Нурланова")}, {QStringLiteral("guest"), S("Арман, ПК 07")}},
+        QJsonObject{{QStringLiteral("amount"), 1500}, {QStringLiteral("at"), isoAgo(70)},
+                    {QStringLiteral("guest"), S("Вика, ПК 12")}, {QStringLiteral("text"), S("долг со вчера")}},
+    };
+    const bool open = shift.value(QStringLiteral("openedAt")).isString();
+    return {
+        {QStringLiteral("open"), open},
+        {QStringLiteral("openedAt"), open ? shift.value(QStringLiteral("openedAt"))
+                                          : st.value(QStringLiteral("lastClosed")).toObject().value(QStringLiteral("closedAt"))},
+        {QStringLiteral("coll"), coll},
+        {QStringLiteral("exp"), exp},
+        {QStringLiteral("owner"), owner},
+        {QStringLiteral("debt"), debt},
+        {QStringLiteral("issues"), QJsonArray{QJsonObject{{QStringLiteral("pc"), 7}, {QStringLiteral("text"), S("не видит гарнитуру")}},
+                                              QJsonObject{{QStringLiteral("pc"), 23}, {QStringLiteral("text"), S("мигает монитор")}}}},
+        {QStringLiteral("rounds"), QJsonObject{{QStringLiteral("last"), QJsonObject{{QStringLiteral("at"), isoAgo(40)},
+                                                                                  {QStringLiteral("by"), S("Тимур Жаксылыков")}}},
+                                               {QStringLiteral("count"), 4}}},
+        {QStringLiteral("roundLate"), false},
+    };
+}
+
+QJsonObject home(DemoBackend &b)
+{
+    const QJsonObject st = b.state().value(QStringLiteral("shiftState")).toObject();
+    QJsonObject out{{QStringLiteral("recent"), recent()}, {QStringLiteral("recap"), recap()}, {QStringLiteral("news"), news(b)}};
+    const QJsonValue shift = st.value(QStringLiteral("shift"));
+    if (shift.isObject()) {
+        const QJsonObject s = shift.toObject();
+        QJsonObject team, ids;
+        const QJsonObject t = s.value(QStringLiteral("team")).toObject();
+        for (auto it = t.begin(); it != t.end(); ++it) {
+            const QJsonObject member = it.value().toObject();
+            team.insert(it.key(), member.value(QStringLiteral("name")));
+            ids.insert(it.key(), member.value(QStringLiteral("id")));
+        }
+        out.insert(QStringLiteral("shift"), QJsonObject{{QStringLiteral("openedAt"), s.value(QStringLiteral("openedAt"))},
+                                                        {QStringLiteral("kind"), s.value(QStringLiteral("kind"))},
+                                                        {QStringLiteral("team"), team},
+                                                        {QStringLiteral("teamIds"), ids}});
+    } else {
+        out.insert(QStringLiteral("shift"), QJsonValue::Null);
+    }
+    out.insert(QStringLiteral("lastClosedAt"), st.value(QStringLiteral("lastClosed")).toObject().value(QStringLiteral("closedAt")));
+    qint64 waiting = 0, waitingTotal = 0;
+    for (const QJsonValue &v : b.state().value(QStringLiteral("invoices")).toArray()) {
+        const QJsonObject inv = v.toObject();
+        if (inv.value(QStringLiteral("status")).toString() == QLatin1String("WAITING")) {
+            ++waiting;
+            waitingTotal += inv.value(QStringLiteral("amount")).toInteger();
+        }
+    }
+    out.insert(QStringLiteral("invoices"),
+               QJsonObject{{QStringLiteral("waiting"), waiting},
+                           {QStringLiteral("waitingTotal"), waitingTotal},
+                           {QStringLiteral("paidToday"), QJsonObject{{QStringLiteral("total"), 23400}, {QStringLiteral("count"), 2}}}});
+    return out;
+}
+
+QJsonObject invoice(int id, const char *supplier, const char *by, qint64 minutesAgo, qint64 amount, const char *status)
+{
+    return {{QStringLiteral("id"), id},
+            {QStringLiteral("status"), QLatin1String(status)},
+            {QStringLiteral("supplier"), S(supplier)},
+            {QStringLiteral("createdBy"), S(by)},
+            {QStringLiteral("createdAt"), isoAgo(minutesAgo)},
+            {QStringLiteral("amount"), amount}};
+}
+
+QJsonObject reminder(const char *id, const char *title, QJsonObject status)
+{
+    return {{QStringLiteral("id"), QLatin1String(id)}, {QStringLiteral("title"), S(title)}, {QStringLiteral("status"), status}};
+}
+
+QJsonObject payments()
+{
+    const auto status = [](const char *state, int fromDays, int dueDays, int days, bool urgent = false, int left = 0) {
+        QJsonObject s{{QStringLiteral("state"), QLatin1String(state)},
+                      {QStringLiteral("from"), clubDate(fromDays)},
+                      {QStringLiteral("due"), clubDate(dueDays)},
+                      {QStringLiteral("days"), days}};
+        if (urgent)
+            s.insert(QStringLiteral("urgent"), true), s.insert(QStringLiteral("left"), left);
+        return s;
+    };
+    const QJsonArray reminders{
+        reminder("rent", "Аренда помещения", status("due", -3, 2, 2, true, 2)),
+        reminder("inet", "Интернет 1 Гбит/с", status("overdue", -8, -3, 3)),
+        reminder("power", "Электричество", status("due", -1, 6, 6)),
+        reminder("langame", "Подписка Langame", status("soon", 4, 9, 4)),
+        reminder("security", "Охрана", status("soon", 1, 1, 1)),
+        reminder("water", "Вода и вывоз мусора",
+                 QJsonObject{{QStringLiteral("state"), QStringLiteral("paid")},
+                             {QStringLiteral("payment"), QJsonObject{{QStringLiteral("amount"), 18000},
+                                                                     {QStringLiteral("date"), clubDate(-5)}}}}),
+    };
+    return {{QStringLiteral("today"), clubDate(0)},
+            {QStringLiteral("reminders"), reminders},
+            {QStringLiteral("alerts"), QJsonArray{QStringLiteral("inet"), QStringLiteral("rent"), QStringLiteral("power"),
+                                                  QStringLiteral("langame")}}};
+}
+
+} // namespace
+
+void addHomeRoutes(DemoBackend &b)
+{
+    b.state().insert(QStringLiteral("invoices"), QJsonArray{
+        invoice(301, "ТОО «Напитки Алматы»", "Алия Нурланова", 60 * 26, 84500, "WAITING"),
+        invoice(302, "ИП Сейткали (снеки)", "Алия Нурланова", 60 * 20, 36200, "WAITING"),
+        invoice(303, "Coca-Cola Almaty", "Ержан Абенов", 60 * 9, 52800, "WAITING"),
+        invoice(304, "ТОО «Чистый дом»", "Алия Нурланова", 95, 14700, "WAITING"),
+        invoice(300, "ИП Ахметова (лёд)", "Ержан Абенов", 60 * 50, 9000, "LATER"),
+    });
+    // The postponed one carries its due date and why.
+    {
+        QJsonArray list = b.state().value(QStringLiteral("invoices")).toArray();
+        QJsonObject later = list.last().toObject();
+        later.insert(QStringLiteral("due"), clubDate(5));
+        later.insert(QStringLiteral("comment"), S("заплатим с выручки в пятницу"));
+        list[list.size() - 1] = later;
+        b.state().insert(QStringLiteral("invoices"), list);
+    }
+
+    b.route("GET", QStringLiteral("/api/home"), [&b](Request &) { return Reply::ok(home(b)); });
+
+    b.route("GET", QStringLiteral("/api/invoices"), [&b](Request &r) {
+        return Reply::ok(QJsonObject{{QStringLiteral("invoices"), b.state().value(QStringLiteral("invoices"))},
+                                     {QStringLiteral("canPay"), pays(b, *r.me)}});
+    });
+
+    b.route("POST", QStringLiteral("/api/invoices/:id/later"), [&b](Request &r) {
+        if (!pays(b, *r.me))
+            return Reply::error(403, S("Откладывать оплату может директор или управляющий"), QStringLiteral("FORBIDDEN"));
+        const QString due = r.body.value(QStringLiteral("due")).toString();
+        if (!QDate::fromString(due, Qt::ISODate).isValid())
+            return Reply::error(400, S("Укажите дату оплаты"), QStringLiteral("BAD_DUE"));
+        QJsonArray list = b.state().value(QStringLiteral("invoices")).toArray();
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            QJsonObject inv = list[i].toObject();
+            if (QString::number(inv.value(QStringLiteral("id")).toInteger()) != r.param(0))
+                continue;
+            if (inv.value(QStringLiteral("status")).toString() != QLatin1String("WAITING"))
+                return Reply::error(409, S("Квитанция уже не ждёт оплаты"), QStringLiteral("NOT_WAITING"));
+            inv.insert(QStringLiteral("status"), QStringLiteral("LATER"));
+            inv.insert(QStringLiteral("due"), due);
+            inv.insert(QStringLiteral("comment"), r.body.value(QStringLiteral("comment")).toString().trimmed());
+            list[i] = inv;
+            b.state().insert(QStringLiteral("invoices"), list);
+            return Reply::ok(inv);
+        }
+        return Reply::error(404, S("Квитанция не найдена"), QStringLiteral("NOT_FOUND"));
+    });
+
+    b.route("GET", QStringLiteral("/api/payments"), [](Request &) { return Reply::ok(payments()); });
+
+    b.route("GET", QStringLiteral("/api/wages"), [&b](Request &r) {
+        const QJsonArray bills{
+            QJsonObject{{QStringLiteral("number"), 40}, {QStringLiteral("kind"), QStringLiteral("NIGHT")},
+                        {QStringLiteral("openedAt"), isoAgo(60 * 34)}, {QStringLiteral("total"), 21000}},
+            QJsonObject{{QStringLiteral("number"), 41}, {QStringLiteral("kind"), QStringLiteral("DAY")},
+                        {QStringLiteral("openedAt"), isoAgo(60 * 22)}, {QStringLiteral("total"), 24500}},
+        };
+        return Reply::ok(QJsonObject{{QStringLiteral("bills"), bills}, {QStringLiteral("canPay"), pays(b, *r.me)}});
+    });
+
+    b.route("GET", QStringLiteral("/api/advances"), [&b](Request &r) {
+        QJsonArray staff;
+        for (const QJsonValue &v : b.staff()) {
+            const QJsonObject e = v.toObject();
+            if (!e.value(QStringLiteral("fired")).toBool() && e.value(QStringLiteral("status")).toString().isEmpty())
+                staff.append(QJsonObject{{QStringLiteral("id"), e.value(QStringLiteral("id"))},
+                                         {QStringLiteral("name"), e.value(QStringLiteral("name"))}});
+        }
+        // The open debts the shift close takes back, by person.
+        QJsonArray open;
+        qint64 total = 0;
+        const QJsonObject debts = b.state().value(QStringLiteral("advances")).toObject();
+        for (auto it = debts.begin(); it != debts.end(); ++it) {
+            const auto who = b.employee(it.key().toLongLong());
+            total += it.value().toInteger();
+            open.append(QJsonObject{{QStringLiteral("employeeId"), it.key().toLongLong()},
+                                    {QStringLiteral("name"), who ? who->value(QStringLiteral("name")) : QJsonValue()},
+                                    {QStringLiteral("left"), it.value()}});
+        }
+        QJsonObject out{{QStringLiteral("can"), pays(b, *r.me) || b.can(*r.me, QStringLiteral("cash:close_shift"))},
+                        {QStringLiteral("open"), open},
+                        {QStringLiteral("total"), total},
+                        {QStringLiteral("history"), QJsonArray{}},
+                        {QStringLiteral("staff"), staff}};
+        const QJsonObject st = b.state().value(QStringLiteral("shiftState")).toObject();
+        if (st.value(QStringLiteral("shift")).isObject())
+            out.insert(QStringLiteral("drawer"),
+                       QJsonObject{{QStringLiteral("number"), st.value(QStringLiteral("shift")).toObject().value(QStringLiteral("number"))},
+                                   {QStringLiteral("inCash"), st.value(QStringLiteral("summary")).toObject().value(QStringLiteral("expectedCash"))}});
+        return Reply::ok(out);
+    });
+
+    b.route("GET", QStringLiteral("/api/todo"), [&b](Request &) {
+        const bool open = b.state().value(QStringLiteral("shiftState")).toObject().value(QStringLiteral("shift")).isObject();
+        const QJsonArray items{
+            QJsonObject{{QStringLiteral("id"), 1}, {QStringLiteral("title"), S("Протереть столы и клавиатуры")}, {QStringLiteral("done"), true}},
+            QJsonObject{{QStringLiteral("id"), 2}, {QStringLiteral("title"), S("Проверить гарнитуры на ПК 1–12")}, {QStringLiteral("done"), false}},
+            QJsonObject{{QStringLiteral("id"), 3}, {QStringLiteral("title"), S("Пересчитать напитки в холодильнике")}, {QStringLiteral("done"), false}},
+            QJsonObject{{QStringLiteral("id"), 4}, {QStringLiteral("title"), S("Обход зала в 18:00")}, {QStringLiteral("done"), false}},
+        };
+        return Reply::ok(QJsonObject{{QStringLiteral("left"), open ? 3 : 0}, {QStringLiteral("items"), open ? items : QJsonArray{}}});
+    });
+}
