@@ -381,7 +381,7 @@ void TabsMini::rebuild()
         auto *h = new QHBoxLayout(row);
         h->setContentsMargins(0, Tl::Gap::note, 0, Tl::Gap::note);
         h->setSpacing(Tl::Gap::item);
-        const QString place = bill.pc.isEmpty() ? QStringLiteral("Без ПК") : QStringLiteral("ПК #") + bill.pc;
+        const QString place = bill.pcId.isEmpty() ? QStringLiteral("Без ПК") : QStringLiteral("ПК #") + bill.pcId;
         const QString guest = bill.guest.isEmpty() ? QStringLiteral("без имени") : bill.guest;
         const qint64 minutes = seatedMinutes(bill.seatedAt, now);
         const bool old = fromEarlierShift(minutes, bill.seatedAt, openedAt);
