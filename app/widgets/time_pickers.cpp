@@ -1,6 +1,7 @@
 #include "widgets/time_pickers.h"
 
 #include <QCalendarWidget>
+#include <functional>
 #include <QHBoxLayout>
 #include <QTimeEdit>
 #include <QVBoxLayout>

@@ -5,6 +5,7 @@
 // shift close read the same provider.
 
 #include <QDateTime>
+#include <QJsonValue>
 #include <QList>
 #include <QPair>
 #include <QString>
