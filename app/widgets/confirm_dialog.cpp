@@ -36,7 +36,10 @@ ConfirmDialog::ConfirmDialog(const ConfirmAsk &ask, QWidget *parent) : QWidget(p
     buttons->addStretch(1);
     _no = new Btn(ask.no, [this] { answer(false); });
     _no->setObjectName(ask.noKey);
-    _yes = new Btn(ask.yes, [this] { answer(true); }, BtnLook{.primary = true, .danger = ask.danger});
+    BtnLook yesLook;
+    yesLook.primary = true;
+    yesLook.danger = ask.danger;
+    _yes = new Btn(ask.yes, [this] { answer(true); }, yesLook);
     _yes->setObjectName(ask.yesKey);
     buttons->addWidget(_no);
     buttons->addWidget(_yes);

@@ -39,7 +39,9 @@ QVBoxLayout *frame(QWidget *picker, const QString &title, std::function<void()> 
     column->addWidget(textLabel(title, Tl::Text::sheetTitle, {.wrap = true}));
     auto *row = new QHBoxLayout;
     row->addStretch(1);
-    auto *ok = new Btn(QStringLiteral("Готово"), std::move(done), BtnLook{.primary = true});
+    BtnLook look;
+    look.primary = true;
+    auto *ok = new Btn(QStringLiteral("Готово"), std::move(done), look);
     ok->setObjectName(QStringLiteral("pickDone"));
     row->addWidget(ok);
     column->addLayout(row);

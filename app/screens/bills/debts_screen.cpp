@@ -252,15 +252,20 @@ void DebtsScreen::rebuildHead(const BillsState *feed)
     auto *strip = new PageTabs(tabs, _tab);
     strip->setObjectName(QStringLiteral("debtsTabs"));
     connect(strip, &PageTabs::changed, this, &DebtsScreen::selectTab);
+    BtnLook filled;
+    filled.primary = true;
+    filled.icon = QStringLiteral("add");
+    BtnLook outlined;
+    outlined.icon = QStringLiteral("payments");
     auto *newTab = new Btn(QStringLiteral("Новый счёт"), [this] {
         selectTab(QStringLiteral("open"));
         _actions->newTab(false);
-    }, BtnLook{.primary = true, .icon = QStringLiteral("add")});
+    }, filled);
     newTab->setObjectName(QStringLiteral("newTab"));
     auto *newDep = new Btn(QStringLiteral("Депозит"), [this] {
         selectTab(QStringLiteral("dep"));
         _actions->newTab(true);
-    }, BtnLook{.icon = QStringLiteral("payments")});
+    }, outlined);
     newDep->setObjectName(QStringLiteral("newDeposit"));
     _headSlot->addWidget(new HeadRow(strip, {newTab, newDep}));
 }

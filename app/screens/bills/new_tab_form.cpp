@@ -379,14 +379,14 @@ QCoro::Task<std::optional<QString>> NewTabForm::save()
     if (dup) {
         if (!self)
             co_return dup->message;
-        const ConfirmAnswer answer = co_await askConfirm(
-            this, {.title = QStringLiteral("У гостя уже открыт счёт"),
-                   .text = dup->message
-                           + QStringLiteral(".\n\nЕсли это другой человек с тем же телефоном — откройте всё равно."),
-                   .no = QStringLiteral("Понятно — добавлю туда"),
-                   .yes = QStringLiteral("Другой гость — открыть"),
-                   .yesKey = QStringLiteral("dupOk"),
-                   .noKey = QStringLiteral("dupNo")});
+        ConfirmAsk ask;
+        ask.title = QStringLiteral("У гостя уже открыт счёт");
+        ask.text = dup->message + QStringLiteral(".\n\nЕсли это другой человек с тем же телефоном — откройте всё равно.");
+        ask.no = QStringLiteral("Понятно — добавлю туда");
+        ask.yes = QStringLiteral("Другой гость — открыть");
+        ask.yesKey = QStringLiteral("dupOk");
+        ask.noKey = QStringLiteral("dupNo");
+        const ConfirmAnswer answer = co_await askConfirm(this, ask);
         if (!self || !answer.yes)
             co_return dup->message;
         co_await apiProvider().post(QStringLiteral("/api/tabs"), newTabBody(d, clientId, true));
