@@ -90,7 +90,7 @@ QJsonObject openBill(int id, int pc, const QString &guest)
 class TestBills : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void durText_data()
     {
         QTest::addColumn<double>("minutes");

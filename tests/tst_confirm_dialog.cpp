@@ -16,7 +16,7 @@
 class TestConfirmDialog : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void answers_data()
     {
         QTest::addColumn<QString>("how");

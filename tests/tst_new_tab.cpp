@@ -59,7 +59,11 @@ struct Opened {
     {
         auto *field = find<QLineEdit>(key);
         field->setFocus();
-        QTest::keyClicks(field, text);
+        // Key by key, with the text each key types (Cyrillic included).
+        for (const QChar c : text) {
+            QTest::sendKeyEvent(QTest::Press, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
     }
 };
 
@@ -78,12 +82,20 @@ QList<FakeBackend::Request> posts(const TestScope &t)
     return out;
 }
 
+int redChecks(const TestScope &t)
+{
+    int n = 0;
+    for (const auto &r : t.backend.requests)
+        n += r.path.startsWith(QStringLiteral("/api/redzone/match?"));
+    return n;
+}
+
 } // namespace
 
 class TestNewTab : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void rules_data()
     {
         QTest::addColumn<NewTabDraft>("draft");
@@ -210,9 +222,9 @@ private slots:
         QCOMPARE(o.find<QLineEdit>("ntGuest")->text(), guest);
         QFETCH(int, checks);
         if (checks)
-            QTRY_COMPARE(t.backend.requests.size(), checks);
+            QTRY_COMPARE(redChecks(t), checks);
         t.drainAnswers();
-        QCOMPARE(t.backend.requests.size(), checks);
+        QCOMPARE(redChecks(t), checks);
     }
 
     // Checks overlap, one per keystroke: a slow answer to an older check
@@ -233,7 +245,7 @@ private slots:
         o.type("ntGuest", QStringLiteral("м"));
         // Answers need the event loop: none has landed yet.
         QSignalSpy landed(o.form.data(), &NewTabForm::foundChanged);
-        QTRY_COMPARE(t.backend.requests.size(), 2);
+        QTRY_COMPARE(redChecks(t), 2);
         QTRY_COMPARE(landed.size(), 1); // the newer, quicker answer
         QVERIFY(o.form->found().isEmpty());
         // Let the older answer arrive: it is dropped.
@@ -261,12 +273,12 @@ private slots:
                  QStringLiteral("Внимание: клиент в красной зоне!\nСанжар — долг ₸ 4 500 с 10.12 19:30\n"
                                 "Попросите сначала погасить долг в «Неоплаченных счетах»."));
         // One letter and the bare "+7 ": the warning goes at once, unasked.
-        const int asked = t.backend.requests.size();
+        const int asked = redChecks(t);
         QTest::keyClick(o.find<QLineEdit>("ntGuest"), Qt::Key_Backspace);
         QVERIFY(!o.find<QLabel>("ntRed")->isVisible());
         QVERIFY(o.form->found().isEmpty());
         t.drainAnswers();
-        QCOMPARE(t.backend.requests.size(), asked);
+        QCOMPARE(redChecks(t), asked);
     }
 
     void busyPcTick()

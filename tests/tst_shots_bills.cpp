@@ -45,7 +45,7 @@ private Q_SLOTS:
         TL_SHOTS(&screen, "bills-deposits");
         pick(screen, QStringLiteral("hist"));
         TL_SHOTS(&screen, "bills-history");
-        QTest::keyClicks(screen.findChild<QLineEdit *>(QStringLiteral("histSearch")), QStringLiteral("пк 6"));
+        screen.findChild<QLineEdit *>(QStringLiteral("histSearch"))->setText(QStringLiteral("пк 6"));
         TL_SHOTS(&screen, "bills-history-search");
     }
 

@@ -251,6 +251,8 @@ TabCard::TabCard(const Tab &tab, TabActions *actions, const QList<Tab> &mates, Q
                              sub + QStringLiteral("гость не платит"), treatTone(), QStringLiteral("tabTreat")));
     }
 
+    // Cards of a row share one height: the summary stands at the bottom.
+    body->addStretch(1);
     body->addWidget(divider());
 
     const TabDue due = tabDue(tab);
