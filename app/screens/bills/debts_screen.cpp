@@ -97,9 +97,26 @@ DebtsScreen::DebtsScreen(QWidget *parent) : KitPage(QStringLiteral("Открыт
     _errorSlot = slotIn(errorHolder);
     addBlock(errorHolder, {.reveal = false, .gapAfter = 0});
 
-    auto *headHolder = new QWidget;
-    _headSlot = slotIn(headHolder);
-    addBlock(headHolder, {.reveal = false, .gapAfter = Tl::Gap::section});
+    // The strip is made again when its counts change; the row and its
+    // buttons stay.
+    auto *stripHolder = new QWidget;
+    _headSlot = slotIn(stripHolder);
+    BtnLook filled;
+    filled.primary = true;
+    filled.icon = QStringLiteral("add");
+    BtnLook outlined;
+    outlined.icon = QStringLiteral("payments");
+    auto *newTab = new Btn(QStringLiteral("Новый счёт"), [this] {
+        selectTab(QStringLiteral("open"));
+        _actions->newTab(false);
+    }, filled);
+    newTab->setObjectName(QStringLiteral("newTab"));
+    auto *newDep = new Btn(QStringLiteral("Депозит"), [this] {
+        selectTab(QStringLiteral("dep"));
+        _actions->newTab(true);
+    }, outlined);
+    newDep->setObjectName(QStringLiteral("newDeposit"));
+    addBlock(new HeadRow(stripHolder, {newTab, newDep}), {.reveal = false, .gapAfter = Tl::Gap::section});
 
     auto *statsHolder = new QWidget;
     _statsSlot = slotIn(statsHolder);
@@ -252,22 +269,7 @@ void DebtsScreen::rebuildHead(const BillsState *feed)
     auto *strip = new PageTabs(tabs, _tab);
     strip->setObjectName(QStringLiteral("debtsTabs"));
     connect(strip, &PageTabs::changed, this, &DebtsScreen::selectTab);
-    BtnLook filled;
-    filled.primary = true;
-    filled.icon = QStringLiteral("add");
-    BtnLook outlined;
-    outlined.icon = QStringLiteral("payments");
-    auto *newTab = new Btn(QStringLiteral("Новый счёт"), [this] {
-        selectTab(QStringLiteral("open"));
-        _actions->newTab(false);
-    }, filled);
-    newTab->setObjectName(QStringLiteral("newTab"));
-    auto *newDep = new Btn(QStringLiteral("Депозит"), [this] {
-        selectTab(QStringLiteral("dep"));
-        _actions->newTab(true);
-    }, outlined);
-    newDep->setObjectName(QStringLiteral("newDeposit"));
-    _headSlot->addWidget(new HeadRow(strip, {newTab, newDep}));
+    _headSlot->addWidget(strip);
 }
 
 void DebtsScreen::selectTab(const QString &tab)
