@@ -13,6 +13,8 @@ using Request = DemoBackend::Request;
 
 QString S(const char *s) { return QString::fromUtf8(s); }
 
+} // namespace
+
 // The sample data writes times as "now-<minutes>m" so that durations and
 // "opened at" look alive whenever the demo runs.
 QJsonValue resolveTimes(const QJsonValue &v, const QDateTime &now)
@@ -38,6 +40,8 @@ QJsonValue resolveTimes(const QJsonValue &v, const QDateTime &now)
     }
     return v;
 }
+
+namespace {
 
 // Which way an operation moves the drawer.
 int sign(const QString &type)
@@ -158,7 +162,7 @@ void addCashRoutes(DemoBackend &b)
 {
     // Resolve the relative times of the sample once, at start.
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    for (const char *key : {"shiftState", "tabs", "redzone", "hall", "methodHistory", "bonusHistory"})
+    for (const char *key : {"shiftState", "redzone", "hall", "methodHistory", "bonusHistory"})
         b.state().insert(QLatin1String(key), resolveTimes(b.state().value(QLatin1String(key)), now));
     {
         QJsonObject st = b.state().value(QStringLiteral("shiftState")).toObject();
@@ -286,7 +290,6 @@ void addCashRoutes(DemoBackend &b)
 
     // What the dashboard's mini cards and lounge tile read.
     b.route("GET", QStringLiteral("/api/hall"), [&b](Request &) { return readOf(b, "hall"); });
-    b.route("GET", QStringLiteral("/api/tabs"), [&b](Request &) { return readOf(b, "tabs"); });
     b.route("GET", QStringLiteral("/api/redzone"), [&b](Request &) { return readOf(b, "redzone"); });
     b.route("GET", QStringLiteral("/api/bar/shift"), [&b](Request &) { return readOf(b, "barShift"); });
 

@@ -34,7 +34,7 @@ DemoBackend::DemoBackend(QObject *parent) : QObject(parent)
 {
     Q_INIT_RESOURCE(demo_data);
     // Every file of data/ is one top-level key of the state: staff.json → "staff".
-    for (const char *name : {"club", "staff", "roles", "settings", "shift", "products"}) {
+    for (const char *name : {"club", "staff", "roles", "settings", "shift", "products", "bills"}) {
         const QJsonObject part = loadJson(QLatin1String(name) + QStringLiteral(".json"));
         for (auto it = part.begin(); it != part.end(); ++it)
             _state.insert(it.key(), it.value());
@@ -54,6 +54,7 @@ DemoBackend::DemoBackend(QObject *parent) : QObject(parent)
     addSignupRoutes(*this);
     addFrameRoutes(*this);
     addHomeRoutes(*this);
+    addBillsRoutes(*this);
 }
 
 DemoBackend::~DemoBackend() = default;

@@ -6,6 +6,7 @@
 //
 // Each area of the app adds its routes in a file of its own (add...Routes).
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
@@ -107,10 +108,13 @@ void addJournalRoutes(DemoBackend &backend);
 void addSignupRoutes(DemoBackend &backend);
 void addFrameRoutes(DemoBackend &backend);
 void addHomeRoutes(DemoBackend &backend);
+void addBillsRoutes(DemoBackend &backend);
 // The cash operations an open shift allows this employee.
 QJsonArray cashOpsFor(const DemoBackend &backend, const QJsonObject &employee);
 // Derives the shift's expected cash (and the cash in and out) from its
 // figures; the one place that does.
 void recomputeCash(QJsonObject &shiftState);
+// The sample's "now-<minutes>m" times as real ones.
+QJsonValue resolveTimes(const QJsonValue &v, const QDateTime &now);
 // Money as the client writes it: "₸ 12 345".
 QString moneyText(qint64 amount);

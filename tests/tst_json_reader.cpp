@@ -43,7 +43,7 @@ QString figure(const QString &reader, const QJsonValue &answer)
     }
     if (reader == QLatin1String("bills")) {
         const BillsState b = BillsState::fromJson(answer);
-        return b.open.isEmpty() ? QStringLiteral("-") : b.open.first().pc + QLatin1Char(':') + QString::number(b.open.first().total);
+        return b.open.isEmpty() ? QStringLiteral("-") : b.open.first().pcId + QLatin1Char(':') + QString::number(b.open.first().total);
     }
     if (reader == QLatin1String("redzone"))
         return QString::number(RedzoneState::owed(RedzoneState::fromJson(answer).open()));

@@ -110,8 +110,8 @@ private Q_SLOTS:
 
         // Everything settled but the count: a shortage with its reason, and
         // the advance the cashier paid back.
-        for (const char *key : {"tabStay_101", "tabStay_102", "tabStay_103"})
-            page->findChild<QAbstractButton *>(key)->click();
+        for (const OpenBill &bill : tabsProvider().value()->open)
+            page->findChild<QAbstractButton *>(QStringLiteral("tabStay_") + bill.id)->click();
         QTest::keyClicks(page->findChild<QLineEdit *>("countedCash"), "61500");
         page->findChild<QLineEdit *>("closeWhy")->setText(QStringLiteral("сдача гостю ПК 7"));
         QTest::keyClicks(page->findChild<QLineEdit *>("wageAdvIn_cashier"), "4000");

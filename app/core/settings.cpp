@@ -51,6 +51,8 @@ ClubSettings ClubSettings::fromJson(const QJsonValue &answer)
     s.defaultOpeningCash = json.money("defaultOpeningCash");
     s.accEnabled = json.flag("accEnabled", true);
     s.requireChecklist = json.object().value(QStringLiteral("requireChecklist")) != QJsonValue(false);
+    s.depositMin = json.money("depositMin");
+    s.depositMax = json.money("depositMax");
     return s;
 }
 

@@ -23,6 +23,9 @@ struct ClubSettings {
     // Every item of the close checklist must be ticked; only an explicit
     // false makes the checklist a recommendation.
     bool requireChecklist = true;
+    // Bounds of a guest's deposit in tenge; 0 or less: no bound on that side.
+    qint64 depositMin = 0;
+    qint64 depositMax = 0;
 
     // Throws TypeError for a malformed answer.
     static ClubSettings fromJson(const QJsonValue &answer);

@@ -354,7 +354,16 @@ TabsMini::TabsMini(std::function<void()> action, QWidget *parent) : MiniCardBase
 {
     setObjectName(QStringLiteral("tabsMini"));
     rebuild();
-    tabsProvider().select(this, [](const BillsState &b) { return b; }, [this](const BillsState &) { rebuild(); });
+    // Only what the card shows: a bill's running minutes or new lines do not redraw it.
+    tabsProvider().select(
+        this,
+        [](const BillsState &b) {
+            QStringList rows;
+            for (const OpenBill &t : b.open)
+                rows << QStringList{t.id, t.pcId, t.guest, t.seatedAt, QString::number(t.total)}.join(QChar(0x1F));
+            return rows;
+        },
+        [this](const QStringList &) { rebuild(); });
     followPending(&tabsProvider(), [this] { rebuild(); });
     shiftProvider().select(this, [](const ShiftState &s) { return s.shift ? s.shift->openedAt : QString(); },
                            [this](const QString &) { rebuild(); });
@@ -381,7 +390,7 @@ void TabsMini::rebuild()
         auto *h = new QHBoxLayout(row);
         h->setContentsMargins(0, Tl::Gap::note, 0, Tl::Gap::note);
         h->setSpacing(Tl::Gap::item);
-        const QString place = bill.pc.isEmpty() ? QStringLiteral("Без ПК") : QStringLiteral("ПК #") + bill.pc;
+        const QString place = bill.pcId.isEmpty() ? QStringLiteral("Без ПК") : QStringLiteral("ПК #") + bill.pcId;
         const QString guest = bill.guest.isEmpty() ? QStringLiteral("без имени") : bill.guest;
         const qint64 minutes = seatedMinutes(bill.seatedAt, now);
         const bool old = fromEarlierShift(minutes, bill.seatedAt, openedAt);

@@ -1,0 +1,44 @@
+#include "screens/bills/history_row.h"
+
+#include "core/formats.h"
+#include "widgets/page_blocks.h"
+
+ClosedStatus closedStatus(const Tab &tab)
+{
+    if (tab.status == QLatin1String("RED"))
+        return {QStringLiteral("в красной зоне"), Tl::red};
+    if (tab.status == QLatin1String("CANCELLED"))
+        return {tab.reason.isEmpty() ? QStringLiteral("закрыт по ошибке") : tab.reason, Tl::muted};
+    if (tab.status == QLatin1String("TREAT"))
+        return {QStringLiteral("🎁 угостили"), Tl::lightBronze};
+    return {methodText(tab.payment) + groupText(tab), Tl::green};
+}
+
+QString historyNote(const Tab &tab)
+{
+    QStringList lines;
+    for (const TimeLine &t : tab.time)
+        lines << t.label;
+    for (const BarLine &b : tab.items)
+        lines << b.name + QStringLiteral(" ×") + QString::number(b.qty);
+    QString note = closedStatus(tab).text;
+    if (!lines.isEmpty())
+        note += QStringLiteral(" · ") + lines.join(QStringLiteral(", "));
+    return note + QStringLiteral(" · сидел ") + dur(tab.minutes);
+}
+
+QString historyLabel(const Tab &tab)
+{
+    return ddmmHhmm(tab.closedAt) + QStringLiteral(" · ") + tab.guest + QStringLiteral(" · ") + pcName(tab);
+}
+
+KV *historyRow(const Tab &tab)
+{
+    const ClosedStatus status = closedStatus(tab);
+    // A paid bill keeps the default colour: only the exceptions stand out.
+    const std::optional<QColor> color =
+        tab.status == QLatin1String("PAID") ? std::optional<QColor>(Tl::text) : std::optional<QColor>(status.color);
+    auto *row = new KV(historyLabel(tab), money(tab.total), historyNote(tab), color);
+    row->setObjectName(QStringLiteral("hist_") + tab.id);
+    return row;
+}

@@ -1,0 +1,398 @@
+#include "screens/bills/new_tab_form.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+#include "core/api.h"
+#include "core/formats.h"
+#include "core/settings.h"
+#include "widgets/confirm_dialog.h"
+#include "widgets/form_fields.h"
+#include "widgets/text_style.h"
+#include "widgets/toast.h"
+
+namespace {
+
+QString digitsOf(const QString &text)
+{
+    QString out;
+    for (const QChar c : text)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            out += c;
+    return out;
+}
+
+const QList<qint64> kAmounts{5000, 10000, 20000};
+
+bool green(const QString &kind) { return kind != QLatin1String("white"); }
+
+} // namespace
+
+PickChips *amountChips(const QList<qint64> &amounts, std::optional<qint64> current, std::function<void(qint64)> pick)
+{
+    PickChips::Options options;
+    for (const qint64 a : amounts)
+        options.append({QVariant(a), money(a)});
+    auto *chips = new PickChips(options, current ? QVariant(*current) : QVariant());
+    chips->setObjectName(QStringLiteral("amountChips"));
+    for (const qint64 a : amounts)
+        if (Chip *chip = chips->chip(QVariant(a)))
+            chip->setObjectName(QStringLiteral("amount_") + QString::number(a));
+    QObject::connect(chips, &PickChips::picked, chips, [pick](const QVariant &v) {
+        if (pick)
+            pick(v.toLongLong());
+    });
+    return chips;
+}
+
+QString normalGuest(const QString &name)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    return name.trimmed().replace(blanks, QStringLiteral(" "));
+}
+
+QString depositLimits(qint64 min, qint64 max)
+{
+    QStringList parts;
+    if (min > 0)
+        parts << QStringLiteral("от ") + money(min);
+    if (max > 0)
+        parts << QStringLiteral("до ") + money(max);
+    return parts.isEmpty() ? QString() : QStringLiteral("Депозит ") + parts.join(QLatin1Char(' '));
+}
+
+std::optional<QString> newTabRefusal(const NewTabDraft &d)
+{
+    if (normalGuest(d.guest).size() < 2)
+        return QStringLiteral("Введите имя клиента");
+    if (digitsOf(d.phone).size() < 11)
+        return QStringLiteral("Введите телефон гостя: +7 XXX XXX XX XX — без телефона счёт не открыть");
+    const QString pc = d.pc.trimmed();
+    if (!pc.isEmpty()) {
+        static const QRegularExpression whole(QStringLiteral("^[0-9]{1,3}$"));
+        if (!whole.match(pc).hasMatch() || pc.toInt() < 1)
+            return QStringLiteral("Номер ПК — число (или оставьте пустым)");
+    }
+    if (d.busy && !d.freeOld)
+        return QStringLiteral("На ПК %1 открыт счёт %2 — отметьте, что он отошёл, или укажите другой ПК")
+            .arg(pc, d.busy->guest);
+    if (!d.deposit)
+        return std::nullopt;
+    const qint64 amount = parseMoney(d.amount).value_or(0);
+    const bool isGreen = green(d.kind);
+    if (amount == 0)
+        return isGreen ? QStringLiteral("Укажите сумму депозита") : QStringLiteral("Укажите, на сколько угощаем");
+    if (isGreen && d.depositMin > 0 && amount < d.depositMin)
+        return QStringLiteral("Депозит — от ") + money(d.depositMin);
+    if (isGreen && d.depositMax > 0 && amount > d.depositMax)
+        return QStringLiteral("Депозит — не больше ") + money(d.depositMax);
+    if (!isGreen && d.reason.trimmed().size() < 3)
+        return QStringLiteral("Напишите, за что угощаем");
+    return std::nullopt;
+}
+
+QJsonObject newTabBody(const NewTabDraft &d, const QString &clientId, bool dupOk)
+{
+    QJsonObject body{{QStringLiteral("clientId"), clientId},
+                     {QStringLiteral("guest"), normalGuest(d.guest)},
+                     {QStringLiteral("phone"), d.phone}};
+    if (!d.pc.trimmed().isEmpty())
+        body.insert(QStringLiteral("pcId"), d.pc.trimmed().toInt());
+    if (d.busy)
+        body.insert(QStringLiteral("freeOld"), true);
+    if (d.deposit) {
+        const qint64 amount = parseMoney(d.amount).value_or(0);
+        if (green(d.kind)) {
+            body.insert(QStringLiteral("deposit"), QJsonObject{{QStringLiteral("amount"), amount},
+                                                               {QStringLiteral("method"), d.method}});
+        } else {
+            body.insert(QStringLiteral("white"), amount);
+            body.insert(QStringLiteral("reason"), d.reason.trimmed());
+        }
+    }
+    if (dupOk)
+        body.insert(QStringLiteral("dupOk"), true);
+    return body;
+}
+
+NewTabForm::NewTabForm(Options options, QWidget *parent)
+    : SheetForm(options.deposit ? QStringLiteral("Депозит") : QStringLiteral("Новый счёт"),
+                options.deposit ? QStringLiteral("Открыть депозит") : QStringLiteral("Открыть счёт"), parent),
+      _o(std::move(options)), _clientId(newClientId())
+{
+    setObjectName(QStringLiteral("newTabForm"));
+    setSubtitle(_o.deposit ? QStringLiteral("Гость оставляет деньги вперёд — время и бар будут вычитаться из них")
+                           : QStringLiteral("Гость платит в конце — время и бар добавляются в счёт"));
+    setSubmitKey(QStringLiteral("ntSubmit"));
+    setBusyText(QStringLiteral("Открываю…"));
+
+    _guest = new FloatingField(QStringLiteral("Имя клиента *"));
+    _guest->setObjectName(QStringLiteral("ntGuest"));
+    _guest->setPlaceholderText(QStringLiteral("Например: Арман"));
+    addField(_guest);
+
+    _phone = new FloatingField(QStringLiteral("Телефон гостя *"));
+    _phone->setObjectName(QStringLiteral("ntPhone"));
+    _phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    _phone->setText(QStringLiteral("+7 "));
+    addField(_phone);
+
+    _red = textLabel(QString(), Tl::Text::label.withColor(Tl::red), {.wrap = true});
+    _red->setObjectName(QStringLiteral("ntRed"));
+    _red->setMargin(Tl::Gap::line);
+    _red->setStyleSheet(QStringLiteral("QLabel#ntRed { background: %1; border: 1px solid %2; border-radius: %3px; }")
+                            .arg(Tl::css(Tl::alphaF(Tl::red, 0.08)), Tl::css(Tl::alphaF(Tl::red, 0.45)))
+                            .arg(Tl::noteRadius));
+    _red->hide();
+    addField(_red);
+
+    _pc = new IntField(QStringLiteral("Номер ПК — необязательно"), QStringLiteral("ntPc"));
+    addField(_pc);
+
+    _free = new QCheckBox;
+    _free->setObjectName(QStringLiteral("ntFree"));
+    setTextStyle(_free, Tl::Text::label.withColor(Tl::amber));
+    _free->setCursor(Qt::PointingHandCursor);
+    _free->hide();
+    addField(_free);
+
+    if (!_o.deposit) {
+        addField(textLabel(QStringLiteral("После открытия нажмите в счёте «+ Время» (пакет или сумма) и «+ Бар»."),
+                           Tl::Text::note.withColor(Tl::muted), {.wrap = true}));
+    } else {
+        _depositPart = new QWidget;
+        auto *col = new QVBoxLayout(_depositPart);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(Tl::Gap::line);
+        PickChips::Options kinds{{QStringLiteral("green"), QStringLiteral("🟢 Гость дал деньги")}};
+        if (_o.treatAllowed)
+            kinds.append({QStringLiteral("white"), QStringLiteral("🎁 Угостил гостя")});
+        auto *kindChips = new PickChips(kinds, _kind);
+        kindChips->setObjectName(QStringLiteral("ntKind"));
+        for (const auto &k : kinds)
+            kindChips->chip(k.first)->setObjectName(QStringLiteral("ntKind_") + k.first.toString());
+        connect(kindChips, &PickChips::picked, this, [this, kindChips](const QVariant &v) {
+            _kind = v.toString();
+            kindChips->setSelected(v);
+            sync();
+        });
+        col->addWidget(kindChips);
+        _kindNote = textLabel(QString(), Tl::Text::note.withColor(Tl::muted), {.wrap = true});
+        _kindNote->setObjectName(QStringLiteral("ntKindNote"));
+        col->addWidget(_kindNote);
+        _amount = new IntField(QStringLiteral("Сумма депозита *"), QStringLiteral("ntAmount"));
+        col->addWidget(_amount);
+        _chipsBox = new QWidget;
+        auto *chipsLayout = new QVBoxLayout(_chipsBox);
+        chipsLayout->setContentsMargins(0, 0, 0, 0);
+        col->addWidget(_chipsBox);
+        _reason = new FloatingField(QStringLiteral("За что угощаем *"));
+        _reason->setObjectName(QStringLiteral("ntReason"));
+        _reason->setPlaceholderText(QStringLiteral("Например: день рождения, постоянный гость"));
+        col->addWidget(_reason);
+        _methodPart = new QWidget;
+        auto *methods = new QVBoxLayout(_methodPart);
+        methods->setContentsMargins(0, 0, 0, 0);
+        methods->setSpacing(Tl::Gap::item);
+        methods->addWidget(new FieldLabel(QStringLiteral("Чем оставил")));
+        PickChips::Options on;
+        for (const auto &[key, label] : methodsOn())
+            on.append({key, label});
+        auto *methodChips = new PickChips(on, _method);
+        methodChips->setObjectName(QStringLiteral("ntMethod"));
+        for (const auto &m : on)
+            methodChips->chip(m.first)->setObjectName(QStringLiteral("ntMethod_") + m.first.toString());
+        connect(methodChips, &PickChips::picked, this, [this, methodChips](const QVariant &v) {
+            _method = v.toString();
+            methodChips->setSelected(v);
+        });
+        methods->addWidget(methodChips);
+        col->addWidget(_methodPart);
+        addField(_depositPart);
+        connect(_amount, &IntField::changed, this, [this] { syncAmountChips(); });
+    }
+
+    connect(_guest, &QLineEdit::textEdited, this, [this] { checkRed(); });
+    connect(_phone, &QLineEdit::textEdited, this, [this] { checkRed(); });
+    connect(_pc, &IntField::changed, this, [this] { sync(); });
+    connect(_free, &QCheckBox::toggled, this, [this](bool on) { _freeOld = on; });
+
+    // What the opener knows of the guest.
+    const NewTabPrefill &p = _o.prefill;
+    if (p.pc)
+        _pc->setText(QString::number(*p.pc));
+    if (!p.guest.isEmpty())
+        _guest->setText(p.guest);
+    const QString given = digitsOf(p.phone);
+    if (given.size() >= 10)
+        _phone->setText(QStringLiteral("+7 ") + given.right(10));
+    sync();
+    if (!_guest->text().isEmpty() || given.size() >= 10)
+        checkRed();
+
+    setOnSubmit([this] { return save(); });
+}
+
+std::optional<int> NewTabForm::typedPc() const
+{
+    const QString text = _pc->text().trimmed();
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    if (!ok || text.isEmpty())
+        return std::nullopt;
+    return n;
+}
+
+NewTabDraft NewTabForm::draft() const
+{
+    NewTabDraft d;
+    d.deposit = _o.deposit;
+    d.guest = _guest->text();
+    d.phone = _phone->text();
+    d.pc = _pc->text();
+    d.amount = _amount ? _amount->text() : QString();
+    d.reason = _reason ? _reason->text() : QString();
+    d.kind = _kind;
+    d.method = _method;
+    d.freeOld = _freeOld;
+    if (_o.busy)
+        d.busy = _o.busy(typedPc());
+    const ClubSettings settings = clubSettings();
+    d.depositMin = settings.depositMin;
+    d.depositMax = settings.depositMax;
+    return d;
+}
+
+void NewTabForm::sync()
+{
+    const std::optional<Tab> busy = _o.busy ? _o.busy(typedPc()) : std::nullopt;
+    if (busy) {
+        _free->setText(QStringLiteral("На ПК %1 открыт счёт: %2. Он отошёл — освободить ПК, его счёт останется «без ПК»")
+                           .arg(_pc->text(), busy->guest));
+        QSignalBlocker quiet(_free);
+        _free->setChecked(_freeOld);
+    }
+    _free->setVisible(busy.has_value());
+    if (_depositPart) {
+        const bool isGreen = green(_kind);
+        const ClubSettings settings = clubSettings();
+        QString note = isGreen ? QStringLiteral("Зелёный депозит — деньги на руках, в выручку — при оплате счёта")
+                               : QStringLiteral("🎁 Угощение от клуба: гость берёт время и бар на эту сумму бесплатно. "
+                                                "Закроете — уйдёт в «Неоплаченные счета → 🎁 Угостили»");
+        const QString limits = depositLimits(settings.depositMin, settings.depositMax);
+        if (isGreen && !limits.isEmpty())
+            note += QStringLiteral(" · ") + limits;
+        _kindNote->setText(note);
+        _amount->setLabel(isGreen ? QStringLiteral("Сумма депозита *") : QStringLiteral("Угостить на сумму *"));
+        _reason->setVisible(!isGreen);
+        _methodPart->setVisible(isGreen);
+        syncAmountChips();
+    }
+    updateGeometry();
+}
+
+void NewTabForm::syncAmountChips()
+{
+    if (!_chipsBox)
+        return;
+    const ClubSettings settings = clubSettings();
+    QList<qint64> amounts;
+    for (const qint64 a : kAmounts) {
+        if (green(_kind) && ((settings.depositMin > 0 && a < settings.depositMin)
+                             || (settings.depositMax > 0 && a > settings.depositMax)))
+            continue;
+        amounts << a;
+    }
+    const auto current = parseMoney(_amount->text());
+    if (_chips && amounts == _chipAmounts) {
+        _chips->setSelected(current ? QVariant(*current) : QVariant());
+        return;
+    }
+    if (_chips) {
+        _chips->setParent(nullptr);
+        _chips->deleteLater();
+    }
+    _chipAmounts = amounts;
+    _chips = amountChips(amounts, current, [this](qint64 a) {
+        _amount->setText(QString::number(a));
+        syncAmountChips();
+    });
+    _chipsBox->layout()->addWidget(_chips);
+    _chipsBox->setVisible(!amounts.isEmpty());
+}
+
+void NewTabForm::checkRed()
+{
+    const int number = ++_checks;
+    const QString guest = _guest->text().trimmed();
+    const QString digits = digitsOf(_phone->text());
+    if (guest.size() >= 2 || digits.size() >= 11) {
+        runCheck(number, guest, digits);
+        return;
+    }
+    _found.clear();
+    _red->hide();
+    Q_EMIT foundChanged();
+}
+
+QCoro::Task<> NewTabForm::runCheck(int number, QString guest, QString digits)
+{
+    const QPointer<NewTabForm> self(this);
+    QList<RedMatch> found;
+    try {
+        found = co_await loadRedMatches(guest, digits);
+    } catch (...) {
+        // A failed check shows nothing: the warning never blocks a bill.
+        co_return;
+    }
+    if (!self || number != self->_checks)
+        co_return;
+    _found = found;
+    QStringList lines{QStringLiteral("Внимание: клиент в красной зоне!")};
+    for (const RedMatch &m : _found)
+        lines << m.guest + (m.phone.isEmpty() ? QString() : QStringLiteral(" · ") + m.phone)
+                     + QStringLiteral(" — долг ") + money(m.left) + QStringLiteral(" с ") + ddmmHhmm(m.at);
+    lines << QStringLiteral("Попросите сначала погасить долг в «Неоплаченных счетах».");
+    _red->setText(lines.join(QLatin1Char('\n')));
+    _red->setVisible(!_found.isEmpty());
+    updateGeometry();
+    Q_EMIT foundChanged();
+}
+
+QCoro::Task<std::optional<QString>> NewTabForm::save()
+{
+    const NewTabDraft d = draft();
+    if (auto refused = newTabRefusal(d))
+        co_return refused;
+    const QPointer<NewTabForm> self(this);
+    const QString clientId = _clientId;
+    std::optional<ApiError> dup;
+    try {
+        co_await apiProvider().post(QStringLiteral("/api/tabs"), newTabBody(d, clientId, false));
+    } catch (const ApiError &e) {
+        if (e.code() != QStringLiteral("DUP_TAB"))
+            throw;
+        dup = e;
+    }
+    if (dup) {
+        if (!self)
+            co_return dup->message;
+        ConfirmAsk ask;
+        ask.title = QStringLiteral("У гостя уже открыт счёт");
+        ask.text = dup->message + QStringLiteral(".\n\nЕсли это другой человек с тем же телефоном — откройте всё равно.");
+        ask.no = QStringLiteral("Понятно — добавлю туда");
+        ask.yes = QStringLiteral("Другой гость — открыть");
+        ask.yesKey = QStringLiteral("dupOk");
+        ask.noKey = QStringLiteral("dupNo");
+        const ConfirmAnswer answer = co_await askConfirm(this, ask);
+        if (!self || !answer.yes)
+            co_return dup->message;
+        co_await apiProvider().post(QStringLiteral("/api/tabs"), newTabBody(d, clientId, true));
+    }
+    if (self)
+        toast(this, d.deposit ? QStringLiteral("Депозит открыт — добавляйте время и бар")
+                              : QStringLiteral("Счёт открыт — добавляйте время и бар"));
+    co_return std::nullopt;
+}

@@ -1,0 +1,87 @@
+#include "screens/bills/tab_actions.h"
+
+#include "core/api.h"
+#include "core/session.h"
+#include "screens/bills/new_tab_form.h"
+#include "widgets/sheet.h"
+#include "widgets/toast.h"
+
+TabActions::TabActions(QWidget *context, std::function<void()> onChanged, QObject *parent)
+    : QObject(parent), _context(context), _onChanged(std::move(onChanged))
+{
+}
+
+bool TabActions::canTreat(const std::optional<Me> &me)
+{
+    if (!me)
+        return false;
+    if (me->role == QLatin1String("OWNER") || me->role == QLatin1String("MANAGER"))
+        return true;
+    return me->can(QStringLiteral("bar:treat_guest"));
+}
+
+bool TabActions::canTreat() const { return canTreat(sessionController().session().me); }
+
+QList<Tab> TabActions::open() const
+{
+    const auto &value = tabsProvider().value();
+    return value ? value->open : QList<Tab>{};
+}
+
+std::optional<Tab> TabActions::busy(std::optional<int> pc, const QString &exceptId) const
+{
+    return busyAt(open(), pc, exceptId);
+}
+
+QList<Tab> TabActions::matesOf(const Tab &tab) const { return ::matesOf(open(), tab); }
+
+QCoro::Task<bool> TabActions::sheet(QWidget *form)
+{
+    if (!_context) {
+        delete form;
+        co_return false;
+    }
+    // The callback is the screen's: it still runs when this object went
+    // with its page while the form was open.
+    const auto onChanged = _onChanged;
+    const auto result = co_await showSheet(_context, form);
+    const bool done = result && (!result->canConvert<bool>() || result->toBool());
+    if (done && onChanged)
+        onChanged();
+    co_return done;
+}
+
+QCoro::Task<> TabActions::post(QString path, QJsonObject body, QString done)
+{
+    const auto onChanged = _onChanged;
+    const QPointer<QWidget> context = _context;
+    QString failure;
+    try {
+        co_await apiProvider().post(path, body);
+    } catch (const std::exception &e) {
+        failure = errorText(e);
+    } catch (...) {
+        failure = errorText(std::current_exception());
+    }
+    if (!failure.isEmpty()) {
+        if (context && context->isVisible())
+            toast(context, failure);
+        co_return;
+    }
+    if (onChanged)
+        onChanged();
+    if (context && context->isVisible())
+        toast(context, done);
+}
+
+QCoro::Task<> TabActions::newTab(bool deposit, NewTabPrefill prefill)
+{
+    const QPointer<TabActions> self(this);
+    auto lookup = [self](std::optional<int> pc) -> std::optional<Tab> {
+        if (!self)
+            return std::nullopt;
+        return self->busy(pc);
+    };
+    co_await sheet(new NewTabForm({.deposit = deposit, .treatAllowed = canTreat(), .prefill = prefill,
+                                   .busy = std::move(lookup)}));
+}

@@ -1,0 +1,269 @@
+#include "screens/bills/tab_card.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "core/formats.h"
+#include "screens/bills/tab_actions.h"
+#include "widgets/money_text.h"
+#include "widgets/text_style.h"
+
+namespace {
+
+// The colours a bill speaks in.
+const QColor &treatTone() { return Tl::lightBronze; }
+
+QString esc(const QString &s) { return s.toHtmlEscaped(); }
+
+QLabel *richLabel(const QString &html, const TextStyle &style)
+{
+    auto *label = new QLabel(html);
+    label->setTextFormat(Qt::RichText);
+    setTextStyle(label, style);
+    label->setWordWrap(true);
+    return label;
+}
+
+QFrame *divider()
+{
+    auto *line = new QFrame;
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: %1;").arg(Tl::css(Tl::outline)));
+    return line;
+}
+
+// One line of the bill: title and grey sub on the left, the amount bold on
+// the right, all in tone when given.
+QWidget *line(const QString &title, const QString &amount, const QString &sub = {},
+              std::optional<QColor> tone = std::nullopt, const QString &key = {})
+{
+    auto *w = new QWidget;
+    if (!key.isEmpty())
+        w->setObjectName(key);
+    auto *row = new QHBoxLayout(w);
+    row->setContentsMargins(0, Tl::Gap::tight, 0, Tl::Gap::tight);
+    row->setSpacing(Tl::Gap::line);
+    auto *left = new QVBoxLayout;
+    left->setSpacing(Tl::Gap::hair);
+    TextStyle titleStyle = Tl::Text::label;
+    if (tone)
+        titleStyle = titleStyle.withColor(*tone);
+    auto *t = textLabel(title, titleStyle, {.wrap = true});
+    t->setObjectName(QStringLiteral("lineTitle"));
+    left->addWidget(t);
+    if (!sub.isEmpty()) {
+        auto *s = textLabel(sub, Tl::Text::caption.withColor(Tl::muted), {.wrap = true});
+        s->setObjectName(QStringLiteral("lineSub"));
+        left->addWidget(s);
+    }
+    row->addLayout(left, 1);
+    if (!amount.isEmpty()) {
+        TextStyle amountStyle = Tl::Text::bodyBold;
+        if (tone)
+            amountStyle = amountStyle.withColor(*tone);
+        auto *a = textLabel(amount, amountStyle, {.align = Qt::AlignRight | Qt::AlignTop});
+        a->setObjectName(QStringLiteral("lineAmount"));
+        row->addWidget(a, 0, Qt::AlignTop);
+    }
+    return w;
+}
+
+// A tinted box of lines (the banners).
+QWidget *banner(const QString &key, const QColor &tone)
+{
+    auto *box = new QFrame;
+    box->setObjectName(key);
+    box->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: %4px; }")
+                           .arg(key, Tl::css(Tl::alphaF(tone, 0.08)), Tl::css(Tl::alphaF(tone, 0.35)))
+                           .arg(Tl::noteRadius));
+    auto *col = new QVBoxLayout(box);
+    col->setContentsMargins(Tl::Gap::line, Tl::Gap::head, Tl::Gap::line, Tl::Gap::head);
+    col->setSpacing(Tl::Gap::tight);
+    return box;
+}
+
+QString kindBadge(const Tab &tab)
+{
+    if (tab.kind == QLatin1String("white"))
+        return QStringLiteral("🎁 Угостил гостя");
+    if (tab.kind == QLatin1String("deposit"))
+        return QStringLiteral("Депозит");
+    if (tab.kind == QLatin1String("part"))
+        return QStringLiteral("Оплачен частично");
+    return QStringLiteral("Счёт");
+}
+
+} // namespace
+
+QString barLineSub(const BarLine &line)
+{
+    QStringList adds;
+    const bool counted = line.adds.size() >= 2;
+    for (const BarAdd &a : line.adds) {
+        QString text = a.by + QLatin1Char(' ') + hhmm(a.at);
+        if (counted && a.qty > 1)
+            text += QStringLiteral(" ×") + QString::number(a.qty);
+        adds << text.trimmed();
+    }
+    const QString mark = lgMark(line);
+    return adds.isEmpty() ? mark : mark + QStringLiteral(" · ") + adds.join(QStringLiteral(" · "));
+}
+
+QString moneySub(const QList<MoneyEntry> &entries, bool parts)
+{
+    QStringList out;
+    for (const MoneyEntry &m : entries) {
+        if (m.part != parts)
+            continue;
+        if (parts)
+            out << money(m.amount) + QLatin1Char(' ') + methodLabel(m.method) + QStringLiteral(" в ") + hhmm(m.at);
+        else
+            out << money(m.amount) + QLatin1Char(' ') + methodLabel(m.method) + QStringLiteral(" · ") + m.by
+                       + QLatin1Char(' ') + hhmm(m.at)
+                       + (m.kept ? QStringLiteral(" · остаток с прошлого счёта") : QString());
+    }
+    return out.join(QStringLiteral(" + "));
+}
+
+QString seatsLine(const Tab &tab)
+{
+    if (tab.seats.size() <= 1)
+        return {};
+    QStringList seats;
+    for (const Seat &s : tab.seats)
+        seats << QStringLiteral("ПК ") + s.pc + QStringLiteral(" с ") + hhmm(s.at);
+    return QStringLiteral("Сидел: ") + seats.join(QStringLiteral(" → "));
+}
+
+TabCard::TabCard(const Tab &tab, TabActions *actions, const QList<Tab> &mates, QWidget *parent)
+    : TlCard(nullptr, parent), _tab(tab)
+{
+    Q_UNUSED(actions); // the card's buttons join with their forms
+    setObjectName(QStringLiteral("tab_") + tab.id);
+    const qint64 d = tab.deposit, p = tab.part;
+    setHighlight(d > 0);
+    QVBoxLayout *body = this->body();
+    body->setSpacing(Tl::Gap::item);
+
+    // Header: who, where, since when; the kind on the right.
+    auto *head = new QHBoxLayout;
+    head->setSpacing(Tl::Gap::line);
+    auto *who = new QVBoxLayout;
+    who->setSpacing(Tl::Gap::tight);
+    auto *guest = textLabel(tab.guest, Tl::Text::lead, {.wrap = true});
+    guest->setObjectName(QStringLiteral("tabGuest"));
+    who->addWidget(guest);
+    QString place = QStringLiteral("<b>%1</b>").arg(esc(pcName(tab)));
+    if (!tab.phone.isEmpty())
+        place += QStringLiteral("<span style=\"color:%1\"> · %2</span>").arg(Tl::css(Tl::muted), esc(tab.phone));
+    auto *placeLine = richLabel(place, Tl::Text::label);
+    placeLine->setObjectName(QStringLiteral("tabPlace"));
+    who->addWidget(placeLine);
+    auto *since = richLabel(QStringLiteral("<span style=\"color:%1\">●</span> Открыт <b>%2</b> назад · в %3")
+                                .arg(Tl::css(Tl::green), esc(dur(tab.minutes)), esc(hhmm(tab.seatedAt))),
+                            Tl::Text::note.withColor(Tl::soft));
+    since->setObjectName(QStringLiteral("tabSince"));
+    who->addWidget(since);
+    who->addWidget(textLabel(QStringLiteral("Открыл(а): ") + (tab.openedBy.isEmpty() ? QStringLiteral("—") : tab.openedBy),
+                             Tl::Text::note.withColor(Tl::muted), {.wrap = true}));
+    if (const QString seats = seatsLine(tab); !seats.isEmpty()) {
+        auto *s = textLabel(seats, Tl::Text::note.withColor(Tl::muted), {.wrap = true});
+        s->setObjectName(QStringLiteral("tabSeats"));
+        who->addWidget(s);
+    }
+    head->addLayout(who, 1);
+    const QColor badgeTone = tab.isTreat() ? treatTone() : d > 0 ? Tl::green : Tl::bronze;
+    auto *badge = textLabel(kindBadge(tab), Tl::Text::captionStrong.withColor(badgeTone));
+    badge->setObjectName(QStringLiteral("tabKind"));
+    badge->setMargin(Tl::Gap::tight);
+    badge->setStyleSheet(QStringLiteral("QLabel#tabKind { background: %1; border: 1px solid %2; border-radius: 8px; "
+                                        "padding: 0 4px; }")
+                             .arg(Tl::css(Tl::alphaF(badgeTone, 0.1)), Tl::css(Tl::alphaF(badgeTone, 0.4))));
+    head->addWidget(badge, 0, Qt::AlignTop);
+    body->addLayout(head);
+
+    if (!mates.isEmpty()) {
+        QStringList names;
+        for (const Tab &m : mates)
+            names << m.guest + QStringLiteral(" (") + pcName(m) + QStringLiteral(") — ") + money(m.total);
+        QWidget *box = banner(QStringLiteral("linkBanner_") + tab.id, Tl::bronze);
+        box->layout()->addWidget(textLabel(QStringLiteral("🔗 Связан с: ") + names.join(QStringLiteral(", "))
+                                               + QStringLiteral("\nОплата закроет все счета сразу"),
+                                           Tl::Text::note.withColor(Tl::lightBronze), {.wrap = true}));
+        body->addWidget(box);
+    }
+
+    if (!tab.dups.isEmpty()) {
+        QWidget *box = banner(QStringLiteral("dup_") + tab.id, Tl::amber);
+        box->layout()->addWidget(textLabel(QStringLiteral("⚠️ Похоже на дубль — у гостя есть ещё открытый счёт:"),
+                                           Tl::Text::noteStrong.withColor(Tl::amber), {.wrap = true}));
+        for (qsizetype i = 0; i < tab.dups.size() && i < 3; ++i) {
+            const TabSummary &dup = tab.dups.at(i);
+            QString text = dup.guest + QStringLiteral(" · ") + pcName(dup);
+            if (!dup.phone.isEmpty())
+                text += QStringLiteral(" · ") + dup.phone;
+            // "Объединить сюда" and "Связать" join with the bill links.
+            auto *row = textLabel(text, Tl::Text::note, {.wrap = true});
+            row->setObjectName(QStringLiteral("dupRow_") + dup.id);
+            box->layout()->addWidget(row);
+        }
+        if (tab.dups.size() > 3) {
+            auto *more = textLabel(QStringLiteral("и ещё ") + QString::number(tab.dups.size() - 3),
+                                   Tl::Text::note.withColor(Tl::muted));
+            more->setObjectName(QStringLiteral("dupMore"));
+            box->layout()->addWidget(more);
+        }
+        body->addWidget(box);
+    }
+
+    body->addWidget(divider());
+
+    for (const TimeLine &t : tab.time) {
+        const QString sub = t.by.isEmpty() ? hhmm(t.at) : hhmm(t.at) + QStringLiteral(" · ") + t.by;
+        body->addWidget(line(t.label, money(t.amount), sub, std::nullopt, QStringLiteral("time_") + t.id));
+        if (t.topup) {
+            const bool tied = !t.lgOpId.isEmpty();
+            auto *state = textLabel(tied ? QStringLiteral("✓ Langame ") + t.lgTime : QStringLiteral("не связано с Langame"),
+                                    Tl::Text::caption.withColor(tied ? Tl::green : Tl::amber));
+            state->setObjectName(QStringLiteral("lgState_") + t.id);
+            body->addWidget(state);
+        }
+    }
+    for (const BarLine &b : tab.items)
+        body->addWidget(line(b.name + QStringLiteral(" ×") + QString::number(b.qty), money(b.qty * b.price),
+                             barLineSub(b), std::nullopt, QStringLiteral("item_") + b.productId));
+    if (tab.time.isEmpty() && tab.items.isEmpty())
+        body->addWidget(line(QStringLiteral("Бар — ничего не брал"), QString(), QString(), Tl::muted,
+                             QStringLiteral("tabEmpty")));
+    if (p > 0)
+        body->addWidget(line(QStringLiteral("Оплачено ранее (на руках)"), QStringLiteral("− ") + money(p),
+                             moneySub(tab.deposits, true), Tl::green, QStringLiteral("tabPart")));
+    if (d - p > 0)
+        body->addWidget(line(QStringLiteral("Депозит"), QStringLiteral("− ") + money(d - p),
+                             moneySub(tab.deposits, false), Tl::green, QStringLiteral("tabDeposit")));
+    if (tab.isTreat()) {
+        QString sub;
+        if (tab.treat && !tab.treat->reason.isEmpty())
+            sub = tab.treat->reason + QStringLiteral(" · ");
+        body->addWidget(line(QStringLiteral("🎁 Угощение от клуба"), money(tab.white),
+                             sub + QStringLiteral("гость не платит"), treatTone(), QStringLiteral("tabTreat")));
+    }
+
+    // Cards of a row share one height: the summary stands at the bottom.
+    body->addStretch(1);
+    body->addWidget(divider());
+
+    const TabDue due = tabDue(tab);
+    auto *summary = new QHBoxLayout;
+    summary->setSpacing(Tl::Gap::line);
+    auto *caption = textLabel(due.caption, Tl::Text::label.withColor(Tl::muted), {.wrap = true});
+    caption->setObjectName(QStringLiteral("tabCaption_") + tab.id);
+    summary->addWidget(caption, 1);
+    auto *total = new MoneyText(money(due.amount), Tl::Text::figure);
+    total->setObjectName(QStringLiteral("tabTotal_") + tab.id);
+    total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    summary->addWidget(total);
+    body->addLayout(summary);
+}

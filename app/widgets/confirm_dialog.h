@@ -1,0 +1,64 @@
+#pragma once
+// A question with two answers over the window: a title, a text, an optional
+// one-line field and the buttons "no" and "yes". Any way out other than the
+// "yes" button (the "no" button, Esc, a tap outside) answers no.
+//
+//     const auto answer = co_await askConfirm(this, {.title = QStringLiteral("У гостя уже открыт счёт"),
+//                                                    .text = ..., .no = QStringLiteral("Понятно — добавлю туда"),
+//                                                    .yes = QStringLiteral("Другой гость — открыть"),
+//                                                    .yesKey = QStringLiteral("dupOk")});
+//     if (!self || !answer.yes) co_return ...;
+
+#include <QString>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+class Btn;
+class FloatingField;
+
+struct ConfirmAsk {
+    QString title;
+    QString text;
+    QString no = QStringLiteral("Отмена");
+    QString yes = QStringLiteral("Да");
+    // Keys of the buttons.
+    QString yesKey = QStringLiteral("confirmYes");
+    QString noKey = QStringLiteral("confirmNo");
+    // A red "yes".
+    bool danger = false;
+    // A text field under the text when a label is given; its text comes
+    // back with the answer.
+    QString fieldLabel;
+    QString fieldText;
+    QString fieldKey = QStringLiteral("confirmField");
+};
+
+struct ConfirmAnswer {
+    bool yes = false;
+    QString text;
+};
+
+class ConfirmDialog : public QWidget {
+    Q_OBJECT
+public:
+    explicit ConfirmDialog(const ConfirmAsk &ask, QWidget *parent = nullptr);
+
+    Btn *yesButton() const { return _yes; }
+    Btn *noButton() const { return _no; }
+    FloatingField *field() const { return _field; }
+    // Closes the dialog with this answer.
+    void answer(bool yes);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+private:
+    Btn *_yes;
+    Btn *_no;
+    FloatingField *_field = nullptr;
+};
+
+// Shows the question in context's window; completes with the answer.
+QCoro::Task<ConfirmAnswer> askConfirm(QWidget *context, ConfirmAsk ask);

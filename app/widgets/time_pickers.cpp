@@ -1,0 +1,124 @@
+#include "widgets/time_pickers.h"
+
+#include <QCalendarWidget>
+#include <functional>
+#include <QHBoxLayout>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+#include "widgets/btn.h"
+#include "widgets/sheet.h"
+#include "widgets/text_style.h"
+
+QTime clampTime(QTime value, std::optional<QTime> min, std::optional<QTime> max)
+{
+    if (min && min->isValid() && value < *min)
+        value = *min;
+    if (max && max->isValid() && value > *max)
+        value = *max;
+    return value;
+}
+
+QDate clampDate(QDate value, std::optional<QDate> min, std::optional<QDate> max)
+{
+    if (min && min->isValid() && value < *min)
+        value = *min;
+    if (max && max->isValid() && value > *max)
+        value = *max;
+    return value;
+}
+
+namespace {
+
+// Title over the picker, "Готово" under it.
+QVBoxLayout *frame(QWidget *picker, const QString &title, std::function<void()> done)
+{
+    auto *column = new QVBoxLayout(picker);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(Tl::Gap::line);
+    column->addWidget(textLabel(title, Tl::Text::sheetTitle, {.wrap = true}));
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    BtnLook look;
+    look.primary = true;
+    auto *ok = new Btn(QStringLiteral("Готово"), std::move(done), look);
+    ok->setObjectName(QStringLiteral("pickDone"));
+    row->addWidget(ok);
+    column->addLayout(row);
+    return column;
+}
+
+void finishWith(QWidget *picker, const QVariant &value)
+{
+    if (SheetHost *host = SheetHost::of(picker))
+        host->finish(value);
+}
+
+} // namespace
+
+TimePicker::TimePicker(const QString &title, QTime initial, TimeBounds bounds, QWidget *parent)
+    : QWidget(parent), _bounds(bounds)
+{
+    setObjectName(QStringLiteral("timePicker"));
+    QVBoxLayout *column = frame(this, title, [this] { accept(); });
+    _edit = new QTimeEdit;
+    _edit->setObjectName(QStringLiteral("pickTime"));
+    _edit->setDisplayFormat(QStringLiteral("HH:mm"));
+    setTextStyle(_edit, Tl::Text::amountSmall);
+    if (bounds.min)
+        _edit->setMinimumTime(*bounds.min);
+    if (bounds.max)
+        _edit->setMaximumTime(*bounds.max);
+    setValue(initial);
+    column->insertWidget(1, _edit);
+}
+
+QTime TimePicker::value() const { return clampTime(_edit->time(), _bounds.min, _bounds.max); }
+
+void TimePicker::setValue(QTime value) { _edit->setTime(clampTime(value, _bounds.min, _bounds.max)); }
+
+void TimePicker::accept() { finishWith(this, value()); }
+
+DatePicker::DatePicker(const QString &title, QDate initial, DateBounds bounds, QWidget *parent)
+    : QWidget(parent), _bounds(bounds)
+{
+    setObjectName(QStringLiteral("datePicker"));
+    QVBoxLayout *column = frame(this, title, [this] { accept(); });
+    _calendar = new QCalendarWidget;
+    _calendar->setObjectName(QStringLiteral("pickDate"));
+    _calendar->setFirstDayOfWeek(Qt::Monday);
+    _calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    if (bounds.min)
+        _calendar->setMinimumDate(*bounds.min);
+    if (bounds.max)
+        _calendar->setMaximumDate(*bounds.max);
+    setValue(initial);
+    connect(_calendar, &QCalendarWidget::activated, this, [this] { accept(); });
+    column->insertWidget(1, _calendar);
+}
+
+QDate DatePicker::value() const { return clampDate(_calendar->selectedDate(), _bounds.min, _bounds.max); }
+
+void DatePicker::setValue(QDate value) { _calendar->setSelectedDate(clampDate(value, _bounds.min, _bounds.max)); }
+
+void DatePicker::accept() { finishWith(this, value()); }
+
+QCoro::Task<std::optional<QTime>> pickTime(QWidget *context, QString title, QTime initial, TimeBounds bounds)
+{
+    if (!context)
+        co_return std::nullopt;
+    const auto result = co_await showSheet(context, new TimePicker(title, initial, bounds));
+    if (!result)
+        co_return std::nullopt;
+    co_return result->toTime();
+}
+
+QCoro::Task<std::optional<QDate>> pickDate(QWidget *context, QString title, QDate initial, DateBounds bounds)
+{
+    if (!context)
+        co_return std::nullopt;
+    const auto result = co_await showSheet(context, new DatePicker(title, initial, bounds));
+    if (!result)
+        co_return std::nullopt;
+    co_return result->toDate();
+}
