@@ -22,6 +22,7 @@
 #include "screens/frame/topbar_menu.h"
 #include "screens/frame/wage_paid_notice.h"
 #include "screens/staff/change_password.h"
+#include "widgets/confirm_dialog.h"
 #include "support/test_scope.h"
 #include "widgets/nav_badge.h"
 #include "widgets/sheet.h"
@@ -265,15 +266,18 @@ private Q_SLOTS:
         b.t.backend.on("POST", "/api/auth/logout", 200, QJsonObject{});
         b.click(b.bar->findChild<QAbstractButton *>("account"));
         b.click(b.bar->accountMenu()->findChild<TopbarMenuRow *>("logoutAll"));
-        SheetForm *form = openForm(&b.window, "confirmLogoutAll");
-        QVERIFY(form);
-        QCOMPARE(form->submitButton()->objectName(), QStringLiteral("logoutEverywhere"));
+        ConfirmDialog *ask = nullptr;
+        QVERIFY(waitUntil([&] {
+            ask = b.window.findChild<ConfirmDialog *>();
+            return ask && ask->isVisible();
+        }));
+        QCOMPARE(ask->yesButton()->objectName(), QStringLiteral("logoutEverywhere"));
         if (answer == "confirm")
-            form->submit();
+            b.click(ask->yesButton());
         else if (answer == "cancel")
-            b.click(form->findChild<QAbstractButton *>("logoutCancel"));
+            b.click(ask->findChild<QAbstractButton *>("logoutCancel"));
         else
-            QVERIFY(SheetHost::of(form)->dismiss());
+            QVERIFY(SheetHost::of(ask)->dismiss());
         QTRY_VERIFY(SheetHost::openOver(&b.window).isEmpty());
         if (answer == "confirm") {
             QTRY_VERIFY(!sessionController().session().me);

@@ -14,6 +14,7 @@
 #include "screens/staff/change_password.h"
 #include "widgets/avatar.h"
 #include "widgets/btn.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/icons.h"
 #include "widgets/nav_badge.h"
 #include "widgets/on_screen.h"
@@ -116,27 +117,15 @@ QCoro::Task<> switchMotion(bool on)
 // The confirmation itself: true only for "Выйти везде"; a dismissal is no.
 QCoro::Task<bool> askLogoutAll(QWidget *context)
 {
-    auto *form = new SheetForm(QStringLiteral("Выйти на всех устройствах?"), QStringLiteral("Выйти везде"));
-    form->setObjectName(QStringLiteral("confirmLogoutAll"));
-    form->setSubtitle(QStringLiteral("На всех телефонах и компьютерах нужно будет войти заново."));
-    form->setSubmitKey(QStringLiteral("logoutEverywhere"));
-    form->setOnSubmit([]() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; });
-    QPointer<SheetForm> weakForm(form);
-    BtnLook quiet;
-    quiet.text = true;
-    quiet.color = Tl::muted;
-    auto *cancel = new Btn(
-        QStringLiteral("Отмена"),
-        [weakForm] {
-            if (weakForm)
-                if (SheetHost *host = SheetHost::of(weakForm))
-                    host->finish(QVariant(false));
-        },
-        quiet);
-    cancel->setObjectName(QStringLiteral("logoutCancel"));
-    form->setExtra(cancel);
-    const auto result = co_await showSheet(context, form);
-    co_return result && result->toBool();
+    const ConfirmAnswer answer =
+        co_await askConfirm(context, {.title = QStringLiteral("Выйти на всех устройствах?"),
+                                      .text = QStringLiteral("На всех телефонах и компьютерах нужно будет войти заново."),
+                                      .no = QStringLiteral("Отмена"),
+                                      .yes = QStringLiteral("Выйти везде"),
+                                      .yesKey = QStringLiteral("logoutEverywhere"),
+                                      .noKey = QStringLiteral("logoutCancel"),
+                                      .danger = true});
+    co_return answer.yes;
 }
 
 } // namespace
