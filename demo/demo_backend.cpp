@@ -51,6 +51,7 @@ DemoBackend::DemoBackend(QObject *parent) : QObject(parent)
     addAdjustRoutes(*this);
     addCloseRoutes(*this);
     addJournalRoutes(*this);
+    addFeedRoutes(*this);
 }
 
 DemoBackend::~DemoBackend() = default;

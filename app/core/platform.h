@@ -37,15 +37,24 @@ public:
     virtual bool reducedMotion() const = 0;
 };
 
+class SystemSounds {
+public:
+    virtual ~SystemSounds() = default;
+    // The operating system's own alert sound.
+    virtual void beep() = 0;
+};
+
 namespace Platform {
 Clipboard &clipboard();
 UrlLauncher &urls();
 Haptics &haptics();
 SystemInfo &system();
+SystemSounds &sounds();
 
 // Tests replace a service; the previous one is dropped.
 void setClipboard(std::unique_ptr<Clipboard> service);
 void setUrls(std::unique_ptr<UrlLauncher> service);
 void setHaptics(std::unique_ptr<Haptics> service);
 void setSystem(std::unique_ptr<SystemInfo> service);
+void setSounds(std::unique_ptr<SystemSounds> service);
 } // namespace Platform
