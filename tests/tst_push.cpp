@@ -219,6 +219,8 @@ private Q_SLOTS:
         QVERIFY(passed.wait(2000));
         QCOMPARE(feed.paths.size(), stopped);
 
+        // Only the pull of the start counts: the next tick is far away.
+        Push::setPeriodMs(600000);
         Push::registerFeed(*s.api);
         QTRY_COMPARE(feed.paths.size(), stopped + 1);
         QCOMPARE(feed.paths.last(), QStringLiteral("/api/push/feed"));
