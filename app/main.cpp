@@ -7,6 +7,7 @@
 #include "core/keystore.h"
 #include "core/scope.h"
 #include "core/updater.h"
+#include "core/watch.h"
 #include "widgets/intro.h"
 #include "root.h"
 
@@ -26,6 +27,8 @@ extern "C" Q_DECL_EXPORT int tillora_main()
     // The toolkit's own texts (pickers, standard buttons) stay English; the
     // app's own texts are Russian.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    // Errors and stalls are watched from the first event on.
+    Watch::install();
 
     Scope scope(new Api(QStringLiteral(TILLORA_API_BASE)), new SecureKeyStore);
     // Checks for a new build now and then; never waited for.

@@ -55,6 +55,7 @@ DemoBackend::DemoBackend(QObject *parent) : QObject(parent)
     addFrameRoutes(*this);
     addHomeRoutes(*this);
     addBillsRoutes(*this);
+    addFeedRoutes(*this);
 }
 
 DemoBackend::~DemoBackend() = default;

@@ -109,6 +109,11 @@ void addSignupRoutes(DemoBackend &backend);
 void addFrameRoutes(DemoBackend &backend);
 void addHomeRoutes(DemoBackend &backend);
 void addBillsRoutes(DemoBackend &backend);
+void addFeedRoutes(DemoBackend &backend);
+// The news feed: something happens every everyMs (0: never, as in tests),
+// or one piece of news now.
+void setDemoNews(DemoBackend &backend, int everyMs);
+void addDemoNews(DemoBackend &backend, const QString &title, const QJsonValue &body);
 // The cash operations an open shift allows this employee.
 QJsonArray cashOpsFor(const DemoBackend &backend, const QJsonObject &employee);
 // Derives the shift's expected cash (and the cash in and out) from its

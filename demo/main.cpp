@@ -29,6 +29,8 @@ int main(int argc, char **argv)
         state.insert(QStringLiteral("summary"), QJsonObject{});
         backend.state().insert(QStringLiteral("shiftState"), state);
     }
+    // A late guest, a paid invoice: news for the desk now and then.
+    setDemoNews(backend, 40000);
     if (!backend.listen(wanted)) {
         QTextStream(stderr) << "tillora-demo: port " << wanted << " is busy\n";
         return 1;

@@ -8,6 +8,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev qt6-httpserver-dev qt6-websockets-dev
   qcoro-qt6-dev qtkeychain-qt6-dev libqrencode-dev libgl-dev
   fonts-manrope dbus gnome-keyring
+  # pdfinfo and pdftoppm read back the PDF pages the tests write.
+  poppler-utils
   # Photos in WebP and TIFF (and the other formats the photo picker offers
   # beyond Qt's own JPEG, PNG, BMP and GIF).
   qt6-image-formats-plugins

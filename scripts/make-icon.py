@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Draws the program icon (host/res/tillora.ico): a bronze rounded square with
-a white T, at 16-256 px in 32-bit colour. Run it again only to change the icon."""
+a white T, at 16-256 px in 32-bit colour, and the same at 128 px as
+assets/icon.png (the logo of the bill picture). Run it again only to change
+the icon."""
 import struct, sys, zlib
 
 SIZES = [16, 24, 32, 48, 64, 128, 256]
@@ -65,3 +67,4 @@ for n, data in images:
     offset += len(data)
 out += b"".join(data for _, data in images)
 open(sys.argv[1] if len(sys.argv) > 1 else "host/res/tillora.ico", "wb").write(out)
+open("assets/icon.png", "wb").write(png(128, pixels(128)))

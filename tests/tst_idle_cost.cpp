@@ -22,6 +22,7 @@
 #include "core/data/bills.h"
 #include "core/data/hall.h"
 #include "core/data/redzone.h"
+#include "core/push.h"
 #include "core/shift.h"
 #include "root.h"
 #include "screens/frame/home_shell.h"
@@ -129,6 +130,7 @@ struct Dashboard {
         app->show();
         settled = waitUntil([this] { return ready(); }, 15000);
         shiftController().setPollIntervalMs(60000);
+        Push::setPeriodMs(60000);
     }
     ~Dashboard()
     {

@@ -6,6 +6,10 @@
 #include <QHostInfo>
 #include <QProcess>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace {
 
 class QtClipboard : public Clipboard {
@@ -62,6 +66,17 @@ public:
     void exitApp(int code) override { QCoreApplication::exit(code); }
 };
 
+class OsSounds : public SystemSounds {
+public:
+    void beep() override
+    {
+#ifdef Q_OS_WIN
+        MessageBeep(MB_OK);
+#endif
+        // Elsewhere the app only runs for development and tests: silence.
+    }
+};
+
 std::unique_ptr<Clipboard> &clipboardSlot()
 {
     static std::unique_ptr<Clipboard> slot = std::make_unique<QtClipboard>();
@@ -89,6 +104,12 @@ std::unique_ptr<Processes> &processesSlot()
     return slot;
 }
 
+std::unique_ptr<SystemSounds> &soundsSlot()
+{
+    static std::unique_ptr<SystemSounds> slot = std::make_unique<OsSounds>();
+    return slot;
+}
+
 } // namespace
 
 namespace Platform {
@@ -97,9 +118,15 @@ UrlLauncher &urls() { return *urlsSlot(); }
 Haptics &haptics() { return *hapticsSlot(); }
 SystemInfo &system() { return *systemSlot(); }
 Processes &processes() { return *processesSlot(); }
+SystemSounds &sounds() { return *soundsSlot(); }
 void setClipboard(std::unique_ptr<Clipboard> service) { clipboardSlot() = std::move(service); }
 void setUrls(std::unique_ptr<UrlLauncher> service) { urlsSlot() = std::move(service); }
 void setHaptics(std::unique_ptr<Haptics> service) { hapticsSlot() = std::move(service); }
 void setSystem(std::unique_ptr<SystemInfo> service) { systemSlot() = std::move(service); }
 void setProcesses(std::unique_ptr<Processes> service) { processesSlot() = std::move(service); }
+// Nothing brings the operating system's sound back.
+void setSounds(std::unique_ptr<SystemSounds> service)
+{
+    soundsSlot() = service ? std::move(service) : std::make_unique<OsSounds>();
+}
 } // namespace Platform

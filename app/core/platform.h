@@ -49,12 +49,20 @@ public:
     virtual void exitApp(int code) = 0;
 };
 
+class SystemSounds {
+public:
+    virtual ~SystemSounds() = default;
+    // The operating system's own alert sound.
+    virtual void beep() = 0;
+};
+
 namespace Platform {
 Clipboard &clipboard();
 UrlLauncher &urls();
 Haptics &haptics();
 SystemInfo &system();
 Processes &processes();
+SystemSounds &sounds();
 
 // Tests replace a service; the previous one is dropped.
 void setClipboard(std::unique_ptr<Clipboard> service);
@@ -62,4 +70,5 @@ void setUrls(std::unique_ptr<UrlLauncher> service);
 void setHaptics(std::unique_ptr<Haptics> service);
 void setSystem(std::unique_ptr<SystemInfo> service);
 void setProcesses(std::unique_ptr<Processes> service);
+void setSounds(std::unique_ptr<SystemSounds> service);
 } // namespace Platform

@@ -28,6 +28,7 @@
 
 #include "core/errors.h"
 #include "core/scope.h"
+#include "core/watch.h"
 
 class ProviderBase : public QObject {
     Q_OBJECT
@@ -201,6 +202,8 @@ protected:
             result = co_await loader();
         } catch (...) {
             failure = std::current_exception();
+            // A malformed answer is a fault worth support's eyes.
+            Watch::caught(failure, QStringLiteral("данные"));
         }
         if (!self || !acceptResult(generation))
             co_return;

@@ -7,6 +7,7 @@
 #include "core/api.h"
 #include "core/device_prefs.h"
 #include "core/keystore.h"
+#include "core/push.h"
 #include "core/scope.h"
 
 namespace {
@@ -307,7 +308,7 @@ QCoro::Task<> SessionController::logout(bool everywhere, bool pickAnother)
     KeyStore &store = keyStoreProvider();
     if (pickAnother)
         co_await store.write(kWho, std::nullopt);
-    // Push::unregister(api) goes here once the notification feed exists.
+    Push::unregisterFeed(api);
     try {
         co_await api.post(everywhere ? QStringLiteral("/api/auth/logout-all") : QStringLiteral("/api/auth/logout"));
     } catch (...) {
@@ -322,6 +323,7 @@ QCoro::Task<> SessionController::logout(bool everywhere, bool pickAnother)
 QCoro::Task<> SessionController::forgetClub()
 {
     ++_epoch;
+    Push::unregisterFeed(apiProvider());
     apiProvider().setToken(std::nullopt);
     KeyStore &store = keyStoreProvider();
     // The sign-in goes first: a token left behind would sign its person in

@@ -17,6 +17,7 @@
 
 #include "core/errors.h"
 #include "core/platform.h"
+#include "core/watch.h"
 #include "core/theme.h"
 #include "widgets/button_styles.h"
 #include "widgets/sheet.h"
@@ -199,6 +200,7 @@ QCoro::Task<> SheetForm::run()
         outcome = co_await action();
     } catch (...) {
         outcome = errorText(std::current_exception());
+        Watch::caught(std::current_exception(), QStringLiteral("форма"));
     }
     if (!self)
         co_return;

@@ -14,6 +14,9 @@
 
 #include "core/club_created.h"
 #include "core/motion.h"
+#include "core/push.h"
+#include "core/scope.h"
+#include "core/watch.h"
 #include "core/theme.h"
 #include "core/session.h"
 #include "core/settings.h"
@@ -29,6 +32,7 @@
 #include "widgets/kit_page.h"
 #include "widgets/nav_badge.h"
 #include "widgets/page_blocks.h"
+#include "widgets/toast.h"
 
 namespace {
 
@@ -241,7 +245,8 @@ HomeShell::HomeShell(QWidget *parent, const FrameMemory &memory)
 
 HomeShell::~HomeShell()
 {
-    // The notification feed's open listener and message hook are dropped here.
+    // The feed's open listener goes with this object; its message hook here.
+    Push::clearOnMessage(this);
     _idleTimer.stop();
     qApp->removeEventFilter(this);
     // Watch keeps its back-end handle; the feed runs on until sign-out.
@@ -254,15 +259,29 @@ void HomeShell::start()
     _started = true;
     touch();
     qApp->installEventFilter(this);
-    // The notification feed hooks up here: its messages become toasts, its
-    // "open" key goes through go(), then it registers with the Api.
+    // The notification feed: its messages become toasts, its "open" key goes
+    // through go(); a key set before the frame existed is taken at once.
+    QPointer<HomeShell> self(this);
+    Push::setOnMessage(this, [self](const QString &text) {
+        if (self)
+            toast(self, text);
+    });
+    const auto openFromPush = [this] {
+        if (const std::optional<QString> key = Push::open().key()) {
+            Push::open().set(std::nullopt);
+            go(*key);
+        }
+    };
+    connect(&Push::open(), &PushOpen::changed, this, openFromPush);
+    Push::registerFeed(apiProvider());
+    openFromPush();
     QTimer::singleShot(0, this, [this] {
         // After the first frame: the club-created notice, then the wage notice.
         if (const auto code = clubCreated().take())
             showClubCreated(this, *code);
         showWagePaidOnce(this);
     });
-    // The error reporter gets the Api here.
+    Watch::setApi(&apiProvider());
     // The hall data and the navigation counts poll themselves while watched.
 }
 
@@ -411,7 +430,7 @@ void HomeShell::rebuild()
         return;
     }
     const Me &me = *session.me;
-    // The error reporter learns the asked section here: _section or "".
+    Watch::setWhere(_section.value_or(QString()));
 
     const ShiftState state = shiftController().state();
     const ShiftTeam team = state.shift ? state.shift->team : ShiftTeam{};

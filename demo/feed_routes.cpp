@@ -1,0 +1,129 @@
+// The sample club's news and error inbox. GET /api/push/feed hands out what
+// happened after the desk's last sequence number; while the demo program runs
+// something happens now and then (a late guest, a paid invoice). POST
+// /api/tech/error keeps the reports and writes each to the demo's log.
+
+#include <QDateTime>
+#include <QDebug>
+#include <QJsonArray>
+
+#include "demo_backend.h"
+
+namespace {
+using Reply = DemoBackend::Reply;
+using Request = DemoBackend::Request;
+
+const QString kFeed = QStringLiteral("pushFeed");
+const QString kErrors = QStringLiteral("techErrors");
+constexpr int kKeptErrors = 50;
+constexpr int kBatchMax = 20;
+
+QString S(const char *s) { return QString::fromUtf8(s); }
+
+// What the club's back end would announce, in turn.
+QList<QPair<QString, QJsonValue>> samples()
+{
+    return {
+        {S("Гость опаздывает"), S("Бронь 19:00, ПК 7: Ринат будет через 15 минут")},
+        {S("Счёт оплачен"), S("Kaspi · ₸ 4 500 · зал VIP")},
+        {S("Поставка принята"), S("Лимонады: 48 шт.")},
+        {S("Бронь отменена"), S("ПК 3 на 21:00")},
+        {S("Счёт оплачен"), S("Наличные · ₸ 12 000 · зал General")},
+    };
+}
+
+QJsonObject feedOf(DemoBackend &b) { return b.state().value(kFeed).toObject(); }
+
+void append(QJsonObject &feed, const QString &title, const QJsonValue &body)
+{
+    const qint64 seq = feed.value(QStringLiteral("seq")).toInteger(100) + 1;
+    QJsonArray items = feed.value(QStringLiteral("items")).toArray();
+    items.append(QJsonObject{{QStringLiteral("seq"), seq}, {QStringLiteral("title"), title}, {QStringLiteral("body"), body},
+                             {QStringLiteral("at"), DemoBackend::nowIso()}});
+    // The demo keeps the last hundred; a desk that slept longer misses some.
+    while (items.size() > 100)
+        items.removeFirst();
+    feed.insert(QStringLiteral("items"), items);
+    feed.insert(QStringLiteral("seq"), seq);
+}
+
+// The news that fell due since the last look.
+void catchUp(DemoBackend &b)
+{
+    QJsonObject feed = feedOf(b);
+    const qint64 every = feed.value(QStringLiteral("everyMs")).toInteger();
+    if (every <= 0)
+        return;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    qint64 next = feed.value(QStringLiteral("nextAt")).toInteger();
+    const auto all = samples();
+    int turn = int(feed.value(QStringLiteral("turn")).toInteger());
+    for (int guard = 0; next <= now && guard < kBatchMax; ++guard) {
+        const auto &[title, body] = all[turn % all.size()];
+        append(feed, title, body);
+        ++turn;
+        next += every;
+    }
+    if (next <= now)
+        next = now + every;
+    feed.insert(QStringLiteral("nextAt"), next);
+    feed.insert(QStringLiteral("turn"), turn);
+    b.state().insert(kFeed, feed);
+}
+
+} // namespace
+
+void setDemoNews(DemoBackend &backend, int everyMs)
+{
+    QJsonObject feed = feedOf(backend);
+    feed.insert(QStringLiteral("everyMs"), everyMs);
+    feed.insert(QStringLiteral("nextAt"), QDateTime::currentMSecsSinceEpoch() + everyMs);
+    backend.state().insert(kFeed, feed);
+}
+
+void addDemoNews(DemoBackend &backend, const QString &title, const QJsonValue &body)
+{
+    QJsonObject feed = feedOf(backend);
+    append(feed, title, body);
+    backend.state().insert(kFeed, feed);
+}
+
+void addFeedRoutes(DemoBackend &backend)
+{
+    backend.route("GET", QStringLiteral("/api/push/feed"), [&backend](Request &r) {
+        catchUp(backend);
+        const QJsonObject feed = feedOf(backend);
+        const qint64 seq = feed.value(QStringLiteral("seq")).toInteger(100);
+        QJsonArray fresh;
+        // Without a number the desk has just started: it hears only what
+        // happens from now on.
+        bool ok = false;
+        const qint64 after = r.query.queryItemValue(QStringLiteral("after")).toLongLong(&ok);
+        if (ok) {
+            for (const QJsonValue &v : feed.value(QStringLiteral("items")).toArray()) {
+                QJsonObject item = v.toObject();
+                if (item.value(QStringLiteral("seq")).toInteger() > after) {
+                    item.remove(QStringLiteral("seq"));
+                    fresh.append(item);
+                }
+            }
+        }
+        return Reply::ok(QJsonObject{{QStringLiteral("items"), fresh}, {QStringLiteral("seq"), seq}});
+    });
+
+    backend.route("POST", QStringLiteral("/api/tech/error"), [&backend](Request &r) {
+        const QString text = r.body.value(QStringLiteral("text")).toString();
+        const QString where = r.body.value(QStringLiteral("where")).toString();
+        if (text.isEmpty())
+            return Reply::error(400, S("Пустой отчёт"), QStringLiteral("BAD_REQUEST"));
+        qInfo().noquote() << QStringLiteral("tech/error [%1] %2: %3")
+                                 .arg(r.me ? r.me->value(QStringLiteral("name")).toString() : QString(), where, text);
+        QJsonArray kept = backend.state().value(kErrors).toArray();
+        kept.append(QJsonObject{{QStringLiteral("text"), text}, {QStringLiteral("where"), where},
+                                {QStringLiteral("at"), DemoBackend::nowIso()}});
+        while (kept.size() > kKeptErrors)
+            kept.removeFirst();
+        backend.state().insert(kErrors, kept);
+        return Reply::ok();
+    });
+}
