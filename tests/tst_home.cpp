@@ -488,7 +488,7 @@ private Q_SLOTS:
         QList<WageBill> list;
         for (int i = 0; i < bills; ++i)
             list << WageBill{10000};
-        const QList<NewsTileSpec> tiles = newsTiles(HomeData::fromJson(answer), list);
+        const QList<NewsTileInfo> tiles = newsTiles(HomeData::fromJson(answer), list);
         QCOMPARE(tiles.size(), 9);
         QCOMPARE(tiles[0].data.value, QStringLiteral("₸ 50 000"));
         QCOMPARE(tiles[0].data.foot, QStringLiteral("изъятие 13:35 · Алия"));

@@ -42,10 +42,10 @@ QString newsLinkText(const HomeNews &news)
                      : QStringLiteral("прошлая смена (закрыта)");
 }
 
-QList<NewsTileSpec> newsTiles(const HomeData &data, const QList<WageBill> &bills)
+QList<NewsTileInfo> newsTiles(const HomeData &data, const QList<WageBill> &bills)
 {
     const HomeNews news = data.news.value_or(HomeNews{});
-    QList<NewsTileSpec> out;
+    QList<NewsTileInfo> out;
 
     // Collections and withdrawals.
     {
@@ -55,7 +55,7 @@ QList<NewsTileSpec> newsTiles(const HomeData &data, const QList<WageBill> &bills
             foot = (e.type == QLatin1String("WITHDRAWAL") ? QStringLiteral("изъятие") : QStringLiteral("инкассация"))
                    + QLatin1Char(' ') + hhmm(QJsonValue(e.at)) + QStringLiteral(" · ") + e.by;
         }
-        out << NewsTileSpec{QStringLiteral("news_coll"), sumTile(QStringLiteral("Инкассация"), sumOf(news.coll), foot),
+        out << NewsTileInfo{QStringLiteral("news_coll"), sumTile(QStringLiteral("Инкассация"), sumOf(news.coll), foot),
                             QStringLiteral("Инкассация и изъятия"), news.coll, {}};
     }
     {
@@ -64,13 +64,13 @@ QList<NewsTileSpec> newsTiles(const HomeData &data, const QList<WageBill> &bills
             const NewsEntry &e = news.exp.first();
             foot = hhmm(QJsonValue(e.at)) + QStringLiteral(" · ") + e.reason;
         }
-        out << NewsTileSpec{QStringLiteral("news_exp"), sumTile(QStringLiteral("Расходы"), sumOf(news.exp), foot),
+        out << NewsTileInfo{QStringLiteral("news_exp"), sumTile(QStringLiteral("Расходы"), sumOf(news.exp), foot),
                             QStringLiteral("Расходы из кассы"), news.exp, {}};
     }
-    out << NewsTileSpec{QStringLiteral("news_refund"),
+    out << NewsTileInfo{QStringLiteral("news_refund"),
                         {QStringLiteral("Возврат гостю"), QStringLiteral("—"), QStringLiteral("не было"), false, true},
                         {}, {}, QStringLiteral("cash")};
-    out << NewsTileSpec{QStringLiteral("news_owner"),
+    out << NewsTileInfo{QStringLiteral("news_owner"),
                         sumTile(QStringLiteral("Взял директор"), sumOf(news.owner),
                                 news.owner.isEmpty() ? QStringLiteral("не было")
                                                      : QString::number(news.owner.size()) + QStringLiteral(" раз")),
@@ -84,7 +84,7 @@ QList<NewsTileSpec> newsTiles(const HomeData &data, const QList<WageBill> &bills
                                                    + QLatin1Char(' ') + shiftWord(bills.size());
         HomeTile::Data d = sumTile(QStringLiteral("Зарплаты"), total, foot);
         d.alert = !bills.isEmpty();
-        out << NewsTileSpec{QStringLiteral("news_wages"), d, {}, {}, QStringLiteral("invoices")};
+        out << NewsTileInfo{QStringLiteral("news_wages"), d, {}, {}, QStringLiteral("invoices")};
     }
     {
         const ReceiptsDay r = data.invoices.value_or(ReceiptsDay{});
@@ -102,7 +102,7 @@ QList<NewsTileSpec> newsTiles(const HomeData &data, const QList<WageBill> &bills
             d.foot = r.paidCount == 0 ? QStringLiteral("всё оплачено")
                                       : QStringLiteral("оплачено сегодня · квитанций: ") + QString::number(r.paidCount);
         }
-        out << NewsTileSpec{QStringLiteral("news_invoices"), d, {}, {}, QStringLiteral("invoices")};
+        out << NewsTileInfo{QStringLiteral("news_invoices"), d, {}, {}, QStringLiteral("invoices")};
     }
     {
         QString foot = QStringLiteral("за смену не оплачивали");
@@ -112,7 +112,7 @@ QList<NewsTileSpec> newsTiles(const HomeData &data, const QList<WageBill> &bills
                 guests << news.debt[i].guest;
             foot = QString::number(news.debt.size()) + QStringLiteral(" оплат · ") + guests.join(QStringLiteral(", "));
         }
-        out << NewsTileSpec{QStringLiteral("news_debt"),
+        out << NewsTileInfo{QStringLiteral("news_debt"),
                             sumTile(QStringLiteral("Оплачено неоплач. счетов"), sumOf(news.debt), foot),
                             QStringLiteral("Оплачено неоплаченных счетов"), news.debt, {}};
     }
@@ -132,7 +132,7 @@ QList<NewsTileSpec> newsTiles(const HomeData &data, const QList<WageBill> &bills
             d.foot += QStringLiteral(" · пора!");
             d.alert = true;
         }
-        out << NewsTileSpec{QStringLiteral("news_rounds"), d, {}, {}, QStringLiteral("hall")};
+        out << NewsTileInfo{QStringLiteral("news_rounds"), d, {}, {}, QStringLiteral("hall")};
     }
     {
         HomeTile::Data d;
@@ -150,7 +150,7 @@ QList<NewsTileSpec> newsTiles(const HomeData &data, const QList<WageBill> &bills
             d.foot = parts.join(QStringLiteral(", "));
             d.alert = true;
         }
-        out << NewsTileSpec{QStringLiteral("news_issues"), d, {}, {}, QStringLiteral("hall")};
+        out << NewsTileInfo{QStringLiteral("news_issues"), d, {}, {}, QStringLiteral("hall")};
     }
     return out;
 }
@@ -202,13 +202,13 @@ void NewsCard::sync()
     link()->show();
 
     const auto &wages = wagesProvider().value();
-    const QList<NewsTileSpec> specs = newsTiles(_data, wages ? wages->bills : QList<WageBill>{});
+    const QList<NewsTileInfo> specs = newsTiles(_data, wages ? wages->bills : QList<WageBill>{});
     if (!_grid) {
         _grid = new Grid3;
         addWidget(_grid);
         for (int i = 0; i < specs.size(); ++i) {
             auto *tile = new HomeTile(HomeTile::Kind::News, specs[i].data, [this, i] {
-                const NewsTileSpec &s = _specs[i];
+                const NewsTileInfo &s = _specs[i];
                 if (!s.section.isEmpty()) {
                     _go(s.section);
                     return;

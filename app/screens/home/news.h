@@ -16,17 +16,17 @@
 #include "widgets/cards.h"
 
 // What one tile shows and what its tap does.
-struct NewsTileSpec {
+struct NewsTileInfo {
     QString key;              // element key, empty for none
     HomeTile::Data data;
     QString sheetTitle;       // a sheet over `entries`
     QList<NewsEntry> entries;
     QString section;          // else: the section it opens
-    bool operator==(const NewsTileSpec &) const = default;
+    bool operator==(const NewsTileInfo &) const = default;
 };
 
 // The nine tiles for a payload with news; bills are the unpaid wage bills.
-QList<NewsTileSpec> newsTiles(const HomeData &data, const QList<WageBill> &bills);
+QList<NewsTileInfo> newsTiles(const HomeData &data, const QList<WageBill> &bills);
 // The card's link text: "смена с HH:MM" or "прошлая смена (закрыта)".
 QString newsLinkText(const HomeNews &news);
 
@@ -46,7 +46,7 @@ private:
     StatusDot *_dot = nullptr;
     Grid3 *_grid = nullptr;
     QList<HomeTile *> _tiles;
-    QList<NewsTileSpec> _specs;
+    QList<NewsTileInfo> _specs;
 };
 
 // The sheet of one tile: every entry with its time, who and amount.
