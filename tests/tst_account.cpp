@@ -14,6 +14,7 @@
 #include "core/shift.h"
 #include "root.h"
 #include "screens/frame/account_panel.h"
+#include "widgets/confirm_dialog.h"
 #include "screens/cash/cash_op_sheet.h"
 #include "screens/frame/home_shell.h"
 #include "screens/signin/login_screen.h"
@@ -130,17 +131,17 @@ private Q_SLOTS:
         window.show();
 
         panel->findChild<QAbstractButton *>("logoutAll")->click();
-        QTRY_VERIFY(window.findChild<SheetForm *>("logoutAllDialog"));
-        auto *dialog = window.findChild<SheetForm *>("logoutAllDialog");
-        QCOMPARE(dialog->findChild<QLabel *>("sheetTitle")->text(), QStringLiteral("Выйти на всех устройствах?"));
+        QTRY_VERIFY(window.findChild<ConfirmDialog *>());
+        auto *dialog = window.findChild<ConfirmDialog *>();
+        QCOMPARE(dialog->findChild<QLabel *>("confirmTitle")->text(), QStringLiteral("Выйти на всех устройствах?"));
         dialog->findChild<QAbstractButton *>("logoutCancel")->click();
-        QTRY_VERIFY(!window.findChild<SheetForm *>("logoutAllDialog"));
+        QTRY_VERIFY(!window.findChild<ConfirmDialog *>());
         QVERIFY(sessionController().session().me);
         QCOMPARE(t.backend.requests.size(), 0);
 
         panel->findChild<QAbstractButton *>("logoutAll")->click();
-        QTRY_VERIFY(window.findChild<SheetForm *>("logoutAllDialog"));
-        window.findChild<SheetForm *>("logoutAllDialog")->findChild<QAbstractButton *>("logoutEverywhere")->click();
+        QTRY_VERIFY(window.findChild<ConfirmDialog *>());
+        window.findChild<ConfirmDialog *>()->findChild<QAbstractButton *>("logoutEverywhere")->click();
         QTRY_VERIFY(!sessionController().session().me);
         QCOMPARE(t.backend.count("POST", "/api/auth/logout-all"), 1);
         QCOMPARE(t.backend.count("POST", "/api/auth/logout"), 0);

@@ -9,6 +9,7 @@
 #include "core/errors.h"
 #include "core/motion.h"
 #include "core/theme.h"
+#include "screens/frame/frame_topbar.h"
 #include "screens/staff/change_password.h"
 #include "widgets/avatar.h"
 #include "widgets/btn.h"
@@ -19,30 +20,6 @@
 #include "widgets/tl_card.h"
 #include "widgets/toast.h"
 
-namespace {
-
-// Sign-out never fails for the back end's sake; a store that refuses the
-// write is said in a toast.
-QCoro::Task<> signOut(QPointer<QWidget> context, bool everywhere)
-{
-    try {
-        co_await sessionController().logout(everywhere);
-    } catch (...) {
-        if (context)
-            toast(context, errorText(std::current_exception()));
-    }
-}
-
-QCoro::Task<> switchMotion(bool on)
-{
-    try {
-        co_await devicePrefs().setMotion(on);
-    } catch (...) {
-        // The switch is shown from the policy itself; a failed write changes nothing on screen.
-    }
-}
-
-} // namespace
 
 // ---- AccountPanel
 
@@ -116,30 +93,5 @@ AccountPanel::AccountPanel(const Me &me, QWidget *parent) : QWidget(parent)
 
 QCoro::Task<> AccountPanel::logoutEverywhere()
 {
-    auto *form = new SheetForm(QStringLiteral("Выйти на всех устройствах?"), QStringLiteral("Выйти везде"));
-    form->setObjectName(QStringLiteral("logoutAllDialog"));
-    form->setSubtitle(QStringLiteral("На всех телефонах и компьютерах нужно будет войти заново."));
-    form->setSubmitKey(QStringLiteral("logoutEverywhere"));
-    form->setDanger(true);
-    form->setOnSubmit([]() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; });
-    QPointer<SheetForm> weakForm(form);
-    BtnLook quiet;
-    quiet.text = true;
-    quiet.color = Tl::muted;
-    auto *cancel = new Btn(
-        QStringLiteral("Отмена"),
-        [weakForm] {
-            if (weakForm)
-                if (SheetHost *host = SheetHost::of(weakForm))
-                    host->dismiss();
-        },
-        quiet);
-    cancel->setObjectName(QStringLiteral("logoutCancel"));
-    form->setExtra(cancel);
-
-    QPointer<AccountPanel> self(this);
-    const auto result = co_await showSheet(this, form);
-    // Only "Выйти везде" goes on; every other way out keeps the sign-in.
-    if (self && result && result->toBool())
-        co_await signOut(self.data(), true);
+    co_await confirmLogoutAll(this);
 }

@@ -95,6 +95,22 @@ QWidget *whoView(const Me &me)
     return view;
 }
 
+// The confirmation itself: true only for "Выйти везде"; a dismissal is no.
+QCoro::Task<bool> askLogoutAll(QWidget *context)
+{
+    const ConfirmAnswer answer =
+        co_await askConfirm(context, {.title = QStringLiteral("Выйти на всех устройствах?"),
+                                      .text = QStringLiteral("На всех телефонах и компьютерах нужно будет войти заново."),
+                                      .no = QStringLiteral("Отмена"),
+                                      .yes = QStringLiteral("Выйти везде"),
+                                      .yesKey = QStringLiteral("logoutEverywhere"),
+                                      .noKey = QStringLiteral("logoutCancel"),
+                                      .danger = true});
+    co_return answer.yes;
+}
+
+} // namespace
+
 QCoro::Task<> signOut(QPointer<QWidget> context, bool everywhere)
 {
     try {
@@ -113,22 +129,6 @@ QCoro::Task<> switchMotion(bool on)
         // The row reads the policy itself; a failed write changes nothing.
     }
 }
-
-// The confirmation itself: true only for "Выйти везде"; a dismissal is no.
-QCoro::Task<bool> askLogoutAll(QWidget *context)
-{
-    const ConfirmAnswer answer =
-        co_await askConfirm(context, {.title = QStringLiteral("Выйти на всех устройствах?"),
-                                      .text = QStringLiteral("На всех телефонах и компьютерах нужно будет войти заново."),
-                                      .no = QStringLiteral("Отмена"),
-                                      .yes = QStringLiteral("Выйти везде"),
-                                      .yesKey = QStringLiteral("logoutEverywhere"),
-                                      .noKey = QStringLiteral("logoutCancel"),
-                                      .danger = true});
-    co_return answer.yes;
-}
-
-} // namespace
 
 QString clubClockText(const QDateTime &utc)
 {

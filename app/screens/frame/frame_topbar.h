@@ -130,3 +130,8 @@ private:
 // Asks to sign out on all devices and, after "Выйти везде", does it;
 // completes when the dialog is closed and any sign-out has finished.
 QCoro::Task<> confirmLogoutAll(QPointer<QWidget> context);
+// Signs out here or everywhere; a store that refuses the write is said in a
+// toast over context.
+QCoro::Task<> signOut(QPointer<QWidget> context, bool everywhere);
+// Turns animations on or off for this device; a failed write changes nothing.
+QCoro::Task<> switchMotion(bool on);
