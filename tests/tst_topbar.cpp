@@ -22,6 +22,7 @@
 #include "screens/frame/topbar_menu.h"
 #include "screens/frame/wage_paid_notice.h"
 #include "screens/staff/change_password.h"
+#include "widgets/btn.h"
 #include "widgets/confirm_dialog.h"
 #include "support/test_scope.h"
 #include "widgets/nav_badge.h"
