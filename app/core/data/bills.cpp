@@ -280,7 +280,7 @@ bool historyMatch(const Tab &tab, const QString &query)
 
 QList<Tab> closedToday(const QList<Tab> &history, const QDateTime &nowUtc)
 {
-    const QDate today = nowUtc.toUTC().addSecs(5 * 3600).date();
+    const QDate today = clubClock(nowUtc).date();
     QList<Tab> out;
     for (const Tab &t : history) {
         if (t.status != QLatin1String("PAID"))

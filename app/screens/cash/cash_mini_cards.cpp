@@ -73,7 +73,7 @@ qint64 seatedMinutes(const QString &seatedAt, const QDateTime &nowUtc)
     const auto at = clubTime(seatedAt);
     if (!at)
         return 0;
-    const QDateTime nowClub = nowUtc.toUTC().addSecs(5 * 3600);
+    const QDateTime nowClub = clubClock(nowUtc);
     return at->secsTo(nowClub) / 60; // truncated toward zero
 }
 

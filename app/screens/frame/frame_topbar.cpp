@@ -7,6 +7,7 @@
 
 #include "core/device_prefs.h"
 #include "core/errors.h"
+#include "core/formats.h"
 #include "core/motion.h"
 #include "core/theme.h"
 #include "screens/frame/team_chip.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr int kClubOffsetSecs = 5 * 3600;
 constexpr int kChipPadX = 12, kChipPadY = 7, kChipRadius = 12;
 const TextStyle kClockText = Tl::Text::note.withColor(Tl::muted);
 const TextStyle kRoleText = TextStyle(10).withColor(Tl::muted);
@@ -132,7 +132,7 @@ QCoro::Task<> switchMotion(bool on)
 
 QString clubClockText(const QDateTime &utc)
 {
-    return utc.toUTC().addSecs(kClubOffsetSecs).toString(QStringLiteral("HH:mm"));
+    return clubClock(utc).toString(QStringLiteral("HH:mm"));
 }
 
 QCoro::Task<> confirmLogoutAll(QPointer<QWidget> context)
