@@ -51,6 +51,20 @@ QList<Product> deskProducts(const ProductsFeed &feed)
     return out;
 }
 
+Provider<ProductsFeed> &productsProvider()
+{
+    return scopeFamily<QString, ProductsFeed>([](const QString &) {
+               return []() -> QCoro::Task<ProductsFeed> {
+                   co_return ProductsFeed::fromJson(co_await apiProvider().get(QStringLiteral("/api/products")));
+               };
+           }).get(QString());
+}
+
+QCoro::Task<void> syncProducts()
+{
+    co_await apiProvider().post(QStringLiteral("/api/products/sync"));
+}
+
 QCoro::Task<QList<Product>> loadDeskProducts()
 {
     co_return deskProducts(ProductsFeed::fromJson(co_await apiProvider().get(QStringLiteral("/api/products"))));

@@ -10,6 +10,8 @@
 
 #include <optional>
 
+#include "core/provider.h"
+
 struct Product {
     qint64 id = 0;
     QString name;
@@ -80,3 +82,10 @@ private:
 // call; throws on failure.
 QList<Product> deskProducts(const ProductsFeed &feed);
 QCoro::Task<QList<Product>> loadDeskProducts();
+
+// The products feed, loaded when first watched and again after every
+// invalidation; nothing polls it.
+Provider<ProductsFeed> &productsProvider();
+// Asks the back end to read the products from Langame now; the caller
+// invalidates productsProvider afterwards. Throws on failure.
+QCoro::Task<void> syncProducts();
