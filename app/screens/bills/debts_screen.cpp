@@ -16,6 +16,7 @@
 #include "widgets/btn.h"
 #include "widgets/drag_card.h"
 #include "widgets/form_fields.h"
+#include "widgets/lazy_grid.h"
 #include "widgets/page_blocks.h"
 #include "widgets/page_tabs.h"
 #include "widgets/responsive.h"
@@ -285,20 +286,23 @@ void DebtsScreen::selectTab(const QString &tab)
 
 QWidget *DebtsScreen::grid(const QList<Tab> &list, const QString &listName)
 {
-    auto *cards = new CardGrid(2, 300);
+    auto *cards = new LazyGrid(2, 300, CardGrid::gap);
     cards->setObjectName(listName == kTabs ? QStringLiteral("openGrid") : QStringLiteral("depGrid"));
     QStringList shown;
     for (const Tab &t : list)
         shown << t.id;
     const QList<Tab> open = _shown ? _shown->open : QList<Tab>{};
-    for (const Tab &t : list) {
+    // Cards are made as the page scrolls to them: a long list stays cheap.
+    cards->setCards(int(list.size()), [this, list, open, listName, shown](int i) -> QWidget * {
+        const Tab &t = list.at(i);
         auto *drag = new DragCard(t.id, new TabCard(t, _actions, ::matesOf(open, t)));
         drag->setObjectName(QStringLiteral("drag_") + t.id);
-        connect(drag, &DragCard::moved, this, [this, listName, shown](const QString &dragged, const QString &target) {
-            moved(listName, shown, dragged, target);
-        });
-        cards->addCard(drag);
-    }
+        connect(drag, &DragCard::moved, this,
+                [this, listName, shown](const QString &dragged, const QString &target) {
+                    moved(listName, shown, dragged, target);
+                });
+        return drag;
+    });
     return cards;
 }
 
@@ -362,14 +366,19 @@ void DebtsScreen::rebuildHistory()
     auto *block = new Block(depTab ? QStringLiteral("История депозитов") : QStringLiteral("История счетов"),
                             QStringLiteral("Закрытые за 7 дней · нажмите — полный чек"));
     block->setObjectName(QStringLiteral("histBlock"));
-    int rows = 0;
-    for (const Tab &t : _shown->history) {
-        if (isDep(t) != depTab || !historyMatch(t, _query))
-            continue;
-        block->addWidget(historyRow(t));
-        ++rows;
+    QList<Tab> rows;
+    for (const Tab &t : _shown->history)
+        if (isDep(t) == depTab && historyMatch(t, _query))
+            rows << t;
+    if (!rows.isEmpty()) {
+        // A week of bills is hundreds of rows: they are made as the page
+        // scrolls to them.
+        auto *list = new LazyGrid(1, 0, 0);
+        list->setObjectName(QStringLiteral("histRows"));
+        list->setCards(int(rows.size()), [rows](int i) -> QWidget * { return historyRow(rows.at(i)); });
+        block->addWidget(list);
     }
-    if (rows == 0)
+    if (rows.isEmpty())
         block->addWidget(new EmptyNote(depTab ? QStringLiteral("Закрытых депозитов нет")
                                               : QStringLiteral("Закрытых счетов нет")));
     clear(_histSlot);
