@@ -207,6 +207,7 @@ RedzoneScreen::RedzoneScreen(QWidget *parent) : KitPage(QStringLiteral("Неоп
     auto *statsHolder = new QWidget;
     statsHolder->setObjectName(QStringLiteral("redStatsHolder"));
     _statsSlot = slotIn(statsHolder);
+    _statsHolder = statsHolder;
     statsHolder->installEventFilter(this);
     addBlock(statsHolder, {.reveal = false, .gapAfter = Tl::Gap::section});
 
@@ -220,8 +221,7 @@ RedzoneScreen::RedzoneScreen(QWidget *parent) : KitPage(QStringLiteral("Неоп
     _paidBody = new QWidget;
     _paidSlot = slotIn(_paidBody);
     addBlock(_paidBody, {.reveal = false, .gapAfter = 0});
-    // The treat history and the goods in bills take the two later tabs.
-    _laterBody = nullptr;
+    // The treat history and the goods in bills come as two more tabs.
 
     CardOrder::load(kRed);
 
@@ -246,8 +246,7 @@ void RedzoneScreen::hideEvent(QHideEvent *event)
 
 int RedzoneScreen::bodyWidth() const
 {
-    const QWidget *holder = _statsSlot->parentWidget();
-    return holder ? holder->width() : width();
+    return _statsHolder ? _statsHolder->width() : width();
 }
 
 void RedzoneScreen::resizeEvent(QResizeEvent *event)
@@ -257,7 +256,7 @@ void RedzoneScreen::resizeEvent(QResizeEvent *event)
 
 bool RedzoneScreen::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Resize && watched == _statsSlot->parentWidget()) {
+    if (_statsHolder && watched == _statsHolder && event->type() == QEvent::Resize) {
         const bool wide = bodyWidth() >= tableWidth;
         if (wide != _wideBody) {
             _wideBody = wide;

@@ -77,15 +77,16 @@ private:
     QString _headLabel;
     bool _wideBody = true;
 
-    QVBoxLayout *_errorSlot;
-    QVBoxLayout *_stripSlot;
-    QVBoxLayout *_bannerSlot;
-    QVBoxLayout *_statsSlot;
-    QWidget *_skeleton;
-    QWidget *_openBody;
-    QVBoxLayout *_openSlot;
-    QWidget *_paidBody;
-    QVBoxLayout *_paidSlot;
-    QWidget *_laterBody;
-    FloatingField *_search;
+    // The base class filters events before these exist.
+    QVBoxLayout *_errorSlot = nullptr;
+    QVBoxLayout *_stripSlot = nullptr;
+    QVBoxLayout *_bannerSlot = nullptr;
+    QWidget *_statsHolder = nullptr;
+    QVBoxLayout *_statsSlot = nullptr;
+    QWidget *_skeleton = nullptr;
+    QWidget *_openBody = nullptr;
+    QVBoxLayout *_openSlot = nullptr;
+    QWidget *_paidBody = nullptr;
+    QVBoxLayout *_paidSlot = nullptr;
+    FloatingField *_search = nullptr;
 };
