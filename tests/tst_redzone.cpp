@@ -221,7 +221,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, query);
         const RedzoneState s = RedzoneState::fromJson(QJsonObject{{"debts", QJsonArray{
-            debt(1, "a", "Санжар", 100), debt(2, "b", "Айгерим", 200, "+7 702 555"),
+            debt(1, "a", "Санжар", 100), debt(2, "b", "Айгерим", 200, "+77025550011"),
             debt(3, "a", "Санжар К.", 300, "+7 701 222"), debt(4, "c", "Гость 70", 50),
             debt(5, "d", "Ерлан", 70, {}, "CLOSED")}}});
         QTEST(groupKeys(RedzoneScreen::shown(RedzoneScreen::groupsOf(s.debts), query)), "groups");
@@ -402,7 +402,7 @@ private Q_SLOTS:
         const QList<Debt> bills{debtOf(R"({"id":"a7","left":1000})"), debtOf(R"({"id":9,"left":500})")};
         const QJsonObject split = RedPayForm::body("k1", bills, {1500, 1500, "MIXED", 900, 1500},
                                                    SplitParts{{"CASH", 500}, {"BANK", 1000}, {"POS", 0}});
-        QCOMPARE(split, (QJsonObject{{"clientId", "k1"}, {"ids", QJsonArray{"a7", "9"}}, {"amount", 1500}, {"method", "MIXED"},
+        QCOMPARE(split, (QJsonObject{{"clientId", "k1"}, {"ids", QJsonArray{"a7", 9}}, {"amount", 1500}, {"method", "MIXED"},
                                      {"split", QJsonObject{{"CASH", 500}, {"BANK", 1000}}}}));
         const QJsonObject cash = RedPayForm::body("k2", bills, {2500, 3000, "CASH", 5000, 0}, {});
         QCOMPARE(cash.value("received").toInteger(), 5000);
@@ -465,7 +465,7 @@ private Q_SLOTS:
         QCOMPARE(sent[0], sent[1]);
         QCOMPARE(sent[0].value("clientId").toString(), key);
         QCOMPARE(sent[0].value("received").toInteger(), 5000);
-        QCOMPARE(sent[0].value("ids"), QJsonValue(QJsonArray{"5"}));
+        QCOMPARE(sent[0].value("ids"), QJsonValue(QJsonArray{5}));
     }
 
     // ---- who may do what ----

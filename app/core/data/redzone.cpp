@@ -1,5 +1,7 @@
 #include "core/data/redzone.h"
 
+#include <QJsonArray>
+
 #include "core/api.h"
 #include "core/data/bills.h"
 #include "core/formats.h"
@@ -36,6 +38,7 @@ Debt Debt::fromJson(const JsonReader &d)
 {
     Debt out;
     out.id = d.idText("id");
+    out.idValue = d.object().value(QLatin1String("id"));
     out.status = d.text("status");
     out.guest = d.text("guest");
     out.at = d.text("at");
@@ -137,6 +140,14 @@ QString redPath(const QString &id, const QString &verb)
 }
 
 namespace Red {
+
+QJsonArray idsOf(const QList<Debt> &debts)
+{
+    QJsonArray out;
+    for (const Debt &d : debts)
+        out.append(d.idValue.isString() || d.idValue.isDouble() ? d.idValue : QJsonValue(d.id));
+    return out;
+}
 
 qint64 leftOf(const QList<Debt> &debts)
 {

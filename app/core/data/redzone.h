@@ -3,6 +3,7 @@
 // dashboard's unpaid-bills card reads them too. Ids, PC numbers and group
 // keys stay text: they are shown, compared and put into paths, never counted.
 
+#include <QJsonArray>
 #include <QJsonValue>
 #include <QList>
 #include <QPair>
@@ -75,6 +76,7 @@ struct TreatDeposit {
 // One unpaid bill of the red zone.
 struct Debt {
     QString id;
+    QJsonValue idValue; // the id as sent: requests give it back unchanged
     QString status; // "OPEN" until paid or forgiven, then "CLOSED"
     QString guest;
     QString at;
@@ -129,6 +131,9 @@ Provider<RedzoneState> &redzoneProvider();
 QString redPath(const QString &id, const QString &verb);
 
 namespace Red {
+
+// The bills' ids as the server sent them, in order, for a request.
+QJsonArray idsOf(const QList<Debt> &debts);
 
 // The sum of `left`.
 qint64 leftOf(const QList<Debt> &debts);

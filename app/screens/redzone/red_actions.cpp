@@ -33,14 +33,6 @@ QLabel *caption(const QString &text)
     return textLabel(text, Tl::Text::noteStrong.withColor(Tl::muted));
 }
 
-QJsonArray idsOf(const QList<Debt> &bills)
-{
-    QJsonArray out;
-    for (const Debt &d : bills)
-        out.append(d.id);
-    return out;
-}
-
 Btn *button(const QString &key, const QString &label, std::function<void()> run, bool primary = false,
             bool danger = false)
 {
@@ -310,7 +302,7 @@ SheetForm *RedActions::treatForm(const QList<Debt> &bills)
     form->addField(reason);
     form->addField(greyText(QStringLiteral("Долг ") + money(sum)
                             + QStringLiteral(" закроется без денег — касса не меняется. Во вкладке «🎁 Угостили» будет видно, кто решил и почему.")));
-    const QJsonArray ids = idsOf(bills);
+    const QJsonArray ids = Red::idsOf(bills);
     form->setOnSubmit([reason, ids] {
         const QString why = reason->text().trimmed();
         std::optional<QString> refused;

@@ -169,11 +169,8 @@ std::optional<QString> RedPayForm::check(const Input &in)
 
 QJsonObject RedPayForm::body(const QString &clientId, const QList<Debt> &bills, const Input &in, const SplitParts &parts)
 {
-    QJsonArray ids;
-    for (const Debt &d : bills)
-        ids.append(d.id);
     QJsonObject out{{QStringLiteral("clientId"), clientId},
-                    {QStringLiteral("ids"), ids},
+                    {QStringLiteral("ids"), Red::idsOf(bills)},
                     {QStringLiteral("amount"), in.amount},
                     {QStringLiteral("method"), in.method}};
     if (in.method == QLatin1String("MIXED")) {
