@@ -443,7 +443,7 @@ private Q_SLOTS:
         auto *form = new RedPayForm({bill}, &page);
         openSheet(&page, form);
         QCOMPARE(form->amountField()->objectName(), QStringLiteral("redPayAmount"));
-        QCOMPARE(parseMoney(form->amountField()->text()), 3000);
+        QCOMPARE(form->amountField()->amount().value_or(-1), 3000);
         QCOMPARE(form->submitButton()->text(), QStringLiteral("Принять ₸ 3 000"));
         QCOMPARE(form->findChild<QLabel *>("redPayNote")->text(), QStringLiteral("Счёт будет полностью оплачен"));
         form->amountField()->clear();
