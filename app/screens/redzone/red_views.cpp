@@ -20,6 +20,8 @@ constexpr int kPillPadX = 9;
 constexpr int kPillPadY = 3;
 constexpr int kRowPadY = 12;
 constexpr int kButtonGap = 6;
+constexpr int kRowButtonHeight = 32;
+constexpr int kRowButtonPad = 10;
 
 QString joinDot(const QStringList &parts)
 {
@@ -69,6 +71,47 @@ void Pill::paintEvent(QPaintEvent *)
     QPainter p(this);
     const QSizeF s = measure(text());
     paint(p, QRectF(0, (height() - s.height()) / 2, qMin<qreal>(width(), s.width()), s.height()), text(), _color);
+}
+
+// ---- row button ----
+
+RowButton::RowButton(const QString &text, bool primary, std::function<void()> onClick, QWidget *parent)
+    : QAbstractButton(parent), _primary(primary)
+{
+    setText(text);
+    setCursor(Qt::PointingHandCursor);
+    setFont(Tl::Text::buttonCompact.font());
+    setAttribute(Qt::WA_Hover);
+    connect(this, &QAbstractButton::clicked, this, [onClick] {
+        if (onClick)
+            onClick();
+    });
+}
+
+QSize RowButton::sizeHint() const
+{
+    return {QFontMetrics(font()).horizontalAdvance(text()) + 2 * kRowButtonPad, kRowButtonHeight};
+}
+
+void RowButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const bool hot = underMouse() || isDown();
+    if (_primary) {
+        QLinearGradient fill(box.topLeft(), box.bottomRight());
+        fill.setColorAt(0, hot ? Tl::bronze : Tl::deepBronze);
+        fill.setColorAt(1, Tl::gradientEnd);
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+    } else {
+        p.setPen(hot ? Tl::bronze : Tl::outline);
+        p.setBrush(hot ? Tl::pressHighlight : Qt::transparent);
+    }
+    p.drawRoundedRect(box, 9, 9);
+    p.setPen(_primary ? Tl::white : Tl::soft);
+    p.drawText(rect(), Qt::AlignCenter, text());
 }
 
 // ---- facts ----
@@ -148,14 +191,11 @@ RedRow::RedRow(const QList<Debt> &group, RedActions *actions, QWidget *parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     const QPointer<RedActions> acts(actions);
     const QList<Debt> g = group;
-    BtnLook filled;
-    filled.primary = true;
-    auto *pay = new Btn(QStringLiteral("Оплатить"), [acts, g] { if (acts) acts->pay(g); }, filled, this);
+    auto *pay = new RowButton(QStringLiteral("Оплатить"), true, [acts, g] { if (acts) acts->pay(g); }, this);
     pay->setObjectName(QStringLiteral("redPay_") + _f.first.id);
-    // The notice form comes with its own change; its place is kept.
-    auto *notify = new Btn(_f.notifyLabel(), [acts, g] { if (acts) acts->notify(g); }, {}, this);
+    auto *notify = new RowButton(_f.notifyLabel(), false, [acts, g] { if (acts) acts->notify(g); }, this);
     notify->setObjectName(QStringLiteral("redNotify_") + _f.first.id);
-    auto *gift = new Btn(QStringLiteral("🎁"), [acts, g] { if (acts) acts->treat(g); }, {}, this);
+    auto *gift = new RowButton(QStringLiteral("🎁"), false, [acts, g] { if (acts) acts->treat(g); }, this);
     gift->setObjectName(QStringLiteral("rzTreat_") + _f.first.id);
     _buttons = {pay, notify, gift};
     _left = new QLabel(money(_f.left), this);
@@ -227,7 +267,7 @@ int RedRow::placeButtons(int width, bool apply)
     // Right-aligned, last button rightmost; a button that does not fit wraps to
     // the next line.
     for (int i = int(_buttons.size()) - 1; i >= 0; --i) {
-        Btn *b = _buttons[i];
+        RowButton *b = _buttons[i];
         const int w = b->sizeHint().width();
         if (placedInLine > 0 && lineRight - w < left) {
             ++line;

@@ -7,9 +7,12 @@
 // lay out and paint within a frame, so a row holds only its three buttons
 // and the figure of what is left.
 
+#include <QAbstractButton>
 #include <QColor>
 #include <QLabel>
 #include <QWidget>
+
+#include <functional>
 
 #include "core/data/redzone.h"
 #include "widgets/tl_card.h"
@@ -33,6 +36,20 @@ protected:
 
 private:
     QColor _color;
+};
+
+// The table row's small button: 32 high, filled bronze or outlined.
+class RowButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    RowButton(const QString &text, bool primary, std::function<void()> onClick, QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    bool _primary;
 };
 
 // What both views say of a group.
@@ -93,7 +110,7 @@ private:
     QList<Debt> _group;
     RedGroupFacts _f;
     RedActions *_actions;
-    QList<Btn *> _buttons;
+    QList<RowButton *> _buttons;
     QLabel *_left;
     QPoint _pressAt;
     bool _pressed = false;
