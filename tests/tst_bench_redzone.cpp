@@ -44,7 +44,7 @@ private Q_SLOTS:
             QPainter p(&frame);
             table.render(&p, QPoint(), QRegion(0, 0, width, 720));
         }
-        QVERIFY(table.rows().last()->y() > table.rows().first()->y());
+        QVERIFY(table.rows().last()->parentWidget()->y() > table.rows().first()->parentWidget()->y());
     }
 };
 

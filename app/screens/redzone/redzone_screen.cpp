@@ -187,7 +187,7 @@ RedzoneScreen::RedzoneScreen(QWidget *parent) : KitPage(QStringLiteral("Неоп
     _search->setObjectName(QStringLiteral("redSearch"));
     _search->setFixedWidth(240);
     _search->setClearButtonEnabled(true);
-    _search->addAction(kitIcon(QStringLiteral("search"), Tl::muted), QLineEdit::LeadingPosition);
+    // No magnifier: the floating label would sit over it.
     connect(_search, &QLineEdit::textChanged, this, [this](const QString &text) {
         _query = text;
         rebuildOpen();
