@@ -162,7 +162,7 @@ void addCashRoutes(DemoBackend &b)
 {
     // Resolve the relative times of the sample once, at start.
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    for (const char *key : {"shiftState", "redzone", "hall", "methodHistory", "bonusHistory"})
+    for (const char *key : {"shiftState", "hall", "methodHistory", "bonusHistory"})
         b.state().insert(QLatin1String(key), resolveTimes(b.state().value(QLatin1String(key)), now));
     {
         QJsonObject st = b.state().value(QStringLiteral("shiftState")).toObject();
@@ -290,7 +290,6 @@ void addCashRoutes(DemoBackend &b)
 
     // What the dashboard's mini cards and lounge tile read.
     b.route("GET", QStringLiteral("/api/hall"), [&b](Request &) { return readOf(b, "hall"); });
-    b.route("GET", QStringLiteral("/api/redzone"), [&b](Request &) { return readOf(b, "redzone"); });
     b.route("GET", QStringLiteral("/api/bar/shift"), [&b](Request &) { return readOf(b, "barShift"); });
 
     // The payment and bonus histories the dashboard's tiles open.

@@ -34,7 +34,7 @@ DemoBackend::DemoBackend(QObject *parent) : QObject(parent)
 {
     Q_INIT_RESOURCE(demo_data);
     // Every file of data/ is one top-level key of the state: staff.json → "staff".
-    for (const char *name : {"club", "staff", "roles", "settings", "shift", "products", "bills"}) {
+    for (const char *name : {"club", "staff", "roles", "settings", "shift", "products", "bills", "redzone"}) {
         const QJsonObject part = loadJson(QLatin1String(name) + QStringLiteral(".json"));
         for (auto it = part.begin(); it != part.end(); ++it)
             _state.insert(it.key(), it.value());
@@ -56,6 +56,7 @@ DemoBackend::DemoBackend(QObject *parent) : QObject(parent)
     addHomeRoutes(*this);
     addBillsRoutes(*this);
     addFeedRoutes(*this);
+    addRedzoneRoutes(*this);
 }
 
 DemoBackend::~DemoBackend() = default;

@@ -1,31 +1,127 @@
 #include "core/data/redzone.h"
 
+#include <QJsonArray>
+
 #include "core/api.h"
+#include "core/data/bills.h"
+#include "core/formats.h"
 #include "core/json_reader.h"
+
+namespace {
+
+QList<RedLine> linesFrom(const JsonReader &json)
+{
+    QList<RedLine> out;
+    for (const JsonReader &l : json.objects("lines"))
+        out << RedLine{l.text("label"), l.money("amount")};
+    return out;
+}
+
+// A flag of the payload: anything but a JSON true is no.
+bool isTrue(const JsonReader &json, const char *key)
+{
+    return json.object().value(QLatin1String(key)) == QJsonValue(true);
+}
+
+} // namespace
+
+const RedMark *Debt::mark(int line) const
+{
+    const QString key = QString::number(line);
+    for (const auto &[k, m] : lgOff)
+        if (k == key)
+            return &m;
+    return nullptr;
+}
+
+Debt Debt::fromJson(const JsonReader &d)
+{
+    Debt out;
+    out.id = d.idText("id");
+    out.idValue = d.object().value(QLatin1String("id"));
+    out.status = d.text("status");
+    out.guest = d.text("guest");
+    out.at = d.text("at");
+    out.left = d.money("left");
+    out.group = d.text("group");
+    out.phone = d.text("phone");
+    out.by = d.text("by");
+    out.source = d.text("source");
+    out.pcId = d.idText("pcId");
+    out.comment = d.text("comment");
+    out.promise = d.text("promise");
+    out.amount = d.money("amount");
+    out.paid = d.money("paid");
+    out.lines = linesFrom(d);
+    const JsonReader off = d.object("lgOff");
+    for (const QString &key : off.keys()) {
+        const JsonReader m = JsonReader::objectOf(off.object().value(key), off.path() + QLatin1Char('.') + key);
+        out.lgOff.append({key, RedMark{m.text("by"), m.text("at")}});
+    }
+    for (const JsonReader &n : d.objects("notices"))
+        out.notices << RedNotice{n.text("how"), n.text("by"), n.text("at"), n.text("comment")};
+    for (const JsonReader &p : d.objects("payments")) {
+        RedPayment pay;
+        pay.id = p.idText("id");
+        pay.at = p.text("at");
+        pay.by = p.text("by");
+        pay.amount = p.money("amount");
+        pay.method = p.text("method");
+        if (const auto split = p.object().value(QLatin1String("split")); split.isObject()) {
+            pay.hasSplit = true;
+            const QJsonObject parts = split.toObject();
+            for (auto it = parts.begin(); it != parts.end(); ++it)
+                pay.split.append({it.key(), JsonReader::moneyOf(it.value(), p.path() + QStringLiteral(".split.") + it.key())});
+        }
+        pay.cancelled = isTrue(p, "cancelled");
+        pay.canUndo = isTrue(p, "canUndo");
+        out.payments << pay;
+    }
+    if (const auto t = d.optObject("treat"))
+        out.treat = RedTreat{t->money("amount"), t->text("by"), t->text("at"), t->text("reason")};
+    out.closedAt = d.text("closedAt");
+    return out;
+}
 
 QList<Debt> RedzoneState::open() const
 {
     QList<Debt> out;
     for (const Debt &d : debts)
-        if (d.status == QLatin1String("OPEN"))
+        if (d.isOpen())
             out << d;
     return out;
 }
 
-qint64 RedzoneState::owed(const QList<Debt> &debts)
-{
-    qint64 sum = 0;
-    for (const Debt &d : debts)
-        sum += d.left;
-    return sum;
-}
+qint64 RedzoneState::owed(const QList<Debt> &debts) { return Red::leftOf(debts); }
 
 RedzoneState RedzoneState::fromJson(const QJsonValue &answer)
 {
     const JsonReader json = JsonReader::answer(answer, QStringLiteral("/api/redzone"));
     RedzoneState s;
     for (const JsonReader &d : json.objects("debts"))
-        s.debts << Debt{d.idText("id"), d.text("status"), d.text("guest"), d.text("at"), d.money("left")};
+        s.debts << Debt::fromJson(d);
+    const JsonReader paid = json.object("shiftPaid");
+    s.shiftPaidTotal = paid.money("total");
+    s.shiftPaidCount = paid.integer("count");
+    for (const JsonReader &t : json.objects("tabTreats")) {
+        TreatDeposit dep;
+        dep.id = t.idText("id");
+        dep.guest = t.text("guest");
+        dep.phone = t.text("phone");
+        dep.amount = t.money("amount");
+        dep.limit = t.money("limit");
+        dep.lines = linesFrom(t);
+        dep.openedBy = t.text("openedBy");
+        dep.openedAt = t.text("openedAt");
+        dep.by = t.text("by");
+        dep.at = t.text("at");
+        dep.reason = t.text("reason");
+        s.tabTreats << dep;
+    }
+    s.isOwner = isTrue(json, "isOwner");
+    s.canTreat = isTrue(json, "canTreat");
+    s.canFix = isTrue(json, "canFix");
+    s.shiftOpen = json.object().value(QLatin1String("shiftOpen")) != QJsonValue(false);
     return s;
 }
 
@@ -37,3 +133,90 @@ Provider<RedzoneState> &redzoneProvider()
                };
            }).get(QString());
 }
+
+QString redPath(const QString &id, const QString &verb)
+{
+    return QStringLiteral("/api/redzone/") + pathSeg(id) + QLatin1Char('/') + verb;
+}
+
+namespace Red {
+
+QJsonArray idsOf(const QList<Debt> &debts)
+{
+    QJsonArray out;
+    for (const Debt &d : debts)
+        out.append(d.idValue.isString() || d.idValue.isDouble() ? d.idValue : QJsonValue(d.id));
+    return out;
+}
+
+qint64 leftOf(const QList<Debt> &debts)
+{
+    qint64 sum = 0;
+    for (const Debt &d : debts)
+        sum += d.left;
+    return sum;
+}
+
+QString ddmm(const QString &value)
+{
+    if (value.isEmpty())
+        return {};
+    const auto club = clubTime(value);
+    if (!club)
+        return {};
+    return club->date().toString(QStringLiteral("dd.MM.")) + QString::number(club->date().year());
+}
+
+QString namesOf(const QList<Debt> &debts)
+{
+    QStringList names;
+    for (const Debt &d : debts)
+        if (!names.contains(d.guest))
+            names << d.guest;
+    return names.join(QStringLiteral(" / "));
+}
+
+QString payText(const RedPayment &payment)
+{
+    const auto name = [](const QString &key) {
+        const QString label = methodLabel(key);
+        return label.isEmpty() ? key : label;
+    };
+    if (payment.method == QLatin1String("MIXED") && payment.hasSplit) {
+        QStringList parts;
+        for (const auto &[key, amount] : payment.split)
+            parts << name(key) + QLatin1Char(' ') + money(amount);
+        return parts.join(QStringLiteral(" + "));
+    }
+    return name(payment.method);
+}
+
+QList<RedLine> linesOf(const Debt &debt)
+{
+    if (!debt.lines.isEmpty())
+        return debt.lines;
+    return {RedLine{debt.comment.isEmpty() ? QStringLiteral("Счёт") : debt.comment, debt.amount}};
+}
+
+int offCount(const Debt &debt)
+{
+    const qsizetype n = linesOf(debt).size();
+    int count = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        if (debt.mark(int(i)))
+            ++count;
+    return count;
+}
+
+QString noticeText(const QString &how)
+{
+    if (how == QLatin1String("bill"))
+        return QStringLiteral("счёт отправлен");
+    if (how == QLatin1String("person"))
+        return QStringLiteral("сообщили лично");
+    if (how == QLatin1String("call"))
+        return QStringLiteral("позвонили");
+    return how.isEmpty() ? QStringLiteral("уведомили") : how;
+}
+
+} // namespace Red

@@ -1,0 +1,226 @@
+#include "screens/redzone/red_pay_form.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "core/api.h"
+#include "core/formats.h"
+#include "core/scope.h"
+#include "core/settings.h"
+#include "core/theme.h"
+#include "widgets/celebrate.h"
+#include "widgets/form_fields.h"
+#include "widgets/money_field.h"
+#include "widgets/small_views.h"
+#include "widgets/split_pay.h"
+#include "widgets/text_style.h"
+#include "widgets/toast.h"
+
+namespace {
+
+// The split offers all four methods, whatever the club has switched on.
+MethodList allMethods()
+{
+    return {{QStringLiteral("CASH"), QStringLiteral("Наличные")},
+            {QStringLiteral("BANK"), QStringLiteral("Kaspi")},
+            {QStringLiteral("POS"), QStringLiteral("POS")},
+            {QStringLiteral("FREEDOM"), QStringLiteral("Freedom")}};
+}
+
+QWidget *column(const QList<QWidget *> &items)
+{
+    auto *box = new QWidget;
+    auto *v = new QVBoxLayout(box);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(Tl::Gap::note);
+    for (QWidget *w : items)
+        v->addWidget(w);
+    return box;
+}
+
+} // namespace
+
+RedPayForm::RedPayForm(const QList<Debt> &bills, QWidget *context, QWidget *parent)
+    : SheetForm(QString(), QString(), parent), _bills(bills), _context(context), _clientId(newClientId()),
+      _left(Red::leftOf(bills))
+{
+    setObjectName(QStringLiteral("redPayForm"));
+    int unpaid = 0;
+    for (const Debt &d : bills)
+        unpaid += d.left > 0 ? 1 : 0;
+    _several = unpaid > 1;
+    const QString names = Red::namesOf(bills);
+    if (auto *title = findChild<QLabel *>(QStringLiteral("sheetTitle")))
+        title->setText((_several ? QStringLiteral("Оплата всех счетов") : QStringLiteral("Оплата счёта")) + QStringLiteral(" · ") + names);
+    if (_several) {
+        setSubtitle(QStringLiteral("Счетов: %1 · всего осталось ").arg(bills.size()) + money(_left)
+                    + QStringLiteral(" · сумма закрывает счета по очереди, начиная со старого"));
+    } else {
+        const Debt &first = bills.first();
+        QString sub = QStringLiteral("Счёт ") + money(first.amount);
+        if (first.paid > 0)
+            sub += QStringLiteral(" · уже оплачено ") + money(first.paid);
+        setSubtitle(sub + QStringLiteral(" · осталось ") + money(_left));
+    }
+    setSubmitKey(QStringLiteral("redPaySubmit"));
+    setBusyText(QStringLiteral("Принимаю…"));
+
+    _amount = new MoneyField({.hint = QStringLiteral("₸ 0"), .big = true, .autofocus = true,
+                              .fieldKey = QStringLiteral("redPayAmount")});
+    _amount->setText(MoneyField::group(QString::number(_left)));
+    _amountNote = textLabel(QString(), Tl::Text::note.withColor(Tl::muted), {.wrap = true});
+    _amountNote->setObjectName(QStringLiteral("redPayNote"));
+    addField(column({new FieldLabel(QStringLiteral("Сколько принёс")), _amount, _amountNote}));
+
+    PickChips::Options options;
+    for (const auto &[code, label] : methodsOn())
+        options.append({code, label});
+    options.append({QStringLiteral("MIXED"), QStringLiteral("Раздельно")});
+    _methods = new PickChips(options, _method);
+    _methods->setObjectName(QStringLiteral("redPayMethod"));
+    addField(column({new FieldLabel(QStringLiteral("Как оплатил")), _methods}));
+
+    _given = new MoneyField({.hint = QStringLiteral("Без сдачи"), .fieldKey = QStringLiteral("redPayGiven")});
+    _givenNote = textLabel(QString(), Tl::Text::note, {.wrap = true});
+    _givenNote->setObjectName(QStringLiteral("redPayChange"));
+    _cashBox = column({new FieldLabel(QStringLiteral("Клиент дал наличными")), _given, _givenNote});
+    addField(_cashBox);
+
+    _split = new SplitPay(_left, allMethods());
+    _splitNote = textLabel(QString(), Tl::Text::note, {.wrap = true});
+    _splitNote->setObjectName(QStringLiteral("redPaySum"));
+    _splitBox = column({_split, _splitNote});
+    addField(_splitBox);
+
+    connect(_amount, &MoneyField::changed, this, [this] { redraw(); });
+    connect(_given, &MoneyField::changed, this, [this] { redraw(); });
+    connect(_split, &SplitPay::changed, this, [this] { redraw(); });
+    connect(_methods, &PickChips::picked, this, [this](const QVariant &v) { setMethod(v.toString()); });
+    setOnSubmit([this] { return save(); });
+    redraw();
+}
+
+void RedPayForm::setMethod(const QString &method)
+{
+    _method = method;
+    _methods->setSelected(method);
+    redraw();
+}
+
+RedPayForm::Input RedPayForm::input() const
+{
+    Input in;
+    in.amount = parseMoney(_amount->text()).value_or(0);
+    in.left = _left;
+    in.method = _method;
+    in.given = parseMoney(_given->text()).value_or(0);
+    in.splitSum = _split->parts().sum().value_or(0);
+    return in;
+}
+
+void RedPayForm::redraw()
+{
+    const Input in = input();
+    if (in.amount < _left)
+        _amountNote->setText(QStringLiteral("После оплаты останется ") + money(_left - in.amount));
+    else
+        _amountNote->setText(_several ? QStringLiteral("Все счета будут полностью оплачены")
+                                      : QStringLiteral("Счёт будет полностью оплачен"));
+    _cashBox->setVisible(_method == QLatin1String("CASH"));
+    _splitBox->setVisible(_method == QLatin1String("MIXED"));
+    if (in.given > in.amount) {
+        _givenNote->setText(QStringLiteral("Сдача: ") + money(in.given - in.amount));
+        setTextStyle(_givenNote, Tl::Text::noteStrong.withColor(Tl::green));
+    } else if (in.given > 0 && in.given < in.amount) {
+        _givenNote->setText(QStringLiteral("Не хватает ") + money(in.amount - in.given));
+        setTextStyle(_givenNote, Tl::Text::noteStrong.withColor(Tl::red));
+    } else {
+        _givenNote->clear();
+    }
+    _givenNote->setVisible(!_givenNote->text().isEmpty());
+    if (_split->total() != in.amount)
+        _split->setTotal(in.amount);
+    const qint64 s = _split->parts().sum().value_or(0);
+    _splitNote->setText(QStringLiteral("Набрано ") + money(s) + QStringLiteral(" из ") + money(in.amount));
+    setTextStyle(_splitNote, Tl::Text::note.withColor(s == in.amount ? Tl::green : Tl::muted));
+    const QString label = QStringLiteral("Принять ") + money(in.amount);
+    if (!busy()) {
+        submitButton()->setText(label);
+        if (auto *inner = submitButton()->findChild<BusyLabel *>())
+            inner->setText(label);
+    }
+}
+
+std::optional<QString> RedPayForm::check(const Input &in)
+{
+    if (in.amount < 1)
+        return QStringLiteral("Укажите сумму");
+    if (in.amount > in.left)
+        return QStringLiteral("Больше остатка по счёту (") + money(in.left) + QLatin1Char(')');
+    if (in.method == QLatin1String("CASH") && in.given > 0 && in.given < in.amount)
+        return QStringLiteral("Клиент дал меньше суммы");
+    if (in.method == QLatin1String("MIXED") && in.splitSum != in.amount)
+        return QStringLiteral("Сумма частей (") + money(in.splitSum) + QStringLiteral(") не совпадает с ") + money(in.amount);
+    return std::nullopt;
+}
+
+QJsonObject RedPayForm::body(const QString &clientId, const QList<Debt> &bills, const Input &in, const SplitParts &parts)
+{
+    QJsonObject out{{QStringLiteral("clientId"), clientId},
+                    {QStringLiteral("ids"), Red::idsOf(bills)},
+                    {QStringLiteral("amount"), in.amount},
+                    {QStringLiteral("method"), in.method}};
+    if (in.method == QLatin1String("MIXED")) {
+        QJsonObject split;
+        for (const auto &[code, label] : allMethods())
+            if (parts.value(code) >= 1)
+                split.insert(code, parts.value(code));
+        out.insert(QStringLiteral("split"), split);
+    }
+    if (in.method == QLatin1String("CASH") && in.given > 0)
+        out.insert(QStringLiteral("received"), in.given);
+    return out;
+}
+
+QString RedPayForm::doneText(const QString &guest, qint64 amount, qint64 leftAfter, qint64 change, bool several)
+{
+    QString out = guest + QStringLiteral(": принято ") + money(amount);
+    if (leftAfter > 0)
+        out += QStringLiteral(" · осталось ") + money(leftAfter);
+    else
+        out += several ? QStringLiteral(" · все счета оплачены") : QStringLiteral(" · счёт оплачен");
+    if (change > 0)
+        out += QStringLiteral(" · сдача ") + money(change);
+    return out;
+}
+
+QCoro::Task<std::optional<QString>> RedPayForm::save()
+{
+    const Input in = input();
+    if (auto refused = check(in))
+        co_return refused;
+    const QJsonObject request = body(_clientId, _bills, in, _split->parts());
+    const QString guest = _bills.first().guest;
+    const bool several = _several;
+    const QPointer<RedPayForm> self(this);
+    const QPointer<QWidget> context = _context;
+    // Throws on failure: the form shows the text and keeps this clientId.
+    const QJsonValue answer = co_await apiProvider().post(QStringLiteral("/api/redzone/pay"), request);
+    if (!answer.isObject())
+        co_return QStringLiteral("Сервер ответил не так, как ожидалось — проверьте оплату в журнале смены");
+    const QJsonObject a = answer.toObject();
+    const qint64 leftAfter = a.value(QStringLiteral("left")).toInteger(0);
+    const qint64 change = a.value(QStringLiteral("change")).toInteger(0);
+    if (!self)
+        co_return std::nullopt;
+    _clientId = newClientId();
+    if (context) {
+        if (leftAfter <= 0)
+            celebrate(context, QStringLiteral("Долг погашен · ") + guest);
+        toast(context, doneText(guest, in.amount, leftAfter, change, several));
+    }
+    co_return std::nullopt;
+}

@@ -1,0 +1,439 @@
+#include "screens/redzone/redzone_screen.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "core/card_order.h"
+#include "core/formats.h"
+#include "core/shift.h"
+#include "screens/frame/section_screen.h"
+#include "screens/redzone/red_actions.h"
+#include "screens/redzone/red_views.h"
+#include "widgets/async_view.h"
+#include "widgets/btn.h"
+#include "widgets/drag_card.h"
+#include "widgets/form_fields.h"
+#include "widgets/icons.h"
+#include "widgets/page_blocks.h"
+#include "widgets/page_tabs.h"
+#include "widgets/responsive.h"
+#include "widgets/skeleton.h"
+#include "widgets/text_style.h"
+
+static SectionRegistration registration(QStringLiteral("redzone"),
+                                        [](const Section &, const QString &, GoFn) { return new RedzoneScreen; });
+
+namespace {
+
+const QString kRed = QStringLiteral("red");
+
+QVBoxLayout *slotIn(QWidget *holder, int spacing = Tl::Gap::card)
+{
+    auto *layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+// The warning strip over the tiles: red tint, stronger while anyone owes.
+class Banner : public QWidget {
+public:
+    Banner(const QString &html, bool strong) : _strong(strong)
+    {
+        setObjectName(QStringLiteral("redBanner"));
+        auto *h = new QHBoxLayout(this);
+        h->setContentsMargins(16, 12, 16, 12);
+        h->setSpacing(Tl::Gap::line);
+        auto *icon = new QLabel;
+        icon->setPixmap(kitIcon(QStringLiteral("report_gmailerrorred"), Tl::red).pixmap(20, 20));
+        h->addWidget(icon, 0, Qt::AlignTop);
+        auto *text = new QLabel(html);
+        text->setObjectName(QStringLiteral("redBannerText"));
+        text->setTextFormat(Qt::RichText);
+        text->setWordWrap(true);
+        setTextStyle(text, Tl::Text::label.withColor(Tl::soft));
+        h->addWidget(text, 1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Tl::alpha(Tl::red, _strong ? 110 : 50));
+        p.setBrush(Tl::alpha(Tl::red, _strong ? 30 : 12));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    }
+
+private:
+    bool _strong;
+};
+
+} // namespace
+
+QString RedzoneScreen::guestsWord(qint64 n)
+{
+    const qint64 h = n % 100, t = n % 10;
+    if (h >= 11 && h <= 19)
+        return QStringLiteral("клиентов");
+    if (t == 1)
+        return QStringLiteral("клиент");
+    if (t >= 2 && t <= 4)
+        return QStringLiteral("клиента");
+    return QStringLiteral("клиентов");
+}
+
+bool RedzoneScreen::match(const Debt &debt, const QString &query)
+{
+    const QString q = query.trimmed().toLower();
+    if (q.isEmpty())
+        return true;
+    if (debt.guest.toLower().contains(q))
+        return true;
+    QString digits;
+    for (const QChar c : q)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits += c;
+    // Fewer than three digits would find a phone in almost anyone.
+    if (digits.size() < 3)
+        return false;
+    return debt.phone.contains(digits);
+}
+
+QList<QList<Debt>> RedzoneScreen::groupsOf(const QList<Debt> &debts)
+{
+    QList<QList<Debt>> out;
+    QHash<QString, qsizetype> at;
+    for (const Debt &d : debts) {
+        if (!d.isOpen())
+            continue;
+        const auto it = at.constFind(d.group);
+        if (it == at.cend()) {
+            at.insert(d.group, out.size());
+            out.append({d});
+        } else {
+            out[*it].append(d);
+        }
+    }
+    return out;
+}
+
+QList<QList<Debt>> RedzoneScreen::ordered(const QList<QList<Debt>> &groups)
+{
+    return CardOrder::apply(kRed, groups, [](const QList<Debt> &g) { return g.first().group; });
+}
+
+QList<QList<Debt>> RedzoneScreen::shown(const QList<QList<Debt>> &groups, const QString &query)
+{
+    QList<QList<Debt>> out;
+    for (const QList<Debt> &g : groups)
+        if (std::any_of(g.begin(), g.end(), [&](const Debt &d) { return match(d, query); }))
+            out << g;
+    return out;
+}
+
+QList<RedzoneScreen::Tile> RedzoneScreen::tiles(const RedzoneState &state)
+{
+    const QList<Debt> open = state.open();
+    const QList<QList<Debt>> groups = ordered(groupsOf(state.debts));
+    const qint64 total = Red::leftOf(open);
+    QList<Tile> out;
+    out << Tile{QStringLiteral("Гостей не оплатили"), QString::number(groups.size()),
+                open.size() == groups.size() ? QStringLiteral("сейчас") : QStringLiteral("счетов: ") + QString::number(open.size()),
+                !open.isEmpty()};
+    out << Tile{QStringLiteral("Всего не оплачено"), money(total), QStringLiteral("осталось получить"), total > 0};
+    if (groups.isEmpty()) {
+        out << Tile{QStringLiteral("Самый большой счёт"), QStringLiteral("—"), QString(), false};
+    } else {
+        // The first of equal sums stays.
+        const QList<Debt> *biggest = &groups.first();
+        for (const QList<Debt> &g : groups)
+            if (Red::leftOf(g) > Red::leftOf(*biggest))
+                biggest = &g;
+        out << Tile{QStringLiteral("Самый большой счёт"), money(Red::leftOf(*biggest)), Red::namesOf(*biggest), false};
+    }
+    out << Tile{QStringLiteral("Погашено за смену"), money(state.shiftPaidTotal),
+                QStringLiteral("платежей: ") + QString::number(state.shiftPaidCount), false};
+    return out;
+}
+
+QString RedzoneScreen::bannerText(const RedzoneState &state)
+{
+    const QList<Debt> open = state.open();
+    if (open.isEmpty())
+        return QStringLiteral("Неоплаченных счетов нет. Сюда попадают гости, ушедшие без оплаты, — из «Открытых счетов» или вручную.");
+    const qint64 n = groupsOf(open).size();
+    return QStringLiteral("В красной зоне ") + QString::number(n) + QLatin1Char(' ') + guestsWord(n) + QStringLiteral(" на ")
+           + money(Red::leftOf(open)) + QStringLiteral(". Когда такой клиент открывает новый счёт, кассир увидит предупреждение.");
+}
+
+RedzoneScreen::RedzoneScreen(QWidget *parent) : KitPage(QStringLiteral("Неоплаченные счета"), parent)
+{
+    setObjectName(QStringLiteral("redzoneScreen"));
+    _actions = new RedActions(this, [this] { changed(); }, this);
+
+    auto *errorHolder = new QWidget;
+    _errorSlot = slotIn(errorHolder);
+    addBlock(errorHolder, {.reveal = false, .gapAfter = 0});
+
+    auto *stripHolder = new QWidget;
+    _stripSlot = slotIn(stripHolder);
+    _search = new FloatingField(QStringLiteral("Имя или телефон"));
+    _search->setObjectName(QStringLiteral("redSearch"));
+    _search->setFixedWidth(240);
+    _search->setClearButtonEnabled(true);
+    // No magnifier: the floating label would sit over it.
+    connect(_search, &QLineEdit::textChanged, this, [this](const QString &text) {
+        _query = text;
+        rebuildOpen();
+        rebuildPaid();
+    });
+    BtnLook filled;
+    filled.primary = true;
+    filled.icon = QStringLiteral("add");
+    auto *add = new Btn(QStringLiteral("Добавить неоплаченный счёт"), [this] { _actions->add(); }, filled);
+    add->setObjectName(QStringLiteral("redAdd"));
+    addBlock(new HeadRow(stripHolder, {_search, add}), {.reveal = false, .gapAfter = Tl::Gap::section});
+
+    auto *bannerHolder = new QWidget;
+    _bannerSlot = slotIn(bannerHolder);
+    addBlock(bannerHolder, {.reveal = false, .gapAfter = Tl::Gap::block});
+
+    auto *statsHolder = new QWidget;
+    statsHolder->setObjectName(QStringLiteral("redStatsHolder"));
+    _statsSlot = slotIn(statsHolder);
+    _statsHolder = statsHolder;
+    statsHolder->installEventFilter(this);
+    addBlock(statsHolder, {.reveal = false, .gapAfter = Tl::Gap::section});
+
+    _skeleton = new PageSkeleton;
+    addBlock(_skeleton, {.reveal = false, .gapAfter = 0});
+
+    _openBody = new QWidget;
+    _openBody->setObjectName(QStringLiteral("redOpenBody"));
+    _openSlot = slotIn(_openBody);
+    addBlock(_openBody, {.reveal = false, .gapAfter = 0});
+    _paidBody = new QWidget;
+    _paidSlot = slotIn(_paidBody);
+    addBlock(_paidBody, {.reveal = false, .gapAfter = 0});
+    // The treat history and the goods in bills come as two more tabs.
+
+    CardOrder::load(kRed);
+
+    _timer.setInterval(30000);
+    connect(&_timer, &QTimer::timeout, this, [] { redzoneProvider().invalidate(); });
+
+    redzoneProvider().watch(this, [this] { sync(); });
+    sync();
+}
+
+void RedzoneScreen::showEvent(QShowEvent *event)
+{
+    KitPage::showEvent(event);
+    _timer.start();
+}
+
+void RedzoneScreen::hideEvent(QHideEvent *event)
+{
+    KitPage::hideEvent(event);
+    _timer.stop();
+}
+
+int RedzoneScreen::bodyWidth() const
+{
+    return _statsHolder ? _statsHolder->width() : width();
+}
+
+void RedzoneScreen::resizeEvent(QResizeEvent *event)
+{
+    KitPage::resizeEvent(event);
+}
+
+bool RedzoneScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (_statsHolder && watched == _statsHolder && event->type() == QEvent::Resize) {
+        const bool wide = bodyWidth() >= tableWidth;
+        if (wide != _wideBody) {
+            _wideBody = wide;
+            rebuildOpen();
+        }
+    }
+    return KitPage::eventFilter(watched, event);
+}
+
+void RedzoneScreen::changed()
+{
+    redzoneProvider().invalidate();
+    shiftController().refresh();
+}
+
+void RedzoneScreen::clear(QVBoxLayout *slot)
+{
+    while (QLayoutItem *item = slot->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+}
+
+void RedzoneScreen::sync()
+{
+    Provider<RedzoneState> &feed = redzoneProvider();
+    const auto &value = feed.value();
+    // A failed first load: the error card; a failed reload keeps the page.
+    const bool failed = feed.hasError() && !value;
+    clear(_errorSlot);
+    if (failed) {
+        auto *card = new ErrorRetry(feed.errorText());
+        card->setObjectName(QStringLiteral("redError"));
+        connect(card, &ErrorRetry::retry, this, [] { redzoneProvider().invalidate(); });
+        _errorSlot->addWidget(card);
+    }
+    _skeleton->setVisible(!value && !failed);
+    if (!value) {
+        _shown.reset();
+        rebuild();
+        return;
+    }
+    if (_shown && *_shown == *value)
+        return;
+    _shown = *value;
+    rebuild();
+}
+
+void RedzoneScreen::rebuild()
+{
+    const RedzoneState empty;
+    const RedzoneState &state = _shown ? *_shown : empty;
+    _actions->setData(state);
+    rebuildHead();
+
+    clear(_bannerSlot);
+    const bool owing = !state.open().isEmpty();
+    const QString text = bannerText(state).toHtmlEscaped();
+    const int cut = text.indexOf(QStringLiteral(". ")) + 2;
+    const QString html = owing ? QStringLiteral("<b style=\"color:%1\">").arg(Tl::red.name()) + text.left(cut) + QStringLiteral("</b>") + text.mid(cut)
+                               : QStringLiteral("<b style=\"color:%1\">").arg(Tl::text.name()) + text.left(cut) + QStringLiteral("</b>") + text.mid(cut);
+    _bannerSlot->addWidget(new Banner(html, owing));
+
+    clear(_statsSlot);
+    QList<Stat> stats;
+    for (const Tile &t : tiles(state))
+        stats << Stat{t.label, t.value, t.note, std::optional<QColor>(t.red ? Tl::red : Tl::text), QString()};
+    auto *row = new Stats(stats);
+    row->setObjectName(QStringLiteral("redStats"));
+    _statsSlot->addWidget(row);
+
+    _wideBody = bodyWidth() >= tableWidth;
+    rebuildOpen();
+    rebuildPaid();
+    selectTab(_tab);
+}
+
+void RedzoneScreen::rebuildHead()
+{
+    const int groups = _shown ? int(groupsOf(_shown->debts).size()) : 0;
+    const QString openLabel = groups > 0 ? QStringLiteral("Не оплачены · ") + QString::number(groups) : QStringLiteral("Не оплачены");
+    if (_stripSlot->count() > 0 && openLabel == _headLabel)
+        return;
+    _headLabel = openLabel;
+    clear(_stripSlot);
+    auto *strip = new PageTabs({{QStringLiteral("open"), openLabel}, {QStringLiteral("paid"), QStringLiteral("Оплаченные")}}, _tab);
+    strip->setObjectName(QStringLiteral("redTabs"));
+    connect(strip, &PageTabs::changed, this, &RedzoneScreen::selectTab);
+    _stripSlot->addWidget(strip);
+}
+
+void RedzoneScreen::selectTab(const QString &tab)
+{
+    _tab = tab;
+    if (auto *strip = findChild<PageTabs *>(QStringLiteral("redTabs")))
+        strip->setSelected(tab);
+    const bool loaded = _shown.has_value();
+    _openBody->setVisible(loaded && tab == QLatin1String("open"));
+    _paidBody->setVisible(loaded && tab == QLatin1String("paid"));
+}
+
+void RedzoneScreen::moveRed(const QString &from, const QString &to)
+{
+    if (!_shown)
+        return;
+    QStringList all;
+    for (const QList<Debt> &g : ordered(groupsOf(_shown->debts)))
+        all << g.first().group;
+    CardOrder::move(kRed, all, from, to);
+    // The dropped row goes with the rebuild: after the drop returns.
+    QMetaObject::invokeMethod(this, [self = QPointer<RedzoneScreen>(this)] {
+        if (self)
+            self->rebuildOpen();
+    }, Qt::QueuedConnection);
+}
+
+void RedzoneScreen::rebuildOpen()
+{
+    clear(_openSlot);
+    if (!_shown)
+        return;
+    const QList<QList<Debt>> groups = shown(ordered(groupsOf(_shown->debts)), _query);
+    if (groups.isEmpty()) {
+        auto *card = new TlCard(new EmptyNote(_query.trimmed().isEmpty() ? QStringLiteral("Все долги погашены ✓")
+                                                                         : QStringLiteral("Никого не найдено")));
+        card->setObjectName(QStringLiteral("redEmpty"));
+        _openSlot->addWidget(card);
+        return;
+    }
+    if (_wideBody) {
+        auto *table = new RedTable(groups, _actions);
+        connect(table, &RedTable::moved, this, &RedzoneScreen::moveRed);
+        _openSlot->addWidget(table);
+        return;
+    }
+    auto *cards = new QWidget;
+    cards->setObjectName(QStringLiteral("redCards"));
+    auto *column = slotIn(cards, Tl::Gap::card);
+    for (const QList<Debt> &g : groups) {
+        const QString key = g.first().group;
+        auto *drag = new DragCard(key, new GroupCard(g, _actions));
+        drag->setObjectName(QStringLiteral("drag_") + key);
+        connect(drag, &DragCard::moved, this, &RedzoneScreen::moveRed);
+        column->addWidget(drag);
+    }
+    _openSlot->addWidget(cards);
+}
+
+void RedzoneScreen::rebuildPaid()
+{
+    clear(_paidSlot);
+    if (!_shown)
+        return;
+    auto *block = new Block(QStringLiteral("Оплаченные"), QStringLiteral("Оплачены деньгами · нажмите — подробно"));
+    block->setObjectName(QStringLiteral("redPaid"));
+    QList<Debt> paid;
+    bool any = false;
+    for (const Debt &d : _shown->debts) {
+        if (!d.isClosed() || d.treat)
+            continue;
+        any = true;
+        if (match(d, _query))
+            paid << d;
+    }
+    std::stable_sort(paid.begin(), paid.end(), [](const Debt &a, const Debt &b) { return a.closedAt > b.closedAt; });
+    const QPointer<RedActions> acts(_actions);
+    for (const Debt &d : paid) {
+        auto *line = new KV(d.phone.isEmpty() ? d.guest : d.guest + QStringLiteral(" · ") + d.phone, money(d.amount),
+                            QStringLiteral("не оплатил ") + Red::ddmm(d.at) + QStringLiteral(" · закрыт ") + ddmmHhmm(d.closedAt),
+                            Tl::text, [acts, d] { if (acts) acts->detail(d); });
+        line->setObjectName(QStringLiteral("redPaid_") + d.id);
+        block->addWidget(line);
+    }
+    if (!any)
+        block->addWidget(new EmptyNote(QStringLiteral("Оплаченных счетов пока нет")));
+    _paidSlot->addWidget(block);
+}

@@ -1,0 +1,92 @@
+#pragma once
+// The section "redzone": guests who left without paying. Open debts are
+// grouped per guest (a table from a body 900 wide, else cards) in the order
+// the staff dragged them into; the paid debts apart; a search by name or
+// phone; four tiles and a banner. The feed is read again every 30 s while the
+// page is shown and after every change made through RedActions.
+
+#include <QTimer>
+
+#include <optional>
+
+#include "core/data/redzone.h"
+#include "widgets/kit_page.h"
+
+class FloatingField;
+class QLabel;
+class QVBoxLayout;
+class RedActions;
+
+class RedzoneScreen : public KitPage {
+    Q_OBJECT
+public:
+    explicit RedzoneScreen(QWidget *parent = nullptr);
+
+    QString tab() const { return _tab; }
+    QString query() const { return _query; }
+    RedActions *actions() const { return _actions; }
+    const QTimer &reloadTimer() const { return _timer; }
+
+    // The body of the tabs is this wide or more: the table, else cards.
+    static constexpr int tableWidth = 900;
+
+    // "клиент", "клиента", "клиентов".
+    static QString guestsWord(qint64 n);
+    // The search test of one debt.
+    static bool match(const Debt &debt, const QString &query);
+    // Open debts per guest, guests in the order of their first open debt.
+    static QList<QList<Debt>> groupsOf(const QList<Debt> &debts);
+    // The groups in the saved order "red".
+    static QList<QList<Debt>> ordered(const QList<QList<Debt>> &groups);
+    // The groups with at least one debt matching, each whole.
+    static QList<QList<Debt>> shown(const QList<QList<Debt>> &groups, const QString &query);
+
+    struct Tile {
+        QString label, value, note;
+        bool red = false;
+        bool operator==(const Tile &) const = default;
+    };
+    static QList<Tile> tiles(const RedzoneState &state);
+    static QString bannerText(const RedzoneState &state);
+
+    // The drop handler: the full order is kept, hidden guests included.
+    void moveRed(const QString &from, const QString &to);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void selectTab(const QString &tab);
+    void changed();
+    void sync();
+    void rebuild();
+    void rebuildHead();
+    void rebuildOpen();
+    void rebuildPaid();
+    static void clear(QVBoxLayout *slot);
+    int bodyWidth() const;
+
+    QString _tab = QStringLiteral("open");
+    QString _query;
+    QTimer _timer;
+    RedActions *_actions;
+    std::optional<RedzoneState> _shown;
+    QString _headLabel;
+    bool _wideBody = true;
+
+    // The base class filters events before these exist.
+    QVBoxLayout *_errorSlot = nullptr;
+    QVBoxLayout *_stripSlot = nullptr;
+    QVBoxLayout *_bannerSlot = nullptr;
+    QWidget *_statsHolder = nullptr;
+    QVBoxLayout *_statsSlot = nullptr;
+    QWidget *_skeleton = nullptr;
+    QWidget *_openBody = nullptr;
+    QVBoxLayout *_openSlot = nullptr;
+    QWidget *_paidBody = nullptr;
+    QVBoxLayout *_paidSlot = nullptr;
+    FloatingField *_search = nullptr;
+};

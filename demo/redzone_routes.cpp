@@ -1,0 +1,315 @@
+// The red zone of the sample club: the unpaid bills, payments into the
+// running shift (once per clientId, oldest bill first), forgiving, Langame
+// marks, phones, cancelled payments and the owner's delete. The debts live in
+// the state's "redzone" object, where the bills' "move to the red zone" adds
+// its own.
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <algorithm>
+
+#include "demo_backend.h"
+
+using Request = DemoBackend::Request;
+using Reply = DemoBackend::Reply;
+
+namespace {
+
+QString S(const char *text) { return QString::fromUtf8(text); }
+
+QJsonObject zone(DemoBackend &b) { return b.state().value(QStringLiteral("redzone")).toObject(); }
+void keep(DemoBackend &b, const QJsonObject &z) { b.state().insert(QStringLiteral("redzone"), z); }
+
+QString idOf(const QJsonValue &v) { return v.isString() ? v.toString() : QString::number(v.toInteger()); }
+
+bool isOwner(const QJsonObject &me) { return me.value(QStringLiteral("role")).toString() == QLatin1String("OWNER"); }
+bool canFix(DemoBackend &b, const QJsonObject &me) { return b.can(me, QStringLiteral("settings:manage")); }
+bool canTreat(DemoBackend &b, const QJsonObject &me)
+{
+    return b.can(me, QStringLiteral("bar:treat_guest")) || canFix(b, me);
+}
+
+QString nameOf(const QJsonObject &me) { return me.value(QStringLiteral("name")).toString(); }
+
+qint64 shiftNumber(DemoBackend &b)
+{
+    return b.state().value(QStringLiteral("shiftState")).toObject().value(QStringLiteral("shift")).toObject()
+        .value(QStringLiteral("number")).toInteger(-1);
+}
+
+// Books money into the running shift's figures: +1 takes it in, −1 gives it back.
+void book(DemoBackend &b, const QJsonObject &parts, int sign)
+{
+    QJsonObject st = b.state().value(QStringLiteral("shiftState")).toObject();
+    QJsonObject summary = st.value(QStringLiteral("summary")).toObject();
+    QJsonObject by = summary.value(QStringLiteral("byMethod")).toObject();
+    qint64 total = 0;
+    for (auto it = parts.begin(); it != parts.end(); ++it) {
+        const qint64 amount = sign * it.value().toInteger();
+        by.insert(it.key(), by.value(it.key()).toInteger() + amount);
+        total += amount;
+    }
+    summary.insert(QStringLiteral("byMethod"), by);
+    summary.insert(QStringLiteral("allMoney"), summary.value(QStringLiteral("allMoney")).toInteger() + total);
+    summary.insert(QStringLiteral("debtTotal"), summary.value(QStringLiteral("debtTotal")).toInteger() + total);
+    st.insert(QStringLiteral("summary"), summary);
+    recomputeCash(st);
+    b.state().insert(QStringLiteral("shiftState"), st);
+}
+
+// The answer as this employee sees it: flags, and which payments they may take back.
+QJsonObject feed(DemoBackend &b, const QJsonObject &me)
+{
+    QJsonObject z = zone(b);
+    const qint64 shift = shiftNumber(b);
+    QJsonArray debts;
+    qint64 paidTotal = 0, paidCount = 0;
+    for (const QJsonValue &v : z.value(QStringLiteral("debts")).toArray()) {
+        QJsonObject d = v.toObject();
+        QJsonArray pays;
+        for (const QJsonValue &pv : d.value(QStringLiteral("payments")).toArray()) {
+            QJsonObject p = pv.toObject();
+            const bool thisShift = shift >= 0 && p.value(QStringLiteral("shift")).toInteger(-2) == shift;
+            const bool live = !p.value(QStringLiteral("cancelled")).toBool();
+            if (thisShift && live) {
+                paidTotal += p.value(QStringLiteral("amount")).toInteger();
+                ++paidCount;
+            }
+            p.insert(QStringLiteral("canUndo"), thisShift && live && (canTreat(b, me) || p.value(QStringLiteral("by")).toString() == nameOf(me)));
+            pays.append(p);
+        }
+        if (!pays.isEmpty())
+            d.insert(QStringLiteral("payments"), pays);
+        debts.append(d);
+    }
+    z.insert(QStringLiteral("debts"), debts);
+    const QJsonObject seeded = z.value(QStringLiteral("shiftPaid")).toObject();
+    z.insert(QStringLiteral("shiftPaid"), QJsonObject{
+        {QStringLiteral("total"), seeded.value(QStringLiteral("total")).toInteger() + paidTotal},
+        {QStringLiteral("count"), seeded.value(QStringLiteral("count")).toInteger() + paidCount}});
+    z.insert(QStringLiteral("isOwner"), isOwner(me));
+    z.insert(QStringLiteral("canTreat"), b.can(me, QStringLiteral("bar:treat_guest")));
+    z.insert(QStringLiteral("canFix"), canFix(b, me));
+    z.insert(QStringLiteral("shiftOpen"), shift >= 0);
+    return z;
+}
+
+Reply pay(DemoBackend &b, Request &r)
+{
+    if (shiftNumber(b) < 0)
+        return Reply::error(409, S("Смена закрыта — откройте смену в «Кассе»"), QStringLiteral("NO_SHIFT"));
+    const qint64 amount = r.body.value(QStringLiteral("amount")).toInteger();
+    const QString method = r.body.value(QStringLiteral("method")).toString();
+    if (amount < 1)
+        return Reply::error(400, S("Укажите сумму"));
+    QJsonObject parts;
+    if (method == QLatin1String("MIXED")) {
+        parts = r.body.value(QStringLiteral("split")).toObject();
+        qint64 sum = 0;
+        for (auto it = parts.begin(); it != parts.end(); ++it)
+            sum += it.value().toInteger();
+        if (sum != amount)
+            return Reply::error(400, S("Сумма частей не совпадает с суммой оплаты"));
+    } else {
+        parts.insert(method, amount);
+    }
+    QStringList ids;
+    for (const QJsonValue &v : r.body.value(QStringLiteral("ids")).toArray())
+        ids << idOf(v);
+    QJsonObject z = zone(b);
+    QJsonArray debts = z.value(QStringLiteral("debts")).toArray();
+    // The listed bills, oldest first.
+    QList<int> listed;
+    qint64 owed = 0;
+    for (int i = 0; i < debts.size(); ++i) {
+        const QJsonObject d = debts[i].toObject();
+        if (ids.contains(idOf(d.value(QStringLiteral("id")))) && d.value(QStringLiteral("status")).toString() == QLatin1String("OPEN")) {
+            listed << i;
+            owed += d.value(QStringLiteral("left")).toInteger();
+        }
+    }
+    if (listed.isEmpty())
+        return Reply::error(404, S("Счёт уже закрыт или удалён"));
+    if (amount > owed)
+        return Reply::error(400, S("Больше остатка по счёту"));
+    std::stable_sort(listed.begin(), listed.end(), [&](int a, int c) {
+        return debts[a].toObject().value(QStringLiteral("at")).toString() < debts[c].toObject().value(QStringLiteral("at")).toString();
+    });
+    const QString at = DemoBackend::nowIso();
+    qint64 rest = amount;
+    int n = 0;
+    for (int i : listed) {
+        if (rest <= 0)
+            break;
+        QJsonObject d = debts[i].toObject();
+        const qint64 left = d.value(QStringLiteral("left")).toInteger();
+        const qint64 take = std::min(left, rest);
+        if (take <= 0)
+            continue;
+        rest -= take;
+        d.insert(QStringLiteral("left"), left - take);
+        d.insert(QStringLiteral("paid"), d.value(QStringLiteral("paid")).toInteger() + take);
+        QJsonObject payment{{QStringLiteral("id"), QStringLiteral("p-%1-%2").arg(idOf(d.value(QStringLiteral("id")))).arg(QDateTime::currentMSecsSinceEpoch() + n++)},
+                            {QStringLiteral("at"), at}, {QStringLiteral("by"), nameOf(*r.me)},
+                            {QStringLiteral("amount"), take}, {QStringLiteral("method"), method},
+                            {QStringLiteral("shift"), shiftNumber(b)}, {QStringLiteral("cancelled"), false}};
+        if (method == QLatin1String("MIXED"))
+            payment.insert(QStringLiteral("split"), parts);
+        QJsonArray pays = d.value(QStringLiteral("payments")).toArray();
+        pays.append(payment);
+        d.insert(QStringLiteral("payments"), pays);
+        if (left - take <= 0) {
+            d.insert(QStringLiteral("status"), QStringLiteral("CLOSED"));
+            d.insert(QStringLiteral("closedAt"), at);
+        }
+        debts[i] = d;
+    }
+    z.insert(QStringLiteral("debts"), debts);
+    keep(b, z);
+    book(b, parts, +1);
+    const qint64 received = r.body.value(QStringLiteral("received")).toInteger();
+    return Reply::ok(QJsonObject{{QStringLiteral("left"), owed - amount},
+                                 {QStringLiteral("change"), method == QLatin1String("CASH") && received > amount ? received - amount : 0}});
+}
+
+// Runs change on the debt with this id; 404 when there is none.
+Reply withDebt(DemoBackend &b, const QString &id, const std::function<std::optional<Reply>(QJsonObject &)> &change)
+{
+    QJsonObject z = zone(b);
+    QJsonArray debts = z.value(QStringLiteral("debts")).toArray();
+    for (int i = 0; i < debts.size(); ++i) {
+        QJsonObject d = debts[i].toObject();
+        if (idOf(d.value(QStringLiteral("id"))) != id)
+            continue;
+        if (auto refused = change(d))
+            return *refused;
+        if (d.isEmpty())
+            debts.removeAt(i);
+        else
+            debts[i] = d;
+        z.insert(QStringLiteral("debts"), debts);
+        keep(b, z);
+        return Reply::ok();
+    }
+    return Reply::error(404, S("Счёт не найден"));
+}
+
+} // namespace
+
+void addRedzoneRoutes(DemoBackend &b)
+{
+    keep(b, resolveTimes(zone(b), QDateTime::currentDateTimeUtc()).toObject());
+
+    b.route("GET", QStringLiteral("/api/redzone"), [&b](Request &r) { return Reply::ok(feed(b, *r.me)); });
+
+    b.route("POST", QStringLiteral("/api/redzone/pay"), [&b](Request &r) { return b.once(r, [&b, &r] { return pay(b, r); }); });
+
+    b.route("POST", QStringLiteral("/api/redzone/treat"), [&b](Request &r) {
+        if (!canTreat(b, *r.me))
+            return Reply::error(403, S("Угостить может директор или управляющий"), QStringLiteral("FORBIDDEN"));
+        const QString reason = r.body.value(QStringLiteral("reason")).toString().trimmed();
+        if (reason.size() < 3)
+            return Reply::error(400, S("Напишите, почему угостили"));
+        QStringList ids;
+        for (const QJsonValue &v : r.body.value(QStringLiteral("ids")).toArray())
+            ids << idOf(v);
+        QJsonObject z = zone(b);
+        QJsonArray debts = z.value(QStringLiteral("debts")).toArray();
+        const QString at = DemoBackend::nowIso();
+        for (int i = 0; i < debts.size(); ++i) {
+            QJsonObject d = debts[i].toObject();
+            if (!ids.contains(idOf(d.value(QStringLiteral("id")))) || d.value(QStringLiteral("status")).toString() != QLatin1String("OPEN"))
+                continue;
+            d.insert(QStringLiteral("treat"), QJsonObject{{QStringLiteral("amount"), d.value(QStringLiteral("left"))},
+                                                          {QStringLiteral("by"), nameOf(*r.me)},
+                                                          {QStringLiteral("at"), at},
+                                                          {QStringLiteral("reason"), reason}});
+            d.insert(QStringLiteral("left"), 0);
+            d.insert(QStringLiteral("status"), QStringLiteral("CLOSED"));
+            d.insert(QStringLiteral("closedAt"), at);
+            debts[i] = d;
+        }
+        z.insert(QStringLiteral("debts"), debts);
+        keep(b, z);
+        return Reply::ok();
+    });
+
+    b.route("POST", QStringLiteral("/api/redzone/payments/:id/cancel"), [&b](Request &r) {
+        const QString payId = r.param(0);
+        QJsonObject z = zone(b);
+        QJsonArray debts = z.value(QStringLiteral("debts")).toArray();
+        const qint64 shift = shiftNumber(b);
+        for (int i = 0; i < debts.size(); ++i) {
+            QJsonObject d = debts[i].toObject();
+            QJsonArray pays = d.value(QStringLiteral("payments")).toArray();
+            for (int k = 0; k < pays.size(); ++k) {
+                QJsonObject p = pays[k].toObject();
+                if (idOf(p.value(QStringLiteral("id"))) != payId)
+                    continue;
+                if (p.value(QStringLiteral("cancelled")).toBool())
+                    return Reply::error(409, S("Оплата уже отменена"));
+                const bool mine = canTreat(b, *r.me) || p.value(QStringLiteral("by")).toString() == nameOf(*r.me);
+                if (shift < 0 || p.value(QStringLiteral("shift")).toInteger(-2) != shift || !mine)
+                    return Reply::error(403, S("Отменить можно только свою оплату этой смены"), QStringLiteral("FORBIDDEN"));
+                const qint64 amount = p.value(QStringLiteral("amount")).toInteger();
+                p.insert(QStringLiteral("cancelled"), true);
+                pays[k] = p;
+                d.insert(QStringLiteral("payments"), pays);
+                d.insert(QStringLiteral("paid"), d.value(QStringLiteral("paid")).toInteger() - amount);
+                d.insert(QStringLiteral("left"), d.value(QStringLiteral("left")).toInteger() + amount);
+                d.insert(QStringLiteral("status"), QStringLiteral("OPEN"));
+                d.remove(QStringLiteral("closedAt"));
+                debts[i] = d;
+                z.insert(QStringLiteral("debts"), debts);
+                keep(b, z);
+                const QString method = p.value(QStringLiteral("method")).toString();
+                book(b, method == QLatin1String("MIXED") ? p.value(QStringLiteral("split")).toObject()
+                                                         : QJsonObject{{method, amount}}, -1);
+                return Reply::ok();
+            }
+        }
+        return Reply::error(404, S("Оплата не найдена"));
+    });
+
+    b.route("POST", QStringLiteral("/api/redzone/:id/lg"), [&b](Request &r) {
+        const QJsonArray off = r.body.value(QStringLiteral("off")).toArray();
+        const QJsonObject me = *r.me;
+        return withDebt(b, r.param(0), [&](QJsonObject &d) -> std::optional<Reply> {
+            const QJsonObject before = d.value(QStringLiteral("lgOff")).toObject();
+            QJsonObject marks;
+            for (const QJsonValue &v : off) {
+                const QString key = QString::number(v.toInteger());
+                marks.insert(key, before.contains(key) ? before.value(key)
+                                                       : QJsonObject{{QStringLiteral("by"), nameOf(me)},
+                                                                     {QStringLiteral("at"), DemoBackend::nowIso()}});
+            }
+            d.insert(QStringLiteral("lgOff"), marks);
+            return std::nullopt;
+        });
+    });
+
+    b.route("POST", QStringLiteral("/api/redzone/:id/phone"), [&b](Request &r) {
+        const QString phone = r.body.value(QStringLiteral("phone")).toString().trimmed();
+        int digits = 0;
+        for (const QChar c : phone)
+            digits += c.isDigit() ? 1 : 0;
+        if (digits < 10)
+            return Reply::error(400, S("Введите телефон полностью"));
+        return withDebt(b, r.param(0), [&](QJsonObject &d) -> std::optional<Reply> {
+            d.insert(QStringLiteral("phone"), phone);
+            return std::nullopt;
+        });
+    });
+
+    b.route("POST", QStringLiteral("/api/redzone/:id/delete"), [&b](Request &r) {
+        if (!isOwner(*r.me))
+            return Reply::error(403, S("Удалить счёт может только директор"), QStringLiteral("FORBIDDEN"));
+        if (r.body.value(QStringLiteral("reason")).toString().trimmed().size() < 3)
+            return Reply::error(400, S("Напишите причину"));
+        return withDebt(b, r.param(0), [](QJsonObject &d) -> std::optional<Reply> {
+            d = QJsonObject{};
+            return std::nullopt;
+        });
+    });
+}

@@ -1,0 +1,94 @@
+// Screenshots of the red zone against the demo club: the unpaid bills (a
+// table when wide, cards when narrow), the paid ones, the sheet of one bill
+// and of one guest's bills, and the payment form, wide and narrow.
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+
+#include "core/data/redzone.h"
+#include "screens/redzone/red_actions.h"
+#include "screens/redzone/red_pay_form.h"
+#include "screens/redzone/redzone_screen.h"
+#include "support/demo_scope.h"
+#include "support/screenshots.h"
+#include "support/test_scope.h"
+#include "widgets/page_tabs.h"
+#include "widgets/sheet.h"
+#include "widgets/sheet_form.h"
+
+class TestShotsRedzone : public QObject {
+    Q_OBJECT
+private:
+    static QList<Debt> groupOf(const QString &group)
+    {
+        QList<Debt> out;
+        for (const Debt &d : redzoneProvider().value()->debts)
+            if (d.group == group && d.isOpen())
+                out << d;
+        return out;
+    }
+
+    // Shows form over the screen at both sizes, then closes it.
+    static void sheetShots(RedzoneScreen &screen, const std::function<QWidget *()> &make, const QString &name)
+    {
+        for (const auto &[size, suffix] : {std::pair{Shots::wide, "wide"}, std::pair{Shots::narrow, "narrow"}}) {
+            screen.resize(size);
+            QCoreApplication::processEvents();
+            SheetHost *host = openSheet(&screen, make());
+            const QImage shot = Shots::take(&screen, name + QLatin1Char('-') + QLatin1String(suffix), size);
+            QVERIFY(Shots::inkRatio(shot) > 0.002);
+            QPointer<SheetHost> gone(host);
+            host->finish(std::nullopt);
+            QVERIFY(waitUntil([&] { return gone.isNull(); }));
+        }
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Shots::prepareApp();
+        startScopesStill();
+    }
+
+    void tabs()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(4));
+        RedzoneScreen screen;
+        screen.show();
+        QVERIFY(waitUntil([&] { return screen.findChild<QWidget *>(QStringLiteral("drag_g-san")) != nullptr; }));
+        TL_SHOTS(&screen, "redzone-open");
+        QVERIFY(Shots::inkRatio(Shots::take(&screen, "redzone-open-full", {1280, 1500})) > 0.002);
+        screen.findChild<QLineEdit *>(QStringLiteral("redSearch"))->setText(QStringLiteral("айг"));
+        TL_SHOTS(&screen, "redzone-search");
+        screen.findChild<QLineEdit *>(QStringLiteral("redSearch"))->clear();
+        screen.findChild<PageTabs *>(QStringLiteral("redTabs"))->tab(QStringLiteral("paid"))->click();
+        QCoreApplication::processEvents();
+        TL_SHOTS(&screen, "redzone-paid");
+    }
+
+    void sheets()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(1)); // the owner sees the delete button too
+        RedzoneScreen screen;
+        screen.show();
+        QVERIFY(waitUntil([] { return redzoneProvider().hasValue(); }));
+        RedActions *actions = screen.actions();
+        sheetShots(screen, [&] { return actions->detailSheet(groupOf("g-nik").first()); }, "redzone-detail");
+        sheetShots(screen, [&] { return actions->groupSheet(groupOf("g-aig")); }, "redzone-group");
+        sheetShots(screen, [&] { return new RedPayForm(groupOf("g-aig"), &screen); }, "redzone-pay-all");
+        sheetShots(screen, [&] {
+            auto *form = new RedPayForm(groupOf("g-san"), &screen);
+            form->setMethod(QStringLiteral("MIXED"));
+            return form;
+        }, "redzone-pay-split");
+        sheetShots(screen, [&] { return actions->treatForm(groupOf("g-san")); }, "redzone-treat");
+        sheetShots(screen, [&] { return actions->lgForm(groupOf("g-nik").first()); }, "redzone-lg");
+    }
+};
+
+QTEST_MAIN(TestShotsRedzone)
+#include "tst_shots_redzone.moc"
