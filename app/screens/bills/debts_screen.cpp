@@ -366,7 +366,7 @@ void DebtsScreen::rebuildHistory()
     for (const Tab &t : _shown->history) {
         if (isDep(t) != depTab || !historyMatch(t, _query))
             continue;
-        block->addWidget(historyRow(t));
+        block->addWidget(historyRow(t, _actions));
         ++rows;
     }
     if (rows == 0)
