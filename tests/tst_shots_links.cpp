@@ -3,6 +3,7 @@
 // its history, a receipt, the unpay sheet and a bill's picture, wide and
 // narrow.
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTest>

@@ -2,7 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QToolButton>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -87,14 +87,15 @@ DepHistory::DepHistory(const Tab &tab, QWidget *parent) : QWidget(parent)
         return;
     }
     _title = QStringLiteral("📜 История депозита · ") + QString::number(rows.size());
-    auto *header = new QToolButton;
+    // A flat button whose text stands at the left, like the rows under it.
+    auto *header = new QPushButton;
     header->setObjectName(QStringLiteral("depHistHead"));
-    header->setAutoRaise(true);
+    header->setFlat(true);
     header->setCursor(Qt::PointingHandCursor);
     header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    header->setToolButtonStyle(Qt::ToolButtonTextOnly);
     setTextStyle(header, Tl::Text::labelStrong.withColor(Tl::soft));
-    header->setStyleSheet(QStringLiteral("QToolButton { text-align: left; border: none; padding: 4px 0; }"));
+    header->setStyleSheet(QStringLiteral("QPushButton#depHistHead { text-align: left; border: none; background: transparent; "
+                                         "padding: 4px 0; }"));
     _header = header;
     col->addWidget(header);
     _rows = new QWidget;
@@ -119,7 +120,7 @@ DepHistory::DepHistory(const Tab &tab, QWidget *parent) : QWidget(parent)
         list->addWidget(row);
     }
     col->addWidget(_rows);
-    connect(header, &QToolButton::clicked, this, [this] { setExpanded(!_expanded); });
+    connect(header, &QPushButton::clicked, this, [this] { setExpanded(!_expanded); });
     setExpanded(true);
 }
 
