@@ -9,6 +9,7 @@
 #include "core/updater.h"
 #include "core/watch.h"
 #include "widgets/intro.h"
+#include "widgets/save_dialog.h"
 #include "root.h"
 
 #ifndef TILLORA_API_BASE
@@ -29,6 +30,7 @@ extern "C" Q_DECL_EXPORT int tillora_main()
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     // Errors and stalls are watched from the first event on.
     Watch::install();
+    installSaveDialog();
 
     Scope scope(new Api(QStringLiteral(TILLORA_API_BASE)), new SecureKeyStore);
     // Checks for a new build now and then; never waited for.

@@ -163,8 +163,9 @@ void addBillsRoutes(DemoBackend &b)
 {
     b.state().insert(QStringLiteral("tabs"), resolveTimes(b.state().value(QStringLiteral("tabs")), QDateTime::currentDateTimeUtc()));
 
-    b.route("GET", QStringLiteral("/api/tabs"), [&b](Request &) {
+    b.route("GET", QStringLiteral("/api/tabs"), [&b](Request &r) {
         QJsonObject all = tabs(b);
+        markReopenable(all, *r.me);
         const QJsonArray open = all.value(QStringLiteral("open")).toArray();
         const QDateTime now = QDateTime::currentDateTimeUtc();
         QJsonArray shown;

@@ -57,6 +57,7 @@ DemoBackend::DemoBackend(QObject *parent) : QObject(parent)
     addBillsRoutes(*this);
     addFeedRoutes(*this);
     addRedzoneRoutes(*this);
+    addLinksRoutes(*this);
 }
 
 DemoBackend::~DemoBackend() = default;

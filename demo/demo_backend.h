@@ -111,6 +111,9 @@ void addHomeRoutes(DemoBackend &backend);
 void addBillsRoutes(DemoBackend &backend);
 void addFeedRoutes(DemoBackend &backend);
 void addRedzoneRoutes(DemoBackend &backend);
+void addLinksRoutes(DemoBackend &backend);
+// Marks which closed bills the signed-in employee may reopen (canUnpay, canUntreat).
+void markReopenable(QJsonObject &tabs, const QJsonObject &me);
 // The news feed: something happens every everyMs (0: never, as in tests),
 // or one piece of news now.
 void setDemoNews(DemoBackend &backend, int everyMs);

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -24,6 +25,7 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/shift.h"
+#include "screens/bills/place_sheets.h"
 #include "screens/cash/close_shift_form.h"
 #include "screens/cash/close_shift_parts.h"
 #include "screens/cash/close_shift_screen.h"
@@ -287,6 +289,26 @@ private Q_SLOTS:
         QCOMPARE(d.find<QLabel>("checkNote")->text(), QStringLiteral("Чек-лист рекомендуется, но не обязателен"));
         QVERIFY(d.press("tabStay_101"));
         QCOMPARE(d.attempt(), kCountMsg);
+    }
+
+    // A guest who left: the bills' own red-zone sheet; once it went through
+    // the bills reload and the bill leaves the list.
+    void leaverGoesToTheRedZone()
+    {
+        Desk d;
+        QVERIFY(d.ready());
+        QVERIFY(!d.find("tabRed_101"));
+        QVERIFY(d.press("tabLeft_101"));
+        QTRY_VERIFY(d.find("tabRed_101"));
+        d.t.backend.on("POST", "/api/tabs/101/red", 200, QJsonObject{});
+        QVERIFY(d.press("tabRed_101"));
+        RedSheet *sheet = nullptr;
+        QTRY_VERIFY((sheet = d.window.findChild<RedSheet *>()));
+        sheet->findChild<QPlainTextEdit *>("redComment")->setPlainText(QStringLiteral("ушёл, пока кассир был в баре"));
+        d.t.backend.on("GET", "/api/tabs", 200, QJsonObject{{"open", QJsonArray{}}});
+        sheet->submit();
+        QTRY_COMPARE(d.t.backend.count("POST", "/api/tabs/101/red"), 1);
+        QTRY_VERIFY(d.find("closeTabs")->isHidden());
     }
 
     void blocksFollowTheirSources()

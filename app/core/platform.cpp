@@ -5,6 +5,11 @@
 #include <QGuiApplication>
 #include <QHostInfo>
 #include <QProcess>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <stdexcept>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -110,7 +115,38 @@ std::unique_ptr<SystemSounds> &soundsSlot()
     return slot;
 }
 
+// Core has no dialogs: until the window layer installs its save dialog a
+// file goes to the Downloads folder under a name not taken yet.
+class DownloadsSaver : public FileSaver {
+public:
+    std::optional<QString> save(const QString &, const QString &suggestedName, const QByteArray &bytes) override
+    {
+        QString dir = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+        if (dir.isEmpty())
+            dir = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+        const QFileInfo name(suggestedName);
+        QString path = dir + QLatin1Char('/') + suggestedName;
+        for (int n = 2; QFileInfo::exists(path); ++n)
+            path = dir + QLatin1Char('/') + name.completeBaseName() + QStringLiteral(" (%1).").arg(n) + name.suffix();
+        writeFile(path, bytes);
+        return path;
+    }
+};
+
+std::unique_ptr<FileSaver> &filesSlot()
+{
+    static std::unique_ptr<FileSaver> slot = std::make_unique<DownloadsSaver>();
+    return slot;
+}
+
 } // namespace
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw std::runtime_error(file.errorString().toStdString());
+}
 
 namespace Platform {
 Clipboard &clipboard() { return *clipboardSlot(); }
@@ -125,6 +161,11 @@ void setHaptics(std::unique_ptr<Haptics> service) { hapticsSlot() = std::move(se
 void setSystem(std::unique_ptr<SystemInfo> service) { systemSlot() = std::move(service); }
 void setProcesses(std::unique_ptr<Processes> service) { processesSlot() = std::move(service); }
 // Nothing brings the operating system's sound back.
+FileSaver &files() { return *filesSlot(); }
+void setFiles(std::unique_ptr<FileSaver> service)
+{
+    filesSlot() = service ? std::move(service) : std::make_unique<DownloadsSaver>();
+}
 void setSounds(std::unique_ptr<SystemSounds> service)
 {
     soundsSlot() = service ? std::move(service) : std::make_unique<OsSounds>();

@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <optional>
 
 class Clipboard {
 public:
@@ -56,6 +57,19 @@ public:
     virtual void beep() = 0;
 };
 
+class FileSaver {
+public:
+    virtual ~FileSaver() = default;
+    // Asks where to keep bytes (a dialog titled title, proposing
+    // suggestedName) and writes them there: the path, or nothing when the
+    // user cancelled. A write that fails throws std::runtime_error.
+    virtual std::optional<QString> save(const QString &title, const QString &suggestedName, const QByteArray &bytes) = 0;
+};
+
+// Writes bytes to path whole or not at all; throws std::runtime_error with
+// the reason when it cannot.
+void writeFile(const QString &path, const QByteArray &bytes);
+
 namespace Platform {
 Clipboard &clipboard();
 UrlLauncher &urls();
@@ -63,6 +77,7 @@ Haptics &haptics();
 SystemInfo &system();
 Processes &processes();
 SystemSounds &sounds();
+FileSaver &files();
 
 // Tests replace a service; the previous one is dropped.
 void setClipboard(std::unique_ptr<Clipboard> service);
@@ -71,4 +86,6 @@ void setHaptics(std::unique_ptr<Haptics> service);
 void setSystem(std::unique_ptr<SystemInfo> service);
 void setProcesses(std::unique_ptr<Processes> service);
 void setSounds(std::unique_ptr<SystemSounds> service);
+// Nothing brings back the saver that asks nobody (see platform.cpp).
+void setFiles(std::unique_ptr<FileSaver> service);
 } // namespace Platform

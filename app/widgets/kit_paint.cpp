@@ -146,7 +146,7 @@ const NinePatch &ninePatch(qreal radius, const QColor &color, int blur)
 
 } // namespace
 
-void paintSoftRect(QPainter &p, const QRectF &rect, qreal radius, const QColor &color, qreal blur)
+void paintSoftRect(QPainter &p, const QRectF &rect, qreal radius, const QColor &color, qreal blur, bool hollow)
 {
     if (rect.width() <= 0 || rect.height() <= 0 || color.alpha() == 0)
         return;
@@ -173,7 +173,8 @@ void paintSoftRect(QPainter &p, const QRectF &rect, qreal radius, const QColor &
         p.drawPixmap(QRect(0, k, k, h - 2 * k), pm, QRect(0, mid, k, 1));
         p.drawPixmap(QRect(w - k, k, k, h - 2 * k), pm, QRect(pm.width() - k, mid, k, 1));
         // The flat middle.
-        p.fillRect(QRect(k, k, w - 2 * k, h - 2 * k), color);
+        if (!hollow)
+            p.fillRect(QRect(k, k, w - 2 * k, h - 2 * k), color);
         p.restore();
         return;
     }
@@ -187,6 +188,61 @@ void paintSoftRect(QPainter &p, const QRectF &rect, qreal radius, const QColor &
         cache.insert(key, img);
     }
     p.drawImage(QPointF(rect.left() - b, rect.top() - b), *img);
+}
+
+void paintRoundedBox(QPainter &p, const QRect &box, int radius, const QColor &fill, const QColor &edge)
+{
+    const int r = qMax(0, radius);
+    const int k = r + 1; // a corner piece, its edge pixel included
+    if (box.width() < 2 * k + 1 || box.height() < 2 * k + 1) {
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(edge, 1));
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), r, r);
+        p.restore();
+        return;
+    }
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    // The prototype: the box at its smallest, drawn once per look and scale.
+    static QHash<QString, QPixmap> cache;
+    const QString key = QStringLiteral("%1/%2/%3/%4").arg(r).arg(fill.rgba()).arg(edge.rgba()).arg(dpr);
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        if (cache.size() >= 32)
+            cache.clear();
+        const int side = 2 * k + 1;
+        QPixmap proto(QSize(qCeil(side * dpr), qCeil(side * dpr)));
+        proto.setDevicePixelRatio(dpr);
+        proto.fill(Qt::transparent);
+        {
+            QPainter pp(&proto);
+            pp.setRenderHint(QPainter::Antialiasing);
+            pp.setPen(QPen(edge, 1));
+            pp.setBrush(fill);
+            pp.drawRoundedRect(QRectF(0, 0, side, side).adjusted(0.5, 0.5, -0.5, -0.5), r, r);
+        }
+        it = cache.insert(key, proto);
+    }
+    const QPixmap &pm = *it;
+    const int side = 2 * k + 1;
+    const int x = box.x(), y = box.y(), w = box.width(), h = box.height();
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    const auto piece = [&](const QRect &to, const QRect &from) { p.drawPixmap(QRectF(to), pm, QRectF(from.x() * dpr, from.y() * dpr, from.width() * dpr, from.height() * dpr)); };
+    // Corners.
+    piece(QRect(x, y, k, k), QRect(0, 0, k, k));
+    piece(QRect(x + w - k, y, k, k), QRect(side - k, 0, k, k));
+    piece(QRect(x, y + h - k, k, k), QRect(0, side - k, k, k));
+    piece(QRect(x + w - k, y + h - k, k, k), QRect(side - k, side - k, k, k));
+    // Edges, stretched from the prototype's middle line.
+    piece(QRect(x + k, y, w - 2 * k, k), QRect(k, 0, 1, k));
+    piece(QRect(x + k, y + h - k, w - 2 * k, k), QRect(k, side - k, 1, k));
+    piece(QRect(x, y + k, k, h - 2 * k), QRect(0, k, k, 1));
+    piece(QRect(x + w - k, y + k, k, h - 2 * k), QRect(side - k, k, k, 1));
+    // The flat middle.
+    p.fillRect(QRect(x + k, y + k, w - 2 * k, h - 2 * k), fill);
+    p.restore();
 }
 
 void PaintCache::draw(QPainter &p, const QWidget *w, quint64 state, const std::function<void(QPainter &)> &paint)

@@ -30,7 +30,15 @@ QColor withAlphaF(QColor c, qreal factor);
 
 // Paints a blurred rounded rectangle (a shadow or a glow) of the given colour.
 // blur is the distance over which the edge fades out.
-void paintSoftRect(QPainter &p, const QRectF &rect, qreal radius, const QColor &color, qreal blur);
+// hollow: the caller covers the flat middle with something opaque, so it is
+// not filled (a card's shadow under the card).
+void paintSoftRect(QPainter &p, const QRectF &rect, qreal radius, const QColor &color, qreal blur,
+                   bool hollow = false);
+
+// An opaque rounded box with a one-pixel edge, as an antialiased
+// drawRoundedRect of box inset by half a pixel draws it, but from cached
+// corners and flat fills: a big card costs what a small one costs.
+void paintRoundedBox(QPainter &p, const QRect &box, int radius, const QColor &fill, const QColor &edge);
 
 // A blurred copy of an image with transparent margins of blur pixels.
 QImage blurImage(const QImage &source, int radius);

@@ -226,6 +226,19 @@ QCoro::Task<> SheetForm::run()
     setError(outcome);
 }
 
+void SheetForm::setSubmitLabel(const QString &label)
+{
+    _submit->setAccessibleName(label);
+    if (_busy && !_busyText.isEmpty()) {
+        _submitText = label; // shown again when the attempt ends
+        return;
+    }
+    _submit->setText(label);
+    _submitLabel->setText(label);
+}
+
+QString SheetForm::submitLabel() const { return _busy && !_busyText.isEmpty() ? _submitText : _submitLabel->text(); }
+
 void SheetForm::setBusy(bool busy)
 {
     if (_busy == busy)

@@ -45,6 +45,9 @@ public:
     void setExtra(QWidget *extra);
     // The submit button's key, when a form names its own ("sheetSubmit" otherwise).
     void setSubmitKey(const QString &key);
+    // A submit label that follows the form's choices ("Связать · 3 счёта").
+    void setSubmitLabel(const QString &label);
+    QString submitLabel() const;
     // What the submit button reads while busy (its label stays otherwise).
     void setBusyText(const QString &text) { _busyText = text; }
     // Rise as a bottom sheet on every window width.

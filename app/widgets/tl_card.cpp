@@ -66,11 +66,10 @@ void TlCard::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF surface = QRectF(box()).adjusted(0.5, 0.5, -0.5, -0.5);
-    paintSoftRect(p, shadowRect(box()), Tl::cardRadius, Tl::cardShadow, shadowBlur);
-    p.setPen(QPen(_highlight ? Tl::cardHighlightBorder : Tl::cardBorder, 1));
-    p.setBrush(_highlight ? Tl::cardHighlight : Tl::surface);
-    p.drawRoundedRect(surface, Tl::cardRadius, Tl::cardRadius);
+    // The card is opaque: the shadow's middle under it is never seen.
+    paintSoftRect(p, shadowRect(box()), Tl::cardRadius, Tl::cardShadow, shadowBlur, true);
+    paintRoundedBox(p, box(), Tl::cardRadius, _highlight ? Tl::cardHighlight : Tl::surface,
+                    _highlight ? Tl::cardHighlightBorder : Tl::cardBorder);
 }
 
 CardShadowEffect::CardShadowEffect(qreal radius, QObject *parent) : ScaleEffect(parent), _radius(radius) {}

@@ -375,7 +375,9 @@ void DebtsScreen::rebuildHistory()
         // scrolls to them.
         auto *list = new LazyGrid(1, 0, 0);
         list->setObjectName(QStringLiteral("histRows"));
-        list->setCards(int(rows.size()), [rows](int i) -> QWidget * { return historyRow(rows.at(i)); });
+        TabActions *actions = _actions;
+        list->setCards(int(rows.size()),
+                       [rows, actions](int i) -> QWidget * { return historyRow(rows.at(i), actions); });
         block->addWidget(list);
     }
     if (rows.isEmpty())

@@ -1,7 +1,10 @@
 #include "screens/bills/history_row.h"
 
 #include "core/formats.h"
+#include "screens/bills/receipt.h"
+#include "screens/bills/tab_actions.h"
 #include "widgets/page_blocks.h"
+#include "widgets/sheet.h"
 
 ClosedStatus closedStatus(const Tab &tab)
 {
@@ -39,6 +42,20 @@ KV *historyRow(const Tab &tab)
     const std::optional<QColor> color =
         tab.status == QLatin1String("PAID") ? std::optional<QColor>(Tl::text) : std::optional<QColor>(status.color);
     auto *row = new KV(historyLabel(tab), money(tab.total), historyNote(tab), color);
+    row->setObjectName(QStringLiteral("hist_") + tab.id);
+    return row;
+}
+
+KV *historyRow(const Tab &tab, TabActions *actions)
+{
+    const ClosedStatus status = closedStatus(tab);
+    const std::optional<QColor> color =
+        tab.status == QLatin1String("PAID") ? std::optional<QColor>(Tl::text) : std::optional<QColor>(status.color);
+    const QPointer<TabActions> owner(actions);
+    auto *row = new KV(historyLabel(tab), money(tab.total), historyNote(tab), color, [owner, tab] {
+        if (owner && owner->context())
+            openSheet(owner->context(), new ReceiptSheet(tab, owner));
+    });
     row->setObjectName(QStringLiteral("hist_") + tab.id);
     return row;
 }

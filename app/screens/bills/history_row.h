@@ -1,7 +1,7 @@
 #pragma once
 // One closed bill as a line of the history: when, who, where, the total in
-// the colour of how it was closed, and a note of its lines and stay. (The
-// full receipt opens from here once it lands.)
+// the colour of how it was closed, and a note of its lines and stay; a tap
+// opens the full receipt.
 
 #include <QColor>
 #include <QString>
@@ -9,6 +9,7 @@
 #include "core/data/bills.h"
 
 class KV;
+class TabActions;
 
 struct ClosedStatus {
     QString text;
@@ -20,3 +21,5 @@ ClosedStatus closedStatus(const Tab &tab);
 QString historyNote(const Tab &tab);
 QString historyLabel(const Tab &tab);
 KV *historyRow(const Tab &tab);
+// The line whose tap opens the bill's receipt over the page of actions.
+KV *historyRow(const Tab &tab, TabActions *actions);

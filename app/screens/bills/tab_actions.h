@@ -57,7 +57,35 @@ public:
     // the toast done; on failure a toast of the error. Never throws.
     QCoro::Task<> post(QString path, QJsonObject body, QString done);
 
+    // Links between bills and to Langame's top-ups (tab_actions_links.cpp).
+    QCoro::Task<> link(Tab tab);
+    QCoro::Task<> unlink(Tab tab);
+    QCoro::Task<> linkTo(Tab tab, TabSummary other);
+    QCoro::Task<> merge(Tab tab, TabSummary dup);
+    QCoro::Task<> linkLg(Tab tab, TimeLine line);
+    QCoro::Task<> unlinkLg(Tab tab, TimeLine line);
+    // The guest's place: another PC, away from the PC, when they sat down;
+    // a bill opened in error; a leaver to the red zone.
+    QCoro::Task<> move(Tab tab);
+    QCoro::Task<> away(Tab tab);
+    QCoro::Task<> seat(Tab tab);
+    QCoro::Task<> cancel(Tab tab);
+    QCoro::Task<> red(Tab tab);
+    // The bill's picture and a greeting by messenger; asks for a phone first
+    // when the bill has none that a messenger takes.
+    QCoro::Task<> sendWa(Tab tab);
+    // A closed bill back among the open ones: a treat as it was, a bill paid
+    // by mistake with what the guest really paid as a part payment.
+    QCoro::Task<bool> untreat(Tab tab);
+    QCoro::Task<> unpay(Tab tab);
+
 private:
+    // Asks for the guest's phone and stores it on the bill; nothing when the
+    // cashier gave none.
+    QCoro::Task<std::optional<QString>> askPhone(Tab tab);
+    // A toast on the page while it is shown.
+    void say(const QString &text) const;
+
     QPointer<QWidget> _context;
     std::function<void()> _onChanged;
 };

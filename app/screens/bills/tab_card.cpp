@@ -3,10 +3,15 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "core/formats.h"
+#include "screens/bills/dep_history.h"
 #include "screens/bills/tab_actions.h"
+#include "screens/bills/tab_chips.h"
+#include "widgets/btn.h"
+#include "widgets/wrap_layout.h"
 #include "widgets/money_text.h"
 #include "widgets/text_style.h"
 
@@ -84,6 +89,60 @@ QWidget *banner(const QString &key, const QColor &tone)
     return box;
 }
 
+// The messenger's own green.
+QColor waGreen() { return QColor(0x25, 0xD3, 0x66); }
+
+QWidget *linkButton(const QString &text, const QString &key, std::function<void()> onTap,
+                    const QColor &color = Tl::bronze)
+{
+    auto *b = new Btn(text, std::move(onTap), {.text = true, .color = color});
+    b->setObjectName(key);
+    return b;
+}
+
+// "Объединить сюда" and "Связать" under a possible duplicate.
+QWidget *dupLinks(const Tab &tab, const TabSummary &dup, const QPointer<TabActions> &owner)
+{
+    auto *w = new QWidget;
+    auto *row = new QHBoxLayout(w);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(Tl::Gap::item);
+    row->addWidget(linkButton(QStringLiteral("Объединить сюда"), QStringLiteral("merge_") + tab.id + QLatin1Char('_') + dup.id,
+                              [owner, tab, dup] {
+                                  if (owner)
+                                      owner->merge(tab, dup);
+                              }, Tl::amber));
+    row->addWidget(linkButton(QStringLiteral("Связать"), QStringLiteral("dupLink_") + tab.id + QLatin1Char('_') + dup.id,
+                              [owner, tab, dup] {
+                                  if (owner)
+                                      owner->linkTo(tab, dup);
+                              }, Tl::amber));
+    row->addStretch(1);
+    return w;
+}
+
+// A top-up's Langame state and the link that ties or unties it.
+QWidget *lgRow(QLabel *state, const Tab &tab, const TimeLine &line, const QPointer<TabActions> &owner)
+{
+    auto *w = new QWidget;
+    auto *row = new QHBoxLayout(w);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(Tl::Gap::item);
+    row->addWidget(state);
+    const bool tied = !line.lgOpId.isEmpty();
+    row->addWidget(linkButton(tied ? QStringLiteral("отвязать") : QStringLiteral("связать"), QStringLiteral("lgLink_") + line.id,
+                              [owner, tab, line, tied] {
+                                  if (!owner)
+                                      return;
+                                  if (tied)
+                                      owner->unlinkLg(tab, line);
+                                  else
+                                      owner->linkLg(tab, line);
+                              }));
+    row->addStretch(1);
+    return w;
+}
+
 QString kindBadge(const Tab &tab)
 {
     if (tab.kind == QLatin1String("white"))
@@ -140,7 +199,7 @@ QString seatsLine(const Tab &tab)
 TabCard::TabCard(const Tab &tab, TabActions *actions, const QList<Tab> &mates, QWidget *parent)
     : TlCard(nullptr, parent), _tab(tab)
 {
-    Q_UNUSED(actions); // the card's buttons join with their forms
+    const QPointer<TabActions> owner(actions);
     setObjectName(QStringLiteral("tab_") + tab.id);
     const qint64 d = tab.deposit, p = tab.part;
     setHighlight(d > 0);
@@ -204,10 +263,10 @@ TabCard::TabCard(const Tab &tab, TabActions *actions, const QList<Tab> &mates, Q
             QString text = dup.guest + QStringLiteral(" · ") + pcName(dup);
             if (!dup.phone.isEmpty())
                 text += QStringLiteral(" · ") + dup.phone;
-            // "Объединить сюда" and "Связать" join with the bill links.
             auto *row = textLabel(text, Tl::Text::note, {.wrap = true});
             row->setObjectName(QStringLiteral("dupRow_") + dup.id);
             box->layout()->addWidget(row);
+            box->layout()->addWidget(dupLinks(tab, dup, owner));
         }
         if (tab.dups.size() > 3) {
             auto *more = textLabel(QStringLiteral("и ещё ") + QString::number(tab.dups.size() - 3),
@@ -228,7 +287,7 @@ TabCard::TabCard(const Tab &tab, TabActions *actions, const QList<Tab> &mates, Q
             auto *state = textLabel(tied ? QStringLiteral("✓ Langame ") + t.lgTime : QStringLiteral("не связано с Langame"),
                                     Tl::Text::caption.withColor(tied ? Tl::green : Tl::amber));
             state->setObjectName(QStringLiteral("lgState_") + t.id);
-            body->addWidget(state);
+            body->addWidget(lgRow(state, tab, t, owner));
         }
     }
     for (const BarLine &b : tab.items)
@@ -266,4 +325,29 @@ TabCard::TabCard(const Tab &tab, TabActions *actions, const QList<Tab> &mates, Q
     total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     summary->addWidget(total);
     body->addLayout(summary);
+
+    // The deposit's story, then the chips: messenger, links, the menu.
+    if (isDep(tab))
+        body->addWidget(new DepHistory(tab));
+    auto *chips = new QWidget;
+    chips->setObjectName(QStringLiteral("tabChips_") + tab.id);
+    auto *chipRow = new WrapLayout(Tl::Gap::item, Tl::Gap::item, WrapLayout::Align::Start, chips);
+    chipRow->setContentsMargins(0, 0, 0, 0);
+    auto *wa = new TabChip(QStringLiteral("WhatsApp"), QStringLiteral("smartphone"), [owner, tab] {
+        if (owner)
+            owner->sendWa(tab);
+    }, waGreen());
+    wa->setObjectName(QStringLiteral("wa_") + tab.id);
+    chipRow->addWidget(wa);
+    if (!tab.isTreat()) {
+        auto *link = new TabChip(mates.isEmpty() ? QStringLiteral("Связать счета") : QStringLiteral("Связать ещё"),
+                                 QStringLiteral("attach_file"), [owner, tab] {
+                                     if (owner)
+                                         owner->link(tab);
+                                 });
+        link->setObjectName(QStringLiteral("link_") + tab.id);
+        chipRow->addWidget(link);
+    }
+    chipRow->addWidget(new TabMore(tab, actions, !mates.isEmpty()));
+    body->addWidget(chips);
 }

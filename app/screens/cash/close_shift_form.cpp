@@ -15,6 +15,7 @@
 #include "core/settings.h"
 #include "core/shift.h"
 #include "core/theme.h"
+#include "screens/bills/tab_actions.h"
 #include "screens/cash/close_shift_parts.h"
 #include "screens/cash/close_shift_screen.h"
 #include "screens/cash/wage_block.h"
@@ -408,7 +409,15 @@ QWidget *CloseShiftForm::billRow(const OpenBill &bill)
                            Tl::Text::note.withColor(Tl::red), {.wrap = true});
         warn->setObjectName(QStringLiteral("tabLeftNote_") + id);
         col->addWidget(warn);
-        // "→ Перевести в должники" joins here with the guest bills' red-zone sheet.
+        const OpenBill left = bill;
+        auto *toRed = new Btn(QStringLiteral("→ Перевести в должники"), [this, left] {
+            // The guest bills' own red-zone sheet; once it succeeds the bills
+            // reload and the bill leaves this list.
+            auto *actions = new TabActions(this, [] { tabsProvider().invalidate(); }, this);
+            actions->red(left);
+        }, {.text = true, .color = Tl::red});
+        toRed->setObjectName(QStringLiteral("tabRed_") + id);
+        col->addWidget(toRed, 0, Qt::AlignLeft);
     }
     return w;
 }

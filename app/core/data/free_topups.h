@@ -1,0 +1,22 @@
+#pragma once
+// The Langame top-ups of the shift not yet tied to a bill's line
+// (GET /api/tabs/<id>/free-topups), read when a cashier ties one.
+
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+
+struct FreeTopup {
+    // A number or a text on the wire; compared and sent as text.
+    QString id;
+    QString time;
+    qint64 amount = 0;
+    QString method;
+    QString source;
+    bool operator==(const FreeTopup &) const = default;
+};
+
+// The answer's "list"; absent or not a list gives none.
+QList<FreeTopup> freeTopupsFromJson(const QJsonValue &answer);
+// The first top-up of that amount, the one offered first.
+int sameAmount(const QList<FreeTopup> &topups, qint64 amount);

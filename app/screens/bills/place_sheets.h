@@ -1,0 +1,119 @@
+#pragma once
+// Where the guest sits and why a bill ends: another PC, away from the PC,
+// the time they sat down, a bill opened in error, and a guest who left
+// without paying (the red zone). Each sheet posts its own request; a failure
+// stays in the sheet with what was typed.
+
+#include <QDateTime>
+#include <QTime>
+
+#include <functional>
+#include <optional>
+
+#include "core/data/bills.h"
+#include "widgets/sheet_form.h"
+
+class Btn;
+class FloatingField;
+class IntField;
+class PickChips;
+class QCheckBox;
+class QPlainTextEdit;
+
+// The refusal of a move to pc: no PC typed, or a PC where another bill sits
+// while the tick that frees it is unset.
+std::optional<QString> moveRefusal(std::optional<qint64> pc, const std::optional<Tab> &busy, bool freeOld);
+
+// The instant of a seating time picked on the club's date: the wall-clock time
+// in club time; a time more than a minute ahead of now means yesterday.
+QDateTime seatInstant(QDate clubDate, QTime picked, const QDateTime &nowUtc);
+// "2026-12-14T18:50:00.000Z".
+QString isoMs(const QDateTime &instant);
+
+// The reason a cancel sends: the typed text when there is one, else the chip.
+QString cancelReason(const QString &typed, const QString &chip);
+// "Всё вернётся как было: …".
+QString cancelNote(const Tab &tab);
+
+// The toast that refuses a bill with a deposit the red zone; nothing when
+// the sheet may open.
+std::optional<QString> redRefusal(const Tab &tab);
+
+class MoveSheet : public SheetForm {
+    Q_OBJECT
+public:
+    // busy: the open bill at a PC, this bill left out.
+    MoveSheet(const Tab &tab, std::function<std::optional<Tab>(std::optional<int>)> busy, QWidget *parent = nullptr);
+    bool freeOld() const { return _freeOld; }
+
+private:
+    QCoro::Task<std::optional<QString>> save();
+    void sync();
+    std::optional<Tab> busyAtTyped() const;
+
+    Tab _tab;
+    std::function<std::optional<Tab>(std::optional<int>)> _busy;
+    bool _freeOld = false;
+    IntField *_pc;
+    QCheckBox *_free;
+};
+
+class AwaySheet : public SheetForm {
+    Q_OBJECT
+public:
+    explicit AwaySheet(const Tab &tab, QWidget *parent = nullptr);
+
+private:
+    QCoro::Task<std::optional<QString>> save();
+    Tab _tab;
+};
+
+class SeatSheet : public SheetForm {
+    Q_OBJECT
+public:
+    // nowUtc: the moment the sheet opens (tests pass their own).
+    SeatSheet(const Tab &tab, const QDateTime &nowUtc, QWidget *parent = nullptr);
+    QTime chosen() const { return _chosen; }
+    void setChosen(QTime time);
+    // The instant the submit sends, now being nowUtc.
+    QDateTime instant(const QDateTime &nowUtc) const;
+
+private:
+    QCoro::Task<std::optional<QString>> save();
+    QCoro::Task<> pick();
+
+    Tab _tab;
+    QDate _clubDate;
+    QTime _chosen;
+    Btn *_time;
+    FloatingField *_reason;
+};
+
+class CancelSheet : public SheetForm {
+    Q_OBJECT
+public:
+    explicit CancelSheet(const Tab &tab, QWidget *parent = nullptr);
+    QString chip() const { return _chip; }
+
+private:
+    QCoro::Task<std::optional<QString>> save();
+
+    Tab _tab;
+    QString _chip;
+    PickChips *_chips;
+    FloatingField *_text;
+};
+
+class RedSheet : public SheetForm {
+    Q_OBJECT
+public:
+    explicit RedSheet(const Tab &tab, QWidget *parent = nullptr);
+
+private:
+    QCoro::Task<std::optional<QString>> save();
+
+    Tab _tab;
+    FloatingField *_phone;
+    FloatingField *_promise;
+    QPlainTextEdit *_comment;
+};

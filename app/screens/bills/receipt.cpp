@@ -1,0 +1,164 @@
+#include "screens/bills/receipt.h"
+
+#include <QLabel>
+#include <QJsonObject>
+
+#include "core/api.h"
+#include "core/scope.h"
+#include "core/errors.h"
+#include "core/formats.h"
+#include "core/shift.h"
+#include "screens/bills/tab_actions.h"
+#include "widgets/btn.h"
+#include "widgets/form_fields.h"
+#include "widgets/page_blocks.h"
+#include "widgets/sheet.h"
+#include "widgets/text_style.h"
+#include "widgets/toast.h"
+
+namespace {
+
+KV *kv(const QString &label, const QString &value, const QString &note = {}, std::optional<QColor> color = std::nullopt)
+{
+    return new KV(label, value, note, color);
+}
+
+} // namespace
+
+std::optional<QString> unpayRefusal(qint64 amount, qint64 total)
+{
+    if (amount >= total)
+        return QStringLiteral("Это вся сумма счёта — возвращать не нужно");
+    return std::nullopt;
+}
+
+ReceiptSheet::ReceiptSheet(const Tab &tab, TabActions *actions, QWidget *parent)
+    : SheetForm(tab.guest + QStringLiteral(" · ") + pcName(tab), QStringLiteral("Закрыть"), parent), _tab(tab),
+      _actions(actions)
+{
+    setObjectName(QStringLiteral("receipt_") + tab.id);
+    setSubmitKey(QStringLiteral("receiptClose"));
+    QString sub = QStringLiteral("Сел ") + ddmmHhmm(tab.seatedAt) + QStringLiteral(" · закрыт ") + ddmmHhmm(tab.closedAt);
+    if (!tab.closedBy.isEmpty())
+        sub += QStringLiteral(" · ") + tab.closedBy;
+    setSubtitle(sub);
+    setGaps({.field = 0, .errorAbove = 12, .errorBelow = 10, .submitAbove = 16});
+
+    for (const TimeLine &t : tab.time)
+        addField(kv(t.label, money(t.amount), hhmm(t.at) + QStringLiteral(" · ") + t.by));
+    for (const BarLine &b : tab.items)
+        addField(kv(b.name + QStringLiteral(" ×") + QString::number(b.qty), money(b.qty * b.price)));
+    auto *total = kv(QStringLiteral("Итого"), money(tab.total));
+    total->setObjectName(QStringLiteral("receiptTotal"));
+    addField(total);
+
+    if (tab.status == QLatin1String("TREAT")) {
+        const TreatInfo treat = tab.treat.value_or(TreatInfo{});
+        addField(kv(QStringLiteral("🎁 Угостили"), money(treat.amount.value_or(tab.total)), {}, Tl::lightBronze));
+        if (treat.kept > 0)
+            addField(kv(QStringLiteral("Остаток оставлен в клубе"), money(treat.kept)));
+        if (!treat.by.isEmpty())
+            addField(kv(QStringLiteral("Закрыл"), treat.by));
+        if (!treat.reason.isEmpty())
+            addField(kv(QStringLiteral("За что"), treat.reason));
+    }
+    if (tab.payment && tab.payment->group)
+        addField(kv(QStringLiteral("🔗 Оплачено вместе"), tab.payment->group->join(QStringLiteral(", "))));
+    if (tab.status == QLatin1String("PAID")) {
+        addField(kv(QStringLiteral("Оплата"), methodText(tab.payment)));
+        const TabPayment pay = tab.payment.value_or(TabPayment{});
+        const QList<QPair<QString, qint64>> extras{{QStringLiteral("Из депозита"), pay.deposit},
+                                                   {QStringLiteral("Вернули гостю"), pay.depositBack},
+                                                   {QStringLiteral("Оставлен на депозите"), pay.depositKept},
+                                                   {QStringLiteral("Сдача"), pay.change}};
+        for (const auto &[label, amount] : extras)
+            if (amount > 0)
+                addField(kv(label, money(amount)));
+    }
+    if (!tab.reason.isEmpty())
+        addField(kv(tab.status == QLatin1String("RED") ? QStringLiteral("Что произошло") : QStringLiteral("Причина"),
+                    tab.reason));
+
+    if (tab.canUntreat) {
+        auto *back = new Btn(QStringLiteral("↩️ Закрыли по ошибке — вернуть в открытые"), [this] { untreat(); },
+                             {.text = true, .color = Tl::amber});
+        back->setObjectName(QStringLiteral("untreat_") + tab.id);
+        addField(back);
+    }
+    if (tab.canUnpay) {
+        auto *back = new Btn(QStringLiteral("↩️ Оплатил по ошибке — вернуть счёт в открытые"), [this] { unpay(); },
+                             {.text = true, .color = Tl::amber});
+        back->setObjectName(QStringLiteral("unpay_") + tab.id);
+        addField(back);
+    }
+    setOnSubmit([]() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; });
+}
+
+QCoro::Task<> ReceiptSheet::untreat()
+{
+    if (!_actions)
+        co_return;
+    const QPointer<ReceiptSheet> self(this);
+    const bool done = co_await _actions->untreat(_tab);
+    if (done && self)
+        if (SheetHost *host = SheetHost::of(this))
+            host->finish(true);
+}
+
+void ReceiptSheet::unpay()
+{
+    const QPointer<TabActions> actions = _actions;
+    const Tab tab = _tab;
+    if (SheetHost *host = SheetHost::of(this))
+        host->finish(true);
+    // The receipt has gone: the sheet opens on the page through its actions.
+    if (actions)
+        actions->unpay(tab);
+}
+
+UnpaySheet::UnpaySheet(const Tab &tab, QWidget *context, QWidget *parent)
+    : SheetForm(QStringLiteral("Вернуть счёт в открытые"), QStringLiteral("Вернуть счёт"), parent), _tab(tab),
+      _context(context)
+{
+    setObjectName(QStringLiteral("unpaySheet"));
+    setSubmitKey(QStringLiteral("unpaySubmit"));
+    setSubtitle(tab.guest + QStringLiteral(" · ") + pcName(tab) + QStringLiteral(" · по счёту ") + money(tab.total)
+                + QStringLiteral(" · отмечено «Оплатил» в ") + hhmm(tab.closedAt));
+    addField(new FieldLabel(QStringLiteral("Сколько гость на самом деле заплатил")));
+    _amount = new IntField(QStringLiteral("₸"), QStringLiteral("unpayAmount"));
+    _amount->setPlaceholderText(QStringLiteral("0 — ничего не платил"));
+    addField(_amount);
+    addField(new FieldLabel(QStringLiteral("Чем")));
+    PickChips::Options methods;
+    for (const char *key : {"CASH", "BANK", "POS", "FREEDOM"})
+        methods << qMakePair(QVariant(QString::fromLatin1(key)), methodLabel(QString::fromLatin1(key)));
+    auto *chips = new PickChips(methods, _method);
+    chips->setObjectName(QStringLiteral("unpayMethod"));
+    connect(chips, &PickChips::picked, this, [this](const QVariant &v) { _method = v.toString(); });
+    addField(chips);
+    addField(textLabel(QStringLiteral("Оплата ") + money(tab.total) + QStringLiteral(" (") + methodText(tab.payment)
+                           + QStringLiteral(") отменится, счёт снова будет в «Открытых». Заплаченное останется «оплатил часть»."),
+                       Tl::Text::note.withColor(Tl::muted), {.wrap = true}));
+    setOnSubmit([this] { return save(); });
+}
+
+QCoro::Task<std::optional<QString>> UnpaySheet::save()
+{
+    const qint64 amount = parseMoney(_amount->text()).value_or(0);
+    if (auto refused = unpayRefusal(amount, _tab.total))
+        co_return refused;
+    const QString guest = _tab.guest;
+    const QPointer<QWidget> context = _context;
+    const QJsonObject body{{QStringLiteral("amount"), amount}, {QStringLiteral("method"), _method}};
+    co_await apiProvider().post(tabPath(_tab.id, QStringLiteral("unpay")), body);
+    tabsProvider().invalidate();
+    try {
+        co_await shiftController().refresh();
+    } catch (...) {
+        // The bill is open again whatever the shift's re-read says.
+    }
+    if (context && context->isVisible())
+        toast(context, QStringLiteral("Счёт ") + guest + QStringLiteral(" снова открыт")
+                           + (amount > 0 ? QStringLiteral(" · оплачено ") + money(amount) : QString()));
+    co_return std::nullopt;
+}

@@ -1,0 +1,237 @@
+// TabActions: links, place changes, the red zone, the bill by messenger and
+// the ways back for a closed bill. The object may go with its page while a
+// request runs: after every await only copies of the callback and the
+// context are used.
+
+#include <QLabel>
+#include <QPointer>
+
+#include "core/api.h"
+#include "core/scope.h"
+#include "core/data/bookings.h"
+#include "core/data/free_topups.h"
+#include "core/errors.h"
+#include "core/platform.h"
+#include "screens/bills/link_sheets.h"
+#include "screens/bills/phone_sheet.h"
+#include "screens/bills/place_sheets.h"
+#include "screens/bills/receipt.h"
+#include "screens/bills/tab_actions.h"
+#include "screens/bills/wa_bill.h"
+#include "widgets/confirm_dialog.h"
+#include "widgets/sheet.h"
+#include "widgets/toast.h"
+
+namespace {
+
+// Made outside the coroutine: GCC 12 cannot compile a braced list of
+// QStringLiteral texts inside one.
+ConfirmAsk untreatAsk(const QString &guest)
+{
+    return {.title = QStringLiteral("Вернуть угощение в открытые?"),
+            .text = QStringLiteral("«🎁 Угостил гостя» ") + guest
+                    + QStringLiteral(" снова будет открыт как был: всё, что взял, и остаток угощения."),
+            .no = QStringLiteral("Отмена"),
+            .yes = QStringLiteral("Вернуть"),
+            .yesKey = QStringLiteral("untreatYes")};
+}
+
+} // namespace
+
+void TabActions::say(const QString &text) const
+{
+    if (_context && _context->isVisible())
+        toast(_context, text);
+}
+
+// ---- links ----
+
+QCoro::Task<> TabActions::link(Tab tab)
+{
+    const QList<Tab> candidates = linkCandidates(open(), tab);
+    if (candidates.isEmpty()) {
+        say(QStringLiteral("Других открытых счетов нет — связывать не с чем"));
+        co_return;
+    }
+    const QPointer<QWidget> context = _context;
+    if (co_await sheet(new LinkSheet(tab, candidates)) && context && context->isVisible())
+        toast(context, QStringLiteral("Счета связаны — «Оплатил» закроет все сразу"));
+}
+
+QCoro::Task<> TabActions::unlink(Tab tab)
+{
+    co_await post(tabPath(tab.id, QStringLiteral("unlink")), QJsonObject{}, tab.guest + QStringLiteral(" теперь платит сам"));
+}
+
+QCoro::Task<> TabActions::linkTo(Tab tab, TabSummary other)
+{
+    QJsonObject body;
+    body.insert(QStringLiteral("ids"), idList({other.id}));
+    co_await post(tabPath(tab.id, QStringLiteral("link")), body, QStringLiteral("Счета связаны — «Оплатил» закроет оба"));
+}
+
+QCoro::Task<> TabActions::merge(Tab tab, TabSummary dup)
+{
+    const QPointer<QWidget> context = _context;
+    if (co_await sheet(new MergeSheet(tab, dup)) && context && context->isVisible())
+        toast(context, QStringLiteral("Объединено — теперь это один счёт"));
+}
+
+QCoro::Task<> TabActions::linkLg(Tab tab, TimeLine line)
+{
+    const QPointer<TabActions> self(this);
+    const QPointer<QWidget> context = _context;
+    QList<FreeTopup> topups;
+    QString failure;
+    try {
+        topups = freeTopupsFromJson(co_await apiProvider().get(tabPath(tab.id, QStringLiteral("free-topups"))));
+    } catch (...) {
+        failure = errorText(std::current_exception());
+    }
+    if (!self || !context || !context->isVisible())
+        co_return;
+    // A failed read says why rather than leaving the tap unanswered.
+    if (!failure.isEmpty()) {
+        toast(context, failure);
+        co_return;
+    }
+    co_await sheet(new LgLinkSheet(tab, line, topups));
+}
+
+QCoro::Task<> TabActions::unlinkLg(Tab tab, TimeLine line)
+{
+    co_await post(tabPath(tab.id, QStringLiteral("lines/") + pathSeg(line.id) + QStringLiteral("/unlink")), QJsonObject{},
+                  QStringLiteral("Отвязано — само больше не свяжется, связать можно вручную"));
+}
+
+// ---- place changes ----
+
+QCoro::Task<> TabActions::move(Tab tab)
+{
+    const QPointer<TabActions> self(this);
+    const QString id = tab.id;
+    auto lookup = [self, id](std::optional<int> pc) -> std::optional<Tab> {
+        if (!self)
+            return std::nullopt;
+        return self->busy(pc, id);
+    };
+    co_await sheet(new MoveSheet(tab, std::move(lookup)));
+}
+
+QCoro::Task<> TabActions::away(Tab tab) { co_await sheet(new AwaySheet(tab)); }
+
+QCoro::Task<> TabActions::seat(Tab tab) { co_await sheet(new SeatSheet(tab, QDateTime::currentDateTimeUtc())); }
+
+QCoro::Task<> TabActions::cancel(Tab tab) { co_await sheet(new CancelSheet(tab)); }
+
+QCoro::Task<> TabActions::red(Tab tab)
+{
+    if (const auto refused = redRefusal(tab)) {
+        say(*refused);
+        co_return;
+    }
+    co_await sheet(new RedSheet(tab));
+}
+
+// ---- the bill by messenger ----
+
+QCoro::Task<std::optional<QString>> TabActions::askPhone(Tab tab)
+{
+    if (!_context)
+        co_return std::nullopt;
+    const auto onChanged = _onChanged;
+    auto *form = new PhoneSheet(tab);
+    const auto result = co_await showSheet(_context, form);
+    if (!result)
+        co_return std::nullopt;
+    // The phone is on the bill now, whatever happens to the picture.
+    if (onChanged)
+        onChanged();
+    co_return result->toString();
+}
+
+QCoro::Task<> TabActions::sendWa(Tab tab)
+{
+    const QPointer<TabActions> self(this);
+    const QPointer<QWidget> context = _context;
+    const auto said = [context](const QString &text) {
+        if (context && context->isVisible())
+            toast(context, text);
+    };
+    QString phone = tab.phone;
+    if (!waPhone(phone)) {
+        const auto asked = co_await askPhone(tab);
+        if (!asked || !self)
+            co_return;
+        phone = *asked;
+    }
+    QList<Tab> group{tab};
+    group << matesOf(tab);
+    const WaBill bill = waBill(group, phone);
+
+    bool copied = false;
+    try {
+        const QByteArray png = billPng(tab.guest, bill.rows, bill.subtitle, bill.amount, bill.texts);
+        copied = copyImage(png);
+        if (!copied && !Platform::files().save(QStringLiteral("Сохранить картинку счёта"),
+                                               QStringLiteral("schet-zelmor.png"), png))
+            co_return; // the cashier cancelled the save
+    } catch (...) {
+        said(QStringLiteral("Не получилось: ") + errorText(std::current_exception()));
+        co_return;
+    }
+
+    const QString digits = waPhone(phone).value_or(QString());
+    bool opened = false;
+    try {
+        opened = Platform::urls().open(waAppLink(digits, bill.message));
+    } catch (...) {
+        opened = false;
+    }
+    if (!opened) {
+        try {
+            Platform::urls().open(waWebLink(digits, bill.message));
+        } catch (...) {
+            // Nothing more to try: the picture is ready to paste by hand.
+        }
+    }
+    said(copied ? QStringLiteral("Картинка счёта скопирована — в чате нажмите Ctrl+V и «Отправить»")
+                : QStringLiteral("Картинку скопировать не удалось — она сохранена файлом, прикрепите её в чат"));
+}
+
+// ---- closed bills back to open ----
+
+QCoro::Task<bool> TabActions::untreat(Tab tab)
+{
+    if (!_context)
+        co_return false;
+    const auto onChanged = _onChanged;
+    const QPointer<QWidget> context = _context;
+    const auto answer = co_await askConfirm(_context, untreatAsk(tab.guest));
+    if (!answer.yes)
+        co_return false;
+    QString failure;
+    try {
+        co_await apiProvider().post(tabPath(tab.id, QStringLiteral("untreat")), QJsonObject{});
+    } catch (...) {
+        failure = errorText(std::current_exception());
+    }
+    if (!failure.isEmpty()) {
+        if (context && context->isVisible())
+            toast(context, failure);
+        co_return false;
+    }
+    // The reopened treat shows at once rather than with the next poll.
+    if (onChanged)
+        onChanged();
+    if (context && context->isVisible())
+        toast(context, QStringLiteral("🎁 ") + tab.guest + QStringLiteral(" — снова в открытых"));
+    co_return true;
+}
+
+QCoro::Task<> TabActions::unpay(Tab tab)
+{
+    if (!_context)
+        co_return;
+    co_await showSheet(_context, new UnpaySheet(tab, _context));
+}
