@@ -3,10 +3,14 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/formats.h"
 #include "screens/bills/tab_actions.h"
+#include "widgets/btn.h"
+#include "widgets/icons.h"
 #include "widgets/money_text.h"
 #include "widgets/text_style.h"
 
@@ -35,9 +39,10 @@ QFrame *divider()
 }
 
 // One line of the bill: title and grey sub on the left, the amount bold on
-// the right, all in tone when given.
+// the right, all in tone when given; rm offers a small close icon at the end.
 QWidget *line(const QString &title, const QString &amount, const QString &sub = {},
-              std::optional<QColor> tone = std::nullopt, const QString &key = {})
+              std::optional<QColor> tone = std::nullopt, const QString &key = {},
+              std::function<void()> rm = {}, const QString &rmKey = {})
 {
     auto *w = new QWidget;
     if (!key.isEmpty())
@@ -66,6 +71,17 @@ QWidget *line(const QString &title, const QString &amount, const QString &sub = 
         auto *a = textLabel(amount, amountStyle, {.align = Qt::AlignRight | Qt::AlignTop});
         a->setObjectName(QStringLiteral("lineAmount"));
         row->addWidget(a, 0, Qt::AlignTop);
+    }
+    if (rm) {
+        auto *x = new QToolButton;
+        x->setObjectName(rmKey);
+        x->setIcon(kitIcon(QStringLiteral("close"), Tl::muted));
+        x->setIconSize(QSize(14, 14));
+        x->setAutoRaise(true);
+        x->setCursor(Qt::PointingHandCursor);
+        x->setToolTip(QStringLiteral("Убрать из счёта"));
+        QObject::connect(x, &QToolButton::clicked, x, rm);
+        row->addWidget(x, 0, Qt::AlignTop);
     }
     return w;
 }
@@ -127,6 +143,14 @@ QString moneySub(const QList<MoneyEntry> &entries, bool parts)
     return out.join(QStringLiteral(" + "));
 }
 
+QString payButtonText(int mates)
+{
+    if (mates <= 0)
+        return QStringLiteral("Оплатил");
+    const int n = mates + 1;
+    return QStringLiteral("Оплатил за всех · ") + QString::number(n) + (n <= 4 ? QStringLiteral(" счёта") : QStringLiteral(" счетов"));
+}
+
 QString seatsLine(const Tab &tab)
 {
     if (tab.seats.size() <= 1)
@@ -140,7 +164,7 @@ QString seatsLine(const Tab &tab)
 TabCard::TabCard(const Tab &tab, TabActions *actions, const QList<Tab> &mates, QWidget *parent)
     : TlCard(nullptr, parent), _tab(tab)
 {
-    Q_UNUSED(actions); // the card's buttons join with their forms
+    const QPointer<TabActions> act(actions);
     setObjectName(QStringLiteral("tab_") + tab.id);
     const qint64 d = tab.deposit, p = tab.part;
     setHighlight(d > 0);
@@ -222,7 +246,8 @@ TabCard::TabCard(const Tab &tab, TabActions *actions, const QList<Tab> &mates, Q
 
     for (const TimeLine &t : tab.time) {
         const QString sub = t.by.isEmpty() ? hhmm(t.at) : hhmm(t.at) + QStringLiteral(" · ") + t.by;
-        body->addWidget(line(t.label, money(t.amount), sub, std::nullopt, QStringLiteral("time_") + t.id));
+        body->addWidget(line(t.label, money(t.amount), sub, std::nullopt, QStringLiteral("time_") + t.id,
+                             [act, tab, t] { if (act) act->removeTime(tab, t); }, QStringLiteral("rmTime_") + t.id));
         if (t.topup) {
             const bool tied = !t.lgOpId.isEmpty();
             auto *state = textLabel(tied ? QStringLiteral("✓ Langame ") + t.lgTime : QStringLiteral("не связано с Langame"),
@@ -233,7 +258,9 @@ TabCard::TabCard(const Tab &tab, TabActions *actions, const QList<Tab> &mates, Q
     }
     for (const BarLine &b : tab.items)
         body->addWidget(line(b.name + QStringLiteral(" ×") + QString::number(b.qty), money(b.qty * b.price),
-                             barLineSub(b), std::nullopt, QStringLiteral("item_") + b.productId));
+                             barLineSub(b), std::nullopt, QStringLiteral("item_") + b.productId,
+                             [act, tab, b] { if (act) act->removeItem(tab, b); },
+                             QStringLiteral("rmItem_") + b.productId + QLatin1Char('_') + QString::number(b.price)));
     if (tab.time.isEmpty() && tab.items.isEmpty())
         body->addWidget(line(QStringLiteral("Бар — ничего не брал"), QString(), QString(), Tl::muted,
                              QStringLiteral("tabEmpty")));
@@ -266,4 +293,47 @@ TabCard::TabCard(const Tab &tab, TabActions *actions, const QList<Tab> &mates, Q
     total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     summary->addWidget(total);
     body->addLayout(summary);
+
+    // What the cashier does with the bill: add, then pay or write off.
+    BtnLook add;
+    add.icon = QStringLiteral("add");
+    auto *adds = new QHBoxLayout;
+    adds->setSpacing(Tl::Gap::line);
+    auto *addTime = new Btn(QStringLiteral("Время"), [act, tab] { if (act) act->addTime(tab); }, add);
+    addTime->setObjectName(QStringLiteral("addTime_") + tab.id);
+    adds->addWidget(addTime, 1);
+    // "Бар" stands between time and deposit.
+    if (!tab.isTreat()) {
+        auto *addDep = new Btn(QStringLiteral("Депозит"), [act, tab] { if (act) act->deposit(tab, false); }, add);
+        addDep->setObjectName(QStringLiteral("addDep_") + tab.id);
+        adds->addWidget(addDep, 1);
+    }
+    body->addLayout(adds);
+
+    BtnLook filled;
+    filled.primary = true;
+    if (isDep(tab)) {
+        const qint64 left = toWriteOff(tab);
+        auto *off = new Btn(QStringLiteral("Списать") + (left > 0 ? QLatin1Char(' ') + money(left) : QString()),
+                            [act, tab] { if (act) act->writeoff(tab); }, filled);
+        off->setObjectName(QStringLiteral("writeoff_") + tab.id);
+        body->addWidget(off);
+    } else {
+        auto *pay = new Btn(payButtonText(int(mates.size())), [act, tab] { if (act) act->pay(tab); }, filled);
+        pay->setObjectName(QStringLiteral("pay_") + tab.id);
+        body->addWidget(pay);
+    }
+
+    auto *chips = new QHBoxLayout;
+    chips->setSpacing(Tl::Gap::line);
+    if (!isDep(tab)) {
+        BtnLook chip;
+        chip.text = true;
+        chip.icon = QStringLiteral("payments");
+        auto *part = new Btn(QStringLiteral("Оплатил часть"), [act, tab] { if (act) act->deposit(tab, true); }, chip);
+        part->setObjectName(QStringLiteral("part_") + tab.id);
+        chips->addWidget(part);
+    }
+    chips->addStretch(1);
+    body->addLayout(chips);
 }
