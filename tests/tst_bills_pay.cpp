@@ -6,12 +6,14 @@
 // the sample back end booking it all.
 
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "core/data/bills.h"
 #include "core/data/tariffs.h"
 #include "core/json_reader.h"
+#include "core/settings.h"
 #include "core/shift.h"
 #include "screens/bills/deposit_form.h"
 #include "screens/bills/pay_form.h"
@@ -377,7 +379,7 @@ private Q_SLOTS:
         }
         QTEST(form->topup(), "topup");
         auto *note = form->findChild<QLabel *>("timeNote");
-        QTEST(note->isVisibleTo(form) ? note->text() : QString(), "note");
+        QTEST(note && note->isVisibleTo(form) ? note->text() : QString(), "note");
     }
 
     void timeRules_data()
@@ -667,10 +669,10 @@ private Q_SLOTS:
         const QString key = sheet->clientId();
         sheet->submit();
         QTRY_COMPARE(changed, 1);
-        QJsonObject body;
         QFETCH(QJsonObject, body);
-        body.insert("clientId", key);
-        QCOMPARE(posts(t, "/api/tabs/11/remove").first().json().toObject(), body);
+        QJsonObject keyed = body;
+        keyed.insert("clientId", key);
+        QCOMPARE(posts(t, "/api/tabs/11/remove").first().json().toObject(), keyed);
     }
 
     // ---- keys ----

@@ -65,7 +65,8 @@ void DepositForm::syncChips()
 {
     while (QLayoutItem *item = _chipsLayout->takeAt(0)) {
         if (QWidget *w = item->widget()) {
-            w->hide();
+            // Out of the tree now, freed later: a chip may be inside its own signal.
+            w->setParent(nullptr);
             w->deleteLater();
         }
         delete item;

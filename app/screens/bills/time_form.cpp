@@ -19,7 +19,8 @@ void clear(QVBoxLayout *layout)
 {
     while (QLayoutItem *item = layout->takeAt(0)) {
         if (QWidget *w = item->widget()) {
-            w->hide();
+            // Out of the tree now, freed later: a chip may be inside its own signal.
+            w->setParent(nullptr);
             w->deleteLater();
         }
         delete item;
@@ -79,9 +80,6 @@ TimeForm::TimeForm(Tab tab, TabActions *actions, QWidget *parent)
     auto *col = new QVBoxLayout(_packagePart);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(Tl::Gap::line);
-    _note = textLabel(QString(), Tl::Text::note.withColor(Tl::muted), {.wrap = true});
-    _note->setObjectName(QStringLiteral("timeNote"));
-    col->addWidget(_note);
     _chips = new QWidget;
     _chipsLayout = new QVBoxLayout(_chips);
     _chipsLayout->setContentsMargins(0, 0, 0, 0);
@@ -179,10 +177,14 @@ void TimeForm::rebuild()
     }
 
     clear(_chipsLayout);
-    QStringList notes;
+    const auto note = [this](const QString &text) {
+        auto *l = textLabel(text, Tl::Text::note.withColor(Tl::muted), {.wrap = true});
+        l->setObjectName(QStringLiteral("timeNote"));
+        _chipsLayout->addWidget(l);
+    };
     if (!_topup) {
         if (_unmatched && _tariffs.size() > 1) {
-            notes << QStringLiteral("ПК не указан — выберите тариф / зону");
+            note(QStringLiteral("ПК не указан — выберите тариф / зону"));
             PickChips::Options options;
             for (const Tariff &t : _tariffs)
                 options.append({t.id, t.name});
@@ -201,11 +203,11 @@ void TimeForm::rebuild()
         }
         const Tariff *t = tariff();
         if (!t) {
-            notes << QStringLiteral("Тарифов нет — их добавляет директор в «Настройки → Тарифы времени». "
-                                    "Пока — название и цена вручную.");
+            note(QStringLiteral("Тарифов нет — их добавляет директор в «Настройки → Тарифы времени». "
+                                "Пока — название и цена вручную."));
         } else if (t->packages.isEmpty()) {
-            notes << QStringLiteral("У тарифа «") + t->name
-                         + QStringLiteral("» нет пакетов. Их добавляет директор в «Настройки → Тарифы времени».");
+            note(QStringLiteral("У тарифа «") + t->name
+                 + QStringLiteral("» нет пакетов. Их добавляет директор в «Настройки → Тарифы времени»."));
         } else {
             PickChips::Options options;
             for (const TariffPackage &p : t->packages)
@@ -225,9 +227,6 @@ void TimeForm::rebuild()
             _chipsLayout->addWidget(chips);
         }
     }
-    // The note stands above the chips it explains.
-    _note->setText(notes.join(QLatin1Char('\n')));
-    _note->setVisible(!notes.isEmpty());
     _chips->setVisible(_chipsLayout->count() > 0);
     updateGeometry();
 }

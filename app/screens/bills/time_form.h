@@ -79,7 +79,6 @@ private:
 
     PickChips *_mode;
     QWidget *_packagePart;
-    QLabel *_note;
     QWidget *_chips;
     QVBoxLayout *_chipsLayout;
     FloatingField *_name;
