@@ -604,10 +604,10 @@ private Q_SLOTS:
         actions.writeoff(tabOf(bill));
         WriteoffSheet *sheet = nullptr;
         QTRY_VERIFY((sheet = page.host.findChild<WriteoffSheet *>()));
+        const QString key = sheet->clientId();
         sheet->submit();
         QTRY_COMPARE(changed, 1);
-        QCOMPARE(posts(t, "/api/tabs/10/writeoff").first().json().toObject(),
-                 (QJsonObject{{"clientId", sheet ? QJsonValue(sheet->clientId()) : QJsonValue()}}));
+        QCOMPARE(posts(t, "/api/tabs/10/writeoff").first().json().toObject(), (QJsonObject{{"clientId", key}}));
         QCOMPARE(page.toast(), QStringLiteral("Списано ₸ 1 400 · остаток депозита ₸ 3 600"));
 
         QTRY_VERIFY(!page.host.findChild<WriteoffSheet *>());
