@@ -58,6 +58,7 @@ DemoBackend::DemoBackend(QObject *parent) : QObject(parent)
     addFeedRoutes(*this);
     addRedzoneRoutes(*this);
     addLinksRoutes(*this);
+    addPayRoutes(*this);
 }
 
 DemoBackend::~DemoBackend() = default;

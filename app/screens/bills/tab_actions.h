@@ -19,6 +19,7 @@
 #include <optional>
 
 #include "core/data/bills.h"
+#include "core/errors.h"
 
 struct Me;
 
@@ -78,6 +79,26 @@ public:
     // by mistake with what the guest really paid as a part payment.
     QCoro::Task<bool> untreat(Tab tab);
     QCoro::Task<> unpay(Tab tab);
+    // ---- time, money in, paying and closing (pay_actions.cpp) ----
+    QCoro::Task<> addTime(Tab tab);
+    // part: "Оплатил часть" of a plain bill; else money added to the deposit.
+    QCoro::Task<> deposit(Tab tab, bool part);
+    // A treat is closed (treatClose), never paid.
+    QCoro::Task<> pay(Tab tab);
+    QCoro::Task<> treatClose(Tab tab);
+    // Writes off a deposit or treat while the guest stays, or closes it.
+    QCoro::Task<> writeoff(Tab tab);
+    QCoro::Task<> removeItem(Tab tab, BarLine line);
+    QCoro::Task<> removeTime(Tab tab, TimeLine line);
+
+    // A line the bill's deposit or treat no longer covers (OVER_DEPOSIT):
+    // asks to open a linked bill for the guest (POST …/spill with spillKey),
+    // then awaits retry with the new bill's id. Returns the text for the form
+    // to show and stay open (declined), or nothing (written to the new bill).
+    // A failed spill or retry throws to the form. The form makes spillKey once
+    // per opened form, so a repeat reaches the same new bill.
+    QCoro::Task<std::optional<QString>> overflow(QWidget *form, Tab tab, ApiError error, QString spillKey,
+                                                 std::function<QCoro::Task<>(QString newTabId)> retry);
 
 private:
     // Asks for the guest's phone and stores it on the bill; nothing when the

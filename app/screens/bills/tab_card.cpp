@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/formats.h"
@@ -11,6 +12,7 @@
 #include "screens/bills/tab_actions.h"
 #include "screens/bills/tab_chips.h"
 #include "widgets/btn.h"
+#include "widgets/icons.h"
 #include "widgets/wrap_layout.h"
 #include "widgets/money_text.h"
 #include "widgets/text_style.h"
@@ -40,9 +42,10 @@ QFrame *divider()
 }
 
 // One line of the bill: title and grey sub on the left, the amount bold on
-// the right, all in tone when given.
+// the right, all in tone when given; rm offers a small close icon at the end.
 QWidget *line(const QString &title, const QString &amount, const QString &sub = {},
-              std::optional<QColor> tone = std::nullopt, const QString &key = {})
+              std::optional<QColor> tone = std::nullopt, const QString &key = {},
+              std::function<void()> rm = {}, const QString &rmKey = {})
 {
     auto *w = new QWidget;
     if (!key.isEmpty())
@@ -71,6 +74,17 @@ QWidget *line(const QString &title, const QString &amount, const QString &sub = 
         auto *a = textLabel(amount, amountStyle, {.align = Qt::AlignRight | Qt::AlignTop});
         a->setObjectName(QStringLiteral("lineAmount"));
         row->addWidget(a, 0, Qt::AlignTop);
+    }
+    if (rm) {
+        auto *x = new QToolButton;
+        x->setObjectName(rmKey);
+        x->setIcon(kitIcon(QStringLiteral("close"), Tl::muted));
+        x->setIconSize(QSize(14, 14));
+        x->setAutoRaise(true);
+        x->setCursor(Qt::PointingHandCursor);
+        x->setToolTip(QStringLiteral("Убрать из счёта"));
+        QObject::connect(x, &QToolButton::clicked, x, rm);
+        row->addWidget(x, 0, Qt::AlignTop);
     }
     return w;
 }
@@ -186,6 +200,14 @@ QString moneySub(const QList<MoneyEntry> &entries, bool parts)
     return out.join(QStringLiteral(" + "));
 }
 
+QString payButtonText(int mates)
+{
+    if (mates <= 0)
+        return QStringLiteral("Оплатил");
+    const int n = mates + 1;
+    return QStringLiteral("Оплатил за всех · ") + QString::number(n) + (n <= 4 ? QStringLiteral(" счёта") : QStringLiteral(" счетов"));
+}
+
 QString seatsLine(const Tab &tab)
 {
     if (tab.seats.size() <= 1)
@@ -199,7 +221,8 @@ QString seatsLine(const Tab &tab)
 TabCard::TabCard(const Tab &tab, TabActions *actions, const QList<Tab> &mates, QWidget *parent)
     : TlCard(nullptr, parent), _tab(tab)
 {
-    const QPointer<TabActions> owner(actions);
+    const QPointer<TabActions> act(actions);
+    const QPointer<TabActions> &owner = act;
     setObjectName(QStringLiteral("tab_") + tab.id);
     const qint64 d = tab.deposit, p = tab.part;
     setHighlight(d > 0);
@@ -281,7 +304,8 @@ TabCard::TabCard(const Tab &tab, TabActions *actions, const QList<Tab> &mates, Q
 
     for (const TimeLine &t : tab.time) {
         const QString sub = t.by.isEmpty() ? hhmm(t.at) : hhmm(t.at) + QStringLiteral(" · ") + t.by;
-        body->addWidget(line(t.label, money(t.amount), sub, std::nullopt, QStringLiteral("time_") + t.id));
+        body->addWidget(line(t.label, money(t.amount), sub, std::nullopt, QStringLiteral("time_") + t.id,
+                             [act, tab, t] { if (act) act->removeTime(tab, t); }, QStringLiteral("rmTime_") + t.id));
         if (t.topup) {
             const bool tied = !t.lgOpId.isEmpty();
             auto *state = textLabel(tied ? QStringLiteral("✓ Langame ") + t.lgTime : QStringLiteral("не связано с Langame"),
@@ -292,7 +316,9 @@ TabCard::TabCard(const Tab &tab, TabActions *actions, const QList<Tab> &mates, Q
     }
     for (const BarLine &b : tab.items)
         body->addWidget(line(b.name + QStringLiteral(" ×") + QString::number(b.qty), money(b.qty * b.price),
-                             barLineSub(b), std::nullopt, QStringLiteral("item_") + b.productId));
+                             barLineSub(b), std::nullopt, QStringLiteral("item_") + b.productId,
+                             [act, tab, b] { if (act) act->removeItem(tab, b); },
+                             QStringLiteral("rmItem_") + b.productId + QLatin1Char('_') + QString::number(b.price)));
     if (tab.time.isEmpty() && tab.items.isEmpty())
         body->addWidget(line(QStringLiteral("Бар — ничего не брал"), QString(), QString(), Tl::muted,
                              QStringLiteral("tabEmpty")));
@@ -326,6 +352,36 @@ TabCard::TabCard(const Tab &tab, TabActions *actions, const QList<Tab> &mates, Q
     summary->addWidget(total);
     body->addLayout(summary);
 
+    // What the cashier does with the bill: add, then pay or write off.
+    BtnLook add;
+    add.icon = QStringLiteral("add");
+    auto *adds = new QHBoxLayout;
+    adds->setSpacing(Tl::Gap::line);
+    auto *addTime = new Btn(QStringLiteral("Время"), [act, tab] { if (act) act->addTime(tab); }, add);
+    addTime->setObjectName(QStringLiteral("addTime_") + tab.id);
+    adds->addWidget(addTime, 1);
+    // "Бар" stands between time and deposit.
+    if (!tab.isTreat()) {
+        auto *addDep = new Btn(QStringLiteral("Депозит"), [act, tab] { if (act) act->deposit(tab, false); }, add);
+        addDep->setObjectName(QStringLiteral("addDep_") + tab.id);
+        adds->addWidget(addDep, 1);
+    }
+    body->addLayout(adds);
+
+    BtnLook filled;
+    filled.primary = true;
+    if (isDep(tab)) {
+        const qint64 left = toWriteOff(tab);
+        auto *off = new Btn(QStringLiteral("Списать") + (left > 0 ? QLatin1Char(' ') + money(left) : QString()),
+                            [act, tab] { if (act) act->writeoff(tab); }, filled);
+        off->setObjectName(QStringLiteral("writeoff_") + tab.id);
+        body->addWidget(off);
+    } else {
+        auto *pay = new Btn(payButtonText(int(mates.size())), [act, tab] { if (act) act->pay(tab); }, filled);
+        pay->setObjectName(QStringLiteral("pay_") + tab.id);
+        body->addWidget(pay);
+    }
+
     // The deposit's story, then the chips: messenger, links, the menu.
     if (isDep(tab))
         body->addWidget(new DepHistory(tab));
@@ -333,6 +389,14 @@ TabCard::TabCard(const Tab &tab, TabActions *actions, const QList<Tab> &mates, Q
     chips->setObjectName(QStringLiteral("tabChips_") + tab.id);
     auto *chipRow = new WrapLayout(Tl::Gap::item, Tl::Gap::item, WrapLayout::Align::Start, chips);
     chipRow->setContentsMargins(0, 0, 0, 0);
+    if (!isDep(tab)) {
+        auto *part = new TabChip(QStringLiteral("Оплатил часть"), QStringLiteral("payments"), [owner, tab] {
+            if (owner)
+                owner->deposit(tab, true);
+        });
+        part->setObjectName(QStringLiteral("part_") + tab.id);
+        chipRow->addWidget(part);
+    }
     auto *wa = new TabChip(QStringLiteral("WhatsApp"), QStringLiteral("smartphone"), [owner, tab] {
         if (owner)
             owner->sendWa(tab);

@@ -19,6 +19,9 @@ QString moneySub(const QList<MoneyEntry> &entries, bool parts);
 // for one seat or none.
 QString seatsLine(const Tab &tab);
 
+// The pay button: "Оплатил", or "Оплатил за всех · 2 счёта" / "· 5 счетов".
+QString payButtonText(int mates);
+
 class TabCard : public TlCard {
     Q_OBJECT
 public:

@@ -1,0 +1,93 @@
+#include "screens/bills/deposit_form.h"
+
+#include <QJsonObject>
+#include <QVBoxLayout>
+
+#include "core/api.h"
+#include "core/formats.h"
+#include "core/scope.h"
+#include "core/settings.h"
+#include "screens/bills/new_tab_form.h"
+#include "widgets/form_fields.h"
+#include "widgets/text_style.h"
+
+namespace {
+const QList<qint64> kAmounts{5000, 10000, 20000};
+}
+
+DepositForm::DepositForm(Tab tab, bool part, QWidget *parent)
+    : SheetForm((part ? QStringLiteral("Оплатил часть · ") : QStringLiteral("Депозит · ")) + pcName(tab),
+                part ? QStringLiteral("Оплатил часть") : QStringLiteral("Внести депозит"), parent),
+      _tab(std::move(tab)), _part(part), _clientId(newClientId())
+{
+    setObjectName(QStringLiteral("depositForm"));
+    setSubtitle(part ? QStringLiteral("К оплате сейчас ") + money(_tab.due)
+                           + QStringLiteral(" — остаток гость доплатит при уходе")
+                     : QStringLiteral("Гость оставляет деньги вперёд — покупки вычитаются из них"));
+    setSubmitKey(QStringLiteral("depSubmit"));
+    setBusyText(QStringLiteral("Записываю…"));
+
+    _amount = new IntField(QStringLiteral("Сумма *"), QStringLiteral("depAmount"));
+    addField(_amount);
+    if (!part) {
+        auto *box = new QWidget;
+        _chipsLayout = new QVBoxLayout(box);
+        _chipsLayout->setContentsMargins(0, 0, 0, 0);
+        addField(box);
+        connect(_amount, &IntField::changed, this, [this] { syncChips(); });
+        syncChips();
+    }
+
+    addField(new FieldLabel(QStringLiteral("Чем")));
+    PickChips::Options on;
+    for (const auto &[key, label] : methodsOn())
+        on.append({key, label});
+    // With cash switched off nothing shows chosen, and CASH is still sent
+    // unless a chip is picked.
+    auto *methods = new PickChips(on, _method);
+    methods->setObjectName(QStringLiteral("depMethod"));
+    for (const auto &m : on)
+        methods->chip(m.first)->setObjectName(QStringLiteral("depMethod_") + m.first.toString());
+    connect(methods, &PickChips::picked, this, [this, methods](const QVariant &v) {
+        _method = v.toString();
+        methods->setSelected(v);
+    });
+    addField(methods);
+
+    if (part)
+        addField(textLabel(QStringLiteral("Это не депозит: счёт останется в «Открытых», деньги — на руках до оплаты."),
+                           Tl::Text::note.withColor(Tl::muted), {.wrap = true}));
+
+    setOnSubmit([this] { return save(); });
+}
+
+void DepositForm::syncChips()
+{
+    while (QLayoutItem *item = _chipsLayout->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            // Out of the tree now, freed later: a chip may be inside its own signal.
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
+        delete item;
+    }
+    _chipsLayout->addWidget(amountChips(kAmounts, parseMoney(_amount->text()), [this](qint64 a) {
+        _amount->setText(QString::number(a));
+        syncChips();
+    }));
+}
+
+QCoro::Task<std::optional<QString>> DepositForm::save()
+{
+    const qint64 amount = parseMoney(_amount->text()).value_or(0);
+    if (amount < 1)
+        co_return QStringLiteral("Укажите сумму");
+    // Throws on failure: the form keeps the amount, the method and the key.
+    const QJsonObject body{{QStringLiteral("clientId"), _clientId},
+                           {QStringLiteral("amount"), amount},
+                           {QStringLiteral("method"), _method},
+                           {QStringLiteral("part"), _part}};
+    const QString path = tabPath(_tab.id, QStringLiteral("deposit"));
+    co_await apiProvider().post(path, body);
+    co_return std::nullopt;
+}
