@@ -133,16 +133,6 @@ void SheetForm::setSubtitle(const QString &subtitle)
     updateGeometry();
 }
 
-void SheetForm::setSubmitLabel(const QString &label)
-{
-    if (_busy && !_busyText.isEmpty()) {
-        _submitText = label; // shown again once the submit ends
-        return;
-    }
-    _submitLabel->setText(label);
-    _submit->setText(label);
-    _submit->setAccessibleName(label);
-}
 
 void SheetForm::addField(QWidget *field)
 {

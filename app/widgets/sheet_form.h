@@ -33,8 +33,6 @@ public:
     SheetForm(const QString &title, const QString &submitLabel, QWidget *parent = nullptr);
 
     void setSubtitle(const QString &subtitle);
-    // A submit label that follows the form's choices.
-    void setSubmitLabel(const QString &label);
     // Fields in order (text fields, chips, labels, switches, anything).
     void addField(QWidget *field);
     void setOnSubmit(Submit submit) { _onSubmit = std::move(submit); }
