@@ -56,6 +56,8 @@ DemoBackend::DemoBackend(QObject *parent) : QObject(parent)
     addHomeRoutes(*this);
     addBillsRoutes(*this);
     addFeedRoutes(*this);
+    addBarCountRoutes(*this);
+    addOrdersRoutes(*this);
 }
 
 DemoBackend::~DemoBackend() = default;
