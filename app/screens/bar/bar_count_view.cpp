@@ -286,8 +286,12 @@ void BarCountView::relist()
             line->setDiff(_diffs.value(line->row().id));
     } else {
         _rowsBox->setUpdatesEnabled(false);
-        for (BarCountLine *line : std::as_const(_lines))
-            delete line;
+        // Later, not now: the press that got here may be one of their buttons.
+        for (BarCountLine *line : std::as_const(_lines)) {
+            _rows->removeWidget(line);
+            line->hide();
+            line->deleteLater();
+        }
         _lines.clear();
         for (const BarCountRow &r : rows) {
             auto *line = new BarCountLine(r, _diffs.value(r.id), _rowsBox);
