@@ -19,6 +19,12 @@ QString minutesAgo(int minutes)
     return QDateTime::currentDateTimeUtc().addSecs(-60 * minutes).toString(Qt::ISODate);
 }
 
+// The club's wall clock some minutes ago (the club is at UTC+5).
+QString clubTime(int minutesAgo)
+{
+    return QDateTime::currentDateTimeUtc().addSecs(5 * 3600 - 60 * minutesAgo).toString(QStringLiteral("HH:mm"));
+}
+
 QJsonObject item(const QString &name, int qty, qint64 price)
 {
     return {{QStringLiteral("name"), name}, {QStringLiteral("qty"), qty}, {QStringLiteral("price"), price}};
@@ -50,7 +56,7 @@ QJsonObject sample()
                     {QStringLiteral("lounge"), QJsonArray{item(S("Латте"), 1, 950)}},
                     {QStringLiteral("amount"), 1650},
                     {QStringLiteral("fresh"), true},
-                    {QStringLiteral("time"), QDateTime::currentDateTime().addSecs(-240).toString(QStringLiteral("HH:mm"))},
+                    {QStringLiteral("time"), clubTime(4)},
                     {QStringLiteral("ready"), QJsonValue()},
                     {QStringLiteral("done"), QJsonValue()}},
         QJsonObject{{QStringLiteral("key"), S("QR-5102")},
@@ -61,8 +67,8 @@ QJsonObject sample()
                     {QStringLiteral("lounge"), QJsonArray{}},
                     {QStringLiteral("amount"), 1200},
                     {QStringLiteral("fresh"), false},
-                    {QStringLiteral("time"), QDateTime::currentDateTime().addSecs(-720).toString(QStringLiteral("HH:mm"))},
-                    {QStringLiteral("ready"), QJsonValue()},
+                    {QStringLiteral("time"), clubTime(12)},
+                    {QStringLiteral("ready"), mark(S("Дана Омарова"), 5)},
                     {QStringLiteral("done"), QJsonValue()}},
     };
     const QJsonArray tickets{

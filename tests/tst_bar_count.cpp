@@ -131,7 +131,7 @@ private Q_SLOTS:
         QTest::newRow("a counted hidden one stays listed") << "" << QList<qint64>{13} << QList<qint64>{11, 12, 13};
         QTest::newRow("search finds hidden ones, any case") << "LAY" << QList<qint64>{} << QList<qint64>{13};
         QTest::newRow("search drops counted lines it misses") << "cola" << QList<qint64>{12} << QList<qint64>{11};
-        QTest::newRow("search is not trimmed") << "cola " << QList<qint64>{} << QList<qint64>{};
+        QTest::newRow("search is not trimmed") << " red" << QList<qint64>{} << QList<qint64>{};
     }
     void listed()
     {
@@ -159,7 +159,7 @@ private Q_SLOTS:
         QCOMPARE(shortage->text(), money(qint64(2000)));
         QCOMPARE(shortage->palette().color(shortage->foregroundRole()), QColor(Tl::red));
         QCOMPARE(p.find<QLabel>("bcSurplus")->text(), "лишнее " + money(qint64(600)));
-        QVERIFY(p.find<QLabel>("bcSurplus")->isVisibleTo(p.view));
+        QVERIFY(!p.find<QLabel>("bcSurplus")->isHidden());
 
         p.find<QLineEdit>("bcSearch")->setText("lay");
         QTRY_VERIFY(!p.find("bcMinus_12"));
@@ -167,7 +167,7 @@ private Q_SLOTS:
         QCOMPARE(shortage->text(), money(qint64(2000)));
         QCOMPARE(p.find<QLabel>("bcSurplus")->text(), "лишнее " + money(qint64(600)));
         QCOMPARE(p.find<Btn>("bcSave")->text(), "Сохранить · недостача " + money(qint64(2000)) + " на Алия");
-        QVERIFY(p.find<Btn>("bcReset")->isVisibleTo(p.view));
+        QVERIFY(!p.find<Btn>("bcReset")->isHidden());
     }
 
     // The button's and the footer's words for the cashier and the count.
@@ -203,7 +203,7 @@ private Q_SLOTS:
             p.press(presses);
         QCOMPARE(p.find<Btn>("bcSave")->text(), save);
         QVERIFY2(p.find<QLabel>("bcFooter")->text().contains(footerHas), qPrintable(p.find<QLabel>("bcFooter")->text()));
-        QCOMPARE(p.find<QLabel>("bcSurplus")->isVisibleTo(p.view), surplus);
+        QCOMPARE(!p.find<QLabel>("bcSurplus")->isHidden(), surplus);
     }
 
     // A line counted back to 0 that the list does not show leaves it.

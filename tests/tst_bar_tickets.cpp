@@ -411,7 +411,11 @@ private Q_SLOTS:
         t.backend.on("POST", "/api/orders/ticket", 200, QJsonObject{{"id", 9}});
         sheet->submit();
         QTRY_COMPARE(t.backend.count("POST", "/api/orders/ticket"), 2);
-        QCOMPARE(t.backend.requests.last().json().toObject().value("clientId"), first.value("clientId"));
+        QJsonValue repeated;
+        for (const FakeBackend::Request &r : t.backend.requests)
+            if (r.method == "POST")
+                repeated = r.json().toObject().value("clientId");
+        QCOMPARE(repeated, first.value("clientId"));
         QTRY_VERIFY(Toast::current(&page) && Toast::current(&page)->text() == "Отправлено бармену");
     }
 

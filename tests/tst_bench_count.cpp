@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <QTest>
 
+#include "screens/bar/bar_count_line.h"
 #include "screens/bar/bar_count_view.h"
 #include "support/test_scope.h"
 #include "widgets/async_view.h"
@@ -44,7 +45,7 @@ private Q_SLOTS:
             frame = window.grab().toImage();
         }
         QVERIFY(!frame.isNull());
-        QVERIFY(view->height() > 500 * 50);
+        QCOMPARE(view->findChildren<BarCountLine *>().size(), 500);
     }
 };
 

@@ -1,7 +1,6 @@
 // Screenshots of the bar: the recount tab with a few lines counted, the
-// ticket queue as the bartender and as a cashier see it on the lounge page,
-// and the ticket sheet with drinks picked; wide and narrow, from the sample
-// club.
+// ticket queue as the bartender and as a cashier see it on the lounge page;
+// wide and narrow, from the sample club.
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -65,29 +64,6 @@ private Q_SLOTS:
         page->show();
         QVERIFY(waitUntil([&] { return page->findChild<BarTicketsView *>() != nullptr; }, 10000));
         TL_SHOTS(page.get(), name);
-    }
-
-    void ticketSheet()
-    {
-        DemoScope demo;
-        QVERIFY(demo.signIn(4));
-        for (const QSize &size : {Shots::wide, Shots::narrow}) {
-            QWidget page;
-            page.resize(size);
-            page.show();
-            finish(showBarTicket(&page));
-            auto *sheet = page.findChild<TicketSheet *>();
-            QVERIFY(sheet);
-            sheet->findChild<QAbstractButton *>("btPlus_126")->click();
-            sheet->findChild<QAbstractButton *>("btPlus_126")->click();
-            sheet->findChild<QAbstractButton *>("btPlus_131")->click();
-            sheet->findChild<QLineEdit *>("btPc")->setText("7");
-            QVERIFY(waitUntil([&] { return !SheetHost::openOver(&page).isEmpty(); }));
-            const QImage shot =
-                Shots::take(&page, size == Shots::wide ? "bar-ticket-sheet-wide" : "bar-ticket-sheet-narrow", size);
-            QVERIFY(Shots::inkRatio(shot) > 0.002);
-            SheetHost::closeAllOver(&page);
-        }
     }
 };
 

@@ -202,8 +202,15 @@ Block *block(const QString &key, const QString &title, const QString &grey, bool
         note->setObjectName(key + QStringLiteral("Empty"));
         b->addWidget(note);
     }
-    for (const BarWork &w : work)
-        b->addWidget(card(view, w, bartender));
+    if (!work.isEmpty()) {
+        auto *cards = new QWidget;
+        auto *column = new QVBoxLayout(cards);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(10);
+        for (const BarWork &w : work)
+            column->addWidget(card(view, w, bartender));
+        b->addWidget(cards);
+    }
     return b;
 }
 
