@@ -136,21 +136,10 @@ std::optional<Reply> badWages(DemoBackend &b, const QJsonValue &wages)
 
 void addCloseRoutes(DemoBackend &b)
 {
-    // The sample shift: three Langame products to count, a recount saved
-    // with a small shortage; the cashier also covered the hall and owes an
-    // advance.
+    // The sample shift: the cashier also covered the hall and owes an
+    // advance (the bar recount is the bar count routes').
     const QJsonObject sample = b.state().value(QStringLiteral("shiftState")).toObject()
                                    .value(QStringLiteral("shift")).toObject();
-    b.state().insert(QStringLiteral("barCount"), QJsonObject{
-        {QStringLiteral("rows"), QJsonArray{
-            QJsonObject{{QStringLiteral("id"), 11}, {QStringLiteral("name"), S("Red Bull 0,25")}, {QStringLiteral("expected"), 14}},
-            QJsonObject{{QStringLiteral("id"), 12}, {QStringLiteral("name"), S("Coca-Cola 0,5")}, {QStringLiteral("expected"), 22}},
-            QJsonObject{{QStringLiteral("id"), 15}, {QStringLiteral("name"), S("Lay's сметана")}, {QStringLiteral("expected"), 9}},
-        }},
-        {QStringLiteral("last"), QJsonObject{{QStringLiteral("shortage"), 1200},
-                                             {QStringLiteral("items"), S("Red Bull 0,25 × 2")},
-                                             {QStringLiteral("at"), DemoBackend::nowIso()}}},
-    });
     if (!sample.isEmpty())
         b.state().insert(QStringLiteral("wageTeam"), QJsonObject{{QStringLiteral("cashier"), 4},
                                                                  {QStringLiteral("operator"), 4},
@@ -159,10 +148,6 @@ void addCloseRoutes(DemoBackend &b)
                                                              {QStringLiteral("3"), 9000},
                                                              {QStringLiteral("7"), 5000}});
     b.state().insert(QStringLiteral("advances"), QJsonObject{{QStringLiteral("4"), 10000}});
-
-    b.route("GET", QStringLiteral("/api/bar/count"), [&b](Request &) {
-        return Reply::ok(b.state().value(QStringLiteral("barCount")).toObject());
-    });
 
     b.route("GET", QStringLiteral("/api/wages/close-info"), [&b](Request &) { return Reply::ok(closeInfo(b)); });
 

@@ -59,6 +59,8 @@ DemoBackend::DemoBackend(QObject *parent) : QObject(parent)
     addRedzoneRoutes(*this);
     addLinksRoutes(*this);
     addPayRoutes(*this);
+    addBarCountRoutes(*this);
+    addOrdersRoutes(*this);
 }
 
 DemoBackend::~DemoBackend() = default;

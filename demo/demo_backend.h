@@ -115,6 +115,8 @@ void addLinksRoutes(DemoBackend &backend);
 // Marks which closed bills the signed-in employee may reopen (canUnpay, canUntreat).
 void markReopenable(QJsonObject &tabs, const QJsonObject &me);
 void addPayRoutes(DemoBackend &backend);
+void addBarCountRoutes(DemoBackend &backend);
+void addOrdersRoutes(DemoBackend &backend);
 // The news feed: something happens every everyMs (0: never, as in tests),
 // or one piece of news now.
 void setDemoNews(DemoBackend &backend, int everyMs);

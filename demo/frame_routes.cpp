@@ -1,7 +1,6 @@
 // What the main frame reads of the sample club beside the sections (the
-// navigation counts are the club routes'): the bar orders (lounge page,
-// lounge dots, orders badge), the signed-in person's paid wages and their
-// own password change.
+// navigation counts are the club routes', the bar orders the orders
+// routes'): the signed-in person's paid wages and their own password change.
 
 #include <QDateTime>
 
@@ -11,28 +10,6 @@ namespace {
 
 using Reply = DemoBackend::Reply;
 using Request = DemoBackend::Request;
-
-QString minutesAgo(int minutes)
-{
-    return QDateTime::currentDateTimeUtc().addSecs(-60 * minutes).toString(Qt::ISODate);
-}
-
-QJsonObject order(int id, int pc, const QString &guest, const QJsonArray &lounge, const QJsonValue &ready,
-                  const QJsonValue &done, int ageMin)
-{
-    return QJsonObject{{QStringLiteral("id"), id},
-                       {QStringLiteral("pc"), pc},
-                       {QStringLiteral("guest"), guest},
-                       {QStringLiteral("createdAt"), minutesAgo(ageMin)},
-                       {QStringLiteral("lounge"), lounge},
-                       {QStringLiteral("ready"), ready},
-                       {QStringLiteral("done"), done}};
-}
-
-QJsonObject item(const QString &name, int qty, qint64 price)
-{
-    return QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("qty"), qty}, {QStringLiteral("price"), price}};
-}
 
 // Paid wages per employee; the director's list grows by one payment after
 // the first look, so the second sign-in has news to tell.
@@ -60,41 +37,6 @@ QJsonArray paidWages(qint64 employee, int looks)
 
 void addFrameRoutes(DemoBackend &b)
 {
-    b.route("GET", QStringLiteral("/api/orders"), [&b](Request &r) {
-        const QJsonObject shift =
-            b.state().value(QStringLiteral("shiftState")).toObject().value(QStringLiteral("shift")).toObject();
-        QJsonObject out{
-            {QStringLiteral("orders"),
-             QJsonArray{order(101, 7, QStringLiteral("Данияр"),
-                              QJsonArray{item(QStringLiteral("Латте"), 1, 1200)}, QJsonValue(), QJsonValue(), 4),
-                        order(102, 12, QStringLiteral("Аружан"),
-                              QJsonArray{item(QStringLiteral("Милкшейк ванильный"), 2, 1500)}, minutesAgo(2),
-                              QJsonValue(), 11),
-                        order(103, 3, QStringLiteral("Ильяс"), QJsonArray{}, QJsonValue(), QJsonValue(), 6),
-                        order(98, 9, QStringLiteral("Санжар"), QJsonArray{item(QStringLiteral("Чай"), 1, 600)},
-                              minutesAgo(30), minutesAgo(25), 40)}},
-            {QStringLiteral("lounge"),
-             QJsonArray{QJsonObject{{QStringLiteral("id"), 501},
-                                    {QStringLiteral("name"), QStringLiteral("Американо")},
-                                    {QStringLiteral("amount"), 900},
-                                    {QStringLiteral("paid"), false}}}},
-            {QStringLiteral("tickets"),
-             QJsonArray{QJsonObject{{QStringLiteral("id"), 21},
-                                    {QStringLiteral("status"), QStringLiteral("NEW")},
-                                    {QStringLiteral("text"), QStringLiteral("Капучино на 5-й ПК")}},
-                        QJsonObject{{QStringLiteral("id"), 22},
-                                    {QStringLiteral("status"), QStringLiteral("READY")},
-                                    {QStringLiteral("text"), QStringLiteral("Какао ×2")}}}},
-            {QStringLiteral("canPunch"), b.can(*r.me, QStringLiteral("cash:open_shift"))},
-        };
-        // Without an open shift the key is absent.
-        if (!shift.isEmpty())
-            out.insert(QStringLiteral("shift"), QJsonObject{{QStringLiteral("id"), shift.value(QStringLiteral("id"))},
-                                                            {QStringLiteral("number"),
-                                                             shift.value(QStringLiteral("number"))}});
-        return Reply::ok(out);
-    });
-
     auto looks = std::make_shared<QHash<qint64, int>>();
     b.route("GET", QStringLiteral("/api/wages/mine-paid"), [looks](Request &r) {
         const qint64 id = r.me->value(QStringLiteral("id")).toInteger();

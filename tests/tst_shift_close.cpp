@@ -678,7 +678,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([] { return shiftController().state().open(); }));
         const BarCountState bar = BarCountState::fromJson(finish(apiProvider().get("/api/bar/count")));
         QVERIFY(bar.lastShortage.value_or(0) > 0);
-        QVERIFY(bar.rows > 0);
+        QVERIFY(!bar.rows.isEmpty());
         QVERIFY(!BillsState::fromJson(finish(apiProvider().get("/api/tabs"))).open.isEmpty());
         const CloseInfo info = CloseInfo::fromJson(finish(apiProvider().get("/api/wages/close-info")));
         QVERIFY(info.open);

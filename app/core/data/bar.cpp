@@ -25,9 +25,22 @@ BarCountState BarCountState::fromJson(const QJsonValue &answer)
 {
     const JsonReader json = JsonReader::answer(answer, QStringLiteral("/api/bar/count"));
     BarCountState s;
-    if (const auto last = json.optObject("last"))
-        s.lastShortage = last->money("shortage");
-    s.rows = int(json.objects("rows").size());
+    // Only a real true opens the count; a closed shift may say anything.
+    s.open = json.object().value(QStringLiteral("open")) == QJsonValue(true);
+    for (const JsonReader &r : json.objects("rows"))
+        s.rows << BarCountRow{r.integer("id"),
+                              r.text("name"),
+                              r.moneyOrZero("expected"),
+                              r.moneyOrZero("tabs"),
+                              r.moneyOrZero("sales"),
+                              r.moneyOrZero("price"),
+                              r.object().value(QStringLiteral("show")) == QJsonValue(true)};
+    if (const auto last = json.optObject("last")) {
+        s.lastShortage = last->moneyOrZero("shortage");
+        s.lastAt = last->text("at");
+        s.lastBy = last->text("by");
+    }
+    s.cashier = json.optText("cashier");
     return s;
 }
 

@@ -1,28 +1,60 @@
 #pragma once
-// The bar-orders data (GET /api/orders) as far as the lounge page, the
-// lounge dots and the orders badge read it: the guests' orders, the lounge
+// The bar-orders data (GET /api/orders): the guests' QR orders, the lounge
 // records, the bartender's tickets and whether a shift is open. The lounge
-// page reloads it every 10 s while shown; the navigation only watches it.
+// page reloads it every 10 s while shown; the navigation and the ticket
+// queue only watch it; every ticket or order action invalidates it.
 
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
 #include "core/provider.h"
 
-// A guest's order from a PC or a phone.
+// One line of what was ordered.
+struct OrderItem {
+    QString name;
+    double qty = 1;
+    bool operator==(const OrderItem &) const = default;
+};
+
+// When and by whom an order or a ticket was marked.
+struct OrderMark {
+    QString at; // time stamp as sent
+    QString by;
+    bool operator==(const OrderMark &) const = default;
+};
+
+// A guest's order from a PC's cabinet or a phone.
 struct GuestOrder {
-    QString id;
-    // Lounge items in it (coffee, tea, milkshakes) for the bartender.
-    int loungeItems = 0;
-    bool ready = false; // made, waiting to be given out
-    bool done = false;  // given out or closed
+    QString key;          // the order, as text (the card's key)
+    QJsonValue keyValue;  // the order as sent, for the requests
+    QList<OrderItem> items;
+    QList<OrderItem> lounge; // what the bartender makes (coffee, tea, shakes)
+    std::optional<OrderMark> ready; // made, waiting to be given out
+    bool done = false;              // given out
+    QString guest;
+    QString time;   // display text of when it was ordered
+    QString pc;     // as sent: PC7, 7, 07
+    QString source; // "cabinet" or a phone
     bool operator==(const GuestOrder &) const = default;
 };
 
-// A ticket the cashier sent to the bartender.
+// A ticket the cashier or the hall operator sent to the bartender.
 struct BarTicket {
-    QString id;
-    QString status; // "NEW", "READY", …
+    qint64 id = 0;
+    QString status; // "NEW", "READY", "TAKEN"; anything else is shown nowhere
+    QList<OrderItem> items;
+    std::optional<qint64> pc;
+    QString guest;
+    QString note;
+    QString by;
+    QString at;
+    std::optional<OrderMark> ready;
+    std::optional<QString> takenBy;
     bool operator==(const BarTicket &) const = default;
 };
 
@@ -40,20 +72,38 @@ struct BarOrders {
     bool operator==(const BarOrders &) const = default;
 };
 
-// One piece of the bartender's work: an order or a ticket, by id.
+// One piece of the bartender's work: a guest's order or a ticket.
 struct BarWork {
-    enum class Kind { Order, Ticket } kind;
-    QString id;
+    enum class Kind { Order, Ticket } kind = Kind::Ticket;
+    GuestOrder order;  // for an order
+    BarTicket ticket;  // for a ticket
+    // The card's key: "t" and the ticket's id, or "q" and the order's key.
+    QString key() const;
     bool operator==(const BarWork &) const = default;
 };
+
+// The guests' orders and the tickets; nothing without data.
+QList<GuestOrder> ordersOf(const std::optional<BarOrders> &data);
+QList<BarTicket> ticketsOf(const std::optional<BarOrders> &data);
 
 // The bartender's open work: orders with lounge items neither ready nor
 // done, then the tickets still "NEW". Nothing without data.
 QList<BarWork> barTodo(const std::optional<BarOrders> &data);
-// Work made and waiting to be taken: ready orders not done, then the
-// tickets "READY".
+// Work made and waiting to be taken: ready orders not done (lounge items or
+// not), then the tickets "READY".
 QList<BarWork> barReady(const std::optional<BarOrders> &data);
 // Guest orders not done yet (the orders badge); 0 without data.
 int openOrders(const std::optional<BarOrders> &data);
+
+// "Кола ×2, Чипсы": the names, each with " ×" and its count above 1.
+QString itemsText(const QList<OrderItem> &items);
+// Where a guest's order came from: "ПК 07" (the PC without its leading
+// non-digits, two digits at least), else "компьютер" from a PC's cabinet,
+// else "телефон".
+QString orderWhere(const GuestOrder &order);
+
+// Marks a guest's order as handed over (POST /api/orders/done) and reloads
+// the orders. Never throws: gives the text to show, success or failure.
+QCoro::Task<QString> markGiven(GuestOrder order);
 
 Provider<BarOrders> &ordersProvider();

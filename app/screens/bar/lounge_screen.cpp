@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 
 #include "core/data/orders.h"
+#include "screens/bar/bar_tickets_view.h"
 #include "screens/frame/section_screen.h"
 #include "widgets/async_view.h"
 #include "widgets/kit_page.h"
@@ -27,10 +28,9 @@ QWidget *loungeView(const BarOrders &orders)
         card->body()->addWidget(new EmptyNote(QStringLiteral("Откройте смену — заказы бармену появятся здесь")));
         return card;
     }
-    // The bar's tickets view stands here, given the loaded data.
-    auto *place = new QWidget;
-    place->setObjectName(QStringLiteral("loungeTickets"));
-    return place;
+    auto *tickets = new BarTicketsView(orders);
+    tickets->setObjectName(QStringLiteral("loungeTickets"));
+    return tickets;
 }
 
 } // namespace
@@ -45,7 +45,16 @@ LoungeScreen::LoungeScreen(QWidget *parent) : QWidget(parent)
     layout->addWidget(page);
 
     Provider<BarOrders> &orders = ordersProvider();
-    _body = AsyncView::make<BarOrders>(&orders, [](const BarOrders &o) { return loungeView(o); });
+    // A poll that keeps the shift open updates the tickets in place.
+    _body = new AsyncView(
+        &orders, [&orders] { return loungeView(*orders.value()); },
+        [&orders](QWidget *view) {
+            auto *tickets = qobject_cast<BarTicketsView *>(view);
+            if (!tickets || !orders.value()->shift)
+                return false;
+            tickets->setData(*orders.value());
+            return true;
+        });
     page->addBlock(_body);
 
     // Always from a fresh load, even when the navigation already holds the

@@ -316,7 +316,7 @@ void CloseShiftForm::syncBar()
         return;
     }
     if (!bar->lastShortage)
-        _barStep->setSubtitle(bar->rows > 0
+        _barStep->setSubtitle(!bar->rows.isEmpty()
                                   ? QStringLiteral("Не делали — нажмите, пересчитайте и «Всё сходится — сохранить»")
                                   : QStringLiteral("Товаров Langame в баре нет — не нужен"));
     else if (*bar->lastShortage > 0)
@@ -324,7 +324,7 @@ void CloseShiftForm::syncBar()
                               + QStringLiteral(" — вычтется из зарплаты кассира"));
     else
         _barStep->setSubtitle(QStringLiteral("Сделан — недостачи нет ✓"));
-    if (bar->rows > 0)
+    if (!bar->rows.isEmpty())
         _barStep->setAction(bar->lastShortage ? QStringLiteral("Открыть") : QStringLiteral("Пересчитать →"),
                             [this] { openBarCount(this); });
     else

@@ -3,6 +3,7 @@
 #include "core/data/bar.h"
 #include "core/scope.h"
 #include "core/shift.h"
+#include "screens/bar/bar_count_view.h"
 #include "screens/cash/close_shift_form.h"
 
 CloseShiftScreen::CloseShiftScreen(QWidget *context)
@@ -30,7 +31,7 @@ CloseShiftScreen *openCloseShiftScreen(QWidget *context) { return new CloseShift
 PushedPage *openBarCount(QWidget *context)
 {
     auto *page = new PushedPage(context, QStringLiteral("Пересчёт бара"), QStringLiteral("barCountPage"));
-    // The bar's recount view takes the body once the bar has it.
+    page->setBody(new BarCountView);
     QObject::connect(page, &PushedPage::closed, [] {
         if (Scope::exists())
             barCountProvider().invalidate();

@@ -14,6 +14,7 @@
 #include "core/errors.h"
 #include "core/session.h"
 #include "core/theme.h"
+#include "screens/bar/bar_count_view.h"
 #include "screens/cash/cash_op_sheet.h"
 #include "screens/cash/close_shift_form.h"
 #include "screens/cash/close_shift_parts.h"
@@ -199,9 +200,10 @@ void ShiftPage::fillContent()
     // The history tab shows the money review's shift history once it exists.
     if (_tab == QLatin1String("history"))
         return;
-    // The count tab shows the bar's recount once it exists.
-    if (_tab == QLatin1String("count"))
+    if (_tab == QLatin1String("count")) {
+        _contentLayout->addWidget(new BarCountView);
         return;
+    }
     _contentLayout->addWidget(opsView());
 }
 

@@ -1,0 +1,352 @@
+#include "screens/bar/bar_count_view.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "core/api.h"
+#include "core/formats.h"
+#include "core/json_reader.h"
+#include "core/scope.h"
+#include "screens/bar/bar_count_line.h"
+#include "widgets/async_view.h"
+#include "widgets/btn.h"
+#include "widgets/icons.h"
+#include "widgets/text_style.h"
+#include "widgets/tl_card.h"
+#include "widgets/toast.h"
+
+namespace {
+
+const QString kPath = QStringLiteral("/api/bar/count");
+
+QLabel *greyLine(const QString &text)
+{
+    return textLabel(text, Tl::Text::note.withColor(Tl::muted), {.wrap = true});
+}
+
+QString footerText(const std::optional<QString> &cashier)
+{
+    QString text = QStringLiteral("Недостача считается по цене бара и записывается на кассира смены");
+    if (cashier)
+        text += QStringLiteral(" (") + *cashier + QStringLiteral(")");
+    return text
+           + QStringLiteral(" — при закрытии смены вычтется из его зарплаты. Взяли товар себе или брак — сначала "
+                            "спишите их в Langame, иначе это попадёт в недостачу.");
+}
+
+} // namespace
+
+BarCountView::BarCountView(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("barCountView"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    Provider<BarCountState> *provider = &barCountProvider();
+    _body = new AsyncView(
+        provider, [this, provider] { return build(*provider->value()); },
+        [this, provider](QWidget *) {
+            // Open stays open and closed stays closed in place; a change of
+            // kind builds the other view.
+            const BarCountState &next = *provider->value();
+            if (next.open != _state.open || !next.open)
+                return false;
+            _state = next;
+            syncHead();
+            relist();
+            return true;
+        },
+        [this, provider] { return !(*provider->value() == _state); }, this);
+    layout->addWidget(_body);
+}
+
+QList<BarCountRow> BarCountView::listed(const QList<BarCountRow> &rows, const Diffs &diffs, const QString &query)
+{
+    QList<BarCountRow> out;
+    const QString needle = query.toLower();
+    for (const BarCountRow &r : rows) {
+        const bool in = query.isEmpty() ? (r.show || diffs.contains(r.id)) : r.name.toLower().contains(needle);
+        if (in)
+            out << r;
+    }
+    return out;
+}
+
+qint64 BarCountView::shortage(const QList<BarCountRow> &rows, const Diffs &diffs)
+{
+    qint64 sum = 0;
+    for (const BarCountRow &r : rows)
+        if (const int d = diffs.value(r.id); d < 0)
+            sum += qint64(-d) * r.price;
+    return sum;
+}
+
+qint64 BarCountView::surplus(const QList<BarCountRow> &rows, const Diffs &diffs)
+{
+    qint64 sum = 0;
+    for (const BarCountRow &r : rows)
+        if (const int d = diffs.value(r.id); d > 0)
+            sum += qint64(d) * r.price;
+    return sum;
+}
+
+bool BarCountView::step(Diffs &diffs, const BarCountRow &row, int delta)
+{
+    const int next = diffs.value(row.id) + delta;
+    if (row.expected + next < 0)
+        return false;
+    if (next == 0)
+        diffs.remove(row.id);
+    else
+        diffs.insert(row.id, next);
+    return true;
+}
+
+QString BarCountView::firstName(const std::optional<QString> &cashier)
+{
+    const QString name = cashier.value_or(QString());
+    const qsizetype blank = name.indexOf(QLatin1Char(' '));
+    return blank < 0 ? name : name.left(blank);
+}
+
+QJsonObject BarCountView::saveBody(const Diffs &diffs, const QString &clientId)
+{
+    QJsonObject map;
+    for (auto it = diffs.cbegin(); it != diffs.cend(); ++it)
+        map.insert(QString::number(it.key()), it.value());
+    return {{QStringLiteral("clientId"), clientId}, {QStringLiteral("diffs"), map}};
+}
+
+QWidget *BarCountView::build(const BarCountState &state)
+{
+    _state = state;
+    _lines.clear();
+    _listedIds.clear();
+    if (!state.open) {
+        auto *card = new TlCard;
+        card->setObjectName(QStringLiteral("bcClosed"));
+        card->setPadding(20);
+        card->body()->addWidget(greyLine(QStringLiteral("Смена закрыта — пересчёт бара делается в открытой смене.")));
+        return card;
+    }
+    return openView();
+}
+
+QWidget *BarCountView::openView()
+{
+    auto *view = new QWidget;
+    auto *col = new QVBoxLayout(view);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(14);
+
+    // The head: what to do on the left, the shortage so far on the right.
+    auto *head = new TlCard;
+    head->setPadding(20);
+    auto *top = new QHBoxLayout;
+    top->setSpacing(16);
+    auto *left = new QVBoxLayout;
+    left->setSpacing(6);
+    left->addWidget(textLabel(QStringLiteral("Пересчёт бара"), Tl::Text::titleBold));
+    left->addWidget(greyLine(QStringLiteral("Посмотрите на полку. Всё на месте — ничего не трогайте. Не хватает — "
+                                            "нажмите «−» столько раз, сколько штук нет.")));
+    top->addLayout(left, 1);
+    auto *right = new QVBoxLayout;
+    right->setSpacing(2);
+    right->addWidget(textLabel(QStringLiteral("Недостача"), Tl::Text::caption.withColor(Tl::muted),
+                               {.align = Qt::AlignRight | Qt::AlignVCenter}));
+    _shortage = textLabel(QString(), Tl::Text::figure, {.align = Qt::AlignRight | Qt::AlignVCenter});
+    _shortage->setObjectName(QStringLiteral("bcShortage"));
+    right->addWidget(_shortage);
+    _surplus = textLabel(QString(), Tl::Text::caption.withColor(Tl::green), {.align = Qt::AlignRight | Qt::AlignVCenter});
+    _surplus->setObjectName(QStringLiteral("bcSurplus"));
+    right->addWidget(_surplus);
+    right->addStretch();
+    top->addLayout(right);
+    head->body()->addLayout(top);
+    _last = greyLine(QString());
+    _last->setObjectName(QStringLiteral("bcLast"));
+    head->body()->addSpacing(8);
+    head->body()->addWidget(_last);
+    col->addWidget(head);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    BtnLook filled;
+    filled.primary = true;
+    _save = new Btn(QString(), [this] { save(); }, filled);
+    _save->setObjectName(QStringLiteral("bcSave"));
+    _reset = new Btn(QStringLiteral("Сбросить"), [this] {
+        _diffs.clear();
+        syncHead();
+        relist();
+    });
+    _reset->setObjectName(QStringLiteral("bcReset"));
+    buttons->addWidget(_save);
+    buttons->addWidget(_reset);
+    buttons->addStretch();
+    col->addLayout(buttons);
+
+    _search = new QLineEdit;
+    _search->setObjectName(QStringLiteral("bcSearch"));
+    _search->setPlaceholderText(QStringLiteral("Найти товар"));
+    _search->setClearButtonEnabled(true);
+    _search->addAction(kitIcon(QStringLiteral("search"), Tl::muted), QLineEdit::LeadingPosition);
+    _search->setText(_query);
+    connect(_search, &QLineEdit::textChanged, this, [this](const QString &text) {
+        _query = text;
+        relist();
+    });
+    col->addWidget(_search);
+
+    auto *rowsCard = new TlCard;
+    rowsCard->setPadding(QMargins(8, 8, 8, 8));
+    _rowsBox = new QWidget;
+    _rowsBox->setObjectName(QStringLiteral("bcRows"));
+    _rows = new QVBoxLayout(_rowsBox);
+    _rows->setContentsMargins(0, 0, 0, 0);
+    _rows->setSpacing(0);
+    rowsCard->body()->addWidget(_rowsBox);
+    _empty = textLabel(QString(), Tl::Text::label.withColor(Tl::muted), {.align = Qt::AlignCenter});
+    _empty->setObjectName(QStringLiteral("bcEmpty"));
+    _empty->setContentsMargins(0, 16, 0, 16);
+    rowsCard->body()->addWidget(_empty);
+    col->addWidget(rowsCard);
+
+    _footer = greyLine(QString());
+    _footer->setObjectName(QStringLiteral("bcFooter"));
+    col->addWidget(_footer);
+
+    syncHead();
+    relist();
+    return view;
+}
+
+void BarCountView::press(qint64 id, int delta)
+{
+    for (BarCountLine *line : std::as_const(_lines)) {
+        if (line->row().id != id)
+            continue;
+        if (!step(_diffs, line->row(), delta))
+            return;
+        line->setDiff(_diffs.value(id));
+        syncHead();
+        // A line counted back to 0 may leave the list (not shown, no search).
+        if (listed(_state.rows, _diffs, _query).size() != _listedIds.size())
+            relist();
+        return;
+    }
+}
+
+void BarCountView::syncHead()
+{
+    if (!_shortage)
+        return;
+    const qint64 missing = shortage(_state.rows, _diffs);
+    const qint64 over = surplus(_state.rows, _diffs);
+    _shortage->setText(money(missing));
+    setTextStyle(_shortage, missing > 0 ? Tl::Text::figure.withColor(Tl::red) : Tl::Text::figure);
+    _surplus->setText(QStringLiteral("лишнее ") + money(over));
+    _surplus->setVisible(over > 0);
+    if (_state.lastShortage) {
+        _last->setText(QStringLiteral("Последний пересчёт этой смены: ") + hhmm(QJsonValue(_state.lastAt))
+                       + QStringLiteral(" · ") + _state.lastBy + QStringLiteral(" · недостача ")
+                       + money(*_state.lastShortage) + QStringLiteral(" — новый заменит его"));
+        _last->show();
+    } else {
+        _last->hide();
+    }
+    QString label = QStringLiteral("✅ Всё сходится — сохранить");
+    if (!_diffs.isEmpty()) {
+        label = QStringLiteral("Сохранить · недостача ") + money(missing);
+        if (const QString first = firstName(_state.cashier); !first.isEmpty())
+            label += QStringLiteral(" на ") + first;
+    }
+    _save->setText(label);
+    _save->updateGeometry();
+    _reset->setVisible(!_diffs.isEmpty());
+    _footer->setText(footerText(_state.cashier));
+}
+
+void BarCountView::relist()
+{
+    if (!_rows)
+        return;
+    const QList<BarCountRow> rows = listed(_state.rows, _diffs, _query);
+    QList<qint64> ids;
+    ids.reserve(rows.size());
+    for (const BarCountRow &r : rows)
+        ids << r.id;
+    // The same lines of the same rows: only their counts may have moved.
+    bool same = ids == _listedIds;
+    for (qsizetype i = 0; same && i < rows.size(); ++i)
+        same = _lines[i]->row() == rows[i];
+    if (same) {
+        for (BarCountLine *line : std::as_const(_lines))
+            line->setDiff(_diffs.value(line->row().id));
+    } else {
+        _rowsBox->setUpdatesEnabled(false);
+        // Later, not now: the press that got here may be one of their buttons.
+        for (BarCountLine *line : std::as_const(_lines)) {
+            _rows->removeWidget(line);
+            line->hide();
+            line->deleteLater();
+        }
+        _lines.clear();
+        for (const BarCountRow &r : rows) {
+            auto *line = new BarCountLine(r, _diffs.value(r.id), _rowsBox);
+            connect(line, &BarCountLine::stepped, this, &BarCountView::press);
+            _rows->addWidget(line);
+            _lines << line;
+        }
+        _listedIds = ids;
+        _rowsBox->setUpdatesEnabled(true);
+    }
+    _rowsBox->setVisible(!rows.isEmpty());
+    _empty->setText(_query.isEmpty() ? QStringLiteral("Нет товаров Langame с остатком")
+                                     : QStringLiteral("Ничего не найдено"));
+    _empty->setVisible(rows.isEmpty());
+}
+
+void BarCountView::setBusy(bool busy)
+{
+    _busy = busy;
+    if (_save)
+        _save->setOnPressed(busy ? std::function<void()>() : std::function<void()>([this] { save(); }));
+}
+
+QCoro::Task<> BarCountView::save()
+{
+    if (_busy)
+        co_return;
+    setBusy(true);
+    QPointer<BarCountView> self(this);
+    // A new key for every save: a repeat after a failure is a new count,
+    // which replaces the last one anyway.
+    const QJsonObject body = saveBody(_diffs, newClientId());
+    std::optional<QString> failure;
+    qint64 booked = 0;
+    try {
+        const QJsonValue answer = co_await apiProvider().post(kPath, body);
+        booked = JsonReader::answer(answer, kPath).moneyOrZero("shortage");
+    } catch (...) {
+        failure = errorText(std::current_exception());
+    }
+    if (!failure && Scope::exists())
+        barCountProvider().invalidate();
+    if (!self)
+        co_return;
+    if (failure) {
+        if (isVisible())
+            toast(this, *failure);
+    } else {
+        _diffs.clear();
+        syncHead();
+        relist();
+        if (isVisible())
+            toast(this, booked > 0 ? QStringLiteral("Пересчёт сохранён · недостача ") + money(booked)
+                                         + QStringLiteral(" — вычтется из зарплаты кассира при закрытии смены")
+                                   : QStringLiteral("Пересчёт сохранён · всё сходится ✓"));
+    }
+    setBusy(false);
+}

@@ -1,0 +1,318 @@
+#include "screens/bar/bar_tickets_view.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/api.h"
+#include "core/formats.h"
+#include "core/scope.h"
+#include "core/session.h"
+#include "screens/bar/ticket_sheet.h"
+#include "widgets/btn.h"
+#include "widgets/button_styles.h"
+#include "widgets/icons.h"
+#include "widgets/page_blocks.h"
+#include "widgets/text_style.h"
+#include "widgets/toast.h"
+
+namespace {
+
+// The colours of a card by its state: amber to make, green ready, dark grey
+// taken (no tint then).
+QColor stateColor(const QString &state)
+{
+    if (state == QLatin1String("NEW"))
+        return Tl::amber;
+    if (state == QLatin1String("READY"))
+        return Tl::green;
+    return Tl::outline;
+}
+
+QString stateOf(const BarWork &w)
+{
+    if (w.kind == BarWork::Kind::Ticket)
+        return w.ticket.status;
+    if (w.order.done)
+        return QStringLiteral("TAKEN");
+    return w.order.ready ? QStringLiteral("READY") : QStringLiteral("NEW");
+}
+
+// One action of a card: the request, then the orders read again; the
+// outcome is toasted while the view stands. Never throws.
+QCoro::Task<> act(QPointer<QWidget> view, QString path, QJsonObject body, QString success)
+{
+    QString said = success;
+    try {
+        co_await apiProvider().post(path, body);
+        if (Scope::exists())
+            ordersProvider().invalidate();
+    } catch (...) {
+        said = errorText(std::current_exception());
+    }
+    if (view)
+        toast(view, said);
+}
+
+QCoro::Task<> give(QPointer<QWidget> view, GuestOrder order)
+{
+    const QString said = co_await markGiven(std::move(order));
+    if (view)
+        toast(view, said);
+}
+
+QString ticketPath(qint64 id, const char *verb)
+{
+    return QStringLiteral("/api/orders/ticket/") + pathSeg(id) + QLatin1Char('/') + QLatin1String(verb);
+}
+
+// A card tinted and edged in its state's colour.
+class WorkCard : public QWidget {
+public:
+    WorkCard(const QString &state, QWidget *parent = nullptr) : QWidget(parent), _state(state) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor edge = stateColor(_state);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+        if (_state == QLatin1String("NEW") || _state == QLatin1String("READY"))
+            p.fillPath(path, Tl::alpha(edge, 20));
+        p.setPen(QPen(Tl::alpha(edge, _state == QLatin1String("NEW") || _state == QLatin1String("READY") ? 150 : 255), 1));
+        p.drawPath(path);
+    }
+
+private:
+    QString _state;
+};
+
+QWidget *card(QWidget *view, const BarWork &w, bool bartender)
+{
+    const bool isTicket = w.kind == BarWork::Kind::Ticket;
+    const QString state = stateOf(w);
+    auto *box = new WorkCard(state);
+    box->setObjectName(QStringLiteral("bt_") + w.key());
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(14, 12, 12, 12);
+    row->setSpacing(12);
+
+    auto *lines = new QVBoxLayout;
+    lines->setSpacing(3);
+    QString whereText;
+    if (isTicket) {
+        whereText = BarTicketsView::where(w.ticket);
+    } else {
+        whereText = orderWhere(w.order);
+        if (!w.order.guest.isEmpty())
+            whereText += QStringLiteral(" · ") + w.order.guest;
+    }
+    lines->addWidget(textLabel(whereText, Tl::Text::bodyBold, {.wrap = true}));
+    const QList<OrderItem> items = isTicket ? w.ticket.items : (!w.order.lounge.isEmpty() ? w.order.lounge : w.order.items);
+    lines->addWidget(textLabel(itemsText(items), Tl::Text::body, {.wrap = true}));
+    if (isTicket && !w.ticket.note.isEmpty())
+        lines->addWidget(textLabel(QStringLiteral("💬 ") + w.ticket.note, Tl::Text::note.withColor(Tl::bronze),
+                                   {.wrap = true}));
+    QStringList grey;
+    if (isTicket) {
+        grey << QStringLiteral("от ") + (w.ticket.by.isEmpty() ? QStringLiteral("—") : w.ticket.by);
+        grey << hhmm(QJsonValue(w.ticket.at));
+    } else {
+        grey << QStringLiteral("заказ гостя через QR · ") + w.order.time;
+    }
+    const std::optional<OrderMark> &ready = isTicket ? w.ticket.ready : w.order.ready;
+    if (ready)
+        grey << QStringLiteral("готово ") + hhmm(QJsonValue(ready->at)) << ready->by;
+    if (isTicket && w.ticket.takenBy)
+        grey << QStringLiteral("отнёс ") + *w.ticket.takenBy;
+    lines->addWidget(textLabel(grey.join(QStringLiteral(" · ")), Tl::Text::caption.withColor(Tl::muted),
+                               {.wrap = true}));
+    row->addLayout(lines, 1);
+
+    QPointer<QWidget> guard(view);
+    if (state == QLatin1String("NEW")) {
+        auto *ready = new QPushButton(QStringLiteral("Готово"));
+        ready->setObjectName(QStringLiteral("btReady_") + w.key());
+        applyInlineButton(ready);
+        const QString done = QStringLiteral("Готово — кассир и оператор увидят");
+        if (isTicket)
+            QObject::connect(ready, &QPushButton::clicked, box, [guard, id = w.ticket.id, done] {
+                act(guard, ticketPath(id, "ready"), {}, done);
+            });
+        else
+            QObject::connect(ready, &QPushButton::clicked, box, [guard, key = w.order.keyValue, done] {
+                act(guard, QStringLiteral("/api/orders/ready"), {{QStringLiteral("key"), key}}, done);
+            });
+        row->addWidget(ready, 0, Qt::AlignVCenter);
+    } else if (state == QLatin1String("READY") && !bartender) {
+        auto *taken = new QPushButton(QStringLiteral("Выдано"));
+        taken->setObjectName(QStringLiteral("btTaken_") + w.key());
+        applyInlineButton(taken);
+        if (isTicket)
+            QObject::connect(taken, &QPushButton::clicked, box, [guard, id = w.ticket.id] {
+                act(guard, ticketPath(id, "taken"), {}, QStringLiteral("Отмечено: отнесли"));
+            });
+        else
+            QObject::connect(taken, &QPushButton::clicked, box, [guard, order = w.order] { give(guard, order); });
+        row->addWidget(taken, 0, Qt::AlignVCenter);
+    } else if (state == QLatin1String("READY")) {
+        auto *waits = new QVBoxLayout;
+        waits->setSpacing(0);
+        waits->addWidget(textLabel(QStringLiteral("✅ готово"), Tl::Text::labelStrong.withColor(Tl::green),
+                                   {.align = Qt::AlignRight | Qt::AlignVCenter}));
+        waits->addWidget(textLabel(QStringLiteral("ждёт кассира"), Tl::Text::caption.withColor(Tl::green),
+                                   {.align = Qt::AlignRight | Qt::AlignVCenter}));
+        row->addLayout(waits);
+    } else {
+        row->addWidget(textLabel(QStringLiteral("✓ отнесли"), Tl::Text::label.withColor(Tl::muted)), 0,
+                       Qt::AlignVCenter);
+    }
+    if (isTicket && state == QLatin1String("NEW") && !bartender) {
+        auto *cancel = new QToolButton;
+        cancel->setObjectName(QStringLiteral("btCancel_") + w.key());
+        cancel->setToolTip(QStringLiteral("Отменить"));
+        cancel->setAccessibleName(QStringLiteral("Отменить"));
+        cancel->setIcon(kitIcon(QStringLiteral("close"), Tl::muted));
+        cancel->setIconSize(QSize(18, 18));
+        cancel->setAutoRaise(true);
+        cancel->setCursor(Qt::PointingHandCursor);
+        QObject::connect(cancel, &QToolButton::clicked, box, [guard, id = w.ticket.id] {
+            act(guard, ticketPath(id, "cancel"), {}, QStringLiteral("Заказ бармену отменён"));
+        });
+        row->addWidget(cancel, 0, Qt::AlignTop);
+    }
+    return box;
+}
+
+Block *block(const QString &key, const QString &title, const QString &grey, bool highlight,
+             const QList<BarWork> &work, const QString &empty, QWidget *view, bool bartender)
+{
+    auto *b = new Block(title, grey);
+    b->setObjectName(key);
+    b->setHighlight(highlight);
+    if (work.isEmpty()) {
+        auto *note = new EmptyNote(empty);
+        note->setObjectName(key + QStringLiteral("Empty"));
+        b->addWidget(note);
+    }
+    if (!work.isEmpty()) {
+        auto *cards = new QWidget;
+        auto *column = new QVBoxLayout(cards);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(10);
+        for (const BarWork &w : work)
+            column->addWidget(card(view, w, bartender));
+        b->addWidget(cards);
+    }
+    return b;
+}
+
+} // namespace
+
+BarTicketsView::BarTicketsView(std::optional<BarOrders> data, QWidget *parent)
+    : QWidget(parent), _data(std::move(data))
+{
+    setObjectName(QStringLiteral("barTickets"));
+    _column = new QVBoxLayout(this);
+    _column->setContentsMargins(0, 0, 0, 0);
+    _column->setSpacing(16);
+    // The layout follows the signed-in person's role.
+    sessionProvider().watch(this, [this] {
+        if (bartender() != _shownBartender)
+            rebuild();
+    });
+    rebuild();
+}
+
+void BarTicketsView::setData(std::optional<BarOrders> data)
+{
+    if (_built && data == _data)
+        return;
+    _data = std::move(data);
+    rebuild();
+}
+
+bool BarTicketsView::bartender() const
+{
+    const Session s = sessionController().session();
+    return s.me && s.me->role == QLatin1String("BARTENDER");
+}
+
+QString BarTicketsView::where(const BarTicket &ticket)
+{
+    if (ticket.pc)
+        return QStringLiteral("ПК ") + QString::number(*ticket.pc).rightJustified(2, QLatin1Char('0'));
+    if (!ticket.guest.isEmpty())
+        return ticket.guest;
+    return QStringLiteral("на кассу");
+}
+
+QList<BarTicket> BarTicketsView::taken(const std::optional<BarOrders> &data)
+{
+    QList<BarTicket> out;
+    for (const BarTicket &t : ticketsOf(data)) {
+        if (t.status != QLatin1String("TAKEN"))
+            continue;
+        out << t;
+        if (out.size() == kTakenShown)
+            break;
+    }
+    return out;
+}
+
+void BarTicketsView::rebuild()
+{
+    _built = true;
+    _shownBartender = bartender();
+    while (QLayoutItem *item = _column->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    const QList<BarWork> todo = barTodo(_data);
+    const QList<BarWork> ready = barReady(_data);
+    if (_shownBartender) {
+        _column->addWidget(block(QStringLiteral("btTodo"), QStringLiteral("Приготовить"),
+                                 todo.isEmpty() ? QStringLiteral("новых заказов нет")
+                                                : QString::number(todo.size())
+                                                      + QStringLiteral(" — нажмите «Готово», когда сделали"),
+                                 !todo.isEmpty(), todo, QStringLiteral("Новых заказов нет — придёт уведомление"), this,
+                                 true));
+        _column->addWidget(block(QStringLiteral("btReadyList"), QStringLiteral("Готово — ждут кассира"), QString(),
+                                 false, ready, QStringLiteral("Пусто"), this, true));
+    } else {
+        BtnLook filled;
+        filled.primary = true;
+        auto *add = new Btn(QStringLiteral("+ Заказ бармену"), [this] { showBarTicket(this); }, filled);
+        add->setObjectName(QStringLiteral("btNew"));
+        auto *line = new QWidget;
+        auto *row = new QHBoxLayout(line);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(add);
+        row->addStretch();
+        _column->addWidget(line);
+        _column->addWidget(block(QStringLiteral("btReadyList"), QStringLiteral("Готово у бармена — заберите"),
+                                 ready.isEmpty() ? QStringLiteral("пока ничего") : QString::number(ready.size()),
+                                 !ready.isEmpty(), ready, QStringLiteral("Бармен ещё ничего не приготовил"), this,
+                                 false));
+        _column->addWidget(block(QStringLiteral("btTodo"), QStringLiteral("Готовится"), QString(), false, todo,
+                                 QStringLiteral("Бармену ничего не отправлено"), this, false));
+    }
+    const QList<BarTicket> taken = BarTicketsView::taken(_data);
+    if (!taken.isEmpty()) {
+        QList<BarWork> work;
+        for (const BarTicket &t : taken)
+            work << BarWork{BarWork::Kind::Ticket, {}, t};
+        _column->addWidget(block(QStringLiteral("btTaken"), QStringLiteral("Отнесли за смену"), QString(), false, work,
+                                 QString(), this, _shownBartender));
+    }
+}

@@ -1,0 +1,214 @@
+#include "screens/bar/ticket_sheet.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "core/api.h"
+#include "core/data/orders.h"
+#include "core/formats.h"
+#include "core/scope.h"
+#include "screens/cash/adjust_parts.h"
+#include "widgets/form_fields.h"
+#include "widgets/icons.h"
+#include "widgets/sheet.h"
+#include "widgets/stepper.h"
+#include "widgets/text_style.h"
+#include "widgets/toast.h"
+
+namespace {
+
+// One product: its name (bronze once picked) and its count.
+class TicketRow : public QWidget {
+public:
+    TicketRow(const Product &product, PickedGoods *picked)
+    {
+        setObjectName(QStringLiteral("btRow_%1").arg(product.id));
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 2, 0, 2);
+        row->setSpacing(8);
+        _name = textLabel(product.name, Tl::Text::label);
+        _name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        _name->setMinimumWidth(60);
+        _name->setToolTip(product.name);
+        _step = new Stepper(picked->count(product.id),
+                            {.minusKey = QStringLiteral("btMinus_%1").arg(product.id),
+                             .plusKey = QStringLiteral("btPlus_%1").arg(product.id)});
+        row->addWidget(_name, 1);
+        row->addWidget(_step);
+        paint(picked->count(product.id) > 0);
+        const qint64 id = product.id;
+        connect(_step, &Stepper::stepped, this, [this, id, picked](int, int delta) {
+            if (delta > 0)
+                picked->add(id);
+            else
+                picked->take(id);
+            _step->setValue(picked->count(id));
+            paint(picked->count(id) > 0);
+        });
+    }
+
+private:
+    void paint(bool on) { setTextStyle(_name, on ? Tl::Text::label.withColor(Tl::bronze) : Tl::Text::label); }
+
+    QLabel *_name;
+    Stepper *_step;
+};
+
+} // namespace
+
+TicketSheet::TicketSheet(QList<Product> products, QWidget *context, QWidget *parent)
+    : SheetForm(QStringLiteral("Заказ бармену"), QStringLiteral("Отправить бармену"), parent),
+      _products(std::move(products)), _context(context), _clientId(newClientId())
+{
+    setObjectName(QStringLiteral("ticketSheet"));
+    setSubtitle(QStringLiteral("Бармену придёт уведомление; когда приготовит — вам «заберите»"));
+    setSubmitKey(QStringLiteral("btSend"));
+    setBusyText(QStringLiteral("Отправляю…"));
+
+    _searchField = new QLineEdit;
+    _searchField->setObjectName(QStringLiteral("btSearch"));
+    _searchField->setPlaceholderText(QStringLiteral("Поиск: кофе, чай, милкшейк…"));
+    _searchField->setClearButtonEnabled(true);
+    _searchField->addAction(kitIcon(QStringLiteral("search"), Tl::muted), QLineEdit::LeadingPosition);
+    connect(_searchField, &QLineEdit::textChanged, this, [this](const QString &text) {
+        const QString search = text.trimmed();
+        if (search == _search)
+            return;
+        _search = search;
+        relist();
+    });
+    addField(_searchField);
+
+    auto *list = new QWidget;
+    auto *listColumn = new QVBoxLayout(list);
+    listColumn->setContentsMargins(0, 0, 0, 0);
+    _scroll = new QScrollArea;
+    _scroll->setObjectName(QStringLiteral("btList"));
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setWidgetResizable(true);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _rows = new QWidget;
+    _rowsLayout = new QVBoxLayout(_rows);
+    _rowsLayout->setContentsMargins(0, 0, 4, 0);
+    _rowsLayout->setSpacing(0);
+    _scroll->setWidget(_rows);
+    _scroll->viewport()->setAutoFillBackground(false);
+    listColumn->addWidget(_scroll);
+    _empty = textLabel(QStringLiteral("Лаунжа в каталоге нет — отметьте напитки как «лаунж» в «Складе»"),
+                       Tl::Text::note.withColor(Tl::muted), {.wrap = true, .align = Qt::AlignCenter});
+    _empty->setObjectName(QStringLiteral("btNoProducts"));
+    _empty->setContentsMargins(0, 12, 0, 12);
+    listColumn->addWidget(_empty);
+    addField(list);
+
+    auto *where = new QWidget;
+    auto *whereRow = new QHBoxLayout(where);
+    whereRow->setContentsMargins(0, 0, 0, 0);
+    whereRow->setSpacing(10);
+    _pc = new IntField(QStringLiteral("ПК"), QStringLiteral("btPc"));
+    _pc->setMaxLength(3);
+    _guest = new FloatingField(QStringLiteral("Гость (если без ПК)"));
+    _guest->setObjectName(QStringLiteral("btGuest"));
+    whereRow->addWidget(_pc, 1);
+    whereRow->addWidget(_guest, 2);
+    addField(where);
+
+    _note = new HintField(QStringLiteral("Комментарий"), QStringLiteral("Например: без сахара, со льдом"),
+                          QStringLiteral("btNote"));
+    addField(_note);
+
+    relist();
+    setOnSubmit([this] { return send(); });
+}
+
+QList<Product> TicketSheet::offered(const ProductsFeed &feed)
+{
+    QList<Product> out;
+    for (const Product &p : deskProducts(feed))
+        if (p.type == QLatin1String("lounge") || p.type == QLatin1String("addon"))
+            out << p;
+    return out;
+}
+
+QList<Product> TicketSheet::listed(const QList<Product> &products, const QString &search)
+{
+    const QString needle = search.toLower();
+    QList<Product> out;
+    for (const Product &p : products) {
+        if (!p.name.toLower().contains(needle))
+            continue;
+        out << p;
+        if (out.size() == kMaxRows)
+            break;
+    }
+    return out;
+}
+
+QJsonObject TicketSheet::body(const QString &clientId, const PickedGoods &picked, const QString &pc,
+                              const QString &guest, const QString &note)
+{
+    QJsonObject out{{QStringLiteral("clientId"), clientId}, {QStringLiteral("items"), picked.items()}};
+    bool number = false;
+    const int pcNumber = pc.trimmed().toInt(&number);
+    if (number)
+        out.insert(QStringLiteral("pc"), pcNumber);
+    if (!guest.trimmed().isEmpty())
+        out.insert(QStringLiteral("guest"), guest.trimmed());
+    if (!note.trimmed().isEmpty())
+        out.insert(QStringLiteral("note"), note.trimmed());
+    return out;
+}
+
+void TicketSheet::relist()
+{
+    while (QLayoutItem *item = _rowsLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const QList<Product> rows = listed(_products, _search);
+    for (const Product &p : rows) {
+        auto *row = new TicketRow(p, &_picked);
+        _rowsLayout->addWidget(row);
+        row->show();
+    }
+    _scroll->setVisible(!rows.isEmpty());
+    _empty->setVisible(rows.isEmpty());
+    // Shrink-wrapped up to the cap, then it scrolls.
+    _rowsLayout->activate();
+    _scroll->setFixedHeight(qMin(_rows->sizeHint().height(), kMaxHeight));
+}
+
+QCoro::Task<std::optional<QString>> TicketSheet::send()
+{
+    if (_picked.isEmpty())
+        co_return QStringLiteral("Выберите, что приготовить");
+    const QJsonObject request = body(_clientId, _picked, _pc->text(), _guest->text(), _note->text());
+    const QPointer<QWidget> context = _context;
+    // Throws on failure: the form shows it and keeps this clientId.
+    co_await apiProvider().post(QStringLiteral("/api/orders/ticket"), request);
+    if (Scope::exists())
+        ordersProvider().invalidate();
+    if (context)
+        toast(context, QStringLiteral("Отправлено бармену"));
+    co_return std::nullopt;
+}
+
+QCoro::Task<> showBarTicket(QWidget *context)
+{
+    const QPointer<QWidget> page(context);
+    QList<Product> products;
+    try {
+        products = TicketSheet::offered(ProductsFeed::fromJson(co_await apiProvider().get(QStringLiteral("/api/products"))));
+    } catch (...) {
+        // Said, not swallowed: a sheet that silently never opens looks broken.
+        if (page)
+            toast(page, errorText(std::current_exception()));
+        co_return;
+    }
+    if (!page)
+        co_return;
+    openSheet(page, new TicketSheet(std::move(products), page));
+}

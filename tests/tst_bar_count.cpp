@@ -1,0 +1,369 @@
+// The bar recount: the shelf never counted below nothing, which lines are
+// listed, the shortage and surplus over every line (hidden ones too), the
+// save's body and key, a second save held off while one runs, a failed save
+// that keeps the count, the cashier's name on the button and under the list,
+// and the sample club's save that replaces the last count.
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "core/data/bar.h"
+#include "core/formats.h"
+#include "core/theme.h"
+#include "screens/bar/bar_count_line.h"
+#include "screens/bar/bar_count_view.h"
+#include "support/demo_scope.h"
+#include "support/test_scope.h"
+#include "widgets/async_view.h"
+#include "widgets/btn.h"
+#include "widgets/toast.h"
+
+namespace {
+
+using Diffs = BarCountView::Diffs;
+
+QJsonObject row(qint64 id, const QString &name, qint64 expected, qint64 price, bool show = true)
+{
+    return {{"id", id}, {"name", name}, {"expected", expected}, {"tabs", 0}, {"sales", 0}, {"price", price},
+            {"show", show}};
+}
+
+// Cola is on the shelf, Red Bull too, the crisps are not listed at first.
+QJsonObject payload(const QJsonValue &cashier = "Алия Нурланова", const QJsonValue &last = QJsonValue())
+{
+    return {{"open", true},
+            {"rows", QJsonArray{row(11, "Coca-Cola 0,5", 5, 600), row(12, "Red Bull 0,25", 3, 1000),
+                                row(13, "Lay's сметана", 2, 700, false)}},
+            {"last", last},
+            {"cashier", cashier}};
+}
+
+QList<BarCountRow> rows(const QJsonObject &p) { return BarCountState::fromJson(p).rows; }
+
+struct Page {
+    TestScope t;
+    std::unique_ptr<QWidget> window;
+    BarCountView *view = nullptr;
+
+    explicit Page(const QJsonObject &answer = payload())
+    {
+        t.signIn("CASHIER", {"cash:open_shift"});
+        t.backend.on("GET", "/api/bar/count", 200, answer);
+        window = std::make_unique<QWidget>();
+        window->resize(900, 800);
+        auto *col = new QVBoxLayout(window.get());
+        view = new BarCountView;
+        col->addWidget(view);
+        window->show();
+    }
+    bool ready() { return waitUntil([&] { return view->body()->state() == AsyncView::State::Data; }); }
+    template <class T = QWidget>
+    T *find(const QString &key) { return window->findChild<T *>(key); }
+    void press(const QString &key, int times = 1)
+    {
+        for (int i = 0; i < times; ++i)
+            find<QAbstractButton>(key)->click();
+    }
+    QString toast() const
+    {
+        Toast *shown = Toast::current(window.get());
+        return shown ? shown->text() : QString();
+    }
+    QJsonObject lastPost() const
+    {
+        for (qsizetype i = t.backend.requests.size() - 1; i >= 0; --i)
+            if (t.backend.requests[i].method == "POST")
+                return t.backend.requests[i].json().toObject();
+        return {};
+    }
+};
+
+} // namespace
+
+class TestBarCount : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { startScopesStill(); }
+
+    // Presses in order ("-" or "+"); what the line holds after them.
+    void stepFloor_data()
+    {
+        QTest::addColumn<qint64>("expected");
+        QTest::addColumn<QString>("presses");
+        QTest::addColumn<int>("diff");
+        QTest::addColumn<int>("refused");
+        QTest::newRow("none on the shelf: minus does nothing") << qint64(0) << "-" << 0 << 1;
+        QTest::newRow("three: three minuses, then it stops") << qint64(3) << "----" << -3 << 1;
+        QTest::newRow("plus has no top") << qint64(1) << "+++++" << 5 << 0;
+        QTest::newRow("back to 0 leaves the count") << qint64(4) << "--++" << 0 << 0;
+        QTest::newRow("from none, over, then down to none") << qint64(0) << "+--" << 0 << 1;
+    }
+    void stepFloor()
+    {
+        QFETCH(qint64, expected);
+        QFETCH(QString, presses);
+        QFETCH(int, diff);
+        QFETCH(int, refused);
+        BarCountRow r;
+        r.id = 7;
+        r.expected = expected;
+        Diffs diffs;
+        int no = 0;
+        for (QChar c : presses)
+            no += BarCountView::step(diffs, r, c == '-' ? -1 : 1) ? 0 : 1;
+        QCOMPARE(diffs.value(7), diff);
+        // A difference of 0 is no entry at all (it is not posted).
+        QCOMPARE(diffs.contains(7), diff != 0);
+        QCOMPARE(no, refused);
+    }
+
+    void listed_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QList<qint64>>("counted");
+        QTest::addColumn<QList<qint64>>("ids");
+        QTest::newRow("empty search: the shown ones") << "" << QList<qint64>{} << QList<qint64>{11, 12};
+        QTest::newRow("a counted hidden one stays listed") << "" << QList<qint64>{13} << QList<qint64>{11, 12, 13};
+        QTest::newRow("search finds hidden ones, any case") << "LAY" << QList<qint64>{} << QList<qint64>{13};
+        QTest::newRow("search drops counted lines it misses") << "cola" << QList<qint64>{12} << QList<qint64>{11};
+        QTest::newRow("search is not trimmed") << " red" << QList<qint64>{} << QList<qint64>{};
+    }
+    void listed()
+    {
+        QFETCH(QString, query);
+        QFETCH(QList<qint64>, counted);
+        QFETCH(QList<qint64>, ids);
+        Diffs diffs;
+        for (qint64 id : counted)
+            diffs.insert(id, -1);
+        QList<qint64> got;
+        for (const BarCountRow &r : BarCountView::listed(rows(payload()), diffs, query))
+            got << r.id;
+        QCOMPARE(got, ids);
+    }
+
+    // Two Red Bulls missing and one cola over: the figures hold every line,
+    // also the ones the search hides, and the save button says whose it is.
+    void shortageOverAllLines()
+    {
+        Page p;
+        QVERIFY(p.ready());
+        p.press("bcMinus_12", 2);
+        p.press("bcPlus_11");
+        auto *shortage = p.find<QLabel>("bcShortage");
+        QCOMPARE(shortage->text(), money(qint64(2000)));
+        QCOMPARE(shortage->palette().color(shortage->foregroundRole()), QColor(Tl::red));
+        QCOMPARE(p.find<QLabel>("bcSurplus")->text(), "лишнее " + money(qint64(600)));
+        QVERIFY(!p.find<QLabel>("bcSurplus")->isHidden());
+
+        p.find<QLineEdit>("bcSearch")->setText("lay");
+        QTRY_VERIFY(!p.find("bcMinus_12"));
+        QVERIFY(p.find("bcMinus_13"));
+        QCOMPARE(shortage->text(), money(qint64(2000)));
+        QCOMPARE(p.find<QLabel>("bcSurplus")->text(), "лишнее " + money(qint64(600)));
+        QCOMPARE(p.find<Btn>("bcSave")->text(), "Сохранить · недостача " + money(qint64(2000)) + " на Алия");
+        QVERIFY(!p.find<Btn>("bcReset")->isHidden());
+    }
+
+    // The button's and the footer's words for the cashier and the count.
+    void labels_data()
+    {
+        QTest::addColumn<QJsonValue>("cashier");
+        QTest::addColumn<QString>("presses"); // keys pressed once each
+        QTest::addColumn<QString>("save");
+        QTest::addColumn<QString>("footerHas");
+        QTest::addColumn<bool>("surplus");
+        QTest::newRow("all matches") << QJsonValue("Алия Нурланова") << "" << "✅ Всё сходится — сохранить"
+                                     << "кассира смены (Алия Нурланова) — при закрытии" << false;
+        QTest::newRow("first name only on the button")
+            << QJsonValue("Алия Нурланова") << "bcMinus_11" << "Сохранить · недостача " + money(qint64(600)) + " на Алия"
+            << "(Алия Нурланова)" << false;
+        QTest::newRow("no cashier: no name anywhere")
+            << QJsonValue() << "bcMinus_11" << "Сохранить · недостача " + money(qint64(600))
+            << "кассира смены — при закрытии" << false;
+        QTest::newRow("only pieces over: a shortage of 0 and the surplus")
+            << QJsonValue("Алия") << "bcPlus_12" << "Сохранить · недостача " + money(qint64(0)) + " на Алия"
+            << "(Алия)" << true;
+    }
+    void labels()
+    {
+        QFETCH(QJsonValue, cashier);
+        QFETCH(QString, presses);
+        QFETCH(QString, save);
+        QFETCH(QString, footerHas);
+        QFETCH(bool, surplus);
+        Page p(payload(cashier));
+        QVERIFY(p.ready());
+        if (!presses.isEmpty())
+            p.press(presses);
+        QCOMPARE(p.find<Btn>("bcSave")->text(), save);
+        QVERIFY2(p.find<QLabel>("bcFooter")->text().contains(footerHas), qPrintable(p.find<QLabel>("bcFooter")->text()));
+        QCOMPARE(!p.find<QLabel>("bcSurplus")->isHidden(), surplus);
+    }
+
+    // A line counted back to 0 that the list does not show leaves it.
+    void countedHiddenLineLeavesAtZero()
+    {
+        Page p;
+        QVERIFY(p.ready());
+        p.find<QLineEdit>("bcSearch")->setText("lay");
+        QTRY_VERIFY(p.find("bcMinus_13"));
+        p.press("bcMinus_13");
+        p.find<QLineEdit>("bcSearch")->clear();
+        QTRY_VERIFY(p.find("bcMinus_11"));
+        QVERIFY(p.find("bcMinus_13"));
+        p.press("bcPlus_13");
+        QTRY_VERIFY(!p.find("bcMinus_13"));
+        QVERIFY(p.view->diffs().isEmpty());
+    }
+
+    // The body: ids as text, the non-zero differences; nothing counted is an
+    // empty object. Every save has its own key; success empties the count,
+    // reads the count again and says what was booked.
+    void saveBody_data()
+    {
+        QTest::addColumn<QStringList>("presses");
+        QTest::addColumn<QJsonObject>("diffs");
+        QTest::addColumn<qint64>("booked");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("all matches") << QStringList{} << QJsonObject{} << qint64(0)
+                                     << "Пересчёт сохранён · всё сходится ✓";
+        QTest::newRow("missing and over")
+            << QStringList{"bcMinus_12", "bcMinus_12", "bcPlus_11"} << QJsonObject{{"11", 1}, {"12", -2}}
+            << qint64(2000)
+            << "Пересчёт сохранён · недостача " + money(qint64(2000))
+                   + " — вычтется из зарплаты кассира при закрытии смены";
+        QTest::newRow("counted back to 0 is not sent")
+            << QStringList{"bcMinus_11", "bcPlus_11"} << QJsonObject{} << qint64(0) << "Пересчёт сохранён · всё сходится ✓";
+    }
+    void saveBody()
+    {
+        QFETCH(QStringList, presses);
+        QFETCH(QJsonObject, diffs);
+        QFETCH(qint64, booked);
+        QFETCH(QString, said);
+        Page p;
+        p.t.backend.on("POST", "/api/bar/count", 200, QJsonObject{{"shortage", booked}});
+        QVERIFY(p.ready());
+        for (const QString &key : presses)
+            p.press(key);
+        const int reads = p.t.backend.count("GET", "/api/bar/count");
+        p.press("bcSave");
+        QTRY_COMPARE(p.t.backend.count("POST", "/api/bar/count"), 1);
+        const QJsonObject body = p.lastPost();
+        QCOMPARE(body.value("diffs").toObject(), diffs);
+        QVERIFY(body.value("diffs").isObject());
+        QVERIFY(QRegularExpression("^[0-9a-f]{16}$").match(body.value("clientId").toString()).hasMatch());
+        QTRY_COMPARE(p.toast(), said);
+        QTRY_VERIFY(p.t.backend.count("GET", "/api/bar/count") > reads);
+        QVERIFY(p.view->diffs().isEmpty());
+        QVERIFY(!p.view->busy());
+
+        p.press("bcSave");
+        QTRY_COMPARE(p.t.backend.count("POST", "/api/bar/count"), 2);
+        QVERIFY(p.lastPost().value("clientId") != body.value("clientId"));
+    }
+
+    // A refused or unanswered save keeps the count for another try.
+    void failedSaveKeepsCount_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QJsonValue>("answer");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("refused") << 403 << QJsonValue(QJsonObject{{"message", "Нет прав"}}) << "Нет прав";
+        QTest::newRow("not an object") << 200 << QJsonValue(QJsonArray{}) << "";
+    }
+    void failedSaveKeepsCount()
+    {
+        QFETCH(int, status);
+        QFETCH(QJsonValue, answer);
+        QFETCH(QString, said);
+        Page p;
+        p.t.backend.on("POST", "/api/bar/count", status, answer);
+        QVERIFY(p.ready());
+        p.press("bcMinus_12");
+        const int reads = p.t.backend.count("GET", "/api/bar/count");
+        p.press("bcSave");
+        QTRY_VERIFY(!p.toast().isEmpty());
+        if (!said.isEmpty())
+            QCOMPARE(p.toast(), said);
+        QTRY_VERIFY(!p.view->busy());
+        QCOMPARE(p.view->diffs(), (Diffs{{12, -1}}));
+        QVERIFY(p.find<Btn>("bcSave")->isEnabled());
+        QCOMPARE(p.t.backend.count("GET", "/api/bar/count"), reads);
+    }
+
+    // While a save runs the button is off: a second press posts nothing.
+    void busyHoldsSecondSave()
+    {
+        Page p;
+        p.t.backend.never("POST", "/api/bar/count");
+        QVERIFY(p.ready());
+        p.press("bcMinus_11");
+        p.press("bcSave");
+        QTRY_COMPARE(p.t.backend.count("POST", "/api/bar/count"), 1);
+        QVERIFY(p.view->busy());
+        QVERIFY(!p.find<Btn>("bcSave")->isEnabled());
+        p.press("bcSave");
+        p.t.drainAnswers();
+        QCOMPARE(p.t.backend.count("POST", "/api/bar/count"), 1);
+    }
+
+    // The last count's line, a non-number shortage read as 0; a closed shift
+    // shows only its note.
+    void lastAndClosed()
+    {
+        {
+            Page p(payload("Алия", QJsonObject{{"at", "2026-12-15T10:05:00Z"}, {"by", "Алия"}, {"shortage", "?"}}));
+            QVERIFY(p.ready());
+            const QString last = p.find<QLabel>("bcLast")->text();
+            QVERIFY2(last.startsWith("Последний пересчёт этой смены: "), qPrintable(last));
+            QVERIFY2(last.endsWith(" · Алия · недостача " + money(qint64(0)) + " — новый заменит его"), qPrintable(last));
+        }
+        Page closed(QJsonObject{{"open", "yes"}, {"rows", QJsonArray{row(11, "Coca-Cola 0,5", 5, 600)}}});
+        QVERIFY(closed.ready());
+        QVERIFY(closed.find("bcClosed"));
+        QVERIFY(!closed.find("bcSave"));
+        QVERIFY(!closed.find("bcMinus_11"));
+    }
+
+    // In the sample club a cashier's count replaces the last one and is
+    // valued at the bar's prices; the bartender may not save one.
+    void demoSaveReplacesLast()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(4));
+        const BarCountState before = BarCountState::fromJson(finish(apiProvider().get("/api/bar/count")));
+        QVERIFY(before.open);
+        QVERIFY(before.lastShortage);
+        QCOMPARE(before.cashier, std::optional<QString>("Алия Нурланова"));
+        QVERIFY(!before.rows.isEmpty());
+        const BarCountRow first = before.rows.first();
+        QVERIFY(first.expected >= 1);
+        const QJsonValue answer = finish(apiProvider().post(
+            "/api/bar/count", BarCountView::saveBody({{first.id, -1}}, newClientId())));
+        QCOMPARE(answer.toObject().value("shortage").toInteger(), first.price);
+        const BarCountState after = BarCountState::fromJson(finish(apiProvider().get("/api/bar/count")));
+        QCOMPARE(after.lastShortage, std::optional<qint64>(first.price));
+        QCOMPARE(after.lastBy, "Алия Нурланова");
+        finish(apiProvider().post("/api/bar/count", BarCountView::saveBody({}, newClientId())));
+        QCOMPARE(BarCountState::fromJson(finish(apiProvider().get("/api/bar/count"))).lastShortage,
+                 std::optional<qint64>(0));
+
+        demo.api->setToken(demo.backend.signIn(6));
+        try {
+            finish(apiProvider().post("/api/bar/count", BarCountView::saveBody({}, newClientId())));
+            QFAIL("the bartender saved a count");
+        } catch (const ApiError &e) {
+            QCOMPARE(e.status, 403);
+        }
+    }
+};
+
+QTEST_MAIN(TestBarCount)
+#include "tst_bar_count.moc"
