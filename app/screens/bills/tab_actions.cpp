@@ -85,3 +85,14 @@ QCoro::Task<> TabActions::newTab(bool deposit, NewTabPrefill prefill)
     co_await sheet(new NewTabForm({.deposit = deposit, .treatAllowed = canTreat(), .prefill = prefill,
                                    .busy = std::move(lookup)}));
 }
+
+QCoro::Task<std::optional<QString>> TabActions::overflow(QWidget *form, Tab tab, ApiError error, QString spillKey,
+                                                         std::function<QCoro::Task<>(QString newTabId)> retry)
+{
+    // Until the carry-over to a linked bill lands: the form shows why.
+    Q_UNUSED(form);
+    Q_UNUSED(tab);
+    Q_UNUSED(spillKey);
+    Q_UNUSED(retry);
+    co_return error.message;
+}
