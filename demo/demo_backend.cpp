@@ -56,6 +56,7 @@ DemoBackend::DemoBackend(QObject *parent) : QObject(parent)
     addHomeRoutes(*this);
     addBillsRoutes(*this);
     addFeedRoutes(*this);
+    addBarRoutes(*this);
 }
 
 DemoBackend::~DemoBackend() = default;

@@ -226,6 +226,17 @@ QCoro::Task<> SheetForm::run()
     setError(outcome);
 }
 
+void SheetForm::setSubmitLabel(const QString &label)
+{
+    if (_busy && !_busyText.isEmpty()) {
+        _submitText = label; // shown again when the submit ends
+        return;
+    }
+    _submitLabel->setText(label);
+    _submit->setText(label);
+    _submit->setAccessibleName(label);
+}
+
 void SheetForm::setBusy(bool busy)
 {
     if (_busy == busy)

@@ -45,6 +45,8 @@ public:
     void setExtra(QWidget *extra);
     // The submit button's key, when a form names its own ("sheetSubmit" otherwise).
     void setSubmitKey(const QString &key);
+    // A new label for the submit button (a total that changes as one picks).
+    void setSubmitLabel(const QString &label);
     // What the submit button reads while busy (its label stays otherwise).
     void setBusyText(const QString &text) { _busyText = text; }
     // Rise as a bottom sheet on every window width.

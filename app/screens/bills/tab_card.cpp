@@ -7,6 +7,7 @@
 
 #include "core/formats.h"
 #include "screens/bills/tab_actions.h"
+#include "widgets/btn.h"
 #include "widgets/money_text.h"
 #include "widgets/text_style.h"
 
@@ -140,7 +141,6 @@ QString seatsLine(const Tab &tab)
 TabCard::TabCard(const Tab &tab, TabActions *actions, const QList<Tab> &mates, QWidget *parent)
     : TlCard(nullptr, parent), _tab(tab)
 {
-    Q_UNUSED(actions); // the card's buttons join with their forms
     setObjectName(QStringLiteral("tab_") + tab.id);
     const qint64 d = tab.deposit, p = tab.part;
     setHighlight(d > 0);
@@ -266,4 +266,18 @@ TabCard::TabCard(const Tab &tab, TabActions *actions, const QList<Tab> &mates, Q
     total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     summary->addWidget(total);
     body->addLayout(summary);
+
+    // The buttons that add to the bill.
+    auto *adds = new QHBoxLayout;
+    adds->setSpacing(Tl::Gap::item);
+    BtnLook addLook;
+    addLook.icon = QStringLiteral("add");
+    const QPointer<TabActions> acts(actions);
+    auto *addBar = new Btn(QStringLiteral("Бар"), [acts, tab] {
+        if (acts)
+            acts->addBar(tab);
+    }, addLook);
+    addBar->setObjectName(QStringLiteral("addBar_") + tab.id);
+    adds->addWidget(addBar, 1);
+    body->addLayout(adds);
 }
