@@ -79,6 +79,7 @@ void seed(DemoBackend &b)
     QJsonObject s6 = row(7006, 12, "Алия Нурланова", {item("Бургер классический", 1, 122), item("Fanta 0,5", 1, 103)},
                          2400, "pending");
     s6.insert(QStringLiteral("method"), QStringLiteral("MIXED"));
+    s6.insert(QStringLiteral("split"), QJsonObject{{QStringLiteral("CASH"), 1400}, {QStringLiteral("BANK"), 1000}});
     sales << s1 << s2 << s3 << s4 << s5 << s6;
     bs.insert(QStringLiteral("sales"), sales);
 

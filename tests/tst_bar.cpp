@@ -498,6 +498,7 @@ private Q_SLOTS:
         QVERIFY(minus);
         minus->click();
         QVERIFY(!sheet->closing());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the old line goes
         sheet->findChild<QAbstractButton *>("cartMinus_4")->click();
         QVERIFY(bar.screen->cart()->cart().isEmpty());
         QTRY_VERIFY(SheetHost::openOver(bar.window.get()).isEmpty());
