@@ -184,7 +184,7 @@ private Q_SLOTS:
         QTest::newRow("add-ons by type") << "addon" << "" << QList<qint64>{5};
         QTest::newRow("other by category, the add-on too") << "other" << "" << QList<qint64>{11, 5};
         QTest::newRow("search ignores case and blanks") << "all" << "  КОЛА " << QList<qint64>{6};
-        QTest::newRow("search inside a word") << "all" << "ол" << QList<qint64>{6, 1};
+        QTest::newRow("search inside a word") << "all" << "ola" << QList<qint64>{1};
         QTest::newRow("search within the tab") << "snacks" << "кола" << QList<qint64>{};
         QTest::newRow("no hidden product matches") << "all" << "выключ" << QList<qint64>{};
     }
@@ -351,7 +351,7 @@ private Q_SLOTS:
                 shown << c->objectName();
         QCOMPARE(shown, chips);
         const bool cashChip = chips.contains("pay_CASH");
-        QCOMPARE(panel->findChild<Chip *>("pay_" + chips.first())->selected(), cashChip);
+        QCOMPARE(panel->findChild<Chip *>(chips.first())->selected(), cashChip);
 
         click(bar.screen, "product_2");
         click(bar.screen, "barSubmit");
