@@ -423,7 +423,8 @@ private Q_SLOTS:
         QTest::addColumn<QJsonValue>("guest");
         QTest::addColumn<QString>("message");
         QTest::newRow("no guest") << "   " << QJsonValue(QJsonValue::Undefined) << "Записано: ₸ 1 800";
-        QTest::newRow("a guest") << " ПК 7 " << QJsonValue("ПК 7") << "Записано: ₸ 1 800 · ПК 7";
+        // Typed keys are ASCII only in the test library.
+        QTest::newRow("a guest") << " PC 7 " << QJsonValue("PC 7") << "Записано: ₸ 1 800 · PC 7";
     }
     void loungeRecord()
     {
