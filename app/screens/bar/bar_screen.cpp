@@ -95,7 +95,6 @@ BarScreen::BarScreen(QWidget *parent) : QWidget(parent)
     tools->setSpacing(Tl::Gap::line);
     _search = new FloatingField(QStringLiteral("Поиск товара"));
     _search->setObjectName(QStringLiteral("barSearch"));
-    _search->addAction(kitIcon(QStringLiteral("search"), Tl::muted), QLineEdit::LeadingPosition);
     connect(_search, &QLineEdit::textChanged, this, [this](const QString &text) {
         _query = text;
         syncShowcase();

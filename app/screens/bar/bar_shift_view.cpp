@@ -51,6 +51,8 @@ BarShiftRow::BarShiftRow(const BarRow &row, const QString &line, QWidget *parent
     if (const auto badge = lgBadge(row)) {
         _badge = textLabel(badge->text, Tl::Text::caption.withColor(badge->color), {}, this);
         _badge->setObjectName(badge->key);
+        // Inside a button the label would take the button's text colour.
+        _badge->setStyleSheet(QStringLiteral("color: %1;").arg(Tl::css(badge->color)));
         _badge->move(0, 50);
         _badge->adjustSize();
     }

@@ -102,7 +102,6 @@ BarLinesForm::BarLinesForm(const Tab &tab, TabActions *actions, QWidget *parent)
 
     _searchField = new FloatingField(QStringLiteral("Поиск товара"));
     _searchField->setObjectName(QStringLiteral("barSearch"));
-    _searchField->addAction(kitIcon(QStringLiteral("search"), Tl::muted), QLineEdit::LeadingPosition);
     connect(_searchField, &QLineEdit::textChanged, this, [this](const QString &text) {
         _search = text;
         rebuild();
