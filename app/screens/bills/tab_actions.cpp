@@ -88,14 +88,3 @@ QCoro::Task<> TabActions::newTab(bool deposit, NewTabPrefill prefill)
 }
 
 QCoro::Task<> TabActions::addBar(Tab tab) { co_await sheet(new BarLinesForm(tab, this)); }
-
-QCoro::Task<std::optional<QString>> TabActions::overflow(QWidget *form, Tab tab, ApiError error, QString spillKey,
-                                                         std::function<QCoro::Task<>(QString newTabId)> retry)
-{
-    // Until the carry-over to a linked bill lands: the form shows why.
-    Q_UNUSED(form);
-    Q_UNUSED(tab);
-    Q_UNUSED(spillKey);
-    Q_UNUSED(retry);
-    co_return error.message;
-}

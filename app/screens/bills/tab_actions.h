@@ -19,7 +19,6 @@
 #include <optional>
 
 #include "core/data/bills.h"
-#include "core/errors.h"
 
 struct Me;
 
@@ -56,12 +55,6 @@ public:
     // Shows a form and waits for it; a form that closed with success runs
     // onChanged. Returns whether it did.
     QCoro::Task<bool> sheet(QWidget *form);
-    // A line refused with OVER_DEPOSIT: offers to carry it over to a new
-    // bill linked with this one (the spill posted under spillKey), then
-    // awaits retry with the new bill's id. Returns the text for the form to
-    // show and stay open, or nothing when the line went there.
-    QCoro::Task<std::optional<QString>> overflow(QWidget *form, Tab tab, ApiError error, QString spillKey,
-                                                 std::function<QCoro::Task<>(QString newTabId)> retry);
     // Posts body to path: on success onChanged and, while the page is shown,
     // the toast done; on failure a toast of the error. Never throws.
     QCoro::Task<> post(QString path, QJsonObject body, QString done);
