@@ -288,9 +288,8 @@ void addCashRoutes(DemoBackend &b)
         return Reply::error(404, S("Операция не найдена"));
     });
 
-    // What the dashboard's mini cards and lounge tile read.
+    // What the dashboard's mini cards read (the lounge tile's bar view is the bar's).
     b.route("GET", QStringLiteral("/api/hall"), [&b](Request &) { return readOf(b, "hall"); });
-    b.route("GET", QStringLiteral("/api/bar/shift"), [&b](Request &) { return readOf(b, "barShift"); });
 
     // The payment and bonus histories the dashboard's tiles open.
     b.route("GET", QStringLiteral("/api/cash/method"), [&b](Request &r) {

@@ -61,6 +61,7 @@ DemoBackend::DemoBackend(QObject *parent) : QObject(parent)
     addPayRoutes(*this);
     addBarCountRoutes(*this);
     addOrdersRoutes(*this);
+    addBarRoutes(*this);
 }
 
 DemoBackend::~DemoBackend() = default;

@@ -3,12 +3,61 @@
 #include "core/api.h"
 #include "core/json_reader.h"
 
+namespace {
+
+BarRow rowOf(const JsonReader &r, bool lounge)
+{
+    BarRow row;
+    row.id = r.idText("id");
+    row.at = r.text("at");
+    row.by = r.text("by");
+    if (lounge)
+        row.guest = r.optText("guest");
+    else
+        row.method = r.text("method");
+    for (const JsonReader &i : r.objects("items"))
+        row.items << BarRowItem{i.text("name"), i.integer("qty")};
+    row.total = r.money("total");
+    row.cancelled = r.flag("cancelled");
+    row.cancelReason = r.text("cancelReason");
+    if (const auto lg = r.optObject("lg")) {
+        row.lgStatus = lg->text("status");
+        row.lgAt = lg->text("at");
+    }
+    return row;
+}
+
+} // namespace
+
 BarShiftState BarShiftState::fromJson(const QJsonValue &answer)
 {
     const JsonReader json = JsonReader::answer(answer, QStringLiteral("/api/bar/shift"));
     BarShiftState s;
-    if (const auto lounge = json.optObject("lounge"))
+    // The dashboard's lounge tile reads the lounge block whether or not the
+    // bar names its shift.
+    if (const auto lounge = json.optObject("lounge")) {
         s.lounge = LoungeTotals{lounge->money("punched"), lounge->money("recorded"), lounge->money("diff")};
+        for (const JsonReader &r : lounge->objects("records"))
+            s.loungeRecords << rowOf(r, true);
+    }
+    const auto shift = json.optObject("shift");
+    if (!shift)
+        return s;
+    s.shiftNumber = shift->integer("number");
+    const JsonReader totals = json.object("totals");
+    s.count = totals.integer("count");
+    s.pieces = totals.integer("items");
+    s.total = totals.money("total");
+    for (const JsonReader &r : json.objects("sales"))
+        s.sales << rowOf(r, false);
+    if (const auto lg = json.optObject("langame")) {
+        if (const auto missing = lg->optObject("missing")) {
+            s.missingCount = missing->integer("count");
+            s.missingTotal = missing->money("total");
+        }
+        s.lgError = lg->optText("error");
+        s.lgAt = lg->text("at");
+    }
     return s;
 }
 

@@ -1,6 +1,10 @@
 #pragma once
 // The bar's view of the running shift (GET /api/bar/shift), owned by the
-// bar: the cash dashboard's lounge tile reads it.
+// bar: its shift view reads all of it, the cash dashboard's lounge tile the
+// lounge totals.
+
+#include <QList>
+#include <QString>
 
 #include <optional>
 
@@ -16,8 +20,45 @@ struct LoungeTotals {
     bool operator==(const LoungeTotals &) const = default;
 };
 
+// One good of a sale or lounge record, as the shift view names it.
+struct BarRowItem {
+    QString name;
+    qint64 qty = 0;
+    bool operator==(const BarRowItem &) const = default;
+};
+
+// A counter sale or a lounge record of the shift.
+struct BarRow {
+    QString id; // put into the cancel path as text
+    QString at;
+    QString by;
+    QString method; // sales only; any value beyond the four methods is a split
+    std::optional<QString> guest; // lounge records only
+    QList<BarRowItem> items;
+    qint64 total = 0;
+    bool cancelled = false;
+    QString cancelReason;
+    // The match with Langame: ok, pending, missing, dup; nothing when unknown.
+    std::optional<QString> lgStatus;
+    QString lgAt;
+    bool operator==(const BarRow &) const = default;
+};
+
 struct BarShiftState {
+    // The open shift's number; nothing when no shift is open (then nothing
+    // else is read).
+    std::optional<qint64> shiftNumber;
+    qint64 count = 0; // counter sales
+    qint64 pieces = 0;
+    qint64 total = 0;
+    QList<BarRow> sales;
     std::optional<LoungeTotals> lounge;
+    QList<BarRow> loungeRecords;
+    // The latest comparison with Langame.
+    std::optional<qint64> missingCount;
+    qint64 missingTotal = 0;
+    std::optional<QString> lgError;
+    QString lgAt;
 
     static BarShiftState fromJson(const QJsonValue &answer);
     bool operator==(const BarShiftState &) const = default;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/card_order.h"
+#include "core/data/products.h"
 #include "core/formats.h"
 #include "core/shift.h"
 #include "screens/bills/history_row.h"
@@ -177,6 +178,7 @@ void DebtsScreen::hideEvent(QHideEvent *event)
 void DebtsScreen::changed()
 {
     tabsProvider().invalidate();
+    productsProvider().invalidate(); // bar lines took goods off the shelf
     shiftController().refresh();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/api.h"
 #include "core/session.h"
+#include "screens/bills/bar_lines_form.h"
 #include "screens/bills/new_tab_form.h"
 #include "widgets/sheet.h"
 #include "widgets/toast.h"
@@ -85,3 +86,5 @@ QCoro::Task<> TabActions::newTab(bool deposit, NewTabPrefill prefill)
     co_await sheet(new NewTabForm({.deposit = deposit, .treatAllowed = canTreat(), .prefill = prefill,
                                    .busy = std::move(lookup)}));
 }
+
+QCoro::Task<> TabActions::addBar(Tab tab) { co_await sheet(new BarLinesForm(tab, this)); }

@@ -39,6 +39,8 @@ public:
 
     // Opens the new-bill form (deposit: the deposit variant).
     QCoro::Task<> newTab(bool deposit, NewTabPrefill prefill = {});
+    // Opens the bar-lines form for the bill.
+    QCoro::Task<> addBar(Tab tab);
 
     // The roles OWNER and MANAGER, else the permission "bar:treat_guest";
     // nobody signed in may not.

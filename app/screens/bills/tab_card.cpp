@@ -360,7 +360,9 @@ TabCard::TabCard(const Tab &tab, TabActions *actions, const QList<Tab> &mates, Q
     auto *addTime = new Btn(QStringLiteral("Время"), [act, tab] { if (act) act->addTime(tab); }, add);
     addTime->setObjectName(QStringLiteral("addTime_") + tab.id);
     adds->addWidget(addTime, 1);
-    // "Бар" stands between time and deposit.
+    auto *addBar = new Btn(QStringLiteral("Бар"), [act, tab] { if (act) act->addBar(tab); }, add);
+    addBar->setObjectName(QStringLiteral("addBar_") + tab.id);
+    adds->addWidget(addBar, 1);
     if (!tab.isTreat()) {
         auto *addDep = new Btn(QStringLiteral("Депозит"), [act, tab] { if (act) act->deposit(tab, false); }, add);
         addDep->setObjectName(QStringLiteral("addDep_") + tab.id);

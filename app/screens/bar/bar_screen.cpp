@@ -1,0 +1,328 @@
+#include "screens/bar/bar_screen.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QSpacerItem>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include "core/api.h"
+#include "core/data/bar.h"
+#include "core/data/bar_sale.h"
+#include "core/errors.h"
+#include "core/formats.h"
+#include "core/platform.h"
+#include "core/session.h"
+#include "core/shift.h"
+#include "core/theme.h"
+#include "screens/bar/bar_cart.h"
+#include "screens/bar/bar_order_panel.h"
+#include "screens/bar/bar_shift_view.h"
+#include "screens/bar/bar_showcase.h"
+#include "screens/frame/section_screen.h"
+#include "widgets/btn.h"
+#include "widgets/celebrate.h"
+#include "widgets/form_fields.h"
+#include "widgets/icons.h"
+#include "widgets/page_tabs.h"
+#include "widgets/sheet.h"
+#include "widgets/skeleton.h"
+#include "widgets/text_style.h"
+#include "widgets/toast.h"
+
+static SectionRegistration registration(QStringLiteral("bar"),
+                                        [](const Section &, const QString &, GoFn) { return new BarScreen; });
+
+namespace {
+
+bool bartender()
+{
+    const auto &me = sessionController().session().me;
+    return me && me->role == QLatin1String("BARTENDER");
+}
+
+// A sheet of a fixed share of the window's height around a view.
+class ShareSheet : public QWidget {
+public:
+    ShareSheet(QWidget *context, qreal share, QWidget *view) : _context(context), _share(share)
+    {
+        setProperty("bottomSheet", true);
+        auto *col = new QVBoxLayout(this);
+        col->setContentsMargins(16, 4, 16, 16);
+        col->addWidget(view);
+    }
+    QSize sizeHint() const override
+    {
+        const int h = _context && _context->window() ? _context->window()->height() : 600;
+        return {480, qRound(h * _share)};
+    }
+
+private:
+    QPointer<QWidget> _context;
+    qreal _share;
+};
+
+} // namespace
+
+BarScreen::BarScreen(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("barScreen"));
+    _cart = new BarCart(bartender(), this);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    auto *main = new QWidget;
+    auto *col = new QVBoxLayout(main);
+    col->setContentsMargins(16, 12, 16, 12);
+    col->setSpacing(Tl::Gap::line);
+    _title = textLabel(QStringLiteral("Бар"), Tl::Text::pageTitle);
+    col->addWidget(_title);
+
+    _tabs = new PageTabs(bar::categoryTabs(), _category);
+    _tabs->setObjectName(QStringLiteral("barTabs"));
+    connect(_tabs, &PageTabs::changed, this, [this](const QString &key) {
+        _category = key;
+        _tabs->setSelected(key);
+        syncShowcase();
+    });
+    col->addWidget(_tabs);
+
+    auto *tools = new QHBoxLayout;
+    tools->setSpacing(Tl::Gap::line);
+    _search = new FloatingField(QStringLiteral("Поиск товара"));
+    _search->setObjectName(QStringLiteral("barSearch"));
+    connect(_search, &QLineEdit::textChanged, this, [this](const QString &text) {
+        _query = text;
+        syncShowcase();
+    });
+    tools->addWidget(_search);
+    BtnLook outlined;
+    outlined.icon = QStringLiteral("receipt_long");
+    auto *shift = new Btn(QStringLiteral("Итоги смены"), [this] { openShift(); }, outlined);
+    shift->setObjectName(QStringLiteral("barShift"));
+    tools->addWidget(shift);
+    _toolsGap = new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
+    tools->addItem(_toolsGap);
+    _tools = tools;
+    col->addLayout(tools);
+
+    _closedLine = textLabel(QStringLiteral("Смена закрыта — откройте смену в разделе «Касса»"),
+                            Tl::Text::label.withColor(Tl::amber), {.wrap = true});
+    _closedLine->setObjectName(QStringLiteral("barShiftClosed"));
+    _closedLine->hide();
+    col->addWidget(_closedLine);
+
+    auto *stackHolder = new QWidget;
+    _stack = new QStackedLayout(stackHolder);
+    _loading = new PageSkeleton;
+    _stack->addWidget(_loading);
+    _errorHolder = new QWidget;
+    auto *errCol = new QVBoxLayout(_errorHolder);
+    BtnLook textLook;
+    textLook.text = true;
+    textLook.color = Tl::red;
+    _retry = new Btn(QString(), [] { productsProvider().invalidate(); }, textLook);
+    _retry->setObjectName(QStringLiteral("barRetry"));
+    errCol->addWidget(_retry, 0, Qt::AlignHCenter);
+    errCol->addStretch(1);
+    _stack->addWidget(_errorHolder);
+    _scroll = new QScrollArea;
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setWidgetResizable(true);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _showcase = new Showcase;
+    _scroll->setWidget(_showcase);
+    _scroll->viewport()->setAutoFillBackground(false);
+    _showcase->setAutoFillBackground(false);
+    connect(_showcase, &Showcase::tapped, this, [this](qint64 id) { _cart->add(id, 1); });
+    _stack->addWidget(_scroll);
+    col->addWidget(stackHolder, 1);
+    row->addWidget(main, 1);
+
+    // The cart's column with a thin line on its left.
+    _side = new QWidget;
+    _side->setObjectName(QStringLiteral("barSide"));
+    _side->setFixedWidth(360);
+    _side->setAttribute(Qt::WA_StyledBackground);
+    _side->setStyleSheet(QStringLiteral("#barSide { border-left: 1px solid %1; }").arg(Tl::css(Tl::outline)));
+    auto *sideCol = new QVBoxLayout(_side);
+    sideCol->setContentsMargins(16, 16, 16, 16);
+    auto *sideScroll = new QScrollArea;
+    sideScroll->setFrameShape(QFrame::NoFrame);
+    sideScroll->setWidgetResizable(true);
+    sideScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _panel = new OrderPanel(_cart, [this] { return submit(); });
+    sideScroll->setWidget(_panel);
+    sideScroll->viewport()->setAutoFillBackground(false);
+    _panel->setAutoFillBackground(false);
+    sideCol->addWidget(sideScroll);
+    row->addWidget(_side);
+
+    BtnLook floatLook;
+    floatLook.primary = true;
+    _float = new Btn(QString(), [this] { openCart(); }, floatLook, this);
+    _float->setObjectName(QStringLiteral("openCart"));
+    _float->hide();
+
+    connect(_cart, &BarCart::changed, this, [this] {
+        _showcase->setCart(_cart->cart());
+        placeFloat();
+    });
+    productsProvider().watch(this, [this] { syncProducts(); });
+    shiftProvider().watch(this, [this] {
+        // Until the shift is known it counts as open: a notice only.
+        const auto &state = shiftProvider().value();
+        _closedLine->setVisible(state && !state->open());
+    });
+    const auto &state = shiftProvider().value();
+    _closedLine->setVisible(state && !state->open());
+    syncProducts();
+    syncLayout();
+}
+
+bool BarScreen::lounge() const { return _cart->lounge(); }
+
+void BarScreen::syncProducts()
+{
+    Provider<ProductsFeed> &feed = productsProvider();
+    if (!feed.hasValue()) {
+        if (feed.hasError()) {
+            _retry->setText(feed.errorText() + QStringLiteral(" — повторить"));
+            _stack->setCurrentWidget(_errorHolder);
+        } else {
+            _stack->setCurrentWidget(_loading);
+        }
+        return;
+    }
+    const QStringList dropped = _cart->setOffered(bar::offered(feed.value()->products));
+    if (!dropped.isEmpty())
+        toast(this, dropped.join(QStringLiteral(", ")) + QStringLiteral(" больше не продаётся — убрано из заказа"));
+    _stack->setCurrentWidget(_scroll);
+    syncShowcase();
+}
+
+void BarScreen::syncShowcase()
+{
+    _showcase->setProducts(bar::showcase(_cart->offered(), _category, _query));
+    _showcase->setCart(_cart->cart());
+}
+
+void BarScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    syncLayout();
+}
+
+void BarScreen::syncLayout()
+{
+    const int windowWidth = window() ? window()->width() : width();
+    _wide = windowWidth >= Tl::wideBreakpoint;
+    _side->setVisible(_wide);
+    _title->setVisible(!_wide);
+    // 240 wide beside the button, or the whole row on a phone.
+    if (_wide) {
+        _search->setFixedWidth(240);
+        _toolsGap->changeSize(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
+    } else {
+        _search->setMinimumWidth(0);
+        _search->setMaximumWidth(QWIDGETSIZE_MAX);
+        _toolsGap->changeSize(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    }
+    _tools->invalidate();
+    placeFloat();
+}
+
+void BarScreen::placeFloat()
+{
+    const bool shown = !_wide && !_cart->cart().isEmpty();
+    _float->setVisible(shown);
+    if (!shown)
+        return;
+    _float->setText(QString::number(bar::pieces(_cart->cart())) + QStringLiteral(" шт · ") + money(_cart->total())
+                    + QStringLiteral(" — ") + (_cart->lounge() ? QStringLiteral("записать") : QStringLiteral("к оплате")));
+    const int h = qMax(48, _float->sizeHint().height());
+    _float->setGeometry(16, height() - 16 - h, width() - 32, h);
+    _float->raise();
+}
+
+void BarScreen::openCart()
+{
+    auto *panel = new OrderPanel(_cart, [this] { return submit(); });
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(panel);
+    scroll->viewport()->setAutoFillBackground(false);
+    panel->setAutoFillBackground(false);
+    auto *sheet = new ShareSheet(this, 0.8, scroll);
+    sheet->setObjectName(QStringLiteral("cartSheet"));
+    SheetHost *host = openSheet(this, sheet);
+    const QPointer<SheetHost> weak(host);
+    auto close = [weak] {
+        if (weak)
+            weak->finish(true);
+    };
+    connect(panel, &OrderPanel::emptied, sheet, close);
+    connect(panel, &OrderPanel::submitted, sheet, close);
+}
+
+void BarScreen::openShift()
+{
+    auto *sheet = new ShareSheet(this, 0.85, new BarShiftView);
+    sheet->setObjectName(QStringLiteral("barShiftSheet"));
+    openSheet(this, sheet);
+}
+
+QCoro::Task<> BarScreen::submit()
+{
+    if (_cart->cart().isEmpty() || _cart->busy())
+        co_return;
+    const QPointer<BarScreen> self(this);
+    // The success message counts the lines at their feed price.
+    const qint64 amount = _cart->cart().priceSum(productsProvider().valueOr({}).products);
+    const bool lounge = _cart->lounge();
+    const QString guest = _cart->guest().trimmed();
+    const QJsonObject body = lounge ? bar::loungeBody(_cart->clientId(), _cart->cart(), _cart->guest())
+                                    : bar::saleBody(_cart->clientId(), _cart->cart(), _cart->method(), _cart->split());
+    const QString path = lounge ? QStringLiteral("/api/bar/lounge") : QStringLiteral("/api/bar/sales");
+    _cart->setBusy(true);
+    QString failure;
+    try {
+        co_await apiProvider().post(path, body);
+    } catch (const std::exception &e) {
+        failure = errorText(e);
+    } catch (...) {
+        failure = errorText(std::current_exception());
+    }
+    if (failure.isEmpty()) {
+        // The sale stands whether or not the screen is still there.
+        barShiftProvider().invalidate();
+        productsProvider().invalidate();
+        shiftController().refresh();
+    }
+    if (!self)
+        co_return;
+    _cart->setBusy(false);
+    if (!failure.isEmpty()) {
+        Platform::haptics().pulse();
+        if (isVisible())
+            toast(this, failure);
+        co_return;
+    }
+    if (isVisible()) {
+        if (lounge) {
+            successTick(this, QStringLiteral("Записано ") + money(amount));
+            toast(this, QStringLiteral("Записано: ") + money(amount)
+                            + (guest.isEmpty() ? QString() : QStringLiteral(" · ") + guest));
+        } else {
+            successTick(this, QStringLiteral("Оплачено ") + money(amount));
+            toast(this, QStringLiteral("Продажа на ") + money(amount) + QStringLiteral(" проведена · пробейте её в Langame"));
+        }
+    }
+    _cart->renew();
+}

@@ -1,0 +1,297 @@
+#include "screens/bar/bar_shift_view.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "core/api.h"
+#include "core/errors.h"
+#include "core/formats.h"
+#include "core/shift.h"
+#include "core/theme.h"
+#include "widgets/confirm_dialog.h"
+#include "widgets/money_text.h"
+#include "widgets/skeleton.h"
+#include "widgets/text_style.h"
+#include "widgets/tl_card.h"
+#include "widgets/toast.h"
+
+namespace {
+
+constexpr int kRowHeight = 58;
+constexpr int kBadgeRowHeight = 78;
+
+} // namespace
+
+std::optional<LgBadge> lgBadge(const BarRow &row)
+{
+    if (!row.lgStatus || row.cancelled)
+        return std::nullopt;
+    const QString &s = *row.lgStatus;
+    const QString key = QStringLiteral("lg_") + s;
+    if (s == QLatin1String("ok"))
+        return LgBadge{QStringLiteral("✓ Langame ") + row.lgAt, Tl::green, key};
+    if (s == QLatin1String("pending"))
+        return LgBadge{QStringLiteral("⏳ ждём в Langame"), Tl::muted, key};
+    if (s == QLatin1String("missing"))
+        return LgBadge{QStringLiteral("⚠ не пробито в Langame"), Tl::red, key};
+    if (s == QLatin1String("dup"))
+        return LgBadge{QStringLiteral("повтор записи"), Tl::amber, key};
+    return std::nullopt;
+}
+
+BarShiftRow::BarShiftRow(const BarRow &row, const QString &line, QWidget *parent)
+    : QAbstractButton(parent), _row(row), _line(line)
+{
+    setObjectName(QStringLiteral("barRow_") + row.id);
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(row.cancelled ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    if (const auto badge = lgBadge(row)) {
+        _badge = textLabel(badge->text, Tl::Text::caption.withColor(badge->color), {}, this);
+        _badge->setObjectName(badge->key);
+        // Inside a button the label would take the button's text colour.
+        _badge->setStyleSheet(QStringLiteral("color: %1;").arg(Tl::css(badge->color)));
+        _badge->move(0, 50);
+        _badge->adjustSize();
+    }
+    setFixedHeight(_badge ? kBadgeRowHeight : kRowHeight);
+}
+
+QString BarShiftRow::itemsText(const BarRow &row)
+{
+    QStringList parts;
+    for (const BarRowItem &i : row.items)
+        parts << i.name + QStringLiteral(" ×") + QString::number(i.qty);
+    return parts.join(QStringLiteral(", "));
+}
+
+QString BarShiftRow::greyLine() const
+{
+    if (_row.cancelled)
+        return QStringLiteral("отменено: ") + _row.cancelReason;
+    return hhmm(QJsonValue(_row.at)) + QStringLiteral(" · ") + _line;
+}
+
+QSize BarShiftRow::sizeHint() const { return {320, _badge ? kBadgeRowHeight : kRowHeight}; }
+
+void BarShiftRow::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QString amount = money(_row.total);
+    const TextStyle sum = Tl::Text::bodyBold;
+    const qreal sumW = moneyTextWidth(amount, sum) + 4;
+    const qreal textW = width() - sumW - 12;
+    QFont title = Tl::Text::body.font();
+    title.setStrikeOut(_row.cancelled);
+    p.setFont(title);
+    p.setPen(_row.cancelled ? Tl::muted : Tl::text);
+    const QFontMetricsF fm(title);
+    p.drawText(QRectF(0, 8, textW, 20), Qt::AlignLeft | Qt::AlignVCenter,
+               fm.elidedText(itemsText(_row), Qt::ElideRight, textW));
+    p.setFont(Tl::Text::note.font());
+    p.setPen(Tl::muted);
+    const QFontMetricsF nm(Tl::Text::note.font());
+    p.drawText(QRectF(0, 30, textW, 18), Qt::AlignLeft | Qt::AlignVCenter,
+               nm.elidedText(greyLine(), Qt::ElideRight, textW));
+    paintMoney(p, QRectF(width() - sumW, 8, sumW, 20), amount,
+               _row.cancelled ? sum.withColor(Tl::muted) : sum, Qt::AlignRight | Qt::AlignVCenter);
+    p.setPen(Tl::outline);
+    p.drawLine(QPointF(0, height() - 0.5), QPointF(width(), height() - 0.5));
+}
+
+QString BarShiftView::methodLabel(const QString &method)
+{
+    if (method == QLatin1String("CASH"))
+        return QStringLiteral("Наличные");
+    if (method == QLatin1String("BANK"))
+        return QStringLiteral("Kaspi");
+    if (method == QLatin1String("POS"))
+        return QStringLiteral("POS");
+    if (method == QLatin1String("FREEDOM"))
+        return QStringLiteral("Freedom");
+    return QStringLiteral("раздельно");
+}
+
+BarShiftView::BarShiftView(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("barShiftView"));
+    _col = new QVBoxLayout(this);
+    _col->setContentsMargins(0, 0, 0, 0);
+    barShiftProvider().watch(this, [this] { rebuild(); });
+    rebuild();
+}
+
+void BarShiftView::rebuild()
+{
+    Provider<BarShiftState> &provider = barShiftProvider();
+    delete _shown;
+    _shown = nullptr;
+    if (provider.hasValue()) {
+        _shown = build(*provider.value());
+    } else if (provider.hasError()) {
+        _shown = textLabel(provider.errorText(), Tl::Text::body.withColor(Tl::red), {.wrap = true, .align = Qt::AlignCenter});
+        _shown->setObjectName(QStringLiteral("barShiftError"));
+    } else {
+        _shown = new PageSkeleton;
+    }
+    _col->addWidget(_shown);
+}
+
+QWidget *BarShiftView::build(const BarShiftState &s)
+{
+    if (!s.shiftNumber) {
+        auto *closed = textLabel(QStringLiteral("Смена закрыта"), Tl::Text::body.withColor(Tl::muted),
+                                 {.wrap = true, .align = Qt::AlignCenter});
+        closed->setObjectName(QStringLiteral("barShiftClosed"));
+        return closed;
+    }
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *body = new QWidget;
+    body->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto *col = new QVBoxLayout(body);
+    col->setContentsMargins(0, 0, 4, 0);
+    col->setSpacing(Tl::Gap::item);
+
+    auto *title = textLabel(QStringLiteral("Бар за смену №") + QString::number(*s.shiftNumber), Tl::Text::sheetTitle);
+    title->setObjectName(QStringLiteral("barShiftTitle"));
+    col->addWidget(title);
+    auto *totals = textLabel(QStringLiteral("Продаж: %1 · товаров: %2 · на ").arg(s.count).arg(s.pieces) + money(s.total),
+                             Tl::Text::label.withColor(Tl::soft), {.wrap = true});
+    totals->setObjectName(QStringLiteral("barShiftTotals"));
+    col->addWidget(totals);
+
+    if (s.missingCount && *s.missingCount > 0) {
+        auto *inner = new QWidget;
+        auto *c = new QVBoxLayout(inner);
+        c->setContentsMargins(0, 0, 0, 0);
+        c->setSpacing(Tl::Gap::tight);
+        c->addWidget(textLabel(QStringLiteral("⚠ Не пробито в Langame: ") + money(s.missingTotal),
+                               Tl::Text::bodyBold.withColor(Tl::red), {.wrap = true}));
+        c->addWidget(textLabel(QStringLiteral("Продали в Tillora, а чека в Langame нет уже 30 минут. Деньги считаются по "
+                                              "Langame — пробейте эти товары в Langame, иначе их не будет в кассе и на складе."),
+                               Tl::Text::note.withColor(Tl::soft), {.wrap = true}));
+        auto *card = new TlCard(inner);
+        card->setObjectName(QStringLiteral("lgMissing"));
+        col->addWidget(card);
+    }
+    if (s.lgError) {
+        auto *line = textLabel(QStringLiteral("Langame не отвечает — сверка на ") + hhmm(QJsonValue(s.lgAt))
+                                   + QStringLiteral(": ") + *s.lgError,
+                               Tl::Text::caption.withColor(Tl::amber), {.wrap = true});
+        line->setObjectName(QStringLiteral("lgError"));
+        col->addWidget(line);
+    }
+
+    const LoungeTotals lounge = s.lounge.value_or(LoungeTotals{});
+    {
+        auto *inner = new QWidget;
+        auto *c = new QVBoxLayout(inner);
+        c->setContentsMargins(0, 0, 0, 0);
+        c->setSpacing(Tl::Gap::tight);
+        c->addWidget(textLabel(QStringLiteral("Лаунж: пробил кассир / записал бармен"), Tl::Text::noteStrong.withColor(Tl::muted)));
+        auto *figures = new MoneyText(money(lounge.punched) + QStringLiteral(" / ") + money(lounge.recorded), Tl::Text::title);
+        figures->setObjectName(QStringLiteral("loungeFigures"));
+        c->addWidget(figures);
+        QString verdict;
+        QColor tone = Tl::amber;
+        if (lounge.diff == 0) {
+            verdict = QStringLiteral("сходится");
+            tone = Tl::green;
+        } else if (lounge.diff > 0) {
+            verdict = QStringLiteral("пробито больше на ") + money(lounge.diff);
+        } else {
+            verdict = QStringLiteral("записано больше на ") + money(-lounge.diff) + QStringLiteral(" — не всё пробито");
+        }
+        auto *v = textLabel(verdict, Tl::Text::note.withColor(tone), {.wrap = true});
+        v->setObjectName(QStringLiteral("loungeDiff"));
+        c->addWidget(v);
+        auto *card = new TlCard(inner);
+        card->setHighlight(true);
+        card->setObjectName(QStringLiteral("loungeCard"));
+        col->addWidget(card);
+    }
+
+    const QPointer<BarShiftView> self(this);
+    auto addRow = [&](const BarRow &row, const QString &line, const QString &path) {
+        auto *r = new BarShiftRow(row, line);
+        if (!row.cancelled)
+            connect(r, &QAbstractButton::clicked, this, [self, path, row] {
+                if (self)
+                    self->cancel(path, row);
+            });
+        col->addWidget(r);
+    };
+    if (!s.loungeRecords.isEmpty()) {
+        col->addSpacing(Tl::Gap::item);
+        col->addWidget(textLabel(QStringLiteral("Записи лаунжа"), Tl::Text::title));
+        for (const BarRow &row : s.loungeRecords)
+            addRow(row, row.guest ? row.by + QStringLiteral(" · ") + *row.guest : row.by, QStringLiteral("/api/bar/lounge"));
+    }
+    col->addSpacing(Tl::Gap::item);
+    col->addWidget(textLabel(QStringLiteral("Продажи"), Tl::Text::title));
+    if (s.sales.isEmpty()) {
+        auto *none = textLabel(QStringLiteral("Пока нет"), Tl::Text::label.withColor(Tl::muted));
+        none->setObjectName(QStringLiteral("barNoSales"));
+        col->addWidget(none);
+    }
+    for (const BarRow &row : s.sales)
+        addRow(row, row.by + QStringLiteral(" · ") + methodLabel(row.method), QStringLiteral("/api/bar/sales"));
+    col->addStretch(1);
+    scroll->setWidget(body);
+    return scroll;
+}
+
+namespace {
+
+// Built outside the coroutine: GCC 12 trips over braced initialisers with
+// string literals held across a co_await.
+ConfirmAsk cancelAsk(qint64 total)
+{
+    ConfirmAsk ask;
+    ask.title = QStringLiteral("Отменить ") + money(total) + QStringLiteral("?");
+    ask.no = QStringLiteral("Нет");
+    ask.yes = QStringLiteral("Отменить");
+    ask.yesKey = QStringLiteral("cancelYes");
+    ask.noKey = QStringLiteral("cancelNo");
+    ask.danger = true;
+    ask.fieldLabel = QStringLiteral("Причина");
+    ask.fieldKey = QStringLiteral("cancelReason");
+    return ask;
+}
+
+QJsonObject reasonBody(const QString &reason) { return {{QStringLiteral("reason"), reason}}; }
+
+} // namespace
+
+QCoro::Task<> BarShiftView::cancel(QString path, BarRow row)
+{
+    const QPointer<BarShiftView> self(this);
+    const ConfirmAnswer answer = co_await askConfirm(this, cancelAsk(row.total));
+    const QString reason = answer.text.trimmed();
+    if (!answer.yes || reason.isEmpty())
+        co_return;
+    const QString target = path + QLatin1Char('/') + pathSeg(row.id) + QStringLiteral("/cancel");
+    const QJsonObject body = reasonBody(reason);
+    QString failure;
+    try {
+        co_await apiProvider().post(target, body);
+    } catch (const std::exception &e) {
+        failure = errorText(e);
+    } catch (...) {
+        failure = errorText(std::current_exception());
+    }
+    if (failure.isEmpty()) {
+        barShiftProvider().invalidate();
+        shiftController().refresh();
+        co_return;
+    }
+    if (self && self->isVisible())
+        toast(self, failure);
+}

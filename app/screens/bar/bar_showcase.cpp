@@ -1,0 +1,222 @@
+#include "screens/bar/bar_showcase.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QResizeEvent>
+
+#include "core/formats.h"
+#include "core/theme.h"
+#include "widgets/icons.h"
+#include "widgets/money_text.h"
+#include "widgets/pressable.h"
+#include "widgets/text_style.h"
+
+namespace {
+
+struct Look {
+    QString icon;
+    QColor tint;
+};
+
+Look lookOf(const QString &category)
+{
+    if (category == QLatin1String("food"))
+        return {QStringLiteral("shopping_bag"), Tl::ember};
+    if (category == QLatin1String("snacks"))
+        return {QStringLiteral("card_giftcard"), Tl::lightBronze};
+    if (category == QLatin1String("other"))
+        return {QStringLiteral("more_horiz"), Tl::muted};
+    if (category == QLatin1String("drinks"))
+        return {QStringLiteral("local_cafe"), Tl::bronze};
+    // Unknown: the drinks icon on a neutral tint.
+    return {QStringLiteral("local_cafe"), Tl::dimmed};
+}
+
+} // namespace
+
+ProductTile::ProductTile(const Product &product, QWidget *parent) : QAbstractButton(parent), _product(product)
+{
+    setObjectName(QStringLiteral("product_%1").arg(product.id));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setToolTip(product.name);
+    Pressable::attach(this);
+}
+
+void ProductTile::setCount(int count)
+{
+    if (count == _count)
+        return;
+    _count = count;
+    update();
+}
+
+QString ProductTile::stockNote(const Product &p)
+{
+    if (p.stock <= 0)
+        return QStringLiteral("нет в наличии");
+    if (p.low)
+        return QStringLiteral("осталось ") + QString::number(p.stock);
+    return QString::number(p.stock) + QStringLiteral(" шт");
+}
+
+void ProductTile::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (_product.stock <= 0)
+        p.setOpacity(0.5);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const bool picked = _count > 0;
+    p.setPen(QPen(picked ? Tl::bronze : Tl::outline, picked ? 1.5 : 1));
+    p.setBrush(underMouse() ? Tl::graphite : Tl::surface);
+    p.drawRoundedRect(box, 12, 12);
+
+    const qreal pad = 10;
+    const Look look = lookOf(_product.category);
+    const QRectF iconBox(pad, pad, 26, 26);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Tl::alphaF(look.tint, 0.16));
+    p.drawRoundedRect(iconBox, 7, 7);
+    paintKitIcon(p, iconBox.adjusted(5, 5, -5, -5), look.icon, look.tint);
+
+    if (picked) {
+        const QString badge = QStringLiteral("×") + QString::number(_count);
+        const QFont f = Tl::Text::captionStrong.font();
+        const qreal w = QFontMetricsF(f).horizontalAdvance(badge) + 14;
+        const QRectF pill(iconBox.right() + 6, iconBox.top() + 3, w, 20);
+        p.setBrush(Tl::bronze);
+        p.drawRoundedRect(pill, 10, 10);
+        p.setFont(f);
+        p.setPen(Tl::white);
+        p.drawText(pill, Qt::AlignCenter, badge);
+    }
+
+    // The name in at most two lines, cut with an ellipsis.
+    const QFont nameFont = Tl::Text::labelStrong.font();
+    const QFontMetricsF fm(nameFont);
+    const qreal textWidth = width() - 2 * pad;
+    const qreal nameTop = iconBox.bottom() + 6;
+    p.setFont(nameFont);
+    p.setPen(Tl::text);
+    QString first = _product.name, second;
+    if (fm.horizontalAdvance(first) > textWidth) {
+        // Break at the last space that fits, else mid-word.
+        int cut = 0;
+        for (int i = 1; i <= first.size(); ++i)
+            if (fm.horizontalAdvance(first.left(i)) > textWidth) {
+                cut = i - 1;
+                break;
+            }
+        const int space = first.lastIndexOf(QLatin1Char(' '), cut);
+        if (space > 0)
+            cut = space;
+        second = first.mid(cut).trimmed();
+        first = first.left(cut);
+        second = fm.elidedText(second, Qt::ElideRight, textWidth);
+    }
+    const qreal lineH = fm.height();
+    p.drawText(QRectF(pad, nameTop, textWidth, lineH), Qt::AlignLeft | Qt::AlignVCenter, first);
+    if (!second.isEmpty())
+        p.drawText(QRectF(pad, nameTop + lineH, textWidth, lineH), Qt::AlignLeft | Qt::AlignVCenter, second);
+
+    // Price on the left of the bottom line, the stock note on its right.
+    const qreal bottomH = 20;
+    const QRectF bottom(pad, height() - pad - bottomH, textWidth, bottomH);
+    paintMoney(p, bottom, money(_product.price), Tl::Text::bodyBold);
+    const QFont noteFont = Tl::Text::caption.font();
+    p.setFont(noteFont);
+    p.setPen(_product.stock <= 0 ? Tl::muted : _product.low ? Tl::amber : Tl::muted);
+    p.drawText(bottom, Qt::AlignRight | Qt::AlignVCenter, stockNote(_product));
+}
+
+Showcase::Showcase(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("barShowcase"));
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+int Showcase::windowWidth() const { return window() ? window()->width() : width(); }
+
+Showcase::Grid Showcase::gridFor(int width, int windowWidth)
+{
+    Grid g;
+    const bool small = windowWidth < 600;
+    const int maxW = small ? 132 : 200;
+    g.tileHeight = small ? 124 : 120;
+    g.gap = small ? 8 : 10;
+    // As many columns as keep tiles within their widest.
+    g.columns = qMax(1, (width + g.gap + maxW - 1) / (maxW + g.gap));
+    g.tileWidth = qMax(1, (width - g.gap * (g.columns - 1)) / g.columns);
+    return g;
+}
+
+int Showcase::heightForWidth(int width) const
+{
+    if (_order.isEmpty())
+        return 160;
+    const Grid g = gridFor(width, windowWidth());
+    const int rows = int((_order.size() + g.columns - 1) / g.columns);
+    return rows * g.tileHeight + (rows - 1) * g.gap;
+}
+
+QSize Showcase::sizeHint() const { return {420, heightForWidth(420)}; }
+
+void Showcase::setProducts(const QList<Product> &products)
+{
+    if (products == _products && (!_order.isEmpty() || _empty))
+        return;
+    _products = products;
+    qDeleteAll(_order);
+    _order.clear();
+    _tiles.clear();
+    delete _empty;
+    _empty = nullptr;
+    if (products.isEmpty()) {
+        _empty = textLabel(QStringLiteral("Товаров нет — проверьте «Склад»"), Tl::Text::body.withColor(Tl::muted),
+                           {.wrap = true, .align = Qt::AlignCenter}, this);
+        _empty->setObjectName(QStringLiteral("barEmpty"));
+        _empty->show();
+    }
+    for (const Product &product : products) {
+        auto *t = new ProductTile(product, this);
+        const qint64 id = product.id;
+        connect(t, &QAbstractButton::clicked, this, [this, id] { Q_EMIT tapped(id); });
+        _order << t;
+        _tiles.insert(id, t);
+    }
+    place();
+    for (ProductTile *t : std::as_const(_order))
+        t->show();
+    updateGeometry();
+}
+
+void Showcase::setCart(const PickedGoods &cart)
+{
+    for (ProductTile *t : std::as_const(_order))
+        t->setCount(cart.count(t->product().id));
+}
+
+QList<qint64> Showcase::shownIds() const
+{
+    QList<qint64> out;
+    for (ProductTile *t : _order)
+        out << t->product().id;
+    return out;
+}
+
+void Showcase::resizeEvent(QResizeEvent *) { place(); }
+
+void Showcase::place()
+{
+    if (_empty)
+        _empty->setGeometry(0, 0, width(), 160);
+    const Grid g = gridFor(width(), windowWidth());
+    for (int i = 0; i < _order.size(); ++i) {
+        const int row = i / g.columns, col = i % g.columns;
+        _order[i]->setGeometry(col * (g.tileWidth + g.gap), row * (g.tileHeight + g.gap), g.tileWidth, g.tileHeight);
+    }
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The bar's goods as a grid of tiles ("product_<id>"): each tile is painted
+// in one go (no child widgets), so a long list lays out and paints in a
+// frame. A tap adds one piece; the grid itself keeps no cart.
+
+#include <QAbstractButton>
+#include <QHash>
+#include <QList>
+#include <QWidget>
+
+#include "core/data/products.h"
+
+class ProductTile : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit ProductTile(const Product &product, QWidget *parent = nullptr);
+    const Product &product() const { return _product; }
+    // Pieces of this product in the cart (0: none, no badge).
+    void setCount(int count);
+    int count() const { return _count; }
+    // The one-line stock note as the tile writes it.
+    static QString stockNote(const Product &product);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    Product _product;
+    int _count = 0;
+};
+
+class Showcase : public QWidget {
+    Q_OBJECT
+public:
+    explicit Showcase(QWidget *parent = nullptr);
+
+    // The products to show, in order; tiles are made again only when the
+    // list changed.
+    void setProducts(const QList<Product> &products);
+    void setCart(const PickedGoods &cart);
+    QList<qint64> shownIds() const;
+    ProductTile *tile(qint64 id) const { return _tiles.value(id); }
+
+    // The grid for a width in a window this wide: columns, tile size, gap.
+    struct Grid {
+        int columns = 1;
+        int tileWidth = 0;
+        int tileHeight = 0;
+        int gap = 0;
+    };
+    static Grid gridFor(int width, int windowWidth);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    void tapped(qint64 id);
+
+protected:
+    void resizeEvent(QResizeEvent *) override;
+
+private:
+    void place();
+    int windowWidth() const;
+
+    QList<Product> _products;
+    QList<ProductTile *> _order;
+    QHash<qint64, ProductTile *> _tiles;
+    QWidget *_empty = nullptr;
+};

@@ -1,0 +1,240 @@
+#include "screens/bills/bar_lines_form.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/api.h"
+#include "core/data/bar_sale.h"
+#include "core/errors.h"
+#include "core/formats.h"
+#include "core/theme.h"
+#include "screens/bills/tab_actions.h"
+#include "widgets/form_fields.h"
+#include "widgets/icons.h"
+#include "widgets/text_style.h"
+
+namespace {
+
+// Built outside the coroutines: GCC 12 trips over braced JSON and string
+// literals held across a co_await.
+QJsonObject itemsBody(const QString &clientId, const QJsonArray &items)
+{
+    return {{QStringLiteral("clientId"), clientId}, {QStringLiteral("items"), items}};
+}
+
+QString emptyCartText() { return QStringLiteral("Выберите хотя бы один товар"); }
+
+QToolButton *roundButton(const QString &icon, const QString &key, const QString &tip)
+{
+    auto *b = new QToolButton;
+    b->setObjectName(key);
+    b->setIcon(kitIcon(icon, Tl::bronze));
+    b->setToolTip(tip);
+    b->setAutoRaise(true);
+    b->setFixedSize(30, 30);
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+// One product: a tap anywhere on it adds a piece.
+class ProductRow : public QAbstractButton {
+public:
+    ProductRow(const Product &p, int count, std::function<void(int)> step)
+    {
+        setObjectName(QStringLiteral("tabProduct_%1").arg(p.id));
+        setCursor(Qt::PointingHandCursor);
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(4, 6, 0, 6);
+        row->setSpacing(Tl::Gap::item);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(0);
+        auto *name = textLabel(p.name, count > 0 ? Tl::Text::label.withColor(Tl::lightBronze) : Tl::Text::label);
+        name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        texts->addWidget(name);
+        texts->addWidget(textLabel(money(p.price) + QStringLiteral(" · ") + QString::number(p.stock) + QStringLiteral(" шт"),
+                                   Tl::Text::caption.withColor(Tl::muted)));
+        row->addLayout(texts, 1);
+        if (count > 0) {
+            auto *minus = roundButton(QStringLiteral("remove"), QStringLiteral("tabMinus_%1").arg(p.id),
+                                      QStringLiteral("Меньше"));
+            connect(minus, &QToolButton::clicked, this, [step] { step(-1); });
+            row->addWidget(minus);
+            auto *qty = textLabel(QString::number(count), Tl::Text::bodyBold, {.align = Qt::AlignCenter});
+            qty->setObjectName(QStringLiteral("tabQty_%1").arg(p.id));
+            qty->setMinimumWidth(22);
+            row->addWidget(qty);
+        }
+        auto *plus = roundButton(QStringLiteral("add"), QStringLiteral("tabPlus_%1").arg(p.id), QStringLiteral("Больше"));
+        connect(plus, &QToolButton::clicked, this, [step] { step(1); });
+        row->addWidget(plus);
+        connect(this, &QAbstractButton::clicked, this, [step] { step(1); });
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!underMouse())
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Tl::graphite);
+        p.drawRoundedRect(QRectF(rect()), 8, 8);
+    }
+    void enterEvent(QEnterEvent *) override { update(); }
+    void leaveEvent(QEvent *) override { update(); }
+};
+
+} // namespace
+
+BarLinesForm::BarLinesForm(const Tab &tab, TabActions *actions, QWidget *parent)
+    : SheetForm(QStringLiteral("Бар в счёт · ") + pcName(tab), QStringLiteral("Выберите товары"), parent), _tab(tab),
+      _actions(actions), _clientId(newClientId()), _spillKey(newClientId())
+{
+    setObjectName(QStringLiteral("barLinesForm"));
+    setSubtitle(QStringLiteral("Цены — со склада. Товар Langame пробейте и в Langame"));
+    setSubmitKey(QStringLiteral("barLinesSubmit"));
+
+    _searchField = new FloatingField(QStringLiteral("Поиск товара"));
+    _searchField->setObjectName(QStringLiteral("barSearch"));
+    connect(_searchField, &QLineEdit::textChanged, this, [this](const QString &text) {
+        _search = text;
+        rebuild();
+    });
+    addField(_searchField);
+
+    _scroll = new QScrollArea;
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setWidgetResizable(true);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _list = new QWidget;
+    _list->setObjectName(QStringLiteral("barLinesList"));
+    _listLayout = new QVBoxLayout(_list);
+    _listLayout->setContentsMargins(0, 0, 4, 0);
+    _listLayout->setSpacing(0);
+    _scroll->setWidget(_list);
+    _scroll->viewport()->setAutoFillBackground(false);
+    _list->setAutoFillBackground(false);
+    _scroll->setFixedHeight(320);
+    addField(_scroll);
+
+    setOnSubmit([this] { return save(); });
+    // Prices follow the feed while the form is open.
+    productsProvider().watch(this, [this] { syncProducts(); });
+    syncProducts();
+}
+
+QList<Product> BarLinesForm::shown(const QList<Product> &offered, const QString &search)
+{
+    const QString needle = search.trimmed().toLower();
+    QList<Product> out;
+    for (const Product &p : offered) {
+        if (!needle.isEmpty() && !p.name.toLower().contains(needle))
+            continue;
+        out << p;
+        if (out.size() == kMaxRows)
+            break;
+    }
+    return out;
+}
+
+void BarLinesForm::syncProducts()
+{
+    const auto &feed = productsProvider().value();
+    _offered = feed ? bar::offered(feed->products) : QList<Product>{};
+    rebuild();
+}
+
+void BarLinesForm::step(qint64 id, int delta)
+{
+    if (delta > 0)
+        _cart.add(id);
+    else
+        _cart.take(id);
+    // Rebuilt after the click that called this has returned.
+    QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
+    syncSubmit();
+}
+
+void BarLinesForm::rebuild()
+{
+    while (QLayoutItem *item = _listLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    _shownIds.clear();
+    if (_offered.isEmpty() && productsProvider().hasValue()) {
+        auto *none = textLabel(QStringLiteral("Товаров нет — проверьте «Склад»"), Tl::Text::body.withColor(Tl::muted),
+                               {.wrap = true, .align = Qt::AlignCenter});
+        none->setObjectName(QStringLiteral("barLinesEmpty"));
+        _listLayout->addWidget(none);
+    }
+    const QPointer<BarLinesForm> self(this);
+    for (const Product &p : shown(_offered, _search)) {
+        const qint64 id = p.id;
+        auto *row = new ProductRow(p, _cart.count(id), [self, id](int delta) {
+            if (self)
+                self->step(id, delta);
+        });
+        _listLayout->addWidget(row);
+        row->show();
+        _shownIds << id;
+    }
+    _listLayout->addStretch(1);
+    syncSubmit();
+}
+
+void BarLinesForm::syncSubmit()
+{
+    setSubmitLabel(_cart.isEmpty() ? QStringLiteral("Выберите товары")
+                                   : QStringLiteral("Добавить в счёт · ") + money(_cart.priceSum(_offered)));
+}
+
+QCoro::Task<std::optional<QString>> BarLinesForm::save()
+{
+    if (_cart.isEmpty())
+        co_return emptyCartText();
+    const QPointer<BarLinesForm> self(this);
+    const QJsonArray items = _cart.items();
+    // After a spill the goods belong on the linked bill: a repeat goes there
+    // under the key of that first post.
+    if (_spillTab) {
+        const QJsonObject body = itemsBody(_spillClientId, items);
+        const QString path = tabPath(*_spillTab, QStringLiteral("items"));
+        co_await apiProvider().post(path, body);
+        co_return std::nullopt;
+    }
+    std::optional<ApiError> over;
+    const QJsonObject body = itemsBody(_clientId, items);
+    const QString path = tabPath(_tab.id, QStringLiteral("items"));
+    try {
+        co_await apiProvider().post(path, body);
+        co_return std::nullopt;
+    } catch (const ApiError &e) {
+        if (e.code() != QStringLiteral("OVER_DEPOSIT"))
+            throw;
+        over = e;
+    }
+    if (!self || !self->isVisible() || (!_overflow && !_actions))
+        co_return over->message;
+    auto retry = [self, items](QString newTabId) -> QCoro::Task<> {
+        if (!self)
+            co_return;
+        // Remembered before the post: a failed post is repeated there.
+        if (!self->_spillTab) {
+            self->_spillTab = newTabId;
+            self->_spillClientId = newClientId();
+        }
+        const QJsonObject body = itemsBody(self->_spillClientId, items);
+        const QString path = tabPath(newTabId, QStringLiteral("items"));
+        co_await apiProvider().post(path, body);
+    };
+    if (_overflow)
+        co_return co_await _overflow(this, _tab, *over, _spillKey, retry);
+    co_return co_await _actions->overflow(this, _tab, *over, _spillKey, retry);
+}
