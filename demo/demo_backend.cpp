@@ -56,6 +56,7 @@ DemoBackend::DemoBackend(QObject *parent) : QObject(parent)
     addHomeRoutes(*this);
     addBillsRoutes(*this);
     addFeedRoutes(*this);
+    addInventoryRoutes(*this);
 }
 
 DemoBackend::~DemoBackend() = default;

@@ -110,6 +110,7 @@ void addFrameRoutes(DemoBackend &backend);
 void addHomeRoutes(DemoBackend &backend);
 void addBillsRoutes(DemoBackend &backend);
 void addFeedRoutes(DemoBackend &backend);
+void addInventoryRoutes(DemoBackend &backend);
 // The news feed: something happens every everyMs (0: never, as in tests),
 // or one piece of news now.
 void setDemoNews(DemoBackend &backend, int everyMs);
