@@ -4,9 +4,12 @@
 // goods' rules and recount message.
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QComboBox>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 #include "core/data/hoz.h"
 #include "core/data/stock.h"
@@ -107,6 +110,11 @@ struct Page {
         return true;
     }
 };
+
+QCoro::Task<> openWriteOff(QWidget *page, bool *done)
+{
+    *done = co_await showMoveForm(page, own(), MoveType::writeOff);
+}
 
 } // namespace
 
@@ -221,16 +229,14 @@ private Q_SLOTS:
         QObject holder;
         productsProvider().hold(&holder);
         bool done = false;
-        auto run = [&]() -> QCoro::Task<> {
-            done = co_await showMoveForm(&page.host, own(), MoveType::writeOff);
-        }();
+        auto run = openWriteOff(&page.host, &done);
         QVERIFY(waitUntil([&] { return page.sheet<MoveForm>() != nullptr; }));
         MoveForm *form = page.sheet<MoveForm>();
         QTest::keyClicks(form->findChild<QLineEdit *>("moveQty"), "2");
         form->findChild<PickChips *>("movePresets")->chip(QStringLiteral("Порча / брак"))->click();
         form->submit();
         QCOMPARE(form->error(), std::optional<QString>("Добавьте комментарий — это попадёт в журнал"));
-        QTest::keyClicks(form->findChild<QLineEdit *>("moveComment"), "упала коробка");
+        form->findChild<QLineEdit *>("moveComment")->setText(QStringLiteral("упала коробка"));
         QCOMPARE(form->findChild<QLabel *>("moveAfter")->text(), QStringLiteral("После списания будет: 3 шт"));
         form->submit();
         QVERIFY(waitUntil([&] { return form->error().has_value() && !form->busy(); }));
@@ -510,7 +516,7 @@ private Q_SLOTS:
                 form = qobject_cast<NewProductForm *>(h->content());
             return form != nullptr;
         }));
-        QTest::keyClicks(form->findChild<QLineEdit *>("npName"), "Сэндвич");
+        form->findChild<QLineEdit *>("npName")->setText(QStringLiteral("Сэндвич"));
         QTest::keyClicks(form->findChild<QLineEdit *>("npPrice"), "1300");
         form->submit();
         QVERIFY(waitUntil([&] { return sent(t, "GET", "/api/products").size() == 2; }));
@@ -837,7 +843,7 @@ private Q_SLOTS:
         auto *to = form->findChild<QComboBox *>("hozTo");
         to->setCurrentIndex(1);
         Q_EMIT to->activated(1);
-        QTest::keyClicks(form->findChild<QLineEdit *>("hozWhy"), "уборка");
+        form->findChild<QLineEdit *>("hozWhy")->setText(QStringLiteral("уборка"));
         form->submit();
         QVERIFY(waitUntil([&] { return form->error() == std::optional<QString>("Нет связи") && !form->busy(); }));
         form->submit();

@@ -6,6 +6,7 @@
 
 #include "core/errors.h"
 #include "core/formats.h"
+#include "core/theme.h"
 #include "widgets/btn.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/form_fields.h"

@@ -28,7 +28,8 @@ class HozTile : public QWidget {
 public:
     explicit HozTile(const HozView::Tile &tile, QWidget *parent = nullptr) : QWidget(parent), _tile(tile)
     {
-        setFixedSize(200, 92);
+        setFixedHeight(92);
+        setMinimumWidth(160);
         setToolTip(tile.note);
     }
 

@@ -139,9 +139,6 @@ InventoryScreen::InventoryScreen(QWidget *parent) : KitPage(QStringLiteral("Ск
     _body = slotIn(bodyHolder, Tl::Gap::section);
     addBlock(bodyHolder, {.reveal = false, .gapAfter = 0});
 
-    auto *reload = new QShortcut(QKeySequence::Refresh, this);
-    reload->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(reload, &QShortcut::activated, this, [] { productsProvider().invalidate(); });
     auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
     f5->setContext(Qt::WidgetWithChildrenShortcut);
     connect(f5, &QShortcut::activated, this, [] { productsProvider().invalidate(); });
@@ -341,7 +338,7 @@ void InventoryScreen::refreshList()
     }
 }
 
-QWidget *InventoryScreen::banner(const LangameSync &sync)
+QWidget *InventoryScreen::banner(const LangameSync &state)
 {
     auto *box = framed(QStringLiteral("langameBanner"), Tl::alphaF(Tl::bronze, 0.55), Tl::noteFill);
     auto *row = new QHBoxLayout(box);
@@ -350,9 +347,9 @@ QWidget *InventoryScreen::banner(const LangameSync &sync)
     auto *icon = new QLabel;
     icon->setPixmap(kitIcon(QStringLiteral("desktop_windows"), Tl::bronze).pixmap(20, 20));
     row->addWidget(icon, 0, Qt::AlignTop);
-    const QString state = sync.error ? QStringLiteral("ошибка: ") + *sync.error
-                                     : QStringLiteral("обновлено ") + hhmm(sync.at);
-    auto *text = textLabel(QStringLiteral("Товары, цены и остатки приходят из Langame · ") + state
+    const QString when = state.error ? QStringLiteral("ошибка: ") + *state.error
+                                     : QStringLiteral("обновлено ") + hhmm(state.at);
+    auto *text = textLabel(QStringLiteral("Товары, цены и остатки приходят из Langame · ") + when
                                + QStringLiteral(". Приход и списание делайте в Langame — здесь остатки обновятся сами."),
                            Tl::Text::label.withColor(Tl::soft), {.wrap = true});
     text->setObjectName(QStringLiteral("langameText"));
@@ -404,8 +401,10 @@ QWidget *InventoryScreen::typeNote(const QList<Product> &waiting)
 QCoro::Task<> InventoryScreen::setType(qint64 id, QString type)
 {
     QPointer<InventoryScreen> self(this);
+    QJsonObject body;
+    body.insert(QStringLiteral("type"), type);
     try {
-        co_await patchProduct(id, QJsonObject{{QStringLiteral("type"), type}});
+        co_await patchProduct(id, body);
     } catch (...) {
         if (self)
             toast(self, errorText(std::current_exception()));

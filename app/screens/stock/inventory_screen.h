@@ -11,12 +11,12 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/data/stock.h"
+#include "screens/stock/product_table.h"
 #include "widgets/kit_page.h"
 
 class Btn;
 class FloatingField;
 class PageTabs;
-class ProductTable;
 class QVBoxLayout;
 
 class InventoryScreen : public KitPage {
@@ -52,7 +52,7 @@ private:
     void rebuild();
     void rebuildStock(const ProductsFeed &feed);
     void refreshList();
-    QWidget *banner(const LangameSync &sync);
+    QWidget *banner(const LangameSync &state);
     QWidget *typeNote(const QList<Product> &waiting);
     QCoro::Task<> setType(qint64 id, QString type);
     bool wideNow() const;

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -133,7 +134,9 @@ ProductSheet::ProductSheet(const Product &product, const ProductRights &rights, 
     centre->setContentsMargins(kPad, 8, kPad, kPad);
     auto *column = new QWidget;
     column->setMaximumWidth(kMaxWidth);
-    centre->addWidget(column);
+    centre->addStretch(1);
+    centre->addWidget(column, 100);
+    centre->addStretch(1);
     auto *col = new QVBoxLayout(column);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(12);

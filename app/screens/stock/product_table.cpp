@@ -4,6 +4,7 @@
 #include <QPainterPath>
 
 #include "core/formats.h"
+#include "core/theme.h"
 #include "widgets/server_photo.h"
 
 namespace {
