@@ -228,6 +228,7 @@ private Q_SLOTS:
         Page page;
         QObject holder;
         productsProvider().hold(&holder);
+        QVERIFY(waitUntil([] { return productsProvider().hasValue(); }));
         bool done = false;
         auto run = openWriteOff(&page.host, &done);
         QVERIFY(waitUntil([&] { return page.sheet<MoveForm>() != nullptr; }));
