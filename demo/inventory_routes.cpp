@@ -447,7 +447,8 @@ void addInventoryRoutes(DemoBackend &b)
                                                                     {QStringLiteral("error"), QJsonValue::Null}});
         return Reply::ok();
     });
-    b.route("POST", QStringLiteral("/api/stock/products"), [&b](Request &r) { return createProduct(b, r); });
+    b.route("POST", QStringLiteral("/api/stock/products"),
+            [&b](Request &r) { return b.once(r, [&b, &r] { return createProduct(b, r); }); });
     b.route("POST", QStringLiteral("/api/stock/moves"),
             [&b](Request &r) { return b.once(r, [&b, &r] { return stockMove(b, r); }); });
     b.route("GET", QStringLiteral("/api/stock/moves"), [&b](Request &) {
@@ -456,7 +457,8 @@ void addInventoryRoutes(DemoBackend &b)
     b.route("GET", QStringLiteral("/api/hoz"), [&b](Request &r) { return hozPayload(b, r); });
     b.route("POST", QStringLiteral("/api/hoz/moves"),
             [&b](Request &r) { return b.once(r, [&b, &r] { return hozMove(b, r); }); });
-    b.route("POST", QStringLiteral("/api/hoz/items"), [&b](Request &r) { return hozNewItem(b, r); });
+    b.route("POST", QStringLiteral("/api/hoz/items"),
+            [&b](Request &r) { return b.once(r, [&b, &r] { return hozNewItem(b, r); }); });
     b.route("PATCH", QStringLiteral("/api/hoz/items/:id"), [&b](Request &r) { return hozEditItem(b, r, false); });
     b.route("POST", QStringLiteral("/api/hoz/items/:id/delete"), [&b](Request &r) { return hozEditItem(b, r, true); });
 }

@@ -470,9 +470,10 @@ private Q_SLOTS:
         d.price = price;
         QCOMPARE(newProductCheck(d).value_or(QString()), error);
         d.minStock.clear();
+        d.clientId = QStringLiteral("k");
         if (error.isEmpty())
             QCOMPARE(newProductBody(d), (QJsonObject{{"name", "Сэндвич"}, {"category", "food"}, {"type", "fridge"},
-                                                     {"price", 500}, {"cost", 0}, {"minStock", 5}}));
+                                                     {"price", 500}, {"cost", 0}, {"minStock", 5}, {"clientId", "k"}}));
     }
 
     // Created, then asked "Сколько привезли?" on the reloaded feed when the
@@ -522,6 +523,7 @@ private Q_SLOTS:
         form->submit();
         QVERIFY(waitUntil([&] { return sent(t, "GET", "/api/products").size() == 2; }));
         QCOMPARE(sent(t, "POST", "/api/stock/products")[0].json()["minStock"], QJsonValue(5));
+        QCOMPARE(sent(t, "POST", "/api/stock/products")[0].json()["clientId"].toString().size(), 16);
         if (!mayReceive) {
             t.drainAnswers();
             QVERIFY(waitUntil([&] { return screen.findChild<QWidget *>("prod_500") != nullptr; }));

@@ -122,10 +122,13 @@ std::optional<QString> hozNewCheck(const HozNewItem &item)
 
 QJsonObject hozNewBody(const HozNewItem &item)
 {
-    return QJsonObject{{QStringLiteral("name"), item.name.trimmed()},
-                       {QStringLiteral("unit"), item.unit},
-                       {QStringLiteral("stock"), hozNumber(item.stock)},
-                       {QStringLiteral("minStock"), hozNumber(item.minStock)}};
+    QJsonObject body{{QStringLiteral("name"), item.name.trimmed()},
+                     {QStringLiteral("unit"), item.unit},
+                     {QStringLiteral("stock"), hozNumber(item.stock)},
+                     {QStringLiteral("minStock"), hozNumber(item.minStock)}};
+    if (!item.clientId.isEmpty())
+        body.insert(QStringLiteral("clientId"), item.clientId);
+    return body;
 }
 
 HozEdit hozEditOf(const HozItem &item)

@@ -91,6 +91,7 @@ struct HozNewItem {
     QString unit = QStringLiteral("шт");
     QString stock = QStringLiteral("0");
     QString minStock = QStringLiteral("2");
+    QString clientId; // one per opened form, so a repeat creates the item once
 };
 std::optional<QString> hozNewCheck(const HozNewItem &item);
 QJsonObject hozNewBody(const HozNewItem &item);

@@ -270,12 +270,15 @@ std::optional<QString> newProductCheck(const NewProductDraft &draft)
 
 QJsonObject newProductBody(const NewProductDraft &draft)
 {
-    return QJsonObject{{QStringLiteral("name"), draft.name.trimmed()},
+    QJsonObject body{{QStringLiteral("name"), draft.name.trimmed()},
                        {QStringLiteral("category"), draft.category},
                        {QStringLiteral("type"), draft.type},
                        {QStringLiteral("price"), digitsValue(draft.price).value_or(0)},
                        {QStringLiteral("cost"), digitsValue(draft.cost).value_or(0)},
                        {QStringLiteral("minStock"), digitsValue(draft.minStock).value_or(5)}};
+    if (!draft.clientId.isEmpty())
+        body.insert(QStringLiteral("clientId"), draft.clientId);
+    return body;
 }
 
 QCoro::Task<qint64> createProduct(QJsonObject body)

@@ -120,6 +120,9 @@ struct NewProductDraft {
     QString minStock = QStringLiteral("5");
     QString category = QStringLiteral("food");
     QString type = QStringLiteral("fridge");
+    // Kept across failed attempts: a repeat after a lost answer must not
+    // create the product twice.
+    QString clientId;
 };
 std::optional<QString> newProductCheck(const NewProductDraft &draft);
 QJsonObject newProductBody(const NewProductDraft &draft);

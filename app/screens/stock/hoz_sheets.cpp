@@ -146,6 +146,7 @@ HozNewSheet::HozNewSheet(const HozPayload &payload, QWidget *parent)
     setObjectName(QStringLiteral("hozNewSheet"));
     setSubtitle(QStringLiteral("Моющее, салфетки, туалетная бумага, пакеты…"));
     setSubmitKey(QStringLiteral("hozNewSubmit"));
+    _item.clientId = newClientId();
     auto *name = textField(QStringLiteral("Название *"), QStringLiteral("hozName"), 60,
                            QStringLiteral("Например: Туалетная бумага"));
     connect(name, &QLineEdit::textChanged, this, [this](const QString &t) { _item.name = t; });

@@ -394,6 +394,7 @@ NewProductForm::NewProductForm(QWidget *parent)
     setSubmitKey(QStringLiteral("npSubmit"));
     setBusyText(QStringLiteral("Добавляю…"));
     setBottomSheet(true);
+    _draft.clientId = newClientId();
 
     auto *name = new FloatingField(QStringLiteral("Название *"));
     name->setObjectName(QStringLiteral("npName"));
