@@ -49,6 +49,20 @@ int indexOf(const QJsonArray &list, qint64 id)
     return -1;
 }
 
+QJsonArray newestFirst(const QJsonArray &moves)
+{
+    QList<QJsonObject> list;
+    for (const QJsonValue &v : moves)
+        list << v.toObject();
+    std::stable_sort(list.begin(), list.end(), [](const QJsonObject &a, const QJsonObject &c) {
+        return a.value(QStringLiteral("at")).toString() > c.value(QStringLiteral("at")).toString();
+    });
+    QJsonArray out;
+    for (const QJsonObject &o : list)
+        out.append(o);
+    return out;
+}
+
 QString minutesAgo(int minutes)
 {
     return QDateTime::currentDateTimeUtc().addSecs(-60LL * minutes).toString(Qt::ISODate);
@@ -122,10 +136,7 @@ void seedProducts(DemoBackend &b)
                                  {QStringLiteral("stockAfter"), stock + 1}});
         minutes += 90;
     }
-    std::sort(moves.begin(), moves.end(), [](const QJsonValue &a, const QJsonValue &c) {
-        return a.toObject().value(QStringLiteral("at")).toString() > c.toObject().value(QStringLiteral("at")).toString();
-    });
-    b.state().insert(QStringLiteral("stockMoves"), moves);
+    b.state().insert(QStringLiteral("stockMoves"), newestFirst(moves));
 }
 
 Reply patchProduct(DemoBackend &b, Request &r)
@@ -285,10 +296,7 @@ void seedHoz(DemoBackend &b)
     moves.append(move(QStringLiteral("IN"), S("Салфетки влажные"), S("Магнум"), 20, S("уп"), 20, QJsonValue::Null, manager));
     moves.append(move(QStringLiteral("IN"), S("Пакеты для мусора 60 л"), QJsonValue::Null, 10, S("уп"), 12, QJsonValue::Null, manager));
     moves.append(move(QStringLiteral("FIX"), S("Губки"), QJsonValue::Null, -3, S("шт"), 7, S("порвались"), manager));
-    std::sort(moves.begin(), moves.end(), [](const QJsonValue &a, const QJsonValue &c) {
-        return a.toObject().value(QStringLiteral("at")).toString() > c.toObject().value(QStringLiteral("at")).toString();
-    });
-    b.state().insert(QStringLiteral("hoz"), QJsonObject{{QStringLiteral("items"), items}, {QStringLiteral("moves"), moves},
+    b.state().insert(QStringLiteral("hoz"), QJsonObject{{QStringLiteral("items"), items}, {QStringLiteral("moves"), newestFirst(moves)},
                                                        {QStringLiteral("next"), 7}});
 }
 

@@ -411,7 +411,9 @@ private Q_SLOTS:
             p.invalidate();
         QCOMPARE(finish(std::move(wait)), ok);
         QCOMPARE(*p.value(), value);
-        QCOMPARE(s->running, 0);
+        // The replaced load lands later and changes nothing.
+        QVERIFY(waitUntil([&] { return s->running == 0; }));
+        QCOMPARE(*p.value(), value);
     }
 
     // A screen's provider that nobody watches stays while the caller waits,

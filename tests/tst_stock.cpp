@@ -684,7 +684,7 @@ private Q_SLOTS:
     {
         const QList<Product> all{own(1), langame()};
         QCOMPARE(filterProducts(all, "all", "  COLA ").size(), 1);
-        QCOMPARE(filterProducts(all, "all", "ot-d").first().id, 1);
+        QCOMPARE(filterProducts(all, "all", "ОТ-Д").value(0).id, 1);
         QCOMPARE(filterProducts(all, "food", "cola").size(), 0);
     }
 
