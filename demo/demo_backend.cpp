@@ -62,6 +62,7 @@ DemoBackend::DemoBackend(QObject *parent) : QObject(parent)
     addBarCountRoutes(*this);
     addOrdersRoutes(*this);
     addBarRoutes(*this);
+    addInventoryRoutes(*this);
 }
 
 DemoBackend::~DemoBackend() = default;

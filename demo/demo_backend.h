@@ -118,6 +118,7 @@ void addPayRoutes(DemoBackend &backend);
 void addBarCountRoutes(DemoBackend &backend);
 void addOrdersRoutes(DemoBackend &backend);
 void addBarRoutes(DemoBackend &backend);
+void addInventoryRoutes(DemoBackend &backend);
 // The news feed: something happens every everyMs (0: never, as in tests),
 // or one piece of news now.
 void setDemoNews(DemoBackend &backend, int everyMs);

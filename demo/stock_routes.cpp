@@ -8,6 +8,10 @@ void addStockRoutes(DemoBackend &b)
     using Reply = DemoBackend::Reply;
     using Request = DemoBackend::Request;
     b.route("GET", QStringLiteral("/api/products"), [&b](Request &) {
-        return Reply::ok(QJsonObject{{QStringLiteral("products"), b.state().value(QStringLiteral("products"))}});
+        QJsonObject feed{{QStringLiteral("products"), b.state().value(QStringLiteral("products"))}};
+        // Present while the club's products are mirrored from Langame.
+        if (b.state().contains(QStringLiteral("langameSync")))
+            feed.insert(QStringLiteral("langame"), b.state().value(QStringLiteral("langameSync")));
+        return Reply::ok(feed);
     });
 }

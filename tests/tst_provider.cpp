@@ -376,6 +376,65 @@ private Q_SLOTS:
         QCOMPARE(changes, 1);
     }
 
+    // The wait ends with the load that follows the invalidation, never with
+    // the value already shown; a second invalidation while waiting hands the
+    // newer load's result; a failure answers false.
+    void invalidateAndWaitEndsWithTheNextLoad_data()
+    {
+        QTest::addColumn<QList<int>>("delays");
+        QTest::addColumn<QList<std::optional<int>>>("results");
+        QTest::addColumn<bool>("again");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("value");
+        QTest::newRow("next value") << QList<int>{0, 60} << QList<std::optional<int>>{1, 2} << false << true << 2;
+        QTest::newRow("replaced while waiting")
+            << QList<int>{0, 150, 20} << QList<std::optional<int>>{1, 2, 3} << true << true << 3;
+        QTest::newRow("failure") << QList<int>{0, 30} << QList<std::optional<int>>{1, std::nullopt} << false << false
+                                 << 1;
+    }
+    void invalidateAndWaitEndsWithTheNextLoad()
+    {
+        QFETCH(QList<int>, delays);
+        QFETCH(QList<std::optional<int>>, results);
+        QFETCH(bool, again);
+        QFETCH(bool, ok);
+        QFETCH(int, value);
+        auto s = std::make_shared<Script>();
+        s->delays = delays;
+        s->results = results;
+        Provider<int> p(loaderOf(s), {.autoDispose = false, .retry = false});
+        QObject owner;
+        p.hold(&owner);
+        QVERIFY(waitUntil([&] { return p.hasValue(); }));
+        auto wait = p.invalidateAndWait();
+        if (again)
+            p.invalidate();
+        QCOMPARE(finish(std::move(wait)), ok);
+        QCOMPARE(*p.value(), value);
+        // The replaced load lands later and changes nothing.
+        QVERIFY(waitUntil([&] { return s->running == 0; }));
+        QCOMPARE(*p.value(), value);
+    }
+
+    // A screen's provider that nobody watches stays while the caller waits,
+    // and goes once the wait is over.
+    void invalidateAndWaitHoldsAnUnwatchedProvider()
+    {
+        auto s = std::make_shared<Script>();
+        s->results = {4, 5};
+        s->delays = {0, 80};
+        QPointer<Provider<int>> p = new Provider<int>(loaderOf(s));
+        {
+            QObject owner;
+            p->hold(&owner);
+            QVERIFY(waitUntil([&] { return p && p->hasValue(); }));
+        }
+        QVERIFY(finish(p->invalidateAndWait()));
+        QVERIFY(p);
+        QCOMPARE(*p->value(), 5);
+        QTRY_VERIFY(!p);
+    }
+
     void throwingLoaderBecomesError()
     {
         Provider<int> p([]() -> QCoro::Task<int> {

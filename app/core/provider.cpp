@@ -1,5 +1,10 @@
 #include "core/provider.h"
 
+#include <QFuture>
+#include <QPromise>
+
+#include <qcoro/qcorofuture.h>
+
 namespace {
 constexpr int kMaxRetries = 10;
 constexpr int kFirstRetryMs = 200;
@@ -62,6 +67,33 @@ void ProviderBase::invalidate()
     _retries = 0;
     _retryTimer.stop();
     startBuild(false);
+}
+
+QCoro::Task<bool> ProviderBase::invalidateAndWait()
+{
+    auto promise = std::make_shared<QPromise<bool>>();
+    QFuture<bool> future = promise->future();
+    promise->start();
+    auto done = std::make_shared<bool>(false);
+    const auto end = [promise, done](bool ok) {
+        if (*done)
+            return;
+        *done = true;
+        promise->addResult(ok);
+        promise->finish();
+    };
+    // The holder keeps the provider alive and ends the connections with the wait.
+    auto holder = std::make_unique<QObject>();
+    hold(holder.get());
+    connect(this, &ProviderBase::settled, holder.get(), [this, end] {
+        // A newer load replaced the one awaited: its end is the answer.
+        if (!_inFlight)
+            end(_status == Status::Data);
+    });
+    connect(this, &ProviderBase::disposing, holder.get(), [end] { end(false); });
+    invalidate();
+    const bool ok = co_await future;
+    co_return ok;
 }
 
 void ProviderBase::reset()

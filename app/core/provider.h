@@ -72,6 +72,11 @@ public:
     void refresh(bool quiet = false);
     // Starts the first load if nothing started it yet.
     void ensureStarted();
+    // Reloads through loading and completes when the load that follows (or
+    // one that replaced it) has ended: true with a value, false after a
+    // failure or when the provider went away. The provider is held while
+    // waiting, so an unwatched one is not disposed under the caller.
+    QCoro::Task<bool> invalidateAndWait();
 
     // Calls onChange whenever the state changes, until context is destroyed.
     // Starts the first load. The provider counts context as a watcher.

@@ -1,0 +1,444 @@
+#include "screens/stock/product_sheet.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "core/errors.h"
+#include "core/formats.h"
+#include "widgets/btn.h"
+#include "widgets/expiry_field.h"
+#include "widgets/form_fields.h"
+#include "widgets/icons.h"
+#include "widgets/pickers.h"
+#include "widgets/server_photo.h"
+#include "widgets/sheet.h"
+#include "widgets/text_style.h"
+
+namespace {
+
+constexpr int kMaxWidth = 480;
+constexpr int kPad = 20;
+constexpr int kThumb = 72;
+
+const PickChips::Options &sheetCategories()
+{
+    static const PickChips::Options o{{QStringLiteral("drinks"), QStringLiteral("Напитки")},
+                                      {QStringLiteral("food"), QStringLiteral("Еда")},
+                                      {QStringLiteral("snacks"), QStringLiteral("Шоколад")},
+                                      {QStringLiteral("other"), QStringLiteral("Прочее")}};
+    return o;
+}
+
+const PickChips::Options &formCategories()
+{
+    static const PickChips::Options o{{QStringLiteral("drinks"), QStringLiteral("Напитки")},
+                                      {QStringLiteral("food"), QStringLiteral("Еда")},
+                                      {QStringLiteral("snacks"), QStringLiteral("Снеки")},
+                                      {QStringLiteral("other"), QStringLiteral("Другое")}};
+    return o;
+}
+
+const PickChips::Options &places()
+{
+    static const PickChips::Options o{{QStringLiteral("fridge"), QStringLiteral("Холодильник")},
+                                      {QStringLiteral("lounge"), QStringLiteral("Лаунж")},
+                                      {QStringLiteral("addon"), QStringLiteral("Добавка")}};
+    return o;
+}
+
+QString moveButtonLabel(const QString &type)
+{
+    if (type == MoveType::receive)
+        return QStringLiteral("Приход");
+    if (type == MoveType::writeOff)
+        return QStringLiteral("Списать");
+    return QStringLiteral("Пересчёт");
+}
+
+// A 72-pixel square: a cup on dark ground, or a picture cropped to fill it.
+class Thumb : public QWidget {
+public:
+    explicit Thumb(QImage image = {}, QWidget *parent = nullptr) : QWidget(parent), _image(std::move(image))
+    {
+        setFixedSize(kThumb, kThumb);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(rect()), Tl::radius, Tl::radius);
+        p.setClipPath(clip);
+        if (_image.isNull()) {
+            p.fillRect(rect(), Tl::field);
+            paintKitIcon(p, QRectF(22, 22, 28, 28), QStringLiteral("local_cafe"), Tl::muted);
+            return;
+        }
+        const QImage fill = _image.scaled(size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        p.drawImage(QPoint((width() - fill.width()) / 2, (height() - fill.height()) / 2), fill);
+    }
+
+private:
+    QImage _image;
+};
+
+QWidget *chipsBlock(const QString &label, PickChips *chips)
+{
+    auto *box = new QWidget;
+    auto *col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(Tl::Gap::item);
+    col->addWidget(new FieldLabel(label));
+    col->addWidget(chips);
+    return box;
+}
+
+// A field with a grey line under it (why it is locked, what a switch does).
+QWidget *withNote(QWidget *field, const QString &note)
+{
+    auto *box = new QWidget;
+    auto *col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(4);
+    col->addWidget(field);
+    col->addWidget(textLabel(note, Tl::Text::note.withColor(Tl::muted), {.wrap = true}));
+    return box;
+}
+
+} // namespace
+
+ProductSheet::ProductSheet(const Product &product, const ProductRights &rights, QWidget *parent)
+    : QWidget(parent), _product(product), _rights(rights), _edit(productEditOf(product)),
+      _scroll(new QScrollArea(this)), _inner(new QWidget)
+{
+    setObjectName(QStringLiteral("productSheet"));
+    setProperty("bottomSheet", true);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    _scroll->setWidgetResizable(true);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _scroll->viewport()->setAutoFillBackground(false);
+    _inner->setAutoFillBackground(false);
+    _scroll->setWidget(_inner);
+    outer->addWidget(_scroll);
+
+    auto *centre = new QHBoxLayout(_inner);
+    centre->setContentsMargins(kPad, 8, kPad, kPad);
+    auto *column = new QWidget;
+    column->setMaximumWidth(kMaxWidth);
+    centre->addStretch(1);
+    centre->addWidget(column, 100);
+    centre->addStretch(1);
+    auto *col = new QVBoxLayout(column);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(12);
+
+    const bool lg = product.langame;
+    auto *name = textLabel(product.name, Tl::Text::sheetTitle, {.wrap = true, .align = Qt::AlignCenter});
+    name->setObjectName(QStringLiteral("prodTitle"));
+    col->addWidget(name);
+    QString line = QStringLiteral("Остаток %1 шт · цена ").arg(product.stock) + money(product.price)
+                   + QStringLiteral(" · закупка ") + money(product.cost);
+    if (lg)
+        line += QStringLiteral(" · из Langame");
+    col->addWidget(textLabel(line, Tl::Text::label.withColor(Tl::muted), {.wrap = true, .align = Qt::AlignCenter}));
+
+    const QStringList moves = productMoves(product, rights);
+    if (!moves.isEmpty()) {
+        auto *row = new QWidget;
+        auto *buttons = new QHBoxLayout(row);
+        buttons->setContentsMargins(0, 4, 0, 4);
+        buttons->setSpacing(8);
+        for (const QString &type : moves) {
+            auto *b = new Btn(moveButtonLabel(type), [this, type] { close(type); });
+            b->setObjectName(QStringLiteral("act_") + type);
+            b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            buttons->addWidget(b, 1);
+        }
+        col->addWidget(row);
+    }
+    if (lg)
+        col->addWidget(textLabel(QStringLiteral("Остаток этого товара ведёт Langame — приход и списание делайте в "
+                                                "Langame, здесь обновится само"),
+                                 Tl::Text::note.withColor(Tl::muted), {.wrap = true, .align = Qt::AlignCenter}));
+
+    if (rights.price) {
+        auto *photoRow = new QWidget;
+        auto *photo = new QHBoxLayout(photoRow);
+        photo->setContentsMargins(0, 0, 0, 0);
+        photo->setSpacing(12);
+        _thumbSlot = new QWidget;
+        _thumbSlot->setFixedSize(kThumb, kThumb);
+        auto *slotLayout = new QVBoxLayout(_thumbSlot);
+        slotLayout->setContentsMargins(0, 0, 0, 0);
+        photo->addWidget(_thumbSlot);
+        _photoButton = new Btn(QString(), [this] { pickPhoto(); });
+        _photoButton->setObjectName(QStringLiteral("prodPhoto"));
+        photo->addWidget(_photoButton);
+        BtnLook red;
+        red.text = true;
+        red.color = Tl::red;
+        _photoRemove = new Btn(QStringLiteral("Убрать"), [this] {
+            _edit.photo.reset();
+            _edit.photoRemoved = true;
+            syncPhoto();
+        }, red);
+        _photoRemove->setObjectName(QStringLiteral("prodPhotoRemove"));
+        photo->addWidget(_photoRemove);
+        photo->addStretch(1);
+        col->addWidget(photoRow);
+        syncPhoto();
+
+        auto *nameField = new FloatingField(QStringLiteral("Название"));
+        nameField->setObjectName(QStringLiteral("prodName"));
+        nameField->setText(_edit.name);
+        nameField->setEnabled(!lg);
+        connect(nameField, &QLineEdit::textChanged, this, [this](const QString &t) { _edit.name = t; });
+        col->addWidget(lg ? withNote(nameField, QStringLiteral("Название меняется в Langame")) : nameField);
+
+        auto *prices = new QWidget;
+        auto *pricesRow = new QHBoxLayout(prices);
+        pricesRow->setContentsMargins(0, 0, 0, 0);
+        pricesRow->setSpacing(10);
+        auto *price = new IntField(QStringLiteral("Цена продажи, ₸"), QStringLiteral("prodPrice"));
+        price->setText(_edit.price);
+        price->setEnabled(!priceLocked(product));
+        connect(price, &IntField::changed, this, [this](const QString &t) { _edit.price = t; });
+        pricesRow->addWidget(priceLocked(product) ? withNote(price, QStringLiteral("Меняется в Langame")) : price, 1,
+                             Qt::AlignTop);
+        auto *cost = new IntField(QStringLiteral("Закупочная цена, ₸"), QStringLiteral("prodCost"));
+        cost->setText(_edit.cost);
+        connect(cost, &IntField::changed, this, [this](const QString &t) { _edit.cost = t; });
+        pricesRow->addWidget(cost, 1, Qt::AlignTop);
+        col->addWidget(prices);
+
+        if (!lg) {
+            auto *active = new QCheckBox(QStringLiteral("Продаётся"));
+            active->setObjectName(QStringLiteral("prodActive"));
+            active->setChecked(_edit.active);
+            active->setCursor(Qt::PointingHandCursor);
+            setTextStyle(active, Tl::Text::body);
+            connect(active, &QCheckBox::toggled, this, [this](bool on) { _edit.active = on; });
+            col->addWidget(withNote(active, QStringLiteral("Выключите — товар пропадёт из бара, остаток сохранится")));
+        }
+    }
+
+    if (rights.edit()) {
+        auto *cats = new PickChips(sheetCategories(), _edit.category);
+        cats->setObjectName(QStringLiteral("prodCategory"));
+        auto *types = new PickChips(places(), _edit.type);
+        types->setObjectName(QStringLiteral("prodType"));
+        // Without the price right the chips are shown as they stand.
+        cats->setEnabled(rights.price);
+        types->setEnabled(rights.price);
+        connect(cats, &PickChips::picked, this, [this, cats](const QVariant &v) {
+            _edit.category = v.toString();
+            cats->setSelected(v);
+        });
+        connect(types, &PickChips::picked, this, [this, types](const QVariant &v) {
+            _edit.type = v.toString();
+            types->setSelected(v);
+        });
+        col->addWidget(chipsBlock(QStringLiteral("Категория"), cats));
+        col->addWidget(chipsBlock(QStringLiteral("Где готовят"), types));
+
+        auto *min = new IntField(QStringLiteral("Минимум на складе (меньше — «мало»)"), QStringLiteral("prodMin"));
+        min->setText(_edit.min);
+        connect(min, &IntField::changed, this, [this](const QString &t) { _edit.min = t; });
+        col->addWidget(min);
+
+        auto *expiry = new ExpiryField(_edit.expiresAt);
+        connect(expiry, &ExpiryField::changed, this,
+                [this](const std::optional<QString> &v) { _edit.expiresAt = v; });
+        col->addWidget(expiry);
+
+        _errorLine = textLabel(QString(), Tl::Text::label.withColor(Tl::red), {.wrap = true, .align = Qt::AlignCenter});
+        _errorLine->setObjectName(QStringLiteral("prodError"));
+        _errorLine->hide();
+        col->addWidget(_errorLine);
+
+        BtnLook filled;
+        filled.primary = true;
+        _saveButton = new Btn(QStringLiteral("Сохранить"), [this] { save(); }, filled);
+        _saveButton->setObjectName(QStringLiteral("prodSave"));
+        col->addWidget(_saveButton);
+    }
+}
+
+int ProductSheet::heightForWidth(int width) const
+{
+    QLayout *layout = _inner->layout();
+    return layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalSizeHint().height();
+}
+
+QSize ProductSheet::sizeHint() const
+{
+    return {kMaxWidth + 2 * kPad, heightForWidth(kMaxWidth + 2 * kPad)};
+}
+
+void ProductSheet::close(const QVariant &value)
+{
+    if (SheetHost *host = SheetHost::of(this))
+        host->finish(value);
+}
+
+void ProductSheet::syncPhoto()
+{
+    if (!_thumbSlot)
+        return;
+    QLayout *slotLayout = _thumbSlot->layout();
+    while (QLayoutItem *item = slotLayout->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    QWidget *thumb = nullptr;
+    bool present = true;
+    if (_edit.photo) {
+        thumb = new Thumb(QImage::fromData(QByteArray::fromBase64(_edit.photo->toLatin1())));
+    } else if (_product.photoId && !_edit.photoRemoved) {
+        thumb = new ServerPhoto(*_product.photoId, kThumb);
+    } else {
+        thumb = new Thumb;
+        present = false;
+    }
+    slotLayout->addWidget(thumb);
+    _photoButton->setText(present ? QStringLiteral("Заменить фото") : QStringLiteral("Добавить фото"));
+    _photoButton->updateGeometry();
+    _photoRemove->setVisible(present);
+}
+
+QCoro::Task<> ProductSheet::pickPhoto()
+{
+    QPointer<ProductSheet> self(this);
+    std::optional<QString> picked;
+    try {
+        picked = co_await takePhoto(this);
+    } catch (...) {
+        // takePhoto tells its own failures; the photo stays as it was.
+    }
+    if (!self || !picked)
+        co_return;
+    _edit.photo = picked;
+    syncPhoto();
+}
+
+void ProductSheet::setError(std::optional<QString> error)
+{
+    _error = std::move(error);
+    if (!_errorLine)
+        return;
+    _errorLine->setText(_error.value_or(QString()));
+    _errorLine->setVisible(_error.has_value());
+}
+
+void ProductSheet::save()
+{
+    if (_saving)
+        return;
+    runSave();
+}
+
+QCoro::Task<> ProductSheet::runSave()
+{
+    const ProductPatch patch = productPatch(_product, _edit, _rights.price);
+    if (patch.error) {
+        setError(patch.error);
+        co_return;
+    }
+    _saving = true;
+    setError(std::nullopt);
+    _saveButton->setText(QStringLiteral("Сохраняю…"));
+    _saveButton->setOnPressed({});
+    setProperty("sheetBusy", true);
+    QPointer<ProductSheet> self(this);
+    std::optional<QString> failure;
+    try {
+        co_await patchProduct(_product.id, patch.body);
+    } catch (const std::exception &e) {
+        failure = errorText(e);
+    } catch (...) {
+        failure = errorText(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    if (!failure) {
+        // Stays "Сохраняю…" until the sheet is gone.
+        close(true);
+        co_return;
+    }
+    _saving = false;
+    setProperty("sheetBusy", false);
+    _saveButton->setText(QStringLiteral("Сохранить"));
+    _saveButton->setOnPressed([this] { save(); });
+    setError(failure);
+}
+
+// ---------------------------------------------------------------------------
+
+NewProductForm::NewProductForm(QWidget *parent)
+    : SheetForm(QStringLiteral("Новый товар"), QStringLiteral("Добавить"), parent)
+{
+    setObjectName(QStringLiteral("newProductForm"));
+    setSubtitle(QStringLiteral("Товар, которого нет в Langame — остаток ведём здесь"));
+    setSubmitKey(QStringLiteral("npSubmit"));
+    setBusyText(QStringLiteral("Добавляю…"));
+    setBottomSheet(true);
+    _draft.clientId = newClientId();
+
+    auto *name = new FloatingField(QStringLiteral("Название *"));
+    name->setObjectName(QStringLiteral("npName"));
+    name->setMaxLength(80);
+    connect(name, &QLineEdit::textChanged, this, [this](const QString &t) { _draft.name = t; });
+    addField(name);
+
+    auto *cats = new PickChips(formCategories(), _draft.category);
+    cats->setObjectName(QStringLiteral("npCategory"));
+    connect(cats, &PickChips::picked, this, [this, cats](const QVariant &v) {
+        _draft.category = v.toString();
+        cats->setSelected(v);
+    });
+    addField(chipsBlock(QStringLiteral("Категория"), cats));
+    auto *types = new PickChips(places(), _draft.type);
+    types->setObjectName(QStringLiteral("npType"));
+    connect(types, &PickChips::picked, this, [this, types](const QVariant &v) {
+        _draft.type = v.toString();
+        types->setSelected(v);
+    });
+    addField(chipsBlock(QStringLiteral("Где готовят"), types));
+
+    auto *price = new IntField(QStringLiteral("Цена продажи, ₸ *"), QStringLiteral("npPrice"));
+    connect(price, &IntField::changed, this, [this](const QString &t) { _draft.price = t; });
+    addField(price);
+    auto *cost = new IntField(QStringLiteral("Закупка, ₸"), QStringLiteral("npCost"));
+    connect(cost, &IntField::changed, this, [this](const QString &t) { _draft.cost = t; });
+    addField(cost);
+    auto *min = new IntField(QStringLiteral("Минимум на складе"), QStringLiteral("npMin"));
+    min->setText(_draft.minStock);
+    connect(min, &IntField::changed, this, [this](const QString &t) { _draft.minStock = t; });
+    addField(min);
+
+    setResult([this] { return _id ? QVariant(*_id) : QVariant(); });
+    setOnSubmit([this] { return create(); });
+}
+
+QCoro::Task<std::optional<QString>> NewProductForm::create()
+{
+    if (auto refused = newProductCheck(_draft))
+        co_return refused;
+    QPointer<NewProductForm> self(this);
+    const qint64 id = co_await createProduct(newProductBody(_draft));
+    if (self)
+        _id = id;
+    co_return std::nullopt;
+}

@@ -1,0 +1,373 @@
+#include "screens/stock/product_table.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include "core/formats.h"
+#include "core/theme.h"
+#include "widgets/server_photo.h"
+
+namespace {
+
+struct Column {
+    QString label;
+    QString key; // sortable when set
+    int width;   // 0: takes what is left
+};
+
+const QList<Column> &columns()
+{
+    static const QList<Column> c{{QStringLiteral("Товар"), {}, 0},
+                                 {QStringLiteral("Категория"), {}, 150},
+                                 {QStringLiteral("Остаток"), QStringLiteral("stock"), 92},
+                                 {QStringLiteral("Мин."), QStringLiteral("minStock"), 70},
+                                 {QStringLiteral("Себестоимость"), QStringLiteral("cost"), 130},
+                                 {QStringLiteral("Цена"), QStringLiteral("price"), 96},
+                                 {QStringLiteral("Статус"), {}, 150}};
+    return c;
+}
+
+constexpr int kPad = 16;
+
+void drawCell(QPainter &p, const QRect &box, const QString &text, const QFont &font, const QColor &color,
+              Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    p.setFont(font);
+    p.setPen(color);
+    p.drawText(box, align, QFontMetrics(font).elidedText(text, Qt::ElideRight, box.width()));
+}
+
+void paintStatusPill(QPainter &p, const QRect &cell, const StatusPill &pill)
+{
+    const QFont font = Tl::Text::captionStrong.font();
+    const QFontMetrics fm(font);
+    const QColor color = stockToneColor(pill.tone);
+    const int w = qMin(cell.width(), fm.horizontalAdvance(pill.text) + 20);
+    const QRectF box(cell.left(), cell.center().y() - 11, w, 22);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Tl::alphaF(color, 0.14));
+    p.drawRoundedRect(box, 11, 11);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    drawCell(p, box.toRect().adjusted(10, 0, -10, 0), pill.text, font, color);
+}
+
+} // namespace
+
+QColor stockToneColor(StockTone tone)
+{
+    switch (tone) {
+    case StockTone::Red: return Tl::red;
+    case StockTone::Amber: return Tl::amber;
+    case StockTone::Green: return Tl::green;
+    case StockTone::White: return Tl::text;
+    case StockTone::Grey: break;
+    }
+    return Tl::muted;
+}
+
+QColor categoryTint(const QString &category)
+{
+    if (category == QLatin1String("drinks"))
+        return QColor(0x1E, 0x3A, 0x4C);
+    if (category == QLatin1String("food"))
+        return QColor(0x4A, 0x2E, 0x1E);
+    if (category == QLatin1String("snacks"))
+        return QColor(0x3D, 0x2A, 0x45);
+    if (category == QLatin1String("other"))
+        return QColor(0x2A, 0x2F, 0x33);
+    return QColor(0x0C, 0x0D, 0x0F);
+}
+
+QString typeShortLabel(const QString &type)
+{
+    if (type == QLatin1String("fridge"))
+        return QStringLiteral("Холодильник");
+    if (type == QLatin1String("lounge"))
+        return QStringLiteral("Лаунж");
+    if (type == QLatin1String("addon"))
+        return QStringLiteral("Добавка");
+    return type;
+}
+
+// A sortable column head: bronze with its arrow while it sorts, else grey
+// and underlined with dots.
+class SortHead : public QAbstractButton {
+public:
+    SortHead(const QString &label, const QString &key, QWidget *parent) : QAbstractButton(parent), _key(key)
+    {
+        setText(label);
+        setObjectName(QStringLiteral("sort_") + key);
+        setCursor(Qt::PointingHandCursor);
+    }
+    QString key() const { return _key; }
+    void setState(std::optional<bool> down)
+    {
+        _down = down;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const QFont font = Tl::Text::labelStrong.font();
+        const QFontMetrics fm(font);
+        QString label = text();
+        if (_down)
+            label += *_down ? QStringLiteral(" ↓") : QStringLiteral(" ↑");
+        p.setFont(font);
+        p.setPen(_down ? Tl::bronze : Tl::muted);
+        const QString shown = fm.elidedText(label, Qt::ElideRight, width());
+        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shown);
+        if (!_down) {
+            QPen dots(Tl::dimmed, 1, Qt::DotLine);
+            p.setPen(dots);
+            const int y = height() / 2 + fm.ascent() / 2 + 3;
+            p.drawLine(0, y, qMin(width(), fm.horizontalAdvance(shown)), y);
+        }
+    }
+
+private:
+    QString _key;
+    std::optional<bool> _down;
+};
+
+// One row of the table, painted whole; a stored photo rides on it as a child.
+class ProductRow : public QAbstractButton {
+public:
+    ProductRow(const Product &product, QWidget *parent) : QAbstractButton(parent), _product(product)
+    {
+        setObjectName(QStringLiteral("prod_") + QString::number(product.id));
+        setCursor(Qt::PointingHandCursor);
+        if (product.photoId) {
+            _photo = new ServerPhoto(*product.photoId, 28, this);
+            _photo->setOnTap([this] { click(); });
+        }
+    }
+    const Product &product() const { return _product; }
+
+protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        if (_photo)
+            _photo->setGeometry(kPad, (height() - 28) / 2, 28, 28);
+    }
+    void enterEvent(QEnterEvent *) override
+    {
+        _hover = true;
+        update();
+    }
+    void leaveEvent(QEvent *) override
+    {
+        _hover = false;
+        update();
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        if (_hover || isDown())
+            p.fillRect(rect(), Tl::graphite);
+        p.setPen(Tl::outline);
+        p.drawLine(0, 0, width(), 0);
+        const QList<int> x = ProductTable::columnEdges(width());
+        const auto cell = [&](int i) { return QRect(x[i], 0, x[i + 1] - x[i] - 12, height()); };
+        const Product &pr = _product;
+        const QFont body = Tl::Text::body.font();
+        QRect name = cell(0);
+        if (_photo)
+            name.setLeft(name.left() + 38);
+        drawCell(p, name, pr.name, Tl::Text::bodyStrong.font(), pr.active() ? Tl::text : Tl::muted);
+        QString category = pr.categoryLabel;
+        if (pr.needsType)
+            category += QStringLiteral(" · укажите тип");
+        drawCell(p, cell(1), category, Tl::Text::label.font(), pr.needsType ? Tl::amber : Tl::muted);
+        const QColor stockColor = pr.stock <= 0 ? Tl::red : pr.low ? Tl::amber : Tl::text;
+        drawCell(p, cell(2), QStringLiteral("%1 шт").arg(pr.stock), Tl::Text::bodyStrong.font(), stockColor);
+        drawCell(p, cell(3), pr.minStock ? QString::number(*pr.minStock) : QStringLiteral("—"), body, Tl::soft);
+        drawCell(p, cell(4), pr.cost > 0 ? money(pr.cost) : QStringLiteral("—"), body, Tl::soft);
+        drawCell(p, cell(5), pr.price > 0 ? money(pr.price) : QStringLiteral("—"), body, Tl::text);
+        paintStatusPill(p, cell(6), statusPill(pr));
+    }
+
+private:
+    Product _product;
+    ServerPhoto *_photo = nullptr;
+    bool _hover = false;
+};
+
+ProductTable::ProductTable(QList<Product> products, Action onRow, QWidget *parent)
+    : QWidget(parent), _products(std::move(products)), _onRow(std::move(onRow))
+{
+    setObjectName(QStringLiteral("productTable"));
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    for (const Column &c : columns()) {
+        if (c.key.isEmpty())
+            continue;
+        auto *head = new SortHead(c.label, c.key, this);
+        connect(head, &QAbstractButton::clicked, this, [this, key = c.key] { sortBy(key); });
+        _heads << head;
+    }
+    rebuildRows();
+}
+
+QList<int> ProductTable::columnEdges(int width)
+{
+    int fixed = 0;
+    for (const Column &c : columns())
+        fixed += c.width;
+    const int flex = qMax(140, width - 2 * kPad - fixed);
+    QList<int> out;
+    int x = kPad;
+    for (const Column &c : columns()) {
+        out << x;
+        x += c.width ? c.width : flex;
+    }
+    out << x;
+    return out;
+}
+
+void ProductTable::setProducts(QList<Product> products)
+{
+    _products = std::move(products);
+    rebuildRows();
+}
+
+void ProductTable::sortBy(const QString &key)
+{
+    _sort = tapSort(_sort, key);
+    rebuildRows();
+}
+
+QList<qint64> ProductTable::shownOrder() const
+{
+    QList<qint64> out;
+    for (const ProductRow *row : _rows)
+        out << row->product().id;
+    return out;
+}
+
+void ProductTable::rebuildRows()
+{
+    for (SortHead *head : _heads)
+        head->setState(head->key() == _sort.key ? std::optional<bool>(_sort.down) : std::nullopt);
+    qDeleteAll(_rows);
+    _rows.clear();
+    for (const Product &p : sortProducts(_products, _sort)) {
+        auto *row = new ProductRow(p, this);
+        connect(row, &QAbstractButton::clicked, this, [this, row] {
+            if (_onRow)
+                _onRow(row->product());
+        });
+        row->show();
+        _rows << row;
+    }
+    updateGeometry();
+    place();
+}
+
+void ProductTable::resizeEvent(QResizeEvent *)
+{
+    place();
+}
+
+void ProductTable::place()
+{
+    const QList<int> x = columnEdges(width());
+    int h = 0;
+    for (int i = 0; i < columns().size(); ++i) {
+        const Column &c = columns()[i];
+        if (c.key.isEmpty())
+            continue;
+        _heads[h++]->setGeometry(x[i], 0, x[i + 1] - x[i] - 12, headHeight);
+    }
+    for (int i = 0; i < _rows.size(); ++i)
+        _rows[i]->setGeometry(0, headHeight + i * rowHeight, width(), rowHeight);
+}
+
+void ProductTable::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const QList<int> x = columnEdges(width());
+    const QFont font = Tl::Text::labelStrong.font();
+    for (int i = 0; i < columns().size(); ++i)
+        if (columns()[i].key.isEmpty())
+            drawCell(p, QRect(x[i], 0, x[i + 1] - x[i] - 12, headHeight), columns()[i].label, font, Tl::muted);
+}
+
+// ---------------------------------------------------------------------------
+
+ProductTile::ProductTile(const Product &product, QWidget *parent) : QAbstractButton(parent), _product(product)
+{
+    setObjectName(QStringLiteral("tile_") + QString::number(product.id));
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    if (product.photoId) {
+        auto *photo = new ServerPhoto(*product.photoId, 44, this);
+        photo->setGeometry(12, (tileHeight - 44) / 2, 44, 44);
+        photo->setOnTap([this] { click(); });
+    }
+}
+
+QString ProductTile::subLine(const Product &p)
+{
+    QStringList parts;
+    if (!p.categoryLabel.isEmpty())
+        parts << p.categoryLabel;
+    parts << typeShortLabel(p.type);
+    if (p.needsType)
+        parts << QStringLiteral("укажите тип");
+    if (!p.active())
+        parts << QStringLiteral("выключен");
+    return parts.join(QStringLiteral(" · "));
+}
+
+void ProductTile::enterEvent(QEnterEvent *)
+{
+    _hover = true;
+    update();
+}
+
+void ProductTile::leaveEvent(QEvent *)
+{
+    _hover = false;
+    update();
+}
+
+void ProductTile::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setBrush(_hover || isDown() ? Tl::graphite : Tl::surface);
+    p.setPen(QPen(_product.low ? Tl::alphaF(Tl::red, 0.55) : Tl::outline, 1));
+    p.drawRoundedRect(box, Tl::radius + 2, Tl::radius + 2);
+    if (!_product.photoId) {
+        const QRectF square(12, (tileHeight - 44) / 2.0, 44, 44);
+        p.setPen(Qt::NoPen);
+        p.setBrush(categoryTint(_product.category));
+        p.drawRoundedRect(square, 8, 8);
+        p.setPen(Tl::soft);
+        p.setFont(Tl::Text::lead.font());
+        p.drawText(square, Qt::AlignCenter, _product.name.left(1).toUpper());
+    }
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const QFont figure = Tl::Text::bodyBold.font();
+    const QString stock = QStringLiteral("%1 шт").arg(_product.stock);
+    const QString price = _product.price > 0 ? money(_product.price) : QStringLiteral("нет цены");
+    const int figureWidth = qMax(QFontMetrics(figure).horizontalAdvance(stock),
+                                 QFontMetrics(Tl::Text::note.font()).horizontalAdvance(price));
+    const int right = width() - 14;
+    drawCell(p, QRect(right - figureWidth, 14, figureWidth, 20), stock, figure, _product.low ? Tl::red : Tl::text,
+             Qt::AlignRight | Qt::AlignVCenter);
+    drawCell(p, QRect(right - figureWidth, 36, figureWidth, 18), price, Tl::Text::note.font(), Tl::muted,
+             Qt::AlignRight | Qt::AlignVCenter);
+    const int left = 12 + 44 + 12;
+    const int room = right - figureWidth - 12 - left;
+    drawCell(p, QRect(left, 14, room, 20), _product.name, Tl::Text::bodyStrong.font(),
+             _product.active() ? Tl::text : Tl::muted);
+    drawCell(p, QRect(left, 36, room, 18), subLine(_product), Tl::Text::note.font(),
+             _product.needsType ? Tl::amber : Tl::muted);
+}

@@ -1,0 +1,102 @@
+// Screenshots of the warehouse against the demo club, wide and narrow: the
+// stock list (a manager's, with the Langame banner and the type note), the
+// product sheet of an own and of a Langame product, the move form, the
+// journal and the household tab.
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTest>
+
+#include "core/data/products.h"
+#include "core/data/stock.h"
+#include "screens/stock/inventory_screen.h"
+#include "screens/stock/move_form.h"
+#include "screens/stock/product_sheet.h"
+#include "support/demo_scope.h"
+#include "support/screenshots.h"
+#include "support/test_scope.h"
+#include "widgets/page_tabs.h"
+#include "widgets/sheet.h"
+
+class TestShotsStock : public QObject {
+    Q_OBJECT
+private:
+    static std::optional<Product> find(bool langameProduct)
+    {
+        for (const Product &p : productsProvider().value()->products)
+            if (p.langame == langameProduct && p.stock > 0 && (langameProduct || p.expiresAt))
+                return p;
+        return std::nullopt;
+    }
+
+    // Shows a sheet over the screen at both sizes.
+    static void sheetShots(InventoryScreen &screen, const std::function<QWidget *()> &make, const QString &name)
+    {
+        for (const auto &[size, suffix] : {std::pair{Shots::wide, "wide"}, std::pair{Shots::narrow, "narrow"}}) {
+            screen.resize(size);
+            QCoreApplication::processEvents();
+            SheetHost *host = openSheet(&screen, make());
+            const QImage shot = Shots::take(&screen, name + QLatin1Char('-') + QLatin1String(suffix), size);
+            QVERIFY(Shots::inkRatio(shot) > 0.002);
+            QPointer<SheetHost> gone(host);
+            host->finish(std::nullopt);
+            QVERIFY(waitUntil([&] { return gone.isNull(); }));
+        }
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Shots::prepareApp();
+        startScopesStill();
+    }
+
+    void stockList()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(2));
+        InventoryScreen screen;
+        screen.show();
+        QVERIFY(waitUntil([] { return productsProvider().hasValue(); }));
+        TL_SHOTS(&screen, "stock-list");
+        QVERIFY(Shots::inkRatio(Shots::take(&screen, "stock-list-full", {1280, 2400})) > 0.002);
+    }
+
+    void sheets()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(2));
+        InventoryScreen screen;
+        screen.show();
+        QVERIFY(waitUntil([] { return productsProvider().hasValue(); }));
+        const auto ownProduct = find(false);
+        const auto lgProduct = find(true);
+        QVERIFY(ownProduct && lgProduct);
+        const ProductRights all{true, true, true};
+        sheetShots(screen, [&] { return new ProductSheet(*ownProduct, all); }, QStringLiteral("stock-sheet-own"));
+        sheetShots(screen, [&] { return new ProductSheet(*lgProduct, all); }, QStringLiteral("stock-sheet-langame"));
+        sheetShots(screen, [&] { return new MoveForm(*ownProduct, MoveType::receive); },
+                   QStringLiteral("stock-move-receive"));
+        sheetShots(screen, [&] { return new MoveForm(*ownProduct, MoveType::writeOff); },
+                   QStringLiteral("stock-move-writeoff"));
+        sheetShots(screen, [&] { return new NewProductForm; }, QStringLiteral("stock-new-product"));
+    }
+
+    void journalAndHousehold()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(2));
+        InventoryScreen screen;
+        screen.show();
+        QVERIFY(waitUntil([] { return productsProvider().hasValue(); }));
+        screen.selectTab(QStringLiteral("moves"));
+        QVERIFY(waitUntil([&] { return screen.findChild<QWidget *>(QStringLiteral("movesList")) != nullptr; }));
+        TL_SHOTS(&screen, "stock-journal");
+        screen.selectTab(QStringLiteral("hoz"));
+        QVERIFY(waitUntil([&] { return screen.findChild<QWidget *>(QStringLiteral("hozItems")) != nullptr; }));
+        TL_SHOTS(&screen, "stock-household");
+    }
+};
+
+QTEST_MAIN(TestShotsStock)
+#include "tst_shots_stock.moc"
