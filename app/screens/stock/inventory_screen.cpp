@@ -25,6 +25,7 @@
 #include "widgets/sheet.h"
 #include "widgets/skeleton.h"
 #include "widgets/text_style.h"
+#include "widgets/wrap_layout.h"
 #include "widgets/tl_card.h"
 #include "widgets/toast.h"
 
@@ -311,9 +312,7 @@ void InventoryScreen::refreshList()
     }
     clear(_listSlot);
     auto *sortRow = new QWidget;
-    auto *sorts = new QHBoxLayout(sortRow);
-    sorts->setContentsMargins(0, 0, 0, 0);
-    sorts->setSpacing(8);
+    auto *sorts = new WrapLayout(8, 8, WrapLayout::Align::Start, sortRow);
     for (const auto &[key, label] : sortKeys()) {
         const bool on = _sort.key == key;
         auto *chip = new Chip(on ? label + (_sort.down ? QStringLiteral(" ↓") : QStringLiteral(" ↑")) : label,
@@ -329,7 +328,6 @@ void InventoryScreen::refreshList()
         });
         sorts->addWidget(chip);
     }
-    sorts->addStretch(1);
     _listSlot->addWidget(sortRow);
     for (const Product &p : sortProducts(shown, _sort)) {
         auto *tile = new ProductTile(p);
@@ -376,24 +374,17 @@ QWidget *InventoryScreen::typeNote(const QList<Product> &waiting)
                                                       {QStringLiteral("lounge"), QStringLiteral("Лаунж — напиток")},
                                                       {QStringLiteral("addon"), QStringLiteral("Лаунж — добавка")}};
     for (const Product &p : waiting) {
-        auto *line = new QWidget;
-        auto *row = new QHBoxLayout(line);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(8);
-        row->addWidget(textLabel(p.name, Tl::Text::bodyStrong), 1);
-        auto *buttons = new QWidget;
-        auto *wrap = new QHBoxLayout(buttons);
-        wrap->setContentsMargins(0, 0, 0, 0);
-        wrap->setSpacing(6);
+        // The three choices stand beside the name when there is room and
+        // wrap under it on a narrow window.
+        QList<QWidget *> buttons;
         for (const auto &[type, label] : types) {
             BtnLook look;
             look.clear = true;
             auto *b = new Btn(label, [this, id = p.id, type = type] { setType(id, type); }, look);
             b->setObjectName(QStringLiteral("type_%1_%2").arg(p.id).arg(type));
-            wrap->addWidget(b);
+            buttons << b;
         }
-        row->addWidget(buttons);
-        col->addWidget(line);
+        col->addWidget(new HeadRow(textLabel(p.name, Tl::Text::bodyStrong, {.wrap = true}), buttons));
     }
     return box;
 }
