@@ -330,7 +330,7 @@ void InventoryScreen::refreshList()
     }
     _listSlot->addWidget(sortRow);
     for (const Product &p : sortProducts(shown, _sort)) {
-        auto *tile = new ProductTile(p);
+        auto *tile = new StockTile(p);
         connect(tile, &QAbstractButton::clicked, this, [this, p] { edit(p); });
         _listSlot->addWidget(tile);
     }

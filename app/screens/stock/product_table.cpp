@@ -299,7 +299,7 @@ void ProductTable::paintEvent(QPaintEvent *)
 
 // ---------------------------------------------------------------------------
 
-ProductTile::ProductTile(const Product &product, QWidget *parent) : QAbstractButton(parent), _product(product)
+StockTile::StockTile(const Product &product, QWidget *parent) : QAbstractButton(parent), _product(product)
 {
     setObjectName(QStringLiteral("tile_") + QString::number(product.id));
     setCursor(Qt::PointingHandCursor);
@@ -311,7 +311,7 @@ ProductTile::ProductTile(const Product &product, QWidget *parent) : QAbstractBut
     }
 }
 
-QString ProductTile::subLine(const Product &p)
+QString StockTile::subLine(const Product &p)
 {
     QStringList parts;
     if (!p.categoryLabel.isEmpty())
@@ -324,19 +324,19 @@ QString ProductTile::subLine(const Product &p)
     return parts.join(QStringLiteral(" · "));
 }
 
-void ProductTile::enterEvent(QEnterEvent *)
+void StockTile::enterEvent(QEnterEvent *)
 {
     _hover = true;
     update();
 }
 
-void ProductTile::leaveEvent(QEvent *)
+void StockTile::leaveEvent(QEvent *)
 {
     _hover = false;
     update();
 }
 
-void ProductTile::paintEvent(QPaintEvent *)
+void StockTile::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

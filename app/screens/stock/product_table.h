@@ -58,11 +58,11 @@ private:
     QList<ProductRow *> _rows;
 };
 
-class ProductTile : public QAbstractButton {
+class StockTile : public QAbstractButton {
     Q_OBJECT
 public:
     static constexpr int tileHeight = 70;
-    explicit ProductTile(const Product &product, QWidget *parent = nullptr);
+    explicit StockTile(const Product &product, QWidget *parent = nullptr);
     const Product &product() const { return _product; }
     // The grey or amber line under the name.
     static QString subLine(const Product &product);
