@@ -260,7 +260,7 @@ private Q_SLOTS:
         QCOMPARE(shift.allowedOps.size(), 4);
         QVERIFY(shift.summary.bonus.has_value());
         QVERIFY(HallState::fromJson(body("/api/hall")).liveOk);
-        QCOMPARE(BillsState::fromJson(body("/api/tabs")).open.size(), 10);
+        QCOMPARE(BillsState::fromJson(body("/api/tabs")).open.size(), 12);
         QVERIFY(!RedzoneState::fromJson(body("/api/redzone")).open().isEmpty());
         QCOMPARE(BarShiftState::fromJson(body("/api/bar/shift")).lounge->recorded, 12000);
         ClubSettings::fromJson(body("/api/settings"));

@@ -766,11 +766,13 @@ private Q_SLOTS:
         const int gridBottom = grid->mapTo(page->content(), QPoint(0, grid->height())).y();
         QCOMPARE(journal->mapTo(page->content(), QPoint(0, 0)).y() - gridBottom, 20);
 
-        for (const char *key : {"history", "count"}) {
-            page->selectTab(key);
-            QCOMPARE(page->content()->objectName(), QString(key));
-            QVERIFY(page->content()->findChildren<QWidget *>().isEmpty());
-        }
+        // The history tab is still empty; the recount tab holds the recount.
+        page->selectTab("history");
+        QCOMPARE(page->content()->objectName(), QStringLiteral("history"));
+        QVERIFY(page->content()->findChildren<QWidget *>().isEmpty());
+        page->selectTab("count");
+        QCOMPARE(page->content()->objectName(), QStringLiteral("count"));
+        QVERIFY(page->content()->findChild<QWidget *>("barCountView"));
         page->selectTab("close");
         QCOMPARE(page->content()->findChild<QWidget *>("closeTab") != nullptr, closes);
         QCOMPARE(page->content()->findChild<QWidget *>("closeLater") != nullptr, !closes);
