@@ -259,7 +259,7 @@ private Q_SLOTS:
         QFETCH(QJsonObject, answer);
         const Tab payer = tabOf(billJson(6, 2000));
         const QList<Tab> others = mates ? QList<Tab>{tabOf(billJson(7, 3000, 4000))} : QList<Tab>{};
-        QTEST(payToast(payer, payFigures(payer, others), answer), "text");
+        QTEST(payToast(payer, payFigures(payer, others), PayAnswer::fromJson(answer)), "text");
     }
 
     // The group is paid through the payer's bill alone, without a key,

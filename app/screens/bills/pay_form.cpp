@@ -6,7 +6,6 @@
 
 #include "core/api.h"
 #include "core/formats.h"
-#include "core/json_reader.h"
 #include "core/scope.h"
 #include "core/settings.h"
 #include "widgets/form_fields.h"
@@ -98,19 +97,18 @@ QJsonObject payBody(const PayFigures &f, const PayChoice &c)
     return body;
 }
 
-QString payToast(const Tab &tab, const PayFigures &f, const QJsonObject &answer)
+QString payToast(const Tab &tab, const PayFigures &f, const PayAnswer &answer)
 {
-    const JsonReader r(answer, QStringLiteral("pay"));
     QString text = f.group() ? QStringLiteral("Закрыто счетов: ") + QString::number(f.bills) + QStringLiteral(" · итого")
                              : QStringLiteral("Счёт ") + pcName(tab) + QStringLiteral(" закрыт:");
     text += QLatin1Char(' ') + money(f.total);
-    if (const qint64 covered = r.moneyOrZero("covered"); covered > 0)
+    if (const qint64 covered = answer.covered; covered > 0)
         text += QStringLiteral(" · из депозита ") + money(covered);
-    if (const qint64 back = r.moneyOrZero("back"); back > 0)
+    if (const qint64 back = answer.back; back > 0)
         text += QStringLiteral(" · вернуть гостю ") + money(back);
-    if (const qint64 kept = r.moneyOrZero("kept"); kept > 0)
+    if (const qint64 kept = answer.kept; kept > 0)
         text += QStringLiteral(" · на депозите осталось ") + money(kept);
-    if (const qint64 change = r.moneyOrZero("change"); change > 0)
+    if (const qint64 change = answer.change; change > 0)
         text += QStringLiteral(" · сдача ") + money(change);
     return text;
 }
@@ -292,6 +290,6 @@ QCoro::Task<std::optional<QString>> PayForm::save()
     const QString path = tabPath(tab.id, QStringLiteral("pay"));
     const QJsonValue answer = co_await apiProvider().post(path, body);
     if (self && self->isVisible())
-        toast(self, payToast(tab, f, answer.toObject()));
+        toast(self, payToast(tab, f, PayAnswer::fromJson(answer)));
     co_return std::nullopt;
 }

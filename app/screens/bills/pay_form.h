@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QStringList>
 
+#include "core/data/bill_answers.h"
 #include "core/data/bills.h"
 #include "widgets/sheet_form.h"
 
@@ -58,7 +59,7 @@ QString paySubmitLabel(const PayFigures &f, bool keepDeposit);
 std::optional<QString> payRefusal(const PayFigures &f, const PayChoice &c);
 QJsonObject payBody(const PayFigures &f, const PayChoice &c);
 // The toast from the server's answer.
-QString payToast(const Tab &tab, const PayFigures &f, const QJsonObject &answer);
+QString payToast(const Tab &tab, const PayFigures &f, const PayAnswer &answer);
 
 class PayForm : public SheetForm {
     Q_OBJECT

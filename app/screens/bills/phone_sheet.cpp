@@ -1,5 +1,7 @@
 #include "screens/bills/phone_sheet.h"
 
+#include "core/data/bill_answers.h"
+
 #include <QLabel>
 #include <QJsonObject>
 #include <QPointer>
@@ -43,7 +45,7 @@ QCoro::Task<std::optional<QString>> PhoneSheet::save()
     QJsonObject body;
     body.insert(QStringLiteral("phone"), typed);
     const QJsonValue answer = co_await apiProvider().post(path, body);
-    QString phone = answer.toObject().value(QStringLiteral("phone")).toString();
+    QString phone = PhoneAnswer::fromJson(answer).phone;
     if (phone.isEmpty())
         phone = typed.trimmed();
     if (self)

@@ -1,5 +1,7 @@
 #include "screens/redzone/red_pay_form.h"
 
+#include "core/data/bill_answers.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPushButton>
@@ -209,11 +211,11 @@ QCoro::Task<std::optional<QString>> RedPayForm::save()
     const QPointer<QWidget> context = _context;
     // Throws on failure: the form shows the text and keeps this clientId.
     const QJsonValue answer = co_await apiProvider().post(QStringLiteral("/api/redzone/pay"), request);
-    if (!answer.isObject())
+    const std::optional<RedPayAnswer> a = RedPayAnswer::fromJson(answer);
+    if (!a)
         co_return QStringLiteral("Сервер ответил не так, как ожидалось — проверьте оплату в журнале смены");
-    const QJsonObject a = answer.toObject();
-    const qint64 leftAfter = a.value(QStringLiteral("left")).toInteger(0);
-    const qint64 change = a.value(QStringLiteral("change")).toInteger(0);
+    const qint64 leftAfter = a->left;
+    const qint64 change = a->change;
     if (!self)
         co_return std::nullopt;
     _clientId = newClientId();
