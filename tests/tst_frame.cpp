@@ -762,7 +762,8 @@ private Q_SLOTS:
     void idleSignOut()
     {
         QFETCH(QSize, size);
-        HomeShell::setMinuteMs(20); // 20 "minutes" of 20 ms
+        // 20 "minutes" of 100 ms: room for a loaded machine between the checks.
+        HomeShell::setMinuteMs(100);
         Frame f(4, [](DemoBackend &b) {
             QJsonObject s = b.state().value("settings").toObject();
             s.insert("autoLogoutMinutes", 20);
@@ -771,15 +772,15 @@ private Q_SLOTS:
         HomeShell *s = f.shell();
         QVERIFY(s);
         s->touch(); // the settings are in now
-        QCOMPARE(s->idleTimer().interval(), 400);
+        QCOMPARE(s->idleTimer().interval(), 2000);
 
         // Keys and pointer activity, in either layout, restart the wait.
         for (int i = 0; i < 4; ++i) {
             // Let a quarter of the wait run out (but not all of it) first.
             QVERIFY(QTest::qWaitFor([&] {
                 const int left = s->idleTimer().remainingTime();
-                return left >= 0 && left < 300;
-            }, 1000));
+                return left >= 0 && left < 1500;
+            }, 5000));
             QVERIFY(f.signedIn());
             if (i % 2) {
                 QTest::keyClick(s, Qt::Key_A);
@@ -790,11 +791,11 @@ private Q_SLOTS:
                                  Qt::NoModifier);
                 QApplication::sendEvent(page, &move);
             }
-            QVERIFY2(s->idleTimer().remainingTime() > 300, qPrintable(QString::number(i)));
+            QVERIFY2(s->idleTimer().remainingTime() > 1500, qPrintable(QString::number(i)));
         }
         f.demo.store->values.insert("who", "4");
         QVERIFY(f.signedIn());
-        QTRY_VERIFY_WITH_TIMEOUT(!f.signedIn(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.signedIn(), 10000);
         // This device only: the club and the last PIN user stay.
         QCOMPARE(f.demo.store->values.value("who"), QStringLiteral("4"));
         QVERIFY(sessionController().session().club);
