@@ -65,6 +65,19 @@ QCoro::Task<void> syncProducts()
     co_await apiProvider().post(QStringLiteral("/api/products/sync"));
 }
 
+QList<Product> searchProducts(const QList<Product> &products, const QString &search, int cap)
+{
+    const QString needle = search.toLower();
+    QList<Product> out;
+    for (const Product &p : products) {
+        if (out.size() >= cap)
+            break;
+        if (p.name.toLower().contains(needle))
+            out << p;
+    }
+    return out;
+}
+
 QCoro::Task<QList<Product>> loadDeskProducts()
 {
     co_return deskProducts(ProductsFeed::fromJson(co_await apiProvider().get(QStringLiteral("/api/products"))));

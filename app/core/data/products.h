@@ -81,6 +81,8 @@ private:
 // deleted), sorted by name in plain character order. Loaded afresh on every
 // call; throws on failure.
 QList<Product> deskProducts(const ProductsFeed &feed);
+// The first `cap` products whose name holds search, case aside, in list order.
+QList<Product> searchProducts(const QList<Product> &products, const QString &search, int cap);
 QCoro::Task<QList<Product>> loadDeskProducts();
 
 // The products feed, loaded when first watched and again after every

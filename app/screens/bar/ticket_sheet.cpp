@@ -135,16 +135,7 @@ QList<Product> TicketSheet::offered(const ProductsFeed &feed)
 
 QList<Product> TicketSheet::listed(const QList<Product> &products, const QString &search)
 {
-    const QString needle = search.toLower();
-    QList<Product> out;
-    for (const Product &p : products) {
-        if (!p.name.toLower().contains(needle))
-            continue;
-        out << p;
-        if (out.size() == kMaxRows)
-            break;
-    }
-    return out;
+    return searchProducts(products, search, kMaxRows);
 }
 
 QJsonObject TicketSheet::body(const QString &clientId, const PickedGoods &picked, const QString &pc,

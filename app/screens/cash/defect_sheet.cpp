@@ -88,16 +88,7 @@ const QStringList &DefectSheet::reasons()
 
 QList<Product> DefectSheet::shown(const QList<Product> &products, const QString &search)
 {
-    const QString needle = search.toLower();
-    QList<Product> out;
-    for (const Product &p : products) {
-        if (!p.name.toLower().contains(needle))
-            continue;
-        out << p;
-        if (out.size() == kMaxRows)
-            break;
-    }
-    return out;
+    return searchProducts(products, search, kMaxRows);
 }
 
 QString DefectSheet::lossText(const std::optional<Product> &chosen, int count)
