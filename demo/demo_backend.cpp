@@ -63,6 +63,7 @@ DemoBackend::DemoBackend(QObject *parent) : QObject(parent)
     addOrdersRoutes(*this);
     addBarRoutes(*this);
     addInventoryRoutes(*this);
+    addLostRoutes(*this);
 }
 
 DemoBackend::~DemoBackend() = default;

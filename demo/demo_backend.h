@@ -119,6 +119,7 @@ void addBarCountRoutes(DemoBackend &backend);
 void addOrdersRoutes(DemoBackend &backend);
 void addBarRoutes(DemoBackend &backend);
 void addInventoryRoutes(DemoBackend &backend);
+void addLostRoutes(DemoBackend &backend);
 // The news feed: something happens every everyMs (0: never, as in tests),
 // or one piece of news now.
 void setDemoNews(DemoBackend &backend, int everyMs);

@@ -76,11 +76,18 @@ void addFileRoutes(DemoBackend &b)
         },
         true);
     // A hall photo, for signed-in staff only.
-    b.route("GET", QStringLiteral("/api/hall/photo/:id"), [](Request &r) {
+    b.route("GET", QStringLiteral("/api/hall/photo/:id"), [&b](Request &r) {
         bool number = false;
         const qint64 id = r.param(0).toLongLong(&number);
         if (!number || id <= 0)
             return Reply::error(404, QStringLiteral("Фото не найдено"));
+        // Photos the routes keep: a posted JPEG or a sample picture of its own.
+        const QJsonObject kept = b.state().value(QStringLiteral("hallPhotos")).toObject().value(r.param(0)).toObject();
+        if (kept.contains(QStringLiteral("jpeg")))
+            return Reply::file(QByteArray::fromBase64(kept.value(QStringLiteral("jpeg")).toString().toLatin1()),
+                               QByteArrayLiteral("image/jpeg"));
+        if (kept.contains(QStringLiteral("sample")))
+            return Reply::file(sample(kept.value(QStringLiteral("sample")).toString()), QByteArrayLiteral("image/png"));
         return Reply::file(sample(QStringLiteral("sample_photo.png")), QByteArrayLiteral("image/png"));
     });
 }

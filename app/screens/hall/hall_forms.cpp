@@ -1,0 +1,133 @@
+#include "screens/hall/hall_forms.h"
+
+#include "core/api.h"
+#include "core/data/lost.h"
+#include "core/formats.h"
+#include "core/scope.h"
+#include "widgets/form_fields.h"
+#include "widgets/photo_field.h"
+#include "widgets/sheet.h"
+#include "widgets/toast.h"
+
+QString pc2(double pc)
+{
+    return QString::number(qint64(pc)).rightJustified(2, QLatin1Char('0'));
+}
+
+QString guestOr(const QString &guest)
+{
+    return guest.isEmpty() ? QStringLiteral("гость") : guest;
+}
+
+namespace {
+
+FloatingField *field(const QString &label, const QString &hint, const QString &key)
+{
+    auto *f = new FloatingField(label);
+    f->setObjectName(key);
+    f->setPlaceholderText(hint);
+    return f;
+}
+
+} // namespace
+
+const QStringList &LostForm::places()
+{
+    static const QStringList list{QStringLiteral("Зал"),   QStringLiteral("Бар / стойка"), QStringLiteral("Туалет"),
+                                  QStringLiteral("Lounge"), QStringLiteral("Вход"),        QStringLiteral("Другое")};
+    return list;
+}
+
+LostForm::LostForm(QWidget *context, const QString &guest, std::function<void()> onDone, std::optional<int> pc,
+                   QWidget *parent)
+    : SheetForm(QStringLiteral("🎒 Нашёл вещь") + (pc ? QStringLiteral(" · ПК ") + pc2(*pc) : QString()),
+                QStringLiteral("Записать"), parent),
+      _context(context), _onDone(std::move(onDone)), _pc(pc), _clientId(newClientId())
+{
+    setObjectName(QStringLiteral("lostForm"));
+    setSubtitle(guest.isEmpty() ? QStringLiteral("Запишите — потом легко отдать владельцу")
+                                : QStringLiteral("Последний гость за этим ПК: ") + guest);
+    setSubmitKey(QStringLiteral("lostSubmit"));
+    setBusyText(QStringLiteral("Записываю…"));
+
+    _photo = new PhotoField(QStringLiteral("📷 Сфотографировать вещь"));
+    _photo->setObjectName(QStringLiteral("lostPhoto"));
+    addField(_photo);
+
+    _what = field(QStringLiteral("Что нашли *"), QStringLiteral("Например: чёрные наушники Sony"),
+                  QStringLiteral("lostWhat"));
+    addField(_what);
+
+    if (!_pc) {
+        _place = field(QStringLiteral("Где"), QStringLiteral("Номер ПК или место"), QStringLiteral("lostPlace"));
+        addField(_place);
+        PickChips::Options options;
+        for (const QString &p : places())
+            options << qMakePair(QVariant(p), p);
+        _placeChips = new PickChips(options, QVariant());
+        _placeChips->setObjectName(QStringLiteral("lostPlaces"));
+        connect(_placeChips, &PickChips::picked, this, [this](const QVariant &v) { _place->setText(v.toString()); });
+        // A chip stays lit only while the field still reads its text.
+        connect(_place, &QLineEdit::textChanged, this, [this](const QString &text) {
+            _placeChips->setSelected(places().contains(text) ? QVariant(text) : QVariant());
+        });
+        addField(_placeChips);
+    }
+
+    _guest = field(QStringLiteral("Чьё, скорее всего"), QStringLiteral("Имя гостя"), QStringLiteral("lostGuest"));
+    _guest->setText(guest);
+    addField(_guest);
+
+    _note = field(QStringLiteral("Комментарий"), QStringLiteral("Например: отдал кассиру, лежит в сейфе"),
+                  QStringLiteral("lostNote"));
+    addField(_note);
+
+    setOnSubmit([this] { return save(); });
+}
+
+QCoro::Task<std::optional<QString>> LostForm::save()
+{
+    Lost::Found found;
+    found.what = _what->text();
+    found.place = _place ? _place->text() : QString();
+    found.guest = _guest->text();
+    found.note = _note->text();
+    found.photo = _photo->photo();
+    found.pc = _pc;
+    found.clientId = _clientId;
+    if (auto refused = Lost::foundCheck(found))
+        co_return refused;
+    const QPointer<LostForm> self(this);
+    const QPointer<QWidget> context = _context;
+    const std::function<void()> onDone = _onDone;
+    // Throws on failure: the form shows the text and keeps this clientId.
+    co_await apiProvider().post(QStringLiteral("/api/hall/lost"), Lost::foundBody(found));
+    if (self)
+        _clientId = newClientId();
+    if (onDone)
+        onDone();
+    if (context && context->isVisible())
+        toast(context, QStringLiteral("Записано в «Потерянные вещи»: ") + found.what.trimmed());
+    co_return std::nullopt;
+}
+
+namespace {
+
+QCoro::Task<> openLostForm(QPointer<QWidget> context, QString guest, std::function<void()> onDone,
+                           std::optional<int> pc)
+{
+    if (!context)
+        co_return;
+    try {
+        co_await showSheet(context, new LostForm(context, guest, std::move(onDone), pc));
+    } catch (...) {
+        // Nothing may reach the event loop; the form reports its own failures.
+    }
+}
+
+} // namespace
+
+void lostForm(QWidget *context, const QString &guest, std::function<void()> onDone, std::optional<int> pc)
+{
+    openLostForm(context, guest, std::move(onDone), pc);
+}
