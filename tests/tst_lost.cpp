@@ -12,10 +12,12 @@
 
 #include "core/data/lost.h"
 #include "core/errors.h"
+#include "core/formats.h"
 #include "screens/hall/hall_forms.h"
 #include "screens/lost/lost_card.h"
 #include "screens/lost/lost_forms.h"
 #include "screens/lost/lost_screen.h"
+#include "support/demo_scope.h"
 #include "support/test_scope.h"
 #include "widgets/async_view.h"
 #include "widgets/form_fields.h"
@@ -31,7 +33,7 @@ Q_DECLARE_METATYPE(LostItem)
 
 namespace {
 
-const QDateTime kNow = QDateTime(QDate(2026, 3, 20), QTime(12, 0), QTimeZone::UTC);
+const QDateTime kNow = QDateTime(QDate(2026, 3, 20), QTime(12, 0), Qt::UTC);
 
 QString ago(qint64 seconds) { return kNow.addSecs(-seconds).toString(Qt::ISODate); }
 
@@ -498,8 +500,11 @@ private Q_SLOTS:
         TestScope t;
         t.signIn(QStringLiteral("CASHIER"));
         QList<LostItem> items = book();
-        items[0].foundAt = QDateTime::currentDateTimeUtc().addDays(-9).toString(Qt::ISODate);
         items << item("5", QStringLiteral("LOST"), "Непонятно что");
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        for (LostItem &i : items)
+            i.foundAt = now.addSecs(-3600).toString(Qt::ISODate);
+        items[0].foundAt = now.addDays(-9).toString(Qt::ISODate);
         bool given = false;
         t.backend.onHandler("GET", "/api/lost", [&](const FakeBackend::Request &) {
             QList<LostItem> now = items;
@@ -650,6 +655,47 @@ private Q_SLOTS:
         const QJsonObject body = sent(t, "POST", "/api/hall/lost")[0].json().toObject();
         QCOMPARE(body["pc"], QJsonValue(5));
         QVERIFY(!body.contains("place"));
+    }
+    // ------------------------------------------------------------ the demo's book
+
+    void demoBookRecordsOnceAndGivesBack()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(4));
+        Api &api = apiProvider();
+        const LostState before = LostState::fromJson(finish(api.get(QStringLiteral("/api/lost"))));
+        QCOMPARE(before.items.size(), 12);
+        const Lost::Counts c = Lost::counts(before.items);
+        QVERIFY(c.stored > 0 && c.given > 0 && c.disposed > 0);
+        QCOMPARE(c.stored + c.given + c.disposed, 12);
+        QVERIFY(c.oldestDays >= 10);
+        // A found item with a photo, posted twice with one key, is one item.
+        const QString photo = QString::fromLatin1(QByteArray("not really a jpeg").toBase64());
+        Lost::Found f;
+        f.what = QStringLiteral("Зонт");
+        f.place = QStringLiteral("ПК 4");
+        f.photo = photo;
+        f.clientId = newClientId();
+        finish(api.post(QStringLiteral("/api/hall/lost"), Lost::foundBody(f)));
+        finish(api.post(QStringLiteral("/api/hall/lost"), Lost::foundBody(f)));
+        const LostState after = LostState::fromJson(finish(api.get(QStringLiteral("/api/lost"))));
+        QCOMPARE(after.items.size(), 13);
+        const LostItem fresh = after.items.first();
+        QCOMPARE(fresh.what, QStringLiteral("Зонт"));
+        QCOMPARE(fresh.where, QStringLiteral("ПК 04"));
+        QCOMPARE(fresh.foundBy, QStringLiteral("Алия Нурланова"));
+        QVERIFY(fresh.stored() && fresh.photoId);
+        QCOMPARE(finish(api.getBytes(QStringLiteral("/api/hall/photo/%1").arg(*fresh.photoId))),
+                 QByteArray("not really a jpeg"));
+        // Given back once; the second give finds it no longer stored.
+        finish(api.post(lostPath(fresh.id, QStringLiteral("give")), Lost::giveBody(QStringLiteral("Арман"), "+7 ")));
+        const LostItem back = LostState::fromJson(finish(api.get(QStringLiteral("/api/lost")))).items.first();
+        QVERIFY(back.given());
+        QCOMPARE(back.givenTo, QStringLiteral("Арман"));
+        QCOMPARE(back.closedBy, QStringLiteral("Алия Нурланова"));
+        QVERIFY(!back.closedAt.isEmpty());
+        QVERIFY_THROWS_EXCEPTION(ApiError, finish(api.post(lostPath(fresh.id, QStringLiteral("dispose")),
+                                                           QJsonObject{{"why", "сломан"}})));
     }
 };
 
