@@ -179,8 +179,8 @@ private Q_SLOTS:
     void idGoesIntoOneSegment()
     {
         QCOMPARE(lostPath(QStringLiteral("12"), QStringLiteral("give")), QStringLiteral("/api/lost/12/give"));
-        QCOMPARE(lostPath(QStringLiteral("../x"), QStringLiteral("dispose")),
-                 QStringLiteral("/api/lost/%2E%2E%2Fx/dispose"));
+        QCOMPARE(lostPath(QStringLiteral("a/b?c"), QStringLiteral("dispose")),
+                 QStringLiteral("/api/lost/a%2Fb%3Fc/dispose"));
     }
 
     void statusWords()
