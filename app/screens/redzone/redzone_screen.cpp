@@ -13,6 +13,8 @@
 #include "core/shift.h"
 #include "screens/frame/section_screen.h"
 #include "screens/redzone/red_actions.h"
+#include "screens/redzone/red_goods.h"
+#include "screens/redzone/red_treats.h"
 #include "screens/redzone/red_views.h"
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
@@ -192,6 +194,8 @@ RedzoneScreen::RedzoneScreen(QWidget *parent) : KitPage(QStringLiteral("Неоп
         _query = text;
         rebuildOpen();
         rebuildPaid();
+        rebuildTreat();
+        rebuildGoods();
     });
     BtnLook filled;
     filled.primary = true;
@@ -221,7 +225,12 @@ RedzoneScreen::RedzoneScreen(QWidget *parent) : KitPage(QStringLiteral("Неоп
     _paidBody = new QWidget;
     _paidSlot = slotIn(_paidBody);
     addBlock(_paidBody, {.reveal = false, .gapAfter = 0});
-    // The treat history and the goods in bills come as two more tabs.
+    _treatBody = new QWidget;
+    _treatSlot = slotIn(_treatBody);
+    addBlock(_treatBody, {.reveal = false, .gapAfter = 0});
+    _goodsBody = new QWidget;
+    _goodsSlot = slotIn(_goodsBody);
+    addBlock(_goodsBody, {.reveal = false, .gapAfter = 0});
 
     CardOrder::load(kRed);
 
@@ -334,6 +343,8 @@ void RedzoneScreen::rebuild()
     _wideBody = bodyWidth() >= tableWidth;
     rebuildOpen();
     rebuildPaid();
+    rebuildTreat();
+    rebuildGoods();
     selectTab(_tab);
 }
 
@@ -345,7 +356,11 @@ void RedzoneScreen::rebuildHead()
         return;
     _headLabel = openLabel;
     clear(_stripSlot);
-    auto *strip = new PageTabs({{QStringLiteral("open"), openLabel}, {QStringLiteral("paid"), QStringLiteral("Оплаченные")}}, _tab);
+    auto *strip = new PageTabs({{QStringLiteral("open"), openLabel},
+                                {QStringLiteral("paid"), QStringLiteral("Оплаченные")},
+                                {QStringLiteral("treat"), QStringLiteral("🎁 Угостили")},
+                                {QStringLiteral("goods"), QStringLiteral("Товары в счетах")}},
+                               _tab);
     strip->setObjectName(QStringLiteral("redTabs"));
     connect(strip, &PageTabs::changed, this, &RedzoneScreen::selectTab);
     _stripSlot->addWidget(strip);
@@ -359,6 +374,8 @@ void RedzoneScreen::selectTab(const QString &tab)
     const bool loaded = _shown.has_value();
     _openBody->setVisible(loaded && tab == QLatin1String("open"));
     _paidBody->setVisible(loaded && tab == QLatin1String("paid"));
+    _treatBody->setVisible(loaded && tab == QLatin1String("treat"));
+    _goodsBody->setVisible(loaded && tab == QLatin1String("goods"));
 }
 
 void RedzoneScreen::moveRed(const QString &from, const QString &to)
@@ -436,4 +453,25 @@ void RedzoneScreen::rebuildPaid()
     if (!any)
         block->addWidget(new EmptyNote(QStringLiteral("Оплаченных счетов пока нет")));
     _paidSlot->addWidget(block);
+}
+
+void RedzoneScreen::rebuildTreat()
+{
+    clear(_treatSlot);
+    if (!_shown)
+        return;
+    QList<Debt> forgiven;
+    for (const Debt &d : _shown->debts)
+        if (d.isClosed() && d.treat && match(d, _query))
+            forgiven << d;
+    const QPointer<RedActions> acts(_actions);
+    _treatSlot->addWidget(new TreatHistory(forgiven, Red::depositsMatching(_shown->tabTreats, _query),
+                                           [acts](const Debt &d) { if (acts) acts->detail(d); }, this));
+}
+
+void RedzoneScreen::rebuildGoods()
+{
+    clear(_goodsSlot);
+    if (_shown)
+        _goodsSlot->addWidget(new Goods(_shown->open(), _query));
 }

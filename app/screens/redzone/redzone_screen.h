@@ -1,9 +1,10 @@
 #pragma once
 // The section "redzone": guests who left without paying. Open debts are
 // grouped per guest (a table from a body 900 wide, else cards) in the order
-// the staff dragged them into; the paid debts apart; a search by name or
-// phone; four tiles and a banner. The feed is read again every 30 s while the
-// page is shown and after every change made through RedActions.
+// the staff dragged them into; the paid debts, the treats and the bar goods
+// in bills apart; a search by name or phone; four tiles and a banner. The
+// feed is read again every 30 s while the page is shown and after every
+// change made through RedActions.
 
 #include <QTimer>
 
@@ -66,6 +67,8 @@ private:
     void rebuildHead();
     void rebuildOpen();
     void rebuildPaid();
+    void rebuildTreat();
+    void rebuildGoods();
     static void clear(QVBoxLayout *slot);
     int bodyWidth() const;
 
@@ -88,5 +91,9 @@ private:
     QVBoxLayout *_openSlot = nullptr;
     QWidget *_paidBody = nullptr;
     QVBoxLayout *_paidSlot = nullptr;
+    QWidget *_treatBody = nullptr;
+    QVBoxLayout *_treatSlot = nullptr;
+    QWidget *_goodsBody = nullptr;
+    QVBoxLayout *_goodsSlot = nullptr;
     FloatingField *_search = nullptr;
 };
