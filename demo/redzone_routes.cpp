@@ -1,6 +1,7 @@
 // The red zone of the sample club: the unpaid bills, payments into the
 // running shift (once per clientId, oldest bill first), forgiving, Langame
-// marks, phones, cancelled payments and the owner's delete. The debts live in
+// marks, phones, cancelled payments, the owner's delete, notices to the
+// guest and debts entered by hand (once per clientId). The debts live in
 // the state's "redzone" object, where the bills' "move to the red zone" adds
 // its own.
 
@@ -195,6 +196,99 @@ Reply withDebt(DemoBackend &b, const QString &id, const std::function<std::optio
     return Reply::error(404, S("Счёт не найден"));
 }
 
+// Digits of a phone, for telling one guest's bills from another's.
+QString phoneDigits(const QString &phone)
+{
+    QString out;
+    for (const QChar c : phone)
+        if (c.isDigit())
+            out += c;
+    return out;
+}
+
+// A debt entered by hand joins the guest's group when the phone (or, without
+// one, the name) matches an open bill; else it starts a group of its own.
+Reply addManual(DemoBackend &b, Request &r)
+{
+    const QString guest = r.body.value(QStringLiteral("guest")).toString().simplified();
+    if (guest.size() < 2)
+        return Reply::error(400, S("Введите имя клиента"));
+    const qint64 amount = r.body.value(QStringLiteral("amount")).toInteger();
+    if (amount < 1)
+        return Reply::error(400, S("Укажите сумму счёта"));
+    const QString phone = r.body.value(QStringLiteral("phone")).toString().trimmed();
+    QJsonObject z = zone(b);
+    QJsonArray debts = z.value(QStringLiteral("debts")).toArray();
+    qint64 top = 0;
+    QString group;
+    for (const QJsonValue &v : debts) {
+        const QJsonObject d = v.toObject();
+        top = std::max(top, d.value(QStringLiteral("id")).toInteger());
+        if (!group.isEmpty() || d.value(QStringLiteral("status")).toString() != QLatin1String("OPEN"))
+            continue;
+        const bool same = phone.isEmpty()
+                              ? d.value(QStringLiteral("guest")).toString().compare(guest, Qt::CaseInsensitive) == 0
+                              : phoneDigits(d.value(QStringLiteral("phone")).toString()) == phoneDigits(phone);
+        if (same)
+            group = d.value(QStringLiteral("group")).toString();
+    }
+    const qint64 id = top + 1;
+    const QString at = r.body.value(QStringLiteral("at")).toString();
+    QJsonObject debt{{QStringLiteral("id"), id},
+                     {QStringLiteral("group"), group.isEmpty() ? QStringLiteral("g-m%1").arg(id) : group},
+                     {QStringLiteral("guest"), guest},
+                     {QStringLiteral("status"), QStringLiteral("OPEN")},
+                     {QStringLiteral("at"), at.isEmpty() ? DemoBackend::nowIso() : at},
+                     {QStringLiteral("by"), nameOf(*r.me)},
+                     {QStringLiteral("source"), QStringLiteral("manual")},
+                     {QStringLiteral("amount"), amount},
+                     {QStringLiteral("paid"), 0},
+                     {QStringLiteral("left"), amount},
+                     {QStringLiteral("comment"), r.body.value(QStringLiteral("comment")).toString().trimmed()},
+                     {QStringLiteral("promise"), r.body.value(QStringLiteral("promise")).toString().trimmed()}};
+    if (!phone.isEmpty())
+        debt.insert(QStringLiteral("phone"), phone);
+    // Nothing reaches the shift: the money comes later, through a payment.
+    debts.prepend(debt);
+    z.insert(QStringLiteral("debts"), debts);
+    keep(b, z);
+    return Reply::ok(QJsonObject{{QStringLiteral("id"), id}});
+}
+
+// The guest was told: a notice on every listed bill, so the bill's sheet
+// lists it and the row offers "Напомнить" from now on.
+Reply notify(DemoBackend &b, Request &r)
+{
+    const QString how = r.body.value(QStringLiteral("how")).toString();
+    if (how != QLatin1String("bill") && how != QLatin1String("person") && how != QLatin1String("call"))
+        return Reply::error(400, S("Отметьте, как сообщили гостю"));
+    QStringList ids;
+    for (const QJsonValue &v : r.body.value(QStringLiteral("ids")).toArray())
+        ids << idOf(v);
+    QJsonObject z = zone(b);
+    QJsonArray debts = z.value(QStringLiteral("debts")).toArray();
+    const QJsonObject notice{{QStringLiteral("how"), how},
+                             {QStringLiteral("by"), nameOf(*r.me)},
+                             {QStringLiteral("at"), DemoBackend::nowIso()},
+                             {QStringLiteral("comment"), r.body.value(QStringLiteral("comment")).toString().trimmed()}};
+    int told = 0;
+    for (int i = 0; i < debts.size(); ++i) {
+        QJsonObject d = debts[i].toObject();
+        if (!ids.contains(idOf(d.value(QStringLiteral("id")))))
+            continue;
+        QJsonArray notices = d.value(QStringLiteral("notices")).toArray();
+        notices.append(notice);
+        d.insert(QStringLiteral("notices"), notices);
+        debts[i] = d;
+        ++told;
+    }
+    if (told == 0)
+        return Reply::error(404, S("Счёт не найден"));
+    z.insert(QStringLiteral("debts"), debts);
+    keep(b, z);
+    return Reply::ok();
+}
+
 } // namespace
 
 void addRedzoneRoutes(DemoBackend &b)
@@ -204,6 +298,10 @@ void addRedzoneRoutes(DemoBackend &b)
     b.route("GET", QStringLiteral("/api/redzone"), [&b](Request &r) { return Reply::ok(feed(b, *r.me)); });
 
     b.route("POST", QStringLiteral("/api/redzone/pay"), [&b](Request &r) { return b.once(r, [&b, &r] { return pay(b, r); }); });
+
+    b.route("POST", QStringLiteral("/api/redzone"), [&b](Request &r) { return b.once(r, [&b, &r] { return addManual(b, r); }); });
+
+    b.route("POST", QStringLiteral("/api/redzone/notify"), [&b](Request &r) { return notify(b, r); });
 
     b.route("POST", QStringLiteral("/api/redzone/treat"), [&b](Request &r) {
         if (!canTreat(b, *r.me))

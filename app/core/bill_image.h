@@ -18,6 +18,7 @@ struct BillRow {
     QString label;
     // Already written as money ("₸ 1 500").
     std::optional<QString> amount;
+    bool operator==(const BillRow &) const = default;
 };
 
 struct BillTexts {

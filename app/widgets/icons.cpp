@@ -179,6 +179,11 @@ const QHash<QString, QString> &outlines()
          QStringLiteral("<path d='M4.5 12a6.5 6 0 0 1 6.5-6h3a6.5 6 0 0 1 5 2.5h2v4.5l-2 .8-1.2 3.7h-2.8v-2h-4v2H8.2L7 14"
                         "a4.5 4.5 0 0 1-2.5-2z'/><path d='M10 9h4'/><circle cx='16.5' cy='11' r='.6'/>"
                         "<path d='M4.5 12H3.5a1.5 1.5 0 0 1-1.5-1.5'/>")},
+        {QStringLiteral("content_copy"),
+         QStringLiteral("<rect x='8' y='8' width='12' height='13' rx='1.5'/>"
+                        "<path d='M16 8V4.5A1.5 1.5 0 0 0 14.5 3h-9A1.5 1.5 0 0 0 4 4.5v11A1.5 1.5 0 0 0 5.5 17H8'/>")},
+        {QStringLiteral("calendar_today"),
+         QStringLiteral("<rect x='3' y='5' width='18' height='16' rx='2'/><path d='M3 10h18M8 3v4M16 3v4'/>")},
     };
     return table;
 }

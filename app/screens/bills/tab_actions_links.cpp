@@ -182,19 +182,7 @@ QCoro::Task<> TabActions::sendWa(Tab tab)
     }
 
     const QString digits = waPhone(phone).value_or(QString());
-    bool opened = false;
-    try {
-        opened = Platform::urls().open(waAppLink(digits, bill.message));
-    } catch (...) {
-        opened = false;
-    }
-    if (!opened) {
-        try {
-            Platform::urls().open(waWebLink(digits, bill.message));
-        } catch (...) {
-            // Nothing more to try: the picture is ready to paste by hand.
-        }
-    }
+    openWaChat(digits, bill.message);
     said(copied ? QStringLiteral("Картинка счёта скопирована — в чате нажмите Ctrl+V и «Отправить»")
                 : QStringLiteral("Картинку скопировать не удалось — она сохранена файлом, прикрепите её в чат"));
 }

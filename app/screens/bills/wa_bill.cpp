@@ -1,6 +1,7 @@
 #include "screens/bills/wa_bill.h"
 
 #include "core/formats.h"
+#include "core/platform.h"
 
 #ifndef TILLORA_WA_WEB_HOST
 #error "TILLORA_WA_WEB_HOST is a build setting"
@@ -80,11 +81,7 @@ WaBill waBill(const QList<Tab> &group, const QString &phone)
     out.texts.totalLabel = out.amountLabel;
     out.texts.foot = QStringLiteral("Спасибо, что вы с нами!");
 
-    const QString name = tab.guest.trimmed();
-    QString message = QStringLiteral("Здравствуйте");
-    if (!name.isEmpty() && name.toLower() != QStringLiteral("без имени"))
-        message += QStringLiteral(", ") + name;
-    message += QStringLiteral("! Zelmor — ");
+    QString message = waGreeting(tab.guest) + QStringLiteral("Zelmor — ");
     if (shared) {
         QStringList names;
         for (const Tab &t : group)
@@ -105,6 +102,31 @@ WaBill waBill(const QList<Tab> &group, const QString &phone)
         message += QStringLiteral(", к оплате ") + money(total);
     out.message = message + QStringLiteral(". Подробно — на картинке.");
     return out;
+}
+
+QString waGreeting(const QString &guest)
+{
+    const QString name = guest.trimmed();
+    if (name.isEmpty() || name.toLower() == QStringLiteral("без имени"))
+        return QStringLiteral("Здравствуйте! ");
+    return QStringLiteral("Здравствуйте, ") + name + QStringLiteral("! ");
+}
+
+void openWaChat(const QString &digits, const QString &message)
+{
+    bool opened = false;
+    try {
+        opened = Platform::urls().open(waAppLink(digits, message));
+    } catch (...) {
+        opened = false;
+    }
+    if (opened)
+        return;
+    try {
+        Platform::urls().open(waWebLink(digits, message));
+    } catch (...) {
+        // Nothing more to try: the cashier can open the chat by hand.
+    }
 }
 
 QByteArray uriComponent(const QString &text) { return QUrl::toPercentEncoding(text, "!*'()"); }

@@ -24,6 +24,14 @@ struct WaBill {
 // as written on the subtitle.
 WaBill waBill(const QList<Tab> &group, const QString &phone);
 
+// "Здравствуйте, <name>! ", or "Здравствуйте! " for no name or "без имени"
+// in any case.
+QString waGreeting(const QString &guest);
+
+// Opens the chat in the messenger app, or on the web when the app link
+// fails; a failure there is silent. Never throws.
+void openWaChat(const QString &digits, const QString &message);
+
 // "whatsapp://send?phone=<digits>&text=<message>".
 QUrl waAppLink(const QString &digits, const QString &message);
 // The web click-to-chat link on the messenger's host (a build setting).

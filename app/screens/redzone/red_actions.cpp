@@ -10,6 +10,8 @@
 #include "core/formats.h"
 #include "core/scope.h"
 #include "core/theme.h"
+#include "screens/redzone/red_add_form.h"
+#include "screens/redzone/red_notify.h"
 #include "screens/redzone/red_pay_form.h"
 #include "widgets/btn.h"
 #include "widgets/form_fields.h"
@@ -454,16 +456,16 @@ QCoro::Task<> RedActions::remove(Debt bill)
     co_await sheet(removeForm(bill));
 }
 
-// ---- coming with their own forms ----
+// ---- the manual bill and the notice ----
 
 QCoro::Task<> RedActions::add()
 {
-    refuse(QStringLiteral("Неоплаченный счёт вручную — скоро здесь. Пока переведите счёт гостя из «Открытых счетов»."));
-    co_return;
+    co_await sheet(new RedAddForm);
 }
 
-QCoro::Task<> RedActions::notify(QList<Debt>)
+QCoro::Task<> RedActions::notify(QList<Debt> bills)
 {
-    refuse(QStringLiteral("Уведомление гостю — скоро здесь"));
-    co_return;
+    if (bills.isEmpty())
+        co_return;
+    co_await sheet(new RedNotifyForm(bills));
 }

@@ -43,7 +43,8 @@ public:
     QCoro::Task<> lg(Debt bill);
     QCoro::Task<> phone(Debt bill);
     QCoro::Task<> remove(Debt bill);
-    // The manual unpaid bill and the debtor's notice come with their own forms.
+    // The manual unpaid bill (red_add_form.h) and the debtor's notice
+    // (red_notify.h), each in a form of its own.
     QCoro::Task<> add();
     QCoro::Task<> notify(QList<Debt> bills);
 

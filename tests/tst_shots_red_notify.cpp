@@ -1,0 +1,75 @@
+// Screenshots of reminding a debtor (a guest with a phone and one without)
+// and of the debt entered by hand, over the red zone of the demo club, wide
+// and narrow.
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+
+#include "core/data/redzone.h"
+#include "screens/redzone/red_add_form.h"
+#include "screens/redzone/red_notify.h"
+#include "screens/redzone/redzone_screen.h"
+#include "support/demo_scope.h"
+#include "support/screenshots.h"
+#include "support/test_scope.h"
+#include "widgets/sheet.h"
+#include "widgets/sheet_form.h"
+
+class TestShotsRedNotify : public QObject {
+    Q_OBJECT
+private:
+    static QList<Debt> groupOf(const QString &group)
+    {
+        QList<Debt> out;
+        for (const Debt &d : redzoneProvider().value()->debts)
+            if (d.group == group && d.isOpen())
+                out << d;
+        return out;
+    }
+
+    static void sheetShots(RedzoneScreen &screen, const std::function<SheetForm *()> &make, const QString &name)
+    {
+        for (const auto &[size, suffix] : {std::pair{Shots::wide, "wide"}, std::pair{Shots::narrow, "narrow"}}) {
+            screen.resize(size);
+            QCoreApplication::processEvents();
+            SheetHost *host = openSheet(&screen, make());
+            const QImage shot = Shots::take(&screen, name + QLatin1Char('-') + QLatin1String(suffix), size);
+            QVERIFY(Shots::inkRatio(shot) > 0.002);
+            QPointer<SheetHost> gone(host);
+            host->finish(std::nullopt);
+            QVERIFY(waitUntil([&] { return gone.isNull(); }));
+        }
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Shots::prepareApp();
+        startScopesStill();
+    }
+
+    void forms()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(4));
+        RedzoneScreen screen;
+        screen.show();
+        QVERIFY(waitUntil([] { return redzoneProvider().hasValue(); }));
+        QVERIFY(!groupOf("g-aig").isEmpty() && !groupOf("g-ily").isEmpty());
+        sheetShots(screen, [] { return new RedNotifyForm(groupOf("g-aig")); }, "red-notify-phone");
+        sheetShots(screen, [] { return new RedNotifyForm(groupOf("g-ily")); }, "red-notify-nophone");
+        sheetShots(screen, [] { return new RedAddForm; }, "red-add");
+        sheetShots(screen, [] {
+            auto *form = new RedAddForm;
+            form->findChild<QLineEdit *>(QStringLiteral("redGuest"))->setText(QStringLiteral("А"));
+            form->setDay(QDate(2025, 3, 15));
+            form->submit();
+            return form;
+        }, "red-add-refused");
+    }
+};
+
+QTEST_MAIN(TestShotsRedNotify)
+#include "tst_shots_red_notify.moc"
