@@ -328,7 +328,7 @@ void RedzoneScreen::rebuild()
     rebuildHead();
 
     clear(_bannerSlot);
-    const bool owing = !state.open().isEmpty();
+    const bool owing = std::any_of(state.debts.begin(), state.debts.end(), [](const Debt &d) { return d.isOpen(); });
     const QString text = bannerText(state).toHtmlEscaped();
     const int cut = text.indexOf(QStringLiteral(". ")) + 2;
     const QString html = owing ? QStringLiteral("<b style=\"color:%1\">").arg(Tl::red.name()) + text.left(cut) + QStringLiteral("</b>") + text.mid(cut)
