@@ -1,14 +1,14 @@
 // What the warehouse costs with a big club: a 500-product table and a
 // 500-move journal, each laid out again at a new width and painted as the
-// page shows them. ctest runs one iteration; run the program alone for
-// figures (one frame is 16 ms).
+// page shows them, beside the bare page. ctest runs one iteration; run the
+// program alone for figures (one frame is 16 ms).
 
 #include <QPainter>
 #include <QTest>
 
+#include "core/data/products.h"
 #include "core/data/stock.h"
 #include "screens/stock/inventory_screen.h"
-#include "screens/stock/moves_view.h"
 #include "support/test_scope.h"
 
 namespace {
@@ -65,16 +65,34 @@ private Q_SLOTS:
         frames(screen);
     }
 
+    // The journal as the page shows it: the tab's body in the page's scroll
+    // area, the way the manager opens it.
     void movesJournal()
     {
         TestScope t;
         t.signIn("MANAGER");
+        t.backend.on("GET", "/api/products", 200, products(10));
         t.backend.on("GET", "/api/stock/moves", 200, moves(500));
-        MovesView view;
-        view.resize(1280, 720);
-        view.show();
-        QVERIFY(waitUntil([&] { return view.findChild<QWidget *>(QStringLiteral("movesList")) != nullptr; }, 60000));
-        frames(view);
+        InventoryScreen screen;
+        screen.resize(1280, 720);
+        screen.show();
+        QVERIFY(waitUntil([&] { return productsProvider().hasValue(); }, 60000));
+        screen.selectTab(QStringLiteral("moves"));
+        QVERIFY(waitUntil([&] { return screen.findChild<QWidget *>(QStringLiteral("movesList")) != nullptr; }, 60000));
+        frames(screen);
+    }
+
+    // The same page with no products: what the frame costs without a table.
+    void barePage()
+    {
+        TestScope t;
+        t.signIn("MANAGER", {"bar:edit_prices"});
+        t.backend.on("GET", "/api/products", 200, products(0));
+        InventoryScreen screen;
+        screen.resize(1280, 720);
+        screen.show();
+        QVERIFY(waitUntil([&] { return productsProvider().hasValue(); }, 60000));
+        frames(screen);
     }
 };
 

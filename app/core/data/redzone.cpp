@@ -86,6 +86,8 @@ Debt Debt::fromJson(const JsonReader &d)
 QList<Debt> RedzoneState::open() const
 {
     QList<Debt> out;
+    // Hundreds of bills: one allocation, not one per doubling.
+    out.reserve(debts.size());
     for (const Debt &d : debts)
         if (d.isOpen())
             out << d;

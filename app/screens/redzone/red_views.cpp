@@ -11,6 +11,7 @@
 #include "screens/redzone/red_actions.h"
 #include "widgets/btn.h"
 #include "widgets/drag_card.h"
+#include "widgets/lazy_grid.h"
 #include "widgets/text_style.h"
 #include "widgets/wrap_layout.h"
 
@@ -82,16 +83,13 @@ RowButton::RowButton(const QString &text, bool primary, std::function<void()> on
     setCursor(Qt::PointingHandCursor);
     setFont(Tl::Text::buttonCompact.font());
     setAttribute(Qt::WA_Hover);
+    _size = {QFontMetrics(font()).horizontalAdvance(text) + 2 * kRowButtonPad, kRowButtonHeight};
     connect(this, &QAbstractButton::clicked, this, [onClick] {
         if (onClick)
             onClick();
     });
 }
 
-QSize RowButton::sizeHint() const
-{
-    return {QFontMetrics(font()).horizontalAdvance(text()) + 2 * kRowButtonPad, kRowButtonHeight};
-}
 
 void RowButton::paintEvent(QPaintEvent *)
 {
@@ -286,8 +284,9 @@ int RedRow::heightForWidth(int width) const
 {
     const int lines = const_cast<RedRow *>(this)->placeButtons(width, false);
     const int buttons = lines * _buttons.first()->sizeHint().height() + (lines - 1) * kButtonGap;
-    const int text = QFontMetrics(Tl::Text::body.font()).height() + QFontMetrics(Tl::Text::note.font()).height()
-                     + Tl::Gap::subtitle;
+    // The title over the subtitle; the fonts never change while the app runs.
+    static const int text = QFontMetrics(Tl::Text::body.font()).height()
+                            + QFontMetrics(Tl::Text::note.font()).height() + Tl::Gap::subtitle;
     return qMax(buttons, text) + 2 * kRowPadY;
 }
 
@@ -417,21 +416,38 @@ void RedHead::paintEvent(QPaintEvent *)
 
 // ---- table ----
 
-RedTable::RedTable(const QList<QList<Debt>> &groups, RedActions *actions, QWidget *parent) : TlCard(nullptr, parent)
+RedTable::RedTable(const QList<QList<Debt>> &groups, RedActions *actions, QWidget *parent)
+    : TlCard(nullptr, parent), _groups(groups), _list(new LazyGrid(1, 0, 0))
 {
     setObjectName(QStringLiteral("redTable"));
     setPadding(QMargins(0, 4, 0, 4));
     body()->setSpacing(0);
     body()->addWidget(new RedHead);
-    for (const QList<Debt> &g : groups) {
-        auto *row = new RedRow(g, actions);
-        _rows << row;
+    _list->setObjectName(QStringLiteral("redRows"));
+    const QPointer<RedActions> acts(actions);
+    _list->setCards(count(), [this, acts](int i) -> QWidget * {
+        const QList<Debt> &g = _groups.at(i);
         const QString key = g.first().group;
-        auto *drag = new DragCard(key, row);
+        auto *drag = new DragCard(key, new RedRow(g, acts));
         drag->setObjectName(QStringLiteral("drag_") + key);
         connect(drag, &DragCard::moved, this, &RedTable::moved);
-        body()->addWidget(drag);
-    }
+        return drag;
+    });
+    body()->addWidget(_list);
+}
+
+QList<RedRow *> RedTable::rows() const
+{
+    QList<RedRow *> out;
+    for (int i = 0; i < _list->made(); ++i)
+        if (auto *drag = qobject_cast<DragCard *>(_list->card(i)))
+            out << static_cast<RedRow *>(drag->card());
+    return out;
+}
+
+void RedTable::makeUpTo(int index)
+{
+    _list->makeUpTo(index);
 }
 
 // ---- card ----

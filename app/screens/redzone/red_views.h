@@ -18,6 +18,7 @@
 #include "widgets/tl_card.h"
 
 class Btn;
+class LazyGrid;
 class RedActions;
 
 // A small bold label in its colour on a 12 % tint of it.
@@ -43,13 +44,15 @@ class RowButton : public QAbstractButton {
     Q_OBJECT
 public:
     RowButton(const QString &text, bool primary, std::function<void()> onClick, QWidget *parent = nullptr);
-    QSize sizeHint() const override;
+    QSize sizeHint() const override { return _size; }
 
 protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
     bool _primary;
+    // Measured once: layouts ask for it at every pass.
+    QSize _size;
 };
 
 // What both views say of a group.
@@ -129,18 +132,26 @@ protected:
 };
 
 // The wide view: a card with the header and one draggable row per group
-// ("drag_" + the group key); a drop reports moved(dragged, target).
+// ("drag_" + the group key); a drop reports moved(dragged, target). Rows are
+// made as the page scrolls near them: opening a red zone of hundreds of
+// guests costs about a screenful.
 class RedTable : public TlCard {
     Q_OBJECT
 public:
     RedTable(const QList<QList<Debt>> &groups, RedActions *actions, QWidget *parent = nullptr);
-    QList<RedRow *> rows() const { return _rows; }
+    // Groups in the table, made or not.
+    int count() const { return int(_groups.size()); }
+    // The rows made so far, top to bottom.
+    QList<RedRow *> rows() const;
+    // Makes every row up to index (a jump to a guest, tests).
+    void makeUpTo(int index);
 
 Q_SIGNALS:
     void moved(const QString &dragged, const QString &target);
 
 private:
-    QList<RedRow *> _rows;
+    QList<QList<Debt>> _groups;
+    LazyGrid *_list;
 };
 
 // The narrow view of one group (key "red_" + the first bill's id).

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QSet>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "widgets/drag_card.h"
 #include "widgets/form_fields.h"
 #include "widgets/icons.h"
+#include "widgets/lazy_grid.h"
 #include "widgets/page_blocks.h"
 #include "widgets/page_tabs.h"
 #include "widgets/responsive.h"
@@ -33,6 +35,16 @@ static SectionRegistration registration(QStringLiteral("redzone"),
 namespace {
 
 const QString kRed = QStringLiteral("red");
+
+// How many guests owe: the groups' count without copying every bill.
+qint64 openGroupCount(const QList<Debt> &debts)
+{
+    QSet<QString> keys;
+    for (const Debt &d : debts)
+        if (d.isOpen())
+            keys.insert(d.group);
+    return keys.size();
+}
 
 QVBoxLayout *slotIn(QWidget *holder, int spacing = Tl::Gap::card)
 {
@@ -169,7 +181,7 @@ QString RedzoneScreen::bannerText(const RedzoneState &state)
     const QList<Debt> open = state.open();
     if (open.isEmpty())
         return QStringLiteral("Неоплаченных счетов нет. Сюда попадают гости, ушедшие без оплаты, — из «Открытых счетов» или вручную.");
-    const qint64 n = groupsOf(open).size();
+    const qint64 n = openGroupCount(open);
     return QStringLiteral("В красной зоне ") + QString::number(n) + QLatin1Char(' ') + guestsWord(n) + QStringLiteral(" на ")
            + money(Red::leftOf(open)) + QStringLiteral(". Когда такой клиент открывает новый счёт, кассир увидит предупреждение.");
 }
@@ -267,7 +279,7 @@ bool RedzoneScreen::eventFilter(QObject *watched, QEvent *event)
 {
     if (_statsHolder && watched == _statsHolder && event->type() == QEvent::Resize) {
         const bool wide = bodyWidth() >= tableWidth;
-        if (wide != _wideBody) {
+        if (wide != _wideBody || (_openSlot && _openSlot->isEmpty())) {
             _wideBody = wide;
             rebuildOpen();
         }
@@ -325,7 +337,7 @@ void RedzoneScreen::rebuild()
     rebuildHead();
 
     clear(_bannerSlot);
-    const bool owing = !state.open().isEmpty();
+    const bool owing = std::any_of(state.debts.begin(), state.debts.end(), [](const Debt &d) { return d.isOpen(); });
     const QString text = bannerText(state).toHtmlEscaped();
     const int cut = text.indexOf(QStringLiteral(". ")) + 2;
     const QString html = owing ? QStringLiteral("<b style=\"color:%1\">").arg(Tl::red.name()) + text.left(cut) + QStringLiteral("</b>") + text.mid(cut)
@@ -350,7 +362,7 @@ void RedzoneScreen::rebuild()
 
 void RedzoneScreen::rebuildHead()
 {
-    const int groups = _shown ? int(groupsOf(_shown->debts).size()) : 0;
+    const int groups = _shown ? int(openGroupCount(_shown->debts)) : 0;
     const QString openLabel = groups > 0 ? QStringLiteral("Не оплачены · ") + QString::number(groups) : QStringLiteral("Не оплачены");
     if (_stripSlot->count() > 0 && openLabel == _headLabel)
         return;
@@ -398,6 +410,10 @@ void RedzoneScreen::rebuildOpen()
     clear(_openSlot);
     if (!_shown)
         return;
+    // Before the first layout the body's width is unknown: the resize that
+    // brings it builds the list, once.
+    if (!_statsHolder->testAttribute(Qt::WA_Resized))
+        return;
     const QList<QList<Debt>> groups = shown(ordered(groupsOf(_shown->debts)), _query);
     if (groups.isEmpty()) {
         auto *card = new TlCard(new EmptyNote(_query.trimmed().isEmpty() ? QStringLiteral("Все долги погашены ✓")
@@ -412,16 +428,16 @@ void RedzoneScreen::rebuildOpen()
         _openSlot->addWidget(table);
         return;
     }
-    auto *cards = new QWidget;
+    // Cards are made as the page scrolls to them, as the table's rows are.
+    auto *cards = new LazyGrid(1, 0, Tl::Gap::card);
     cards->setObjectName(QStringLiteral("redCards"));
-    auto *column = slotIn(cards, Tl::Gap::card);
-    for (const QList<Debt> &g : groups) {
-        const QString key = g.first().group;
-        auto *drag = new DragCard(key, new GroupCard(g, _actions));
+    cards->setCards(int(groups.size()), [this, groups](int i) -> QWidget * {
+        const QString key = groups.at(i).first().group;
+        auto *drag = new DragCard(key, new GroupCard(groups.at(i), _actions));
         drag->setObjectName(QStringLiteral("drag_") + key);
         connect(drag, &DragCard::moved, this, &RedzoneScreen::moveRed);
-        column->addWidget(drag);
-    }
+        return drag;
+    });
     _openSlot->addWidget(cards);
 }
 
