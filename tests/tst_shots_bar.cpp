@@ -1,8 +1,10 @@
 // Screenshots of the bar against the demo club: the cashier's counter with
 // goods in the cart (one way and split), the bartender's lounge record, the
-// narrow cart sheet, the bar's view of the shift and the bar lines of a bill.
+// narrow cart sheet, the bar's view of the shift, the bar lines of a bill and
+// the ticket to the bartender over the lounge page.
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 
@@ -11,7 +13,9 @@
 #include "core/data/products.h"
 #include "screens/bar/bar_cart.h"
 #include "screens/bar/bar_screen.h"
+#include "screens/bar/ticket_sheet.h"
 #include "screens/bills/bar_lines_form.h"
+#include "screens/frame/section_screen.h"
 #include "support/demo_scope.h"
 #include "support/screenshots.h"
 #include "support/test_scope.h"
@@ -125,6 +129,29 @@ private Q_SLOTS:
             }
             QVERIFY(Shots::inkRatio(Shots::take(&page, QStringLiteral("bar-lines-%1").arg(QLatin1String(suffix)), size)) > 0.002);
             closeSheets(&page);
+        }
+    }
+
+    // "+ Заказ бармену" on the cashier's lounge page: drinks picked, a PC and
+    // a comment typed.
+    void ticketSheet()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(4));
+        for (const auto &[size, suffix] : {std::pair{Shots::wide, "wide"}, std::pair{Shots::narrow, "narrow"}}) {
+            std::unique_ptr<QWidget> page(sectionScreen(sectionByKey("lounge"), "Алия", [](const QString &) {}));
+            page->resize(size);
+            page->show();
+            QVERIFY(waitUntil([&] { return page->findChild<QAbstractButton *>(QStringLiteral("btNew")) != nullptr; }, 10000));
+            page->findChild<QAbstractButton *>(QStringLiteral("btNew"))->click();
+            QVERIFY(waitUntil([&] { return page->findChild<TicketSheet *>() != nullptr; }, 10000));
+            auto *sheet = page->findChild<TicketSheet *>();
+            for (const char *key : {"btPlus_126", "btPlus_126", "btPlus_131"})
+                sheet->findChild<QAbstractButton *>(QLatin1String(key))->click();
+            sheet->findChild<QLineEdit *>(QStringLiteral("btPc"))->setText(QStringLiteral("7"));
+            sheet->findChild<QLineEdit *>(QStringLiteral("btNote"))->setText(QStringLiteral("без сахара"));
+            QVERIFY(Shots::inkRatio(Shots::take(page.get(), QStringLiteral("bar-ticket-%1").arg(QLatin1String(suffix)), size)) > 0.002);
+            closeSheets(page.get());
         }
     }
 };
