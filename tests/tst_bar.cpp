@@ -520,9 +520,9 @@ private Q_SLOTS:
             list.append(prod(i, QStringLiteral("Товар %1").arg(i), 100 + i, 5));
         Bar bar = openBar(t, 1280, list);
         Showcase *grid = bar.screen->showcase();
+        QTRY_COMPARE(grid->height(), grid->heightForWidth(grid->width()));
         QTRY_VERIFY(grid->made() >= 20);
         QVERIFY(grid->made() < 100);
-        QCOMPARE(grid->height(), grid->heightForWidth(grid->width()));
         QCOMPARE(grid->shownIds().size(), 300);
         const auto madeInOrder = [grid] {
             const QList<qint64> ids = grid->shownIds();

@@ -202,9 +202,9 @@ private Q_SLOTS:
         QTRY_VERIFY(!window.findChild<QWidget *>("bcMinus_200"));
         QCOMPARE(window.findChild<QLabel *>("bcShortage")->text(), money(qint64(200)));
 
+        // To the end: the range grows as the page lays the list out.
         QScrollBar *bar = window.verticalScrollBar();
-        bar->setValue(bar->maximum());
-        QTRY_VERIFY(window.findChild<QWidget *>("bcMinus_200"));
+        QTRY_VERIFY((bar->setValue(bar->maximum()), window.findChild<QWidget *>("bcMinus_200")));
         auto *line = qobject_cast<BarCountLine *>(window.findChild<QWidget *>("bcMinus_200")->parentWidget());
         QVERIFY(line);
         QCOMPARE(line->diff(), -2);

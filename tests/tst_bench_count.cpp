@@ -74,8 +74,10 @@ private Q_SLOTS:
         window.show();
         QVERIFY(waitUntil([&] { return view->body()->state() == AsyncView::State::Data; }));
         // Every line made: the worst case, scrolled to the end.
-        window.verticalScrollBar()->setValue(window.verticalScrollBar()->maximum());
-        QVERIFY(waitUntil([&] { return view->findChild<QWidget *>("bcMinus_500") != nullptr; }));
+        QVERIFY(waitUntil([&] {
+            window.verticalScrollBar()->setValue(window.verticalScrollBar()->maximum());
+            return view->findChild<QWidget *>("bcMinus_500") != nullptr;
+        }));
         QImage frame;
         QBENCHMARK {
             // A new width lays every line out again; then the frame paints.

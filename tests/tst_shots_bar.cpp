@@ -13,6 +13,7 @@
 #include "core/data/products.h"
 #include "screens/bar/bar_cart.h"
 #include "screens/bar/bar_screen.h"
+#include "screens/bar/bar_showcase.h"
 #include "screens/bar/ticket_sheet.h"
 #include "screens/bills/bar_lines_form.h"
 #include "screens/frame/section_screen.h"
@@ -23,13 +24,20 @@
 
 namespace {
 
-void fill(BarScreen &screen)
+// Taps tiles by product id; a tile below the fold is made first.
+void tap(BarScreen &screen, std::initializer_list<qint64> ids)
 {
-    for (const char *key : {"product_101", "product_101", "product_116", "product_122"})
-        if (auto *b = screen.findChild<QAbstractButton *>(QLatin1String(key)))
-            b->click();
+    Showcase *grid = screen.showcase();
+    for (qint64 id : ids) {
+        grid->makeUpTo(int(grid->shownIds().indexOf(id)));
+        QAbstractButton *tile = grid->tile(id);
+        QVERIFY2(tile, qPrintable(QString::number(id)));
+        tile->click();
+    }
     QCoreApplication::processEvents();
 }
+
+void fill(BarScreen &screen) { tap(screen, {101, 101, 116, 122}); }
 
 void closeSheets(QWidget *window)
 {
@@ -57,7 +65,7 @@ private Q_SLOTS:
         QVERIFY(demo.signIn(4));
         BarScreen screen;
         screen.show();
-        QVERIFY(waitUntil([&] { return screen.findChild<QWidget *>(QStringLiteral("product_101")) != nullptr; }));
+        QVERIFY(waitUntil([&] { return screen.showcase()->shownIds().contains(101); }));
         TL_SHOTS(&screen, "bar-empty");
         fill(screen);
         TL_SHOTS(&screen, "bar-cashier");
@@ -72,7 +80,7 @@ private Q_SLOTS:
         BarScreen screen;
         screen.resize(Shots::narrow);
         screen.show();
-        QVERIFY(waitUntil([&] { return screen.findChild<QWidget *>(QStringLiteral("product_101")) != nullptr; }));
+        QVERIFY(waitUntil([&] { return screen.showcase()->shownIds().contains(101); }));
         fill(screen);
         screen.openCart();
         QVERIFY(Shots::inkRatio(Shots::take(&screen, "bar-cart-narrow", Shots::narrow)) > 0.002);
@@ -85,9 +93,8 @@ private Q_SLOTS:
         QVERIFY(demo.signIn(6));
         BarScreen screen;
         screen.show();
-        QVERIFY(waitUntil([&] { return screen.findChild<QWidget *>(QStringLiteral("product_126")) != nullptr; }));
-        for (const char *key : {"product_126", "product_126", "product_131"})
-            screen.findChild<QAbstractButton *>(QLatin1String(key))->click();
+        QVERIFY(waitUntil([&] { return screen.showcase()->shownIds().contains(126); }));
+        tap(screen, {126, 126, 131});
         TL_SHOTS(&screen, "bar-lounge");
     }
 
