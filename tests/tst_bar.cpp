@@ -7,6 +7,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -504,6 +506,62 @@ private Q_SLOTS:
         QVERIFY(bar.screen->cart()->cart().isEmpty());
         QTRY_VERIFY(SheetHost::openOver(bar.window.get()).isEmpty());
         QVERIFY(!openCart->isVisible());
+    }
+
+    // A bar of hundreds of goods: tiles are made in order as the page
+    // scrolls near them, the scroll bar is true from the start, and a tile
+    // made late still shows its count and takes taps.
+    void longShowcaseIsMadeAsItScrolls()
+    {
+        TestScope t;
+        t.signIn("CASHIER");
+        QJsonArray list;
+        for (int i = 1; i <= 300; ++i)
+            list.append(prod(i, QStringLiteral("Товар %1").arg(i), 100 + i, 5));
+        Bar bar = openBar(t, 1280, list);
+        Showcase *grid = bar.screen->showcase();
+        QTRY_COMPARE(grid->height(), grid->heightForWidth(grid->width()));
+        QTRY_VERIFY(grid->made() >= 20);
+        QVERIFY(grid->made() < 100);
+        QCOMPARE(grid->shownIds().size(), 300);
+        const auto madeInOrder = [grid] {
+            const QList<qint64> ids = grid->shownIds();
+            for (int i = 0; i < ids.size(); ++i)
+                if ((grid->tile(ids[i]) != nullptr) != (i < grid->made()))
+                    return false;
+            return true;
+        };
+        QVERIFY(madeInOrder());
+        QVERIFY(!bar.screen->findChild<QWidget *>("product_300"));
+
+        // In the cart before its tile exists (the panel's plus).
+        bar.screen->cart()->add(300, 2);
+        auto *scroll = qobject_cast<QScrollArea *>(grid->parentWidget()->parentWidget());
+        QVERIFY(scroll);
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        QTRY_VERIFY(bar.screen->findChild<QWidget *>("product_300"));
+        QCOMPARE(grid->made(), 300);
+        QVERIFY(madeInOrder());
+        ProductTile *last = grid->tile(300);
+        QCOMPARE(last->count(), 2);
+        const Showcase::Grid g = Showcase::gridFor(grid->width(), bar.window->width());
+        QCOMPARE(last->geometry().bottom() + 1, grid->height());
+        QCOMPARE(last->width(), g.tileWidth);
+        click(bar.screen, "product_300");
+        QCOMPARE(bar.screen->cart()->cart().count(300), 3);
+        QCOMPARE(last->count(), 3);
+
+        // A reload with a changed feed keeps the reader where they were.
+        const int bottom = scroll->verticalScrollBar()->value();
+        QJsonObject first = list[0].toObject();
+        first["price"] = 999;
+        list[0] = first;
+        t.backend.on("GET", "/api/products", 200, QJsonObject{{"products", list}});
+        productsProvider().invalidate();
+        QTRY_COMPARE(grid->tile(1) ? grid->tile(1)->product().price : 0, qint64(999));
+        QCOMPARE(grid->made(), 300);
+        QCOMPARE(scroll->verticalScrollBar()->value(), bottom);
+        QCOMPARE(grid->tile(300)->count(), 3);
     }
 
     // Tiles: out of stock dimmed with its note, still added; low in amber.

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -168,6 +170,48 @@ private Q_SLOTS:
         QCOMPARE(p.find<QLabel>("bcSurplus")->text(), "лишнее " + money(qint64(600)));
         QCOMPARE(p.find<Btn>("bcSave")->text(), "Сохранить · недостача " + money(qint64(2000)) + " на Алия");
         QVERIFY(!p.find<Btn>("bcReset")->isHidden());
+    }
+
+    // A bar of hundreds of products: lines are made as the page scrolls to
+    // them; a line made late shows what was counted on it while the search
+    // held it, and the figures hold the lines not made yet.
+    void longListMadeAsItScrolls()
+    {
+        TestScope t;
+        t.signIn("CASHIER", {"cash:open_shift"});
+        QJsonArray list;
+        for (int i = 1; i <= 200; ++i)
+            list << row(i, QStringLiteral("Товар №%1").arg(i), 5, 100);
+        t.backend.on("GET", "/api/bar/count", 200, QJsonObject{{"open", true}, {"rows", list}});
+        QScrollArea window;
+        window.setWidgetResizable(true);
+        auto *view = new BarCountView;
+        window.setWidget(view);
+        window.resize(900, 700);
+        window.show();
+        QVERIFY(waitUntil([&] { return view->body()->state() == AsyncView::State::Data; }));
+        QTRY_VERIFY(window.findChild<QWidget *>("bcMinus_12"));
+        QVERIFY(!window.findChild<QWidget *>("bcMinus_200"));
+
+        auto *search = window.findChild<QLineEdit *>("bcSearch");
+        search->setText("№200");
+        QTRY_VERIFY(window.findChild<QWidget *>("bcMinus_200"));
+        window.findChild<QAbstractButton *>("bcMinus_200")->click();
+        window.findChild<QAbstractButton *>("bcMinus_200")->click();
+        search->clear();
+        QTRY_VERIFY(!window.findChild<QWidget *>("bcMinus_200"));
+        QCOMPARE(window.findChild<QLabel *>("bcShortage")->text(), money(qint64(200)));
+
+        // To the end: the range grows as the page lays the list out.
+        QScrollBar *bar = window.verticalScrollBar();
+        QTRY_VERIFY((bar->setValue(bar->maximum()), window.findChild<QWidget *>("bcMinus_200")));
+        auto *line = qobject_cast<BarCountLine *>(window.findChild<QWidget *>("bcMinus_200")->parentWidget());
+        QVERIFY(line);
+        QCOMPARE(line->diff(), -2);
+        QCOMPARE(window.findChildren<BarCountLine *>().size(), 200);
+        window.findChild<QAbstractButton *>("bcPlus_200")->click();
+        QCOMPARE(view->diffs().value(200), -1);
+        QCOMPARE(line->diff(), -1);
     }
 
     // The button's and the footer's words for the cashier and the count.

@@ -1,9 +1,15 @@
-// How long 500 bar tiles and a 500-row bar shift view take to lay out and
-// paint into one frame (run alone, in a Release build, for figures).
+// What a cashier waits for on a bar of 500 goods and a shift of 500 sales:
+// the page at 1280×720 in its scroll area, built, laid out and painted into
+// one frame (a frame is 16 ms). "bare" paints the same window with nothing
+// in it, for the machine's own floor. ctest runs one iteration of each; run
+// the program alone, in a Release build, for figures.
 
+#include <QHBoxLayout>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QScrollArea>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "core/data/bar.h"
 #include "core/data/products.h"
@@ -11,6 +17,63 @@
 #include "screens/bar/bar_showcase.h"
 #include "support/screenshots.h"
 #include "support/test_scope.h"
+
+namespace {
+
+// What the event loop does before the first paint: posted layouts and the
+// rows made after them, which lay out again.
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::sendPostedEvents();
+}
+
+QList<Product> goods(int n, int shift)
+{
+    QList<Product> list;
+    for (int i = 0; i < n; ++i) {
+        Product p;
+        p.id = i + 1 + shift;
+        p.name = QStringLiteral("Товар с длинным названием %1").arg(i);
+        p.price = 500 + i;
+        p.stock = i % 7;
+        p.low = i % 5 == 0;
+        p.category = i % 2 ? QStringLiteral("drinks") : QStringLiteral("snacks");
+        list << p;
+    }
+    return list;
+}
+
+// The bar screen's frame: the goods' scroll area beside the 360 px cart.
+struct Counter {
+    QWidget window;
+    QScrollArea *scroll;
+
+    explicit Counter(QWidget *content)
+    {
+        window.resize(1280, 720);
+        auto *row = new QHBoxLayout(&window);
+        row->setContentsMargins(16, 12, 0, 12);
+        scroll = new QScrollArea;
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setWidget(content);
+        row->addWidget(scroll, 1);
+        auto *cart = new QWidget;
+        cart->setFixedWidth(360);
+        row->addWidget(cart);
+        window.show();
+    }
+
+    void frame(QImage &into)
+    {
+        settle();
+        window.render(&into);
+    }
+};
+
+} // namespace
 
 class TestBenchBar : public QObject {
     Q_OBJECT
@@ -21,31 +84,32 @@ private Q_SLOTS:
         startScopesStill();
     }
 
-    void tiles()
+    void bare()
     {
-        QList<Product> list;
-        for (int i = 0; i < 500; ++i) {
-            Product p;
-            p.id = i + 1;
-            p.name = QStringLiteral("Товар с длинным названием %1").arg(i);
-            p.price = 500 + i;
-            p.stock = i % 7;
-            p.low = i % 5 == 0;
-            p.category = i % 2 ? QStringLiteral("drinks") : QStringLiteral("snacks");
-            list << p;
-        }
-        QWidget window;
-        window.resize(1280, 720);
-        auto *grid = new Showcase(&window);
-        window.show();
+        Counter page(new QWidget);
         QImage frame(1280, 720, QImage::Format_ARGB32_Premultiplied);
         QBENCHMARK {
-            grid->setProducts({});
-            grid->setProducts(list);
-            grid->resize(900, grid->heightForWidth(900));
-            grid->render(&frame);
+            page.window.resize(page.window.width() == 1280 ? 1279 : 1280, 720);
+            page.frame(frame);
+        }
+    }
+
+    void tiles()
+    {
+        // Two lists of 500, so every round builds its tiles anew (a reload).
+        const QList<Product> lists[2] = {goods(500, 0), goods(500, 1000)};
+        auto *grid = new Showcase;
+        Counter page(grid);
+        QImage frame(1280, 720, QImage::Format_ARGB32_Premultiplied);
+        int round = 0;
+        QBENCHMARK {
+            grid->setProducts(lists[++round % 2]);
+            page.frame(frame);
         }
         QCOMPARE(grid->shownIds().size(), 500);
+        // The view and a screen below it are made; the rest waits.
+        QVERIFY(grid->made() >= 5 * 8);
+        QVERIFY(grid->made() < 500);
     }
 
     void shiftRows()
@@ -66,16 +130,22 @@ private Q_SLOTS:
         QObject holder;
         barShiftProvider().watch(&holder, [] {});
         QVERIFY(waitUntil([] { return barShiftProvider().hasValue(); }));
-        QImage frame(640, 720, QImage::Format_ARGB32_Premultiplied);
+        // The sheet over the counter: 85 % of the window's height.
+        QImage frame(640, 612, QImage::Format_ARGB32_Premultiplied);
+        int rows = 0;
         QBENCHMARK {
-            QWidget window;
-            window.resize(640, 720);
-            auto *layout = new QVBoxLayout(&window);
-            layout->addWidget(new BarShiftView);
-            window.show();
-            layout->activate();
-            window.render(&frame);
+            QWidget sheet;
+            sheet.resize(640, 612);
+            auto *layout = new QVBoxLayout(&sheet);
+            auto *view = new BarShiftView;
+            layout->addWidget(view);
+            sheet.show();
+            settle();
+            sheet.render(&frame);
+            rows = int(view->findChildren<BarShiftRow *>().size());
         }
+        QVERIFY(rows >= 10);
+        QVERIFY(rows < 500);
     }
 };
 

@@ -1,8 +1,10 @@
 // Screenshots of the bar against the demo club: the cashier's counter with
 // goods in the cart (one way and split), the bartender's lounge record, the
-// narrow cart sheet, the bar's view of the shift and the bar lines of a bill.
+// narrow cart sheet, the bar's view of the shift, the bar lines of a bill and
+// the ticket to the bartender over the lounge page.
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 
@@ -11,7 +13,10 @@
 #include "core/data/products.h"
 #include "screens/bar/bar_cart.h"
 #include "screens/bar/bar_screen.h"
+#include "screens/bar/bar_showcase.h"
+#include "screens/bar/ticket_sheet.h"
 #include "screens/bills/bar_lines_form.h"
+#include "screens/frame/section_screen.h"
 #include "support/demo_scope.h"
 #include "support/screenshots.h"
 #include "support/test_scope.h"
@@ -19,12 +24,32 @@
 
 namespace {
 
-void fill(BarScreen &screen)
+// Taps tiles by product id; a tile below the fold is made first.
+void tap(BarScreen &screen, std::initializer_list<qint64> ids)
 {
-    for (const char *key : {"product_101", "product_101", "product_116", "product_122"})
-        if (auto *b = screen.findChild<QAbstractButton *>(QLatin1String(key)))
-            b->click();
+    Showcase *grid = screen.showcase();
+    for (qint64 id : ids) {
+        grid->makeUpTo(int(grid->shownIds().indexOf(id)));
+        QAbstractButton *tile = grid->tile(id);
+        QVERIFY2(tile, qPrintable(QString::number(id)));
+        tile->click();
+    }
     QCoreApplication::processEvents();
+}
+
+void fill(BarScreen &screen) { tap(screen, {101, 101, 116, 122}); }
+
+// The sheet has risen (its entrance is no animation a shot can see).
+bool sheetInPlace(QWidget *window)
+{
+    return waitUntil([window] {
+        const QList<SheetHost *> hosts = SheetHost::openOver(window);
+        if (hosts.size() != 1)
+            return false;
+        const QRect panel = hosts.first()->panel()->geometry();
+        return hosts.first()->kind() == SheetHost::Kind::Dialog ? window->rect().contains(panel)
+                                                                : panel.bottom() + 1 == window->height();
+    });
 }
 
 void closeSheets(QWidget *window)
@@ -53,7 +78,7 @@ private Q_SLOTS:
         QVERIFY(demo.signIn(4));
         BarScreen screen;
         screen.show();
-        QVERIFY(waitUntil([&] { return screen.findChild<QWidget *>(QStringLiteral("product_101")) != nullptr; }));
+        QVERIFY(waitUntil([&] { return screen.showcase()->shownIds().contains(101); }));
         TL_SHOTS(&screen, "bar-empty");
         fill(screen);
         TL_SHOTS(&screen, "bar-cashier");
@@ -68,9 +93,10 @@ private Q_SLOTS:
         BarScreen screen;
         screen.resize(Shots::narrow);
         screen.show();
-        QVERIFY(waitUntil([&] { return screen.findChild<QWidget *>(QStringLiteral("product_101")) != nullptr; }));
+        QVERIFY(waitUntil([&] { return screen.showcase()->shownIds().contains(101); }));
         fill(screen);
         screen.openCart();
+        QVERIFY(sheetInPlace(&screen));
         QVERIFY(Shots::inkRatio(Shots::take(&screen, "bar-cart-narrow", Shots::narrow)) > 0.002);
         closeSheets(&screen);
     }
@@ -81,9 +107,8 @@ private Q_SLOTS:
         QVERIFY(demo.signIn(6));
         BarScreen screen;
         screen.show();
-        QVERIFY(waitUntil([&] { return screen.findChild<QWidget *>(QStringLiteral("product_126")) != nullptr; }));
-        for (const char *key : {"product_126", "product_126", "product_131"})
-            screen.findChild<QAbstractButton *>(QLatin1String(key))->click();
+        QVERIFY(waitUntil([&] { return screen.showcase()->shownIds().contains(126); }));
+        tap(screen, {126, 126, 131});
         TL_SHOTS(&screen, "bar-lounge");
     }
 
@@ -125,6 +150,30 @@ private Q_SLOTS:
             }
             QVERIFY(Shots::inkRatio(Shots::take(&page, QStringLiteral("bar-lines-%1").arg(QLatin1String(suffix)), size)) > 0.002);
             closeSheets(&page);
+        }
+    }
+
+    // "+ Заказ бармену" on the cashier's lounge page: drinks picked, a PC and
+    // a comment typed.
+    void ticketSheet()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(4));
+        for (const auto &[size, suffix] : {std::pair{Shots::wide, "wide"}, std::pair{Shots::narrow, "narrow"}}) {
+            std::unique_ptr<QWidget> page(sectionScreen(sectionByKey("lounge"), "Алия", [](const QString &) {}));
+            page->resize(size);
+            page->show();
+            QVERIFY(waitUntil([&] { return page->findChild<QAbstractButton *>(QStringLiteral("btNew")) != nullptr; }, 10000));
+            page->findChild<QAbstractButton *>(QStringLiteral("btNew"))->click();
+            QVERIFY(waitUntil([&] { return page->findChild<TicketSheet *>() != nullptr; }, 10000));
+            QVERIFY(sheetInPlace(page.get()));
+            auto *sheet = page->findChild<TicketSheet *>();
+            for (const char *key : {"btPlus_126", "btPlus_126", "btPlus_131"})
+                sheet->findChild<QAbstractButton *>(QLatin1String(key))->click();
+            sheet->findChild<QLineEdit *>(QStringLiteral("btPc"))->setText(QStringLiteral("7"));
+            sheet->findChild<QLineEdit *>(QStringLiteral("btNote"))->setText(QStringLiteral("без сахара"));
+            QVERIFY(Shots::inkRatio(Shots::take(page.get(), QStringLiteral("bar-ticket-%1").arg(QLatin1String(suffix)), size)) > 0.002);
+            closeSheets(page.get());
         }
     }
 };

@@ -110,6 +110,12 @@ void LazyGrid::makeUpTo(int index)
 void LazyGrid::makeNext(int n)
 {
     const int upTo = qMin(_count, made() + qMax(0, n));
+    if (made() >= upTo)
+        return;
+    // Each card shown into a shown grid would lay out the grid and every
+    // page around it again (wrapped labels and all): the grid's layout
+    // waits, and runs once for all of them.
+    _layout->setEnabled(false);
     for (int i = made(); i < upTo; ++i) {
         QWidget *card = _make(i);
         _layout->addWidget(card);
@@ -117,6 +123,8 @@ void LazyGrid::makeNext(int n)
         if (isVisible())
             card->show();
     }
+    _layout->setEnabled(true);
+    _layout->invalidate();
 }
 
 void LazyGrid::showEvent(QShowEvent *event)

@@ -13,6 +13,7 @@
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
 #include "widgets/icons.h"
+#include "widgets/lazy_grid.h"
 #include "widgets/text_style.h"
 #include "widgets/tl_card.h"
 #include "widgets/toast.h"
@@ -122,7 +123,7 @@ QWidget *BarCountView::build(const BarCountState &state)
 {
     _state = state;
     _lines.clear();
-    _listedIds.clear();
+    _listed.clear();
     if (!state.open) {
         auto *card = new TlCard;
         card->setObjectName(QStringLiteral("bcClosed"));
@@ -201,12 +202,10 @@ QWidget *BarCountView::openView()
 
     auto *rowsCard = new TlCard;
     rowsCard->setPadding(QMargins(8, 8, 8, 8));
-    _rowsBox = new QWidget;
-    _rowsBox->setObjectName(QStringLiteral("bcRows"));
-    _rows = new QVBoxLayout(_rowsBox);
-    _rows->setContentsMargins(0, 0, 0, 0);
-    _rows->setSpacing(0);
-    rowsCard->body()->addWidget(_rowsBox);
+    // A bar of hundreds of products: lines are made as the page scrolls.
+    _rows = new LazyGrid(1, 0, 0);
+    _rows->setObjectName(QStringLiteral("bcRows"));
+    rowsCard->body()->addWidget(_rows);
     _empty = textLabel(QString(), Tl::Text::label.withColor(Tl::muted), {.align = Qt::AlignCenter});
     _empty->setObjectName(QStringLiteral("bcEmpty"));
     _empty->setContentsMargins(0, 16, 0, 16);
@@ -232,7 +231,7 @@ void BarCountView::press(qint64 id, int delta)
         line->setDiff(_diffs.value(id));
         syncHead();
         // A line counted back to 0 may leave the list (not shown, no search).
-        if (listed(_state.rows, _diffs, _query).size() != _listedIds.size())
+        if (listed(_state.rows, _diffs, _query).size() != _listed.size())
             relist();
         return;
     }
@@ -273,36 +272,24 @@ void BarCountView::relist()
     if (!_rows)
         return;
     const QList<BarCountRow> rows = listed(_state.rows, _diffs, _query);
-    QList<qint64> ids;
-    ids.reserve(rows.size());
-    for (const BarCountRow &r : rows)
-        ids << r.id;
-    // The same lines of the same rows: only their counts may have moved.
-    bool same = ids == _listedIds;
-    for (qsizetype i = 0; same && i < rows.size(); ++i)
-        same = _lines[i]->row() == rows[i];
-    if (same) {
+    if (rows == _listed) {
+        // The same lines of the same rows: only their counts may have moved.
         for (BarCountLine *line : std::as_const(_lines))
             line->setDiff(_diffs.value(line->row().id));
     } else {
-        _rowsBox->setUpdatesEnabled(false);
-        // Later, not now: the press that got here may be one of their buttons.
-        for (BarCountLine *line : std::as_const(_lines)) {
-            _rows->removeWidget(line);
-            line->hide();
-            line->deleteLater();
-        }
+        // The grid lets the old lines go later: the press that got here may
+        // be one of their buttons.
         _lines.clear();
-        for (const BarCountRow &r : rows) {
-            auto *line = new BarCountLine(r, _diffs.value(r.id), _rowsBox);
+        _listed = rows;
+        _rows->setCards(int(rows.size()), [this, rows](int i) -> QWidget * {
+            const BarCountRow &r = rows.at(i);
+            auto *line = new BarCountLine(r, _diffs.value(r.id));
             connect(line, &BarCountLine::stepped, this, &BarCountView::press);
-            _rows->addWidget(line);
             _lines << line;
-        }
-        _listedIds = ids;
-        _rowsBox->setUpdatesEnabled(true);
+            return line;
+        });
     }
-    _rowsBox->setVisible(!rows.isEmpty());
+    _rows->setVisible(!rows.isEmpty());
     _empty->setText(_query.isEmpty() ? QStringLiteral("Нет товаров Langame с остатком")
                                      : QStringLiteral("Ничего не найдено"));
     _empty->setVisible(rows.isEmpty());

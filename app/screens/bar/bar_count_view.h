@@ -18,6 +18,7 @@
 class AsyncView;
 class BarCountLine;
 class Btn;
+class LazyGrid;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
@@ -70,10 +71,11 @@ private:
     QPointer<Btn> _save;
     QPointer<Btn> _reset;
     QPointer<QLineEdit> _search;
-    QPointer<QWidget> _rowsBox;
-    QVBoxLayout *_rows = nullptr;
+    // The listed lines, made as the page scrolls to them.
+    QPointer<LazyGrid> _rows;
     QPointer<QLabel> _empty;
     QPointer<QLabel> _footer;
-    QList<qint64> _listedIds;
+    QList<BarCountRow> _listed;
+    // The made lines, in the listed order (the first ones of _listed).
     QList<BarCountLine *> _lines;
 };

@@ -12,6 +12,7 @@
 #include "core/shift.h"
 #include "core/theme.h"
 #include "widgets/confirm_dialog.h"
+#include "widgets/lazy_grid.h"
 #include "widgets/money_text.h"
 #include "widgets/skeleton.h"
 #include "widgets/text_style.h"
@@ -218,21 +219,32 @@ QWidget *BarShiftView::build(const BarShiftState &s)
         col->addWidget(card);
     }
 
+    // A busy shift is hundreds of rows: they are made as the sheet scrolls
+    // to them.
     const QPointer<BarShiftView> self(this);
-    auto addRow = [&](const BarRow &row, const QString &line, const QString &path) {
-        auto *r = new BarShiftRow(row, line);
-        if (!row.cancelled)
-            connect(r, &QAbstractButton::clicked, this, [self, path, row] {
-                if (self)
-                    self->cancel(path, row);
-            });
-        col->addWidget(r);
+    auto rows = [self](const QList<BarRow> &list, const QString &path, const QString &name,
+                       QString (*line)(const BarRow &)) {
+        auto *grid = new LazyGrid(1, 0, 0);
+        grid->setObjectName(name);
+        grid->setCards(int(list.size()), [self, list, path, line](int i) -> QWidget * {
+            const BarRow &row = list.at(i);
+            auto *r = new BarShiftRow(row, line(row));
+            if (!row.cancelled)
+                QObject::connect(r, &QAbstractButton::clicked, r, [self, path, row] {
+                    if (self)
+                        self->cancel(path, row);
+                });
+            return r;
+        });
+        return grid;
     };
     if (!s.loungeRecords.isEmpty()) {
         col->addSpacing(Tl::Gap::item);
         col->addWidget(textLabel(QStringLiteral("Записи лаунжа"), Tl::Text::title));
-        for (const BarRow &row : s.loungeRecords)
-            addRow(row, row.guest ? row.by + QStringLiteral(" · ") + *row.guest : row.by, QStringLiteral("/api/bar/lounge"));
+        col->addWidget(rows(s.loungeRecords, QStringLiteral("/api/bar/lounge"), QStringLiteral("barLoungeRows"),
+                            [](const BarRow &row) -> QString {
+                                return row.guest ? row.by + QStringLiteral(" · ") + *row.guest : row.by;
+                            }));
     }
     col->addSpacing(Tl::Gap::item);
     col->addWidget(textLabel(QStringLiteral("Продажи"), Tl::Text::title));
@@ -240,9 +252,12 @@ QWidget *BarShiftView::build(const BarShiftState &s)
         auto *none = textLabel(QStringLiteral("Пока нет"), Tl::Text::label.withColor(Tl::muted));
         none->setObjectName(QStringLiteral("barNoSales"));
         col->addWidget(none);
+    } else {
+        col->addWidget(rows(s.sales, QStringLiteral("/api/bar/sales"), QStringLiteral("barSaleRows"),
+                            [](const BarRow &row) -> QString {
+                                return row.by + QStringLiteral(" · ") + methodLabel(row.method);
+                            }));
     }
-    for (const BarRow &row : s.sales)
-        addRow(row, row.by + QStringLiteral(" · ") + methodLabel(row.method), QStringLiteral("/api/bar/sales"));
     col->addStretch(1);
     scroll->setWidget(body);
     return scroll;

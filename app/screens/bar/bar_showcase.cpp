@@ -1,13 +1,15 @@
 #include "screens/bar/bar_showcase.h"
 
+#include <QAbstractScrollArea>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QResizeEvent>
+#include <QScrollBar>
 
 #include "core/formats.h"
 #include "core/theme.h"
 #include "widgets/icons.h"
+#include "widgets/kit_paint.h"
 #include "widgets/money_text.h"
 #include "widgets/pressable.h"
 #include "widgets/text_style.h"
@@ -64,14 +66,18 @@ QString ProductTile::stockNote(const Product &p)
 void ProductTile::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     if (_product.stock <= 0)
         p.setOpacity(0.5);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    // The face from cached corners; a picked tile (one of the few in the
+    // cart) gets a second bronze ring inside its edge.
     const bool picked = _count > 0;
-    p.setPen(QPen(picked ? Tl::bronze : Tl::outline, picked ? 1.5 : 1));
-    p.setBrush(underMouse() ? Tl::graphite : Tl::surface);
-    p.drawRoundedRect(box, 12, 12);
+    paintRoundedBox(p, rect(), 12, underMouse() ? Tl::graphite : Tl::surface, picked ? Tl::bronze : Tl::outline);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (picked) {
+        p.setPen(QPen(Tl::bronze, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 11, 11);
+    }
 
     const qreal pad = 10;
     const Look look = lookOf(_product.category);
@@ -156,10 +162,12 @@ Showcase::Grid Showcase::gridFor(int width, int windowWidth)
 
 int Showcase::heightForWidth(int width) const
 {
-    if (_order.isEmpty())
+    if (_products.isEmpty())
         return 160;
+    // Every row, made or not: the tile height is known, so the scroll bar
+    // is true from the start.
     const Grid g = gridFor(width, windowWidth());
-    const int rows = int((_order.size() + g.columns - 1) / g.columns);
+    const int rows = int((_products.size() + g.columns - 1) / g.columns);
     return rows * g.tileHeight + (rows - 1) * g.gap;
 }
 
@@ -169,6 +177,8 @@ void Showcase::setProducts(const QList<Product> &products)
 {
     if (products == _products && (!_order.isEmpty() || _empty))
         return;
+    // As many tiles as stood before: a reload keeps the reader's place.
+    const int before = made();
     _products = products;
     qDeleteAll(_order);
     _order.clear();
@@ -181,21 +191,15 @@ void Showcase::setProducts(const QList<Product> &products)
         _empty->setObjectName(QStringLiteral("barEmpty"));
         _empty->show();
     }
-    for (const Product &product : products) {
-        auto *t = new ProductTile(product, this);
-        const qint64 id = product.id;
-        connect(t, &QAbstractButton::clicked, this, [this, id] { Q_EMIT tapped(id); });
-        _order << t;
-        _tiles.insert(id, t);
-    }
+    makeUpTo(qMax(before, eagerTiles) - 1);
     place();
-    for (ProductTile *t : std::as_const(_order))
-        t->show();
+    topUp();
     updateGeometry();
 }
 
 void Showcase::setCart(const PickedGoods &cart)
 {
+    _cart = cart;
     for (ProductTile *t : std::as_const(_order))
         t->setCount(cart.count(t->product().id));
 }
@@ -203,20 +207,86 @@ void Showcase::setCart(const PickedGoods &cart)
 QList<qint64> Showcase::shownIds() const
 {
     QList<qint64> out;
-    for (ProductTile *t : _order)
-        out << t->product().id;
+    out.reserve(_products.size());
+    for (const Product &p : _products)
+        out << p.id;
     return out;
 }
 
-void Showcase::resizeEvent(QResizeEvent *) { place(); }
+void Showcase::makeUpTo(int index)
+{
+    const int upTo = qMin(int(_products.size()), index + 1);
+    if (made() >= upTo)
+        return;
+    const Grid g = gridFor(width(), windowWidth());
+    for (int i = made(); i < upTo; ++i) {
+        const Product &product = _products.at(i);
+        auto *t = new ProductTile(product, this);
+        const qint64 id = product.id;
+        connect(t, &QAbstractButton::clicked, this, [this, id] { Q_EMIT tapped(id); });
+        t->setCount(_cart.count(id));
+        _order << t;
+        _tiles.insert(id, t);
+        placeTile(i, g);
+        // Shown now, or with the grid when it shows.
+        t->show();
+    }
+}
+
+void Showcase::resizeEvent(QResizeEvent *)
+{
+    place();
+    topUp();
+}
+
+void Showcase::moveEvent(QMoveEvent *) { topUp(); }
+
+void Showcase::showEvent(QShowEvent *)
+{
+    watchScroll();
+    topUp();
+}
+
+void Showcase::watchScroll()
+{
+    if (_viewport)
+        return;
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(w)) {
+            _viewport = area->viewport();
+            _bar = area->verticalScrollBar();
+            connect(_bar, &QScrollBar::valueChanged, this, [this] { topUp(); });
+            return;
+        }
+    }
+}
+
+void Showcase::topUp()
+{
+    if (made() >= _products.size() || !isVisible())
+        return;
+    watchScroll();
+    // Rows are made until they reach a screen past the bottom of the view.
+    const int reach = _viewport ? mapFrom(_viewport, QPoint(0, 0)).y() + 2 * _viewport->height()
+                                : window()->height();
+    if (reach <= 0)
+        return;
+    const Grid g = gridFor(width(), windowWidth());
+    const int rows = (reach + g.gap + g.tileHeight + g.gap - 1) / (g.tileHeight + g.gap);
+    makeUpTo(rows * g.columns - 1);
+}
 
 void Showcase::place()
 {
     if (_empty)
         _empty->setGeometry(0, 0, width(), 160);
     const Grid g = gridFor(width(), windowWidth());
-    for (int i = 0; i < _order.size(); ++i) {
-        const int row = i / g.columns, col = i % g.columns;
-        _order[i]->setGeometry(col * (g.tileWidth + g.gap), row * (g.tileHeight + g.gap), g.tileWidth, g.tileHeight);
-    }
+    for (int i = 0; i < _order.size(); ++i)
+        placeTile(i, g);
+}
+
+void Showcase::placeTile(int index, const Grid &g)
+{
+    const int row = index / g.columns, col = index % g.columns;
+    _order[index]->setGeometry(col * (g.tileWidth + g.gap), row * (g.tileHeight + g.gap), g.tileWidth, g.tileHeight);
 }

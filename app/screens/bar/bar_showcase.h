@@ -1,11 +1,14 @@
 #pragma once
 // The bar's goods as a grid of tiles ("product_<id>"): each tile is painted
-// in one go (no child widgets), so a long list lays out and paints in a
-// frame. A tap adds one piece; the grid itself keeps no cart.
+// in one go (no child widgets), and tiles are made only as the page scrolls
+// near them (all rows above the view exist; the rest is room at the known
+// tile height), so a bar of hundreds of goods costs what a screenful costs.
+// A tap adds one piece; the grid shows the cart's counts but keeps no cart.
 
 #include <QAbstractButton>
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include "core/data/products.h"
@@ -29,17 +32,26 @@ private:
     int _count = 0;
 };
 
+class QScrollBar;
+
 class Showcase : public QWidget {
     Q_OBJECT
 public:
     explicit Showcase(QWidget *parent = nullptr);
+
+    // Before the grid is shown this many tiles are made (tests find them).
+    static constexpr int eagerTiles = 24;
 
     // The products to show, in order; tiles are made again only when the
     // list changed.
     void setProducts(const QList<Product> &products);
     void setCart(const PickedGoods &cart);
     QList<qint64> shownIds() const;
+    // The tile of a product, or nullptr while it is not made yet.
     ProductTile *tile(qint64 id) const { return _tiles.value(id); }
+    int made() const { return int(_order.size()); }
+    // Makes every tile up to the one at index (a jump to a tile).
+    void makeUpTo(int index);
 
     // The grid for a width in a window this wide: columns, tile size, gap.
     struct Grid {
@@ -59,13 +71,22 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent *) override;
+    void moveEvent(QMoveEvent *) override;
+    void showEvent(QShowEvent *) override;
 
 private:
     void place();
+    void placeTile(int index, const Grid &g);
+    void topUp();
+    void watchScroll();
     int windowWidth() const;
 
     QList<Product> _products;
+    PickedGoods _cart;
+    // The made tiles: always the first ones of _products, in order.
     QList<ProductTile *> _order;
     QHash<qint64, ProductTile *> _tiles;
     QWidget *_empty = nullptr;
+    QPointer<QWidget> _viewport;
+    QPointer<QScrollBar> _bar;
 };

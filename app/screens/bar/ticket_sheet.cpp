@@ -95,7 +95,9 @@ TicketSheet::TicketSheet(QList<Product> products, QWidget *context, QWidget *par
     _rowsLayout->setContentsMargins(0, 0, 4, 0);
     _rowsLayout->setSpacing(0);
     _scroll->setWidget(_rows);
+    // Both, or the list shows as a black box on the sheet (setWidget fills).
     _scroll->viewport()->setAutoFillBackground(false);
+    _rows->setAutoFillBackground(false);
     listColumn->addWidget(_scroll);
     _empty = textLabel(QStringLiteral("Лаунжа в каталоге нет — отметьте напитки как «лаунж» в «Складе»"),
                        Tl::Text::note.withColor(Tl::muted), {.wrap = true, .align = Qt::AlignCenter});
