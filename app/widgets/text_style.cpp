@@ -2,9 +2,11 @@
 
 #include <QLabel>
 
+#include "widgets/measured_label.h"
+
 QLabel *textLabel(const QString &text, const TextStyle &style, const TextLook &look, QWidget *parent)
 {
-    auto *l = new QLabel(text, parent);
+    auto *l = new MeasuredLabel(text, parent);
     l->setTextFormat(Qt::PlainText);
     l->setWordWrap(look.wrap);
     l->setAlignment(look.align);

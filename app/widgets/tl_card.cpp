@@ -1,5 +1,6 @@
 #include "widgets/tl_card.h"
 
+#include <QHash>
 #include <QtMath>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -9,19 +10,30 @@
 
 namespace {
 constexpr qreal kShadowOffset = 12, kShadowSpread = -12;
-const char *const kOverhang = "tlPaintOverhang";
+
+// The style asks every frame (every label too) for its overhang on each
+// restyle: a lookup by address, not a property read by name, which walks
+// the class's whole property table first.
+QHash<const QObject *, QMargins> &overhangs()
+{
+    static QHash<const QObject *, QMargins> map;
+    return map;
+}
 } // namespace
 
 void setPaintOverhang(QFrame *w, const QMargins &room)
 {
-    w->setProperty(kOverhang, QVariant::fromValue(room));
+    QHash<const QObject *, QMargins> &map = overhangs();
+    if (!map.contains(w))
+        QObject::connect(w, &QObject::destroyed, [w] { overhangs().remove(w); });
+    map.insert(w, room);
     // QFrame asks the style for its layout margins when its frame changes.
     w->setFrameStyle(w->frameStyle());
 }
 
 QMargins paintOverhang(const QWidget *w)
 {
-    return w ? w->property(kOverhang).value<QMargins>() : QMargins();
+    return w ? overhangs().value(w) : QMargins();
 }
 
 QRectF TlCard::shadowRect(const QRectF &box)

@@ -16,6 +16,7 @@
 #include "core/data/redzone.h"
 #include "widgets/cards.h"
 #include "widgets/kit_paint.h"
+#include "widgets/measured_label.h"
 #include "widgets/money_text.h"
 #include "widgets/skeleton.h"
 #include "widgets/text_style.h"
@@ -263,7 +264,16 @@ void MiniCardBase::setCard(InfoCard *card)
     _card = card;
     if (card)
         _slot->addWidget(card);
-    setVisible(card != nullptr);
+    if (!card) {
+        hide();
+    } else if (parentWidget()) {
+        show();
+    } else {
+        // Not placed yet (built before its row): showing it now would open
+        // it as a window of its own and lay it out at a size it never has.
+        // No longer hidden on purpose, it shows with the parent it gets.
+        setAttribute(Qt::WA_WState_ExplicitShowHide, false);
+    }
     updateGeometry();
 }
 
@@ -394,7 +404,7 @@ void TabsMini::rebuild()
         const QString guest = bill.guest.isEmpty() ? QStringLiteral("без имени") : bill.guest;
         const qint64 minutes = seatedMinutes(bill.seatedAt, now);
         const bool old = fromEarlierShift(minutes, bill.seatedAt, openedAt);
-        auto *text = new QLabel(QStringLiteral("<b>%1 · %2</b> <span style=\"color:%3;font-size:12.5px\">· %4</span>")
+        auto *text = new MeasuredLabel(QStringLiteral("<b>%1 · %2</b> <span style=\"color:%3;font-size:12.5px\">· %4</span>")
                                     .arg(escaped(place), escaped(guest), Tl::css(old ? Tl::amber : Tl::muted),
                                          durationText(minutes)));
         text->setTextFormat(Qt::RichText);
