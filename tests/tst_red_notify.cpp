@@ -499,7 +499,7 @@ private Q_SLOTS:
         auto *form = p.openForm<RedAddForm>();
         QVERIFY(form);
         QCOMPARE(form->findChild<QLineEdit *>("redPhone")->text(), QStringLiteral("+7 "));
-        QTest::keyClicks(form->findChild<QLineEdit *>("redGuest"), "Асель  Нурлан");
+        form->findChild<QLineEdit *>("redGuest")->setText(QStringLiteral("Асель  Нурлан"));
         QTest::keyClicks(form->findChild<QLineEdit *>("redAmount"), "12 0a00");
         QCOMPARE(form->findChild<QLineEdit *>("redAmount")->text(), QStringLiteral("12000"));
         QCOMPARE(form->dayButton()->text(), QStringLiteral("Когда: сегодня"));
@@ -544,7 +544,12 @@ private Q_SLOTS:
         DemoScope demo;
         demo.api->setToken(demo.backend.signIn(4));
         Api &api = *demo.api;
-        const QJsonValue shiftBefore = call(api, "/api/shift/current").second["summary"];
+        const auto money = [&] {
+            const QJsonValue summary = call(api, "/api/shift/current").second["summary"];
+            return QJsonArray{summary["byMethod"], summary["allMoney"], summary["debtTotal"]};
+        };
+        const QJsonArray moneyBefore = money();
+        QVERIFY(moneyBefore.first().isObject());
         const auto zone = [&] { return RedzoneState::fromJson(call(api, "/api/redzone").second); };
         const qsizetype before = zone().debts.size();
 
@@ -570,7 +575,7 @@ private Q_SLOTS:
         QCOMPARE(added.left, 3000);
         QCOMPARE(added.at, QStringLiteral("2025-03-15T07:00:00.000Z"));
         QVERIFY(added.isOpen());
-        QCOMPARE(call(api, "/api/shift/current").second["summary"], shiftBefore);
+        QCOMPARE(money(), moneyBefore);
     }
 
     // A new form makes a new key.

@@ -159,8 +159,8 @@ RedNotifyForm::RedNotifyForm(const QList<Debt> &bills, QWidget *parent)
 
     _comment = new FloatingField(QStringLiteral("Комментарий"));
     _comment->setObjectName(QStringLiteral("notifyComment"));
-    _comment->setPlaceholderText(QStringLiteral("Например: обещал занести в пятницу"));
     addField(_comment);
+    addField(greyText(QStringLiteral("Например: обещал занести в пятницу")));
 
     setOnSubmit([this] { return save(); });
 }
