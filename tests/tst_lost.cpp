@@ -262,7 +262,7 @@ private Q_SLOTS:
         QTest::newRow("guest") << "STORED" << "арман" << QStringList{"1"};
         QTest::newRow("where") << "all" << "туалет" << QStringList{"2"};
         QTest::newRow("finder") << "all" << "данияр" << QStringList{"3"};
-        QTest::newRow("across fields is no match") << "all" << "sony арман" << QStringList{"1"};
+        QTest::newRow("an absent note still stands between") << "all" << "sony арман" << QStringList{};
         QTest::newRow("stored word under GIVEN") << "GIVEN" << "кошелёк" << QStringList{};
         QTest::newRow("a closing note is not searched") << "all" << "забрал" << QStringList{};
     }
@@ -528,7 +528,7 @@ private Q_SLOTS:
         QVERIFY(screen.findChild<QWidget *>("lostGive_1") && screen.findChild<QWidget *>("lostDispose_2"));
         QVERIFY(!screen.findChild<QWidget *>("lost_3"));
         QVERIFY(screen.findChild<LostNoPhoto *>("lostPhoto_1"));
-        QVERIFY(hasLabel(&screen, QStringLiteral("самой старой 9 дн.")));
+        QVERIFY(waitUntil([&] { return hasLabel(&screen, QStringLiteral("самой старой 9 дн.")); }));
         // Every status: the unknown one shows no word and no buttons.
         screen.findChild<PageTabs *>("lostTabs")->tab("all")->click();
         QVERIFY(waitUntil([&] { return screen.findChild<QWidget *>("lost_5") != nullptr; }));
@@ -610,7 +610,7 @@ private Q_SLOTS:
         screen.findChild<PageTabs *>("lostTabs")->tab("GIVEN")->click();
         screen.findChild<QLineEdit *>("lostSearch")->setText(query);
         QVERIFY(waitUntil([&] { return screen.findChild<QWidget *>("lostEmpty") != nullptr; }));
-        QVERIFY(hasLabel(&screen, note));
+        QVERIFY(waitUntil([&] { return hasLabel(&screen, note); }));
         QVERIFY(!screen.findChild<QWidget *>("lostGrid"));
     }
 

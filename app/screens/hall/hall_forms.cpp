@@ -25,7 +25,9 @@ FloatingField *field(const QString &label, const QString &hint, const QString &k
 {
     auto *f = new FloatingField(label);
     f->setObjectName(key);
-    f->setPlaceholderText(hint);
+    // The field's label stands where a placeholder would: the example goes
+    // into the tooltip so the two never overlap.
+    f->setToolTip(hint);
     return f;
 }
 
