@@ -5,6 +5,8 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -304,6 +306,34 @@ private Q_SLOTS:
         QCOMPARE(holder->width(), body);
         QTRY_COMPARE(bool(screen.findChild<RedTable *>()), table);
         QCOMPARE(bool(screen.findChild<GroupCard *>()), !table);
+    }
+
+    // A long notice line on a 400 px window: the pill wraps, so the cards,
+    // the tiles and the banner stay inside the window.
+    void narrowFits()
+    {
+        TestScope t;
+        t.signIn("CASHIER");
+        QJsonObject d = debt(1, "a", "Арман", 100, "+7 701 222 33 44");
+        QJsonArray notices;
+        for (int i = 0; i < 3; ++i)
+            notices.append(QJsonObject{{"how", "person"}, {"by", "Константин Константинопольский"}, {"at", "2026-12-11T10:00:00Z"}});
+        d.insert("notices", notices);
+        t.backend.on("GET", "/api/redzone", 200, QJsonObject{{"debts", QJsonArray{d}}});
+        RedzoneScreen screen;
+        screen.resize(400, 900);
+        screen.show();
+        QTRY_VERIFY(screen.findChild<QWidget *>("red_1"));
+        QCoreApplication::processEvents();
+        auto *notice = screen.findChild<Pill *>("redNotice_1");
+        QVERIFY(notice->sizeHint().width() > 400);
+        for (const char *name : {"red_1", "redNotice_1", "redStatsHolder"}) {
+            QWidget *w = screen.findChild<QWidget *>(name);
+            QVERIFY2(w->mapTo(&screen, QPoint(w->width(), 0)).x() <= 400, name);
+        }
+        // Wrapped, not cut: taller than one line.
+        QVERIFY(notice->height() > Pill::measure(notice->text()).height() + 4);
+        QCOMPARE(screen.list()->horizontalScrollBar()->maximum(), 0);
     }
 
     void tabLabelAndEmpty()
