@@ -22,6 +22,7 @@
 #include "widgets/form_fields.h"
 #include "widgets/money_field.h"
 #include "widgets/page_blocks.h"
+#include "widgets/page_tabs.h"
 #include "widgets/sheet.h"
 #include "widgets/sheet_form.h"
 #include "widgets/split_pay.h"
@@ -334,6 +335,35 @@ private Q_SLOTS:
         // Wrapped, not cut: taller than one line.
         QVERIFY(notice->height() > Pill::measure(notice->text()).height() + 4);
         QCOMPARE(screen.list()->horizontalScrollBar()->maximum(), 0);
+    }
+
+    // The paid tab is built when it is opened, and shows what changed while
+    // it was hidden: a search typed on the open tab, a bill paid meanwhile.
+    void hiddenTabsFollowChanges()
+    {
+        TestScope t;
+        t.signIn("CASHIER");
+        QJsonArray debts{debt(1, "a", "Арман", 100), debt(2, "b", "Бекзат", 0, {}, "CLOSED"), debt(3, "c", "Вика", 0, {}, "CLOSED")};
+        t.backend.on("GET", "/api/redzone", 200, QJsonObject{{"debts", debts}});
+        RedzoneScreen screen;
+        screen.resize(1200, 900);
+        screen.show();
+        QTRY_VERIFY(screen.findChild<QWidget *>("red_1"));
+        QVERIFY(!screen.findChild<QWidget *>("redPaid"));
+        screen.findChild<QLineEdit *>("redSearch")->setText("бек");
+        screen.findChild<PageTabs *>("redTabs")->tab("paid")->click();
+        QVERIFY(screen.findChild<QWidget *>("redPaid_2"));
+        QVERIFY(!screen.findChild<QWidget *>("redPaid_3"));
+        screen.findChild<PageTabs *>("redTabs")->tab("open")->click();
+        screen.findChild<QLineEdit *>("redSearch")->clear();
+        debts[0] = debt(1, "a", "Арман", 0, {}, "CLOSED");
+        t.backend.on("GET", "/api/redzone", 200, QJsonObject{{"debts", debts}});
+        redzoneProvider().invalidate();
+        // The strip is made anew with the count gone from its label.
+        QTRY_VERIFY(!screen.findChild<QWidget *>("red_1") && screen.findChildren<PageTabs *>("redTabs").size() == 1);
+        screen.findChild<PageTabs *>("redTabs")->tab("paid")->click();
+        for (const char *name : {"redPaid_1", "redPaid_2", "redPaid_3"})
+            QVERIFY2(screen.findChild<QWidget *>(name), name);
     }
 
     void tabLabelAndEmpty()
