@@ -132,19 +132,32 @@ bool RedzoneScreen::match(const Debt &debt, const QString &query)
 
 QList<QList<Debt>> RedzoneScreen::groupsOf(const QList<Debt> &debts)
 {
-    QList<QList<Debt>> out;
+    // Two passes: each guest's list is sized before it is filled, so no bill
+    // is copied again as a list grows.
+    QList<qsizetype> groupOf(debts.size(), -1);
+    QList<qsizetype> sizes;
     QHash<QString, qsizetype> at;
-    for (const Debt &d : debts) {
+    at.reserve(debts.size());
+    for (qsizetype i = 0; i < debts.size(); ++i) {
+        const Debt &d = debts.at(i);
         if (!d.isOpen())
             continue;
         const auto it = at.constFind(d.group);
         if (it == at.cend()) {
-            at.insert(d.group, out.size());
-            out.append({d});
+            groupOf[i] = sizes.size();
+            at.insert(d.group, sizes.size());
+            sizes.append(1);
         } else {
-            out[*it].append(d);
+            groupOf[i] = *it;
+            ++sizes[*it];
         }
     }
+    QList<QList<Debt>> out(sizes.size());
+    for (qsizetype g = 0; g < sizes.size(); ++g)
+        out[g].reserve(sizes.at(g));
+    for (qsizetype i = 0; i < debts.size(); ++i)
+        if (groupOf.at(i) >= 0)
+            out[groupOf.at(i)].append(debts.at(i));
     return out;
 }
 
