@@ -5,6 +5,8 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -20,6 +22,7 @@
 #include "widgets/form_fields.h"
 #include "widgets/money_field.h"
 #include "widgets/page_blocks.h"
+#include "widgets/page_tabs.h"
 #include "widgets/sheet.h"
 #include "widgets/sheet_form.h"
 #include "widgets/split_pay.h"
@@ -304,6 +307,63 @@ private Q_SLOTS:
         QCOMPARE(holder->width(), body);
         QTRY_COMPARE(bool(screen.findChild<RedTable *>()), table);
         QCOMPARE(bool(screen.findChild<GroupCard *>()), !table);
+    }
+
+    // A long notice line on a 400 px window: the pill wraps, so the cards,
+    // the tiles and the banner stay inside the window.
+    void narrowFits()
+    {
+        TestScope t;
+        t.signIn("CASHIER");
+        QJsonObject d = debt(1, "a", "Арман", 100, "+7 701 222 33 44");
+        QJsonArray notices;
+        for (int i = 0; i < 3; ++i)
+            notices.append(QJsonObject{{"how", "person"}, {"by", "Константин Константинопольский"}, {"at", "2026-12-11T10:00:00Z"}});
+        d.insert("notices", notices);
+        t.backend.on("GET", "/api/redzone", 200, QJsonObject{{"debts", QJsonArray{d}}});
+        RedzoneScreen screen;
+        screen.resize(400, 900);
+        screen.show();
+        QTRY_VERIFY(screen.findChild<QWidget *>("red_1"));
+        QCoreApplication::processEvents();
+        auto *notice = screen.findChild<Pill *>("redNotice_1");
+        QVERIFY(notice->sizeHint().width() > 400);
+        for (const char *name : {"red_1", "redNotice_1", "redStatsHolder"}) {
+            QWidget *w = screen.findChild<QWidget *>(name);
+            QVERIFY2(w->mapTo(&screen, QPoint(w->width(), 0)).x() <= 400, name);
+        }
+        // Wrapped, not cut: taller than one line.
+        QVERIFY(notice->height() > Pill::measure(notice->text()).height() + 4);
+        QCOMPARE(screen.list()->horizontalScrollBar()->maximum(), 0);
+    }
+
+    // The paid tab is built when it is opened, and shows what changed while
+    // it was hidden: a search typed on the open tab, a bill paid meanwhile.
+    void hiddenTabsFollowChanges()
+    {
+        TestScope t;
+        t.signIn("CASHIER");
+        QJsonArray debts{debt(1, "a", "Арман", 100), debt(2, "b", "Бекзат", 0, {}, "CLOSED"), debt(3, "c", "Вика", 0, {}, "CLOSED")};
+        t.backend.on("GET", "/api/redzone", 200, QJsonObject{{"debts", debts}});
+        RedzoneScreen screen;
+        screen.resize(1200, 900);
+        screen.show();
+        QTRY_VERIFY(screen.findChild<QWidget *>("red_1"));
+        QVERIFY(!screen.findChild<QWidget *>("redPaid"));
+        screen.findChild<QLineEdit *>("redSearch")->setText("бек");
+        screen.findChild<PageTabs *>("redTabs")->tab("paid")->click();
+        QVERIFY(screen.findChild<QWidget *>("redPaid_2"));
+        QVERIFY(!screen.findChild<QWidget *>("redPaid_3"));
+        screen.findChild<PageTabs *>("redTabs")->tab("open")->click();
+        screen.findChild<QLineEdit *>("redSearch")->clear();
+        debts[0] = debt(1, "a", "Арман", 0, {}, "CLOSED");
+        t.backend.on("GET", "/api/redzone", 200, QJsonObject{{"debts", debts}});
+        redzoneProvider().invalidate();
+        // The strip is made anew with the count gone from its label.
+        QTRY_VERIFY(!screen.findChild<QWidget *>("red_1") && screen.findChildren<PageTabs *>("redTabs").size() == 1);
+        screen.findChild<PageTabs *>("redTabs")->tab("paid")->click();
+        for (const char *name : {"redPaid_1", "redPaid_2", "redPaid_3"})
+            QVERIFY2(screen.findChild<QWidget *>(name), name);
     }
 
     void tabLabelAndEmpty()

@@ -1,6 +1,9 @@
 #include "screens/redzone/red_views.h"
 
+#include <cmath>
+
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -42,7 +45,10 @@ QString pcText(const Debt &d) { return QStringLiteral("ПК #") + (d.pcId.isEmpt
 Pill::Pill(const QString &text, const QColor &color, QWidget *parent) : QLabel(text, parent), _color(color)
 {
     setTextFormat(Qt::PlainText);
-    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    // Grows in height only to take wrapped lines (see heightForWidth).
+    QSizePolicy policy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
 }
 
 QSizeF Pill::measure(const QString &text)
@@ -52,6 +58,31 @@ QSizeF Pill::measure(const QString &text)
 }
 
 QSize Pill::sizeHint() const { return measure(text()).toSize() + QSize(1, 0); }
+
+QSize Pill::minimumSizeHint() const
+{
+    const QFontMetricsF fm(Tl::Text::captionStrong.withWeight(QFont::Bold).font());
+    qreal word = 0;
+    for (const QString &w : text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        word = qMax(word, fm.horizontalAdvance(w));
+    return QSize(int(std::ceil(word)) + 2 * kPillPadX + 1, sizeHint().height()).boundedTo(sizeHint());
+}
+
+// The text's lines at this width: one line when it fits, else wrapped by words.
+QRectF Pill::wrappedBox(qreal width) const
+{
+    const QFontMetricsF fm(Tl::Text::captionStrong.withWeight(QFont::Bold).font());
+    const QRectF r = fm.boundingRect(QRectF(0, 0, qMax<qreal>(1, width - 2 * kPillPadX), 1e6),
+                                     Qt::AlignLeft | Qt::TextWordWrap, text());
+    return {0, 0, r.width() + 2 * kPillPadX, r.height() + 2 * kPillPadY};
+}
+
+int Pill::heightForWidth(int width) const
+{
+    if (width >= sizeHint().width())
+        return sizeHint().height();
+    return int(std::ceil(wrappedBox(width).height()));
+}
 
 void Pill::paint(QPainter &p, const QRectF &box, const QString &text, const QColor &color)
 {
@@ -71,6 +102,19 @@ void Pill::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const QSizeF s = measure(text());
+    if (width() < sizeHint().width()) {
+        // Too narrow for one line: a rounded box of wrapped lines.
+        const QRectF box = wrappedBox(width());
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Tl::alpha(_color, 31));
+        p.drawRoundedRect(box, s.height() / 2, s.height() / 2);
+        p.setFont(Tl::Text::captionStrong.withWeight(QFont::Bold).font());
+        p.setPen(_color);
+        p.drawText(box.adjusted(kPillPadX, kPillPadY, -kPillPadX, -kPillPadY), Qt::AlignLeft | Qt::TextWordWrap,
+                   text());
+        return;
+    }
     paint(p, QRectF(0, (height() - s.height()) / 2, qMin<qreal>(width(), s.width()), s.height()), text(), _color);
 }
 

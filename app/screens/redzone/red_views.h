@@ -28,7 +28,10 @@ public:
     Pill(const QString &text, const QColor &color, QWidget *parent = nullptr);
     QColor color() const { return _color; }
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    // As narrow as its longest word: a narrow card wraps the text, never cuts it.
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
     static void paint(QPainter &p, const QRectF &box, const QString &text, const QColor &color);
     static QSizeF measure(const QString &text);
 
@@ -36,6 +39,8 @@ protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
+    QRectF wrappedBox(qreal width) const;
+
     QColor _color;
 };
 

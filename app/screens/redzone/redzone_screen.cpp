@@ -23,6 +23,7 @@
 #include "widgets/form_fields.h"
 #include "widgets/icons.h"
 #include "widgets/lazy_grid.h"
+#include "widgets/measured_label.h"
 #include "widgets/page_blocks.h"
 #include "widgets/page_tabs.h"
 #include "widgets/responsive.h"
@@ -46,6 +47,16 @@ qint64 openGroupCount(const QList<Debt> &debts)
     return keys.size();
 }
 
+// What the open bills still owe, without copying them out.
+qint64 openLeft(const QList<Debt> &debts)
+{
+    qint64 sum = 0;
+    for (const Debt &d : debts)
+        if (d.isOpen())
+            sum += d.left;
+    return sum;
+}
+
 QVBoxLayout *slotIn(QWidget *holder, int spacing = Tl::Gap::card)
 {
     auto *layout = new QVBoxLayout(holder);
@@ -66,7 +77,7 @@ public:
         auto *icon = new QLabel;
         icon->setPixmap(kitIcon(QStringLiteral("report_gmailerrorred"), Tl::red).pixmap(20, 20));
         h->addWidget(icon, 0, Qt::AlignTop);
-        auto *text = new QLabel(html);
+        auto *text = new MeasuredLabel(html);
         text->setObjectName(QStringLiteral("redBannerText"));
         text->setTextFormat(Qt::RichText);
         text->setWordWrap(true);
@@ -121,19 +132,32 @@ bool RedzoneScreen::match(const Debt &debt, const QString &query)
 
 QList<QList<Debt>> RedzoneScreen::groupsOf(const QList<Debt> &debts)
 {
-    QList<QList<Debt>> out;
+    // Two passes: each guest's list is sized before it is filled, so no bill
+    // is copied again as a list grows.
+    QList<qsizetype> groupOf(debts.size(), -1);
+    QList<qsizetype> sizes;
     QHash<QString, qsizetype> at;
-    for (const Debt &d : debts) {
+    at.reserve(debts.size());
+    for (qsizetype i = 0; i < debts.size(); ++i) {
+        const Debt &d = debts.at(i);
         if (!d.isOpen())
             continue;
         const auto it = at.constFind(d.group);
         if (it == at.cend()) {
-            at.insert(d.group, out.size());
-            out.append({d});
+            groupOf[i] = sizes.size();
+            at.insert(d.group, sizes.size());
+            sizes.append(1);
         } else {
-            out[*it].append(d);
+            groupOf[i] = *it;
+            ++sizes[*it];
         }
     }
+    QList<QList<Debt>> out(sizes.size());
+    for (qsizetype g = 0; g < sizes.size(); ++g)
+        out[g].reserve(sizes.at(g));
+    for (qsizetype i = 0; i < debts.size(); ++i)
+        if (groupOf.at(i) >= 0)
+            out[groupOf.at(i)].append(debts.at(i));
     return out;
 }
 
@@ -153,23 +177,34 @@ QList<QList<Debt>> RedzoneScreen::shown(const QList<QList<Debt>> &groups, const 
 
 QList<RedzoneScreen::Tile> RedzoneScreen::tiles(const RedzoneState &state)
 {
-    const QList<Debt> open = state.open();
-    const QList<QList<Debt>> groups = ordered(groupsOf(state.debts));
-    const qint64 total = Red::leftOf(open);
+    return tiles(state, ordered(groupsOf(state.debts)));
+}
+
+QList<RedzoneScreen::Tile> RedzoneScreen::tiles(const RedzoneState &state, const QList<QList<Debt>> &groups)
+{
+    qsizetype openCount = 0;
+    for (const QList<Debt> &g : groups)
+        openCount += g.size();
+    const qint64 total = openLeft(state.debts);
     QList<Tile> out;
     out << Tile{QStringLiteral("Гостей не оплатили"), QString::number(groups.size()),
-                open.size() == groups.size() ? QStringLiteral("сейчас") : QStringLiteral("счетов: ") + QString::number(open.size()),
-                !open.isEmpty()};
+                openCount == groups.size() ? QStringLiteral("сейчас") : QStringLiteral("счетов: ") + QString::number(openCount),
+                openCount > 0};
     out << Tile{QStringLiteral("Всего не оплачено"), money(total), QStringLiteral("осталось получить"), total > 0};
     if (groups.isEmpty()) {
         out << Tile{QStringLiteral("Самый большой счёт"), QStringLiteral("—"), QString(), false};
     } else {
         // The first of equal sums stays.
         const QList<Debt> *biggest = &groups.first();
-        for (const QList<Debt> &g : groups)
-            if (Red::leftOf(g) > Red::leftOf(*biggest))
+        qint64 most = Red::leftOf(*biggest);
+        for (const QList<Debt> &g : groups) {
+            const qint64 left = Red::leftOf(g);
+            if (left > most) {
                 biggest = &g;
-        out << Tile{QStringLiteral("Самый большой счёт"), money(Red::leftOf(*biggest)), Red::namesOf(*biggest), false};
+                most = left;
+            }
+        }
+        out << Tile{QStringLiteral("Самый большой счёт"), money(most), Red::namesOf(*biggest), false};
     }
     out << Tile{QStringLiteral("Погашено за смену"), money(state.shiftPaidTotal),
                 QStringLiteral("платежей: ") + QString::number(state.shiftPaidCount), false};
@@ -178,12 +213,11 @@ QList<RedzoneScreen::Tile> RedzoneScreen::tiles(const RedzoneState &state)
 
 QString RedzoneScreen::bannerText(const RedzoneState &state)
 {
-    const QList<Debt> open = state.open();
-    if (open.isEmpty())
+    const qint64 n = openGroupCount(state.debts);
+    if (n == 0)
         return QStringLiteral("Неоплаченных счетов нет. Сюда попадают гости, ушедшие без оплаты, — из «Открытых счетов» или вручную.");
-    const qint64 n = openGroupCount(open);
     return QStringLiteral("В красной зоне ") + QString::number(n) + QLatin1Char(' ') + guestsWord(n) + QStringLiteral(" на ")
-           + money(Red::leftOf(open)) + QStringLiteral(". Когда такой клиент открывает новый счёт, кассир увидит предупреждение.");
+           + money(openLeft(state.debts)) + QStringLiteral(". Когда такой клиент открывает новый счёт, кассир увидит предупреждение.");
 }
 
 RedzoneScreen::RedzoneScreen(QWidget *parent) : KitPage(QStringLiteral("Неоплаченные счета"), parent)
@@ -320,12 +354,14 @@ void RedzoneScreen::sync()
     _skeleton->setVisible(!value && !failed);
     if (!value) {
         _shown.reset();
+        _groups.clear();
         rebuild();
         return;
     }
     if (_shown && *_shown == *value)
         return;
     _shown = *value;
+    _groups = ordered(groupsOf(_shown->debts));
     rebuild();
 }
 
@@ -346,7 +382,7 @@ void RedzoneScreen::rebuild()
 
     clear(_statsSlot);
     QList<Stat> stats;
-    for (const Tile &t : tiles(state))
+    for (const Tile &t : tiles(state, _groups))
         stats << Stat{t.label, t.value, t.note, std::optional<QColor>(t.red ? Tl::red : Tl::text), QString()};
     auto *row = new Stats(stats);
     row->setObjectName(QStringLiteral("redStats"));
@@ -388,6 +424,24 @@ void RedzoneScreen::selectTab(const QString &tab)
     _paidBody->setVisible(loaded && tab == QLatin1String("paid"));
     _treatBody->setVisible(loaded && tab == QLatin1String("treat"));
     _goodsBody->setVisible(loaded && tab == QLatin1String("goods"));
+    if (_stale.contains(tab)) {
+        if (tab == QLatin1String("paid"))
+            rebuildPaid();
+        else if (tab == QLatin1String("treat"))
+            rebuildTreat();
+        else if (tab == QLatin1String("goods"))
+            rebuildGoods();
+    }
+}
+
+bool RedzoneScreen::deferred(const QString &tab)
+{
+    if (_tab == tab) {
+        _stale.remove(tab);
+        return false;
+    }
+    _stale.insert(tab);
+    return true;
 }
 
 void RedzoneScreen::moveRed(const QString &from, const QString &to)
@@ -395,9 +449,10 @@ void RedzoneScreen::moveRed(const QString &from, const QString &to)
     if (!_shown)
         return;
     QStringList all;
-    for (const QList<Debt> &g : ordered(groupsOf(_shown->debts)))
+    for (const QList<Debt> &g : _groups)
         all << g.first().group;
     CardOrder::move(kRed, all, from, to);
+    _groups = ordered(_groups);
     // The dropped row goes with the rebuild: after the drop returns.
     QMetaObject::invokeMethod(this, [self = QPointer<RedzoneScreen>(this)] {
         if (self)
@@ -414,7 +469,7 @@ void RedzoneScreen::rebuildOpen()
     // brings it builds the list, once.
     if (!_statsHolder->testAttribute(Qt::WA_Resized))
         return;
-    const QList<QList<Debt>> groups = shown(ordered(groupsOf(_shown->debts)), _query);
+    const QList<QList<Debt>> groups = shown(_groups, _query);
     if (groups.isEmpty()) {
         auto *card = new TlCard(new EmptyNote(_query.trimmed().isEmpty() ? QStringLiteral("Все долги погашены ✓")
                                                                          : QStringLiteral("Никого не найдено")));
@@ -444,7 +499,7 @@ void RedzoneScreen::rebuildOpen()
 void RedzoneScreen::rebuildPaid()
 {
     clear(_paidSlot);
-    if (!_shown)
+    if (!_shown || deferred(QStringLiteral("paid")))
         return;
     auto *block = new Block(QStringLiteral("Оплаченные"), QStringLiteral("Оплачены деньгами · нажмите — подробно"));
     block->setObjectName(QStringLiteral("redPaid"));
@@ -474,7 +529,7 @@ void RedzoneScreen::rebuildPaid()
 void RedzoneScreen::rebuildTreat()
 {
     clear(_treatSlot);
-    if (!_shown)
+    if (!_shown || deferred(QStringLiteral("treat")))
         return;
     QList<Debt> forgiven;
     for (const Debt &d : _shown->debts)
@@ -488,6 +543,6 @@ void RedzoneScreen::rebuildTreat()
 void RedzoneScreen::rebuildGoods()
 {
     clear(_goodsSlot);
-    if (_shown)
+    if (_shown && !deferred(QStringLiteral("goods")))
         _goodsSlot->addWidget(new Goods(_shown->open(), _query));
 }

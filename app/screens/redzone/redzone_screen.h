@@ -6,6 +6,7 @@
 // feed is read again every 30 s while the page is shown and after every
 // change made through RedActions.
 
+#include <QSet>
 #include <QTimer>
 
 #include <optional>
@@ -48,6 +49,8 @@ public:
         bool operator==(const Tile &) const = default;
     };
     static QList<Tile> tiles(const RedzoneState &state);
+    // The same with the state's groups already in order.
+    static QList<Tile> tiles(const RedzoneState &state, const QList<QList<Debt>> &orderedGroups);
     static QString bannerText(const RedzoneState &state);
 
     // The drop handler: the full order is kept, hidden guests included.
@@ -69,6 +72,9 @@ private:
     void rebuildPaid();
     void rebuildTreat();
     void rebuildGoods();
+    // True for a tab not selected: its body is built when it is (the open
+    // tab is the one most pages stay on).
+    bool deferred(const QString &tab);
     static void clear(QVBoxLayout *slot);
     int bodyWidth() const;
 
@@ -77,6 +83,10 @@ private:
     QTimer _timer;
     RedActions *_actions;
     std::optional<RedzoneState> _shown;
+    // The shown state's open groups in the saved order, made once per change.
+    QList<QList<Debt>> _groups;
+    // Tabs whose body waits to be built until they are selected.
+    QSet<QString> _stale;
     QString _headLabel;
     bool _wideBody = true;
 
