@@ -11,14 +11,28 @@
 #include <utility>
 
 #include "core/theme.h"
+#include "support/test_scope.h"
 #include "widgets/app_theme.h"
 #include "widgets/reveal.h"
+#include "widgets/sheet.h"
 
 #ifndef TILLORA_SCREENSHOT_DIR
 #define TILLORA_SCREENSHOT_DIR "screenshots"
 #endif
 
 namespace Shots {
+
+bool sheetInPlace(QWidget *window)
+{
+    return waitUntil([window] {
+        const QList<SheetHost *> hosts = SheetHost::openOver(window);
+        if (hosts.size() != 1)
+            return false;
+        const QRect panel = hosts.first()->panel()->geometry();
+        return hosts.first()->kind() == SheetHost::Kind::Dialog ? window->rect().contains(panel)
+                                                                : panel.bottom() + 1 == window->height();
+    });
+}
 
 void prepareApp()
 {
