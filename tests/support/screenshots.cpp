@@ -13,6 +13,7 @@
 #include "core/theme.h"
 #include "support/test_scope.h"
 #include "widgets/app_theme.h"
+#include "widgets/pressable.h"
 #include "widgets/reveal.h"
 #include "widgets/sheet.h"
 
@@ -29,8 +30,11 @@ bool sheetInPlace(QWidget *window)
         if (hosts.size() != 1)
             return false;
         const QRect panel = hosts.first()->panel()->geometry();
-        return hosts.first()->kind() == SheetHost::Kind::Dialog ? window->rect().contains(panel)
-                                                                : panel.bottom() + 1 == window->height();
+        if (hosts.first()->kind() == SheetHost::Kind::BottomSheet)
+            return panel.bottom() + 1 == window->height();
+        // A dialog stands in place from the start and fades in.
+        const auto *fade = qobject_cast<const ScaleEffect *>(hosts.first()->panel()->graphicsEffect());
+        return window->rect().contains(panel) && (!fade || fade->opacity() >= 1.0);
     });
 }
 
