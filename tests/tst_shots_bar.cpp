@@ -39,19 +39,6 @@ void tap(BarScreen &screen, std::initializer_list<qint64> ids)
 
 void fill(BarScreen &screen) { tap(screen, {101, 101, 116, 122}); }
 
-// The sheet has risen (its entrance is no animation a shot can see).
-bool sheetInPlace(QWidget *window)
-{
-    return waitUntil([window] {
-        const QList<SheetHost *> hosts = SheetHost::openOver(window);
-        if (hosts.size() != 1)
-            return false;
-        const QRect panel = hosts.first()->panel()->geometry();
-        return hosts.first()->kind() == SheetHost::Kind::Dialog ? window->rect().contains(panel)
-                                                                : panel.bottom() + 1 == window->height();
-    });
-}
-
 void closeSheets(QWidget *window)
 {
     for (SheetHost *host : SheetHost::openOver(window)) {
@@ -96,7 +83,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return screen.showcase()->shownIds().contains(101); }));
         fill(screen);
         screen.openCart();
-        QVERIFY(sheetInPlace(&screen));
+        QVERIFY(Shots::sheetInPlace(&screen));
         QVERIFY(Shots::inkRatio(Shots::take(&screen, "bar-cart-narrow", Shots::narrow)) > 0.002);
         closeSheets(&screen);
     }
@@ -166,7 +153,7 @@ private Q_SLOTS:
             QVERIFY(waitUntil([&] { return page->findChild<QAbstractButton *>(QStringLiteral("btNew")) != nullptr; }, 10000));
             page->findChild<QAbstractButton *>(QStringLiteral("btNew"))->click();
             QVERIFY(waitUntil([&] { return page->findChild<TicketSheet *>() != nullptr; }, 10000));
-            QVERIFY(sheetInPlace(page.get()));
+            QVERIFY(Shots::sheetInPlace(page.get()));
             auto *sheet = page->findChild<TicketSheet *>();
             for (const char *key : {"btPlus_126", "btPlus_126", "btPlus_131"})
                 sheet->findChild<QAbstractButton *>(QLatin1String(key))->click();

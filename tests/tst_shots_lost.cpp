@@ -43,6 +43,7 @@ private:
             screen.resize(size);
             QCoreApplication::processEvents();
             SheetHost *host = openSheet(&screen, make());
+            QVERIFY(Shots::sheetInPlace(&screen));
             const QImage shot = Shots::take(&screen, name + QLatin1Char('-') + QLatin1String(suffix), size);
             QVERIFY(Shots::inkRatio(shot) > 0.002);
             QPointer<SheetHost> gone(host);

@@ -233,6 +233,9 @@ void PageTabs::buildStrip()
 
 void PageTabs::buildChips()
 {
+    // Chips wrap onto more rows on a narrow page: a Fixed height would hold
+    // the one-row height and clip the rest.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     auto *box = new ChipBox(this);
     auto *outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -383,6 +386,14 @@ bool PageTabs::eventFilter(QObject *watched, QEvent *event)
         applyWindowSize();
         for (auto *b : _buttons)
             b->updateGeometry();
+        const bool tall = _window->width() < Tl::touchBreakpoint;
+        if (_chips && tall != _tallChips && !_buttons.isEmpty()) {
+            // Chips grow taller on a narrow window; every layout up to the
+            // window keeps heights measured for the old ones until told.
+            _tallChips = tall;
+            for (QWidget *w = _buttons.first()->parentWidget(); w && w != _window; w = w->parentWidget())
+                w->updateGeometry();
+        }
         return false;
     }
     if (_scroll && watched == _scroll->viewport() && event->type() == QEvent::Wheel) {

@@ -11,14 +11,32 @@
 #include <utility>
 
 #include "core/theme.h"
+#include "support/test_scope.h"
 #include "widgets/app_theme.h"
+#include "widgets/pressable.h"
 #include "widgets/reveal.h"
+#include "widgets/sheet.h"
 
 #ifndef TILLORA_SCREENSHOT_DIR
 #define TILLORA_SCREENSHOT_DIR "screenshots"
 #endif
 
 namespace Shots {
+
+bool sheetInPlace(QWidget *window)
+{
+    return waitUntil([window] {
+        const QList<SheetHost *> hosts = SheetHost::openOver(window);
+        if (hosts.size() != 1)
+            return false;
+        const QRect panel = hosts.first()->panel()->geometry();
+        if (hosts.first()->kind() == SheetHost::Kind::BottomSheet)
+            return panel.bottom() + 1 == window->height();
+        // A dialog stands in place from the start and fades in.
+        const auto *fade = qobject_cast<const ScaleEffect *>(hosts.first()->panel()->graphicsEffect());
+        return window->rect().contains(panel) && (!fade || fade->opacity() >= 1.0);
+    });
+}
 
 void prepareApp()
 {

@@ -21,6 +21,9 @@ QImage take(QWidget *w, const QString &name, QSize size);
 // The share of pixels that differ from the most common colour.
 double inkRatio(const QImage &image);
 QString folder();
+// Waits until the one sheet over window has risen into place (its entrance
+// is an animation a shot would catch half-way or not at all).
+bool sheetInPlace(QWidget *window);
 } // namespace Shots
 
 // Take a wide and a narrow shot of w, failing the test on a blank one.
