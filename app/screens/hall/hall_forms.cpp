@@ -53,7 +53,7 @@ LostForm::LostForm(QWidget *context, const QString &guest, std::function<void()>
     setBusyText(QStringLiteral("Записываю…"));
 
     // The field draws its own camera: no emoji twin in the label.
-    _photo = new PhotoField(QStringLiteral("Сфотографировать вещь"));
+    _photo = new PhotoField(QStringLiteral("📷 Сфотографировать вещь"));
     _photo->setObjectName(QStringLiteral("lostPhoto"));
     addField(_photo);
 
