@@ -52,7 +52,6 @@ LostForm::LostForm(QWidget *context, const QString &guest, std::function<void()>
     setSubmitKey(QStringLiteral("lostSubmit"));
     setBusyText(QStringLiteral("Записываю…"));
 
-    // The field draws its own camera: no emoji twin in the label.
     _photo = new PhotoField(QStringLiteral("📷 Сфотографировать вещь"));
     _photo->setObjectName(QStringLiteral("lostPhoto"));
     addField(_photo);
