@@ -36,22 +36,6 @@ private:
         return std::nullopt;
     }
 
-    // Shows a sheet over the screen at both sizes.
-    static void sheetShots(LostScreen &screen, const std::function<QWidget *()> &make, const QString &name)
-    {
-        for (const auto &[size, suffix] : {std::pair{Shots::wide, "wide"}, std::pair{Shots::narrow, "narrow"}}) {
-            screen.resize(size);
-            QCoreApplication::processEvents();
-            SheetHost *host = openSheet(&screen, make());
-            QVERIFY(Shots::sheetInPlace(&screen));
-            const QImage shot = Shots::take(&screen, name + QLatin1Char('-') + QLatin1String(suffix), size);
-            QVERIFY(Shots::inkRatio(shot) > 0.002);
-            QPointer<SheetHost> gone(host);
-            host->finish(std::nullopt);
-            QVERIFY(waitUntil([&] { return gone.isNull(); }));
-        }
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
@@ -83,11 +67,11 @@ private Q_SLOTS:
         QVERIFY(waitUntil([] { return lostProvider().hasValue(); }));
         const auto stored = firstStored();
         QVERIFY(stored);
-        sheetShots(screen, [&] { return new LostForm(&screen, {}, {}, std::nullopt); }, QStringLiteral("lost-found"));
-        sheetShots(screen, [&] { return new LostForm(&screen, QStringLiteral("Арман"), {}, 7); },
-                   QStringLiteral("lost-found-pc"));
-        sheetShots(screen, [&] { return new LostGiveForm(*stored, &screen); }, QStringLiteral("lost-give"));
-        sheetShots(screen, [&] { return new LostDisposeForm(*stored); }, QStringLiteral("lost-dispose"));
+        QVERIFY(Shots::sheetShots(&screen, [&] { return new LostForm(&screen, {}, {}, std::nullopt); }, QStringLiteral("lost-found")));
+        QVERIFY(Shots::sheetShots(&screen, [&] { return new LostForm(&screen, QStringLiteral("Арман"), {}, 7); },
+                   QStringLiteral("lost-found-pc")));
+        QVERIFY(Shots::sheetShots(&screen, [&] { return new LostGiveForm(*stored, &screen); }, QStringLiteral("lost-give")));
+        QVERIFY(Shots::sheetShots(&screen, [&] { return new LostDisposeForm(*stored); }, QStringLiteral("lost-dispose")));
     }
 };
 

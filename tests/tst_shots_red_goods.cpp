@@ -28,20 +28,6 @@ private:
         return {};
     }
 
-    static void sheetShots(RedzoneScreen &screen, const std::function<QWidget *()> &make, const QString &name)
-    {
-        for (const auto &[size, suffix] : {std::pair{Shots::wide, "wide"}, std::pair{Shots::narrow, "narrow"}}) {
-            screen.resize(size);
-            QCoreApplication::processEvents();
-            SheetHost *host = openSheet(&screen, make());
-            const QImage shot = Shots::take(&screen, name + QLatin1Char('-') + QLatin1String(suffix), size);
-            QVERIFY(Shots::inkRatio(shot) > 0.002);
-            QPointer<SheetHost> gone(host);
-            host->finish(std::nullopt);
-            QVERIFY(waitUntil([&] { return gone.isNull(); }));
-        }
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
@@ -64,8 +50,8 @@ private Q_SLOTS:
         strip->tab(QStringLiteral("treat"))->click();
         QVERIFY(waitUntil([&] { return screen.findChild<TreatHistory *>() && screen.findChild<TreatHistory *>()->isVisible(); }));
         TL_SHOTS(&screen, "redzone-treats");
-        sheetShots(screen, [] { return TreatHistory::depositSheet(deposit(QStringLiteral("t-15"))); }, "redzone-treat-deposit");
-        sheetShots(screen, [] { return TreatHistory::depositSheet(deposit(QStringLiteral("t-12"))); }, "redzone-treat-nothing");
+        QVERIFY(Shots::sheetShots(&screen, [] { return TreatHistory::depositSheet(deposit(QStringLiteral("t-15"))); }, "redzone-treat-deposit"));
+        QVERIFY(Shots::sheetShots(&screen, [] { return TreatHistory::depositSheet(deposit(QStringLiteral("t-12"))); }, "redzone-treat-nothing"));
     }
 };
 

@@ -29,20 +29,6 @@ private:
         return out;
     }
 
-    static void sheetShots(RedzoneScreen &screen, const std::function<SheetForm *()> &make, const QString &name)
-    {
-        for (const auto &[size, suffix] : {std::pair{Shots::wide, "wide"}, std::pair{Shots::narrow, "narrow"}}) {
-            screen.resize(size);
-            QCoreApplication::processEvents();
-            SheetHost *host = openSheet(&screen, make());
-            const QImage shot = Shots::take(&screen, name + QLatin1Char('-') + QLatin1String(suffix), size);
-            QVERIFY(Shots::inkRatio(shot) > 0.002);
-            QPointer<SheetHost> gone(host);
-            host->finish(std::nullopt);
-            QVERIFY(waitUntil([&] { return gone.isNull(); }));
-        }
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
@@ -58,16 +44,16 @@ private Q_SLOTS:
         screen.show();
         QVERIFY(waitUntil([] { return redzoneProvider().hasValue(); }));
         QVERIFY(!groupOf("g-aig").isEmpty() && !groupOf("g-ily").isEmpty());
-        sheetShots(screen, [] { return new RedNotifyForm(groupOf("g-aig")); }, "red-notify-phone");
-        sheetShots(screen, [] { return new RedNotifyForm(groupOf("g-ily")); }, "red-notify-nophone");
-        sheetShots(screen, [] { return new RedAddForm; }, "red-add");
-        sheetShots(screen, [] {
+        QVERIFY(Shots::sheetShots(&screen, [] { return new RedNotifyForm(groupOf("g-aig")); }, "red-notify-phone"));
+        QVERIFY(Shots::sheetShots(&screen, [] { return new RedNotifyForm(groupOf("g-ily")); }, "red-notify-nophone"));
+        QVERIFY(Shots::sheetShots(&screen, [] { return new RedAddForm; }, "red-add"));
+        QVERIFY(Shots::sheetShots(&screen, [] {
             auto *form = new RedAddForm;
             form->findChild<QLineEdit *>(QStringLiteral("redGuest"))->setText(QStringLiteral("А"));
             form->setDay(QDate(2025, 3, 15));
             form->submit();
             return form;
-        }, "red-add-refused");
+        }, "red-add-refused"));
     }
 };
 

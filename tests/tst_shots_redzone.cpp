@@ -30,21 +30,6 @@ private:
         return out;
     }
 
-    // Shows form over the screen at both sizes, then closes it.
-    static void sheetShots(RedzoneScreen &screen, const std::function<QWidget *()> &make, const QString &name)
-    {
-        for (const auto &[size, suffix] : {std::pair{Shots::wide, "wide"}, std::pair{Shots::narrow, "narrow"}}) {
-            screen.resize(size);
-            QCoreApplication::processEvents();
-            SheetHost *host = openSheet(&screen, make());
-            const QImage shot = Shots::take(&screen, name + QLatin1Char('-') + QLatin1String(suffix), size);
-            QVERIFY(Shots::inkRatio(shot) > 0.002);
-            QPointer<SheetHost> gone(host);
-            host->finish(std::nullopt);
-            QVERIFY(waitUntil([&] { return gone.isNull(); }));
-        }
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
@@ -77,16 +62,16 @@ private Q_SLOTS:
         screen.show();
         QVERIFY(waitUntil([] { return redzoneProvider().hasValue(); }));
         RedActions *actions = screen.actions();
-        sheetShots(screen, [&] { return actions->detailSheet(groupOf("g-nik").first()); }, "redzone-detail");
-        sheetShots(screen, [&] { return actions->groupSheet(groupOf("g-aig")); }, "redzone-group");
-        sheetShots(screen, [&] { return new RedPayForm(groupOf("g-aig"), &screen); }, "redzone-pay-all");
-        sheetShots(screen, [&] {
+        QVERIFY(Shots::sheetShots(&screen, [&] { return actions->detailSheet(groupOf("g-nik").first()); }, "redzone-detail"));
+        QVERIFY(Shots::sheetShots(&screen, [&] { return actions->groupSheet(groupOf("g-aig")); }, "redzone-group"));
+        QVERIFY(Shots::sheetShots(&screen, [&] { return new RedPayForm(groupOf("g-aig"), &screen); }, "redzone-pay-all"));
+        QVERIFY(Shots::sheetShots(&screen, [&] {
             auto *form = new RedPayForm(groupOf("g-san"), &screen);
             form->setMethod(QStringLiteral("MIXED"));
             return form;
-        }, "redzone-pay-split");
-        sheetShots(screen, [&] { return actions->treatForm(groupOf("g-san")); }, "redzone-treat");
-        sheetShots(screen, [&] { return actions->lgForm(groupOf("g-nik").first()); }, "redzone-lg");
+        }, "redzone-pay-split"));
+        QVERIFY(Shots::sheetShots(&screen, [&] { return actions->treatForm(groupOf("g-san")); }, "redzone-treat"));
+        QVERIFY(Shots::sheetShots(&screen, [&] { return actions->lgForm(groupOf("g-nik").first()); }, "redzone-lg"));
     }
 };
 

@@ -29,21 +29,6 @@ private:
         return std::nullopt;
     }
 
-    // Shows a sheet over the screen at both sizes.
-    static void sheetShots(InventoryScreen &screen, const std::function<QWidget *()> &make, const QString &name)
-    {
-        for (const auto &[size, suffix] : {std::pair{Shots::wide, "wide"}, std::pair{Shots::narrow, "narrow"}}) {
-            screen.resize(size);
-            QCoreApplication::processEvents();
-            SheetHost *host = openSheet(&screen, make());
-            const QImage shot = Shots::take(&screen, name + QLatin1Char('-') + QLatin1String(suffix), size);
-            QVERIFY(Shots::inkRatio(shot) > 0.002);
-            QPointer<SheetHost> gone(host);
-            host->finish(std::nullopt);
-            QVERIFY(waitUntil([&] { return gone.isNull(); }));
-        }
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
@@ -73,13 +58,13 @@ private Q_SLOTS:
         const auto lgProduct = find(true);
         QVERIFY(ownProduct && lgProduct);
         const ProductRights all{true, true, true};
-        sheetShots(screen, [&] { return new ProductSheet(*ownProduct, all); }, QStringLiteral("stock-sheet-own"));
-        sheetShots(screen, [&] { return new ProductSheet(*lgProduct, all); }, QStringLiteral("stock-sheet-langame"));
-        sheetShots(screen, [&] { return new MoveForm(*ownProduct, MoveType::receive); },
-                   QStringLiteral("stock-move-receive"));
-        sheetShots(screen, [&] { return new MoveForm(*ownProduct, MoveType::writeOff); },
-                   QStringLiteral("stock-move-writeoff"));
-        sheetShots(screen, [&] { return new NewProductForm; }, QStringLiteral("stock-new-product"));
+        QVERIFY(Shots::sheetShots(&screen, [&] { return new ProductSheet(*ownProduct, all); }, QStringLiteral("stock-sheet-own")));
+        QVERIFY(Shots::sheetShots(&screen, [&] { return new ProductSheet(*lgProduct, all); }, QStringLiteral("stock-sheet-langame")));
+        QVERIFY(Shots::sheetShots(&screen, [&] { return new MoveForm(*ownProduct, MoveType::receive); },
+                   QStringLiteral("stock-move-receive")));
+        QVERIFY(Shots::sheetShots(&screen, [&] { return new MoveForm(*ownProduct, MoveType::writeOff); },
+                   QStringLiteral("stock-move-writeoff")));
+        QVERIFY(Shots::sheetShots(&screen, [&] { return new NewProductForm; }, QStringLiteral("stock-new-product")));
     }
 
     void journalAndHousehold()

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QHash>
+#include <QPointer>
 #include <QTest>
 #include <QWidget>
 
@@ -36,6 +37,30 @@ bool sheetInPlace(QWidget *window)
         const auto *fade = qobject_cast<const ScaleEffect *>(hosts.first()->panel()->graphicsEffect());
         return window->rect().contains(panel) && (!fade || fade->opacity() >= 1.0);
     });
+}
+
+bool sheetShots(QWidget *screen, const std::function<QWidget *()> &make, const QString &name)
+{
+    for (const auto &[size, suffix] : {std::pair{wide, "wide"}, std::pair{narrow, "narrow"}}) {
+        const QString shotName = name + QLatin1Char('-') + QLatin1String(suffix);
+        screen->resize(size);
+        QCoreApplication::processEvents();
+        SheetHost *host = openSheet(screen, make());
+        if (!sheetInPlace(screen)) {
+            qWarning("%s: the sheet never settled", qPrintable(shotName));
+            return false;
+        }
+        const QImage shot = take(screen, shotName, size);
+        if (inkRatio(shot) <= 0.002) {
+            qWarning("%s is blank", qPrintable(shotName));
+            return false;
+        }
+        QPointer<SheetHost> gone(host);
+        host->finish(std::nullopt);
+        if (!waitUntil([&] { return gone.isNull(); }))
+            return false;
+    }
+    return true;
 }
 
 void prepareApp()

@@ -6,6 +6,8 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace Shots {
@@ -24,6 +26,10 @@ QString folder();
 // Waits until the one sheet over window has risen into place (its entrance
 // is an animation a shot would catch half-way or not at all).
 bool sheetInPlace(QWidget *window);
+// Opens make()'s form as a sheet over screen at the wide and the narrow size,
+// shoots <name>-wide and <name>-narrow once it is in place, and closes it.
+// False (with a warning) when a shot is blank or the sheet never settles.
+bool sheetShots(QWidget *screen, const std::function<QWidget *()> &make, const QString &name);
 } // namespace Shots
 
 // Take a wide and a narrow shot of w, failing the test on a blank one.
