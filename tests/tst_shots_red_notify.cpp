@@ -12,6 +12,7 @@
 #include "screens/redzone/red_notify.h"
 #include "screens/redzone/redzone_screen.h"
 #include "support/demo_scope.h"
+#include "support/red_groups.h"
 #include "support/screenshots.h"
 #include "support/test_scope.h"
 #include "widgets/sheet.h"
@@ -19,16 +20,6 @@
 
 class TestShotsRedNotify : public QObject {
     Q_OBJECT
-private:
-    static QList<Debt> groupOf(const QString &group)
-    {
-        QList<Debt> out;
-        for (const Debt &d : redzoneProvider().value()->debts)
-            if (d.group == group && d.isOpen())
-                out << d;
-        return out;
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
@@ -43,9 +34,9 @@ private Q_SLOTS:
         RedzoneScreen screen;
         screen.show();
         QVERIFY(waitUntil([] { return redzoneProvider().hasValue(); }));
-        QVERIFY(!groupOf("g-aig").isEmpty() && !groupOf("g-ily").isEmpty());
-        QVERIFY(Shots::sheetShots(&screen, [] { return new RedNotifyForm(groupOf("g-aig")); }, "red-notify-phone"));
-        QVERIFY(Shots::sheetShots(&screen, [] { return new RedNotifyForm(groupOf("g-ily")); }, "red-notify-nophone"));
+        QVERIFY(!openGroupOf("g-aig").isEmpty() && !openGroupOf("g-ily").isEmpty());
+        QVERIFY(Shots::sheetShots(&screen, [] { return new RedNotifyForm(openGroupOf("g-aig")); }, "red-notify-phone"));
+        QVERIFY(Shots::sheetShots(&screen, [] { return new RedNotifyForm(openGroupOf("g-ily")); }, "red-notify-nophone"));
         QVERIFY(Shots::sheetShots(&screen, [] { return new RedAddForm; }, "red-add"));
         QVERIFY(Shots::sheetShots(&screen, [] {
             auto *form = new RedAddForm;

@@ -12,6 +12,7 @@
 #include "screens/redzone/red_pay_form.h"
 #include "screens/redzone/redzone_screen.h"
 #include "support/demo_scope.h"
+#include "support/red_groups.h"
 #include "support/screenshots.h"
 #include "support/test_scope.h"
 #include "widgets/page_tabs.h"
@@ -20,16 +21,6 @@
 
 class TestShotsRedzone : public QObject {
     Q_OBJECT
-private:
-    static QList<Debt> groupOf(const QString &group)
-    {
-        QList<Debt> out;
-        for (const Debt &d : redzoneProvider().value()->debts)
-            if (d.group == group && d.isOpen())
-                out << d;
-        return out;
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
@@ -62,16 +53,16 @@ private Q_SLOTS:
         screen.show();
         QVERIFY(waitUntil([] { return redzoneProvider().hasValue(); }));
         RedActions *actions = screen.actions();
-        QVERIFY(Shots::sheetShots(&screen, [&] { return actions->detailSheet(groupOf("g-nik").first()); }, "redzone-detail"));
-        QVERIFY(Shots::sheetShots(&screen, [&] { return actions->groupSheet(groupOf("g-aig")); }, "redzone-group"));
-        QVERIFY(Shots::sheetShots(&screen, [&] { return new RedPayForm(groupOf("g-aig"), &screen); }, "redzone-pay-all"));
+        QVERIFY(Shots::sheetShots(&screen, [&] { return actions->detailSheet(openGroupOf("g-nik").first()); }, "redzone-detail"));
+        QVERIFY(Shots::sheetShots(&screen, [&] { return actions->groupSheet(openGroupOf("g-aig")); }, "redzone-group"));
+        QVERIFY(Shots::sheetShots(&screen, [&] { return new RedPayForm(openGroupOf("g-aig"), &screen); }, "redzone-pay-all"));
         QVERIFY(Shots::sheetShots(&screen, [&] {
-            auto *form = new RedPayForm(groupOf("g-san"), &screen);
+            auto *form = new RedPayForm(openGroupOf("g-san"), &screen);
             form->setMethod(QStringLiteral("MIXED"));
             return form;
         }, "redzone-pay-split"));
-        QVERIFY(Shots::sheetShots(&screen, [&] { return actions->treatForm(groupOf("g-san")); }, "redzone-treat"));
-        QVERIFY(Shots::sheetShots(&screen, [&] { return actions->lgForm(groupOf("g-nik").first()); }, "redzone-lg"));
+        QVERIFY(Shots::sheetShots(&screen, [&] { return actions->treatForm(openGroupOf("g-san")); }, "redzone-treat"));
+        QVERIFY(Shots::sheetShots(&screen, [&] { return actions->lgForm(openGroupOf("g-nik").first()); }, "redzone-lg"));
     }
 };
 
