@@ -1,7 +1,8 @@
 // What opening the cash dashboard costs with the demo club's data: building
 // the page plus its first paint, and one repaint of the settled page, each
 // beside a page of plain labels with as many widgets, built and painted the
-// same way in the same run. ctest runs one iteration of each; run the program
+// same way in the same run. "first visit" forgets the labels' shared
+// measurements before each build, as after a start. ctest runs one iteration of each; run the program
 // alone for real figures.
 
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include "support/screenshots.h"
 #include "support/test_scope.h"
 #include "widgets/live_text.h"
+#include "widgets/measured_label.h"
 #include "widgets/reveal.h"
 #include "widgets/skeleton.h"
 
@@ -86,21 +88,31 @@ private Q_SLOTS:
     void switchTo_data()
     {
         QTest::addColumn<bool>("isDashboard");
-        QTest::newRow("dashboard") << true;
-        QTest::newRow("bare labels page") << false;
+        QTest::addColumn<bool>("firstVisit");
+        QTest::newRow("dashboard") << true << false;
+        QTest::newRow("dashboard, first visit") << true << true;
+        QTest::newRow("bare labels page") << false << false;
     }
     // Building the page and its first paint.
     void switchTo()
     {
         QFETCH(bool, isDashboard);
+        QFETCH(bool, firstVisit);
         QBENCHMARK {
+            if (firstVisit)
+                MeasuredLabel::forgetAll();
             QWidget *page = isDashboard ? dashboard() : plainPage(_widgets);
             showAndPaint(&_host, page);
             delete page;
         }
     }
 
-    void paint_data() { switchTo_data(); }
+    void paint_data()
+    {
+        QTest::addColumn<bool>("isDashboard");
+        QTest::newRow("dashboard") << true;
+        QTest::newRow("bare labels page") << false;
+    }
     // One repaint of the settled page.
     void paint()
     {

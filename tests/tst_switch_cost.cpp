@@ -1,7 +1,8 @@
 // What opening a dashboard must not pay for: a mini card built before its
 // row opens no window of its own; a kit label measures a width once and
 // still follows its text and font; a frame's paint overhang is looked up by
-// address and forgotten with the frame.
+// address and forgotten with the frame. Labels that look the same share
+// their measurements, and still answer as Qt's own label does.
 
 #include <QApplication>
 #include <QFrame>
@@ -12,6 +13,7 @@
 #include "screens/cash/cash_mini_cards.h"
 #include "support/screenshots.h"
 #include "support/test_scope.h"
+#include "widgets/measured_label.h"
 #include "widgets/text_style.h"
 #include "widgets/tl_card.h"
 
@@ -64,6 +66,8 @@ private Q_SLOTS:
         QTest::newRow("larger font") << QStringLiteral("font");
         QTest::newRow("wider margin") << QStringLiteral("margin");
         QTest::newRow("wrap off") << QStringLiteral("wrap");
+        QTest::newRow("style sheet padding") << QStringLiteral("sheet");
+        QTest::newRow("minimum width") << QStringLiteral("minimum");
     }
     // The height of a width is kept, but any change to what it depends on
     // measures again, and matches a fresh label's answer.
@@ -82,6 +86,10 @@ private Q_SLOTS:
             label->setFont(Tl::Text::heroFigure.font());
         else if (change == QLatin1String("margin"))
             label->setMargin(12);
+        else if (change == QLatin1String("sheet"))
+            label->setStyleSheet(QStringLiteral("padding:9px 4px;"));
+        else if (change == QLatin1String("minimum"))
+            label->setMinimumWidth(150);
         else
             label->setWordWrap(false);
         QLabel fresh(label->text());
@@ -90,10 +98,77 @@ private Q_SLOTS:
         fresh.setWordWrap(label->wordWrap());
         fresh.setMargin(label->margin());
         fresh.setAlignment(label->alignment());
+        fresh.setStyleSheet(label->styleSheet());
+        fresh.setMinimumSize(label->minimumSize());
+        fresh.ensurePolished(); // as a layout has it, through its size hint
         QCOMPARE(label->heightForWidth(70), fresh.heightForWidth(70));
         QVERIFY(label->heightForWidth(70) != before);
         // Another width is measured, not taken from the kept one.
         QCOMPARE(label->heightForWidth(600), fresh.heightForWidth(600));
+        QCOMPARE(label->sizeHint(), fresh.sizeHint());
+        QCOMPARE(label->minimumSizeHint(), fresh.minimumSizeHint());
+        delete label;
+    }
+
+    void sameLooksShareMeasures_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Qt::TextFormat>("format");
+        QTest::addColumn<bool>("wrap");
+        const QString rich = QStringLiteral("<b>ПК #12 · Арман</b> <span style=\"color:#9ca1a8;font-size:12.5px\">"
+                                            "· 2 ч 15 мин</span>");
+        const QString plain = QStringLiteral("нал + Kaspi + POS + Freedom · все оплаты наличными за смену · история →");
+        QTest::newRow("rich, wrapped") << rich << Qt::RichText << true;
+        QTest::newRow("rich, one line") << rich << Qt::RichText << false;
+        QTest::newRow("plain, wrapped") << plain << Qt::PlainText << true;
+        QTest::newRow("plain, one line") << plain << Qt::PlainText << false;
+    }
+    // A label built again with the same look (a page opened again) gives
+    // Qt's own answers without adding to the shared measures.
+    void sameLooksShareMeasures()
+    {
+        QFETCH(QString, text);
+        QFETCH(Qt::TextFormat, format);
+        QFETCH(bool, wrap);
+        const auto make = [&](QLabel *l) {
+            l->setText(text);
+            l->setTextFormat(format);
+            l->setWordWrap(wrap);
+            l->setFont(Tl::Text::label.font());
+        };
+        QLabel reference;
+        make(&reference);
+        const QList<int> widths{0, 70, 200, 600};
+        const auto answers = [&](QLabel *l) {
+            QList<int> out{l->sizeHint().width(), l->sizeHint().height(), l->minimumSizeHint().width(),
+                           l->minimumSizeHint().height()};
+            for (int w : widths)
+                out << l->heightForWidth(w);
+            return out;
+        };
+        QLabel *first = textLabel(QString(), Tl::Text::label);
+        make(first);
+        QCOMPARE(answers(first), answers(&reference));
+        const int looks = MeasuredLabel::cachedLooks();
+        QLabel *again = textLabel(QString(), Tl::Text::label);
+        make(again);
+        QCOMPARE(answers(again), answers(&reference));
+        QCOMPARE(MeasuredLabel::cachedLooks(), looks);
+        delete first;
+        delete again;
+    }
+
+    // A kit label showing a picture measures the picture, not a kept text.
+    void pictureIsMeasuredItself()
+    {
+        QLabel *label = textLabel(QStringLiteral("Касса"), Tl::Text::label);
+        const QSize textHint = label->sizeHint();
+        QPixmap picture(40, 90);
+        picture.fill(Qt::red);
+        label->setPixmap(picture);
+        QCOMPARE(label->sizeHint(), QSize(40, 90));
+        label->setText(QStringLiteral("Касса"));
+        QCOMPARE(label->sizeHint(), textHint);
         delete label;
     }
 

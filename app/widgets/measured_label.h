@@ -1,38 +1,26 @@
 #pragma once
-// The kit's label: a QLabel that remembers its height for the last few
-// widths. QLabel lays its text out again on every heightForWidth() call (rich
-// text through a whole text document), and a page's layouts ask the same
-// widths over and over while it is built and shown: that was most of the cost
-// of opening a dashboard. Anything the height depends on is part of the key,
-// so a changed text, font or wrap measures anew.
+// The kit's label: a QLabel whose measurements are shared by every label
+// that looks the same. QLabel lays its text out again for each size question
+// (rich text through a whole text document, twice per question), the page's
+// layouts ask the same widths over and over while it is built and shown, and
+// a page opened again asks it all anew for the same texts: that was most of
+// the cost of opening a dashboard. Everything a measurement depends on is
+// part of the key, so a changed text, font, wrap or margin measures anew.
 
-#include <QFont>
 #include <QLabel>
-#include <QMargins>
-#include <QString>
 
 class MeasuredLabel final : public QLabel {
 public:
     using QLabel::QLabel;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
     int heightForWidth(int width) const override;
 
+    // How many looks the shared measures hold, and forgetting them all
+    // (tests and benchmarks).
+    static int cachedLooks();
+    static void forgetAll();
+
 private:
-    struct Key {
-        int width = -1;
-        QString text;
-        QFont font;
-        bool wrap = false;
-        Qt::TextFormat format = Qt::PlainText;
-        Qt::Alignment align;
-        int margin = 0, indent = 0;
-        QMargins contents;
-        bool operator==(const Key &) const = default;
-    };
-    struct Measured {
-        Key key;
-        int height = 0;
-    };
-    static constexpr int kKept = 4;
-    mutable Measured _measured[kKept];
-    mutable int _next = 0;
+    void measureHints(QSize *hint, QSize *minimumHint) const;
 };
