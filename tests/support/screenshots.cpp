@@ -24,18 +24,26 @@
 
 namespace Shots {
 
+namespace {
+
+// The sheet has risen or faded in all the way.
+bool settledSheet(QWidget *window, const SheetHost *host)
+{
+    const QRect panel = host->panel()->geometry();
+    if (host->kind() == SheetHost::Kind::BottomSheet)
+        return panel.bottom() + 1 == window->height();
+    // A dialog stands in place from the start and fades in.
+    const auto *fade = qobject_cast<const ScaleEffect *>(host->panel()->graphicsEffect());
+    return window->rect().contains(panel) && (!fade || fade->opacity() >= 1.0);
+}
+
+} // namespace
+
 bool sheetInPlace(QWidget *window)
 {
     return waitUntil([window] {
         const QList<SheetHost *> hosts = SheetHost::openOver(window);
-        if (hosts.size() != 1)
-            return false;
-        const QRect panel = hosts.first()->panel()->geometry();
-        if (hosts.first()->kind() == SheetHost::Kind::BottomSheet)
-            return panel.bottom() + 1 == window->height();
-        // A dialog stands in place from the start and fades in.
-        const auto *fade = qobject_cast<const ScaleEffect *>(hosts.first()->panel()->graphicsEffect());
-        return window->rect().contains(panel) && (!fade || fade->opacity() >= 1.0);
+        return hosts.size() == 1 && settledSheet(window, hosts.first());
     });
 }
 
@@ -87,9 +95,13 @@ QImage take(QWidget *w, const QString &name, QSize size)
     if (!QTest::qWaitForWindowExposed(w))
         return {};
     // Settled once no one-off animation runs (fades, entrances; looping
-    // ones never end) and two pictures a turn of the event loop apart are
-    // the same: layouts and answers already in flight have landed.
+    // ones never end), every open sheet is in place (a sheet may wait a turn
+    // before it starts to rise) and two pictures a turn of the event loop
+    // apart are the same: layouts and answers already in flight have landed.
     const auto moving = [w] {
+        const QList<SheetHost *> hosts = SheetHost::openOver(w);
+        if (std::any_of(hosts.begin(), hosts.end(), [w](SheetHost *h) { return !settledSheet(w, h); }))
+            return true;
         const auto animations = w->findChildren<QAbstractAnimation *>();
         const auto reveals = w->findChildren<Reveal *>();
         return std::any_of(animations.begin(), animations.end(),
