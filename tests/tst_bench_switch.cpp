@@ -72,6 +72,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         Shots::prepareApp();
+        if (qEnvironmentVariableIsSet("NOSHEET")) qApp->setStyleSheet(QString());
         QVERIFY(_demo.signIn(4));
         _host.setFixedSize(kContent);
         _host.show();

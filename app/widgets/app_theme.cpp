@@ -1,6 +1,14 @@
 #include "widgets/app_theme.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTextEdit>
 #include <QFontDatabase>
 #include <QPalette>
 #include <QProxyStyle>
@@ -12,29 +20,49 @@
 
 namespace Tl {
 
-QString styleSheet()
+// Only what Qt's palette cannot say: radii, borders and paddings. Text
+// colours come from the palette (a sheet colour would override every label's
+// own palette and force a sheet onto each coloured label).
+QString fieldSheet()
 {
-    // Only what Qt's palette cannot say: radii, borders and paddings. Text
-    // colours come from the palette (a sheet colour would override every
-    // label's own palette and force a sheet onto each coloured label).
     return QStringLiteral(
-               "QLineEdit,QPlainTextEdit,QTextEdit,QSpinBox,QComboBox{background:%2;border:1px solid %3;"
-               "border-radius:%4px;padding:%5px;selection-background-color:%6;}"
-               "QLineEdit:focus,QPlainTextEdit:focus,QTextEdit:focus,QSpinBox:focus,QComboBox:focus{border:1.2px solid %6;}"
-               "QToolTip{background:%7;color:%1;border:1px solid %3;}"
-               "QMenu{background:%7;border:1px solid %3;}"
-               "QMenu::item:selected{background:%8;}"
-               "QScrollBar:vertical{background:transparent;width:8px;margin:0;}"
-               "QScrollBar::handle:vertical{background:%3;border-radius:4px;min-height:24px;}"
-               "QScrollBar::add-line,QScrollBar::sub-line{height:0;width:0;}"
-               "QScrollBar:horizontal{background:transparent;height:8px;margin:0;}"
-               "QScrollBar::handle:horizontal{background:%3;border-radius:4px;min-width:24px;}"
-               "QCheckBox::indicator{width:16px;height:16px;border:1.4px solid %9;border-radius:4px;background:transparent;}"
-               "QCheckBox::indicator:checked{background:%6;border-color:%6;}")
-        .arg(css(text), css(field), css(outline))
+               "QLineEdit,QPlainTextEdit,QTextEdit,QSpinBox,QComboBox{background:%1;border:1px solid %2;"
+               "border-radius:%3px;padding:%4px;selection-background-color:%5;}"
+               "QLineEdit:focus,QPlainTextEdit:focus,QTextEdit:focus,QSpinBox:focus,QComboBox:focus{border:1.2px solid %5;}")
+        .arg(css(field), css(outline))
         .arg(radius)
         .arg(fieldPadding)
-        .arg(css(deepBronze), css(surface), css(chipSelected), css(muted));
+        .arg(css(deepBronze));
+}
+
+QString scrollBarSheet()
+{
+    return QStringLiteral("QScrollBar:vertical{background:transparent;width:8px;margin:0;}"
+                          "QScrollBar::handle:vertical{background:%1;border-radius:4px;min-height:24px;}"
+                          "QScrollBar::add-line,QScrollBar::sub-line{height:0;width:0;}"
+                          "QScrollBar:horizontal{background:transparent;height:8px;margin:0;}"
+                          "QScrollBar::handle:horizontal{background:%1;border-radius:4px;min-width:24px;}")
+        .arg(css(outline));
+}
+
+QString menuSheet()
+{
+    return QStringLiteral("QMenu{background:%1;border:1px solid %2;}QMenu::item:selected{background:%3;}")
+        .arg(css(surface), css(outline), css(chipSelected));
+}
+
+QString toolTipSheet()
+{
+    return QStringLiteral("QToolTip{background:%1;color:%2;border:1px solid %3;}")
+        .arg(css(surface), css(text), css(outline));
+}
+
+QString checkBoxSheet()
+{
+    return QStringLiteral("QCheckBox::indicator{width:16px;height:16px;border:1.4px solid %1;border-radius:4px;"
+                          "background:transparent;}"
+                          "QCheckBox::indicator:checked{background:%2;border-color:%2;}")
+        .arg(css(muted), css(deepBronze));
 }
 
 namespace {
@@ -62,7 +90,66 @@ public:
     }
 };
 
+// The few kinds of widget the palette cannot dress get their rules as a
+// sheet of their own, when Qt polishes them. An application-wide sheet would
+// put every widget under the style sheet style: each reparenting then
+// restyles the whole moved tree and each polish reads a dozen properties,
+// which made opening a page over a third dearer.
+class KitSheets : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Polish && watched->isWidgetType())
+            dress(static_cast<QWidget *>(watched));
+        return false;
+    }
+
+private:
+    static void dress(QWidget *w)
+    {
+        const QString rules = rulesFor(w);
+        if (rules.isEmpty() || w->property(kDressed).toBool())
+            return;
+        w->setProperty(kDressed, true);
+        // Before the widget's own rules, which win as they did over the
+        // application's.
+        w->setStyleSheet(rules + w->styleSheet());
+    }
+
+    static QString rulesFor(const QWidget *w)
+    {
+        if (qobject_cast<const QScrollBar *>(w))
+            return scrollBarSheet();
+        if (qobject_cast<const QLineEdit *>(w)) {
+            // The editor inside a spin box or combo box is drawn by its box.
+            const QWidget *box = w->parentWidget();
+            if (qobject_cast<const QAbstractSpinBox *>(box) || qobject_cast<const QComboBox *>(box))
+                return {};
+            return fieldSheet();
+        }
+        if (qobject_cast<const QPlainTextEdit *>(w) || qobject_cast<const QTextEdit *>(w)
+            || qobject_cast<const QSpinBox *>(w) || qobject_cast<const QComboBox *>(w))
+            return fieldSheet();
+        if (qobject_cast<const QCheckBox *>(w))
+            return checkBoxSheet();
+        if (qobject_cast<const QMenu *>(w))
+            return menuSheet();
+        if (w->inherits("QTipLabel"))
+            return toolTipSheet();
+        return {};
+    }
+
+    static constexpr const char *kDressed = "_tl_sheet";
+};
+
 } // namespace
+
+bool dressedBySheet(const QWidget *w)
+{
+    return w->property("_tl_sheet").toBool();
+}
 
 void applyTheme(QApplication &app)
 {
@@ -97,7 +184,11 @@ void applyTheme(QApplication &app)
     app.setPalette(p);
 
     app.setFont(font(14));
-    app.setStyleSheet(styleSheet());
+    static KitSheets *sheets = nullptr;
+    if (!sheets) {
+        sheets = new KitSheets(&app);
+        app.installEventFilter(sheets);
+    }
 }
 
 } // namespace Tl

@@ -1,16 +1,18 @@
 #pragma once
 // Puts the theme's tokens (core/theme.h) on the widget toolkit: the bundled
-// font, the palette, the pinned style and the style sheet.
+// font, the palette, the pinned style and the sheets of the few widgets the
+// palette cannot dress (fields, scroll bars, menus, tool tips, check boxes).
 
 #include <QString>
 
 class QApplication;
+class QWidget;
 
 namespace Tl {
 
-// Loads the bundled font and installs palette, font, style and style sheet.
+// Loads the bundled font and installs palette, font, style and the sheets.
 void applyTheme(QApplication &app);
-// The application style sheet (exposed so a rebuild can reapply it).
-QString styleSheet();
+// True when w wears the theme's sheet (its own rules follow the theme's).
+bool dressedBySheet(const QWidget *w);
 
 } // namespace Tl

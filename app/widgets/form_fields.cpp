@@ -7,6 +7,7 @@
 #include "widgets/kit_paint.h"
 #include "widgets/wrap_layout.h"
 #include "widgets/text_style.h"
+#include "widgets/touch_watch.h"
 
 namespace {
 constexpr int kLabelLift = 14; // room at the top for the floated label
@@ -109,7 +110,8 @@ FieldLabel::FieldLabel(const QString &text, QWidget *parent) : QLabel(text, pare
     setTextStyle(this, Tl::Text::body.withColor(Tl::muted));
 }
 
-Chip::Chip(const QString &label, Kind kind, QWidget *parent) : QAbstractButton(parent), _kind(kind)
+Chip::Chip(const QString &label, Kind kind, QWidget *parent)
+    : QAbstractButton(parent), _touch(new TouchWatch(this)), _kind(kind)
 {
     setText(label);
     setCheckable(false);
@@ -124,8 +126,7 @@ Chip::Chip(const QString &label, Kind kind, QWidget *parent) : QAbstractButton(p
 
 int Chip::verticalPadding() const
 {
-    const QWidget *w = window();
-    return w && w->width() < Tl::touchBreakpoint ? 13 : 9;
+    return _touch->narrow() ? 13 : 9;
 }
 
 QSize Chip::sizeHint() const

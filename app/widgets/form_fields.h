@@ -10,6 +10,8 @@
 
 #include <optional>
 
+class TouchWatch;
+
 // A single-line field whose label sits inside it while empty and floats to
 // the top edge (light bronze while focused) once focused or filled.
 class FloatingField : public QLineEdit {
@@ -74,6 +76,7 @@ protected:
 private:
     int verticalPadding() const;
 
+    TouchWatch *_touch; // taller on a narrow window
     Kind _kind;
     bool _selected = false;
     bool _hover = false;

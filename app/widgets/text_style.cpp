@@ -1,5 +1,7 @@
 #include "widgets/text_style.h"
 
+#include "widgets/app_theme.h"
+
 #include <QLabel>
 
 #include "widgets/measured_label.h"
@@ -23,7 +25,7 @@ void setTextStyle(QWidget *widget, const TextStyle &style)
     widget->setPalette(pal);
     // The palette alone carries the colour: a sheet of the widget's own would
     // restyle it on every reparenting, which made building a page of many
-    // labels several times dearer.
-    if (!widget->styleSheet().isEmpty())
+    // labels several times dearer. A field or check box keeps the theme's.
+    if (!widget->styleSheet().isEmpty() && !Tl::dressedBySheet(widget))
         widget->setStyleSheet(QString());
 }

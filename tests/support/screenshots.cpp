@@ -112,6 +112,12 @@ QImage take(QWidget *w, const QString &name, QSize size)
     };
     QImage image;
     const bool settled = QTest::qWaitFor([&] {
+        // A window still in its wide layout may refuse a phone's width until
+        // it has switched to the narrow one: ask again.
+        if (w->isWindow() && w->size() != size) {
+            w->resize(size);
+            return false;
+        }
         if (moving())
             return false;
         QImage next = w->grab().toImage();

@@ -482,6 +482,12 @@ void HomeShell::rebuild()
 void HomeShell::placeContent()
 {
     _layouts->setCurrentWidget(_wide ? _wideFrame : _narrowFrame);
+    // The frame not shown asks for no room: a stack counts every page's
+    // minimum, and the wide frame's kept a phone-wide window from 400 px.
+    const QSizePolicy shown(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    const QSizePolicy hidden(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    _wideFrame->setSizePolicy(_wide ? shown : hidden);
+    _narrowFrame->setSizePolicy(_wide ? hidden : shown);
     if (_wide || !_moreOpen) {
         if (_more) {
             _more->hide();
