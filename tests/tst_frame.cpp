@@ -515,6 +515,23 @@ private Q_SLOTS:
         QVERIFY(s->page());
     }
 
+    // A wide window asked for a phone's width gets it: the wide frame, once
+    // hidden, holds no minimum of its own (the window stopped at 615 px).
+    void narrowsToPhoneWidth()
+    {
+        Frame f(4);
+        HomeShell *s = f.shell();
+        QVERIFY(s->wide());
+        f.app->resize(400, 800);
+        QTRY_VERIFY(!s->wide());
+        // The window's minimum follows once its layout has run again.
+        QTRY_VERIFY(f.app->minimumWidth() <= 400);
+        f.app->resize(400, 800);
+        QTRY_COMPARE(f.app->width(), 400);
+        f.app->resize(1280, 800);
+        QTRY_VERIFY(s->wide());
+    }
+
     void morePageInNarrowLayout()
     {
         Frame f(4, {}, {400, 800});

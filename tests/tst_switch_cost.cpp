@@ -2,17 +2,28 @@
 // row opens no window of its own; a kit label measures a width once and
 // still follows its text and font; a frame's paint overhang is looked up by
 // address and forgotten with the frame. Labels that look the same share
-// their measurements, and still answer as Qt's own label does.
+// their measurements, and still answer as Qt's own label does. Only the few
+// widgets the palette cannot dress wear a style sheet, and a chip follows
+// the window's width.
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSpinBox>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include "screens/cash/cash_mini_cards.h"
 #include "support/screenshots.h"
 #include "support/test_scope.h"
+#include "widgets/form_fields.h"
 #include "widgets/measured_label.h"
 #include "widgets/text_style.h"
 #include "widgets/tl_card.h"
@@ -170,6 +181,132 @@ private Q_SLOTS:
         label->setText(QStringLiteral("Касса"));
         QCOMPARE(label->sizeHint(), textHint);
         delete label;
+    }
+
+    void fewWidgetsWearSheets_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("dressed");
+        QTest::newRow("label") << "label" << false;
+        QTest::newRow("button") << "button" << false;
+        QTest::newRow("plain widget") << "widget" << false;
+        QTest::newRow("line edit") << "edit" << true;
+        QTest::newRow("text edit") << "text" << true;
+        QTest::newRow("spin box") << "spin" << true;
+        QTest::newRow("spin box's own editor") << "spinEditor" << false;
+        QTest::newRow("combo box") << "combo" << true;
+        QTest::newRow("check box") << "check" << true;
+        QTest::newRow("scroll bar") << "scroll" << true;
+        QTest::newRow("menu") << "menu" << true;
+    }
+    // No sheet for the whole application (it restyled every moved tree);
+    // the widgets the palette cannot dress wear the theme's rules, the rest
+    // none, and a box's own editor is left to its box.
+    void fewWidgetsWearSheets()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, dressed);
+        QVERIFY(qApp->styleSheet().isEmpty());
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        QWidget *w = nullptr;
+        if (kind == "label")
+            w = new QLabel(QStringLiteral("Касса"));
+        else if (kind == "button")
+            w = new QPushButton(QStringLiteral("Касса"));
+        else if (kind == "widget")
+            w = new QWidget;
+        else if (kind == "edit")
+            w = new QLineEdit;
+        else if (kind == "text")
+            w = new QPlainTextEdit;
+        else if (kind == "spin" || kind == "spinEditor")
+            w = new QSpinBox;
+        else if (kind == "combo")
+            w = new QComboBox;
+        else if (kind == "check")
+            w = new QCheckBox(QStringLiteral("Бар"));
+        else if (kind == "scroll")
+            w = new QScrollBar(Qt::Vertical);
+        else
+            w = new QMenu;
+        if (kind != "menu")
+            column->addWidget(w);
+        window.show();
+        w->ensurePolished();
+        if (kind == "spinEditor") {
+            w = w->findChild<QLineEdit *>();
+            QVERIFY(w);
+            w->ensurePolished();
+        }
+        QCOMPARE(!w->styleSheet().isEmpty(), dressed);
+        if (kind == "menu")
+            delete w;
+    }
+
+    // A field's own rules come after the theme's, so they still win.
+    void ownRulesFollowTheTheme()
+    {
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        const QString own = QStringLiteral("QLineEdit{padding:0 12px;}");
+        auto *edit = new QLineEdit;
+        edit->setStyleSheet(own);
+        column->addWidget(edit);
+        window.show();
+        edit->ensurePolished();
+        QVERIFY(edit->styleSheet().endsWith(own));
+        QVERIFY(edit->styleSheet().size() > own.size());
+        // Styling it again (a text style) keeps the theme's rules.
+        setTextStyle(edit, Tl::Text::body);
+        QVERIFY(edit->styleSheet().endsWith(own));
+    }
+
+    // Moving a built block into its page restyles nothing inside it.
+    void movingABlockRestylesNothing()
+    {
+        QWidget page;
+        new QVBoxLayout(&page);
+        page.show();
+        auto *block = new QWidget;
+        auto *inner = new QVBoxLayout(block);
+        QLabel *label = textLabel(QStringLiteral("Остаток на начало смены"), Tl::Text::label);
+        inner->addWidget(label);
+        label->ensurePolished();
+        struct Count : QObject {
+            int restyles = 0;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                restyles += e->type() == QEvent::StyleChange;
+                return false;
+            }
+        } count;
+        label->installEventFilter(&count);
+        auto *wrap = new QWidget;
+        (new QVBoxLayout(wrap))->addWidget(block);
+        page.layout()->addWidget(wrap);
+        QTRY_VERIFY(label->isVisible());
+        QCOMPARE(count.restyles, 0);
+    }
+
+    // A chip is taller on a narrow window, also one built while it was wide.
+    void chipFollowsTheWindowWidth()
+    {
+        QWidget window;
+        window.resize(900, 600);
+        auto *column = new QVBoxLayout(&window);
+        auto *chips = new PickChips({{QVariant(1), QStringLiteral("Наличные")}, {QVariant(2), QStringLiteral("Kaspi")}}, 1);
+        column->addWidget(chips);
+        column->addStretch(1);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QWidget *chip = chips->chip(1);
+        QTRY_VERIFY(chip->height() > 0);
+        const int wide = chip->height();
+        window.resize(400, 600);
+        QTRY_VERIFY(chip->height() > wide);
+        window.resize(900, 600);
+        QTRY_COMPARE(chip->height(), wide);
     }
 
     // A frame that reached past its cell and is gone leaves nothing behind
