@@ -28,6 +28,7 @@
 #include "widgets/icons.h"
 #include "widgets/live_text.h"
 #include "widgets/money_text.h"
+#include "widgets/run_text.h"
 #include "widgets/sheet.h"
 #include "widgets/skeleton.h"
 #include "widgets/tiles.h"
@@ -644,6 +645,8 @@ private Q_SLOTS:
         const auto rowText = [&](const char *key) {
             QStringList parts;
             QWidget *row = tabs.findChild<QWidget *>(QLatin1String(key));
+            for (auto *t : row->findChildren<RunText *>())
+                parts << t->text();
             for (auto *l : row->findChildren<QLabel *>())
                 parts << QTextDocumentFragment::fromHtml(l->text()).toPlainText();
             for (auto *m : row->findChildren<MoneyText *>())

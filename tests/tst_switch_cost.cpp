@@ -3,8 +3,8 @@
 // still follows its text and font; a frame's paint overhang is looked up by
 // address and forgotten with the frame. Labels that look the same share
 // their measurements, and still answer as Qt's own label does. Only the few
-// widgets the palette cannot dress wear a style sheet, and a chip follows
-// the window's width.
+// widgets the palette cannot dress wear a style sheet, a chip follows the
+// window's width, and runs of text wrap without a text document.
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,6 +25,7 @@
 #include "support/test_scope.h"
 #include "widgets/form_fields.h"
 #include "widgets/measured_label.h"
+#include "widgets/run_text.h"
 #include "widgets/text_style.h"
 #include "widgets/tl_card.h"
 
@@ -307,6 +308,30 @@ private Q_SLOTS:
         QTRY_VERIFY(chip->height() > wide);
         window.resize(900, 600);
         QTRY_COMPARE(chip->height(), wide);
+    }
+
+    // Runs of their own font and colour wrap as one text: one line when the
+    // width holds it, more lines as it narrows, never narrower than a word.
+    void runTextWraps()
+    {
+        QFont bold = Tl::Text::label.font();
+        bold.setWeight(QFont::Bold);
+        RunText text({{QStringLiteral("Без ПК · Нурлан Б."), bold, Tl::text},
+                      {QStringLiteral(" "), Tl::Text::label.font(), Tl::text},
+                      {QStringLiteral("· 12ч 1м"), Tl::Text::label.font(), Tl::muted}});
+        QCOMPARE(text.text(), QStringLiteral("Без ПК · Нурлан Б. · 12ч 1м"));
+        const QSize line = text.sizeHint();
+        QVERIFY(line.width() > 0 && line.height() > 0);
+        QCOMPARE(text.heightForWidth(line.width()), line.height());
+        QCOMPARE(text.heightForWidth(line.width() * 3), line.height());
+        const int twoLines = text.heightForWidth(line.width() * 2 / 3);
+        QVERIFY(twoLines > line.height());
+        QVERIFY(text.heightForWidth(text.minimumSizeHint().width()) >= twoLines);
+        const QFontMetrics fm(bold);
+        QVERIFY(text.minimumSizeHint().width() >= fm.horizontalAdvance(QStringLiteral("Нурлан")));
+        QVERIFY(text.minimumSizeHint().width() < line.width());
+        // Asked again, the same answers.
+        QCOMPARE(text.heightForWidth(line.width() * 2 / 3), twoLines);
     }
 
     // A frame that reached past its cell and is gone leaves nothing behind

@@ -16,8 +16,8 @@
 #include "core/data/redzone.h"
 #include "widgets/cards.h"
 #include "widgets/kit_paint.h"
-#include "widgets/measured_label.h"
 #include "widgets/money_text.h"
+#include "widgets/run_text.h"
 #include "widgets/skeleton.h"
 #include "widgets/text_style.h"
 #include "widgets/wrap_layout.h"
@@ -241,8 +241,6 @@ QLabel *earlierMark()
     return l;
 }
 
-QString escaped(const QString &s) { return s.toHtmlEscaped(); }
-
 } // namespace
 
 // ---- base ----
@@ -404,12 +402,13 @@ void TabsMini::rebuild()
         const QString guest = bill.guest.isEmpty() ? QStringLiteral("без имени") : bill.guest;
         const qint64 minutes = seatedMinutes(bill.seatedAt, now);
         const bool old = fromEarlierShift(minutes, bill.seatedAt, openedAt);
-        auto *text = new MeasuredLabel(QStringLiteral("<b>%1 · %2</b> <span style=\"color:%3;font-size:12.5px\">· %4</span>")
-                                    .arg(escaped(place), escaped(guest), Tl::css(old ? Tl::amber : Tl::muted),
-                                         durationText(minutes)));
-        text->setTextFormat(Qt::RichText);
-        text->setFont(Tl::Text::label.font());
-        text->setWordWrap(true);
+        const QFont font = Tl::Text::label.font();
+        QFont bold = font;
+        bold.setWeight(QFont::Bold);
+        auto *text = new RunText({{place + QStringLiteral(" · ") + guest, bold, Tl::text},
+                                  {QStringLiteral(" "), font, Tl::text},
+                                  {QStringLiteral("· ") + durationText(minutes), font, old ? Tl::amber : Tl::muted}});
+        text->setObjectName(QStringLiteral("tabMiniText"));
         h->addWidget(text, 1);
         if (old)
             h->addWidget(earlierMark(), 0, Qt::AlignVCenter);

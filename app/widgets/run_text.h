@@ -1,0 +1,51 @@
+#pragma once
+// A wrapped text in runs of their own font and colour (a bold name, then a
+// small muted note), laid out by one QTextLayout. A rich-text label drew the
+// same through a whole text document, laying it out a score of times while a
+// page was built; this measures once per width asked.
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+class QTextLayout;
+
+class RunText : public QWidget {
+    Q_OBJECT
+public:
+    struct Run {
+        QString text;
+        QFont font;
+        QColor color;
+    };
+
+    explicit RunText(const QList<Run> &runs, QWidget *parent = nullptr);
+    ~RunText() override;
+
+    // The runs' text as one plain string.
+    QString text() const { return _text; }
+
+    QSize sizeHint() const override;        // on one line
+    QSize minimumSizeHint() const override; // the longest word
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    // Lays the text out at width (no limit when negative); its size. A word
+    // too long for the width breaks unless wordsWhole.
+    QSizeF layOut(QTextLayout &layout, qreal width, bool wordsWhole = false) const;
+
+    QList<Run> _runs;
+    QString _text;
+    mutable QSize _oneLine, _longestWord; // invalid until asked
+    struct Height {
+        int width = -1, height = 0;
+    };
+    mutable Height _heights[4];
+    mutable int _next = 0;
+};
