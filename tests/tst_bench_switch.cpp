@@ -86,17 +86,6 @@ private Q_SLOTS:
         qInfo("dashboard: %d widgets", _widgets);
     }
 
-    void stages() { firstVisits(&_host); }
-    static __attribute__((noinline)) void firstVisits(QWidget *host)
-    {
-        for (int i = 0; i < 3; ++i) {
-            MeasuredLabel::forgetAll();
-            QWidget *page = dashboard();
-            showAndPaint(host, page);
-            delete page;
-        }
-    }
-
     void switchTo_data()
     {
         QTest::addColumn<bool>("isDashboard");
