@@ -1,7 +1,7 @@
 // What opening the cash dashboard costs with the demo club's data: building
 // the page plus its first paint, and one repaint of the settled page, each
 // beside a page of plain labels with as many widgets, built and painted the
-// same way in the same run. "first visit" forgets the labels' shared
+// same way in the same run. "first visit" forgets the texts' shared
 // measurements before each build, as after a start. ctest runs one iteration of each; run the program
 // alone for real figures.
 
@@ -18,6 +18,7 @@
 #include "widgets/live_text.h"
 #include "widgets/measured_label.h"
 #include "widgets/reveal.h"
+#include "widgets/run_text.h"
 #include "widgets/skeleton.h"
 
 namespace {
@@ -100,8 +101,10 @@ private Q_SLOTS:
         QFETCH(bool, isDashboard);
         QFETCH(bool, firstVisit);
         QBENCHMARK {
-            if (firstVisit)
+            if (firstVisit) {
                 MeasuredLabel::forgetAll();
+                RunText::forgetAll();
+            }
             QWidget *page = isDashboard ? dashboard() : plainPage(_widgets);
             showAndPaint(&_host, page);
             delete page;

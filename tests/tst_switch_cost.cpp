@@ -332,6 +332,12 @@ private Q_SLOTS:
         QVERIFY(text.minimumSizeHint().width() < line.width());
         // Asked again, the same answers.
         QCOMPARE(text.heightForWidth(line.width() * 2 / 3), twoLines);
+        // The same words in a larger font share nothing with these.
+        RunText large({{QStringLiteral("Без ПК · Нурлан Б."), Tl::Text::heroFigure.font(), Tl::text},
+                       {QStringLiteral(" "), Tl::Text::label.font(), Tl::text},
+                       {QStringLiteral("· 12ч 1м"), Tl::Text::label.font(), Tl::muted}});
+        QVERIFY(large.sizeHint().width() > line.width());
+        QVERIFY(large.sizeHint().height() > line.height());
     }
 
     // A frame that reached past its cell and is gone leaves nothing behind

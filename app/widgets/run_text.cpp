@@ -1,9 +1,64 @@
 #include "widgets/run_text.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QTextLayout>
 
 #include <cmath>
+
+// What the measurements depend on: each run's text and font.
+struct RunLook {
+    QStringList texts;
+    QList<QFont> fonts;
+    bool operator==(const RunLook &) const = default;
+};
+
+static size_t qHash(const RunLook &l, size_t seed = 0) noexcept
+{
+    for (const QString &t : l.texts)
+        seed = qHashMulti(seed, t);
+    for (const QFont &f : l.fonts)
+        seed = qHashMulti(seed, f);
+    return seed;
+}
+
+struct RunText::Measures {
+    QSize oneLine, longestWord; // invalid until asked
+    struct Height {
+        int width = -1, height = 0;
+    } heights[6];
+    int next = 0;
+};
+
+// Bounded like the labels' table: dropped whole when it fills.
+static constexpr int kMaxLooks = 2000;
+
+QHash<RunLook, RunText::Measures> &RunText::looks()
+{
+    static QHash<RunLook, Measures> table;
+    return table;
+}
+
+void RunText::forgetAll()
+{
+    looks().clear();
+}
+
+RunText::Measures &RunText::measures() const
+{
+    auto &looks = RunText::looks();
+    RunLook look;
+    for (const Run &r : _runs) {
+        look.texts << r.text;
+        look.fonts << r.font;
+    }
+    auto it = looks.find(look);
+    if (it != looks.end())
+        return *it;
+    if (looks.size() >= kMaxLooks)
+        looks.clear();
+    return *looks.insert(look, Measures{});
+}
 
 RunText::RunText(const QList<Run> &runs, QWidget *parent) : QWidget(parent), _runs(runs)
 {
@@ -48,35 +103,40 @@ QSizeF RunText::layOut(QTextLayout &layout, qreal width, bool wordsWhole) const
     return {widest, y};
 }
 
+// Measuring touches no other RunText, so a reference into the table stays
+// good while it is filled in.
 QSize RunText::sizeHint() const
 {
-    if (!_oneLine.isValid()) {
+    Measures &m = measures();
+    if (!m.oneLine.isValid()) {
         QTextLayout layout;
         const QSizeF s = layOut(layout, -1);
-        _oneLine = QSize(int(std::ceil(s.width())), int(std::ceil(s.height())));
+        m.oneLine = QSize(int(std::ceil(s.width())), int(std::ceil(s.height())));
     }
-    return _oneLine;
+    return m.oneLine;
 }
 
 QSize RunText::minimumSizeHint() const
 {
-    if (!_longestWord.isValid()) {
+    Measures &m = measures();
+    if (!m.longestWord.isValid()) {
         QTextLayout layout;
         const QSizeF s = layOut(layout, 0, true); // a word a line
-        _longestWord = QSize(int(std::ceil(s.width())), sizeHint().height());
+        m.longestWord = QSize(int(std::ceil(s.width())), sizeHint().height());
     }
-    return _longestWord;
+    return m.longestWord;
 }
 
 int RunText::heightForWidth(int width) const
 {
-    for (const Height &h : _heights)
+    Measures &m = measures();
+    for (const Measures::Height &h : m.heights)
         if (h.width == width)
             return h.height;
     QTextLayout layout;
     const int height = int(std::ceil(layOut(layout, width).height()));
-    _heights[_next] = {width, height};
-    _next = (_next + 1) % 4;
+    m.heights[m.next] = {width, height};
+    m.next = (m.next + 1) % 6;
     return height;
 }
 

@@ -2,15 +2,18 @@
 // A wrapped text in runs of their own font and colour (a bold name, then a
 // small muted note), laid out by one QTextLayout. A rich-text label drew the
 // same through a whole text document, laying it out a score of times while a
-// page was built; this measures once per width asked.
+// page was built; this measures once per width asked, and texts that look the
+// same share their measurements (a page opened again measures nothing).
 
 #include <QColor>
+#include <QHash>
 #include <QFont>
 #include <QList>
 #include <QString>
 #include <QWidget>
 
 class QTextLayout;
+struct RunLook;
 
 class RunText : public QWidget {
     Q_OBJECT
@@ -27,6 +30,9 @@ public:
     // The runs' text as one plain string.
     QString text() const { return _text; }
 
+    // Forgets the shared measurements (benchmarks).
+    static void forgetAll();
+
     QSize sizeHint() const override;        // on one line
     QSize minimumSizeHint() const override; // the longest word
     bool hasHeightForWidth() const override { return true; }
@@ -40,12 +46,10 @@ private:
     // too long for the width breaks unless wordsWhole.
     QSizeF layOut(QTextLayout &layout, qreal width, bool wordsWhole = false) const;
 
+    struct Measures;
+    Measures &measures() const;
+    static QHash<RunLook, Measures> &looks();
+
     QList<Run> _runs;
     QString _text;
-    mutable QSize _oneLine, _longestWord; // invalid until asked
-    struct Height {
-        int width = -1, height = 0;
-    };
-    mutable Height _heights[4];
-    mutable int _next = 0;
 };
