@@ -92,15 +92,6 @@ QStringList ids(const QList<LostItem> &items)
     return out;
 }
 
-QList<FakeBackend::Request> sent(const TestScope &t, const QByteArray &method, const QString &path)
-{
-    QList<FakeBackend::Request> out;
-    for (const auto &r : t.backend.requests)
-        if (r.method == method && r.path == path)
-            out << r;
-    return out;
-}
-
 template <class T>
 T *openSheet(QWidget *over)
 {
@@ -392,7 +383,7 @@ private Q_SLOTS:
         form->findChild<QLineEdit *>("lostWhat")->setText(QStringLiteral("  Зарядка Type-C "));
         form->submit();
         QVERIFY(waitUntil([&] { return done == 1; }));
-        const auto posts = sent(t, "POST", "/api/hall/lost");
+        const auto posts = t.backend.sent("POST", "/api/hall/lost");
         QCOMPARE(posts.size(), 1);
         const QJsonObject body = posts[0].json().toObject();
         QCOMPARE(body, (QJsonObject{{"clientId", body["clientId"]}, {"what", "Зарядка Type-C"}, {"pc", 7},
@@ -434,7 +425,7 @@ private Q_SLOTS:
         QCOMPARE(form->clientId(), key);
         form->submit();
         QVERIFY(waitUntil([&] { return done == 1; }));
-        const auto posts = sent(t, "POST", "/api/hall/lost");
+        const auto posts = t.backend.sent("POST", "/api/hall/lost");
         QCOMPARE(posts.size(), 2);
         QCOMPARE(posts[1].json().toObject(), (QJsonObject{{"clientId", key}, {"what", "Кепка"},
                                                           {"place", "Туалет"}, {"note", "в сейфе"}}));
@@ -537,7 +528,7 @@ private Q_SLOTS:
         QVERIFY(!screen.findChild<QWidget *>("lostGive_5") && !screen.findChild<QWidget *>("lostDispose_5"));
         QVERIFY(!screen.findChild<QWidget *>("lostGive_3"));
 
-        const int loads = sent(t, "GET", "/api/lost").size();
+        const int loads = t.backend.sent("GET", "/api/lost").size();
         qobject_cast<QAbstractButton *>(screen.findChild<QWidget *>("lostGive_1"))->click();
         QVERIFY(waitUntil([&] { return openSheet<LostGiveForm>(&screen) != nullptr; }));
         LostGiveForm *form = openSheet<LostGiveForm>(&screen);
@@ -548,10 +539,10 @@ private Q_SLOTS:
         QCOMPARE(*form->error(), QStringLiteral("Уже выдана"));
         QCOMPARE(form->findChild<QLineEdit *>("lostTo")->text(), QStringLiteral("Арман"));
         t.drainAnswers();
-        QCOMPARE(sent(t, "GET", "/api/lost").size(), loads);
+        QCOMPARE(t.backend.sent("GET", "/api/lost").size(), loads);
         form->submit();
         QVERIFY(waitUntil([&] { return given && noSheet(&screen); }));
-        QCOMPARE(sent(t, "POST", "/api/lost/1/give").last().json().toObject(),
+        QCOMPARE(t.backend.sent("POST", "/api/lost/1/give").last().json().toObject(),
                  (QJsonObject{{"to", "Арман"}, {"phone", "+7"}}));
         QVERIFY(waitUntil([&] { return !screen.findChild<QWidget *>("lostGive_1"); }));
         QVERIFY(Toast::current(&screen));
@@ -568,7 +559,7 @@ private Q_SLOTS:
         screen.resize(1100, 800);
         screen.show();
         QVERIFY(waitUntil([&] { return screen.findChild<QWidget *>("lostDispose_2") != nullptr; }));
-        const int loads = sent(t, "GET", "/api/lost").size();
+        const int loads = t.backend.sent("GET", "/api/lost").size();
         qobject_cast<QAbstractButton *>(screen.findChild<QWidget *>("lostDispose_2"))->click();
         QVERIFY(waitUntil([&] { return openSheet<LostDisposeForm>(&screen) != nullptr; }));
         LostDisposeForm *form = openSheet<LostDisposeForm>(&screen);
@@ -578,9 +569,9 @@ private Q_SLOTS:
         form->findChild<QLineEdit *>("lostWhy")->setText(QStringLiteral(" 30 дней никто не забрал "));
         form->submit();
         QVERIFY(waitUntil([&] { return noSheet(&screen); }));
-        QCOMPARE(sent(t, "POST", "/api/lost/2/dispose")[0].json().toObject(),
+        QCOMPARE(t.backend.sent("POST", "/api/lost/2/dispose")[0].json().toObject(),
                  (QJsonObject{{"why", "30 дней никто не забрал"}}));
-        QVERIFY(waitUntil([&] { return sent(t, "GET", "/api/lost").size() > loads; }));
+        QVERIFY(waitUntil([&] { return t.backend.sent("GET", "/api/lost").size() > loads; }));
         QVERIFY(!Toast::current(&screen));
     }
 
@@ -644,15 +635,15 @@ private Q_SLOTS:
         screen.resize(1100, 800);
         screen.show();
         QVERIFY(waitUntil([&] { return screen.findChild<QWidget *>("lost_1") != nullptr; }));
-        const int loads = sent(t, "GET", "/api/lost").size();
+        const int loads = t.backend.sent("GET", "/api/lost").size();
         qobject_cast<QAbstractButton *>(screen.findChild<QWidget *>("lostAdd"))->click();
         QVERIFY(waitUntil([&] { return openSheet<LostForm>(&screen) != nullptr; }));
         LostForm *form = openSheet<LostForm>(&screen);
         form->findChild<QLineEdit *>("lostWhat")->setText(QStringLiteral("Зонт"));
         form->findChild<QLineEdit *>("lostPlace")->setText(QStringLiteral("пк 5"));
         form->submit();
-        QVERIFY(waitUntil([&] { return sent(t, "GET", "/api/lost").size() > loads; }));
-        const QJsonObject body = sent(t, "POST", "/api/hall/lost")[0].json().toObject();
+        QVERIFY(waitUntil([&] { return t.backend.sent("GET", "/api/lost").size() > loads; }));
+        const QJsonObject body = t.backend.sent("POST", "/api/hall/lost")[0].json().toObject();
         QCOMPARE(body["pc"], QJsonValue(5));
         QVERIFY(!body.contains("place"));
     }

@@ -76,15 +76,6 @@ QJsonObject productJson(const Product &p)
     return o;
 }
 
-QList<FakeBackend::Request> sent(const TestScope &t, const QByteArray &method, const QString &path)
-{
-    QList<FakeBackend::Request> out;
-    for (const auto &r : t.backend.requests)
-        if (r.method == method && r.path == path)
-            out << r;
-    return out;
-}
-
 // A window that sheets open over.
 struct Page {
     QWidget host;
@@ -242,16 +233,16 @@ private Q_SLOTS:
         form->submit();
         QVERIFY(waitUntil([&] { return form->error().has_value() && !form->busy(); }));
         QCOMPARE(*form->error(), QStringLiteral("Сервер занят"));
-        const int loadsBefore = sent(t, "GET", "/api/products").size();
+        const int loadsBefore = t.backend.sent("GET", "/api/products").size();
         form->submit();
         QVERIFY(waitUntil([&] { return done; }));
-        const auto posts = sent(t, "POST", "/api/stock/moves");
+        const auto posts = t.backend.sent("POST", "/api/stock/moves");
         QCOMPARE(posts.size(), 2);
         QCOMPARE(posts[0].json()["clientId"], posts[1].json()["clientId"]);
         QCOMPARE(posts[1].json().toObject(),
                  (QJsonObject{{"clientId", posts[0].json()["clientId"]}, {"productId", 7}, {"type", "WRITE_OFF"},
                               {"qty", 2}, {"preset", "Порча / брак"}, {"comment", "упала коробка"}}));
-        QVERIFY(waitUntil([&] { return sent(t, "GET", "/api/products").size() > loadsBefore; }));
+        QVERIFY(waitUntil([&] { return t.backend.sent("GET", "/api/products").size() > loadsBefore; }));
         QVERIFY(Toast::current(&page.host));
         QCOMPARE(Toast::current(&page.host)->text(), QStringLiteral("Сохранено"));
     }
@@ -444,7 +435,7 @@ private Q_SLOTS:
         sheet->save();
         QVERIFY(waitUntil([&] { return closed.has_value(); }));
         QCOMPARE(closed->value_or(QVariant()), QVariant(true));
-        const auto patches = sent(t, "PATCH", "/api/products/7");
+        const auto patches = t.backend.sent("PATCH", "/api/products/7");
         QCOMPARE(patches.size(), 2);
         QCOMPARE(patches[0].json(), patches[1].json());
         QCOMPARE(patches[1].json().toObject(), (QJsonObject{{"minStock", 30}}));
@@ -521,9 +512,9 @@ private Q_SLOTS:
         form->findChild<QLineEdit *>("npName")->setText(QStringLiteral("Сэндвич"));
         QTest::keyClicks(form->findChild<QLineEdit *>("npPrice"), "1300");
         form->submit();
-        QVERIFY(waitUntil([&] { return sent(t, "GET", "/api/products").size() == 2; }));
-        QCOMPARE(sent(t, "POST", "/api/stock/products")[0].json()["minStock"], QJsonValue(5));
-        QCOMPARE(sent(t, "POST", "/api/stock/products")[0].json()["clientId"].toString().size(), 16);
+        QVERIFY(waitUntil([&] { return t.backend.sent("GET", "/api/products").size() == 2; }));
+        QCOMPARE(t.backend.sent("POST", "/api/stock/products")[0].json()["minStock"], QJsonValue(5));
+        QCOMPARE(t.backend.sent("POST", "/api/stock/products")[0].json()["clientId"].toString().size(), 16);
         if (!mayReceive) {
             t.drainAnswers();
             QVERIFY(waitUntil([&] { return screen.findChild<QWidget *>("prod_500") != nullptr; }));
@@ -851,7 +842,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return form->error() == std::optional<QString>("Нет связи") && !form->busy(); }));
         form->submit();
         QVERIFY(waitUntil([&] { return closed; }));
-        const auto posts = sent(t, "POST", "/api/hoz/moves");
+        const auto posts = t.backend.sent("POST", "/api/hoz/moves");
         QCOMPARE(posts.size(), 2);
         QCOMPARE(posts[0].json(), posts[1].json());
         QCOMPARE(posts[1].json().toObject().value("clientId").toString().size(), 16);

@@ -157,17 +157,22 @@ void LazyGrid::scheduleTopUp()
     }, Qt::QueuedConnection);
 }
 
+QAbstractScrollArea *scrollAreaAround(const QWidget *w)
+{
+    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(p))
+            return area;
+    return nullptr;
+}
+
 void LazyGrid::watchScroll()
 {
     if (_viewport)
         return;
-    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
-        if (auto *area = qobject_cast<QAbstractScrollArea *>(w)) {
-            _viewport = area->viewport();
-            _bar = area->verticalScrollBar();
-            connect(_bar, &QScrollBar::valueChanged, this, [this] { topUp(); });
-            return;
-        }
+    if (QAbstractScrollArea *area = scrollAreaAround(this)) {
+        _viewport = area->viewport();
+        _bar = area->verticalScrollBar();
+        connect(_bar, &QScrollBar::valueChanged, this, [this] { topUp(); });
     }
 }
 

@@ -12,7 +12,11 @@
 #include <functional>
 
 class LazyGridLayout;
+class QAbstractScrollArea;
 class QScrollBar;
+
+// The nearest scroll area around w (what a list made as it scrolls watches).
+QAbstractScrollArea *scrollAreaAround(const QWidget *w);
 
 class LazyGrid : public QWidget {
     Q_OBJECT

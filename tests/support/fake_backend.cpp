@@ -100,11 +100,16 @@ void FakeBackend::clearRoutes()
 
 int FakeBackend::count(const QByteArray &method, const QString &path) const
 {
-    int n = 0;
+    return int(sent(method, path).size());
+}
+
+QList<FakeBackend::Request> FakeBackend::sent(const QByteArray &method, const QString &path) const
+{
+    QList<Request> out;
     for (const Request &r : requests)
         if (r.method == method && r.path == path)
-            ++n;
-    return n;
+            out << r;
+    return out;
 }
 
 namespace {

@@ -51,6 +51,8 @@ public:
 
     QList<Request> requests;
     int count(const QByteArray &method, const QString &path) const;
+    // The requests of one method to one path (with its query), in order.
+    QList<Request> sent(const QByteArray &method, const QString &path) const;
     // Emitted after each request has been logged.
 Q_SIGNALS:
     void requested(const QByteArray &method, const QString &path);

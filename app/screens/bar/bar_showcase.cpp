@@ -10,6 +10,7 @@
 #include "core/theme.h"
 #include "widgets/icons.h"
 #include "widgets/kit_paint.h"
+#include "widgets/lazy_grid.h"
 #include "widgets/money_text.h"
 #include "widgets/pressable.h"
 #include "widgets/text_style.h"
@@ -251,13 +252,10 @@ void Showcase::watchScroll()
 {
     if (_viewport)
         return;
-    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
-        if (auto *area = qobject_cast<QAbstractScrollArea *>(w)) {
-            _viewport = area->viewport();
-            _bar = area->verticalScrollBar();
-            connect(_bar, &QScrollBar::valueChanged, this, [this] { topUp(); });
-            return;
-        }
+    if (QAbstractScrollArea *area = scrollAreaAround(this)) {
+        _viewport = area->viewport();
+        _bar = area->verticalScrollBar();
+        connect(_bar, &QScrollBar::valueChanged, this, [this] { topUp(); });
     }
 }
 
