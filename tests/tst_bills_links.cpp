@@ -16,6 +16,7 @@
 #include "screens/bills/tab_actions.h"
 #include "screens/bills/tab_card.h"
 #include "screens/bills/tab_chips.h"
+#include "support/actions_page.h"
 #include "support/demo_scope.h"
 #include "support/test_scope.h"
 #include "widgets/sheet.h"
@@ -43,24 +44,7 @@ QStringList ids(const QList<Tab> &tabs)
     return out;
 }
 
-// A shown page with its actions; changes counts onChanged.
-struct Page {
-    QWidget page;
-    int changes = 0;
-    TabActions actions{&page, [this] { ++changes; }};
-    Page()
-    {
-        page.resize(1000, 800);
-        page.show();
-    }
-    QString toastText() const
-    {
-        auto *t = Toast::current(page.window());
-        return t ? t->text() : QString();
-    }
-    template <class T>
-    T *sheet() const { return page.findChild<T *>(); }
-};
+using Page = ActionsPage<TabActions>;
 
 QList<FakeBackend::Request> posts(const TestScope &t, const QString &path)
 {

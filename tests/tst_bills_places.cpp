@@ -13,6 +13,7 @@
 #include "core/data/redzone.h"
 #include "screens/bills/place_sheets.h"
 #include "screens/bills/tab_actions.h"
+#include "support/actions_page.h"
 #include "support/demo_scope.h"
 #include "support/test_scope.h"
 #include "widgets/form_fields.h"
@@ -30,23 +31,7 @@ Tab bill(const QString &id, const QString &pc = {})
     return t;
 }
 
-struct Page {
-    QWidget page;
-    int changes = 0;
-    TabActions actions{&page, [this] { ++changes; }};
-    Page()
-    {
-        page.resize(1000, 800);
-        page.show();
-    }
-    QString toastText() const
-    {
-        auto *t = Toast::current(page.window());
-        return t ? t->text() : QString();
-    }
-    template <class T>
-    T *sheet() const { return page.findChild<T *>(); }
-};
+using Page = ActionsPage<TabActions>;
 
 void type(QLineEdit *field, const QString &text)
 {

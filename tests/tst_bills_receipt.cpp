@@ -11,6 +11,7 @@
 #include "screens/bills/dep_history.h"
 #include "screens/bills/receipt.h"
 #include "screens/bills/tab_actions.h"
+#include "support/actions_page.h"
 #include "support/demo_scope.h"
 #include "support/test_scope.h"
 #include "widgets/btn.h"
@@ -35,21 +36,7 @@ QStringList rowTexts(const QList<DepRow> &rows)
     return out;
 }
 
-struct Page {
-    QWidget page;
-    int changes = 0;
-    TabActions actions{&page, [this] { ++changes; }};
-    Page()
-    {
-        page.resize(1000, 800);
-        page.show();
-    }
-    QString toastText() const
-    {
-        auto *t = Toast::current(page.window());
-        return t ? t->text() : QString();
-    }
-};
+using Page = ActionsPage<TabActions>;
 
 QStringList receiptLines(QWidget *sheet)
 {

@@ -20,6 +20,7 @@
 #include "screens/redzone/red_actions.h"
 #include "screens/redzone/red_add_form.h"
 #include "screens/redzone/red_notify.h"
+#include "support/actions_page.h"
 #include "support/demo_scope.h"
 #include "support/test_scope.h"
 #include "widgets/btn.h"
@@ -129,28 +130,7 @@ QStringList rowTexts(const QList<BillRow> &rows)
     return out;
 }
 
-struct Page {
-    QWidget page;
-    int changes = 0;
-    RedActions actions{&page, [this] { ++changes; }};
-    Page()
-    {
-        page.resize(1000, 800);
-        page.show();
-    }
-    QString toastText() const
-    {
-        auto *t = Toast::current(page.window());
-        return t ? t->text() : QString();
-    }
-    template <class T>
-    T *openForm()
-    {
-        if (!waitUntil([this] { return SheetHost::openOver(&page).size() == 1; }))
-            return nullptr;
-        return qobject_cast<T *>(SheetHost::openOver(&page).first()->content());
-    }
-};
+using Page = ActionsPage<RedActions>;
 
 QList<QJsonObject> bodies(const TestScope &t, const QString &path)
 {
