@@ -95,6 +95,9 @@ public:
 // put every widget under the style sheet style: each reparenting then
 // restyles the whole moved tree and each polish reads a dozen properties,
 // which made opening a page over a third dearer.
+// Marks a widget that wears the theme's sheet.
+constexpr const char *kDressed = "_tl_sheet";
+
 class KitSheets : public QObject {
 public:
     using QObject::QObject;
@@ -141,14 +144,13 @@ private:
         return {};
     }
 
-    static constexpr const char *kDressed = "_tl_sheet";
 };
 
 } // namespace
 
 bool dressedBySheet(const QWidget *w)
 {
-    return w->property("_tl_sheet").toBool();
+    return w->property(kDressed).toBool();
 }
 
 void applyTheme(QApplication &app)

@@ -1,8 +1,9 @@
 #include "widgets/measured_label.h"
 
-#include <QHash>
 #include <QPicture>
 #include <optional>
+
+#include "widgets/shared_measures.h"
 
 namespace {
 
@@ -28,23 +29,10 @@ size_t qHash(const Look &l, size_t seed = 0) noexcept
                       l.minimum.height(), l.contents.left(), l.contents.right());
 }
 
-struct Measures {
-    QSize hint, minimumHint; // invalid until asked
-    // Heights for the last widths asked, newest last.
-    static constexpr int kWidths = 6;
-    struct Height {
-        int width = -1, height = 0;
-    } heights[kWidths];
-    int next = 0;
-};
-
-// Bounded: a page of changing texts (a clock, durations) only ever adds a
-// few, and the whole cache is dropped when it fills.
-constexpr int kMaxLooks = 4000;
-
-QHash<Look, Measures> &cache()
+// Bounded: see SharedMeasures.
+SharedMeasures<Look> &table()
 {
-    static QHash<Look, Measures> looks;
+    static SharedMeasures<Look> looks(4000);
     return looks;
 }
 
@@ -72,22 +60,11 @@ static std::optional<Look> lookOf(const MeasuredLabel *label)
                 label->minimumSize()};
 }
 
-static Measures &measuresOf(const Look &look)
-{
-    auto &looks = cache();
-    auto it = looks.find(look);
-    if (it != looks.end())
-        return *it;
-    if (looks.size() >= kMaxLooks)
-        looks.clear();
-    return *looks.insert(look, Measures{});
-}
-
 void MeasuredLabel::measureHints(QSize *hint, QSize *minimumHint) const
 {
     const std::optional<Look> look = lookOf(this);
     if (look) {
-        const Measures &m = measuresOf(*look);
+        const TextMeasures &m = table().of(*look);
         if (m.hint.isValid()) {
             *hint = m.hint;
             *minimumHint = m.minimumHint;
@@ -98,7 +75,7 @@ void MeasuredLabel::measureHints(QSize *hint, QSize *minimumHint) const
     *minimumHint = QLabel::minimumSizeHint();
     *hint = QLabel::sizeHint();
     if (look) {
-        Measures &m = measuresOf(*look);
+        TextMeasures &m = table().of(*look);
         m.hint = *hint;
         m.minimumHint = *minimumHint;
     }
@@ -123,24 +100,19 @@ int MeasuredLabel::heightForWidth(int width) const
     const std::optional<Look> look = lookOf(this);
     if (!look)
         return QLabel::heightForWidth(width);
-    for (const Measures::Height &h : measuresOf(*look).heights)
-        if (h.width == width)
-            return h.height;
+    if (const std::optional<int> kept = table().of(*look).heightFor(width))
+        return *kept;
     const int height = QLabel::heightForWidth(width);
-    // Looked up again: measuring may not add looks today, but a stale
-    // reference into a grown table would be a quiet fault.
-    Measures &m = measuresOf(*look);
-    m.heights[m.next] = {width, height};
-    m.next = (m.next + 1) % Measures::kWidths;
+    table().of(*look).keepHeight(width, height);
     return height;
 }
 
 int MeasuredLabel::cachedLooks()
 {
-    return int(cache().size());
+    return table().size();
 }
 
 void MeasuredLabel::forgetAll()
 {
-    cache().clear();
+    table().clear();
 }

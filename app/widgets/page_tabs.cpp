@@ -384,16 +384,9 @@ bool PageTabs::eventFilter(QObject *watched, QEvent *event)
         return true;
     if (watched == _window && event->type() == QEvent::Resize) {
         applyWindowSize();
+        // Chips follow the window's width themselves (TouchWatch).
         for (auto *b : _buttons)
             b->updateGeometry();
-        const bool tall = _window->width() < Tl::touchBreakpoint;
-        if (_chips && tall != _tallChips && !_buttons.isEmpty()) {
-            // Chips grow taller on a narrow window; every layout up to the
-            // window keeps heights measured for the old ones until told.
-            _tallChips = tall;
-            for (QWidget *w = _buttons.first()->parentWidget(); w && w != _window; w = w->parentWidget())
-                w->updateGeometry();
-        }
         return false;
     }
     if (_scroll && watched == _scroll->viewport() && event->type() == QEvent::Wheel) {

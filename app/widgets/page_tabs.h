@@ -56,7 +56,6 @@ private:
     Tabs _tabs;
     QString _selected;
     bool _chips;
-    bool _tallChips = false;
     QList<QAbstractButton *> _buttons;
     QWidget *_row = nullptr;
     QScrollArea *_scroll = nullptr;

@@ -1,69 +1,30 @@
 #include "widgets/run_text.h"
 
-#include <QHash>
 #include <QPainter>
 #include <QTextLayout>
 
 #include <cmath>
 
-// What the measurements depend on: each run's text and font.
-struct RunLook {
-    QStringList texts;
-    QList<QFont> fonts;
-    bool operator==(const RunLook &) const = default;
-};
+#include "widgets/shared_measures.h"
 
-static size_t qHash(const RunLook &l, size_t seed = 0) noexcept
+SharedMeasures<RunText::Look> &RunText::table()
 {
-    for (const QString &t : l.texts)
-        seed = qHashMulti(seed, t);
-    for (const QFont &f : l.fonts)
-        seed = qHashMulti(seed, f);
-    return seed;
-}
-
-struct RunText::Measures {
-    QSize oneLine, longestWord; // invalid until asked
-    struct Height {
-        int width = -1, height = 0;
-    } heights[6];
-    int next = 0;
-};
-
-// Bounded like the labels' table: dropped whole when it fills.
-static constexpr int kMaxLooks = 2000;
-
-QHash<RunLook, RunText::Measures> &RunText::looks()
-{
-    static QHash<RunLook, Measures> table;
-    return table;
+    static SharedMeasures<Look> looks(2000);
+    return looks;
 }
 
 void RunText::forgetAll()
 {
-    looks().clear();
-}
-
-RunText::Measures &RunText::measures() const
-{
-    auto &looks = RunText::looks();
-    RunLook look;
-    for (const Run &r : _runs) {
-        look.texts << r.text;
-        look.fonts << r.font;
-    }
-    auto it = looks.find(look);
-    if (it != looks.end())
-        return *it;
-    if (looks.size() >= kMaxLooks)
-        looks.clear();
-    return *looks.insert(look, Measures{});
+    table().clear();
 }
 
 RunText::RunText(const QList<Run> &runs, QWidget *parent) : QWidget(parent), _runs(runs)
 {
-    for (const Run &r : runs)
+    for (const Run &r : runs) {
         _text += r.text;
+        _look.texts << r.text;
+        _look.fonts << r.font;
+    }
     setAccessibleName(_text);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -103,40 +64,36 @@ QSizeF RunText::layOut(QTextLayout &layout, qreal width, bool wordsWhole) const
     return {widest, y};
 }
 
-// Measuring touches no other RunText, so a reference into the table stays
-// good while it is filled in.
+// Each is measured first, then kept: the table's entry is looked up again.
 QSize RunText::sizeHint() const
 {
-    Measures &m = measures();
-    if (!m.oneLine.isValid()) {
-        QTextLayout layout;
-        const QSizeF s = layOut(layout, -1);
-        m.oneLine = QSize(int(std::ceil(s.width())), int(std::ceil(s.height())));
-    }
-    return m.oneLine;
+    if (const QSize kept = table().of(_look).hint; kept.isValid())
+        return kept;
+    QTextLayout layout;
+    const QSizeF s = layOut(layout, -1);
+    const QSize hint(int(std::ceil(s.width())), int(std::ceil(s.height())));
+    table().of(_look).hint = hint;
+    return hint;
 }
 
 QSize RunText::minimumSizeHint() const
 {
-    Measures &m = measures();
-    if (!m.longestWord.isValid()) {
-        QTextLayout layout;
-        const QSizeF s = layOut(layout, 0, true); // a word a line
-        m.longestWord = QSize(int(std::ceil(s.width())), sizeHint().height());
-    }
-    return m.longestWord;
+    if (const QSize kept = table().of(_look).minimumHint; kept.isValid())
+        return kept;
+    QTextLayout layout;
+    const QSizeF s = layOut(layout, 0, true); // a word a line
+    const QSize hint(int(std::ceil(s.width())), sizeHint().height());
+    table().of(_look).minimumHint = hint;
+    return hint;
 }
 
 int RunText::heightForWidth(int width) const
 {
-    Measures &m = measures();
-    for (const Measures::Height &h : m.heights)
-        if (h.width == width)
-            return h.height;
+    if (const std::optional<int> kept = table().of(_look).heightFor(width))
+        return *kept;
     QTextLayout layout;
     const int height = int(std::ceil(layOut(layout, width).height()));
-    m.heights[m.next] = {width, height};
-    m.next = (m.next + 1) % 6;
+    table().of(_look).keepHeight(width, height);
     return height;
 }
 

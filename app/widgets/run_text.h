@@ -6,14 +6,16 @@
 // same share their measurements (a page opened again measures nothing).
 
 #include <QColor>
-#include <QHash>
 #include <QFont>
+#include <QHashFunctions>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class QTextLayout;
-struct RunLook;
+template <class Look>
+class SharedMeasures;
 
 class RunText : public QWidget {
     Q_OBJECT
@@ -46,10 +48,19 @@ private:
     // too long for the width breaks unless wordsWhole.
     QSizeF layOut(QTextLayout &layout, qreal width, bool wordsWhole = false) const;
 
-    struct Measures;
-    Measures &measures() const;
-    static QHash<RunLook, Measures> &looks();
+    // What the measurements depend on: each run's text and font.
+    struct Look {
+        QStringList texts;
+        QList<QFont> fonts;
+        bool operator==(const Look &) const = default;
+        friend size_t qHash(const Look &l, size_t seed = 0) noexcept
+        {
+            return qHashMulti(seed, l.texts, l.fonts);
+        }
+    };
+    static SharedMeasures<Look> &table();
 
     QList<Run> _runs;
     QString _text;
+    Look _look;
 };
