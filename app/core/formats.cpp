@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "core/figures.h"
 #include "core/numbers.h"
 
 namespace {
@@ -62,21 +63,42 @@ QString signedMoney(double amount)
     return money(amount);
 }
 
-std::optional<qint64> parseMoney(const QString &text)
+namespace {
+
+// The digits of a figure without its leading zeros ("0" stays "0").
+QString significantDigits(const QString &text)
 {
     QString digits;
     for (QChar c : text)
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
             digits += c;
-    if (digits.isEmpty())
-        return std::nullopt;
-    // Leading zeros do not count; more digits than a money field takes do.
     qsizetype first = 0;
     while (first < digits.size() - 1 && digits.at(first) == QLatin1Char('0'))
         ++first;
-    if (digits.size() - first > kMoneyDigits)
+    return digits.mid(first);
+}
+
+} // namespace
+
+std::optional<qint64> parseMoney(const QString &text)
+{
+    const QString digits = significantDigits(text);
+    // More digits than a money field takes read as nothing, never cut short.
+    if (digits.isEmpty() || digits.size() > kMoneyDigits)
         return std::nullopt;
-    return digits.mid(first).toLongLong();
+    return digits.toLongLong();
+}
+
+bool figureTooLong(const QString &text) { return significantDigits(text).size() > kMoneyDigits; }
+
+QString tooLongText() { return QStringLiteral("Слишком большое число"); }
+
+std::optional<QString> tooLongRefusal(std::initializer_list<QString> figures)
+{
+    for (const QString &f : figures)
+        if (figureTooLong(f))
+            return tooLongText();
+    return std::nullopt;
 }
 
 std::optional<QDateTime> clubTime(const QString &value)

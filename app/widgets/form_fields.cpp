@@ -4,6 +4,7 @@
 
 #include "core/motion.h"
 #include "core/theme.h"
+#include "widgets/digit_limit.h"
 #include "widgets/kit_paint.h"
 #include "widgets/wrap_layout.h"
 #include "widgets/text_style.h"
@@ -74,6 +75,7 @@ IntField::IntField(const QString &label, const QString &fieldKey, QWidget *paren
     if (!fieldKey.isEmpty())
         setObjectName(fieldKey);
     setInputMethodHints(Qt::ImhDigitsOnly);
+    limitDigits(this);
     connect(this, &QLineEdit::textEdited, this, &IntField::keepDigits);
 }
 

@@ -1,32 +1,10 @@
 #include "widgets/money_field.h"
 
 #include <QTimer>
-#include <QValidator>
-
-#include <algorithm>
 
 #include "core/formats.h"
-#include "core/numbers.h"
 #include "core/theme.h"
-
-namespace {
-
-// Refuses an edit that would hold more digits than an amount is kept exactly
-// with: the text stays as it was. Cutting a paste down would save another
-// amount; refusing it keeps the user's figure or none.
-class DigitLimit : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString &input, int &) const override
-    {
-        const auto digits = std::count_if(input.cbegin(), input.cend(), [](QChar c) {
-            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-        });
-        return digits > kMoneyDigits ? Invalid : Acceptable;
-    }
-};
-
-} // namespace
+#include "widgets/digit_limit.h"
 
 MoneyField::MoneyField(const Options &options, QWidget *parent)
     : QLineEdit(parent), _suffix(new QLabel(QString(QChar(0x20B8)), this)), _big(options.big),
@@ -46,7 +24,7 @@ MoneyField::MoneyField(const Options &options, QWidget *parent)
     // The same margin on both sides keeps the digits centred in the box.
     const int room = _suffix->sizeHint().width() + 8;
     setTextMargins(room, 0, room, 0);
-    setValidator(new DigitLimit(this));
+    limitDigits(this);
     connect(this, &QLineEdit::textEdited, this, &MoneyField::reformat);
 }
 

@@ -1,6 +1,8 @@
 #include "core/data/hoz.h"
 
 #include "core/api.h"
+#include "core/figures.h"
+#include "core/formats.h"
 #include "core/json_reader.h"
 #include "core/scope.h"
 
@@ -69,6 +71,8 @@ std::optional<QString> hozIssueCheck(const HozIssue &issue, const QList<HozItem>
             item = &i;
     if (!item)
         return QStringLiteral("Выберите товар");
+    if (auto refused = tooLongRefusal({issue.qty}))
+        return refused;
     const qint64 qty = hozNumber(issue.qty);
     if (qty < 1)
         return QStringLiteral("Укажите количество");
@@ -95,6 +99,8 @@ std::optional<QString> hozReceiptCheck(const HozReceipt &receipt)
 {
     if (!receipt.itemId)
         return QStringLiteral("Выберите товар");
+    if (auto refused = tooLongRefusal({receipt.qty, receipt.price}))
+        return refused;
     if (hozNumber(receipt.qty) < 1)
         return QStringLiteral("Укажите количество");
     return std::nullopt;
@@ -117,7 +123,7 @@ std::optional<QString> hozNewCheck(const HozNewItem &item)
 {
     if (item.name.trimmed().size() < 2)
         return QStringLiteral("Напишите название");
-    return std::nullopt;
+    return tooLongRefusal({item.stock, item.minStock});
 }
 
 QJsonObject hozNewBody(const HozNewItem &item)
@@ -148,6 +154,8 @@ qint64 counted(const HozItem &item, const HozEdit &edit)
 
 std::optional<QString> hozEditCheck(const HozItem &item, const HozEdit &edit)
 {
+    if (auto refused = tooLongRefusal({edit.fact, edit.min}))
+        return refused;
     const qint64 diff = counted(item, edit) - item.stock;
     if (diff != 0 && edit.why.trimmed().size() < 3)
         return QStringLiteral("Остаток меняется на ") + (diff > 0 ? QStringLiteral("+") : QString())

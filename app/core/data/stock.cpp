@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "core/api.h"
+#include "core/figures.h"
+#include "core/formats.h"
 #include "core/json_reader.h"
 #include "core/scope.h"
 #include "core/session.h"
@@ -73,6 +75,8 @@ std::optional<qint64> onlyDigits(const QString &text)
 
 std::optional<QString> moveCheck(const MoveDraft &draft)
 {
+    if (auto refused = tooLongRefusal({draft.qty}))
+        return refused;
     const auto qty = digitsValue(draft.qty);
     if (!qty)
         return QStringLiteral("Введите целое количество");
@@ -205,6 +209,11 @@ bool priceLocked(const Product &product)
 ProductPatch productPatch(const Product &product, const ProductEdit &edit, bool canPrice)
 {
     ProductPatch out;
+    // A figure too long to read is no "no price" and no 0: it is refused.
+    if (auto refused = tooLongRefusal({edit.min, canPrice ? edit.price : QString(), canPrice ? edit.cost : QString()})) {
+        out.error = *refused;
+        return out;
+    }
     const auto min = digitsValue(edit.min);
     if (!min) {
         out.error = QStringLiteral("Минимум — число");
@@ -262,6 +271,8 @@ std::optional<QString> newProductCheck(const NewProductDraft &draft)
 {
     if (draft.name.trimmed().size() < 2)
         return QStringLiteral("Напишите название");
+    if (auto refused = tooLongRefusal({draft.price, draft.cost, draft.minStock}))
+        return refused;
     const auto price = digitsValue(draft.price);
     if (!price || *price < 1)
         return QStringLiteral("Укажите цену");

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "core/api.h"
+#include "core/figures.h"
 #include "core/formats.h"
 #include "core/scope.h"
 #include "core/theme.h"
@@ -113,6 +114,8 @@ std::optional<QString> RedAddForm::check(const Input &in)
     const int digits = digitsIn(in.phone);
     if (digits >= 2 && digits <= 10)
         return QStringLiteral("Телефон введён не полностью: +7 XXX XXX XX XX (или оставьте пустым)");
+    if (auto refused = tooLongRefusal({in.amount}))
+        return refused;
     if (parseMoney(in.amount).value_or(0) < 1)
         return QStringLiteral("Укажите сумму счёта");
     return std::nullopt;
