@@ -5,6 +5,7 @@
 // starts from fresh figures.
 
 #include <QDateTime>
+#include <QHash>
 
 #include <cmath>
 
@@ -98,6 +99,20 @@ QJsonObject closeInfo(DemoBackend &b)
     return info;
 }
 
+// The advance each person paid back. A person in two roles has an entry per
+// role, each carrying the same advance: it is taken once.
+QHash<qint64, qint64> advancesPaid(const QJsonValue &wages)
+{
+    QHash<qint64, qint64> out;
+    for (const QJsonValue &v : wages.toArray()) {
+        const QJsonObject w = v.toObject();
+        const qint64 id = w.value(QStringLiteral("employeeId")).toInteger();
+        if (!out.contains(id))
+            out.insert(id, w.value(QStringLiteral("advance")).toInteger());
+    }
+    return out;
+}
+
 // The wage entries as sent, checked against the staff and the debts; the
 // first fault is the answer.
 std::optional<Reply> badWages(DemoBackend &b, const QJsonValue &wages)
@@ -107,7 +122,6 @@ std::optional<Reply> badWages(DemoBackend &b, const QJsonValue &wages)
     if (!wages.isArray())
         return Reply::error(400, S("Зарплата: ожидался список"), QStringLiteral("BAD_WAGES"));
     const QJsonObject debts = b.state().value(QStringLiteral("advances")).toObject();
-    QHash<qint64, qint64> closed;
     for (const QJsonValue &v : wages.toArray()) {
         const QJsonObject w = v.toObject();
         const QJsonValue id = w.value(QStringLiteral("employeeId"));
@@ -124,7 +138,13 @@ std::optional<Reply> badWages(DemoBackend &b, const QJsonValue &wages)
         const QJsonValue advance = w.value(QStringLiteral("advance"));
         if (!advance.isUndefined() && !wholeAtLeastZero(advance))
             return Reply::error(400, S("Зарплата: неверный аванс"), QStringLiteral("BAD_WAGES"));
-        closed[id.toInteger()] += advance.toInteger();
+    }
+    const QHash<qint64, qint64> closed = advancesPaid(wages);
+    // Every entry of a person carries the one advance they paid back.
+    for (const QJsonValue &v : wages.toArray()) {
+        const QJsonObject w = v.toObject();
+        if (w.value(QStringLiteral("advance")).toInteger() != closed.value(w.value(QStringLiteral("employeeId")).toInteger()))
+            return Reply::error(400, S("Зарплата: разный аванс в записях одного сотрудника"), QStringLiteral("BAD_ADVANCE"));
     }
     for (auto it = closed.constBegin(); it != closed.constEnd(); ++it)
         if (*it > debts.value(QString::number(it.key())).toInteger())
@@ -173,10 +193,10 @@ void addCloseRoutes(DemoBackend &b)
 
         // Advances paid back come off the debts.
         QJsonObject debts = b.state().value(QStringLiteral("advances")).toObject();
-        for (const QJsonValue &v : wages.toArray()) {
-            const QJsonObject w = v.toObject();
-            const QString id = QString::number(w.value(QStringLiteral("employeeId")).toInteger());
-            const qint64 left = debts.value(id).toInteger() - w.value(QStringLiteral("advance")).toInteger();
+        const QHash<qint64, qint64> closed = advancesPaid(wages);
+        for (auto it = closed.constBegin(); it != closed.constEnd(); ++it) {
+            const QString id = QString::number(it.key());
+            const qint64 left = debts.value(id).toInteger() - it.value();
             if (left > 0)
                 debts.insert(id, left);
             else

@@ -150,10 +150,6 @@ WageList wageList(const CloseInfo &info, WageEntries &entries)
     entries.adopt(info);
     QStringList missing;
     QSet<qint64> missingIds;
-    // A person who worked two roles pays their advance back once: it rides on
-    // their first entry, the others carry 0.
-    QSet<qint64> advanced;
-    QList<qint64> order;
     for (const WageRole &role : wageRoles()) {
         const auto id = entries.person(role.key);
         if (!id)
@@ -166,24 +162,23 @@ WageList wageList(const CloseInfo &info, WageEntries &entries)
             }
             continue;
         }
+        // A person in two roles gets one entry per role, each with the same
+        // rate and the same advance: the back end takes the advance once.
         QJsonObject entry{{QStringLiteral("employeeId"), *id},
                           {QStringLiteral("role"), role.key},
                           {QStringLiteral("base"), *base}};
-        if (info.advOf(*id) > 0) {
-            const bool first = !advanced.contains(*id);
-            advanced.insert(*id);
-            entry.insert(QStringLiteral("advance"), first ? advanceClosed(info, entries, *id) : 0);
-            if (first)
-                order << *id;
-        }
+        if (info.advOf(*id) > 0)
+            entry.insert(QStringLiteral("advance"), advanceClosed(info, entries, *id));
         list.entries.append(entry);
     }
     if (!missing.isEmpty()) {
         list.refusal = QStringLiteral("Впишите ЗП: ") + missing.join(QStringLiteral(", "));
         return list;
     }
-    for (const qint64 id : order) {
-        if (advanceClosed(info, entries, id) > info.advOf(id)) {
+    for (const QJsonValue &v : std::as_const(list.entries)) {
+        const QJsonObject entry = v.toObject();
+        const qint64 id = entry.value(QStringLiteral("employeeId")).toInteger();
+        if (entry.value(QStringLiteral("advance")).toInteger() > info.advOf(id)) {
             list.refusal = info.shortName(id) + QStringLiteral(": закрыл аванса больше, чем должен");
             return list;
         }
