@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "core/card_order.h"
+#include "core/data/red_pay.h"
 #include "core/data/redzone.h"
 #include "core/json_reader.h"
 #include "screens/redzone/red_actions.h"
@@ -25,7 +26,6 @@
 #include "widgets/page_tabs.h"
 #include "widgets/sheet.h"
 #include "widgets/sheet_form.h"
-#include "widgets/split_pay.h"
 #include "widgets/toast.h"
 
 namespace {
@@ -432,43 +432,54 @@ private Q_SLOTS:
 
     void payRules_data()
     {
-        QTest::addColumn<qint64>("amount");
+        QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("method");
-        QTest::addColumn<qint64>("given");
-        QTest::addColumn<qint64>("split");
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QVariantMap>("parts"); // method → text as typed
         QTest::addColumn<QString>("error");
-        QTest::newRow("nothing") << 0ll << "CASH" << 0ll << 0ll << "Укажите сумму";
-        QTest::newRow("over what is left") << 4000ll << "CASH" << 0ll << 0ll << "Больше остатка по счёту (₸ 3 000)";
-        QTest::newRow("too little cash") << 2500ll << "CASH" << 2000ll << 0ll << "Клиент дал меньше суммы";
-        QTest::newRow("no cash named") << 2500ll << "CASH" << 0ll << 0ll << "";
-        QTest::newRow("cash with change") << 2500ll << "CASH" << 5000ll << 0ll << "";
-        QTest::newRow("parts short") << 1500ll << "MIXED" << 0ll << 1400ll << "Сумма частей (₸ 1 400) не совпадает с ₸ 1 500";
-        QTest::newRow("parts match") << 1500ll << "MIXED" << 0ll << 1500ll << "";
-        QTest::newRow("amount rule first") << 0ll << "MIXED" << 0ll << 1400ll << "Укажите сумму";
-        QTest::newRow("given ignored off cash") << 2500ll << "BANK" << 100ll << 0ll << "";
+        const QString tooLong = QStringLiteral("Слишком большое число");
+        QTest::newRow("nothing") << "" << "CASH" << "" << QVariantMap{} << "Укажите сумму";
+        QTest::newRow("over what is left") << "4 000" << "CASH" << "" << QVariantMap{} << "Больше остатка по счёту (₸ 3 000)";
+        QTest::newRow("too little cash") << "2500" << "CASH" << "2000" << QVariantMap{} << "Клиент дал меньше суммы";
+        QTest::newRow("no cash named") << "2500" << "CASH" << "" << QVariantMap{} << "";
+        QTest::newRow("cash with change") << "2500" << "CASH" << "5000" << QVariantMap{} << "";
+        QTest::newRow("parts short") << "1500" << "MIXED" << "" << QVariantMap{{"BANK", "900"}, {"CASH", "500"}}
+                                     << "Сумма частей (₸ 1 400) не совпадает с ₸ 1 500";
+        // Nothing is put on a method the cashier left empty.
+        QTest::newRow("one part typed, the rest left empty")
+            << "1500" << "MIXED" << "" << QVariantMap{{"BANK", "1 000"}} << "Сумма частей (₸ 1 000) не совпадает с ₸ 1 500";
+        QTest::newRow("parts match") << "1500" << "MIXED" << "" << QVariantMap{{"BANK", "1000"}, {"CASH", "500"}} << "";
+        QTest::newRow("amount rule first") << "" << "MIXED" << "" << QVariantMap{{"BANK", "1400"}} << "Укажите сумму";
+        QTest::newRow("given ignored off cash") << "2500" << "BANK" << "100" << QVariantMap{} << "";
+        QTest::newRow("amount too long") << "99999999999999999999" << "CASH" << "" << QVariantMap{} << tooLong;
+        QTest::newRow("given too long") << "2500" << "CASH" << "1234567890123" << QVariantMap{} << tooLong;
+        QTest::newRow("part too long") << "1500" << "MIXED" << "" << QVariantMap{{"POS", "1234567890123"}} << tooLong;
     }
     void payRules()
     {
-        QFETCH(qint64, amount);
+        QFETCH(QString, amount);
         QFETCH(QString, method);
-        QFETCH(qint64, given);
-        QFETCH(qint64, split);
+        QFETCH(QString, given);
+        QFETCH(QVariantMap, parts);
         QFETCH(QString, error);
-        QCOMPARE(RedPayForm::check({amount, 3000, method, given, split}).value_or(QString()), error);
+        Red::PayDraft d{amount, method, given, {}};
+        for (auto it = parts.begin(); it != parts.end(); ++it)
+            d.parts.insert(it.key(), it.value().toString());
+        QCOMPARE(Red::payCheck(d, 3000).value_or(QString()), error);
     }
 
     void payBody()
     {
         const QList<Debt> bills{debtOf(R"({"id":"a7","left":1000})"), debtOf(R"({"id":9,"left":500})")};
-        const QJsonObject split = RedPayForm::body("k1", bills, {1500, 1500, "MIXED", 900, 1500},
-                                                   SplitParts{{"CASH", 500}, {"BANK", 1000}, {"POS", 0}});
+        const QJsonObject split = Red::payBody(
+            "k1", bills, {"1 500", "MIXED", "900", {{"BANK", "1 000"}, {"CASH", "500"}, {"POS", ""}, {"FREEDOM", "0"}}});
         QCOMPARE(split, (QJsonObject{{"clientId", "k1"}, {"ids", QJsonArray{"a7", 9}}, {"amount", 1500}, {"method", "MIXED"},
                                      {"split", QJsonObject{{"CASH", 500}, {"BANK", 1000}}}}));
-        const QJsonObject cash = RedPayForm::body("k2", bills, {2500, 3000, "CASH", 5000, 0}, {});
+        const QJsonObject cash = Red::payBody("k2", bills, {"2500", "CASH", "5000", {}});
         QCOMPARE(cash.value("received").toInteger(), 5000);
         QVERIFY(!cash.contains("split"));
-        QVERIFY(!RedPayForm::body("k3", bills, {2500, 3000, "CASH", 0, 0}, {}).contains("received"));
-        QVERIFY(!RedPayForm::body("k4", bills, {2500, 3000, "BANK", 5000, 0}, {}).contains("received"));
+        QVERIFY(!Red::payBody("k3", bills, {"2500", "CASH", "", {}}).contains("received"));
+        QVERIFY(!Red::payBody("k4", bills, {"2500", "BANK", "5000", {}}).contains("received"));
     }
 
     void payToast_data()
@@ -486,7 +497,35 @@ private Q_SLOTS:
         QFETCH(qint64, left);
         QFETCH(qint64, change);
         QFETCH(bool, several);
-        QTEST(RedPayForm::doneText("Санжар", 1000, left, change, several), "text");
+        QTEST(Red::payDoneText("Санжар", 1000, left, change, several), "text");
+    }
+
+    // The split is typed into a plain field per method: Kaspi 1 000 of a
+    // 1 500 debt puts nothing on cash by itself; what goes is what was typed.
+    void payFormSplitsAsTyped()
+    {
+        TestScope t;
+        t.signIn("CASHIER");
+        t.backend.on("POST", "/api/redzone/pay", 200, QJsonObject{{"left", 0}});
+        QWidget page;
+        page.resize(1000, 800);
+        page.show();
+        const Debt bill = debtOf(R"({"id":5,"guest":"Санжар","amount":1500,"left":1500})");
+        auto *form = new RedPayForm({bill}, &page);
+        openSheet(&page, form);
+        form->setMethod("MIXED");
+        QVERIFY(form->partField("CASH")->isVisible());
+        QTest::keyClicks(form->partField("BANK"), "1000");
+        QCOMPARE(form->partField("CASH")->text(), QString());
+        QCOMPARE(form->findChild<QLabel *>("redPaySum")->text(), QStringLiteral("Набрано ₸ 1 000 из ₸ 1 500"));
+        form->submit();
+        QTRY_COMPARE(form->error().value_or(QString()), QStringLiteral("Сумма частей (₸ 1 000) не совпадает с ₸ 1 500"));
+        QCOMPARE(bodies(t, "/api/redzone/pay").size(), 0);
+        QTest::keyClicks(form->partField("FREEDOM"), "500");
+        form->submit();
+        QTRY_COMPARE(bodies(t, "/api/redzone/pay").size(), 1);
+        QCOMPARE(bodies(t, "/api/redzone/pay").first().value("split").toObject(),
+                 (QJsonObject{{"BANK", 1000}, {"FREEDOM", 500}}));
     }
 
     // The form's own fields: the prefilled amount, the notes, and the key

@@ -1,14 +1,10 @@
 #include "screens/redzone/red_pay_form.h"
 
-#include "core/data/bill_answers.h"
-
-#include <QJsonArray>
-#include <QJsonObject>
+#include <QGridLayout>
 #include <QPushButton>
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "core/api.h"
 #include "core/formats.h"
 #include "core/scope.h"
 #include "core/settings.h"
@@ -17,20 +13,10 @@
 #include "widgets/form_fields.h"
 #include "widgets/money_field.h"
 #include "widgets/small_views.h"
-#include "widgets/split_pay.h"
 #include "widgets/text_style.h"
 #include "widgets/toast.h"
 
 namespace {
-
-// The split offers all four methods, whatever the club has switched on.
-MethodList allMethods()
-{
-    return {{QStringLiteral("CASH"), QStringLiteral("Наличные")},
-            {QStringLiteral("BANK"), QStringLiteral("Kaspi")},
-            {QStringLiteral("POS"), QStringLiteral("POS")},
-            {QStringLiteral("FREEDOM"), QStringLiteral("Freedom")}};
-}
 
 QWidget *column(const QList<QWidget *> &items)
 {
@@ -91,15 +77,27 @@ RedPayForm::RedPayForm(const QList<Debt> &bills, QWidget *context, QWidget *pare
     _cashBox = column({new FieldLabel(QStringLiteral("Клиент дал наличными")), _given, _givenNote});
     addField(_cashBox);
 
-    _split = new SplitPay(_left, allMethods());
+    // One plain field per method, two to a row: each part is sent as typed.
+    auto *parts = new QWidget;
+    auto *grid = new QGridLayout(parts);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(Tl::Gap::item);
+    grid->setVerticalSpacing(Tl::Gap::line);
+    int at = 0;
+    for (const auto &[code, label] : Red::payMethods()) {
+        auto *field = new MoneyField({.hint = QStringLiteral("₸ 0"), .fieldKey = QStringLiteral("redPaySplit_") + code});
+        _parts.insert(code, field);
+        connect(field, &MoneyField::changed, this, [this] { redraw(); });
+        grid->addWidget(column({new FieldLabel(label), field}), at / 2, at % 2);
+        ++at;
+    }
     _splitNote = textLabel(QString(), Tl::Text::note, {.wrap = true});
     _splitNote->setObjectName(QStringLiteral("redPaySum"));
-    _splitBox = column({_split, _splitNote});
+    _splitBox = column({parts, _splitNote});
     addField(_splitBox);
 
     connect(_amount, &MoneyField::changed, this, [this] { redraw(); });
     connect(_given, &MoneyField::changed, this, [this] { redraw(); });
-    connect(_split, &SplitPay::changed, this, [this] { redraw(); });
     connect(_methods, &PickChips::picked, this, [this](const QVariant &v) { setMethod(v.toString()); });
     setOnSubmit([this] { return save(); });
     redraw();
@@ -112,20 +110,20 @@ void RedPayForm::setMethod(const QString &method)
     redraw();
 }
 
-RedPayForm::Input RedPayForm::input() const
+Red::PayDraft RedPayForm::draft() const
 {
-    Input in;
-    in.amount = parseMoney(_amount->text()).value_or(0);
-    in.left = _left;
-    in.method = _method;
-    in.given = parseMoney(_given->text()).value_or(0);
-    in.splitSum = _split->parts().sum().value_or(0);
-    return in;
+    Red::PayDraft d;
+    d.amount = _amount->text();
+    d.method = _method;
+    d.given = _given->text();
+    for (auto it = _parts.cbegin(); it != _parts.cend(); ++it)
+        d.parts.insert(it.key(), it.value()->text());
+    return d;
 }
 
 void RedPayForm::redraw()
 {
-    const Input in = input();
+    const Red::PayFigures in = Red::payFigures(draft());
     if (in.amount < _left)
         _amountNote->setText(QStringLiteral("После оплаты останется ") + money(_left - in.amount));
     else
@@ -143,9 +141,7 @@ void RedPayForm::redraw()
         _givenNote->clear();
     }
     _givenNote->setVisible(!_givenNote->text().isEmpty());
-    if (_split->total() != in.amount)
-        _split->setTotal(in.amount);
-    const qint64 s = _split->parts().sum().value_or(0);
+    const qint64 s = in.splitSum;
     _splitNote->setText(QStringLiteral("Набрано ") + money(s) + QStringLiteral(" из ") + money(in.amount));
     setTextStyle(_splitNote, Tl::Text::note.withColor(s == in.amount ? Tl::green : Tl::muted));
     const QString label = QStringLiteral("Принять ") + money(in.amount);
@@ -156,62 +152,19 @@ void RedPayForm::redraw()
     }
 }
 
-std::optional<QString> RedPayForm::check(const Input &in)
-{
-    if (in.amount < 1)
-        return QStringLiteral("Укажите сумму");
-    if (in.amount > in.left)
-        return QStringLiteral("Больше остатка по счёту (") + money(in.left) + QLatin1Char(')');
-    if (in.method == QLatin1String("CASH") && in.given > 0 && in.given < in.amount)
-        return QStringLiteral("Клиент дал меньше суммы");
-    if (in.method == QLatin1String("MIXED") && in.splitSum != in.amount)
-        return QStringLiteral("Сумма частей (") + money(in.splitSum) + QStringLiteral(") не совпадает с ") + money(in.amount);
-    return std::nullopt;
-}
-
-QJsonObject RedPayForm::body(const QString &clientId, const QList<Debt> &bills, const Input &in, const SplitParts &parts)
-{
-    QJsonObject out{{QStringLiteral("clientId"), clientId},
-                    {QStringLiteral("ids"), Red::idsOf(bills)},
-                    {QStringLiteral("amount"), in.amount},
-                    {QStringLiteral("method"), in.method}};
-    if (in.method == QLatin1String("MIXED")) {
-        QJsonObject split;
-        for (const auto &[code, label] : allMethods())
-            if (parts.value(code) >= 1)
-                split.insert(code, parts.value(code));
-        out.insert(QStringLiteral("split"), split);
-    }
-    if (in.method == QLatin1String("CASH") && in.given > 0)
-        out.insert(QStringLiteral("received"), in.given);
-    return out;
-}
-
-QString RedPayForm::doneText(const QString &guest, qint64 amount, qint64 leftAfter, qint64 change, bool several)
-{
-    QString out = guest + QStringLiteral(": принято ") + money(amount);
-    if (leftAfter > 0)
-        out += QStringLiteral(" · осталось ") + money(leftAfter);
-    else
-        out += several ? QStringLiteral(" · все счета оплачены") : QStringLiteral(" · счёт оплачен");
-    if (change > 0)
-        out += QStringLiteral(" · сдача ") + money(change);
-    return out;
-}
-
 QCoro::Task<std::optional<QString>> RedPayForm::save()
 {
-    const Input in = input();
-    if (auto refused = check(in))
+    const Red::PayDraft d = draft();
+    if (auto refused = Red::payCheck(d, _left))
         co_return refused;
-    const QJsonObject request = body(_clientId, _bills, in, _split->parts());
+    const QJsonObject request = Red::payBody(_clientId, _bills, d);
+    const qint64 amount = Red::payFigures(d).amount;
     const QString guest = _bills.first().guest;
     const bool several = _several;
     const QPointer<RedPayForm> self(this);
     const QPointer<QWidget> context = _context;
     // Throws on failure: the form shows the text and keeps this clientId.
-    const QJsonValue answer = co_await apiProvider().post(QStringLiteral("/api/redzone/pay"), request);
-    const std::optional<RedPayAnswer> a = RedPayAnswer::fromJson(answer);
+    const std::optional<RedPayAnswer> a = co_await Red::postPay(request);
     if (!a)
         co_return QStringLiteral("Сервер ответил не так, как ожидалось — проверьте оплату в журнале смены");
     const qint64 leftAfter = a->left;
@@ -222,7 +175,7 @@ QCoro::Task<std::optional<QString>> RedPayForm::save()
     if (context) {
         if (leftAfter <= 0)
             celebrate(context, QStringLiteral("Долг погашен · ") + guest);
-        toast(context, doneText(guest, in.amount, leftAfter, change, several));
+        toast(context, Red::payDoneText(guest, amount, leftAfter, change, several));
     }
     co_return std::nullopt;
 }

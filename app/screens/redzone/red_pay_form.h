@@ -1,7 +1,7 @@
 #pragma once
 // Money for one or several unpaid bills of one guest: how much the guest
-// brought, how (one method or split over the four), and for cash what was
-// handed over. The back end books it into the running shift and spends it on
+// brought, how (one method, or split over the four in a plain field each,
+// sent as typed), and for cash what was handed over. The back end books it into the running shift and spends it on
 // the listed bills oldest first.
 //
 // The form makes its clientId once when it opens; every attempt sends the
@@ -13,14 +13,14 @@
 
 #include <optional>
 
-#include "core/data/redzone.h"
-#include "core/split.h"
+#include <QHash>
+
+#include "core/data/red_pay.h"
 #include "widgets/sheet_form.h"
 
 class MoneyField;
 class PickChips;
 class QLabel;
-class SplitPay;
 
 class RedPayForm : public SheetForm {
     Q_OBJECT
@@ -34,25 +34,12 @@ public:
     void setMethod(const QString &method);
     MoneyField *amountField() const { return _amount; }
     MoneyField *givenField() const { return _given; }
-    SplitPay *split() const { return _split; }
-
-    // The local rules in their order; the first that fails gives the text.
-    struct Input {
-        qint64 amount = 0;
-        qint64 left = 0;
-        QString method;
-        qint64 given = 0;
-        qint64 splitSum = 0;
-    };
-    static std::optional<QString> check(const Input &in);
-    // The request body.
-    static QJsonObject body(const QString &clientId, const QList<Debt> &bills, const Input &in, const SplitParts &parts);
-    // The toast after the answer.
-    static QString doneText(const QString &guest, qint64 amount, qint64 leftAfter, qint64 change, bool several);
+    // The split's field of a method (key "redPaySplit_<code>").
+    MoneyField *partField(const QString &code) const { return _parts.value(code); }
+    Red::PayDraft draft() const;
 
 private:
     QCoro::Task<std::optional<QString>> save();
-    Input input() const;
     void redraw();
 
     QList<Debt> _bills;
@@ -68,6 +55,6 @@ private:
     MoneyField *_given;
     QLabel *_givenNote;
     QWidget *_splitBox;
-    SplitPay *_split;
+    QHash<QString, MoneyField *> _parts;
     QLabel *_splitNote;
 };

@@ -1,0 +1,91 @@
+#include "core/data/red_pay.h"
+
+#include "core/api.h"
+#include "core/figures.h"
+#include "core/formats.h"
+
+namespace Red {
+
+const QList<QPair<QString, QString>> &payMethods()
+{
+    static const QList<QPair<QString, QString>> methods{{QStringLiteral("CASH"), QStringLiteral("Наличные")},
+                                                        {QStringLiteral("BANK"), QStringLiteral("Kaspi")},
+                                                        {QStringLiteral("POS"), QStringLiteral("POS")},
+                                                        {QStringLiteral("FREEDOM"), QStringLiteral("Freedom")}};
+    return methods;
+}
+
+PayFigures payFigures(const PayDraft &draft)
+{
+    PayFigures f;
+    f.amount = parseMoney(draft.amount).value_or(0);
+    f.given = parseMoney(draft.given).value_or(0);
+    // Twelve digits at most per field: four of them add up within qint64.
+    for (const auto &[code, label] : payMethods())
+        f.splitSum += parseMoney(draft.parts.value(code)).value_or(0);
+    return f;
+}
+
+std::optional<QString> payCheck(const PayDraft &draft, qint64 left)
+{
+    const bool cash = draft.method == QLatin1String("CASH");
+    const bool mixed = draft.method == QLatin1String("MIXED");
+    QStringList figures{draft.amount};
+    if (cash)
+        figures << draft.given;
+    if (mixed)
+        for (const auto &[code, label] : payMethods())
+            figures << draft.parts.value(code);
+    for (const QString &f : figures)
+        if (figureTooLong(f))
+            return tooLongText();
+    const PayFigures f = payFigures(draft);
+    if (f.amount < 1)
+        return QStringLiteral("Укажите сумму");
+    if (f.amount > left)
+        return QStringLiteral("Больше остатка по счёту (") + money(left) + QLatin1Char(')');
+    if (cash && f.given > 0 && f.given < f.amount)
+        return QStringLiteral("Клиент дал меньше суммы");
+    if (mixed && f.splitSum != f.amount)
+        return QStringLiteral("Сумма частей (") + money(f.splitSum) + QStringLiteral(") не совпадает с ")
+               + money(f.amount);
+    return std::nullopt;
+}
+
+QJsonObject payBody(const QString &clientId, const QList<Debt> &bills, const PayDraft &draft)
+{
+    const PayFigures f = payFigures(draft);
+    QJsonObject out{{QStringLiteral("clientId"), clientId},
+                    {QStringLiteral("ids"), idsOf(bills)},
+                    {QStringLiteral("amount"), f.amount},
+                    {QStringLiteral("method"), draft.method}};
+    if (draft.method == QLatin1String("MIXED")) {
+        QJsonObject split;
+        for (const auto &[code, label] : payMethods())
+            if (const qint64 part = parseMoney(draft.parts.value(code)).value_or(0); part >= 1)
+                split.insert(code, part);
+        out.insert(QStringLiteral("split"), split);
+    }
+    if (draft.method == QLatin1String("CASH") && f.given > 0)
+        out.insert(QStringLiteral("received"), f.given);
+    return out;
+}
+
+QCoro::Task<std::optional<RedPayAnswer>> postPay(QJsonObject body)
+{
+    co_return RedPayAnswer::fromJson(co_await apiProvider().post(QStringLiteral("/api/redzone/pay"), body));
+}
+
+QString payDoneText(const QString &guest, qint64 amount, qint64 leftAfter, qint64 change, bool several)
+{
+    QString out = guest + QStringLiteral(": принято ") + money(amount);
+    if (leftAfter > 0)
+        out += QStringLiteral(" · осталось ") + money(leftAfter);
+    else
+        out += several ? QStringLiteral(" · все счета оплачены") : QStringLiteral(" · счёт оплачен");
+    if (change > 0)
+        out += QStringLiteral(" · сдача ") + money(change);
+    return out;
+}
+
+} // namespace Red

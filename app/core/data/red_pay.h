@@ -1,0 +1,50 @@
+#pragma once
+// Taking money for one guest's red-zone bills: the payment form's draft as
+// typed, its checks in order and the request body (POST /api/redzone/pay).
+// A split is typed into one plain field per method and sent as typed: no
+// method takes a part the cashier did not type.
+
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+#include "core/data/bill_answers.h"
+#include "core/data/redzone.h"
+
+namespace Red {
+
+// The methods a split is typed over, in the order sent: all four, whatever
+// the club has switched on.
+const QList<QPair<QString, QString>> &payMethods();
+
+struct PayDraft {
+    QString amount;
+    QString method = QStringLiteral("CASH"); // or "MIXED"
+    QString given;                            // cash handed over
+    QHash<QString, QString> parts;            // method → its split field's text
+};
+
+// The draft's figures, each 0 without digits.
+struct PayFigures {
+    qint64 amount = 0;
+    qint64 given = 0;
+    qint64 splitSum = 0;
+};
+PayFigures payFigures(const PayDraft &draft);
+
+// The first rule the draft breaks, against what is left on the bills.
+std::optional<QString> payCheck(const PayDraft &draft, qint64 left);
+// The body for a draft that passed payCheck.
+QJsonObject payBody(const QString &clientId, const QList<Debt> &bills, const PayDraft &draft);
+// Sends it; throws on failure. Nothing when the answer is no object.
+QCoro::Task<std::optional<RedPayAnswer>> postPay(QJsonObject body);
+// The toast after the answer.
+QString payDoneText(const QString &guest, qint64 amount, qint64 leftAfter, qint64 change, bool several);
+
+} // namespace Red
