@@ -313,6 +313,8 @@ private Q_SLOTS:
         QVERIFY(!busyAt(open, 9, "5"));
         QVERIFY(!busyAt(open, 6));
         QCOMPARE(ids(matesOf(open, open.at(0))), (QStringList{"4"})); // a treat is nobody's mate
+        QCOMPARE(ids(linkedOf(open, open.at(0))), (QStringList{"3", "4"})); // but a card shows the link
+        QVERIFY(linkedOf(open, open.at(1)).isEmpty());
         QCOMPARE(ids(matesOf(open, open.at(2))), (QStringList{"1", "4"}));
         QVERIFY(matesOf(open, open.at(1)).isEmpty());
         QVERIFY(matesOf({}, open.at(0)).isEmpty());

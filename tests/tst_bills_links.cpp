@@ -7,11 +7,13 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QAction>
 #include <QMenu>
 #include <QTest>
 
 #include "core/data/bills.h"
 #include "core/data/free_topups.h"
+#include "screens/bills/debts_screen.h"
 #include "screens/bills/link_sheets.h"
 #include "screens/bills/tab_actions.h"
 #include "screens/bills/tab_card.h"
@@ -180,6 +182,46 @@ private Q_SLOTS:
         QCOMPARE(link ? link->text() : QString(), linkChip);
         QCOMPARE(card.findChild<QAbstractButton *>("wa_7")->text(), QStringLiteral("WhatsApp"));
         QTEST(card.findChild<TabMore *>("more_7")->itemTexts(), "menu");
+    }
+
+    // A bill opened because a treat ran out is linked to that treat: its
+    // card names the treat and offers to undo the link; the payment still
+    // counts only the bills it closes.
+    void cardShowsItsLinkedTreat()
+    {
+        TestScope t;
+        t.signIn("CASHIER");
+        const auto open = [](int id, const char *guest, const char *kind) {
+            QJsonObject o{{"id", id}, {"pcId", id}, {"guest", guest}, {"linkId", "L-20"},
+                          {"bill", QJsonObject{{"total", 1200}, {"minutes", 30}}}, {"deposit", 0}, {"part", 0}};
+            if (*kind) {
+                o.insert("kind", kind);
+                o.insert("white", 3000);
+            }
+            return o;
+        };
+        t.backend.on("GET", "/api/tabs", 200,
+                     QJsonObject{{"open", QJsonArray{open(20, "Арман", "white"), open(21, "Арман", "")}}});
+        t.backend.on("POST", "/api/tabs/21/unlink", 200, QJsonObject{});
+        DebtsScreen screen;
+        screen.resize(1000, 1600);
+        screen.show();
+        QTRY_VERIFY(screen.findChild<TabCard *>("tab_21"));
+        auto *card = screen.findChild<TabCard *>("tab_21");
+        auto *banner = card->findChild<QWidget *>("linkBanner_21");
+        QVERIFY(banner);
+        QCOMPARE(banner->findChild<QLabel *>()->text(),
+                 QStringLiteral("🔗 Связан с: Арман (ПК #20) — ₸ 1 200\nОплата закроет все счета сразу"));
+        auto *more = card->findChild<TabMore *>("more_21");
+        QVERIFY(more->itemTexts().contains(QStringLiteral("Развязать — платит сам")));
+        QCOMPARE(card->findChild<QAbstractButton *>("pay_21")->text(), QStringLiteral("Оплатил"));
+        QCOMPARE(card->findChild<QAbstractButton *>("link_21")->text(), QStringLiteral("Связать ещё"));
+        for (QAction *a : more->menu()->actions())
+            if (a->text() == QStringLiteral("Развязать — платит сам"))
+                a->trigger();
+        QTRY_COMPARE(posts(t, "/api/tabs/21/unlink").size(), 1);
+        // The treat's own card shows the bill it is linked with.
+        QVERIFY(screen.findChild<QWidget *>("linkBanner_20"));
     }
 
     void cardLinkControls()

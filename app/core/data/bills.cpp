@@ -234,14 +234,21 @@ QString lgMark(const BarLine &line)
 
 qint64 toWriteOff(const Tab &tab) { return tab.total - tab.woSum; }
 
-QList<Tab> matesOf(const QList<Tab> &open, const Tab &tab)
+QList<Tab> linkedOf(const QList<Tab> &open, const Tab &tab)
 {
     QList<Tab> out;
     if (tab.linkId.isEmpty())
         return out;
     for (const Tab &other : open)
-        if (other.linkId == tab.linkId && other.id != tab.id && !other.isTreat())
+        if (other.linkId == tab.linkId && other.id != tab.id)
             out << other;
+    return out;
+}
+
+QList<Tab> matesOf(const QList<Tab> &open, const Tab &tab)
+{
+    QList<Tab> out = linkedOf(open, tab);
+    out.removeIf([](const Tab &t) { return t.isTreat(); });
     return out;
 }
 

@@ -196,8 +196,13 @@ qint64 toWriteOff(const Tab &tab);
 
 // ---- what the bills page derives ----
 
-// The other open bills linked with this one (treats never count as mates).
+// The other open bills linked with this one (treats never count as mates):
+// those a payment of this bill closes with it.
 QList<Tab> matesOf(const QList<Tab> &open, const Tab &tab);
+// Every other open bill linked with this one, treats included: the links a
+// bill's card shows and can undo (a bill opened when a treat ran out is
+// linked to that treat).
+QList<Tab> linkedOf(const QList<Tab> &open, const Tab &tab);
 // The first open bill at the PC, leaving out the bill exceptId.
 std::optional<Tab> busyAt(const QList<Tab> &open, std::optional<int> pc, const QString &exceptId = {});
 // The history search: a name, a phone from three digits, or a PC ("12", "#12", "пк 12").

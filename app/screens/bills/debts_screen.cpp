@@ -297,7 +297,7 @@ QWidget *DebtsScreen::grid(const QList<Tab> &list, const QString &listName)
     // Cards are made as the page scrolls to them: a long list stays cheap.
     cards->setCards(int(list.size()), [this, list, open, listName, shown](int i) -> QWidget * {
         const Tab &t = list.at(i);
-        auto *drag = new DragCard(t.id, new TabCard(t, _actions, ::matesOf(open, t)));
+        auto *drag = new DragCard(t.id, new TabCard(t, _actions, ::linkedOf(open, t)));
         drag->setObjectName(QStringLiteral("drag_") + t.id);
         connect(drag, &DragCard::moved, this,
                 [this, listName, shown](const QString &dragged, const QString &target) {

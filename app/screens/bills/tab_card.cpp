@@ -1,5 +1,7 @@
 #include "screens/bills/tab_card.h"
 
+#include <algorithm>
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -218,7 +220,7 @@ QString seatsLine(const Tab &tab)
     return QStringLiteral("Сидел: ") + seats.join(QStringLiteral(" → "));
 }
 
-TabCard::TabCard(const Tab &tab, TabActions *actions, const QList<Tab> &mates, QWidget *parent)
+TabCard::TabCard(const Tab &tab, TabActions *actions, const QList<Tab> &links, QWidget *parent)
     : TlCard(nullptr, parent), _tab(tab)
 {
     const QPointer<TabActions> act(actions);
@@ -266,9 +268,9 @@ TabCard::TabCard(const Tab &tab, TabActions *actions, const QList<Tab> &mates, Q
     head->addWidget(badge, 0, Qt::AlignTop);
     body->addLayout(head);
 
-    if (!mates.isEmpty()) {
+    if (!links.isEmpty()) {
         QStringList names;
-        for (const Tab &m : mates)
+        for (const Tab &m : links)
             names << m.guest + QStringLiteral(" (") + pcName(m) + QStringLiteral(") — ") + money(m.total);
         QWidget *box = banner(QStringLiteral("linkBanner_") + tab.id, Tl::bronze);
         box->layout()->addWidget(textLabel(QStringLiteral("🔗 Связан с: ") + names.join(QStringLiteral(", "))
@@ -379,7 +381,8 @@ TabCard::TabCard(const Tab &tab, TabActions *actions, const QList<Tab> &mates, Q
         off->setObjectName(QStringLiteral("writeoff_") + tab.id);
         body->addWidget(off);
     } else {
-        auto *pay = new Btn(payButtonText(int(mates.size())), [act, tab] { if (act) act->pay(tab); }, filled);
+        const auto mates = std::count_if(links.cbegin(), links.cend(), [](const Tab &t) { return !t.isTreat(); });
+        auto *pay = new Btn(payButtonText(int(mates)), [act, tab] { if (act) act->pay(tab); }, filled);
         pay->setObjectName(QStringLiteral("pay_") + tab.id);
         body->addWidget(pay);
     }
@@ -406,7 +409,7 @@ TabCard::TabCard(const Tab &tab, TabActions *actions, const QList<Tab> &mates, Q
     wa->setObjectName(QStringLiteral("wa_") + tab.id);
     chipRow->addWidget(wa);
     if (!tab.isTreat()) {
-        auto *link = new TabChip(mates.isEmpty() ? QStringLiteral("Связать счета") : QStringLiteral("Связать ещё"),
+        auto *link = new TabChip(links.isEmpty() ? QStringLiteral("Связать счета") : QStringLiteral("Связать ещё"),
                                  QStringLiteral("attach_file"), [owner, tab] {
                                      if (owner)
                                          owner->link(tab);
@@ -414,6 +417,6 @@ TabCard::TabCard(const Tab &tab, TabActions *actions, const QList<Tab> &mates, Q
         link->setObjectName(QStringLiteral("link_") + tab.id);
         chipRow->addWidget(link);
     }
-    chipRow->addWidget(new TabMore(tab, actions, !mates.isEmpty()));
+    chipRow->addWidget(new TabMore(tab, actions, !links.isEmpty()));
     body->addWidget(chips);
 }

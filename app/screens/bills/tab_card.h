@@ -25,7 +25,9 @@ QString payButtonText(int mates);
 class TabCard : public TlCard {
     Q_OBJECT
 public:
-    TabCard(const Tab &tab, TabActions *actions, const QList<Tab> &mates, QWidget *parent = nullptr);
+    // links: every other open bill linked with this one, treats included
+    // (linkedOf); the pay button counts those a payment closes (no treats).
+    TabCard(const Tab &tab, TabActions *actions, const QList<Tab> &links, QWidget *parent = nullptr);
     const Tab &tab() const { return _tab; }
 
 private:
