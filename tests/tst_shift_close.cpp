@@ -33,6 +33,7 @@
 #include "support/test_scope.h"
 #include "widgets/btn.h"
 #include "widgets/celebrate.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/money_field.h"
 #include "widgets/toast.h"
 
@@ -220,11 +221,12 @@ private Q_SLOTS:
         const auto entry = [](const char *role, qint64 advance) {
             return QJsonObject{{"employeeId", 4}, {"role", role}, {"base", 8000}, {"advance", advance}};
         };
-        // The advance rides on the person's first role only.
+        // A person in two roles: one entry per role, each with the same
+        // rate and the same advance.
         QTest::newRow("difference with reason, advance paid back")
             << "19000" << "  сдача гостю " << "3000" << true
             << QJsonObject{{"countedCash", 19000}, {"comment", "сдача гостю"},
-                           {"wages", QJsonArray{entry("cashier", 3000), entry("operator", 0)}}};
+                           {"wages", QJsonArray{entry("cashier", 3000), entry("operator", 3000)}}};
         QTest::newRow("matching count, no advance typed")
             << "20000" << "" << "" << true
             << QJsonObject{{"countedCash", 20000}, {"wages", QJsonArray{entry("cashier", 0), entry("operator", 0)}}};
@@ -363,8 +365,6 @@ private Q_SLOTS:
                                     << "Пересчёт бара не загрузился — нажмите «Повторить»";
         QTest::newRow("close info loading") << "/api/wages/close-info" << false << "info"
                                             << "Данные для зарплаты ещё загружаются — подождите";
-        QTest::newRow("close info failed") << "/api/wages/close-info" << true << "info"
-                                           << "Данные для зарплаты не загрузились — нажмите «Повторить»";
     }
     void closeWaitsForItsSources()
     {
@@ -412,6 +412,70 @@ private Q_SLOTS:
         QTRY_COMPARE(d.form->mark("101"), QStringLiteral("stay"));
         QCOMPARE(d.attempt(), QString());
         QTRY_COMPARE(d.closes(), 1);
+    }
+
+    // A lasting failure must not hold the shift for good: a close info that
+    // is refused or keeps failing lets the closer close without wages after
+    // a confirmation (the retry stays), and a recount that fails holds the
+    // close only where the checklist needs it.
+    void lastingFailureHasAWayPast_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("required"); // requireChecklist
+        QTest::addColumn<bool>("asks");     // the close-without-wages question
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<QString>("message"); // the refusal; empty: the close goes
+        QTest::newRow("close info refused for the role") << "/api/wages/close-info" << 403 << true << true << true << "";
+        QTest::newRow("close info keeps failing") << "/api/wages/close-info" << 500 << true << true << true << "";
+        QTest::newRow("question declined") << "/api/wages/close-info" << 500 << true << true << false << "";
+        QTest::newRow("recount failing, checklist optional") << "/api/bar/count" << 500 << false << false << false << "";
+        QTest::newRow("recount failing, checklist required")
+            << "/api/bar/count" << 500 << true << false << false << "Пересчёт бара не загрузился — нажмите «Повторить»";
+    }
+    void lastingFailureHasAWayPast()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QFETCH(bool, required);
+        QFETCH(bool, asks);
+        QFETCH(bool, confirm);
+        QFETCH(QString, message);
+        Desk d(QStringLiteral("CASHIER"), closeInfo(), QJsonObject{{"requireChecklist", required}},
+               [&](FakeBackend &b) { b.on("GET", path, status, QJsonObject{{"message", "Нет доступа"}}); });
+        const QString source = path == "/api/bar/count" ? "bar" : "info";
+        QVERIFY(waitUntil([&] {
+            return shiftProvider().hasValue() && settingsProvider().hasValue() && tabsProvider().hasValue()
+                   && d.find<SourceNotice>("closeLoad_" + source)->text().contains("не загрузил");
+        }));
+        // The retry stays on offer.
+        QVERIFY(d.find("closeRetry_" + source)->isVisible());
+        QVERIFY(d.press("tabStay_101"));
+        d.tickAll();
+        d.type("countedCash", "20000");
+        QTRY_COMPARE(d.form->mark("101"), QStringLiteral("stay"));
+        QCOMPARE(d.attempt(), message);
+        if (asks) {
+            ConfirmDialog *ask = nullptr;
+            QTRY_VERIFY((ask = d.window.findChild<ConfirmDialog *>()));
+            QCOMPARE(ask->yesButton()->text(), QStringLiteral("Закрыть без зарплаты"));
+            // Pressing again while it asks sends nothing and asks no twice.
+            d.form->submit();
+            QCOMPARE(d.window.findChildren<ConfirmDialog *>().size(), 1);
+            QCOMPARE(d.closes(), 0);
+            ask->answer(confirm);
+        }
+        if (!message.isEmpty() || (asks && !confirm)) {
+            QTRY_VERIFY(!d.window.findChild<ConfirmDialog *>());
+            QVERIFY(!d.form->busy());
+            QCOMPARE(d.closes(), 0);
+            return;
+        }
+        QTRY_COMPARE(d.closes(), 1);
+        const QJsonObject body = d.closeBody();
+        QCOMPARE(body.value("countedCash").toInteger(), 20000);
+        // Without a close info no wages go; with one, they do.
+        QCOMPARE(body.contains("wages"), !asks);
     }
 
     void answerAfterTheFormWentStillTellsAndSignsOut()
@@ -548,10 +612,14 @@ private Q_SLOTS:
         const QJsonObject twoRoles{{"open", true}, {"pool", pool},
                                    {"team", QJsonObject{{"cashier", 4}, {"operator", 4}}},
                                    {"advances", QJsonObject{{"4", 10000}}}};
-        QTest::newRow("two roles: one rate, the advance once")
+        QTest::newRow("two roles: one entry per role with the same rate and advance")
             << twoRoles << QVariantMap{{"4", "8000"}} << QVariantMap{{"4", "6000"}} << ""
             << QJsonArray{QJsonObject{{"employeeId", 4}, {"role", "cashier"}, {"base", 8000}, {"advance", 6000}},
-                          QJsonObject{{"employeeId", 4}, {"role", "operator"}, {"base", 8000}, {"advance", 0}}};
+                          QJsonObject{{"employeeId", 4}, {"role", "operator"}, {"base", 8000}, {"advance", 6000}}};
+        QTest::newRow("two roles: the whole debt closed on both entries")
+            << twoRoles << QVariantMap{{"4", "8000"}} << QVariantMap{{"4", "10000"}} << ""
+            << QJsonArray{QJsonObject{{"employeeId", 4}, {"role", "cashier"}, {"base", 8000}, {"advance", 10000}},
+                          QJsonObject{{"employeeId", 4}, {"role", "operator"}, {"base", 8000}, {"advance", 10000}}};
         QTest::newRow("two roles: the debt is checked once against the one advance")
             << twoRoles << QVariantMap{{"4", "8000"}} << QVariantMap{{"4", "10001"}}
             << "Алия: закрыл аванса больше, чем должен" << QJsonArray{};
@@ -692,6 +760,15 @@ private Q_SLOTS:
         const WageList wages = ::wageList(info, typed);
         QVERIFY2(!wages.refusal, qPrintable(wages.refusal.value_or(QString())));
         const qint64 expected = shiftController().state().cash();
+        // Both of Алия's entries carry the advance; entries that disagree
+        // are refused, and nothing closes.
+        QVERIFY(wages.entries.size() >= 2); // the cashier, then the operator: both Алия
+        QJsonArray uneven = wages.entries;
+        QJsonObject second = uneven.at(1).toObject();
+        second.insert("advance", 0);
+        uneven.replace(1, second);
+        QVERIFY_THROWS_EXCEPTION(ApiError, finish(shiftController().close(expected, QStringLiteral("x"), uneven)));
+        QVERIFY(shiftController().state().open());
         const ShiftCloseResult result =
             finish(shiftController().close(expected + 500, QStringLiteral("нашли купюру"), wages.entries));
         QCOMPARE(result.diff, qint64(500));

@@ -18,6 +18,7 @@
 #include "support/demo_scope.h"
 #include "support/screenshots.h"
 #include "support/test_scope.h"
+#include "widgets/confirm_dialog.h"
 
 namespace {
 
@@ -91,6 +92,33 @@ private Q_SLOTS:
         QVERIFY(page->form()->error());
         shoot(window, page, "close-blocked");
         shoot(window, page, "close-blocked-end", page->findChild<QWidget *>("closeShift"));
+    }
+
+    // The close info refused for the closer's role: the retry, and the way
+    // past it, asked before the close goes without wages.
+    void withoutWages()
+    {
+        TestScope t;
+        t.backend.on("GET", "/api/shift/current", 200,
+                     QJsonObject{{"shift", QJsonObject{{"id", 42}, {"number", 42}}},
+                                 {"summary", QJsonObject{{"expectedCash", 20000}}}});
+        t.backend.on("GET", "/api/settings", 200, QJsonObject{{"requireChecklist", false}});
+        t.backend.on("GET", "/api/tabs", 200, QJsonObject{{"open", QJsonArray{}}});
+        t.backend.on("GET", "/api/bar/count", 200, QJsonObject{{"rows", QJsonArray{}}});
+        t.backend.on("GET", "/api/wages/close-info", 403, QJsonObject{{"message", "Нет доступа"}});
+        t.signIn("CASHIER", {"cash:close_shift"});
+        QWidget window;
+        auto *dashboard = new QWidget(&window);
+        window.show();
+        auto *page = openCloseShiftScreen(dashboard);
+        QVERIFY(waitUntil([] {
+            return closeInfoProvider().hasError() && tabsProvider().hasValue() && settingsProvider().hasValue();
+        }));
+        QTest::keyClicks(page->findChild<QLineEdit *>("countedCash"), "20000");
+        shoot(window, page, "close-info-failed", page->findChild<QWidget *>("closeShift"));
+        page->form()->submit();
+        QVERIFY(waitUntil([&] { return window.findChild<ConfirmDialog *>() != nullptr; }));
+        shoot(window, page, "close-without-wages");
     }
 
     void readyInTheDemo()

@@ -22,6 +22,7 @@
 #include "widgets/btn.h"
 #include "widgets/button_styles.h"
 #include "widgets/celebrate.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/money_field.h"
 #include "widgets/page_blocks.h"
 #include "widgets/text_style.h"
@@ -498,6 +499,12 @@ void CloseShiftForm::setBusy(bool busy)
     _button->setText(busy ? QStringLiteral("Закрываю…") : QStringLiteral("Закрыть и передать смену"));
 }
 
+bool CloseShiftForm::wagesUnavailable() const
+{
+    const ProviderBase &info = closeInfoProvider();
+    return !info.hasValue() && info.hasError();
+}
+
 std::optional<QString> CloseShiftForm::refusal()
 {
     if (auto wait = waiting(tabsProvider(), QStringLiteral("Открытые счета ещё загружаются — подождите"),
@@ -506,16 +513,24 @@ std::optional<QString> CloseShiftForm::refusal()
     for (const OpenBill &b : tabsProvider().value()->open)
         if (_marks.value(b.id) != kStay)
             return QStringLiteral("Отметьте открытые счета: гость ещё в клубе или ушёл (ушедших — в должники)");
-    if (auto wait = waiting(barCountProvider(), QStringLiteral("Пересчёт бара ещё загружается — подождите"),
-                            QStringLiteral("Пересчёт бара не загрузился — нажмите «Повторить»")))
-        return wait;
-    if (clubSettings().requireChecklist && checksDone() < int(checklist().size()))
+    // The recount only feeds the checklist: without a required checklist
+    // nothing waits for it.
+    const bool required = clubSettings().requireChecklist;
+    if (required)
+        if (auto wait = waiting(barCountProvider(), QStringLiteral("Пересчёт бара ещё загружается — подождите"),
+                                QStringLiteral("Пересчёт бара не загрузился — нажмите «Повторить»")))
+            return wait;
+    if (required && checksDone() < int(checklist().size()))
         return QStringLiteral("Отметьте «Проверку кассы» — все пункты обязательны для закрытия");
     const auto counted = parseMoney(_counted->text());
     if (!counted)
         return QStringLiteral("Пересчитайте наличные и введите сумму");
     if (*counted != _expected && _why->text().trimmed().isEmpty())
         return QStringLiteral("Касса не сходится — напишите почему");
+    // A close info that failed is the closer's call (submit asks); one still
+    // on its way is waited for.
+    if (wagesUnavailable())
+        return std::nullopt;
     if (auto wait = waiting(closeInfoProvider(), QStringLiteral("Данные для зарплаты ещё загружаются — подождите"),
                             QStringLiteral("Данные для зарплаты не загрузились — нажмите «Повторить»")))
         return wait;
@@ -528,18 +543,60 @@ std::optional<QString> CloseShiftForm::refusal()
 
 void CloseShiftForm::submit()
 {
-    if (_busy)
+    if (_busy || _asking)
         return;
     if (auto refused = refusal()) {
         setError(refused);
         return;
     }
+    if (wagesUnavailable()) {
+        askWithoutWages();
+        return;
+    }
+    sendNow();
+}
+
+void CloseShiftForm::sendNow()
+{
     const qint64 counted = *parseMoney(_counted->text());
-    const CloseInfo &info = *closeInfoProvider().value();
-    const QJsonArray wages = info.open ? wageList(info, _wages).entries : QJsonArray{};
+    const auto &info = closeInfoProvider().value();
+    // Without a close info the close goes without wages.
+    const QJsonArray wages = info && info->open ? wageList(*info, _wages).entries : QJsonArray{};
     setBusy(true);
     setError(std::nullopt);
     send(counted, _why->text().trimmed(), wages);
+}
+
+QCoro::Task<> CloseShiftForm::askWithoutWages()
+{
+    QPointer<CloseShiftForm> self(this);
+    _asking = true;
+    const QString why = closeInfoProvider().errorText();
+    ConfirmAnswer answer;
+    try {
+        answer = co_await askConfirm(
+            this, {.title = QStringLiteral("Закрыть смену без зарплаты?"),
+                   .text = QStringLiteral("Данные для зарплаты не загрузились") + (why.isEmpty() ? QString() : QStringLiteral(": ") + why)
+                           + QStringLiteral(". Смена закроется без зарплаты команды: ставки и авансы за эту смену не уйдут."),
+                   .no = QStringLiteral("Отмена"),
+                   .yes = QStringLiteral("Закрыть без зарплаты"),
+                   .yesKey = QStringLiteral("closeWithoutWages"),
+                   .danger = true});
+    } catch (...) {
+        answer.yes = false;
+    }
+    if (!self)
+        co_return;
+    _asking = false;
+    if (!answer.yes || _busy)
+        co_return;
+    // Things may have moved while the question was open: check again. The
+    // close info may even have come, and then its wages go with the close.
+    if (auto refused = refusal()) {
+        setError(refused);
+        co_return;
+    }
+    sendNow();
 }
 
 QCoro::Task<> CloseShiftForm::send(qint64 counted, QString comment, QJsonArray wages)

@@ -8,8 +8,11 @@
 // The form follows the shift, the guest bills, the bar recount, the club's
 // settings and the close info while it is shown; its own state (marks,
 // ticks, typed texts, picked people) survives their reloads and goes with
-// the form. The close is refused while the bills, the bar recount or the
-// close info have not loaded: each stands in its block's place with a retry.
+// the form. The close waits for the bills, for the bar recount where the
+// checklist is required, and for a close info on its way; each stands in its
+// block's place with a retry while it has not loaded. A close info that
+// failed does not hold the shift: after a confirmation the close goes
+// without wages.
 
 #include <QMap>
 #include <QPointer>
@@ -69,11 +72,15 @@ private:
     int checksDone() const;
     bool barOk() const;
     std::optional<QString> refusal();
+    bool wagesUnavailable() const;
+    QCoro::Task<> askWithoutWages();
+    void sendNow();
     QCoro::Task<> send(qint64 counted, QString comment, QJsonArray wages);
     QWidget *billRow(const OpenBill &bill);
 
     bool _popAfter;
     bool _busy = false;
+    bool _asking = false; // the close-without-wages question is open
     std::optional<QString> _error;
     QMap<QString, QString> _marks;
     QMap<QString, bool> _checks;
