@@ -16,9 +16,10 @@ ProductsFeed ProductsFeed::fromJson(const QJsonValue &answer)
         Product out;
         out.id = p.integer("id");
         out.name = p.text("name");
-        out.price = p.money("price");
+        // Always sent: a product read without them would show no price or no stock.
+        out.price = p.requiredMoney("price");
         out.cost = p.money("cost");
-        out.stock = p.integer("stock");
+        out.stock = p.requiredInteger("stock");
         out.minStock = p.optInteger("minStock");
         out.low = p.flag("low");
         out.activeSent = p.optFlag("active");
