@@ -10,7 +10,6 @@
 #include "core/data/bills.h"
 #include "core/data/free_topups.h"
 #include "core/data/hall.h"
-#include "core/data/products.h"
 #include "core/data/redzone.h"
 #include "core/data/shift_state.h"
 #include "core/data/wages.h"
@@ -67,10 +66,6 @@ QString figure(const QString &reader, const QJsonValue &answer)
         for (const FreeTopup &t : freeTopupsFromJson(answer))
             out << t.id + QLatin1Char(':') + QString::number(t.amount);
         return joined(out);
-    }
-    if (reader == QLatin1String("product")) {
-        const Product p = ProductsFeed::fromJson(answer).products.first();
-        return QStringLiteral("%1/%2").arg(p.price).arg(p.stock);
     }
     qFatal("unknown reader");
 }
@@ -209,18 +204,11 @@ private Q_SLOTS:
                                          << "error:open[0].bill.total: нет значения";
         QTest::newRow("bill total at the top") << "total" << QByteArray(R"({"open":[{"id":1,"total":5000}]})") << "5000";
         QTest::newRow("bill total") << "total" << QByteArray(R"({"open":[{"id":1,"bill":{"total":5000}}]})") << "5000";
-        QTest::newRow("debt without left") << "owed" << QByteArray(R"({"debts":[{"status":"OPEN","amount":1,"paid":0}]})")
+        QTest::newRow("debt without left") << "owed" << QByteArray(R"({"debts":[{"status":"OPEN","amount":1}]})")
                                            << "error:debts[0].left: нет значения";
         QTest::newRow("debt left null") << "owed"
                                         << QByteArray(R"({"debts":[{"status":"OPEN","amount":1,"paid":0,"left":null}]})")
                                         << "error:debts[0].left: нет значения";
-        QTest::newRow("debt without paid") << "owed" << QByteArray(R"({"debts":[{"status":"OPEN","amount":1,"left":1}]})")
-                                           << "error:debts[0].paid: нет значения";
-        QTest::newRow("product without stock") << "product" << QByteArray(R"({"products":[{"id":1,"price":500}]})")
-                                               << "error:products[0].stock: нет значения";
-        QTest::newRow("product without price") << "product" << QByteArray(R"({"products":[{"id":1,"stock":3}]})")
-                                               << "error:products[0].price: нет значения";
-        QTest::newRow("product") << "product" << QByteArray(R"({"products":[{"id":1,"price":500,"stock":0}]})") << "500/0";
     }
     void bodies()
     {

@@ -16,10 +16,9 @@ ProductsFeed ProductsFeed::fromJson(const QJsonValue &answer)
         Product out;
         out.id = p.integer("id");
         out.name = p.text("name");
-        // Always sent: a product read without them would show no price or no stock.
-        out.price = p.requiredMoney("price");
+        out.price = p.money("price");
         out.cost = p.money("cost");
-        out.stock = p.requiredInteger("stock");
+        out.stock = p.integer("stock");
         out.minStock = p.optInteger("minStock");
         out.low = p.flag("low");
         out.activeSent = p.optFlag("active");

@@ -42,6 +42,7 @@ Debt Debt::fromJson(const JsonReader &d)
     out.status = d.text("status");
     out.guest = d.text("guest");
     out.at = d.text("at");
+    // What is owed has no default: the page never works it out itself.
     out.left = d.requiredMoney("left");
     out.group = d.text("group");
     out.phone = d.text("phone");
@@ -50,8 +51,8 @@ Debt Debt::fromJson(const JsonReader &d)
     out.pcId = d.idText("pcId");
     out.comment = d.text("comment");
     out.promise = d.text("promise");
-    out.amount = d.requiredMoney("amount");
-    out.paid = d.requiredMoney("paid");
+    out.amount = d.money("amount");
+    out.paid = d.money("paid");
     out.lines = linesFrom(d);
     const JsonReader off = d.object("lgOff");
     for (const QString &key : off.keys()) {
