@@ -15,6 +15,7 @@
 #include "core/data/wages.h"
 #include "core/errors.h"
 #include "core/json_text.h"
+#include "support/read_figure.h"
 
 namespace {
 
@@ -215,21 +216,7 @@ private Q_SLOTS:
         QFETCH(QString, reader);
         QFETCH(QByteArray, body);
         QFETCH(QString, expected);
-        QString got;
-        try {
-            got = figure(reader, Api::decodeBody(body));
-        } catch (const std::runtime_error &e) {
-            // FormatError and TypeError alike: what the error card shows.
-            const QString text = errorText(e);
-            QVERIFY2(text.startsWith(QStringLiteral("Неверный ответ сервера: ")), qPrintable(text));
-            got = QStringLiteral("error:") + text;
-        }
-        if (expected.startsWith(QLatin1String("error:"))) {
-            QVERIFY2(got.startsWith(QLatin1String("error:")), qPrintable(got));
-            QVERIFY2(got.contains(expected.mid(6)), qPrintable(got));
-        } else {
-            QCOMPARE(got, expected);
-        }
+        checkFigure([&] { return figure(reader, Api::decodeBody(body)); }, expected);
     }
 
     // The strict pass reads a large answer in a small share of the decoding.
