@@ -126,8 +126,8 @@ private Q_SLOTS:
 
     void linesWithoutLines()
     {
-        QCOMPARE(Red::linesOf(debtOf(R"({"amount":1500,"lines":[]})")), (QList<RedLine>{{"Счёт", 1500}}));
-        QCOMPARE(Red::linesOf(debtOf(R"({"amount":700,"comment":"Энергетик"})")), (QList<RedLine>{{"Энергетик", 700}}));
+        QCOMPARE(Red::linesOf(debtOf(R"({"amount":1500,"left":1500,"lines":[]})")), (QList<RedLine>{{"Счёт", 1500}}));
+        QCOMPARE(Red::linesOf(debtOf(R"({"amount":700,"left":700,"comment":"Энергетик"})")), (QList<RedLine>{{"Энергетик", 700}}));
     }
 
     void payText_data()
@@ -679,7 +679,7 @@ private Q_SLOTS:
         page.show();
         int changed = 0;
         RedActions actions(&page, [&] { ++changed; });
-        const Debt bill = debtOf(R"({"id":9,"guest":"А","lines":[{"label":"a","amount":1},{"label":"b","amount":2},{"label":"c","amount":3}],
+        const Debt bill = debtOf(R"({"id":9,"guest":"А","left":6,"lines":[{"label":"a","amount":1},{"label":"b","amount":2},{"label":"c","amount":3}],
             "lgOff":{"2":{"by":"Мария","at":"2026-12-01T10:00:00Z"},"0":{"by":"Алия","at":"2026-12-01T10:00:00Z"}}})");
         auto running = actions.lg(bill);
         QTRY_COMPARE(SheetHost::openOver(&page).size(), 1);

@@ -44,8 +44,7 @@ HomeShift shiftOf(const JsonReader &s)
     const JsonReader team = s.object("team");
     const QJsonObject ids = s.object("teamIds").object();
     for (const HomeSlot &slot : homeSlots()) {
-        const QByteArray key = slot.key.toLatin1();
-        if (const auto name = team.optText(key.constData()))
+        if (const auto name = team.optText(slot.key))
             shift.team.insert(slot.key, *name);
         // A non-integer id counts as absent: the box is then not a link.
         const QJsonValue id = ids.value(slot.key);
