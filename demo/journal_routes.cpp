@@ -79,7 +79,7 @@ QList<Line> payments(const QList<Take> &takes)
             continue;
         QStringList methods;
         for (const auto &part : t.parts)
-            if (part.second > 0)
+            if (part.second != 0)
                 methods << methodWords(part.first);
         const QString method = methods.join(QStringLiteral(" + "));
         switch (t.kind) {
@@ -88,8 +88,12 @@ QList<Line> payments(const QList<Take> &takes)
                                   QStringLiteral("pc"))};
             break;
         case Take::Deposit:
-            out << Line{t.at, row(t.at, S("Депозит гостя"), QStringLiteral("success"), t.guest, method, t.by,
-                                  t.amount(), QStringLiteral("pc"))};
+            if (t.amount() < 0)
+                out << Line{t.at, row(t.at, S("Возврат депозита"), QStringLiteral("danger"),
+                                      t.guest + S(" · остаток депозита"), method, t.by, t.amount(), QStringLiteral("pc"))};
+            else
+                out << Line{t.at, row(t.at, S("Депозит гостя"), QStringLiteral("success"), t.guest, method, t.by,
+                                      t.amount(), QStringLiteral("pc"))};
             break;
         case Take::Debt:
             out << Line{t.at, row(t.at, S("Оплата неоплаченного счёта"), QStringLiteral("warning"), t.guest, method, t.by, t.amount(),

@@ -229,8 +229,6 @@ Reply pay(DemoBackend &b, const Request &r)
         take.guest = guestsText(guests);
         take.by = who(r);
         take.parts = parts;
-        if (back > 0)
-            take.parts.append({K("CASH"), -back});
         qint64 pcLeft = pc;
         for (const auto &[m, a] : std::as_const(paidBy)) {
             const qint64 forTime = qMin(a, pcLeft);
@@ -241,6 +239,16 @@ Reply pay(DemoBackend &b, const Request &r)
                 take.barBy.append({m, a - forTime});
         }
         store.addTake(take);
+        // What the deposits left over goes back to the guest in cash.
+        if (back > 0) {
+            Take out = take;
+            out.id.clear();
+            out.kind = Take::Deposit;
+            out.parts = {{K("CASH"), -back}};
+            out.pcBy.clear();
+            out.barBy.clear();
+            store.addTake(out);
+        }
         store.recompute();
     }
     QJsonObject answer{{K("covered"), cover}, {K("back"), back}, {K("kept"), kept}};

@@ -195,13 +195,15 @@ private Q_SLOTS:
                      qPrintable(QStringLiteral("%1: %2 → %3").arg(path).arg(figure(before, path)).arg(figure(after, path))));
         }
         // Still adds up: the takings by method make all the money, and so do
-        // the PCs and the bar.
+        // the PCs, the bar, the guests' deposits and the unpaid bills paid.
         const QJsonObject byMethod = after.value("summary").toObject().value("byMethod").toObject();
         qint64 methods = 0;
         for (const QJsonValue &v : byMethod)
             methods += qint64(v.toDouble());
         QCOMPARE(methods, figure(after, "allMoney"));
-        QCOMPARE(figure(after, "pcTotal") + figure(after, "barTotal"), figure(after, "allMoney"));
+        QCOMPARE(figure(after, "pcTotal") + figure(after, "barTotal") + figure(after, "depositHeld")
+                     + figure(after, "debtTotal"),
+                 figure(after, "allMoney"));
 
         // The app reads the answer; the dashboard's figures follow.
         const ShiftState state = ShiftState::fromJson(after);

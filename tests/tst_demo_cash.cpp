@@ -68,9 +68,10 @@ private Q_SLOTS:
         const QJsonObject st = current(*demo.api);
         QVERIFY(st["shift"].isObject());
         QVERIFY(!st["allowedOps"].toArray().isEmpty());
-        // 20 000 opening + 86 500 cash takings + 10 000 in − 3 500 − 50 000 out
-        // (the cancelled 1 200 does not count) − 1 000 refunded.
-        QCOMPARE(st["summary"].toObject()["expectedCash"].toDouble(), 62000.0);
+        // 20 000 opening + 86 500 cash takings + 2 500 cash for an unpaid bill
+        // + 16 500 guests' cash deposits + 10 000 in − 3 500 − 50 000 out (the
+        // cancelled 1 200 does not count) − 1 000 refunded.
+        QCOMPARE(st["summary"].toObject()["expectedCash"].toDouble(), 81000.0);
         // Relative sample times are real timestamps by now.
         QVERIFY(QDateTime::fromString(st["shift"].toObject()["openedAt"].toString(), Qt::ISODate).isValid());
     }

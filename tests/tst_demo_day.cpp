@@ -216,7 +216,10 @@ private Q_SLOTS:
         QVERIFY(old && moved);
         QCOMPARE(old->payments.size(), 1);
         QCOMPARE(old->payments[0].amount, 4500);
-        QCOMPARE(old->payments[0].split, (AmountList{{"CASH", 3000}, {"BANK", 1500}}));
+        QMap<QString, qint64> split;
+        for (const auto &[method, amount] : old->payments[0].split)
+            split.insert(method, amount);
+        QCOMPARE(split, (QMap<QString, qint64>{{"CASH", 3000}, {"BANK", 1500}}));
         QCOMPARE(moved->payments.size(), 1);
         QCOMPARE(moved->payments[0].amount, 500);
         QCOMPARE(moved->payments[0].method, QStringLiteral("BANK"));
