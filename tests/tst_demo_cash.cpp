@@ -16,32 +16,12 @@
 #include "core/data/staff.h"
 #include "core/errors.h"
 #include "core/settings.h"
+#include "support/demo_call.h"
 #include "support/demo_scope.h"
 #include "support/raw_server.h"
 #include "support/test_scope.h"
 
 namespace {
-
-struct Answer {
-    int status = 200;
-    QJsonValue body;
-    QString message;
-};
-
-Answer call(Api &api, const QByteArray &method, const QString &path, const QJsonObject &body = {})
-{
-    Answer a;
-    try {
-        if (method == "GET")
-            a.body = finish(api.get(path));
-        else
-            a.body = finish(api.post(path, QJsonValue(body)));
-    } catch (const ApiError &e) {
-        a.status = e.status;
-        a.message = e.message;
-    }
-    return a;
-}
 
 QJsonObject current(Api &api) { return call(api, "GET", QStringLiteral("/api/shift/current")).body.toObject(); }
 double expected(Api &api) { return current(api)["summary"].toObject()["expectedCash"].toDouble(); }

@@ -4,6 +4,7 @@
 // fresh shift must not show from before it, the journal's texts, the
 // navigation counts and a sign-up beside the sample club.
 
+#include <QJsonDocument>
 #include <QTest>
 
 #include "core/api.h"
@@ -14,27 +15,11 @@
 #include "core/data/shift_state.h"
 #include "core/data/wages.h"
 #include "core/errors.h"
+#include "support/demo_call.h"
 #include "support/demo_scope.h"
 #include "support/test_scope.h"
 
 namespace {
-
-struct Answer {
-    int status = 200;
-    QJsonValue body;
-};
-
-Answer call(Api &api, const QByteArray &method, const QString &path, const QJsonObject &body = {})
-{
-    Answer a;
-    try {
-        a.body = method == "GET" ? finish(api.get(path)) : finish(api.post(path, QJsonValue(body)));
-    } catch (const ApiError &e) {
-        a.status = e.status;
-        a.body = e.body;
-    }
-    return a;
-}
 
 qint64 sum(const AmountList &list)
 {
