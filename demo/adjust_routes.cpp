@@ -9,11 +9,12 @@
 
 #include "demo_backend.h"
 
+using namespace demo;
+
 namespace {
 using Reply = DemoBackend::Reply;
 using Request = DemoBackend::Request;
 
-QString S(const char *s) { return QString::fromUtf8(s); }
 
 Reply bad(const char *message, const char *code = "BAD_REQUEST")
 {
@@ -31,7 +32,6 @@ std::optional<qint64> whole(const QJsonValue &v)
     return qint64(d);
 }
 
-qint64 num(const QJsonValue &v) { return v.isDouble() ? qint64(v.toDouble()) : 0; }
 
 // Adds to the numbers of a nested object of the summary ({"nonMoney",
 // "owner"}), making the objects on the way.
@@ -308,13 +308,13 @@ std::optional<Reply> exchange(DemoBackend &b, const QJsonObject &body, const QJs
     if (diff > 0) {
         // The guest pays the difference: a bar sale by that method.
         e.text += S(" · доплата ") + moneyText(diff) + S(" ") + methodLabel(method);
-        bump(summary, {}, {{QStringLiteral("allMoney"), diff}, {QStringLiteral("barTotal"), diff}});
-        bump(summary, {QStringLiteral("byMethod")}, {{method, diff}});
-        bump(summary, {QStringLiteral("barBy")}, {{method, diff}});
-        if (method == QLatin1String("BANK"))
-            bump(summary, {QStringLiteral("kaspi")}, {{QStringLiteral("total"), diff}, {QStringLiteral("app"), diff}});
-        else if (method == QLatin1String("POS"))
-            bump(summary, {QStringLiteral("kaspi")}, {{QStringLiteral("pos"), diff}});
+        Take take;
+        take.kind = Take::Bar;
+        take.at = DemoBackend::nowIso();
+        take.guest = e.text;
+        take.parts = {{method, diff}};
+        take.barBy = take.parts;
+        b.store().addTake(take);
     } else if (diff < 0) {
         // The guest gets the difference back in cash from the drawer.
         if (auto refused = overDrawer(st, -diff))
@@ -391,6 +391,7 @@ void addAdjustRoutes(DemoBackend &b)
             st.insert(QStringLiteral("summary"), summary);
             recomputeCash(st);
             b.state().insert(QStringLiteral("shiftState"), st);
+            b.store().recompute();
             return Reply::ok(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("text"), e.text}});
         });
     });

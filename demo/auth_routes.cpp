@@ -22,43 +22,44 @@ QJsonObject publicEmployee(const QJsonObject &e, const QJsonObject &roles)
 
 void addAuthRoutes(DemoBackend &b)
 {
-    auto clubCode = [&b] {
-        return b.state().value(QStringLiteral("club")).toObject().value(QStringLiteral("code")).toString();
-    };
-
-    b.route("GET", QStringLiteral("/api/auth/club/:code"), [&b, clubCode](Request &r) {
+    b.route("GET", QStringLiteral("/api/auth/club/:code"), [&b](Request &r) {
+        const auto club = b.club(r.param(0));
         // A newcomer who typed something else learns the sample club's code.
-        if (r.param(0) != clubCode())
-            return Reply::error(404, QStringLiteral("Клуб с таким кодом не найден. Код демо-клуба: %1").arg(clubCode()),
+        if (!club) {
+            const QString sample = b.state().value(QStringLiteral("club")).toObject().value(QStringLiteral("code")).toString();
+            return Reply::error(404, QStringLiteral("Клуб с таким кодом не найден. Код демо-клуба: %1").arg(sample),
                                 QStringLiteral("CLUB_NOT_FOUND"));
-        const QJsonObject club = b.state().value(QStringLiteral("club")).toObject();
+        }
         const QJsonObject roles = b.state().value(QStringLiteral("roles")).toObject();
         QJsonArray staff;
-        for (const QJsonValue &v : b.staff())
+        for (const QJsonValue &v : b.staffOf(r.param(0)))
             if (!v.toObject().value(QStringLiteral("fired")).toBool()
                 && v.toObject().value(QStringLiteral("status")).toString(QStringLiteral("ACTIVE")) == QLatin1String("ACTIVE"))
                 staff.append(publicEmployee(v.toObject(), roles));
         return Reply::ok(QJsonObject{
-            {QStringLiteral("club"), QJsonObject{{QStringLiteral("code"), club.value(QStringLiteral("code"))},
-                                                 {QStringLiteral("name"), club.value(QStringLiteral("name"))}}},
+            {QStringLiteral("club"), QJsonObject{{QStringLiteral("code"), club->value(QStringLiteral("code"))},
+                                                 {QStringLiteral("name"), club->value(QStringLiteral("name"))}}},
             {QStringLiteral("staff"), staff},
         });
     }, true);
 
-    b.route("POST", QStringLiteral("/api/auth/pin"), [&b, clubCode](Request &r) {
-        if (r.body.value(QStringLiteral("club")).toString() != clubCode())
+    b.route("POST", QStringLiteral("/api/auth/pin"), [&b](Request &r) {
+        const QString code = r.body.value(QStringLiteral("club")).toString();
+        if (!b.club(code))
             return Reply::error(404, QStringLiteral("Клуб не найден"));
         const auto e = b.employee(r.body.value(QStringLiteral("employeeId")).toInteger(-1));
-        if (!e || e->value(QStringLiteral("pin")).toString() != r.body.value(QStringLiteral("pin")).toString())
+        if (!e || b.clubOf(*e) != code
+            || e->value(QStringLiteral("pin")).toString() != r.body.value(QStringLiteral("pin")).toString())
             return Reply::error(401, QStringLiteral("Неверный PIN-код"), QStringLiteral("BAD_PIN"));
         return Reply::ok(QJsonObject{{QStringLiteral("token"), b.signIn(e->value(QStringLiteral("id")).toInteger())}});
     }, true);
 
-    b.route("POST", QStringLiteral("/api/auth/password"), [&b, clubCode](Request &r) {
-        if (r.body.value(QStringLiteral("club")).toString() != clubCode())
+    b.route("POST", QStringLiteral("/api/auth/password"), [&b](Request &r) {
+        const QString code = r.body.value(QStringLiteral("club")).toString();
+        if (!b.club(code))
             return Reply::error(404, QStringLiteral("Клуб не найден"));
         const QString login = r.body.value(QStringLiteral("login")).toString().trimmed().toLower();
-        for (const QJsonValue &v : b.staff()) {
+        for (const QJsonValue &v : b.staffOf(code)) {
             const QJsonObject e = v.toObject();
             if (!login.isEmpty() && e.value(QStringLiteral("login")).toString() == login
                 && e.value(QStringLiteral("password")).toString() == r.body.value(QStringLiteral("password")).toString())

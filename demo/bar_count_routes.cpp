@@ -5,12 +5,12 @@
 
 #include "demo_backend.h"
 
+using namespace demo;
+
 namespace {
 
 using Reply = DemoBackend::Reply;
 using Request = DemoBackend::Request;
-
-QString S(const char *s) { return QString::fromUtf8(s); }
 
 QJsonObject openShift(DemoBackend &b)
 {

@@ -8,12 +8,11 @@
 
 #include "demo_backend.h"
 
+using namespace demo;
+
 namespace {
 using Reply = DemoBackend::Reply;
 using Request = DemoBackend::Request;
-
-QString S(const char *s) { return QString::fromUtf8(s); }
-qint64 num(const QJsonValue &v) { return v.isDouble() ? v.toInteger() : 0; }
 
 bool bartender(const Request &r) { return r.me->value(QStringLiteral("role")).toString() == QLatin1String("BARTENDER"); }
 
@@ -196,46 +195,28 @@ QList<QPair<QString, qint64>> partsOf(const QJsonObject &sale)
     return out;
 }
 
-// Adds (sign +1) or takes back (-1) a sale's money in the shift's figures
-// and payment histories.
+// Adds (sign +1) or takes back (-1) a sale's money in the shift's records.
 void book(DemoBackend &b, const QJsonObject &sale, int sign)
 {
-    QJsonObject st = b.state().value(QStringLiteral("shiftState")).toObject();
-    QJsonObject summary = st.value(QStringLiteral("summary")).toObject();
-    QJsonObject byMethod = summary.value(QStringLiteral("byMethod")).toObject();
-    QJsonObject barBy = summary.value(QStringLiteral("barBy")).toObject();
-    QJsonObject histories = b.state().value(QStringLiteral("methodHistory")).toObject();
-    QStringList names;
-    for (const QJsonValue &i : sale.value(QStringLiteral("items")).toArray())
-        names << i.toObject().value(QStringLiteral("name")).toString();
-    for (const auto &[method, amount] : partsOf(sale)) {
-        byMethod.insert(method, num(byMethod.value(method)) + sign * amount);
-        barBy.insert(method, num(barBy.value(method)) + sign * amount);
-        QJsonArray items = histories.value(method).toArray();
-        if (sign > 0) {
-            items.prepend(QJsonObject{{QStringLiteral("at"), sale.value(QStringLiteral("at"))},
-                                      {QStringLiteral("guest"), S("Бар: ") + names.join(QStringLiteral(", "))},
-                                      {QStringLiteral("amount"), amount},
-                                      {QStringLiteral("by"), sale.value(QStringLiteral("by"))},
-                                      {QStringLiteral("saleId"), sale.value(QStringLiteral("id"))}});
-        } else {
-            for (qsizetype i = 0; i < items.size(); ++i)
-                if (items[i].toObject().value(QStringLiteral("saleId")) == sale.value(QStringLiteral("id"))) {
-                    items.removeAt(i);
-                    break;
-                }
-        }
-        histories.insert(method, items);
+    DemoStore store = b.store();
+    const QString id = QStringLiteral("sale-") + QString::number(num(sale.value(QStringLiteral("id"))));
+    if (sign < 0) {
+        store.cancelTake(id);
+    } else {
+        QStringList names;
+        for (const QJsonValue &i : sale.value(QStringLiteral("items")).toArray())
+            names << i.toObject().value(QStringLiteral("name")).toString();
+        Take take;
+        take.id = id;
+        take.kind = Take::Bar;
+        take.at = sale.value(QStringLiteral("at")).toString();
+        take.by = sale.value(QStringLiteral("by")).toString();
+        take.guest = S("Бар: ") + names.join(QStringLiteral(", "));
+        take.parts = partsOf(sale);
+        take.barBy = take.parts;
+        store.addTake(take);
     }
-    const qint64 total = num(sale.value(QStringLiteral("total")));
-    summary.insert(QStringLiteral("byMethod"), byMethod);
-    summary.insert(QStringLiteral("barBy"), barBy);
-    summary.insert(QStringLiteral("allMoney"), num(summary.value(QStringLiteral("allMoney"))) + sign * total);
-    summary.insert(QStringLiteral("barTotal"), num(summary.value(QStringLiteral("barTotal"))) + sign * total);
-    st.insert(QStringLiteral("summary"), summary);
-    recomputeCash(st);
-    b.state().insert(QStringLiteral("shiftState"), st);
-    b.state().insert(QStringLiteral("methodHistory"), histories);
+    store.recompute();
 }
 
 void setLounge(QJsonObject &bs, const QJsonArray &records)

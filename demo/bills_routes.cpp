@@ -6,27 +6,14 @@
 
 #include "demo_backend.h"
 
+using namespace demo;
+
 namespace {
 using Reply = DemoBackend::Reply;
 using Request = DemoBackend::Request;
 
-QString S(const char *s) { return QString::fromUtf8(s); }
-
-QString digitsOf(const QString &text)
-{
-    QString out;
-    for (const QChar c : text)
-        if (c.isDigit())
-            out += c;
-    return out;
-}
-
-// A phone as ten digits: "+7 705 111 22 33" and "87051112233" are one phone.
-QString phoneKey(const QString &text) { return digitsOf(text).right(10); }
 
 QJsonObject tabs(DemoBackend &b) { return b.state().value(QStringLiteral("tabs")).toObject(); }
-
-qint64 num(const QJsonValue &v) { return v.isDouble() ? v.toInteger() : 0; }
 
 // The running figures of an open bill, counted the way the back end would:
 // the total of its lines, the minutes since the guest sat down, the money on
@@ -154,6 +141,9 @@ Reply openTab(DemoBackend &b, const Request &r)
     open.append(tab);
     all.insert(QStringLiteral("open"), open);
     b.state().insert(QStringLiteral("tabs"), all);
+    // The deposit is money in the drawer from now on.
+    if (const qint64 deposit = depositOf(tab); deposit > 0)
+        b.store().takeDeposit(guest, by, tab.value(QStringLiteral("deposits"))[0].toObject().value(QStringLiteral("method")).toString(QStringLiteral("CASH")), deposit);
     return Reply::ok(QJsonObject{{QStringLiteral("id"), tab.value(QStringLiteral("id"))}});
 }
 
@@ -162,6 +152,21 @@ Reply openTab(DemoBackend &b, const Request &r)
 void addBillsRoutes(DemoBackend &b)
 {
     b.state().insert(QStringLiteral("tabs"), resolveTimes(b.state().value(QStringLiteral("tabs")), QDateTime::currentDateTimeUtc()));
+    // The deposits guests left in the sample shift are its money.
+    if (DemoStore store = b.store(); store.shiftOpen()) {
+        for (const QJsonValue &v : Tabs(b).open)
+            for (const QJsonValue &d : v.toObject().value(QStringLiteral("deposits")).toArray()) {
+                Take t;
+                t.kind = Take::Deposit;
+                t.at = d.toObject().value(QStringLiteral("at")).toString();
+                t.by = d.toObject().value(QStringLiteral("by")).toString();
+                t.guest = v.toObject().value(QStringLiteral("guest")).toString();
+                t.parts = {{d.toObject().value(QStringLiteral("method")).toString(QStringLiteral("CASH")),
+                            num(d.toObject().value(QStringLiteral("amount")))}};
+                store.addTake(t);
+            }
+        store.recompute();
+    }
 
     b.route("GET", QStringLiteral("/api/tabs"), [&b](Request &r) {
         QJsonObject all = tabs(b);

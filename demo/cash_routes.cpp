@@ -7,12 +7,11 @@
 
 #include "demo_backend.h"
 
+using namespace demo;
+
 namespace {
 using Reply = DemoBackend::Reply;
 using Request = DemoBackend::Request;
-
-QString S(const char *s) { return QString::fromUtf8(s); }
-
 } // namespace
 
 // The sample data writes times as "now-<minutes>m" so that durations and
@@ -52,8 +51,6 @@ int sign(const QString &type)
     return 1;
 }
 
-double num(const QJsonValue &v) { return v.isDouble() ? v.toDouble() : 0; }
-
 // Money as the client writes it: "₸ 12 345".
 QString money(qint64 amount)
 {
@@ -70,14 +67,14 @@ void recompute(QJsonObject &st)
 {
     const QJsonObject shift = st.value(QStringLiteral("shift")).toObject();
     QJsonObject summary = st.value(QStringLiteral("summary")).toObject();
-    double cash = num(shift.value(QStringLiteral("openingCash")))
+    qint64 cash = num(shift.value(QStringLiteral("openingCash")))
                   + num(summary.value(QStringLiteral("byMethod")).toObject().value(QStringLiteral("CASH")));
-    double in = 0, out = 0;
+    qint64 in = 0, out = 0;
     for (const QJsonValue &v : st.value(QStringLiteral("ops")).toArray()) {
         const QJsonObject op = v.toObject();
         if (op.value(QStringLiteral("cancelled")).toBool())
             continue;
-        const double amount = num(op.value(QStringLiteral("amount")));
+        const qint64 amount = num(op.value(QStringLiteral("amount")));
         (sign(op.value(QStringLiteral("type")).toString()) > 0 ? in : out) += amount;
     }
     cash += in - out;
@@ -164,11 +161,32 @@ void addCashRoutes(DemoBackend &b)
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (const char *key : {"shiftState", "hall", "methodHistory", "bonusHistory"})
         b.state().insert(QLatin1String(key), resolveTimes(b.state().value(QLatin1String(key)), now));
+    // The sample shift's payments become its money records; the figures
+    // follow from them from now on.
     {
-        QJsonObject st = b.state().value(QStringLiteral("shiftState")).toObject();
-        if (st.value(QStringLiteral("shift")).isObject())
-            recompute(st);
-        b.state().insert(QStringLiteral("shiftState"), st);
+        DemoStore store = b.store();
+        store.clearTakes();
+        const QJsonObject history = b.state().take(QStringLiteral("methodHistory")).toObject();
+        int n = 0;
+        for (auto it = history.begin(); it != history.end(); ++it)
+            for (const QJsonValue &v : it.value().toArray()) {
+                const QJsonObject p = v.toObject();
+                Take t;
+                t.id = QStringLiteral("s-%1").arg(++n);
+                t.at = p.value(QStringLiteral("at")).toString();
+                t.guest = p.value(QStringLiteral("guest")).toString();
+                t.by = p.value(QStringLiteral("by")).toString();
+                const qint64 amount = num(p.value(QStringLiteral("amount")));
+                t.parts = {{it.key(), amount}};
+                if (it.key() == QLatin1String("LOUNGE"))
+                    t.kind = Take::Lounge;
+                else if (t.guest.startsWith(S("Бар")))
+                    t.kind = Take::Bar, t.barBy = t.parts;
+                else
+                    t.kind = Take::Bill, t.pcBy = t.parts;
+                store.addTake(t);
+            }
+        store.recompute();
     }
 
     b.route("POST", QStringLiteral("/api/shift/open"), [&b](Request &r) {
@@ -194,23 +212,22 @@ void addCashRoutes(DemoBackend &b)
             {QStringLiteral("openedBy"), me},
             {QStringLiteral("team"), QJsonObject{{QStringLiteral("cashier"), me}}},
         });
-        st.insert(QStringLiteral("summary"), QJsonObject{
-            {QStringLiteral("allMoney"), 0},
-            {QStringLiteral("byMethod"), QJsonObject{{QStringLiteral("CASH"), 0}, {QStringLiteral("BANK"), 0},
-                                                     {QStringLiteral("POS"), 0}, {QStringLiteral("FREEDOM"), 0}}},
-        });
+        st.insert(QStringLiteral("summary"), QJsonObject{});
         st.insert(QStringLiteral("ops"), QJsonArray{});
         st.insert(QStringLiteral("adjustments"), QJsonArray{});
-        recompute(st);
         b.state().insert(QStringLiteral("shiftState"), st);
         // A new shift has taken nothing yet: no payments, bonuses or lounge.
-        b.state().insert(QStringLiteral("methodHistory"), QJsonObject{});
+        DemoStore store = b.store();
+        store.clearTakes();
         b.state().insert(QStringLiteral("bonusHistory"), QJsonObject{{QStringLiteral("items"), QJsonArray{}}});
         b.state().insert(QStringLiteral("barShift"),
-                         QJsonObject{{QStringLiteral("lounge"), QJsonObject{{QStringLiteral("punched"), 0},
+                         QJsonObject{{QStringLiteral("sales"), QJsonArray{}},
+                                     {QStringLiteral("lounge"), QJsonObject{{QStringLiteral("punched"), 0},
                                                                            {QStringLiteral("recorded"), 0},
-                                                                           {QStringLiteral("diff"), 0}}}});
-        return Reply::ok(st.value(QStringLiteral("shift")));
+                                                                           {QStringLiteral("diff"), 0},
+                                                                           {QStringLiteral("records"), QJsonArray{}}}}});
+        store.recompute();
+        return Reply::ok(store.shiftState().value(QStringLiteral("shift")));
     });
 
     b.route("POST", QStringLiteral("/api/cash/ops"), [&b](Request &r) {
@@ -236,10 +253,10 @@ void addCashRoutes(DemoBackend &b)
             const QString reason = r.body.value(QStringLiteral("reason")).toString().trimmed();
             if (allowed.value(QStringLiteral("reason")).toBool() && reason.isEmpty())
                 return Reply::error(400, S("Напишите, за что расход"), QStringLiteral("NO_REASON"));
-            const double drawer = num(st.value(QStringLiteral("summary")).toObject()
+            const qint64 drawer = num(st.value(QStringLiteral("summary")).toObject()
                                           .value(QStringLiteral("expectedCash")));
             if (sign(type) < 0 && amount > drawer)
-                return Reply::error(400, S("В кассе нет столько наличных: сейчас %1").arg(money(qint64(drawer))),
+                return Reply::error(400, S("В кассе нет столько наличных: сейчас %1").arg(money(drawer)),
                                     QStringLiteral("OVER_CASH"));
             QJsonArray ops = st.value(QStringLiteral("ops")).toArray();
             QJsonObject op{
@@ -296,9 +313,8 @@ void addCashRoutes(DemoBackend &b)
         if (!b.state().value(QStringLiteral("shiftState")).toObject().value(QStringLiteral("shift")).isObject())
             return Reply::error(409, S("Смена не открыта"), QStringLiteral("NO_SHIFT"));
         const QString method = r.query.queryItemValue(QStringLiteral("m"));
-        const QJsonValue items = b.state().value(QStringLiteral("methodHistory")).toObject().value(method);
         return Reply::ok(QJsonObject{{QStringLiteral("method"), method},
-                                     {QStringLiteral("items"), items.isArray() ? items : QJsonArray{}}});
+                                     {QStringLiteral("items"), b.store().history(method)}});
     });
     b.route("GET", QStringLiteral("/api/cash/bonus"), [&b](Request &) { return readOf(b, "bonusHistory"); });
 }

@@ -11,11 +11,12 @@
 
 #include "demo_backend.h"
 
+using namespace demo;
+
 namespace {
 using Reply = DemoBackend::Reply;
 using Request = DemoBackend::Request;
 
-QString S(const char *s) { return QString::fromUtf8(s); }
 QJsonValue key(const char *k, const QJsonObject &o) { return o.value(QLatin1String(k)); }
 
 bool wholeAtLeastZero(const QJsonValue &v)
@@ -41,22 +42,20 @@ bool active(const QJsonObject &e)
            && e.value(QStringLiteral("status")).toString(QStringLiteral("ACTIVE")) == QLatin1String("ACTIVE");
 }
 
-// The wage team: the sample shift's own (its cashier also covered the hall),
-// else the shift's team slots.
+// The wage team: who holds each paid place of the shift's team, each
+// person once (the first place they hold).
 QJsonObject wageTeam(DemoBackend &b)
 {
-    const QJsonObject fixed = b.state().value(QStringLiteral("wageTeam")).toObject();
-    if (!fixed.isEmpty())
-        return fixed;
-    const QJsonObject shift = b.state().value(QStringLiteral("shiftState")).toObject()
-                                  .value(QStringLiteral("shift")).toObject();
-    const QJsonObject team = shift.value(QStringLiteral("team")).toObject();
+    const QJsonObject team = b.store().shiftState().value(QStringLiteral("shift")).toObject()
+                                 .value(QStringLiteral("team")).toObject();
     QJsonObject out;
-    for (const auto &[role, slot] : {std::pair{"cashier", "cashier"}, std::pair{"operator", "operator"},
-                                     std::pair{"cleaner", "cleaner"}}) {
-        const QJsonValue id = team.value(QLatin1String(slot)).toObject().value(QStringLiteral("id"));
-        if (id.isDouble())
-            out.insert(QLatin1String(role), id);
+    QList<qint64> placed;
+    for (const auto &role : poolRoles()) {
+        const QJsonValue id = team.value(role.first).toObject().value(QStringLiteral("id"));
+        if (!id.isDouble() || placed.contains(id.toInteger()))
+            continue;
+        placed << id.toInteger();
+        out.insert(role.first, id);
     }
     return out;
 }
@@ -93,7 +92,10 @@ QJsonObject closeInfo(DemoBackend &b)
     };
     const QJsonObject last = b.state().value(QStringLiteral("barCount")).toObject()
                                  .value(QStringLiteral("last")).toObject();
-    if (key("shortage", last).toDouble() > 0)
+    // Only a recount of this shift.
+    const QDateTime opened = demo::timeOf(b.store().openedAt());
+    if (key("shortage", last).toDouble() > 0 && open
+        && !(opened.isValid() && demo::timeOf(key("at", last).toString()) < opened))
         info.insert(QStringLiteral("barShort"), QJsonObject{{QStringLiteral("amount"), key("shortage", last)},
                                                             {QStringLiteral("items"), key("items", last)}});
     return info;
@@ -158,14 +160,9 @@ void addCloseRoutes(DemoBackend &b)
 {
     // The sample shift: the cashier also covered the hall and owes an
     // advance (the bar recount is the bar count routes').
-    const QJsonObject sample = b.state().value(QStringLiteral("shiftState")).toObject()
-                                   .value(QStringLiteral("shift")).toObject();
-    if (!sample.isEmpty())
-        b.state().insert(QStringLiteral("wageTeam"), QJsonObject{{QStringLiteral("cashier"), 4},
-                                                                 {QStringLiteral("operator"), 4},
-                                                                 {QStringLiteral("cleaner"), 7}});
     b.state().insert(QStringLiteral("lastBase"), QJsonObject{{QStringLiteral("4"), 8000},
                                                              {QStringLiteral("3"), 9000},
+                                                             {QStringLiteral("5"), 7000},
                                                              {QStringLiteral("7"), 5000}});
     b.state().insert(QStringLiteral("advances"), QJsonObject{{QStringLiteral("4"), 10000}});
 
@@ -228,10 +225,10 @@ void addCloseRoutes(DemoBackend &b)
         st.insert(QStringLiteral("summary"), QJsonObject{});
         st.insert(QStringLiteral("ops"), QJsonArray{});
         b.state().insert(QStringLiteral("shiftState"), st);
+        b.store().clearTakes();
 
-        // The next shift starts fresh: its own team, and a bar that matches
-        // the recount this shift ended with.
-        b.state().remove(QStringLiteral("wageTeam"));
+        // The next shift starts fresh: a bar that matches the recount this
+        // shift ended with.
         QJsonObject bar = b.state().value(QStringLiteral("barCount")).toObject();
         bar.insert(QStringLiteral("last"), QJsonObject{{QStringLiteral("shortage"), 0},
                                                        {QStringLiteral("at"), DemoBackend::nowIso()}});

@@ -21,8 +21,24 @@ void addClubRoutes(DemoBackend &b)
         return Reply::ok(st);
     });
 
-    // What waits in each section; the sample club keeps them in its settings file.
+    // What waits in each section, counted from the records; what the demo
+    // keeps no records of comes from its settings file.
     b.route("GET", QStringLiteral("/api/nav/counts"), [&b](Request &) {
-        return Reply::ok(b.state().value(QStringLiteral("navCounts")).toObject());
+        QJsonObject counts = b.state().value(QStringLiteral("navCounts")).toObject();
+        const auto count = [](const QJsonArray &list, const char *key, const char *value) {
+            qint64 n = 0;
+            for (const QJsonValue &v : list)
+                n += v.toObject().value(QLatin1String(key)).toString() == QLatin1String(value);
+            return n;
+        };
+        counts.insert(QStringLiteral("debts"), Tabs(b).open.size());
+        counts.insert(QStringLiteral("redzone"),
+                      count(b.state().value(QStringLiteral("redzone")).toObject().value(QStringLiteral("debts")).toArray(),
+                            "status", "OPEN"));
+        counts.insert(QStringLiteral("invoices"), count(b.state().value(QStringLiteral("invoices")).toArray(), "status", "WAITING"));
+        counts.insert(QStringLiteral("lost"),
+                      count(b.state().value(QStringLiteral("lost")).toObject().value(QStringLiteral("items")).toArray(),
+                            "status", "STORED"));
+        return Reply::ok(counts);
     });
 }

@@ -68,6 +68,24 @@ DemoBackend::DemoBackend(QObject *parent) : QObject(parent)
 
 DemoBackend::~DemoBackend() = default;
 
+void DemoBackend::startWithoutShift()
+{
+    QJsonObject st = _state.value(QStringLiteral("shiftState")).toObject();
+    st.insert(QStringLiteral("shift"), QJsonValue::Null);
+    st.insert(QStringLiteral("summary"), QJsonObject{});
+    st.insert(QStringLiteral("ops"), QJsonArray{});
+    st.insert(QStringLiteral("adjustments"), QJsonArray{});
+    _state.insert(QStringLiteral("shiftState"), st);
+    store().clearTakes();
+    _state.insert(QStringLiteral("bonusHistory"), QJsonObject{{QStringLiteral("items"), QJsonArray{}}});
+    _state.remove(QStringLiteral("barCount"));
+    // The queue of the bar starts empty; orders guests send come later.
+    QJsonObject orders = _state.value(QStringLiteral("barOrders")).toObject();
+    orders.insert(QStringLiteral("tickets"), QJsonArray{});
+    orders.insert(QStringLiteral("lounge"), QJsonArray{});
+    _state.insert(QStringLiteral("barOrders"), orders);
+}
+
 quint16 DemoBackend::listen(quint16 port)
 {
     _port = _host->listenLocal(port);
@@ -100,11 +118,42 @@ std::optional<QJsonObject> DemoBackend::employee(qint64 id) const
     return std::nullopt;
 }
 
+QJsonArray DemoBackend::clubs() const
+{
+    QJsonArray out{_state.value(QStringLiteral("club"))};
+    for (const QJsonValue &v : _state.value(QStringLiteral("clubs")).toArray())
+        out.append(v);
+    return out;
+}
+
+std::optional<QJsonObject> DemoBackend::club(const QString &code) const
+{
+    for (const QJsonValue &v : clubs())
+        if (v.toObject().value(QStringLiteral("code")).toString() == code)
+            return v.toObject();
+    return std::nullopt;
+}
+
+QString DemoBackend::clubOf(const QJsonObject &employee) const
+{
+    const QString code = employee.value(QStringLiteral("club")).toString();
+    return code.isEmpty() ? _state.value(QStringLiteral("club")).toObject().value(QStringLiteral("code")).toString() : code;
+}
+
+QJsonArray DemoBackend::staffOf(const QString &code) const
+{
+    QJsonArray out;
+    for (const QJsonValue &v : staff())
+        if (clubOf(v.toObject()) == code)
+            out.append(v);
+    return out;
+}
+
 QJsonObject DemoBackend::meJson(const QJsonObject &employee) const
 {
     const QString role = employee.value(QStringLiteral("role")).toString();
     const QJsonObject roles = _state.value(QStringLiteral("roles")).toObject();
-    const QJsonObject club = _state.value(QStringLiteral("club")).toObject();
+    const QJsonObject club = this->club(clubOf(employee)).value_or(QJsonObject{});
     return {
         {QStringLiteral("id"), employee.value(QStringLiteral("id"))},
         {QStringLiteral("name"), employee.value(QStringLiteral("name"))},

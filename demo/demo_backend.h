@@ -19,6 +19,7 @@
 #include <optional>
 
 #include "http_host.h"
+#include "store.h"
 
 class DemoBackend : public QObject {
     Q_OBJECT
@@ -62,8 +63,21 @@ public:
 
     // The club's state, as loaded from data/ and changed by the routes.
     QJsonObject &state() { return _state; }
+    // The shared records, typed.
+    DemoStore store() { return DemoStore(*this); }
+    // The day begins with the last shift closed: nothing of the sample
+    // shift's own (money, operations, recount, tickets) is left to show.
+    void startWithoutShift();
     QJsonArray staff() const { return _state.value(QStringLiteral("staff")).toArray(); }
     std::optional<QJsonObject> employee(qint64 id) const;
+    // The clubs served: the sample club first, then those signed up since.
+    QJsonArray clubs() const;
+    std::optional<QJsonObject> club(const QString &code) const;
+    // The code of the club an employee works for (staff of the sample club
+    // carry none).
+    QString clubOf(const QJsonObject &employee) const;
+    // The club's staff, signed-up clubs' included in staff().
+    QJsonArray staffOf(const QString &code) const;
     // The employee as GET /api/auth/me shows it (no PIN or password).
     QJsonObject meJson(const QJsonObject &employee) const;
     bool can(const QJsonObject &employee, const QString &permission) const;

@@ -9,6 +9,8 @@
 
 #include "demo_backend.h"
 
+using namespace demo;
+
 namespace {
 using Reply = DemoBackend::Reply;
 using Request = DemoBackend::Request;
@@ -18,17 +20,14 @@ const QString kErrors = QStringLiteral("techErrors");
 constexpr int kKeptErrors = 50;
 constexpr int kBatchMax = 20;
 
-QString S(const char *s) { return QString::fromUtf8(s); }
-
-// What the club's back end would announce, in turn.
+// What the club's back end would announce, in turn: news from outside the
+// desk only, never money, which the desk's own records would have to show.
 QList<QPair<QString, QJsonValue>> samples()
 {
     return {
         {S("Гость опаздывает"), S("Бронь 19:00, ПК 7: Ринат будет через 15 минут")},
-        {S("Счёт оплачен"), S("Kaspi · ₸ 4 500 · зал VIP")},
         {S("Поставка принята"), S("Лимонады: 48 шт.")},
         {S("Бронь отменена"), S("ПК 3 на 21:00")},
-        {S("Счёт оплачен"), S("Наличные · ₸ 12 000 · зал General")},
     };
 }
 

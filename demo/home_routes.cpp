@@ -10,11 +10,11 @@
 
 #include "demo_backend.h"
 
+using namespace demo;
+
 namespace {
 using Reply = DemoBackend::Reply;
 using Request = DemoBackend::Request;
-
-QString S(const char *s) { return QString::fromUtf8(s); }
 
 // The club's wall clock: UTC + 5 h.
 QDateTime clubNow() { return QDateTime::currentDateTimeUtc().addSecs(5 * 3600); }
@@ -109,9 +109,6 @@ QJsonObject news(DemoBackend &b)
             exp.append(e);
         }
     }
-    // The director's take of the sample day, then those recorded since.
-    owner.append(QJsonObject{{QStringLiteral("amount"), 2400}, {QStringLiteral("at"), isoAgo(180)},
-                             {QStringLiteral("by"), S("Айдар Сеитов")}, {QStringLiteral("text"), S("Энергетик и чипсы")}});
     for (const QJsonValue &v : st.value(QStringLiteral("adjustments")).toArray()) {
         const QJsonObject a = v.toObject();
         if (a.value(QStringLiteral("type")).toString() != QLatin1String("owner")
@@ -122,13 +119,12 @@ QJsonObject news(DemoBackend &b)
                                  {QStringLiteral("by"), a.value(QStringLiteral("by"))},
                                  {QStringLiteral("text"), a.value(QStringLiteral("text"))}});
     }
-    // The debts paid add up to the summary's debtTotal.
-    const QJsonArray debt{
-        QJsonObject{{QStringLiteral("amount"), 2500}, {QStringLiteral("at"), isoAgo(130)},
-                    {QStringLiteral("by"), S("Алия Нурланова")}, {QStringLiteral("guest"), S("Арман, ПК 07")}},
-        QJsonObject{{QStringLiteral("amount"), 1500}, {QStringLiteral("at"), isoAgo(70)},
-                    {QStringLiteral("guest"), S("Вика, ПК 12")}, {QStringLiteral("text"), S("долг со вчера")}},
-    };
+    // The debts paid: the same records as the summary's debtTotal.
+    QJsonArray debt;
+    for (const Take &t : b.store().takes())
+        if (t.kind == Take::Debt && !t.cancelled)
+            debt.append(QJsonObject{{QStringLiteral("amount"), t.amount()}, {QStringLiteral("at"), t.at},
+                                    {QStringLiteral("by"), t.by}, {QStringLiteral("guest"), t.guest}});
     const bool open = shift.value(QStringLiteral("openedAt")).isString();
     return {
         {QStringLiteral("open"), open},

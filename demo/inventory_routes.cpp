@@ -6,14 +6,14 @@
 
 #include "demo_backend.h"
 
+using namespace demo;
+
 #include <algorithm>
 
 namespace {
 
 using Reply = DemoBackend::Reply;
 using Request = DemoBackend::Request;
-
-QString S(const char *text) { return QString::fromUtf8(text); }
 
 QString isoDay(int fromToday) { return QDate::currentDate().addDays(fromToday).toString(Qt::ISODate); }
 

@@ -10,13 +10,14 @@
 
 #include "demo_backend.h"
 
+using namespace demo;
+
 namespace {
 using Reply = DemoBackend::Reply;
 using Request = DemoBackend::Request;
 
-QString S(const char *s) { return QString::fromUtf8(s); }
 QString str(const QJsonObject &o, const char *key) { return o.value(QLatin1String(key)).toString(); }
-qint64 whole(const QJsonObject &o, const char *key) { return qint64(o.value(QLatin1String(key)).toDouble()); }
+qint64 whole(const QJsonObject &o, const char *key) { return num(o.value(QLatin1String(key))); }
 
 // "21:40" in club time (UTC+5).
 QString clubHhmm(const QString &iso)
@@ -68,18 +69,43 @@ QString methodWords(const QString &method)
     return method;
 }
 
-QList<Line> payments(const QJsonObject &history)
+// The shift's money records: bills paid, deposits left, unpaid bills paid
+// off, bar sales. A split shows its parts in the method column.
+QList<Line> payments(const QList<Take> &takes)
 {
     QList<Line> out;
-    for (auto it = history.begin(); it != history.end(); ++it)
-        for (const QJsonValue &v : it.value().toArray()) {
-            const QJsonObject p = v.toObject();
-            const QString guest = str(p, "guest");
-            const bool bar = guest.startsWith(S("Бар")) || it.key() == QLatin1String("LOUNGE");
-            out << Line{str(p, "at"), row(str(p, "at"), bar ? S("Бар") : S("Оплата"), QStringLiteral("success"), guest,
-                                          methodWords(it.key()), str(p, "by"), whole(p, "amount"),
-                                          bar ? QStringLiteral("bar") : QStringLiteral("pc"))};
+    for (const Take &t : takes) {
+        if (t.cancelled)
+            continue;
+        QStringList methods;
+        for (const auto &part : t.parts)
+            if (part.second != 0)
+                methods << methodWords(part.first);
+        const QString method = methods.join(QStringLiteral(" + "));
+        switch (t.kind) {
+        case Take::Bill:
+            out << Line{t.at, row(t.at, S("Оплата"), QStringLiteral("success"), t.guest, method, t.by, t.amount(),
+                                  QStringLiteral("pc"))};
+            break;
+        case Take::Deposit:
+            if (t.amount() < 0)
+                out << Line{t.at, row(t.at, S("Возврат депозита"), QStringLiteral("danger"),
+                                      t.guest + S(" · остаток депозита"), method, t.by, t.amount(), QStringLiteral("pc"))};
+            else
+                out << Line{t.at, row(t.at, S("Депозит гостя"), QStringLiteral("success"), t.guest, method, t.by,
+                                      t.amount(), QStringLiteral("pc"))};
+            break;
+        case Take::Debt:
+            out << Line{t.at, row(t.at, S("Оплата неоплаченного счёта"), QStringLiteral("warning"), t.guest, method, t.by, t.amount(),
+                                  QStringLiteral("debt"))};
+            break;
+        case Take::Bar:
+        case Take::Lounge:
+            out << Line{t.at, row(t.at, S("Бар"), QStringLiteral("success"), t.guest, method, t.by, t.amount(),
+                                  QStringLiteral("bar"))};
+            break;
         }
+    }
     return out;
 }
 
@@ -117,66 +143,50 @@ QList<Line> cashOps(const QJsonArray &ops)
 }
 
 // One adjustment: money rows for what moved cash, "Не деньги" rows for goods,
-// bonuses and exchanges.
+// bonuses and exchanges. The text is the whole entry as it was recorded.
 QList<Line> adjustments(const QJsonArray &list)
 {
     QList<Line> out;
     for (const QJsonValue &v : list) {
         const QJsonObject a = v.toObject();
         const QString type = str(a, "type"), kind = str(a, "kind"), at = str(a, "at"), by = str(a, "by");
-        const QString guest = str(a, "guest");
         const bool cancelled = a.value(QStringLiteral("cancelled")).toBool();
         const qint64 amount = whole(a, "amount");
         QString text = str(a, "text");
-        if (!guest.isEmpty())
-            text += S(" · гость ") + guest;
         if (!str(a, "note").isEmpty())
             text += S(" · ") + str(a, "note");
         QJsonObject r;
         if (type == QLatin1String("owner") && a.value(QStringLiteral("treat")).toBool()) {
-            r = row(at, S(kNoMoney), QStringLiteral("bronze"), S("Угостил директор: ") + text, S("без оплаты"), by, 0,
-                    QStringLiteral("treat"), cancelled);
+            r = row(at, S(kNoMoney), QStringLiteral("bronze"), text, S("без оплаты"), by, 0, QStringLiteral("treat"),
+                    cancelled);
         } else if (type == QLatin1String("owner")) {
             if (kind == QLatin1String("cash"))
                 r = row(at, S("Взял директор"), QStringLiteral("warning"), text, S("Наличные из кассы"), by, -amount,
                         QStringLiteral("owner"), cancelled);
             else
                 r = row(at, S(kNoMoney), QStringLiteral("bronze"),
-                        S("Взял директор: ") + text + S(" · себестоимость ₸ ") + QString::number(whole(a, "cost")),
-                        S("товар"), by, 0, QStringLiteral("owner"), cancelled);
+                        text + S(" · себестоимость ₸ ") + QString::number(whole(a, "cost")), S("товар"), by, 0,
+                        QStringLiteral("owner"), cancelled);
         } else if (type == QLatin1String("defect")) {
             if (kind == QLatin1String("cash"))
                 r = row(at, S("Брак"), QStringLiteral("danger"), text + S(" — вернули деньги"), S("Наличные"), by,
                         -amount, QStringLiteral("defect"), cancelled);
             else
                 r = row(at, S(kNoMoney), QStringLiteral("danger"),
-                        S("Брак: ") + text + (kind == QLatin1String("bonus") ? S(" — бонусами") : S(" — заменили")),
+                        text + (kind == QLatin1String("bonus") ? S(" — бонусами") : S(" — заменили")),
                         kind == QLatin1String("bonus") ? S("бонусы") : S("товар"), by, 0, QStringLiteral("defect"),
                         cancelled);
         } else if (type == QLatin1String("refund")) {
             if (kind == QLatin1String("bonus"))
-                r = row(at, S(kNoMoney), QStringLiteral("danger"), S("Возврат бонусами: ") + text, S("бонусы"), by, 0,
-                        QStringLiteral("refund"), cancelled);
+                r = row(at, S(kNoMoney), QStringLiteral("danger"), text, S("бонусы"), by, 0, QStringLiteral("refund"),
+                        cancelled);
             else
                 r = row(at, S("Возврат гостю"), QStringLiteral("danger"), text, S("Наличные"), by, -amount,
                         QStringLiteral("refund"), cancelled);
         } else {
-            r = row(at, S(kNoMoney), QString(), S("Обмен: ") + text, S("товар"), by, 0, QStringLiteral("exchange"),
-                    cancelled);
+            r = row(at, S(kNoMoney), QString(), text, S("товар"), by, 0, QStringLiteral("exchange"), cancelled);
         }
         out << Line{at, r};
-    }
-    return out;
-}
-
-QList<Line> debtsPaid(const QJsonArray &list)
-{
-    QList<Line> out;
-    for (const QJsonValue &v : list) {
-        const QJsonObject d = v.toObject();
-        out << Line{str(d, "at"), row(str(d, "at"), S("Оплата неоплаченного счёта"), QStringLiteral("warning"),
-                                      str(d, "guest"), methodWords(str(d, "method")), str(d, "by"),
-                                      whole(d, "amount"), QStringLiteral("debt"))};
     }
     return out;
 }
@@ -219,12 +229,15 @@ void addJournalRoutes(DemoBackend &b)
         const QJsonObject st = b.state().value(QStringLiteral("shiftState")).toObject();
         if (!st.value(QStringLiteral("shift")).isObject())
             return Reply::ok(QJsonObject{{QStringLiteral("rows"), QJsonArray{}}});
-        QList<Line> lines = payments(b.state().value(QStringLiteral("methodHistory")).toObject());
+        DemoStore store = b.store();
+        QList<Line> lines = payments(store.takes());
         lines << cashOps(st.value(QStringLiteral("ops")).toArray());
         lines << adjustments(st.value(QStringLiteral("adjustments")).toArray());
-        lines << debtsPaid(st.value(QStringLiteral("debtPaid")).toArray());
         lines << bonuses(b.state().value(QStringLiteral("bonusHistory")).toObject()
                              .value(QStringLiteral("items")).toArray());
+        // Only what happened in this shift.
+        const QDateTime opened = timeOf(store.openedAt());
+        lines.removeIf([&](const Line &l) { return opened.isValid() && timeOf(l.at) < opened; });
         // Newest first.
         std::stable_sort(lines.begin(), lines.end(), [](const Line &x, const Line &y) {
             return QDateTime::fromString(x.at, Qt::ISODate) > QDateTime::fromString(y.at, Qt::ISODate);

@@ -5,49 +5,11 @@
 
 #include "demo_backend.h"
 
+using namespace demo;
+
 namespace {
 using Reply = DemoBackend::Reply;
 using Request = DemoBackend::Request;
-
-QString S(const char *s) { return QString::fromUtf8(s); }
-QString K(const char *s) { return QString::fromLatin1(s); }
-
-qint64 num(const QJsonValue &v) { return v.isDouble() ? v.toInteger() : 0; }
-QString idText(const QJsonValue &v) { return v.isDouble() ? QString::number(v.toInteger()) : v.toString(); }
-
-// The bills as one object, written back whole after a change.
-struct Tabs {
-    DemoBackend &b;
-    QJsonObject all;
-    QJsonArray open;
-    QJsonArray history;
-    explicit Tabs(DemoBackend &backend) : b(backend)
-    {
-        all = b.state().value(K("tabs")).toObject();
-        open = all.value(K("open")).toArray();
-        history = all.value(K("history")).toArray();
-    }
-    qsizetype openAt(const QString &id) const
-    {
-        for (qsizetype i = 0; i < open.size(); ++i)
-            if (idText(open[i].toObject().value(K("id"))) == id)
-                return i;
-        return -1;
-    }
-    qsizetype closedAt(const QString &id) const
-    {
-        for (qsizetype i = 0; i < history.size(); ++i)
-            if (idText(history[i].toObject().value(K("id"))) == id)
-                return i;
-        return -1;
-    }
-    void save()
-    {
-        all.insert(K("open"), open);
-        all.insert(K("history"), history);
-        b.state().insert(K("tabs"), all);
-    }
-};
 
 Reply notFound() { return Reply::error(404, S("Счёт не найден — обновите страницу"), K("NOT_FOUND")); }
 
@@ -59,22 +21,20 @@ bool manager(const Request &r)
 
 QString name(const Request &r) { return r.me->value(K("name")).toString(); }
 
-qint64 totalOf(const QJsonObject &t)
-{
-    qint64 total = 0;
-    for (const QJsonValue &l : t.value(K("time")).toArray())
-        total += num(l.toObject().value(K("amount")));
-    for (const QJsonValue &i : t.value(K("items")).toArray())
-        total += num(i.toObject().value(K("qty"))) * num(i.toObject().value(K("price")));
-    return total;
-}
+qint64 totalOf(const QJsonObject &t) { return pcSum(t) + barSum(t); }
 
-qint64 depositOf(const QJsonObject &t)
+// What a bill is made of, as the red zone lists it.
+QJsonArray redLines(const QJsonObject &t)
 {
-    qint64 sum = 0;
-    for (const QJsonValue &d : t.value(K("deposits")).toArray())
-        sum += num(d.toObject().value(K("amount")));
-    return sum;
+    QJsonArray lines;
+    for (const QJsonValue &v : t.value(K("time")).toArray())
+        lines.append(QJsonObject{{K("label"), v.toObject().value(K("label"))}, {K("amount"), num(v.toObject().value(K("amount")))}});
+    for (const QJsonValue &v : t.value(K("items")).toArray()) {
+        const QJsonObject i = v.toObject();
+        lines.append(QJsonObject{{K("label"), i.value(K("name")).toString() + S(" ×") + QString::number(num(i.value(K("qty"))))},
+                                 {K("amount"), num(i.value(K("qty"))) * num(i.value(K("price")))}});
+    }
+    return lines;
 }
 
 // A bill leaves the open list for the history with its figures frozen.
@@ -352,18 +312,31 @@ Reply onRed(DemoBackend &b, Request &r)
     qint64 top = 0;
     for (const QJsonValue &d : debts)
         top = qMax(top, num(d.toObject().value(K("id"))));
+    // The guest's other open debts (same phone) make one group with it.
+    QString group;
+    const QString phoneDigits = phoneKey(phone.isEmpty() ? self.value(K("phone")).toString() : phone);
+    for (const QJsonValue &d : debts) {
+        const QJsonObject o = d.toObject();
+        if (group.isEmpty() && phoneDigits.size() == 10 && o.value(K("status")).toString() == QLatin1String("OPEN")
+            && phoneKey(o.value(K("phone")).toString()) == phoneDigits)
+            group = o.value(K("group")).toString();
+    }
+    const qint64 total = totalOf(self);
     QJsonObject debt{{K("id"), top + 1},
+                     {K("group"), group.isEmpty() ? QStringLiteral("g-t%1").arg(top + 1) : group},
                      {K("status"), K("OPEN")},
                      {K("guest"), self.value(K("guest"))},
                      {K("at"), DemoBackend::nowIso()},
-                     {K("left"), totalOf(self)},
-                     {K("total"), totalOf(self)},
-                     {K("tabId"), self.value(K("id"))},
+                     {K("by"), name(r)},
+                     {K("source"), K("tab")},
+                     {K("amount"), total},
+                     {K("paid"), 0},
+                     {K("left"), total},
                      {K("comment"), comment},
                      {K("promise"), r.body.value(K("promise")).toString().trimmed()},
-                     {K("by"), name(r)},
-                     {K("time"), self.value(K("time"))},
-                     {K("items"), self.value(K("items"))}};
+                     {K("lines"), redLines(self)}};
+    if (phone.isEmpty() && !self.value(K("phone")).toString().isEmpty())
+        debt.insert(K("phone"), self.value(K("phone")));
     if (phone.size() > 2)
         debt.insert(K("phone"), phone);
     if (self.value(K("pcId")).isDouble())

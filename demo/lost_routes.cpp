@@ -12,12 +12,12 @@
 
 #include "demo_backend.h"
 
+using namespace demo;
+
 using Request = DemoBackend::Request;
 using Reply = DemoBackend::Reply;
 
 namespace {
-
-QString S(const char *text) { return QString::fromUtf8(text); }
 
 QJsonObject item(int id, const char *status, const char *what, const char *where, int foundMinAgo,
                  const char *foundBy)
@@ -86,7 +86,7 @@ void keep(DemoBackend &b, const QJsonObject &o) { b.state().insert(QStringLitera
 
 QString nameOf(const Request &r) { return r.me->value(QStringLiteral("name")).toString(); }
 
-QString idOf(const QJsonValue &v) { return v.isString() ? v.toString() : QString::number(v.toInteger()); }
+QString idOf(const QJsonValue &v) { return idText(v); }
 
 int digits(const QString &text)
 {

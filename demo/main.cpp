@@ -23,12 +23,8 @@ int main(int argc, char **argv)
             wanted = arg.toUShort();
     }
     DemoBackend backend;
-    if (noShift) {
-        QJsonObject state = backend.state().value(QStringLiteral("shiftState")).toObject();
-        state.insert(QStringLiteral("shift"), QJsonValue::Null);
-        state.insert(QStringLiteral("summary"), QJsonObject{});
-        backend.state().insert(QStringLiteral("shiftState"), state);
-    }
+    if (noShift)
+        backend.startWithoutShift();
     // A late guest, a paid invoice: news for the desk now and then.
     setDemoNews(backend, 40000);
     if (!backend.listen(wanted)) {

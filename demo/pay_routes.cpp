@@ -9,13 +9,11 @@
 
 #include "demo_backend.h"
 
+using namespace demo;
+
 namespace {
 using Reply = DemoBackend::Reply;
 using Request = DemoBackend::Request;
-
-QString S(const char *s) { return QString::fromUtf8(s); }
-qint64 num(const QJsonValue &v) { return v.isDouble() ? v.toInteger() : 0; }
-QString K(const char *s) { return QString::fromLatin1(s); }
 
 QJsonObject tariffs()
 {
@@ -33,72 +31,7 @@ QJsonObject tariffs()
                     {K("packages"), QJsonArray{pkg(21, "3 часа", 4500), pkg(22, "Ночь", 6000)}}}}}};
 }
 
-// The bills as stored, and where one open bill stands.
-struct Bills {
-    DemoBackend &b;
-    QJsonObject all;
-    QJsonArray open;
-    QJsonArray history;
-    explicit Bills(DemoBackend &backend) : b(backend)
-    {
-        all = b.state().value(K("tabs")).toObject();
-        open = all.value(K("open")).toArray();
-        history = all.value(K("history")).toArray();
-    }
-    qsizetype find(const QString &id) const
-    {
-        for (qsizetype i = 0; i < open.size(); ++i) {
-            const QJsonValue v = open.at(i).toObject().value(K("id"));
-            if ((v.isDouble() ? QString::number(v.toInteger()) : v.toString()) == id)
-                return i;
-        }
-        return -1;
-    }
-    qint64 nextId() const
-    {
-        qint64 top = 0;
-        for (const QJsonArray *list : {&open, &history})
-            for (const QJsonValue &v : *list)
-                top = qMax(top, num(v.toObject().value(K("id"))));
-        return top + 1;
-    }
-    qint64 nextLineId() const
-    {
-        qint64 top = 9000;
-        for (const QJsonValue &v : open)
-            for (const QJsonValue &l : v.toObject().value(K("time")).toArray())
-                top = qMax(top, num(l.toObject().value(K("id"))));
-        return top + 1;
-    }
-    void save()
-    {
-        all.insert(K("open"), open);
-        all.insert(K("history"), history);
-        b.state().insert(K("tabs"), all);
-    }
-};
-
-qint64 pcSum(const QJsonObject &t)
-{
-    qint64 sum = 0;
-    for (const QJsonValue &l : t.value(K("time")).toArray())
-        sum += num(l.toObject().value(K("amount")));
-    return sum;
-}
-qint64 barSum(const QJsonObject &t)
-{
-    qint64 sum = 0;
-    for (const QJsonValue &i : t.value(K("items")).toArray())
-        sum += num(i.toObject().value(K("qty"))) * num(i.toObject().value(K("price")));
-    return sum;
-}
-qint64 onHand(const QJsonObject &t)
-{
-    qint64 sum = 0;
-    for (const QJsonValue &d : t.value(K("deposits")).toArray())
-        sum += num(d.toObject().value(K("amount")));
-    return sum;
-}
+qint64 onHand(const QJsonObject &t) { return depositOf(t); }
 bool isTreat(const QJsonObject &t) { return t.value(K("kind")).toString() == QLatin1String("white"); }
 bool isDeposit(const QJsonObject &t) { return t.value(K("kind")).toString() == QLatin1String("deposit"); }
 // What a deposit or treat holds.
@@ -120,35 +53,20 @@ QJsonObject closed(QJsonObject t, const QString &status, const QString &by)
     return t;
 }
 
-// Money into the running shift (or out of it, negative).
-void book(DemoBackend &b, const QList<QPair<QString, qint64>> &byMethod, qint64 heldChange, qint64 pc, qint64 bar)
+QString guestsText(const QJsonArray &guests)
 {
-    QJsonObject st = b.state().value(K("shiftState")).toObject();
-    if (!st.value(K("shift")).isObject())
-        return;
-    QJsonObject summary = st.value(K("summary")).toObject();
-    QJsonObject methods = summary.value(K("byMethod")).toObject();
-    qint64 all = num(summary.value(K("allMoney")));
-    for (const auto &[method, amount] : byMethod) {
-        methods.insert(method, num(methods.value(method)) + amount);
-        all += amount;
-    }
-    summary.insert(K("byMethod"), methods);
-    summary.insert(K("allMoney"), all);
-    summary.insert(K("depositHeld"), qMax<qint64>(0, num(summary.value(K("depositHeld"))) + heldChange));
-    summary.insert(K("pcTotal"), num(summary.value(K("pcTotal"))) + pc);
-    summary.insert(K("barTotal"), num(summary.value(K("barTotal"))) + bar);
-    st.insert(K("summary"), summary);
-    recomputeCash(st);
-    b.state().insert(K("shiftState"), st);
+    QStringList names;
+    for (const QJsonValue &g : guests)
+        names << g.toString();
+    return names.join(QStringLiteral(", "));
 }
 
 Reply notFound() { return Reply::error(404, S("Счёт не найден — обновите список")); }
 
 Reply addTime(DemoBackend &b, const Request &r)
 {
-    Bills s(b);
-    const qsizetype i = s.find(r.param(0));
+    Tabs s(b);
+    const qsizetype i = s.openAt(r.param(0));
     if (i < 0)
         return notFound();
     QJsonObject t = s.open.at(i).toObject();
@@ -179,8 +97,8 @@ Reply addTime(DemoBackend &b, const Request &r)
 
 Reply addDeposit(DemoBackend &b, const Request &r)
 {
-    Bills s(b);
-    const qsizetype i = s.find(r.param(0));
+    Tabs s(b);
+    const qsizetype i = s.openAt(r.param(0));
     if (i < 0)
         return notFound();
     QJsonObject t = s.open.at(i).toObject();
@@ -200,14 +118,14 @@ Reply addDeposit(DemoBackend &b, const Request &r)
     s.open[i] = t;
     s.save();
     // Money on hand: in the drawer and the takings, held until the bill is paid.
-    book(b, {{method, amount}}, amount, 0, 0);
+    b.store().takeDeposit(t.value(K("guest")).toString(), who(r), method, amount);
     return Reply::ok();
 }
 
 Reply pay(DemoBackend &b, const Request &r)
 {
-    Bills s(b);
-    const qsizetype i = s.find(r.param(0));
+    Tabs s(b);
+    const qsizetype i = s.openAt(r.param(0));
     if (i < 0)
         return notFound();
     const QJsonObject payer = s.open.at(i).toObject();
@@ -231,6 +149,15 @@ Reply pay(DemoBackend &b, const Request &r)
     }
     total = pc + bar;
     const qint64 cover = qMin(deposits, total), due = total - cover, rest = deposits - cover;
+    MethodSums coverBy;
+    qint64 spend = cover;
+    for (const qsizetype j : group)
+        for (const QJsonValue &d : s.open.at(j).toObject().value(K("deposits")).toArray()) {
+            const qint64 use = qMin(spend, num(d.toObject().value(K("amount"))));
+            if (use > 0)
+                coverBy.append({d.toObject().value(K("method")).toString(K("CASH")), use});
+            spend -= use;
+        }
     const QString method = r.body.value(K("method")).toString(K("CASH"));
     const bool keep = r.body.value(K("keepDeposit")).toBool();
     QList<QPair<QString, qint64>> parts;
@@ -291,9 +218,39 @@ Reply pay(DemoBackend &b, const Request &r)
     s.save();
     // The due is new money; the deposits spent leave "on hand"; a rest given
     // back leaves the drawer in cash.
-    if (back > 0)
-        parts.append({K("CASH"), -back});
-    book(b, parts, -(cover + back), pc, bar);
+    if (DemoStore store(b); store.shiftOpen()) {
+        // The takings came by the deposits' own methods first, then by the
+        // due; time is counted before bar goods.
+        MethodSums paidBy = coverBy;
+        paidBy += parts;
+        Take take;
+        take.kind = Take::Bill;
+        take.at = at();
+        take.guest = guestsText(guests);
+        take.by = who(r);
+        take.parts = parts;
+        qint64 pcLeft = pc;
+        for (const auto &[m, a] : std::as_const(paidBy)) {
+            const qint64 forTime = qMin(a, pcLeft);
+            pcLeft -= forTime;
+            if (forTime > 0)
+                take.pcBy.append({m, forTime});
+            if (a - forTime > 0)
+                take.barBy.append({m, a - forTime});
+        }
+        store.addTake(take);
+        // What the deposits left over goes back to the guest in cash.
+        if (back > 0) {
+            Take out = take;
+            out.id.clear();
+            out.kind = Take::Deposit;
+            out.parts = {{K("CASH"), -back}};
+            out.pcBy.clear();
+            out.barBy.clear();
+            store.addTake(out);
+        }
+        store.recompute();
+    }
     QJsonObject answer{{K("covered"), cover}, {K("back"), back}, {K("kept"), kept}};
     if (change > 0)
         answer.insert(K("change"), change);
@@ -302,8 +259,8 @@ Reply pay(DemoBackend &b, const Request &r)
 
 Reply treat(DemoBackend &b, const Request &r)
 {
-    Bills s(b);
-    const qsizetype i = s.find(r.param(0));
+    Tabs s(b);
+    const qsizetype i = s.openAt(r.param(0));
     if (i < 0)
         return notFound();
     const QJsonObject t = s.open.at(i).toObject();
@@ -338,8 +295,8 @@ Reply treat(DemoBackend &b, const Request &r)
 
 Reply writeoff(DemoBackend &b, const Request &r)
 {
-    Bills s(b);
-    const qsizetype i = s.find(r.param(0));
+    Tabs s(b);
+    const qsizetype i = s.openAt(r.param(0));
     if (i < 0)
         return notFound();
     QJsonObject t = s.open.at(i).toObject();
@@ -366,8 +323,8 @@ Reply writeoff(DemoBackend &b, const Request &r)
 
 Reply removeLine(DemoBackend &b, const Request &r)
 {
-    Bills s(b);
-    const qsizetype i = s.find(r.param(0));
+    Tabs s(b);
+    const qsizetype i = s.openAt(r.param(0));
     if (i < 0)
         return notFound();
     QJsonObject t = s.open.at(i).toObject();
@@ -415,8 +372,8 @@ Reply removeLine(DemoBackend &b, const Request &r)
 // A linked bill for the same guest, when the deposit or treat ran out.
 Reply spill(DemoBackend &b, const Request &r)
 {
-    Bills s(b);
-    const qsizetype i = s.find(r.param(0));
+    Tabs s(b);
+    const qsizetype i = s.openAt(r.param(0));
     if (i < 0)
         return notFound();
     QJsonObject t = s.open.at(i).toObject();

@@ -12,17 +12,16 @@
 
 #include "demo_backend.h"
 
+using namespace demo;
 using Request = DemoBackend::Request;
 using Reply = DemoBackend::Reply;
 
 namespace {
 
-QString S(const char *text) { return QString::fromUtf8(text); }
-
 QJsonObject zone(DemoBackend &b) { return b.state().value(QStringLiteral("redzone")).toObject(); }
 void keep(DemoBackend &b, const QJsonObject &z) { b.state().insert(QStringLiteral("redzone"), z); }
 
-QString idOf(const QJsonValue &v) { return v.isString() ? v.toString() : QString::number(v.toInteger()); }
+QString idOf(const QJsonValue &v) { return idText(v); }
 
 bool isOwner(const QJsonObject &me) { return me.value(QStringLiteral("role")).toString() == QLatin1String("OWNER"); }
 bool canFix(DemoBackend &b, const QJsonObject &me) { return b.can(me, QStringLiteral("settings:manage")); }
@@ -33,30 +32,26 @@ bool canTreat(DemoBackend &b, const QJsonObject &me)
 
 QString nameOf(const QJsonObject &me) { return me.value(QStringLiteral("name")).toString(); }
 
-qint64 shiftNumber(DemoBackend &b)
-{
-    return b.state().value(QStringLiteral("shiftState")).toObject().value(QStringLiteral("shift")).toObject()
-        .value(QStringLiteral("number")).toInteger(-1);
-}
+qint64 shiftNumber(DemoBackend &b) { return b.store().shiftNumber(); }
 
-// Books money into the running shift's figures: +1 takes it in, −1 gives it back.
-void book(DemoBackend &b, const QJsonObject &parts, int sign)
+// The shift's record of a payment on one bill.
+Take debtTake(const QJsonObject &debt, const QJsonObject &payment)
 {
-    QJsonObject st = b.state().value(QStringLiteral("shiftState")).toObject();
-    QJsonObject summary = st.value(QStringLiteral("summary")).toObject();
-    QJsonObject by = summary.value(QStringLiteral("byMethod")).toObject();
-    qint64 total = 0;
-    for (auto it = parts.begin(); it != parts.end(); ++it) {
-        const qint64 amount = sign * it.value().toInteger();
-        by.insert(it.key(), by.value(it.key()).toInteger() + amount);
-        total += amount;
+    Take t;
+    t.id = payment.value(QStringLiteral("id")).toString();
+    t.kind = Take::Debt;
+    t.at = payment.value(QStringLiteral("at")).toString();
+    t.by = payment.value(QStringLiteral("by")).toString();
+    t.guest = debt.value(QStringLiteral("guest")).toString();
+    const QString method = payment.value(QStringLiteral("method")).toString();
+    if (method == QLatin1String("MIXED")) {
+        const QJsonObject split = payment.value(QStringLiteral("split")).toObject();
+        for (auto it = split.begin(); it != split.end(); ++it)
+            t.parts.append({it.key(), num(it.value())});
+    } else {
+        t.parts = {{method, num(payment.value(QStringLiteral("amount")))}};
     }
-    summary.insert(QStringLiteral("byMethod"), by);
-    summary.insert(QStringLiteral("allMoney"), summary.value(QStringLiteral("allMoney")).toInteger() + total);
-    summary.insert(QStringLiteral("debtTotal"), summary.value(QStringLiteral("debtTotal")).toInteger() + total);
-    st.insert(QStringLiteral("summary"), summary);
-    recomputeCash(st);
-    b.state().insert(QStringLiteral("shiftState"), st);
+    return t;
 }
 
 // The answer as this employee sees it: flags, and which payments they may take back.
@@ -65,7 +60,6 @@ QJsonObject feed(DemoBackend &b, const QJsonObject &me)
     QJsonObject z = zone(b);
     const qint64 shift = shiftNumber(b);
     QJsonArray debts;
-    qint64 paidTotal = 0, paidCount = 0;
     for (const QJsonValue &v : z.value(QStringLiteral("debts")).toArray()) {
         QJsonObject d = v.toObject();
         QJsonArray pays;
@@ -73,10 +67,6 @@ QJsonObject feed(DemoBackend &b, const QJsonObject &me)
             QJsonObject p = pv.toObject();
             const bool thisShift = shift >= 0 && p.value(QStringLiteral("shift")).toInteger(-2) == shift;
             const bool live = !p.value(QStringLiteral("cancelled")).toBool();
-            if (thisShift && live) {
-                paidTotal += p.value(QStringLiteral("amount")).toInteger();
-                ++paidCount;
-            }
             p.insert(QStringLiteral("canUndo"), thisShift && live && (canTreat(b, me) || p.value(QStringLiteral("by")).toString() == nameOf(me)));
             pays.append(p);
         }
@@ -85,10 +75,9 @@ QJsonObject feed(DemoBackend &b, const QJsonObject &me)
         debts.append(d);
     }
     z.insert(QStringLiteral("debts"), debts);
-    const QJsonObject seeded = z.value(QStringLiteral("shiftPaid")).toObject();
-    z.insert(QStringLiteral("shiftPaid"), QJsonObject{
-        {QStringLiteral("total"), seeded.value(QStringLiteral("total")).toInteger() + paidTotal},
-        {QStringLiteral("count"), seeded.value(QStringLiteral("count")).toInteger() + paidCount}});
+    const auto [paidTotal, paidCount] = b.store().debtsPaid();
+    z.insert(QStringLiteral("shiftPaid"), QJsonObject{{QStringLiteral("total"), paidTotal},
+                                                      {QStringLiteral("count"), paidCount}});
     z.insert(QStringLiteral("isOwner"), isOwner(me));
     z.insert(QStringLiteral("canTreat"), b.can(me, QStringLiteral("bar:treat_guest")));
     z.insert(QStringLiteral("canFix"), canFix(b, me));
@@ -104,16 +93,20 @@ Reply pay(DemoBackend &b, Request &r)
     const QString method = r.body.value(QStringLiteral("method")).toString();
     if (amount < 1)
         return Reply::error(400, S("Укажите сумму"));
-    QJsonObject parts;
+    // The parts in the order the form sends them; the bills use them up in turn.
+    MethodSums parts;
     if (method == QLatin1String("MIXED")) {
-        parts = r.body.value(QStringLiteral("split")).toObject();
+        const QJsonObject split = r.body.value(QStringLiteral("split")).toObject();
         qint64 sum = 0;
-        for (auto it = parts.begin(); it != parts.end(); ++it)
-            sum += it.value().toInteger();
+        for (const char *m : {"CASH", "BANK", "POS", "FREEDOM"})
+            if (const qint64 part = num(split.value(QLatin1String(m))); part > 0) {
+                parts.append({QLatin1String(m), part});
+                sum += part;
+            }
         if (sum != amount)
             return Reply::error(400, S("Сумма частей не совпадает с суммой оплаты"));
     } else {
-        parts.insert(method, amount);
+        parts.append({method, amount});
     }
     QStringList ids;
     for (const QJsonValue &v : r.body.value(QStringLiteral("ids")).toArray())
@@ -151,12 +144,23 @@ Reply pay(DemoBackend &b, Request &r)
         rest -= take;
         d.insert(QStringLiteral("left"), left - take);
         d.insert(QStringLiteral("paid"), d.value(QStringLiteral("paid")).toInteger() + take);
+        // This bill's share of the parts, taken from the front.
+        QJsonObject share;
+        for (qint64 need = take; need > 0 && !parts.isEmpty();) {
+            const qint64 use = std::min(need, parts.first().second);
+            share.insert(parts.first().first, num(share.value(parts.first().first)) + use);
+            need -= use;
+            if ((parts.first().second -= use) == 0)
+                parts.removeFirst();
+        }
         QJsonObject payment{{QStringLiteral("id"), QStringLiteral("p-%1-%2").arg(idOf(d.value(QStringLiteral("id")))).arg(QDateTime::currentMSecsSinceEpoch() + n++)},
                             {QStringLiteral("at"), at}, {QStringLiteral("by"), nameOf(*r.me)},
-                            {QStringLiteral("amount"), take}, {QStringLiteral("method"), method},
+                            {QStringLiteral("amount"), take},
+                            {QStringLiteral("method"), share.size() == 1 ? share.begin().key() : QStringLiteral("MIXED")},
                             {QStringLiteral("shift"), shiftNumber(b)}, {QStringLiteral("cancelled"), false}};
-        if (method == QLatin1String("MIXED"))
-            payment.insert(QStringLiteral("split"), parts);
+        if (share.size() > 1)
+            payment.insert(QStringLiteral("split"), share);
+        b.store().addTake(debtTake(d, payment));
         QJsonArray pays = d.value(QStringLiteral("payments")).toArray();
         pays.append(payment);
         d.insert(QStringLiteral("payments"), pays);
@@ -168,7 +172,7 @@ Reply pay(DemoBackend &b, Request &r)
     }
     z.insert(QStringLiteral("debts"), debts);
     keep(b, z);
-    book(b, parts, +1);
+    b.store().recompute();
     const qint64 received = r.body.value(QStringLiteral("received")).toInteger();
     return Reply::ok(QJsonObject{{QStringLiteral("left"), owed - amount},
                                  {QStringLiteral("change"), method == QLatin1String("CASH") && received > amount ? received - amount : 0}});
@@ -196,16 +200,6 @@ Reply withDebt(DemoBackend &b, const QString &id, const std::function<std::optio
     return Reply::error(404, S("Счёт не найден"));
 }
 
-// Digits of a phone, for telling one guest's bills from another's.
-QString phoneDigits(const QString &phone)
-{
-    QString out;
-    for (const QChar c : phone)
-        if (c.isDigit())
-            out += c;
-    return out;
-}
-
 // A debt entered by hand joins the guest's group when the phone (or, without
 // one, the name) matches an open bill; else it starts a group of its own.
 Reply addManual(DemoBackend &b, Request &r)
@@ -228,7 +222,7 @@ Reply addManual(DemoBackend &b, Request &r)
             continue;
         const bool same = phone.isEmpty()
                               ? d.value(QStringLiteral("guest")).toString().compare(guest, Qt::CaseInsensitive) == 0
-                              : phoneDigits(d.value(QStringLiteral("phone")).toString()) == phoneDigits(phone);
+                              : phoneKey(d.value(QStringLiteral("phone")).toString()) == phoneKey(phone);
         if (same)
             group = d.value(QStringLiteral("group")).toString();
     }
@@ -294,6 +288,19 @@ Reply notify(DemoBackend &b, Request &r)
 void addRedzoneRoutes(DemoBackend &b)
 {
     keep(b, resolveTimes(zone(b), QDateTime::currentDateTimeUtc()).toObject());
+    // The running shift's payments for unpaid bills are its money too.
+    {
+        DemoStore store = b.store();
+        const qint64 shift = store.shiftNumber();
+        for (const QJsonValue &v : zone(b).value(QStringLiteral("debts")).toArray())
+            for (const QJsonValue &p : v.toObject().value(QStringLiteral("payments")).toArray())
+                if (shift >= 0 && p.toObject().value(QStringLiteral("shift")).toInteger(-2) == shift) {
+                    Take t = debtTake(v.toObject(), p.toObject());
+                    t.cancelled = p.toObject().value(QStringLiteral("cancelled")).toBool();
+                    store.addTake(t);
+                }
+        store.recompute();
+    }
 
     b.route("GET", QStringLiteral("/api/redzone"), [&b](Request &r) { return Reply::ok(feed(b, *r.me)); });
 
@@ -361,9 +368,9 @@ void addRedzoneRoutes(DemoBackend &b)
                 debts[i] = d;
                 z.insert(QStringLiteral("debts"), debts);
                 keep(b, z);
-                const QString method = p.value(QStringLiteral("method")).toString();
-                book(b, method == QLatin1String("MIXED") ? p.value(QStringLiteral("split")).toObject()
-                                                         : QJsonObject{{method, amount}}, -1);
+                DemoStore store = b.store();
+                store.cancelTake(payId);
+                store.recompute();
                 return Reply::ok();
             }
         }

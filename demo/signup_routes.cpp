@@ -1,11 +1,11 @@
 // Sign-in by QR, club sign-up and deletion, and the app's update offer.
 //
-// The demo serves one club at a time: a sign-up replaces the sample club with
-// the new one (its director its only employee), and deleting it brings the
-// sample club back. A QR code is approved a few seconds after it was issued,
+// A sign-up adds a club beside the sample one (its director its only
+// employee); deleting it removes that club and its people alone. A QR code is approved a few seconds after it was issued,
 // signing in the club's director, as if a phone had scanned it.
 
 #include <QCryptographicHash>
+#include <algorithm>
 #include <QDateTime>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -75,6 +75,7 @@ QByteArray storedZip(const QList<QPair<QByteArray, QByteArray>> &files)
 
 struct QrCode {
     qint64 issuedMs = 0;
+    QString club;
 };
 
 } // namespace
@@ -82,25 +83,21 @@ struct QrCode {
 void addSignupRoutes(DemoBackend &b)
 {
     auto codes = std::make_shared<QHash<QString, QrCode>>();
-    const QJsonObject sampleClub = b.state().value(QStringLiteral("club")).toObject();
-    const QJsonArray sampleStaff = b.staff();
     auto now = [] { return QDateTime::currentMSecsSinceEpoch(); };
-    auto clubCode = [&b] {
-        return b.state().value(QStringLiteral("club")).toObject().value(QStringLiteral("code")).toString();
-    };
     // The director the phone of the demo approves codes for.
-    auto director = [&b]() -> qint64 {
-        for (const QJsonValue &v : b.staff())
+    auto director = [&b](const QString &club) -> qint64 {
+        for (const QJsonValue &v : b.staffOf(club))
             if (v.toObject().value(QStringLiteral("role")).toString() == QLatin1String("OWNER"))
                 return v.toObject().value(QStringLiteral("id")).toInteger();
         return -1;
     };
 
-    b.route("POST", QStringLiteral("/api/auth/qr/new"), [codes, now, clubCode](Request &r) {
-        if (r.body.value(QStringLiteral("club")).toString() != clubCode())
+    b.route("POST", QStringLiteral("/api/auth/qr/new"), [&b, codes, now](Request &r) {
+        const QString club = r.body.value(QStringLiteral("club")).toString();
+        if (!b.club(club))
             return Reply::error(404, QStringLiteral("Клуб не найден"));
-        const QString code = QStringLiteral("tl-qr:%1:%2").arg(clubCode(), randomDigits(12));
-        codes->insert(code, QrCode{now()});
+        const QString code = QStringLiteral("tl-qr:%1:%2").arg(club, randomDigits(12));
+        codes->insert(code, QrCode{now(), club});
         return Reply::ok(QJsonObject{{QStringLiteral("qr"), code}});
     }, true);
 
@@ -110,14 +107,15 @@ void addSignupRoutes(DemoBackend &b)
             code = r.query.queryItemValue(QStringLiteral("qr"), QUrl::FullyDecoded);
         const auto it = codes->constFind(code);
         const qint64 approveMs = b.state().value(QStringLiteral("demoQrApproveMs")).toInteger(kQrApproveMs);
-        if (it == codes->constEnd() || now() - it->issuedMs > kQrLifeMs || director() < 0)
+        if (it == codes->constEnd() || now() - it->issuedMs > kQrLifeMs || director(it->club) < 0)
             return Reply::ok(QJsonObject{{QStringLiteral("status"), QStringLiteral("expired")}});
         if (now() - it->issuedMs < approveMs)
             return Reply::ok(QJsonObject{{QStringLiteral("status"), QStringLiteral("pending")}});
         // A code signs in once.
+        const qint64 owner = director(it->club);
         codes->remove(code);
         return Reply::ok(QJsonObject{{QStringLiteral("status"), QStringLiteral("approved")},
-                                     {QStringLiteral("token"), b.signIn(director())}});
+                                     {QStringLiteral("token"), b.signIn(owner)}});
     };
     b.route("POST", QStringLiteral("/api/auth/qr/poll"), poll, true);
     b.route("GET", QStringLiteral("/api/auth/qr/poll"), poll, true);
@@ -139,42 +137,59 @@ void addSignupRoutes(DemoBackend &b)
             if (v.toObject().value(QStringLiteral("login")).toString() == text("login").toLower())
                 return Reply::error(409, QStringLiteral("Такой логин уже занят"), QStringLiteral("LOGIN_TAKEN"));
 
-        const QString code = QStringLiteral("club") + randomDigits(4);
+        QString code;
+        do
+            code = QStringLiteral("club") + randomDigits(4);
+        while (b.club(code));
         const QString name = text("clubName");
-        b.state().insert(QStringLiteral("club"),
-                         QJsonObject{{QStringLiteral("code"), code},
-                                     {QStringLiteral("name"), name},
-                                     {QStringLiteral("city"), text("city")},
-                                     {QStringLiteral("flags"), QJsonObject{{QStringLiteral("platform"), false},
-                                                                          {QStringLiteral("selfSignup"), true},
-                                                                          {QStringLiteral("code"), code}}}});
-        constexpr qint64 ownerId = 100;
-        b.state().insert(QStringLiteral("staff"),
-                         QJsonArray{QJsonObject{{QStringLiteral("id"), ownerId},
-                                                {QStringLiteral("name"), text("ownerName")},
-                                                {QStringLiteral("role"), QStringLiteral("OWNER")},
-                                                {QStringLiteral("pin"), pin},
-                                                {QStringLiteral("login"), text("login").toLower()},
-                                                {QStringLiteral("password"), password},
-                                                {QStringLiteral("phone"), text("phone")}}});
+        QJsonArray clubs = b.state().value(QStringLiteral("clubs")).toArray();
+        clubs.append(QJsonObject{{QStringLiteral("code"), code},
+                                 {QStringLiteral("name"), name},
+                                 {QStringLiteral("city"), text("city")},
+                                 {QStringLiteral("flags"), QJsonObject{{QStringLiteral("platform"), false},
+                                                                      {QStringLiteral("selfSignup"), true},
+                                                                      {QStringLiteral("code"), code}}}});
+        b.state().insert(QStringLiteral("clubs"), clubs);
+        qint64 ownerId = 100;
+        for (const QJsonValue &v : b.staff())
+            ownerId = std::max(ownerId, v.toObject().value(QStringLiteral("id")).toInteger() + 1);
+        QJsonArray staff = b.staff();
+        staff.append(QJsonObject{{QStringLiteral("id"), ownerId},
+                                 {QStringLiteral("club"), code},
+                                 {QStringLiteral("name"), text("ownerName")},
+                                 {QStringLiteral("role"), QStringLiteral("OWNER")},
+                                 {QStringLiteral("pin"), pin},
+                                 {QStringLiteral("login"), text("login").toLower()},
+                                 {QStringLiteral("password"), password},
+                                 {QStringLiteral("phone"), text("phone")}});
+        b.state().insert(QStringLiteral("staff"), staff);
         return Reply::ok(QJsonObject{
             {QStringLiteral("club"), QJsonObject{{QStringLiteral("code"), code}, {QStringLiteral("name"), name}}},
             {QStringLiteral("token"), b.signIn(ownerId)},
         });
     }, true);
 
-    b.route("POST", QStringLiteral("/api/club/delete"), [&b, sampleClub, sampleStaff, clubCode](Request &r) {
-        const QJsonObject club = b.state().value(QStringLiteral("club")).toObject();
+    b.route("POST", QStringLiteral("/api/club/delete"), [&b](Request &r) {
+        const QString code = b.clubOf(*r.me);
+        const QJsonObject club = b.club(code).value_or(QJsonObject{});
         if (r.me->value(QStringLiteral("role")).toString() != QLatin1String("OWNER")
             || !club.value(QStringLiteral("flags")).toObject().value(QStringLiteral("selfSignup")).toBool())
             return Reply::error(403, QStringLiteral("Удалить можно только клуб, подключённый самостоятельно"));
         if (r.body.value(QStringLiteral("password")).toString() != r.me->value(QStringLiteral("password")).toString())
             return Reply::error(401, QStringLiteral("Неверный пароль"));
-        if (r.body.value(QStringLiteral("confirm")).toString() != clubCode())
+        if (r.body.value(QStringLiteral("confirm")).toString() != code)
             return Reply::error(400, QStringLiteral("Код клуба не совпадает"));
+        // The club's director is its only person.
         b.signOut(r.token, true);
-        b.state().insert(QStringLiteral("club"), sampleClub);
-        b.state().insert(QStringLiteral("staff"), sampleStaff);
+        QJsonArray clubs, staff;
+        for (const QJsonValue &v : b.state().value(QStringLiteral("clubs")).toArray())
+            if (v.toObject().value(QStringLiteral("code")).toString() != code)
+                clubs.append(v);
+        for (const QJsonValue &v : b.staff())
+            if (b.clubOf(v.toObject()) != code)
+                staff.append(v);
+        b.state().insert(QStringLiteral("clubs"), clubs);
+        b.state().insert(QStringLiteral("staff"), staff);
         return Reply::ok();
     });
 

@@ -14,10 +14,27 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILLORA_API_
   -DTILLORA_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target app tillora tillora-demo
 
-"$build/tillora-demo" 8787 "$@" &
+# The app starts only once its own demo back end serves: with port 8787 held
+# by something else, the app would talk to that instead.
+log=$(mktemp)
+"$build/tillora-demo" 8787 "$@" >"$log" 2>&1 &
 demo=$!
-trap 'kill $demo 2>/dev/null || true' EXIT
-sleep 0.5
+trap 'kill $demo 2>/dev/null || true; rm -f "$log"' EXIT
+for _ in $(seq 100); do
+  if ! kill -0 "$demo" 2>/dev/null; then
+    cat "$log" >&2
+    echo "run-demo: the demo back end did not start (is port 8787 in use? see: ss -ltnp 'sport = :8787'); the app was not started" >&2
+    exit 1
+  fi
+  grep -q "serving" "$log" && break
+  sleep 0.1
+done
+if ! grep -q "serving" "$log"; then
+  echo "run-demo: the demo back end did not answer within 10 s; the app was not started" >&2
+  exit 1
+fi
+# The demo's own lines (reports the app sends) keep showing here.
+tail -n +1 -f --pid="$demo" "$log" &
 
 if [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
   "$build/tillora"

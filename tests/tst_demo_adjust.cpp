@@ -8,28 +8,11 @@
 #include "core/api.h"
 #include "core/data/shift_state.h"
 #include "core/errors.h"
+#include "support/demo_call.h"
 #include "support/demo_scope.h"
 #include "support/test_scope.h"
 
 namespace {
-
-struct Answer {
-    int status = 200;
-    QJsonValue body;
-    QString message;
-};
-
-Answer call(Api &api, const QByteArray &method, const QString &path, const QJsonObject &body = {})
-{
-    Answer a;
-    try {
-        a.body = method == "GET" ? finish(api.get(path)) : finish(api.post(path, QJsonValue(body)));
-    } catch (const ApiError &e) {
-        a.status = e.status;
-        a.message = e.message;
-    }
-    return a;
-}
 
 QJsonObject current(Api &api) { return call(api, "GET", QStringLiteral("/api/shift/current")).body.toObject(); }
 
@@ -195,13 +178,15 @@ private Q_SLOTS:
                      qPrintable(QStringLiteral("%1: %2 → %3").arg(path).arg(figure(before, path)).arg(figure(after, path))));
         }
         // Still adds up: the takings by method make all the money, and so do
-        // the PCs and the bar.
+        // the PCs, the bar, the guests' deposits and the unpaid bills paid.
         const QJsonObject byMethod = after.value("summary").toObject().value("byMethod").toObject();
         qint64 methods = 0;
         for (const QJsonValue &v : byMethod)
             methods += qint64(v.toDouble());
         QCOMPARE(methods, figure(after, "allMoney"));
-        QCOMPARE(figure(after, "pcTotal") + figure(after, "barTotal"), figure(after, "allMoney"));
+        QCOMPARE(figure(after, "pcTotal") + figure(after, "barTotal") + figure(after, "depositHeld")
+                     + figure(after, "debtTotal"),
+                 figure(after, "allMoney"));
 
         // The app reads the answer; the dashboard's figures follow.
         const ShiftState state = ShiftState::fromJson(after);

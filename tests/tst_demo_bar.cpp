@@ -9,28 +9,11 @@
 
 #include "core/data/bar.h"
 #include "core/data/products.h"
+#include "support/demo_call.h"
 #include "support/demo_scope.h"
 #include "support/test_scope.h"
 
 namespace {
-
-struct Answer {
-    int status = 200;
-    QJsonValue body;
-    QString code;
-};
-
-Answer call(Api &api, const QByteArray &method, const QString &path, const QJsonObject &body = {})
-{
-    Answer a;
-    try {
-        a.body = method == "GET" ? finish(api.get(path)) : finish(api.post(path, QJsonValue(body)));
-    } catch (const ApiError &e) {
-        a.status = e.status;
-        a.code = e.code().value_or(QString());
-    }
-    return a;
-}
 
 void as(DemoScope &demo, qint64 employee) { demo.api->setToken(demo.backend.signIn(employee)); }
 

@@ -16,32 +16,12 @@
 #include "core/data/staff.h"
 #include "core/errors.h"
 #include "core/settings.h"
+#include "support/demo_call.h"
 #include "support/demo_scope.h"
 #include "support/raw_server.h"
 #include "support/test_scope.h"
 
 namespace {
-
-struct Answer {
-    int status = 200;
-    QJsonValue body;
-    QString message;
-};
-
-Answer call(Api &api, const QByteArray &method, const QString &path, const QJsonObject &body = {})
-{
-    Answer a;
-    try {
-        if (method == "GET")
-            a.body = finish(api.get(path));
-        else
-            a.body = finish(api.post(path, QJsonValue(body)));
-    } catch (const ApiError &e) {
-        a.status = e.status;
-        a.message = e.message;
-    }
-    return a;
-}
 
 QJsonObject current(Api &api) { return call(api, "GET", QStringLiteral("/api/shift/current")).body.toObject(); }
 double expected(Api &api) { return current(api)["summary"].toObject()["expectedCash"].toDouble(); }
@@ -68,9 +48,10 @@ private Q_SLOTS:
         const QJsonObject st = current(*demo.api);
         QVERIFY(st["shift"].isObject());
         QVERIFY(!st["allowedOps"].toArray().isEmpty());
-        // 20 000 opening + 86 500 cash takings + 10 000 in − 3 500 − 50 000 out
-        // (the cancelled 1 200 does not count) − 1 000 refunded.
-        QCOMPARE(st["summary"].toObject()["expectedCash"].toDouble(), 62000.0);
+        // 20 000 opening + 86 500 cash takings + 2 500 cash for an unpaid bill
+        // + 16 500 guests' cash deposits + 10 000 in − 3 500 − 50 000 out (the
+        // cancelled 1 200 does not count) − 1 000 refunded.
+        QCOMPARE(st["summary"].toObject()["expectedCash"].toDouble(), 81000.0);
         // Relative sample times are real timestamps by now.
         QVERIFY(QDateTime::fromString(st["shift"].toObject()["openedAt"].toString(), Qt::ISODate).isValid());
     }

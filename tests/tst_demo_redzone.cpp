@@ -7,26 +7,11 @@
 #include "core/api.h"
 #include "core/data/redzone.h"
 #include "core/errors.h"
+#include "support/demo_call.h"
 #include "support/demo_scope.h"
 #include "support/test_scope.h"
 
 namespace {
-
-struct Answer {
-    int status = 200;
-    QJsonValue body;
-};
-
-Answer call(Api &api, const QByteArray &method, const QString &path, const QJsonObject &body = {})
-{
-    Answer a;
-    try {
-        a.body = method == "GET" ? finish(api.get(path)) : finish(api.post(path, QJsonValue(body)));
-    } catch (const ApiError &e) {
-        a.status = e.status;
-    }
-    return a;
-}
 
 RedzoneState zone(Api &api) { return RedzoneState::fromJson(call(api, "GET", "/api/redzone").body); }
 

@@ -1,0 +1,36 @@
+#pragma once
+// Small helpers every routes file of the demo shares.
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+namespace demo {
+
+inline QString S(const char *s) { return QString::fromUtf8(s); }
+inline QString K(const char *s) { return QString::fromLatin1(s); }
+
+// A whole figure of an answer or a request: a number cut to its whole part,
+// anything else 0.
+inline qint64 num(const QJsonValue &v) { return v.isDouble() ? qint64(v.toDouble()) : 0; }
+
+// An id as text, whether it came as a number or a string.
+inline QString idText(const QJsonValue &v) { return v.isDouble() ? QString::number(v.toInteger()) : v.toString(); }
+
+inline QString digitsOf(const QString &text)
+{
+    QString out;
+    for (const QChar c : text)
+        if (c.isDigit())
+            out += c;
+    return out;
+}
+
+// A phone as its last ten digits: "+7 705 111 22 33" and "87051112233" are one phone.
+inline QString phoneKey(const QString &text) { return digitsOf(text).right(10); }
+
+// A time of the records; an unreadable one is invalid.
+inline QDateTime timeOf(const QString &iso) { return QDateTime::fromString(iso, Qt::ISODateWithMs); }
+
+} // namespace demo

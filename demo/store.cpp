@@ -1,0 +1,293 @@
+#include "store.h"
+
+#include <algorithm>
+
+#include "demo_backend.h"
+
+using namespace demo;
+
+namespace {
+
+const QString kTakes = QStringLiteral("takes");
+
+const char *const kKinds[] = {"bill", "deposit", "debt", "bar", "lounge"};
+
+QJsonObject sumsJson(const MethodSums &sums)
+{
+    QJsonObject o;
+    for (const auto &[method, amount] : sums)
+        o.insert(method, num(o.value(method)) + amount);
+    return o;
+}
+
+MethodSums sumsOf(const QJsonValue &v)
+{
+    MethodSums out;
+    const QJsonObject o = v.toObject();
+    for (auto it = o.begin(); it != o.end(); ++it)
+        out.append({it.key(), num(it.value())});
+    return out;
+}
+
+void add(QJsonObject &into, const MethodSums &sums, qint64 &total)
+{
+    for (const auto &[method, amount] : sums) {
+        into.insert(method, num(into.value(method)) + amount);
+        total += amount;
+    }
+}
+
+} // namespace
+
+qint64 Take::amount() const
+{
+    qint64 sum = 0;
+    for (const auto &part : parts)
+        sum += part.second;
+    return sum;
+}
+
+QJsonObject Take::toJson() const
+{
+    return {{K("id"), id},           {K("kind"), QLatin1String(kKinds[kind])},
+            {K("at"), at},           {K("guest"), guest},
+            {K("by"), by},           {K("parts"), sumsJson(parts)},
+            {K("pcBy"), sumsJson(pcBy)}, {K("barBy"), sumsJson(barBy)},
+            {K("cancelled"), cancelled}};
+}
+
+Take Take::fromJson(const QJsonObject &o)
+{
+    Take t;
+    t.id = o.value(K("id")).toString();
+    const QString kind = o.value(K("kind")).toString();
+    for (int i = 0; i < int(std::size(kKinds)); ++i)
+        if (kind == QLatin1String(kKinds[i]))
+            t.kind = Kind(i);
+    t.at = o.value(K("at")).toString();
+    t.guest = o.value(K("guest")).toString();
+    t.by = o.value(K("by")).toString();
+    t.parts = sumsOf(o.value(K("parts")));
+    t.pcBy = sumsOf(o.value(K("pcBy")));
+    t.barBy = sumsOf(o.value(K("barBy")));
+    t.cancelled = o.value(K("cancelled")).toBool();
+    return t;
+}
+
+QJsonObject DemoStore::shiftState() const { return _b.state().value(K("shiftState")).toObject(); }
+
+void DemoStore::setShiftState(const QJsonObject &st) { _b.state().insert(K("shiftState"), st); }
+
+bool DemoStore::shiftOpen() const { return shiftState().value(K("shift")).isObject(); }
+
+qint64 DemoStore::shiftNumber() const
+{
+    const QJsonValue shift = shiftState().value(K("shift"));
+    return shift.isObject() ? shift.toObject().value(K("number")).toInteger(-1) : -1;
+}
+
+QString DemoStore::openedAt() const
+{
+    return shiftState().value(K("shift")).toObject().value(K("openedAt")).toString();
+}
+
+QList<Take> DemoStore::takes() const
+{
+    QList<Take> out;
+    for (const QJsonValue &v : _b.state().value(kTakes).toArray())
+        out << Take::fromJson(v.toObject());
+    return out;
+}
+
+void DemoStore::addTake(Take take)
+{
+    QJsonArray all = _b.state().value(kTakes).toArray();
+    if (take.id.isEmpty())
+        take.id = QStringLiteral("m-%1").arg(all.size() + 1);
+    all.append(take.toJson());
+    _b.state().insert(kTakes, all);
+}
+
+bool DemoStore::cancelTake(const QString &id)
+{
+    QJsonArray all = _b.state().value(kTakes).toArray();
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        QJsonObject t = all[i].toObject();
+        if (t.value(K("id")).toString() != id || t.value(K("cancelled")).toBool())
+            continue;
+        t.insert(K("cancelled"), true);
+        all[i] = t;
+        _b.state().insert(kTakes, all);
+        return true;
+    }
+    return false;
+}
+
+void DemoStore::takeDeposit(const QString &guest, const QString &by, const QString &method, qint64 amount)
+{
+    if (!shiftOpen())
+        return;
+    Take take;
+    take.kind = Take::Deposit;
+    take.at = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    take.guest = guest;
+    take.by = by;
+    take.parts = {{method, amount}};
+    addTake(take);
+    recompute();
+}
+
+void DemoStore::clearTakes() { _b.state().insert(kTakes, QJsonArray{}); }
+
+qint64 DemoStore::depositHeld() const
+{
+    // Deposits of earlier shifts are their money, not this one's.
+    const QDateTime opened = timeOf(openedAt());
+    qint64 held = 0;
+    for (const QJsonValue &v : Tabs(_b).open)
+        for (const QJsonValue &d : v.toObject().value(K("deposits")).toArray())
+            if (!(timeOf(d.toObject().value(K("at")).toString()) < opened))
+                held += num(d.toObject().value(K("amount")));
+    return held;
+}
+
+QPair<qint64, qint64> DemoStore::debtsPaid() const
+{
+    qint64 total = 0, count = 0;
+    for (const Take &t : takes())
+        if (t.kind == Take::Debt && !t.cancelled) {
+            total += t.amount();
+            ++count;
+        }
+    return {total, count};
+}
+
+void DemoStore::recompute()
+{
+    QJsonObject st = shiftState();
+    if (!st.value(K("shift")).isObject())
+        return;
+    QJsonObject summary = st.value(K("summary")).toObject();
+    QJsonObject byMethod{{K("CASH"), 0}, {K("BANK"), 0}, {K("POS"), 0}, {K("FREEDOM"), 0}};
+    // The revenue cards list the desk's methods even before their first payment.
+    const QJsonObject methods{{K("CASH"), 0}, {K("BANK"), 0}, {K("POS"), 0}};
+    QJsonObject timeBy = methods, barBy = methods;
+    qint64 all = 0, pc = 0, bar = 0;
+    for (const Take &t : takes()) {
+        if (t.cancelled)
+            continue;
+        // The lounge has its own tile and is not money of the desk.
+        if (t.kind != Take::Lounge)
+            add(byMethod, t.parts, all);
+        add(timeBy, t.pcBy, pc);
+        add(barBy, t.barBy, bar);
+    }
+    summary.insert(K("byMethod"), byMethod);
+    summary.insert(K("allMoney"), all);
+    summary.insert(K("pcTotal"), pc);
+    summary.insert(K("timeBy"), timeBy);
+    summary.insert(K("barTotal"), bar);
+    summary.insert(K("barBy"), barBy);
+    summary.insert(K("debtTotal"), debtsPaid().first);
+    summary.insert(K("depositHeld"), depositHeld());
+    // Kaspi from the guests' computers is Langame's figure; the rest came by the app.
+    if (summary.contains(K("kaspi"))) {
+        QJsonObject kaspi = summary.value(K("kaspi")).toObject();
+        const qint64 bank = num(byMethod.value(K("BANK")));
+        kaspi.insert(K("total"), bank);
+        kaspi.insert(K("app"), bank - num(kaspi.value(K("pc"))));
+        kaspi.insert(K("pos"), num(byMethod.value(K("POS"))));
+        summary.insert(K("kaspi"), kaspi);
+    }
+    st.insert(K("summary"), summary);
+    recomputeCash(st);
+    setShiftState(st);
+}
+
+QJsonArray DemoStore::history(const QString &method) const
+{
+    QJsonArray out;
+    QList<Take> all = takes();
+    std::stable_sort(all.begin(), all.end(), [](const Take &x, const Take &y) { return timeOf(x.at) < timeOf(y.at); });
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        if (it->cancelled)
+            continue;
+        for (const auto &[m, amount] : it->parts)
+            if (m == method && amount != 0)
+                out.append(QJsonObject{{K("at"), it->at}, {K("guest"), it->guest}, {K("amount"), amount},
+                                       {K("by"), it->by}});
+    }
+    return out;
+}
+
+qint64 pcSum(const QJsonObject &t)
+{
+    qint64 sum = 0;
+    for (const QJsonValue &l : t.value(K("time")).toArray())
+        sum += num(l.toObject().value(K("amount")));
+    return sum;
+}
+
+qint64 barSum(const QJsonObject &t)
+{
+    qint64 sum = 0;
+    for (const QJsonValue &i : t.value(K("items")).toArray())
+        sum += num(i.toObject().value(K("qty"))) * num(i.toObject().value(K("price")));
+    return sum;
+}
+
+qint64 depositOf(const QJsonObject &t)
+{
+    qint64 sum = 0;
+    for (const QJsonValue &d : t.value(K("deposits")).toArray())
+        sum += num(d.toObject().value(K("amount")));
+    return sum;
+}
+
+Tabs::Tabs(DemoBackend &backend) : b(backend)
+{
+    all = b.state().value(K("tabs")).toObject();
+    open = all.value(K("open")).toArray();
+    history = all.value(K("history")).toArray();
+}
+
+qsizetype Tabs::openAt(const QString &id) const
+{
+    for (qsizetype i = 0; i < open.size(); ++i)
+        if (idText(open[i].toObject().value(K("id"))) == id)
+            return i;
+    return -1;
+}
+
+qsizetype Tabs::closedAt(const QString &id) const
+{
+    for (qsizetype i = 0; i < history.size(); ++i)
+        if (idText(history[i].toObject().value(K("id"))) == id)
+            return i;
+    return -1;
+}
+
+qint64 Tabs::nextId() const
+{
+    qint64 top = 0;
+    for (const QJsonArray *list : {&open, &history})
+        for (const QJsonValue &v : *list)
+            top = qMax(top, num(v.toObject().value(K("id"))));
+    return top + 1;
+}
+
+qint64 Tabs::nextLineId() const
+{
+    qint64 top = 9000;
+    for (const QJsonValue &v : open)
+        for (const QJsonValue &l : v.toObject().value(K("time")).toArray())
+            top = qMax(top, num(l.toObject().value(K("id"))));
+    return top + 1;
+}
+
+void Tabs::save()
+{
+    all.insert(K("open"), open);
+    all.insert(K("history"), history);
+    b.state().insert(K("tabs"), all);
+}

@@ -1,0 +1,88 @@
+#pragma once
+// The sample club's shared records, typed: the running shift, the money it
+// took (one record per movement, from which every figure of the shift is
+// counted), and the guests' bills. Areas change them only through here, so
+// the dashboard, the journal, the red zone and the close read one truth.
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include "common.h"
+
+class DemoBackend;
+
+using MethodSums = QList<QPair<QString, qint64>>;
+
+// One movement of money in the running shift.
+struct Take {
+    enum Kind { Bill, Deposit, Debt, Bar, Lounge };
+    QString id; // what a cancel names
+    Kind kind = Bill;
+    QString at, guest, by;
+    MethodSums parts; // money in by method; negative went back to the guest
+    MethodSums pcBy, barBy; // what of it (and of deposits spent) is takings for time and for the bar
+    bool cancelled = false;
+
+    qint64 amount() const;
+    QJsonObject toJson() const;
+    static Take fromJson(const QJsonObject &o);
+};
+
+class DemoStore {
+public:
+    explicit DemoStore(DemoBackend &b) : _b(b) {}
+
+    QJsonObject shiftState() const;
+    void setShiftState(const QJsonObject &st);
+    bool shiftOpen() const;
+    qint64 shiftNumber() const; // -1 without an open shift
+    QString openedAt() const;
+
+    // This shift's money, oldest first.
+    QList<Take> takes() const;
+    // A take without an id gets the next free one.
+    void addTake(Take take);
+    // Money a guest left on a bill: in the drawer, held until spent.
+    void takeDeposit(const QString &guest, const QString &by, const QString &method, qint64 amount);
+    // false when there is no such movement or it was taken back already.
+    bool cancelTake(const QString &id);
+    // A new shift (or none) starts with no money taken.
+    void clearTakes();
+
+    // Every figure of the summary that follows from the records: the money by
+    // method, the takings for time and the bar, debts paid, deposits held and
+    // the cash in the drawer.
+    void recompute();
+
+    // Payments of one method, newest first, as the dashboard's history lists them.
+    QJsonArray history(const QString &method) const;
+    // Money for unpaid bills taken in this shift: the total and the payments.
+    QPair<qint64, qint64> debtsPaid() const;
+    // Money guests left on open bills, not yet spent.
+    qint64 depositHeld() const;
+
+private:
+    DemoBackend &_b;
+};
+
+// Sums of a bill's lines and of what its guest left on it.
+qint64 pcSum(const QJsonObject &tab);
+qint64 barSum(const QJsonObject &tab);
+qint64 depositOf(const QJsonObject &tab);
+
+// The guests' bills as one object, written back whole after a change.
+struct Tabs {
+    DemoBackend &b;
+    QJsonObject all;
+    QJsonArray open;
+    QJsonArray history;
+    explicit Tabs(DemoBackend &backend);
+    qsizetype openAt(const QString &id) const;
+    qsizetype closedAt(const QString &id) const;
+    qint64 nextId() const;
+    qint64 nextLineId() const;
+    void save();
+};
