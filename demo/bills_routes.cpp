@@ -48,6 +48,10 @@ QJsonObject live(QJsonObject t, const QJsonArray &open, const QDateTime &now)
         if (o.value(QStringLiteral("id")) == t.value(QStringLiteral("id")) || phone.size() < 10
             || phoneKey(o.value(QStringLiteral("phone")).toString()) != phone)
             continue;
+        // Linked bills are the cashier's answer: one guest paying for both.
+        if (const QString link = t.value(QStringLiteral("linkId")).toVariant().toString();
+            !link.isEmpty() && o.value(QStringLiteral("linkId")).toVariant().toString() == link)
+            continue;
         QJsonObject dup{{QStringLiteral("id"), o.value(QStringLiteral("id"))},
                         {QStringLiteral("guest"), o.value(QStringLiteral("guest"))},
                         {QStringLiteral("phone"), o.value(QStringLiteral("phone"))}};

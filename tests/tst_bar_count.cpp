@@ -1,8 +1,9 @@
 // The bar recount: the shelf never counted below nothing, which lines are
 // listed, the shortage and surplus over every line (hidden ones too), the
-// save's body and key, a second save held off while one runs, a failed save
-// that keeps the count, the cashier's name on the button and under the list,
-// and the sample club's save that replaces the last count.
+// save's body and key, a second save held off while one runs and until the
+// page shows the saved count (a double click), a failed save that keeps the
+// count, the cashier's name on the button and under the list, and the sample
+// club's save that replaces the last count.
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -20,6 +21,7 @@
 #include "screens/bar/bar_count_line.h"
 #include "screens/bar/bar_count_view.h"
 #include "support/demo_scope.h"
+#include "support/gestures.h"
 #include "support/test_scope.h"
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
@@ -306,7 +308,8 @@ private Q_SLOTS:
         QTRY_COMPARE(p.toast(), said);
         QTRY_VERIFY(p.t.backend.count("GET", "/api/bar/count") > reads);
         QVERIFY(p.view->diffs().isEmpty());
-        QVERIFY(!p.view->busy());
+        // Off until the re-read has landed.
+        QTRY_VERIFY(!p.view->busy());
 
         p.press("bcSave");
         QTRY_COMPARE(p.t.backend.count("POST", "/api/bar/count"), 2);
@@ -356,6 +359,36 @@ private Q_SLOTS:
         p.press("bcSave");
         p.t.drainAnswers();
         QCOMPARE(p.t.backend.count("POST", "/api/bar/count"), 1);
+    }
+
+    // A double click on the save: the second click comes after the save was
+    // answered but before the page shows the saved count. It saves nothing
+    // (before, an empty count went over the shortage just saved).
+    void doubleClickSavesOnce()
+    {
+        Page p;
+        p.t.backend.on("POST", "/api/bar/count", 200, QJsonObject{{"shortage", 1000}});
+        QVERIFY(p.ready());
+        QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
+        p.press("bcMinus_12");
+        const QJsonObject saved{{"at", "2026-12-15T10:05:00Z"}, {"by", "Алия"}, {"shortage", 1000}};
+        p.t.backend.delay("GET", "/api/bar/count", 1500, 200, payload("Алия Нурланова", saved));
+        auto *save = p.find<Btn>("bcSave");
+        const QPoint at = Gesture::centre(save);
+        Gesture::click(p.window.get(), at);
+        QTRY_VERIFY(p.toast().startsWith("Пересчёт сохранён · недостача"));
+        QVERIFY(p.view->busy());
+        QVERIFY(!save->isEnabled());
+        Gesture::secondClick(p.window.get(), at);
+
+        // The saved count shows; then the save takes presses again.
+        QTRY_VERIFY(p.find<QLabel>("bcLast")->isVisible());
+        QVERIFY(p.find<QLabel>("bcLast")->text().contains(money(qint64(1000))));
+        QTRY_VERIFY(!p.view->busy());
+        QVERIFY(p.find<Btn>("bcSave")->isEnabled());
+        p.t.drainAnswers();
+        QCOMPARE(p.t.backend.count("POST", "/api/bar/count"), 1);
+        QCOMPARE(p.lastPost().value("diffs").toObject(), (QJsonObject{{"12", -1}}));
     }
 
     // The last count's line, a non-number shortage read as 0; a closed shift

@@ -20,9 +20,11 @@
 #include "screens/bar/bar_tickets_view.h"
 #include "screens/bar/ticket_sheet.h"
 #include "support/demo_scope.h"
+#include "support/gestures.h"
 #include "support/test_scope.h"
 #include "widgets/btn.h"
 #include "widgets/form_fields.h"
+#include "widgets/press_guard.h"
 #include "widgets/sheet.h"
 #include "widgets/sheet_form.h"
 #include "widgets/titled_card.h"
@@ -325,6 +327,46 @@ private Q_SLOTS:
         q.t.drainAnswers();
         QCOMPARE(q.t.backend.count("GET", "/api/orders"), before);
         QVERIFY(q.find(button));
+    }
+
+    // Two ready tickets; a double click on the first one's «Выдано»: the
+    // second ticket moves up under the pointer once the first is taken, and
+    // the second click must not hand it over too. It takes a press once it
+    // has settled.
+    void doubleClickGivesOne()
+    {
+        const auto queue = [](bool firstTaken) {
+            QJsonArray tickets{ticketJson(5, "READY", {{"ready", kReady}})};
+            if (!firstTaken)
+                tickets.prepend(ticketJson(2, "READY", {{"ready", kReady}}));
+            return QJsonObject{{"shift", QJsonObject{{"id", 42}}}, {"orders", QJsonArray{}}, {"tickets", tickets}};
+        };
+        Queue q("CASHIER", parsed(queue(false)));
+        q.t.backend.onHandler("GET", "/api/orders", [&](const FakeBackend::Request &) {
+            const bool taken = q.t.backend.count("POST", "/api/orders/ticket/2/taken") > 0;
+            return FakeBackend::Answer{200, FakeBackend::encode(queue(taken))};
+        });
+        q.t.backend.on("POST", "/api/orders/ticket/2/taken", 200, QJsonObject{});
+        q.t.backend.on("POST", "/api/orders/ticket/5/taken", 200, QJsonObject{});
+        QObject watcher;
+        ordersProvider().watch(&watcher, [&q] {
+            if (ordersProvider().hasValue())
+                q.view->setData(*ordersProvider().value());
+        });
+        QTRY_VERIFY(ordersProvider().hasValue() && !ordersProvider().inFlight());
+        QVERIFY(QTest::qWaitForWindowExposed(q.window.get()));
+
+        const QPoint at = Gesture::centre(q.find("btTaken_t2"));
+        Gesture::click(q.window.get(), at);
+        QTRY_COMPARE(q.t.backend.count("POST", "/api/orders/ticket/2/taken"), 1);
+        QTRY_VERIFY(!q.find("btTaken_t2") && q.window->childAt(at) == q.find("btTaken_t5"));
+        Gesture::secondClick(q.window.get(), at);
+        q.t.drainAnswers();
+        QCOMPARE(q.t.backend.count("POST", "/api/orders/ticket/5/taken"), 0);
+
+        QVERIFY(waitUntil([&] { return !PressGuard::settling(q.find("btTaken_t5")); }));
+        Gesture::click(q.window.get(), at);
+        QTRY_COMPARE(q.t.backend.count("POST", "/api/orders/ticket/5/taken"), 1);
     }
 
     // The sheet offers lounge drinks and add-ons in use, by name.

@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QAction>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "core/data/bills.h"
@@ -247,6 +248,64 @@ private Q_SLOTS:
         QCOMPARE(card.findChild<QAbstractButton *>("lgLink_2")->text(), QStringLiteral("связать"));
         QCOMPARE(card.findChild<QAbstractButton *>("merge_7_9")->text(), QStringLiteral("Объединить сюда"));
         QCOMPARE(card.findChild<QAbstractButton *>("dupLink_7_9")->text(), QStringLiteral("Связать"));
+    }
+
+    // A possible duplicate linked with the bill warns no more; the others still do.
+    void linkedDuplicateLeavesWarning_data()
+    {
+        QTest::addColumn<QStringList>("dups");
+        QTest::addColumn<QStringList>("mates");
+        QTest::addColumn<QStringList>("warned");
+        QTest::newRow("not linked") << QStringList{"9"} << QStringList{} << QStringList{"9"};
+        QTest::newRow("linked") << QStringList{"9"} << QStringList{"9"} << QStringList{};
+        QTest::newRow("one of two linked") << QStringList{"9", "12"} << QStringList{"9"} << QStringList{"12"};
+        QTest::newRow("linked with another") << QStringList{"9"} << QStringList{"15"} << QStringList{"9"};
+    }
+    void linkedDuplicateLeavesWarning()
+    {
+        QFETCH(QStringList, dups);
+        QFETCH(QStringList, mates);
+        QFETCH(QStringList, warned);
+        TestScope t;
+        QWidget page;
+        TabActions actions(&page, [] {});
+        Tab tab = bill("7", mates.isEmpty() ? QString() : QStringLiteral("L-7"));
+        for (const QString &id : dups) {
+            TabSummary dup;
+            dup.id = id;
+            dup.guest = "Нурлан Б.";
+            tab.dups << dup;
+        }
+        QList<Tab> linked;
+        for (const QString &id : mates)
+            linked << bill(id, QStringLiteral("L-7"));
+        TabCard card(tab, &actions, linked);
+        QCOMPARE(card.findChild<QWidget *>("dup_7") != nullptr, !warned.isEmpty());
+        QStringList rows;
+        for (const QLabel *row : card.findChildren<QLabel *>(QRegularExpression("^dupRow_")))
+            rows << row->objectName().mid(7);
+        QCOMPARE(rows, warned);
+    }
+
+    // The sample club: two bills of one phone warn of each other until the
+    // cashier links them on the page.
+    void demoLinkedDuplicatesWarnNoMore()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(4));
+        QCOMPARE(demoTab("207").value("dups").toArray().size(), 1);
+        QWidget window;
+        window.resize(1280, 4000);
+        auto *screen = new DebtsScreen(&window);
+        screen->resize(window.size());
+        window.show();
+        const auto shown = [&](const QString &key) { return screen->findChild<QWidget *>(key) != nullptr; };
+        QVERIFY(waitUntil([&] { return shown("dup_207") && shown("dup_208"); }));
+        screen->findChild<QAbstractButton *>("dupLink_207_208")->click();
+        QVERIFY(waitUntil([&] { return shown("linkBanner_207") && shown("linkBanner_208"); }));
+        QVERIFY(!shown("dup_207"));
+        QVERIFY(!shown("dup_208"));
+        QCOMPARE(demoTab("207").value("dups").toArray().size(), 0);
     }
 
     void nobodyToLinkWith()

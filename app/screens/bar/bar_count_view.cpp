@@ -319,21 +319,30 @@ QCoro::Task<> BarCountView::save()
     } catch (...) {
         failure = errorText(std::current_exception());
     }
-    if (!failure && Scope::exists())
+    const bool rereads = !failure && Scope::exists();
+    if (rereads)
         barCountProvider().invalidate();
     if (!self)
         co_return;
     if (failure) {
         if (isVisible())
             toast(this, *failure);
-    } else {
-        _diffs.clear();
-        syncHead();
-        relist();
-        if (isVisible())
-            toast(this, booked > 0 ? QStringLiteral("Пересчёт сохранён · недостача ") + money(booked)
-                                         + QStringLiteral(" — вычтется из зарплаты кассира при закрытии смены")
-                                   : QStringLiteral("Пересчёт сохранён · всё сходится ✓"));
+        setBusy(false);
+        co_return;
     }
-    setBusy(false);
+    _diffs.clear();
+    syncHead();
+    relist();
+    if (isVisible())
+        toast(this, booked > 0 ? QStringLiteral("Пересчёт сохранён · недостача ") + money(booked)
+                                     + QStringLiteral(" — вычтется из зарплаты кассира при закрытии смены")
+                               : QStringLiteral("Пересчёт сохранён · всё сходится ✓"));
+    if (!rereads) {
+        setBusy(false);
+        co_return;
+    }
+    // The save stays off until the page shows the saved count: the second
+    // press of a double click would otherwise save an empty count over it.
+    connect(&barCountProvider(), &ProviderBase::settled, this, [this] { setBusy(false); },
+            Qt::SingleShotConnection);
 }

@@ -116,6 +116,17 @@ QWidget *linkButton(const QString &text, const QString &key, std::function<void(
     return b;
 }
 
+// The bill's possible duplicates less those linked with it: linked, the
+// cashier has already said whose they are.
+QList<TabSummary> dupsLeft(const Tab &tab, const QList<Tab> &mates)
+{
+    QList<TabSummary> out;
+    for (const TabSummary &dup : tab.dups)
+        if (std::none_of(mates.cbegin(), mates.cend(), [&dup](const Tab &m) { return m.id == dup.id; }))
+            out << dup;
+    return out;
+}
+
 // "Объединить сюда" and "Связать" under a possible duplicate.
 QWidget *dupLinks(const Tab &tab, const TabSummary &dup, const QPointer<TabActions> &owner)
 {
@@ -279,12 +290,12 @@ TabCard::TabCard(const Tab &tab, TabActions *actions, const QList<Tab> &links, Q
         body->addWidget(box);
     }
 
-    if (!tab.dups.isEmpty()) {
+    if (const QList<TabSummary> dups = dupsLeft(tab, mates); !dups.isEmpty()) {
         QWidget *box = banner(QStringLiteral("dup_") + tab.id, Tl::amber);
         box->layout()->addWidget(textLabel(QStringLiteral("⚠️ Похоже на дубль — у гостя есть ещё открытый счёт:"),
                                            Tl::Text::noteStrong.withColor(Tl::amber), {.wrap = true}));
-        for (qsizetype i = 0; i < tab.dups.size() && i < 3; ++i) {
-            const TabSummary &dup = tab.dups.at(i);
+        for (qsizetype i = 0; i < dups.size() && i < 3; ++i) {
+            const TabSummary &dup = dups.at(i);
             QString text = dup.guest + QStringLiteral(" · ") + pcName(dup);
             if (!dup.phone.isEmpty())
                 text += QStringLiteral(" · ") + dup.phone;
@@ -293,8 +304,8 @@ TabCard::TabCard(const Tab &tab, TabActions *actions, const QList<Tab> &links, Q
             box->layout()->addWidget(row);
             box->layout()->addWidget(dupLinks(tab, dup, owner));
         }
-        if (tab.dups.size() > 3) {
-            auto *more = textLabel(QStringLiteral("и ещё ") + QString::number(tab.dups.size() - 3),
+        if (dups.size() > 3) {
+            auto *more = textLabel(QStringLiteral("и ещё ") + QString::number(dups.size() - 3),
                                    Tl::Text::note.withColor(Tl::muted));
             more->setObjectName(QStringLiteral("dupMore"));
             box->layout()->addWidget(more);

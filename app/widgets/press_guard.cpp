@@ -1,0 +1,168 @@
+#include "widgets/press_guard.h"
+
+#include <QApplication>
+
+#include <algorithm>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QStyleHints>
+#include <QWidget>
+
+namespace {
+
+class Guard : public QObject {
+public:
+    static Guard &instance()
+    {
+        static Guard *guard = [] {
+            auto *g = new Guard;
+            qApp->installEventFilter(g);
+            return g;
+        }();
+        return *guard;
+    }
+
+    bool settling(const QWidget *w, qint64 at) const
+    {
+        for (const QWidget *p = w; p; p = p->parentWidget()) {
+            const auto it = _moved.constFind(p);
+            if (it != _moved.cend() && at - *it < PressGuard::kSettleMs)
+                return true;
+            if (p->isWindow())
+                break;
+        }
+        return false;
+    }
+    qint64 now() const { return _inputMs + (_wall.isValid() ? _wall.elapsed() : 0); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Show:
+            if (watched->isWidgetType())
+                moved(static_cast<QWidget *>(watched), event->type());
+            return false;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+            // The first delivery only: a press passed up to a parent is the same press.
+            if (!watched->isWidgetType() || !event->spontaneous())
+                return false;
+            return mouse(static_cast<QWidget *>(watched), static_cast<QMouseEvent *>(event));
+        default:
+            return false;
+        }
+    }
+
+private:
+    struct Press {
+        QPointer<QWidget> owner; // what the gesture began on; none when dropped
+        QPointer<QWidget> window;
+        QPointF at;
+        qint64 ms = 0;
+    };
+
+    void tick(qint64 eventMs)
+    {
+        _inputMs = eventMs;
+        _wall.start();
+    }
+
+    void moved(QWidget *w, QEvent::Type type)
+    {
+        // Only what moves within a shown window: a page being built is not
+        // moving under anyone's pointer.
+        if (w->isWindow() || !w->window()->isVisible() || (type == QEvent::Move && !w->isVisible()))
+            return;
+        const qint64 at = now();
+        if (_moved.size() > 4096)
+            _moved.removeIf([at](const auto &it) { return at - it.value() >= PressGuard::kSettleMs; });
+        _moved.insert(w, at);
+    }
+
+    bool near(const QPointF &a, const QPointF &b) const
+    {
+        const int reach = qApp->styleHints()->mouseDoubleClickDistance();
+        return (a - b).manhattanLength() <= reach;
+    }
+
+    bool mouse(QWidget *w, QMouseEvent *e)
+    {
+        const qint64 ms = qint64(e->timestamp());
+        // An event is stamped a little before it is handled; the later of
+        // the two says how long ago something moved.
+        const qint64 at = std::max(ms, now());
+        tick(ms);
+        if (e->type() == QEvent::MouseButtonRelease) {
+            // Its press was dropped, or went to a widget that is gone.
+            const bool drop = _dropRelease || (_down.has_value() && !*_down);
+            _dropRelease = false;
+            _down.reset();
+            return drop;
+        }
+        const bool samePoint = _last && near(_last->at, e->globalPosition());
+        const bool goesOn = samePoint && _last->window
+                            && ms - _last->ms <= qApp->styleHints()->mouseDoubleClickInterval();
+        if (goesOn) {
+            _last->ms = ms;
+            if (_last->owner != w)
+                return drop();
+            _down = QPointer<QWidget>(w);
+            return false;
+        }
+        // Another widget under a pointer that stayed put: it came there itself.
+        const bool cameUnder = samePoint && _last->window == w->window() && _last->owner != w;
+        const bool dropped = cameUnder && settling(w, at);
+        _last = Press{dropped ? nullptr : w, w->window(), e->globalPosition(), ms};
+        if (dropped)
+            return drop();
+        _down = QPointer<QWidget>(w);
+        return false;
+    }
+
+    bool drop()
+    {
+        _dropRelease = true;
+        _down.reset();
+        return true;
+    }
+
+    std::optional<Press> _last;
+    // The widget the held press went to, while a button is down.
+    std::optional<QPointer<QWidget>> _down;
+    bool _dropRelease = false;
+    // When each widget last moved or appeared, on the input clock.
+    QHash<const QWidget *, qint64> _moved;
+    // The input clock: the last input event's time, moved on by the wall clock.
+    qint64 _inputMs = 0;
+    QElapsedTimer _wall;
+};
+
+void installAtStart()
+{
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        Guard::instance();
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(installAtStart)
+
+namespace PressGuard {
+
+void install()
+{
+    Guard::instance();
+}
+
+bool settling(const QWidget *w)
+{
+    const Guard &g = Guard::instance();
+    return g.settling(w, g.now());
+}
+
+} // namespace PressGuard
