@@ -32,14 +32,16 @@ QString figure(const QString &reader, const QJsonValue &answer)
                                                            : QString::number(*h.busy.first().leftMin);
     }
     if (reader == QLatin1String("busy")) {
+        const HallState hall = HallState::fromJson(answer);
         QStringList pcs;
-        for (const BusyPc &b : HallState::fromJson(answer).busy)
+        for (const BusyPc &b : hall.busy)
             pcs << QString::number(b.pc);
         return joined(pcs);
     }
     if (reader == QLatin1String("parts")) {
+        const BillsState bills = BillsState::fromJson(answer);
         QStringList out;
-        for (const auto &[key, amount] : BillsState::fromJson(answer).history.first().payment->parts)
+        for (const auto &[key, amount] : bills.history.first().payment->parts)
             out << QString(key).replace(QChar(0), QLatin1String("\\0")) + QLatin1Char('=') + QString::number(amount);
         return joined(out);
     }
@@ -232,8 +234,9 @@ private Q_SLOTS:
         QByteArray body = "{\"debts\":[";
         for (int i = 0; body.size() < 1024 * 1024; ++i)
             body += (i ? "," : "") + QByteArray(R"({"id":)") + QByteArray::number(i)
-                  + R"(,"status":"OPEN","guest":"Гость \"Айдар\" № )" + QByteArray::number(i)
-                  + R"(","at":"2026-12-15T10:00:00Z","amount":2500.0,"paid":0,"left":2500,"lines":[{"label":"Время","amount":1.5e3}]})";
+                  + ",\"status\":\"OPEN\",\"guest\":\"Гость \\\"Айдар\\\" № " + QByteArray::number(i)
+                  + "\",\"at\":\"2026-12-15T10:00:00Z\",\"amount\":2500.0,\"paid\":0,\"left\":2500,"
+                    "\"lines\":[{\"label\":\"Время\",\"amount\":1.5e3}]}";
         body += "]}";
         if (strictPassOnly) {
             std::variant<JsonTextFacts, JsonTextFault> facts;
