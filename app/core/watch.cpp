@@ -184,6 +184,8 @@ void Watch::caught(const std::exception_ptr &error, const QString &context)
     report(errorText(error), context);
 }
 
+bool Watch::isFault(QtMsgType type, const QString &text) { return worthReporting(type, text); }
+
 void Watch::setApi(Api *api) { state().api = api; }
 Api *Watch::api() { return state().api; }
 void Watch::setWhere(const QString &key) { state().where = key; }
