@@ -199,6 +199,8 @@ void runReported(QCoro::Task<> task, const QString &context)
     reportEnd(std::move(task), context);
 }
 
+bool Watch::isFault(QtMsgType type, const QString &text) { return worthReporting(type, text); }
+
 void Watch::setApi(Api *api) { state().api = api; }
 Api *Watch::api() { return state().api; }
 void Watch::setWhere(const QString &key) { state().where = key; }

@@ -41,6 +41,10 @@ public:
     // back end is the user's news, not a fault of the app, and is not sent.
     static void caught(const std::exception_ptr &error, const QString &context = {});
 
+    // Whether a message of the toolkit is one that is reported: criticals,
+    // and warnings about building, laying out and painting the interface.
+    static bool isFault(QtMsgType type, const QString &text);
+
     // Set by the frame: the client reports go through, and the section key on
     // screen ("" without one).
     static void setApi(Api *api);

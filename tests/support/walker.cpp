@@ -1,0 +1,565 @@
+#include "support/walker.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QTest>
+
+#include <cstdio>
+#include <utility>
+
+#include "core/platform.h"
+#include "core/session.h"
+#include "core/settings.h"
+#include "core/watch.h"
+#include "core/shift.h"
+#include "root.h"
+#include "screens/frame/frame_topbar.h"
+#include "screens/frame/home_shell.h"
+#include "screens/frame/topbar_menu.h"
+#include "support/test_scope.h"
+#include "widgets/async_view.h"
+#include "widgets/btn.h"
+#include "widgets/confirm_dialog.h"
+#include "widgets/image_overlay.h"
+#include "widgets/pushed_page.h"
+#include "widgets/sheet.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
+
+namespace {
+
+QByteArray g_step;
+// Faults the toolkit logged, each with the step it came in.
+QStringList g_faults;
+QtMessageHandler g_previous = nullptr;
+
+void onMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (Watch::isFault(type, text))
+        g_faults << QString::fromUtf8(g_step) + QStringLiteral(": the toolkit complained: ") + text;
+    if (g_previous)
+        g_previous(type, context, text);
+}
+
+void printStep()
+{
+    std::fprintf(stderr, "walk: the last step was: %s\n", g_step.constData());
+    std::fflush(stderr);
+}
+
+// Controls never pressed: they end the sign-in ("logout") or rebuild the
+// whole window under another motion policy ("motionToggle"), which no back
+// end refusal stops. Everything else may be pressed: a write it tries is
+// refused by the walk's proxy and shows as the app's own error.
+const QRegularExpression kDenied(QStringLiteral("^(logout|motionToggle)$"));
+
+// The ones that take a sheet, menu or page away again: "cancel", "pageBack",
+// "confirmNo" (not "closeShift", which does what it says).
+const QRegularExpression kCancelName(QStringLiteral("^([Cc]ancel|[Cc]lose|[Bb]ack|[Nn]o)$|[a-z](Cancel|Close|Back|No)$"));
+const QStringList kCancelText{QStringLiteral("Отмена"), QStringLiteral("Закрыть"), QStringLiteral("Назад"),
+                              QStringLiteral("Нет")};
+
+constexpr int kSameKindMax = 2; // controls of one kind tried per page (list cards)
+constexpr int kAppearMs = 3000;
+constexpr int kQuietMs = 80;
+
+class NoUrls : public UrlLauncher {
+public:
+    bool open(const QUrl &) override { return true; }
+};
+class NoFiles : public FileSaver {
+public:
+    std::optional<QString> save(const QString &, const QString &, const QByteArray &) override { return std::nullopt; }
+};
+class NoProcesses : public Processes {
+public:
+    bool canInstallUpdates() const override { return false; }
+    bool startDetached(const QString &, const QStringList &) override { return false; }
+    void exitApp(int) override { std::fprintf(stderr, "walk: the app asked to exit\n"); }
+};
+
+bool isTappable(const QWidget *w)
+{
+    if (qobject_cast<const QAbstractButton *>(w))
+        return true;
+    if (qobject_cast<const QLineEdit *>(w) || qobject_cast<const QAbstractScrollArea *>(w))
+        return false;
+    return w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::PointingHandCursor;
+}
+
+QString textOf(const QWidget *w)
+{
+    if (auto *b = qobject_cast<const QAbstractButton *>(w); b && !b->text().isEmpty())
+        return b->text().simplified().left(40);
+    return w->accessibleName().left(40);
+}
+
+// "name" or, without one, "Class «text»" inside its nearest named parent.
+QString describe(const QWidget *w)
+{
+    if (!w->objectName().isEmpty())
+        return w->objectName();
+    QString out = QString::fromLatin1(w->metaObject()->className());
+    const QString text = textOf(w);
+    if (!text.isEmpty())
+        out += QStringLiteral(" «%1»").arg(text);
+    for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+        if (!p->objectName().isEmpty())
+            return p->objectName() + QLatin1Char('/') + out;
+    return out;
+}
+
+// One kind of control: the class and its name without numbers (the cards of
+// one list differ by their ids only).
+QString kindOf(const QWidget *w)
+{
+    static const QRegularExpression digits(QStringLiteral("\\d+"));
+    QString name = w->objectName();
+    if (name.isEmpty())
+        name = textOf(w);
+    return QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(':') + name.replace(digits, QStringLiteral("#"));
+}
+
+bool loading(const QWidget *root)
+{
+    for (const AsyncView *v : root->findChildren<AsyncView *>())
+        if (v->isVisible() && v->state() == AsyncView::State::Loading)
+            return true;
+    for (const QWidget *w : root->findChildren<QWidget *>(QStringLiteral("pageSkeleton")))
+        if (w->isVisible())
+            return true;
+    return false;
+}
+
+void scrollTo(QWidget *w)
+{
+    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(p)) {
+            area->ensureWidgetVisible(w, 0, 0);
+            break;
+        }
+}
+
+void tap(QWidget *w)
+{
+    scrollTo(w);
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+void escape(QWidget *fallback)
+{
+    QWidget *target = QApplication::focusWidget();
+    if (!target || !target->isVisible())
+        target = fallback;
+    QTest::keyClick(target, Qt::Key_Escape);
+}
+
+QAbstractButton *cancelIn(QWidget *root)
+{
+    if (auto *confirm = root->findChild<ConfirmDialog *>())
+        return confirm->noButton();
+    if (auto *c = qobject_cast<ConfirmDialog *>(root))
+        return c->noButton();
+    for (QAbstractButton *b : root->findChildren<QAbstractButton *>()) {
+        if (!b->isVisible() || !b->isEnabled())
+            continue;
+        if (kCancelName.match(b->objectName()).hasMatch() || kCancelText.contains(b->text().simplified()))
+            return b;
+    }
+    return nullptr;
+}
+
+template <class T>
+QSet<QWidget *> visibleOf(const QWidget *window)
+{
+    QSet<QWidget *> out;
+    for (T *w : window->findChildren<T *>())
+        if (w->isVisible())
+            out.insert(w);
+    return out;
+}
+
+} // namespace
+
+void installWalkPlatform()
+{
+    Platform::setUrls(std::make_unique<NoUrls>());
+    Platform::setFiles(std::make_unique<NoFiles>());
+    Platform::setProcesses(std::make_unique<NoProcesses>());
+    // Over the app's own watch: its reports need a free connection, which
+    // reads held for ever may not leave them.
+    g_previous = qInstallMessageHandler(onMessage);
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_set_death_callback(printStep);
+#endif
+}
+
+QByteArray Walker::currentStep() { return g_step; }
+
+Walker::Walker(TilloraApp *app, WalkProxy *proxy, QString role) : _app(app), _proxy(proxy), _role(std::move(role)) {}
+
+Walker::~Walker() { g_step.clear(); }
+
+void Walker::setStep(const QString &step)
+{
+    _step = step;
+    g_step = QStringLiteral("%1 · %2 · %3 · %4")
+                 .arg(_role, _section.isEmpty() ? QStringLiteral("-") : _section,
+                      _control.isEmpty() ? QStringLiteral("-") : _control, step)
+                 .toUtf8();
+}
+
+void Walker::fail(const QString &what)
+{
+    failures << QStringLiteral("%1: %2").arg(QString::fromUtf8(g_step), what);
+}
+
+HomeShell *Walker::shell() const { return _app->findChild<HomeShell *>(); }
+
+bool Walker::quiet() const { return _proxy->inFlight() == 0 && _proxy->idleMs() >= kQuietMs; }
+
+bool Walker::signIn(qint64 employeeId, const QString &pin)
+{
+    _section = QStringLiteral("sign-in");
+    setStep(QStringLiteral("club code"));
+    QLineEdit *code = nullptr;
+    if (!waitUntil([&] { return (code = _app->findChild<QLineEdit *>(QStringLiteral("clubCode"))) && code->isVisible(); }, 15000))
+        return fail(QStringLiteral("the club code screen did not show")), false;
+    code->setFocus();
+    QTest::keyClicks(code, QStringLiteral("demo"));
+    tap(_app->findChild<QWidget *>(QStringLiteral("clubSubmit")));
+
+    setStep(QStringLiteral("staff card"));
+    const QString card = QStringLiteral("staff_%1").arg(employeeId);
+    QWidget *staff = nullptr;
+    if (!waitUntil([&] { return (staff = _app->findChild<QWidget *>(card)) && staff->isVisible(); }, 15000))
+        return fail(QStringLiteral("no staff card %1").arg(card)), false;
+    tap(staff);
+
+    setStep(QStringLiteral("PIN"));
+    for (const QChar digit : pin) {
+        QWidget *key = nullptr;
+        const QString name = QStringLiteral("pinKey_") + digit;
+        if (!waitUntil([&] { return (key = _app->findChild<QWidget *>(name)) && key->isVisible() && key->isEnabled(); }))
+            return fail(QStringLiteral("no PIN key %1").arg(name)), false;
+        tap(key);
+    }
+    setStep(QStringLiteral("frame"));
+    if (!waitUntil([&] { return shell() && shell()->page() && shiftProvider().hasValue() && settingsProvider().hasValue(); },
+                   20000))
+        return fail(QStringLiteral("the frame did not show after the PIN")), false;
+    if (!settle(shell()->page()))
+        fail(QStringLiteral("the first section never settled"));
+    return true;
+}
+
+Walker::Seen Walker::seen() const
+{
+    Seen s;
+    for (SheetHost *h : SheetHost::openOver(_app))
+        if (!h->closing())
+            s.sheets.insert(h);
+    for (PushedPage *p : PushedPage::over(_app))
+        s.pages.insert(p);
+    s.pages += visibleOf<ImageOverlay>(_app);
+    s.menus = visibleOf<TopbarMenu>(_app);
+    if (QWidget *popup = QApplication::activePopupWidget())
+        s.menus.insert(popup);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != _app && w->isVisible() && !qobject_cast<QMenu *>(w) && !w->inherits("QTipLabel"))
+            s.windows.insert(w);
+    if (HomeShell *sh = shell()) {
+        s.section = sh->shown();
+        s.more = sh->moreOpen();
+    }
+    return s;
+}
+
+Walker::Opened Walker::waitOpened(const Seen &before, QPointer<QWidget> *what)
+{
+    Opened kind = Opened::Nothing;
+    QElapsedTimer clock;
+    clock.start();
+    auto check = [&] {
+        if (!_app->root() || _app->root()->kind() != Root::Kind::Home) {
+            kind = Opened::SignedOut;
+            return true;
+        }
+        const Seen now = seen();
+        auto fresh = [](const QSet<QWidget *> &a, const QSet<QWidget *> &b) -> QWidget * {
+            for (QWidget *w : a)
+                if (!b.contains(w))
+                    return w;
+            return nullptr;
+        };
+        if (QWidget *w = fresh(now.sheets, before.sheets))
+            return kind = Opened::Sheet, *what = w, true;
+        if (QWidget *w = fresh(now.menus, before.menus))
+            return kind = Opened::Menu, *what = w, true;
+        if (QWidget *w = fresh(now.pages, before.pages))
+            return kind = Opened::Page, *what = w, true;
+        if (QWidget *w = fresh(now.windows, before.windows))
+            return kind = Opened::Window, *what = w, true;
+        if (now.section != before.section || now.more != before.more)
+            return kind = Opened::Section, *what = shell()->page(), true;
+        // Nothing new once the back end has been quiet for a moment.
+        return clock.elapsed() >= kQuietMs && quiet();
+    };
+    waitUntil(check, kAppearMs);
+    return kind;
+}
+
+bool Walker::settle(QWidget *w, int timeoutMs)
+{
+    QPointer<QWidget> guard(w);
+    if (_proxy->reads() == WalkProxy::Reads::Hang)
+        return waitUntil([&] { return !guard || quiet(); }, 3000);
+    return waitUntil([&] { return !guard || (!loading(guard) && quiet()); }, timeoutMs);
+}
+
+void Walker::collectReports()
+{
+    // A report leaves on the next turn of the loop, then crosses the proxy.
+    waitUntil([this] { return quiet(); }, 1000);
+    failures << std::exchange(g_faults, {});
+    for (const QString &report : _proxy->takeReports())
+        fail(QStringLiteral("the app reported: ") + report);
+    for (const QString &write : _proxy->takeRefused())
+        wrote << QStringLiteral("%1 · %2 · %3: %4").arg(_role, _section, _control, write);
+}
+
+void Walker::cleanUp(const QString &why)
+{
+    const Seen left = seen();
+    if (left.sheets.isEmpty() && left.menus.isEmpty() && left.pages.isEmpty() && left.windows.isEmpty())
+        return;
+    fail(QStringLiteral("%1: %2 sheet(s), %3 menu(s), %4 page(s), %5 window(s) still open")
+             .arg(why)
+             .arg(left.sheets.size())
+             .arg(left.menus.size())
+             .arg(left.pages.size())
+             .arg(left.windows.size()));
+    SheetHost::closeAllOver(_app);
+    for (QWidget *w : left.menus + left.pages + left.windows)
+        w->close();
+    waitUntil([this] { return seen().sheets.isEmpty(); }, 3000);
+}
+
+void Walker::walkFrame()
+{
+    HomeShell *sh = shell();
+    if (!sh)
+        return;
+    _section = QStringLiteral("frame");
+    _control.clear();
+    if (auto *topbar = sh->findChild<FrameTopbar *>(); topbar && topbar->isVisible())
+        walkControls(topbar, 0);
+    collectReports();
+}
+
+void Walker::walkSections()
+{
+    HomeShell *sh = shell();
+    if (!sh)
+        return;
+    const QStringList keys = keysOf(sh->visible());
+    for (const QString &key : keys) {
+        if (_signedOut || !(sh = shell()))
+            return;
+        _section = key;
+        _control.clear();
+        setStep(QStringLiteral("open the section"));
+        sh->go(key);
+        if (!waitUntil([&] { return shell() && shell()->shown() == key && shell()->page(); }, 10000)) {
+            fail(QStringLiteral("the section did not open"));
+            continue;
+        }
+        ++counts.sections;
+        setStep(QStringLiteral("settle the section"));
+        if (!settle(shell()->page())) {
+            fail(QStringLiteral("the page never settled"));
+            continue;
+        }
+        walkControls(shell()->page(), 0);
+        _control.clear();
+        setStep(QStringLiteral("leave the section"));
+        collectReports();
+        cleanUp(QStringLiteral("left over on the page"));
+    }
+}
+
+void Walker::walkControls(QWidget *root, int depth)
+{
+    // The page is looked over again after every control: a tab or a filter
+    // shows controls that were not there before, and a page made anew (the
+    // way back from another section) keeps its place in the walk, since a
+    // control is known by its name and its place among its namesakes.
+    QPointer<QWidget> guard(root);
+    QHash<QString, int> kinds;
+    QSet<QString> done;
+    const QString section = _section;
+    for (;;) {
+        if (!guard && depth == 0 && section != QLatin1String("frame") && shell() && shell()->shown() == section) {
+            guard = shell()->page();
+            if (guard && !settle(guard))
+                fail(QStringLiteral("the page made anew never settled"));
+        }
+        if (!guard || _signedOut)
+            return;
+        QWidget *next = nullptr;
+        QString nextKey;
+        QHash<QString, int> namesakes;
+        for (QWidget *w : guard->findChildren<QWidget *>()) {
+            if (!w->isVisible() || !w->isEnabled() || !isTappable(w) || kDenied.match(w->objectName()).hasMatch())
+                continue;
+            const QString name = describe(w);
+            const QString key = name + QLatin1Char('#') + QString::number(namesakes[name]++);
+            if (done.contains(key) || kinds.value(kindOf(w)) >= kSameKindMax)
+                continue;
+            next = w;
+            nextKey = key;
+            break;
+        }
+        if (!next)
+            return;
+        done.insert(nextKey);
+        ++kinds[kindOf(next)];
+        tryControl(next, depth);
+        _section = section;
+        // Back where the walk started: the section it walks.
+        if (HomeShell *sh = shell(); sh && depth == 0 && sh->shown() != section && section != QLatin1String("frame")) {
+            setStep(QStringLiteral("return to the section"));
+            sh->go(section);
+            waitUntil([&] { return shell() && shell()->shown() == section && shell()->page(); });
+            guard = nullptr;
+        }
+    }
+}
+
+void Walker::tryControl(QWidget *control, int depth)
+{
+    const QString saved = _control;
+    _control = (depth > 0 && !saved.isEmpty() ? saved + QStringLiteral(" › ") : QString()) + describe(control);
+    Opened kind = Opened::Nothing;
+    QPointer<QWidget> c(control);
+    ++counts.controls;
+    if (openAndClose(c, depth, false, &kind) && kind != Opened::Nothing && kind != Opened::Section && c
+        && c->isVisible() && c->isEnabled())
+        openAndClose(c, depth, true, &kind);
+    collectReports();
+    if (!_signedOut && depth == 0)
+        cleanUp(QStringLiteral("left over after the control"));
+    _control = saved;
+}
+
+bool Walker::openAndClose(QPointer<QWidget> control, int depth, bool byEscape, Opened *kindOut)
+{
+    setStep(byEscape ? QStringLiteral("open again") : QStringLiteral("open"));
+    const Seen before = seen();
+    QPointer<QWidget> what;
+    tap(control);
+    const Opened kind = waitOpened(before, &what);
+    *kindOut = kind;
+    switch (kind) {
+    case Opened::Nothing:
+        return true;
+    case Opened::SignedOut:
+        _signedOut = true;
+        fail(QStringLiteral("the tap ended the sign-in"));
+        return false;
+    case Opened::Sheet: ++counts.sheets; break;
+    case Opened::Menu: ++counts.menus; break;
+    case Opened::Page:
+    case Opened::Section: ++counts.pages; break;
+    case Opened::Window: break;
+    }
+    setStep(byEscape ? QStringLiteral("settle, opened again") : QStringLiteral("settle"));
+    if (!settle(what))
+        fail(QStringLiteral("what opened never settled"));
+    // A pushed page is walked one level deep: the sheets its own controls open.
+    if (kind == Opened::Page && depth == 0 && !byEscape && what && qobject_cast<PushedPage *>(what.data()))
+        walkControls(static_cast<PushedPage *>(what.data())->body(), 1);
+    return close(kind, what, byEscape);
+}
+
+bool Walker::close(Opened kind, QWidget *w, bool byEscape)
+{
+    QPointer<QWidget> what(w);
+    if (!what)
+        return true; // went by itself
+    setStep(byEscape ? QStringLiteral("close by Esc") : QStringLiteral("close by its control"));
+    const QString before = shell() ? shell()->shown() : QString();
+    switch (kind) {
+    case Opened::Sheet: {
+        auto *host = static_cast<SheetHost *>(what.data());
+        if (byEscape) {
+            escape(host->panel());
+        } else if (QAbstractButton *cancel = cancelIn(host->content())) {
+            tap(cancel);
+        } else {
+            // Its cancel is a tap on the dimmed window around it.
+            const QRect panel = host->panel()->geometry();
+            QPoint outside(4, 4);
+            if (panel.contains(outside))
+                outside = QPoint(host->width() - 4, 4);
+            QTest::mouseClick(host, Qt::LeftButton, {}, outside);
+        }
+        if (!waitUntil([&] { return !what || static_cast<SheetHost *>(what.data())->closing(); }, 3000)) {
+            fail(QStringLiteral("the sheet did not close"));
+            return false;
+        }
+        break;
+    }
+    case Opened::Menu:
+        if (byEscape)
+            QTest::keyClick(what, Qt::Key_Escape);
+        else if (auto *menu = qobject_cast<QMenu *>(what.data()))
+            QTest::mouseClick(menu, Qt::LeftButton, {}, QPoint(-8, -8));
+        else
+            QTest::mouseClick(_app, Qt::LeftButton, {}, QPoint(_app->width() / 2, _app->height() - 4));
+        break;
+    case Opened::Page:
+        if (byEscape) {
+            escape(what);
+        } else if (auto *back = what->findChild<QAbstractButton *>(QStringLiteral("pageBack"))) {
+            tap(back);
+        } else {
+            QTest::keyClick(what, Qt::Key_Escape);
+        }
+        break;
+    case Opened::Window:
+        if (byEscape)
+            QTest::keyClick(what, Qt::Key_Escape);
+        else
+            what->close();
+        break;
+    case Opened::Section:
+        if (HomeShell *sh = shell())
+            sh->back();
+        if (!waitUntil([&] { return shell() && shell()->shown() != before; }, 5000)) {
+            fail(QStringLiteral("the section's back did not lead back"));
+            return false;
+        }
+        return true;
+    case Opened::Nothing:
+    case Opened::SignedOut:
+        return true;
+    }
+    if (!waitUntil([&] { return !what || !what->isVisible(); }, 3000)) {
+        fail(QStringLiteral("it did not close"));
+        return false;
+    }
+    // Let a closing sheet finish and whatever it deletes go.
+    waitUntil([&] { return !what; }, 1000);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return true;
+}

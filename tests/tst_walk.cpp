@@ -1,0 +1,97 @@
+// The whole app walked as people use it, from the real window against the
+// demo club: every role signs in through the sign-in screens, opens every
+// section its frame offers and every sheet, menu and page its controls open,
+// and closes each by its own cancel and by Esc, at the desk's width and a
+// phone's, with reads that fail and reads that never answer. A crash, a
+// sanitizer report, a fault the app's watch would send, a control that does
+// not close or a page that never settles fails it.
+//
+// ctest runs one entry per role (tests/CMakeLists.txt), side by side.
+
+#include <QTest>
+
+#include "core/watch.h"
+#include "root.h"
+#include "support/demo_scope.h"
+#include "support/test_scope.h"
+#include "support/walk_proxy.h"
+#include "support/walker.h"
+
+Q_DECLARE_METATYPE(WalkProxy::Reads)
+
+class TestWalk : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // No entrances to wait for; the walk is about what opens and closes.
+        startScopesStill();
+        Watch::install();
+        installWalkPlatform();
+    }
+
+    void walk_data()
+    {
+        QTest::addColumn<qint64>("employee");
+        QTest::addColumn<QString>("pin");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<WalkProxy::Reads>("reads");
+        const struct {
+            const char *role;
+            qint64 id;
+            const char *pin;
+        } roles[] = {{"director", 1, "1111"},  {"manager", 2, "2222"},   {"senior", 3, "3333"}, {"cashier", 4, "4444"},
+                     {"operator", 5, "5555"}, {"bartender", 6, "6666"}, {"cleaner", 7, "7777"}};
+        const struct {
+            const char *name;
+            QSize size;
+            WalkProxy::Reads reads;
+        } ways[] = {{"wide", {1280, 720}, WalkProxy::Reads::Pass},
+                    {"narrow", {400, 800}, WalkProxy::Reads::Pass},
+                    {"failing", {1280, 720}, WalkProxy::Reads::Fail},
+                    {"silent", {1280, 720}, WalkProxy::Reads::Hang}};
+        for (const auto &r : roles)
+            for (const auto &w : ways)
+                QTest::addRow("%s %s", r.role, w.name) << r.id << QString::fromLatin1(r.pin) << w.size << w.reads;
+    }
+    void walk()
+    {
+        QFETCH(qint64, employee);
+        QFETCH(QString, pin);
+        QFETCH(QSize, size);
+        QFETCH(WalkProxy::Reads, reads);
+        QElapsedTimer clock;
+        clock.start();
+
+        DemoScope demo;
+        WalkProxy proxy(demo.backend.base());
+        demo.api->setBase(proxy.base());
+        // Reads that never answer stay unanswered for the whole walk.
+        if (reads == WalkProxy::Reads::Hang)
+            demo.api->setTimeoutMs(10 * 60 * 1000);
+        Watch::reset();
+
+        TilloraApp app;
+        app.resize(size);
+        app.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&app));
+
+        Walker walker(&app, &proxy, QString::fromUtf8(QTest::currentDataTag()));
+        QVERIFY2(walker.signIn(employee, pin), qPrintable(walker.failures.join(QLatin1Char('\n'))));
+        proxy.setWritesAllowed(false);
+        proxy.setReads(reads);
+        walker.walkFrame();
+        walker.walkSections();
+
+        qInfo("%s: %d sections, %d controls pressed, %d sheets, %d menus, %d pages in %lld ms",
+              QTest::currentDataTag(), walker.counts.sections, walker.counts.controls, walker.counts.sheets,
+              walker.counts.menus, walker.counts.pages, clock.elapsed());
+        for (const QString &w : std::as_const(walker.wrote))
+            qInfo("wrote on tap: %s", qPrintable(w));
+        QVERIFY(walker.counts.sections > 0);
+        QVERIFY2(walker.failures.isEmpty(), qPrintable(walker.failures.join(QLatin1Char('\n'))));
+    }
+};
+
+QTEST_MAIN(TestWalk)
+#include "tst_walk.moc"
