@@ -5,9 +5,13 @@
 // an app error.
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
+
+#include "core/data/redzone.h"
 #include "core/motion.h"
 #include "core/session.h"
 #include "root.h"
@@ -99,8 +103,10 @@ private Q_SLOTS:
             QVERIFY(waitUntil([&] { return app.findChild<HomeShell *>(); }));
             HomeShell *shell = app.findChild<HomeShell *>();
             shell->go(QStringLiteral("redzone"));
-            QVERIFY(waitUntil([&] { return shell->page() && shell->page()->findChildren<Reveal *>().size() > 1; }, 10000));
-            QVERIFY(waitUntil([&] { return settledEntrances(shell->page()); }, 10000));
+            QVERIFY(waitUntil([&] { return shell->page() && redzoneProvider().hasValue(); }, 10000));
+            // The page's fade and every entrance on it run to their end.
+            QVERIFY(waitUntil([&] { return !shell->page()->graphicsEffect() && settledEntrances(shell->page()); },
+                              10000));
         }
         app.repaint();
         QCoreApplication::processEvents();

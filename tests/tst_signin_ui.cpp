@@ -155,9 +155,10 @@ private Q_SLOTS:
         QVERIFY(!sessionController().signingIn());
     }
 
-    // No window manager activates the window: what is typed still lands in
-    // the club code as soon as its page shows, at start and after "Другой
-    // клуб" on the sign-in screen.
+    // Nobody hands the focus over when the page shows in a window already
+    // up (no window manager activates it again): what is typed still lands
+    // in the club code, at start (the page follows the loading mark) and
+    // after "Другой клуб" on the sign-in screen.
     void clubCodeTakesTheKeyboard_data()
     {
         QTest::addColumn<bool>("fromSignIn");
@@ -180,7 +181,6 @@ private Q_SLOTS:
             click(app.root()->page(), QStringLiteral("otherClub"));
             QVERIFY(waitUntil([&] { return app.root()->kind() == Root::Kind::Club; }));
         }
-        QVERIFY(!app.isActiveWindow());
         auto *field = app.root()->page()->findChild<QLineEdit *>(QStringLiteral("clubCode"));
         QVERIFY(field);
         QTRY_COMPARE(app.focusWidget(), field);
