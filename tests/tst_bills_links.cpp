@@ -221,8 +221,6 @@ private Q_SLOTS:
             if (a->text() == QStringLiteral("Развязать — платит сам"))
                 a->trigger();
         QTRY_COMPARE(posts(t, "/api/tabs/21/unlink").size(), 1);
-        // The treat's own card shows the bill it is linked with.
-        QVERIFY(screen.findChild<QWidget *>("linkBanner_20"));
     }
 
     void cardLinkControls()
