@@ -1,6 +1,7 @@
 #include "core/data/hoz.h"
 
 #include "core/api.h"
+#include "core/formats.h"
 #include "core/json_reader.h"
 #include "core/scope.h"
 
@@ -73,7 +74,7 @@ std::optional<QString> hozIssueCheck(const HozIssue &issue, const QList<HozItem>
     if (qty < 1)
         return QStringLiteral("Укажите количество");
     if (qty > item->stock)
-        return QStringLiteral("Столько нет: на складе %1 %2").arg(item->stock).arg(item->unit);
+        return QStringLiteral("Столько нет: на складе %1 %2").arg(item->stock).arg(unitFor(item->stock, item->unit));
     if (!issue.toId)
         return QStringLiteral("Выберите, кому выдали");
     if (issue.reason.trimmed().size() < 3)
