@@ -5,6 +5,7 @@
 
 #include "core/api.h"
 #include "core/keystore.h"
+#include "core/platform.h"
 #include "core/scope.h"
 #include "core/updater.h"
 #include "core/watch.h"
@@ -25,9 +26,10 @@ extern "C" Q_DECL_EXPORT int tillora_main()
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tillora"));
     QApplication::setOrganizationName(QStringLiteral("Tillora"));
-    // The toolkit's own texts (pickers, standard buttons) stay English; the
-    // app's own texts are Russian.
+    // Numbers and dates of the toolkit stay in the English locale; its
+    // texts (a field's context menu, standard buttons) speak Russian like the app.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    installToolkitRussian();
     // Errors and stalls are watched from the first event on.
     Watch::install();
     installSaveDialog();

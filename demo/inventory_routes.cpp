@@ -35,8 +35,8 @@ QString categoryLabel(const QString &category)
     if (category == QLatin1String("food"))
         return S("Еда");
     if (category == QLatin1String("snacks"))
-        return S("Снеки");
-    return S("Другое");
+        return S("Шоколад");
+    return S("Прочее");
 }
 
 QJsonArray products(DemoBackend &b) { return b.state().value(QStringLiteral("products")).toArray(); }

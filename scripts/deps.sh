@@ -8,6 +8,10 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev qt6-httpserver-dev qt6-websockets-dev
   qcoro-qt6-dev qtkeychain-qt6-dev libqrencode-dev libgl-dev
   fonts-manrope dbus gnome-keyring
+  # Qt's own texts in Russian (qtbase_ru: a field's context menu, standard
+  # buttons), and colour emoji for the texts that carry them (also in the
+  # offscreen screenshots, which take fonts from fontconfig).
+  qt6-translations-l10n fonts-noto-color-emoji
   # pdfinfo and pdftoppm read back the PDF pages the tests write.
   poppler-utils
   # Photos in WebP and TIFF (and the other formats the photo picker offers

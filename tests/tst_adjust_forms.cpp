@@ -246,11 +246,11 @@ private Q_SLOTS:
         QCOMPARE(sheet->count(), 1);
 
         QTest::mouseClick(sheet->findChild<QWidget *>("dfp_1"), Qt::LeftButton);
-        QCOMPARE(loss->text(), QStringLiteral("потеря ₸ 200"));
+        QCOMPARE(loss->text(), QStringLiteral("потеря ₸ 200"));
         for (int i = 0; i < 120; ++i)
             sheet->findChild<QAbstractButton *>("dfPlus")->click();
         QCOMPARE(sheet->count(), 99);
-        QCOMPARE(loss->text(), QStringLiteral("потеря ₸ 19 800"));
+        QCOMPARE(loss->text(), QStringLiteral("потеря ₸ 19 800"));
         click(sheet, "dfMinus");
         QCOMPARE(sheet->count(), 98);
 
@@ -273,8 +273,8 @@ private Q_SLOTS:
         DefectSheet *sheet = d.await<DefectSheet>();
         QVERIFY(sheet);
         QCOMPARE(rowKeys(sheet), (QStringList{"dfp_4", "dfp_1", "dfp_5", "dfp_3", "dfp_2"}));
-        QCOMPARE(sheet->findChild<QWidget *>("dfp_1")->accessibleDescription(), QStringLiteral("себест. ₸ 200"));
-        QCOMPARE(sheet->findChild<QWidget *>("dfp_2")->accessibleDescription(), QStringLiteral("₸ 700"));
+        QCOMPARE(sheet->findChild<QWidget *>("dfp_1")->accessibleDescription(), QStringLiteral("себест. ₸ 200"));
+        QCOMPARE(sheet->findChild<QWidget *>("dfp_2")->accessibleDescription(), QStringLiteral("₸ 700"));
 
         auto *search = sheet->findChild<QLineEdit *>("dfSearch");
         QCOMPARE(search->placeholderText(), QStringLiteral("Поиск товара"));
@@ -295,7 +295,7 @@ private Q_SLOTS:
         QCOMPARE(rowKeys(sheet), QStringList{"dfp_2"});
         QVERIFY(!sheet->findChild<QAbstractButton *>("dfp_2")->isChecked());
         QCOMPARE(sheet->chosen(), std::optional<qint64>(1));
-        QCOMPARE(sheet->findChild<QLabel *>("dfLoss")->text(), QStringLiteral("потеря ₸ 200"));
+        QCOMPARE(sheet->findChild<QLabel *>("dfLoss")->text(), QStringLiteral("потеря ₸ 200"));
         search->clear();
         QVERIFY(sheet->findChild<QAbstractButton *>("dfp_1")->isChecked());
         search->setText("чип");
@@ -390,7 +390,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("part");
         QTest::addColumn<QString>("hint");
-        QTest::newRow("time: mirror the balance in Langame") << "time" << "Спишите ₸ 3 500 с баланса гостя в Langame";
+        QTest::newRow("time: mirror the balance in Langame") << "time" << "Спишите ₸ 3 500 с баланса гостя в Langame";
         QTest::newRow("bar: no hint") << "bar" << "";
     }
     void refundPosts()
@@ -448,10 +448,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("chips");
         QTest::addColumn<QString>("method");
         QTest::newRow("1000 for 750: the guest pays by the picked method")
-            << 3 << "Гость доплачивает" << "₸ 250" << false << true << "BANK";
+            << 3 << "Гость доплачивает" << "₸ 250" << false << true << "BANK";
         QTest::newRow("500 for 750: cash back, whatever was picked")
-            << 1 << "Вернуть гостю наличными" << "₸ 250" << true << false << "CASH";
-        QTest::newRow("750 for 750: even, cash") << 5 << "Без доплаты" << "₸ 0" << false << false << "CASH";
+            << 1 << "Вернуть гостю наличными" << "₸ 250" << true << false << "CASH";
+        QTest::newRow("750 for 750: even, cash") << 5 << "Без доплаты" << "₸ 0" << false << false << "CASH";
     }
     void exchangeDifference()
     {
@@ -474,7 +474,7 @@ private Q_SLOTS:
         click(sheet, "takeMinus_3");
         click(sheet, QStringLiteral("takePlus_%1").arg(take));
 
-        QCOMPARE(sheet->findChild<KV *>("exBack")->value(), QStringLiteral("₸ 750"));
+        QCOMPARE(sheet->findChild<KV *>("exBack")->value(), QStringLiteral("₸ 750"));
         auto *diff = sheet->findChild<KV *>("exDiff");
         QCOMPARE(diff->accessibleName(), title);
         QCOMPARE(diff->value(), value);
@@ -521,7 +521,7 @@ private Q_SLOTS:
         auto opening = showExchange(&d.page, colaRow());
         auto *sheet = d.await<ExchangeSheet>();
         QVERIFY(sheet);
-        QCOMPARE(sheet->findChild<QLabel *>("sheetSubtitle")->text(), QStringLiteral("Чек 14:05 · ₸ 1 500 · Кола 0,5 ×2"));
+        QCOMPARE(sheet->findChild<QLabel *>("sheetSubtitle")->text(), QStringLiteral("Чек 14:05 · ₸ 1 500 · Кола 0,5 ×2"));
         // Goods taken but nothing given back: that comes first.
         click(sheet, "takePlus_3");
         sheet->submit();

@@ -388,7 +388,7 @@ private Q_SLOTS:
         QTRY_COMPARE(t.backend.count("POST", "/api/bar/sales"), 2);
         QCOMPARE(bodyOf(t, "/api/bar/sales", 1)["clientId"], first["clientId"]);
         QTRY_VERIFY(bar.screen->cart()->cart().isEmpty());
-        QCOMPARE(toastText(bar.screen), QString("Продажа на ₸ 1 650 проведена · пробейте её в Langame"));
+        QCOMPARE(toastText(bar.screen), QString("Продажа на ₸ 1 650 проведена · пробейте её в Langame"));
         const QString renewed = bar.screen->cart()->clientId();
         QVERIFY(renewed != first["clientId"].toString());
         QCOMPARE(bar.screen->cart()->method(), QString("BANK"));
@@ -424,9 +424,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QJsonValue>("guest");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no guest") << "   " << QJsonValue(QJsonValue::Undefined) << "Записано: ₸ 1 800";
+        QTest::newRow("no guest") << "   " << QJsonValue(QJsonValue::Undefined) << "Записано: ₸ 1 800";
         // Typed keys are ASCII only in the test library.
-        QTest::newRow("a guest") << " PC 7 " << QJsonValue("PC 7") << "Записано: ₸ 1 800 · PC 7";
+        QTest::newRow("a guest") << " PC 7 " << QJsonValue("PC 7") << "Записано: ₸ 1 800 · PC 7";
     }
     void loungeRecord()
     {
@@ -493,7 +493,7 @@ private Q_SLOTS:
         click(bar.screen, "product_4");
         click(bar.screen, "product_4");
         QVERIFY(openCart->isVisible());
-        QCOMPARE(openCart->text(), QString("2 шт · ₸ 900 — к оплате"));
+        QCOMPARE(openCart->text(), QString("2 шт · ₸ 900 — к оплате"));
         click(bar.screen, "openCart");
         QTRY_COMPARE(SheetHost::openOver(bar.window.get()).size(), 1);
         SheetHost *sheet = SheetHost::openOver(bar.window.get()).first();

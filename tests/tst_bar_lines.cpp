@@ -143,7 +143,7 @@ private Q_SLOTS:
 
         for (int i = 0; i < 3; ++i)
             tap(f.form, "tabProduct_1");
-        QCOMPARE(submitText(f.form), QString("Добавить в счёт · ₸ 1 800"));
+        QCOMPARE(submitText(f.form), QString("Добавить в счёт · ₸ 1 800"));
         for (int i = 0; i < 3; ++i)
             tap(f.form, "tabMinus_1");
         QVERIFY(f.form->cart().isEmpty());
@@ -185,7 +185,7 @@ private Q_SLOTS:
         TestScope t;
         t.signIn("CASHIER");
         t.backend.on("POST", "/api/tabs/5/items", 409,
-                     QJsonObject{{"message", "Депозита осталось ₸ 200"}, {"code", "OVER_DEPOSIT"}});
+                     QJsonObject{{"message", "Депозита осталось ₸ 200"}, {"code", "OVER_DEPOSIT"}});
         t.backend.on("POST", "/api/tabs/77/items", 500, QJsonObject{{"message", "Нет связи"}});
         Form f = openForm(t, {prod(1, "Кола", 600), prod(2, "Twix", 450)});
         int spills = 0;
@@ -206,7 +206,7 @@ private Q_SLOTS:
         QTRY_COMPARE(f.form->error().value_or(QString()), QString("Нет связи"));
         QCOMPARE(spills, 1);
         QCOMPARE(bills, QStringList{"5"});
-        QCOMPARE(messages, QStringList{"Депозита осталось ₸ 200"});
+        QCOMPARE(messages, QStringList{"Депозита осталось ₸ 200"});
         QCOMPARE(f.form->spilledTo().value_or(QString()), QString("77"));
 
         t.backend.on("POST", "/api/tabs/77/items", 200, QJsonObject{});
@@ -233,7 +233,7 @@ private Q_SLOTS:
         TestScope t;
         t.signIn("CASHIER");
         t.backend.on("POST", "/api/tabs/5/items", 409,
-                     QJsonObject{{"message", "Угощения осталось ₸ 0"}, {"code", "OVER_DEPOSIT"}, {"white", true}});
+                     QJsonObject{{"message", "Угощения осталось ₸ 0"}, {"code", "OVER_DEPOSIT"}, {"white", true}});
         Form f = openForm(t, {prod(1, "Кола", 600)});
         QStringList keys;
         f.form->setOverflow([&](QWidget *, Tab, ApiError error, QString spillKey,
@@ -243,7 +243,7 @@ private Q_SLOTS:
         });
         tap(f.form, "tabProduct_1");
         f.form->submit();
-        QTRY_COMPARE(f.form->error().value_or(QString()), QString("Угощения осталось ₸ 0"));
+        QTRY_COMPARE(f.form->error().value_or(QString()), QString("Угощения осталось ₸ 0"));
         f.form->submit();
         QTRY_COMPARE(keys.size(), 2);
         QCOMPARE(keys[0], keys[1]); // one spill key per opened form

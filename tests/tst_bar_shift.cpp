@@ -143,9 +143,9 @@ private Q_SLOTS:
         t.signIn("CASHIER");
         View v = openView(t, payload());
         QTRY_COMPARE(text(v.view, "barShiftTitle"), QString("Бар за смену №42"));
-        QCOMPARE(text(v.view, "barShiftTotals"), QString("Продаж: 3 · товаров: 7 · на ₸ 5 400"));
-        QCOMPARE(text(v.view, "loungeFigures"), QString("₸ 3 000 / ₸ 3 500"));
-        QCOMPARE(text(v.view, "loungeDiff"), QString("записано больше на ₸ 500 — не всё пробито"));
+        QCOMPARE(text(v.view, "barShiftTotals"), QString("Продаж: 3 · товаров: 7 · на ₸ 5 400"));
+        QCOMPARE(text(v.view, "loungeFigures"), QString("₸ 3 000 / ₸ 3 500"));
+        QCOMPARE(text(v.view, "loungeDiff"), QString("записано больше на ₸ 500 — не всё пробито"));
         auto *row = v.view->findChild<BarShiftRow *>("barRow_8");
         QCOMPARE(BarShiftRow::itemsText(row->row()), QString("Кола ×2, Twix ×1"));
         QVERIFY(row->greyLine().endsWith(" · Алия · раздельно"));
@@ -197,8 +197,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("diff");
         QTest::addColumn<QString>("verdict");
         QTest::newRow("even") << 0 << "сходится";
-        QTest::newRow("punched more") << 700 << "пробито больше на ₸ 700";
-        QTest::newRow("recorded more") << -1200 << "записано больше на ₸ 1 200 — не всё пробито";
+        QTest::newRow("punched more") << 700 << "пробито больше на ₸ 700";
+        QTest::newRow("recorded more") << -1200 << "записано больше на ₸ 1 200 — не всё пробито";
     }
     void loungeVerdict()
     {

@@ -48,7 +48,7 @@ private Q_SLOTS:
                             QStringLiteral("Строка счёта номер %1").arg(i), QStringLiteral("₸ %1 000").arg(i)};
         QByteArray png;
         QBENCHMARK {
-            png = billPng(QStringLiteral("Ринат"), rows, QStringLiteral("ПК 7 · 14.12"), QStringLiteral("₸ 45 000"));
+            png = billPng(QStringLiteral("Ринат"), rows, QStringLiteral("ПК 7 · 14.12"), QStringLiteral("₸ 45 000"));
         }
         QCOMPARE(QImage::fromData(png).height(), billHeight(rows));
     }

@@ -37,7 +37,7 @@ QWidget *plainPage(int widgets)
     auto *page = new QWidget;
     auto *column = new QVBoxLayout(page);
     for (int i = 1; i < widgets; ++i)
-        column->addWidget(new QLabel(QStringLiteral("Строка %1 ₸ 12 500").arg(i)));
+        column->addWidget(new QLabel(QStringLiteral("Строка %1 ₸ 12 500").arg(i)));
     return page;
 }
 

@@ -22,7 +22,7 @@ BillRow row(const char *kind, const QString &label, std::optional<QString> amoun
     return BillRow{QString::fromLatin1(kind), label, std::move(amount)};
 }
 
-QImage draw(const QList<BillRow> &rows, const QString &total = QStringLiteral("₸ 4 500"))
+QImage draw(const QList<BillRow> &rows, const QString &total = QStringLiteral("₸ 4 500"))
 {
     return QImage::fromData(billPng(QStringLiteral("Ринат"), rows, QStringLiteral("ПК 7 · 14.12 · 3 ч"), total), "PNG");
 }
@@ -69,18 +69,18 @@ private Q_SLOTS:
         // The rule under the rows: 460 plus what each row moves the pen.
         QTest::addColumn<int>("ruleY");
         QTest::newRow("no rows") << QList<BillRow>{} << 720 << 460;
-        QTest::newRow("three lines") << QList<BillRow>{row("line", "Час", "₸ 500"), row("line", "Пицца", "₸ 2 000"),
-                                                       row("line", "Кола", "₸ 600")}
+        QTest::newRow("three lines") << QList<BillRow>{row("line", "Час", "₸ 500"), row("line", "Пицца", "₸ 2 000"),
+                                                       row("line", "Кола", "₸ 600")}
                                      << 876 << 616;
         QTest::newRow("group with a payment")
-            << QList<BillRow>{row("head", "Ринат · ПК 7", "₸ 3 000"), row("line", "Час", "₸ 500"),
-                              row("line", "Пицца", "₸ 2 000"), row("paid", "Оплачено", "− ₸ 1 000")}
+            << QList<BillRow>{row("head", "Ринат · ПК 7", "₸ 3 000"), row("line", "Час", "₸ 500"),
+                              row("line", "Пицца", "₸ 2 000"), row("paid", "Оплачено", "− ₸ 1 000")}
             << 946 << 686;
-        QTest::newRow("dated lines") << QList<BillRow>{row("date", "14 декабря"), row("line", "Час", "₸ 500"),
-                                                       row("line", "Час", "₸ 500"), row("line", "Час", "₸ 500")}
+        QTest::newRow("dated lines") << QList<BillRow>{row("date", "14 декабря"), row("line", "Час", "₸ 500"),
+                                                       row("line", "Час", "₸ 500"), row("line", "Час", "₸ 500")}
                                      << 946 << 682;
         QTest::newRow("unknown kind reserves like a date")
-            << QList<BillRow>{row("bonus", "Бонус", "₸ 100"), row("line", "Час", "₸ 500")} << 842 << 564;
+            << QList<BillRow>{row("bonus", "Бонус", "₸ 100"), row("line", "Час", "₸ 500")} << 842 << 564;
     }
     void height()
     {
@@ -107,8 +107,8 @@ private Q_SLOTS:
     void longTextsStayInTheirColumns()
     {
         const QString longLabel = QStringLiteral("Пицца Маргарита большая, соус сырный, две колы и ещё много всего на стол");
-        const QString wideTotal = QStringLiteral("₸ 123 456 789 012");
-        const QImage image = draw({row("line", longLabel, QStringLiteral("₸ 2 000"))}, wideTotal);
+        const QString wideTotal = QStringLiteral("₸ 123 456 789 012");
+        const QImage image = draw({row("line", longLabel, QStringLiteral("₸ 2 000"))}, wideTotal);
         const int y = 460; // the row's baseline
         // Between the label's 676 px and the amount's start the row is empty.
         QVERIFY(blank(image, QRect(92 + 676 + 2, y - 30, 100, 40)));
@@ -135,7 +135,7 @@ private Q_SLOTS:
         QFETCH(bool, copied);
         QImage got;
         Platform::setClipboard(std::make_unique<FakeClipboard>(&got, clipboardFails));
-        const QByteArray png = validPng ? billPng(QStringLiteral("Ринат"), {}, QString(), QStringLiteral("₸ 0"))
+        const QByteArray png = validPng ? billPng(QStringLiteral("Ринат"), {}, QString(), QStringLiteral("₸ 0"))
                                         : QByteArray("not a png");
         QCOMPARE(copyImage(png), copied);
         QCOMPARE(got.size(), copied ? QSize(1080, 720) : QSize(0, 0));
@@ -145,11 +145,11 @@ private Q_SLOTS:
     {
         const QByteArray png = billPng(
             QStringLiteral("Ринат Сулейменов"),
-            {row("head", "Ринат · ПК 7", "₸ 6 300"), row("date", "14 декабря"), row("line", "Игра 3 ч, зал VIP", "₸ 3 000"),
-             row("line", "Пицца Маргарита большая, соус сырный, две колы и ещё много всего", "₸ 2 700"),
-             row("line", "Энергетик", "₸ 600"), row("head", "Айгерим · ПК 8", "₸ 1 500"), row("line", "Игра 1 ч", "₸ 1 500"),
-             row("paid", "Оплачено Kaspi", "− ₸ 2 000")},
-            QStringLiteral("ПК 7, ПК 8 · 14.12 · с 18:40"), QStringLiteral("₸ 5 800"));
+            {row("head", "Ринат · ПК 7", "₸ 6 300"), row("date", "14 декабря"), row("line", "Игра 3 ч, зал VIP", "₸ 3 000"),
+             row("line", "Пицца Маргарита большая, соус сырный, две колы и ещё много всего", "₸ 2 700"),
+             row("line", "Энергетик", "₸ 600"), row("head", "Айгерим · ПК 8", "₸ 1 500"), row("line", "Игра 1 ч", "₸ 1 500"),
+             row("paid", "Оплачено Kaspi", "− ₸ 2 000")},
+            QStringLiteral("ПК 7, ПК 8 · 14.12 · с 18:40"), QStringLiteral("₸ 5 800"));
         QDir().mkpath(Shots::folder());
         QFile file(Shots::folder() + QStringLiteral("/bill-image.png"));
         QVERIFY(file.open(QIODevice::WriteOnly));

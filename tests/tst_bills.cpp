@@ -135,7 +135,7 @@ private Q_SLOTS:
         QTest::newRow("one method") << QByteArray(R"({"id":1,"payment":{"parts":{"POS":800,"CASH":0}}})") << "Без ПК"
                                     << "POS" << "" << qint64(0);
         QTest::newRow("split, cash first") << QByteArray(R"({"id":1,"payment":{"parts":{"BANK":1500,"CASH":2000}}})")
-                                           << "Без ПК" << "Наличные ₸ 2 000 + Kaspi ₸ 1 500" << "" << qint64(0);
+                                           << "Без ПК" << "Наличные ₸ 2 000 + Kaspi ₸ 1 500" << "" << qint64(0);
         QTest::newRow("paid together")
             << QByteArray(R"({"id":1,"payment":{"parts":{"BANK":4500},"group":{"guests":["Камила","Айжан"]}}})")
             << "Без ПК" << "Kaspi" << " · 🔗 вместе: Камила, Айжан" << qint64(0);
@@ -206,10 +206,10 @@ private Q_SLOTS:
         QTest::newRow("part paid in full") << "part" << 2000ll << 2000ll << 2000ll << 0ll << "Оплачено полностью" << 0ll;
         QTest::newRow("part, rest to pay") << "part" << 2000ll << 2000ll << 2500ll << 0ll << "Осталось доплатить" << 500ll;
         QTest::newRow("treat left") << "white" << 0ll << 0ll << 3200ll << 5000ll
-                                    << "Осталось угощения · взял на ₸ 3 200" << 1800ll;
+                                    << "Осталось угощения · взял на ₸ 3 200" << 1800ll;
         QTest::newRow("treat exceeded") << "white" << 0ll << 0ll << 5600ll << 5000ll << "Взял больше угощения на" << 600ll;
         QTest::newRow("treat with a deposit is still a treat") << "white" << 1000ll << 0ll << 200ll << 500ll
-                                                               << "Осталось угощения · взял на ₸ 200" << 300ll;
+                                                               << "Осталось угощения · взял на ₸ 200" << 300ll;
         QTest::newRow("plain bill") << "" << 0ll << 0ll << 0ll << 0ll << "К оплате сейчас" << 0ll;
     }
     void dueCaption()
@@ -293,9 +293,9 @@ private Q_SLOTS:
         const BillsState none = BillsState::fromJson(QJsonObject{});
         const auto empty = DebtsScreen::tiles(none, now);
         QCOMPARE(empty.at(0), (DebtsScreen::Tile{"Открытых счетов", "0", "все расплатились"}));
-        QCOMPARE(empty.at(1), (DebtsScreen::Tile{"Должны сейчас", "₸ 0", "время считается до оплаты"}));
+        QCOMPARE(empty.at(1), (DebtsScreen::Tile{"Должны сейчас", "₸ 0", "время считается до оплаты"}));
         QCOMPARE(empty.at(2), (DebtsScreen::Tile{"Дольше всех", "—", ""}));
-        QCOMPARE(empty.at(3), (DebtsScreen::Tile{"Закрыто сегодня", "0", "₸ 0 · история →"}));
+        QCOMPARE(empty.at(3), (DebtsScreen::Tile{"Закрыто сегодня", "0", "₸ 0 · история →"}));
 
         const BillsState feed = BillsState::fromJson(QJsonDocument::fromJson(R"({"open":[
             {"id":1,"guest":"Арман","pcId":12,"bill":{"total":3000,"minutes":125},"deposit":0,"part":0,"due":3000},
@@ -305,9 +305,9 @@ private Q_SLOTS:
         const auto tiles = DebtsScreen::tiles(feed, now);
         QCOMPARE(tiles.at(0), (DebtsScreen::Tile{"Открытых счетов", "3", "ПК #12, #8, без ПК"}));
         // A treat's due is no debt; its deposit is money on hand all the same.
-        QCOMPARE(tiles.at(1), (DebtsScreen::Tile{"Должны сейчас", "₸ 3 000", "депозитов на руках ₸ 2 500"}));
+        QCOMPARE(tiles.at(1), (DebtsScreen::Tile{"Должны сейчас", "₸ 3 000", "депозитов на руках ₸ 2 500"}));
         QCOMPARE(tiles.at(2), (DebtsScreen::Tile{"Дольше всех", "5 ч 00 мин", "ПК #8 · Ерлан"}));
-        QCOMPARE(tiles.at(3), (DebtsScreen::Tile{"Закрыто сегодня", "1", "₸ 2 500 · история →"}));
+        QCOMPARE(tiles.at(3), (DebtsScreen::Tile{"Закрыто сегодня", "1", "₸ 2 500 · история →"}));
     }
 
     void busyAndMates()
@@ -372,12 +372,12 @@ private Q_SLOTS:
         QCOMPARE(card.objectName(), QStringLiteral("tab_5"));
         QVERIFY(card.highlight());
         QCOMPARE(labelText(&card, "tabCaption_5"), QStringLiteral("Осталось на депозите"));
-        QCOMPARE(labelText(&card, "tabTotal_5"), QStringLiteral("₸ 1 800"));
+        QCOMPARE(labelText(&card, "tabTotal_5"), QStringLiteral("₸ 1 800"));
         auto *line = card.findChild<QWidget *>("tabDeposit");
         QVERIFY(line);
-        QCOMPARE(labelText(line, "lineAmount"), QStringLiteral("− ₸ 3 000"));
+        QCOMPARE(labelText(line, "lineAmount"), QStringLiteral("− ₸ 3 000"));
         QCOMPARE(labelText(line, "lineSub"),
-                 QStringLiteral("₸ 2 000 Наличные · Алия 20:00 + ₸ 1 000  · Алия 20:01 · остаток с прошлого счёта"));
+                 QStringLiteral("₸ 2 000 Наличные · Алия 20:00 + ₸ 1 000  · Алия 20:01 · остаток с прошлого счёта"));
         QVERIFY(!card.findChild<QWidget *>("tabPart"));
         QVERIFY(!card.findChild<QWidget *>("tabSeats")); // one seat: no seats line
         QVERIFY(card.findChild<QWidget *>("tabEmpty"));
@@ -390,14 +390,14 @@ private Q_SLOTS:
         QCOMPARE(labelText(&partCard, "tabCaption_6"), QStringLiteral("Осталось доплатить"));
         QVERIFY(partCard.findChild<QWidget *>("tabPart"));
         QVERIFY(!partCard.findChild<QWidget *>("tabDeposit"));
-        QCOMPARE(labelText(partCard.findChild<QWidget *>("tabPart"), "lineSub"), QStringLiteral("₸ 2 000 Kaspi в 21:00"));
+        QCOMPARE(labelText(partCard.findChild<QWidget *>("tabPart"), "lineSub"), QStringLiteral("₸ 2 000 Kaspi в 21:00"));
         QCOMPARE(labelText(&partCard, "tabSeats"), QStringLiteral("Сидел: ПК 28 с 20:00 → ПК 31 с 22:00"));
 
         const Tab empty = tabOf(R"({"id":8,"guest":"Бек","bill":{"total":0}})");
         TabCard emptyCard(empty, nullptr, {});
         QVERIFY(emptyCard.findChild<QWidget *>("tabEmpty"));
         QCOMPARE(labelText(&emptyCard, "tabCaption_8"), QStringLiteral("К оплате сейчас"));
-        QCOMPARE(labelText(&emptyCard, "tabTotal_8"), QStringLiteral("₸ 0"));
+        QCOMPARE(labelText(&emptyCard, "tabTotal_8"), QStringLiteral("₸ 0"));
         QVERIFY(!emptyCard.highlight());
     }
 
@@ -418,7 +418,7 @@ private Q_SLOTS:
         auto *link = card.findChild<QWidget *>("linkBanner_9");
         QVERIFY(link);
         QCOMPARE(link->findChild<QLabel *>()->text(),
-                 QStringLiteral("🔗 Связан с: Тимур (ПК #4) — ₸ 2 100\nОплата закроет все счета сразу"));
+                 QStringLiteral("🔗 Связан с: Тимур (ПК #4) — ₸ 2 100\nОплата закроет все счета сразу"));
     }
 
     void historyLine_data()
@@ -434,7 +434,7 @@ private Q_SLOTS:
         QTest::newRow("paid together")
             << QByteArray(R"({"status":"PAID","payment":{"parts":{"CASH":1500,"BANK":2000},"group":{"guests":["А","Б"]}},)"
                           R"("items":[{"name":"Вода","qty":2,"price":300}],"bill":{"minutes":125}})")
-            << "Наличные ₸ 1 500 + Kaspi ₸ 2 000 · 🔗 вместе: А, Б · Вода ×2 · сидел 2 ч 05 мин";
+            << "Наличные ₸ 1 500 + Kaspi ₸ 2 000 · 🔗 вместе: А, Б · Вода ×2 · сидел 2 ч 05 мин";
         QTest::newRow("treat") << QByteArray(R"({"status":"TREAT","kind":"white"})") << "🎁 угостили · сидел 0 мин";
     }
     void historyLine()

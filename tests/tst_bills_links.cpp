@@ -106,7 +106,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("label");
         QTest::newRow("none") << 0 << "Выберите счета";
         QTest::newRow("one: two bills") << 1 << "Связать · 2 счёта";
-        QTest::newRow("four: five bills, the same word") << 4 << "Связать · 5 счёта";
+        QTest::newRow("four: five bills, the many-form") << 4 << "Связать · 5 счетов";
     }
     void submitLabel()
     {
@@ -129,7 +129,7 @@ private Q_SLOTS:
         QVERIFY(sheet->findChildren<QLabel *>().size() > 0);
         bool warned = false;
         for (QLabel *l : sheet->findChildren<QLabel *>())
-            warned |= l->text() == QStringLiteral("₸ 1 500 · уже связан с другими — свяжутся все");
+            warned |= l->text() == QStringLiteral("₸ 1 500 · уже связан с другими — свяжутся все");
         QVERIFY(warned);
 
         sheet->submit();

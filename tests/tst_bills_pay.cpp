@@ -102,7 +102,7 @@ ConfirmDialog *dialogOver(QWidget *host)
 
 QJsonObject overDeposit(bool white)
 {
-    return QJsonObject{{"message", white ? "Угощения не хватает: осталось ₸ 300" : "Депозита не хватает: осталось ₸ 300"},
+    return QJsonObject{{"message", white ? "Угощения не хватает: осталось ₸ 300" : "Депозита не хватает: осталось ₸ 300"},
                        {"code", "OVER_DEPOSIT"}, {"white", white}};
 }
 
@@ -152,54 +152,54 @@ private Q_SLOTS:
         const QJsonObject cashOnly{{"method", "CASH"}, {"keepDeposit", false}};
         const QJsonObject single = billJson(1, 3500);
         QTest::newRow("nothing typed: the exact sum")
-            << single << QJsonArray{} << "CASH" << "" << none << false << "Оплачено ₸ 3 500" << "К оплате ₸ 3 500" << ""
+            << single << QJsonArray{} << "CASH" << "" << none << false << "Оплачено ₸ 3 500" << "К оплате ₸ 3 500" << ""
             << "" << cashOnly;
         QTest::newRow("cash with change")
-            << single << QJsonArray{} << "CASH" << "5000" << none << false << "Оплачено ₸ 3 500" << "К оплате ₸ 3 500"
-            << "Сдача: ₸ 1 500" << "" << QJsonObject{{"method", "CASH"}, {"keepDeposit", false}, {"received", 5000}};
+            << single << QJsonArray{} << "CASH" << "5000" << none << false << "Оплачено ₸ 3 500" << "К оплате ₸ 3 500"
+            << "Сдача: ₸ 1 500" << "" << QJsonObject{{"method", "CASH"}, {"keepDeposit", false}, {"received", 5000}};
         QTest::newRow("1: cash short")
-            << single << QJsonArray{} << "CASH" << "3000" << none << false << "Оплачено ₸ 3 500" << "К оплате ₸ 3 500"
+            << single << QJsonArray{} << "CASH" << "3000" << none << false << "Оплачено ₸ 3 500" << "К оплате ₸ 3 500"
             << "" << "Гость дал меньше суммы к оплате"
             << QJsonObject{{"method", "CASH"}, {"keepDeposit", false}, {"received", 3000}};
         QTest::newRow("Kaspi never sends received")
-            << single << QJsonArray{} << "BANK" << "5000" << none << false << "Оплачено ₸ 3 500" << "К оплате ₸ 3 500"
+            << single << QJsonArray{} << "BANK" << "5000" << none << false << "Оплачено ₸ 3 500" << "К оплате ₸ 3 500"
             << "" << "" << QJsonObject{{"method", "BANK"}, {"keepDeposit", false}};
         const QJsonObject depRest = billJson(2, 6500, 10000, "deposit");
         QTest::newRow("deposit rest given back")
-            << depRest << QJsonArray{} << "CASH" << "" << none << false << "Закрыть депозит и вернуть ₸ 3 500"
-            << "Остаток депозита ₸ 3 500" << "" << "" << cashOnly;
+            << depRest << QJsonArray{} << "CASH" << "" << none << false << "Закрыть депозит и вернуть ₸ 3 500"
+            << "Остаток депозита ₸ 3 500" << "" << "" << cashOnly;
         QTest::newRow("deposit rest kept")
             << depRest << QJsonArray{} << "BANK" << "" << none << true
-            << "Закрыть депозит · ₸ 3 500 остаётся на депозите" << "Остаток депозита ₸ 3 500" << "" << ""
+            << "Закрыть депозит · ₸ 3 500 остаётся на депозите" << "Остаток депозита ₸ 3 500" << "" << ""
             << QJsonObject{{"method", "CASH"}, {"keepDeposit", true}};
         QTest::newRow("deposit ran short")
-            << billJson(3, 6500, 5000, "deposit") << QJsonArray{} << "CASH" << "" << none << false << "Доплатил ₸ 1 500"
-            << "К оплате ₸ 1 500" << "" << "" << cashOnly;
+            << billJson(3, 6500, 5000, "deposit") << QJsonArray{} << "CASH" << "" << none << false << "Доплатил ₸ 1 500"
+            << "К оплате ₸ 1 500" << "" << "" << cashOnly;
         QTest::newRow("deposit spent exactly")
             << billJson(4, 6500, 6500, "deposit") << QJsonArray{} << "CASH" << "" << none << false
-            << "Закрыть депозит (потрачен весь)" << "К оплате ₸ 0" << "" << "" << cashOnly;
+            << "Закрыть депозит (потрачен весь)" << "К оплате ₸ 0" << "" << "" << cashOnly;
         QTest::newRow("part payments cover the bill")
             << billJson(5, 2000, 2000, "part") << QJsonArray{} << "CASH" << "" << none << false
-            << "Закрыть счёт (оплачено депозитом)" << "К оплате ₸ 0" << "" << "" << cashOnly;
+            << "Закрыть счёт (оплачено депозитом)" << "К оплате ₸ 0" << "" << "" << cashOnly;
         QTest::newRow("part paid, rest due")
-            << billJson(5, 2500, 2000, "part") << QJsonArray{} << "CASH" << "" << none << false << "Оплачено ₸ 500"
-            << "К оплате ₸ 500" << "" << "" << cashOnly;
+            << billJson(5, 2500, 2000, "part") << QJsonArray{} << "CASH" << "" << none << false << "Оплачено ₸ 500"
+            << "К оплате ₸ 500" << "" << "" << cashOnly;
         const QJsonArray mate{billJson(7, 3000, 4000, "", "L")};
         const QJsonObject payer = billJson(6, 2000, 0, "", "L");
         QTest::newRow("group, deposit on the mate")
-            << payer << mate << "CASH" << "" << none << false << "Оплачено ₸ 1 000" << "К оплате ₸ 1 000" << "" << ""
+            << payer << mate << "CASH" << "" << none << false << "Оплачено ₸ 1 000" << "К оплате ₸ 1 000" << "" << ""
             << cashOnly;
         QTest::newRow("split exact")
-            << payer << mate << "MIXED" << "" << QStringList{"400", "600", "", ""} << false << "Оплачено ₸ 1 000"
-            << "К оплате ₸ 1 000" << "" << ""
+            << payer << mate << "MIXED" << "" << QStringList{"400", "600", "", ""} << false << "Оплачено ₸ 1 000"
+            << "К оплате ₸ 1 000" << "" << ""
             << QJsonObject{{"method", "MIXED"}, {"keepDeposit", false}, {"split", QJsonObject{{"CASH", 400}, {"BANK", 600}}}};
         QTest::newRow("2: split short")
-            << payer << mate << "MIXED" << "" << QStringList{"300", "600", "", ""} << false << "Оплачено ₸ 1 000"
-            << "К оплате ₸ 1 000" << "" << "Сумма частей (₸ 900) не совпадает с итогом ₸ 1 000"
+            << payer << mate << "MIXED" << "" << QStringList{"300", "600", "", ""} << false << "Оплачено ₸ 1 000"
+            << "К оплате ₸ 1 000" << "" << "Сумма частей (₸ 900) не совпадает с итогом ₸ 1 000"
             << QJsonObject{{"method", "MIXED"}, {"keepDeposit", false}, {"split", QJsonObject{{"CASH", 300}, {"BANK", 600}}}};
         QTest::newRow("split: a field of 0 is left out")
-            << payer << mate << "MIXED" << "5000" << QStringList{"0", "", "", "1000"} << false << "Оплачено ₸ 1 000"
-            << "К оплате ₸ 1 000" << "" << ""
+            << payer << mate << "MIXED" << "5000" << QStringList{"0", "", "", "1000"} << false << "Оплачено ₸ 1 000"
+            << "К оплате ₸ 1 000" << "" << ""
             << QJsonObject{{"method", "MIXED"}, {"keepDeposit", false}, {"split", QJsonObject{{"FREEDOM", 1000}}}};
     }
     void payForm()
@@ -239,6 +239,37 @@ private Q_SLOTS:
         QCOMPARE(form->findChild<QWidget *>("payMethod") != nullptr, form->figures().due >= 1);
     }
 
+    // A split that does not add up shows its error line over the submit; in
+    // a window 1000 high the submit stays in sight, whole, with it.
+    void splitErrorKeepsSubmitInSight_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1280×1000") << QSize(1280, 1000);
+        QTest::newRow("1280×720") << QSize(1280, 720);
+        QTest::newRow("400×800") << QSize(400, 800);
+    }
+    void splitErrorKeepsSubmitInSight()
+    {
+        QFETCH(QSize, size);
+        TestScope t;
+        t.signIn("CASHIER");
+        Page page;
+        page.host.resize(size);
+        auto *form = page.open(new PayForm(tabOf(billJson(6, 2000, 0, "", "L")), {tabOf(billJson(7, 3000, 0, "", "L"))}));
+        form->findChild<QAbstractButton *>(QStringLiteral("payMethod_MIXED"))->click();
+        type(form->findChild<QLineEdit *>(QStringLiteral("paySplit_") + splitKeys().at(0)), QStringLiteral("1000"));
+        form->submit();
+        QTRY_VERIFY(form->error().has_value());
+        QPushButton *submit = form->submitButton();
+        const auto inSight = [submit] { return submit->visibleRegion().boundingRect() == submit->rect(); };
+        QTRY_VERIFY2(inSight(), qPrintable(QStringLiteral("submit shows %1 of %2 px high")
+                                                .arg(submit->visibleRegion().boundingRect().height())
+                                                .arg(submit->height())));
+        auto *error = form->findChild<QLabel *>(QStringLiteral("sheetError"));
+        QVERIFY(error && error->visibleRegion().boundingRect() == error->rect());
+        QCOMPARE(postCount(t), 0);
+    }
+
     void payToastText_data()
     {
         QTest::addColumn<int>("mates");
@@ -246,12 +277,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::newRow("group, deposits only")
             << 1 << QJsonObject{{"covered", 4000}, {"back", 0}, {"kept", 0}}
-            << "Закрыто счетов: 2 · итого ₸ 5 000 · из депозита ₸ 4 000";
+            << "Закрыто счетов: 2 · итого ₸ 5 000 · из депозита ₸ 4 000";
         QTest::newRow("single, everything")
             << 0 << QJsonObject{{"covered", 1000}, {"back", 500}, {"kept", 300}, {"change", 200}}
-            << "Счёт ПК #6 закрыт: ₸ 2 000 · из депозита ₸ 1 000 · вернуть гостю ₸ 500 · на депозите осталось ₸ 300 · сдача ₸ 200";
+            << "Счёт ПК #6 закрыт: ₸ 2 000 · из депозита ₸ 1 000 · вернуть гостю ₸ 500 · на депозите осталось ₸ 300 · сдача ₸ 200";
         QTest::newRow("change of 0 unsaid") << 0 << QJsonObject{{"covered", 0}, {"back", 0}, {"kept", 0}, {"change", 0}}
-                                            << "Счёт ПК #6 закрыт: ₸ 2 000";
+                                            << "Счёт ПК #6 закрыт: ₸ 2 000";
     }
     void payToastText()
     {
@@ -279,7 +310,7 @@ private Q_SLOTS:
         QVERIFY(done.wait(3000));
         QCOMPARE(postCount(t), 1);
         QVERIFY(!posts(t, "/api/tabs/6/pay").first().json().toObject().contains("clientId"));
-        QCOMPARE(page.toast(), QStringLiteral("Закрыто счетов: 2 · итого ₸ 5 000 · из депозита ₸ 4 000"));
+        QCOMPARE(page.toast(), QStringLiteral("Закрыто счетов: 2 · итого ₸ 5 000 · из депозита ₸ 4 000"));
     }
 
     // ---- time ----
@@ -515,10 +546,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("label");
         QTest::addColumn<int>("posts");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("all used: no keep chips") << 5000ll << false << "Угостил — ₸ 5 000 без денег" << 1
-                                                 << "🎁 Гость 9: угостили на ₸ 5 000";
-        QTest::newRow("rest kept") << 3200ll << true << "Закрыть и оставить ₸ 1 800 в клубе" << 1
-                                   << "🎁 Гость 9: угостили на ₸ 3 200 · остаток ₸ 1 800 — в «Депозитах»";
+        QTest::newRow("all used: no keep chips") << 5000ll << false << "Угостил — ₸ 5 000 без денег" << 1
+                                                 << "🎁 Гость 9: угостили на ₸ 5 000";
+        QTest::newRow("rest kept") << 3200ll << true << "Закрыть и оставить ₸ 1 800 в клубе" << 1
+                                   << "🎁 Гость 9: угостили на ₸ 3 200 · остаток ₸ 1 800 — в «Депозитах»";
         QTest::newRow("over: nothing sent") << 5600ll << false << "Понятно" << 0 << "";
     }
     void treatClose()
@@ -559,16 +590,16 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("chips");
         QTest::addColumn<QString>("label");
         QTest::newRow("deposit, guest still here")
-            << "deposit" << 2000ll << 500ll << QStringList{"writeoffMode_stay", "writeoffMode_off"} << "Списать ₸ 1 500";
+            << "deposit" << 2000ll << 500ll << QStringList{"writeoffMode_stay", "writeoffMode_off"} << "Списать ₸ 1 500";
         QTest::newRow("deposit, nothing taken")
             << "deposit" << 0ll << 0ll << QStringList{"writeoffMode_off"} << "Гость уходит — закрыть депозит";
         QTest::newRow("deposit, all written off")
             << "deposit" << 2000ll << 2000ll << QStringList{"writeoffMode_off"} << "Гость уходит — закрыть депозит";
         QTest::newRow("treat, all three")
             << "white" << 2000ll << 0ll << QStringList{"writeoffMode_stay", "writeoffMode_off", "writeoffMode_keep"}
-            << "Списать ₸ 2 000";
+            << "Списать ₸ 2 000";
         QTest::newRow("treat used up: no keep")
-            << "white" << 5000ll << 5000ll << QStringList{"writeoffMode_off"} << "Угостил — ₸ 5 000 без денег";
+            << "white" << 5000ll << 5000ll << QStringList{"writeoffMode_off"} << "Угостил — ₸ 5 000 без денег";
         QTest::newRow("short: only Понятно") << "deposit" << 6000ll << 0ll << QStringList{} << "Понятно";
     }
     void writeoffModes()
@@ -612,7 +643,7 @@ private Q_SLOTS:
         sheet->submit();
         QTRY_COMPARE(changed, 1);
         QCOMPARE(posts(t, "/api/tabs/10/writeoff").first().json().toObject(), (QJsonObject{{"clientId", key}}));
-        QCOMPARE(page.toast(), QStringLiteral("Списано ₸ 1 400 · остаток депозита ₸ 3 600"));
+        QCOMPARE(page.toast(), QStringLiteral("Списано ₸ 1 400 · остаток депозита ₸ 3 600"));
 
         QTRY_VERIFY(!page.host.findChild<WriteoffSheet *>());
         actions.writeoff(tabOf(bill));
@@ -623,7 +654,7 @@ private Q_SLOTS:
         QTRY_VERIFY((pay = page.host.findChild<PayForm *>()));
         QCOMPARE(changed, 2);
         QCOMPARE(posts(t, "/api/tabs/10/writeoff").size(), 1);
-        QCOMPARE(pay->submitButton()->text(), QStringLiteral("Закрыть депозит и вернуть ₸ 3 000"));
+        QCOMPARE(pay->submitButton()->text(), QStringLiteral("Закрыть депозит и вернуть ₸ 3 000"));
     }
 
     // ---- removing lines ----
@@ -782,9 +813,9 @@ private Q_SLOTS:
         QTest::newRow("plain bill") << "" << QStringList{"addTime_13", "addDep_13", "pay_13", "part_13"}
                                     << QStringList{"writeoff_13"} << "Оплатил";
         QTest::newRow("deposit") << "deposit" << QStringList{"addTime_13", "addDep_13", "writeoff_13"}
-                                 << QStringList{"pay_13", "part_13"} << "Списать ₸ 1 400";
+                                 << QStringList{"pay_13", "part_13"} << "Списать ₸ 1 400";
         QTest::newRow("treat") << "white" << QStringList{"addTime_13", "writeoff_13"}
-                               << QStringList{"addDep_13", "pay_13", "part_13"} << "Списать ₸ 1 400";
+                               << QStringList{"addDep_13", "pay_13", "part_13"} << "Списать ₸ 1 400";
     }
     void cardControls()
     {

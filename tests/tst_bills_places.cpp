@@ -204,7 +204,7 @@ private Q_SLOTS:
                                                         << "Всё вернётся как было: счёт останется в истории с причиной.";
         QTest::newRow("own goods and a deposit")
             << true << qint64(3000)
-            << "Всё вернётся как было: товары — на склад, депозит ₸ 3 000 — гостю, счёт останется в истории с причиной.";
+            << "Всё вернётся как было: товары — на склад, депозит ₸ 3 000 — гостю, счёт останется в истории с причиной.";
     }
     void cancelNote()
     {
@@ -274,7 +274,7 @@ private Q_SLOTS:
             QTRY_VERIFY(p.sheet<RedSheet>());
             QVERIFY(p.toastText().isEmpty());
         } else {
-            QCOMPARE(p.toastText(), QStringLiteral("На счёте депозит ₸ 1. Закройте счёт через «Оплатил» (депозит "
+            QCOMPARE(p.toastText(), QStringLiteral("На счёте депозит ₸ 1. Закройте счёт через «Оплатил» (депозит "
                                                    "зачтётся), а недоплату запишите в «Неоплаченные счета»"));
             QVERIFY(!p.sheet<RedSheet>());
         }

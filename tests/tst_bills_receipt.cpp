@@ -64,24 +64,24 @@ private Q_SLOTS:
                  "deposits":[{"amount":5000,"method":"CASH","by":"Алия","at":"2026-03-07T14:00:00Z"},
                              {"amount":2000,"method":"BANK","by":"Ержан","at":"2026-03-07T16:00:00Z"}],
                  "writeoffs":[{"amount":1200,"what":["Пакет 1 час","Вода"],"by":"Алия","at":"2026-03-07T15:00:00Z"}]})")
-            << QStringList{"Внёс депозит · Kaspi|+ ₸ 2 000|07.03 21:00 · Ержан · осталось на депозите ₸ 5 800",
-                           "Списал · Пакет 1 час, Вода|− ₸ 1 200|07.03 20:00 · Алия · осталось на депозите ₸ 3 800",
-                           "Внёс депозит · Наличные|+ ₸ 5 000|07.03 19:00 · Алия · осталось на депозите ₸ 5 000"};
+            << QStringList{"Внёс депозит · Kaspi|+ ₸ 2 000|07.03 21:00 · Ержан · осталось на депозите ₸ 5 800",
+                           "Списал · Пакет 1 час, Вода|− ₸ 1 200|07.03 20:00 · Алия · осталось на депозите ₸ 3 800",
+                           "Внёс депозит · Наличные|+ ₸ 5 000|07.03 19:00 · Алия · осталось на депозите ₸ 5 000"};
         QTest::newRow("a treat counts down")
             << QByteArray(R"({"id":1,"bill":{"total":1000},"deposit":0,"white":3000,"kind":"white",
                  "writeoffs":[{"amount":1000,"what":[],"by":"Мария","at":"2026-03-07T15:00:00Z"}]})")
-            << QStringList{"Списал|− ₸ 1 000|07.03 20:00 · Мария · осталось угощения ₸ 2 000"};
+            << QStringList{"Списал|− ₸ 1 000|07.03 20:00 · Мария · осталось угощения ₸ 2 000"};
         QTest::newRow("a part payment leaves the rest")
             << QByteArray(R"({"id":1,"bill":{"total":900},"deposit":3000,"kind":"deposit",
                  "deposits":[{"amount":2000,"method":"CASH","by":"А","at":"2026-03-07T14:00:00Z"},
                              {"amount":1000,"method":"MIXED","by":"А","at":"2026-03-07T14:30:00Z","part":true}],
                  "writeoffs":[{"amount":500,"what":["Вода"],"by":"А","at":"2026-03-07T15:00:00Z"}]})")
-            << QStringList{"Списал · Вода|− ₸ 500|07.03 20:00 · А · осталось на депозите ₸ 1 500",
-                           "Оплатил часть · MIXED|+ ₸ 1 000|07.03 19:30 · А",
-                           "Внёс депозит · Наличные|+ ₸ 2 000|07.03 19:00 · А · осталось на депозите ₸ 2 000"};
+            << QStringList{"Списал · Вода|− ₸ 500|07.03 20:00 · А · осталось на депозите ₸ 1 500",
+                           "Оплатил часть · MIXED|+ ₸ 1 000|07.03 19:30 · А",
+                           "Внёс депозит · Наличные|+ ₸ 2 000|07.03 19:00 · А · осталось на депозите ₸ 2 000"};
         QTest::newRow("an unreadable time") << QByteArray(R"({"id":1,"bill":{"total":0},"deposit":500,
                  "deposits":[{"amount":500,"method":"CASH","at":"вчера"}]})")
-                                            << QStringList{"Внёс депозит · Наличные|+ ₸ 500| ·  · осталось на депозите ₸ 500"};
+                                            << QStringList{"Внёс депозит · Наличные|+ ₸ 500| ·  · осталось на депозите ₸ 500"};
         QTest::newRow("nothing") << QByteArray(R"({"id":1,"bill":{"total":0},"deposit":0})") << QStringList{};
     }
     void runningRest()
@@ -110,17 +110,17 @@ private Q_SLOTS:
         QTest::newRow("treat") << QByteArray(R"({"id":1,"guest":"Диана","status":"TREAT","bill":{"total":2500},
             "time":[{"id":1,"label":"Пакет","amount":2500,"at":"2026-03-07T14:00:00Z","by":"А"}],
             "treat":{"reason":"турнир","amount":3000,"kept":500,"by":"Мария"}})")
-                               << QStringList{"Пакет|₸ 2 500", "Итого|₸ 2 500", "🎁 Угостили|₸ 3 000",
-                                              "Остаток оставлен в клубе|₸ 500", "Закрыл|Мария", "За что|турнир"};
+                               << QStringList{"Пакет|₸ 2 500", "Итого|₸ 2 500", "🎁 Угостили|₸ 3 000",
+                                              "Остаток оставлен в клубе|₸ 500", "Закрыл|Мария", "За что|турнир"};
         QTest::newRow("paid together, from a deposit") << QByteArray(R"({"id":1,"status":"PAID","bill":{"total":1800},
             "items":[{"productId":1,"name":"Вода","qty":2,"price":900}],
             "payment":{"parts":{"CASH":800},"group":{"guests":["Мирас","Тимур"]},"deposit":1000,"change":200}})")
-            << QStringList{"Вода ×2|₸ 1 800", "Итого|₸ 1 800", "🔗 Оплачено вместе|Мирас, Тимур", "Оплата|Наличные",
-                           "Из депозита|₸ 1 000", "Сдача|₸ 200"};
+            << QStringList{"Вода ×2|₸ 1 800", "Итого|₸ 1 800", "🔗 Оплачено вместе|Мирас, Тимур", "Оплата|Наличные",
+                           "Из депозита|₸ 1 000", "Сдача|₸ 200"};
         QTest::newRow("red zone") << QByteArray(R"({"id":1,"status":"RED","reason":"ушёл","bill":{"total":900}})")
-                                  << QStringList{"Итого|₸ 900", "Что произошло|ушёл"};
+                                  << QStringList{"Итого|₸ 900", "Что произошло|ушёл"};
         QTest::newRow("cancelled") << QByteArray(R"({"id":1,"status":"CANCELLED","reason":"Гость передумал","bill":{"total":0}})")
-                                   << QStringList{"Итого|₸ 0", "Причина|Гость передумал"};
+                                   << QStringList{"Итого|₸ 0", "Причина|Гость передумал"};
     }
     void receiptLines()
     {
@@ -183,7 +183,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("outcome"); // the toast, or the form's refusal
         QTest::addColumn<qint64>("sent");
         QTest::newRow("empty sends 0 with its method") << "" << "BANK" << "Счёт Максат снова открыт" << qint64(0);
-        QTest::newRow("paid a part") << "1000" << "CASH" << "Счёт Максат снова открыт · оплачено ₸ 1 000" << qint64(1000);
+        QTest::newRow("paid a part") << "1000" << "CASH" << "Счёт Максат снова открыт · оплачено ₸ 1 000" << qint64(1000);
         QTest::newRow("the whole amount") << "2600" << "CASH" << "Это вся сумма счёта — возвращать не нужно" << qint64(-1);
         QTest::newRow("more than the whole") << "9000" << "CASH" << "Это вся сумма счёта — возвращать не нужно" << qint64(-1);
     }

@@ -37,15 +37,19 @@ private:
 
 class FakeUrls : public UrlLauncher {
 public:
-    FakeUrls(bool appFails, QList<QUrl> *opened) : _appFails(appFails), _opened(opened) {}
+    // webFails: no browser either, so nothing opens at all.
+    FakeUrls(bool appFails, QList<QUrl> *opened, bool webFails = false)
+        : _appFails(appFails), _webFails(webFails), _opened(opened)
+    {
+    }
     bool open(const QUrl &url) override
     {
         *_opened << url;
-        return !(_appFails && url.scheme() == QLatin1String("whatsapp"));
+        return !(url.scheme() == QLatin1String("whatsapp") ? _appFails : _webFails);
     }
 
 private:
-    bool _appFails;
+    bool _appFails, _webFails;
     QList<QUrl> *_opened;
 };
 
@@ -152,49 +156,49 @@ private Q_SLOTS:
         t.amount = 2500;
         one.time << t;
         one.items << BarLine{"11", "Red Bull 0,25", 1, 900};
-        QTest::newRow("one bill") << QList<Tab>{one} << "К оплате" << "₸ 3 400" << "компьютерный клуб · ваш счёт"
-                                  << "Здравствуйте, Арман! Zelmor — ваш счёт, к оплате ₸ 3 400. Подробно — на картинке.";
+        QTest::newRow("one bill") << QList<Tab>{one} << "К оплате" << "₸ 3 400" << "компьютерный клуб · ваш счёт"
+                                  << "Здравствуйте, Арман! Zelmor — ваш счёт, к оплате ₸ 3 400. Подробно — на картинке.";
 
         QTest::newRow("two bills") << QList<Tab>{bill("1", "Мирас", 1000), bill("2", " Тимур ", 1500)} << "К оплате"
-                                   << "₸ 2 500" << "компьютерный клуб · общий счёт"
-                                   << "Здравствуйте, Мирас! Zelmor — общий счёт на 2 гостя (Мирас, Тимур), к оплате ₸ 2 500. "
+                                   << "₸ 2 500" << "компьютерный клуб · общий счёт"
+                                   << "Здравствуйте, Мирас! Zelmor — общий счёт на 2 гостя (Мирас, Тимур), к оплате ₸ 2 500. "
                                       "Подробно — на картинке.";
         QList<Tab> five;
         for (int i = 1; i <= 5; ++i)
             five << bill(QString::number(i), QStringLiteral("Г%1").arg(i), 100);
-        QTest::newRow("five bills") << five << "К оплате" << "₸ 500" << "компьютерный клуб · общий счёт"
+        QTest::newRow("five bills") << five << "К оплате" << "₸ 500" << "компьютерный клуб · общий счёт"
                                     << "Здравствуйте, Г1! Zelmor — общий счёт на 5 гостей (Г1, Г2, Г3, Г4, Г5), к оплате "
-                                       "₸ 500. Подробно — на картинке.";
+                                       "₸ 500. Подробно — на картинке.";
 
         Tab treat = bill("1", "Ерлан", 3200);
         treat.kind = "white";
         treat.white = 5000;
-        QTest::newRow("treat") << QList<Tab>{treat} << "Остаток депозита" << "₸ 1 800" << "компьютерный клуб · ваш счёт"
-                               << "Здравствуйте, Ерлан! Zelmor — ваш счёт, депозит от клуба ₸ 5 000, остаток депозита "
-                                  "₸ 1 800. Подробно — на картинке.";
+        QTest::newRow("treat") << QList<Tab>{treat} << "Остаток депозита" << "₸ 1 800" << "компьютерный клуб · ваш счёт"
+                               << "Здравствуйте, Ерлан! Zelmor — ваш счёт, депозит от клуба ₸ 5 000, остаток депозита "
+                                  "₸ 1 800. Подробно — на картинке.";
 
         Tab part = bill("1", "Даулет", 3900);
         part.deposit = part.part = 2000;
-        QTest::newRow("part-paid") << QList<Tab>{part} << "Осталось доплатить" << "₸ 1 900" << "компьютерный клуб · ваш счёт"
-                                   << "Здравствуйте, Даулет! Zelmor — ваш счёт, осталось доплатить ₸ 1 900. Подробно — на "
+        QTest::newRow("part-paid") << QList<Tab>{part} << "Осталось доплатить" << "₸ 1 900" << "компьютерный клуб · ваш счёт"
+                                   << "Здравствуйте, Даулет! Zelmor — ваш счёт, осталось доплатить ₸ 1 900. Подробно — на "
                                       "картинке.";
 
         Tab deposit = bill("1", "Алишер", 4000);
         deposit.deposit = 3000;
-        QTest::newRow("a deposit short") << QList<Tab>{deposit} << "Доплатить" << "₸ 1 000" << "компьютерный клуб · ваш счёт"
-                                         << "Здравствуйте, Алишер! Zelmor — ваш счёт, осталось доплатить ₸ 1 000. Подробно — "
+        QTest::newRow("a deposit short") << QList<Tab>{deposit} << "Доплатить" << "₸ 1 000" << "компьютерный клуб · ваш счёт"
+                                         << "Здравствуйте, Алишер! Zelmor — ваш счёт, осталось доплатить ₸ 1 000. Подробно — "
                                             "на картинке.";
 
-        QTest::newRow("без имени") << QList<Tab>{bill("1", "  БЕЗ имени ", 0)} << "К оплате" << "₸ 0"
+        QTest::newRow("без имени") << QList<Tab>{bill("1", "  БЕЗ имени ", 0)} << "К оплате" << "₸ 0"
                                    << "компьютерный клуб · ваш счёт"
-                                   << "Здравствуйте! Zelmor — ваш счёт, к оплате ₸ 0. Подробно — на картинке.";
+                                   << "Здравствуйте! Zelmor — ваш счёт, к оплате ₸ 0. Подробно — на картинке.";
 
         // Paid in parts more than it owes: a rest, never "to pay".
         Tab over = bill("1", "Айдана", 1500);
         over.deposit = over.part = 2000;
-        QTest::newRow("paid more than owed") << QList<Tab>{over} << "Остаток депозита" << "₸ 500"
+        QTest::newRow("paid more than owed") << QList<Tab>{over} << "Остаток депозита" << "₸ 500"
                                              << "компьютерный клуб · ваш счёт"
-                                             << "Здравствуйте, Айдана! Zelmor — ваш счёт, остаток депозита ₸ 500. Подробно "
+                                             << "Здравствуйте, Айдана! Zelmor — ваш счёт, остаток депозита ₸ 500. Подробно "
                                                 "— на картинке.";
     }
     void pictureAndGreeting()
@@ -216,27 +220,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("subtitle");
         Tab empty = bill("12", "Арман", 0);
         QTest::newRow("nothing yet") << QList<Tab>{empty}
-                                     << QStringList{"line|Пока ничего|", "date|Итого ₸ 0|-"} << "ПК #12  ·  +7 701";
+                                     << QStringList{"line|Пока ничего|", "date|Итого ₸ 0|-"} << "ПК #12  ·  +7 701";
         Tab a = bill("3", "Мирас", 900);
         a.items << BarLine{"1", "Вода", 3, 300};
         Tab b = bill("4", "Тимур", 0);
         b.deposit = 2000;
         QTest::newRow("shared with a deposit")
             << QList<Tab>{a, b}
-            << QStringList{"head|Мирас · ПК #3|₸ 900", "line|Вода ×3|₸ 900", "head|Тимур · ПК #4|₸ 0",
-                           "line|Пока ничего|", "date|Итого за всех (2) ₸ 900|-", "paid|Депозит|− ₸ 2 000"}
+            << QStringList{"head|Мирас · ПК #3|₸ 900", "line|Вода ×3|₸ 900", "head|Тимур · ПК #4|₸ 0",
+                           "line|Пока ничего|", "date|Итого за всех (2) ₸ 900|-", "paid|Депозит|− ₸ 2 000"}
             << "общий счёт на 2 гостя  ·  +7 701";
         Tab treat = bill("8", "Ерлан", 900);
         treat.kind = "white";
         treat.white = 5000;
         QTest::newRow("a treat's own amount") << QList<Tab>{treat}
-                                              << QStringList{"line|Пока ничего|", "date|Итого ₸ 900|-",
-                                                             "paid|Депозит от клуба|− ₸ 5 000"}
+                                              << QStringList{"line|Пока ничего|", "date|Итого ₸ 900|-",
+                                                             "paid|Депозит от клуба|− ₸ 5 000"}
                                               << "ПК #8  ·  +7 701";
         Tab parts = bill("5", "Даулет", 900);
         parts.deposit = parts.part = 500;
         QTest::newRow("all part payments") << QList<Tab>{parts}
-                                           << QStringList{"line|Пока ничего|", "date|Итого ₸ 900|-", "paid|Оплачено|− ₸ 500"}
+                                           << QStringList{"line|Пока ничего|", "date|Итого ₸ 900|-", "paid|Оплачено|− ₸ 500"}
                                            << "ПК #5  ·  +7 701";
     }
     void pictureRows()
@@ -266,28 +270,40 @@ private Q_SLOTS:
         QTest::addColumn<bool>("clipboardFails");
         QTest::addColumn<bool>("saveCancelled");
         QTest::addColumn<bool>("appFails");
+        QTest::addColumn<bool>("webFails");
         QTest::addColumn<int>("saves");
         QTest::addColumn<QStringList>("schemes");
         QTest::addColumn<QString>("toast");
         const QString copied = QStringLiteral("Картинка счёта скопирована — в чате нажмите Ctrl+V и «Отправить»");
         const QString saved = QStringLiteral("Картинку скопировать не удалось — она сохранена файлом, прикрепите её в чат");
-        QTest::newRow("copied, app opens") << false << false << false << 0 << QStringList{"whatsapp"} << copied;
-        QTest::newRow("copied, web instead") << false << false << true << 0 << QStringList{"whatsapp", "https"} << copied;
-        QTest::newRow("saved to a file") << true << false << false << 1 << QStringList{"whatsapp"} << saved;
-        QTest::newRow("save cancelled: nothing") << true << true << false << 1 << QStringList{} << QString();
+        QTest::newRow("copied, app opens") << false << false << false << false << 0 << QStringList{"whatsapp"} << copied;
+        QTest::newRow("copied, web instead") << false << false << true << false << 0 << QStringList{"whatsapp", "https"}
+                                             << copied;
+        QTest::newRow("saved to a file") << true << false << false << false << 1 << QStringList{"whatsapp"} << saved;
+        QTest::newRow("save cancelled: nothing") << true << true << false << false << 1 << QStringList{} << QString();
+        // Neither the messenger nor a browser: the cashier is told so, never
+        // sent to paste into a chat that did not open.
+        const QString none = QStringLiteral("WhatsApp не открылся: на компьютере нет ни WhatsApp, ни браузера. "
+                                            "Откройте чат с гостем сами");
+        QTest::newRow("copied, nothing opens")
+            << false << false << true << true << 0 << QStringList{"whatsapp", "https"}
+            << none + QStringLiteral(" — картинка счёта скопирована, вставьте её (Ctrl+V)");
+        QTest::newRow("saved, nothing opens") << true << false << true << true << 1 << QStringList{"whatsapp", "https"}
+                                              << none + QStringLiteral(" и прикрепите сохранённую картинку счёта");
     }
     void fallbacks()
     {
         QFETCH(bool, clipboardFails);
         QFETCH(bool, saveCancelled);
         QFETCH(bool, appFails);
+        QFETCH(bool, webFails);
         QFETCH(QStringList, schemes);
         TestScope t;
         int images = 0;
         QList<QUrl> opened;
         Saved saved;
         Platform::setClipboard(std::make_unique<FakeClipboard>(clipboardFails, &images));
-        Platform::setUrls(std::make_unique<FakeUrls>(appFails, &opened));
+        Platform::setUrls(std::make_unique<FakeUrls>(appFails, &opened, webFails));
         Platform::setFiles(std::make_unique<FakeSaver>(saveCancelled, &saved));
         Page p;
         finish(p.actions.sendWa(bill("1", "Арман", 1200)));

@@ -85,10 +85,10 @@ private Q_SLOTS:
         QCOMPARE(OpenShiftView::lastClosedLine(std::nullopt), QStringLiteral("Это первая смена в Tillora 2.0"));
         // 21:05 UTC is 02:05 next day in the club.
         QCOMPARE(OpenShiftView::lastClosedLine(ShiftState::fromJson(kNoShift).lastClosed),
-                 QStringLiteral("Прошлая смена №41 закрыта 14.12 02:05, в кассе оставили ₸ 20 000"));
+                 QStringLiteral("Прошлая смена №41 закрыта 14.12 02:05, в кассе оставили ₸ 20 000"));
         QCOMPARE(OpenShiftView::lastClosedLine(ShiftState::fromJson(QJsonObject{
                      {"lastClosed", QJsonObject{{"number", 7}, {"closedAt", "2026-01-02T10:00:00Z"}}}}).lastClosed),
-                 QStringLiteral("Прошлая смена №7 закрыта 02.01 15:00, в кассе оставили ₸ 0"));
+                 QStringLiteral("Прошлая смена №7 закрыта 02.01 15:00, в кассе оставили ₸ 0"));
     }
 
     void withoutTheRightThereIsNothingToPress()
@@ -322,7 +322,7 @@ private Q_SLOTS:
         QCOMPARE(sent, body);
         QVERIFY(waitUntil([&] { return SheetHost::openOver(&page).isEmpty() || SheetHost::openOver(&page).first()->closing(); }));
         QVERIFY(Toast::current(&page));
-        QCOMPARE(Toast::current(&page)->text(), op["label"].toString() + QStringLiteral(": ₸ 2 000"));
+        QCOMPARE(Toast::current(&page)->text(), op["label"].toString() + QStringLiteral(": ₸ 2 000"));
     }
 
     void failedSaveKeepsTheSheetAndItsClientId()

@@ -101,14 +101,14 @@ private Q_SLOTS:
                    {"amount", 1800}, {"count", 3},
                    {"byReason", QJsonObject{{"game_update", 500}, {"power", 1000}, {"mystery", 300}}}}}}}}
             << QList<NonMoneyRow>{{"Компенсации гостям", 1800,
-                                   "3 раз · отключение света ₸ 1 000 · не обновлена игра ₸ 500 · mystery ₸ 300", false}};
+                                   "3 раза · отключение света ₸ 1 000 · не обновлена игра ₸ 500 · mystery ₸ 300", false}};
         QTest::newRow("compensations without reasons keep the separator")
             << QJsonObject{{"nonMoney", QJsonObject{{"comp", QJsonObject{{"amount", 500}, {"count", 1}}}}}}
             << QList<NonMoneyRow>{{"Компенсации гостям", 500, "1 раз · ", false}};
         QTest::newRow("owner with cost and cash")
             << QJsonObject{{"nonMoney", QJsonObject{{"owner", QJsonObject{
                    {"amount", 2400}, {"count", 2}, {"cost", 900}, {"cash", 1000}}}}}}
-            << QList<NonMoneyRow>{{"Взял директор", 2400, "2 раз · себестоимость ₸ 900 · наличными ₸ 1 000", false}};
+            << QList<NonMoneyRow>{{"Взял директор", 2400, "2 раза · себестоимость ₸ 900 · наличными ₸ 1 000", false}};
         QTest::newRow("fixed order, zero amounts and non-numbers left out")
             << QJsonObject{{"depositHeld", 6000},
                            {"bonus", QJsonObject{{"auto", QJsonObject{{"sum", 2500}, {"count", 5}}},
@@ -138,9 +138,9 @@ private Q_SLOTS:
         QCOMPARE(OpenCash::loungeHint(std::nullopt), QStringLiteral("пробито кассиром · записи бармена"));
         QCOMPARE(OpenCash::loungeHint(BarShiftState::fromJson(QJsonObject{
                      {"lounge", QJsonObject{{"punched", 10000}, {"recorded", 12000}, {"diff", -2000}}}})),
-                 QStringLiteral("бармен записал ₸ 12 000 · не пробито ₸ 2 000 · история →"));
+                 QStringLiteral("бармен записал ₸ 12 000 · не пробито ₸ 2 000 · история →"));
         QCOMPARE(OpenCash::loungeHint(BarShiftState::fromJson(QJsonObject{{"lounge", QJsonObject{{"recorded", 500}, {"diff", 0}}}})),
-                 QStringLiteral("бармен записал ₸ 500 · история →"));
+                 QStringLiteral("бармен записал ₸ 500 · история →"));
         QCOMPARE(OpenCash::redzoneTileLabel(599), QStringLiteral("Неоплачен\u00ADные"));
         QCOMPARE(OpenCash::redzoneTileLabel(600), QStringLiteral("Неоплаченные счета"));
     }
@@ -324,7 +324,7 @@ private Q_SLOTS:
         QCOMPARE(Toast::current(&screen)->text(), QStringLiteral("Сервер перегружен"));
         // The page and its figures stay.
         QCOMPARE(screen.body()->view(), page);
-        QCOMPARE(liveText(page, "cashNow"), QStringLiteral("₸ 62 000"));
+        QCOMPARE(liveText(page, "cashNow"), QStringLiteral("₸ 62 000"));
 
         // The quiet poll that fails says nothing more.
         Toast::current(&screen)->hide();
@@ -348,12 +348,12 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return screen.body()->state() == AsyncView::State::Data; }));
         auto *page = qobject_cast<OpenCash *>(screen.body()->view());
         QVERIFY(page);
-        QCOMPARE(liveText(page, "cashNow"), QStringLiteral("₸ 62 000"));
-        QCOMPARE(liveText(page, "shiftTotal"), QStringLiteral("₸ 163 500"));
-        QCOMPARE(page->findChild<QLabel *>("shiftTotalNote")->text(), QStringLiteral("в т.ч. депозиты гостей ₸ 6 000"));
-        QCOMPARE(page->findChild<MoneyStat *>("stat_CASH")->value(), QStringLiteral("₸ 86 500"));
-        QCOMPARE(page->findChild<MoneyStat *>("stat_BANK")->value(), QStringLiteral("₸ 64 200")); // kaspi.total first
-        QCOMPARE(page->findChild<MoneyStat *>("stat_POS")->value(), QStringLiteral("₸ 0"));
+        QCOMPARE(liveText(page, "cashNow"), QStringLiteral("₸ 62 000"));
+        QCOMPARE(liveText(page, "shiftTotal"), QStringLiteral("₸ 163 500"));
+        QCOMPARE(page->findChild<QLabel *>("shiftTotalNote")->text(), QStringLiteral("в т.ч. депозиты гостей ₸ 6 000"));
+        QCOMPARE(page->findChild<MoneyStat *>("stat_CASH")->value(), QStringLiteral("₸ 86 500"));
+        QCOMPARE(page->findChild<MoneyStat *>("stat_BANK")->value(), QStringLiteral("₸ 64 200")); // kaspi.total first
+        QCOMPARE(page->findChild<MoneyStat *>("stat_POS")->value(), QStringLiteral("₸ 0"));
         QVERIFY(page->findChild<InfoCard *>("debtPayments"));
         // A cashier may not see expenses: no non-money card.
         QVERIFY(!page->findChild<InfoCard *>("nonMoney"));
@@ -374,7 +374,7 @@ private Q_SLOTS:
         finish(shiftController().refresh(false));
         QCOMPARE(screen.body()->view(), page);
         QCOMPARE(screen.body()->builds(), builds);
-        QCOMPARE(liveText(page, "cashNow"), QStringLiteral("₸ 64 000"));
+        QCOMPARE(liveText(page, "cashNow"), QStringLiteral("₸ 64 000"));
         QVERIFY(waitUntil([&] { return !page->findChild<InfoCard *>("debtPayments"); }));
 
         // Closing the shift swaps in the opening card.
@@ -396,8 +396,8 @@ private Q_SLOTS:
         screen.show();
         QVERIFY(waitUntil([&] { return screen.body()->state() == AsyncView::State::Data; }));
         QWidget *page = screen.body()->view();
-        QCOMPARE(liveText(page, "cashNow"), QStringLiteral("₸ 0"));
-        QCOMPARE(liveText(page, "shiftTotal"), QStringLiteral("₸ 0"));
+        QCOMPARE(liveText(page, "cashNow"), QStringLiteral("₸ 0"));
+        QCOMPARE(liveText(page, "shiftTotal"), QStringLiteral("₸ 0"));
         QCOMPARE(page->findChild<QLabel *>("shiftTotalNote")->text(), QStringLiteral("нал + Kaspi + POS + Freedom"));
         QVERIFY(page->findChildren<ActionTile *>().isEmpty());
         // Without tiles the money grid keeps both gaps: 14 under the hero
@@ -427,7 +427,7 @@ private Q_SLOTS:
         QVERIFY(card);
         const auto rows = card->findChildren<InfoRow *>();
         QCOMPARE(rows.size(), 1);
-        QCOMPARE(rows[0]->value(), QStringLiteral("− ₸ 5 000"));
+        QCOMPARE(rows[0]->value(), QStringLiteral("− ₸ 5 000"));
         QCOMPARE(rows[0]->valueColor(), Tl::red);
     }
 
@@ -464,7 +464,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return t.backend.count("GET", path) == 1; }));
         SheetHost *host = SheetHost::openOver(&screen).first();
         QVERIFY(waitUntil([&] { return host->findChildren<InfoRow *>().size() == 1; }));
-        QCOMPARE(host->findChild<InfoRow *>()->value(), QStringLiteral("₸ 3 500"));
+        QCOMPARE(host->findChild<InfoRow *>()->value(), QStringLiteral("₸ 3 500"));
         auto *close = host->findChild<QPushButton *>("historyClose");
         QVERIFY(close);
         close->click();
@@ -558,10 +558,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("hint");
         QTest::newRow("recorded more than rung up")
             << 200 << QJsonObject{{"lounge", QJsonObject{{"punched", 10000}, {"recorded", 12000}, {"diff", -2000}}}}
-            << "₸ 10 000" << "бармен записал ₸ 12 000 · не пробито ₸ 2 000";
-        QTest::newRow("bar shift failed") << 500 << QJsonObject{{"message", "Сбой"}} << "₸ 0"
+            << "₸ 10 000" << "бармен записал ₸ 12 000 · не пробито ₸ 2 000";
+        QTest::newRow("bar shift failed") << 500 << QJsonObject{{"message", "Сбой"}} << "₸ 0"
                                           << "пробито кассиром · записи бармена";
-        QTest::newRow("no lounge yet") << 200 << QJsonObject{} << "₸ 0" << "пробито кассиром · записи бармена";
+        QTest::newRow("no lounge yet") << 200 << QJsonObject{} << "₸ 0" << "пробито кассиром · записи бармена";
         // Still on its way: a dash, not a zero.
         QTest::newRow("bar shift loading") << 0 << QJsonObject{} << "—" << "пробито кассиром · записи бармена";
     }
@@ -653,11 +653,11 @@ private Q_SLOTS:
                 parts << m->text();
             return parts.join(" | ");
         };
-        QCOMPARE(rowText("tabMini_1"), QStringLiteral("ПК #12 · Арман · 2ч 5м | ₸ 3 500"));
+        QCOMPARE(rowText("tabMini_1"), QStringLiteral("ПК #12 · Арман · 2ч 5м | ₸ 3 500"));
         QVERIFY(!rowText("tabMini_1").contains("с прошлой смены"));
-        QCOMPARE(rowText("tabMini_2"), QStringLiteral("Без ПК · без имени · 12ч 1м | с прошлой смены | ₸ 1 200"));
+        QCOMPARE(rowText("tabMini_2"), QStringLiteral("Без ПК · без имени · 12ч 1м | с прошлой смены | ₸ 1 200"));
         QVERIFY(rowText("tabMini_3").contains("с прошлой смены"));
-        QVERIFY(rowText("tabMini_3").contains("₸ 0"));
+        QVERIFY(rowText("tabMini_3").contains("₸ 0"));
 
         // A failed red zone reads as an empty one.
         RedMini red([] {});

@@ -17,6 +17,42 @@ class TestConfirmDialog : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // Title, text and buttons keep clear of the panel's edges, on a wide
+    // window and on a phone's width.
+    void keepsInnerPadding_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("wide") << QSize(1280, 720);
+        QTest::newRow("narrow") << QSize(400, 800);
+    }
+    void keepsInnerPadding()
+    {
+        QFETCH(QSize, size);
+        TestScope t;
+        QWidget window;
+        window.resize(size);
+        window.show();
+        auto running = askConfirm(&window, {.title = QStringLiteral("Выйти на всех устройствах?"),
+                                            .text = QStringLiteral("Все входы в Tillora закончатся."),
+                                            .yes = QStringLiteral("Выйти везде"), .danger = true});
+        ConfirmDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = window.findChild<ConfirmDialog *>()));
+        QWidget *panel = dialog->parentWidget();
+        QTRY_VERIFY(dialog->isVisible() && dialog->height() > 0);
+        for (const char *key : {"confirmTitle", "confirmText", "confirmYes", "confirmNo"}) {
+            auto *part = dialog->findChild<QWidget *>(QLatin1String(key));
+            QVERIFY2(part, key);
+            const QRect at(part->mapTo(panel, QPoint(0, 0)), part->size());
+            const QRect room = panel->rect().adjusted(16, 16, -16, -16);
+            QVERIFY2(room.contains(at), qPrintable(QStringLiteral("%1 at %2,%3 %4×%5 in a panel of %6×%7")
+                                                       .arg(QLatin1String(key)).arg(at.x()).arg(at.y())
+                                                       .arg(at.width()).arg(at.height())
+                                                       .arg(panel->width()).arg(panel->height())));
+        }
+        QTest::keyClick(SheetHost::of(dialog), Qt::Key_Escape);
+        QTRY_VERIFY(running.isReady());
+    }
+
     void answers_data()
     {
         QTest::addColumn<QString>("how");

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
+#include <QTextBoundaryFinder>
 
 #include "core/formats.h"
 #include "core/numbers.h"
@@ -16,24 +17,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<double>("amount");
         QTest::addColumn<QString>("text");
-        QTest::newRow("zero") << 0.0 << QStringLiteral("₸ 0");
-        QTest::newRow("three digits") << 999.0 << QStringLiteral("₸ 999");
-        QTest::newRow("thousand") << 1000.0 << QStringLiteral("₸ 1 000");
-        QTest::newRow("hundred thousand") << 100000.0 << QStringLiteral("₸ 100 000");
-        QTest::newRow("millions") << 1234567.0 << QStringLiteral("₸ 1 234 567");
-        QTest::newRow("negative") << -5000.0 << QStringLiteral("− ₸ 5 000");
-        QTest::newRow("minus one") << -1.0 << QStringLiteral("− ₸ 1");
-        QTest::newRow("half rounds up") << 2.5 << QStringLiteral("₸ 3");
-        QTest::newRow("negative half rounds away") << -2.5 << QStringLiteral("− ₸ 3");
-        QTest::newRow("fraction down") << 1234.4 << QStringLiteral("₸ 1 234");
-        QTest::newRow("largest exact") << 9007199254740991.0 << QStringLiteral("₸ 9 007 199 254 740 991");
-        QTest::newRow("largest exact negative") << -9007199254740991.0 << QStringLiteral("− ₸ 9 007 199 254 740 991");
+        QTest::newRow("zero") << 0.0 << QStringLiteral("₸ 0");
+        QTest::newRow("three digits") << 999.0 << QStringLiteral("₸ 999");
+        QTest::newRow("thousand") << 1000.0 << QStringLiteral("₸ 1 000");
+        QTest::newRow("hundred thousand") << 100000.0 << QStringLiteral("₸ 100 000");
+        QTest::newRow("millions") << 1234567.0 << QStringLiteral("₸ 1 234 567");
+        QTest::newRow("negative") << -5000.0 << QStringLiteral("− ₸ 5 000");
+        QTest::newRow("minus one") << -1.0 << QStringLiteral("− ₸ 1");
+        QTest::newRow("half rounds up") << 2.5 << QStringLiteral("₸ 3");
+        QTest::newRow("negative half rounds away") << -2.5 << QStringLiteral("− ₸ 3");
+        QTest::newRow("fraction down") << 1234.4 << QStringLiteral("₸ 1 234");
+        QTest::newRow("largest exact") << 9007199254740991.0 << QStringLiteral("₸ 9 007 199 254 740 991");
+        QTest::newRow("largest exact negative") << -9007199254740991.0 << QStringLiteral("− ₸ 9 007 199 254 740 991");
         // Past 2^53 the digits would be the double's: none are shown.
-        QTest::newRow("2^53") << 9007199254740992.0 << QStringLiteral("₸ —");
-        QTest::newRow("1e19") << 1e19 << QStringLiteral("₸ —");
-        QTest::newRow("-1e19") << -1e19 << QStringLiteral("₸ —");
-        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << QStringLiteral("₸ —");
-        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << QStringLiteral("₸ —");
+        QTest::newRow("2^53") << 9007199254740992.0 << QStringLiteral("₸ —");
+        QTest::newRow("1e19") << 1e19 << QStringLiteral("₸ —");
+        QTest::newRow("-1e19") << -1e19 << QStringLiteral("₸ —");
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << QStringLiteral("₸ —");
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << QStringLiteral("₸ —");
     }
     void money()
     {
@@ -42,14 +43,89 @@ private Q_SLOTS:
         QCOMPARE(::money(amount), text);
     }
 
+    // A narrow line must not leave the tenge sign or a digit group alone at
+    // its end: the only place a line may break is after the whole amount.
+    void moneyHasNoBreakPoint_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << ::money(0);
+        QTest::newRow("thousands") << ::money(5000);
+        QTest::newRow("millions") << ::money(1234567);
+        QTest::newRow("negative") << ::money(-5000);
+        QTest::newRow("signed positive") << ::signedMoney(250);
+        QTest::newRow("largest exact") << ::money(9007199254740991.0);
+        QTest::newRow("beyond exact") << ::money(1e19);
+    }
+    void moneyHasNoBreakPoint()
+    {
+        QFETCH(QString, text);
+        QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
+        for (qsizetype at = 1; at < text.size(); ++at) {
+            lines.setPosition(at);
+            QVERIFY2(!lines.isAtBoundary(), qPrintable(QStringLiteral("breaks before %1 in «%2»").arg(at).arg(text)));
+        }
+    }
+
+    void plural_data()
+    {
+        QTest::addColumn<qint64>("n");
+        QTest::addColumn<QString>("days");
+        QTest::addColumn<QString>("times");
+        QTest::newRow("0") << qint64(0) << "0 дней" << "0 раз";
+        QTest::newRow("1") << qint64(1) << "1 день" << "1 раз";
+        QTest::newRow("2") << qint64(2) << "2 дня" << "2 раза";
+        QTest::newRow("4") << qint64(4) << "4 дня" << "4 раза";
+        QTest::newRow("5") << qint64(5) << "5 дней" << "5 раз";
+        QTest::newRow("11") << qint64(11) << "11 дней" << "11 раз";
+        QTest::newRow("12") << qint64(12) << "12 дней" << "12 раз";
+        QTest::newRow("14") << qint64(14) << "14 дней" << "14 раз";
+        QTest::newRow("21") << qint64(21) << "21 день" << "21 раз";
+        QTest::newRow("22") << qint64(22) << "22 дня" << "22 раза";
+        QTest::newRow("25") << qint64(25) << "25 дней" << "25 раз";
+        QTest::newRow("101") << qint64(101) << "101 день" << "101 раз";
+        QTest::newRow("111") << qint64(111) << "111 дней" << "111 раз";
+        QTest::newRow("112") << qint64(112) << "112 дней" << "112 раз";
+        QTest::newRow("-3") << qint64(-3) << "-3 дня" << "-3 раза";
+    }
+    void plural()
+    {
+        QFETCH(qint64, n);
+        QFETCH(QString, days);
+        QFETCH(QString, times);
+        QCOMPARE(::counted(n, QStringLiteral("день"), QStringLiteral("дня"), QStringLiteral("дней")), days);
+        QCOMPARE(::counted(n, QStringLiteral("раз"), QStringLiteral("раза"), QStringLiteral("раз")), times);
+    }
+
+    void unitFor_data()
+    {
+        QTest::addColumn<qint64>("n");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("one roll") << qint64(1) << "рулон" << "рулон";
+        QTest::newRow("three rolls") << qint64(3) << "рулон" << "рулона";
+        QTest::newRow("twelve rolls") << qint64(12) << "рулон" << "рулонов";
+        QTest::newRow("two packs") << qint64(2) << "пачка" << "пачки";
+        QTest::newRow("five packs") << qint64(5) << "пачка" << "пачек";
+        QTest::newRow("pieces stay") << qint64(5) << "шт" << "шт";
+        QTest::newRow("litres stay") << qint64(2) << "л" << "л";
+        QTest::newRow("unknown word stays") << qint64(3) << "ведро" << "ведро";
+    }
+    void unitFor()
+    {
+        QFETCH(qint64, n);
+        QFETCH(QString, unit);
+        QFETCH(QString, word);
+        QCOMPARE(::unitFor(n, unit), word);
+    }
+
     void signedMoney_data()
     {
         QTest::addColumn<double>("amount");
         QTest::addColumn<QString>("text");
-        QTest::newRow("zero carries no sign") << 0.0 << QStringLiteral("₸ 0");
-        QTest::newRow("positive") << 250.0 << QStringLiteral("+ ₸ 250");
-        QTest::newRow("negative") << -250.0 << QStringLiteral("− ₸ 250");
-        QTest::newRow("beyond exact") << 1e19 << QStringLiteral("₸ —");
+        QTest::newRow("zero carries no sign") << 0.0 << QStringLiteral("₸ 0");
+        QTest::newRow("positive") << 250.0 << QStringLiteral("+ ₸ 250");
+        QTest::newRow("negative") << -250.0 << QStringLiteral("− ₸ 250");
+        QTest::newRow("beyond exact") << 1e19 << QStringLiteral("₸ —");
     }
     void signedMoney()
     {
@@ -66,7 +142,7 @@ private Q_SLOTS:
         QTest::newRow("letters only") << QStringLiteral("abc") << qint64(-1);
         QTest::newRow("grouped") << QStringLiteral("12 500") << qint64(12500);
         QTest::newRow("sign dropped") << QStringLiteral("-300") << qint64(300);
-        QTest::newRow("formatted negative") << QStringLiteral("− ₸ 1 200") << qint64(1200);
+        QTest::newRow("formatted negative") << QStringLiteral("− ₸ 1 200") << qint64(1200);
         QTest::newRow("too long for 64 bits") << QStringLiteral("99999999999999999999") << qint64(-1);
         QTest::newRow("twelve digits") << QStringLiteral("999 999 999 999") << qint64(999999999999);
         QTest::newRow("thirteen digits") << QStringLiteral("1 000 000 000 000") << qint64(-1);

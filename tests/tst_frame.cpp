@@ -457,6 +457,26 @@ private Q_SLOTS:
         QCOMPARE(f.shell()->history(), QStringList{first});
     }
 
+    // Every sidebar title, a badge beside it or not, is drawn whole in the
+    // entry's own font: one line, or two broken between words.
+    void sidebarTitlesKeepTheirFont()
+    {
+        Frame f(1);
+        const QList<NavItem *> items = f.app->findChildren<NavItem *>();
+        QVERIFY(!items.isEmpty());
+        for (NavItem *item : items) {
+            if (!item->isVisible())
+                continue;
+            const QStringList lines = item->titleLines();
+            QVERIFY2(lines.size() <= 2, qPrintable(item->text()));
+            QCOMPARE(lines.join(QLatin1Char(' ')), item->text());
+            for (const QString &line : lines)
+                QVERIFY2(item->fontMetrics().horizontalAdvance(line) <= item->titleWidth(),
+                         qPrintable(QStringLiteral("%1: «%2» in %3").arg(item->text(), line).arg(item->titleWidth())));
+            QVERIFY(lines.size() * item->fontMetrics().lineSpacing() <= item->height());
+        }
+    }
+
     void sidebarBottomBlock()
     {
         Frame f(4);
@@ -534,6 +554,21 @@ private Q_SLOTS:
         QTRY_COMPARE(f.app->width(), 400);
         f.app->resize(1280, 800);
         QTRY_VERIFY(s->wide());
+    }
+
+    // On a phone's width the bottom tabs stay readable under a toast.
+    void toastStandsAboveThePhoneTabs()
+    {
+        Frame f(4, {}, {400, 800});
+        QVERIFY(!f.shell()->wide());
+        auto *bar = f.app->findChild<PhoneTabs *>("phoneTabs");
+        QVERIFY(bar && bar->isVisible());
+        toast(f.shell(), QStringLiteral("Записано"));
+        Toast *t = Toast::current(f.shell()->window());
+        QVERIFY(t);
+        const int barTop = bar->mapTo(t->parentWidget(), QPoint(0, 0)).y();
+        QVERIFY2(t->geometry().bottom() < barTop,
+                 qPrintable(QStringLiteral("toast ends at %1, tabs start at %2").arg(t->geometry().bottom()).arg(barTop)));
     }
 
     void morePageInNarrowLayout()
@@ -678,6 +713,17 @@ private Q_SLOTS:
         QVERIFY2(texts.contains("Киоск"), qPrintable(texts.join('|')));
         QVERIFY(texts.contains("Самообслуживание гостей"));
         QVERIFY2(texts.contains(note), qPrintable(texts.join('|')));
+    }
+
+    // The hall's description names lost property, which already works as a
+    // section of its own: its placeholder must not read as if it were missing.
+    void hallPlaceholderSaysLostPropertyWorks()
+    {
+        std::unique_ptr<QWidget> page(sectionScreen(sectionByKey(QStringLiteral("hall")), {}, {}));
+        QVERIFY(dynamic_cast<SectionSoon *>(page.get()));
+        auto *built = page->findChild<QLabel *>(QStringLiteral("soonBuilt"));
+        QVERIFY(built);
+        QVERIFY2(built->text().contains(QStringLiteral("«Потерянные вещи»")), qPrintable(built->text()));
     }
 
     // Also inside the wide frame, whose top bar names the section, the

@@ -457,7 +457,7 @@ private Q_SLOTS:
         QCOMPARE(RevenueChart::barHeight(200000, scale), 110.0);
         QCOMPARE(RevenueChart::barHeight(50000, scale), 27.5);
         QCOMPARE(RevenueChart::dayLabels(shifts), (QStringList{"13", "", "14"}));
-        QCOMPARE(RevenueChart::tipFor(shifts[1]), QStringLiteral("С2 · 13.12\n₸ 50 000"));
+        QCOMPARE(RevenueChart::tipFor(shifts[1]), QStringLiteral("С2 · 13.12\n₸ 50 000"));
         const QList<RecapShift> zeros{{0, "DAY", "2026-12-13"}, {0, "NIGHT", "2026-12-13"}};
         QCOMPARE(RevenueChart::scaleOf(zeros), 1);
         QCOMPARE(RevenueChart::barHeight(0, 1), 4.0);
@@ -490,14 +490,14 @@ private Q_SLOTS:
             list << WageBill{10000};
         const QList<NewsTileInfo> tiles = newsTiles(HomeData::fromJson(answer), list);
         QCOMPARE(tiles.size(), 9);
-        QCOMPARE(tiles[0].data.value, QStringLiteral("₸ 50 000"));
+        QCOMPARE(tiles[0].data.value, QStringLiteral("₸ 50 000"));
         QCOMPARE(tiles[0].data.foot, QStringLiteral("изъятие 13:35 · Алия"));
         QVERIFY(tiles[1].data.dashed);
         QCOMPARE(tiles[1].data.foot, QStringLiteral("не было"));
         QCOMPARE(tiles[4].key, QStringLiteral("news_wages"));
         QCOMPARE(tiles[4].data.foot, wagesFoot);
         QCOMPARE(tiles[4].data.alert, bills > 0);
-        QCOMPARE(tiles[5].data.foot, QStringLiteral("к оплате · квитанций: 2 · оплачено сегодня ₸ 5 000"));
+        QCOMPARE(tiles[5].data.foot, QStringLiteral("к оплате · квитанций: 2 · оплачено сегодня ₸ 5 000"));
         QCOMPARE(tiles[7].data.foot, QStringLiteral("обхода ещё не было · пора!"));
         QVERIFY(tiles[7].data.alert);
         QCOMPARE(tiles[8].data.foot, QStringLiteral("ПК 07 — гарнитура"));
@@ -526,7 +526,7 @@ private Q_SLOTS:
         t.signIn("OWNER");
         DailyPay block([] {});
         QVERIFY(waitUntil([] { return invoicesProvider().hasValue(); }));
-        QCOMPARE(block.findChild<QLabel *>("dailyPayCount")->text(), QStringLiteral("к оплате: 4 · ₸ 10 000"));
+        QCOMPARE(block.findChild<QLabel *>("dailyPayCount")->text(), QStringLiteral("к оплате: 4 · ₸ 10 000"));
         QStringList suppliers;
         for (auto *row : block.findChildren<PayRow *>())
             suppliers << row->findChild<QLabel *>("payTitle")->text();
@@ -586,7 +586,7 @@ private Q_SLOTS:
         QTest::newRow("upcoming in a day") << with({{"state", "upcoming"}, {"days", 1}})
                                            << "С 20.12 по 25.12 — через 1 день" << QColor(Tl::bronze);
         QTest::newRow("paid") << with({{"state", "paid"}, {"payment", QJsonObject{{"amount", 18000}, {"date", "2026-12-10"}}}})
-                              << "Оплачено 10.12.2026 · ₸ 18 000" << QColor(Tl::green);
+                              << "Оплачено 10.12.2026 · ₸ 18 000" << QColor(Tl::green);
         QTest::newRow("paused") << with({{"state", "paused"}}) << "Платёж выключен" << QColor(Tl::muted);
     }
     void reminderLabels()

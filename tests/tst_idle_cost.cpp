@@ -360,7 +360,7 @@ private Q_SLOTS:
             return t;
         };
         auto text = [](QWidget *host) -> QWidget * {
-            return new MoneyText(QStringLiteral("₸ 12 500"), Tl::Text::heroFigure, host);
+            return new MoneyText(QStringLiteral("₸ 12 500"), Tl::Text::heroFigure, host);
         };
         QTest::newRow("live text: amount") << Make(live) << Poke([](QWidget *w) {
             static_cast<LiveText *>(w)->setAmount(12500);
@@ -372,7 +372,7 @@ private Q_SLOTS:
             static_cast<LiveText *>(w)->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         });
         QTest::newRow("money text: text") << Make(text) << Poke([](QWidget *w) {
-            static_cast<MoneyText *>(w)->setText(QStringLiteral("₸ 12 500"));
+            static_cast<MoneyText *>(w)->setText(QStringLiteral("₸ 12 500"));
         });
         QTest::newRow("money text: style") << Make(text) << Poke([](QWidget *w) {
             static_cast<MoneyText *>(w)->setStyle(Tl::Text::heroFigure);
@@ -417,7 +417,7 @@ private Q_SLOTS:
         const QColor want = styled ? Tl::muted : Tl::text;
         QWidget host;
         auto *column = new QVBoxLayout(&host);
-        QLabel *label = textLabel(QStringLiteral("₸ 12 500"), styled ? Tl::Text::label.withColor(Tl::muted)
+        QLabel *label = textLabel(QStringLiteral("₸ 12 500"), styled ? Tl::Text::label.withColor(Tl::muted)
                                                                       : Tl::Text::label);
         // A label restyled from a coloured sheet of old keeps no sheet either.
         label->setStyleSheet(QStringLiteral("color:red;"));

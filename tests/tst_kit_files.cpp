@@ -2,6 +2,7 @@
 // the server file opener (in-app page, the system's handler, refused links)
 // and the hall photo's token.
 
+#include <QAbstractButton>
 #include <QBuffer>
 #include <QImageWriter>
 #include <QSignalSpy>
@@ -324,6 +325,51 @@ private Q_SLOTS:
             QTest::mouseClick(full->view(), Qt::LeftButton);
             QTRY_VERIFY(!guard);
         }
+    }
+
+    // The zoom view of a photo: a small picture stays at its own size (never
+    // blown up into squares), a big one is fitted; a close button and Esc
+    // both close it.
+    void photoViewFitsWithoutBlowingUp_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QSize>("shown");
+        QTest::addColumn<QString>("closeBy");
+        QTest::newRow("small: its own size, the button closes") << QSize(90, 60) << QSize(90, 60) << "button";
+        QTest::newRow("large: fitted, Esc closes") << QSize(3000, 1000) << QSize(1000, 333) << "escape";
+    }
+    void photoViewFitsWithoutBlowingUp()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(QSize, shown);
+        QFETCH(QString, closeBy);
+        TestScope scope;
+        QWidget window;
+        window.resize(1000, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *full = new ImageOverlay(&window, {.key = QStringLiteral("photoFull"), .maxZoom = 5, .titleBar = false});
+        QPointer<ImageOverlay> guard(full);
+        QImage image(picture, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        full->view()->setImage(image);
+        QTRY_VERIFY(full->view()->isVisible());
+        // Where the white picture lands on the black view.
+        const QImage drawn = full->view()->grab().toImage();
+        QRect painted;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                if (qGray(drawn.pixel(x, y)) > 200)
+                    painted |= QRect(x, y, 1, 1);
+        QVERIFY2(qAbs(painted.width() - shown.width()) <= 1 && qAbs(painted.height() - shown.height()) <= 2,
+                 qPrintable(QStringLiteral("%1×%2").arg(painted.width()).arg(painted.height())));
+        auto *close = full->findChild<QAbstractButton *>(QStringLiteral("photoFullClose"));
+        QVERIFY(close && close->isVisible());
+        if (closeBy == "button")
+            close->click();
+        else
+            QTest::keyClick(full, Qt::Key_Escape);
+        QTRY_VERIFY(!guard);
     }
 };
 

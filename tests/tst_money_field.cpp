@@ -136,7 +136,7 @@ private Q_SLOTS:
         MoneyField big({.big = true});
         QCOMPARE(small.font().pixelSize(), 22);
         QCOMPARE(big.font().pixelSize(), 28);
-        QCOMPARE(big.placeholderText(), QStringLiteral("₸ 0"));
+        QCOMPARE(big.placeholderText(), QStringLiteral("₸ 0"));
         QCOMPARE(big.suffix()->text(), QStringLiteral("₸"));
     }
 };

@@ -46,9 +46,9 @@ NewTabDraft ready(bool deposit = false)
 struct Opened {
     QWidget host;
     QPointer<NewTabForm> form;
-    explicit Opened(NewTabForm::Options options)
+    explicit Opened(NewTabForm::Options options, QSize size = {1000, 800})
     {
-        host.resize(1000, 800);
+        host.resize(size);
         host.show();
         form = new NewTabForm(std::move(options));
         openSheet(&host, form);
@@ -135,14 +135,14 @@ private Q_SLOTS:
         d = ready(true);
         d.depositMin = 10000;
         d.amount = QStringLiteral("9999");
-        QTest::newRow("6: under the least") << d << "Депозит — от ₸ 10 000";
+        QTest::newRow("6: under the least") << d << "Депозит — от ₸ 10 000";
         d.kind = QStringLiteral("white");
         d.reason = QStringLiteral("день рождения");
         QTest::newRow("6: a treat has no bounds") << d << none;
         d = ready(true);
         d.depositMax = 50000;
         d.amount = QStringLiteral("50001");
-        QTest::newRow("7: over the most") << d << "Депозит — не больше ₸ 50 000";
+        QTest::newRow("7: over the most") << d << "Депозит — не больше ₸ 50 000";
         d.amount = QStringLiteral("50000");
         QTest::newRow("7: the most itself") << d << none;
         d = ready(true);
@@ -194,9 +194,9 @@ private Q_SLOTS:
     void limitsText()
     {
         QCOMPARE(depositLimits(0, 0), QString());
-        QCOMPARE(depositLimits(10000, 0), QStringLiteral("Депозит от ₸ 10 000"));
-        QCOMPARE(depositLimits(-1, 50000), QStringLiteral("Депозит до ₸ 50 000"));
-        QCOMPARE(depositLimits(1000, 50000), QStringLiteral("Депозит от ₸ 1 000 до ₸ 50 000"));
+        QCOMPARE(depositLimits(10000, 0), QStringLiteral("Депозит от ₸ 10 000"));
+        QCOMPARE(depositLimits(-1, 50000), QStringLiteral("Депозит до ₸ 50 000"));
+        QCOMPARE(depositLimits(1000, 50000), QStringLiteral("Депозит от ₸ 1 000 до ₸ 50 000"));
     }
 
     void prefill_data()
@@ -270,7 +270,7 @@ private Q_SLOTS:
         o.type("ntGuest", QStringLiteral("Са"));
         QTRY_VERIFY(o.find<QLabel>("ntRed")->isVisible());
         QCOMPARE(o.find<QLabel>("ntRed")->text(),
-                 QStringLiteral("Внимание: клиент в красной зоне!\nСанжар — долг ₸ 4 500 с 10.12 19:30\n"
+                 QStringLiteral("Внимание: клиент в красной зоне!\nСанжар — долг ₸ 4 500 с 10.12 19:30\n"
                                 "Попросите сначала погасить долг в «Неоплаченных счетах»."));
         // One letter and the bare "+7 ": the warning goes at once, unasked.
         const int asked = redChecks(t);
@@ -279,6 +279,42 @@ private Q_SLOTS:
         QVERIFY(o.form->found().isEmpty());
         t.drainAnswers();
         QCOMPARE(redChecks(t), asked);
+    }
+
+    // The busy-PC sentence is long: it wraps inside the sheet, on a phone's
+    // width as in the wide dialog, and the form stays inside its window.
+    void busyPcSentenceWraps_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("phone width") << 400;
+        QTest::newRow("wide window") << 1000;
+    }
+    void busyPcSentenceWraps()
+    {
+        QFETCH(int, width);
+        TestScope t;
+        t.signIn("CASHIER");
+        t.backend.on("GET", "/api/redzone/*", 200, QJsonObject{});
+        Opened o({.busy = [](std::optional<int> pc) -> std::optional<Tab> {
+                     if (pc == 3)
+                         return busyBill();
+                     return std::nullopt;
+                 }},
+                 {width, 800});
+        o.type("ntPc", QStringLiteral("3"));
+        auto *tick = o.find<QCheckBox>("ntFree");
+        QVERIFY(tick->isVisible());
+        QVERIFY2(o.form->minimumSizeHint().width() <= 400, qPrintable(QString::number(o.form->minimumSizeHint().width())));
+        const auto rightEdge = [&o](QWidget *w) { return w->mapTo(&o.host, QPoint(w->width(), 0)).x(); };
+        QTRY_VERIFY2(rightEdge(o.form) <= width, qPrintable(QString::number(rightEdge(o.form))));
+        QTRY_VERIFY2(rightEdge(tick) <= rightEdge(o.form),
+                     qPrintable(QStringLiteral("%1 > %2").arg(rightEdge(tick)).arg(rightEdge(o.form))));
+        // Wrapped onto more than one line, every word of it shown.
+        QVERIFY(tick->height() > 1.5 * tick->fontMetrics().height());
+        QVERIFY(tick->height() >= tick->heightForWidth(tick->width()));
+        // A tap on the sentence, not only on the box, ticks it.
+        QTest::mouseClick(tick, Qt::LeftButton, {}, QPoint(tick->width() - 4, tick->height() / 2));
+        QVERIFY(tick->isChecked());
     }
 
     void busyPcTick()
@@ -402,7 +438,7 @@ private Q_SLOTS:
         QVERIFY(!o.find<QWidget>("amount_5000"));
         QVERIFY(o.find<QWidget>("amount_10000") && o.find<QWidget>("amount_20000"));
         QCOMPARE(o.find<QLabel>("ntKindNote")->text(),
-                 QStringLiteral("Зелёный депозит — деньги на руках, в выручку — при оплате счёта · Депозит от ₸ 10 000"));
+                 QStringLiteral("Зелёный депозит — деньги на руках, в выручку — при оплате счёта · Депозит от ₸ 10 000"));
         o.find<QAbstractButton>("amount_20000")->click();
         QCOMPARE(o.find<QLineEdit>("ntAmount")->text(), QStringLiteral("20000"));
         o.find<QAbstractButton>("ntKind_white")->click();

@@ -307,7 +307,7 @@ private Q_SLOTS:
                 a.status = 500;
                 a.body = FakeBackend::encode(QJsonObject{{"message", "Сервер занят"}});
             } else {
-                a.body = FakeBackend::encode(QJsonObject{{"text", "Взял директор: наличные ₸ 5 000"}});
+                a.body = FakeBackend::encode(QJsonObject{{"text", "Взял директор: наличные ₸ 5 000"}});
             }
             return a;
         });
@@ -367,7 +367,7 @@ private Q_SLOTS:
     {
         TestScope t;
         serve(t);
-        t.backend.on("POST", "/api/cash/adjust", 200, QJsonObject{{"text", "Угостил директор: бонусы ₸ 1 000"}});
+        t.backend.on("POST", "/api/cash/adjust", 200, QJsonObject{{"text", "Угостил директор: бонусы ₸ 1 000"}});
         t.signIn("OWNER", {}, 1, "Айдар");
         Page page;
         OwnerTakeSheet *sheet = openForm(page.w, true);
@@ -376,7 +376,7 @@ private Q_SLOTS:
         press(sheet, "pick_bonus");
         QTest::keyClicks(child<MoneyField>(sheet, "owAmount"), "1000");
         sheet->submit();
-        QVERIFY(waitUntil([&] { return toastText(&page.w) == QStringLiteral("Записано: Угостил директор: бонусы ₸ 1 000"); }));
+        QVERIFY(waitUntil([&] { return toastText(&page.w) == QStringLiteral("Записано: Угостил директор: бонусы ₸ 1 000"); }));
         QElapsedTimer since;
         since.start();
         QVERIFY(waitUntil([&] { return toastText(&page.w) == QStringLiteral("Начислите гостю бонусы в Langame"); }, 3000));
@@ -514,7 +514,7 @@ private Q_SLOTS:
         OwnerTakeSheet *sheet = openForm(page.w, false);
         QVERIFY(sheet);
         auto *sums = child<QLabel>(sheet, "owSums");
-        QCOMPARE(sums->text(), QStringLiteral("По цене продажи ₸ 0 · себестоимость ₸ 0"));
+        QCOMPARE(sums->text(), QStringLiteral("По цене продажи ₸ 0 · себестоимость ₸ 0"));
         const auto count = [&](qint64 id) { return child<Stepper>(child(sheet, QStringLiteral("takeRow_%1").arg(id)), {})->value(); };
 
         press(sheet, "takePlus_102");
@@ -524,7 +524,7 @@ private Q_SLOTS:
         press(sheet, "takePlus_102");
         press(sheet, "takePlus_103");
         // 2 × 500 + 300 by the price; 2 × 200 + nothing by the cost.
-        QCOMPARE(sums->text(), QStringLiteral("По цене продажи ₸ 1 300 · себестоимость ₸ 400"));
+        QCOMPARE(sums->text(), QStringLiteral("По цене продажи ₸ 1 300 · себестоимость ₸ 400"));
 
         // The search hides Snickers; it stays picked.
         child<QLineEdit>(sheet, "owSearch")->insert("кола");
@@ -545,7 +545,7 @@ private Q_SLOTS:
         press(sheet, "takeMinus_103");
         press(sheet, "takeMinus_103"); // at 0 already: nothing changes
         QCOMPARE(count(103), 0);
-        QCOMPARE(sums->text(), QStringLiteral("По цене продажи ₸ 0 · себестоимость ₸ 0"));
+        QCOMPARE(sums->text(), QStringLiteral("По цене продажи ₸ 0 · себестоимость ₸ 0"));
         child<QLineEdit>(sheet, "owNote")->insert("для гостей");
         sheet->submit();
         QCOMPARE(sheet->error(), std::optional<QString>("Выберите товар"));

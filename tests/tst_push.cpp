@@ -118,7 +118,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QJsonObject>("entry");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("title and body") << item("Счёт оплачен", "₸ 4 500") << QStringLiteral("Счёт оплачен · ₸ 4 500");
+        QTest::newRow("title and body") << item("Счёт оплачен", "₸ 4 500") << QStringLiteral("Счёт оплачен · ₸ 4 500");
         QTest::newRow("empty body") << item("Гость пришёл", "") << QStringLiteral("Гость пришёл");
         QTest::newRow("no body") << item("Гость пришёл") << QStringLiteral("Гость пришёл");
         QTest::newRow("null body") << item("Гость пришёл", QJsonValue::Null) << QStringLiteral("Гость пришёл");
@@ -309,10 +309,10 @@ private Q_SLOTS:
         QTRY_COMPARE(Push::pullsEnded(), 1);
 
         addDemoNews(demo.backend, QStringLiteral("Гость опаздывает"), QStringLiteral("ПК 7"));
-        addDemoNews(demo.backend, QStringLiteral("Счёт оплачен"), QStringLiteral("₸ 4 500"));
+        addDemoNews(demo.backend, QStringLiteral("Счёт оплачен"), QStringLiteral("₸ 4 500"));
         finish(Push::pullNow());
         QTRY_VERIFY(Toast::current(&app));
-        QCOMPARE(Toast::current(&app)->text(), QStringLiteral("Счёт оплачен · ₸ 4 500"));
+        QCOMPARE(Toast::current(&app)->text(), QStringLiteral("Счёт оплачен · ₸ 4 500"));
         QCOMPARE(AlertSound::rings(), 1);
 
         Push::open().set(QStringLiteral("cash"));

@@ -127,43 +127,43 @@ private Q_SLOTS:
                  {"id":2,"guest":"Жанна","status":"OPEN","lines":[{"label":"Время","amount":900},{"label":"Red Bull ×2","amount":2400}],
                   "lgOff":{"1":{"by":"Мария"}}}])")
             << ""
-            << QStringList{"Red Bull · 4 шт | ₸ 3 900 | не списано 2 шт · Санжар ×2, Жанна ✓ ×2 | red"}
-            << "4 шт на ₸ 3 900" + tail + " Кроме товаров — время и услуги на ₸ 900." << "";
+            << QStringList{"Red Bull · 4 шт | ₸ 3 900 | не списано 2 шт · Санжар ×2, Жанна ✓ ×2 | red"}
+            << "4 шт на ₸ 3 900" + tail + " Кроме товаров — время и услуги на ₸ 900." << "";
         QTest::newRow("one guest, two bills: named once")
             << QByteArray(R"([
                  {"id":1,"guest":"Жанна","status":"OPEN","lines":[{"label":"Вода ×1","amount":400}]},
                  {"id":2,"guest":"Жанна","status":"OPEN","lines":[{"label":"Вода ×1","amount":400}]}])")
-            << "" << QStringList{"Вода · 2 шт | ₸ 800 | не списано 2 шт · Жанна ×2 | red"} << "2 шт на ₸ 800" + tail << "";
+            << "" << QStringList{"Вода · 2 шт | ₸ 800 | не списано 2 шт · Жанна ×2 | red"} << "2 шт на ₸ 800" + tail << "";
         QTest::newRow("x, no digits, two blanks")
             << QByteArray(R"([{"id":1,"guest":"Санжар","status":"OPEN","lines":[
                  {"label":"Пиво x2","amount":900},{"label":"Пиво ×","amount":500},{"label":"Пиво  ×3","amount":1500},
                  {"label":"Пиво ×1","amount":500}]}])")
-            << "" << QStringList{"Пиво · 4 шт | ₸ 2 000 | не списано 4 шт · Санжар ×4 | red"}
-            << "4 шт на ₸ 2 000" + tail + " Кроме товаров — время и услуги на ₸ 1 400." << "";
+            << "" << QStringList{"Пиво · 4 шт | ₸ 2 000 | не списано 4 шт · Санжар ×4 | red"}
+            << "4 шт на ₸ 2 000" + tail + " Кроме товаров — время и услуги на ₸ 1 400." << "";
         QTest::newRow("a bill without lines adds nothing")
             << QByteArray(R"([{"id":1,"guest":"Бекзат","status":"OPEN","amount":1500,"left":1500,"comment":"Red Bull ×2"}])")
-            << "" << QStringList{} << "0 шт на ₸ 0" + tail << "Сейчас в неоплаченных счетах нет товаров из бара";
+            << "" << QStringList{} << "0 шт на ₸ 0" + tail << "Сейчас в неоплаченных счетах нет товаров из бара";
         QTest::newRow("all written off: default colour")
             << QByteArray(R"([{"id":1,"guest":"Санжар","status":"OPEN","lines":[{"label":"Вода ×1","amount":400}],"lgOff":{"0":{}}},
                  {"id":2,"guest":"Санжар","status":"OPEN","lines":[{"label":"Вода ×1","amount":400}],"lgOff":{"0":{}}}])")
-            << "" << QStringList{"Вода · 2 шт | ₸ 800 | всё списано · Санжар ✓ ×2"} << "2 шт на ₸ 800" + tail << "";
+            << "" << QStringList{"Вода · 2 шт | ₸ 800 | всё списано · Санжар ✓ ×2"} << "2 шт на ₸ 800" + tail << "";
         QTest::newRow("by quantity, ties first met")
             << QByteArray(R"([{"id":1,"guest":"А","status":"OPEN","lines":[
                  {"label":"Кола ×1","amount":1},{"label":"Пицца ×3","amount":3},{"label":"Вода ×1","amount":1}]}])")
             << ""
-            << QStringList{"Пицца · 3 шт | ₸ 3 | не списано 3 шт · А ×3 | red", "Кола · 1 шт | ₸ 1 | не списано 1 шт · А | red",
-                           "Вода · 1 шт | ₸ 1 | не списано 1 шт · А | red"}
-            << "5 шт на ₸ 5" + tail << "";
+            << QStringList{"Пицца · 3 шт | ₸ 3 | не списано 3 шт · А ×3 | red", "Кола · 1 шт | ₸ 1 | не списано 1 шт · А | red",
+                           "Вода · 1 шт | ₸ 1 | не списано 1 шт · А | red"}
+            << "5 шт на ₸ 5" + tail << "";
         QTest::newRow("a taker shows the product with every taker, totals stay")
             << QByteArray(kMix) << "  САНЖАР "
-            << QStringList{"Red Bull · 4 шт | ₸ 3 900 | не списано 2 шт · Санжар ×2, Жанна ✓ ×2 | red"}
-            << "6 шт на ₸ 5 400" + tail + " Кроме товаров — время и услуги на ₸ 3 000." << "";
+            << QStringList{"Red Bull · 4 шт | ₸ 3 900 | не списано 2 шт · Санжар ×2, Жанна ✓ ×2 | red"}
+            << "6 шт на ₸ 5 400" + tail + " Кроме товаров — время и услуги на ₸ 3 000." << "";
         QTest::newRow("by product name")
-            << QByteArray(kMix) << "пицц" << QStringList{"Пицца · 1 шт | ₸ 1 100 | не списано 1 шт · Ильяс | red"}
-            << "6 шт на ₸ 5 400" + tail + " Кроме товаров — время и услуги на ₸ 3 000." << "";
+            << QByteArray(kMix) << "пицц" << QStringList{"Пицца · 1 шт | ₸ 1 100 | не списано 1 шт · Ильяс | red"}
+            << "6 шт на ₸ 5 400" + tail + " Кроме товаров — время и услуги на ₸ 3 000." << "";
         QTest::newRow("nothing found")
             << QByteArray(kMix) << "Ерлан" << QStringList{}
-            << "6 шт на ₸ 5 400" + tail + " Кроме товаров — время и услуги на ₸ 3 000." << "Ничего не найдено";
+            << "6 шт на ₸ 5 400" + tail + " Кроме товаров — время и услуги на ₸ 3 000." << "Ничего не найдено";
     }
     void goods()
     {
@@ -204,8 +204,8 @@ private Q_SLOTS:
             keys << kv->objectName();
         QCOMPARE(keys, (QStringList{"treatDebt_8", "treatTab_t-1", "treatTab_t-3", "treatTab_t-2", "treatDebt_7"}));
         const QStringList lines = linesOf(&view);
-        QCOMPARE(lines[0], QStringLiteral("Карина · +7 705 1 | ₸ 2 600 | простили долг · Айдар · 12.12 14:00 — Сломался ПК"));
-        QCOMPARE(lines[3], QStringLiteral("Алмас | ₸ 0 | депозит «Угостил гостя» ₸ 0 · Мария · 11.12 13:00"));
+        QCOMPARE(lines[0], QStringLiteral("Карина · +7 705 1 | ₸ 2 600 | простили долг · Айдар · 12.12 14:00 — Сломался ПК"));
+        QCOMPARE(lines[3], QStringLiteral("Алмас | ₸ 0 | депозит «Угостил гостя» ₸ 0 · Мария · 11.12 13:00"));
         QVERIFY(view.findChild<KV *>("treatDebt_8")->tappable());
 
         TreatHistory none({}, {}, {});
@@ -228,7 +228,7 @@ private Q_SLOTS:
                                         QJsonObject{{"label", "Red Bull ×1"}, {"amount", 1200}}});
         full.insert("reason", "Победа в турнире");
         QTest::newRow("lines and a reason")
-            << full << QStringList{"Время ПК #1 · 1 ч | ₸ 3 000 | ", "Red Bull ×1 | ₸ 1 200 | ", "Открыл | Айдар, 12.12 10:00 | ",
+            << full << QStringList{"Время ПК #1 · 1 ч | ₸ 3 000 | ", "Red Bull ×1 | ₸ 1 200 | ", "Открыл | Айдар, 12.12 10:00 | ",
                                    "Закрыл | Мария, 12.12 12:30 | ", "За что | Победа в турнире | "}
             << false << true;
         QJsonObject bare = base;
@@ -248,7 +248,7 @@ private Q_SLOTS:
         QCOMPARE(bool(sheet->findChild<QLabel *>("treatNothing")), nothing);
         QCOMPARE(bool(sheet->findChild<KV *>("treatWhy")), why);
         QCOMPARE(sheet->findChild<QLabel *>("sheetSubtitle")->text(),
-                 QStringLiteral("Угостили на ₸ 4 200 из ") + (deposit.contains("limit") ? "₸ 5 000" : "₸ 0"));
+                 QStringLiteral("Угостили на ₸ 4 200 из ") + (deposit.contains("limit") ? "₸ 5 000" : "₸ 0"));
         QCOMPARE(sheet->submitLabel(), QStringLiteral("Закрыть"));
         // The list's note ends after the date when there is no reason.
         QCOMPARE(TreatHistory::depositNote(t).endsWith(QStringLiteral("12.12 12:30")), !why);

@@ -36,6 +36,7 @@ namespace {
 struct Outside {
     bool clipboardFails = false;
     enum class App { Opens, Refuses, Throws } app = App::Opens;
+    bool webFails = false; // no browser either
     bool saveCancelled = false;
     QString text;
     int images = 0;
@@ -67,7 +68,7 @@ public:
     {
         _o->opened << url;
         if (url.scheme() != QLatin1String("whatsapp"))
-            return true;
+            return !_o->webFails;
         if (_o->app == Outside::App::Throws)
             throw std::runtime_error("no handler");
         return _o->app == Outside::App::Opens;
@@ -192,16 +193,16 @@ private Q_SLOTS:
             "Здравствуйте, Санжар! Напоминаем о неоплаченном счёте в клубе.\n"
             "\n"
             "📅 *10.12.2026* · ПК 7\n"
-            "• Время ПК #7 · 3 ч — ₸ 3 000\n"
-            "• Red Bull ×2 — ₸ 1 500\n"
-            "Уже оплачено: ₸ 500\n"
-            "Осталось: ₸ 4 000\n"
+            "• Время ПК #7 · 3 ч — ₸ 3 000\n"
+            "• Red Bull ×2 — ₸ 1 500\n"
+            "Уже оплачено: ₸ 500\n"
+            "Осталось: ₸ 4 000\n"
             "\n"
             "📅 *04.11.2026*\n"
-            "• Старый долг из тетради — ₸ 2 000\n"
-            "Осталось: ₸ 2 000\n"
+            "• Старый долг из тетради — ₸ 2 000\n"
+            "Осталось: ₸ 2 000\n"
             "\n"
-            "💰 *К оплате: ₸ 6 000*\n"
+            "💰 *К оплате: ₸ 6 000*\n"
             "Оплатить можно на кассе клуба. Спасибо!"));
     }
 
@@ -211,14 +212,14 @@ private Q_SLOTS:
     {
         const Red::BillPicture p = Red::billPicture(twoBills(QString(), QStringLiteral("+7 702 555 10 20")));
         QCOMPARE(rowTexts(p.rows), (QStringList{"date|10.12.2026  ·  ПК 7|-",
-                                                "line|Время ПК #7 · 3 ч|₸ 3 000",
-                                                "line|Red Bull ×2|₸ 1 500",
-                                                "paid|Уже оплачено|− ₸ 500",
+                                                "line|Время ПК #7 · 3 ч|₸ 3 000",
+                                                "line|Red Bull ×2|₸ 1 500",
+                                                "paid|Уже оплачено|− ₸ 500",
                                                 "date|04.11.2026|-",
-                                                "line|Старый долг из тетради|₸ 2 000"}));
+                                                "line|Старый долг из тетради|₸ 2 000"}));
         QCOMPARE(p.guest, QStringLiteral("Санжар"));
         QCOMPARE(p.subline, QStringLiteral("+7 702 555 10 20  ·  счетов: 2"));
-        QCOMPARE(p.amount, QStringLiteral("₸ 6 000"));
+        QCOMPARE(p.amount, QStringLiteral("₸ 6 000"));
         QCOMPARE(Red::billPicture(twoBills(QString())).subline, QStringLiteral("счетов: 2"));
         QVERIFY(Red::billImage(twoBills()).startsWith("\x89PNG"));
     }
@@ -229,7 +230,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("guest");
         QTest::addColumn<QString>("opening");
-        QTest::newRow("a name") << "Санжар" << "Здравствуйте, Санжар! Zelmor — счёт на оплату. К оплате: ₸ 1 500. "
+        QTest::newRow("a name") << "Санжар" << "Здравствуйте, Санжар! Zelmor — счёт на оплату. К оплате: ₸ 1 500. "
                                                "Подробно — на картинке. Скинули вам счёт на оплату.";
         QTest::newRow("без имени") << "без имени" << "Здравствуйте! Zelmor";
         QTest::newRow("mixed case, blanks") << "  Без ИМЕНИ " << "Здравствуйте! Zelmor";
@@ -316,6 +317,31 @@ private Q_SLOTS:
         QTEST(t ? t->text() : QString(), "toast");
     }
 
+    // Neither the messenger nor a browser opens: the cashier reads that
+    // nothing opened, not a hint to paste into a chat.
+    void nothingOpensIsSaid_data()
+    {
+        QTest::addColumn<bool>("picture");
+        QTest::addColumn<QString>("toast");
+        const QString none = QStringLiteral("WhatsApp не открылся: на компьютере нет ни WhatsApp, ни браузера. ");
+        QTest::newRow("picture copied") << true
+                                        << none + "Откройте чат с гостем сами — картинка счёта скопирована, вставьте её (Ctrl+V)";
+        QTest::newRow("text only") << false << none + "Напишите гостю сами";
+    }
+    void nothingOpensIsSaid()
+    {
+        QFETCH(bool, picture);
+        _out.app = Outside::App::Refuses;
+        _out.webFails = true;
+        QWidget form;
+        form.resize(600, 400);
+        form.show();
+        sendBillWa(&form, twoBills(), picture);
+        QCOMPARE(_out.opened.size(), 2);
+        auto *t = Toast::current(&form);
+        QTEST(t ? t->text() : QString(), "toast");
+    }
+
     // The chat follows the first bill's phone; the picture names the first
     // phone found. A phone too short for the messenger is shown but offers
     // only the picture.
@@ -338,7 +364,7 @@ private Q_SLOTS:
         const QList<Debt> bills = twoBills(first, second);
         RedNotifyForm form(bills);
         QCOMPARE(form.findChild<QLabel *>("sheetTitle")->text(), QStringLiteral("Уведомить о счёте · Санжар"));
-        QCOMPARE(form.findChild<QLabel *>("sheetSubtitle")->text(), QStringLiteral("К оплате ₸ 6 000 · счетов: 2") + subtitleEnd);
+        QCOMPARE(form.findChild<QLabel *>("sheetSubtitle")->text(), QStringLiteral("К оплате ₸ 6 000 · счетов: 2") + subtitleEnd);
         QCOMPARE(bool(form.findChild<QWidget *>("waImg")), chat);
         QCOMPARE(bool(form.findChild<QWidget *>("waText")), chat);
         auto *img = form.findChild<Btn *>("billImg");
@@ -507,7 +533,7 @@ private Q_SLOTS:
         t.backend.on("POST", "/api/redzone", 200, QJsonObject{{"id", 400}});
         form->submit();
         QTRY_COMPARE(p.changes, 1);
-        QCOMPARE(p.toastText(), QStringLiteral("Асель Нурлан — в красной зоне на ₸ 12 000"));
+        QCOMPARE(p.toastText(), QStringLiteral("Асель Нурлан — в красной зоне на ₸ 12 000"));
         const auto sent = bodies(t, "/api/redzone");
         QCOMPARE(sent.size(), 2);
         QCOMPARE(sent[0], sent[1]);

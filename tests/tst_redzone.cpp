@@ -137,8 +137,8 @@ private Q_SLOTS:
         QTest::newRow("cash") << QByteArray(R"({"method":"CASH"})") << "Наличные";
         QTest::newRow("unknown key") << QByteArray(R"({"method":"KASPI_QR"})") << "KASPI_QR";
         QTest::newRow("split in its order") << QByteArray(R"({"method":"MIXED","split":{"BANK":1500,"CASH":500}})")
-                                            << "Kaspi ₸ 1 500 + Наличные ₸ 500";
-        QTest::newRow("split with a key of its own") << QByteArray(R"({"method":"MIXED","split":{"GIFT":300}})") << "GIFT ₸ 300";
+                                            << "Kaspi ₸ 1 500 + Наличные ₸ 500";
+        QTest::newRow("split with a key of its own") << QByteArray(R"({"method":"MIXED","split":{"GIFT":300}})") << "GIFT ₸ 300";
         QTest::newRow("mixed without split") << QByteArray(R"({"method":"MIXED"})") << "MIXED";
     }
     void payText()
@@ -238,16 +238,16 @@ private Q_SLOTS:
             {"shiftPaid", QJsonObject{{"total", 2500}, {"count", 2}}}});
         const auto tiles = RedzoneScreen::tiles(one);
         QCOMPARE(tiles[0], (RedzoneScreen::Tile{"Гостей не оплатили", "1", "счетов: 3", true}));
-        QCOMPARE(tiles[1], (RedzoneScreen::Tile{"Всего не оплачено", "₸ 2 500", "осталось получить", true}));
-        QCOMPARE(tiles[2], (RedzoneScreen::Tile{"Самый большой счёт", "₸ 2 500", "Ильяс", false}));
-        QCOMPARE(tiles[3], (RedzoneScreen::Tile{"Погашено за смену", "₸ 2 500", "платежей: 2", false}));
-        QVERIFY(RedzoneScreen::bannerText(one).startsWith(QStringLiteral("В красной зоне 1 клиент на ₸ 2 500. ")));
+        QCOMPARE(tiles[1], (RedzoneScreen::Tile{"Всего не оплачено", "₸ 2 500", "осталось получить", true}));
+        QCOMPARE(tiles[2], (RedzoneScreen::Tile{"Самый большой счёт", "₸ 2 500", "Ильяс", false}));
+        QCOMPARE(tiles[3], (RedzoneScreen::Tile{"Погашено за смену", "₸ 2 500", "платежей: 2", false}));
+        QVERIFY(RedzoneScreen::bannerText(one).startsWith(QStringLiteral("В красной зоне 1 клиент на ₸ 2 500. ")));
 
         const RedzoneState closed = RedzoneState::fromJson(QJsonObject{{"debts", QJsonArray{debt(1, "g", "А", 0, {}, "CLOSED")}}});
         const auto none = RedzoneScreen::tiles(closed);
         QCOMPARE(none[0].value, QStringLiteral("0"));
         QCOMPARE(none[0].note, QStringLiteral("сейчас"));
-        QCOMPARE(none[1].value, QStringLiteral("₸ 0"));
+        QCOMPARE(none[1].value, QStringLiteral("₸ 0"));
         QVERIFY(!none[1].red);
         QCOMPARE(none[2].value, QStringLiteral("—"));
         QVERIFY(RedzoneScreen::bannerText(closed).startsWith(QStringLiteral("Неоплаченных счетов нет. ")));
@@ -405,7 +405,7 @@ private Q_SLOTS:
         QCOMPARE(GroupCard::subline(RedGroupFacts::of({pc})), QStringLiteral("+7 701 · 10.12.2026 · ПК #7 · открытый счёт · Алия"));
         QCOMPARE(card.findChild<QLabel *>("redComment_5")->text(), QStringLiteral("Ушёл"));
         QCOMPARE(card.findChild<QLabel *>("redNotice_5")->text(),
-                 QStringLiteral("✓ счёт отправлен · Алия · 12.12.2026 · напоминали 2 раз"));
+                 QStringLiteral("✓ счёт отправлен · Алия · 12.12.2026 · напоминали 2 раза"));
         QVERIFY(!card.findChild<QLabel *>("redOf_5"));
 
         // Three bills, notices only on an older one, everything written off.
@@ -418,12 +418,12 @@ private Q_SLOTS:
         QCOMPARE(three.cell(2), (QPair<QString, QString>{"01.12.2026", "последний 09.12.2026"}));
         QCOMPARE(three.cell(7).first, QStringLiteral("не уведомлён"));
         QCOMPARE(three.cell(8).first, QStringLiteral("✓ списано"));
-        QCOMPARE(three.findChild<QLabel *>("redLeft_1")->text(), QStringLiteral("₸ 550"));
+        QCOMPARE(three.findChild<QLabel *>("redLeft_1")->text(), QStringLiteral("₸ 550"));
         GroupCard many({a, b, c}, nullptr);
         QCOMPARE(many.findChild<QAbstractButton *>("redPay_1")->text(), QStringLiteral("Оплатить всё"));
         QCOMPARE(many.findChild<QAbstractButton *>("redNotify_1")->text(), QStringLiteral("Уведомить"));
         QCOMPARE(many.findChild<QLabel *>("redLg_1")->text(), QStringLiteral("✓ списано в Langame"));
-        QCOMPARE(many.findChild<QLabel *>("redOf_1")->text(), QStringLiteral("из ₸ 600 · оплачено ₸ 50"));
+        QCOMPARE(many.findChild<QLabel *>("redOf_1")->text(), QStringLiteral("из ₸ 600 · оплачено ₸ 50"));
         RedRow manual({a}, nullptr);
         QCOMPARE(manual.cell(3), (QPair<QString, QString>{"Вручную", QString()}));
     }
@@ -439,15 +439,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("error");
         const QString tooLong = QStringLiteral("Слишком большое число");
         QTest::newRow("nothing") << "" << "CASH" << "" << QVariantMap{} << "Укажите сумму";
-        QTest::newRow("over what is left") << "4 000" << "CASH" << "" << QVariantMap{} << "Больше остатка по счёту (₸ 3 000)";
+        QTest::newRow("over what is left") << "4 000" << "CASH" << "" << QVariantMap{} << "Больше остатка по счёту (₸ 3 000)";
         QTest::newRow("too little cash") << "2500" << "CASH" << "2000" << QVariantMap{} << "Клиент дал меньше суммы";
         QTest::newRow("no cash named") << "2500" << "CASH" << "" << QVariantMap{} << "";
         QTest::newRow("cash with change") << "2500" << "CASH" << "5000" << QVariantMap{} << "";
         QTest::newRow("parts short") << "1500" << "MIXED" << "" << QVariantMap{{"BANK", "900"}, {"CASH", "500"}}
-                                     << "Сумма частей (₸ 1 400) не совпадает с ₸ 1 500";
+                                     << "Сумма частей (₸ 1 400) не совпадает с ₸ 1 500";
         // Nothing is put on a method the cashier left empty.
         QTest::newRow("one part typed, the rest left empty")
-            << "1500" << "MIXED" << "" << QVariantMap{{"BANK", "1 000"}} << "Сумма частей (₸ 1 000) не совпадает с ₸ 1 500";
+            << "1500" << "MIXED" << "" << QVariantMap{{"BANK", "1 000"}} << "Сумма частей (₸ 1 000) не совпадает с ₸ 1 500";
         QTest::newRow("parts match") << "1500" << "MIXED" << "" << QVariantMap{{"BANK", "1000"}, {"CASH", "500"}} << "";
         QTest::newRow("amount rule first") << "" << "MIXED" << "" << QVariantMap{{"BANK", "1400"}} << "Укажите сумму";
         QTest::newRow("given ignored off cash") << "2500" << "BANK" << "100" << QVariantMap{} << "";
@@ -488,9 +488,9 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("change");
         QTest::addColumn<bool>("several");
         QTest::addColumn<QString>("text");
-        QTest::newRow("part") << 2000ll << 0ll << false << "Санжар: принято ₸ 1 000 · осталось ₸ 2 000";
-        QTest::newRow("one paid") << 0ll << 0ll << false << "Санжар: принято ₸ 1 000 · счёт оплачен";
-        QTest::newRow("all paid, change") << 0ll << 500ll << true << "Санжар: принято ₸ 1 000 · все счета оплачены · сдача ₸ 500";
+        QTest::newRow("part") << 2000ll << 0ll << false << "Санжар: принято ₸ 1 000 · осталось ₸ 2 000";
+        QTest::newRow("one paid") << 0ll << 0ll << false << "Санжар: принято ₸ 1 000 · счёт оплачен";
+        QTest::newRow("all paid, change") << 0ll << 500ll << true << "Санжар: принято ₸ 1 000 · все счета оплачены · сдача ₸ 500";
     }
     void payToast()
     {
@@ -543,13 +543,13 @@ private Q_SLOTS:
         openSheet(&page, form);
         QCOMPARE(form->amountField()->objectName(), QStringLiteral("redPayAmount"));
         QCOMPARE(form->amountField()->amount().value_or(-1), 3000);
-        QCOMPARE(form->submitButton()->text(), QStringLiteral("Принять ₸ 3 000"));
+        QCOMPARE(form->submitButton()->text(), QStringLiteral("Принять ₸ 3 000"));
         QCOMPARE(form->findChild<QLabel *>("redPayNote")->text(), QStringLiteral("Счёт будет полностью оплачен"));
         form->amountField()->clear();
         QTest::keyClicks(form->amountField(), "1000");
-        QCOMPARE(form->findChild<QLabel *>("redPayNote")->text(), QStringLiteral("После оплаты останется ₸ 2 000"));
+        QCOMPARE(form->findChild<QLabel *>("redPayNote")->text(), QStringLiteral("После оплаты останется ₸ 2 000"));
         QTest::keyClicks(form->givenField(), "5000");
-        QCOMPARE(form->findChild<QLabel *>("redPayChange")->text(), QStringLiteral("Сдача: ₸ 4 000"));
+        QCOMPARE(form->findChild<QLabel *>("redPayChange")->text(), QStringLiteral("Сдача: ₸ 4 000"));
 
         const QString key = form->clientId();
         form->submit();
@@ -558,7 +558,7 @@ private Q_SLOTS:
         QCOMPARE(form->clientId(), key);
         t.backend.on("POST", "/api/redzone/pay", 200, QJsonObject{{"left", 2000}, {"change", 4000}});
         form->submit();
-        QTRY_COMPARE(toastText(&page), QStringLiteral("Санжар: принято ₸ 1 000 · осталось ₸ 2 000 · сдача ₸ 4 000"));
+        QTRY_COMPARE(toastText(&page), QStringLiteral("Санжар: принято ₸ 1 000 · осталось ₸ 2 000 · сдача ₸ 4 000"));
         const auto sent = bodies(t, "/api/redzone/pay");
         QCOMPARE(sent.size(), 2);
         QCOMPARE(sent[0], sent[1]);
@@ -653,7 +653,7 @@ private Q_SLOTS:
         SheetForm *sheet = form == "treat" ? actions.treatForm({a, b}) : actions.removeForm(a);
         openSheet(&page, sheet);
         if (form == "treat")
-            QVERIFY(sheet->findChild<QLabel *>("sheetSubtitle")->text().startsWith("Все неоплаченные счета гостя (2) · простить ₸ 150"));
+            QVERIFY(sheet->findChild<QLabel *>("sheetSubtitle")->text().startsWith("Все неоплаченные счета гостя (2) · простить ₸ 150"));
         auto *reason = sheet->findChild<QLineEdit *>("rzReason");
         reason->setText("  да  ");
         sheet->submit();

@@ -261,7 +261,7 @@ private Q_SLOTS:
         QTRY_COMPARE(d.closes(), 1);
         QCOMPARE(d.closeBody(), body);
         QTRY_VERIFY(Toast::current(&d.window));
-        QCOMPARE(Toast::current(&d.window)->text(), QStringLiteral("Смена №42 закрыта, расхождение − ₸ 1 000"));
+        QCOMPARE(Toast::current(&d.window)->text(), QStringLiteral("Смена №42 закрыта, расхождение − ₸ 1 000"));
         QVERIFY(d.form->busy()); // stays busy: the shift is closed
     }
 
@@ -340,7 +340,7 @@ private Q_SLOTS:
 
         // Typing the count: the difference and the reason field follow.
         d.type("countedCash", "20500");
-        QCOMPARE(d.find<QLabel>("closeDiff")->text(), QStringLiteral("+ ₸ 500"));
+        QCOMPARE(d.find<QLabel>("closeDiff")->text(), QStringLiteral("+ ₸ 500"));
         QVERIFY(d.find("closeWhy")->isVisible());
         d.type("countedCash", "20000");
         QCOMPARE(d.find<QLabel>("closeDiff")->text(), QStringLiteral("сходится"));
@@ -491,7 +491,7 @@ private Q_SLOTS:
         QCOMPARE(d.attempt(), QString());
         delete d.form.data(); // the closer left the tab
         QTRY_VERIFY(Toast::current(&d.window));
-        QCOMPARE(Toast::current(&d.window)->text(), QStringLiteral("Смена №42 закрыта, расхождение + ₸ 500"));
+        QCOMPARE(Toast::current(&d.window)->text(), QStringLiteral("Смена №42 закрыта, расхождение + ₸ 500"));
         // No celebration without the form; the sign-out still comes.
         QVERIFY(!d.window.findChild<PartyOverlay *>());
         QVERIFY(pendingSignOut());
@@ -560,7 +560,7 @@ private Q_SLOTS:
         page->form()->submit();
         QTRY_VERIFY(!page);
         QTRY_VERIFY(Toast::current(&window));
-        QCOMPARE(Toast::current(&window)->text(), QStringLiteral("Смена №42 закрыта, расхождение − ₸ 200"));
+        QCOMPARE(Toast::current(&window)->text(), QStringLiteral("Смена №42 закрыта, расхождение − ₸ 200"));
         // A shortage is not celebrated; the director stays.
         QVERIFY(!window.findChild<PartyOverlay *>());
         QVERIFY(!pendingSignOut());
@@ -702,22 +702,22 @@ private Q_SLOTS:
         QCOMPARE(d.find<QLabel>("wageNone_cleaner")->text(), QStringLiteral("не было"));
         QCOMPARE(d.find<QLineEdit>("wage_cashier")->text(), QStringLiteral("8 000"));
         // 5 % of 123 450 is 6 173 on both bonus roles.
-        QCOMPARE(d.find<QLabel>("wageSum_cashier")->text(), QStringLiteral("₸ 14 173"));
-        QCOMPARE(d.find<QLabel>("wageSum_operator")->text(), QStringLiteral("₸ 14 173"));
+        QCOMPARE(d.find<QLabel>("wageSum_cashier")->text(), QStringLiteral("₸ 14 173"));
+        QCOMPARE(d.find<QLabel>("wageSum_operator")->text(), QStringLiteral("₸ 14 173"));
         // One rate per person: typing in one row changes the other.
         d.type("wage_operator", "9000");
         QCOMPARE(d.find<QLineEdit>("wage_cashier")->text(), QStringLiteral("9 000"));
-        QCOMPARE(d.find<QLabel>("wageSum_cashier")->text(), QStringLiteral("₸ 15 173"));
+        QCOMPARE(d.find<QLabel>("wageSum_cashier")->text(), QStringLiteral("₸ 15 173"));
         // The advance comes off the first role only, and its box is single.
         d.type("wageAdvIn_cashier", "4000");
-        QCOMPARE(d.find<QLabel>("wageAdv_cashier")->text(), QStringLiteral("− аванс ₸ 4 000"));
-        QCOMPARE(d.find<QLabel>("wageSum_cashier")->text(), QStringLiteral("₸ 11 173"));
-        QCOMPARE(d.find<QLabel>("wageSum_operator")->text(), QStringLiteral("₸ 15 173"));
+        QCOMPARE(d.find<QLabel>("wageAdv_cashier")->text(), QStringLiteral("− аванс ₸ 4 000"));
+        QCOMPARE(d.find<QLabel>("wageSum_cashier")->text(), QStringLiteral("₸ 11 173"));
+        QCOMPARE(d.find<QLabel>("wageSum_operator")->text(), QStringLiteral("₸ 15 173"));
         QVERIFY(!d.find("wageAdvIn_operator"));
-        QCOMPARE(d.find<QLabel>("wageAdvLeft_cashier")->text(), QStringLiteral("₸ 6 000"));
+        QCOMPARE(d.find<QLabel>("wageAdvLeft_cashier")->text(), QStringLiteral("₸ 6 000"));
         d.type("wageAdvIn_cashier", "12000");
         QCOMPARE(d.find<QLabel>("wageAdvLeft_cashier")->text(), QStringLiteral("—"));
-        QCOMPARE(d.find<QLabel>("wageAdvNote_cashier")->text(), QStringLiteral("Больше, чем должен (₸ 10 000)"));
+        QCOMPARE(d.find<QLabel>("wageAdvNote_cashier")->text(), QStringLiteral("Больше, чем должен (₸ 10 000)"));
         // Picking the cleaner lists her rate field; a reload keeps the pick.
         cleaner->setCurrentIndex(1);
         Q_EMIT cleaner->activated(1);
@@ -813,7 +813,7 @@ private Q_SLOTS:
         QWidget window;
         window.resize(800, 600);
         window.show();
-        successTick(&window, QStringLiteral("Оплачено ₸ 1 500"));
+        successTick(&window, QStringLiteral("Оплачено ₸ 1 500"));
         celebrate(&window, QStringLiteral("Смена закрыта · касса сошлась"));
         QCOMPARE(pulses, 1); // the tick's pulse, motion or not
         QCOMPARE(window.findChildren<TickOverlay *>().size(), motion ? 1 : 0);

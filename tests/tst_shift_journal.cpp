@@ -336,11 +336,11 @@ private Q_SLOTS:
         QTest::addColumn<bool>("cancelled");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QColor>("color");
-        QTest::newRow("in") << qint64(2500) << false << "+ ₸ 2 500" << QColor(Tl::green);
-        QTest::newRow("out") << qint64(-5000) << false << "− ₸ 5 000" << QColor(Tl::red);
+        QTest::newRow("in") << qint64(2500) << false << "+ ₸ 2 500" << QColor(Tl::green);
+        QTest::newRow("out") << qint64(-5000) << false << "− ₸ 5 000" << QColor(Tl::red);
         QTest::newRow("nothing moved") << qint64(0) << false << "—" << QColor(Tl::text);
-        QTest::newRow("cancelled in: grey") << qint64(2500) << true << "+ ₸ 2 500" << QColor(Tl::muted);
-        QTest::newRow("cancelled out: grey") << qint64(-1200) << true << "− ₸ 1 200" << QColor(Tl::muted);
+        QTest::newRow("cancelled in: grey") << qint64(2500) << true << "+ ₸ 2 500" << QColor(Tl::muted);
+        QTest::newRow("cancelled out: grey") << qint64(-1200) << true << "− ₸ 1 200" << QColor(Tl::muted);
     }
     void sums()
     {

@@ -235,7 +235,7 @@ private Q_SLOTS:
         QCOMPARE(sent["reason"].toString(), QStringLiteral("Вода для кулера"));
         QVERIFY(waitUntil([&] { return !s.screen.findChild<QWidget *>("op_COLLECTION"); }));
         QVERIFY(waitUntil([&] { return Toast::current(&s.screen) != nullptr; }));
-        QCOMPARE(Toast::current(&s.screen)->text(), QStringLiteral("Расход: ₸ 3 500"));
+        QCOMPARE(Toast::current(&s.screen)->text(), QStringLiteral("Расход: ₸ 3 500"));
         QCOMPARE(s.page(), page);
         QCOMPARE(s.screen.body()->builds(), builds);
         QCOMPARE(s.tileKeys(), (QStringList{"op_DEPOSIT", "op_EXPENSE", "op_CORRECTION"}));

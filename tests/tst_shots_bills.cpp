@@ -53,13 +53,17 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("deposit");
         QTest::addColumn<QString>("guest");
-        QTest::newRow("plain") << false << QString();
-        QTest::newRow("deposit-red") << true << QStringLiteral("Санжар");
+        QTest::addColumn<bool>("pcTaken");
+        QTest::newRow("plain") << false << QString() << false;
+        QTest::newRow("deposit-red") << true << QStringLiteral("Санжар") << false;
+        // The PC typed is taken: the long tick sentence wraps in the sheet.
+        QTest::newRow("pc-taken") << false << QString() << true;
     }
     void newBill()
     {
         QFETCH(bool, deposit);
         QFETCH(QString, guest);
+        QFETCH(bool, pcTaken);
         DemoScope demo;
         QVERIFY(demo.signIn(2)); // the manager may treat
         DebtsScreen screen;
@@ -68,7 +72,19 @@ private Q_SLOTS:
         for (const auto &[size, suffix] : {std::pair{Shots::wide, "wide"}, std::pair{Shots::narrow, "narrow"}}) {
             screen.resize(size);
             QCoreApplication::processEvents();
-            auto *form = new NewTabForm({.deposit = deposit, .treatAllowed = true, .prefill = {.guest = guest}});
+            NewTabForm::Options options{.deposit = deposit, .treatAllowed = true, .prefill = {.guest = guest}};
+            if (pcTaken) {
+                options.prefill.pc = 7;
+                options.busy = [](std::optional<int> pc) -> std::optional<Tab> {
+                    if (pc != 7)
+                        return std::nullopt;
+                    Tab taken;
+                    taken.id = QStringLiteral("9");
+                    taken.guest = QStringLiteral("Мирас Оспанов");
+                    return taken;
+                };
+            }
+            auto *form = new NewTabForm(std::move(options));
             SheetHost *host = openSheet(&screen, form);
             if (!guest.isEmpty())
                 QVERIFY(waitUntil([&] { return !form->found().isEmpty(); }));

@@ -244,7 +244,7 @@ private Q_SLOTS:
         std::unique_ptr<QWidget> page(blocksGallery());
         page->resize(Shots::wide);
         page->show();
-        toast(page.get(), QStringLiteral("Смена открыта · касса ₸ 20 000"));
+        toast(page.get(), QStringLiteral("Смена открыта · касса ₸ 20 000"));
         TL_SHOTS(page.get(), "kit-a-blocks");
     }
 

@@ -135,7 +135,7 @@ private Q_SLOTS:
         // Cards straight on the page: the kit's cards carry their own shadow.
         for (const QString &guest : {QStringLiteral("Стол 3 · Ерлан"), QStringLiteral("ПК 12 · Дана")}) {
             auto *info = new InfoCard(guest);
-            info->addWidget(new QLabel(QStringLiteral("₸ 4 500 · 2 ч 10 мин")));
+            info->addWidget(new QLabel(QStringLiteral("₸ 4 500 · 2 ч 10 мин")));
             page->addBlock(new DragCard(guest, info));
         }
         QVERIFY(waitUntil([&] {

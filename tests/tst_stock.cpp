@@ -12,6 +12,8 @@
 #include <algorithm>
 
 #include "core/data/hoz.h"
+#include "core/formats.h"
+#include "core/theme.h"
 #include "core/data/stock.h"
 #include "screens/stock/hoz_sheets.h"
 #include "screens/stock/hoz_view.h"
@@ -115,6 +117,43 @@ private Q_SLOTS:
     void initTestCase() { startScopesStill(); }
 
     // ---------------------------------------------------------------- moves
+
+    // A category has one name wherever it is chosen: the new-product form
+    // names them as the list's filter and the product sheet do.
+    void oneNamePerCategory()
+    {
+        TestScope t;
+        NewProductForm form;
+        auto *chips = form.findChild<PickChips *>("npCategory");
+        QVERIFY(chips);
+        const QList<QPair<QString, QString>> expected{{"drinks", "Напитки"}, {"food", "Еда"},
+                                                      {"snacks", "Шоколад"}, {"other", "Прочее"}};
+        for (const auto &[key, name] : expected) {
+            QVERIFY2(chips->chip(key), qPrintable(key));
+            QCOMPARE(chips->chip(key)->text(), name);
+        }
+    }
+
+    // Stock figures and status pills get the room their text takes whole:
+    // a width rounded to whole pixels cut them to "26 …" or "срок ист…".
+    void figuresShownWhole_data()
+    {
+        QTest::addColumn<QFont>("font");
+        QTest::addColumn<QString>("text");
+        const QFont figure = Tl::Text::bodyBold.font(), pill = Tl::Text::captionStrong.font();
+        for (const QString &stock : {"0 шт", "3 шт", "26 шт", "118 шт", "1 204 шт"})
+            QTest::newRow(qPrintable(stock)) << figure << stock;
+        for (const QString &status : {"нет", "в наличии", "заканчивается", "срок истёк", "годен до 18.12", "выключен"})
+            QTest::newRow(qPrintable(status)) << pill << status;
+        QTest::newRow("price") << Tl::Text::note.font() << money(1250);
+    }
+    void figuresShownWhole()
+    {
+        QFETCH(QFont, font);
+        QFETCH(QString, text);
+        const int room = ProductTable::fullWidth(font, text);
+        QCOMPARE(QFontMetrics(font).elidedText(text, Qt::ElideRight, room), text);
+    }
 
     void moveRulesInOrder_data()
     {

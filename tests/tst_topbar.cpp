@@ -394,7 +394,7 @@ private Q_SLOTS:
         QCOMPARE(t.prefs->values.value(key), QStringLiteral("9"));
         const QList<QLabel *> lines = notice->findChildren<QLabel *>("wagePaidLine");
         QCOMPARE(lines.size(), 1);
-        QCOMPARE(lines.first()->text(), QStringLiteral("За смену № 9 — ₸ 15 000 · наличными · удержан аванс ₸ 5 000"));
+        QCOMPARE(lines.first()->text(), QStringLiteral("За смену № 9 — ₸ 15 000 · наличными · удержан аванс ₸ 5 000"));
         QCOMPARE(notice->submitButton()->text(), QStringLiteral("Понятно"));
         notice->submit();
         finish(std::move(run));
@@ -437,12 +437,12 @@ private Q_SLOTS:
     void wageTexts()
     {
         QCOMPARE(wagePaidTitle({PaidWage{10, "a", 20000}, PaidWage{11, "b", 15000}}),
-                 QStringLiteral("💰 Зарплата поступила: ₸ 35 000"));
+                 QStringLiteral("💰 Зарплата поступила: ₸ 35 000"));
         const QString advanceOnly = wagePaidLine(PaidWage{1, "№ 3", 20000, "Kaspi", 5000, 0});
-        QVERIFY(advanceOnly.endsWith(QStringLiteral(" · удержан аванс ₸ 5 000")));
+        QVERIFY(advanceOnly.endsWith(QStringLiteral(" · удержан аванс ₸ 5 000")));
         QVERIFY(!advanceOnly.contains(QStringLiteral(" · удержано ")));
         QCOMPARE(wagePaidLine(PaidWage{1, "№ 3", 20000, "Kaspi", 0, 700}),
-                 QStringLiteral("За смену № 3 — ₸ 20 000 · Kaspi · удержано ₸ 700"));
+                 QStringLiteral("За смену № 3 — ₸ 20 000 · Kaspi · удержано ₸ 700"));
         // Each club and each employee keeps a key of its own.
         QCOMPARE(wageSeenKey("demo", 4), QStringLiteral("wageSeen.demo.4"));
         QVERIFY(wageSeenKey("demo", 4) != wageSeenKey("other", 4));

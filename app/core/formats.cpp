@@ -11,23 +11,33 @@
 namespace {
 const QChar kMinus(0x2212);
 const QChar kTenge(0x20B8);
+// Sign, tenge and digit groups never part at a line's end.
+const QChar kKeep(0x00A0);
 } // namespace
 
-namespace {
-
-QString moneyOfDigits(const QString &digits, bool negative)
+QString groupByThree(const QString &digits, QChar blank)
 {
     QString grouped;
     grouped.reserve(digits.size() + digits.size() / 3);
     for (int i = 0; i < digits.size(); ++i) {
         if (i > 0 && (digits.size() - i) % 3 == 0)
-            grouped += QLatin1Char(' ');
+            grouped += blank;
         grouped += digits.at(i);
     }
+    return grouped;
+}
+
+QString fieldDigits(qint64 amount) { return groupByThree(QString::number(amount), QLatin1Char(' ')); }
+
+namespace {
+
+QString moneyOfDigits(const QString &digits, bool negative)
+{
+    const QString grouped = groupByThree(digits, kKeep);
     QString out;
     if (negative)
-        out += kMinus + QLatin1Char(' ');
-    out += kTenge + QLatin1Char(' ') + grouped;
+        out += QString(kMinus) + kKeep;
+    out += QString(kTenge) + kKeep + grouped;
     return out;
 }
 
@@ -45,22 +55,61 @@ QString money(double amount)
     const double rounded = std::round(std::fabs(amount)); // halves away from zero
     // Beyond 2^53 the digits would be the double's, not the amount's.
     if (!heldExactly(rounded))
-        return kTenge + QStringLiteral(" —");
+        return QString(kTenge) + kKeep + QChar(0x2014);
     return moneyOfDigits(QString::number(rounded, 'f', 0), amount < 0);
 }
 
 QString signedMoney(qint64 amount)
 {
     if (amount > 0)
-        return QStringLiteral("+ ") + money(amount);
+        return QString(QLatin1Char('+')) + kKeep + money(amount);
     return money(amount);
 }
 
 QString signedMoney(double amount)
 {
     if (amount > 0 && heldExactly(std::round(amount)))
-        return QStringLiteral("+ ") + money(amount);
+        return QString(QLatin1Char('+')) + kKeep + money(amount);
     return money(amount);
+}
+
+QString plural(qint64 n, const QString &one, const QString &few, const QString &many)
+{
+    const quint64 m = (n < 0 ? 0 - quint64(n) : quint64(n)) % 100;
+    if (m >= 11 && m <= 14)
+        return many;
+    switch (m % 10) {
+    case 1:
+        return one;
+    case 2:
+    case 3:
+    case 4:
+        return few;
+    default:
+        return many;
+    }
+}
+
+QString counted(qint64 n, const QString &one, const QString &few, const QString &many)
+{
+    return QString::number(n) + QLatin1Char(' ') + plural(n, one, few, many);
+}
+
+QString unitFor(qint64 n, const QString &unit)
+{
+    struct Forms {
+        const char16_t *one, *few, *many;
+    };
+    static const Forms nouns[] = {
+        {u"рулон", u"рулона", u"рулонов"},    {u"пачка", u"пачки", u"пачек"},
+        {u"упаковка", u"упаковки", u"упаковок"}, {u"бутылка", u"бутылки", u"бутылок"},
+        {u"коробка", u"коробки", u"коробок"}, {u"банка", u"банки", u"банок"},
+        {u"флакон", u"флакона", u"флаконов"}, {u"штука", u"штуки", u"штук"},
+    };
+    for (const Forms &f : nouns)
+        if (unit == QStringView(f.one))
+            return plural(n, QString::fromUtf16(f.one), QString::fromUtf16(f.few), QString::fromUtf16(f.many));
+    return unit;
 }
 
 namespace {

@@ -8,7 +8,8 @@
 
 #include <optional>
 
-// "₸ 1 234 567", "− ₸ 5 000". Amounts are whole tenge; the double form
+// "₸ 1 234 567", "− ₸ 5 000", every blank a no-break space so a narrow
+// line never parts the sign from its figure. Amounts are whole tenge; the double form
 // rounds a fraction half away from zero; beyond ±(2^53 − 1)
 // it cannot be shown digit for digit: "₸ —".
 QString money(qint64 amount);
@@ -18,9 +19,22 @@ inline QString money(int amount) { return money(qint64(amount)); }
 QString signedMoney(qint64 amount);
 QString signedMoney(double amount);
 inline QString signedMoney(int amount) { return signedMoney(qint64(amount)); }
+// "1234567" with `blank` between groups of three from the end: "1 234 567".
+QString groupByThree(const QString &digits, QChar blank);
+// A whole amount as a money field holds it while typed: "15 000", plain blanks.
+QString fieldDigits(qint64 amount);
 // Keeps only the digits: "− ₸ 1 200" reads 1200; nothing without digits or
 // beyond twelve digits (leading zeros aside), the most a money field takes.
 std::optional<qint64> parseMoney(const QString &text);
+
+// The Russian word for a count: `one` for 1, 21, 101…; `few` for 2–4, 22–24…;
+// `many` for 0, 5–20, 25–30, 111–114…: plural(3, "раз", "раза", "раз").
+QString plural(qint64 n, const QString &one, const QString &few, const QString &many);
+// The count and its word: "1 раз", "2 раза", "5 раз".
+QString counted(qint64 n, const QString &one, const QString &few, const QString &many);
+// A household unit after a count ("3 рулона"); units without forms of
+// their own ("шт", "л", "кг") stay as they are.
+QString unitFor(qint64 n, const QString &unit);
 
 // A server time as the club's wall clock: a UTC date-time whose fields read as
 // club time. A text without an offset counts as the computer's local time.

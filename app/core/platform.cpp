@@ -1,7 +1,10 @@
 #include "core/platform.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QGuiApplication>
 #include <QHostInfo>
 #include <QProcess>
@@ -140,6 +143,17 @@ std::unique_ptr<FileSaver> &filesSlot()
 }
 
 } // namespace
+
+bool installToolkitRussian()
+{
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    const QString name = QStringLiteral("qtbase_ru");
+    if (translator->load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        || translator->load(name, QCoreApplication::applicationDirPath() + QStringLiteral("/translations")))
+        return QCoreApplication::installTranslator(translator);
+    delete translator;
+    return false;
+}
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {

@@ -66,6 +66,11 @@ public:
     virtual std::optional<QString> save(const QString &title, const QString &suggestedName, const QByteArray &bytes) = 0;
 };
 
+// Qt's own texts (a field's context menu, standard buttons) in Russian,
+// from Qt's translations folder (or "translations" beside the app); false
+// when they are not there and those texts stay English.
+bool installToolkitRussian();
+
 // Writes bytes to path whole or not at all; throws std::runtime_error with
 // the reason when it cannot.
 void writeFile(const QString &path, const QByteArray &bytes);

@@ -13,7 +13,8 @@ ConfirmDialog::ConfirmDialog(const ConfirmAsk &ask, QWidget *parent) : QWidget(p
 {
     setObjectName(QStringLiteral("confirmDialog"));
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    // The sheet's panel adds no room of its own: the dialog keeps a card's.
+    column->setContentsMargins(Tl::cardPadding, Tl::cardPadding, Tl::cardPadding, Tl::cardPadding);
     column->setSpacing(Tl::Gap::line);
     auto *title = textLabel(ask.title, Tl::Text::sheetTitle, {.wrap = true});
     title->setObjectName(QStringLiteral("confirmTitle"));

@@ -1,6 +1,7 @@
 #include "widgets/form_fields.h"
 
 #include <QPainter>
+#include <QStyleOption>
 
 #include "core/motion.h"
 #include "core/theme.h"
@@ -26,6 +27,12 @@ void FloatingField::setLabel(const QString &label)
 {
     _label = label;
     setAccessibleName(label);
+    update();
+}
+
+void FloatingField::setPlaceholderText(const QString &example)
+{
+    _example = example;
     update();
 }
 
@@ -63,6 +70,19 @@ void FloatingField::paintEvent(QPaintEvent *event)
         p.setFont(Tl::Text::note.font());
         p.setPen(hasFocus() ? Tl::lightBronze : Tl::muted);
         p.drawText(QRect(left, 7, width() - 2 * left, 16), Qt::AlignLeft | Qt::AlignVCenter, _label);
+        if (text().isEmpty() && !_example.isEmpty()) {
+            // Where the typed text will start: the line edit's contents less
+            // its text margins and the 2 px it keeps on either side.
+            QStyleOptionFrame option;
+            initStyleOption(&option);
+            const QRect box = style()->subElementRect(QStyle::SE_LineEditContents, &option, this)
+                                  .marginsRemoved(textMargins())
+                                  .adjusted(2, 0, -2, 0);
+            p.setFont(font());
+            p.setPen(Tl::muted);
+            p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
+                       fontMetrics().elidedText(_example, Qt::ElideRight, box.width()));
+        }
     } else {
         p.setFont(font());
         p.setPen(Tl::muted);
@@ -104,6 +124,64 @@ std::optional<qint64> IntField::value() const
     bool ok = false;
     const qint64 n = text().toLongLong(&ok);
     return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
+WrapCheck::WrapCheck(const QString &text, QWidget *parent) : QCheckBox(text, parent)
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    connect(this, &QAbstractButton::toggled, this, [this] { update(); });
+}
+
+QRect WrapCheck::indicatorRect() const
+{
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    return style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this);
+}
+
+int WrapCheck::textLeft() const
+{
+    return indicatorRect().width() + style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, this);
+}
+
+int WrapCheck::heightForWidth(int width) const
+{
+    const int textWidth = qMax(1, width - textLeft());
+    const QRect text = fontMetrics().boundingRect(QRect(0, 0, textWidth, 100000), Qt::TextWordWrap, this->text());
+    return qMax(indicatorRect().height(), text.height());
+}
+
+QSize WrapCheck::sizeHint() const
+{
+    const int line = fontMetrics().horizontalAdvance(text());
+    const int width = textLeft() + qMin(line, Tl::formMaxWidth);
+    return {width, heightForWidth(width)};
+}
+
+QSize WrapCheck::minimumSizeHint() const
+{
+    // Room for the box and a few words; the rest wraps.
+    const int width = textLeft() + qMin(fontMetrics().horizontalAdvance(text()), fontMetrics().averageCharWidth() * 12);
+    return {width, indicatorRect().height()};
+}
+
+void WrapCheck::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QRect box = indicatorRect();
+    const int textHeight = heightForWidth(width());
+    // The box sits by the first line, not in the middle of a tall paragraph.
+    const int lineHeight = fontMetrics().height();
+    option.rect = QRect(box.left(), (qMin(lineHeight, textHeight) - box.height()) / 2, box.width(), box.height());
+    style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &p, this);
+    p.setFont(font());
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    p.drawText(QRect(textLeft(), 0, width() - textLeft(), height()), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
+               text());
 }
 
 FieldLabel::FieldLabel(const QString &text, QWidget *parent) : QLabel(text, parent)

@@ -3,6 +3,7 @@
 // whole-number field, single-choice chips and a muted label above a group.
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVariant>
@@ -13,13 +14,19 @@
 class TouchWatch;
 
 // A single-line field whose label sits inside it while empty and floats to
-// the top edge (light bronze while focused) once focused or filled.
+// the top edge (light bronze while focused) once focused or filled. Its
+// example ("Например: …") shows only while the label has risen and nothing is
+// typed: at rest the label stands where the example would.
 class FloatingField : public QLineEdit {
     Q_OBJECT
 public:
     explicit FloatingField(const QString &label, QWidget *parent = nullptr);
     QString label() const { return _label; }
     void setLabel(const QString &label);
+    // The example replaces QLineEdit's placeholder, which is drawn at rest too
+    // and would lie under the resting label; the line edit's own stays empty.
+    void setPlaceholderText(const QString &example);
+    QString placeholderText() const { return _example; }
     // The label floats (focused or filled).
     bool floating() const { return hasFocus() || !text().isEmpty(); }
     QSize sizeHint() const override;
@@ -32,6 +39,7 @@ protected:
 
 private:
     QString _label;
+    QString _example;
 };
 
 // Digits only: any other character typed or pasted is dropped.
@@ -48,6 +56,27 @@ Q_SIGNALS:
 
 private:
     void keepDigits(const QString &edited);
+};
+
+// A check box whose sentence wraps to the width it is given: a plain
+// QCheckBox asks for its whole text on one line and pushes a form wider than
+// its sheet. A tap anywhere on the sentence toggles it.
+class WrapCheck : public QCheckBox {
+    Q_OBJECT
+public:
+    explicit WrapCheck(const QString &text = {}, QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
+
+private:
+    QRect indicatorRect() const;
+    int textLeft() const;
 };
 
 // The muted text that stands above a group of chips.

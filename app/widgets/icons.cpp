@@ -4,7 +4,9 @@
 #include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
+#include <QGlyphRun>
 #include <QSvgRenderer>
+#include <QTextLayout>
 
 namespace {
 
@@ -264,4 +266,25 @@ void paintKitIcon(QPainter &p, const QRectF &box, const QString &name, const QCo
 QIcon kitIcon(const QString &name, const QColor &color)
 {
     return QIcon(new KitIconEngine(name, color));
+}
+
+bool fontDraws(const QFont &font, const QString &text)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid())
+        line.setLineWidth(1e6);
+    layout.endLayout();
+    // A character no font has becomes glyph 0, the empty box.
+    for (const QGlyphRun &run : layout.glyphRuns())
+        for (const quint32 glyph : run.glyphIndexes())
+            if (glyph == 0)
+                return false;
+    return true;
+}
+
+QString emojiOr(const QFont &font, const QString &emoji, const QString &words)
+{
+    return fontDraws(font, emoji) ? emoji : words;
 }

@@ -62,6 +62,15 @@ ImageOverlay::ImageOverlay(QWidget *window, const Options &options)
         column->addLayout(bar);
     } else {
         connect(_view, &ZoomImage::tapped, this, &QWidget::close);
+        // A tap closing it is not something one guesses: a visible way out too.
+        auto *bar = new QHBoxLayout;
+        bar->setContentsMargins(Tl::Gap::item, Tl::Gap::item, Tl::Gap::item, Tl::Gap::item);
+        bar->addStretch(1);
+        auto *close = iconButton(options.key + QStringLiteral("Close"), QStringLiteral("close"),
+                                 QStringLiteral("Закрыть (Esc)"));
+        connect(close, &QToolButton::clicked, this, &QWidget::close);
+        bar->addWidget(close);
+        column->addLayout(bar);
     }
     column->addWidget(_view, 1);
     window->installEventFilter(this);

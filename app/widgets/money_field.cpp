@@ -37,14 +37,7 @@ QString MoneyField::group(const QString &text)
     for (QChar c : text)
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
             digits += c;
-    QString out;
-    out.reserve(digits.size() + digits.size() / 3);
-    for (int i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            out += QLatin1Char(' ');
-        out += digits.at(i);
-    }
-    return out;
+    return groupByThree(digits, QLatin1Char(' '));
 }
 
 void MoneyField::reformat(const QString &edited)

@@ -287,6 +287,17 @@ void SheetForm::setError(std::optional<QString> error)
     placeTail();
     _inner->adjustSize();
     updateGeometry();
+    if (error) {
+        // A form taller than its window scrolls: the error line and the
+        // submit under it come into sight once the sheet has its new height.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (_errorLine)
+                    _scroll->ensureWidgetVisible(_submit, 0, kPad);
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 bool SheetForm::eventFilter(QObject *watched, QEvent *event)

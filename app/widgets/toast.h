@@ -11,6 +11,9 @@
 class QGraphicsOpacityEffect;
 
 void toast(QWidget *context, const QString &text);
+// Marks a bar at the window's bottom (the phone tabs): while it is shown,
+// toasts stand above it instead of covering it.
+void setToastFloor(QWidget *bar);
 
 class Toast : public QWidget {
     Q_OBJECT

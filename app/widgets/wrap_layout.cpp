@@ -36,9 +36,15 @@ int WrapLayout::lineCount(int width) const
 int WrapLayout::arrange(const QRect &r, bool apply) const
 {
     int y = 0;
-    const QList<Line> all = lines(r.width());
+    QList<Line> all = lines(r.width());
     for (int l = 0; l < all.size(); ++l) {
-        const Line &line = all[l];
+        Line &line = all[l];
+        if (_growFirst && line.items.size() > 1) {
+            const int room = qMin(qMax(0, r.width() - line.used),
+                                  qMax(0, line.items[0]->maximumSize().width() - line.widths[0]));
+            line.widths[0] += room;
+            line.used += room;
+        }
         if (l > 0)
             y += _runSpacing;
         QList<int> heights;

@@ -11,6 +11,11 @@ public:
 
     explicit WrapLayout(int spacing, int runSpacing, Align align = Align::Start, QWidget *parent = nullptr);
 
+    // The first item of a line with others takes the line's free width, up
+    // to its maximum: a wrapping text beside its buttons uses the room
+    // instead of wrapping at its preferred width.
+    void setGrowFirst(bool grow) { _growFirst = grow; }
+
     int spacing() const override { return _spacing; }
     void setSpacing(int spacing) override;
     // Number of lines at a width (margins excluded).
@@ -31,4 +36,5 @@ private:
     int _spacing;
     int _runSpacing;
     Align _align;
+    bool _growFirst = false;
 };

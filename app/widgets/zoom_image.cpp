@@ -30,20 +30,30 @@ void ZoomImage::setFailed(const QString &text)
     update();
 }
 
+QSizeF ZoomImage::base() const
+{
+    // Fitted into the box, but never drawn larger than one picture pixel to
+    // one screen pixel: a small photo blown up is only big squares.
+    const QSizeF natural = QSizeF(_image.size()) / devicePixelRatioF();
+    if (natural.width() <= width() && natural.height() <= height())
+        return natural;
+    return natural.scaled(QSizeF(size()), Qt::KeepAspectRatio);
+}
+
 QRectF ZoomImage::fitted() const
 {
     if (_image.isNull())
         return {};
-    const QSizeF size = QSizeF(_image.size()).scaled(QSizeF(this->size()), Qt::KeepAspectRatio) * _zoom;
+    const QSizeF size = base() * _zoom;
     return {QPointF((width() - size.width()) / 2.0, (height() - size.height()) / 2.0) + _pan, size};
 }
 
 void ZoomImage::clampPan()
 {
     // The picture may not leave the box further than its zoomed excess.
-    const QSizeF base = QSizeF(_image.size()).scaled(QSizeF(size()), Qt::KeepAspectRatio) * _zoom;
-    const qreal dx = qMax<qreal>(0, (base.width() - width()) / 2.0);
-    const qreal dy = qMax<qreal>(0, (base.height() - height()) / 2.0);
+    const QSizeF shown = base() * _zoom;
+    const qreal dx = qMax<qreal>(0, (shown.width() - width()) / 2.0);
+    const qreal dy = qMax<qreal>(0, (shown.height() - height()) / 2.0);
     _pan.setX(qBound(-dx, _pan.x(), dx));
     _pan.setY(qBound(-dy, _pan.y(), dy));
 }

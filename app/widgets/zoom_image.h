@@ -32,6 +32,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
+    QSizeF base() const;
     QRectF fitted() const;
     void clampPan();
 

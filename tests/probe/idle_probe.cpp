@@ -97,7 +97,7 @@ int main(int argc, char **argv)
         window = std::make_unique<QWidget>();
         auto *column = new QVBoxLayout(window.get());
         for (int i = 0; i < 40; ++i)
-            column->addWidget(new QLabel(QStringLiteral("Строка %1 ₸ 12 500").arg(i)));
+            column->addWidget(new QLabel(QStringLiteral("Строка %1 ₸ 12 500").arg(i)));
     }
     window->resize(1280, 800);
     window->show();

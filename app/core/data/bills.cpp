@@ -188,6 +188,11 @@ QString placeOf(const QString &pcId, const QString &away)
 
 } // namespace
 
+QString countBills(qint64 n)
+{
+    return counted(n, QStringLiteral("счёт"), QStringLiteral("счёта"), QStringLiteral("счетов"));
+}
+
 QString pcName(const Tab &tab) { return placeOf(tab.pcId, tab.awayFromPc); }
 QString pcName(const TabSummary &tab) { return placeOf(tab.pcId, tab.awayFromPc); }
 

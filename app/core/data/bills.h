@@ -180,6 +180,8 @@ QString tabPath(const QString &id, const QString &verb);
 QString dur(double minutes);
 // "ПК #12", "Без ПК · отошёл с ПК #7" or "Без ПК".
 QString pcName(const Tab &tab);
+// "3 счёта", "5 счетов": a count of bills.
+QString countBills(qint64 n);
 QString pcName(const TabSummary &tab);
 // A deposit or a treat.
 bool isDep(const Tab &tab);

@@ -77,7 +77,7 @@ std::optional<QString> hozIssueCheck(const HozIssue &issue, const QList<HozItem>
     if (qty < 1)
         return QStringLiteral("Укажите количество");
     if (qty > item->stock)
-        return QStringLiteral("Столько нет: на складе %1 %2").arg(item->stock).arg(item->unit);
+        return QStringLiteral("Столько нет: на складе %1 %2").arg(item->stock).arg(unitFor(item->stock, item->unit));
     if (!issue.toId)
         return QStringLiteral("Выберите, кому выдали");
     if (issue.reason.trimmed().size() < 3)

@@ -82,15 +82,7 @@ Provider<Payments> &paymentsProvider()
 
 QString daysWord(qint64 n)
 {
-    const qint64 m = qAbs(n) % 100;
-    if (m > 10 && m < 20)
-        return QStringLiteral("дней");
-    const qint64 d = m % 10;
-    if (d == 1)
-        return QStringLiteral("день");
-    if (d >= 2 && d <= 4)
-        return QStringLiteral("дня");
-    return QStringLiteral("дней");
+    return plural(n, QStringLiteral("день"), QStringLiteral("дня"), QStringLiteral("дней"));
 }
 
 ReminderLabel reminderLabel(const ReminderStatus &s)

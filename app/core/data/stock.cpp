@@ -373,3 +373,12 @@ QString isoDdmm(const QString &date)
         return {};
     return parts[2] + QLatin1Char('.') + parts[1];
 }
+
+const QList<QPair<QString, QString>> &productCategories()
+{
+    static const QList<QPair<QString, QString>> list{{QStringLiteral("drinks"), QStringLiteral("Напитки")},
+                                                     {QStringLiteral("food"), QStringLiteral("Еда")},
+                                                     {QStringLiteral("snacks"), QStringLiteral("Шоколад")},
+                                                     {QStringLiteral("other"), QStringLiteral("Прочее")}};
+    return list;
+}

@@ -93,6 +93,10 @@ QStringList productMoves(const Product &product, const ProductRights &rights);
 // Whether a tap on the product opens its sheet at all.
 bool productSheetOpens(const Product &product, const ProductRights &rights);
 
+// A product's categories, key and name, in the order the warehouse offers
+// them: one name each wherever a category is shown or chosen.
+const QList<QPair<QString, QString>> &productCategories();
+
 // The sheet's values as the user left them.
 struct ProductEdit {
     QString name, price, cost, min;

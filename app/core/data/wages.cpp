@@ -111,8 +111,7 @@ QString &WageEntries::baseText(qint64 id, const CloseInfo &info)
     auto it = base.find(id);
     if (it == base.end()) {
         const auto last = info.lastBase.constFind(id);
-        // The grouped digits alone: "₸ 8 000" → "8 000".
-        it = base.insert(id, last == info.lastBase.constEnd() ? QString() : money(*last).mid(2));
+        it = base.insert(id, last == info.lastBase.constEnd() ? QString() : fieldDigits(*last));
     }
     return *it;
 }

@@ -58,7 +58,7 @@ QString linkSubmitLabel(qsizetype ticked)
 {
     if (ticked <= 0)
         return QStringLiteral("Выберите счета");
-    return QStringLiteral("Связать · ") + QString::number(ticked + 1) + QStringLiteral(" счёта");
+    return QStringLiteral("Связать · ") + countBills(ticked + 1);
 }
 
 QJsonArray idList(const QStringList &ids)

@@ -151,7 +151,7 @@ NewTabForm::NewTabForm(Options options, QWidget *parent)
     _pc = new IntField(QStringLiteral("Номер ПК — необязательно"), QStringLiteral("ntPc"));
     addField(_pc);
 
-    _free = new QCheckBox;
+    _free = new WrapCheck;
     _free->setObjectName(QStringLiteral("ntFree"));
     setTextStyle(_free, Tl::Text::label.withColor(Tl::amber));
     _free->setCursor(Qt::PointingHandCursor);

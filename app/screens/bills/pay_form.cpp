@@ -116,7 +116,7 @@ QString payToast(const Tab &tab, const PayFigures &f, const PayAnswer &answer)
 QString payTitle(const Tab &tab, const QList<Tab> &mates)
 {
     if (!mates.isEmpty())
-        return QStringLiteral("🔗 Оплата за всех · ") + QString::number(mates.size() + 1) + QStringLiteral(" счёта");
+        return QStringLiteral("🔗 Оплата за всех · ") + countBills(mates.size() + 1);
     return (isDep(tab) ? QStringLiteral("Закрыть депозит") : QStringLiteral("Оплата")) + QStringLiteral(" · ") + tab.guest
            + QStringLiteral(" · ") + pcName(tab);
 }

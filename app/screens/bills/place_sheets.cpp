@@ -125,7 +125,7 @@ MoveSheet::MoveSheet(const Tab &tab, std::function<std::optional<Tab>(std::optio
     setSubtitle(tab.guest + QStringLiteral(" · сейчас ") + pcName(tab));
     _pc = new IntField(QStringLiteral("Номер ПК *"), QStringLiteral("movePc"));
     addField(_pc);
-    _free = new QCheckBox;
+    _free = new WrapCheck;
     _free->setObjectName(QStringLiteral("moveFree"));
     setTextStyle(_free, Tl::Text::label.withColor(Tl::amber));
     _free->setCursor(Qt::PointingHandCursor);

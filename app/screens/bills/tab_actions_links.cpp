@@ -182,7 +182,10 @@ QCoro::Task<> TabActions::sendWa(Tab tab)
     }
 
     const QString digits = waPhone(phone).value_or(QString());
-    openWaChat(digits, bill.message);
+    if (!openWaChat(digits, bill.message)) {
+        said(waNotOpened(copied));
+        co_return;
+    }
     said(copied ? QStringLiteral("Картинка счёта скопирована — в чате нажмите Ctrl+V и «Отправить»")
                 : QStringLiteral("Картинку скопировать не удалось — она сохранена файлом, прикрепите её в чат"));
 }

@@ -218,7 +218,7 @@ QString payButtonText(int mates)
     if (mates <= 0)
         return QStringLiteral("Оплатил");
     const int n = mates + 1;
-    return QStringLiteral("Оплатил за всех · ") + QString::number(n) + (n <= 4 ? QStringLiteral(" счёта") : QStringLiteral(" счетов"));
+    return QStringLiteral("Оплатил за всех · ") + countBills(n);
 }
 
 QString seatsLine(const Tab &tab)

@@ -32,7 +32,8 @@ WaBill waBill(const QList<Tab> &group, const QString &phone)
     const Tab &tab = group.first();
     const qsizetype n = group.size();
     const bool shared = n > 1;
-    const QString guests = QString::number(n) + (n <= 4 ? QStringLiteral(" гостя") : QStringLiteral(" гостей"));
+    // "на 2 гостя", "на 5 гостей", "на 21 гостя".
+    const QString guests = counted(n, QStringLiteral("гостя"), QStringLiteral("гостя"), QStringLiteral("гостей"));
     const bool treat = tab.isTreat();
     qint64 total = 0, deposits = 0;
     bool allParts = true;
@@ -112,21 +113,25 @@ QString waGreeting(const QString &guest)
     return QStringLiteral("Здравствуйте, ") + name + QStringLiteral("! ");
 }
 
-void openWaChat(const QString &digits, const QString &message)
+bool openWaChat(const QString &digits, const QString &message)
 {
-    bool opened = false;
-    try {
-        opened = Platform::urls().open(waAppLink(digits, message));
-    } catch (...) {
-        opened = false;
+    for (const QUrl &link : {waAppLink(digits, message), waWebLink(digits, message)}) {
+        try {
+            if (Platform::urls().open(link))
+                return true;
+        } catch (...) {
+            // The next link, or the cashier opens the chat by hand.
+        }
     }
-    if (opened)
-        return;
-    try {
-        Platform::urls().open(waWebLink(digits, message));
-    } catch (...) {
-        // Nothing more to try: the cashier can open the chat by hand.
-    }
+    return false;
+}
+
+QString waNotOpened(bool copied)
+{
+    return QStringLiteral("WhatsApp не открылся: на компьютере нет ни WhatsApp, ни браузера. Откройте чат с гостем "
+                          "сами")
+           + (copied ? QStringLiteral(" — картинка счёта скопирована, вставьте её (Ctrl+V)")
+                     : QStringLiteral(" и прикрепите сохранённую картинку счёта"));
 }
 
 QByteArray uriComponent(const QString &text) { return QUrl::toPercentEncoding(text, "!*'()"); }

@@ -29,8 +29,11 @@ WaBill waBill(const QList<Tab> &group, const QString &phone);
 QString waGreeting(const QString &guest);
 
 // Opens the chat in the messenger app, or on the web when the app link
-// fails; a failure there is silent. Never throws.
-void openWaChat(const QString &digits, const QString &message);
+// fails. False when neither opened (no messenger and no browser). Never throws.
+bool openWaChat(const QString &digits, const QString &message);
+// What the cashier is told when no chat could be opened: the picture was
+// copied (paste it), or else it was saved as a file.
+QString waNotOpened(bool copied);
 
 // "whatsapp://send?phone=<digits>&text=<message>".
 QUrl waAppLink(const QString &digits, const QString &message);

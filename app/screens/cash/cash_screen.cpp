@@ -32,7 +32,10 @@
 
 namespace {
 
-QString times(const CountedSum &sum) { return QString::number(sum.count) + QStringLiteral(" раз"); }
+QString times(const CountedSum &sum)
+{
+    return counted(sum.count, QStringLiteral("раз"), QStringLiteral("раза"), QStringLiteral("раз"));
+}
 
 const QList<QPair<QString, QString>> &compReasons()
 {

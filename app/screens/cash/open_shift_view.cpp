@@ -31,7 +31,7 @@ QString OpenShiftView::initialCount(qint64 defaultOpeningCash)
 {
     if (defaultOpeningCash <= 0)
         return {};
-    return money(defaultOpeningCash).mid(2); // "₸ 15 000" → "15 000"
+    return fieldDigits(defaultOpeningCash);
 }
 
 QString OpenShiftView::lastClosedLine(const std::optional<ClosedShift> &lastClosed)

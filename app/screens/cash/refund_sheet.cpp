@@ -16,7 +16,7 @@ QString RefundSheet::prefillText(std::optional<qint64> amount)
     // a refund of the same size: such a payment starts the field empty.
     if (!amount || *amount <= 0)
         return {};
-    return money(*amount).remove(QStringLiteral("₸")).trimmed();
+    return fieldDigits(*amount);
 }
 
 RefundSheet::RefundSheet(const RefundPrefill &prefill, QWidget *context, QWidget *parent)

@@ -225,6 +225,7 @@ HomeShell::HomeShell(QWidget *parent, const FrameMemory &memory)
     _swipe = new EdgeSwipeBack([this] { closeMoreOrBack(); });
     ncol->addWidget(_swipe, 1);
     _phoneTabs = new PhoneTabs;
+    setToastFloor(_phoneTabs);
     connect(_phoneTabs, &PhoneTabs::tabChosen, this, [this](const QString &key) { go(key); });
     connect(_phoneTabs, &PhoneTabs::moreChosen, this, &HomeShell::openMore);
     ncol->addWidget(_phoneTabs);

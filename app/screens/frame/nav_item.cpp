@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
+#include <QTextLayout>
 
 #include "core/motion.h"
 #include "core/theme.h"
@@ -294,16 +295,39 @@ void NavItem::paintStill(QPainter &p)
     p.restore();
 
     // Title, slid right by 2 % of its width while hot.
-    const int right = badgeRoom();
-    QRectF textBox(kPadH + kIcon + kGap, 0, width() - (kPadH + kIcon + kGap) - right, height());
+    QRectF textBox(kPadH + kIcon + kGap, 0, titleWidth(), height());
     textBox.translate(textBox.width() * 0.02 * qBound(0.0, wash, 1.0), 0);
-    QFont f = font();
-    const int full = QFontMetrics(f).horizontalAdvance(text());
-    if (full > textBox.width() && textBox.width() > 0)
-        f.setPixelSize(qMax(9, int(f.pixelSize() * textBox.width() / full))); // scale down to fit
-    p.setFont(f);
+    p.setFont(font());
     p.setPen(ink);
-    p.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft, text());
+    p.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft, titleLines().join(QLatin1Char('\n')));
+}
+
+int NavItem::titleWidth() const
+{
+    return qMax(0, width() - (kPadH + kIcon + kGap) - badgeRoom());
+}
+
+QStringList NavItem::titleLines() const
+{
+    const QFontMetrics fm(font());
+    const int room = titleWidth();
+    if (fm.horizontalAdvance(text()) <= room || room <= 0)
+        return {text()};
+    // Two lines at most, broken between words; what still does not fit ends
+    // in an ellipsis (the entry's tooltip holds the whole title).
+    QTextLayout layout(text(), font());
+    layout.beginLayout();
+    QStringList lines;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(room);
+        if (lines.size() == 1) {
+            lines << fm.elidedText(text().mid(line.textStart()), Qt::ElideRight, room);
+            break;
+        }
+        lines << text().mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines;
 }
 
 void NavItem::paintEvent(QPaintEvent *)

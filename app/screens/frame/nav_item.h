@@ -38,6 +38,11 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return {120, sizeHint().height()}; }
+    // The title's width beside its icon and badge, and its lines there in
+    // the entry's own font: a title too long for one line takes two, never
+    // a smaller font.
+    int titleWidth() const;
+    QStringList titleLines() const;
 
 protected:
     bool event(QEvent *e) override;

@@ -118,6 +118,14 @@ SectionSoon::SectionSoon(const Section &section, QWidget *parent) : QWidget(pare
                            Tl::Text::body.withColor(Tl::muted), {.wrap = true});
     note->setObjectName(QStringLiteral("soonNote"));
     col->addWidget(note);
+    // A part the description names may already work as a section of its own.
+    if (section.key == QLatin1String("hall") && registry().contains(QStringLiteral("lost"))) {
+        col->addSpacing(Tl::Gap::note);
+        auto *built = textLabel(QStringLiteral("Потерянные вещи уже работают — раздел «Потерянные вещи»."),
+                                Tl::Text::body.withColor(Tl::muted), {.wrap = true});
+        built->setObjectName(QStringLiteral("soonBuilt"));
+        col->addWidget(built);
+    }
     row->addLayout(col, 1);
     card->body()->addLayout(row);
     column->addWidget(card);

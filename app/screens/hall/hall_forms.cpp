@@ -25,9 +25,7 @@ FloatingField *field(const QString &label, const QString &hint, const QString &k
 {
     auto *f = new FloatingField(label);
     f->setObjectName(key);
-    // The field's label stands where a placeholder would: the example goes
-    // into the tooltip so the two never overlap.
-    f->setToolTip(hint);
+    f->setPlaceholderText(hint);
     return f;
 }
 

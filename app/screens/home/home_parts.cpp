@@ -82,6 +82,7 @@ PayRow::PayRow(const QString &title, const QString &subtitle, std::optional<qint
     : QWidget(parent)
 {
     auto *wrap = new WrapLayout(Tl::Gap::line, Tl::Gap::item, WrapLayout::Align::SpaceBetween, this);
+    wrap->setGrowFirst(true);
     wrap->setContentsMargins(0, Tl::Gap::head + 1, 0, Tl::Gap::head);
     auto *left = new QWidget;
     left->setMinimumWidth(200);

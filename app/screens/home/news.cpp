@@ -32,7 +32,7 @@ QString timeOf(const NewsEntry &e)
     return e.time;
 }
 
-QString shiftWord(qint64 n) { return n == 1 ? QStringLiteral("смена") : QStringLiteral("смены"); }
+QString shiftWord(qint64 n) { return plural(n, QStringLiteral("смена"), QStringLiteral("смены"), QStringLiteral("смен")); }
 
 } // namespace
 
@@ -73,7 +73,8 @@ QList<NewsTileInfo> newsTiles(const HomeData &data, const QList<WageBill> &bills
     out << NewsTileInfo{QStringLiteral("news_owner"),
                         sumTile(QStringLiteral("Взял директор"), sumOf(news.owner),
                                 news.owner.isEmpty() ? QStringLiteral("не было")
-                                                     : QString::number(news.owner.size()) + QStringLiteral(" раз")),
+                                                     : counted(news.owner.size(), QStringLiteral("раз"), QStringLiteral("раза"),
+                                                               QStringLiteral("раз"))),
                         QStringLiteral("Взял директор"), news.owner, {}};
     {
         qint64 total = 0;
@@ -110,7 +111,8 @@ QList<NewsTileInfo> newsTiles(const HomeData &data, const QList<WageBill> &bills
             QStringList guests;
             for (int i = 0; i < qMin(2, int(news.debt.size())); ++i)
                 guests << news.debt[i].guest;
-            foot = QString::number(news.debt.size()) + QStringLiteral(" оплат · ") + guests.join(QStringLiteral(", "));
+            foot = counted(news.debt.size(), QStringLiteral("оплата"), QStringLiteral("оплаты"), QStringLiteral("оплат"))
+                   + QStringLiteral(" · ") + guests.join(QStringLiteral(", "));
         }
         out << NewsTileInfo{QStringLiteral("news_debt"),
                             sumTile(QStringLiteral("Оплачено неоплач. счетов"), sumOf(news.debt), foot),

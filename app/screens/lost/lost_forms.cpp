@@ -62,7 +62,7 @@ LostDisposeForm::LostDisposeForm(const LostItem &item, QWidget *parent)
 
     _why = new FloatingField(QStringLiteral("Причина *"));
     _why->setObjectName(QStringLiteral("lostWhy"));
-    _why->setToolTip(QStringLiteral("Например: 30 дней никто не забрал"));
+    _why->setPlaceholderText(QStringLiteral("Например: 30 дней никто не забрал"));
     addField(_why);
 
     setOnSubmit([this] { return save(); });

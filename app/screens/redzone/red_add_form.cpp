@@ -38,6 +38,7 @@ RedAddForm::RedAddForm(QWidget *parent)
 
     _name = new FloatingField(QStringLiteral("Имя клиента *"));
     _name->setObjectName(QStringLiteral("redGuest"));
+    _name->setPlaceholderText(QStringLiteral("Например: Арман"));
     addField(_name);
 
     _phone = new FloatingField(QStringLiteral("Телефон"));
@@ -65,8 +66,8 @@ RedAddForm::RedAddForm(QWidget *parent)
 
     _promise = new FloatingField(QStringLiteral("Что обещал"));
     _promise->setObjectName(QStringLiteral("redPromise"));
+    _promise->setPlaceholderText(QStringLiteral("Например: занесёт в пятницу"));
     addField(_promise);
-    addField(textLabel(QStringLiteral("Например: занесёт в пятницу"), Tl::Text::note.withColor(Tl::muted)));
 
     addField(textLabel(QStringLiteral("Касса и выручка не меняются. Когда гость заплатит — «Оплатить»: в кассе это будет отдельной строкой."),
                        Tl::Text::note.withColor(Tl::muted), {.wrap = true}));

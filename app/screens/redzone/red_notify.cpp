@@ -94,7 +94,12 @@ void sendBillWa(QWidget *form, const QList<Debt> &bills, bool picture)
     }
     // The chat opens even when the picture went nowhere: the message
     // still tells the guest what is owed.
-    openWaChat(*digits, picture ? notifyMessage(bills) : Red::billText(bills));
+    if (!openWaChat(*digits, picture ? notifyMessage(bills) : Red::billText(bills))) {
+        say(guard, picture ? waNotOpened(copied)
+                           : QStringLiteral("WhatsApp не открылся: на компьютере нет ни WhatsApp, ни браузера. "
+                                            "Напишите гостю сами"));
+        return;
+    }
     if (copied)
         say(guard, QStringLiteral("Картинка счёта скопирована — в чате нажмите Ctrl+V и «Отправить»"));
 }
@@ -159,8 +164,8 @@ RedNotifyForm::RedNotifyForm(const QList<Debt> &bills, QWidget *parent)
 
     _comment = new FloatingField(QStringLiteral("Комментарий"));
     _comment->setObjectName(QStringLiteral("notifyComment"));
+    _comment->setPlaceholderText(QStringLiteral("Например: обещал занести в пятницу"));
     addField(_comment);
-    addField(greyText(QStringLiteral("Например: обещал занести в пятницу")));
 
     setOnSubmit([this] { return save(); });
 }

@@ -13,6 +13,7 @@
 #include "core/theme.h"
 #include "screens/redzone/red_actions.h"
 #include "widgets/btn.h"
+#include "widgets/icons.h"
 #include "widgets/drag_card.h"
 #include "widgets/lazy_grid.h"
 #include "widgets/text_style.h"
@@ -195,7 +196,8 @@ QString RedGroupFacts::cardNotice() const
     QString out = QStringLiteral("✓ ") + Red::noticeText(notice->how) + QStringLiteral(" · ") + notice->by
                   + QStringLiteral(" · ") + Red::ddmm(notice->at);
     if (noticeCount >= 2)
-        out += QStringLiteral(" · напоминали ") + QString::number(noticeCount) + QStringLiteral(" раз");
+        out += QStringLiteral(" · напоминали ")
+               + counted(noticeCount, QStringLiteral("раз"), QStringLiteral("раза"), QStringLiteral("раз"));
     return out;
 }
 
@@ -237,8 +239,12 @@ RedRow::RedRow(const QList<Debt> &group, RedActions *actions, QWidget *parent)
     pay->setObjectName(QStringLiteral("redPay_") + _f.first.id);
     auto *notify = new RowButton(_f.notifyLabel(), false, [acts, g] { if (acts) acts->notify(g); }, this);
     notify->setObjectName(QStringLiteral("redNotify_") + _f.first.id);
-    auto *gift = new RowButton(QStringLiteral("🎁"), false, [acts, g] { if (acts) acts->treat(g); }, this);
+    // Without an emoji font the gift would be an empty square: words then.
+    auto *gift = new RowButton(emojiOr(Tl::Text::buttonCompact.font(), QStringLiteral("🎁"), QStringLiteral("Угостил")),
+                               false, [acts, g] { if (acts) acts->treat(g); }, this);
     gift->setObjectName(QStringLiteral("rzTreat_") + _f.first.id);
+    gift->setToolTip(QStringLiteral("Угостил — простить долг"));
+    gift->setAccessibleName(QStringLiteral("Угостил"));
     _buttons = {pay, notify, gift};
     _left = new QLabel(money(_f.left), this);
     _left->setObjectName(QStringLiteral("redLeft_") + _f.first.id);
@@ -274,7 +280,8 @@ QPair<QString, QString> RedRow::cell(int column) const
                 one ? _f.first.by : QStringLiteral("последний ") + Red::ddmm(_f.last.at)};
     case 3:
         if (!one)
-            return {QString::number(_f.n) + QStringLiteral(" раза"), QStringLiteral("по датам →")};
+            return {counted(_f.n, QStringLiteral("раз"), QStringLiteral("раза"), QStringLiteral("раз")),
+                    QStringLiteral("по датам →")};
         if (_f.first.source == QLatin1String("tab"))
             return {pcText(_f.first), QStringLiteral("открытый счёт")};
         return {QStringLiteral("Вручную"), QString()};
@@ -572,7 +579,8 @@ GroupCard::GroupCard(const QList<Debt> &group, RedActions *actions, QWidget *par
     pay->setObjectName(QStringLiteral("redPay_") + f.first.id);
     auto *notify = new Btn(f.notifyLabel(), [acts, g] { if (acts) acts->notify(g); });
     notify->setObjectName(QStringLiteral("redNotify_") + f.first.id);
-    auto *gift = new Btn(QStringLiteral("🎁 Угостил"), [acts, g] { if (acts) acts->treat(g); });
+    auto *gift = new Btn(emojiOr(Tl::Text::button.font(), QStringLiteral("🎁 Угостил"), QStringLiteral("Угостил")),
+                         [acts, g] { if (acts) acts->treat(g); });
     gift->setObjectName(QStringLiteral("rzTreat_") + f.first.id);
     const bool one = f.n == 1;
     auto *more = new Btn(one ? QStringLiteral("Подробно") : QStringLiteral("По датам"), [acts, g, firstBill, one] {

@@ -103,14 +103,7 @@ private:
 
 QString RedzoneScreen::guestsWord(qint64 n)
 {
-    const qint64 h = n % 100, t = n % 10;
-    if (h >= 11 && h <= 19)
-        return QStringLiteral("клиентов");
-    if (t == 1)
-        return QStringLiteral("клиент");
-    if (t >= 2 && t <= 4)
-        return QStringLiteral("клиента");
-    return QStringLiteral("клиентов");
+    return plural(n, QStringLiteral("клиент"), QStringLiteral("клиента"), QStringLiteral("клиентов"));
 }
 
 bool RedzoneScreen::match(const Debt &debt, const QString &query)

@@ -55,7 +55,7 @@ QWidget *hozItemPick(const QList<HozItem> &items, std::optional<qint64> chosen,
     box->setMinimumContentsLength(10);
     box->addItem(QStringLiteral("— выберите —"), QVariant());
     for (const HozItem &i : items)
-        box->addItem(i.name + QStringLiteral(" · есть %1 ").arg(i.stock) + i.unit, i.id);
+        box->addItem(i.name + QStringLiteral(" · есть %1 ").arg(i.stock) + unitFor(i.stock, i.unit), i.id);
     const int at = chosen ? box->findData(*chosen) : -1;
     box->setCurrentIndex(at < 0 ? 0 : at);
     QObject::connect(box, &QComboBox::activated, box, [box, onPick](int index) {
@@ -183,7 +183,7 @@ HozEditSheet::HozEditSheet(const HozItem &item, QWidget *parent)
       _edit(hozEditOf(item))
 {
     setObjectName(QStringLiteral("hozEditSheet"));
-    setSubtitle(item.name + QStringLiteral(" · есть %1 ").arg(item.stock) + item.unit);
+    setSubtitle(item.name + QStringLiteral(" · есть %1 ").arg(item.stock) + unitFor(item.stock, item.unit));
     setSubmitKey(QStringLiteral("hozEditSubmit"));
     auto *name = textField(QStringLiteral("Название"), QStringLiteral("hozEditName"), 60);
     name->setText(_edit.name);

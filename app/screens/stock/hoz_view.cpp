@@ -203,7 +203,7 @@ void HozView::rebuild()
                 head->addWidget(edit, 0, Qt::AlignTop);
             }
             card->body()->addLayout(head);
-            QString line = QStringLiteral("есть %1 ").arg(item.stock) + item.unit
+            QString line = QStringLiteral("есть %1 ").arg(item.stock) + unitFor(item.stock, item.unit)
                            + QStringLiteral(" · мин. %1").arg(item.minStock);
             if (item.price >= 1)
                 line += QStringLiteral(" · ") + money(item.price) + QStringLiteral(" за ") + item.unit;
@@ -280,7 +280,7 @@ void HozView::rebuildMoves()
         const bool plus = m.qty >= 1;
         rows << LineRows::Row{title, sub.join(QStringLiteral(" · ")),
                               (plus ? QStringLiteral("+") : QStringLiteral("−")) + QString::number(qAbs(m.qty))
-                                  + QLatin1Char(' ') + m.unit,
+                                  + QLatin1Char(' ') + unitFor(m.qty, m.unit),
                               plus ? Tl::green : Tl::red, QString()};
     }
     auto *list = new LineRows(rows);

@@ -247,11 +247,8 @@ void InventoryScreen::rebuildStock(const ProductsFeed &feed)
         _body->addWidget(typeNote(waiting));
 
     const QString selected = _filter == QLatin1String("low") ? QStringLiteral("all") : _filter;
-    auto *chips = new PageTabs({{QStringLiteral("all"), QStringLiteral("Все")},
-                                {QStringLiteral("drinks"), QStringLiteral("Напитки")},
-                                {QStringLiteral("food"), QStringLiteral("Еда")},
-                                {QStringLiteral("snacks"), QStringLiteral("Шоколад")},
-                                {QStringLiteral("other"), QStringLiteral("Прочее")}},
+    auto *chips = new PageTabs(QList<QPair<QString, QString>>{{QStringLiteral("all"), QStringLiteral("Все")}}
+                                   + productCategories(),
                                selected, true);
     chips->setObjectName(QStringLiteral("stockFilter"));
     connect(chips, &PageTabs::changed, this, [this](const QString &key) {

@@ -25,21 +25,14 @@ constexpr int kMaxWidth = 480;
 constexpr int kPad = 20;
 constexpr int kThumb = 72;
 
-const PickChips::Options &sheetCategories()
+const PickChips::Options &categories()
 {
-    static const PickChips::Options o{{QStringLiteral("drinks"), QStringLiteral("Напитки")},
-                                      {QStringLiteral("food"), QStringLiteral("Еда")},
-                                      {QStringLiteral("snacks"), QStringLiteral("Шоколад")},
-                                      {QStringLiteral("other"), QStringLiteral("Прочее")}};
-    return o;
-}
-
-const PickChips::Options &formCategories()
-{
-    static const PickChips::Options o{{QStringLiteral("drinks"), QStringLiteral("Напитки")},
-                                      {QStringLiteral("food"), QStringLiteral("Еда")},
-                                      {QStringLiteral("snacks"), QStringLiteral("Снеки")},
-                                      {QStringLiteral("other"), QStringLiteral("Другое")}};
+    static const PickChips::Options o = [] {
+        PickChips::Options out;
+        for (const auto &[key, name] : productCategories())
+            out.append({key, name});
+        return out;
+    }();
     return o;
 }
 
@@ -232,7 +225,7 @@ ProductSheet::ProductSheet(const Product &product, const ProductRights &rights, 
     }
 
     if (rights.edit()) {
-        auto *cats = new PickChips(sheetCategories(), _edit.category);
+        auto *cats = new PickChips(categories(), _edit.category);
         cats->setObjectName(QStringLiteral("prodCategory"));
         auto *types = new PickChips(places(), _edit.type);
         types->setObjectName(QStringLiteral("prodType"));
@@ -402,7 +395,7 @@ NewProductForm::NewProductForm(QWidget *parent)
     connect(name, &QLineEdit::textChanged, this, [this](const QString &t) { _draft.name = t; });
     addField(name);
 
-    auto *cats = new PickChips(formCategories(), _draft.category);
+    auto *cats = new PickChips(categories(), _draft.category);
     cats->setObjectName(QStringLiteral("npCategory"));
     connect(cats, &PickChips::picked, this, [this, cats](const QVariant &v) {
         _draft.category = v.toString();

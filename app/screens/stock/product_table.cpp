@@ -1,6 +1,8 @@
 #include "screens/stock/product_table.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QtMath>
 #include <QPainterPath>
 
 #include "core/formats.h"
@@ -40,9 +42,8 @@ void drawCell(QPainter &p, const QRect &box, const QString &text, const QFont &f
 void paintStatusPill(QPainter &p, const QRect &cell, const StatusPill &pill)
 {
     const QFont font = Tl::Text::captionStrong.font();
-    const QFontMetrics fm(font);
     const QColor color = stockToneColor(pill.tone);
-    const int w = qMin(cell.width(), fm.horizontalAdvance(pill.text) + 20);
+    const int w = qMin(cell.width(), ProductTable::fullWidth(font, pill.text) + 20);
     const QRectF box(cell.left(), cell.center().y() - 11, w, 22);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
@@ -213,6 +214,11 @@ ProductTable::ProductTable(QList<Product> products, Action onRow, QWidget *paren
     rebuildRows();
 }
 
+int ProductTable::fullWidth(const QFont &font, const QString &text)
+{
+    return qCeil(QFontMetricsF(font).horizontalAdvance(text)) + 1;
+}
+
 QList<int> ProductTable::columnEdges(int width)
 {
     int fixed = 0;
@@ -357,8 +363,8 @@ void StockTile::paintEvent(QPaintEvent *)
     const QFont figure = Tl::Text::bodyBold.font();
     const QString stock = QStringLiteral("%1 шт").arg(_product.stock);
     const QString price = _product.price > 0 ? money(_product.price) : QStringLiteral("нет цены");
-    const int figureWidth = qMax(QFontMetrics(figure).horizontalAdvance(stock),
-                                 QFontMetrics(Tl::Text::note.font()).horizontalAdvance(price));
+    const int figureWidth = qMax(ProductTable::fullWidth(figure, stock),
+                                 ProductTable::fullWidth(Tl::Text::note.font(), price));
     const int right = width() - 14;
     drawCell(p, QRect(right - figureWidth, 14, figureWidth, 20), stock, figure, _product.low ? Tl::red : Tl::text,
              Qt::AlignRight | Qt::AlignVCenter);

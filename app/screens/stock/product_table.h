@@ -37,6 +37,9 @@ public:
     QList<qint64> shownOrder() const;
     // Left edge of each column at a width, then the right end.
     static QList<int> columnEdges(int width);
+    // The room a text takes whole in a font: its advance rounded up, since
+    // the rounded whole-pixel figure can fall short and cut it to "…".
+    static int fullWidth(const QFont &font, const QString &text);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int) const override { return headHeight + int(_rows.size()) * rowHeight; }
