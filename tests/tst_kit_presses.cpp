@@ -111,8 +111,9 @@ private Q_SLOTS:
         QCOMPARE(plus, 2);
 
         HandOver list;
-        Gesture::click(&list.window, Gesture::centre(list.buttons.at(0)));
-        QVERIFY(list.under(Gesture::centre(list.buttons.at(0)), "card1"));
+        const QPoint first = Gesture::centre(list.buttons.at(0));
+        Gesture::click(&list.window, first);
+        QVERIFY(list.under(first, "card1"));
         Gesture::click(&list.window, Gesture::centre(list.buttons.at(2)));
         QCOMPARE(list.given, (QStringList{"card0", "card2"}));
     }
@@ -149,7 +150,7 @@ private Q_SLOTS:
         form->setOnSubmit([]() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; });
         QPointer<SheetHost> host = openSheet(tile, form);
         QVERIFY(waitUntil([&] { return host->panel()->geometry().bottom() == window.height() - 1; }));
-        const QPoint p = barrier ? QPoint(window.width() / 2, 10) : Gesture::centre(form->submitButton());
+        const QPoint p = barrier ? QPoint(window.width() / 2, window.height() / 4) : Gesture::centre(form->submitButton());
 
         if (barrier) {
             // The press closes it; the release comes once it is gone.
