@@ -250,8 +250,8 @@ private Q_SLOTS:
                                              << "Выберите директора или управляющего";
         QTest::newRow("amount as text") << qint64(1) << took({{"amount", "5000"}}) << 400 << "Укажите сумму";
         QTest::newRow("amount with a fraction") << qint64(1) << took({{"amount", 10.5}}) << 400 << "Укажите сумму";
-        QTest::newRow("more cash than the drawer holds") << qint64(1) << took({{"amount", 62001}}) << 400
-                                                         << "В кассе нет столько наличных: сейчас ₸ 62 000";
+        QTest::newRow("more cash than the drawer holds") << qint64(1) << took({{"amount", 81001}}) << 400
+                                                         << "В кассе нет столько наличных: сейчас ₸ 81 000";
         QTest::newRow("PC as text") << qint64(1) << ownerBody(true, "bonus", {{"amount", 100}, {"pcId", "12"}}) << 400
                                     << "Номер ПК — целое число больше нуля";
         QTest::newRow("no goods") << qint64(1) << ownerBody(false, "goods", {{"items", QJsonArray{}}}) << 400
@@ -275,8 +275,8 @@ private Q_SLOTS:
                                               << "Укажите, что возвращаем: время или товар бара";
         QTest::newRow("refund, short reason") << qint64(4) << but(refund, "note", "да") << 400
                                               << "Укажите причину — это попадёт в отчёт директора";
-        QTest::newRow("refund beyond the drawer") << qint64(4) << but(refund, "amount", 70000) << 400
-                                                  << "В кассе нет столько наличных: сейчас ₸ 62 000";
+        QTest::newRow("refund beyond the drawer") << qint64(4) << but(refund, "amount", 90000) << 400
+                                                  << "В кассе нет столько наличных: сейчас ₸ 81 000";
         QTest::newRow("exchange, nothing back")
             << qint64(4) << but(exchangeBody("Fanta 0,5", 600, 101, "CASH"), "returned", QJsonArray{}) << 400
             << "Отметьте, что гость вернул";

@@ -169,7 +169,7 @@ private Q_SLOTS:
         QTest::newRow("expense without reason") << qint64(4) << op("EXPENSE", 100, "  ") << 400
                                                 << "Напишите, за что расход";
         QTest::newRow("more than the drawer") << qint64(4) << op("COLLECTION", 999999) << 400
-                                              << "В кассе нет столько наличных: сейчас ₸ 62 000";
+                                              << "В кассе нет столько наличных: сейчас ₸ 81 000";
         QTest::newRow("operator may not collect") << qint64(5) << op("COLLECTION", 100) << 403
                                                   << "Эта операция вам недоступна";
         QTest::newRow("cashier may not withdraw") << qint64(4) << op("WITHDRAWAL", 100, "x") << 403
@@ -187,7 +187,7 @@ private Q_SLOTS:
         QCOMPARE(a.status, status);
         QCOMPARE(a.message, message);
         as(demo, 4);
-        QCOMPARE(expected(*demo.api), 62000.0);
+        QCOMPARE(expected(*demo.api), 81000.0);
     }
 
     void noShiftNoOperations()
@@ -208,14 +208,14 @@ private Q_SLOTS:
         const Answer first = call(*demo.api, "POST", "/api/cash/ops", body);
         const Answer second = call(*demo.api, "POST", "/api/cash/ops", body);
         QCOMPARE(second.body, first.body);
-        QCOMPARE(expected(*demo.api), 62700.0);
+        QCOMPARE(expected(*demo.api), 81700.0);
         // A failed attempt is not remembered: fixing it under the same key books.
         const QJsonObject bad{{"clientId", "0badc0de0badc0de"}, {"type", "EXPENSE"}, {"amount", 300}};
         QCOMPARE(call(*demo.api, "POST", "/api/cash/ops", bad).status, 400);
         QJsonObject fixed = bad;
         fixed["reason"] = "Скотч";
         QCOMPARE(call(*demo.api, "POST", "/api/cash/ops", fixed).status, 200);
-        QCOMPARE(expected(*demo.api), 62400.0);
+        QCOMPARE(expected(*demo.api), 81400.0);
     }
 
     void miniCardSources()

@@ -751,7 +751,9 @@ private Q_SLOTS:
         const CloseInfo info = CloseInfo::fromJson(finish(apiProvider().get("/api/wages/close-info")));
         QVERIFY(info.open);
         QCOMPARE(info.team.value("cashier"), qint64(4));
-        QCOMPARE(info.team.value("operator"), qint64(4));
+        // The shift's own team, each person once.
+        QCOMPARE(info.team.value("operator"), qint64(5));
+        QCOMPARE(info.team.value("cleaner"), qint64(7));
         QCOMPARE(info.advOf(4), qint64(10000));
         QVERIFY(info.barShort);
 
