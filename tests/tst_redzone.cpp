@@ -30,9 +30,13 @@
 
 namespace {
 
+// A debt always says what is left on it: rows about other things get 0.
 Debt debtOf(const QByteArray &json)
 {
-    return Debt::fromJson(JsonReader(QJsonDocument::fromJson(json).object(), QStringLiteral("debt")));
+    QJsonObject o = QJsonDocument::fromJson(json).object();
+    if (!o.contains("left"))
+        o.insert("left", 0);
+    return Debt::fromJson(JsonReader(o, QStringLiteral("debt")));
 }
 
 QJsonObject debt(int id, const QString &group, const QString &guest, qint64 left, const QString &phone = {},
@@ -145,7 +149,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, json);
         const QJsonObject pay = QJsonDocument::fromJson(json).object();
-        const Debt d = Debt::fromJson(JsonReader(QJsonObject{{"payments", QJsonArray{pay}}}, "debt"));
+        const Debt d = Debt::fromJson(JsonReader(QJsonObject{{"left", 0}, {"payments", QJsonArray{pay}}}, "debt"));
         QTEST(Red::payText(d.payments.first()), "text");
     }
 
