@@ -290,7 +290,7 @@ TabCard::TabCard(const Tab &tab, TabActions *actions, const QList<Tab> &links, Q
         body->addWidget(box);
     }
 
-    if (const QList<TabSummary> dups = dupsLeft(tab, mates); !dups.isEmpty()) {
+    if (const QList<TabSummary> dups = dupsLeft(tab, links); !dups.isEmpty()) {
         QWidget *box = banner(QStringLiteral("dup_") + tab.id, Tl::amber);
         box->layout()->addWidget(textLabel(QStringLiteral("⚠️ Похоже на дубль — у гостя есть ещё открытый счёт:"),
                                            Tl::Text::noteStrong.withColor(Tl::amber), {.wrap = true}));
