@@ -187,6 +187,11 @@ private Q_SLOTS:
         QTest::newRow("two values") << QByteArray("1,2");
         QTest::newRow("bad utf-8") << QByteArray("\"\xff\xfe\"");
         QTest::newRow("blank") << QByteArray("  ");
+        // Read strictly: the toolkit's parser takes these, or rounds them.
+        QTest::newRow("fraction read as whole") << QByteArray(R"({"total":2500.0000000000001})");
+        QTest::newRow("1.") << QByteArray(R"({"total":1.})");
+        QTest::newRow("raw TAB in a text") << QByteArray("{\"name\":\"a\tb\"}");
+        QTest::newRow("key given twice") << QByteArray(R"({"total":1,"total":2})");
     }
     void malformedSuccessIsFormatError()
     {

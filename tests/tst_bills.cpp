@@ -25,9 +25,15 @@
 
 namespace {
 
+// A bill always carries its total: rows about other things get 0.
 Tab tabOf(const QByteArray &json)
 {
-    const QJsonObject o = QJsonDocument::fromJson(json).object();
+    QJsonObject o = QJsonDocument::fromJson(json).object();
+    QJsonObject bill = o.value("bill").toObject();
+    if (!bill.contains("total") && !o.contains("total")) {
+        bill.insert("total", 0);
+        o.insert("bill", bill);
+    }
     return Tab::fromJson(JsonReader(o, QStringLiteral("tab")));
 }
 
@@ -164,7 +170,8 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, json);
         const QJsonObject line = QJsonDocument::fromJson(json).object();
-        const Tab t = Tab::fromJson(JsonReader(QJsonObject{{"id", 1}, {"items", QJsonArray{line}}}, "tab"));
+        const Tab t = Tab::fromJson(
+            JsonReader(QJsonObject{{"id", 1}, {"bill", QJsonObject{{"total", 0}}}, {"items", QJsonArray{line}}}, "tab"));
         QTEST(lgMark(t.items.first()), "mark");
         QTEST(barLineSub(t.items.first()), "sub");
     }

@@ -615,7 +615,7 @@ private Q_SLOTS:
                                                  {"bill", QJsonObject{{"total", 3500}}}, {"total", 99}},
                                      QJsonObject{{"id", 2}, {"pcId", QJsonValue::Null}, {"guest", ""},
                                                  {"seatedAt", ago(721)}, {"total", 1200}},
-                                     QJsonObject{{"id", 3}, {"guest", "Ночной"}, {"seatedAt", ago(300)}}}}});
+                                     QJsonObject{{"id", 3}, {"guest", "Ночной"}, {"seatedAt", ago(300)}, {"total", 0}}}}});
         t.backend.on("GET", "/api/redzone", 500, QJsonObject{{"message", "Сбой"}});
         QJsonObject shift = openShift(QJsonObject{});
         QJsonObject s = shift["shift"].toObject();

@@ -15,6 +15,7 @@
 #include "core/errors.h"
 #include "core/json_reader.h"
 #include "core/settings.h"
+#include "support/read_figure.h"
 
 namespace {
 
@@ -183,21 +184,7 @@ private Q_SLOTS:
         QFETCH(QString, reader);
         QFETCH(QByteArray, answer);
         QFETCH(QString, expected);
-        QString got;
-        try {
-            got = figure(reader, parsed(answer));
-        } catch (const TypeError &e) {
-            const QString text = errorText(e);
-            // What the error card shows: a clear sentence naming the field.
-            QVERIFY2(text.startsWith(QStringLiteral("Неверный ответ сервера: ")), qPrintable(text));
-            got = QStringLiteral("error:") + text;
-        }
-        if (expected.startsWith(QLatin1String("error:"))) {
-            QVERIFY2(got.startsWith(QLatin1String("error:")), qPrintable(got));
-            QVERIFY2(got.contains(expected.mid(6)), qPrintable(got));
-        } else {
-            QCOMPARE(got, expected);
-        }
+        checkFigure([&] { return figure(reader, parsed(answer)); }, expected);
     }
 
     // The non-money rows read a non-number as nothing to show, as documented,

@@ -159,6 +159,13 @@ private Q_SLOTS:
         QTest::newRow("server error") << 500 << QJsonValue(QJsonObject{{QStringLiteral("message"), QStringLiteral("Сбой")}});
         QTest::newRow("not an object") << 200 << QJsonValue(QJsonArray{});
         QTest::newRow("approved without token") << 200 << QJsonValue(status(QStringLiteral("approved")));
+        // A token is one header value: visible ASCII, no blanks.
+        QTest::newRow("token with CR LF") << 200
+                                          << QJsonValue(status(QStringLiteral("approved"), QStringLiteral("T\r\nX-Club: other")));
+        QTest::newRow("token with LF") << 200 << QJsonValue(status(QStringLiteral("approved"), QStringLiteral("T\n")));
+        QTest::newRow("token with a blank") << 200 << QJsonValue(status(QStringLiteral("approved"), QStringLiteral("T qr")));
+        QTest::newRow("token with a TAB") << 200 << QJsonValue(status(QStringLiteral("approved"), QStringLiteral("T\tqr")));
+        QTest::newRow("token outside ASCII") << 200 << QJsonValue(status(QStringLiteral("approved"), QStringLiteral("Tлк")));
     }
     void failedPollKeepsCode()
     {
@@ -177,6 +184,8 @@ private Q_SLOTS:
         f.ticks(2);
         QTRY_COMPARE(f.polls(), 2);
         QVERIFY(!sessionController().session().me);
+        QVERIFY(!f.t.store->values.contains(QStringLiteral("token")));
+        QCOMPARE(f.t.backend.count("GET", kMe), 0);
     }
 
     void failedCodeRequestShowsErrorThenRetries()

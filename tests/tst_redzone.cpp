@@ -30,9 +30,13 @@
 
 namespace {
 
+// A debt always says what is left on it: rows about other things get 0.
 Debt debtOf(const QByteArray &json)
 {
-    return Debt::fromJson(JsonReader(QJsonDocument::fromJson(json).object(), QStringLiteral("debt")));
+    QJsonObject o = QJsonDocument::fromJson(json).object();
+    if (!o.contains("left"))
+        o.insert("left", 0);
+    return Debt::fromJson(JsonReader(o, QStringLiteral("debt")));
 }
 
 QJsonObject debt(int id, const QString &group, const QString &guest, qint64 left, const QString &phone = {},
@@ -126,8 +130,8 @@ private Q_SLOTS:
 
     void linesWithoutLines()
     {
-        QCOMPARE(Red::linesOf(debtOf(R"({"amount":1500,"lines":[]})")), (QList<RedLine>{{"Счёт", 1500}}));
-        QCOMPARE(Red::linesOf(debtOf(R"({"amount":700,"comment":"Энергетик"})")), (QList<RedLine>{{"Энергетик", 700}}));
+        QCOMPARE(Red::linesOf(debtOf(R"({"amount":1500,"left":1500,"lines":[]})")), (QList<RedLine>{{"Счёт", 1500}}));
+        QCOMPARE(Red::linesOf(debtOf(R"({"amount":700,"left":700,"comment":"Энергетик"})")), (QList<RedLine>{{"Энергетик", 700}}));
     }
 
     void payText_data()
@@ -145,7 +149,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, json);
         const QJsonObject pay = QJsonDocument::fromJson(json).object();
-        const Debt d = Debt::fromJson(JsonReader(QJsonObject{{"payments", QJsonArray{pay}}}, "debt"));
+        const Debt d = Debt::fromJson(JsonReader(QJsonObject{{"left", 0}, {"payments", QJsonArray{pay}}}, "debt"));
         QTEST(Red::payText(d.payments.first()), "text");
     }
 
@@ -640,7 +644,7 @@ private Q_SLOTS:
         page.show();
         int changed = 0;
         RedActions actions(&page, [&] { ++changed; });
-        const Debt bill = debtOf(R"({"id":9,"guest":"А","lines":[{"label":"a","amount":1},{"label":"b","amount":2},{"label":"c","amount":3}],
+        const Debt bill = debtOf(R"({"id":9,"guest":"А","left":6,"lines":[{"label":"a","amount":1},{"label":"b","amount":2},{"label":"c","amount":3}],
             "lgOff":{"2":{"by":"Мария","at":"2026-12-01T10:00:00Z"},"0":{"by":"Алия","at":"2026-12-01T10:00:00Z"}}})");
         auto running = actions.lg(bill);
         QTRY_COMPARE(SheetHost::openOver(&page).size(), 1);

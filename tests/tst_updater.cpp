@@ -129,8 +129,10 @@ private Q_SLOTS:
         };
         row("build 74 is offered", {}, 74);
         row("build 73 is ours", {{QStringLiteral("build"), 73}}, 0);
-        row("build 74.9 taken whole", {{QStringLiteral("build"), 74.9}}, 74);
-        row("build 73.9 taken whole", {{QStringLiteral("build"), 73.9}}, 0);
+        // A build is a whole number: 74.9 is no build 74.
+        row("build 74.9 refused", {{QStringLiteral("build"), 74.9}}, 0);
+        row("build 73.9 refused", {{QStringLiteral("build"), 73.9}}, 0);
+        row("build 74.0 is 74", {{QStringLiteral("build"), 74.0}}, 74);
         row("build as text", {{QStringLiteral("build"), QStringLiteral("80")}}, 0);
         row("build missing", {{QStringLiteral("build"), QStringLiteral("<drop>")}}, 0);
         row("available false", {{QStringLiteral("available"), false}}, 0);
@@ -142,6 +144,8 @@ private Q_SLOTS:
         row("checksum 65 digits", {{QStringLiteral("sha256"), kSha + QLatin1Char('0')}}, 0);
         row("checksum not hex", {{QStringLiteral("sha256"), kSha.left(63) + QLatin1Char('g')}}, 0);
         row("checksum with a quote", {{QStringLiteral("sha256"), kSha.left(62) + QStringLiteral("'a")}}, 0);
+        row("checksum with a final line feed", {{QStringLiteral("sha256"), kSha + QLatin1Char('\n')}}, 0);
+        row("checksum after a line feed", {{QStringLiteral("sha256"), QLatin1Char('\n') + kSha}}, 0);
         row("checksum in capitals", {{QStringLiteral("sha256"), kSha.toUpper()}}, 74);
         row("version as number", {{QStringLiteral("version"), 2.5}}, 74, {}, QStringLiteral("2.5"));
         row("version as whole number", {{QStringLiteral("version"), 3}}, 74, {}, QStringLiteral("3"));
@@ -150,12 +154,14 @@ private Q_SLOTS:
         row("version with a curly quote", {{QStringLiteral("version"), QStringLiteral("1.0\u2019")}}, 0);
         row("version with a blank", {{QStringLiteral("version"), QStringLiteral("1.0 beta")}}, 0);
         row("version in Cyrillic", {{QStringLiteral("version"), QStringLiteral("1.0-бета")}}, 0);
+        row("version with a final line feed", {{QStringLiteral("version"), QStringLiteral("1.2.0\n")}}, 0);
         row("version empty", {{QStringLiteral("version"), QString()}}, 0);
         row("version missing", {{QStringLiteral("version"), QStringLiteral("<drop>")}}, 0);
         row("version as object", {{QStringLiteral("version"), QJsonObject{}}}, 0);
         row("size missing", {{QStringLiteral("size"), QStringLiteral("<drop>")}}, 74);
         row("size as text", {{QStringLiteral("size"), QStringLiteral("1024")}}, 0);
         row("size below zero", {{QStringLiteral("size"), -1}}, 0);
+        row("size with a fraction", {{QStringLiteral("size"), 1024.5}}, 0);
         row("path with a query", {{QStringLiteral("url"), QStringLiteral("/files/t.zip?v=74")}}, 74, base + QStringLiteral("/files/t.zip?v=74"));
         row("base with a slash", {}, 74, url, QStringLiteral("1.2.0"), base + QLatin1Char('/'));
         row("another host by //", {{QStringLiteral("url"), QStringLiteral("//evil.example/t.zip")}}, 0);

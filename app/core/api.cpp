@@ -16,6 +16,7 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include "core/json_text.h"
 #include "core/numbers.h"
 
 QString pathSeg(const QString &value)
@@ -82,18 +83,20 @@ bool isWrite(const QByteArray &method)
     return method != "GET";
 }
 
-// True when every number inside the value is held exactly (see numbers.h).
-bool numbersHeld(const QJsonValue &value)
+// True when every number inside the value is held exactly (see numbers.h);
+// members counts the keys of every object on the way.
+bool numbersHeld(const QJsonValue &value, qsizetype &members)
 {
     if (value.isDouble())
         return heldExactly(value.toDouble());
     if (value.isArray()) {
         const QJsonArray list = value.toArray();
-        return std::all_of(list.begin(), list.end(), [](const QJsonValue &v) { return numbersHeld(v); });
+        return std::all_of(list.begin(), list.end(), [&](const QJsonValue &v) { return numbersHeld(v, members); });
     }
     if (value.isObject()) {
         const QJsonObject obj = value.toObject();
-        return std::all_of(obj.begin(), obj.end(), [](const QJsonValue &v) { return numbersHeld(v); });
+        members += obj.size();
+        return std::all_of(obj.begin(), obj.end(), [&](const QJsonValue &v) { return numbersHeld(v, members); });
     }
     return true;
 }
@@ -157,17 +160,26 @@ QJsonValue Api::decodeBody(const QByteArray &bytes)
         throw FormatError(QStringLiteral("текст не в UTF-8"));
     if (text.isEmpty())
         return QJsonValue(QJsonValue::Undefined);
+    const QByteArray utf8 = text.toUtf8();
+    // The toolkit's parser is lenient and rounds every number into a double:
+    // the strict reading of the text comes first.
+    const auto checked = checkJsonText(utf8);
+    if (const auto *fault = std::get_if<JsonTextFault>(&checked))
+        throw FormatError(fault->what);
     // QJsonDocument only takes objects and lists at the top: parse the text as
     // the one element of a list, so plain values decode as well.
     QJsonParseError parseError;
-    const QByteArray wrapped = QByteArray("[") + text.toUtf8() + QByteArray("\n]");
-    const QJsonDocument doc = QJsonDocument::fromJson(wrapped, &parseError);
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray("[") + utf8 + QByteArray("\n]"), &parseError);
     if (parseError.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1)
         throw FormatError(QStringLiteral("не JSON"));
     const QJsonValue value = doc.array().at(0);
+    qsizetype members = 0;
     // A number beyond 2^53 has lost digits on the way: no answer carries one.
-    if (!numbersHeld(value))
+    if (!numbersHeld(value, members))
         throw FormatError(QStringLiteral("число вне допустимого диапазона"));
+    // The parser keeps one value of a key given twice: which one is a guess.
+    if (members != std::get<JsonTextFacts>(checked).members)
+        throw FormatError(QStringLiteral("ключ повторяется"));
     return value;
 }
 

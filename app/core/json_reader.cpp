@@ -1,6 +1,9 @@
 #include "core/json_reader.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "core/numbers.h"
 
 namespace {
 
@@ -20,11 +23,11 @@ JsonReader JsonReader::answer(const QJsonValue &value, const QString &path)
 
 JsonReader::JsonReader(QJsonObject object, QString path) : _object(std::move(object)), _path(std::move(path)) {}
 
-QJsonValue JsonReader::at(const char *key) const { return _object.value(QLatin1String(key)); }
+QJsonValue JsonReader::at(JsonKey key) const { return key.in(_object); }
 
-QString JsonReader::field(const char *key) const
+QString JsonReader::field(JsonKey key) const
 {
-    return _path.isEmpty() ? QString::fromLatin1(key) : _path + QLatin1Char('.') + QLatin1String(key);
+    return _path.isEmpty() ? key.name() : _path + QLatin1Char('.') + key.name();
 }
 
 void JsonReader::wrong(const QString &field, const char *expected)
@@ -32,7 +35,52 @@ void JsonReader::wrong(const QString &field, const char *expected)
     throw TypeError(QStringLiteral("%1: %2").arg(field, QString::fromUtf8(expected)));
 }
 
-bool JsonReader::has(const char *key) const { return !absent(at(key)); }
+void JsonReader::missing(JsonKey key) const { wrong(field(key), "нет значения"); }
+
+bool JsonReader::has(JsonKey key) const { return !absent(at(key)); }
+
+qint64 JsonReader::requiredMoney(JsonKey key) const
+{
+    const QJsonValue v = at(key);
+    if (absent(v))
+        missing(key);
+    return moneyOf(v, field(key));
+}
+
+QString JsonReader::requiredText(JsonKey key) const
+{
+    if (const auto t = optText(key))
+        return *t;
+    missing(key);
+}
+
+QString JsonReader::requiredIdText(JsonKey key) const
+{
+    if (!has(key))
+        missing(key);
+    return idText(key);
+}
+
+qint64 JsonReader::idKey(const QString &key) const
+{
+    // Digits only, no sign, blank or leading zero: one id has one spelling,
+    // so two keys can never name the same id.
+    const bool plain = !key.isEmpty() && key.size() <= 16 && (key == QLatin1String("0") || key.front() != u'0')
+        && std::all_of(key.begin(), key.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    const qint64 id = plain ? key.toLongLong() : -1;
+    if (!plain || id > kMaxExactInteger)
+        wrong(field(key), "не номер");
+    return id;
+}
+
+QList<qint64> JsonReader::idKeys() const
+{
+    QList<qint64> out;
+    out.reserve(_object.size());
+    for (auto it = _object.begin(); it != _object.end(); ++it)
+        out << idKey(it.key());
+    return out;
+}
 
 qint64 JsonReader::moneyOf(const QJsonValue &v, const QString &name)
 {
@@ -50,7 +98,18 @@ qint64 JsonReader::moneyOf(const QJsonValue &v, const QString &name)
     return exact == 0 ? 0 : exact; // -0 reads as 0
 }
 
-qint64 JsonReader::money(const char *key, qint64 fallback) const
+void JsonReader::checkSummable(const QList<qint64> &values, const QString &name)
+{
+    qint64 total = 0;
+    for (const qint64 v : values) {
+        const auto sum = exactSum(total, v < 0 ? -v : v);
+        if (!sum)
+            wrong(name, "сумма вне допустимого диапазона");
+        total = *sum;
+    }
+}
+
+qint64 JsonReader::money(JsonKey key, qint64 fallback) const
 {
     const QJsonValue v = at(key);
     if (absent(v))
@@ -58,14 +117,14 @@ qint64 JsonReader::money(const char *key, qint64 fallback) const
     return moneyOf(v, field(key));
 }
 
-std::optional<qint64> JsonReader::optInteger(const char *key) const
+std::optional<qint64> JsonReader::optInteger(JsonKey key) const
 {
     if (!has(key))
         return std::nullopt;
     return money(key);
 }
 
-qint64 JsonReader::moneyOrZero(const char *key) const
+qint64 JsonReader::moneyOrZero(JsonKey key) const
 {
     const QJsonValue v = at(key);
     if (!v.isDouble())
@@ -73,12 +132,12 @@ qint64 JsonReader::moneyOrZero(const char *key) const
     return moneyOf(v, field(key));
 }
 
-double JsonReader::number(const char *key, double fallback) const
+double JsonReader::number(JsonKey key, double fallback) const
 {
     return optNumber(key).value_or(fallback);
 }
 
-std::optional<double> JsonReader::optNumber(const char *key) const
+std::optional<double> JsonReader::optNumber(JsonKey key) const
 {
     const QJsonValue v = at(key);
     if (absent(v))
@@ -91,12 +150,12 @@ std::optional<double> JsonReader::optNumber(const char *key) const
     return d == 0 ? 0.0 : d;
 }
 
-QString JsonReader::text(const char *key, const QString &fallback) const
+QString JsonReader::text(JsonKey key, const QString &fallback) const
 {
     return optText(key).value_or(fallback);
 }
 
-std::optional<QString> JsonReader::optText(const char *key) const
+std::optional<QString> JsonReader::optText(JsonKey key) const
 {
     const QJsonValue v = at(key);
     if (absent(v))
@@ -106,7 +165,7 @@ std::optional<QString> JsonReader::optText(const char *key) const
     return v.toString();
 }
 
-QString JsonReader::idText(const char *key) const
+QString JsonReader::idText(JsonKey key) const
 {
     const QJsonValue v = at(key);
     if (absent(v))
@@ -116,9 +175,9 @@ QString JsonReader::idText(const char *key) const
     return QString::number(moneyOf(v, field(key)));
 }
 
-bool JsonReader::flag(const char *key, bool fallback) const { return optFlag(key).value_or(fallback); }
+bool JsonReader::flag(JsonKey key, bool fallback) const { return optFlag(key).value_or(fallback); }
 
-std::optional<bool> JsonReader::optFlag(const char *key) const
+std::optional<bool> JsonReader::optFlag(JsonKey key) const
 {
     const QJsonValue v = at(key);
     if (absent(v))
@@ -135,12 +194,12 @@ JsonReader JsonReader::objectOf(const QJsonValue &v, const QString &name)
     return JsonReader(v.toObject(), name);
 }
 
-JsonReader JsonReader::object(const char *key) const
+JsonReader JsonReader::object(JsonKey key) const
 {
     return optObject(key).value_or(JsonReader({}, field(key)));
 }
 
-std::optional<JsonReader> JsonReader::optObject(const char *key) const
+std::optional<JsonReader> JsonReader::optObject(JsonKey key) const
 {
     const QJsonValue v = at(key);
     if (absent(v))
@@ -148,7 +207,7 @@ std::optional<JsonReader> JsonReader::optObject(const char *key) const
     return objectOf(v, field(key));
 }
 
-QList<JsonReader> JsonReader::objects(const char *key) const
+QList<JsonReader> JsonReader::objects(JsonKey key) const
 {
     const QJsonValue v = at(key);
     if (absent(v))
@@ -163,7 +222,7 @@ QList<JsonReader> JsonReader::objects(const char *key) const
     return out;
 }
 
-int JsonReader::listSize(const char *key) const
+int JsonReader::listSize(JsonKey key) const
 {
     const QJsonValue v = at(key);
     if (absent(v))

@@ -23,6 +23,26 @@
 
 #include "core/errors.h"
 
+// A key of an answer: a literal of the code (plain ASCII) or a key read from
+// the answer itself, looked up as the text it is (never as Latin-1 bytes, so a
+// key outside ASCII or holding NUL names only itself).
+class JsonKey {
+public:
+    JsonKey(const char *ascii) : _ascii(ascii) {}
+    JsonKey(const QString &text) : _text(text), _isText(true) {}
+
+    QJsonValue in(const QJsonObject &object) const
+    {
+        return _isText ? object.value(_text) : object.value(_ascii);
+    }
+    QString name() const { return _isText ? _text.toString() : QString(_ascii); }
+
+private:
+    QLatin1StringView _ascii;
+    QStringView _text;
+    bool _isText = false;
+};
+
 class JsonReader {
 public:
     // The answer of path as an object: anything else is a TypeError.
@@ -33,33 +53,50 @@ public:
     const QJsonObject &object() const { return _object; }
     QString path() const { return _path; }
     // The key is present and not null.
-    bool has(const char *key) const;
+    bool has(JsonKey key) const;
     QStringList keys() const { return _object.keys(); }
 
+    // The key's value that has no default: absent or null is a TypeError
+    // naming the field ("bills[0].total: нет значения").
+    qint64 requiredMoney(JsonKey key) const;
+    qint64 requiredInteger(JsonKey key) const { return requiredMoney(key); }
+    QString requiredText(JsonKey key) const;
+    QString requiredIdText(JsonKey key) const;
+    // A key of a map whose keys are ids: only the plain decimal form ("12",
+    // never "+12", " 12" or "012") within the exact range names one.
+    qint64 idKey(const QString &key) const;
+    // Every key of the object read as an id (see idKey), in key order.
+    QList<qint64> idKeys() const;
+
     // Whole tenge or a count (see above).
-    qint64 money(const char *key, qint64 fallback = 0) const;
-    qint64 integer(const char *key, qint64 fallback = 0) const { return money(key, fallback); }
-    std::optional<qint64> optInteger(const char *key) const;
+    qint64 money(JsonKey key, qint64 fallback = 0) const;
+    qint64 integer(JsonKey key, qint64 fallback = 0) const { return money(key, fallback); }
+    std::optional<qint64> optInteger(JsonKey key) const;
     // Money where the server may send a non-number that means nothing to
     // show: such a value reads as 0; a number is still read exactly.
-    qint64 moneyOrZero(const char *key) const;
+    qint64 moneyOrZero(JsonKey key) const;
     // Any finite number (minutes, shares).
-    double number(const char *key, double fallback = 0) const;
-    std::optional<double> optNumber(const char *key) const;
-    QString text(const char *key, const QString &fallback = {}) const;
-    std::optional<QString> optText(const char *key) const;
+    double number(JsonKey key, double fallback = 0) const;
+    std::optional<double> optNumber(JsonKey key) const;
+    QString text(JsonKey key, const QString &fallback = {}) const;
+    std::optional<QString> optText(JsonKey key) const;
     // An id or number that the app only shows or compares: text or a whole number.
-    QString idText(const char *key) const;
-    bool flag(const char *key, bool fallback = false) const;
-    std::optional<bool> optFlag(const char *key) const;
+    QString idText(JsonKey key) const;
+    bool flag(JsonKey key, bool fallback = false) const;
+    std::optional<bool> optFlag(JsonKey key) const;
 
     // A nested object; the empty one when absent.
-    JsonReader object(const char *key) const;
-    std::optional<JsonReader> optObject(const char *key) const;
+    JsonReader object(JsonKey key) const;
+    std::optional<JsonReader> optObject(JsonKey key) const;
     // A list of objects; the empty list when absent.
-    QList<JsonReader> objects(const char *key) const;
+    QList<JsonReader> objects(JsonKey key) const;
     // How many entries a list holds, whatever they are; 0 when absent.
-    int listSize(const char *key) const;
+    int listSize(JsonKey key) const;
+
+    // Whole numbers of a list read from one answer, checked once so that any
+    // sum of some of them stays held exactly: the sum of their sizes must be
+    // within ±(2^53 − 1), else a TypeError naming the list.
+    static void checkSummable(const QList<qint64> &values, const QString &name);
 
     // The same rules for a value that is not under a key of this object
     // (map values, list elements); name is what the error calls it.
@@ -67,9 +104,10 @@ public:
     static JsonReader objectOf(const QJsonValue &value, const QString &name);
 
 private:
-    QJsonValue at(const char *key) const;
-    QString field(const char *key) const;
+    QJsonValue at(JsonKey key) const;
+    QString field(JsonKey key) const;
     [[noreturn]] static void wrong(const QString &field, const char *expected);
+    [[noreturn]] void missing(JsonKey key) const;
 
     QJsonObject _object;
     QString _path;

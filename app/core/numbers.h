@@ -38,3 +38,15 @@ inline std::optional<qint64> exactInteger(const QJsonValue &value)
         return std::nullopt;
     return exactInteger(value.toDouble());
 }
+
+// a + b when both and the sum are held exactly; nothing otherwise. Never
+// overflows, whatever it is given.
+inline std::optional<qint64> exactSum(qint64 a, qint64 b)
+{
+    if (a > kMaxExactInteger || a < -kMaxExactInteger || b > kMaxExactInteger || b < -kMaxExactInteger)
+        return std::nullopt;
+    const qint64 sum = a + b; // within ±2^54: no overflow
+    if (sum > kMaxExactInteger || sum < -kMaxExactInteger)
+        return std::nullopt;
+    return sum;
+}

@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/api.h"
@@ -18,6 +19,24 @@ QString requireText(const QJsonObject &json, const char *key)
     if (!v.isString())
         throw TypeError(QStringLiteral("%1 не текст").arg(QLatin1String(key)));
     return v.toString();
+}
+
+// A token the back end may hand out: visible ASCII without blanks, so it
+// stays one header value (a CR or LF would start header lines of its own).
+bool isPlainToken(const QString &token)
+{
+    return !token.isEmpty()
+        && std::all_of(token.begin(), token.end(), [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7F; });
+}
+
+// A token is read only in that form: anything else is a malformed answer,
+// and such a token is neither used nor stored.
+QString requireToken(const QJsonObject &json)
+{
+    const QString token = requireText(json, "token");
+    if (!isPlainToken(token))
+        throw TypeError(QStringLiteral("token: недопустимые символы"));
+    return token;
 }
 
 QJsonObject requireObject(const QJsonValue &v, const char *what)
@@ -123,6 +142,11 @@ QCoro::Task<Session> SessionController::restore()
         co_return Session{};
     if (!token)
         co_return session;
+    if (!isPlainToken(*token)) {
+        // Kept by an older build before tokens were checked: it cannot travel.
+        co_await store.write(QStringLiteral("token"), std::nullopt);
+        co_return session;
+    }
 
     Api &api = apiProvider();
     api.setToken(*token);
@@ -225,7 +249,7 @@ QCoro::Task<bool> SessionController::qrPoll(QString code, QObject *owner)
         co_return false;
     if (status != QLatin1String("approved"))
         throw ApiError(QStringLiteral("expired"), 0);
-    const QString token = requireText(reply, "token");
+    const QString token = requireToken(reply);
     co_return co_await _signedIn(token, epoch, guard, owned);
 }
 
@@ -237,7 +261,7 @@ QCoro::Task<QString> SessionController::signup(QJsonObject form)
     const QJsonObject club = requireObject(reply.value(kClub), "club");
     const QString code = requireText(club, "code");
     const QString name = requireText(club, "name");
-    const QString token = requireText(reply, "token");
+    const QString token = requireToken(reply);
     KeyStore &store = keyStoreProvider();
     co_await store.write(kClub, code);
     co_await store.write(kClubName, name);
@@ -266,7 +290,7 @@ QCoro::Task<bool> SessionController::_login(QString path, QJsonObject body, QObj
     const QJsonValue answer = co_await apiProvider().post(path, QJsonValue(body));
     if (!current(epoch, guard, owned))
         co_return false;
-    const QString token = requireText(requireObject(answer, "ответ"), "token");
+    const QString token = requireToken(requireObject(answer, "ответ"));
     co_return co_await _signedIn(token, epoch, guard, owned);
 }
 

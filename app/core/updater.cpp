@@ -21,6 +21,7 @@
 #include <stdexcept>
 
 #include "core/api.h"
+#include "core/numbers.h"
 #include "core/platform.h"
 #include "core/scope.h"
 
@@ -159,18 +160,21 @@ QCoro::Task<> Updater::check()
 
 std::optional<UpdateOffer> Updater::offerFrom(const QJsonValue &answer, const QString &base)
 {
-    static const QRegularExpression versionRule(QStringLiteral("^[0-9A-Za-z.+-]{1,64}$"));
-    static const QRegularExpression shaRule(QStringLiteral("^[0-9A-Fa-f]{64}$"));
+    // The whole text: "$" alone also matches before a final line feed.
+    static const QRegularExpression versionRule(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9A-Za-z.+-]{1,64}")));
+    static const QRegularExpression shaRule(QRegularExpression::anchoredPattern(QStringLiteral("[0-9A-Fa-f]{64}")));
     if (!answer.isObject())
         return std::nullopt;
     const QJsonObject o = answer.toObject();
     if (o.value(QStringLiteral("available")) != QJsonValue(true))
         return std::nullopt;
-    const QJsonValue build = o.value(QStringLiteral("build"));
-    if (!build.isDouble() || !std::isfinite(build.toDouble()) || std::fabs(build.toDouble()) > 9007199254740991.0)
+    // Whole numbers only: build 74.9 is no build 74.
+    const auto build = exactInteger(o.value(QStringLiteral("build")));
+    if (!build)
         return std::nullopt;
     UpdateOffer offer;
-    offer.build = qint64(std::trunc(build.toDouble()));
+    offer.build = *build;
     if (offer.build <= ownBuild)
         return std::nullopt;
     // Version and checksum go into the install script: only plain ones.
@@ -190,9 +194,10 @@ std::optional<UpdateOffer> Updater::offerFrom(const QJsonValue &answer, const QS
     offer.url = *full;
     const QJsonValue size = o.value(QStringLiteral("size"));
     if (!size.isUndefined() && !size.isNull()) {
-        if (!size.isDouble() || size.toDouble() < 0 || size.toDouble() > 9007199254740991.0)
+        const auto bytes = exactInteger(size);
+        if (!bytes || *bytes < 0)
             return std::nullopt;
-        offer.size = qint64(size.toDouble());
+        offer.size = *bytes;
     }
     return offer;
 }

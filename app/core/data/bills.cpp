@@ -48,7 +48,7 @@ TabPayment paymentOf(const JsonReader &json)
         return rank(a) < rank(b);
     });
     for (const QString &key : keys)
-        p.parts.append({key, parts.money(key.toUtf8().constData())});
+        p.parts.append({key, parts.money(key)});
     if (auto group = json.optObject("group")) {
         QStringList guests;
         for (const QJsonValue &g : group->object().value(QStringLiteral("guests")).toArray())
@@ -81,7 +81,13 @@ Tab Tab::fromJson(const JsonReader &b)
     t.kind = b.text("kind");
     t.status = b.text("status");
     const auto inner = b.optObject("bill");
-    t.total = inner && inner->has("total") ? inner->money("total") : b.money("total");
+    // The whole bill has no default: read as 0 it would ask the guest for ₸ 0.
+    if (inner && inner->has("total"))
+        t.total = inner->money("total");
+    else if (b.has("total"))
+        t.total = b.money("total");
+    else
+        t.total = b.object("bill").requiredMoney("total");
     if (inner) {
         t.minutes = inner->optNumber("minutes").value_or(0);
         t.pcAmount = inner->money("pcAmount");

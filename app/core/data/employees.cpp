@@ -14,10 +14,8 @@ QList<Employee> Employee::listFromJson(const QJsonValue &answer)
     out.reserve(list.size());
     for (qsizetype i = 0; i < list.size(); ++i) {
         const JsonReader e = JsonReader::objectOf(list.at(i), path + QStringLiteral("[%1]").arg(i));
-        if (!e.has("id"))
-            throw TypeError(e.path() + QStringLiteral(".id: нет"));
         Employee m;
-        m.id = e.integer("id");
+        m.id = e.requiredInteger("id");
         m.name = e.text("name");
         m.role = e.text("role");
         m.roleLabel = e.text("roleLabel");

@@ -1,30 +1,19 @@
 #include "core/data/free_topups.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
-
-namespace {
-
-QString idText(const QJsonValue &v)
-{
-    if (v.isDouble())
-        return QString::number(v.toInteger());
-    return v.toString();
-}
-
-} // namespace
+#include "core/json_reader.h"
 
 QList<FreeTopup> freeTopupsFromJson(const QJsonValue &answer)
 {
+    const JsonReader json = JsonReader::answer(answer, QStringLiteral("/api/tabs/…/free-topups"));
     QList<FreeTopup> out;
-    for (const QJsonValue &v : answer.toObject().value(QStringLiteral("list")).toArray()) {
-        const QJsonObject o = v.toObject();
+    for (const JsonReader &o : json.objects("list")) {
         FreeTopup t;
-        t.id = idText(o.value(QStringLiteral("id")));
-        t.time = o.value(QStringLiteral("time")).toString();
-        t.amount = o.value(QStringLiteral("amount")).toInteger();
-        t.method = o.value(QStringLiteral("method")).toString();
-        t.source = o.value(QStringLiteral("source")).toString();
+        // The id is what the tie sends, the amount what it is offered by.
+        t.id = o.requiredIdText("id");
+        t.time = o.text("time");
+        t.amount = o.requiredMoney("amount");
+        t.method = o.text("method");
+        t.source = o.text("source");
         out << t;
     }
     return out;

@@ -16,7 +16,7 @@ struct FreeTopup {
     bool operator==(const FreeTopup &) const = default;
 };
 
-// The answer's "list"; absent or not a list gives none.
+// The answer's "list" (absent: none); throws TypeError for a malformed answer.
 QList<FreeTopup> freeTopupsFromJson(const QJsonValue &answer);
 // The first top-up of that amount, the one offered first.
 int sameAmount(const QList<FreeTopup> &topups, qint64 amount);

@@ -1,6 +1,7 @@
 #include "core/data/hall.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "core/api.h"
 #include "core/json_reader.h"
@@ -14,13 +15,12 @@ HallState HallState::fromJson(const QJsonValue &answer)
     h.liveAt = live.text("at");
     const JsonReader busy = live.object("busy");
     for (const QString &key : busy.keys()) {
-        bool ok = false;
-        const int pc = key.toInt(&ok);
+        const qint64 pc = busy.idKey(key);
         const QString name = busy.path() + QLatin1Char('.') + key;
-        if (!ok || pc < 1)
+        if (pc < 1 || pc > std::numeric_limits<int>::max())
             throw TypeError(name + QStringLiteral(": не номер ПК"));
         const JsonReader entry = JsonReader::objectOf(busy.object().value(key), name);
-        h.busy << BusyPc{pc, entry.optNumber("leftMin"), entry.text("guest"), entry.text("packet")};
+        h.busy << BusyPc{int(pc), entry.optNumber("leftMin"), entry.text("guest"), entry.text("packet")};
     }
     std::sort(h.busy.begin(), h.busy.end(), [](const BusyPc &a, const BusyPc &b) { return a.pc < b.pc; });
     h.cleanCount = json.listSize("clean");

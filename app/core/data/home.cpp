@@ -7,17 +7,6 @@
 
 namespace {
 
-// A figure the blocks add up: present and a whole number.
-qint64 required(const JsonReader &json, const char *key)
-{
-    if (!json.has(key)) {
-        const QString name = json.path().isEmpty() ? QString::fromLatin1(key)
-                                                   : json.path() + QLatin1Char('.') + QLatin1String(key);
-        throw TypeError(name + QStringLiteral(": нет значения"));
-    }
-    return json.money(key);
-}
-
 QList<NewsEntry> entries(const JsonReader &news, const char *key)
 {
     QList<NewsEntry> out;
@@ -44,8 +33,7 @@ HomeShift shiftOf(const JsonReader &s)
     const JsonReader team = s.object("team");
     const QJsonObject ids = s.object("teamIds").object();
     for (const HomeSlot &slot : homeSlots()) {
-        const QByteArray key = slot.key.toLatin1();
-        if (const auto name = team.optText(key.constData()))
+        if (const auto name = team.optText(slot.key))
             shift.team.insert(slot.key, *name);
         // A non-integer id counts as absent: the box is then not a link.
         const QJsonValue id = ids.value(slot.key);
@@ -67,15 +55,15 @@ Recap recapOf(const JsonReader &json)
         RecapDay day;
         day.wd = y->text("wd");
         day.date = y->text("date");
-        day.income = required(*y, "income");
+        day.income = y->requiredMoney("income");
         day.usual = y->optInteger("usual");
         day.vsUsualPct = y->optNumber("vsUsualPct");
-        day.ownerTook = required(*y, "ownerTook");
-        day.expenses = required(*y, "expenses");
+        day.ownerTook = y->requiredMoney("ownerTook");
+        day.expenses = y->requiredMoney("expenses");
         r.yesterday = day;
     }
     for (const JsonReader &s : recap.objects("shifts"))
-        r.shifts << RecapShift{required(s, "total"), s.text("kind"), s.text("date"), s.flag("yesterday")};
+        r.shifts << RecapShift{s.requiredMoney("total"), s.text("kind"), s.text("date"), s.flag("yesterday")};
     return r;
 }
 

@@ -11,10 +11,8 @@ ProductsFeed ProductsFeed::fromJson(const QJsonValue &answer)
     const JsonReader json = JsonReader::answer(answer, QStringLiteral("/api/products"));
     ProductsFeed feed;
     for (const JsonReader &p : json.objects("products")) {
-        if (!p.has("id"))
-            throw TypeError(p.path() + QStringLiteral(".id: нет"));
         Product out;
-        out.id = p.integer("id");
+        out.id = p.requiredInteger("id");
         out.name = p.text("name");
         out.price = p.money("price");
         out.cost = p.money("cost");

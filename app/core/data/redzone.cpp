@@ -42,7 +42,8 @@ Debt Debt::fromJson(const JsonReader &d)
     out.status = d.text("status");
     out.guest = d.text("guest");
     out.at = d.text("at");
-    out.left = d.money("left");
+    // What is owed has no default: the page never works it out itself.
+    out.left = d.requiredMoney("left");
     out.group = d.text("group");
     out.phone = d.text("phone");
     out.by = d.text("by");
@@ -100,8 +101,13 @@ RedzoneState RedzoneState::fromJson(const QJsonValue &answer)
 {
     const JsonReader json = JsonReader::answer(answer, QStringLiteral("/api/redzone"));
     RedzoneState s;
-    for (const JsonReader &d : json.objects("debts"))
+    QList<qint64> lefts;
+    for (const JsonReader &d : json.objects("debts")) {
         s.debts << Debt::fromJson(d);
+        lefts << s.debts.last().left;
+    }
+    // The page adds up any group of debts (Red::leftOf).
+    JsonReader::checkSummable(lefts, QStringLiteral("debts"));
     const JsonReader paid = json.object("shiftPaid");
     s.shiftPaidTotal = paid.money("total");
     s.shiftPaidCount = paid.integer("count");
@@ -153,6 +159,8 @@ QJsonArray idsOf(const QList<Debt> &debts)
 
 qint64 leftOf(const QList<Debt> &debts)
 {
+    // Debts come from RedzoneState, which refuses lists whose sizes add up
+    // past the exact range: no group of them can overflow.
     qint64 sum = 0;
     for (const Debt &d : debts)
         sum += d.left;

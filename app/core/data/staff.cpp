@@ -8,9 +8,7 @@ QList<StaffMember> StaffMember::listFromJson(const QJsonValue &answer)
     QList<StaffMember> out;
     for (const JsonReader &e : json.objects("staff")) {
         // Without an id nobody can sign in as them.
-        if (!e.has("id"))
-            throw TypeError(e.path() + QStringLiteral(".id: нет"));
-        out << StaffMember{e.integer("id"), e.text("name"), e.text("roleLabel")};
+        out << StaffMember{e.requiredInteger("id"), e.text("name"), e.text("roleLabel")};
     }
     return out;
 }

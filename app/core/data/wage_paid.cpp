@@ -18,10 +18,7 @@ PaidWages PaidWages::fromJson(const QJsonValue &answer)
     PaidWages out;
     for (const JsonReader &w : json.objects("wages")) {
         // Without its id a payment could be announced again and again.
-        for (const char *key : {"id", "total"})
-            if (!w.has(key))
-                throw TypeError(w.path() + QLatin1Char('.') + QLatin1String(key) + QStringLiteral(": нет значения"));
-        out.wages << PaidWage{w.integer("id"), w.idText("shift"), w.money("total"), w.text("method"),
+        out.wages << PaidWage{w.requiredInteger("id"), w.idText("shift"), w.requiredMoney("total"), w.text("method"),
                               w.money("advance"), w.money("deduction")};
     }
     return out;

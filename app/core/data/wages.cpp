@@ -8,19 +8,6 @@
 #include "core/formats.h"
 #include "core/json_reader.h"
 
-namespace {
-
-// Keys of the close info's maps are employee ids written as text; a key that
-// is no whole number names nobody.
-std::optional<qint64> idKey(const QString &key)
-{
-    bool ok = false;
-    const qint64 id = key.trimmed().toLongLong(&ok);
-    return ok ? std::optional<qint64>(id) : std::nullopt;
-}
-
-} // namespace
-
 const QList<WageRole> &wageRoles()
 {
     static const QList<WageRole> roles{
@@ -63,31 +50,38 @@ CloseInfo CloseInfo::fromJson(const QJsonValue &answer)
     CloseInfo info;
     info.open = json.flag("open");
     info.pct = json.number("pct");
+    // A share of the income: beyond 0…100 % the bonus could outgrow the
+    // income and the exact range of the wage sums.
+    if (info.pct < 0 || info.pct > 100)
+        throw TypeError(QStringLiteral("pct: вне 0…100"));
     info.income = json.money("income");
     const JsonReader pool = json.object("pool");
     for (const QString &role : pool.keys()) {
-        const QByteArray key = role.toUtf8();
         QList<PoolPerson> people;
-        for (const JsonReader &p : pool.objects(key.constData()))
+        for (const JsonReader &p : pool.objects(role))
             people << PoolPerson{p.integer("id"), p.text("name")};
         info.pool.insert(role, people);
     }
     const JsonReader team = json.object("team");
     for (const QString &role : team.keys())
-        if (const auto id = team.optInteger(role.toUtf8().constData()))
+        if (const auto id = team.optInteger(role))
             info.team.insert(role, *id);
+    // The maps below are keyed by employee ids.
     const JsonReader names = json.object("names");
-    for (const QString &key : names.keys())
-        if (const auto id = idKey(key); id && names.has(key.toUtf8().constData()))
-            info.names.insert(*id, names.text(key.toUtf8().constData()));
+    for (const QString &key : names.keys()) {
+        const qint64 id = names.idKey(key);
+        if (const auto name = names.optText(key))
+            info.names.insert(id, *name);
+    }
     const JsonReader lastBase = json.object("lastBase");
-    for (const QString &key : lastBase.keys())
-        if (const auto id = idKey(key); id && lastBase.has(key.toUtf8().constData()))
-            info.lastBase.insert(*id, lastBase.money(key.toUtf8().constData()));
+    for (const QString &key : lastBase.keys()) {
+        const qint64 id = lastBase.idKey(key);
+        if (const auto base = lastBase.optInteger(key))
+            info.lastBase.insert(id, *base);
+    }
     const JsonReader advances = json.object("advances");
     for (const QString &key : advances.keys())
-        if (const auto id = idKey(key))
-            info.advances.insert(*id, advances.money(key.toUtf8().constData()));
+        info.advances.insert(advances.idKey(key), advances.money(key));
     if (const auto bar = json.optObject("barShort"))
         info.barShort = BarShortage{bar->money("amount"), bar->idText("items")};
     return info;
@@ -214,14 +208,13 @@ Wages Wages::fromJson(const QJsonValue &answer)
     const JsonReader json = JsonReader::answer(answer, QStringLiteral("/api/wages"));
     Wages w;
     w.canPay = json.flag("canPay");
-    int i = 0;
+    QList<qint64> totals;
     for (const JsonReader &b : json.objects("bills")) {
         // The amount to pay is what the home adds up: a bill without it is no answer.
-        if (!b.has("total"))
-            throw TypeError(QStringLiteral("bills[%1].total: нет значения").arg(i));
-        w.bills << WageBill{b.money("total")};
-        ++i;
+        totals << b.requiredMoney("total");
+        w.bills << WageBill{totals.last()};
     }
+    JsonReader::checkSummable(totals, QStringLiteral("bills"));
     return w;
 }
 

@@ -3,6 +3,7 @@
 #include <QJsonValue>
 #include <QPointer>
 
+#include "core/numbers.h"
 #include "core/product_info.h"
 #include "core/session.h"
 #include "widgets/form_fields.h"
@@ -69,9 +70,11 @@ QCoro::Task<> showDeleteClub(QWidget *context)
     // Read once: the sheet does not follow later changes of the session.
     const std::optional<Me> me = sessionController().session().me;
     const QJsonValue codeValue = me ? me->club.value(QStringLiteral("code")) : QJsonValue();
+    // A code sent as a number is shown in full, never as 1.23457e+06.
+    const auto wholeCode = exactInteger(codeValue);
     const QString code = codeValue.isString() ? codeValue.toString()
-                         : codeValue.isDouble() ? QString::number(codeValue.toDouble())
-                                                : QString();
+                         : wholeCode         ? QString::number(*wholeCode)
+                                             : QString();
     const bool self = me && me->club.value(QStringLiteral("selfSignup")).toBool(false) == true
                       && me->club.value(QStringLiteral("selfSignup")).isBool();
     if (!self) {

@@ -1,0 +1,267 @@
+// Answers as the server's text, decoded by the client and read by the real
+// readers: each row gives the exact figure, or a format error naming what is
+// wrong. No fraction is rounded into whole tenge, no key is misread, no sum
+// overflows.
+
+#include <QJsonArray>
+#include <QTest>
+
+#include "core/api.h"
+#include "core/data/bills.h"
+#include "core/data/free_topups.h"
+#include "core/data/hall.h"
+#include "core/data/redzone.h"
+#include "core/data/shift_state.h"
+#include "core/data/wages.h"
+#include "core/errors.h"
+#include "core/json_text.h"
+#include "support/read_figure.h"
+
+namespace {
+
+QString joined(const QStringList &parts) { return parts.join(QLatin1Char(',')); }
+
+// What each reader yields, as text.
+QString figure(const QString &reader, const QJsonValue &answer)
+{
+    if (reader == QLatin1String("cash"))
+        return QString::number(ShiftState::fromJson(answer).cash());
+    if (reader == QLatin1String("minutes")) {
+        const HallState h = HallState::fromJson(answer);
+        return h.busy.isEmpty() || !h.busy.first().leftMin ? QStringLiteral("-")
+                                                           : QString::number(*h.busy.first().leftMin);
+    }
+    if (reader == QLatin1String("busy")) {
+        const HallState hall = HallState::fromJson(answer);
+        QStringList pcs;
+        for (const BusyPc &b : hall.busy)
+            pcs << QString::number(b.pc);
+        return joined(pcs);
+    }
+    if (reader == QLatin1String("parts")) {
+        const BillsState bills = BillsState::fromJson(answer);
+        QStringList out;
+        for (const auto &[key, amount] : bills.history.first().payment->parts)
+            out << QString(key).replace(QChar(0), QLatin1String("\\0")) + QLatin1Char('=') + QString::number(amount);
+        return joined(out);
+    }
+    if (reader == QLatin1String("total"))
+        return QString::number(BillsState::fromJson(answer).open.first().total);
+    if (reader == QLatin1String("close")) {
+        const CloseInfo info = CloseInfo::fromJson(answer);
+        QStringList out;
+        for (auto it = info.team.begin(); it != info.team.end(); ++it)
+            out << it.key() + QLatin1Char('=') + QString::number(*it);
+        QList<qint64> ids = info.advances.keys();
+        std::sort(ids.begin(), ids.end());
+        for (const qint64 id : ids)
+            out << QStringLiteral("adv%1=%2").arg(id).arg(info.advances.value(id));
+        return joined(out);
+    }
+    if (reader == QLatin1String("bonus"))
+        return QString::number(CloseInfo::fromJson(answer).bonus(QStringLiteral("cashier")));
+    if (reader == QLatin1String("owed"))
+        return QString::number(RedzoneState::owed(RedzoneState::fromJson(answer).open()));
+    if (reader == QLatin1String("wages"))
+        return QString::number(Wages::fromJson(answer).billsTotal());
+    if (reader == QLatin1String("topups")) {
+        QStringList out;
+        for (const FreeTopup &t : freeTopupsFromJson(answer))
+            out << t.id + QLatin1Char(':') + QString::number(t.amount);
+        return joined(out);
+    }
+    qFatal("unknown reader");
+}
+
+QByteArray debts(int count, qint64 left)
+{
+    QByteArray out = R"({"debts":[)";
+    for (int i = 0; i < count; ++i)
+        out += (i ? "," : "") + QByteArray(R"({"status":"OPEN","amount":1,"paid":0,"left":)") + QByteArray::number(left) + "}";
+    return out + "]}";
+}
+
+QByteArray wageBills(int count, qint64 total)
+{
+    QByteArray out = R"({"bills":[)";
+    for (int i = 0; i < count; ++i)
+        out += (i ? "," : "") + QByteArray(R"({"total":)") + QByteArray::number(total) + "}";
+    return out + "]}";
+}
+
+QByteArray cash(const QByteArray &number) { return R"({"summary":{"expectedCash":)" + number + "}}"; }
+
+} // namespace
+
+class TstExactAnswers : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void bodies_data()
+    {
+        QTest::addColumn<QString>("reader");
+        QTest::addColumn<QByteArray>("body");
+        // The figure read, or "error:" and a part of the message.
+        QTest::addColumn<QString>("expected");
+
+        // Fractions the double cannot hold are no whole tenge.
+        QTest::newRow("0.99999999999999999") << "cash" << cash("0.99999999999999999") << "error:";
+        QTest::newRow("2500.0000000000001") << "cash" << cash("2500.0000000000001") << "error:2500.0000000000001";
+        QTest::newRow("4503599627370496.5") << "cash" << cash("4503599627370496.5") << "error:";
+        QTest::newRow("-2500.0000000000001") << "cash" << cash("-2500.0000000000001") << "error:";
+        QTest::newRow("1e-400") << "cash" << cash("1e-400") << "error:";
+        QTest::newRow("in a list") << "busy" << QByteArray(R"({"live":{"busy":{"3":{}}},"clean":[1,0.99999999999999999]})")
+                                   << "error:";
+        QTest::newRow("in minutes") << "minutes" << QByteArray(R"({"live":{"busy":{"3":{"leftMin":4.9999999999999999}}}})")
+                                    << "error:";
+        // Whole numbers however they are written, and fractions that are fractions.
+        QTest::newRow("2500.0") << "cash" << cash("2500.0") << "2500";
+        QTest::newRow("2.5e3") << "cash" << cash("2.5e3") << "2500";
+        QTest::newRow("25E+2") << "cash" << cash("25E+2") << "2500";
+        QTest::newRow("250000e-2") << "cash" << cash("250000e-2") << "2500";
+        QTest::newRow("-0") << "cash" << cash("-0") << "0";
+        QTest::newRow("-0.0") << "cash" << cash("-0.0") << "0";
+        QTest::newRow("0e5") << "cash" << cash("0e5") << "0";
+        QTest::newRow("12.5 stays a fraction") << "cash" << cash("12.5") << "error:summary.expectedCash";
+        QTest::newRow("minutes 4.5") << "minutes" << QByteArray(R"({"live":{"busy":{"3":{"leftMin":4.5}}}})") << "4.5";
+        // Spellings JSON does not have.
+        QTest::newRow("1.") << "cash" << cash("1.") << "error:не JSON";
+        QTest::newRow(".5") << "cash" << cash(".5") << "error:не JSON";
+        QTest::newRow("-0.") << "cash" << cash("-0.") << "error:не JSON";
+        QTest::newRow("1.e5") << "cash" << cash("1.e5") << "error:не JSON";
+        QTest::newRow("+1") << "cash" << cash("+1") << "error:не JSON";
+        QTest::newRow("01") << "cash" << cash("01") << "error:не JSON";
+        QTest::newRow("1e") << "cash" << cash("1e") << "error:не JSON";
+        QTest::newRow("-") << "cash" << cash("-") << "error:не JSON";
+        QTest::newRow("0x10") << "cash" << cash("0x10") << "error:не JSON";
+        QTest::newRow("trailing comma") << "cash" << QByteArray(R"({"summary":{"expectedCash":1,}})") << "error:не JSON";
+
+        // Strings hold no raw control characters.
+        QTest::newRow("raw TAB in a text") << "busy" << QByteArray("{\"live\":{\"at\":\"12:00\t\"}}")
+                                           << "error:управляющий символ";
+        QTest::newRow("raw LF in a key") << "busy" << QByteArray("{\"live\n\":{}}") << "error:управляющий символ";
+        QTest::newRow("raw 0x01") << "busy" << QByteArray("{\"live\":{\"at\":\"\x01\"}}") << "error:управляющий символ";
+        QTest::newRow("escaped TAB") << "busy" << QByteArray(R"({"live":{"at":"12:00\t","busy":{"4":{}}}})") << "4";
+        QTest::newRow("bad escape") << "busy" << QByteArray(R"({"live":{"at":"\x41"}})") << "error:не JSON";
+
+        // Keys are the text they are.
+        const QByteArray paid = R"({"history":[{"id":1,"bill":{"total":5000},"payment":{"parts":)";
+        QTest::newRow("key in Cyrillic") << "parts" << paid + R"({"Наличные":5000}}}]})" << "Наличные=5000";
+        QTest::newRow("fraction under a Cyrillic key") << "parts" << paid + R"({"Наличные":0.5}}}]})"
+                                                       << "error:payment.parts.Наличные";
+        QTest::newRow("key with NUL") << "parts" << paid + R"({"CASH":1000,"CASH\u0000":7}}}]})"
+                                      << "CASH=1000,CASH\\0=7";
+        QTest::newRow("key given twice") << "parts" << paid + R"({"CASH":1000,"CASH":7}}}]})" << "error:ключ повторяется";
+        QTest::newRow("key given twice, escaped") << "parts" << paid + R"({"CASH":1000,"\u0043ASH":7}}}]})"
+                                                  << "error:ключ повторяется";
+        QTest::newRow("role outside ASCII") << "close" << QByteArray(R"({"team":{"кассир":12}})") << "кассир=12";
+
+        // Keys that are ids: the plain decimal form only.
+        QTest::newRow("PC keys") << "busy" << QByteArray(R"({"live":{"busy":{"12":{},"3":{}}}})") << "3,12";
+        QTest::newRow("PC key +12") << "busy" << QByteArray(R"({"live":{"busy":{"12":{},"+12":{}}}})") << "error:+12";
+        QTest::newRow("PC key blank 12") << "busy" << QByteArray(R"({"live":{"busy":{" 12":{}}}})") << "error: 12";
+        QTest::newRow("PC key 012") << "busy" << QByteArray(R"({"live":{"busy":{"012":{}}}})") << "error:012";
+        QTest::newRow("PC key 0") << "busy" << QByteArray(R"({"live":{"busy":{"0":{}}}})") << "error:live.busy.0";
+        QTest::newRow("PC key beyond int") << "busy" << QByteArray(R"({"live":{"busy":{"4294967297":{}}}})")
+                                           << "error:4294967297";
+        QTest::newRow("PC key twice") << "busy" << QByteArray(R"({"live":{"busy":{"12":{},"12":{}}}})")
+                                      << "error:ключ повторяется";
+        QTest::newRow("advances") << "close" << QByteArray(R"({"advances":{"12":100,"7":5000}})") << "adv7=5000,adv12=100";
+        QTest::newRow("advance 12 and blank 12") << "close" << QByteArray(R"({"advances":{"12":100," 12":5000}})")
+                                                 << "error:advances. 12";
+        QTest::newRow("advance keyed 12 NBSP") << "close" << QByteArray(R"({"advances":{"12\u00a0":5000}})")
+                                               << "error:advances.12";
+        QTest::newRow("advance keyed x") << "close" << QByteArray(R"({"advances":{"x":5000}})") << "error:advances.x";
+        QTest::newRow("name keyed +3") << "close" << QByteArray(R"({"names":{"+3":"Алия"}})") << "error:names.+3";
+        QTest::newRow("last rate keyed 1e1") << "close" << QByteArray(R"({"lastBase":{"1e1":8000}})")
+                                             << "error:lastBase.1e1";
+
+        // Sums stay within the exact range.
+        QTest::newRow("1100 debts of 2^53-1") << "owed" << debts(1100, 9007199254740991) << "error:debts";
+        QTest::newRow("two debts of 2^52") << "owed" << debts(2, 4503599627370496) << "error:debts";
+        QTest::newRow("debts up to 2^53-1") << "owed" << debts(3, 3002399751580330) << "9007199254740990";
+        QTest::newRow("1100 wage bills of 2^53-1") << "wages" << wageBills(1100, 9007199254740991) << "error:bills";
+        QTest::newRow("wage bills") << "wages" << wageBills(3, 25000) << "75000";
+        QTest::newRow("bonus") << "bonus" << QByteArray(R"({"income":123450,"pct":5})") << "6173";
+        QTest::newRow("bonus of 100%") << "bonus" << QByteArray(R"({"income":1000000,"pct":100})") << "1000000";
+        QTest::newRow("pct 1e15") << "bonus" << QByteArray(R"({"income":9007199254740991,"pct":1e15})") << "error:pct";
+        QTest::newRow("pct 100.5") << "bonus" << QByteArray(R"({"income":1000,"pct":100.5})") << "error:pct";
+        QTest::newRow("pct below 0") << "bonus" << QByteArray(R"({"income":1000,"pct":-5})") << "error:pct";
+
+        // Free top-ups through the strict reader.
+        QTest::newRow("top-up") << "topups" << QByteArray(R"({"list":[{"id":7,"amount":1500},{"id":"lg-8","amount":500}]})")
+                                << "7:1500,lg-8:500";
+        QTest::newRow("top-up amount 1500.5") << "topups" << QByteArray(R"({"list":[{"id":7,"amount":1500.5}]})")
+                                              << "error:list[0].amount";
+        QTest::newRow("top-up amount as text") << "topups" << QByteArray(R"({"list":[{"id":7,"amount":"1500"}]})")
+                                               << "error:list[0].amount";
+        QTest::newRow("top-up id 7.5") << "topups" << QByteArray(R"({"list":[{"id":7.5,"amount":1500}]})")
+                                       << "error:list[0].id";
+        QTest::newRow("top-up without amount") << "topups" << QByteArray(R"({"list":[{"id":7}]})")
+                                               << "error:list[0].amount: нет значения";
+        QTest::newRow("top-ups absent") << "topups" << QByteArray("{}") << "";
+
+        // Figures without a default are required.
+        QTest::newRow("bill without total") << "total" << QByteArray(R"({"open":[{"id":1,"bill":{"minutes":5}}]})")
+                                            << "error:open[0].bill.total: нет значения";
+        QTest::newRow("bill total null") << "total" << QByteArray(R"({"open":[{"id":1,"bill":{"total":null}}]})")
+                                         << "error:open[0].bill.total: нет значения";
+        QTest::newRow("bill total at the top") << "total" << QByteArray(R"({"open":[{"id":1,"total":5000}]})") << "5000";
+        QTest::newRow("bill total") << "total" << QByteArray(R"({"open":[{"id":1,"bill":{"total":5000}}]})") << "5000";
+        QTest::newRow("debt without left") << "owed" << QByteArray(R"({"debts":[{"status":"OPEN","amount":1}]})")
+                                           << "error:debts[0].left: нет значения";
+        QTest::newRow("debt left null") << "owed"
+                                        << QByteArray(R"({"debts":[{"status":"OPEN","amount":1,"paid":0,"left":null}]})")
+                                        << "error:debts[0].left: нет значения";
+    }
+    void bodies()
+    {
+        QFETCH(QString, reader);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, expected);
+        checkFigure([&] { return figure(reader, Api::decodeBody(body)); }, expected);
+    }
+
+    // The strict pass reads a large answer in a small share of the decoding.
+    void megabyteAnswer_data()
+    {
+        QTest::addColumn<bool>("strictPassOnly");
+        QTest::newRow("decoding") << false;
+        QTest::newRow("strict pass") << true;
+    }
+    void megabyteAnswer()
+    {
+        QFETCH(bool, strictPassOnly);
+        QByteArray body = "{\"debts\":[";
+        for (int i = 0; body.size() < 1024 * 1024; ++i)
+            body += (i ? "," : "") + QByteArray(R"({"id":)") + QByteArray::number(i)
+                  + ",\"status\":\"OPEN\",\"guest\":\"Гость \\\"Айдар\\\" № " + QByteArray::number(i)
+                  + "\",\"at\":\"2026-12-15T10:00:00Z\",\"amount\":2500.0,\"paid\":0,\"left\":2500,"
+                    "\"lines\":[{\"label\":\"Время\",\"amount\":1.5e3}]}";
+        body += "]}";
+        if (strictPassOnly) {
+            std::variant<JsonTextFacts, JsonTextFault> facts;
+            QBENCHMARK {
+                facts = checkJsonText(body);
+            }
+            QVERIFY(std::holds_alternative<JsonTextFacts>(facts));
+            return;
+        }
+        QJsonValue value;
+        QBENCHMARK {
+            value = Api::decodeBody(body);
+        }
+        QVERIFY(RedzoneState::fromJson(value).debts.size() > 1000);
+    }
+
+    // Nesting deep enough to exhaust a recursive reader's stack is refused
+    // without a crash.
+    void deepNesting()
+    {
+        const QByteArray deep = QByteArray(200000, '[') + QByteArray(200000, ']');
+        QVERIFY_THROWS_EXCEPTION(FormatError, Api::decodeBody(deep));
+        QVERIFY_THROWS_EXCEPTION(FormatError, Api::decodeBody(QByteArray(200000, '[')));
+    }
+};
+
+QTEST_APPLESS_MAIN(TstExactAnswers)
+#include "tst_exact_answers.moc"
