@@ -36,9 +36,10 @@ private Q_SLOTS:
         window.show();
         std::optional<ConfirmAnswer> got;
         auto ask = [](QWidget *w, std::optional<ConfirmAnswer> *out) -> QCoro::Task<> {
-            *out = co_await askConfirm(w, {.title = QStringLiteral("Выйти везде?"), .no = QStringLiteral("Остаться"),
-                                           .yes = QStringLiteral("Выйти"), .danger = true,
-                                           .fieldLabel = QStringLiteral("Где")});
+            const ConfirmAsk question{.title = QStringLiteral("Выйти везде?"), .no = QStringLiteral("Остаться"),
+                                      .yes = QStringLiteral("Выйти"), .danger = true,
+                                      .fieldLabel = QStringLiteral("Где")};
+            *out = co_await askConfirm(w, question);
         };
         auto running = ask(&window, &got);
         ConfirmDialog *dialog = nullptr;

@@ -760,6 +760,26 @@ private Q_SLOTS:
         QCOMPARE(hozNewBody(n), (QJsonObject{{"name", "Мыло"}, {"unit", "шт"}, {"stock", 0}, {"minStock", 2}}));
     }
 
+    // Deleting an item asks first, naming it (the question's text once
+    // outlived its co_await and was freed twice), then posts the delete.
+    void hozDeleteAsksByName()
+    {
+        TestScope t;
+        t.signIn("OWNER");
+        t.backend.on("POST", "/api/hoz/items/5/delete", 200, QJsonObject{});
+        QWidget window;
+        window.resize(1000, 800);
+        window.show();
+        QPointer<SheetHost> host = openSheet(&window, new HozEditSheet(HozItem{5, "Губки", "шт", 10, 2, 0, false}));
+        window.findChild<QAbstractButton *>("hozDelete")->click();
+        QAbstractButton *yes = nullptr;
+        QTRY_VERIFY((yes = window.findChild<QAbstractButton *>("hozDeleteYes")));
+        QCOMPARE(window.findChild<QLabel *>("confirmTitle")->text(), QStringLiteral("Удалить «Губки»?"));
+        yes->click();
+        QTRY_COMPARE(t.backend.count("POST", "/api/hoz/items/5/delete"), 1);
+        QTRY_VERIFY(!host);
+    }
+
     // The view's gates: the buttons follow canIssue and canEdit, an item
     // without stock cannot be issued, the tiles count low items.
     void hozViewGates_data()

@@ -3,11 +3,14 @@
 // one-line field and the buttons "no" and "yes". Any way out other than the
 // "yes" button (the "no" button, Esc, a tap outside) answers no.
 //
-//     const auto answer = co_await askConfirm(this, {.title = QStringLiteral("У гостя уже открыт счёт"),
-//                                                    .text = ..., .no = QStringLiteral("Понятно — добавлю туда"),
-//                                                    .yes = QStringLiteral("Другой гость — открыть"),
-//                                                    .yesKey = QStringLiteral("dupOk")});
+//     const ConfirmAsk ask{.title = QStringLiteral("У гостя уже открыт счёт"),
+//                          .text = ..., .no = QStringLiteral("Понятно — добавлю туда"),
+//                          .yes = QStringLiteral("Другой гость — открыть"), .yesKey = QStringLiteral("dupOk")};
+//     const auto answer = co_await askConfirm(this, ask);
 //     if (!self || !answer.yes) co_return ...;
+//
+// The question is a named variable: GCC 12 destroys a braced aggregate whose
+// full expression holds a co_await twice.
 
 #include <QString>
 #include <QWidget>

@@ -83,8 +83,11 @@ QCoro::Task<> TabActions::newTab(bool deposit, NewTabPrefill prefill)
             return std::nullopt;
         return self->busy(pc);
     };
-    co_await sheet(new NewTabForm({.deposit = deposit, .treatAllowed = canTreat(), .prefill = prefill,
-                                   .busy = std::move(lookup)}));
+    // Built apart from the co_await: GCC 12 destroys a braced aggregate that
+    // lives across a co_await twice (here the callback's QPointer).
+    auto *form = new NewTabForm({.deposit = deposit, .treatAllowed = canTreat(), .prefill = prefill,
+                                 .busy = std::move(lookup)});
+    co_await sheet(form);
 }
 
 QCoro::Task<> TabActions::addBar(Tab tab) { co_await sheet(new BarLinesForm(tab, this)); }

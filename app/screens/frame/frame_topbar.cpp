@@ -98,14 +98,14 @@ QWidget *whoView(const Me &me)
 // The confirmation itself: true only for "Выйти везде"; a dismissal is no.
 QCoro::Task<bool> askLogoutAll(QWidget *context)
 {
-    const ConfirmAnswer answer =
-        co_await askConfirm(context, {.title = QStringLiteral("Выйти на всех устройствах?"),
-                                      .text = QStringLiteral("На всех телефонах и компьютерах нужно будет войти заново."),
-                                      .no = QStringLiteral("Отмена"),
-                                      .yes = QStringLiteral("Выйти везде"),
-                                      .yesKey = QStringLiteral("logoutEverywhere"),
-                                      .noKey = QStringLiteral("logoutCancel"),
-                                      .danger = true});
+    const ConfirmAsk ask{.title = QStringLiteral("Выйти на всех устройствах?"),
+                         .text = QStringLiteral("На всех телефонах и компьютерах нужно будет войти заново."),
+                         .no = QStringLiteral("Отмена"),
+                         .yes = QStringLiteral("Выйти везде"),
+                         .yesKey = QStringLiteral("logoutEverywhere"),
+                         .noKey = QStringLiteral("logoutCancel"),
+                         .danger = true};
+    const ConfirmAnswer answer = co_await askConfirm(context, ask);
     co_return answer.yes;
 }
 

@@ -218,10 +218,11 @@ QCoro::Task<std::optional<QString>> HozEditSheet::send()
 QCoro::Task<> HozEditSheet::remove()
 {
     QPointer<HozEditSheet> self(this);
-    const ConfirmAnswer answer = co_await askConfirm(
-        this, {.title = QStringLiteral("Удалить «") + _item.name + QStringLiteral("»?"),
-               .text = QStringLiteral("История выдач останется."), .no = QStringLiteral("Назад"),
-               .yes = QStringLiteral("Удалить"), .yesKey = QStringLiteral("hozDeleteYes"), .danger = true});
+    // A named question: GCC 12 destroys a braced one inside the co_await twice.
+    const ConfirmAsk ask{.title = QStringLiteral("Удалить «") + _item.name + QStringLiteral("»?"),
+                         .text = QStringLiteral("История выдач останется."), .no = QStringLiteral("Назад"),
+                         .yes = QStringLiteral("Удалить"), .yesKey = QStringLiteral("hozDeleteYes"), .danger = true};
+    const ConfirmAnswer answer = co_await askConfirm(this, ask);
     if (!self || !answer.yes)
         co_return;
     try {
