@@ -5,6 +5,7 @@
 // It sees designated initializers only: a plain `{a, b}` aggregate is as
 // affected but looks like any other braced value.
 
+#include <QCoreApplication>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QTest>
@@ -68,12 +69,34 @@ QList<int> offending(const QString &source)
         const bool ends = c == u';' || ((c == u'{' || c == u'}') && depth == 0);
         if (!ends)
             continue;
-        const QString statement = code.mid(from, i - from);
-        if (const auto found = await.match(statement); found.hasMatch() && designated.match(statement).hasMatch())
-            lines << int(code.left(from + found.capturedStart()).count(u'\n')) + 1;
+        const QStringView view = QStringView(code).mid(from, i - from);
         from = i + 1;
+        if (!view.contains(u"co_await"))
+            continue;
+        const QString statement = view.toString();
+        if (const auto found = await.match(statement); found.hasMatch() && designated.match(statement).hasMatch())
+            lines << int(QStringView(code).left(view.data() - code.data() + found.capturedStart()).count(u'\n')) + 1;
     }
     return lines;
+}
+
+// The source tree: the one this build was configured from (the compiler
+// may have been given this file's path relative to where it ran).
+QDir sourceRoot()
+{
+    for (QDir dir(QCoreApplication::applicationDirPath());; ) {
+        QFile cache(dir.absoluteFilePath(QStringLiteral("CMakeCache.txt")));
+        if (cache.open(QIODevice::ReadOnly)) {
+            static const QRegularExpression home(QStringLiteral("^CMAKE_HOME_DIRECTORY:INTERNAL=(.*)$"),
+                                                 QRegularExpression::MultilineOption);
+            const auto found = home.match(QString::fromUtf8(cache.readAll()));
+            if (found.hasMatch())
+                return QDir(found.captured(1).trimmed());
+        }
+        if (!dir.cdUp())
+            break;
+    }
+    return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral(".."));
 }
 
 } // namespace
@@ -108,7 +131,7 @@ private Q_SLOTS:
 
     void sourcesNameTheirAggregates()
     {
-        const QDir root = QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral(".."));
+        const QDir root = sourceRoot();
         QStringList found;
         int files = 0;
         for (const char *folder : {"app", "demo", "tests"}) {
