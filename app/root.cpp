@@ -10,6 +10,7 @@
 
 #include "core/errors.h"
 #include "core/motion.h"
+#include "core/run_reported.h"
 #include "core/session.h"
 #include "core/theme.h"
 #include "screens/signin/club_screen.h"
@@ -58,7 +59,7 @@ QWidget *errorPage(const QString &error)
         QTimer::singleShot(0, card, [] { sessionProvider().invalidate(); });
     });
     card->addAction(QStringLiteral("otherClub"), QStringLiteral("Другой клуб"), [card] {
-        QTimer::singleShot(0, card, [card] { forgetClub(card); });
+        QTimer::singleShot(0, card, [card] { runReported(forgetClub(card), QStringLiteral("другой клуб")); });
     });
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("rootError"));

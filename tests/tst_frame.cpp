@@ -3,6 +3,7 @@
 // page, idle sign-out (shortened minutes), section disposal and the refresh.
 
 #include <QLabel>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -15,6 +16,7 @@
 #include "core/shift.h"
 #include "root.h"
 #include "core/data/hall.h"
+#include "core/data/wage_paid.h"
 #include "screens/frame/home_shell.h"
 #include "screens/frame/nav_item.h"
 #include "screens/frame/phone_tabs.h"
@@ -23,7 +25,9 @@
 #include "support/demo_scope.h"
 #include "support/test_scope.h"
 #include "widgets/kit_page.h"
+#include "widgets/sheet.h"
 #include "widgets/tl_card.h"
+#include "widgets/toast.h"
 
 namespace {
 
@@ -892,6 +896,98 @@ private Q_SLOTS:
         Frame f(employee);
         QCOMPARE(keysOf(f.shell()->settingsArea()).join(' '), settingsArea);
         QCOMPARE(keysOf(f.shell()->adminSections()).join(' '), admin);
+    }
+
+    // The back end ended this sign-in (signed out everywhere from another
+    // device): the 401 signs nobody out, but a banner above every sheet leads
+    // back to sign-in, and its button closes the sheets on the way.
+    void endedSignInLeadsBackToSignIn()
+    {
+        Frame f(4);
+        QVERIFY(f.shell());
+        openSheet(f.shell(), new QLabel(QStringLiteral("Лист открыт")));
+        QTRY_COMPARE(SheetHost::openOver(f.app.get()).size(), 1);
+
+        f.demo.backend.signOut(*f.demo.api->token(), true);
+        shiftProvider().invalidate(); // the next read meets the ended sign-in
+        QWidget *bar = nullptr;
+        QVERIFY(waitUntil([&] {
+            bar = f.app->findChild<QWidget *>(QStringLiteral("sessionEnded"));
+            return bar && bar->isVisible();
+        }));
+        QVERIFY(f.signedIn());
+        QCOMPARE(SheetHost::openOver(f.app.get()).size(), 1);
+
+        // Above the sheet: a tap there reaches the button, not the sheet.
+        auto *button = bar->findChild<QAbstractButton *>(QStringLiteral("signInAgain"));
+        QVERIFY(button);
+        QWidget *hit = f.app->childAt(button->mapTo(f.app.get(), button->rect().center()));
+        QVERIFY(hit == button || button->isAncestorOf(hit));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.signedIn(), 10000);
+        QTRY_VERIFY(SheetHost::openOver(f.app.get()).isEmpty());
+        QTRY_VERIFY(f.app->root()->kind() == Root::Kind::Login);
+        QTRY_VERIFY(!f.app->findChild<QWidget *>(QStringLiteral("sessionEnded")));
+        // This device only: the club and its name stay for the next sign-in.
+        QCOMPARE(sessionController().session().club, std::optional<QString>(QStringLiteral("demo")));
+    }
+
+    // The sidebar's "Выход" finishes on this device when the secret store
+    // refuses to delete the token, and says in Russian what stayed.
+    void signOutFinishesWhenTheStoreRefuses_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("sidebar") << "sidebar";
+        QTest::newRow("idle") << "idle";
+    }
+    void signOutFinishesWhenTheStoreRefuses()
+    {
+        QFETCH(QString, how);
+        Frame f(4);
+        QVERIFY(f.shell());
+        f.demo.store->refuseWrites = QStringList{QStringLiteral("token")};
+        if (how == QLatin1String("sidebar")) {
+            auto *item = f.app->findChild<QAbstractButton *>(QStringLiteral("nav_logout"));
+            QVERIFY(item);
+            QTest::mouseClick(item, Qt::LeftButton);
+        } else {
+            HomeShell::setMinuteMs(1);
+            f.shell()->touch();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!f.signedIn(), 10000);
+        QTRY_VERIFY(f.app->root()->kind() == Root::Kind::Login);
+        QTRY_VERIFY(Toast::current(f.app.get()));
+        const QString told = Toast::current(f.app.get())->text();
+        QVERIFY2(told.startsWith(QStringLiteral("Вы вышли, но хранилище паролей не дало стереть вход")), qPrintable(told));
+        QVERIFY2(!told.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(told));
+    }
+
+    // The motion switch rebuilds the frame for the same sign-in: the home
+    // shows what it showed (the shift's unticked tasks), and a wage paid
+    // since sign-in waits for the next sign-in instead of popping up now.
+    void motionSwitchKeepsWhatTheHomeShowed()
+    {
+        Frame f(1);
+        QVERIFY(f.shell());
+        QCOMPARE(f.shell()->shown(), QStringLiteral("home"));
+        const auto tasks = [&]() -> QString {
+            auto *b = f.app->findChild<QAbstractButton *>(QStringLiteral("homeTasks"));
+            return b && b->isVisible() ? b->text() : QString();
+        };
+        QVERIFY(waitUntil([&] { return !tasks().isEmpty(); }));
+        const QString before = tasks();
+        QCOMPARE(before, QStringLiteral("Задачи смены: 3 не отмечено"));
+        // The sign-in has had its look at the paid wages.
+        QVERIFY(waitUntil([&] { return f.demo.prefs->read(wageSeenKey(QStringLiteral("demo"), 1)).has_value(); }));
+
+        QPointer<HomeShell> old = f.shell();
+        finish(devicePrefs().setMotion(Motion::off()));
+        QTRY_VERIFY(!old);
+        QVERIFY(waitUntil([&] { return tasks() == before; }));
+        // F5 keeps it too.
+        QTest::keyClick(f.shell()->page(), Qt::Key_F5);
+        QVERIFY(!waitUntil([&] { return tasks() != before; }, 1000));
+        QVERIFY(!waitUntil([&] { return f.app->findChild<QWidget *>(QStringLiteral("wagePaidNotice")); }, 1500));
     }
 };
 

@@ -2,6 +2,9 @@
 // and press feedback.
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QGraphicsOpacityEffect>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -21,6 +24,7 @@
 #include "widgets/cards.h"
 #include "widgets/icons.h"
 #include "widgets/money_text.h"
+#include "widgets/news_toast.h"
 #include "widgets/page_tabs.h"
 #include "widgets/pressable.h"
 #include "widgets/skeleton.h"
@@ -180,6 +184,117 @@ private Q_SLOTS:
         toast(&window, QStringLiteral("Снова"));
         const QRect g = Toast::current(&window)->geometry();
         QVERIFY(g.bottom() < window.height() && g.bottom() > window.height() - 40);
+    }
+
+    // News from the background never cuts the person's own outcome short:
+    // it waits, then each waiting one shows for its full time. Steps are
+    // "own:<text>" or "news:<text>", all at once; shown lists the toasts
+    // that follow one another on screen.
+    void newsWaitsForTheOwnToast_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("news after an own outcome")
+            << QStringList{"own:Пароль изменён", "news:Смена открыта", "news:Новый заказ"}
+            << QStringList{"Пароль изменён", "Смена открыта", "Новый заказ"};
+        QTest::newRow("own outcome over news") << QStringList{"news:Смена открыта", "own:Сохранено"}
+                                               << QStringList{"Сохранено"};
+        QTest::newRow("news over news") << QStringList{"news:Смена открыта", "news:Новый заказ"}
+                                        << QStringList{"Новый заказ"};
+        QTest::newRow("a second own outcome keeps the news waiting")
+            << QStringList{"own:Записано", "news:Новый заказ", "own:Сохранено"}
+            << QStringList{"Сохранено", "Новый заказ"};
+    }
+    void newsWaitsForTheOwnToast()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, shown);
+        QWidget window;
+        window.resize(800, 600);
+        window.show();
+        for (const QString &step : steps) {
+            const QString text = step.section(QLatin1Char(':'), 1);
+            if (step.startsWith(QLatin1String("own:")))
+                toast(&window, text);
+            else
+                newsToast(&window, text);
+        }
+        QStringList seen;
+        QPointer<Toast> current = Toast::current(&window);
+        while (current) {
+            seen << current->text();
+            QElapsedTimer held;
+            held.start();
+            QVERIFY(waitUntil([&] { return Toast::current(&window) != current; }, 5000));
+            // Each had its own time, less a little for a busy machine.
+            QVERIFY2(held.elapsed() >= Tl::toastDurationMs - 300, qPrintable(current ? current->text() : seen.last()));
+            current = Toast::current(&window);
+        }
+        QCOMPARE(seen, shown);
+    }
+
+    // Effects inside effects (a button's glow on a tile or a sheet at rest, a
+    // tile inside a page that fades in) paint with one painter, each where
+    // its widget is: Qt's direct drawing of an effect leaves a nested one
+    // unpainted ("one painter at a time") or at twice its offset.
+    void nestedEffectsPaintInPlace_data()
+    {
+        QTest::addColumn<QString>("outer");
+        QTest::addColumn<QString>("inner");
+        QTest::newRow("alone") << "none" << "scale";
+        QTest::newRow("resting effect over a resting one") << "scale" << "scale";
+        QTest::newRow("resting effect over a plain widget") << "scale" << "none";
+        QTest::newRow("fading page over a resting effect") << "fade" << "scale";
+        QTest::newRow("pressed effect over a resting one") << "pressed" << "scale";
+    }
+    void nestedEffectsPaintInPlace()
+    {
+        QFETCH(QString, outer);
+        QFETCH(QString, inner);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("QPainter|paint device")));
+        QWidget window;
+        window.resize(300, 200);
+        auto *page = new QWidget(&window);
+        page->setGeometry(20, 20, 250, 160);
+        auto *box = new QWidget(page);
+        box->setGeometry(10, 10, 200, 140);
+        auto *mark = new QWidget(box);
+        mark->setGeometry(30, 40, 50, 30);
+        mark->setAutoFillBackground(true);
+        QPalette red = mark->palette();
+        red.setColor(QPalette::Window, Tl::red);
+        mark->setPalette(red);
+        if (outer == QLatin1String("scale") || outer == QLatin1String("pressed")) {
+            auto *effect = new ScaleEffect(box);
+            box->setGraphicsEffect(effect);
+            if (outer == QLatin1String("pressed"))
+                effect->setScale(0.5);
+        } else if (outer == QLatin1String("fade")) {
+            auto *fade = new QGraphicsOpacityEffect(box);
+            fade->setOpacity(0.999);
+            box->setGraphicsEffect(fade);
+        }
+        if (inner == QLatin1String("scale"))
+            mark->setGraphicsEffect(new ScaleEffect(mark));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QImage shot = window.grab().toImage();
+        QRect seen;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (const QColor c = shot.pixelColor(x, y); c.red() > 200 && c.green() < 120)
+                    seen |= QRect(x, y, 1, 1);
+        // Where the mark is on screen (a pressed box shrinks it about its middle).
+        QRect expected(mark->mapTo(&window, QPoint()), mark->size());
+        if (outer == QLatin1String("pressed")) {
+            const QPointF middle = QRectF(box->mapTo(&window, QPoint()), box->size()).center();
+            expected = QRectF(middle + (QPointF(expected.topLeft()) - middle) * 0.5, QSizeF(expected.size()) * 0.5)
+                           .toAlignedRect();
+        }
+        QVERIFY2(!seen.isEmpty(), "the mark was not painted");
+        QVERIFY2((seen.topLeft() - expected.topLeft()).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("at %1,%2, expected %3,%4")
+                                .arg(seen.x()).arg(seen.y()).arg(expected.x()).arg(expected.y())));
     }
 
     void pageSkeletonAdapts_data()

@@ -1,9 +1,12 @@
 // Binding the computer to a club, signing in and out, forgetting the club:
 // the requests sent and exactly what lands in (or leaves) the device store.
 
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "core/session.h"
+#include "core/sign_out.h"
 #include "support/test_scope.h"
 
 namespace {
@@ -295,6 +298,95 @@ private Q_SLOTS:
         QCOMPARE(t.store->values.contains(QStringLiteral("who")), !pickAnother);
         QVERIFY(!t.api->token());
         QCOMPARE(sessionController().session(), (Session{QStringLiteral("demo"), QStringLiteral("Демо"), std::nullopt}));
+    }
+
+    // A store that refuses a deletion stops no sign-out: the session and the
+    // client's token go, the back end is still told, and the person learns in
+    // Russian what stayed on this computer.
+    void logoutFinishesWhenTheStoreRefuses_data()
+    {
+        QTest::addColumn<QStringList>("refused");
+        QTest::addColumn<bool>("pickAnother");
+        QTest::addColumn<bool>("reachable");
+        QTest::addColumn<QString>("told");
+        const QString token = QStringLiteral("Вы вышли, но хранилище паролей не дало стереть вход с этого компьютера");
+        const QString who = QStringLiteral("Вы вышли, но хранилище паролей не дало забыть, кто входил последним");
+        QTest::newRow("token kept") << QStringList{"token"} << false << true << token;
+        QTest::newRow("token kept, server unreachable") << QStringList{"token"} << false << false << token;
+        QTest::newRow("last PIN user kept") << QStringList{"who"} << true << true << who;
+        QTest::newRow("both kept: the token matters more") << QStringList{"who", "token"} << true << true << token;
+    }
+    void logoutFinishesWhenTheStoreRefuses()
+    {
+        QFETCH(QStringList, refused);
+        QFETCH(bool, pickAnother);
+        QFETCH(bool, reachable);
+        QFETCH(QString, told);
+        TestScope t(300);
+        serveMe(t.backend);
+        start(t, with(with(clubOnly, QStringLiteral("token"), QStringLiteral("tok4")), QStringLiteral("who"), QStringLiteral("4")));
+        QVERIFY(sessionController().session().me);
+        if (reachable)
+            t.backend.on("POST", QStringLiteral("/api/auth/logout"), 200, QJsonObject{});
+        else
+            t.backend.never("POST", QStringLiteral("/api/auth/logout"));
+        t.store->refuseWrites = refused;
+
+        QString said;
+        try {
+            settle(sessionController().logout(false, pickAnother));
+        } catch (const SignOutIncomplete &e) {
+            said = errorText(e);
+        }
+        QVERIFY2(said.startsWith(told), qPrintable(said));
+        QVERIFY2(!said.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(said));
+        QCOMPARE(t.backend.count("POST", QStringLiteral("/api/auth/logout")), 1);
+        QVERIFY(!t.api->token());
+        QCOMPARE(sessionController().session(), (Session{QStringLiteral("demo"), QStringLiteral("Демо"), std::nullopt}));
+    }
+
+    // A 401 signs nobody out; it marks the sign-in as ended only when GET
+    // /api/auth/me, asked once more, refuses the token too (a wrong password
+    // checked by the back end answers 401 as well).
+    void endedOnlyWhenTheBackEndConfirms_data()
+    {
+        QTest::addColumn<int>("meStatus");
+        QTest::addColumn<bool>("ended");
+        QTest::newRow("token revoked") << 401 << true;
+        QTest::newRow("wrong password, token fine") << 200 << false;
+        QTest::newRow("server error on the check") << 500 << false;
+    }
+    void endedOnlyWhenTheBackEndConfirms()
+    {
+        QFETCH(int, meStatus);
+        QFETCH(bool, ended);
+        TestScope t;
+        serveMe(t.backend);
+        start(t, with(clubOnly, QStringLiteral("token"), QStringLiteral("tok4")));
+        QVERIFY(sessionController().session().me);
+        QVERIFY(!sessionEnd().ended());
+        if (meStatus != 200)
+            t.backend.on("GET", QStringLiteral("/api/auth/me"), meStatus, QJsonObject{{"message", "Войдите заново"}});
+        t.backend.on("POST", QStringLiteral("/api/club/delete"), 401, QJsonObject{{"message", "Неверный пароль"}});
+        QSignalSpy spy(&sessionEnd(), &SessionEnd::changed);
+
+        QVERIFY(!apiErrorText([&] { settle(t.api->post(QStringLiteral("/api/club/delete"), QJsonObject{})); }).isEmpty());
+        QVERIFY(waitUntil([&] { return t.backend.count("GET", QStringLiteral("/api/auth/me")) == 1; }));
+        if (ended) {
+            QVERIFY(spy.count() == 1 || spy.wait());
+        } else {
+            t.drainAnswers();
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(sessionEnd().ended(), ended);
+        QCOMPARE(spy.count(), ended ? 1 : 0);
+        QVERIFY(sessionController().session().me);
+        QCOMPARE(t.api->token(), std::optional<QString>(QStringLiteral("tok4")));
+
+        // Signing out leaves no ended sign-in behind for the next one.
+        t.backend.on("POST", QStringLiteral("/api/auth/logout"), 200, QJsonObject{});
+        settle(sessionController().logout());
+        QVERIFY(!sessionEnd().ended());
     }
 
     void forgetClubLeavesNoSignInBehind()

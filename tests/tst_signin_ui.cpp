@@ -155,6 +155,40 @@ private Q_SLOTS:
         QVERIFY(!sessionController().signingIn());
     }
 
+    // Nobody hands the focus over when the page shows in a window already
+    // up (no window manager activates it again): what is typed still lands
+    // in the club code, at start (the page follows the loading mark) and
+    // after "Другой клуб" on the sign-in screen.
+    void clubCodeTakesTheKeyboard_data()
+    {
+        QTest::addColumn<bool>("fromSignIn");
+        QTest::newRow("fresh device") << false;
+        QTest::newRow("after another club") << true;
+    }
+    void clubCodeTakesTheKeyboard()
+    {
+        QFETCH(bool, fromSignIn);
+        DemoScope demo;
+        if (fromSignIn)
+            demo.onDevice();
+        TilloraApp app;
+        app.setAttribute(Qt::WA_ShowWithoutActivating);
+        app.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&app));
+        QVERIFY(waitUntil(settled));
+        if (fromSignIn) {
+            QVERIFY(waitUntil([&] { return app.root()->kind() == Root::Kind::Login; }));
+            click(app.root()->page(), QStringLiteral("otherClub"));
+            QVERIFY(waitUntil([&] { return app.root()->kind() == Root::Kind::Club; }));
+        }
+        auto *field = app.root()->page()->findChild<QLineEdit *>(QStringLiteral("clubCode"));
+        QVERIFY(field);
+        QTRY_COMPARE(app.focusWidget(), field);
+        for (const char key : QByteArrayLiteral("demo"))
+            QTest::keyClick(app.windowHandle(), key);
+        QCOMPARE(field->text(), QStringLiteral("demo"));
+    }
+
     void clubCodeFailure_data()
     {
         QTest::addColumn<QString>("code");

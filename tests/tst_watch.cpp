@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "core/provider.h"
+#include "core/run_reported.h"
 #include "core/watch.h"
 #include "support/demo_scope.h"
 #include "support/test_scope.h"
@@ -225,6 +227,69 @@ private Q_SLOTS:
         Watch::caught(error, QStringLiteral("данные"));
         s.drainAnswers();
         QCOMPARE(sentTexts(s).size(), sent ? 1 : 0);
+    }
+
+    // A failure that ends work nobody awaits is reported like a caught one:
+    // a provider's watcher that throws (the load it announced still ends),
+    // and a task started and left to run. A back-end failure is the user's
+    // news, not the app's fault, and is not sent.
+    void uncaughtAsyncWorkIsReported_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("watcher, malformed value") << "watcher" << 1 << "Неверный ответ сервера: left: не число";
+        QTest::newRow("watcher, other exception") << "watcher" << 2 << "сломано";
+        QTest::newRow("task, malformed answer") << "task" << 1 << "Неверный ответ сервера: left: не число";
+        QTest::newRow("task, other exception") << "task" << 2 << "сломано";
+        QTest::newRow("task, back end refused") << "task" << 0 << "";
+        QTest::newRow("task, no failure") << "task" << 3 << "";
+    }
+    void uncaughtAsyncWorkIsReported()
+    {
+        QFETCH(QString, where);
+        QFETCH(int, kind);
+        QFETCH(QString, sent);
+        TestScope s;
+        s.signIn(QStringLiteral("CASHIER"));
+        s.backend.on("POST", QStringLiteral("/api/tech/error"), 200, QJsonObject{});
+        s.backend.on("GET", QStringLiteral("/api/todo"), 200, QJsonObject{{"left", 3}});
+        Watch::setApi(s.api);
+        const auto fail = [kind] {
+            if (kind == 0)
+                throw ApiError(QStringLiteral("Нет прав"), 403);
+            if (kind == 1)
+                throw TypeError(QStringLiteral("left: не число"));
+            if (kind == 2)
+                throw std::runtime_error("сломано");
+        };
+        if (where == QLatin1String("watcher")) {
+            Provider<int> provider(
+                [&s]() -> QCoro::Task<int> {
+                    co_await s.api->get(QStringLiteral("/api/todo"));
+                    co_return 3;
+                },
+                ProviderBase::Options{.autoDispose = false, .retry = false});
+            QObject screen;
+            provider.watch(&screen, fail);
+            QSignalSpy settled(&provider, &ProviderBase::settled);
+            QVERIFY(settled.wait());
+            QCOMPARE(provider.value(), std::optional<int>(3));
+        } else {
+            runReported([](Api *api, std::function<void()> fail) -> QCoro::Task<> {
+                co_await api->get(QStringLiteral("/api/todo"));
+                fail();
+            }(s.api, fail), QStringLiteral("F5"));
+            QVERIFY(waitUntil([&] { return s.backend.count("GET", QStringLiteral("/api/todo")) == 1; }));
+        }
+        if (sent.isEmpty()) {
+            s.drainAnswers();
+            QCoreApplication::processEvents();
+            s.drainAnswers();
+        } else {
+            QVERIFY(waitUntil([&] { return !sentTexts(s).isEmpty(); }));
+        }
+        QCOMPARE(sentTexts(s), sent.isEmpty() ? QStringList{} : QStringList{sent});
     }
 
     // The toolkit's complaints about building and painting the interface are

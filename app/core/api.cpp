@@ -16,6 +16,7 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include "core/api_events.h"
 #include "core/json_text.h"
 #include "core/numbers.h"
 
@@ -183,6 +184,13 @@ QJsonValue Api::decodeBody(const QByteArray &bytes)
     return value;
 }
 
+ApiEvents &ApiEvents::of(Api &api)
+{
+    if (auto *events = api.findChild<ApiEvents *>(QString(), Qt::FindDirectChildrenOnly))
+        return *events;
+    return *new ApiEvents(&api);
+}
+
 QString Api::messageFor(const QJsonValue &decoded, int status)
 {
     if (decoded.isObject()) {
@@ -249,6 +257,8 @@ QCoro::Task<QByteArray> Api::sendRaw(QByteArray method, QString path, std::optio
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     if (_token && withToken)
         request.setRawHeader("Authorization", "Bearer " + _token->toUtf8());
+    // Whose sign-in a 401 speaks of: the token may change while this waits.
+    const std::optional<QString> sentToken = withToken ? _token : std::nullopt;
     // Belt and braces beside the manager's settings: no redirect, no cookie,
     // no password cached from an earlier challenge.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
@@ -319,5 +329,7 @@ QCoro::Task<QByteArray> Api::sendRaw(QByteArray method, QString path, std::optio
     std::optional<QJsonObject> errorBody;
     if (decoded.isObject())
         errorBody = decoded.toObject();
+    if (status == 401 && sentToken)
+        Q_EMIT ApiEvents::of(*this).unauthorized(*sentToken);
     throw ApiError(messageFor(decoded, status), status, errorBody);
 }

@@ -64,6 +64,8 @@ QCoro::Task<std::optional<QString>> MemoryKeyStore::read(QString key)
 
 QCoro::Task<> MemoryKeyStore::write(QString key, std::optional<QString> value)
 {
+    if (refuseWrites.contains(key))
+        throw std::runtime_error("The name org.freedesktop.secrets was not provided by any .service files");
     if (value) {
         log << QStringLiteral("write:") + key;
         values.insert(key, *value);

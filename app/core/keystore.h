@@ -44,5 +44,8 @@ public:
     QHash<QString, QString> values;
     // Reads fail with this text when set (a store that cannot be read).
     QString failReads;
+    // Writes and deletions of these keys fail with the secret service's own
+    // words (a store that refuses them); nothing changes for them.
+    QStringList refuseWrites;
     QStringList log; // "read:key", "write:key", "delete:key", in order
 };

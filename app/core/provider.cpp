@@ -206,7 +206,13 @@ void ProviderBase::watch(QObject *context, std::function<void()> onChange)
     Q_ASSERT(context);
     addWatcher(context);
     connect(this, &ProviderBase::changed, context, [onChange = std::move(onChange)] {
-        onChange();
+        // A watcher that throws must not end the load that announced it (nor
+        // reach the event loop); it is a fault of the app, so it is reported.
+        try {
+            onChange();
+        } catch (...) {
+            Watch::caught(std::current_exception(), QStringLiteral("наблюдатель данных"));
+        }
     });
     ensureStarted();
 }

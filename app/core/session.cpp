@@ -10,6 +10,7 @@
 #include "core/keystore.h"
 #include "core/push.h"
 #include "core/scope.h"
+#include "core/sign_out.h"
 
 namespace {
 
@@ -330,8 +331,16 @@ QCoro::Task<> SessionController::logout(bool everywhere, bool pickAnother)
     ++_epoch;
     Api &api = apiProvider();
     KeyStore &store = keyStoreProvider();
-    if (pickAnother)
-        co_await store.write(kWho, std::nullopt);
+    // A store that refuses a deletion stops nothing: the person leaves this
+    // desk either way and is told what stayed behind.
+    bool whoKept = false;
+    if (pickAnother) {
+        try {
+            co_await store.write(kWho, std::nullopt);
+        } catch (...) {
+            whoKept = true;
+        }
+    }
     Push::unregisterFeed(api);
     try {
         co_await api.post(everywhere ? QStringLiteral("/api/auth/logout-all") : QStringLiteral("/api/auth/logout"));
@@ -339,9 +348,20 @@ QCoro::Task<> SessionController::logout(bool everywhere, bool pickAnother)
         // Signing out here never waits for the back end's consent.
     }
     api.setToken(std::nullopt);
-    co_await store.write(kToken, std::nullopt);
+    bool tokenKept = false;
+    try {
+        co_await store.write(kToken, std::nullopt);
+    } catch (...) {
+        tokenKept = true;
+    }
     const Session now = session();
     setSession(Session{now.club, now.clubName, std::nullopt});
+    if (tokenKept)
+        throw SignOutIncomplete(QStringLiteral("Вы вышли, но хранилище паролей не дало стереть вход с этого "
+                                               "компьютера: при следующем запуске он может сработать снова"));
+    if (whoKept)
+        throw SignOutIncomplete(QStringLiteral("Вы вышли, но хранилище паролей не дало забыть, кто входил "
+                                               "последним: его имя будет выбрано при входе"));
 }
 
 QCoro::Task<> SessionController::forgetClub()

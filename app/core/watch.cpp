@@ -12,6 +12,7 @@
 
 #include "core/api.h"
 #include "core/errors.h"
+#include "core/run_reported.h"
 
 namespace {
 
@@ -46,6 +47,15 @@ QCoro::Task<> send(QPointer<Api> api, QJsonObject body)
         co_await api->post(QStringLiteral("/api/tech/error"), body);
     } catch (...) {
         // A report that cannot leave is dropped.
+    }
+}
+
+QCoro::Task<> reportEnd(QCoro::Task<> task, QString context)
+{
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        Watch::caught(std::current_exception(), context);
     }
 }
 
@@ -182,6 +192,11 @@ void Watch::caught(const std::exception_ptr &error, const QString &context)
     if (!error || asApiError(error))
         return;
     report(errorText(error), context);
+}
+
+void runReported(QCoro::Task<> task, const QString &context)
+{
+    reportEnd(std::move(task), context);
 }
 
 void Watch::setApi(Api *api) { state().api = api; }

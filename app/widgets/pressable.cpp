@@ -1,5 +1,7 @@
 #include "widgets/pressable.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QPainter>
 #include <QWidget>
@@ -110,11 +112,38 @@ void ScaleEffect::setOpacity(qreal o)
     update();
 }
 
+namespace {
+
+bool hasEffect(const QWidget *w)
+{
+    return w->graphicsEffect() && w->graphicsEffect()->isEnabled();
+}
+
+// Whether the widget's effect shares its painting with another effect, above
+// it or below it. Qt draws an effect straight onto the device (drawSource)
+// only when it is alone: an effect inside one drawn that way starts a second
+// painter on the same device, which fails ("A paint device can only be
+// painted by one painter at a time") and leaves that part unpainted, and an
+// effect drawn that way inside one that paints through a picture lands at
+// twice its offset. Nested, every one of them paints through its picture.
+bool nested(const QWidget *w)
+{
+    for (const QWidget *up = w->parentWidget(); up; up = up->isWindow() ? nullptr : up->parentWidget())
+        if (hasEffect(up))
+            return true;
+    const auto below = w->findChildren<QWidget *>();
+    return std::any_of(below.begin(), below.end(),
+                       [w](const QWidget *c) { return hasEffect(c) && c->isVisibleTo(w); });
+}
+
+} // namespace
+
 void ScaleEffect::draw(QPainter *painter)
 {
     if (_opacity <= 0)
         return;
-    if (qFuzzyCompare(_scale, 1.0) && qFuzzyCompare(_opacity, 1.0)) {
+    const auto *owner = qobject_cast<const QWidget *>(parent());
+    if (qFuzzyCompare(_scale, 1.0) && qFuzzyCompare(_opacity, 1.0) && !(owner && nested(owner))) {
         drawUnder(painter, sourceBoundingRect(Qt::LogicalCoordinates));
         drawSource(painter);
         return;

@@ -1,4 +1,5 @@
 #include "widgets/toast.h"
+#include "widgets/news_toast.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
@@ -13,21 +14,56 @@
 namespace {
 constexpr int kMargin = 16;    // from the window's edges
 constexpr int kMaxWidth = 560; // a desktop window is too wide for an edge-to-edge bar
-} // namespace
+constexpr const char *kNews = "news"; // a toast raised by the background
 
-void toast(QWidget *context, const QString &text)
+// The news of a window waiting for a toast of the person's own to end.
+class NewsQueue : public QObject {
+public:
+    explicit NewsQueue(QWidget *window) : QObject(window) {}
+    static NewsQueue *of(QWidget *window, bool make)
+    {
+        for (QObject *child : window->children())
+            if (auto *queue = dynamic_cast<NewsQueue *>(child))
+                return queue;
+        return make ? new NewsQueue(window) : nullptr;
+    }
+    QStringList waiting;
+};
+
+void showToast(QWidget *window, const QString &text, bool news)
 {
-    if (!context)
-        return;
-    QWidget *window = context->window();
     if (auto *old = Toast::current(window)) {
         old->setObjectName(QString());
         old->hide();
         old->deleteLater();
     }
     auto *t = new Toast(window, text);
+    t->setProperty(kNews, news);
     t->show();
     t->raise();
+}
+
+} // namespace
+
+void toast(QWidget *context, const QString &text)
+{
+    if (!context)
+        return;
+    showToast(context->window(), text, false);
+}
+
+void newsToast(QWidget *context, const QString &text)
+{
+    if (!context)
+        return;
+    QWidget *window = context->window();
+    const Toast *shown = Toast::current(window);
+    NewsQueue *queue = NewsQueue::of(window, false);
+    if ((shown && !shown->property(kNews).toBool()) || (queue && !queue->waiting.isEmpty())) {
+        NewsQueue::of(window, true)->waiting << text;
+        return;
+    }
+    showToast(window, text, true);
 }
 
 Toast *Toast::current(QWidget *window)
@@ -77,6 +113,13 @@ bool Toast::eventFilter(QObject *watched, QEvent *event)
 void Toast::leave()
 {
     setObjectName(QString());
+    // Its time is up: the next waiting news takes the place at once.
+    if (NewsQueue *queue = NewsQueue::of(parentWidget(), false); queue && !queue->waiting.isEmpty()) {
+        hide();
+        deleteLater();
+        showToast(parentWidget(), queue->waiting.takeFirst(), true);
+        return;
+    }
     if (!Motion::enabled()) {
         deleteLater();
         return;

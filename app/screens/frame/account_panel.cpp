@@ -8,6 +8,7 @@
 #include "core/device_prefs.h"
 #include "core/errors.h"
 #include "core/motion.h"
+#include "core/run_reported.h"
 #include "core/theme.h"
 #include "screens/frame/frame_topbar.h"
 #include "screens/staff/change_password.h"
@@ -76,7 +77,8 @@ AccountPanel::AccountPanel(const Me &me, QWidget *parent) : QWidget(parent)
     motion->setCheckable(true);
     motion->setChecked(motionOn);
     // The app rebuilds under the new policy and shows the new state then.
-    connect(motion, &QAbstractButton::toggled, this, [](bool on) { switchMotion(on); });
+    connect(motion, &QAbstractButton::toggled, this,
+            [](bool on) { runReported(switchMotion(on), QStringLiteral("анимации")); });
 
     if (owner || me.role == QLatin1String("MANAGER"))
         connect(add(new ListRow(QStringLiteral("changePassword"), QStringLiteral("lock"),
@@ -84,10 +86,10 @@ AccountPanel::AccountPanel(const Me &me, QWidget *parent) : QWidget(parent)
                 &QAbstractButton::clicked, this, [this] { showChangePassword(this); });
 
     connect(add(new ListRow(QStringLiteral("logout"), QStringLiteral("power_settings_new"), QStringLiteral("Выйти"))),
-            &QAbstractButton::clicked, this, [this] { signOut(this, false); });
+            &QAbstractButton::clicked, this, [this] { runReported(signOut(this, false), QStringLiteral("выход")); });
     connect(add(new ListRow(QStringLiteral("logoutAll"), QStringLiteral("smartphone"),
                                QStringLiteral("Выйти на всех устройствах"), QStringLiteral("Если потеряли телефон"))),
-            &QAbstractButton::clicked, this, [this] { logoutEverywhere(); });
+            &QAbstractButton::clicked, this, [this] { runReported(logoutEverywhere(), QStringLiteral("выход везде")); });
     column->addWidget(actions);
 }
 

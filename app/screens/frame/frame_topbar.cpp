@@ -9,6 +9,7 @@
 #include "core/errors.h"
 #include "core/formats.h"
 #include "core/motion.h"
+#include "core/run_reported.h"
 #include "core/theme.h"
 #include "screens/frame/team_chip.h"
 #include "screens/frame/topbar_menu.h"
@@ -113,11 +114,13 @@ QCoro::Task<bool> askLogoutAll(QWidget *context)
 
 QCoro::Task<> signOut(QPointer<QWidget> context, bool everywhere)
 {
+    // Told over the window: the frame that asked goes with the session.
+    const QPointer<QWidget> window = context ? context->window() : nullptr;
     try {
         co_await sessionController().logout(everywhere);
     } catch (...) {
-        if (context)
-            toast(context, errorText(std::current_exception()));
+        if (window)
+            toast(window, errorText(std::current_exception()));
     }
 }
 
@@ -456,7 +459,7 @@ void FrameTopbar::openAccountMenu()
     menu->addRow(QStringLiteral("motionToggle"),
                  off ? QStringLiteral("Анимация: выключена") : QStringLiteral("Анимация: включена"),
                  off ? QStringLiteral("motion_photos_off") : QStringLiteral("auto_awesome"),
-                 [off] { switchMotion(off); });
+                 [off] { runReported(switchMotion(off), QStringLiteral("анимации")); });
     if (owner || _me.role == QLatin1String("MANAGER"))
         menu->addRow(QStringLiteral("changePassword"), QStringLiteral("Сменить пароль"), QStringLiteral("lock"),
                      [self] {
@@ -464,10 +467,11 @@ void FrameTopbar::openAccountMenu()
                              showChangePassword(self);
                      });
     menu->addRow(QStringLiteral("logoutAll"), QStringLiteral("Выйти на всех устройствах"),
-                 QStringLiteral("smartphone"), [self] { confirmLogoutAll(self.data()); });
+                 QStringLiteral("smartphone"),
+                 [self] { runReported(confirmLogoutAll(self.data()), QStringLiteral("выход везде")); });
     menu->addDivider(12);
     menu->addRow(QStringLiteral("logout"), QStringLiteral("Выйти"), QStringLiteral("power_settings_new"),
-                 [self] { signOut(self.data(), false); }, {.color = Tl::muted});
+                 [self] { runReported(signOut(self.data(), false), QStringLiteral("выход")); }, {.color = Tl::muted});
     _accountMenu = menu;
     connect(menu, &TopbarMenu::closed, this, [this] { _accountMenu = nullptr; });
     menu->popup();

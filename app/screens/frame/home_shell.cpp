@@ -15,16 +15,19 @@
 #include "core/club_created.h"
 #include "core/motion.h"
 #include "core/push.h"
+#include "core/run_reported.h"
 #include "core/scope.h"
 #include "core/watch.h"
 #include "core/theme.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/shift.h"
+#include "core/sign_out.h"
 #include "screens/bar/lounge_dots.h"
 #include "screens/frame/frame_topbar.h"
 #include "screens/frame/phone_tabs.h"
 #include "screens/frame/section_screen.h"
+#include "screens/frame/session_ended_bar.h"
 #include "screens/frame/sidebar.h"
 #include "screens/signin/club_sheets.h"
 #include "screens/frame/wage_paid_notice.h"
@@ -32,22 +35,14 @@
 #include "widgets/kit_page.h"
 #include "widgets/nav_badge.h"
 #include "widgets/page_blocks.h"
+#include "widgets/sheet.h"
+#include "widgets/news_toast.h"
 #include "widgets/toast.h"
 
 namespace {
 
 constexpr int kHistoryMax = 30;
 int g_minuteMs = 60000;
-
-// Sign-out of this device only; whoever signed in last stays remembered.
-QCoro::Task<> signOutHere()
-{
-    try {
-        co_await sessionController().logout();
-    } catch (...) {
-        // The session is dropped locally whatever the back end said.
-    }
-}
 
 // The employee id of a team slot, if any.
 std::optional<qint64> slotId(const std::optional<TeamMember> &member)
@@ -181,13 +176,15 @@ int HomeShell::idleMinutes(const ClubSettings &settings)
 void HomeShell::setMinuteMs(int ms) { g_minuteMs = ms; }
 
 HomeShell::HomeShell(QWidget *parent, const FrameMemory &memory)
-    : QWidget(parent), _section(memory.section), _history(memory.history), _moreOpen(memory.moreOpen)
+    : QWidget(parent), _section(memory.section), _history(memory.history), _moreOpen(memory.moreOpen),
+      _greeted(memory.greeted)
 {
     setObjectName(QStringLiteral("HomeShell"));
     setAttribute(Qt::WA_StyledBackground, false);
     _idleTimer.setSingleShot(true);
     _idleTimer.setTimerType(Qt::CoarseTimer);
-    connect(&_idleTimer, &QTimer::timeout, this, [] { signOutHere(); });
+    connect(&_idleTimer, &QTimer::timeout, this,
+            [this] { runReported(signOut(this, false), QStringLiteral("выход по простою")); });
 
     _layouts = new QStackedLayout(this);
     _layouts->setContentsMargins(0, 0, 0, 0);
@@ -203,7 +200,7 @@ HomeShell::HomeShell(QWidget *parent, const FrameMemory &memory)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     _sidebar = new Sidebar(
-        goFn, [] { signOutHere(); },
+        goFn, [this] { runReported(signOut(this, false), QStringLiteral("выход")); },
         [](const Section &s) -> QWidget * {
             if (s.key == QLatin1String("lounge"))
                 return LoungeDots::live();
@@ -236,17 +233,52 @@ HomeShell::HomeShell(QWidget *parent, const FrameMemory &memory)
     _host = new PageHost;
 
     sessionProvider().watch(this, [this] { rebuild(); });
+    connect(&sessionEnd(), &SessionEnd::changed, this, &HomeShell::syncEnded);
     shiftProvider().watch(this, [this] { rebuild(); });
     settingsProvider().watch(this, [this] { rebuild(); });
     _wide = width() >= Tl::wideBreakpoint;
     rebuild();
     start();
+    syncEnded();
+}
+
+void HomeShell::dropEndedBar()
+{
+    if (!_endedBar)
+        return;
+    _endedBar->hide();
+    _endedBar->deleteLater();
+    _endedBar = nullptr;
+}
+
+void HomeShell::syncEnded()
+{
+    const bool ended = sessionEnd().ended() && sessionController().session().me;
+    if (!ended) {
+        dropEndedBar();
+        return;
+    }
+    if (_endedBar)
+        return;
+    // It stands over the window, which a frame not yet placed does not have.
+    if (!parentWidget()) {
+        QTimer::singleShot(0, this, &HomeShell::syncEnded);
+        return;
+    }
+    // The window's sheets belong to the ended sign-in: they go with it.
+    _endedBar = new SessionEndedBar(window(), [self = QPointer<HomeShell>(this)] {
+        if (!self)
+            return;
+        SheetHost::closeAllOver(self->window());
+        runReported(signOut(self.data(), false), QStringLiteral("войти заново"));
+    });
 }
 
 HomeShell::~HomeShell()
 {
     // The feed's open listener goes with this object; its message hook here.
     Push::clearOnMessage(this);
+    dropEndedBar();
     _idleTimer.stop();
     qApp->removeEventFilter(this);
     // Watch keeps its back-end handle; the feed runs on until sign-out.
@@ -264,7 +296,7 @@ void HomeShell::start()
     QPointer<HomeShell> self(this);
     Push::setOnMessage(this, [self](const QString &text) {
         if (self)
-            toast(self, text);
+            newsToast(self, text);
     });
     const auto openFromPush = [this] {
         if (const std::optional<QString> key = Push::open().key()) {
@@ -275,12 +307,15 @@ void HomeShell::start()
     connect(&Push::open(), &PushOpen::changed, this, openFromPush);
     Push::registerFeed(apiProvider());
     openFromPush();
-    QTimer::singleShot(0, this, [this] {
-        // After the first frame: the club-created notice, then the wage notice.
-        if (const auto code = clubCreated().take())
-            showClubCreated(this, *code);
-        showWagePaidOnce(this);
-    });
+    if (!_greeted) {
+        _greeted = true;
+        QTimer::singleShot(0, this, [this] {
+            // After the first frame: the club-created notice, then the wage notice.
+            if (const auto code = clubCreated().take())
+                runReported(showClubCreated(this, *code), QStringLiteral("новый клуб"));
+            runReported(showWagePaidOnce(this), QStringLiteral("зарплата"));
+        });
+    }
     Watch::setApi(&apiProvider());
     // The hall data and the navigation counts poll themselves while watched.
 }

@@ -20,6 +20,7 @@ class PhoneTabs;
 class QStackedLayout;
 class Sidebar;
 class PageHost;
+class SessionEndedBar;
 
 // The frame's place: what it shows and how it got there. A frame rebuilt for
 // the same sign-in (the motion switch rebuilds the whole window) starts from
@@ -28,6 +29,9 @@ struct FrameMemory {
     std::optional<QString> section;
     QStringList history;
     bool moreOpen = false;
+    // The sign-in's notices (a created club, paid wages) were given: they
+    // belong to the sign-in, not to every frame built for it.
+    bool greeted = false;
 };
 
 class HomeShell : public QWidget {
@@ -50,7 +54,7 @@ public:
     // Length of one "minute" of the idle timer, for tests (60 000 by default).
     static void setMinuteMs(int ms);
 
-    FrameMemory memory() const { return {_section, _history, _moreOpen}; }
+    FrameMemory memory() const { return {_section, _history, _moreOpen, true}; }
 
     QString shown() const { return _shown; }
     std::optional<QString> asked() const { return _section; }
@@ -77,6 +81,9 @@ protected:
 private:
     void start();
     void rebuild();
+    // The back end ended this sign-in: the way back to sign-in over the window.
+    void syncEnded();
+    void dropEndedBar();
     void placeContent();
     bool inside(QObject *o) const;
     bool handleKey(QEvent *event);
@@ -90,6 +97,7 @@ private:
     int _direction = 1;
     bool _moreOpen = false;
     bool _started = false;
+    bool _greeted = false;
     bool _wide = true;
     QTimer _idleTimer;
 
@@ -108,5 +116,6 @@ private:
     PhoneTabs *_phoneTabs;
     PageHost *_host;
     QPointer<QWidget> _more;
+    QPointer<SessionEndedBar> _endedBar;
     QString _pageKey;
 };

@@ -7,6 +7,7 @@
 #include "core/data/payments.h"
 #include "core/data/wages.h"
 #include "core/formats.h"
+#include "core/run_reported.h"
 #include "core/shift.h"
 #include "screens/home/daily_pay.h"
 #include "screens/home/home_header.h"
@@ -138,7 +139,7 @@ QCoro::Task<> HomeScreen::refresh()
 void HomeScreen::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F5) {
-        refresh();
+        runReported(refresh(), QStringLiteral("F5"));
         return;
     }
     KitPage::keyPressEvent(event);

@@ -36,11 +36,12 @@ OrvoCard::OrvoCard(GoFn go, QWidget *parent) : QWidget(parent), _go(std::move(go
     setObjectName(QStringLiteral("orvoCard"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    _view = OrvoView::of(shiftProvider().value(), 0);
-    build();
     shiftProvider().watch(this, [this] { sync(); });
-    // Loading or failed counts as nothing left to tick.
+    // Loading or failed counts as nothing left to tick. A list already read
+    // (the frame rebuilt for the same sign-in) counts from the start: an
+    // equal re-read announces nothing.
     todoProvider().watch(this, [this] { sync(); });
+    sync();
 }
 
 void OrvoCard::sync()

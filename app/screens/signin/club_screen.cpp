@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/run_reported.h"
 #include "core/session.h"
 #include "core/theme.h"
 #include "screens/signin/signin_parts.h"
@@ -70,7 +71,15 @@ ClubScreen::ClubScreen(QWidget *parent) : QWidget(parent)
     page->addWidget(new Centered(column, 440));
 
     render();
-    _code->setFocus();
+}
+
+void ClubScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Focus given while the page was still being placed is lost on the way
+    // in, and a window no window manager activates never hands it out: the
+    // code is typed here as soon as the page shows.
+    _code->setFocus(Qt::OtherFocusReason);
 }
 
 void ClubScreen::render()
@@ -88,7 +97,7 @@ void ClubScreen::submit()
     _busy = true;
     _error.clear();
     render();
-    check(_code->text());
+    runReported(check(_code->text()), QStringLiteral("код клуба"));
 }
 
 QCoro::Task<> ClubScreen::check(QString code)

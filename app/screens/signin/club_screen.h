@@ -18,6 +18,9 @@ public:
     bool busy() const { return _busy; }
     QString error() const { return _error; }
 
+protected:
+    void showEvent(QShowEvent *) override;
+
 private:
     void submit();
     QCoro::Task<> check(QString code);

@@ -18,6 +18,7 @@
 
 #include "core/motion.h"
 #include "core/platform.h"
+#include "core/run_reported.h"
 #include "core/session.h"
 #include "core/theme.h"
 #include "screens/signin/login_card.h"
@@ -276,8 +277,9 @@ QWidget *LoginScreen::buildStaffList()
                               [this] { setFlags(true, _qr, _help); }),
                    0, Qt::AlignHCenter);
     // The root view replaces this screen once the club is gone.
-    col->addWidget(cardTextButton(QStringLiteral("Другой клуб"), QStringLiteral("otherClub"), [this] { forgetClub(); }, Tl::muted), 0,
-                   Qt::AlignHCenter);
+    col->addWidget(cardTextButton(QStringLiteral("Другой клуб"), QStringLiteral("otherClub"),
+                                  [this] { runReported(forgetClub(), QStringLiteral("другой клуб")); }, Tl::muted),
+                   0, Qt::AlignHCenter);
     return list;
 }
 

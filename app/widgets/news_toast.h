@@ -1,0 +1,10 @@
+#pragma once
+// News from the background (the feed) as a toast. It never cuts the outcome
+// of the person's own action short: it waits until that toast has had its
+// full time, then the waiting news show one after another, each for its full
+// time. An own toast still replaces news at once.
+
+class QString;
+class QWidget;
+
+void newsToast(QWidget *context, const QString &text);
