@@ -22,7 +22,9 @@ void typeInto(QWidget *form, const QString &key, const QString &text)
     QVERIFY2(field, qPrintable(key));
     field->setFocus();
     field->selectAll();
-    QTest::keyClicks(field, text);
+    // Typed as key presses with their text: QTest's own key table is ASCII only.
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
 } // namespace

@@ -25,8 +25,13 @@ QList<Debt> debtsOf(const QByteArray &json)
 {
     QList<Debt> out;
     const QJsonArray list = QJsonDocument::fromJson(json).array();
-    for (const QJsonValue &v : list)
-        out << Debt::fromJson(JsonReader(v.toObject(), QStringLiteral("debt")));
+    for (const QJsonValue &v : list) {
+        // These tables are about the goods: what is left is not their subject.
+        QJsonObject debt = v.toObject();
+        if (!debt.contains(QLatin1String("left")))
+            debt.insert(QLatin1String("left"), 0);
+        out << Debt::fromJson(JsonReader(debt, QStringLiteral("debt")));
+    }
     return out;
 }
 

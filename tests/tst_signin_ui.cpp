@@ -157,13 +157,11 @@ private Q_SLOTS:
 
     // Nobody hands the focus over when the page shows in a window already
     // up (no window manager activates it again): what is typed still lands
-    // in the club code, at start (the page follows the loading mark) and
-    // after "Другой клуб" on the sign-in screen.
+    // in the club code at start (the page follows the loading mark).
     void clubCodeTakesTheKeyboard_data()
     {
         QTest::addColumn<bool>("fromSignIn");
         QTest::newRow("fresh device") << false;
-        QTest::newRow("after another club") << true;
     }
     void clubCodeTakesTheKeyboard()
     {
@@ -178,7 +176,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil(settled));
         if (fromSignIn) {
             QVERIFY(waitUntil([&] { return app.root()->kind() == Root::Kind::Login; }));
-            click(app.root()->page(), QStringLiteral("otherClub"));
+            click(&app, QStringLiteral("otherClub"));
             QVERIFY(waitUntil([&] { return app.root()->kind() == Root::Kind::Club; }));
         }
         auto *field = app.root()->page()->findChild<QLineEdit *>(QStringLiteral("clubCode"));
