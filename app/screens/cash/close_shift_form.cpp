@@ -572,16 +572,16 @@ QCoro::Task<> CloseShiftForm::askWithoutWages()
     QPointer<CloseShiftForm> self(this);
     _asking = true;
     const QString why = closeInfoProvider().errorText();
+    const ConfirmAsk ask{.title = QStringLiteral("Закрыть смену без зарплаты?"),
+                         .text = QStringLiteral("Данные для зарплаты не загрузились") + (why.isEmpty() ? QString() : QStringLiteral(": ") + why)
+                                 + QStringLiteral(". Смена закроется без зарплаты команды: ставки и авансы за эту смену не уйдут."),
+                         .no = QStringLiteral("Отмена"),
+                         .yes = QStringLiteral("Закрыть без зарплаты"),
+                         .yesKey = QStringLiteral("closeWithoutWages"),
+                         .danger = true};
     ConfirmAnswer answer;
     try {
-        answer = co_await askConfirm(
-            this, {.title = QStringLiteral("Закрыть смену без зарплаты?"),
-                   .text = QStringLiteral("Данные для зарплаты не загрузились") + (why.isEmpty() ? QString() : QStringLiteral(": ") + why)
-                           + QStringLiteral(". Смена закроется без зарплаты команды: ставки и авансы за эту смену не уйдут."),
-                   .no = QStringLiteral("Отмена"),
-                   .yes = QStringLiteral("Закрыть без зарплаты"),
-                   .yesKey = QStringLiteral("closeWithoutWages"),
-                   .danger = true});
+        answer = co_await askConfirm(this, ask);
     } catch (...) {
         answer.yes = false;
     }
