@@ -65,7 +65,13 @@ struct Page {
         col->addWidget(view);
         window->show();
     }
-    bool ready() { return waitUntil([&] { return view->body()->state() == AsyncView::State::Data; }); }
+    // The data page in place: a page added to a shown view shows a turn later.
+    bool ready()
+    {
+        return waitUntil([&] {
+            return view->body()->state() == AsyncView::State::Data && view->body()->view()->isVisible();
+        });
+    }
     template <class T = QWidget>
     T *find(const QString &key) { return window->findChild<T *>(key); }
     void press(const QString &key, int times = 1)
@@ -376,7 +382,8 @@ private Q_SLOTS:
         auto *save = p.find<Btn>("bcSave");
         const QPoint at = Gesture::centre(save);
         Gesture::click(p.window.get(), at);
-        QTRY_VERIFY(p.toast().startsWith("Пересчёт сохранён · недостача"));
+        QTRY_VERIFY2(p.toast().startsWith("Пересчёт сохранён · недостача"),
+                     qPrintable(QStringLiteral("toast «%1», %2 saves").arg(p.toast()).arg(p.t.backend.count("POST", "/api/bar/count"))));
         QVERIFY(p.view->busy());
         QVERIFY(!save->isEnabled());
         Gesture::secondClick(p.window.get(), at);

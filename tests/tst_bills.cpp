@@ -377,7 +377,7 @@ private Q_SLOTS:
         QVERIFY(line);
         QCOMPARE(labelText(line, "lineAmount"), QStringLiteral("− ₸ 3 000"));
         QCOMPARE(labelText(line, "lineSub"),
-                 QStringLiteral("₸ 2 000 Наличные · Алия 20:00 + ₸ 1 000  · Алия 20:01 · остаток с прошлого счёта"));
+                 QStringLiteral("₸ 2 000 Наличные · Алия 20:00 + ₸ 1 000  · Алия 20:01 · остаток с прошлого счёта"));
         QVERIFY(!card.findChild<QWidget *>("tabPart"));
         QVERIFY(!card.findChild<QWidget *>("tabSeats")); // one seat: no seats line
         QVERIFY(card.findChild<QWidget *>("tabEmpty"));

@@ -212,7 +212,7 @@ private Q_SLOTS:
         auto *banner = card->findChild<QWidget *>("linkBanner_21");
         QVERIFY(banner);
         QCOMPARE(banner->findChild<QLabel *>()->text(),
-                 QStringLiteral("🔗 Связан с: Арман (ПК #20) — ₸ 1 200\nОплата закроет все счета сразу"));
+                 QStringLiteral("🔗 Связан с: Арман (ПК #20) — ₸ 1 200\nОплата закроет все счета сразу"));
         auto *more = card->findChild<TabMore *>("more_21");
         QVERIFY(more->itemTexts().contains(QStringLiteral("Развязать — платит сам")));
         QCOMPARE(card->findChild<QAbstractButton *>("pay_21")->text(), QStringLiteral("Оплатил"));

@@ -261,12 +261,15 @@ private Q_SLOTS:
         form->submit();
         QTRY_VERIFY(form->error().has_value());
         QPushButton *submit = form->submitButton();
-        const auto inSight = [submit] { return submit->visibleRegion().boundingRect() == submit->rect(); };
+        // Whole: nothing of the button lies outside what shows (an effect
+        // may let it paint a little beyond its own rect).
+        const auto whole = [](QWidget *w) { return (QRegion(w->rect()) - w->visibleRegion()).isEmpty(); };
+        const auto inSight = [&] { return whole(submit); };
         QTRY_VERIFY2(inSight(), qPrintable(QStringLiteral("submit shows %1 of %2 px high")
                                                 .arg(submit->visibleRegion().boundingRect().height())
                                                 .arg(submit->height())));
         auto *error = form->findChild<QLabel *>(QStringLiteral("sheetError"));
-        QVERIFY(error && error->visibleRegion().boundingRect() == error->rect());
+        QVERIFY(error && whole(error));
         QCOMPARE(postCount(t), 0);
     }
 

@@ -348,6 +348,9 @@ private Q_SLOTS:
         }
         const qint64 owed = RedzoneState::owed(RedzoneState::fromJson(finish(apiProvider().get("/api/redzone"))).open());
         const qint64 total = raw("201").value("bill").toObject().value("total").toInteger();
+        // One line for each time line and bar line of the bill.
+        const qsizetype lines = raw("201").value("time").toArray().size() + raw("201").value("items").toArray().size();
+        QVERIFY(lines > 1);
         finish(apiProvider().post("/api/tabs/201/red",
                                   QJsonObject{{"comment", "ушёл, пока кассир был в баре"}, {"promise", "завтра"}, {"phone", "+7"}}));
         QCOMPARE(raw("201").value("status").toString(), QStringLiteral("RED"));
@@ -355,7 +358,7 @@ private Q_SLOTS:
         QCOMPARE(RedzoneState::owed(RedzoneState::fromJson(redzone).open()), owed + total);
         const QJsonObject debt = redzone.value("debts").toArray().first().toObject();
         QCOMPARE(debt.value("guest").toString(), QStringLiteral("Арман"));
-        QCOMPARE(debt.value("items").toArray().size(), 2);
+        QCOMPARE(debt.value("lines").toArray().size(), lines);
 
         // Cancelled with its reason; a seating time in the future is refused.
         finish(apiProvider().post("/api/tabs/209/cancel", QJsonObject{{"reason", "Гость передумал"}}));

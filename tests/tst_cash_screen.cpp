@@ -214,7 +214,7 @@ private Q_SLOTS:
         const auto rows = card.findChildren<InfoRow *>();
         QCOMPARE(rows.size(), 6);
         QCOMPARE(rows.last()->findChild<QLabel *>()->text(), QStringLiteral("и ещё 2"));
-        QVERIFY(card.findChild<QLabel *>("redSum")->text().contains("7 000"));
+        QVERIFY(card.findChild<QLabel *>("redSum")->text().contains(QStringLiteral("7\u00A0000")));
         QCOMPARE(RedzoneState::owed(RedzoneState::fromJson(QJsonObject{{"debts", debts}}).open()), 7000);
     }
 

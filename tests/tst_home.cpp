@@ -472,7 +472,7 @@ private Q_SLOTS:
         QTest::newRow("none") << 0 << "вся оплачена";
         QTest::newRow("one") << 1 << "к оплате: 1 смена";
         QTest::newRow("two") << 2 << "к оплате: 2 смены";
-        QTest::newRow("five") << 5 << "к оплате: 5 смены";
+        QTest::newRow("five") << 5 << "к оплате: 5 смен";
     }
     void newsTilesRead()
     {

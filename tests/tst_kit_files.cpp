@@ -355,7 +355,8 @@ private Q_SLOTS:
         full->view()->setImage(image);
         QTRY_VERIFY(full->view()->isVisible());
         // Where the white picture lands on the black view.
-        const QImage drawn = full->view()->grab().toImage();
+        // Grabbed through the page: the black is the page's, the view is see-through.
+        const QImage drawn = full->grab(full->view()->geometry()).toImage();
         QRect painted;
         for (int y = 0; y < drawn.height(); ++y)
             for (int x = 0; x < drawn.width(); ++x)

@@ -253,6 +253,9 @@ private Q_SLOTS:
         QVERIFY(!off.findChild<Pressable *>()->isEnabled());
         QTest::mousePress(&off, Qt::LeftButton);
         QVERIFY(!off.findChild<Pressable *>()->pressed());
+        // The gesture ends here: a press at the same point right after would
+        // be its second click, which the press rules keep for `off`.
+        QTest::mouseRelease(&off, Qt::LeftButton);
         QCOMPARE(off.height(), Tl::buttonHeight);
 
         int taps = 0;

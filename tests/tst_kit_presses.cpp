@@ -141,6 +141,9 @@ private Q_SLOTS:
         auto *column = new QVBoxLayout(&window);
         int taps = 0;
         auto *tile = new ActionTile(QStringLiteral("Приход налом"), QStringLiteral("payments"), [&taps] { ++taps; });
+        // Over the whole page, so the sheet's submit and barrier lie on it.
+        tile->setMinimumHeight(0);
+        tile->setMaximumHeight(QWIDGETSIZE_MAX);
         tile->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         column->addWidget(tile);
         window.show();
@@ -151,11 +154,12 @@ private Q_SLOTS:
         QPointer<SheetHost> host = openSheet(tile, form);
         QVERIFY(waitUntil([&] { return host->panel()->geometry().bottom() == window.height() - 1; }));
         const QPoint p = barrier ? QPoint(window.width() / 2, window.height() / 4) : Gesture::centre(form->submitButton());
+        QVERIFY(tile->geometry().contains(p));
 
         if (barrier) {
             // The press closes it; the release comes once it is gone.
             QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, p);
-            QVERIFY(host->closing());
+            QVERIFY(!host || host->closing());
             QVERIFY(waitUntil([&] { return !host; }));
             QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, p);
         } else {

@@ -521,9 +521,9 @@ private Q_SLOTS:
         QVERIFY(form->partField("CASH")->isVisible());
         QTest::keyClicks(form->partField("BANK"), "1000");
         QCOMPARE(form->partField("CASH")->text(), QString());
-        QCOMPARE(form->findChild<QLabel *>("redPaySum")->text(), QStringLiteral("Набрано ₸ 1 000 из ₸ 1 500"));
+        QCOMPARE(form->findChild<QLabel *>("redPaySum")->text(), QStringLiteral("Набрано ₸ 1 000 из ₸ 1 500"));
         form->submit();
-        QTRY_COMPARE(form->error().value_or(QString()), QStringLiteral("Сумма частей (₸ 1 000) не совпадает с ₸ 1 500"));
+        QTRY_COMPARE(form->error().value_or(QString()), QStringLiteral("Сумма частей (₸ 1 000) не совпадает с ₸ 1 500"));
         QCOMPARE(bodies(t, "/api/redzone/pay").size(), 0);
         QTest::keyClicks(form->partField("FREEDOM"), "500");
         form->submit();

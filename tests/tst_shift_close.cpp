@@ -762,13 +762,17 @@ private Q_SLOTS:
         const WageList wages = ::wageList(info, typed);
         QVERIFY2(!wages.refusal, qPrintable(wages.refusal.value_or(QString())));
         const qint64 expected = shiftController().state().cash();
-        // Both of Алия's entries carry the advance; entries that disagree
-        // are refused, and nothing closes.
-        QVERIFY(wages.entries.size() >= 2); // the cashier, then the operator: both Алия
+        // A person's entries must carry the one advance: Алия also written as
+        // the operator with none is refused, and nothing closes.
         QJsonArray uneven = wages.entries;
-        QJsonObject second = uneven.at(1).toObject();
+        QJsonObject second;
+        for (const QJsonValue &v : wages.entries)
+            if (v.toObject().value("employeeId").toInteger() == 4)
+                second = v.toObject();
+        QCOMPARE(second.value("advance").toInteger(), qint64(4000));
+        second.insert("role", "operator");
         second.insert("advance", 0);
-        uneven.replace(1, second);
+        uneven.append(second);
         QVERIFY_THROWS_EXCEPTION(ApiError, finish(shiftController().close(expected, QStringLiteral("x"), uneven)));
         QVERIFY(shiftController().state().open());
         const ShiftCloseResult result =

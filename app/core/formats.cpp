@@ -73,6 +73,18 @@ QString signedMoney(double amount)
     return money(amount);
 }
 
+QString minusMoney(qint64 amount)
+{
+    const quint64 magnitude = amount < 0 ? 0 - quint64(amount) : quint64(amount);
+    return moneyOfDigits(QString::number(magnitude), true);
+}
+
+QString plusMoney(qint64 amount)
+{
+    const quint64 magnitude = amount < 0 ? 0 - quint64(amount) : quint64(amount);
+    return QString(QLatin1Char('+')) + kKeep + moneyOfDigits(QString::number(magnitude), false);
+}
+
 QString plural(qint64 n, const QString &one, const QString &few, const QString &many)
 {
     const quint64 m = (n < 0 ? 0 - quint64(n) : quint64(n)) % 100;

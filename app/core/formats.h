@@ -19,6 +19,10 @@ inline QString money(int amount) { return money(qint64(amount)); }
 QString signedMoney(qint64 amount);
 QString signedMoney(double amount);
 inline QString signedMoney(int amount) { return signedMoney(qint64(amount)); }
+// An amount taken off or added to another, whatever its own sign:
+// "− ₸ 500", "+ ₸ 500" (also for 0), blanks as in money().
+QString minusMoney(qint64 amount);
+QString plusMoney(qint64 amount);
 // "1234567" with `blank` between groups of three from the end: "1 234 567".
 QString groupByThree(const QString &digits, QChar blank);
 // A whole amount as a money field holds it while typed: "15 000", plain blanks.

@@ -13,7 +13,7 @@ class MoneyField : public QLineEdit {
     Q_OBJECT
 public:
     struct Options {
-        QString hint = QStringLiteral("₸ 0");
+        QString hint = QStringLiteral("₸\u00A00");
         bool big = false;
         bool autofocus = false;
         QString fieldKey; // objectName

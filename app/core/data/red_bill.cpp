@@ -42,7 +42,7 @@ BillPicture billPicture(const QList<Debt> &bills)
         for (const RedLine &l : linesOf(d))
             out.rows << BillRow{QStringLiteral("line"), l.label, money(l.amount)};
         if (d.paid > 0)
-            out.rows << BillRow{QStringLiteral("paid"), QStringLiteral("Уже оплачено"), QStringLiteral("− ") + money(d.paid)};
+            out.rows << BillRow{QStringLiteral("paid"), QStringLiteral("Уже оплачено"), minusMoney(d.paid)};
         // A bill without a phone is passed over: a later one may have it.
         if (phone.isEmpty() && !d.phone.trimmed().isEmpty())
             phone = d.phone;

@@ -54,7 +54,7 @@ QList<DepRow> depHistoryRows(const Tab &tab)
                 method = e.money->method;
             row.label = (part ? QStringLiteral("Оплатил часть") : QStringLiteral("Внёс депозит")) + QStringLiteral(" · ")
                         + method;
-            row.value = QStringLiteral("+ ") + money(e.money->amount);
+            row.value = plusMoney(e.money->amount);
             row.color = Tl::green;
             by = e.money->by;
         } else {
@@ -62,7 +62,7 @@ QList<DepRow> depHistoryRows(const Tab &tab)
             row.label = QStringLiteral("Списал");
             if (!e.writeoff->what.isEmpty())
                 row.label += QStringLiteral(" · ") + e.writeoff->what.join(QStringLiteral(", "));
-            row.value = QStringLiteral("− ") + money(e.writeoff->amount);
+            row.value = minusMoney(e.writeoff->amount);
             row.color = Tl::red;
             by = e.writeoff->by;
         }

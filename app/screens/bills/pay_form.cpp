@@ -152,7 +152,7 @@ PayForm::PayForm(Tab tab, QList<Tab> mates, QWidget *parent)
             for (const BarLine &i : b.items)
                 col->addWidget(new KV(i.name + QStringLiteral(" ×") + QString::number(i.qty), money(i.qty * i.price)));
             if (b.deposit > 0)
-                col->addWidget(new KV(QStringLiteral("Депозит"), QStringLiteral("− ") + money(b.deposit), {}, Tl::green));
+                col->addWidget(new KV(QStringLiteral("Депозит"), minusMoney(b.deposit), {}, Tl::green));
             col->addWidget(new KV(QStringLiteral("Взял на"), money(b.total), {}, Tl::lightBronze));
             addField(card);
         }
@@ -170,7 +170,7 @@ PayForm::PayForm(Tab tab, QList<Tab> mates, QWidget *parent)
     }
     sum->addWidget(new KV(QStringLiteral("Итого"), money(_f.total)));
     if (_f.cover > 0)
-        sum->addWidget(new KV(QStringLiteral("Из депозита"), QStringLiteral("− ") + money(_f.cover), {}, Tl::green));
+        sum->addWidget(new KV(QStringLiteral("Из депозита"), minusMoney(_f.cover), {}, Tl::green));
     KV *last = nullptr;
     if (_f.due >= 1)
         last = new KV(QStringLiteral("К оплате"), money(_f.due), {}, Tl::lightBronze);

@@ -336,10 +336,10 @@ TabCard::TabCard(const Tab &tab, TabActions *actions, const QList<Tab> &links, Q
         body->addWidget(line(QStringLiteral("Бар — ничего не брал"), QString(), QString(), Tl::muted,
                              QStringLiteral("tabEmpty")));
     if (p > 0)
-        body->addWidget(line(QStringLiteral("Оплачено ранее (на руках)"), QStringLiteral("− ") + money(p),
+        body->addWidget(line(QStringLiteral("Оплачено ранее (на руках)"), minusMoney(p),
                              moneySub(tab.deposits, true), Tl::green, QStringLiteral("tabPart")));
     if (d - p > 0)
-        body->addWidget(line(QStringLiteral("Депозит"), QStringLiteral("− ") + money(d - p),
+        body->addWidget(line(QStringLiteral("Депозит"), minusMoney(d - p),
                              moneySub(tab.deposits, false), Tl::green, QStringLiteral("tabDeposit")));
     if (tab.isTreat()) {
         QString sub;

@@ -63,7 +63,7 @@ WaBill waBill(const QList<Tab> &group, const QString &phone)
                             treat         ? QStringLiteral("Депозит от клуба")
                             : paidInParts ? QStringLiteral("Оплачено")
                                           : QStringLiteral("Депозит"),
-                            QStringLiteral("− ") + money(prepaid)};
+                            minusMoney(prepaid)};
 
     // What is left decides first: a group that paid more than it owes has a
     // rest, never something "to pay", however it paid.

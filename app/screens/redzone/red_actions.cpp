@@ -253,7 +253,7 @@ SheetForm *RedActions::groupSheet(const QList<Debt> &bills)
         for (const RedLine &l : Red::linesOf(bill))
             card->body()->addWidget(new KV(l.label, money(l.amount), {}, Tl::text));
         if (bill.paid > 0)
-            card->body()->addWidget(new KV(QStringLiteral("Уже оплачено"), QStringLiteral("− ") + money(bill.paid), {}, Tl::text));
+            card->body()->addWidget(new KV(QStringLiteral("Уже оплачено"), minusMoney(bill.paid), {}, Tl::text));
         card->body()->addWidget(new KV(QStringLiteral("Осталось"), money(bill.left), {}, Tl::red));
         card->body()->addWidget(buttonRow(
             {button(QStringLiteral("rzPayThis_") + bill.id, QStringLiteral("Оплатить этот"),
