@@ -350,6 +350,108 @@ private Q_SLOTS:
         QCOMPARE(s->calls, calls);
     }
 
+    // A page's poll: an equal answer reaches its watcher not once, a new one
+    // once.
+    void equalPollReachesNoWatcher()
+    {
+        auto s = std::make_shared<Script>();
+        s->results = {5};
+        Provider<int> p(loaderOf(s), {.autoDispose = false, .pollMs = 20});
+        QObject screen;
+        int changes = 0;
+        QSignalSpy loaded(&p, &ProviderBase::loaded);
+        p.watch(&screen, [&] { ++changes; });
+        QTRY_VERIFY(p.hasValue());
+        const int afterFirst = changes;
+        QTRY_VERIFY_WITH_TIMEOUT(loaded.size() >= 4, 3000);
+        QCOMPARE(changes, afterFirst);
+
+        s->results = {6};
+        QTRY_VERIFY_WITH_TIMEOUT(*p.value() == 6, 3000);
+        const int seen = loaded.size();
+        QTRY_VERIFY_WITH_TIMEOUT(loaded.size() >= seen + 2, 3000);
+        QCOMPARE(changes, afterFirst + 1);
+    }
+
+    // An answer slower than the poll period lands: a tick that finds the
+    // load running waits for the next one instead of starting over.
+    void pollLandsAnAnswerSlowerThanItsPeriod()
+    {
+        auto s = std::make_shared<Script>();
+        s->delays = {150, 150, 150, 150};
+        s->results = {1, 2, 3, 4};
+        Provider<int> p(loaderOf(s), {.autoDispose = false, .pollMs = 40});
+        QObject screen;
+        p.watch(&screen, [] {});
+        QTRY_VERIFY_WITH_TIMEOUT(p.hasValue(), 3000);
+        QCOMPARE(*p.value(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(*p.value() >= 2, 3000);
+        QCOMPARE(s->mostRunning, 1);
+    }
+
+    // Data a page polls: the poll runs while a page shows it, not for any
+    // watcher (a badge); shown again, it is read at once.
+    void pollWhileShown()
+    {
+        auto s = std::make_shared<Script>();
+        Provider<int> p(loaderOf(s), {.autoDispose = false, .pollMs = 30, .pollWhileShown = true});
+        QObject badge;
+        p.watch(&badge, [] {});
+        QTRY_VERIFY(p.hasValue());
+        QVERIFY(!p.polling());
+
+        auto *page = new QObject;
+        int calls = s->calls;
+        p.setShown(page, true);
+        QCOMPARE(s->calls, calls + 1);
+        QVERIFY(p.polling());
+        QSignalSpy loaded(&p, &ProviderBase::loaded);
+        QTRY_VERIFY_WITH_TIMEOUT(loaded.size() >= 3, 3000);
+
+        p.setShown(page, false);
+        QVERIFY(!p.polling());
+        QTRY_VERIFY(!p.inFlight());
+        calls = s->calls;
+        p.setShown(page, true);
+        QCOMPARE(s->calls, calls + 1);
+        QVERIFY(p.polling());
+
+        // A page that goes stops showing it.
+        delete page;
+        QVERIFY(!p.polling());
+        QCOMPARE(p.watcherCount(), 1);
+    }
+
+    // A read asked for by a caller: a load already running is waited for,
+    // not started again; the answer tells whether a value came.
+    void readAndWait_data()
+    {
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<QList<std::optional<int>>>("results");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("calls");
+        QTest::newRow("idle: reads") << false << QList<std::optional<int>>{1, 2} << true << 2;
+        QTest::newRow("running: waits") << true << QList<std::optional<int>>{1} << true << 1;
+        QTest::newRow("failure") << false << QList<std::optional<int>>{1, std::nullopt} << false << 2;
+    }
+    void readAndWait()
+    {
+        QFETCH(bool, running);
+        QFETCH(QList<std::optional<int>>, results);
+        QFETCH(bool, ok);
+        QFETCH(int, calls);
+        auto s = std::make_shared<Script>();
+        s->results = results;
+        s->delays = {40, 40};
+        Provider<int> p(loaderOf(s), {.autoDispose = false, .retry = false});
+        QObject owner;
+        p.hold(&owner);
+        if (!running)
+            QVERIFY(waitUntil([&] { return p.hasValue() && !p.inFlight(); }));
+        QCOMPARE(finish(p.readAndWait()), ok);
+        QCOMPARE(s->calls, calls);
+    }
+
     void quietFailureKeepsTheShownValueWhenAsked()
     {
         auto s = std::make_shared<Script>();

@@ -45,7 +45,8 @@ void ProviderBase::setPollInterval(int ms)
 
 void ProviderBase::syncPolling()
 {
-    const bool run = _options.pollMs > 0 && !_disposed && !_watchers.isEmpty() && _status != Status::Idle;
+    const bool run = _options.pollMs > 0 && !_disposed && !_watchers.isEmpty() && _status != Status::Idle
+                     && (!_options.pollWhileShown || !_shownBy.isEmpty());
     if (!run) {
         _pollTimer.stop();
         return;
@@ -71,6 +72,16 @@ void ProviderBase::invalidate()
 
 QCoro::Task<bool> ProviderBase::invalidateAndWait()
 {
+    return waitForLoad(true);
+}
+
+QCoro::Task<bool> ProviderBase::readAndWait()
+{
+    return waitForLoad(false);
+}
+
+QCoro::Task<bool> ProviderBase::waitForLoad(bool invalidating)
+{
     auto promise = std::make_shared<QPromise<bool>>();
     QFuture<bool> future = promise->future();
     promise->start();
@@ -91,7 +102,10 @@ QCoro::Task<bool> ProviderBase::invalidateAndWait()
             end(_status == Status::Data);
     });
     connect(this, &ProviderBase::disposing, holder.get(), [end] { end(false); });
-    invalidate();
+    if (invalidating)
+        invalidate();
+    else if (!_inFlight)
+        refresh();
     const bool ok = co_await future;
     co_return ok;
 }
@@ -223,6 +237,26 @@ void ProviderBase::hold(QObject *context)
     ensureStarted();
 }
 
+void ProviderBase::setShown(QObject *context, bool shown)
+{
+    if (shown == _shownBy.contains(context))
+        return;
+    if (!shown) {
+        _shownBy.remove(context);
+        syncPolling();
+        return;
+    }
+    hold(context);
+    const bool first = _shownBy.isEmpty();
+    _shownBy.insert(context);
+    syncPolling();
+    // Back in view after time unseen (or a page opened on data read for
+    // something else): what it shows is read again at once.
+    if (first && _options.pollWhileShown && _options.pollMs > 0 && !_inFlight
+        && (_status == Status::Data || _status == Status::Error))
+        refresh(true);
+}
+
 void ProviderBase::addWatcher(QObject *context)
 {
     if (_watchers.contains(context))
@@ -245,6 +279,8 @@ void ProviderBase::removeWatcher(QObject *context)
         return;
     disconnect(it.value());
     _watchers.erase(it);
+    _shownBy.remove(context);
+    syncPolling();
     if (_watchers.isEmpty()) {
         _retryTimer.stop();
         _pollTimer.stop();

@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 #include <QVariant>
@@ -44,8 +45,12 @@ public:
         // changes nothing: the value stays without an error beside it.
         bool keepValueOnQuietFailure = false;
         // Re-read quietly every pollMs while watched (0: never). A tick skips
-        // while a load is already in flight.
+        // while a load is already in flight, so a slow answer still lands.
         int pollMs = 0;
+        // Poll only while a page shows the data (setShown), not for every
+        // watcher: a badge or another page's card that reads the same data
+        // keeps no poll going. Shown again, the data is read at once.
+        bool pollWhileShown = false;
     };
 
     explicit ProviderBase(Options options, QObject *parent = nullptr);
@@ -77,6 +82,10 @@ public:
     // failure or when the provider went away. The provider is held while
     // waiting, so an unwatched one is not disposed under the caller.
     QCoro::Task<bool> invalidateAndWait();
+    // Reads again without passing through loading, unless a load is already
+    // running, and completes when it has ended: true with a value, false
+    // after a failure (also one that kept the previous value).
+    QCoro::Task<bool> readAndWait();
 
     // Calls onChange whenever the state changes, until context is destroyed.
     // Starts the first load. The provider counts context as a watcher.
@@ -84,6 +93,9 @@ public:
     // Counts context as a watcher without a callback (keeps the provider alive).
     void hold(QObject *context);
     int watcherCount() const { return _watchers.size(); }
+    // Whether context (a watcher, or made one) shows the data to the user
+    // right now; the kit's views tell this as they come and go on screen.
+    void setShown(QObject *context, bool shown);
 
     // Reloads this provider when key() of the other provider's state changes.
     // Reset: the value of the old key is dropped instead of kept beside the
@@ -133,6 +145,7 @@ private:
     void scheduleRetry();
     void syncPolling();
     void pollTick();
+    QCoro::Task<bool> waitForLoad(bool start);
     void announce();
 
     Options _options;
@@ -145,6 +158,7 @@ private:
     bool _keepOnFailure = false;
     bool _disposed = false;
     QHash<QObject *, QMetaObject::Connection> _watchers;
+    QSet<QObject *> _shownBy;
     QTimer _retryTimer;
     QTimer _pollTimer;
     int _retries = 0;

@@ -156,7 +156,7 @@ Provider<BillsState> &tabsProvider()
                return []() -> QCoro::Task<BillsState> {
                    co_return BillsState::fromJson(co_await apiProvider().get(QStringLiteral("/api/tabs")));
                };
-           }).get(QString());
+           }, {.pollMs = 30000, .pollWhileShown = true}).get(QString());
 }
 
 QString tabPath(const QString &id, const QString &verb)

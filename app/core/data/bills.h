@@ -168,6 +168,7 @@ struct BillsState {
     bool operator==(const BillsState &) const = default;
 };
 
+// GET /api/tabs; polls every 30 s while a page shows it.
 Provider<BillsState> &tabsProvider();
 
 // "/api/tabs/<id>/<verb>", the id encoded as one path segment whatever the

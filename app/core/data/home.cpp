@@ -124,7 +124,7 @@ Provider<HomeData> &homeProvider()
                return []() -> QCoro::Task<HomeData> {
                    co_return HomeData::fromJson(co_await apiProvider().get(QStringLiteral("/api/home")));
                };
-           }).get(QString());
+           }, {.pollMs = 60000, .pollWhileShown = true}).get(QString());
 }
 
 QString greetingFor(int clubHour)

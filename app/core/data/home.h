@@ -112,6 +112,7 @@ struct HomeData {
 };
 
 // GET /api/home; only the home page watches it, and it goes with the page.
+// Polls every 60 s while the page is seen, as the home's other data does.
 Provider<HomeData> &homeProvider();
 
 // "Доброе утро" … for an hour of the club's clock.

@@ -45,7 +45,7 @@ Provider<Invoices> &invoicesProvider()
                return []() -> QCoro::Task<Invoices> {
                    co_return Invoices::fromJson(co_await apiProvider().get(QStringLiteral("/api/invoices")));
                };
-           }).get(QString());
+           }, {.pollMs = 60000, .pollWhileShown = true}).get(QString());
 }
 
 QString weekLaterDue(const QDateTime &instant)

@@ -169,6 +169,6 @@ Provider<BarOrders> &ordersProvider()
                        co_return BarOrders::fromJson(co_await apiProvider().get(QStringLiteral("/api/orders")));
                    };
                },
-               {.keepValueOnQuietFailure = true})
+               {.keepValueOnQuietFailure = true, .pollMs = 10000, .pollWhileShown = true})
         .get(QString());
 }

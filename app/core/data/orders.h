@@ -106,4 +106,6 @@ QString orderWhere(const GuestOrder &order);
 // the orders. Never throws: gives the text to show, success or failure.
 QCoro::Task<QString> markGiven(GuestOrder order);
 
+// GET /api/orders; polls every 10 s while a page shows it (the lounge),
+// not for the badges that count it.
 Provider<BarOrders> &ordersProvider();

@@ -77,7 +77,7 @@ Provider<Payments> &paymentsProvider()
                return []() -> QCoro::Task<Payments> {
                    co_return Payments::fromJson(co_await apiProvider().get(QStringLiteral("/api/payments")));
                };
-           }).get(QString());
+           }, {.pollMs = 60000, .pollWhileShown = true}).get(QString());
 }
 
 QString daysWord(qint64 n)

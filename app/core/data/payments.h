@@ -46,7 +46,8 @@ struct Payments {
     bool operator==(const Payments &) const = default;
 };
 
-// GET /api/payments; disposed when nobody watches it.
+// GET /api/payments; disposed when nobody watches it; polls every 60 s
+// while a page shows it.
 Provider<Payments> &paymentsProvider();
 
 // "день", "дня" or "дней" agreeing with n.

@@ -139,7 +139,7 @@ Provider<RedzoneState> &redzoneProvider()
                return []() -> QCoro::Task<RedzoneState> {
                    co_return RedzoneState::fromJson(co_await apiProvider().get(QStringLiteral("/api/redzone")));
                };
-           }).get(QString());
+           }, {.pollMs = 30000, .pollWhileShown = true}).get(QString());
 }
 
 QString redPath(const QString &id, const QString &verb)

@@ -125,6 +125,7 @@ struct RedzoneState {
     bool operator==(const RedzoneState &) const = default;
 };
 
+// GET /api/redzone; polls every 30 s while a page shows it.
 Provider<RedzoneState> &redzoneProvider();
 
 // "/api/redzone/<id>/<verb>", the id kept inside one path segment.

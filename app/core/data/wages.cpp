@@ -218,7 +218,7 @@ Provider<Wages> &wagesProvider()
                return []() -> QCoro::Task<Wages> {
                    co_return Wages::fromJson(co_await apiProvider().get(QStringLiteral("/api/wages")));
                };
-           }).get(QString());
+           }, {.pollMs = 60000, .pollWhileShown = true}).get(QString());
 }
 
 Advances Advances::fromJson(const QJsonValue &answer)

@@ -127,7 +127,8 @@ struct Wages {
     static Wages fromJson(const QJsonValue &answer);
     bool operator==(const Wages &) const = default;
 };
-// GET /api/wages; disposed when nobody watches it.
+// GET /api/wages; disposed when nobody watches it; polls every 60 s while
+// a page shows it.
 Provider<Wages> &wagesProvider();
 
 // Advances to staff (GET /api/advances).
