@@ -1,7 +1,9 @@
 // The shared loading and error states of screens: placeholder, error card
 // with retry, the screen's view, and updates in place on later values.
 
+#include <QAbstractButton>
 #include <QLabel>
+#include <QVBoxLayout>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -144,6 +146,149 @@ private Q_SLOTS:
         QVERIFY(settled.size() == 2 || settled.wait(2000));
         QCOMPARE(f.view->state(), AsyncView::State::Data);
         QVERIFY(!f.card());
+    }
+
+    // Each look stands for the data its own way: a page or a block the page
+    // placeholder and the card (a page's in its margins), a line the line
+    // placeholder and the error as a line; both name the error as asked.
+    void looks_data()
+    {
+        QTest::addColumn<int>("look");
+        QTest::addColumn<bool>("line");
+        QTest::addColumn<bool>("margins");
+        QTest::newRow("page") << int(AsyncView::Look::Page) << false << true;
+        QTest::newRow("block") << int(AsyncView::Look::Block) << false << false;
+        QTest::newRow("line") << int(AsyncView::Look::Line) << true << false;
+    }
+    void looks()
+    {
+        QFETCH(int, look);
+        QFETCH(bool, line);
+        QFETCH(bool, margins);
+        Fixture f(true);
+        f.view->setLook(AsyncView::Look(look));
+        f.view->setErrorKey(QStringLiteral("blockError"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(f.window.findChild<PageSkeleton *>() != nullptr, !line);
+        QCOMPARE(f.window.findChild<Skeleton *>() != nullptr, line);
+        f.gate.answer(QStringLiteral("fail"));
+        QTRY_COMPARE(f.view->state(), AsyncView::State::Error);
+        QWidget *error = f.window.findChild<QWidget *>(QStringLiteral("blockError"));
+        QVERIFY(error);
+        QCOMPARE(qobject_cast<ErrorLine *>(error) != nullptr, line);
+        QCOMPARE(qobject_cast<ErrorRetry *>(error) != nullptr, !line);
+        QCOMPARE(error->parentWidget() != f.view, margins);
+        if (auto *l = qobject_cast<ErrorLine *>(error)) {
+            QCOMPARE(l->text(), QStringLiteral("Нет связи с сервером — повторить"));
+            QTest::mouseClick(l, Qt::LeftButton);
+            QCOMPARE(f.gate.loads, 2);
+            QCOMPARE(f.view->state(), AsyncView::State::Loading);
+        }
+    }
+
+    // A view the screen keeps: hidden without data, shown and brought up to
+    // date with it, never deleted when the data goes and comes back.
+    void standingViewStays()
+    {
+        Fixture f(true);
+        auto *label = new QLabel;
+        QPointer<QLabel> kept(label);
+        int syncs = 0;
+        auto *view = AsyncView::standing(&f.provider, label, [&] {
+            ++syncs;
+            label->setText(QString::number(*f.provider.value()));
+        });
+        f.window.layout()->addWidget(view);
+        QVERIFY(!label->isVisible());
+        f.gate.answer(QStringLiteral("5"));
+        QTRY_COMPARE(view->state(), AsyncView::State::Data);
+        QCOMPARE(view->view(), label);
+        QTRY_VERIFY(label->isVisible());
+        QCOMPARE(label->text(), QStringLiteral("5"));
+
+        f.provider.reset();
+        QCOMPARE(view->state(), AsyncView::State::Loading);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(kept);
+        QVERIFY(!label->isVisible());
+        f.gate.answer(QStringLiteral("7"));
+        QTRY_COMPARE(view->state(), AsyncView::State::Data);
+        QTRY_VERIFY(label->isVisible());
+        QCOMPARE(label->text(), QStringLiteral("7"));
+        QCOMPARE(syncs, 2);
+    }
+
+    // A second view of the same data keeps quiet about its failure; a
+    // placeholder that is nothing leaves the place empty; the gap under a
+    // view goes with what it shows.
+    void quietSecondViewAndEmptyPlaces()
+    {
+        Fixture f(true);
+        f.view->setPlaceholder([]() -> QWidget * { return nullptr; });
+        f.view->setErrorShown(false);
+        f.view->setGapAfter(16);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(f.view->layout()->count(), 0);
+        QCOMPARE(f.view->layout()->contentsMargins().bottom(), 0);
+        f.gate.answer(QStringLiteral("fail"));
+        QTRY_COMPARE(f.view->state(), AsyncView::State::Error);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(f.view->layout()->count(), 0);
+        QVERIFY(!f.card());
+        f.provider.refresh();
+        f.gate.answer(QStringLiteral("3"));
+        QTRY_COMPARE(f.view->state(), AsyncView::State::Data);
+        QCOMPARE(f.view->layout()->contentsMargins().bottom(), 16);
+    }
+
+    // A view that can be seen keeps a page's data polling; one that cannot,
+    // or a card that reads another section's data, does not.
+    void seenViewKeepsItsDataPolling()
+    {
+        Gate gate;
+        Provider<int> provider([g = QPointer<Gate>(&gate)] { return load(g); },
+                               {.autoDispose = false, .retry = false, .pollMs = 60000, .pollWhileShown = true});
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *view = AsyncView::make<int>(&provider, [](const int &v) -> QWidget * { return new QLabel(QString::number(v)); });
+        column->addWidget(view);
+        gate.answer(QStringLiteral("1"));
+        QTRY_VERIFY(provider.hasValue());
+        QVERIFY(!provider.polling());
+        window.show();
+        QTRY_VERIFY(provider.polling());
+        window.hide();
+        QTRY_VERIFY(!provider.polling());
+        window.show();
+        QTRY_VERIFY(provider.polling());
+        view->setPolls(false);
+        QVERIFY(!provider.polling());
+    }
+
+    // The line of data a form waits for: its loading words, its failure with
+    // a button that reads again, nothing once it came.
+    void sourceNotice()
+    {
+        Gate gate;
+        Provider<int> provider([g = QPointer<Gate>(&gate)] { return load(g); }, {.autoDispose = false, .retry = false});
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *notice = new SourceNotice(&provider, QStringLiteral("Загружаю…"), QStringLiteral("Не загрузилось"),
+                                        QStringLiteral("load"), QStringLiteral("loadRetry"));
+        column->addWidget(notice);
+        window.show();
+        auto *retry = window.findChild<QAbstractButton *>(QStringLiteral("loadRetry"));
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->text(), QStringLiteral("Загружаю…"));
+        QVERIFY(!retry->isVisible());
+        gate.answer(QStringLiteral("fail"));
+        QTRY_COMPARE(notice->text(), QStringLiteral("Не загрузилось: Нет связи с сервером"));
+        QVERIFY(retry->isVisible());
+        retry->click();
+        QCOMPARE(gate.loads, 2);
+        gate.answer(QStringLiteral("4"));
+        QTRY_VERIFY(!notice->isVisible());
+        QCOMPARE(AsyncView::stateOf(provider), AsyncView::State::Data);
     }
 
 private:

@@ -1,15 +1,21 @@
 #pragma once
-// The one way a screen shows server data: a page placeholder while the first
-// load runs, the error card "<error> — повторить" ("errorRetry", a tap
-// reloads) when it failed with nothing to show, and otherwise the screen's
-// own view. Later changes with data reach the screen's update function, so
-// a poll updates the shown view in place instead of rebuilding it (entrance
-// animations, focus, hover and typed text survive).
+// The one way a screen shows server data: a placeholder while the first
+// load runs, the error "<error> — повторить" (a tap reads again) when it
+// failed with nothing to show, and otherwise the screen's own view. Later
+// changes with data reach the screen's update function, so a poll updates
+// the shown view in place instead of rebuilding it (entrance animations,
+// focus, hover and typed text survive). While the view can be seen it keeps
+// a provider that polls while shown polling.
 //
 //     auto *body = AsyncView::make<HallState>(provider,
 //         [this](const HallState &hall) { return buildView(hall); },
 //         [this](QWidget *view, const HallState &hall) { updateView(view, hall); });
+//
+// A page whose head (title, tabs, buttons) stays during the first load puts
+// the head beside the view, not in it; a card that keeps its title while its
+// data loads holds a view of the Line look.
 
+#include <QLabel>
 #include <QPointer>
 #include <QWidget>
 
@@ -23,8 +29,8 @@
 
 class QAbstractButton;
 class QHBoxLayout;
-class QLabel;
 class QVBoxLayout;
+class Btn;
 
 // The error card: the error's text and "повторить"; a tap asks to retry.
 // A page with no other way out (the start-up error) gives it buttons
@@ -52,10 +58,34 @@ private:
     QHBoxLayout *_actions = nullptr;
 };
 
+// The same inside a card or a sheet: one line "<error> — повторить".
+class ErrorLine : public QLabel {
+    Q_OBJECT
+public:
+    explicit ErrorLine(const QString &error, QWidget *parent = nullptr);
+    QString text() const { return _text; }
+
+Q_SIGNALS:
+    void retry();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QString _text;
+};
+
 class AsyncView : public QWidget {
     Q_OBJECT
 public:
     enum class State { Loading, Error, Data, Gone };
+    // How the placeholder and the error stand.
+    enum class Look {
+        Page,  // a whole page: the page placeholder, the error card in the page's margins
+        Block, // a block of a page: the page placeholder, the error card in the block's place
+        Line,  // a line of a card or a sheet: a placeholder line, the error as a line
+    };
     // Builds the view from the provider's current value.
     using Build = std::function<QWidget *()>;
     // Brings a shown view up to date; return false to have it rebuilt.
@@ -71,9 +101,38 @@ public:
     static AsyncView *make(Provider<T> *provider, std::function<QWidget *(const T &)> build,
                            std::function<void(QWidget *, const T &)> update = {}, QWidget *parent = nullptr);
 
-    // What the error card's tap runs (the provider's reload otherwise), for
+    // A view the screen made once and keeps (it holds state of its own, as a
+    // cart's showcase does): shown while there is data, hidden otherwise,
+    // never rebuilt; sync brings it up to the provider's value.
+    static AsyncView *standing(ProviderBase *provider, QWidget *view, std::function<void()> sync,
+                               QWidget *parent = nullptr);
+
+    // What a provider's data reads as, decided as every view decides it: a
+    // value (kept beside a later failure) is data; a failure with nothing
+    // to show is an error; anything else still loads. For a form that waits
+    // for data it does not show itself.
+    static State stateOf(const ProviderBase &provider);
+
+    void setLook(Look look);
+    // The error card's (or line's) objectName: "errorRetry" unless told.
+    void setErrorKey(const QString &key);
+    // What stands while the first load runs instead of the look's own; a
+    // maker that returns nothing leaves the place empty.
+    void setPlaceholder(std::function<QWidget *()> make);
+    // What the error's tap runs (the provider's re-read otherwise), for
     // data whose owner reads it again its own way.
     void setOnRetry(std::function<void()> retry) { _onRetry = std::move(retry); }
+    // Off for a card that shows another section's data: seeing it keeps no
+    // poll going (the section polls while its own page is seen).
+    void setPolls(bool polls);
+    // Space under whatever the view shows; none while it shows nothing.
+    void setGapAfter(int gap);
+    // Off for a second view of data whose failure another view of the page
+    // already tells: it shows nothing then.
+    void setErrorShown(bool shown);
+
+    // Builds the shown view again: data it reads beside its provider changed.
+    void rebuildView();
 
     State state() const { return _state; }
     QWidget *view() const { return _state == State::Data ? _shown.data() : nullptr; }
@@ -81,16 +140,30 @@ public:
     int builds() const { return _builds; }
 
 private:
+    explicit AsyncView(QWidget *parent);
+    void init(ProviderBase *provider, Build build, Update update, Changed changed);
     void sync();
     void show(QWidget *w, State state);
+    void showLoading();
+    QWidget *errorView();
+    void retry();
+    void syncShown(bool seen);
 
     QPointer<ProviderBase> _provider;
     Build _build;
     Update _update;
     Changed _changed;
     std::function<void()> _onRetry;
+    std::function<QWidget *()> _placeholder;
+    QString _errorKey = QStringLiteral("errorRetry");
+    Look _look = Look::Page;
+    bool _polls = true;
+    bool _errorShown = true;
+    int _gapAfter = 0;
+    bool _seen = false;
     QVBoxLayout *_layout;
     QPointer<QWidget> _shown;
+    QPointer<QWidget> _standing;
     State _state = State::Gone;
     int _builds = 0;
 };
@@ -125,3 +198,23 @@ AsyncView *AsyncView::make(Provider<T> *provider, std::function<QWidget *(const 
     };
     return new AsyncView(provider, std::move(b), std::move(u), std::move(c), parent);
 }
+
+// A line standing for data a form needs but does not show as a list: the
+// loading text while it loads, the failure in red with a button that reads
+// it again, nothing once it is there.
+class SourceNotice : public QWidget {
+    Q_OBJECT
+public:
+    // key: the line's objectName; retryKey: its button's.
+    SourceNotice(ProviderBase *provider, const QString &loading, const QString &failed, const QString &key,
+                 const QString &retryKey, QWidget *parent = nullptr);
+    QString text() const;
+
+private:
+    void sync();
+
+    QPointer<ProviderBase> _provider;
+    QString _loading, _failed;
+    QLabel *_text;
+    Btn *_retry;
+};

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+#include "core/provider.h"
+
 namespace {
 
 // Tells every gate when some window is minimised or restored. One filter for
@@ -96,6 +98,17 @@ OnScreen *OnScreen::finishWhenUnseen(QWidget *w, QAbstractAnimation *anim)
         if (!seen && anim->state() != QAbstractAnimation::Stopped && anim->loopCount() > 0)
             anim->setCurrentTime(anim->totalDuration());
     });
+}
+
+OnScreen *OnScreen::showsData(QWidget *w, ProviderBase *provider)
+{
+    QPointer<ProviderBase> p(provider);
+    auto *gate = watch(w, [w, p](bool seen) {
+        if (p)
+            p->setShown(w, seen);
+    });
+    provider->setShown(w, gate->isSeen());
+    return gate;
 }
 
 bool OnScreen::eventFilter(QObject *, QEvent *event)

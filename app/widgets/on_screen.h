@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class ProviderBase;
 class QAbstractAnimation;
 class QWidget;
 
@@ -21,6 +22,9 @@ public:
     static OnScreen *pauseWhileUnseen(QWidget *w, QAbstractAnimation *anim);
     // Jumps a running one-off animation to its end when w stops being seen.
     static OnScreen *finishWhenUnseen(QWidget *w, QAbstractAnimation *anim);
+    // Tells provider whether w shows its data now (see Options::pollWhileShown),
+    // for a block that reads data beside the one its view follows.
+    static OnScreen *showsData(QWidget *w, ProviderBase *provider);
 
     ~OnScreen() override;
     bool isSeen() const { return _seen; }

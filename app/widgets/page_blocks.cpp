@@ -78,7 +78,9 @@ QWidget *statTile(const Stat &stat)
         head->addWidget(icon, 0, Qt::AlignTop);
         head->addSpacing(Tl::Gap::icon);
     }
-    head->addWidget(textLabel(stat.label, Tl::Text::label.withColor(Tl::soft), {.wrap = true}), 1);
+    auto *label = textLabel(stat.label, Tl::Text::label.withColor(Tl::soft), {.wrap = true});
+    label->setObjectName(QStringLiteral("statLabel"));
+    head->addWidget(label, 1);
     card->body()->addLayout(head);
     card->body()->addSpacing(Tl::Gap::head);
     auto *value = new MoneyText(stat.value, Tl::Text::statFigure.withColor(statValueColor(stat)));
@@ -86,10 +88,18 @@ QWidget *statTile(const Stat &stat)
     card->body()->addWidget(value);
     if (!stat.note.isEmpty()) {
         card->body()->addSpacing(Tl::Gap::note);
-        card->body()->addWidget(textLabel(stat.note, Tl::Text::hint.withColor(Tl::muted), {.wrap = true}));
+        auto *note = textLabel(stat.note, Tl::Text::hint.withColor(Tl::muted), {.wrap = true});
+        note->setObjectName(QStringLiteral("statNote"));
+        card->body()->addWidget(note);
     }
     card->body()->addStretch(1);
     return card;
+}
+
+// Whether a tile made for a can show b by its texts alone.
+bool sameShape(const Stat &a, const Stat &b)
+{
+    return a.icon == b.icon && a.note.isEmpty() == b.note.isEmpty();
 }
 
 } // namespace
@@ -107,9 +117,14 @@ EmptyNote::EmptyNote(const QString &text, const QString &title, QWidget *parent)
         col->addWidget(t);
         col->addSpacing(Tl::Gap::note);
     }
-    auto *body = textLabel(text, Tl::Text::body.withColor(Tl::muted), {.wrap = true});
-    body->setAlignment(Qt::AlignHCenter);
-    col->addWidget(body);
+    _text = textLabel(text, Tl::Text::body.withColor(Tl::muted), {.wrap = true});
+    _text->setAlignment(Qt::AlignHCenter);
+    col->addWidget(_text);
+}
+
+void EmptyNote::setText(const QString &text)
+{
+    _text->setText(text);
 }
 
 // ---- KV ----
@@ -217,15 +232,49 @@ QList<int> Stats::rowSizes(double width, int n)
     return out;
 }
 
-Stats::Stats(const QList<Stat> &items, QWidget *parent) : QWidget(parent)
+Stats::Stats(const QList<Stat> &items, QWidget *parent) : QWidget(parent), _items(items)
 {
-    auto *l = new StatsLayout;
-    setLayout(l);
-    for (const Stat &s : items) {
+    setLayout(new StatsLayout);
+    build();
+}
+
+void Stats::build()
+{
+    for (const Stat &s : std::as_const(_items)) {
         QWidget *tile = statTile(s);
         _tiles.append(tile);
-        l->addWidget(new Reveal(tile, int(_tiles.size()) - 1, true));
+        layout()->addWidget(new Reveal(tile, int(_tiles.size()) - 1, true));
     }
+}
+
+void Stats::setItems(const QList<Stat> &items)
+{
+    if (items == _items)
+        return;
+    bool inPlace = items.size() == _items.size();
+    for (int i = 0; inPlace && i < items.size(); ++i)
+        inPlace = sameShape(items[i], _items[i]);
+    if (!inPlace) {
+        while (QLayoutItem *item = layout()->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        _tiles.clear();
+        _items = items;
+        build();
+        return;
+    }
+    for (int i = 0; i < items.size(); ++i) {
+        const Stat &s = items[i];
+        QWidget *tile = _tiles[i];
+        tile->findChild<QLabel *>(QStringLiteral("statLabel"))->setText(s.label);
+        auto *value = tile->findChild<MoneyText *>(QStringLiteral("statValue"));
+        value->setText(s.value);
+        value->setStyle(Tl::Text::statFigure.withColor(statValueColor(s)));
+        if (auto *note = tile->findChild<QLabel *>(QStringLiteral("statNote")))
+            note->setText(s.note);
+    }
+    _items = items;
 }
 
 // ---- CountUp ----

@@ -33,6 +33,10 @@ class EmptyNote : public QWidget {
     Q_OBJECT
 public:
     explicit EmptyNote(const QString &text, const QString &title = {}, QWidget *parent = nullptr);
+    void setText(const QString &text);
+
+private:
+    QLabel *_text;
 };
 
 // A label/value line. The value is coloured by `color`, else by the sign of a
@@ -69,6 +73,7 @@ struct Stat {
     QString note;
     std::optional<QColor> color;
     QString icon; // kit icon name
+    bool operator==(const Stat &) const = default;
 };
 
 // Colour of a Stat's value: its own colour, else the sign of the money text,
@@ -81,11 +86,18 @@ class Stats : public QWidget {
     Q_OBJECT
 public:
     explicit Stats(const QList<Stat> &items, QWidget *parent = nullptr);
+    // Brings the tiles to new figures in place; tiles change only when
+    // their number or shape (icon, a note or none) does.
+    void setItems(const QList<Stat> &items);
+    QList<Stat> items() const { return _items; }
     // Tiles per row for n items in a width.
     static QList<int> rowSizes(double width, int count);
     QList<QWidget *> tiles() const { return _tiles; }
 
 private:
+    void build();
+
+    QList<Stat> _items;
     QList<QWidget *> _tiles;
 };
 

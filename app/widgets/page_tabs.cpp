@@ -284,6 +284,25 @@ void PageTabs::setSelected(const QString &key)
         _scroll->ensureWidgetVisible(button, 16, 0);
 }
 
+void PageTabs::setLabels(const Tabs &tabs)
+{
+    if (tabs == _tabs || tabs.size() != _tabs.size())
+        return;
+    _tabs = tabs;
+    for (int i = 0; i < _buttons.size(); ++i) {
+        _buttons[i]->setText(tabs[i].second);
+        _buttons[i]->updateGeometry();
+    }
+    if (!_row)
+        return;
+    _row->adjustSize();
+    // The pill follows its tab once the row has laid the new widths out.
+    QMetaObject::invokeMethod(this, [self = QPointer<PageTabs>(this)] {
+        if (self)
+            self->measure();
+    }, Qt::QueuedConnection);
+}
+
 void PageTabs::measure()
 {
     QAbstractButton *button = tab(_selected);

@@ -25,6 +25,8 @@ public:
 
     QString selected() const { return _selected; }
     void setSelected(const QString &key);
+    // New labels for the same keys (a count that changed), in place.
+    void setLabels(const Tabs &tabs);
     bool chips() const { return _chips; }
     QAbstractButton *tab(const QString &key) const;
     // Where the pill stands (strip only); nothing until first measured.
