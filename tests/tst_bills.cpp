@@ -20,6 +20,7 @@
 #include "widgets/async_view.h"
 #include "widgets/drag_card.h"
 #include "widgets/money_text.h"
+#include "widgets/page_blocks.h"
 #include "widgets/responsive.h"
 #include "widgets/toast.h"
 
@@ -471,23 +472,26 @@ private Q_SLOTS:
         QTRY_COMPARE(gridOrder(&screen, "openGrid"), (QStringList{"2", "4", "1", "3"}));
     }
 
-    void pageTabsAndTimer()
+    // The tabs count the bills; the feed polls while the page is seen and a
+    // changed answer updates the page in place (the same strip, tiles and
+    // grid, new figures).
+    void pageTabsAndPoll()
     {
         TestScope t;
         t.signIn("CASHIER");
-        t.backend.on("GET", "/api/tabs", 200,
-                     QJsonObject{{"open", QJsonArray{openBill(1, 1, "А"),
-                                                     QJsonObject{{"id", 2}, {"kind", "white"}, {"white", 500},
-                                                                 {"bill", QJsonObject{{"total", 0}}}}}},
-                                 {"history", QJsonArray{QJsonObject{{"id", 3}, {"status", "PAID"}, {"guest", "Арман"},
-                                                                    {"bill", QJsonObject{{"total", 700}}}}}},
-                                 {"shiftOpen", false}});
+        QJsonObject feed{{"open", QJsonArray{openBill(1, 1, "А"),
+                                             QJsonObject{{"id", 2}, {"kind", "white"}, {"white", 500},
+                                                         {"bill", QJsonObject{{"total", 0}}}}}},
+                         {"history", QJsonArray{QJsonObject{{"id", 3}, {"status", "PAID"}, {"guest", "Арман"},
+                                                            {"bill", QJsonObject{{"total", 700}}}}}},
+                         {"shiftOpen", false}};
+        t.backend.on("GET", "/api/tabs", 200, feed);
         DebtsScreen screen;
         screen.resize(1000, 900);
-        QVERIFY(!screen.reloadTimer().isActive());
+        QVERIFY(!tabsProvider().polling());
         screen.show();
-        QVERIFY(screen.reloadTimer().isActive());
-        QCOMPARE(screen.reloadTimer().interval(), 30000);
+        QVERIFY(tabsProvider().polling());
+        QCOMPARE(tabsProvider().pollInterval(), 30000);
         QTRY_VERIFY(screen.findChild<QWidget *>("drag_1"));
         QVERIFY(screen.findChild<QWidget *>("shiftClosedLine")->isVisible());
         QCOMPARE(screen.findChild<QAbstractButton *>("tab_open")->text(), QStringLiteral("Открытые счета · 1"));
@@ -495,8 +499,24 @@ private Q_SLOTS:
         // The treat stands under the deposits, not under the bills.
         QVERIFY(screen.findChild<QWidget *>("depGrid")->findChild<QWidget *>("drag_2"));
         QVERIFY(!screen.findChild<QWidget *>("openGrid")->findChild<QWidget *>("drag_2"));
+
+        const QPointer<QWidget> strip = screen.findChild<QWidget *>("debtsTabs");
+        const QPointer<Stats> stats = screen.findChild<Stats *>("debtsStats");
+        const QPointer<QWidget> grid = screen.findChild<QWidget *>("openGrid");
+        QJsonArray open = feed["open"].toArray();
+        open.append(openBill(4, 4, "Г"));
+        feed["open"] = open;
+        t.backend.on("GET", "/api/tabs", 200, feed);
+        tabsProvider().setPollInterval(30);
+        QTRY_VERIFY(screen.findChild<QWidget *>("drag_4"));
+        QCOMPARE(screen.findChild<QAbstractButton *>("tab_open")->text(), QStringLiteral("Открытые счета · 2"));
+        QCOMPARE(stats->items().first().value, QStringLiteral("3"));
+        QCOMPARE(screen.findChild<QWidget *>("debtsTabs"), strip.data());
+        QCOMPARE(screen.findChild<Stats *>("debtsStats"), stats.data());
+        QCOMPARE(screen.findChild<QWidget *>("openGrid"), grid.data());
+
         screen.hide();
-        QVERIFY(!screen.reloadTimer().isActive());
+        QVERIFY(!tabsProvider().polling());
     }
 
     void failedFirstLoadRetries()

@@ -659,14 +659,12 @@ private Q_SLOTS:
         QVERIFY(rowText("tabMini_3").contains("с прошлой смены"));
         QVERIFY(rowText("tabMini_3").contains("₸ 0"));
 
-        // A failed red zone reads as an empty one.
+        // A failed red zone says so with its retry, never "empty".
         RedMini red([] {});
-        QVERIFY(waitUntil([&] { return t.backend.count("GET", "/api/redzone") >= 1; }));
-        t.drainAnswers();
-        QStringList texts;
+        QVERIFY(waitUntil([&] { return red.findChild<ErrorLine *>("redMiniError") != nullptr; }));
+        QCOMPARE(red.findChild<ErrorLine *>("redMiniError")->text(), QStringLiteral("Сбой — повторить"));
         for (auto *l : red.findChildren<QLabel *>())
-            texts << l->text();
-        QVERIFY(texts.contains("Красная зона пуста"));
+            QVERIFY(l->text() != "Красная зона пуста");
         QVERIFY(!red.findChild<QLabel *>("redSum"));
     }
 
@@ -744,10 +742,10 @@ private Q_SLOTS:
             texts << l->text();
         QVERIFY(texts.contains("Langame недоступен — занятость не показана"));
         QVERIFY(!club.findChild<QWidget *>("zone_ARENA"));
-        texts.clear();
+        // Bills that could not be read are no "no bills".
+        QVERIFY(waitUntil([&] { return tabs.findChild<ErrorLine *>("tabsMiniError") != nullptr; }));
         for (auto *l : tabs.findChildren<QLabel *>())
-            texts << l->text();
-        QVERIFY(texts.contains("Открытых счетов нет"));
+            QVERIFY(l->text() != "Открытых счетов нет");
         QVERIFY(!tabs.findChild<Skeleton *>("miniPending"));
     }
 };

@@ -325,9 +325,16 @@ private Q_SLOTS:
             QVERIFY(screen.findChild<OrvoCard *>());
             QVERIFY(screen.findChild<DailyPay *>());
         } else {
-            // A neighbour's failure reads as nothing, with no card of its own.
+            // A neighbour's failure stays in its own block, never as the
+            // page's card; a list of things to tick that failed counts none.
             QVERIFY(!card);
             QVERIFY(waitUntil([&] { return screen.findChild<NewsCard *>() != nullptr; }));
+            const QHash<QString, QString> lines{{"/api/invoices", "dailyPayError"}, {"/api/payments", "monthlyError"}};
+            if (lines.contains(path))
+                QVERIFY(waitUntil([&] {
+                    auto *line = screen.findChild<ErrorLine *>(lines.value(path));
+                    return line && line->text().contains(error);
+                }));
         }
     }
 
@@ -352,7 +359,9 @@ private Q_SLOTS:
 
     // ---- reloads ----
 
-    void tickReloadsEveryProviderButTheShift()
+    // The page's data polls while the page is seen, every provider at its
+    // own 60 s; the shift is not the page's to read.
+    void pollReadsEveryProviderButTheShift()
     {
         TestScope t;
         serveHome(t);
@@ -362,43 +371,47 @@ private Q_SLOTS:
         screen.show();
         QVERIFY(settled(screen));
         QVERIFY(waitUntil([] { return wagesProvider().hasValue() && shiftProvider().hasValue(); }));
-        auto *timer = screen.findChild<QTimer *>("homeTick");
-        QVERIFY(timer);
-        QCOMPARE(timer->interval(), HomeScreen::tickMs);
-        QVERIFY(timer->isActive());
-        QVERIFY(!timer->isSingleShot());
+        const QList<ProviderBase *> providers{&homeProvider(), &invoicesProvider(), &paymentsProvider(),
+                                              &wagesProvider()};
+        for (ProviderBase *p : providers) {
+            QCOMPARE(p->pollInterval(), 60000);
+            QVERIFY(p->polling());
+        }
 
         QStringList paths{"/api/home", "/api/invoices", "/api/payments", "/api/wages"};
         QHash<QString, int> before;
         for (const QString &p : paths)
             before[p] = t.backend.count("GET", p);
         const int shiftReads = t.backend.count("GET", "/api/shift/current");
-        // Two ticks, so the timer repeats.
-        timer->setInterval(30);
-        timer->start();
+        // Two polls of each.
+        for (ProviderBase *p : providers)
+            p->setPollInterval(30);
         QVERIFY(waitUntil([&] {
             for (const QString &p : paths)
                 if (t.backend.count("GET", p) < before[p] + 2)
                     return false;
             return true;
         }));
-        timer->stop();
+        for (ProviderBase *p : providers)
+            p->setPollInterval(60000);
         t.drainAnswers();
         QCOMPARE(t.backend.count("GET", "/api/shift/current"), shiftReads);
-        // Nobody on the page watches the advances: the tick starts no read of them.
+        // Nobody on the page watches the advances: nothing reads them.
         QCOMPARE(t.backend.count("GET", "/api/advances"), 0);
 
-        // Asleep while hidden; a fresh period from the next showing.
-        timer->setInterval(HomeScreen::tickMs);
-        timer->start();
+        // Asleep while hidden; polling again once shown.
         screen.hide();
-        QVERIFY(!timer->isActive());
+        for (ProviderBase *p : providers)
+            QVERIFY(!p->polling());
         screen.show();
-        QVERIFY(timer->isActive());
+        for (ProviderBase *p : providers)
+            QTRY_VERIFY(p->polling());
     }
 
-    // F5 reloads the home, the invoices and the payments and waits for a
-    // shift read that is not quiet.
+    // F5 reads the home, the invoices and the payments again without passing
+    // through loading (the page stays as it is meanwhile), leaves the wages
+    // and the advances to their poll, and waits for a shift read that is not
+    // quiet.
     void refreshWaitsForTheShift()
     {
         TestScope t;
@@ -412,13 +425,19 @@ private Q_SLOTS:
         t.backend.delay("GET", "/api/shift/current", 400, 500, QJsonObject{{"message", "Смена не читается"}});
         const int homeRead = t.backend.count("GET", "/api/home");
         const int paymentsRead = t.backend.count("GET", "/api/payments");
+        const int wagesRead = t.backend.count("GET", "/api/wages");
         QTest::keyClick(&screen, Qt::Key_F5);
+        QVERIFY(homeProvider().inFlight() && invoicesProvider().inFlight() && paymentsProvider().inFlight());
+        QVERIFY(!homeProvider().isLoading() && !invoicesProvider().isLoading() && !paymentsProvider().isLoading());
         QVERIFY(screen.refreshing());
         QVERIFY(screen.findChild<Spinner *>("homeRefreshing")->isVisible());
         QVERIFY(waitUntil([&] { return !screen.refreshing(); }));
         QVERIFY(!screen.findChild<Spinner *>("homeRefreshing")->isVisible());
         QVERIFY(t.backend.count("GET", "/api/home") > homeRead);
         QVERIFY(t.backend.count("GET", "/api/payments") > paymentsRead);
+        t.drainAnswers();
+        QCOMPARE(t.backend.count("GET", "/api/wages"), wagesRead);
+        QCOMPARE(t.backend.count("GET", "/api/advances"), 0);
         // The failed read keeps the shown shift and says why.
         QVERIFY(shiftProvider().hasValue());
         QVERIFY(waitUntil([&] { return Toast::current(&screen) != nullptr; }));

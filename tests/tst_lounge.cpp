@@ -1,6 +1,6 @@
 // The bartender's lounge page: always a fresh load when it opens, the error
 // card that loads again, the note without a shift, the tickets' place with
-// one, and the 10 s refresh that sleeps while the page cannot be seen.
+// one, and the orders' poll that runs only while the page can be seen.
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -47,9 +47,7 @@ private Q_SLOTS:
         auto page = openPage();
         QCOMPARE(page->metaObject()->className(), "LoungeScreen");
         QTRY_COMPARE(t.backend.count("GET", "/api/orders"), 2);
-        auto *lounge = static_cast<LoungeScreen *>(page.get());
-        QCOMPARE(lounge->refreshTimer().interval(), 10000);
-        QVERIFY(lounge->refreshTimer().isActive());
+        QVERIFY(ordersProvider().polling());
         QTRY_VERIFY(page->findChild<QWidget *>("loungeTickets"));
         QVERIFY(!page->findChild<QWidget *>("loungeNoShift"));
     }
@@ -105,21 +103,36 @@ private Q_SLOTS:
         QVERIFY(!page->findChild<ErrorRetry *>());
     }
 
-    // The refresh sleeps while nobody can see the page and reloads on return.
-    void refreshSleepsUnseen()
+    // The poll sleeps while nobody can see the page, reads at once on return
+    // and brings a changed answer in; the badges that count the orders keep
+    // no poll going.
+    void pollSleepsUnseen()
     {
         TestScope t;
         t.signIn("BARTENDER");
         t.backend.on("GET", "/api/orders", 200, kOpen);
-        auto page = openPage();
-        auto *lounge = static_cast<LoungeScreen *>(page.get());
+        QObject badge;
+        ordersProvider().watch(&badge, [] {});
         QTRY_VERIFY(ordersProvider().hasValue() && !ordersProvider().inFlight());
+        QVERIFY(!ordersProvider().polling());
+
+        auto page = openPage();
+        QTRY_VERIFY(page->findChild<QWidget *>("loungeTickets"));
+        QVERIFY(ordersProvider().polling());
         page->hide();
-        QTRY_VERIFY(!lounge->refreshTimer().isActive());
+        QTRY_VERIFY(!ordersProvider().polling());
+        QTRY_VERIFY(!ordersProvider().inFlight());
         const int before = t.backend.count("GET", "/api/orders");
         page->show();
-        QTRY_VERIFY(lounge->refreshTimer().isActive());
+        QTRY_VERIFY(ordersProvider().polling());
         QTRY_COMPARE(t.backend.count("GET", "/api/orders"), before + 1);
+
+        // The poll brings the shift's end in.
+        QJsonObject closed = kOpen;
+        closed.remove("shift");
+        t.backend.on("GET", "/api/orders", 200, closed);
+        ordersProvider().setPollInterval(30);
+        QTRY_VERIFY(page->findChild<QWidget *>("loungeNoShift"));
     }
 };
 

@@ -301,7 +301,7 @@ private Q_SLOTS:
         screen.resize(1000, 900);
         screen.show();
         QTRY_VERIFY(screen.findChild<QWidget *>("red_1"));
-        QWidget *holder = screen.findChild<QWidget *>("redStatsHolder");
+        QWidget *holder = screen.findChild<QWidget *>("redBody");
         // Widen the window until the body is exactly as wide as asked.
         for (int i = 0; i < 5 && holder->width() != body; ++i) {
             screen.resize(screen.width() + body - holder->width(), 900);
@@ -332,7 +332,7 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         auto *notice = screen.findChild<Pill *>("redNotice_1");
         QVERIFY(notice->sizeHint().width() > 400);
-        for (const char *name : {"red_1", "redNotice_1", "redStatsHolder"}) {
+        for (const char *name : {"red_1", "redNotice_1", "redStats"}) {
             QWidget *w = screen.findChild<QWidget *>(name);
             QVERIFY2(w->mapTo(&screen, QPoint(w->width(), 0)).x() <= 400, name);
         }
@@ -363,8 +363,10 @@ private Q_SLOTS:
         debts[0] = debt(1, "a", "Арман", 0, {}, "CLOSED");
         t.backend.on("GET", "/api/redzone", 200, QJsonObject{{"debts", debts}});
         redzoneProvider().invalidate();
-        // The strip is made anew with the count gone from its label.
+        // The strip stays; its label loses the count.
+        const QPointer<PageTabs> strip = screen.findChild<PageTabs *>("redTabs");
         QTRY_VERIFY(!screen.findChild<QWidget *>("red_1") && screen.findChildren<PageTabs *>("redTabs").size() == 1);
+        QTRY_COMPARE(strip->tab("open")->text(), QStringLiteral("Не оплачены · 1"));
         screen.findChild<PageTabs *>("redTabs")->tab("paid")->click();
         for (const char *name : {"redPaid_1", "redPaid_2", "redPaid_3"})
             QVERIFY2(screen.findChild<QWidget *>(name), name);
@@ -379,15 +381,15 @@ private Q_SLOTS:
         screen.resize(1200, 900);
         screen.show();
         QTRY_COMPARE(screen.findChild<QAbstractButton *>("tab_open")->text(), QStringLiteral("Не оплачены · 1"));
-        QCOMPARE(screen.reloadTimer().interval(), 30000);
-        QVERIFY(screen.reloadTimer().isActive());
+        QCOMPARE(redzoneProvider().pollInterval(), 30000);
+        QVERIFY(redzoneProvider().polling());
         screen.findChild<QLineEdit *>("redSearch")->setText("нет такого");
         QTRY_VERIFY(screen.findChild<QWidget *>("redEmpty"));
         QVERIFY(hasText(screen.findChild<QWidget *>("redEmpty"), "Никого не найдено"));
         screen.findChild<QLineEdit *>("redSearch")->clear();
         QTRY_VERIFY(screen.findChild<QWidget *>("drag_g"));
         screen.hide();
-        QVERIFY(!screen.reloadTimer().isActive());
+        QVERIFY(!redzoneProvider().polling());
     }
 
     // ---- the views ----

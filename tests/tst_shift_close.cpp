@@ -28,6 +28,7 @@
 #include "screens/bills/place_sheets.h"
 #include "screens/cash/close_shift_form.h"
 #include "screens/cash/close_shift_parts.h"
+#include "widgets/async_view.h"
 #include "screens/cash/close_shift_screen.h"
 #include "support/demo_scope.h"
 #include "support/test_scope.h"

@@ -14,6 +14,7 @@
 #include "core/shift.h"
 #include "screens/cash/close_shift_form.h"
 #include "screens/cash/close_shift_parts.h"
+#include "widgets/async_view.h"
 #include "screens/cash/close_shift_screen.h"
 #include "support/demo_scope.h"
 #include "support/screenshots.h"

@@ -5,7 +5,6 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QSpacerItem>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include "core/api.h"
@@ -22,13 +21,13 @@
 #include "screens/bar/bar_shift_view.h"
 #include "screens/bar/bar_showcase.h"
 #include "screens/frame/section_screen.h"
+#include "widgets/async_view.h"
 #include "widgets/btn.h"
 #include "widgets/celebrate.h"
 #include "widgets/form_fields.h"
 #include "widgets/icons.h"
 #include "widgets/page_tabs.h"
 #include "widgets/sheet.h"
-#include "widgets/skeleton.h"
 #include "widgets/text_style.h"
 #include "widgets/toast.h"
 
@@ -116,20 +115,6 @@ BarScreen::BarScreen(QWidget *parent) : QWidget(parent)
     _closedLine->hide();
     col->addWidget(_closedLine);
 
-    auto *stackHolder = new QWidget;
-    _stack = new QStackedLayout(stackHolder);
-    _loading = new PageSkeleton;
-    _stack->addWidget(_loading);
-    _errorHolder = new QWidget;
-    auto *errCol = new QVBoxLayout(_errorHolder);
-    BtnLook textLook;
-    textLook.text = true;
-    textLook.color = Tl::red;
-    _retry = new Btn(QString(), [] { productsProvider().invalidate(); }, textLook);
-    _retry->setObjectName(QStringLiteral("barRetry"));
-    errCol->addWidget(_retry, 0, Qt::AlignHCenter);
-    errCol->addStretch(1);
-    _stack->addWidget(_errorHolder);
     _scroll = new QScrollArea;
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setWidgetResizable(true);
@@ -139,8 +124,11 @@ BarScreen::BarScreen(QWidget *parent) : QWidget(parent)
     _scroll->viewport()->setAutoFillBackground(false);
     _showcase->setAutoFillBackground(false);
     connect(_showcase, &Showcase::tapped, this, [this](qint64 id) { _cart->add(id, 1); });
-    _stack->addWidget(_scroll);
-    col->addWidget(stackHolder, 1);
+    // The showcase stays once made: it shows the cart's counts.
+    _body = AsyncView::standing(&productsProvider(), _scroll, [this] { syncProducts(); });
+    _body->setLook(AsyncView::Look::Block);
+    _body->setErrorKey(QStringLiteral("barRetry"));
+    col->addWidget(_body, 1);
     row->addWidget(main, 1);
 
     // The cart's column with a thin line on its left.
@@ -172,7 +160,6 @@ BarScreen::BarScreen(QWidget *parent) : QWidget(parent)
         _showcase->setCart(_cart->cart());
         placeFloat();
     });
-    productsProvider().watch(this, [this] { syncProducts(); });
     shiftProvider().watch(this, [this] {
         // Until the shift is known it counts as open: a notice only.
         const auto &state = shiftProvider().value();
@@ -180,7 +167,6 @@ BarScreen::BarScreen(QWidget *parent) : QWidget(parent)
     });
     const auto &state = shiftProvider().value();
     _closedLine->setVisible(state && !state->open());
-    syncProducts();
     syncLayout();
 }
 
@@ -188,20 +174,9 @@ bool BarScreen::lounge() const { return _cart->lounge(); }
 
 void BarScreen::syncProducts()
 {
-    Provider<ProductsFeed> &feed = productsProvider();
-    if (!feed.hasValue()) {
-        if (feed.hasError()) {
-            _retry->setText(feed.errorText() + QStringLiteral(" — повторить"));
-            _stack->setCurrentWidget(_errorHolder);
-        } else {
-            _stack->setCurrentWidget(_loading);
-        }
-        return;
-    }
-    const QStringList dropped = _cart->setOffered(bar::offered(feed.value()->products));
+    const QStringList dropped = _cart->setOffered(bar::offered(productsProvider().value()->products));
     if (!dropped.isEmpty())
         toast(this, dropped.join(QStringLiteral(", ")) + QStringLiteral(" больше не продаётся — убрано из заказа"));
-    _stack->setCurrentWidget(_scroll);
     syncShowcase();
 }
 

@@ -13,6 +13,7 @@
 
 #include <qcoro/qcorotask.h>
 
+class AsyncView;
 class BarCart;
 class Btn;
 class FloatingField;
@@ -22,7 +23,6 @@ class QLabel;
 class QHBoxLayout;
 class QScrollArea;
 class QSpacerItem;
-class QStackedLayout;
 class Showcase;
 
 class BarScreen : public QWidget {
@@ -62,10 +62,7 @@ private:
     QHBoxLayout *_tools;
     QSpacerItem *_toolsGap;
     QLabel *_closedLine;
-    QStackedLayout *_stack;
-    QWidget *_loading;
-    QWidget *_errorHolder;
-    Btn *_retry;
+    AsyncView *_body;
     QScrollArea *_scroll;
     Showcase *_showcase;
     QWidget *_side;

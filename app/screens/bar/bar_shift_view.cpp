@@ -11,6 +11,7 @@
 #include "core/formats.h"
 #include "core/shift.h"
 #include "core/theme.h"
+#include "widgets/async_view.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/lazy_grid.h"
 #include "widgets/money_text.h"
@@ -119,26 +120,15 @@ QString BarShiftView::methodLabel(const QString &method)
 BarShiftView::BarShiftView(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("barShiftView"));
-    _col = new QVBoxLayout(this);
-    _col->setContentsMargins(0, 0, 0, 0);
-    barShiftProvider().watch(this, [this] { rebuild(); });
-    rebuild();
-}
-
-void BarShiftView::rebuild()
-{
-    Provider<BarShiftState> &provider = barShiftProvider();
-    delete _shown;
-    _shown = nullptr;
-    if (provider.hasValue()) {
-        _shown = build(*provider.value());
-    } else if (provider.hasError()) {
-        _shown = textLabel(provider.errorText(), Tl::Text::body.withColor(Tl::red), {.wrap = true, .align = Qt::AlignCenter});
-        _shown->setObjectName(QStringLiteral("barShiftError"));
-    } else {
-        _shown = new PageSkeleton;
-    }
-    _col->addWidget(_shown);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *body = AsyncView::make<BarShiftState>(&barShiftProvider(),
+                                                [this](const BarShiftState &s) { return build(s); });
+    // In a sheet: the page placeholder, the failure as a line under it.
+    body->setLook(AsyncView::Look::Line);
+    body->setPlaceholder([] { return new PageSkeleton; });
+    body->setErrorKey(QStringLiteral("barShiftError"));
+    column->addWidget(body);
 }
 
 QWidget *BarShiftView::build(const BarShiftState &s)

@@ -59,9 +59,5 @@ public:
     QCoro::Task<> cancel(QString path, BarRow row);
 
 private:
-    void rebuild();
     QWidget *build(const BarShiftState &s);
-
-    QVBoxLayout *_col;
-    QWidget *_shown = nullptr;
 };

@@ -7,7 +7,6 @@
 #include "screens/frame/section_screen.h"
 #include "widgets/async_view.h"
 #include "widgets/kit_page.h"
-#include "widgets/on_screen.h"
 #include "widgets/page_blocks.h"
 #include "widgets/tl_card.h"
 
@@ -16,8 +15,6 @@ static SectionRegistration registration(QStringLiteral("lounge"), [](const Secti
 });
 
 namespace {
-
-constexpr int kRefreshMs = 10000;
 
 QWidget *loungeView(const BarOrders &orders)
 {
@@ -55,29 +52,6 @@ LoungeScreen::LoungeScreen(QWidget *parent) : QWidget(parent)
             tickets->setData(*orders.value());
             return true;
         });
+    // Data the navigation already holds is read again as the page shows.
     page->addBlock(_body);
-
-    // Always from a fresh load, even when the navigation already holds the
-    // data: right after this page is set up, before other events.
-    // A load already on its way is fresh enough.
-    QMetaObject::invokeMethod(
-        this,
-        [] {
-            if (!ordersProvider().inFlight())
-                ordersProvider().invalidate();
-        },
-        Qt::QueuedConnection);
-    _refresh.setInterval(kRefreshMs);
-    _refresh.setTimerType(Qt::CoarseTimer);
-    connect(&_refresh, &QTimer::timeout, this, [] { ordersProvider().invalidate(); });
-    _refresh.start();
-    // Asleep while nobody can see the page; back on screen it reloads at once.
-    OnScreen::watch(this, [this](bool seen) {
-        if (!seen) {
-            _refresh.stop();
-        } else if (!_refresh.isActive()) {
-            ordersProvider().invalidate();
-            _refresh.start();
-        }
-    });
 }

@@ -40,6 +40,21 @@ QVBoxLayout *slotIn(QWidget *holder)
     return layout;
 }
 
+// The page's tabs, counting the bills and deposits once the feed is there.
+PageTabs::Tabs stripTabs(const BillsState *feed)
+{
+    int bills = 0, deps = 0;
+    if (feed)
+        for (const Tab &t : feed->open)
+            ++(isDep(t) ? deps : bills);
+    const auto withCount = [](const QString &label, int n) {
+        return n > 0 ? label + QStringLiteral(" · ") + QString::number(n) : label;
+    };
+    return {{QStringLiteral("open"), withCount(QStringLiteral("Открытые счета"), bills)},
+            {QStringLiteral("dep"), withCount(QStringLiteral("Депозиты"), deps)},
+            {QStringLiteral("hist"), QStringLiteral("История")}};
+}
+
 QWidget *emptyCard(const QString &title, const QString &text, const QString &key)
 {
     auto *card = new TlCard(new EmptyNote(text, title));
@@ -95,14 +110,11 @@ DebtsScreen::DebtsScreen(QWidget *parent) : KitPage(QStringLiteral("Открыт
     _shiftLine->hide();
     addBlock(_shiftLine, {.reveal = false, .gapAfter = Tl::Gap::line});
 
-    auto *errorHolder = new QWidget;
-    _errorSlot = slotIn(errorHolder);
-    addBlock(errorHolder, {.reveal = false, .gapAfter = 0});
-
-    // The strip is made again when its counts change; the row and its
-    // buttons stay.
-    auto *stripHolder = new QWidget;
-    _headSlot = slotIn(stripHolder);
+    // The tabs and the buttons stand from the start; the tabs count the
+    // bills once the feed is there.
+    _strip = new PageTabs(stripTabs(nullptr), _tab);
+    _strip->setObjectName(QStringLiteral("debtsTabs"));
+    connect(_strip, &PageTabs::changed, this, &DebtsScreen::selectTab);
     BtnLook filled;
     filled.primary = true;
     filled.icon = QStringLiteral("add");
@@ -118,61 +130,19 @@ DebtsScreen::DebtsScreen(QWidget *parent) : KitPage(QStringLiteral("Открыт
         _actions->newTab(true);
     }, outlined);
     newDep->setObjectName(QStringLiteral("newDeposit"));
+    auto *stripHolder = new QWidget;
+    slotIn(stripHolder)->addWidget(_strip);
     addBlock(new HeadRow(stripHolder, {newTab, newDep}), {.reveal = false, .gapAfter = Tl::Gap::section});
-
-    auto *statsHolder = new QWidget;
-    _statsSlot = slotIn(statsHolder);
-    addBlock(statsHolder, {.reveal = false, .gapAfter = Tl::Gap::section});
-
-    _skeleton = new PageSkeleton;
-    addBlock(_skeleton, {.reveal = false, .gapAfter = 0});
-
-    _openBody = new QWidget;
-    _openSlot = slotIn(_openBody);
-    addBlock(_openBody, {.reveal = false, .gapAfter = 0});
-    _depBody = new QWidget;
-    _depSlot = slotIn(_depBody);
-    addBlock(_depBody, {.reveal = false, .gapAfter = 0});
-
-    _histBody = new QWidget;
-    auto *hist = slotIn(_histBody);
-    auto *chipsHolder = new QWidget;
-    _histChipsSlot = slotIn(chipsHolder);
-    hist->addWidget(chipsHolder);
-    _search = new FloatingField(QStringLiteral("Имя, телефон или ПК"));
-    _search->setObjectName(QStringLiteral("histSearch"));
-    _search->setClearButtonEnabled(true);
-    connect(_search, &QLineEdit::textChanged, this, [this](const QString &text) {
-        _query = text;
-        rebuildHistory();
-    });
-    hist->addWidget(_search);
-    auto *listHolder = new QWidget;
-    _histSlot = slotIn(listHolder);
-    hist->addWidget(listHolder);
-    addBlock(_histBody, {.reveal = false, .gapAfter = 0});
 
     CardOrder::load(kTabs);
     CardOrder::load(kDeps);
 
-    // A poll every 30 s while the page is shown.
-    _timer.setInterval(30000);
-    connect(&_timer, &QTimer::timeout, this, [] { tabsProvider().invalidate(); });
-
-    tabsProvider().watch(this, [this] { sync(); });
-    sync();
-}
-
-void DebtsScreen::showEvent(QShowEvent *event)
-{
-    KitPage::showEvent(event);
-    _timer.start();
-}
-
-void DebtsScreen::hideEvent(QHideEvent *event)
-{
-    KitPage::hideEvent(event);
-    _timer.stop();
+    _body = AsyncView::make<BillsState>(
+        &tabsProvider(), [this](const BillsState &feed) { return makeBody(feed); },
+        [this](QWidget *, const BillsState &feed) { setData(feed); });
+    _body->setLook(AsyncView::Look::Block);
+    _body->setErrorKey(QStringLiteral("debtsError"));
+    addBlock(_body, {.reveal = false, .gapAfter = 0});
 }
 
 void DebtsScreen::changed()
@@ -182,114 +152,102 @@ void DebtsScreen::changed()
     shiftController().refresh();
 }
 
-void DebtsScreen::clear(QVBoxLayout *slot)
+QWidget *DebtsScreen::makeBody(const BillsState &feed)
 {
-    while (QLayoutItem *item = slot->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    auto *root = new QWidget;
+    auto *column = new QVBoxLayout(root);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    _stats = new Stats({});
+    _stats->setObjectName(QStringLiteral("debtsStats"));
+    column->addWidget(_stats);
+    column->addSpacing(Tl::Gap::section);
+
+    const auto listBody = [&](QWidget *&body, QWidget *&empty, LazyGrid *&grid, const QString &title,
+                              const QString &text, const QString &emptyKey, const QString &gridKey) {
+        body = new QWidget;
+        QVBoxLayout *slot = slotIn(body);
+        empty = emptyCard(title, text, emptyKey);
+        slot->addWidget(empty);
+        grid = new LazyGrid(2, 300, CardGrid::gap);
+        grid->setObjectName(gridKey);
+        slot->addWidget(grid);
+        column->addWidget(body);
+    };
+    listBody(_openBody, _openEmpty, _openGrid, QStringLiteral("Все расплатились ✓"),
+             QStringLiteral("Открытых счетов нет. «Новый счёт» — когда гость садится без оплаты."),
+             QStringLiteral("openEmpty"), QStringLiteral("openGrid"));
+    listBody(_depBody, _depEmpty, _depGrid, QStringLiteral("Депозитов нет"),
+             QStringLiteral("Депозитов нет. Кнопка «Депозит» вверху — когда гость оставляет деньги вперёд."),
+             QStringLiteral("depEmpty"), QStringLiteral("depGrid"));
+
+    _histBody = new QWidget;
+    auto *hist = slotIn(_histBody);
+    _histChips = new PageTabs({{QStringLiteral("hTabs"), QStringLiteral("Открытые счета · 0")},
+                               {QStringLiteral("hDep"), QStringLiteral("Депозиты · 0")}},
+                              _histTab, true);
+    _histChips->setObjectName(QStringLiteral("histTabs"));
+    connect(_histChips, &PageTabs::changed, this, [this](const QString &key) {
+        _histTab = key;
+        _histChips->setSelected(key);
+        // After the tap returns: the block goes with the rebuild.
+        QMetaObject::invokeMethod(this, [self = QPointer<DebtsScreen>(this)] {
+            if (self && self->_view)
+                self->rebuildHistoryBlock();
+        }, Qt::QueuedConnection);
+    });
+    hist->addWidget(_histChips);
+    _search = new FloatingField(QStringLiteral("Имя, телефон или ПК"));
+    _search->setObjectName(QStringLiteral("histSearch"));
+    _search->setClearButtonEnabled(true);
+    _search->setText(_query);
+    connect(_search, &QLineEdit::textChanged, this, [this](const QString &text) {
+        _query = text;
+        syncHistory();
+    });
+    hist->addWidget(_search);
+    auto *listHolder = new QWidget;
+    _histSlot = slotIn(listHolder);
+    hist->addWidget(listHolder);
+    column->addWidget(_histBody);
+
+    _view = root;
+    _histBlock = nullptr;
+    _shown.reset();
+    setData(feed);
+    selectTab(_tab);
+    return root;
 }
 
-void DebtsScreen::sync()
+void DebtsScreen::setData(const BillsState &feed)
 {
-    Provider<BillsState> &feed = tabsProvider();
-    const auto &value = feed.value();
-    // A failed first load: the error card; a failed reload keeps the page.
-    const bool failed = feed.hasError() && !value;
-    if (failed != (_errorSlot->count() > 0)) {
-        clear(_errorSlot);
-        if (failed) {
-            auto *card = new ErrorRetry(feed.errorText());
-            card->setObjectName(QStringLiteral("debtsError"));
-            connect(card, &ErrorRetry::retry, this, [] { tabsProvider().invalidate(); });
-            _errorSlot->addWidget(card);
-        }
-    } else if (failed) {
-        // The error text may have changed with a retry.
-        clear(_errorSlot);
-        auto *card = new ErrorRetry(feed.errorText());
-        card->setObjectName(QStringLiteral("debtsError"));
-        connect(card, &ErrorRetry::retry, this, [] { tabsProvider().invalidate(); });
-        _errorSlot->addWidget(card);
-    }
-    _skeleton->setVisible(!value && !failed);
-    if (!value) {
-        if (_headSlot->count() == 0)
-            rebuildHead(nullptr);
-        if (_statsSlot->count() == 0) {
-            _statsSlot->addWidget(new Stats(QList<Stat>{}));
-        }
-        _openBody->hide();
-        _depBody->hide();
-        _histBody->hide();
+    if (_shown && *_shown == feed)
         return;
-    }
-    if (_shown && *_shown == *value)
-        return;
-    _shown = *value;
-    rebuild();
-}
-
-void DebtsScreen::rebuild()
-{
-    const BillsState &feed = *_shown;
+    _shown = feed;
     _shiftLine->setVisible(!feed.shiftOpen);
-    rebuildHead(&feed);
-    clear(_statsSlot);
+    _strip->setLabels(stripTabs(&feed));
     QList<Stat> stats;
     for (const Tile &t : tiles(feed, QDateTime::currentDateTimeUtc()))
         stats << Stat{t.label, t.value, t.note, std::optional<QColor>(Tl::text), QString()};
-    auto *row = new Stats(stats);
-    row->setObjectName(QStringLiteral("debtsStats"));
-    _statsSlot->addWidget(row);
-    rebuildGrids();
-    rebuildHistory();
-    selectTab(_tab);
-}
-
-void DebtsScreen::rebuildHead(const BillsState *feed)
-{
-    int bills = 0, deps = 0;
-    if (feed)
-        for (const Tab &t : feed->open)
-            ++(isDep(t) ? deps : bills);
-    const auto withCount = [](const QString &label, int n) {
-        return n > 0 ? label + QStringLiteral(" · ") + QString::number(n) : label;
-    };
-    const PageTabs::Tabs tabs{{QStringLiteral("open"), withCount(QStringLiteral("Открытые счета"), bills)},
-                              {QStringLiteral("dep"), withCount(QStringLiteral("Депозиты"), deps)},
-                              {QStringLiteral("hist"), QStringLiteral("История")}};
-    QStringList labels;
-    for (const auto &t : tabs)
-        labels << t.second;
-    if (_headSlot->count() > 0 && labels == _headLabels)
-        return;
-    _headLabels = labels;
-    clear(_headSlot);
-    auto *strip = new PageTabs(tabs, _tab);
-    strip->setObjectName(QStringLiteral("debtsTabs"));
-    connect(strip, &PageTabs::changed, this, &DebtsScreen::selectTab);
-    _headSlot->addWidget(strip);
+    _stats->setItems(stats);
+    syncGrids();
+    syncHistory();
 }
 
 void DebtsScreen::selectTab(const QString &tab)
 {
     _tab = tab;
-    if (auto *strip = findChild<PageTabs *>(QStringLiteral("debtsTabs")))
-        strip->setSelected(tab);
-    const bool loaded = _shown.has_value();
-    _openBody->setVisible(loaded && tab == QLatin1String("open"));
-    _depBody->setVisible(loaded && tab == QLatin1String("dep"));
-    _histBody->setVisible(loaded && tab == QLatin1String("hist"));
+    _strip->setSelected(tab);
+    if (!_view)
+        return;
+    _openBody->setVisible(tab == QLatin1String("open"));
+    _depBody->setVisible(tab == QLatin1String("dep"));
+    _histBody->setVisible(tab == QLatin1String("hist"));
 }
 
-QWidget *DebtsScreen::grid(const QList<Tab> &list, const QString &listName)
+void DebtsScreen::fillGrid(LazyGrid *cards, const QList<Tab> &list, const QString &listName)
 {
-    auto *cards = new LazyGrid(2, 300, CardGrid::gap);
-    cards->setObjectName(listName == kTabs ? QStringLiteral("openGrid") : QStringLiteral("depGrid"));
     QStringList shown;
     for (const Tab &t : list)
         shown << t.id;
@@ -305,23 +263,22 @@ QWidget *DebtsScreen::grid(const QList<Tab> &list, const QString &listName)
                 });
         return drag;
     });
-    return cards;
 }
 
 void DebtsScreen::moved(const QString &listName, const QStringList &shown, const QString &dragged,
                         const QString &target)
 {
     CardOrder::move(listName, shown, dragged, target);
-    // The drop's own card goes with the rebuild: after the drop returns.
+    // The drop's own card goes with the new order: after the drop returns.
     QMetaObject::invokeMethod(this, [self = QPointer<DebtsScreen>(this)] {
         if (self)
-            self->rebuildGrids();
+            self->syncGrids();
     }, Qt::QueuedConnection);
 }
 
-void DebtsScreen::rebuildGrids()
+void DebtsScreen::syncGrids()
 {
-    if (!_shown)
+    if (!_shown || !_view)
         return;
     QList<Tab> bills, deps;
     for (const Tab &t : _shown->open)
@@ -329,62 +286,56 @@ void DebtsScreen::rebuildGrids()
     const auto key = [](const Tab &t) { return t.id; };
     bills = CardOrder::apply(kTabs, bills, key);
     deps = CardOrder::apply(kDeps, deps, key);
-    clear(_openSlot);
-    if (bills.isEmpty())
-        _openSlot->addWidget(emptyCard(QStringLiteral("Все расплатились ✓"),
-                                       QStringLiteral("Открытых счетов нет. «Новый счёт» — когда гость садится без оплаты."),
-                                       QStringLiteral("openEmpty")));
-    _openSlot->addWidget(grid(bills, kTabs));
-    clear(_depSlot);
-    if (deps.isEmpty())
-        _depSlot->addWidget(emptyCard(QStringLiteral("Депозитов нет"),
-                                      QStringLiteral("Депозитов нет. Кнопка «Депозит» вверху — когда гость оставляет деньги вперёд."),
-                                      QStringLiteral("depEmpty")));
-    _depSlot->addWidget(grid(deps, kDeps));
+    _openEmpty->setVisible(bills.isEmpty());
+    fillGrid(_openGrid, bills, kTabs);
+    _depEmpty->setVisible(deps.isEmpty());
+    fillGrid(_depGrid, deps, kDeps);
 }
 
-void DebtsScreen::rebuildHistory()
+void DebtsScreen::syncHistory()
 {
-    if (!_shown)
+    if (!_shown || !_view)
         return;
     int bills = 0, deps = 0;
     for (const Tab &t : _shown->history)
         ++(isDep(t) ? deps : bills);
-    clear(_histChipsSlot);
-    auto *chips = new PageTabs({{QStringLiteral("hTabs"), QStringLiteral("Открытые счета · ") + QString::number(bills)},
-                                {QStringLiteral("hDep"), QStringLiteral("Депозиты · ") + QString::number(deps)}},
-                               _histTab, true);
-    chips->setObjectName(QStringLiteral("histTabs"));
-    connect(chips, &PageTabs::changed, this, [this](const QString &key) {
-        _histTab = key;
-        QMetaObject::invokeMethod(this, [self = QPointer<DebtsScreen>(this)] {
-            if (self)
-                self->rebuildHistory();
-        }, Qt::QueuedConnection);
-    });
-    _histChipsSlot->addWidget(chips);
-
+    _histChips->setLabels({{QStringLiteral("hTabs"), QStringLiteral("Открытые счета · ") + QString::number(bills)},
+                           {QStringLiteral("hDep"), QStringLiteral("Депозиты · ") + QString::number(deps)}});
+    if (!_histBlock) {
+        rebuildHistoryBlock();
+        return;
+    }
     const bool depTab = _histTab == QLatin1String("hDep");
-    auto *block = new Block(depTab ? QStringLiteral("История депозитов") : QStringLiteral("История счетов"),
-                            QStringLiteral("Закрытые за 7 дней · нажмите — полный чек"));
-    block->setObjectName(QStringLiteral("histBlock"));
     QList<Tab> rows;
     for (const Tab &t : _shown->history)
         if (isDep(t) == depTab && historyMatch(t, _query))
             rows << t;
-    if (!rows.isEmpty()) {
-        // A week of bills is hundreds of rows: they are made as the page
-        // scrolls to them.
-        auto *list = new LazyGrid(1, 0, 0);
-        list->setObjectName(QStringLiteral("histRows"));
-        TabActions *actions = _actions;
-        list->setCards(int(rows.size()),
-                       [rows, actions](int i) -> QWidget * { return historyRow(rows.at(i), actions); });
-        block->addWidget(list);
+    // A week of bills is hundreds of rows: they are made as the page
+    // scrolls to them.
+    TabActions *actions = _actions;
+    _histList->setCards(int(rows.size()), [rows, actions](int i) -> QWidget * { return historyRow(rows.at(i), actions); });
+    _histList->setVisible(!rows.isEmpty());
+    _histNone->setVisible(rows.isEmpty());
+}
+
+void DebtsScreen::rebuildHistoryBlock()
+{
+    // The block's title follows the chosen chip: a new block for a new chip.
+    if (_histBlock) {
+        _histSlot->removeWidget(_histBlock);
+        _histBlock->hide();
+        _histBlock->deleteLater();
     }
-    if (rows.isEmpty())
-        block->addWidget(new EmptyNote(depTab ? QStringLiteral("Закрытых депозитов нет")
-                                              : QStringLiteral("Закрытых счетов нет")));
-    clear(_histSlot);
+    const bool depTab = _histTab == QLatin1String("hDep");
+    auto *block = new Block(depTab ? QStringLiteral("История депозитов") : QStringLiteral("История счетов"),
+                            QStringLiteral("Закрытые за 7 дней · нажмите — полный чек"));
+    block->setObjectName(QStringLiteral("histBlock"));
+    _histList = new LazyGrid(1, 0, 0);
+    _histList->setObjectName(QStringLiteral("histRows"));
+    block->addWidget(_histList);
+    _histNone = new EmptyNote(depTab ? QStringLiteral("Закрытых депозитов нет") : QStringLiteral("Закрытых счетов нет"));
+    block->addWidget(_histNone);
+    _histBlock = block;
     _histSlot->addWidget(block);
+    syncHistory();
 }

@@ -14,6 +14,7 @@
 #include "core/theme.h"
 #include "core/data/bills.h"
 #include "core/data/redzone.h"
+#include "widgets/async_view.h"
 #include "widgets/cards.h"
 #include "widgets/kit_paint.h"
 #include "widgets/money_text.h"
@@ -275,19 +276,17 @@ void MiniCardBase::setCard(InfoCard *card)
     updateGeometry();
 }
 
-void MiniCardBase::followPending(ProviderBase *provider, std::function<void()> rebuild)
+AsyncView *MiniCardBase::follow(ProviderBase *provider, std::function<QWidget *()> rows, std::function<bool()> changed)
 {
-    provider->watch(this, [this, provider, rebuild = std::move(rebuild)] {
-        if (_pending != (!provider->hasValue() && !provider->hasError()))
-            rebuild();
+    auto *body = new AsyncView(provider, std::move(rows), {}, std::move(changed));
+    body->setLook(AsyncView::Look::Line);
+    body->setPlaceholder([] {
+        auto *line = new Skeleton(20);
+        line->setObjectName(QStringLiteral("miniPending"));
+        return line;
     });
-}
-
-QWidget *MiniCardBase::pendingLine()
-{
-    auto *line = new Skeleton(20);
-    line->setObjectName(QStringLiteral("miniPending"));
-    return line;
+    body->setPolls(false);
+    return body;
 }
 
 // ---- club now ----
@@ -358,40 +357,49 @@ void ClubNowCard::rebuild()
 
 // ---- open bills ----
 
+namespace {
+
+// What the open-bills card shows of the bills: a running minute or a new
+// line does not redraw it.
+QStringList billRows(const BillsState &b)
+{
+    QStringList rows;
+    for (const OpenBill &t : b.open)
+        rows << QStringList{t.id, t.pcId, t.guest, t.seatedAt, QString::number(t.total)}.join(QChar(0x1F));
+    return rows;
+}
+
+} // namespace
+
 TabsMini::TabsMini(std::function<void()> action, QWidget *parent) : MiniCardBase(std::move(action), parent)
 {
     setObjectName(QStringLiteral("tabsMini"));
-    rebuild();
-    // Only what the card shows: a bill's running minutes or new lines do not redraw it.
-    tabsProvider().select(
-        this,
-        [](const BillsState &b) {
-            QStringList rows;
-            for (const OpenBill &t : b.open)
-                rows << QStringList{t.id, t.pcId, t.guest, t.seatedAt, QString::number(t.total)}.join(QChar(0x1F));
-            return rows;
-        },
-        [this](const QStringList &) { rebuild(); });
-    followPending(&tabsProvider(), [this] { rebuild(); });
-    shiftProvider().select(this, [](const ShiftState &s) { return s.shift ? s.shift->openedAt : QString(); },
-                           [this](const QString &) { rebuild(); });
-}
-
-void TabsMini::rebuild()
-{
     auto *card = new InfoCard(QStringLiteral("Открытые счета"));
     card->setLink(QStringLiteral("все →"), _action);
-    const auto &value = tabsProvider().value();
-    const QList<OpenBill> open = value ? value->open : QList<OpenBill>{};
+    Provider<BillsState> *provider = &tabsProvider();
+    _body = follow(provider, [this] { return rows(); }, [this, provider] { return billRows(*provider->value()) != _shown; });
+    _body->setErrorKey(QStringLiteral("tabsMiniError"));
+    card->addWidget(_body);
+    setCard(card);
+    // The marks of bills seated before the shift follow its opening.
+    shiftProvider().select(this, [](const ShiftState &s) { return s.shift ? s.shift->openedAt : QString(); },
+                           [this](const QString &) { _body->rebuildView(); });
+}
+
+QWidget *TabsMini::rows()
+{
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    const BillsState &bills = *tabsProvider().value();
+    _shown = billRows(bills);
+    const QList<OpenBill> &open = bills.open;
     const auto &st = shiftProvider().value();
     const QString openedAt = st && st->shift ? st->shift->openedAt : QString();
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    // Loading: a placeholder; a failed load reads as no open bills.
-    _pending = !value && !tabsProvider().hasError();
-    if (_pending)
-        card->addWidget(pendingLine());
-    else if (open.isEmpty())
-        card->addWidget(textLabel(QStringLiteral("Открытых счетов нет"), Tl::Text::label.withColor(Tl::muted)));
+    if (open.isEmpty())
+        column->addWidget(textLabel(QStringLiteral("Открытых счетов нет"), Tl::Text::label.withColor(Tl::muted)));
     for (const OpenBill &bill : open) {
         auto *row = new QWidget;
         row->setObjectName(QStringLiteral("tabMini_") + bill.id);
@@ -416,9 +424,9 @@ void TabsMini::rebuild()
         sum->setTengeSign(TengeSign::Plain);
         sum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         h->addWidget(sum, 0, Qt::AlignVCenter);
-        card->addWidget(row);
+        column->addWidget(row);
     }
-    setCard(card);
+    return box;
 }
 
 // ---- unpaid bills ----
@@ -426,41 +434,51 @@ void TabsMini::rebuild()
 RedMini::RedMini(std::function<void()> action, QWidget *parent) : MiniCardBase(std::move(action), parent)
 {
     setObjectName(QStringLiteral("redMini"));
-    rebuild();
-    redzoneProvider().select(this, [](const RedzoneState &r) { return r; }, [this](const RedzoneState &) { rebuild(); });
-    followPending(&redzoneProvider(), [this] { rebuild(); });
-}
-
-void RedMini::rebuild()
-{
     auto *card = new InfoCard(QStringLiteral("Неоплаченные счета"));
     card->setLink(QStringLiteral("все →"), _action);
     card->setAccent(Tl::red);
-    const auto &value = redzoneProvider().value();
-    const QList<Debt> debts = value ? value->open() : QList<Debt>{};
-    // Loading: a placeholder, no sum; a failed load reads as an empty red zone.
-    _pending = !value && !redzoneProvider().hasError();
-    if (_pending) {
-        card->addWidget(pendingLine());
-        setCard(card);
-        return;
-    }
+    Provider<RedzoneState> *provider = &redzoneProvider();
+    auto shown = std::make_shared<std::optional<RedzoneState>>();
+    _body = follow(
+        provider,
+        [this, provider, shown] {
+            *shown = *provider->value();
+            return rows();
+        },
+        [provider, shown] { return !(*shown == provider->value()); });
+    _body->setErrorKey(QStringLiteral("redMiniError"));
+    card->addWidget(_body);
+    setCard(card);
+}
+
+QWidget *RedMini::rows()
+{
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    const QList<Debt> debts = redzoneProvider().value()->open();
+    if (_sum)
+        _sum->setVisible(!debts.isEmpty());
     if (debts.isEmpty()) {
-        card->addWidget(textLabel(QStringLiteral("Красная зона пуста"), Tl::Text::label.withColor(Tl::muted)));
-        setCard(card);
-        return;
+        column->addWidget(textLabel(QStringLiteral("Красная зона пуста"), Tl::Text::label.withColor(Tl::muted)));
+        return box;
     }
-    auto *sum = new QLabel(QStringLiteral("· ") + money(RedzoneState::owed(debts)));
-    sum->setObjectName(QStringLiteral("redSum"));
-    sum->setTextFormat(Qt::PlainText);
-    setTextStyle(sum, Tl::Text::cardTitle.withColor(Tl::red));
-    card->setTrailing(sum);
+    // The sum beside the title, made with the first debt.
+    if (!_sum) {
+        _sum = new QLabel;
+        _sum->setObjectName(QStringLiteral("redSum"));
+        _sum->setTextFormat(Qt::PlainText);
+        setTextStyle(_sum, Tl::Text::cardTitle.withColor(Tl::red));
+        card()->setTrailing(_sum);
+    }
+    _sum->setText(QStringLiteral("· ") + money(RedzoneState::owed(debts)));
     for (int i = 0; i < debts.size() && i < 5; ++i) {
         const Debt &d = debts[i];
         const QString date = ddmmHhmm(d.at).section(QLatin1Char(' '), 0, 0);
-        card->addWidget(new InfoRow(d.guest + QStringLiteral(" · с ") + date, money(d.left), {}, Tl::red));
+        column->addWidget(new InfoRow(d.guest + QStringLiteral(" · с ") + date, money(d.left), {}, Tl::red));
     }
     if (debts.size() > 5)
-        card->addWidget(new InfoRow(QStringLiteral("и ещё %1").arg(debts.size() - 5), QString()));
-    setCard(card);
+        column->addWidget(new InfoRow(QStringLiteral("и ещё %1").arg(debts.size() - 5), QString()));
+    return box;
 }

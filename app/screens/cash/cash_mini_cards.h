@@ -46,7 +46,10 @@ bool fromEarlierShift(qint64 minutes, const QString &seatedAt, const QString &op
 
 } // namespace MiniCards
 
-// Base of the three: a slot that holds the card built from the current data.
+class AsyncView;
+class QLabel;
+
+// Base of the three: a slot that holds the card.
 class MiniCardBase : public QWidget {
     Q_OBJECT
 public:
@@ -55,13 +58,11 @@ public:
 
 protected:
     void setCard(InfoCard *card);
-    // Rebuilds when provider's first load ends (a value or a failure): a
-    // card whose data still loads shows a placeholder line, not its empty
-    // text.
-    void followPending(ProviderBase *provider, std::function<void()> rebuild);
-    static QWidget *pendingLine();
+    // The card's rows follow provider: a placeholder line while it loads and
+    // the failure with its retry, never the empty text before a read. The
+    // card reads another section's data: it keeps no poll going.
+    AsyncView *follow(ProviderBase *provider, std::function<QWidget *()> rows, std::function<bool()> changed);
     std::function<void()> _action;
-    bool _pending = false;
 
 private:
     QVBoxLayout *_slot;
@@ -81,16 +82,24 @@ class TabsMini : public MiniCardBase {
     Q_OBJECT
 public:
     explicit TabsMini(std::function<void()> action, QWidget *parent = nullptr);
+    AsyncView *body() const { return _body; }
 
 private:
-    void rebuild();
+    QWidget *rows();
+
+    AsyncView *_body;
+    QStringList _shown;
 };
 
 class RedMini : public MiniCardBase {
     Q_OBJECT
 public:
     explicit RedMini(std::function<void()> action, QWidget *parent = nullptr);
+    AsyncView *body() const { return _body; }
 
 private:
-    void rebuild();
+    QWidget *rows();
+
+    AsyncView *_body;
+    QLabel *_sum = nullptr;
 };

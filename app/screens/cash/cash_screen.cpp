@@ -592,7 +592,8 @@ QList<OpenCash::Tile> OpenCash::moneyTiles() const
                                                        : QStringLiteral("Kaspi QR и переводы · история →");
     const auto &bar = barShiftProvider().value();
     const qint64 punched = bar && bar->lounge ? bar->lounge->punched : 0;
-    const bool loungePending = !bar && !barShiftProvider().hasError();
+    // The lounge figure waits for the bar's shift: a failed read is no ₸ 0.
+    const bool loungePending = AsyncView::stateOf(barShiftProvider()) != AsyncView::State::Data;
     return {
         {QStringLiteral("Остаток на начало смены"), openingCash, QStringLiteral("пересчитано при открытии"), QString(),
          QString()},

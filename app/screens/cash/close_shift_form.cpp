@@ -19,6 +19,7 @@
 #include "screens/cash/close_shift_parts.h"
 #include "screens/cash/close_shift_screen.h"
 #include "screens/cash/wage_block.h"
+#include "widgets/async_view.h"
 #include "widgets/btn.h"
 #include "widgets/button_styles.h"
 #include "widgets/celebrate.h"
@@ -73,9 +74,14 @@ private:
 // Why the close waits for a source: nothing when it has loaded.
 std::optional<QString> waiting(const ProviderBase &source, const QString &loading, const QString &failed)
 {
-    if (source.hasValue())
+    switch (AsyncView::stateOf(source)) {
+    case AsyncView::State::Data:
         return std::nullopt;
-    return source.hasError() ? failed : loading;
+    case AsyncView::State::Error:
+        return failed;
+    default:
+        return loading;
+    }
 }
 
 
@@ -145,12 +151,16 @@ void CloseShiftForm::build()
     _barStep = new StepCard(QStringLiteral("2"), QStringLiteral("Пересчёт бара"));
     _barStep->setObjectName(QStringLiteral("stepBar"));
     col->addWidget(_barStep);
-    _barNotice = new SourceNotice(QStringLiteral("bar"), [] { barCountProvider().invalidate(); });
+    _barNotice = new SourceNotice(&barCountProvider(), QStringLiteral("Загружаю пересчёт бара…"),
+                                  QStringLiteral("Пересчёт бара не загрузился"), QStringLiteral("closeLoad_bar"),
+                                  QStringLiteral("closeRetry_bar"));
     col->addWidget(_barNotice);
 
     // The shift's to-do block stands here once the tasks have it.
 
-    _tabsNotice = new SourceNotice(QStringLiteral("tabs"), [] { tabsProvider().invalidate(); });
+    _tabsNotice = new SourceNotice(&tabsProvider(), QStringLiteral("Загружаю открытые счета…"),
+                                   QStringLiteral("Открытые счета не загрузились"), QStringLiteral("closeLoad_tabs"),
+                                   QStringLiteral("closeRetry_tabs"));
     col->addWidget(_tabsNotice);
     _tabsBlock = new Block(QStringLiteral("Открытые счета — гость ещё в клубе?"));
     _tabsBlock->setObjectName(QStringLiteral("closeTabs"));
@@ -251,7 +261,9 @@ void CloseShiftForm::build()
     body->addWidget(_why);
     col->addWidget(count);
 
-    _infoNotice = new SourceNotice(QStringLiteral("info"), [] { closeInfoProvider().invalidate(); });
+    _infoNotice = new SourceNotice(&closeInfoProvider(), QStringLiteral("Загружаю данные для зарплаты…"),
+                                   QStringLiteral("Данные для зарплаты не загрузились"), QStringLiteral("closeLoad_info"),
+                                   QStringLiteral("closeRetry_info"));
     col->addWidget(_infoNotice);
     _wageBlock = new WageBlock(_wages);
     _wageBlock->hide();
@@ -297,7 +309,6 @@ void CloseShiftForm::sync()
     syncTabs();
     syncChecks();
     syncCount();
-    syncSources();
     const auto &info = closeInfoProvider().value();
     if (info && info->open) {
         _wageBlock->setInfo(*info);
@@ -467,24 +478,6 @@ void CloseShiftForm::syncCount()
     _why->setVisible(counted && *counted != _expected);
 }
 
-void CloseShiftForm::syncSources()
-{
-    auto notice = [](SourceNotice *n, const ProviderBase &p, const QString &loading, const QString &failed) {
-        if (p.hasValue())
-            n->setNotice(std::nullopt, false);
-        else if (p.hasError())
-            n->setNotice(failed + QStringLiteral(": ") + p.errorText(), true);
-        else
-            n->setNotice(loading, false);
-    };
-    notice(_barNotice, barCountProvider(), QStringLiteral("Загружаю пересчёт бара…"),
-           QStringLiteral("Пересчёт бара не загрузился"));
-    notice(_tabsNotice, tabsProvider(), QStringLiteral("Загружаю открытые счета…"),
-           QStringLiteral("Открытые счета не загрузились"));
-    notice(_infoNotice, closeInfoProvider(), QStringLiteral("Загружаю данные для зарплаты…"),
-           QStringLiteral("Данные для зарплаты не загрузились"));
-}
-
 void CloseShiftForm::setError(std::optional<QString> error)
 {
     _error = std::move(error);
@@ -501,8 +494,7 @@ void CloseShiftForm::setBusy(bool busy)
 
 bool CloseShiftForm::wagesUnavailable() const
 {
-    const ProviderBase &info = closeInfoProvider();
-    return !info.hasValue() && info.hasError();
+    return AsyncView::stateOf(closeInfoProvider()) == AsyncView::State::Error;
 }
 
 std::optional<QString> CloseShiftForm::refusal()

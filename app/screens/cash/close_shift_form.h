@@ -65,7 +65,6 @@ private:
     void syncTabs();
     void syncChecks();
     void syncCount();
-    void syncSources();
     void setMark(const QString &billId, const QString &mark);
     void setError(std::optional<QString> error);
     void setBusy(bool busy);

@@ -161,30 +161,3 @@ void ProgressLine::paintEvent(QPaintEvent *)
     }
 }
 
-SourceNotice::SourceNotice(const QString &source, std::function<void()> retry, QWidget *parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("closeLoad_") + source);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(Tl::Gap::block, Tl::Gap::line, Tl::Gap::line, Tl::Gap::line);
-    row->setSpacing(Tl::Gap::line);
-    _text = textLabel(QString(), Tl::Text::label, {.wrap = true}, this);
-    row->addWidget(_text, 1);
-    _retry = new Btn(QStringLiteral("Повторить"), std::move(retry), textButton(), this);
-    _retry->setObjectName(QStringLiteral("closeRetry_") + source);
-    row->addWidget(_retry, 0, Qt::AlignVCenter);
-    hide();
-}
-
-void SourceNotice::setNotice(const std::optional<QString> &text, bool failed)
-{
-    if (!text) {
-        hide();
-        return;
-    }
-    _text->setText(*text);
-    setTextStyle(_text, Tl::Text::label.withColor(failed ? Tl::red : Tl::muted));
-    _retry->setVisible(failed);
-    show();
-}
-
-QString SourceNotice::text() const { return _text->text(); }

@@ -1,7 +1,6 @@
 #pragma once
 // The small pieces of the shift close: a numbered step card, the note shown
-// to those who may not close a shift, a thin progress line and the notice of
-// a source that has not loaded (with its retry).
+// to those who may not close a shift and a thin progress line.
 
 #include <QWidget>
 
@@ -70,20 +69,4 @@ protected:
 private:
     int _done = 0;
     int _total = 1;
-};
-
-// What stands in a block's place while its data has not loaded: a grey
-// "loading" line, or the failure in red with "Повторить".
-class SourceNotice : public QWidget {
-    Q_OBJECT
-public:
-    // key: "closeLoad_<source>"; the button is "closeRetry_<source>".
-    SourceNotice(const QString &source, std::function<void()> retry, QWidget *parent = nullptr);
-    // Nothing: hidden (loaded). A failure shows in red with the retry.
-    void setNotice(const std::optional<QString> &text, bool failed);
-    QString text() const;
-
-private:
-    QLabel *_text;
-    Btn *_retry;
 };

@@ -6,6 +6,7 @@
 #include "core/data/history.h"
 #include "core/formats.h"
 #include "core/theme.h"
+#include "widgets/async_view.h"
 #include "widgets/cards.h"
 #include "widgets/sheet.h"
 #include "widgets/sheet_form.h"
@@ -22,60 +23,41 @@ public:
         setObjectName(QStringLiteral("historySheet"));
         setSubtitle(subtitle);
         setSubmitKey(QStringLiteral("historyClose"));
-        _list = new QWidget;
-        _list->setObjectName(QStringLiteral("historyList"));
-        _rows = new QVBoxLayout(_list);
-        _rows->setContentsMargins(0, 0, 0, 0);
-        _rows->setSpacing(0);
-        addField(_list);
         setOnSubmit([]() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; });
-        // Each opening reads the history afresh.
-        Provider<HistoryList> *provider = &source;
-        if (provider->hasValue() || provider->hasError())
-            provider->invalidate();
-        provider->watch(this, [this, provider] { showHistory(*provider); });
-        showHistory(*provider);
+        // Each opening reads the history afresh (one on its way is fresh).
+        if (!source.inFlight())
+            source.invalidate();
+        auto *list = AsyncView::make<HistoryList>(&source, [](const HistoryList &history) { return rows(history); });
+        list->setObjectName(QStringLiteral("historyList"));
+        list->setLook(AsyncView::Look::Line);
+        list->setErrorKey(QStringLiteral("historyError"));
+        addField(list);
     }
 
 private:
-    // The one line shown instead of the list: loading, failed or empty.
-    void showNote(const QString &text, const QColor &color)
+    static QWidget *rows(const HistoryList &history)
     {
-        QLabel *l = textLabel(text, Tl::Text::body.withColor(color), {.wrap = true, .align = Qt::AlignCenter});
-        l->setObjectName(QStringLiteral("historyNote"));
-        _rows->addWidget(l);
-    }
-
-    void showHistory(const Provider<HistoryList> &provider)
-    {
-        while (QLayoutItem *item = _rows->takeAt(0)) {
-            delete item->widget();
-            delete item;
+        auto *box = new QWidget;
+        auto *column = new QVBoxLayout(box);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        if (history.items.isEmpty()) {
+            QLabel *l = textLabel(QStringLiteral("За смену записей нет"), Tl::Text::body.withColor(Tl::muted),
+                                  {.wrap = true, .align = Qt::AlignCenter});
+            l->setObjectName(QStringLiteral("historyNote"));
+            column->addWidget(l);
         }
-        if (provider.isLoading()) {
-            showNote(QStringLiteral("Загружаю…"), Tl::muted);
-            return;
-        }
-        if (provider.hasError()) {
-            showNote(provider.errorText(), Tl::red);
-            return;
-        }
-        const QList<HistoryEntry> items = provider.valueOr({}).items;
-        if (items.isEmpty())
-            showNote(QStringLiteral("За смену записей нет"), Tl::muted);
-        for (const HistoryEntry &e : items) {
+        for (const HistoryEntry &e : history.items) {
             QStringList noteParts;
             if (!e.at.isEmpty())
                 noteParts << hhmm(e.at);
             if (!e.by.isEmpty())
                 noteParts << e.by;
-            _rows->addWidget(new InfoRow(e.guest.trimmed().isEmpty() ? QStringLiteral("—") : e.guest, money(e.amount),
-                                         noteParts.join(QStringLiteral(" · "))));
+            column->addWidget(new InfoRow(e.guest.trimmed().isEmpty() ? QStringLiteral("—") : e.guest, money(e.amount),
+                                          noteParts.join(QStringLiteral(" · "))));
         }
+        return box;
     }
-
-    QWidget *_list;
-    QVBoxLayout *_rows;
 };
 
 QString methodTitle(const QString &method)

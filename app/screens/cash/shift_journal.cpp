@@ -10,6 +10,7 @@
 #include "core/theme.h"
 #include "screens/cash/cancel_op_sheet.h"
 #include "screens/cash/journal_rows.h"
+#include "widgets/async_view.h"
 #include "widgets/skeleton.h"
 #include "widgets/text_style.h"
 #include "widgets/toast.h"
@@ -132,23 +133,31 @@ ShiftJournal::ShiftJournal(QWidget *parent) : QWidget(parent), _provider(&journa
     column->addWidget(chipRow(pays(), QStringLiteral("jp_"), true, nullptr));
     column->addSpacing(kContentAbove);
 
-    _skeleton = new QWidget;
-    auto *skeletonBox = new QVBoxLayout(_skeleton);
-    skeletonBox->setContentsMargins(Tl::Gap::block, Tl::Gap::block, Tl::Gap::block, Tl::Gap::block);
-    skeletonBox->addWidget(new PageSkeleton);
-    column->addWidget(_skeleton);
-
+    // The rows stay once made and follow every read in place; the note
+    // says when a filter leaves none.
+    auto *shown = new QWidget;
+    auto *shownColumn = new QVBoxLayout(shown);
+    shownColumn->setContentsMargins(0, 0, 0, 0);
+    shownColumn->setSpacing(0);
     _note = textLabel(QString(), Tl::Text::label.withColor(Tl::muted), {.wrap = true});
     _note->setObjectName(QStringLiteral("journalNote"));
-    column->addWidget(_note);
-
+    shownColumn->addWidget(_note);
     _rowsView = new JournalRows;
     connect(_rowsView, &JournalRows::tapped, this, &ShiftJournal::tap);
-    column->addWidget(_rowsView);
+    shownColumn->addWidget(_rowsView);
 
     markChips();
-    _provider->watch(this, [this] { sync(); });
-    sync();
+    _body = AsyncView::standing(_provider, shown, [this] { sync(); });
+    _body->setLook(AsyncView::Look::Line);
+    _body->setErrorKey(QStringLiteral("journalError"));
+    _body->setPlaceholder([] {
+        auto *box = new QWidget;
+        auto *boxColumn = new QVBoxLayout(box);
+        boxColumn->setContentsMargins(Tl::Gap::block, Tl::Gap::block, Tl::Gap::block, Tl::Gap::block);
+        boxColumn->addWidget(new PageSkeleton);
+        return box;
+    });
+    column->addWidget(_body);
 }
 
 QWidget *ShiftJournal::chipRow(const PageTabs::Tabs &table, const QString &prefix, bool small, QWidget *lead)
@@ -187,47 +196,49 @@ void ShiftJournal::setKindFilter(const QString &key)
 {
     _kind = key;
     markChips();
-    sync();
+    if (_body->view())
+        sync();
 }
 
 void ShiftJournal::setPayFilter(const QString &key)
 {
     _pay = key;
     markChips();
-    sync();
+    if (_body->view())
+        sync();
+}
+
+ShiftJournal::Shows ShiftJournal::shows() const
+{
+    switch (_body->state()) {
+    case AsyncView::State::Data:
+        return _rowsView->rows().isEmpty() ? Shows::Empty : Shows::Rows;
+    case AsyncView::State::Error:
+        return Shows::Failed;
+    default:
+        return Shows::Loading;
+    }
 }
 
 QString ShiftJournal::note() const
 {
-    return _shows == Shows::Failed || _shows == Shows::Empty ? _note->text() : QString();
+    if (auto *error = findChild<ErrorLine *>(QStringLiteral("journalError")))
+        return error->text();
+    return shows() == Shows::Empty ? _note->text() : QString();
 }
 
 void ShiftJournal::sync()
 {
-    const Provider<Journal> *p = _provider.data();
-    if (p && p->hasValue()) {
-        // Earlier rows stay while a reload runs or after it failed.
-        QList<JournalRow> shown;
-        for (const JournalRow &row : p->value()->rows)
-            if (journalKindOk(_kind, row) && journalPayOk(_pay, row))
-                shown << row;
-        _rowsView->setRows(shown);
-        _shows = shown.isEmpty() ? Shows::Empty : Shows::Rows;
-        if (shown.isEmpty()) {
-            const bool all = _kind == QLatin1String("all") && _pay == QLatin1String("all");
-            _note->setText(all ? QStringLiteral("Операций пока нет") : QStringLiteral("Под этот фильтр операций нет"));
-            setTextStyle(_note, Tl::Text::label.withColor(Tl::muted));
-        }
-    } else if (p && p->hasError()) {
-        _shows = Shows::Failed;
-        _note->setText(p->errorText());
-        setTextStyle(_note, Tl::Text::label.withColor(Tl::red));
-    } else {
-        _shows = Shows::Loading;
-    }
-    _skeleton->setVisible(_shows == Shows::Loading);
-    _note->setVisible(_shows == Shows::Failed || _shows == Shows::Empty);
-    _rowsView->setVisible(_shows == Shows::Rows);
+    // Earlier rows stay while a reload runs or after it failed.
+    QList<JournalRow> shown;
+    for (const JournalRow &row : _provider->value()->rows)
+        if (journalKindOk(_kind, row) && journalPayOk(_pay, row))
+            shown << row;
+    _rowsView->setRows(shown);
+    const bool all = _kind == QLatin1String("all") && _pay == QLatin1String("all");
+    _note->setText(all ? QStringLiteral("Операций пока нет") : QStringLiteral("Под этот фильтр операций нет"));
+    _note->setVisible(shown.isEmpty());
+    _rowsView->setVisible(!shown.isEmpty());
 }
 
 void ShiftJournal::tap(int index)

@@ -13,6 +13,7 @@
 #include "core/data/shift_state.h"
 #include "widgets/page_tabs.h"
 
+class AsyncView;
 class JournalRows;
 class QLabel;
 class QAbstractButton;
@@ -32,7 +33,7 @@ public:
     void setPayFilter(const QString &key);
 
     enum class Shows { Loading, Failed, Rows, Empty };
-    Shows shows() const { return _shows; }
+    Shows shows() const;
     // The failure in red or the grey note when nothing is to be shown.
     QString note() const;
     JournalRows *rowsView() const { return _rowsView; }
@@ -50,9 +51,8 @@ private:
     QPointer<Provider<Journal>> _provider;
     QString _kind = QStringLiteral("all");
     QString _pay = QStringLiteral("all");
-    Shows _shows = Shows::Loading;
     QList<QAbstractButton *> _chips;
-    QWidget *_skeleton;
+    AsyncView *_body;
     QLabel *_note;
     JournalRows *_rowsView;
 };

@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <qcoro/qcorosignal.h>
 
 #include "core/api.h"
 #include "core/data/wages.h"
@@ -307,11 +306,8 @@ QCoro::Task<> ShiftPage::giveAdvance()
     advances->hold(this);
     // A provider made just now is reading already; one held from an earlier
     // tap reads again.
-    if (!advances->inFlight())
-        advances->refresh();
-    while (advances && advances->inFlight())
-        co_await qCoro(advances.data(), &ProviderBase::settled);
-    if (self && advances && advances->hasError())
+    const bool read = co_await advances->readAndWait();
+    if (self && advances && !read)
         toast(this, advances->errorText());
 }
 

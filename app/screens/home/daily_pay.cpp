@@ -6,6 +6,7 @@
 #include "core/errors.h"
 #include "core/formats.h"
 #include "screens/home/home_parts.h"
+#include "widgets/async_view.h"
 #include "widgets/btn.h"
 #include "widgets/cards.h"
 #include "widgets/text_style.h"
@@ -20,57 +21,61 @@ DailyPay::DailyPay(std::function<void()> onAll, QWidget *parent) : QWidget(paren
     setObjectName(QStringLiteral("dailyPay"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    rebuild();
-    // Loading or failed counts as no invoices.
-    invoicesProvider().watch(this, [this] { rebuild(); });
-}
-
-void DailyPay::rebuild()
-{
-    const Invoices invoices = invoicesProvider().valueOr({});
-    if (_card && _shown == invoices)
-        return;
-    _shown = invoices;
-    delete _card;
     _card = new InfoCard(QStringLiteral("Ежедневные платежи"));
     _card->setLink(QStringLiteral("все →"), _onAll);
+    _count = textLabel(QString(), Tl::Text::noteStrong.withColor(Tl::amber));
+    _count->setObjectName(QStringLiteral("dailyPayCount"));
+    _count->hide();
+    _card->setTrailing(_count);
+    // The invoices' own line while they load or after they failed: never
+    // "nothing to pay" before they were read.
+    _body = AsyncView::make<Invoices>(&invoicesProvider(), [this](const Invoices &invoices) { return rows(invoices); });
+    _body->setLook(AsyncView::Look::Line);
+    _body->setErrorKey(QStringLiteral("dailyPayError"));
+    _card->addWidget(_body);
+    layout->addWidget(_card);
+}
+
+QWidget *DailyPay::rows(const Invoices &invoices)
+{
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
     const QList<Invoice> waiting = invoices.waiting();
+    _count->setVisible(!waiting.isEmpty());
+    _card->setAccent(waiting.isEmpty() ? std::nullopt : std::optional<QColor>(Tl::amber));
     if (waiting.isEmpty()) {
-        _card->addWidget(textLabel(QStringLiteral("Платить сейчас ничего не нужно"), Tl::Text::label.withColor(Tl::muted)));
-    } else {
-        qint64 sum = 0;
-        for (const Invoice &i : waiting)
-            sum += i.amount;
-        auto *count = textLabel(QStringLiteral("к оплате: ") + QString::number(waiting.size()) + QStringLiteral(" · ")
-                                    + money(sum),
-                                Tl::Text::noteStrong.withColor(Tl::amber));
-        count->setObjectName(QStringLiteral("dailyPayCount"));
-        _card->setTrailing(count);
-        _card->setAccent(Tl::amber);
-        for (int n = 0; n < qMin(kRows, int(waiting.size())); ++n) {
-            const Invoice inv = waiting[n];
-            QList<QWidget *> actions;
-            auto *pay = new Btn(QStringLiteral("Оплатить"), _onAll, {.primary = true});
-            pay->setObjectName(QStringLiteral("homePay_") + inv.id);
-            actions << pay;
-            if (invoices.canPay) {
-                auto *later = new Btn(QStringLiteral("Оплатить позже"), [this, inv] { postpone(inv); });
-                later->setObjectName(QStringLiteral("homeLater_") + inv.id);
-                actions << later;
-            }
-            _card->addWidget(new PayRow(inv.supplier,
-                                        QStringLiteral("квитанция · ") + inv.createdBy + QStringLiteral(" · ")
-                                            + ddmm(QJsonValue(inv.createdAt)),
-                                        inv.amount, std::nullopt, actions));
-        }
-        if (waiting.size() > kRows) {
-            auto *more = new LinkBtn(QStringLiteral("ещё ") + QString::number(waiting.size() - kRows) + QStringLiteral(" →"),
-                                     _onAll);
-            more->setObjectName(QStringLiteral("dailyPayMore"));
-            _card->addWidget(more);
-        }
+        column->addWidget(textLabel(QStringLiteral("Платить сейчас ничего не нужно"), Tl::Text::label.withColor(Tl::muted)));
+        return box;
     }
-    layout()->addWidget(_card);
+    qint64 sum = 0;
+    for (const Invoice &i : waiting)
+        sum += i.amount;
+    _count->setText(QStringLiteral("к оплате: ") + QString::number(waiting.size()) + QStringLiteral(" · ") + money(sum));
+    for (int n = 0; n < qMin(kRows, int(waiting.size())); ++n) {
+        const Invoice inv = waiting[n];
+        QList<QWidget *> actions;
+        auto *pay = new Btn(QStringLiteral("Оплатить"), _onAll, {.primary = true});
+        pay->setObjectName(QStringLiteral("homePay_") + inv.id);
+        actions << pay;
+        if (invoices.canPay) {
+            auto *later = new Btn(QStringLiteral("Оплатить позже"), [this, inv] { postpone(inv); });
+            later->setObjectName(QStringLiteral("homeLater_") + inv.id);
+            actions << later;
+        }
+        column->addWidget(new PayRow(inv.supplier,
+                                     QStringLiteral("квитанция · ") + inv.createdBy + QStringLiteral(" · ")
+                                         + ddmm(QJsonValue(inv.createdAt)),
+                                     inv.amount, std::nullopt, actions));
+    }
+    if (waiting.size() > kRows) {
+        auto *more = new LinkBtn(QStringLiteral("ещё ") + QString::number(waiting.size() - kRows) + QStringLiteral(" →"),
+                                 _onAll);
+        more->setObjectName(QStringLiteral("dailyPayMore"));
+        column->addWidget(more);
+    }
+    return box;
 }
 
 QCoro::Task<> DailyPay::postpone(Invoice invoice)

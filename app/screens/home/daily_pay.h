@@ -11,7 +11,9 @@
 
 #include "core/data/invoices.h"
 
+class AsyncView;
 class InfoCard;
+class QLabel;
 
 class DailyPay : public QWidget {
     Q_OBJECT
@@ -19,13 +21,15 @@ public:
     explicit DailyPay(std::function<void()> onAll, QWidget *parent = nullptr);
     // An invoice whose postponement is running: its button ignores presses.
     bool postponing(const QString &id) const { return _postponing.contains(id); }
+    AsyncView *body() const { return _body; }
 
 private:
-    void rebuild();
+    QWidget *rows(const Invoices &invoices);
     QCoro::Task<> postpone(Invoice invoice);
 
     std::function<void()> _onAll;
-    InfoCard *_card = nullptr;
-    std::optional<Invoices> _shown;
+    InfoCard *_card;
+    QLabel *_count;
+    AsyncView *_body;
     QSet<QString> _postponing;
 };

@@ -21,6 +21,15 @@ StatusDot::StatusDot(bool on, QWidget *parent) : QWidget(parent), _on(on)
     setFixedSize(sizeHint());
 }
 
+void StatusDot::setOn(bool on)
+{
+    if (_on == on)
+        return;
+    _on = on;
+    setObjectName(on ? QStringLiteral("dotOn") : QStringLiteral("dotOff"));
+    update();
+}
+
 // 8 px with room for the glow around it.
 QSize StatusDot::sizeHint() const { return {16, 16}; }
 

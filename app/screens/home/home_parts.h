@@ -19,6 +19,7 @@ class StatusDot : public QWidget {
 public:
     explicit StatusDot(bool on, QWidget *parent = nullptr);
     bool on() const { return _on; }
+    void setOn(bool on);
     QSize sizeHint() const override;
 
 protected:

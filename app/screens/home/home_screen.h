@@ -3,11 +3,11 @@
 // shift with its team, the last shifts as chips, then yesterday's recap, the
 // money of the running shift, the shift's news, the invoices to pay and the
 // club's monthly payments. Every link opens a section through onOpen; the
-// page itself never navigates. Its data is reloaded every 60 s while it is
-// shown; F5 reloads it and re-reads the shift.
+// page itself never navigates. Its data polls while the page is seen (the
+// providers' own period); F5 reads the home, the invoices and the payments
+// again and re-reads the shift.
 
 #include <QPointer>
-#include <QTimer>
 
 #include <qcoro/qcorotask.h>
 
@@ -15,46 +15,30 @@
 #include "screens/frame/section_screen.h"
 #include "widgets/kit_page.h"
 
-class DailyPay;
-class ErrorRetry;
+class AsyncView;
 class HomeHeader;
-class Monthly;
-class NewsCard;
-class OrvoCard;
-class QVBoxLayout;
-class RecapCard;
 
 class HomeScreen : public KitPage {
     Q_OBJECT
 public:
-    static constexpr int tickMs = 60000;
-
     HomeScreen(GoFn onOpen, QString name, QWidget *parent = nullptr);
 
     // Reloads the home, the invoices and the payments and re-reads the shift
     // (not quietly); done when the shift's read has landed.
     QCoro::Task<> refresh();
     bool refreshing() const { return _refreshing; }
-    // Reloads every provider of the page but the shift.
-    void tick();
     HomeHeader *header() const { return _header; }
+    // The recap (and the home's error card), the news.
+    AsyncView *recapView() const { return _recap; }
+    AsyncView *newsView() const { return _news; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
 
 private:
-    void sync();
-
     GoFn _onOpen;
     HomeHeader *_header;
-    QVBoxLayout *_errorSlot;
-    QPointer<ErrorRetry> _error;
-    QVBoxLayout *_recapSlot;
-    QPointer<RecapCard> _recap;
-    QVBoxLayout *_newsSlot;
-    QPointer<NewsCard> _news;
-    QTimer _tick;
+    AsyncView *_recap;
+    AsyncView *_news;
     bool _refreshing = false;
 };

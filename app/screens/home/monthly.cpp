@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 
 #include "screens/home/home_parts.h"
+#include "widgets/async_view.h"
 #include "widgets/btn.h"
 #include "widgets/cards.h"
 #include "widgets/text_style.h"
@@ -16,23 +17,26 @@ Monthly::Monthly(std::function<void()> onAll, QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("monthly"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    rebuild();
-    // Loading or failed counts as nothing due.
-    paymentsProvider().watch(this, [this] { rebuild(); });
+    auto *card = new InfoCard(QStringLiteral("Ежемесячные платежи"));
+    card->setLink(QStringLiteral("все →"), _onAll);
+    // The payments' own line while they load or after they failed: never
+    // "all paid" before they were read.
+    _body = AsyncView::make<Payments>(&paymentsProvider(), [this](const Payments &payments) { return rows(payments); });
+    _body->setLook(AsyncView::Look::Line);
+    _body->setErrorKey(QStringLiteral("monthlyError"));
+    card->addWidget(_body);
+    layout->addWidget(card);
 }
 
-void Monthly::rebuild()
+QWidget *Monthly::rows(const Payments &payments)
 {
-    const Payments payments = paymentsProvider().valueOr({});
-    if (_card && _shown == payments)
-        return;
-    _shown = payments;
-    delete _card;
-    _card = new InfoCard(QStringLiteral("Ежемесячные платежи"));
-    _card->setLink(QStringLiteral("все →"), _onAll);
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
     const QList<Reminder> due = payments.due();
     if (due.isEmpty())
-        _card->addWidget(textLabel(QStringLiteral("Все платежи оплачены вовремя"), Tl::Text::label.withColor(Tl::muted)));
+        column->addWidget(textLabel(QStringLiteral("Все платежи оплачены вовремя"), Tl::Text::label.withColor(Tl::muted)));
     for (int n = 0; n < qMin(kRows, int(due.size())); ++n) {
         const Reminder &r = due[n];
         const ReminderLabel label = reminderLabel(r.status);
@@ -40,12 +44,12 @@ void Monthly::rebuild()
         const bool soon = r.status.state == QLatin1String("soon");
         auto *pay = new Btn(QStringLiteral("Оплатить"), _onAll, {.primary = !soon});
         pay->setObjectName(QStringLiteral("monthlyPay_") + r.id);
-        _card->addWidget(new PayRow(r.title, label.text.toLower(), std::nullopt, label.color, {pay}));
+        column->addWidget(new PayRow(r.title, label.text.toLower(), std::nullopt, label.color, {pay}));
     }
     if (due.size() > kRows) {
         auto *more = new LinkBtn(QStringLiteral("ещё ") + QString::number(due.size() - kRows) + QStringLiteral(" →"), _onAll);
         more->setObjectName(QStringLiteral("monthlyMore"));
-        _card->addWidget(more);
+        column->addWidget(more);
     }
-    layout()->addWidget(_card);
+    return box;
 }

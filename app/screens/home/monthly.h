@@ -9,17 +9,17 @@
 
 #include "core/data/payments.h"
 
-class InfoCard;
+class AsyncView;
 
 class Monthly : public QWidget {
     Q_OBJECT
 public:
     explicit Monthly(std::function<void()> onAll, QWidget *parent = nullptr);
+    AsyncView *body() const { return _body; }
 
 private:
-    void rebuild();
+    QWidget *rows(const Payments &payments);
 
     std::function<void()> _onAll;
-    InfoCard *_card = nullptr;
-    std::optional<Payments> _shown;
+    AsyncView *_body;
 };

@@ -4,6 +4,8 @@
 #include <QVBoxLayout>
 
 #include "core/formats.h"
+#include "widgets/async_view.h"
+#include "widgets/on_screen.h"
 #include "widgets/page_blocks.h"
 #include "widgets/sheet.h"
 #include "widgets/sheet_form.h"
@@ -162,8 +164,8 @@ NewsCard::NewsCard(const HomeData &data, GoFn go, QWidget *parent)
 {
     setObjectName(QStringLiteral("news"));
     sync();
-    // A wages answer that is loading or failed counts as no bills.
     wagesProvider().watch(this, [this] { sync(); });
+    OnScreen::showsData(this, &wagesProvider());
 }
 
 void NewsCard::setData(const HomeData &data)
@@ -204,13 +206,28 @@ void NewsCard::sync()
     link()->show();
 
     const auto &wages = wagesProvider().value();
-    const QList<NewsTileInfo> specs = newsTiles(_data, wages ? wages->bills : QList<WageBill>{});
+    QList<NewsTileInfo> specs = newsTiles(_data, wages ? wages->bills : QList<WageBill>{});
+    // Wages not read yet, or failed: the tile says so, never "all paid".
+    if (const AsyncView::State state = AsyncView::stateOf(wagesProvider()); state != AsyncView::State::Data)
+        for (NewsTileInfo &spec : specs)
+            if (spec.key == QLatin1String("news_wages")) {
+                const bool failed = state == AsyncView::State::Error;
+                spec.data = {spec.data.title, QStringLiteral("—"),
+                             failed ? wagesProvider().errorText() + QStringLiteral(" — повторить")
+                                    : QStringLiteral("загружаю…"),
+                             false, true};
+                spec.retry = failed;
+            }
     if (!_grid) {
         _grid = new Grid3;
         addWidget(_grid);
         for (int i = 0; i < specs.size(); ++i) {
             auto *tile = new HomeTile(HomeTile::Kind::News, specs[i].data, [this, i] {
                 const NewsTileInfo &s = _specs[i];
+                if (s.retry) {
+                    wagesProvider().refresh();
+                    return;
+                }
                 if (!s.section.isEmpty()) {
                     _go(s.section);
                     return;

@@ -22,6 +22,7 @@ struct NewsTileInfo {
     QString sheetTitle;       // a sheet over `entries`
     QList<NewsEntry> entries;
     QString section;          // else: the section it opens
+    bool retry = false;       // else: its data failed, a tap reads it again
     bool operator==(const NewsTileInfo &) const = default;
 };
 

@@ -6,6 +6,7 @@
 #include "core/formats.h"
 #include "core/shift.h"
 #include "screens/home/home_parts.h"
+#include "widgets/async_view.h"
 #include "widgets/btn.h"
 #include "widgets/cards.h"
 #include "widgets/text_style.h"
@@ -36,45 +37,62 @@ OrvoCard::OrvoCard(GoFn go, QWidget *parent) : QWidget(parent), _go(std::move(go
     setObjectName(QStringLiteral("orvoCard"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    shiftProvider().watch(this, [this] { sync(); });
+    _card = new InfoCard(QStringLiteral("Orvo ₸"));
+    _dot = new StatusDot(false);
+    _dot->hide();
+    _card->setTrailing(_dot);
+    _card->setLink(QString(), {});
+    _card->link()->hide();
+    // The money waits for the shift: a placeholder line while it loads, its
+    // error after a failure, never "not open" before it is known.
+    _body = new AsyncView(
+        &shiftProvider(), [this] { return build(); },
+        [this](QWidget *) { return current() == _view; });
+    _body->setLook(AsyncView::Look::Line);
+    _body->setErrorKey(QStringLiteral("orvoError"));
+    _body->setOnRetry([] { shiftController().refresh(false); });
+    _card->addWidget(_body);
+    layout->addWidget(_card);
     // Loading or failed counts as nothing left to tick. A list already read
     // (the frame rebuilt for the same sign-in) counts from the start: an
     // equal re-read announces nothing.
-    todoProvider().watch(this, [this] { sync(); });
-    sync();
+    todoProvider().watch(this, [this] {
+        if (_body->view() && current() != _view)
+            _body->rebuildView();
+    });
 }
 
-void OrvoCard::sync()
+OrvoView OrvoCard::current() const
 {
     const auto &todo = todoProvider().value();
-    const OrvoView view = OrvoView::of(shiftProvider().value(), todo ? todo->left : 0);
-    if (view == _view && _card)
-        return;
-    _view = view;
-    build();
+    return OrvoView::of(shiftProvider().value(), todo ? todo->left : 0);
 }
 
-void OrvoCard::build()
+QWidget *OrvoCard::build()
 {
-    delete _card;
-    _card = new InfoCard(QStringLiteral("Orvo ₸"));
-    _card->setTrailing(new StatusDot(_view.open));
+    _view = current();
+    _dot->setOn(_view.open);
+    _dot->show();
     _card->setLink(_view.open ? QStringLiteral("касса онлайн") : QStringLiteral("касса закрыта"), {});
+    _card->link()->show();
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
     if (!_view.open) {
-        _card->addWidget(textLabel(QStringLiteral("Смена не открыта — деньги появятся, когда кассир откроет смену."),
-                                   Tl::Text::label.withColor(Tl::muted), {.wrap = true}));
-        layout()->addWidget(_card);
-        return;
+        column->addWidget(textLabel(QStringLiteral("Смена не открыта — деньги появятся, когда кассир откроет смену."),
+                                    Tl::Text::label.withColor(Tl::muted), {.wrap = true}));
+        return box;
     }
     auto *big = new HomeTile(HomeTile::Kind::Big,
                              {QStringLiteral("Наличные в кассе"), money(_view.cash),
                               QStringLiteral("пришло наличными за смену ") + money(_view.cashIn)},
                              [this] { _go(QStringLiteral("cash")); });
     big->setObjectName(QStringLiteral("homeCash"));
-    _card->addWidget(big);
+    column->addWidget(big);
     auto *space = new QWidget;
     space->setFixedHeight(Tl::Gap::head);
-    _card->addWidget(space);
+    column->addWidget(space);
     auto *grid = new Grid3;
     const QString kaspiFoot = _view.kaspiPc + _view.kaspiApp > 0
                                   ? QStringLiteral("с ПК ") + money(_view.kaspiPc) + QStringLiteral(" · с телефона ")
@@ -90,10 +108,10 @@ void OrvoCard::build()
         tile->setObjectName(key);
         grid->addCell(tile);
     }
-    _card->addWidget(grid);
+    column->addWidget(grid);
     auto *total = new InfoRow(QStringLiteral("Всего за смену"), money(_view.total));
     total->setObjectName(QStringLiteral("homeShiftTotal"));
-    _card->addWidget(total);
+    column->addWidget(total);
 
     auto *links = new QWidget;
     auto *wrap = new WrapLayout(Tl::Gap::section, Tl::Gap::tight, WrapLayout::Align::Start, links);
@@ -108,6 +126,6 @@ void OrvoCard::build()
         tasks->setObjectName(QStringLiteral("homeTasks"));
         wrap->addWidget(tasks);
     }
-    _card->addWidget(links);
-    layout()->addWidget(_card);
+    column->addWidget(links);
+    return box;
 }

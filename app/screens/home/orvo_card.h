@@ -11,7 +11,9 @@
 #include "core/data/shift_state.h"
 #include "screens/frame/section_screen.h"
 
+class AsyncView;
 class InfoCard;
+class StatusDot;
 
 // What the card shows, read from the shift state and the to-do list.
 struct OrvoView {
@@ -30,12 +32,15 @@ class OrvoCard : public QWidget {
 public:
     explicit OrvoCard(GoFn go, QWidget *parent = nullptr);
     const OrvoView &view() const { return _view; }
+    AsyncView *body() const { return _body; }
 
 private:
-    void sync();
-    void build();
+    OrvoView current() const;
+    QWidget *build();
 
     GoFn _go;
-    InfoCard *_card = nullptr;
+    InfoCard *_card;
+    StatusDot *_dot;
+    AsyncView *_body;
     OrvoView _view;
 };

@@ -16,7 +16,6 @@
 #include "widgets/page_tabs.h"
 #include "widgets/responsive.h"
 #include "widgets/sheet.h"
-#include "widgets/skeleton.h"
 #include "widgets/tl_card.h"
 
 static SectionRegistration registration(QStringLiteral("lost"),
@@ -27,25 +26,6 @@ namespace {
 constexpr int kColumns = 3;
 constexpr int kCardWidth = 290;
 constexpr int kSearchWidth = 240;
-
-QVBoxLayout *slotIn(QWidget *holder)
-{
-    auto *layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(Tl::Gap::card);
-    return layout;
-}
-
-void clear(QVBoxLayout *slot)
-{
-    while (QLayoutItem *item = slot->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
 
 // Opens a form over the page; the form re-reads the book itself.
 QCoro::Task<> openForm(QPointer<QWidget> page, SheetForm *form)
@@ -75,20 +55,28 @@ QList<LostScreen::Tile> LostScreen::tiles(const QList<LostItem> &items, const QD
 
 void LostScreen::reload()
 {
-    lostProvider().invalidate();
+    lostProvider().refresh();
 }
 
 LostScreen::LostScreen(QWidget *parent) : KitPage(QStringLiteral("Потерянные вещи"), parent)
 {
     setObjectName(QStringLiteral("lostScreen"));
 
-    auto *errorHolder = new QWidget;
-    _errorSlot = slotIn(errorHolder);
-    addBlock(errorHolder, {.reveal = false, .gapAfter = 0});
-
-    auto *tilesHolder = new QWidget;
-    _tilesSlot = slotIn(tilesHolder);
-    addBlock(tilesHolder, {.reveal = false, .gapAfter = Tl::Gap::section});
+    // The tiles stand over the tabs once the book is there; a failed first
+    // read shows its card in their place.
+    _tilesView = AsyncView::make<LostState>(
+        &lostProvider(),
+        [this](const LostState &book) -> QWidget * {
+            _stats = new Stats({});
+            _stats->setObjectName(QStringLiteral("lostStats"));
+            setData(book);
+            return _stats;
+        },
+        [this](QWidget *, const LostState &book) { setData(book); });
+    _tilesView->setLook(AsyncView::Look::Block);
+    _tilesView->setErrorKey(QStringLiteral("lostError"));
+    _tilesView->setPlaceholder([]() -> QWidget * { return nullptr; });
+    addBlock(_tilesView, {.reveal = false, .gapAfter = Tl::Gap::section});
 
     _tabs = new PageTabs({{Lost::stored, QStringLiteral("Хранятся")},
                           {Lost::given, QStringLiteral("Выданы")},
@@ -110,47 +98,48 @@ LostScreen::LostScreen(QWidget *parent) : KitPage(QStringLiteral("Потерян
     _head = new HeadRow(_tabs, {_search, add});
     addBlock(_head, {.reveal = false, .gapAfter = Tl::Gap::tabs});
 
-    _skeleton = new PageSkeleton;
-    addBlock(_skeleton, {.reveal = false, .gapAfter = 0});
-
-    auto *listHolder = new QWidget;
-    _listSlot = slotIn(listHolder);
-    addBlock(listHolder, {.reveal = false, .gapAfter = 0});
+    // The grid under the tabs: the placeholder while the book loads; its
+    // failure is told once, above.
+    _listView = AsyncView::make<LostState>(
+        &lostProvider(),
+        [this](const LostState &book) -> QWidget * {
+            _shown = book;
+            auto *list = new QWidget;
+            auto *column = new QVBoxLayout(list);
+            column->setContentsMargins(0, 0, 0, 0);
+            column->setSpacing(0);
+            _none = new EmptyNote(QString());
+            _none->setObjectName(QStringLiteral("lostNone"));
+            _empty = new TlCard(_none);
+            _empty->setObjectName(QStringLiteral("lostEmpty"));
+            column->addWidget(_empty);
+            _grid = new LazyGrid(kColumns, kCardWidth, CardGrid::gap);
+            _grid->setObjectName(QStringLiteral("lostGrid"));
+            column->addWidget(_grid);
+            _list = list;
+            rebuildList();
+            return list;
+        },
+        [this](QWidget *, const LostState &book) {
+            _shown = book;
+            rebuildList();
+        });
+    _listView->setLook(AsyncView::Look::Block);
+    _listView->setErrorShown(false);
+    addBlock(_listView, {.reveal = false, .gapAfter = 0});
 
     auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
     f5->setContext(Qt::WidgetWithChildrenShortcut);
     connect(f5, &QShortcut::activated, this, [] { reload(); });
-
-    lostProvider().watch(this, [this] { sync(); });
-    sync();
 }
 
-void LostScreen::sync()
+void LostScreen::setData(const LostState &book)
 {
-    Provider<LostState> &book = lostProvider();
-    const auto &value = book.value();
-    // A failed first load: the error card; a failed reload keeps the page.
-    const bool failed = book.hasError() && !value;
-    clear(_errorSlot);
-    if (failed) {
-        auto *card = new ErrorRetry(book.errorText());
-        card->setObjectName(QStringLiteral("lostError"));
-        connect(card, &ErrorRetry::retry, this, [] { reload(); });
-        _errorSlot->addWidget(card);
-    }
-    _skeleton->setVisible(!value && !failed);
-    if (!value) {
-        // No tiles without a book: "всё выдано" would be a guess.
-        _shown.reset();
-        clear(_tilesSlot);
-        clear(_listSlot);
-        return;
-    }
-    if (_shown && *_shown == *value)
-        return;
-    _shown = *value;
-    rebuildTiles();
-    rebuildList();
+    _shown = book;
+    QList<Stat> stats;
+    for (const Tile &t : tiles(book.items))
+        stats << Stat{t.label, t.value, t.note, std::optional<QColor>(Tl::text), QString()};
+    _stats->setItems(stats);
 }
 
 void LostScreen::selectTab(const QString &tab)
@@ -172,42 +161,26 @@ void LostScreen::setQuery(const QString &query)
     rebuildList();
 }
 
-void LostScreen::rebuildTiles()
-{
-    clear(_tilesSlot);
-    QList<Stat> stats;
-    for (const Tile &t : tiles(_shown->items))
-        stats << Stat{t.label, t.value, t.note, std::optional<QColor>(Tl::text), QString()};
-    auto *row = new Stats(stats);
-    row->setObjectName(QStringLiteral("lostStats"));
-    _tilesSlot->addWidget(row);
-}
-
 void LostScreen::rebuildList()
 {
-    clear(_listSlot);
-    if (!_shown)
+    if (!_list || !_shown)
         return;
     const QList<LostItem> items = Lost::shown(_shown->items, _tab, _query);
+    _empty->setVisible(items.isEmpty());
+    _grid->setVisible(!items.isEmpty());
     if (items.isEmpty()) {
-        auto *none = new EmptyNote(_shown->items.isEmpty()
-                                       ? QStringLiteral("Потерянных вещей пока нет. Нашли что-то — нажмите «Нашли вещь».")
-                                       : QStringLiteral("Под этот фильтр ничего нет"));
-        none->setObjectName(QStringLiteral("lostNone"));
-        auto *card = new TlCard(none);
-        card->setObjectName(QStringLiteral("lostEmpty"));
-        _listSlot->addWidget(card);
+        _none->setText(_shown->items.isEmpty()
+                           ? QStringLiteral("Потерянных вещей пока нет. Нашли что-то — нажмите «Нашли вещь».")
+                           : QStringLiteral("Под этот фильтр ничего нет"));
+        _grid->setCards(0, {});
         return;
     }
-    auto *grid = new LazyGrid(kColumns, kCardWidth, CardGrid::gap);
-    grid->setObjectName(QStringLiteral("lostGrid"));
     const QPointer<LostScreen> self(this);
-    grid->setCards(int(items.size()), [items, self](int i) -> QWidget * {
+    _grid->setCards(int(items.size()), [items, self](int i) -> QWidget * {
         return new LostCard(
             items.at(i), [self](const LostItem &item) { if (self) self->give(item); },
             [self](const LostItem &item) { if (self) self->dispose(item); });
     });
-    _listSlot->addWidget(grid);
 }
 
 void LostScreen::give(const LostItem &item)

@@ -5,7 +5,8 @@
 // form; stored ones are given back or disposed of from their card.
 //
 // The book is read when the page is built and re-read only after a write of
-// its own or a retry: it has no timer.
+// its own, a retry or F5: it does not poll. The tabs, the search and the
+// button stand from the start.
 
 #include <QPointer>
 
@@ -14,10 +15,12 @@
 #include "core/data/lost.h"
 #include "widgets/kit_page.h"
 
+class AsyncView;
+class EmptyNote;
 class FloatingField;
 class LazyGrid;
 class PageTabs;
-class QVBoxLayout;
+class Stats;
 
 class LostScreen : public KitPage {
     Q_OBJECT
@@ -41,19 +44,22 @@ public:
     void dispose(const LostItem &item);
 
 private:
-    void sync();
-    void rebuildTiles();
+    void setData(const LostState &book);
     void rebuildList();
 
     QString _tab = Lost::stored;
     QString _query;
     std::optional<LostState> _shown;
 
-    QVBoxLayout *_errorSlot;
-    QVBoxLayout *_tilesSlot;
+    AsyncView *_tilesView;
+    Stats *_stats = nullptr;
     QWidget *_head;
     PageTabs *_tabs;
     FloatingField *_search;
-    QWidget *_skeleton;
-    QVBoxLayout *_listSlot;
+    AsyncView *_listView;
+    // The list's parts: valid while it stands.
+    QPointer<QWidget> _list;
+    QWidget *_empty = nullptr;
+    EmptyNote *_none = nullptr;
+    LazyGrid *_grid = nullptr;
 };

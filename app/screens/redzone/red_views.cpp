@@ -468,23 +468,28 @@ void RedHead::paintEvent(QPaintEvent *)
 // ---- table ----
 
 RedTable::RedTable(const QList<QList<Debt>> &groups, RedActions *actions, QWidget *parent)
-    : TlCard(nullptr, parent), _groups(groups), _list(new LazyGrid(1, 0, 0))
+    : TlCard(nullptr, parent), _actions(actions), _list(new LazyGrid(1, 0, 0))
 {
     setObjectName(QStringLiteral("redTable"));
     setPadding(QMargins(0, 4, 0, 4));
     body()->setSpacing(0);
     body()->addWidget(new RedHead);
     _list->setObjectName(QStringLiteral("redRows"));
-    const QPointer<RedActions> acts(actions);
-    _list->setCards(count(), [this, acts](int i) -> QWidget * {
+    setGroups(groups);
+    body()->addWidget(_list);
+}
+
+void RedTable::setGroups(const QList<QList<Debt>> &groups)
+{
+    _groups = groups;
+    _list->setCards(count(), [this](int i) -> QWidget * {
         const QList<Debt> &g = _groups.at(i);
         const QString key = g.first().group;
-        auto *drag = new DragCard(key, new RedRow(g, acts));
+        auto *drag = new DragCard(key, new RedRow(g, _actions));
         drag->setObjectName(QStringLiteral("drag_") + key);
         connect(drag, &DragCard::moved, this, &RedTable::moved);
         return drag;
     });
-    body()->addWidget(_list);
 }
 
 QList<RedRow *> RedTable::rows() const

@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QColor>
 #include <QLabel>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -144,6 +145,8 @@ class RedTable : public TlCard {
     Q_OBJECT
 public:
     RedTable(const QList<QList<Debt>> &groups, RedActions *actions, QWidget *parent = nullptr);
+    // New groups in place: the rows are made again, the reader's place stays.
+    void setGroups(const QList<QList<Debt>> &groups);
     // Groups in the table, made or not.
     int count() const { return int(_groups.size()); }
     // The rows made so far, top to bottom.
@@ -156,6 +159,7 @@ Q_SIGNALS:
 
 private:
     QList<QList<Debt>> _groups;
+    QPointer<RedActions> _actions;
     LazyGrid *_list;
 };
 

@@ -77,12 +77,20 @@ public:
         auto *icon = new QLabel;
         icon->setPixmap(kitIcon(QStringLiteral("report_gmailerrorred"), Tl::red).pixmap(20, 20));
         h->addWidget(icon, 0, Qt::AlignTop);
-        auto *text = new MeasuredLabel(html);
-        text->setObjectName(QStringLiteral("redBannerText"));
-        text->setTextFormat(Qt::RichText);
-        text->setWordWrap(true);
-        setTextStyle(text, Tl::Text::label.withColor(Tl::soft));
-        h->addWidget(text, 1);
+        _text = new MeasuredLabel(html);
+        _text->setObjectName(QStringLiteral("redBannerText"));
+        _text->setTextFormat(Qt::RichText);
+        _text->setWordWrap(true);
+        setTextStyle(_text, Tl::Text::label.withColor(Tl::soft));
+        h->addWidget(_text, 1);
+    }
+    void set(const QString &html, bool strong)
+    {
+        _text->setText(html);
+        if (strong != _strong) {
+            _strong = strong;
+            update();
+        }
     }
 
 protected:
@@ -97,7 +105,17 @@ protected:
 
 private:
     bool _strong;
+    MeasuredLabel *_text;
 };
+
+// The banner's text: its first sentence bold, red while anyone owes.
+QString bannerHtml(const RedzoneState &state, bool owing)
+{
+    const QString text = RedzoneScreen::bannerText(state).toHtmlEscaped();
+    const int cut = text.indexOf(QStringLiteral(". ")) + 2;
+    return QStringLiteral("<b style=\"color:%1\">").arg((owing ? Tl::red : Tl::text).name()) + text.left(cut)
+           + QStringLiteral("</b>") + text.mid(cut);
+}
 
 } // namespace
 
@@ -218,10 +236,7 @@ RedzoneScreen::RedzoneScreen(QWidget *parent) : KitPage(QStringLiteral("Неоп
     setObjectName(QStringLiteral("redzoneScreen"));
     _actions = new RedActions(this, [this] { changed(); }, this);
 
-    auto *errorHolder = new QWidget;
-    _errorSlot = slotIn(errorHolder);
-    addBlock(errorHolder, {.reveal = false, .gapAfter = 0});
-
+    // The tabs, the search and the button stand from the start.
     auto *stripHolder = new QWidget;
     _stripSlot = slotIn(stripHolder);
     _search = new FloatingField(QStringLiteral("Имя или телефон"));
@@ -242,71 +257,28 @@ RedzoneScreen::RedzoneScreen(QWidget *parent) : KitPage(QStringLiteral("Неоп
     auto *add = new Btn(QStringLiteral("Добавить неоплаченный счёт"), [this] { _actions->add(); }, filled);
     add->setObjectName(QStringLiteral("redAdd"));
     addBlock(new HeadRow(stripHolder, {_search, add}), {.reveal = false, .gapAfter = Tl::Gap::section});
-
-    auto *bannerHolder = new QWidget;
-    _bannerSlot = slotIn(bannerHolder);
-    addBlock(bannerHolder, {.reveal = false, .gapAfter = Tl::Gap::block});
-
-    auto *statsHolder = new QWidget;
-    statsHolder->setObjectName(QStringLiteral("redStatsHolder"));
-    _statsSlot = slotIn(statsHolder);
-    _statsHolder = statsHolder;
-    statsHolder->installEventFilter(this);
-    addBlock(statsHolder, {.reveal = false, .gapAfter = Tl::Gap::section});
-
-    _skeleton = new PageSkeleton;
-    addBlock(_skeleton, {.reveal = false, .gapAfter = 0});
-
-    _openBody = new QWidget;
-    _openBody->setObjectName(QStringLiteral("redOpenBody"));
-    _openSlot = slotIn(_openBody);
-    addBlock(_openBody, {.reveal = false, .gapAfter = 0});
-    _paidBody = new QWidget;
-    _paidSlot = slotIn(_paidBody);
-    addBlock(_paidBody, {.reveal = false, .gapAfter = 0});
-    _treatBody = new QWidget;
-    _treatSlot = slotIn(_treatBody);
-    addBlock(_treatBody, {.reveal = false, .gapAfter = 0});
-    _goodsBody = new QWidget;
-    _goodsSlot = slotIn(_goodsBody);
-    addBlock(_goodsBody, {.reveal = false, .gapAfter = 0});
+    rebuildHead();
 
     CardOrder::load(kRed);
 
-    _timer.setInterval(30000);
-    connect(&_timer, &QTimer::timeout, this, [] { redzoneProvider().invalidate(); });
-
-    redzoneProvider().watch(this, [this] { sync(); });
-    sync();
-}
-
-void RedzoneScreen::showEvent(QShowEvent *event)
-{
-    KitPage::showEvent(event);
-    _timer.start();
-}
-
-void RedzoneScreen::hideEvent(QHideEvent *event)
-{
-    KitPage::hideEvent(event);
-    _timer.stop();
+    _body = AsyncView::make<RedzoneState>(
+        &redzoneProvider(), [this](const RedzoneState &state) { return makeBody(state); },
+        [this](QWidget *, const RedzoneState &state) { setData(state); });
+    _body->setLook(AsyncView::Look::Block);
+    _body->setErrorKey(QStringLiteral("redError"));
+    addBlock(_body, {.reveal = false, .gapAfter = 0});
 }
 
 int RedzoneScreen::bodyWidth() const
 {
-    return _statsHolder ? _statsHolder->width() : width();
-}
-
-void RedzoneScreen::resizeEvent(QResizeEvent *event)
-{
-    KitPage::resizeEvent(event);
+    return _view ? _view->width() : width();
 }
 
 bool RedzoneScreen::eventFilter(QObject *watched, QEvent *event)
 {
-    if (_statsHolder && watched == _statsHolder && event->type() == QEvent::Resize) {
+    if (_view && watched == _view && event->type() == QEvent::Resize) {
         const bool wide = bodyWidth() >= tableWidth;
-        if (wide != _wideBody || (_openSlot && _openSlot->isEmpty())) {
+        if (wide != _wideBody || _openSlot->isEmpty()) {
             _wideBody = wide;
             rebuildOpen();
         }
@@ -331,57 +303,61 @@ void RedzoneScreen::clear(QVBoxLayout *slot)
     }
 }
 
-void RedzoneScreen::sync()
+QWidget *RedzoneScreen::makeBody(const RedzoneState &state)
 {
-    Provider<RedzoneState> &feed = redzoneProvider();
-    const auto &value = feed.value();
-    // A failed first load: the error card; a failed reload keeps the page.
-    const bool failed = feed.hasError() && !value;
-    clear(_errorSlot);
-    if (failed) {
-        auto *card = new ErrorRetry(feed.errorText());
-        card->setObjectName(QStringLiteral("redError"));
-        connect(card, &ErrorRetry::retry, this, [] { redzoneProvider().invalidate(); });
-        _errorSlot->addWidget(card);
-    }
-    _skeleton->setVisible(!value && !failed);
-    if (!value) {
-        _shown.reset();
-        _groups.clear();
-        rebuild();
-        return;
-    }
-    if (_shown && *_shown == *value)
-        return;
-    _shown = *value;
-    _groups = ordered(groupsOf(_shown->debts));
-    rebuild();
+    auto *root = new QWidget;
+    root->setObjectName(QStringLiteral("redBody"));
+    auto *column = new QVBoxLayout(root);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    _banner = new Banner(QString(), false);
+    column->addWidget(_banner);
+    column->addSpacing(Tl::Gap::block);
+    _stats = new Stats({});
+    _stats->setObjectName(QStringLiteral("redStats"));
+    column->addWidget(_stats);
+    column->addSpacing(Tl::Gap::section);
+
+    const auto body = [&](QWidget *&holder, QVBoxLayout *&slot, const QString &key) {
+        holder = new QWidget;
+        if (!key.isEmpty())
+            holder->setObjectName(key);
+        slot = slotIn(holder);
+        column->addWidget(holder);
+    };
+    body(_openBody, _openSlot, QStringLiteral("redOpenBody"));
+    body(_paidBody, _paidSlot, QString());
+    body(_treatBody, _treatSlot, QString());
+    body(_goodsBody, _goodsSlot, QString());
+    _table = nullptr;
+    _cards = nullptr;
+
+    _view = root;
+    // Before the first layout the body's width is unknown: the resize that
+    // brings it builds the open list, once.
+    root->installEventFilter(this);
+    _shown.reset();
+    setData(state);
+    return root;
 }
 
-void RedzoneScreen::rebuild()
+void RedzoneScreen::setData(const RedzoneState &state)
 {
-    const RedzoneState empty;
-    const RedzoneState &state = _shown ? *_shown : empty;
+    if (_shown && *_shown == state)
+        return;
+    _shown = state;
+    _groups = ordered(groupsOf(_shown->debts));
     _actions->setData(state);
     rebuildHead();
 
-    clear(_bannerSlot);
     const bool owing = std::any_of(state.debts.begin(), state.debts.end(), [](const Debt &d) { return d.isOpen(); });
-    const QString text = bannerText(state).toHtmlEscaped();
-    const int cut = text.indexOf(QStringLiteral(". ")) + 2;
-    const QString html = owing ? QStringLiteral("<b style=\"color:%1\">").arg(Tl::red.name()) + text.left(cut) + QStringLiteral("</b>") + text.mid(cut)
-                               : QStringLiteral("<b style=\"color:%1\">").arg(Tl::text.name()) + text.left(cut) + QStringLiteral("</b>") + text.mid(cut);
-    _bannerSlot->addWidget(new Banner(html, owing));
+    static_cast<Banner *>(_banner)->set(bannerHtml(state, owing), owing);
 
-    clear(_statsSlot);
     QList<Stat> stats;
     for (const Tile &t : tiles(state, _groups))
         stats << Stat{t.label, t.value, t.note, std::optional<QColor>(t.red ? Tl::red : Tl::text), QString()};
-    auto *row = new Stats(stats);
-    row->setObjectName(QStringLiteral("redStats"));
-    _statsSlot->addWidget(row);
+    _stats->setItems(stats);
 
-    _wideBody = bodyWidth() >= tableWidth;
     rebuildOpen();
     rebuildPaid();
     rebuildTreat();
@@ -389,34 +365,38 @@ void RedzoneScreen::rebuild()
     selectTab(_tab);
 }
 
-void RedzoneScreen::rebuildHead()
+PageTabs::Tabs RedzoneScreen::stripTabs() const
 {
     const int groups = _shown ? int(openGroupCount(_shown->debts)) : 0;
-    const QString openLabel = groups > 0 ? QStringLiteral("Не оплачены · ") + QString::number(groups) : QStringLiteral("Не оплачены");
-    if (_stripSlot->count() > 0 && openLabel == _headLabel)
+    return {{QStringLiteral("open"), groups > 0 ? QStringLiteral("Не оплачены · ") + QString::number(groups)
+                                                : QStringLiteral("Не оплачены")},
+            {QStringLiteral("paid"), QStringLiteral("Оплаченные")},
+            {QStringLiteral("treat"), QStringLiteral("🎁 Угостили")},
+            {QStringLiteral("goods"), QStringLiteral("Товары в счетах")}};
+}
+
+void RedzoneScreen::rebuildHead()
+{
+    if (_strip) {
+        _strip->setLabels(stripTabs());
         return;
-    _headLabel = openLabel;
-    clear(_stripSlot);
-    auto *strip = new PageTabs({{QStringLiteral("open"), openLabel},
-                                {QStringLiteral("paid"), QStringLiteral("Оплаченные")},
-                                {QStringLiteral("treat"), QStringLiteral("🎁 Угостили")},
-                                {QStringLiteral("goods"), QStringLiteral("Товары в счетах")}},
-                               _tab);
-    strip->setObjectName(QStringLiteral("redTabs"));
-    connect(strip, &PageTabs::changed, this, &RedzoneScreen::selectTab);
-    _stripSlot->addWidget(strip);
+    }
+    _strip = new PageTabs(stripTabs(), _tab);
+    _strip->setObjectName(QStringLiteral("redTabs"));
+    connect(_strip, &PageTabs::changed, this, &RedzoneScreen::selectTab);
+    _stripSlot->addWidget(_strip);
 }
 
 void RedzoneScreen::selectTab(const QString &tab)
 {
     _tab = tab;
-    if (auto *strip = findChild<PageTabs *>(QStringLiteral("redTabs")))
-        strip->setSelected(tab);
-    const bool loaded = _shown.has_value();
-    _openBody->setVisible(loaded && tab == QLatin1String("open"));
-    _paidBody->setVisible(loaded && tab == QLatin1String("paid"));
-    _treatBody->setVisible(loaded && tab == QLatin1String("treat"));
-    _goodsBody->setVisible(loaded && tab == QLatin1String("goods"));
+    _strip->setSelected(tab);
+    if (!_view)
+        return;
+    _openBody->setVisible(tab == QLatin1String("open"));
+    _paidBody->setVisible(tab == QLatin1String("paid"));
+    _treatBody->setVisible(tab == QLatin1String("treat"));
+    _goodsBody->setVisible(tab == QLatin1String("goods"));
     if (_stale.contains(tab)) {
         if (tab == QLatin1String("paid"))
             rebuildPaid();
@@ -455,14 +435,25 @@ void RedzoneScreen::moveRed(const QString &from, const QString &to)
 
 void RedzoneScreen::rebuildOpen()
 {
-    clear(_openSlot);
-    if (!_shown)
+    if (!_view || !_shown)
         return;
     // Before the first layout the body's width is unknown: the resize that
     // brings it builds the list, once.
-    if (!_statsHolder->testAttribute(Qt::WA_Resized))
+    if (!_view->testAttribute(Qt::WA_Resized))
         return;
     const QList<QList<Debt>> groups = shown(_groups, _query);
+    // A list of the kind the width asks for takes new groups in place.
+    if (!groups.isEmpty() && _wideBody && _table) {
+        _table->setGroups(groups);
+        return;
+    }
+    if (!groups.isEmpty() && !_wideBody && _cards) {
+        fillCards(groups);
+        return;
+    }
+    clear(_openSlot);
+    _table = nullptr;
+    _cards = nullptr;
     if (groups.isEmpty()) {
         auto *card = new TlCard(new EmptyNote(_query.trimmed().isEmpty() ? QStringLiteral("Все долги погашены ✓")
                                                                          : QStringLiteral("Никого не найдено")));
@@ -471,26 +462,33 @@ void RedzoneScreen::rebuildOpen()
         return;
     }
     if (_wideBody) {
-        auto *table = new RedTable(groups, _actions);
-        connect(table, &RedTable::moved, this, &RedzoneScreen::moveRed);
-        _openSlot->addWidget(table);
+        _table = new RedTable(groups, _actions);
+        connect(_table, &RedTable::moved, this, &RedzoneScreen::moveRed);
+        _openSlot->addWidget(_table);
         return;
     }
     // Cards are made as the page scrolls to them, as the table's rows are.
-    auto *cards = new LazyGrid(1, 0, Tl::Gap::card);
-    cards->setObjectName(QStringLiteral("redCards"));
-    cards->setCards(int(groups.size()), [this, groups](int i) -> QWidget * {
+    _cards = new LazyGrid(1, 0, Tl::Gap::card);
+    _cards->setObjectName(QStringLiteral("redCards"));
+    fillCards(groups);
+    _openSlot->addWidget(_cards);
+}
+
+void RedzoneScreen::fillCards(const QList<QList<Debt>> &groups)
+{
+    _cards->setCards(int(groups.size()), [this, groups](int i) -> QWidget * {
         const QString key = groups.at(i).first().group;
         auto *drag = new DragCard(key, new GroupCard(groups.at(i), _actions));
         drag->setObjectName(QStringLiteral("drag_") + key);
         connect(drag, &DragCard::moved, this, &RedzoneScreen::moveRed);
         return drag;
     });
-    _openSlot->addWidget(cards);
 }
 
 void RedzoneScreen::rebuildPaid()
 {
+    if (!_view)
+        return;
     clear(_paidSlot);
     if (!_shown || deferred(QStringLiteral("paid")))
         return;
@@ -521,6 +519,8 @@ void RedzoneScreen::rebuildPaid()
 
 void RedzoneScreen::rebuildTreat()
 {
+    if (!_view)
+        return;
     clear(_treatSlot);
     if (!_shown || deferred(QStringLiteral("treat")))
         return;
@@ -535,6 +535,8 @@ void RedzoneScreen::rebuildTreat()
 
 void RedzoneScreen::rebuildGoods()
 {
+    if (!_view)
+        return;
     clear(_goodsSlot);
     if (_shown && !deferred(QStringLiteral("goods")))
         _goodsSlot->addWidget(new Goods(_shown->open(), _query));

@@ -3,21 +3,27 @@
 // grouped per guest (a table from a body 900 wide, else cards) in the order
 // the staff dragged them into; the paid debts, the treats and the bar goods
 // in bills apart; a search by name or phone; four tiles and a banner. The
-// feed is read again every 30 s while the page is shown and after every
-// change made through RedActions.
+// feed polls while the page is seen and is read again after every change
+// made through RedActions. The tabs, the search and the button stand from
+// the start; the rest waits for the feed and then follows it in place.
 
+#include <QPointer>
 #include <QSet>
-#include <QTimer>
 
 #include <optional>
 
 #include "core/data/redzone.h"
 #include "widgets/kit_page.h"
+#include "widgets/page_tabs.h"
 
+class AsyncView;
 class FloatingField;
+class LazyGrid;
 class QLabel;
 class QVBoxLayout;
 class RedActions;
+class RedTable;
+class Stats;
 
 class RedzoneScreen : public KitPage {
     Q_OBJECT
@@ -27,7 +33,7 @@ public:
     QString tab() const { return _tab; }
     QString query() const { return _query; }
     RedActions *actions() const { return _actions; }
-    const QTimer &reloadTimer() const { return _timer; }
+    AsyncView *body() const { return _body; }
 
     // The body of the tabs is this wide or more: the table, else cards.
     static constexpr int tableWidth = 900;
@@ -57,18 +63,18 @@ public:
     void moveRed(const QString &from, const QString &to);
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void selectTab(const QString &tab);
     void changed();
-    void sync();
-    void rebuild();
+    // The page under the tabs, made once the feed is there.
+    QWidget *makeBody(const RedzoneState &state);
+    void setData(const RedzoneState &state);
+    PageTabs::Tabs stripTabs() const;
     void rebuildHead();
     void rebuildOpen();
+    void fillCards(const QList<QList<Debt>> &groups);
     void rebuildPaid();
     void rebuildTreat();
     void rebuildGoods();
@@ -80,23 +86,24 @@ private:
 
     QString _tab = QStringLiteral("open");
     QString _query;
-    QTimer _timer;
     RedActions *_actions;
     std::optional<RedzoneState> _shown;
     // The shown state's open groups in the saved order, made once per change.
     QList<QList<Debt>> _groups;
     // Tabs whose body waits to be built until they are selected.
     QSet<QString> _stale;
-    QString _headLabel;
     bool _wideBody = true;
 
     // The base class filters events before these exist.
-    QVBoxLayout *_errorSlot = nullptr;
     QVBoxLayout *_stripSlot = nullptr;
-    QVBoxLayout *_bannerSlot = nullptr;
-    QWidget *_statsHolder = nullptr;
-    QVBoxLayout *_statsSlot = nullptr;
-    QWidget *_skeleton = nullptr;
+    PageTabs *_strip = nullptr;
+    AsyncView *_body = nullptr;
+    // The parts of the body: valid while it stands.
+    QPointer<QWidget> _view;
+    QWidget *_banner = nullptr;
+    Stats *_stats = nullptr;
+    QPointer<RedTable> _table;
+    QPointer<LazyGrid> _cards;
     QWidget *_openBody = nullptr;
     QVBoxLayout *_openSlot = nullptr;
     QWidget *_paidBody = nullptr;

@@ -72,13 +72,23 @@ void clearLayout(QLayout *slot)
 
 } // namespace
 
-HozView::HozView(QWidget *parent) : QWidget(parent), _column(new QVBoxLayout(this))
+HozView::HozView(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("hozView"));
-    _column->setContentsMargins(0, 0, 0, 0);
-    _column->setSpacing(Tl::Gap::section);
-    hozProvider().watch(this, [this] { sync(); });
-    sync();
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *body = AsyncView::make<HozPayload>(&hozProvider(), [this](const HozPayload &payload) -> QWidget * {
+        _shown = payload;
+        auto *view = new QWidget;
+        _column = new QVBoxLayout(view);
+        _column->setContentsMargins(0, 0, 0, 0);
+        _column->setSpacing(Tl::Gap::section);
+        rebuild();
+        return view;
+    });
+    body->setLook(AsyncView::Look::Block);
+    body->setErrorKey(QStringLiteral("hozError"));
+    layout->addWidget(body);
 }
 
 QList<HozView::Tile> HozView::tiles(const HozPayload &payload)
@@ -111,32 +121,6 @@ QList<HozMove> HozView::movesFor(const HozPayload &payload, const QString &filte
     return out;
 }
 
-void HozView::sync()
-{
-    Provider<HozPayload> &feed = hozProvider();
-    const int state = feed.value() ? 2 : feed.hasError() ? 1 : 0;
-    if (state == 2 && _state == 2 && _shown == feed.value())
-        return;
-    if (state == 0 && _state == 0)
-        return;
-    _state = state;
-    clearLayout(_column);
-    _movesSlot = nullptr;
-    if (state == 0) {
-        _column->addWidget(new PageSkeleton);
-        return;
-    }
-    if (state == 1) {
-        auto *card = new ErrorRetry(feed.errorText());
-        card->setObjectName(QStringLiteral("hozError"));
-        connect(card, &ErrorRetry::retry, this, [] { hozProvider().invalidate(); });
-        _column->addWidget(card);
-        return;
-    }
-    _shown = feed.value();
-    rebuild();
-}
-
 QCoro::Task<> HozView::open(QWidget *sheet)
 {
     QPointer<HozView> self(this);
@@ -150,6 +134,7 @@ QCoro::Task<> HozView::open(QWidget *sheet)
 
 void HozView::rebuild()
 {
+    _movesSlot = nullptr;
     const HozPayload &payload = *_shown;
     // Side by side, wrapping on narrow windows.
     auto *grid = new CardGrid(3, 200);

@@ -33,13 +33,12 @@ public:
     QCoro::Task<> open(QWidget *sheet);
 
 private:
-    void sync();
     void rebuild();
     void rebuildMoves();
 
     QString _filter = QStringLiteral("all");
     std::optional<HozPayload> _shown;
-    int _state = -1;
-    QVBoxLayout *_column;
+    // The shown view's column and its moves' place.
+    QVBoxLayout *_column = nullptr;
     QVBoxLayout *_movesSlot = nullptr;
 };

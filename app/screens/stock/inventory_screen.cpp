@@ -23,7 +23,6 @@
 #include "widgets/page_tabs.h"
 #include "widgets/responsive.h"
 #include "widgets/sheet.h"
-#include "widgets/skeleton.h"
 #include "widgets/text_style.h"
 #include "widgets/wrap_layout.h"
 #include "widgets/tl_card.h"
@@ -100,10 +99,6 @@ InventoryScreen::InventoryScreen(QWidget *parent) : KitPage(QStringLiteral("Ск
     setObjectName(QStringLiteral("inventoryScreen"));
     _wide = wideNow();
 
-    auto *errorHolder = new QWidget;
-    _errorSlot = slotIn(errorHolder);
-    addBlock(errorHolder, {.reveal = false, .gapAfter = 0});
-
     _tabs = new PageTabs({{QStringLiteral("stock"), QStringLiteral("Остатки")},
                           {QStringLiteral("moves"), QStringLiteral("Движения")},
                           {QStringLiteral("hoz"), QStringLiteral("Хоз. часть")}},
@@ -129,23 +124,25 @@ InventoryScreen::InventoryScreen(QWidget *parent) : KitPage(QStringLiteral("Ск
         _newButton = add;
         actions << add;
     }
-    _head = new HeadRow(_tabs, actions);
-    _head->hide();
-    addBlock(_head, {.reveal = false, .gapAfter = Tl::Gap::tabs});
-
-    _skeleton = new PageSkeleton;
-    addBlock(_skeleton, {.reveal = false, .gapAfter = 0});
-
+    // The whole page, every tab included, waits for the feed; once made it
+    // stays and follows the feed.
+    auto *page = new QWidget;
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new HeadRow(_tabs, actions));
+    column->addSpacing(Tl::Gap::tabs);
     auto *bodyHolder = new QWidget;
     _body = slotIn(bodyHolder, Tl::Gap::section);
-    addBlock(bodyHolder, {.reveal = false, .gapAfter = 0});
+    column->addWidget(bodyHolder);
+    _view = AsyncView::standing(&productsProvider(), page, [this] { feedChanged(); });
+    _view->setLook(AsyncView::Look::Block);
+    _view->setErrorKey(QStringLiteral("stockError"));
+    addBlock(_view, {.reveal = false, .gapAfter = 0});
 
     auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
     f5->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(f5, &QShortcut::activated, this, [] { productsProvider().invalidate(); });
-
-    productsProvider().watch(this, [this] { feedChanged(); });
-    feedChanged();
+    connect(f5, &QShortcut::activated, this, [] { productsProvider().refresh(); });
 }
 
 bool InventoryScreen::wideNow() const
@@ -166,25 +163,7 @@ void InventoryScreen::resizeEvent(QResizeEvent *event)
 
 void InventoryScreen::feedChanged()
 {
-    Provider<ProductsFeed> &feed = productsProvider();
-    const auto &value = feed.value();
-    clear(_errorSlot);
-    if (!value && feed.hasError()) {
-        auto *card = new ErrorRetry(feed.errorText());
-        card->setObjectName(QStringLiteral("stockError"));
-        connect(card, &ErrorRetry::retry, this, [] { productsProvider().invalidate(); });
-        _errorSlot->addWidget(card);
-    }
-    // The whole page, every tab included, waits for the feed.
-    const bool ready = value.has_value();
-    _skeleton->setVisible(!ready && !feed.hasError());
-    _head->setVisible(ready);
-    if (!ready) {
-        _shown.reset();
-        clear(_body);
-        _listSlot = nullptr;
-        return;
-    }
+    const auto &value = productsProvider().value();
     if (_shown && *_shown == *value)
         return;
     const bool first = !_shown;

@@ -14,6 +14,7 @@
 #include "screens/stock/product_table.h"
 #include "widgets/kit_page.h"
 
+class AsyncView;
 class Btn;
 class FloatingField;
 class PageTabs;
@@ -65,9 +66,7 @@ private:
     bool _wide = false;
     std::optional<ProductsFeed> _shown;
 
-    QVBoxLayout *_errorSlot;
-    QWidget *_skeleton;
-    QWidget *_head;
+    AsyncView *_view;
     PageTabs *_tabs;
     FloatingField *_search;
     QWidget *_newButton = nullptr;

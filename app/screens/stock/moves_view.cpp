@@ -8,12 +8,23 @@
 #include "widgets/skeleton.h"
 #include "widgets/tl_card.h"
 
-MovesView::MovesView(QWidget *parent) : QWidget(parent), _column(new QVBoxLayout(this))
+MovesView::MovesView(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("movesView"));
-    _column->setContentsMargins(0, 0, 0, 0);
-    stockMovesProvider().watch(this, [this] { sync(); });
-    sync();
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *body = AsyncView::make<StockMoves>(&stockMovesProvider(), [](const StockMoves &moves) { return view(moves); });
+    body->setLook(AsyncView::Look::Block);
+    body->setErrorKey(QStringLiteral("movesError"));
+    // The journal's placeholder stands in from the tab's edges.
+    body->setPlaceholder([] {
+        auto *holder = new QWidget;
+        auto *box = new QVBoxLayout(holder);
+        box->setContentsMargins(30, 30, 30, 30);
+        box->addWidget(new PageSkeleton);
+        return holder;
+    });
+    column->addWidget(body);
 }
 
 LineRows::Row MovesView::rowOf(const StockMove &move)
@@ -28,51 +39,19 @@ LineRows::Row MovesView::rowOf(const StockMove &move)
             plus ? Tl::green : Tl::red, QStringLiteral("стало %1").arg(move.stockAfter)};
 }
 
-void MovesView::sync()
+QWidget *MovesView::view(const StockMoves &moves)
 {
-    Provider<StockMoves> &feed = stockMovesProvider();
-    const int state = feed.value() ? 2 : feed.hasError() ? 1 : 0;
-    if (state == 2 && _state == 2 && _shown == feed.value())
-        return;
-    if (state == 0 && _state == 0)
-        return;
-    _state = state;
-    while (QLayoutItem *item = _column->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-    if (state == 0) {
-        auto *holder = new QWidget;
-        auto *box = new QVBoxLayout(holder);
-        box->setContentsMargins(30, 30, 30, 30);
-        box->addWidget(new PageSkeleton);
-        _column->addWidget(holder);
-        return;
-    }
-    if (state == 1) {
-        auto *card = new ErrorRetry(feed.errorText());
-        card->setObjectName(QStringLiteral("movesError"));
-        connect(card, &ErrorRetry::retry, this, [] { stockMovesProvider().invalidate(); });
-        _column->addWidget(card);
-        return;
-    }
-    _shown = feed.value();
-    if (_shown->moves.isEmpty()) {
+    if (moves.moves.isEmpty()) {
         auto *note = new EmptyNote(QStringLiteral("Движений пока нет. Остатки товаров Langame меняются в Langame — "
                                                   "здесь только товары Tillora."));
         note->setObjectName(QStringLiteral("movesEmpty"));
-        _column->addWidget(note);
-        return;
+        return note;
     }
     QList<LineRows::Row> rows;
-    rows.reserve(_shown->moves.size());
-    for (const StockMove &m : _shown->moves)
+    rows.reserve(moves.moves.size());
+    for (const StockMove &m : moves.moves)
         rows << rowOf(m);
     auto *list = new LineRows(rows);
     list->setObjectName(QStringLiteral("movesList"));
-    auto *card = new TlCard(list);
-    _column->addWidget(card);
+    return new TlCard(list);
 }

@@ -7,8 +7,6 @@
 #include "core/data/stock.h"
 #include "screens/stock/line_rows.h"
 
-class QVBoxLayout;
-
 class MovesView : public QWidget {
     Q_OBJECT
 public:
@@ -17,9 +15,5 @@ public:
     static LineRows::Row rowOf(const StockMove &move);
 
 private:
-    void sync();
-
-    QVBoxLayout *_column;
-    std::optional<StockMoves> _shown;
-    int _state = -1; // what the column shows: loading, error, data
+    static QWidget *view(const StockMoves &moves);
 };
