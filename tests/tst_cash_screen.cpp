@@ -549,7 +549,8 @@ private Q_SLOTS:
     }
 
     // The lounge tile: the bar's figures when they are in, 0 and its first
-    // hint while they are not.
+    // hint when the bar has no lounge yet, a dash while they load or could
+    // not be read (a failed read is no ₸ 0).
     void loungeTile_data()
     {
         QTest::addColumn<int>("status");
@@ -559,7 +560,7 @@ private Q_SLOTS:
         QTest::newRow("recorded more than rung up")
             << 200 << QJsonObject{{"lounge", QJsonObject{{"punched", 10000}, {"recorded", 12000}, {"diff", -2000}}}}
             << "₸ 10 000" << "бармен записал ₸ 12 000 · не пробито ₸ 2 000";
-        QTest::newRow("bar shift failed") << 500 << QJsonObject{{"message", "Сбой"}} << "₸ 0"
+        QTest::newRow("bar shift failed") << 500 << QJsonObject{{"message", "Сбой"}} << "—"
                                           << "пробито кассиром · записи бармена";
         QTest::newRow("no lounge yet") << 200 << QJsonObject{} << "₸ 0" << "пробито кассиром · записи бармена";
         // Still on its way: a dash, not a zero.

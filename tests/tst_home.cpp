@@ -421,7 +421,7 @@ private Q_SLOTS:
         screen.resize(1280, 800);
         screen.show();
         QVERIFY(settled(screen));
-        QVERIFY(waitUntil([] { return shiftProvider().hasValue(); }));
+        QVERIFY(waitUntil([] { return shiftProvider().hasValue() && wagesProvider().hasValue(); }));
         t.backend.delay("GET", "/api/shift/current", 400, 500, QJsonObject{{"message", "Смена не читается"}});
         const int homeRead = t.backend.count("GET", "/api/home");
         const int paymentsRead = t.backend.count("GET", "/api/payments");

@@ -600,9 +600,12 @@ private Q_SLOTS:
         // A stored word under GIVEN.
         screen.findChild<PageTabs *>("lostTabs")->tab("GIVEN")->click();
         screen.findChild<QLineEdit *>("lostSearch")->setText(query);
-        QVERIFY(waitUntil([&] { return screen.findChild<QWidget *>("lostEmpty") != nullptr; }));
+        QVERIFY(waitUntil([&] {
+            auto *empty = screen.findChild<QWidget *>("lostEmpty");
+            return empty && empty->isVisible();
+        }));
         QVERIFY(waitUntil([&] { return hasLabel(&screen, note); }));
-        QVERIFY(!screen.findChild<QWidget *>("lostGrid"));
+        QVERIFY(!screen.findChild<QWidget *>("lostGrid")->isVisible());
     }
 
     void wrongAnswerShowsTheErrorCardAndRetries()
