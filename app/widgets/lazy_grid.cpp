@@ -99,6 +99,8 @@ void LazyGrid::setCards(int count, Make make)
     _layout->total = _count;
     makeNext(_count <= eagerUpTo ? _count : qMax(before, eagerUpTo / 2));
     _layout->invalidate();
+    // A grid given fewer cards grows shorter in the page around it too.
+    updateGeometry();
     scheduleTopUp();
 }
 

@@ -112,9 +112,6 @@ DebtsScreen::DebtsScreen(QWidget *parent) : KitPage(QStringLiteral("Открыт
 
     // The tabs and the buttons stand from the start; the tabs count the
     // bills once the feed is there.
-    _strip = new PageTabs(stripTabs(nullptr), _tab);
-    _strip->setObjectName(QStringLiteral("debtsTabs"));
-    connect(_strip, &PageTabs::changed, this, &DebtsScreen::selectTab);
     BtnLook filled;
     filled.primary = true;
     filled.icon = QStringLiteral("add");
@@ -131,7 +128,8 @@ DebtsScreen::DebtsScreen(QWidget *parent) : KitPage(QStringLiteral("Открыт
     }, outlined);
     newDep->setObjectName(QStringLiteral("newDeposit"));
     auto *stripHolder = new QWidget;
-    slotIn(stripHolder)->addWidget(_strip);
+    _stripSlot = slotIn(stripHolder);
+    syncStrip(nullptr);
     addBlock(new HeadRow(stripHolder, {newTab, newDep}), {.reveal = false, .gapAfter = Tl::Gap::section});
 
     CardOrder::load(kTabs);
@@ -226,13 +224,32 @@ void DebtsScreen::setData(const BillsState &feed)
         return;
     _shown = feed;
     _shiftLine->setVisible(!feed.shiftOpen);
-    _strip->setLabels(stripTabs(&feed));
+    syncStrip(&feed);
     QList<Stat> stats;
     for (const Tile &t : tiles(feed, QDateTime::currentDateTimeUtc()))
         stats << Stat{t.label, t.value, t.note, std::optional<QColor>(Tl::text), QString()};
     _stats->setItems(stats);
     syncGrids();
     syncHistory();
+}
+
+void DebtsScreen::syncStrip(const BillsState *feed)
+{
+    // The strip is made again when its counts change (its width follows its
+    // labels); the row and its buttons stay.
+    const PageTabs::Tabs tabs = stripTabs(feed);
+    if (_strip && tabs == _stripTabs)
+        return;
+    _stripTabs = tabs;
+    if (_strip) {
+        _stripSlot->removeWidget(_strip);
+        _strip->hide();
+        _strip->deleteLater();
+    }
+    _strip = new PageTabs(tabs, _tab);
+    _strip->setObjectName(QStringLiteral("debtsTabs"));
+    connect(_strip, &PageTabs::changed, this, &DebtsScreen::selectTab);
+    _stripSlot->addWidget(_strip);
 }
 
 void DebtsScreen::selectTab(const QString &tab)

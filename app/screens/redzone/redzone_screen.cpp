@@ -377,11 +377,18 @@ PageTabs::Tabs RedzoneScreen::stripTabs() const
 
 void RedzoneScreen::rebuildHead()
 {
-    if (_strip) {
-        _strip->setLabels(stripTabs());
+    // The strip is made again when its label changes (its width follows its
+    // labels); the row, the search and the button stay.
+    const PageTabs::Tabs tabs = stripTabs();
+    if (_strip && tabs == _stripTabs)
         return;
+    _stripTabs = tabs;
+    if (_strip) {
+        _stripSlot->removeWidget(_strip);
+        _strip->hide();
+        _strip->deleteLater();
     }
-    _strip = new PageTabs(stripTabs(), _tab);
+    _strip = new PageTabs(tabs, _tab);
     _strip->setObjectName(QStringLiteral("redTabs"));
     connect(_strip, &PageTabs::changed, this, &RedzoneScreen::selectTab);
     _stripSlot->addWidget(_strip);
@@ -442,12 +449,13 @@ void RedzoneScreen::rebuildOpen()
     if (!_view->testAttribute(Qt::WA_Resized))
         return;
     const QList<QList<Debt>> groups = shown(_groups, _query);
-    // A list of the kind the width asks for takes new groups in place.
-    if (!groups.isEmpty() && _wideBody && _table) {
+    // A list of the kind the width asks for, as long, takes new groups in
+    // place (a poll); one that grows or shrinks is made again at its size.
+    if (!groups.isEmpty() && _wideBody && _table && _table->count() == groups.size()) {
         _table->setGroups(groups);
         return;
     }
-    if (!groups.isEmpty() && !_wideBody && _cards) {
+    if (!groups.isEmpty() && !_wideBody && _cards && _cards->count() == groups.size()) {
         fillCards(groups);
         return;
     }

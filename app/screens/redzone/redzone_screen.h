@@ -97,6 +97,7 @@ private:
     // The base class filters events before these exist.
     QVBoxLayout *_stripSlot = nullptr;
     PageTabs *_strip = nullptr;
+    PageTabs::Tabs _stripTabs;
     AsyncView *_body = nullptr;
     // The parts of the body: valid while it stands.
     QPointer<QWidget> _view;
