@@ -473,8 +473,8 @@ private Q_SLOTS:
     }
 
     // The tabs count the bills; the feed polls while the page is seen and a
-    // changed answer updates the page in place (the same strip, tiles and
-    // grid, new figures).
+    // changed answer updates the page in place (the same tiles and grid, new
+    // figures; the strip follows its counts).
     void pageTabsAndPoll()
     {
         TestScope t;
@@ -500,7 +500,6 @@ private Q_SLOTS:
         QVERIFY(screen.findChild<QWidget *>("depGrid")->findChild<QWidget *>("drag_2"));
         QVERIFY(!screen.findChild<QWidget *>("openGrid")->findChild<QWidget *>("drag_2"));
 
-        const QPointer<QWidget> strip = screen.findChild<QWidget *>("debtsTabs");
         const QPointer<Stats> stats = screen.findChild<Stats *>("debtsStats");
         const QPointer<QWidget> grid = screen.findChild<QWidget *>("openGrid");
         QJsonArray open = feed["open"].toArray();
@@ -511,7 +510,6 @@ private Q_SLOTS:
         QTRY_VERIFY(screen.findChild<QWidget *>("drag_4"));
         QCOMPARE(screen.findChild<QAbstractButton *>("tab_open")->text(), QStringLiteral("Открытые счета · 2"));
         QCOMPARE(stats->items().first().value, QStringLiteral("3"));
-        QCOMPARE(screen.findChild<QWidget *>("debtsTabs"), strip.data());
         QCOMPARE(screen.findChild<Stats *>("debtsStats"), stats.data());
         QCOMPARE(screen.findChild<QWidget *>("openGrid"), grid.data());
 

@@ -124,18 +124,14 @@ InventoryScreen::InventoryScreen(QWidget *parent) : KitPage(QStringLiteral("Ск
         _newButton = add;
         actions << add;
     }
-    // The whole page, every tab included, waits for the feed; once made it
-    // stays and follows the feed.
-    auto *page = new QWidget;
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(new HeadRow(_tabs, actions));
-    column->addSpacing(Tl::Gap::tabs);
+    // The whole page, every tab included, waits for the feed: the head shows
+    // with its first value; the body, once made, stays and follows the feed.
+    _head = new HeadRow(_tabs, actions);
+    _head->hide();
+    addBlock(_head, {.reveal = false, .gapAfter = Tl::Gap::tabs});
     auto *bodyHolder = new QWidget;
     _body = slotIn(bodyHolder, Tl::Gap::section);
-    column->addWidget(bodyHolder);
-    _view = AsyncView::standing(&productsProvider(), page, [this] { feedChanged(); });
+    _view = AsyncView::standing(&productsProvider(), bodyHolder, [this] { feedChanged(); });
     _view->setLook(AsyncView::Look::Block);
     _view->setErrorKey(QStringLiteral("stockError"));
     addBlock(_view, {.reveal = false, .gapAfter = 0});
@@ -163,6 +159,7 @@ void InventoryScreen::resizeEvent(QResizeEvent *event)
 
 void InventoryScreen::feedChanged()
 {
+    _head->show();
     const auto &value = productsProvider().value();
     if (_shown && *_shown == *value)
         return;

@@ -66,6 +66,7 @@ private:
     bool _wide = false;
     std::optional<ProductsFeed> _shown;
 
+    QWidget *_head;
     AsyncView *_view;
     PageTabs *_tabs;
     FloatingField *_search;
