@@ -363,10 +363,9 @@ private Q_SLOTS:
         debts[0] = debt(1, "a", "Арман", 0, {}, "CLOSED");
         t.backend.on("GET", "/api/redzone", 200, QJsonObject{{"debts", debts}});
         redzoneProvider().invalidate();
-        // The strip stays; its label loses the count in place.
-        const QPointer<PageTabs> strip = screen.findChild<PageTabs *>("redTabs");
+        // The strip is made anew with the count gone from its label.
         QTRY_VERIFY(!screen.findChild<QWidget *>("red_1") && screen.findChildren<PageTabs *>("redTabs").size() == 1);
-        QTRY_COMPARE(strip->tab("open")->text(), QStringLiteral("Не оплачены"));
+        QTRY_COMPARE(screen.findChild<PageTabs *>("redTabs")->tab("open")->text(), QStringLiteral("Не оплачены"));
         screen.findChild<PageTabs *>("redTabs")->tab("paid")->click();
         for (const char *name : {"redPaid_1", "redPaid_2", "redPaid_3"})
             QVERIFY2(screen.findChild<QWidget *>(name), name);
