@@ -592,7 +592,7 @@ private Q_SLOTS:
             auto *tile = screen.findChild<MoneyStat *>("stat_LOUNGE");
             return tile && tile->value() == value && tile->shownHint() == hint;
         }));
-        QCOMPARE(screen.findChild<MoneyStat *>("stat_LOUNGE")->pending(), status == 0);
+        QCOMPARE(screen.findChild<MoneyStat *>("stat_LOUNGE")->pending(), status != 200);
     }
 
     // What the three mini cards show for their data, and their empty states

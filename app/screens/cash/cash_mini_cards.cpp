@@ -437,6 +437,8 @@ RedMini::RedMini(std::function<void()> action, QWidget *parent) : MiniCardBase(s
     auto *card = new InfoCard(QStringLiteral("Неоплаченные счета"));
     card->setLink(QStringLiteral("все →"), _action);
     card->setAccent(Tl::red);
+    // Placed first: rows made at once (data already read) set its sum.
+    setCard(card);
     Provider<RedzoneState> *provider = &redzoneProvider();
     auto shown = std::make_shared<std::optional<RedzoneState>>();
     _body = follow(
@@ -448,7 +450,6 @@ RedMini::RedMini(std::function<void()> action, QWidget *parent) : MiniCardBase(s
         [provider, shown] { return !(*shown == provider->value()); });
     _body->setErrorKey(QStringLiteral("redMiniError"));
     card->addWidget(_body);
-    setCard(card);
 }
 
 QWidget *RedMini::rows()
