@@ -102,8 +102,4 @@ QString itemsText(const QList<OrderItem> &items);
 // else "телефон".
 QString orderWhere(const GuestOrder &order);
 
-// Marks a guest's order as handed over (POST /api/orders/done) and reloads
-// the orders. Never throws: gives the text to show, success or failure.
-QCoro::Task<QString> markGiven(GuestOrder order);
-
 Provider<BarOrders> &ordersProvider();
