@@ -9,7 +9,6 @@
 
 #include <qcoro/qcorosignal.h>
 
-#include "core/api.h"
 #include "core/data/wages.h"
 #include "core/errors.h"
 #include "core/session.h"
