@@ -16,9 +16,11 @@
 #include <QTest>
 
 #include "core/data/bar.h"
+#include "core/data/bar_writes.h"
 #include "core/formats.h"
 #include "core/theme.h"
 #include "screens/bar/bar_count_line.h"
+#include "core/data/bar_writes.h"
 #include "screens/bar/bar_count_view.h"
 #include "support/demo_scope.h"
 #include "support/gestures.h"
@@ -329,7 +331,7 @@ private Q_SLOTS:
         QTest::addColumn<QJsonValue>("answer");
         QTest::addColumn<QString>("said");
         QTest::newRow("refused") << 403 << QJsonValue(QJsonObject{{"message", "Нет прав"}}) << "Нет прав";
-        QTest::newRow("not an object") << 200 << QJsonValue(QJsonArray{}) << "";
+        QTest::newRow("server failure") << 500 << QJsonValue(QJsonObject{{"message", "Сбой"}}) << "Сбой";
     }
     void failedSaveKeepsCount()
     {
@@ -349,6 +351,22 @@ private Q_SLOTS:
         QCOMPARE(p.view->diffs(), (Diffs{{12, -1}}));
         QVERIFY(p.find<Btn>("bcSave")->isEnabled());
         QCOMPARE(p.t.backend.count("GET", "/api/bar/count"), reads);
+    }
+
+    // A save the server booked stays booked when its answer says nothing of
+    // the shortage: the count goes, the page reads it again.
+    void silentAnswerIsASave()
+    {
+        Page p;
+        p.t.backend.on("POST", "/api/bar/count", 200, QJsonArray{});
+        QVERIFY(p.ready());
+        p.press("bcMinus_12");
+        const int reads = p.t.backend.count("GET", "/api/bar/count");
+        p.press("bcSave");
+        QTRY_COMPARE(p.toast(), QStringLiteral("Пересчёт сохранён"));
+        QVERIFY(p.view->diffs().isEmpty());
+        QTRY_VERIFY(p.t.backend.count("GET", "/api/bar/count") > reads);
+        QTRY_VERIFY(!p.view->busy());
     }
 
     // While a save runs the button is off: a second press posts nothing.
@@ -430,18 +448,18 @@ private Q_SLOTS:
         const BarCountRow first = before.rows.first();
         QVERIFY(first.expected >= 1);
         const QJsonValue answer = finish(apiProvider().post(
-            "/api/bar/count", BarCountView::saveBody({{first.id, -1}}, newClientId())));
+            "/api/bar/count", bar::countBody({{first.id, -1}}, newClientId())));
         QCOMPARE(answer.toObject().value("shortage").toInteger(), first.price);
         const BarCountState after = BarCountState::fromJson(finish(apiProvider().get("/api/bar/count")));
         QCOMPARE(after.lastShortage, std::optional<qint64>(first.price));
         QCOMPARE(after.lastBy, "Алия Нурланова");
-        finish(apiProvider().post("/api/bar/count", BarCountView::saveBody({}, newClientId())));
+        finish(apiProvider().post("/api/bar/count", bar::countBody({}, newClientId())));
         QCOMPARE(BarCountState::fromJson(finish(apiProvider().get("/api/bar/count"))).lastShortage,
                  std::optional<qint64>(0));
 
         demo.api->setToken(demo.backend.signIn(6));
         try {
-            finish(apiProvider().post("/api/bar/count", BarCountView::saveBody({}, newClientId())));
+            finish(apiProvider().post("/api/bar/count", bar::countBody({}, newClientId())));
             QFAIL("the bartender saved a count");
         } catch (const ApiError &e) {
             QCOMPARE(e.status, 403);

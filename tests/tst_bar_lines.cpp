@@ -191,12 +191,12 @@ private Q_SLOTS:
         int spills = 0;
         QStringList spillKeys, bills, messages;
         const QString linked = QStringLiteral("77");
-        f.form->setOverflow([&](QWidget *, Tab bill, ApiError error, QString spillKey,
-                                std::function<QCoro::Task<>(QString)> retry) -> QCoro::Task<std::optional<QString>> {
+        f.form->setOverflow([&](QWidget *, Tab bill, OverDeposit over, QString spillKey,
+                                BarLinesForm::Retry retry) -> QCoro::Task<std::optional<QString>> {
             ++spills;
             spillKeys << spillKey;
             bills << bill.id;
-            messages << error.message;
+            messages << over.message;
             co_await retry(linked);
             co_return std::nullopt;
         });
@@ -236,10 +236,12 @@ private Q_SLOTS:
                      QJsonObject{{"message", "Угощения осталось ₸ 0"}, {"code", "OVER_DEPOSIT"}, {"white", true}});
         Form f = openForm(t, {prod(1, "Кола", 600)});
         QStringList keys;
-        f.form->setOverflow([&](QWidget *, Tab, ApiError error, QString spillKey,
-                                std::function<QCoro::Task<>(QString)>) -> QCoro::Task<std::optional<QString>> {
+        QList<bool> treats;
+        f.form->setOverflow([&](QWidget *, Tab, OverDeposit over, QString spillKey,
+                                BarLinesForm::Retry) -> QCoro::Task<std::optional<QString>> {
             keys << spillKey;
-            co_return error.message;
+            treats << over.treat;
+            co_return over.message;
         });
         tap(f.form, "tabProduct_1");
         f.form->submit();
@@ -247,6 +249,7 @@ private Q_SLOTS:
         f.form->submit();
         QTRY_COMPARE(keys.size(), 2);
         QCOMPARE(keys[0], keys[1]); // one spill key per opened form
+        QCOMPARE(treats, (QList<bool>{true, true}));
         QVERIFY(!f.form->spilledTo());
         QCOMPARE(posts(t)[1].json().toObject()["clientId"], posts(t)[0].json().toObject()["clientId"]);
     }

@@ -18,6 +18,7 @@
 #include "core/data/products.h"
 #include "core/formats.h"
 #include "screens/bar/bar_tickets_view.h"
+#include "core/data/bar_writes.h"
 #include "screens/bar/ticket_sheet.h"
 #include "support/demo_scope.h"
 #include "support/gestures.h"
@@ -378,7 +379,7 @@ private Q_SLOTS:
                                     product(5, "Латте", "lounge", false), product(6, "Какао", "lounge", true, "2026-12-01"),
                                     product(7, "Бамбл", "lounge", QJsonValue())}}});
         QStringList names;
-        for (const Product &p : TicketSheet::offered(feed))
+        for (const Product &p : bar::ticketOffer(feed))
             names << p.name;
         QCOMPARE(names, (QStringList{"Американо", "Бамбл", "Сироп", "Чай"}));
     }
@@ -409,7 +410,13 @@ private Q_SLOTS:
                                               QJsonObject{{"productId", 5}, {"qty", 1}}}}};
         for (auto it = extra.begin(); it != extra.end(); ++it)
             want.insert(it.key(), it.value());
-        QCOMPARE(TicketSheet::body("0123456789abcdef", picked, pc, guest, note), want);
+        bar::Ticket ticket;
+        ticket.picked = picked;
+        ticket.pc = pc;
+        ticket.guest = guest;
+        ticket.note = note;
+        ticket.clientId = QStringLiteral("0123456789abcdef");
+        QCOMPARE(bar::ticketBody(ticket), want);
     }
 
     // The sheet: 60 of 70 listed; minus at 1 takes a drink out and plus puts
@@ -494,7 +501,12 @@ private Q_SLOTS:
 
         PickedGoods picked;
         picked.add(126);
-        const QJsonObject body = TicketSheet::body(newClientId(), picked, "5", "", "без сахара");
+        bar::Ticket ticket;
+        ticket.picked = picked;
+        ticket.pc = QStringLiteral("5");
+        ticket.note = QStringLiteral("без сахара");
+        ticket.clientId = newClientId();
+        const QJsonObject body = bar::ticketBody(ticket);
         const qint64 id = finish(apiProvider().post("/api/orders/ticket", body)).toObject().value("id").toInteger();
         finish(apiProvider().post("/api/orders/ticket", body));
         const BarOrders sent = fresh();

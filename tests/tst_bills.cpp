@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "core/card_order.h"
+#include "core/data/bill_writes.h"
 #include "core/data/bills.h"
 #include "core/formats.h"
 #include "core/json_reader.h"
@@ -532,20 +533,88 @@ private Q_SLOTS:
         QTRY_VERIFY(!screen.findChild<QWidget *>("debtsError"));
     }
 
+    // The line writes' rules: the first broken rule names its field, and
+    // ids go back as the server sent them (a whole number as a number).
+    void lineChecks_data()
+    {
+        QTest::addColumn<bool>("topup");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("package without a price") << false << "3 часа" << "" << "Укажите цену пакета" << "amount";
+        QTest::newRow("top-up of nothing") << true << "" << "0" << "Укажите сумму пополнения" << "amount";
+        QTest::newRow("price before name") << false << "" << "" << "Укажите цену пакета" << "amount";
+        QTest::newRow("package without a name") << false << "  " << "1 500" << "Выберите пакет" << "name";
+        QTest::newRow("a top-up needs no name") << true << "" << "1 500" << "" << "";
+        QTest::newRow("package") << false << "3 часа" << "1 500" << "" << "";
+    }
+    void lineChecks()
+    {
+        QFETCH(bool, topup);
+        QFETCH(QString, name);
+        QFETCH(QString, amount);
+        TabTime time;
+        time.topup = topup;
+        time.name = name;
+        time.amount = amount;
+        time.label = QStringLiteral("Пакет «3 часа»");
+        const std::optional<Refusal> refused = tabTimeCheck(time);
+        QTEST(refused ? refused->text : QString(), "refusal");
+        QTEST(refused ? refused->field : QString(), "field");
+        if (!refused)
+            QCOMPARE(tabTimeBody(time, "k").value("amount"), QJsonValue(qint64(parseMoney(amount).value_or(0))));
+    }
+
+    void removalBody_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<bool>("bar");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::newRow("bar line, number id")
+            << "12" << true << QJsonObject{{"clientId", "k"}, {"productId", 12}, {"price", 600}, {"qty", 2}};
+        QTest::newRow("bar line, text id")
+            << "lg-7" << true << QJsonObject{{"clientId", "k"}, {"productId", "lg-7"}, {"price", 600}, {"qty", 2}};
+        QTest::newRow("leading zero stays text")
+            << "007" << true << QJsonObject{{"clientId", "k"}, {"productId", "007"}, {"price", 600}, {"qty", 2}};
+        QTest::newRow("time line") << "40" << false << QJsonObject{{"clientId", "k"}, {"lineId", 40}};
+    }
+    void removalBody()
+    {
+        QFETCH(QString, id);
+        QFETCH(bool, bar);
+        QFETCH(QJsonObject, body);
+        LineRemoval removal;
+        removal.clientId = QStringLiteral("k");
+        removal.count = 2;
+        if (bar) {
+            BarLine line;
+            line.productId = id;
+            line.price = 600;
+            line.qty = 3;
+            removal.item = line;
+        } else {
+            TimeLine line;
+            line.id = id;
+            removal.time = line;
+        }
+        QCOMPARE(lineRemovalBody(removal), body);
+    }
+
     // A bill id from the server goes into a path as one encoded segment.
     void hostileId_data()
     {
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("path");
-        QTest::newRow("slash and query") << "7/cancel?x=1" << "/api/tabs/7%2Fcancel%3Fx%3D1/cancel";
-        QTest::newRow("up one") << "../shift" << "/api/tabs/..%2Fshift/cancel";
-        QTest::newRow("number") << "42" << "/api/tabs/42/cancel";
+        QTest::newRow("slash and query") << "7/cancel?x=1" << "/api/tabs/7%2Fcancel%3Fx%3D1/unlink";
+        QTest::newRow("up one") << "../shift" << "/api/tabs/..%2Fshift/unlink";
+        QTest::newRow("number") << "42" << "/api/tabs/42/unlink";
     }
     void hostileId()
     {
         QFETCH(QString, id);
         QFETCH(QString, path);
-        QCOMPARE(tabPath(id, "cancel"), path);
+        QCOMPARE(tabPath(id, "unlink"), path);
         TestScope t;
         t.signIn("CASHIER");
         t.backend.on("POST", path, 200, QJsonObject{});
@@ -553,7 +622,9 @@ private Q_SLOTS:
         page.show();
         int changes = 0;
         TabActions actions(&page, [&] { ++changes; });
-        finish(actions.post(tabPath(id, "cancel"), {}, "Готово"));
+        Tab tab;
+        tab.id = id;
+        finish(actions.unlink(tab));
         QCOMPARE(t.backend.count("POST", path), 1);
         QCOMPARE(t.backend.requests.size(), 1);
         QCOMPARE(changes, 1);
@@ -567,7 +638,9 @@ private Q_SLOTS:
         page.show();
         int changes = 0;
         TabActions actions(&page, [&] { ++changes; });
-        finish(actions.post(tabPath("..", "cancel"), {}, "Готово"));
+        Tab tab;
+        tab.id = QStringLiteral("..");
+        finish(actions.unlink(tab));
         QVERIFY(t.backend.requests.isEmpty());
         QCOMPARE(changes, 0);
         auto *shown = Toast::current(page.window());

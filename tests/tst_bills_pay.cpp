@@ -233,7 +233,8 @@ private Q_SLOTS:
         QTEST(last->findChild<QLabel *>()->text() + QLatin1Char(' ') + last->value(), "last");
         auto *change = form->findChild<QLabel *>("payChange");
         QTEST(change && change->isVisible() ? change->text() : QString(), "change");
-        QTEST(payRefusal(form->figures(), form->choice()).value_or(QString()), "refusal");
+        const std::optional<Refusal> refused = payCheck(form->figures(), form->choice());
+        QTEST(refused ? refused->text : QString(), "refusal");
         QTEST(payBody(form->figures(), form->choice()), "body");
         // Nothing due: no way of paying is offered.
         QCOMPARE(form->findChild<QWidget *>("payMethod") != nullptr, form->figures().due >= 1);

@@ -68,12 +68,13 @@ private Q_SLOTS:
         QTest::addColumn<bool>("busy");
         QTest::addColumn<bool>("freeOld");
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("empty") << std::optional<qint64>() << false << false << "Укажите номер ПК";
-        QTest::newRow("zero") << std::optional<qint64>(0) << false << false << "Укажите номер ПК";
+        QTest::addColumn<QString>("field");
+        QTest::newRow("empty") << std::optional<qint64>() << false << false << "Укажите номер ПК" << "pc";
+        QTest::newRow("zero") << std::optional<qint64>(0) << false << false << "Укажите номер ПК" << "pc";
         QTest::newRow("busy, not freed") << std::optional<qint64>(5) << true << false
-                                         << "На ПК 5 открыт счёт Мирас — отметьте, что он отошёл";
-        QTest::newRow("busy, freed") << std::optional<qint64>(5) << true << true << "";
-        QTest::newRow("no upper bound") << std::optional<qint64>(999) << false << false << "";
+                                         << "На ПК 5 открыт счёт Мирас — отметьте, что он отошёл" << "freeOld";
+        QTest::newRow("busy, freed") << std::optional<qint64>(5) << true << true << "" << "";
+        QTest::newRow("no upper bound") << std::optional<qint64>(999) << false << false << "" << "";
     }
     void moveRules()
     {
@@ -82,8 +83,13 @@ private Q_SLOTS:
         QFETCH(bool, freeOld);
         Tab other = bill("9", "5");
         other.guest = "Мирас";
-        const auto refused = moveRefusal(pc, busy ? std::optional<Tab>(other) : std::nullopt, freeOld);
-        QTEST(refused.value_or(QString()), "refusal");
+        TabMove move;
+        move.pc = pc;
+        move.busy = busy ? std::optional<Tab>(other) : std::nullopt;
+        move.freeOld = freeOld;
+        const auto refused = tabMoveCheck(move);
+        QTEST(refused ? refused->text : QString(), "refusal");
+        QTEST(refused ? refused->field : QString(), "field");
     }
 
     // The tick is the cashier's choice: a number where nobody sits hides it

@@ -173,7 +173,7 @@ private Q_SLOTS:
         // Nothing counted: the message, and nothing goes out.
         button->click();
         QCOMPARE(view.error(), std::optional<QString>("Пересчитайте наличные в ящике и введите сумму"));
-        QVERIFY(view.findChild<QLabel *>("openError")->isVisibleTo(&view));
+        QVERIFY(view.findChild<QLabel *>("sheetError")->isVisibleTo(&view));
         QCOMPARE(posts(t.backend, "/api/shift/open").size(), 0);
 
         // Zero is a count: it is sent. The server refuses; the count stays.

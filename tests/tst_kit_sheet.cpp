@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <qcoro/qcorosignal.h>
 
@@ -308,6 +309,48 @@ private Q_SLOTS:
         QCOMPARE(f.gate.calls, submits ? 1 : 0);
         if (focus == QStringLiteral("multi"))
             QCOMPARE(multi->toPlainText(), QStringLiteral("\n"));
+    }
+
+    // A refusal that names a field puts the cursor there: a bound field, the
+    // first field inside a bound box, or (for no field or one never bound)
+    // nowhere new. The text shows on the error line in every case.
+    void refusalFocusesItsField_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("a bound field") << "price" << "priceEdit";
+        QTest::newRow("the first field in a bound box") << "note" << "noteEdit";
+        QTest::newRow("no field") << "" << "name";
+        QTest::newRow("a field never bound") << "colour" << "name";
+    }
+    void refusalFocusesItsField()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, focused);
+        QLineEdit *price = nullptr;
+        QLineEdit *note = nullptr;
+        Fixture f(1280, {}, [&](SheetForm *form) {
+            price = new QLineEdit;
+            price->setObjectName(QStringLiteral("priceEdit"));
+            form->addField(price, QStringLiteral("price"));
+            auto *box = new QWidget;
+            auto *column = new QVBoxLayout(box);
+            column->addWidget(new QLabel(QStringLiteral("Комментарий")));
+            note = new QLineEdit;
+            note->setObjectName(QStringLiteral("noteEdit"));
+            column->addWidget(note);
+            form->addField(box, QStringLiteral("note"));
+            form->setOnSubmit([field]() -> QCoro::Task<std::optional<Refusal>> {
+                co_return Refusal(QStringLiteral("Проверьте поле"), field);
+            });
+        });
+        f.name->setFocus();
+        QTRY_VERIFY(f.name->hasFocus());
+        f.form->submit();
+        QTRY_VERIFY(f.errorLine());
+        QCOMPARE(f.errorLine()->text(), QStringLiteral("Проверьте поле"));
+        QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), focused);
+        QVERIFY(!f.form->busy());
     }
 
     // A sheet closed while its submit runs drops the outcome: no error line,

@@ -12,6 +12,7 @@
 #include "core/data/stock.h"
 #include "core/figures.h"
 #include "core/formats.h"
+#include "core/data/red_writes.h"
 #include "screens/redzone/red_add_form.h"
 #include "widgets/digit_limit.h"
 #include "widgets/form_fields.h"
@@ -47,6 +48,11 @@ HozItem hozItem()
 }
 
 using Check = std::function<std::optional<QString>(const QString &)>;
+
+std::optional<QString> textOf(const std::optional<Refusal> &refused)
+{
+    return refused ? std::optional<QString>(refused->text) : std::nullopt;
+}
 
 } // namespace
 
@@ -143,11 +149,10 @@ private Q_SLOTS:
             return hozEditCheck(hozItem(), e);
         });
         QTest::newRow("manual red-zone bill amount") << Check([](const QString &t) {
-            RedAddForm::Input in;
+            Red::ManualDebt in;
             in.name = QStringLiteral("Арман");
-            in.phone = QStringLiteral("+7 ");
             in.amount = t;
-            return RedAddForm::check(in);
+            return textOf(Red::manualCheck(in));
         });
     }
     void checksRefuse()

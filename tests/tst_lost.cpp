@@ -29,6 +29,14 @@ using OptInt = std::optional<int>;
 using OptText = std::optional<QString>;
 Q_DECLARE_METATYPE(OptInt)
 Q_DECLARE_METATYPE(OptText)
+
+namespace {
+// A check's refusal as its text.
+OptText textOf(const std::optional<Refusal> &refused)
+{
+    return refused ? OptText(refused->text) : OptText();
+}
+} // namespace
 Q_DECLARE_METATYPE(LostItem)
 
 namespace {
@@ -341,9 +349,9 @@ private Q_SLOTS:
     {
         Lost::Found f;
         f.what = QStringLiteral("  я ");
-        QCOMPARE(Lost::foundCheck(f), OptText("Опишите, что нашли"));
+        QCOMPARE(textOf(Lost::foundCheck(f)), OptText("Опишите, что нашли"));
         f.what = QStringLiteral(" ям ");
-        QCOMPARE(Lost::foundCheck(f), OptText());
+        QCOMPARE(textOf(Lost::foundCheck(f)), OptText());
     }
 
     void pcTexts_data()
@@ -461,7 +469,7 @@ private Q_SLOTS:
         QFETCH(QString, phone);
         QFETCH(OptText, refused);
         QFETCH(QString, sentPhone);
-        QCOMPARE(Lost::giveCheck(to, phone), refused);
+        QCOMPARE(textOf(Lost::giveCheck(to, phone)), refused);
         if (!refused)
             QCOMPARE(Lost::giveBody(to, phone),
                      (QJsonObject{{"to", to.trimmed()}, {"phone", sentPhone}}));
@@ -480,7 +488,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, why);
         QFETCH(bool, refused);
-        QCOMPARE(Lost::disposeCheck(why),
+        QCOMPARE(textOf(Lost::disposeCheck(why)),
                  refused ? OptText("Укажите причину — это попадёт в журнал") : OptText());
     }
 

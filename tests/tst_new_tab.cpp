@@ -100,67 +100,69 @@ private Q_SLOTS:
     {
         QTest::addColumn<NewTabDraft>("draft");
         QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("field");
         const QString none;
         NewTabDraft d = ready();
-        QTest::newRow("ready") << d << none;
+        QTest::newRow("ready") << d << none << "";
         d.guest = QStringLiteral("  А  ");
-        QTest::newRow("1: one letter") << d << "Введите имя клиента";
+        QTest::newRow("1: one letter") << d << "Введите имя клиента" << "guest";
         d = ready();
         d.guest = QStringLiteral("А  Б");
-        QTest::newRow("1: two words pass") << d << none;
+        QTest::newRow("1: two words pass") << d << none << "";
         d = ready();
         d.phone = QStringLiteral("+7 701 555 12 3");
-        QTest::newRow("2: ten digits") << d << "Введите телефон гостя: +7 XXX XXX XX XX — без телефона счёт не открыть";
+        QTest::newRow("2: ten digits") << d << "Введите телефон гостя: +7 XXX XXX XX XX — без телефона счёт не открыть" << "phone";
         d.guest = QString();
-        QTest::newRow("name before phone") << d << "Введите имя клиента";
+        QTest::newRow("name before phone") << d << "Введите имя клиента" << "guest";
         d = ready();
         d.pc = QStringLiteral("0");
-        QTest::newRow("3: PC 0") << d << "Номер ПК — число (или оставьте пустым)";
+        QTest::newRow("3: PC 0") << d << "Номер ПК — число (или оставьте пустым)" << "pc";
         d.pc = QStringLiteral("1000");
-        QTest::newRow("3: PC 1000") << d << "Номер ПК — число (или оставьте пустым)";
+        QTest::newRow("3: PC 1000") << d << "Номер ПК — число (или оставьте пустым)" << "pc";
         d.pc = QStringLiteral(" 999 ");
-        QTest::newRow("3: PC 999") << d << none;
+        QTest::newRow("3: PC 999") << d << none << "";
         d = ready();
         d.pc = QStringLiteral("3");
         d.busy = busyBill();
         QTest::newRow("4: PC busy") << d
-                                    << "На ПК 3 открыт счёт Мирас — отметьте, что он отошёл, или укажите другой ПК";
+                                    << "На ПК 3 открыт счёт Мирас — отметьте, что он отошёл, или укажите другой ПК" << "freeOld";
         d.freeOld = true;
-        QTest::newRow("4: busy PC freed") << d << none;
+        QTest::newRow("4: busy PC freed") << d << none << "";
         d = ready(true);
         d.amount = QString();
-        QTest::newRow("5: no deposit") << d << "Укажите сумму депозита";
+        QTest::newRow("5: no deposit") << d << "Укажите сумму депозита" << "amount";
         d.kind = QStringLiteral("white");
-        QTest::newRow("5: no treat") << d << "Укажите, на сколько угощаем";
+        QTest::newRow("5: no treat") << d << "Укажите, на сколько угощаем" << "amount";
         d = ready(true);
         d.depositMin = 10000;
         d.amount = QStringLiteral("9999");
-        QTest::newRow("6: under the least") << d << "Депозит — от ₸ 10 000";
+        QTest::newRow("6: under the least") << d << "Депозит — от ₸ 10 000" << "amount";
         d.kind = QStringLiteral("white");
         d.reason = QStringLiteral("день рождения");
-        QTest::newRow("6: a treat has no bounds") << d << none;
+        QTest::newRow("6: a treat has no bounds") << d << none << "";
         d = ready(true);
         d.depositMax = 50000;
         d.amount = QStringLiteral("50001");
-        QTest::newRow("7: over the most") << d << "Депозит — не больше ₸ 50 000";
+        QTest::newRow("7: over the most") << d << "Депозит — не больше ₸ 50 000" << "amount";
         d.amount = QStringLiteral("50000");
-        QTest::newRow("7: the most itself") << d << none;
+        QTest::newRow("7: the most itself") << d << none << "";
         d = ready(true);
         d.kind = QStringLiteral("white");
         d.reason = QStringLiteral(" др ");
-        QTest::newRow("8: two letters") << d << "Напишите, за что угощаем";
+        QTest::newRow("8: two letters") << d << "Напишите, за что угощаем" << "reason";
         d.reason = QStringLiteral("д р");
-        QTest::newRow("8: two letters and a blank") << d << none;
+        QTest::newRow("8: two letters and a blank") << d << none << "";
         d = ready();
         d.amount = QString();
         d.kind = QStringLiteral("white");
-        QTest::newRow("a plain bill has no amount") << d << none;
+        QTest::newRow("a plain bill has no amount") << d << none << "";
     }
     void rules()
     {
         QFETCH(NewTabDraft, draft);
-        QFETCH(QString, refusal);
-        QCOMPARE(newTabRefusal(draft).value_or(QString()), refusal);
+        const std::optional<Refusal> refused = newTabCheck(draft);
+        QTEST(refused ? refused->text : QString(), "refusal");
+        QTEST(refused ? refused->field : QString(), "field");
     }
 
     void body()
@@ -172,21 +174,24 @@ private Q_SLOTS:
         d.reason = QStringLiteral("др");
         d.pc = QStringLiteral("  ");
         // A plain bill: no money keys, no PC, the phone as typed.
-        QCOMPARE(newTabBody(d, "k1", false),
+        d.clientId = QStringLiteral("k1");
+        QCOMPARE(newTabBody(d, false),
                  (QJsonObject{{"clientId", "k1"}, {"guest", "Арман Б"}, {"phone", "+7 701 555 12 34"}}));
         d = ready(true);
         d.pc = QStringLiteral("03");
         d.busy = busyBill();
         d.freeOld = true;
         d.method = QStringLiteral("BANK");
-        QCOMPARE(newTabBody(d, "k2", true),
+        d.clientId = QStringLiteral("k2");
+        QCOMPARE(newTabBody(d, true),
                  (QJsonObject{{"clientId", "k2"}, {"guest", "Арман"}, {"phone", "+7 701 555 12 34"}, {"pcId", 3},
                               {"freeOld", true}, {"deposit", QJsonObject{{"amount", 5000}, {"method", "BANK"}}},
                               {"dupOk", true}}));
         d = ready(true);
         d.kind = QStringLiteral("white");
         d.reason = QStringLiteral(" турнир ");
-        QCOMPARE(newTabBody(d, "k3", false),
+        d.clientId = QStringLiteral("k3");
+        QCOMPARE(newTabBody(d, false),
                  (QJsonObject{{"clientId", "k3"}, {"guest", "Арман"}, {"phone", "+7 701 555 12 34"}, {"white", 5000},
                               {"reason", "турнир"}}));
     }

@@ -244,7 +244,7 @@ private Q_SLOTS:
         QJsonObject sent = adjustPosts(t.backend).first();
         QCOMPARE(sent.take("clientId").toString(), clientId);
         QCOMPARE(sent, body);
-        QCOMPARE(OwnerTakeSheet::hint(treat, kind).value_or(QString()), hint);
+        QCOMPARE(ownerTakeHint(treat, kind).value_or(QString()), hint);
 
         QVERIFY(waitUntil([&] { return toastText(&page.w) == QStringLiteral("Записано: Взял директор: всё"); }));
         QVERIFY(waitUntil([&] { return SheetHost::openOver(&page.w).isEmpty(); }));
@@ -288,10 +288,11 @@ private Q_SLOTS:
         QFETCH(bool, picked);
         QFETCH(QString, amount);
         QFETCH(QString, message);
-        OwnerTakeSheet::Typed typed{.treat = treat, .kind = kind, .whoId = std::nullopt, .guest = guest, .note = note, .amountText = amount, .pcText = {}, .items = {}};
+        OwnerTake typed{.treat = treat, .kind = kind, .whoId = std::nullopt, .guest = guest, .note = note, .amountText = amount, .pcText = {}, .items = {}};
         if (picked)
             typed.items = QJsonArray{QJsonObject{{"productId", 101}, {"qty", 1}}};
-        QCOMPARE(OwnerTakeSheet::check(typed).value_or(QString()), message);
+        const std::optional<Refusal> refused = ownerTakeCheck(typed);
+        QCOMPARE(refused ? refused->text : QString(), message);
     }
 
     // A lost answer is retried with the same clientId, so the take is

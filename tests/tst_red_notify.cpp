@@ -447,19 +447,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("phone");
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("sentName");
         QTest::addColumn<QString>("sentPhone"); // "-": none sent
         const QString incomplete = QStringLiteral("Телефон введён не полностью: +7 XXX XXX XX XX (или оставьте пустым)");
-        QTest::newRow("one letter in blanks") << "  А  " << "+7 " << "500" << "Введите имя клиента" << "" << "";
-        QTest::newRow("name wins over phone") << "А" << "+7 701" << "" << "Введите имя клиента" << "" << "";
-        QTest::newRow("untouched phone: none") << "Арман" << "+7 " << "500" << "" << "Арман" << "-";
-        QTest::newRow("empty phone: none") << "Арман" << "" << "500" << "" << "Арман" << "-";
-        QTest::newRow("4 digits") << "Арман" << "+7 701" << "500" << incomplete << "" << "";
-        QTest::newRow("10 digits") << "Арман" << "+7 701 222 33 4" << "500" << incomplete << "" << "";
-        QTest::newRow("11 digits as typed") << "Арман" << "+7 701 222 33 44" << "500" << "" << "Арман" << "+7 701 222 33 44";
-        QTest::newRow("two blanks collapse") << "  Асель  Нурлан\t" << "+7 " << "12000" << "" << "Асель Нурлан" << "-";
-        QTest::newRow("empty amount") << "Арман" << "+7 " << "" << "Укажите сумму счёта" << "" << "";
-        QTest::newRow("zero amount") << "Арман" << "+7 " << "0" << "Укажите сумму счёта" << "" << "";
+        QTest::newRow("one letter in blanks") << "  А  " << "+7 " << "500" << "Введите имя клиента" << "name" << "" << "";
+        QTest::newRow("name wins over phone") << "А" << "+7 701" << "" << "Введите имя клиента" << "name" << "" << "";
+        QTest::newRow("untouched phone: none") << "Арман" << "+7 " << "500" << "" << "" << "Арман" << "-";
+        QTest::newRow("empty phone: none") << "Арман" << "" << "500" << "" << "" << "Арман" << "-";
+        QTest::newRow("4 digits") << "Арман" << "+7 701" << "500" << incomplete << "phone" << "" << "";
+        QTest::newRow("10 digits") << "Арман" << "+7 701 222 33 4" << "500" << incomplete << "phone" << "" << "";
+        QTest::newRow("11 digits as typed") << "Арман" << "+7 701 222 33 44" << "500" << "" << "" << "Арман" << "+7 701 222 33 44";
+        QTest::newRow("two blanks collapse") << "  Асель  Нурлан\t" << "+7 " << "12000" << "" << "" << "Асель Нурлан" << "-";
+        QTest::newRow("empty amount") << "Арман" << "+7 " << "" << "Укажите сумму счёта" << "amount" << "" << "";
+        QTest::newRow("zero amount") << "Арман" << "+7 " << "0" << "Укажите сумму счёта" << "amount" << "" << "";
     }
     void addRules()
     {
@@ -467,13 +468,21 @@ private Q_SLOTS:
         QFETCH(QString, phone);
         QFETCH(QString, amount);
         QFETCH(QString, refusal);
+        QFETCH(QString, field);
         QFETCH(QString, sentName);
         QFETCH(QString, sentPhone);
-        const RedAddForm::Input in{name, phone, amount, std::nullopt, QStringLiteral(" из тетради "), QString()};
-        QCOMPARE(RedAddForm::check(in).value_or(QString()), refusal);
+        Red::ManualDebt in;
+        in.name = name;
+        in.phone = phone;
+        in.amount = amount;
+        in.comment = QStringLiteral(" из тетради ");
+        in.clientId = QStringLiteral("k1");
+        const std::optional<Refusal> refused = Red::manualCheck(in);
+        QCOMPARE(refused ? refused->text : QString(), refusal);
+        QCOMPARE(refused ? refused->field : QString(), field);
         if (!refusal.isEmpty())
             return;
-        const QJsonObject body = RedAddForm::body(QStringLiteral("k1"), in);
+        const QJsonObject body = Red::manualBody(in);
         QCOMPARE(body.value("guest").toString(), sentName);
         QCOMPARE(body.contains("phone"), sentPhone != "-");
         if (sentPhone != "-")
@@ -487,9 +496,9 @@ private Q_SLOTS:
 
     void dayAndEarliest()
     {
-        QCOMPARE(RedAddForm::atOf(QDate(2025, 3, 15)), QStringLiteral("2025-03-15T07:00:00.000Z"));
-        QCOMPARE(RedAddForm::earliest(QDate(2025, 6, 1)), QDate(2022, 1, 1));
-        QCOMPARE(RedAddForm::earliest(QDate(2025, 1, 1)), QDate(2022, 1, 1));
+        QCOMPARE(Red::atOf(QDate(2025, 3, 15)), QStringLiteral("2025-03-15T07:00:00.000Z"));
+        QCOMPARE(Red::earliestDay(QDate(2025, 6, 1)), QDate(2022, 1, 1));
+        QCOMPARE(Red::earliestDay(QDate(2025, 1, 1)), QDate(2022, 1, 1));
     }
 
     // Through the form: the amount takes digits only, the day comes from the

@@ -470,7 +470,8 @@ private Q_SLOTS:
         Red::PayDraft d{amount, method, given, {}};
         for (auto it = parts.begin(); it != parts.end(); ++it)
             d.parts.insert(it.key(), it.value().toString());
-        QCOMPARE(Red::payCheck(d, 3000).value_or(QString()), error);
+        const std::optional<Refusal> refused = Red::payCheck(d, 3000);
+        QCOMPARE(refused ? refused->text : QString(), error);
     }
 
     void payBody()

@@ -467,11 +467,11 @@ private Q_SLOTS:
         std::optional<std::optional<QVariant>> closed;
         openSheet(&page.host, sheet, [&](std::optional<QVariant> v) { closed = v; });
         QTest::keyClicks(sheet->findChild<QLineEdit *>("prodMin"), "0");
-        sheet->save();
+        sheet->submit();
         QVERIFY(waitUntil([&] { return sheet->error().has_value(); }));
         QCOMPARE(*sheet->error(), QStringLiteral("Нет прав"));
-        QVERIFY(!sheet->saving());
-        sheet->save();
+        QVERIFY(!sheet->busy());
+        sheet->submit();
         QVERIFY(waitUntil([&] { return closed.has_value(); }));
         QCOMPARE(closed->value_or(QVariant()), QVariant(true));
         const auto patches = t.backend.sent("PATCH", "/api/products/7");

@@ -21,6 +21,7 @@
 #include "screens/frame/frame_topbar.h"
 #include "screens/frame/topbar_menu.h"
 #include "screens/frame/wage_paid_notice.h"
+#include "core/data/password_change.h"
 #include "screens/staff/change_password.h"
 #include "widgets/btn.h"
 #include "widgets/confirm_dialog.h"
@@ -309,31 +310,37 @@ private Q_SLOTS:
         QTest::addColumn<QString>("next");
         QTest::addColumn<QString>("repeat");
         QTest::addColumn<QString>("error"); // empty: passes
+        QTest::addColumn<QString>("field");
         const QString fill = "Заполните все поля", weak = "Пароль: минимум 8 символов, буквы и цифры";
-        QTest::newRow("no current") << "" << "abcdef12" << "abcdef12" << fill;
-        QTest::newRow("no new") << "old-pass1" << "" << "" << fill;
+        QTest::newRow("no current") << "" << "abcdef12" << "abcdef12" << fill << "current";
+        QTest::newRow("no new") << "old-pass1" << "" << "" << fill << "next";
         QTest::newRow("empty repeat is a mismatch, not a missing field")
-            << "old-pass1" << "abcdef12" << "" << "Новые пароли не совпадают";
-        QTest::newRow("seven characters") << "old-pass1" << "abcde12" << "abcde12" << weak;
-        QTest::newRow("eight digits") << "old-pass1" << "12345678" << "12345678" << weak;
-        QTest::newRow("eight letters") << "old-pass1" << "abcdefgh" << "abcdefgh" << weak;
-        QTest::newRow("Arabic-Indic digits are no digits") << "old-pass1" << "abcdefg١" << "abcdefg١" << weak;
-        QTest::newRow("Russian letters and a digit") << "old-pass1" << "пароль2026" << "пароль2026" << "";
-        QTest::newRow("ё counts as a letter") << "old-pass1" << "ёёёёёёё1" << "ёёёёёёё1" << "";
-        QTest::newRow("weak wins over mismatch") << "old-pass1" << "1234" << "5678" << weak;
+            << "old-pass1" << "abcdef12" << "" << "Новые пароли не совпадают" << "repeat";
+        QTest::newRow("seven characters") << "old-pass1" << "abcde12" << "abcde12" << weak << "next";
+        QTest::newRow("eight digits") << "old-pass1" << "12345678" << "12345678" << weak << "next";
+        QTest::newRow("eight letters") << "old-pass1" << "abcdefgh" << "abcdefgh" << weak << "next";
+        QTest::newRow("Arabic-Indic digits are no digits") << "old-pass1" << "abcdefg١" << "abcdefg١" << weak << "next";
+        QTest::newRow("Russian letters and a digit") << "old-pass1" << "пароль2026" << "пароль2026" << "" << "";
+        QTest::newRow("ё counts as a letter") << "old-pass1" << "ёёёёёёё1" << "ёёёёёёё1" << "" << "";
+        QTest::newRow("weak wins over mismatch") << "old-pass1" << "1234" << "5678" << weak << "next";
         QTest::newRow("a trailing blank must be repeated")
-            << "old-pass1" << "abcdef12 " << "abcdef12" << "Новые пароли не совпадают";
+            << "old-pass1" << "abcdef12 " << "abcdef12" << "Новые пароли не совпадают" << "repeat";
         QTest::newRow("same as current") << "abcdef12" << "abcdef12" << "abcdef12"
-                                         << "Новый пароль совпадает с текущим";
-        QTest::newRow("good") << "old-pass1" << "abcdef12" << "abcdef12" << "";
+                                         << "Новый пароль совпадает с текущим" << "next";
+        QTest::newRow("good") << "old-pass1" << "abcdef12" << "abcdef12" << "" << "";
     }
     void passwordRules()
     {
         QFETCH(QString, current);
         QFETCH(QString, next);
         QFETCH(QString, repeat);
-        QFETCH(QString, error);
-        QCOMPARE(ChangePasswordForm::check(current, next, repeat).value_or(QString()), error);
+        PasswordChange change;
+        change.current = current;
+        change.next = next;
+        change.repeat = repeat;
+        const std::optional<Refusal> refused = passwordCheck(change);
+        QTEST(refused ? refused->text : QString(), "error");
+        QTEST(refused ? refused->field : QString(), "field");
     }
 
     // A refused change stays in the form with the fields as typed and the

@@ -170,6 +170,8 @@ void Push::registerFeed(Api &api)
         f->start(api);
 }
 
+void Push::registerScopeFeed() { registerFeed(apiProvider()); }
+
 void Push::unregisterFeed(Api &)
 {
     // The desk never holds a device token for system notifications, so

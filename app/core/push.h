@@ -64,6 +64,8 @@ public:
     // Starts (or restarts, forgetting the sequence number) the feed for api:
     // a pull now, then one every period. Returns at once.
     static void registerFeed(Api &api);
+    // The same for the scope's client (the signed-in frame's).
+    static void registerScopeFeed();
     // Stops the feed (sign-out, leaving the club).
     static void unregisterFeed(Api &api);
     static bool running();

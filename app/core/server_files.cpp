@@ -103,3 +103,26 @@ QString hallPhotoPath(qint64 photoId)
 {
     return QStringLiteral("/api/hall/photo/") + pathSeg(photoId);
 }
+
+QCoro::Task<QImage> loadHallPhoto(qint64 photoId)
+{
+    try {
+        // The Api adds the bearer token when someone is signed in, and only then.
+        co_return QImage::fromData(co_await apiProvider().getBytes(hallPhotoPath(photoId)));
+    } catch (...) {
+        // The caller shows a broken picture.
+    }
+    co_return QImage();
+}
+
+QCoro::Task<QImage> loadFileImage(QString path)
+{
+    try {
+        co_return QImage::fromData(co_await apiProvider().getBytes(path, false));
+    } catch (...) {
+        // The caller says the picture did not load.
+    }
+    co_return QImage();
+}
+
+std::optional<QUrl> serverFileAddress(const QString &url) { return serverFileUrl(apiProvider().base(), url); }

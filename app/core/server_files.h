@@ -3,6 +3,7 @@
 // (sent as base64 inside the form's own JSON request), and the back end's
 // files and hall photos that the app shows.
 
+#include <QImage>
 #include <QJsonObject>
 #include <QString>
 #include <QUrl>
@@ -62,3 +63,12 @@ std::optional<QUrl> serverFileUrl(const QString &base, const QString &url);
 
 // The route of a hall photo, fetched with the signed-in user's token.
 QString hallPhotoPath(qint64 photoId);
+// A hall photo's picture; a null image when it cannot be had (no answer, an
+// error, or bytes that are no picture). Never throws.
+QCoro::Task<QImage> loadHallPhoto(qint64 photoId);
+// The picture of a server file at path, fetched without the token; a null
+// image when it cannot be had. Never throws.
+QCoro::Task<QImage> loadFileImage(QString path);
+// The full address of a server file on the signed-in back end (see
+// serverFileUrl).
+std::optional<QUrl> serverFileAddress(const QString &url);

@@ -93,6 +93,13 @@ QCoro::Task<QJsonValue> ShiftController::open(qint64 openingCash)
     return _act(QStringLiteral("/api/shift/open"), {{QStringLiteral("openingCash"), openingCash}});
 }
 
+QCoro::Task<QJsonValue> ShiftController::setTeamPlace(QString key, QJsonValue person)
+{
+    QJsonObject body;
+    body.insert(key, person);
+    co_return co_await setTeam(body);
+}
+
 QCoro::Task<QJsonValue> ShiftController::setTeam(QJsonObject body)
 {
     return _act(QStringLiteral("/api/shift/team"), body);

@@ -30,6 +30,9 @@ public:
     // the background (the provider shows the outcome).
     QCoro::Task<QJsonValue> open(qint64 openingCash);
     QCoro::Task<QJsonValue> setTeam(QJsonObject body);
+    // One place of the team (its key in POST /api/shift/team) given to a
+    // person, or emptied with null.
+    QCoro::Task<QJsonValue> setTeamPlace(QString key, QJsonValue person);
     QCoro::Task<QJsonValue> addOp(QString clientId, QString type, qint64 amount, QString reason);
     QCoro::Task<QJsonValue> cancelOp(qint64 id, QString reason);
     // An adjustment of the cash desk (owner, defect, refund, exchange):

@@ -13,6 +13,7 @@
 #include "core/api.h"
 #include "core/errors.h"
 #include "core/run_reported.h"
+#include "core/scope.h"
 
 namespace {
 
@@ -202,6 +203,7 @@ void runReported(QCoro::Task<> task, const QString &context)
 bool Watch::isFault(QtMsgType type, const QString &text) { return worthReporting(type, text); }
 
 void Watch::setApi(Api *api) { state().api = api; }
+void Watch::useScopeApi() { setApi(&apiProvider()); }
 Api *Watch::api() { return state().api; }
 void Watch::setWhere(const QString &key) { state().where = key; }
 QString Watch::where() { return state().where; }

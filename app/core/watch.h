@@ -48,6 +48,8 @@ public:
     // Set by the frame: the client reports go through, and the section key on
     // screen ("" without one).
     static void setApi(Api *api);
+    // Reports go through the scope's client (the signed-in frame's).
+    static void useScopeApi();
     static Api *api();
     static void setWhere(const QString &key);
     static QString where();

@@ -5,26 +5,19 @@
 
 #include <qcoro/qcorosignal.h>
 
-#include "core/api.h"
 #include "core/errors.h"
 #include "core/platform.h"
-#include "core/scope.h"
 #include "core/server_files.h"
 #include "widgets/image_overlay.h"
-#include "widgets/toast.h"
+#include "widgets/write_run.h"
 #include "widgets/zoom_image.h"
 
 namespace {
 
 QCoro::Task<> loadInto(QPointer<ZoomImage> view, QString path)
 {
-    QImage image;
-    try {
-        const QByteArray bytes = co_await apiProvider().getBytes(path, false);
-        image = QImage::fromData(bytes);
-    } catch (...) {
-        // Shown below as the reload hint.
-    }
+    // A null image is shown as the reload hint.
+    const QImage image = co_await loadFileImage(path);
     if (!view)
         co_return;
     if (image.isNull())
@@ -33,11 +26,7 @@ QCoro::Task<> loadInto(QPointer<ZoomImage> view, QString path)
         view->setImage(image);
 }
 
-void tell(const QPointer<QWidget> &context, const QString &text)
-{
-    if (context && context->isVisible())
-        toast(context, text);
-}
+void tell(const QPointer<QWidget> &context, const QString &text) { sayOn(context, text); }
 
 } // namespace
 
@@ -61,7 +50,7 @@ QCoro::Task<> openServerFile(QWidget *context, qint64 fileId)
         const FileLink link = co_await fileLink(fileId);
         if (!guard)
             co_return;
-        const auto address = serverFileUrl(apiProvider().base(), link.url);
+        const auto address = serverFileAddress(link.url);
         if (!address) {
             tell(guard, badFileLinkText());
             co_return;

@@ -5,8 +5,6 @@
 #include <QPainterPath>
 #include <QPointer>
 
-#include "core/api.h"
-#include "core/scope.h"
 #include "core/server_files.h"
 #include "core/theme.h"
 #include "widgets/icons.h"
@@ -36,13 +34,8 @@ QSize ServerPhoto::sizeHint() const
 QCoro::Task<> ServerPhoto::load()
 {
     QPointer<ServerPhoto> self(this);
-    QImage image;
-    try {
-        // The Api adds the bearer token when someone is signed in, and only then.
-        image = QImage::fromData(co_await apiProvider().getBytes(hallPhotoPath(_photoId)));
-    } catch (...) {
-        // The broken picture icon says it.
-    }
+    // A null image: the broken picture icon says it.
+    const QImage image = co_await loadHallPhoto(_photoId);
     if (!self)
         co_return;
     _image = image;

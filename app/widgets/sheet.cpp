@@ -204,9 +204,6 @@ bool SheetHost::dismissible() const
             return false;
     if (auto *form = qobject_cast<SheetForm *>(_content); form && form->busy())
         return false;
-    // Content that is no SheetForm says it is busy through this property.
-    if (_content->property("sheetBusy").toBool())
-        return false;
     return true;
 }
 

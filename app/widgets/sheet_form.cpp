@@ -63,7 +63,7 @@ protected:
 } // namespace
 
 SheetForm::SheetForm(const QString &title, const QString &submitLabel, QWidget *parent)
-    : QWidget(parent), _maxWidth(Tl::formMaxWidth)
+    : QWidget(parent), _maxWidth(Tl::formMaxWidth), _pad(kPad)
 {
     setObjectName(QStringLiteral("sheetForm"));
     auto *outer = new QVBoxLayout(this);
@@ -134,8 +134,10 @@ void SheetForm::setSubtitle(const QString &subtitle)
 }
 
 
-void SheetForm::addField(QWidget *field)
+void SheetForm::addField(QWidget *field, const QString &key)
 {
+    if (!key.isEmpty())
+        bindField(key, field);
     int at = _column->indexOf(_fieldsEnd);
     if (_fields > 0)
         _column->insertSpacing(at++, _gaps.field);
@@ -143,6 +145,40 @@ void SheetForm::addField(QWidget *field)
     ++_fields;
     placeTail();
     updateGeometry();
+}
+
+void SheetForm::bindField(const QString &key, QWidget *view) { _bound.insert(key, view); }
+
+QWidget *SheetForm::boundField(const QString &key) const { return _bound.value(key); }
+
+void SheetForm::setOnSubmit(TextSubmit submit)
+{
+    _onSubmit = [submit = std::move(submit)]() -> QCoro::Task<std::optional<Refusal>> {
+        const std::optional<QString> refused = co_await submit();
+        if (refused)
+            co_return Refusal(*refused);
+        co_return std::nullopt;
+    };
+}
+
+void SheetForm::focusField(const QString &key)
+{
+    QWidget *view = _bound.value(key);
+    if (!view || !view->isVisible())
+        return;
+    QWidget *target = nullptr;
+    if (view->isEnabled() && (view->focusPolicy() & Qt::TabFocus))
+        target = view;
+    else
+        for (QWidget *child : view->findChildren<QWidget *>())
+            if (child->isVisible() && child->isEnabled() && (child->focusPolicy() & Qt::TabFocus)) {
+                target = child;
+                break;
+            }
+    if (!target)
+        return;
+    target->setFocus(Qt::OtherFocusReason);
+    _refused = view; // scrolled into sight with the error line
 }
 
 void SheetForm::setGaps(const Gaps &gaps)
@@ -158,6 +194,14 @@ void SheetForm::placeTail()
     const int gap = _fields == 0 ? 0 : _errorLine ? _gaps.errorAbove : _gaps.submitAbove;
     _tail->changeSize(0, gap, QSizePolicy::Minimum, QSizePolicy::Fixed);
     _column->invalidate();
+}
+
+void SheetForm::setEmbedded()
+{
+    _embedded = true;
+    _pad = 0;
+    layout()->setContentsMargins(0, 0, 0, 0);
+    updateGeometry();
 }
 
 void SheetForm::setContentMaxWidth(int width)
@@ -196,11 +240,11 @@ QCoro::Task<> SheetForm::run()
     // The action is copied into this frame: the form may go while it runs.
     const Submit action = _onSubmit;
     QPointer<SheetForm> self(this);
-    std::optional<QString> outcome;
+    std::optional<Refusal> outcome;
     try {
         outcome = co_await action();
     } catch (...) {
-        outcome = errorText(std::current_exception());
+        outcome = Refusal(errorText(std::current_exception()));
         Watch::caught(std::current_exception(), QStringLiteral("форма"));
     }
     if (!self)
@@ -215,16 +259,23 @@ QCoro::Task<> SheetForm::run()
             value = _result();
         if (!value.isValid() || value.isNull())
             value = true;
-        // Busy stays set while the sheet closes.
+        // Busy stays set while the sheet closes; a form in a page is ready
+        // for the next attempt.
         Q_EMIT completed(value);
-        if (self)
-            if (SheetHost *host = SheetHost::of(this))
-                host->finish(value);
+        if (!self)
+            co_return;
+        if (SheetHost *host = SheetHost::of(this))
+            host->finish(value);
+        else
+            setBusy(false);
         co_return;
     }
     Platform::haptics().pulse();
     setBusy(false);
-    setError(outcome);
+    _refused = nullptr;
+    if (!outcome->field.isEmpty())
+        focusField(outcome->field);
+    setError(outcome->text);
 }
 
 void SheetForm::setSubmitLabel(const QString &label)
@@ -295,6 +346,9 @@ void SheetForm::setError(std::optional<QString> error)
             [this] {
                 if (_errorLine)
                     _scroll->ensureWidgetVisible(_submit, 0, kPad);
+                // The field the refusal names wins where both do not fit.
+                if (_refused)
+                    _scroll->ensureWidgetVisible(_refused, 0, kPad);
             },
             Qt::QueuedConnection);
     }
@@ -324,15 +378,18 @@ void SheetForm::keyPressEvent(QKeyEvent *event)
 
 int SheetForm::naturalHeight(int width) const
 {
-    const int inner = qMin(_maxWidth, width - 2 * kPad);
+    const int inner = qMin(_maxWidth, width - 2 * _pad);
     const int content = _column->hasHeightForWidth() ? _column->totalHeightForWidth(inner)
                                                      : _column->totalSizeHint().height();
-    return content + 2 * kPad;
+    const QMargins m = contentsMargins();
+    return content + 2 * _pad + m.top() + m.bottom();
 }
 
 int SheetForm::heightForWidth(int width) const
 {
     const int natural = naturalHeight(width);
+    if (_embedded)
+        return natural;
     if (QWidget *w = window(); w && w != this)
         return qMin(natural, int(w->height() * 0.85) + 2 * kPad);
     return natural;
@@ -340,7 +397,7 @@ int SheetForm::heightForWidth(int width) const
 
 QSize SheetForm::sizeHint() const
 {
-    const int w = _maxWidth + 2 * kPad;
+    const int w = _maxWidth + 2 * _pad;
     return {w, heightForWidth(w)};
 }
 

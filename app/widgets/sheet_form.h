@@ -6,9 +6,11 @@
 //
 // onSubmit validates in order (the first failing rule gives the only
 // message), calls the back end and completes with nothing on success or the
-// text to show. It may throw; the error's text is shown. Write it as a member
-// or free coroutine taking its inputs by value.
+// refusal to show; a refusal that names a field bound with bindField puts
+// the cursor there. It may throw; the error's text is shown. Write it as a
+// member or free coroutine taking its inputs by value.
 
+#include <QHash>
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
@@ -17,6 +19,8 @@
 
 #include <functional>
 #include <optional>
+
+#include "core/refusal.h"
 
 class BusyLabel;
 class QLabel;
@@ -28,14 +32,22 @@ class QVBoxLayout;
 class SheetForm : public QWidget {
     Q_OBJECT
 public:
-    using Submit = std::function<QCoro::Task<std::optional<QString>>()>;
+    using Submit = std::function<QCoro::Task<std::optional<Refusal>>()>;
+    // A submit whose refusals name no field.
+    using TextSubmit = std::function<QCoro::Task<std::optional<QString>>()>;
 
     SheetForm(const QString &title, const QString &submitLabel, QWidget *parent = nullptr);
 
     void setSubtitle(const QString &subtitle);
-    // Fields in order (text fields, chips, labels, switches, anything).
-    void addField(QWidget *field);
+    // Fields in order (text fields, chips, labels, switches, anything); key
+    // binds the field to the draft's field of that name (see bindField).
+    void addField(QWidget *field, const QString &key = {});
+    // A refusal naming key focuses view (or its first child that takes
+    // focus) and scrolls it into sight.
+    void bindField(const QString &key, QWidget *view);
+    QWidget *boundField(const QString &key) const;
     void setOnSubmit(Submit submit) { _onSubmit = std::move(submit); }
+    void setOnSubmit(TextSubmit submit);
     // Paints the submit button red.
     void setDanger(bool danger);
     // The value the form closes with after a successful submit; nothing or an
@@ -52,6 +64,9 @@ public:
     void setBusyText(const QString &text) { _busyText = text; }
     // Rise as a bottom sheet on every window width.
     void setBottomSheet(bool bottom) { setProperty("bottomSheet", bottom); }
+    // A form placed in a page instead of a sheet: no padding of its own, as
+    // tall as its content, and ready again after a success (no sheet closes).
+    void setEmbedded();
     // The widest the content gets (480 unless a form names its own).
     void setContentMaxWidth(int width);
     int contentMaxWidth() const { return _maxWidth; }
@@ -90,6 +105,7 @@ private:
     QCoro::Task<> run();
     void setBusy(bool busy);
     void setError(std::optional<QString> error);
+    void focusField(const QString &key);
     int naturalHeight(int width) const;
     void placeTail();
 
@@ -104,10 +120,14 @@ private:
     int _fields = 0;
     Gaps _gaps;
     int _maxWidth;
+    int _pad;
+    bool _embedded = false;
     QLabel *_errorLine = nullptr;
     QPushButton *_submit;
     BusyLabel *_submitLabel;
     Submit _onSubmit;
+    QHash<QString, QPointer<QWidget>> _bound;
+    QPointer<QWidget> _refused; // the field the last refusal named
     std::function<QVariant()> _result;
     bool _busy = false;
     std::optional<QString> _error;

@@ -1,6 +1,9 @@
 #include "core/data/free_topups.h"
 
+#include "core/api.h"
+#include "core/data/bills.h"
 #include "core/json_reader.h"
+#include "core/scope.h"
 
 QList<FreeTopup> freeTopupsFromJson(const QJsonValue &answer)
 {
@@ -25,4 +28,9 @@ int sameAmount(const QList<FreeTopup> &topups, qint64 amount)
         if (topups.at(i).amount == amount)
             return int(i);
     return -1;
+}
+
+QCoro::Task<QList<FreeTopup>> loadFreeTopups(QString tabId)
+{
+    co_return freeTopupsFromJson(co_await apiProvider().get(tabPath(tabId, QStringLiteral("free-topups"))));
 }

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <qcoro/qcorotask.h>
+
 struct FreeTopup {
     // A number or a text on the wire; compared and sent as text.
     QString id;
@@ -20,3 +22,6 @@ struct FreeTopup {
 QList<FreeTopup> freeTopupsFromJson(const QJsonValue &answer);
 // The first top-up of that amount, the one offered first.
 int sameAmount(const QList<FreeTopup> &topups, qint64 amount);
+
+// GET /api/tabs/<id>/free-topups; throws on failure.
+QCoro::Task<QList<FreeTopup>> loadFreeTopups(QString tabId);

@@ -132,10 +132,10 @@ std::optional<int> pcOfPlace(const QString &place)
     return m.captured(1).toInt();
 }
 
-std::optional<QString> foundCheck(const Found &found)
+std::optional<Refusal> foundCheck(const Found &found)
 {
     if (found.what.trimmed().size() < 2)
-        return QStringLiteral("Опишите, что нашли");
+        return Refusal(QStringLiteral("Опишите, что нашли"), QStringLiteral("what"));
     return std::nullopt;
 }
 
@@ -156,16 +156,22 @@ QJsonObject foundBody(const Found &found)
     return body;
 }
 
-std::optional<QString> giveCheck(const QString &to, const QString &phone)
+QCoro::Task<> postFound(Found found)
+{
+    const QJsonObject body = foundBody(found);
+    co_await apiProvider().post(QStringLiteral("/api/hall/lost"), body);
+}
+
+std::optional<Refusal> giveCheck(const QString &to, const QString &phone)
 {
     if (to.trimmed().size() < 2)
-        return QStringLiteral("Укажите, кому выдали");
+        return Refusal(QStringLiteral("Укажите, кому выдали"), QStringLiteral("to"));
     int digits = 0;
     for (const QChar c : phone)
         digits += c >= QLatin1Char('0') && c <= QLatin1Char('9');
     // The prefilled "+7 " alone is no phone; a whole number has 11 digits.
     if (digits >= 2 && digits <= 10)
-        return QStringLiteral("Телефон введён не полностью");
+        return Refusal(QStringLiteral("Телефон введён не полностью"), QStringLiteral("phone"));
     return std::nullopt;
 }
 
@@ -174,11 +180,27 @@ QJsonObject giveBody(const QString &to, const QString &phone)
     return {{QStringLiteral("to"), to.trimmed()}, {QStringLiteral("phone"), phone.trimmed()}};
 }
 
-std::optional<QString> disposeCheck(const QString &why)
+QCoro::Task<> postGive(QString id, QString to, QString phone)
+{
+    const QJsonObject body = giveBody(to, phone);
+    co_await apiProvider().post(lostPath(id, QStringLiteral("give")), body);
+    lostProvider().invalidate();
+}
+
+std::optional<Refusal> disposeCheck(const QString &why)
 {
     if (why.trimmed().size() < 3)
-        return QStringLiteral("Укажите причину — это попадёт в журнал");
+        return Refusal(QStringLiteral("Укажите причину — это попадёт в журнал"), QStringLiteral("why"));
     return std::nullopt;
+}
+
+QJsonObject disposeBody(const QString &why) { return {{QStringLiteral("why"), why.trimmed()}}; }
+
+QCoro::Task<> postDispose(QString id, QString why)
+{
+    const QJsonObject body = disposeBody(why);
+    co_await apiProvider().post(lostPath(id, QStringLiteral("dispose")), body);
+    lostProvider().invalidate();
 }
 
 } // namespace Lost

@@ -10,9 +10,12 @@
 #include <QList>
 #include <QString>
 
+#include <qcoro/qcorotask.h>
+
 #include <optional>
 
 #include "core/provider.h"
+#include "core/refusal.h"
 
 class JsonReader;
 
@@ -97,15 +100,23 @@ struct Found {
     std::optional<int> pc;        // the PC the form was opened for
     QString clientId;             // one per opened form
 };
-// "Опишите, что нашли" for less than 2 characters.
-std::optional<QString> foundCheck(const Found &found);
+// "Опишите, что нашли" for less than 2 characters (field what).
+std::optional<Refusal> foundCheck(const Found &found);
 // POST /api/hall/lost: pc when one is known, else place when typed.
 QJsonObject foundBody(const Found &found);
+QCoro::Task<> postFound(Found found);
 
-// The give-back form: "Укажите, кому выдали", "Телефон введён не полностью".
-std::optional<QString> giveCheck(const QString &to, const QString &phone);
+// The give-back form: "Укажите, кому выдали" (to), "Телефон введён не
+// полностью" (phone).
+std::optional<Refusal> giveCheck(const QString &to, const QString &phone);
 QJsonObject giveBody(const QString &to, const QString &phone);
-// The disposal: "Укажите причину — это попадёт в журнал" below 3 characters.
-std::optional<QString> disposeCheck(const QString &why);
+// POST /api/lost/<id>/give, then the book is read again.
+QCoro::Task<> postGive(QString id, QString to, QString phone);
+// The disposal: "Укажите причину — это попадёт в журнал" below 3 characters
+// (field why).
+std::optional<Refusal> disposeCheck(const QString &why);
+QJsonObject disposeBody(const QString &why);
+// POST /api/lost/<id>/dispose, then the book is read again.
+QCoro::Task<> postDispose(QString id, QString why);
 
 } // namespace Lost

@@ -148,19 +148,6 @@ QString orderWhere(const GuestOrder &order)
     return order.source == QLatin1String("cabinet") ? QStringLiteral("компьютер") : QStringLiteral("телефон");
 }
 
-QCoro::Task<QString> markGiven(GuestOrder order)
-{
-    const QJsonObject body{{QStringLiteral("key"), order.keyValue}};
-    try {
-        co_await apiProvider().post(QStringLiteral("/api/orders/done"), body);
-    } catch (...) {
-        co_return errorText(std::current_exception());
-    }
-    if (Scope::exists())
-        ordersProvider().invalidate();
-    co_return QString(QStringLiteral("Заказ отмечен: выдано"));
-}
-
 Provider<BarOrders> &ordersProvider()
 {
     return scopeFamily<QString, BarOrders>(

@@ -102,10 +102,6 @@ QString itemsText(const QList<OrderItem> &items);
 // else "телефон".
 QString orderWhere(const GuestOrder &order);
 
-// Marks a guest's order as handed over (POST /api/orders/done) and reloads
-// the orders. Never throws: gives the text to show, success or failure.
-QCoro::Task<QString> markGiven(GuestOrder order);
-
 // GET /api/orders; polls every 10 s while a page shows it (the lounge),
 // not for the badges that count it.
 Provider<BarOrders> &ordersProvider();

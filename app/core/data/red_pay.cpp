@@ -1,6 +1,7 @@
 #include "core/data/red_pay.h"
 
 #include "core/api.h"
+#include "core/booked.h"
 #include "core/figures.h"
 #include "core/formats.h"
 
@@ -26,29 +27,30 @@ PayFigures payFigures(const PayDraft &draft)
     return f;
 }
 
-std::optional<QString> payCheck(const PayDraft &draft, qint64 left)
+std::optional<Refusal> payCheck(const PayDraft &draft, qint64 left)
 {
     const bool cash = draft.method == QLatin1String("CASH");
     const bool mixed = draft.method == QLatin1String("MIXED");
-    QStringList figures{draft.amount};
+    QList<QPair<QString, QString>> figures{{draft.amount, QStringLiteral("amount")}};
     if (cash)
-        figures << draft.given;
+        figures.append({draft.given, QStringLiteral("given")});
     if (mixed)
         for (const auto &[code, label] : payMethods())
-            figures << draft.parts.value(code);
-    for (const QString &f : figures)
-        if (figureTooLong(f))
-            return tooLongText();
+            figures.append({draft.parts.value(code), QStringLiteral("parts")});
+    for (const auto &[figure, field] : figures)
+        if (figureTooLong(figure))
+            return Refusal(tooLongText(), field);
     const PayFigures f = payFigures(draft);
     if (f.amount < 1)
-        return QStringLiteral("Укажите сумму");
+        return Refusal(QStringLiteral("Укажите сумму"), QStringLiteral("amount"));
     if (f.amount > left)
-        return QStringLiteral("Больше остатка по счёту (") + money(left) + QLatin1Char(')');
+        return Refusal(QStringLiteral("Больше остатка по счёту (") + money(left) + QLatin1Char(')'), QStringLiteral("amount"));
     if (cash && f.given > 0 && f.given < f.amount)
-        return QStringLiteral("Клиент дал меньше суммы");
+        return Refusal(QStringLiteral("Клиент дал меньше суммы"), QStringLiteral("given"));
     if (mixed && f.splitSum != f.amount)
-        return QStringLiteral("Сумма частей (") + money(f.splitSum) + QStringLiteral(") не совпадает с ")
-               + money(f.amount);
+        return Refusal(QStringLiteral("Сумма частей (") + money(f.splitSum) + QStringLiteral(") не совпадает с ")
+                           + money(f.amount),
+                       QStringLiteral("parts"));
     return std::nullopt;
 }
 
@@ -71,9 +73,11 @@ QJsonObject payBody(const QString &clientId, const QList<Debt> &bills, const Pay
     return out;
 }
 
-QCoro::Task<std::optional<RedPayAnswer>> postPay(QJsonObject body)
+QCoro::Task<std::optional<RedPayAnswer>> postPay(QString clientId, QList<Debt> bills, PayDraft draft)
 {
-    co_return RedPayAnswer::fromJson(co_await apiProvider().post(QStringLiteral("/api/redzone/pay"), body));
+    const QJsonObject body = payBody(clientId, bills, draft);
+    const QJsonValue answer = co_await apiProvider().post(QStringLiteral("/api/redzone/pay"), body);
+    co_return readBooked<std::optional<RedPayAnswer>>(answer, &RedPayAnswer::fromJson, QStringLiteral("/api/redzone/pay"));
 }
 
 QString payDoneText(const QString &guest, qint64 amount, qint64 leftAfter, qint64 change, bool several)

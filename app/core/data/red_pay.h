@@ -16,6 +16,7 @@
 
 #include "core/data/bill_answers.h"
 #include "core/data/redzone.h"
+#include "core/refusal.h"
 
 namespace Red {
 
@@ -39,11 +40,13 @@ struct PayFigures {
 PayFigures payFigures(const PayDraft &draft);
 
 // The first rule the draft breaks, against what is left on the bills.
-std::optional<QString> payCheck(const PayDraft &draft, qint64 left);
+// Fields: amount, given, parts.
+std::optional<Refusal> payCheck(const PayDraft &draft, qint64 left);
 // The body for a draft that passed payCheck.
 QJsonObject payBody(const QString &clientId, const QList<Debt> &bills, const PayDraft &draft);
-// Sends it; throws on failure. Nothing when the answer is no object.
-QCoro::Task<std::optional<RedPayAnswer>> postPay(QJsonObject body);
+// Sends it; throws on failure. Nothing when the answer says nothing (the
+// payment is booked all the same).
+QCoro::Task<std::optional<RedPayAnswer>> postPay(QString clientId, QList<Debt> bills, PayDraft draft);
 // The toast after the answer.
 QString payDoneText(const QString &guest, qint64 amount, qint64 leftAfter, qint64 change, bool several);
 

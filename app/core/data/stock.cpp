@@ -267,6 +267,14 @@ QCoro::Task<void> patchProduct(qint64 id, QJsonObject body)
     co_await apiProvider().patch(QStringLiteral("/api/products/") + pathSeg(id), body);
 }
 
+QCoro::Task<void> setProductType(qint64 id, QString type)
+{
+    QJsonObject body;
+    body.insert(QStringLiteral("type"), type);
+    co_await patchProduct(id, body);
+    productsProvider().invalidate();
+}
+
 std::optional<QString> newProductCheck(const NewProductDraft &draft)
 {
     if (draft.name.trimmed().size() < 2)

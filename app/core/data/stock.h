@@ -116,6 +116,9 @@ struct ProductPatch {
 };
 ProductPatch productPatch(const Product &product, const ProductEdit &edit, bool canPrice);
 QCoro::Task<void> patchProduct(qint64 id, QJsonObject body);
+// Where a product new from Langame is made ("fridge", "lounge", "addon");
+// the products are read again once it is set.
+QCoro::Task<void> setProductType(qint64 id, QString type);
 
 // The new-product form.
 struct NewProductDraft {

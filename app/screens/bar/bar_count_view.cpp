@@ -5,9 +5,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "core/api.h"
+#include "core/data/bar_writes.h"
 #include "core/formats.h"
-#include "core/json_reader.h"
 #include "core/scope.h"
 #include "screens/bar/bar_count_line.h"
 #include "widgets/async_view.h"
@@ -16,11 +15,20 @@
 #include "widgets/lazy_grid.h"
 #include "widgets/text_style.h"
 #include "widgets/tl_card.h"
-#include "widgets/toast.h"
+#include "widgets/write_run.h"
 
 namespace {
 
-const QString kPath = QStringLiteral("/api/bar/count");
+// Saves the count; the toast says what was booked.
+QCoro::Task<QString> saveCount(bar::CountDiffs diffs, QString key)
+{
+    const std::optional<qint64> booked = co_await bar::postCount(diffs, key);
+    if (!booked)
+        co_return QStringLiteral("Пересчёт сохранён");
+    co_return *booked > 0 ? QStringLiteral("Пересчёт сохранён · недостача ") + money(*booked)
+                                + QStringLiteral(" — вычтется из зарплаты кассира при закрытии смены")
+                          : QStringLiteral("Пересчёт сохранён · всё сходится ✓");
+}
 
 QLabel *greyLine(const QString &text)
 {
@@ -39,7 +47,7 @@ QString footerText(const std::optional<QString> &cashier)
 
 } // namespace
 
-BarCountView::BarCountView(QWidget *parent) : QWidget(parent)
+BarCountView::BarCountView(QWidget *parent) : QWidget(parent), _clientId(newClientId())
 {
     setObjectName(QStringLiteral("barCountView"));
     auto *layout = new QVBoxLayout(this);
@@ -109,14 +117,6 @@ QString BarCountView::firstName(const std::optional<QString> &cashier)
     const QString name = cashier.value_or(QString());
     const qsizetype blank = name.indexOf(QLatin1Char(' '));
     return blank < 0 ? name : name.left(blank);
-}
-
-QJsonObject BarCountView::saveBody(const Diffs &diffs, const QString &clientId)
-{
-    QJsonObject map;
-    for (auto it = diffs.cbegin(); it != diffs.cend(); ++it)
-        map.insert(QString::number(it.key()), it.value());
-    return {{QStringLiteral("clientId"), clientId}, {QStringLiteral("diffs"), map}};
 }
 
 QWidget *BarCountView::build(const BarCountState &state)
@@ -308,36 +308,20 @@ QCoro::Task<> BarCountView::save()
         co_return;
     setBusy(true);
     QPointer<BarCountView> self(this);
-    // A new key for every save: a repeat after a failure is a new count,
-    // which replaces the last one anyway.
-    const QJsonObject body = saveBody(_diffs, newClientId());
-    std::optional<QString> failure;
-    qint64 booked = 0;
-    try {
-        const QJsonValue answer = co_await apiProvider().post(kPath, body);
-        booked = JsonReader::answer(answer, kPath).moneyOrZero("shortage");
-    } catch (...) {
-        failure = errorText(std::current_exception());
-    }
-    const bool rereads = !failure && Scope::exists();
-    if (rereads)
-        barCountProvider().invalidate();
+    const WriteReport report;
+    const bool saved = co_await runWrite(this, saveCount(_diffs, _clientId), report);
     if (!self)
         co_return;
-    if (failure) {
-        if (isVisible())
-            toast(this, *failure);
+    if (!saved) {
         setBusy(false);
         co_return;
     }
+    // The next count is another write: it gets a key of its own.
+    _clientId = newClientId();
     _diffs.clear();
     syncHead();
     relist();
-    if (isVisible())
-        toast(this, booked > 0 ? QStringLiteral("Пересчёт сохранён · недостача ") + money(booked)
-                                     + QStringLiteral(" — вычтется из зарплаты кассира при закрытии смены")
-                               : QStringLiteral("Пересчёт сохранён · всё сходится ✓"));
-    if (!rereads) {
+    if (!Scope::exists()) {
         setBusy(false);
         co_return;
     }

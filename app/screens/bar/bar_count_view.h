@@ -43,8 +43,6 @@ public:
     static bool step(Diffs &diffs, const BarCountRow &row, int delta);
     // The cashier's name up to its first blank.
     static QString firstName(const std::optional<QString> &cashier);
-    // The save's body: the differences keyed by the id as text.
-    static QJsonObject saveBody(const Diffs &diffs, const QString &clientId);
 
     const Diffs &diffs() const { return _diffs; }
     bool busy() const { return _busy; }
@@ -62,6 +60,8 @@ private:
     AsyncView *_body;
     BarCountState _state;
     Diffs _diffs;
+    // The count's key: kept across a failed save, renewed after one went through.
+    QString _clientId;
     QString _query;
     bool _busy = false;
     // The open view's parts (gone when the body rebuilds).

@@ -7,12 +7,10 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
-#include "core/api.h"
 #include "core/data/bar.h"
 #include "core/data/bar_sale.h"
-#include "core/errors.h"
+#include "core/data/bar_writes.h"
 #include "core/formats.h"
-#include "core/platform.h"
 #include "core/session.h"
 #include "core/shift.h"
 #include "core/theme.h"
@@ -30,6 +28,7 @@
 #include "widgets/sheet.h"
 #include "widgets/text_style.h"
 #include "widgets/toast.h"
+#include "widgets/write_run.h"
 
 static SectionRegistration registration(QStringLiteral("bar"),
                                         [](const Section &, const QString &, GoFn) { return new BarScreen; });
@@ -262,42 +261,20 @@ QCoro::Task<> BarScreen::submit()
     const qint64 amount = _cart->cart().priceSum(productsProvider().valueOr({}).products);
     const bool lounge = _cart->lounge();
     const QString guest = _cart->guest().trimmed();
-    const QJsonObject body = lounge ? bar::loungeBody(_cart->clientId(), _cart->cart(), _cart->guest())
-                                    : bar::saleBody(_cart->clientId(), _cart->cart(), _cart->method(), _cart->split());
-    const QString path = lounge ? QStringLiteral("/api/bar/lounge") : QStringLiteral("/api/bar/sales");
-    _cart->setBusy(true);
-    QString failure;
-    try {
-        co_await apiProvider().post(path, body);
-    } catch (const std::exception &e) {
-        failure = errorText(e);
-    } catch (...) {
-        failure = errorText(std::current_exception());
-    }
-    if (failure.isEmpty()) {
-        // The sale stands whether or not the screen is still there.
-        barShiftProvider().invalidate();
-        productsProvider().invalidate();
-        shiftController().refresh();
-    }
-    if (!self)
+    QCoro::Task<> write = lounge ? bar::postLounge(_cart->clientId(), _cart->cart(), _cart->guest())
+                                 : bar::postSale(_cart->clientId(), _cart->cart(), _cart->method(), _cart->split());
+    WriteReport report;
+    report.busy = [self](bool busy) {
+        if (self)
+            self->_cart->setBusy(busy);
+    };
+    report.done = lounge ? QStringLiteral("Записано: ") + money(amount) + (guest.isEmpty() ? QString() : QStringLiteral(" · ") + guest)
+                         : QStringLiteral("Продажа на ") + money(amount) + QStringLiteral(" проведена · пробейте её в Langame");
+    // The sale stands whether or not the screen is still there.
+    const bool booked = co_await runWrite(this, std::move(write), report);
+    if (!booked || !self)
         co_return;
-    _cart->setBusy(false);
-    if (!failure.isEmpty()) {
-        Platform::haptics().pulse();
-        if (isVisible())
-            toast(this, failure);
-        co_return;
-    }
-    if (isVisible()) {
-        if (lounge) {
-            successTick(this, QStringLiteral("Записано ") + money(amount));
-            toast(this, QStringLiteral("Записано: ") + money(amount)
-                            + (guest.isEmpty() ? QString() : QStringLiteral(" · ") + guest));
-        } else {
-            successTick(this, QStringLiteral("Оплачено ") + money(amount));
-            toast(this, QStringLiteral("Продажа на ") + money(amount) + QStringLiteral(" проведена · пробейте её в Langame"));
-        }
-    }
+    if (isVisible())
+        successTick(this, (lounge ? QStringLiteral("Записано ") : QStringLiteral("Оплачено ")) + money(amount));
     _cart->renew();
 }

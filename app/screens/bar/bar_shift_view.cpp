@@ -6,10 +6,9 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "core/api.h"
-#include "core/errors.h"
+#include "core/data/bar_writes.h"
 #include "core/formats.h"
-#include "core/shift.h"
+#include "core/run_reported.h"
 #include "core/theme.h"
 #include "widgets/async_view.h"
 #include "widgets/confirm_dialog.h"
@@ -19,6 +18,7 @@
 #include "widgets/text_style.h"
 #include "widgets/tl_card.h"
 #include "widgets/toast.h"
+#include "widgets/write_run.h"
 
 namespace {
 
@@ -212,17 +212,17 @@ QWidget *BarShiftView::build(const BarShiftState &s)
     // A busy shift is hundreds of rows: they are made as the sheet scrolls
     // to them.
     const QPointer<BarShiftView> self(this);
-    auto rows = [self](const QList<BarRow> &list, const QString &path, const QString &name,
+    auto rows = [self](const QList<BarRow> &list, bar::RowKind kind, const QString &name,
                        QString (*line)(const BarRow &)) {
         auto *grid = new LazyGrid(1, 0, 0);
         grid->setObjectName(name);
-        grid->setCards(int(list.size()), [self, list, path, line](int i) -> QWidget * {
+        grid->setCards(int(list.size()), [self, list, kind, line](int i) -> QWidget * {
             const BarRow &row = list.at(i);
             auto *r = new BarShiftRow(row, line(row));
             if (!row.cancelled)
-                QObject::connect(r, &QAbstractButton::clicked, r, [self, path, row] {
+                QObject::connect(r, &QAbstractButton::clicked, r, [self, kind, row] {
                     if (self)
-                        self->cancel(path, row);
+                        runReported(self->cancel(kind, row), QStringLiteral("бар смены"));
                 });
             return r;
         });
@@ -231,7 +231,7 @@ QWidget *BarShiftView::build(const BarShiftState &s)
     if (!s.loungeRecords.isEmpty()) {
         col->addSpacing(Tl::Gap::item);
         col->addWidget(textLabel(QStringLiteral("Записи лаунжа"), Tl::Text::title));
-        col->addWidget(rows(s.loungeRecords, QStringLiteral("/api/bar/lounge"), QStringLiteral("barLoungeRows"),
+        col->addWidget(rows(s.loungeRecords, bar::RowKind::Lounge, QStringLiteral("barLoungeRows"),
                             [](const BarRow &row) -> QString {
                                 return row.guest ? row.by + QStringLiteral(" · ") + *row.guest : row.by;
                             }));
@@ -243,7 +243,7 @@ QWidget *BarShiftView::build(const BarShiftState &s)
         none->setObjectName(QStringLiteral("barNoSales"));
         col->addWidget(none);
     } else {
-        col->addWidget(rows(s.sales, QStringLiteral("/api/bar/sales"), QStringLiteral("barSaleRows"),
+        col->addWidget(rows(s.sales, bar::RowKind::Sale, QStringLiteral("barSaleRows"),
                             [](const BarRow &row) -> QString {
                                 return row.by + QStringLiteral(" · ") + methodLabel(row.method);
                             }));
@@ -271,32 +271,15 @@ ConfirmAsk cancelAsk(qint64 total)
     return ask;
 }
 
-QJsonObject reasonBody(const QString &reason) { return {{QStringLiteral("reason"), reason}}; }
-
 } // namespace
 
-QCoro::Task<> BarShiftView::cancel(QString path, BarRow row)
+QCoro::Task<> BarShiftView::cancel(bar::RowKind kind, BarRow row)
 {
-    const QPointer<BarShiftView> self(this);
     const ConfirmAnswer answer = co_await askConfirm(this, cancelAsk(row.total));
     const QString reason = answer.text.trimmed();
     if (!answer.yes || reason.isEmpty())
         co_return;
-    const QString target = path + QLatin1Char('/') + pathSeg(row.id) + QStringLiteral("/cancel");
-    const QJsonObject body = reasonBody(reason);
-    QString failure;
-    try {
-        co_await apiProvider().post(target, body);
-    } catch (const std::exception &e) {
-        failure = errorText(e);
-    } catch (...) {
-        failure = errorText(std::current_exception());
-    }
-    if (failure.isEmpty()) {
-        barShiftProvider().invalidate();
-        shiftController().refresh();
-        co_return;
-    }
-    if (self && self->isVisible())
-        toast(self, failure);
+    // The row re-reads with the shift's bar: no toast on success.
+    const WriteReport quiet;
+    co_await runWrite(this, bar::postRowCancel(kind, row.id, reason), quiet);
 }

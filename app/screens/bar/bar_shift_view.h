@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "core/data/bar.h"
+#include "core/data/bar_writes.h"
 
 class QLabel;
 class QVBoxLayout;
@@ -56,7 +57,7 @@ public:
     // The method as a sale row names it.
     static QString methodLabel(const QString &method);
     // Asks for a reason and posts the cancel; an empty reason sends nothing.
-    QCoro::Task<> cancel(QString path, BarRow row);
+    QCoro::Task<> cancel(bar::RowKind kind, BarRow row);
 
 private:
     QWidget *build(const BarShiftState &s);

@@ -9,9 +9,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/api.h"
+#include "core/data/bar_writes.h"
 #include "core/formats.h"
-#include "core/scope.h"
 #include "core/session.h"
 #include "screens/bar/ticket_sheet.h"
 #include "widgets/btn.h"
@@ -19,7 +18,7 @@
 #include "widgets/icons.h"
 #include "widgets/page_blocks.h"
 #include "widgets/text_style.h"
-#include "widgets/toast.h"
+#include "widgets/write_run.h"
 
 namespace {
 
@@ -43,32 +42,13 @@ QString stateOf(const BarWork &w)
     return w.order.ready ? QStringLiteral("READY") : QStringLiteral("NEW");
 }
 
-// One action of a card: the request, then the orders read again; the
-// outcome is toasted while the view stands. Never throws.
-QCoro::Task<> act(QPointer<QWidget> view, QString path, QJsonObject body, QString success)
+// One action of a card: the write (which reads the orders again), its
+// outcome toasted while the view stands.
+void act(QPointer<QWidget> view, QCoro::Task<> write, QString done)
 {
-    QString said = success;
-    try {
-        co_await apiProvider().post(path, body);
-        if (Scope::exists())
-            ordersProvider().invalidate();
-    } catch (...) {
-        said = errorText(std::current_exception());
-    }
-    if (view)
-        toast(view, said);
-}
-
-QCoro::Task<> give(QPointer<QWidget> view, GuestOrder order)
-{
-    const QString said = co_await markGiven(std::move(order));
-    if (view)
-        toast(view, said);
-}
-
-QString ticketPath(qint64 id, const char *verb)
-{
-    return QStringLiteral("/api/orders/ticket/") + pathSeg(id) + QLatin1Char('/') + QLatin1String(verb);
+    WriteReport report;
+    report.done = done;
+    startWrite(view, std::move(write), report);
 }
 
 // A card tinted and edged in its state's colour.
@@ -144,11 +124,11 @@ QWidget *card(QWidget *view, const BarWork &w, bool bartender)
         const QString done = QStringLiteral("Готово — кассир и оператор увидят");
         if (isTicket)
             QObject::connect(ready, &QPushButton::clicked, box, [guard, id = w.ticket.id, done] {
-                act(guard, ticketPath(id, "ready"), {}, done);
+                act(guard, bar::postTicketStep(id, QStringLiteral("ready")), done);
             });
         else
-            QObject::connect(ready, &QPushButton::clicked, box, [guard, key = w.order.keyValue, done] {
-                act(guard, QStringLiteral("/api/orders/ready"), {{QStringLiteral("key"), key}}, done);
+            QObject::connect(ready, &QPushButton::clicked, box, [guard, order = w.order, done] {
+                act(guard, bar::postOrderReady(order), done);
             });
         row->addWidget(ready, 0, Qt::AlignVCenter);
     } else if (state == QLatin1String("READY") && !bartender) {
@@ -157,10 +137,12 @@ QWidget *card(QWidget *view, const BarWork &w, bool bartender)
         applyInlineButton(taken);
         if (isTicket)
             QObject::connect(taken, &QPushButton::clicked, box, [guard, id = w.ticket.id] {
-                act(guard, ticketPath(id, "taken"), {}, QStringLiteral("Отмечено: отнесли"));
+                act(guard, bar::postTicketStep(id, QStringLiteral("taken")), QStringLiteral("Отмечено: отнесли"));
             });
         else
-            QObject::connect(taken, &QPushButton::clicked, box, [guard, order = w.order] { give(guard, order); });
+            QObject::connect(taken, &QPushButton::clicked, box, [guard, order = w.order] {
+                act(guard, bar::postOrderDone(order), QStringLiteral("Заказ отмечен: выдано"));
+            });
         row->addWidget(taken, 0, Qt::AlignVCenter);
     } else if (state == QLatin1String("READY")) {
         auto *waits = new QVBoxLayout;
@@ -184,7 +166,7 @@ QWidget *card(QWidget *view, const BarWork &w, bool bartender)
         cancel->setAutoRaise(true);
         cancel->setCursor(Qt::PointingHandCursor);
         QObject::connect(cancel, &QToolButton::clicked, box, [guard, id = w.ticket.id] {
-            act(guard, ticketPath(id, "cancel"), {}, QStringLiteral("Заказ бармену отменён"));
+            act(guard, bar::postTicketStep(id, QStringLiteral("cancel")), QStringLiteral("Заказ бармену отменён"));
         });
         row->addWidget(cancel, 0, Qt::AlignTop);
     }

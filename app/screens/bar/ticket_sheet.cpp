@@ -6,17 +6,15 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "core/api.h"
-#include "core/data/orders.h"
+#include "core/errors.h"
 #include "core/formats.h"
-#include "core/scope.h"
 #include "screens/cash/adjust_parts.h"
 #include "widgets/form_fields.h"
 #include "widgets/icons.h"
 #include "widgets/sheet.h"
 #include "widgets/stepper.h"
 #include "widgets/text_style.h"
-#include "widgets/toast.h"
+#include "widgets/write_run.h"
 
 namespace {
 
@@ -80,7 +78,8 @@ TicketSheet::TicketSheet(QList<Product> products, QWidget *context, QWidget *par
         _search = search;
         relist();
     });
-    addField(_searchField);
+    // An empty pick sends the cursor to the search.
+    addField(_searchField, QStringLiteral("goods"));
 
     auto *list = new QWidget;
     auto *listColumn = new QVBoxLayout(list);
@@ -126,33 +125,9 @@ TicketSheet::TicketSheet(QList<Product> products, QWidget *context, QWidget *par
     setOnSubmit([this] { return send(); });
 }
 
-QList<Product> TicketSheet::offered(const ProductsFeed &feed)
-{
-    QList<Product> out;
-    for (const Product &p : deskProducts(feed))
-        if (p.type == QLatin1String("lounge") || p.type == QLatin1String("addon"))
-            out << p;
-    return out;
-}
-
 QList<Product> TicketSheet::listed(const QList<Product> &products, const QString &search)
 {
     return searchProducts(products, search, kMaxRows);
-}
-
-QJsonObject TicketSheet::body(const QString &clientId, const PickedGoods &picked, const QString &pc,
-                              const QString &guest, const QString &note)
-{
-    QJsonObject out{{QStringLiteral("clientId"), clientId}, {QStringLiteral("items"), picked.items()}};
-    bool number = false;
-    const int pcNumber = pc.trimmed().toInt(&number);
-    if (number)
-        out.insert(QStringLiteral("pc"), pcNumber);
-    if (!guest.trimmed().isEmpty())
-        out.insert(QStringLiteral("guest"), guest.trimmed());
-    if (!note.trimmed().isEmpty())
-        out.insert(QStringLiteral("note"), note.trimmed());
-    return out;
 }
 
 void TicketSheet::relist()
@@ -174,18 +149,20 @@ void TicketSheet::relist()
     _scroll->setFixedHeight(qMin(_rows->sizeHint().height(), kMaxHeight));
 }
 
-QCoro::Task<std::optional<QString>> TicketSheet::send()
+QCoro::Task<std::optional<Refusal>> TicketSheet::send()
 {
-    if (_picked.isEmpty())
-        co_return QStringLiteral("Выберите, что приготовить");
-    const QJsonObject request = body(_clientId, _picked, _pc->text(), _guest->text(), _note->text());
+    bar::Ticket ticket;
+    ticket.picked = _picked;
+    ticket.pc = _pc->text();
+    ticket.guest = _guest->text();
+    ticket.note = _note->text();
+    ticket.clientId = _clientId;
+    if (auto refused = bar::ticketCheck(ticket))
+        co_return refused;
     const QPointer<QWidget> context = _context;
     // Throws on failure: the form shows it and keeps this clientId.
-    co_await apiProvider().post(QStringLiteral("/api/orders/ticket"), request);
-    if (Scope::exists())
-        ordersProvider().invalidate();
-    if (context)
-        toast(context, QStringLiteral("Отправлено бармену"));
+    co_await bar::postTicket(ticket);
+    sayOn(context, QStringLiteral("Отправлено бармену"));
     co_return std::nullopt;
 }
 
@@ -194,11 +171,10 @@ QCoro::Task<> showBarTicket(QWidget *context)
     const QPointer<QWidget> page(context);
     QList<Product> products;
     try {
-        products = TicketSheet::offered(ProductsFeed::fromJson(co_await apiProvider().get(QStringLiteral("/api/products"))));
+        products = co_await bar::loadTicketProducts();
     } catch (...) {
         // Said, not swallowed: a sheet that silently never opens looks broken.
-        if (page)
-            toast(page, errorText(std::current_exception()));
+        sayOn(page, errorText(std::current_exception()));
         co_return;
     }
     if (!page)

@@ -9,6 +9,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/data/bar_writes.h"
 #include "core/data/products.h"
 #include "widgets/sheet_form.h"
 
@@ -27,21 +28,15 @@ public:
 
     TicketSheet(QList<Product> products, QWidget *context, QWidget *parent = nullptr);
 
-    // Lounge drinks and add-ons in use, sorted by name.
-    static QList<Product> offered(const ProductsFeed &feed);
     // Those whose lower-cased name holds the search, the first kMaxRows.
     static QList<Product> listed(const QList<Product> &products, const QString &search);
-    // The request: items in picking order, the PC when it reads as a number,
-    // the guest and the note when not blank.
-    static QJsonObject body(const QString &clientId, const PickedGoods &picked, const QString &pc,
-                            const QString &guest, const QString &note);
 
     const PickedGoods &picked() const { return _picked; }
     QString clientId() const { return _clientId; }
 
 private:
     void relist();
-    QCoro::Task<std::optional<QString>> send();
+    QCoro::Task<std::optional<Refusal>> send();
 
     QList<Product> _products;
     QPointer<QWidget> _context;

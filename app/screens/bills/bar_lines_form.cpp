@@ -8,9 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/api.h"
 #include "core/data/bar_sale.h"
-#include "core/errors.h"
 #include "core/formats.h"
 #include "core/theme.h"
 #include "screens/bills/tab_actions.h"
@@ -19,15 +17,6 @@
 #include "widgets/text_style.h"
 
 namespace {
-
-// Built outside the coroutines: GCC 12 trips over braced JSON and string
-// literals held across a co_await.
-QJsonObject itemsBody(const QString &clientId, const QJsonArray &items)
-{
-    return {{QStringLiteral("clientId"), clientId}, {QStringLiteral("items"), items}};
-}
-
-QString emptyCartText() { return QStringLiteral("Выберите хотя бы один товар"); }
 
 QToolButton *roundButton(const QString &icon, const QString &key, const QString &tip)
 {
@@ -122,6 +111,8 @@ BarLinesForm::BarLinesForm(const Tab &tab, TabActions *actions, QWidget *parent)
     _list->setAutoFillBackground(false);
     _scroll->setFixedHeight(320);
     addField(_scroll);
+    // An empty pick sends the cursor to the search.
+    bindField(QStringLiteral("goods"), _searchField);
 
     setOnSubmit([this] { return save(); });
     // Prices follow the feed while the form is open.
@@ -195,44 +186,33 @@ void BarLinesForm::syncSubmit()
                                    : QStringLiteral("Добавить в счёт · ") + money(_cart.priceSum(_offered)));
 }
 
-QCoro::Task<std::optional<QString>> BarLinesForm::save()
+QCoro::Task<std::optional<Refusal>> BarLinesForm::save()
 {
-    if (_cart.isEmpty())
-        co_return emptyCartText();
+    if (auto refused = tabItemsCheck(_cart))
+        co_return refused;
     const QPointer<BarLinesForm> self(this);
-    const QJsonArray items = _cart.items();
+    const PickedGoods cart = _cart;
     // After a spill the goods belong on the linked bill: a repeat goes there
     // under the key of that first post.
     if (_spillTab) {
-        const QJsonObject body = itemsBody(_spillClientId, items);
-        const QString path = tabPath(*_spillTab, QStringLiteral("items"));
-        co_await apiProvider().post(path, body);
+        if (const LineAnswer over = co_await postTabItems(*_spillTab, cart, _spillClientId))
+            co_return over->message;
         co_return std::nullopt;
     }
-    std::optional<ApiError> over;
-    const QJsonObject body = itemsBody(_clientId, items);
-    const QString path = tabPath(_tab.id, QStringLiteral("items"));
-    try {
-        co_await apiProvider().post(path, body);
+    const LineAnswer over = co_await postTabItems(_tab.id, cart, _clientId);
+    if (!over)
         co_return std::nullopt;
-    } catch (const ApiError &e) {
-        if (e.code() != QStringLiteral("OVER_DEPOSIT"))
-            throw;
-        over = e;
-    }
     if (!self || !self->isVisible() || (!_overflow && !_actions))
         co_return over->message;
-    auto retry = [self, items](QString newTabId) -> QCoro::Task<> {
+    auto retry = [self, cart](QString newTabId) -> QCoro::Task<LineAnswer> {
         if (!self)
-            co_return;
+            co_return std::nullopt;
         // Remembered before the post: a failed post is repeated there.
         if (!self->_spillTab) {
             self->_spillTab = newTabId;
             self->_spillClientId = newClientId();
         }
-        const QJsonObject body = itemsBody(self->_spillClientId, items);
-        const QString path = tabPath(newTabId, QStringLiteral("items"));
-        co_await apiProvider().post(path, body);
+        co_return co_await postTabItems(newTabId, cart, self->_spillClientId);
     };
     if (_overflow)
         co_return co_await _overflow(this, _tab, *over, _spillKey, retry);

@@ -14,9 +14,9 @@
 #include <functional>
 #include <optional>
 
+#include "core/data/bill_writes.h"
 #include "core/data/bills.h"
 #include "core/data/products.h"
-#include "core/errors.h"
 #include "widgets/sheet_form.h"
 
 class FloatingField;
@@ -38,15 +38,15 @@ public:
     const PickedGoods &cart() const { return _cart; }
     QString clientId() const { return _clientId; }
     // Who handles OVER_DEPOSIT: the bill actions' overflow unless set.
-    using Overflow = std::function<QCoro::Task<std::optional<QString>>(QWidget *form, Tab tab, ApiError error,
-                                                                       QString spillKey,
-                                                                       std::function<QCoro::Task<>(QString)> retry)>;
+    using Retry = std::function<QCoro::Task<LineAnswer>(QString newTabId)>;
+    using Overflow = std::function<QCoro::Task<std::optional<QString>>(QWidget *form, Tab tab, OverDeposit over,
+                                                                       QString spillKey, Retry retry)>;
     void setOverflow(Overflow overflow) { _overflow = std::move(overflow); }
     // The linked bill the goods went to after a spill, if any.
     std::optional<QString> spilledTo() const { return _spillTab; }
 
 private:
-    QCoro::Task<std::optional<QString>> save();
+    QCoro::Task<std::optional<Refusal>> save();
     void syncProducts();
     void rebuild();
     void syncSubmit();

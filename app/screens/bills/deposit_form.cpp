@@ -1,11 +1,8 @@
 #include "screens/bills/deposit_form.h"
 
-#include <QJsonObject>
 #include <QVBoxLayout>
 
-#include "core/api.h"
 #include "core/formats.h"
-#include "core/scope.h"
 #include "core/settings.h"
 #include "screens/bills/new_tab_form.h"
 #include "widgets/form_fields.h"
@@ -18,8 +15,10 @@ const QList<qint64> kAmounts{5000, 10000, 20000};
 DepositForm::DepositForm(Tab tab, bool part, QWidget *parent)
     : SheetForm((part ? QStringLiteral("Оплатил часть · ") : QStringLiteral("Депозит · ")) + pcName(tab),
                 part ? QStringLiteral("Оплатил часть") : QStringLiteral("Внести депозит"), parent),
-      _tab(std::move(tab)), _part(part), _clientId(newClientId())
+      _tab(std::move(tab))
 {
+    _deposit.part = part;
+    _deposit.clientId = newClientId();
     setObjectName(QStringLiteral("depositForm"));
     setSubtitle(part ? QStringLiteral("К оплате сейчас ") + money(_tab.due)
                            + QStringLiteral(" — остаток гость доплатит при уходе")
@@ -28,7 +27,7 @@ DepositForm::DepositForm(Tab tab, bool part, QWidget *parent)
     setBusyText(QStringLiteral("Записываю…"));
 
     _amount = new IntField(QStringLiteral("Сумма *"), QStringLiteral("depAmount"));
-    addField(_amount);
+    addField(_amount, QStringLiteral("amount"));
     if (!part) {
         auto *box = new QWidget;
         _chipsLayout = new QVBoxLayout(box);
@@ -44,12 +43,12 @@ DepositForm::DepositForm(Tab tab, bool part, QWidget *parent)
         on.append({key, label});
     // With cash switched off nothing shows chosen, and CASH is still sent
     // unless a chip is picked.
-    auto *methods = new PickChips(on, _method);
+    auto *methods = new PickChips(on, _deposit.method);
     methods->setObjectName(QStringLiteral("depMethod"));
     for (const auto &m : on)
         methods->chip(m.first)->setObjectName(QStringLiteral("depMethod_") + m.first.toString());
     connect(methods, &PickChips::picked, this, [this, methods](const QVariant &v) {
-        _method = v.toString();
+        _deposit.method = v.toString();
         methods->setSelected(v);
     });
     addField(methods);
@@ -77,17 +76,12 @@ void DepositForm::syncChips()
     }));
 }
 
-QCoro::Task<std::optional<QString>> DepositForm::save()
+QCoro::Task<std::optional<Refusal>> DepositForm::save()
 {
-    const qint64 amount = parseMoney(_amount->text()).value_or(0);
-    if (amount < 1)
-        co_return QStringLiteral("Укажите сумму");
+    _deposit.amount = _amount->text();
+    if (auto refused = tabDepositCheck(_deposit))
+        co_return refused;
     // Throws on failure: the form keeps the amount, the method and the key.
-    const QJsonObject body{{QStringLiteral("clientId"), _clientId},
-                           {QStringLiteral("amount"), amount},
-                           {QStringLiteral("method"), _method},
-                           {QStringLiteral("part"), _part}};
-    const QString path = tabPath(_tab.id, QStringLiteral("deposit"));
-    co_await apiProvider().post(path, body);
+    co_await postTabDeposit(_tab.id, _deposit);
     co_return std::nullopt;
 }

@@ -5,6 +5,7 @@
 // paid). One request, told apart by `part`. The club's deposit limits are
 // for opening a deposit only: a top-up of any sum is taken.
 
+#include "core/data/bill_writes.h"
 #include "core/data/bills.h"
 #include "widgets/sheet_form.h"
 
@@ -17,17 +18,15 @@ class DepositForm : public SheetForm {
 public:
     DepositForm(Tab tab, bool part, QWidget *parent = nullptr);
 
-    QString clientId() const { return _clientId; }
-    QString method() const { return _method; }
+    QString clientId() const { return _deposit.clientId; }
+    QString method() const { return _deposit.method; }
 
 private:
-    QCoro::Task<std::optional<QString>> save();
+    QCoro::Task<std::optional<Refusal>> save();
     void syncChips();
 
     Tab _tab;
-    bool _part;
-    QString _clientId;
-    QString _method = QStringLiteral("CASH");
+    TabDeposit _deposit;
     IntField *_amount;
     QVBoxLayout *_chipsLayout = nullptr;
 };

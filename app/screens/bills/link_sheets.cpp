@@ -4,12 +4,10 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QJsonObject>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "core/api.h"
-#include "core/scope.h"
+#include "core/data/bill_moves.h"
 #include "core/formats.h"
 #include "widgets/text_style.h"
 
@@ -61,17 +59,6 @@ QString linkSubmitLabel(qsizetype ticked)
     return QStringLiteral("Связать · ") + countBills(ticked + 1);
 }
 
-QJsonArray idList(const QStringList &ids)
-{
-    QJsonArray out;
-    for (const QString &id : ids) {
-        bool ok = false;
-        const qint64 n = id.toLongLong(&ok);
-        out.append(ok ? QJsonValue(n) : QJsonValue(id));
-    }
-    return out;
-}
-
 QString topupSub(const FreeTopup &topup, qint64 lineAmount)
 {
     QString sub = methodLabel(topup.method);
@@ -99,6 +86,8 @@ LinkSheet::LinkSheet(const Tab &tab, const QList<Tab> &candidates, QWidget *pare
         const QString id = c.id;
         connect(box, &QCheckBox::toggled, this, [this, id](bool on) { toggled(id, on); });
         addField(choiceRow(box, sub));
+        if (!boundField(QStringLiteral("bills")))
+            bindField(QStringLiteral("bills"), box);
     }
     addField(note(QStringLiteral("На карточках будет видно, кто с кем и кто что брал. «Оплатил» на любом из связанных "
                                  "закроет все — депозиты тоже общие.")));
@@ -115,13 +104,11 @@ void LinkSheet::toggled(const QString &id, bool on)
     setSubmitLabel(linkSubmitLabel(_ticked.size()));
 }
 
-QCoro::Task<std::optional<QString>> LinkSheet::save()
+QCoro::Task<std::optional<Refusal>> LinkSheet::save()
 {
-    if (_ticked.isEmpty())
-        co_return QStringLiteral("Выберите хотя бы один счёт");
-    const QString path = tabPath(_tab.id, QStringLiteral("link"));
-    const QJsonObject body{{QStringLiteral("ids"), idList(_ticked)}};
-    co_await apiProvider().post(path, body);
+    if (auto refused = tabLinkCheck(_ticked))
+        co_return refused;
+    co_await postTabLink(_tab.id, _ticked);
     co_return std::nullopt;
 }
 
@@ -141,11 +128,9 @@ MergeSheet::MergeSheet(const Tab &tab, const TabSummary &dup, QWidget *parent)
     setOnSubmit([this] { return save(); });
 }
 
-QCoro::Task<std::optional<QString>> MergeSheet::save()
+QCoro::Task<std::optional<Refusal>> MergeSheet::save()
 {
-    const QString path = tabPath(_tab.id, QStringLiteral("merge"));
-    const QJsonObject body{{QStringLiteral("fromId"), idList({_dup.id}).first()}};
-    co_await apiProvider().post(path, body);
+    co_await postTabMerge(_tab.id, _dup.id);
     co_return std::nullopt;
 }
 
@@ -168,6 +153,8 @@ LgLinkSheet::LgLinkSheet(const Tab &tab, const TimeLine &line, const QList<FreeT
         group->addButton(radio, int(i));
         _options << radio;
         addField(choiceRow(radio, topupSub(t, line.amount)));
+        if (i == 0)
+            bindField(QStringLiteral("op"), radio);
     }
     connect(group, &QButtonGroup::idToggled, this, [this](int id, bool on) {
         if (on)
@@ -180,12 +167,14 @@ LgLinkSheet::LgLinkSheet(const Tab &tab, const TimeLine &line, const QList<FreeT
 
 QRadioButton *LgLinkSheet::option(int index) const { return _options.value(index); }
 
-QCoro::Task<std::optional<QString>> LgLinkSheet::save()
+QCoro::Task<std::optional<Refusal>> LgLinkSheet::save()
 {
-    if (_chosen < 0 || _chosen >= _topups.size())
-        co_return QStringLiteral("Выберите пополнение");
-    const QString path = tabPath(_tab.id, QStringLiteral("lines/") + pathSeg(_line.id) + QStringLiteral("/link"));
-    const QJsonObject body{{QStringLiteral("opId"), _topups.at(_chosen).id}};
-    co_await apiProvider().post(path, body);
+    LgLink link;
+    link.lineId = _line.id;
+    if (_chosen >= 0 && _chosen < _topups.size())
+        link.opId = _topups.at(_chosen).id;
+    if (auto refused = lgLinkCheck(link))
+        co_return refused;
+    co_await postLgLink(_tab.id, link);
     co_return std::nullopt;
 }

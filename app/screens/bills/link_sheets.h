@@ -4,7 +4,6 @@
 // a top-up line stands for. Each posts its own request; a failure stays in
 // the sheet with the ticks or the choice made.
 
-#include <QJsonArray>
 #include <QList>
 #include <QStringList>
 
@@ -20,8 +19,6 @@ class QRadioButton;
 QList<Tab> linkCandidates(const QList<Tab> &open, const Tab &tab);
 // "Выберите счета", or "Связать · N счёта" counting this bill too.
 QString linkSubmitLabel(qsizetype ticked);
-// Bill ids as the server takes them: numbers; an id that is no number stays text.
-QJsonArray idList(const QStringList &ids);
 // The grey line under a top-up: its method, " · касса", " · та же сумма".
 QString topupSub(const FreeTopup &topup, qint64 lineAmount);
 
@@ -34,7 +31,7 @@ public:
     QCheckBox *pick(const QString &id) const;
 
 private:
-    QCoro::Task<std::optional<QString>> save();
+    QCoro::Task<std::optional<Refusal>> save();
     void toggled(const QString &id, bool on);
 
     Tab _tab;
@@ -47,7 +44,7 @@ public:
     MergeSheet(const Tab &tab, const TabSummary &dup, QWidget *parent = nullptr);
 
 private:
-    QCoro::Task<std::optional<QString>> save();
+    QCoro::Task<std::optional<Refusal>> save();
     Tab _tab;
     TabSummary _dup;
 };
@@ -61,7 +58,7 @@ public:
     QRadioButton *option(int index) const;
 
 private:
-    QCoro::Task<std::optional<QString>> save();
+    QCoro::Task<std::optional<Refusal>> save();
 
     Tab _tab;
     TimeLine _line;

@@ -2,16 +2,14 @@
 
 #include <QCheckBox>
 #include <QLabel>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
-#include "core/api.h"
 #include "core/formats.h"
 #include "core/settings.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/form_fields.h"
 #include "widgets/text_style.h"
-#include "widgets/toast.h"
+#include "widgets/write_run.h"
 
 namespace {
 
@@ -47,76 +45,6 @@ PickChips *amountChips(const QList<qint64> &amounts, std::optional<qint64> curre
     return chips;
 }
 
-QString normalGuest(const QString &name)
-{
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    return name.trimmed().replace(blanks, QStringLiteral(" "));
-}
-
-QString depositLimits(qint64 min, qint64 max)
-{
-    QStringList parts;
-    if (min > 0)
-        parts << QStringLiteral("от ") + money(min);
-    if (max > 0)
-        parts << QStringLiteral("до ") + money(max);
-    return parts.isEmpty() ? QString() : QStringLiteral("Депозит ") + parts.join(QLatin1Char(' '));
-}
-
-std::optional<QString> newTabRefusal(const NewTabDraft &d)
-{
-    if (normalGuest(d.guest).size() < 2)
-        return QStringLiteral("Введите имя клиента");
-    if (digitsOf(d.phone).size() < 11)
-        return QStringLiteral("Введите телефон гостя: +7 XXX XXX XX XX — без телефона счёт не открыть");
-    const QString pc = d.pc.trimmed();
-    if (!pc.isEmpty()) {
-        static const QRegularExpression whole(QStringLiteral("^[0-9]{1,3}$"));
-        if (!whole.match(pc).hasMatch() || pc.toInt() < 1)
-            return QStringLiteral("Номер ПК — число (или оставьте пустым)");
-    }
-    if (d.busy && !d.freeOld)
-        return QStringLiteral("На ПК %1 открыт счёт %2 — отметьте, что он отошёл, или укажите другой ПК")
-            .arg(pc, d.busy->guest);
-    if (!d.deposit)
-        return std::nullopt;
-    const qint64 amount = parseMoney(d.amount).value_or(0);
-    const bool isGreen = green(d.kind);
-    if (amount == 0)
-        return isGreen ? QStringLiteral("Укажите сумму депозита") : QStringLiteral("Укажите, на сколько угощаем");
-    if (isGreen && d.depositMin > 0 && amount < d.depositMin)
-        return QStringLiteral("Депозит — от ") + money(d.depositMin);
-    if (isGreen && d.depositMax > 0 && amount > d.depositMax)
-        return QStringLiteral("Депозит — не больше ") + money(d.depositMax);
-    if (!isGreen && d.reason.trimmed().size() < 3)
-        return QStringLiteral("Напишите, за что угощаем");
-    return std::nullopt;
-}
-
-QJsonObject newTabBody(const NewTabDraft &d, const QString &clientId, bool dupOk)
-{
-    QJsonObject body{{QStringLiteral("clientId"), clientId},
-                     {QStringLiteral("guest"), normalGuest(d.guest)},
-                     {QStringLiteral("phone"), d.phone}};
-    if (!d.pc.trimmed().isEmpty())
-        body.insert(QStringLiteral("pcId"), d.pc.trimmed().toInt());
-    if (d.busy)
-        body.insert(QStringLiteral("freeOld"), true);
-    if (d.deposit) {
-        const qint64 amount = parseMoney(d.amount).value_or(0);
-        if (green(d.kind)) {
-            body.insert(QStringLiteral("deposit"), QJsonObject{{QStringLiteral("amount"), amount},
-                                                               {QStringLiteral("method"), d.method}});
-        } else {
-            body.insert(QStringLiteral("white"), amount);
-            body.insert(QStringLiteral("reason"), d.reason.trimmed());
-        }
-    }
-    if (dupOk)
-        body.insert(QStringLiteral("dupOk"), true);
-    return body;
-}
-
 NewTabForm::NewTabForm(Options options, QWidget *parent)
     : SheetForm(options.deposit ? QStringLiteral("Депозит") : QStringLiteral("Новый счёт"),
                 options.deposit ? QStringLiteral("Открыть депозит") : QStringLiteral("Открыть счёт"), parent),
@@ -131,13 +59,13 @@ NewTabForm::NewTabForm(Options options, QWidget *parent)
     _guest = new FloatingField(QStringLiteral("Имя клиента *"));
     _guest->setObjectName(QStringLiteral("ntGuest"));
     _guest->setPlaceholderText(QStringLiteral("Например: Арман"));
-    addField(_guest);
+    addField(_guest, QStringLiteral("guest"));
 
     _phone = new FloatingField(QStringLiteral("Телефон гостя *"));
     _phone->setObjectName(QStringLiteral("ntPhone"));
     _phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     _phone->setText(QStringLiteral("+7 "));
-    addField(_phone);
+    addField(_phone, QStringLiteral("phone"));
 
     _red = textLabel(QString(), Tl::Text::label.withColor(Tl::red), {.wrap = true});
     _red->setObjectName(QStringLiteral("ntRed"));
@@ -149,14 +77,14 @@ NewTabForm::NewTabForm(Options options, QWidget *parent)
     addField(_red);
 
     _pc = new IntField(QStringLiteral("Номер ПК — необязательно"), QStringLiteral("ntPc"));
-    addField(_pc);
+    addField(_pc, QStringLiteral("pc"));
 
     _free = new WrapCheck;
     _free->setObjectName(QStringLiteral("ntFree"));
     setTextStyle(_free, Tl::Text::label.withColor(Tl::amber));
     _free->setCursor(Qt::PointingHandCursor);
     _free->hide();
-    addField(_free);
+    addField(_free, QStringLiteral("freeOld"));
 
     if (!_o.deposit) {
         addField(textLabel(QStringLiteral("После открытия нажмите в счёте «+ Время» (пакет или сумма) и «+ Бар»."),
@@ -184,6 +112,7 @@ NewTabForm::NewTabForm(Options options, QWidget *parent)
         col->addWidget(_kindNote);
         _amount = new IntField(QStringLiteral("Сумма депозита *"), QStringLiteral("ntAmount"));
         col->addWidget(_amount);
+        bindField(QStringLiteral("amount"), _amount);
         _chipsBox = new QWidget;
         auto *chipsLayout = new QVBoxLayout(_chipsBox);
         chipsLayout->setContentsMargins(0, 0, 0, 0);
@@ -192,6 +121,7 @@ NewTabForm::NewTabForm(Options options, QWidget *parent)
         _reason->setObjectName(QStringLiteral("ntReason"));
         _reason->setPlaceholderText(QStringLiteral("Например: день рождения, постоянный гость"));
         col->addWidget(_reason);
+        bindField(QStringLiteral("reason"), _reason);
         _methodPart = new QWidget;
         auto *methods = new QVBoxLayout(_methodPart);
         methods->setContentsMargins(0, 0, 0, 0);
@@ -262,6 +192,7 @@ NewTabDraft NewTabForm::draft() const
     const ClubSettings settings = clubSettings();
     d.depositMin = settings.depositMin;
     d.depositMax = settings.depositMax;
+    d.clientId = _clientId;
     return d;
 }
 
@@ -361,38 +292,32 @@ QCoro::Task<> NewTabForm::runCheck(int number, QString guest, QString digits)
     Q_EMIT foundChanged();
 }
 
-QCoro::Task<std::optional<QString>> NewTabForm::save()
+QCoro::Task<std::optional<Refusal>> NewTabForm::save()
 {
     const NewTabDraft d = draft();
-    if (auto refused = newTabRefusal(d))
+    if (auto refused = newTabCheck(d))
         co_return refused;
     const QPointer<NewTabForm> self(this);
-    const QString clientId = _clientId;
-    std::optional<ApiError> dup;
-    try {
-        co_await apiProvider().post(QStringLiteral("/api/tabs"), newTabBody(d, clientId, false));
-    } catch (const ApiError &e) {
-        if (e.code() != QStringLiteral("DUP_TAB"))
-            throw;
-        dup = e;
-    }
-    if (dup) {
+    const NewTabAnswer opened = co_await postNewTab(d, false);
+    if (const std::optional<QString> dup = opened.duplicate) {
         if (!self)
-            co_return dup->message;
+            co_return *dup;
         ConfirmAsk ask;
         ask.title = QStringLiteral("У гостя уже открыт счёт");
-        ask.text = dup->message + QStringLiteral(".\n\nЕсли это другой человек с тем же телефоном — откройте всё равно.");
+        ask.text = *dup + QStringLiteral(".\n\nЕсли это другой человек с тем же телефоном — откройте всё равно.");
         ask.no = QStringLiteral("Понятно — добавлю туда");
         ask.yes = QStringLiteral("Другой гость — открыть");
         ask.yesKey = QStringLiteral("dupOk");
         ask.noKey = QStringLiteral("dupNo");
         const ConfirmAnswer answer = co_await askConfirm(this, ask);
         if (!self || !answer.yes)
-            co_return dup->message;
-        co_await apiProvider().post(QStringLiteral("/api/tabs"), newTabBody(d, clientId, true));
+            co_return *dup;
+        // The same key: a repeat of this resend opens one bill.
+        const NewTabAnswer again = co_await postNewTab(d, true);
+        if (again.duplicate)
+            co_return *again.duplicate;
     }
-    if (self)
-        toast(this, d.deposit ? QStringLiteral("Депозит открыт — добавляйте время и бар")
-                              : QStringLiteral("Счёт открыт — добавляйте время и бар"));
+    sayOn(self, d.deposit ? QStringLiteral("Депозит открыт — добавляйте время и бар")
+                          : QStringLiteral("Счёт открыт — добавляйте время и бар"));
     co_return std::nullopt;
 }

@@ -9,13 +9,13 @@
 // One clientId per open form: a repeated submit and the dupOk resend carry
 // the same key, so one bill is opened however often the cashier presses.
 
-#include <QJsonObject>
 #include <QList>
 #include <QPointer>
 
 #include <functional>
 #include <optional>
 
+#include "core/data/bill_writes.h"
 #include "core/data/bills.h"
 #include "core/data/redzone_match.h"
 #include "screens/bills/tab_actions.h"
@@ -31,32 +31,6 @@ class QLabel;
 // chosen; a tap hands its amount to pick. Shared with the time and deposit forms.
 PickChips *amountChips(const QList<qint64> &amounts, std::optional<qint64> current,
                        std::function<void(qint64)> pick);
-
-// What the submit checks and sends.
-struct NewTabDraft {
-    bool deposit = false;
-    QString guest;
-    QString phone = QStringLiteral("+7 ");
-    QString pc;
-    QString amount;
-    QString reason;
-    QString kind = QStringLiteral("green"); // "green" (guest's money) or "white" (a treat)
-    QString method = QStringLiteral("CASH");
-    bool freeOld = false;
-    // The open bill at the typed PC.
-    std::optional<Tab> busy;
-    qint64 depositMin = 0;
-    qint64 depositMax = 0;
-};
-
-// The first rule the draft breaks, with its message.
-std::optional<QString> newTabRefusal(const NewTabDraft &draft);
-// The request body of POST /api/tabs.
-QJsonObject newTabBody(const NewTabDraft &draft, const QString &clientId, bool dupOk);
-// "Депозит от ₸ 1 000 до ₸ 50 000"; empty without bounds.
-QString depositLimits(qint64 min, qint64 max);
-// The name as sent: trimmed, every run of blanks one blank.
-QString normalGuest(const QString &name);
 
 class NewTabForm : public SheetForm {
     Q_OBJECT
@@ -81,7 +55,7 @@ Q_SIGNALS:
     void foundChanged();
 
 private:
-    QCoro::Task<std::optional<QString>> save();
+    QCoro::Task<std::optional<Refusal>> save();
     // Asks the red zone about the name and phone typed; only the newest
     // answer lands.
     void checkRed();

@@ -2,20 +2,16 @@
 // lines out: each opens its form through sheet(), so a change runs the
 // page's onChanged.
 
-#include <QJsonObject>
 #include <QPointer>
 
-#include "core/api.h"
 #include "core/formats.h"
-#include "core/json_reader.h"
-#include "core/scope.h"
 #include "screens/bills/deposit_form.h"
 #include "screens/bills/pay_form.h"
 #include "screens/bills/tab_actions.h"
 #include "screens/bills/time_form.h"
 #include "screens/bills/treat_sheets.h"
 #include "widgets/confirm_dialog.h"
-#include "widgets/toast.h"
+#include "widgets/write_run.h"
 
 QCoro::Task<> TabActions::addTime(Tab tab) { co_await sheet(new TimeForm(std::move(tab), this)); }
 
@@ -53,17 +49,17 @@ QCoro::Task<> TabActions::removeTime(Tab tab, TimeLine line)
     co_await sheet(new RemoveLineSheet(std::move(tab), std::move(line)));
 }
 
-QCoro::Task<std::optional<QString>> TabActions::overflow(QWidget *form, Tab tab, ApiError error, QString spillKey,
-                                                         std::function<QCoro::Task<>(QString newTabId)> retry)
+QCoro::Task<std::optional<QString>> TabActions::overflow(QWidget *form, Tab tab, OverDeposit over, QString spillKey,
+                                                         Retry retry)
 {
-    const bool treat = error.body && error.body->value(QStringLiteral("white")).toBool(false);
+    const bool treat = over.treat;
     const QPointer<QWidget> shown(form);
     const QPointer<QWidget> context = _context;
     if (!shown)
-        co_return error.message;
+        co_return over.message;
     ConfirmAsk ask;
     ask.title = treat ? QStringLiteral("🎁 Угощение кончилось") : QStringLiteral("Депозит кончился");
-    ask.text = error.message + QStringLiteral(".\n\nОткроем счёт на ") + tab.guest
+    ask.text = over.message + QStringLiteral(".\n\nОткроем счёт на ") + tab.guest
                + QStringLiteral(" и запишем туда. Счёт будет связан с ")
                + (treat ? QStringLiteral("угощением — гость оплатит только то, что сверх него")
                         : QStringLiteral("депозитом — в конце гость оплатит всё вместе, остаток депозита зачтётся"))
@@ -74,17 +70,12 @@ QCoro::Task<std::optional<QString>> TabActions::overflow(QWidget *form, Tab tab,
     ask.noKey = QStringLiteral("spillNo");
     const ConfirmAnswer answer = co_await askConfirm(form, ask);
     if (!answer.yes || !shown)
-        co_return error.message;
-    const QString path = tabPath(tab.id, QStringLiteral("spill"));
-    const QJsonObject body{{QStringLiteral("clientId"), spillKey}};
-    const QJsonValue made = co_await apiProvider().post(path, body);
-    const QString newId = JsonReader::answer(made, path).idText("id");
-    if (newId.isEmpty())
-        throw TypeError(path + QStringLiteral(": нет id нового счёта"));
-    co_await retry(newId);
+        co_return over.message;
+    const QString newId = co_await postSpill(tab.id, spillKey);
+    if (const LineAnswer again = co_await retry(newId))
+        co_return again->message;
     QWidget *where = shown ? shown.data() : context.data();
-    if (where && where->isVisible())
-        toast(where, QStringLiteral("Счёт на ") + tab.guest + QStringLiteral(" открыт — записано туда. Он связан с ")
-                         + (treat ? QStringLiteral("угощением") : QStringLiteral("депозитом")));
+    sayOn(where, QStringLiteral("Счёт на ") + tab.guest + QStringLiteral(" открыт — записано туда. Он связан с ")
+                     + (treat ? QStringLiteral("угощением") : QStringLiteral("депозитом")));
     co_return std::nullopt;
 }

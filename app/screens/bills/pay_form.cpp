@@ -4,16 +4,14 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "core/api.h"
 #include "core/formats.h"
-#include "core/scope.h"
 #include "core/settings.h"
 #include "widgets/form_fields.h"
 #include "widgets/money_field.h"
 #include "widgets/page_blocks.h"
 #include "widgets/text_style.h"
 #include "widgets/tl_card.h"
-#include "widgets/toast.h"
+#include "widgets/write_run.h"
 
 namespace {
 
@@ -28,33 +26,6 @@ QLabel *head(const QString &text)
 
 } // namespace
 
-qint64 PayChoice::parseOr0(const QString &text) { return parseMoney(text).value_or(0); }
-
-qint64 PayChoice::typed() const
-{
-    qint64 sum = 0;
-    for (const QString &s : split)
-        sum += parseOr0(s);
-    return sum;
-}
-
-PayFigures payFigures(const Tab &tab, const QList<Tab> &mates)
-{
-    PayFigures f;
-    f.bills = int(mates.size()) + 1;
-    f.depositBill = isDep(tab);
-    f.total = tab.total;
-    f.deposits = tab.deposit;
-    for (const Tab &m : mates) {
-        f.total += m.total;
-        f.deposits += m.deposit;
-    }
-    f.cover = qMin(f.deposits, f.total);
-    f.due = f.total - f.cover;
-    f.rest = f.deposits - f.cover;
-    return f;
-}
-
 QString paySubmitLabel(const PayFigures &f, bool keepDeposit)
 {
     if (f.rest >= 1 && keepDeposit)
@@ -66,35 +37,6 @@ QString paySubmitLabel(const PayFigures &f, bool keepDeposit)
                              : QStringLiteral("Закрыть счёт (оплачено депозитом)");
     return (f.depositBill && f.deposits > 0 ? QStringLiteral("Доплатил") : QStringLiteral("Оплачено"))
            + QLatin1Char(' ') + money(f.due);
-}
-
-std::optional<QString> payRefusal(const PayFigures &f, const PayChoice &c)
-{
-    if (f.due <= 0)
-        return std::nullopt;
-    const qint64 received = c.receivedAmount();
-    if (c.method == QLatin1String("CASH") && received > 0 && received < f.due)
-        return QStringLiteral("Гость дал меньше суммы к оплате");
-    if (c.method == kMixed && c.typed() != f.due)
-        return QStringLiteral("Сумма частей (%1) не совпадает с итогом %2").arg(money(c.typed()), money(f.due));
-    return std::nullopt;
-}
-
-QJsonObject payBody(const PayFigures &f, const PayChoice &c)
-{
-    // Nothing due: no method was offered.
-    const QString method = f.due < 1 ? QStringLiteral("CASH") : c.method;
-    QJsonObject body{{QStringLiteral("method"), method}, {QStringLiteral("keepDeposit"), c.keepDeposit}};
-    if (method == kMixed) {
-        QJsonObject split;
-        for (qsizetype i = 0; i < splitKeys().size(); ++i)
-            if (const qint64 part = PayChoice::parseOr0(c.split.value(i)); part >= 1)
-                split.insert(splitKeys().at(i), part);
-        body.insert(QStringLiteral("split"), split);
-    }
-    if (method == QLatin1String("CASH") && c.receivedAmount() > 0)
-        body.insert(QStringLiteral("received"), c.receivedAmount());
-    return body;
 }
 
 QString payToast(const Tab &tab, const PayFigures &f, const PayAnswer &answer)
@@ -208,6 +150,7 @@ PayForm::PayForm(Tab tab, QList<Tab> mates, QWidget *parent)
         cash->setSpacing(Tl::Gap::tight);
         cash->addWidget(new FieldLabel(QStringLiteral("Гость дал наличными")));
         auto *received = new MoneyField({.hint = QStringLiteral("Без сдачи"), .fieldKey = QStringLiteral("payReceived")});
+        bindField(QStringLiteral("received"), received);
         connect(received, &MoneyField::changed, this, [this](const QString &text) {
             _c.received = text;
             sync();
@@ -225,6 +168,8 @@ PayForm::PayForm(Tab tab, QList<Tab> mates, QWidget *parent)
         for (qsizetype i = 0; i < splitKeys().size(); ++i) {
             split->addWidget(new FieldLabel(methodLabel(splitKeys().at(i))));
             auto *field = new MoneyField({.fieldKey = QStringLiteral("paySplit_") + splitKeys().at(i)});
+            if (i == 0)
+                bindField(QStringLiteral("split"), field);
             connect(field, &MoneyField::changed, this, [this, i](const QString &text) {
                 _c.split[i] = text;
                 sync();
@@ -279,17 +224,14 @@ void PayForm::sync()
     updateGeometry();
 }
 
-QCoro::Task<std::optional<QString>> PayForm::save()
+QCoro::Task<std::optional<Refusal>> PayForm::save()
 {
-    if (auto refused = payRefusal(_f, _c))
+    if (auto refused = payCheck(_f, _c))
         co_return refused;
     const QPointer<PayForm> self(this);
     const Tab tab = _tab;
     const PayFigures f = _f;
-    const QJsonObject body = payBody(f, _c);
-    const QString path = tabPath(tab.id, QStringLiteral("pay"));
-    const QJsonValue answer = co_await apiProvider().post(path, body);
-    if (self && self->isVisible())
-        toast(self, payToast(tab, f, PayAnswer::fromJson(answer)));
+    const PayAnswer answer = co_await postPay(tab.id, f, _c);
+    sayOn(self, payToast(tab, f, answer));
     co_return std::nullopt;
 }

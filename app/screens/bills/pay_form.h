@@ -9,10 +9,8 @@
 // The sums are fixed when the form opens. The payment carries no clientId:
 // the server refuses to pay a closed bill twice.
 
-#include <QJsonObject>
-#include <QStringList>
-
 #include "core/data/bill_answers.h"
+#include "core/data/bill_writes.h"
 #include "core/data/bills.h"
 #include "widgets/sheet_form.h"
 
@@ -20,44 +18,8 @@ class MoneyField;
 class PickChips;
 class QLabel;
 
-// The split fields, in the order they are shown and sent.
-inline const QStringList &splitKeys()
-{
-    static const QStringList keys{QStringLiteral("CASH"), QStringLiteral("BANK"), QStringLiteral("POS"),
-                                  QStringLiteral("FREEDOM")};
-    return keys;
-}
-
-struct PayFigures {
-    int bills = 1;
-    bool depositBill = false;
-    qint64 total = 0;
-    qint64 deposits = 0;
-    qint64 cover = 0; // paid from deposits
-    qint64 due = 0;   // what the guest pays now
-    qint64 rest = 0;  // deposit money left over
-    bool group() const { return bills > 1; }
-    bool operator==(const PayFigures &) const = default;
-};
-PayFigures payFigures(const Tab &tab, const QList<Tab> &mates);
-
-// The cashier's choices.
-struct PayChoice {
-    QString method = QStringLiteral("CASH");
-    QString received;     // "Гость дал наличными"
-    QStringList split{QString(), QString(), QString(), QString()}; // splitKeys() order
-    bool keepDeposit = false;
-
-    qint64 receivedAmount() const { return parseOr0(received); }
-    qint64 typed() const;
-    static qint64 parseOr0(const QString &text);
-};
-
 QString payTitle(const Tab &tab, const QList<Tab> &mates);
 QString paySubmitLabel(const PayFigures &f, bool keepDeposit);
-// The first rule the choice breaks.
-std::optional<QString> payRefusal(const PayFigures &f, const PayChoice &c);
-QJsonObject payBody(const PayFigures &f, const PayChoice &c);
 // The toast from the server's answer.
 QString payToast(const Tab &tab, const PayFigures &f, const PayAnswer &answer);
 
@@ -70,7 +32,7 @@ public:
     const PayChoice &choice() const { return _c; }
 
 private:
-    QCoro::Task<std::optional<QString>> save();
+    QCoro::Task<std::optional<Refusal>> save();
     void sync();
 
     Tab _tab;

@@ -1,14 +1,8 @@
 #include "screens/bills/phone_sheet.h"
 
-#include "core/data/bill_answers.h"
-
-#include <QLabel>
-#include <QJsonObject>
 #include <QPointer>
 
-#include "core/api.h"
-#include "core/scope.h"
-#include "core/data/bookings.h"
+#include "core/data/bill_moves.h"
 #include "widgets/btn.h"
 #include "widgets/form_fields.h"
 #include "widgets/sheet.h"
@@ -24,7 +18,7 @@ PhoneSheet::PhoneSheet(const Tab &tab, QWidget *parent)
     _phone->setObjectName(QStringLiteral("waPhoneField"));
     _phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     _phone->setText(QStringLiteral("+7 "));
-    addField(_phone);
+    addField(_phone, QStringLiteral("phone"));
     auto *cancel = new Btn(QStringLiteral("Отмена"), [this] {
         if (SheetHost *host = SheetHost::of(this))
             host->dismiss();
@@ -35,20 +29,14 @@ PhoneSheet::PhoneSheet(const Tab &tab, QWidget *parent)
     setOnSubmit([this] { return save(); });
 }
 
-QCoro::Task<std::optional<QString>> PhoneSheet::save()
+QCoro::Task<std::optional<Refusal>> PhoneSheet::save()
 {
     const QString typed = _phone->text();
-    if (!waPhone(typed))
-        co_return QStringLiteral("Введите телефон полностью");
+    if (auto refused = tabPhoneCheck(typed))
+        co_return refused;
     const QPointer<PhoneSheet> self(this);
-    const QString path = tabPath(_tab.id, QStringLiteral("phone"));
-    QJsonObject body;
-    body.insert(QStringLiteral("phone"), typed);
-    const QJsonValue answer = co_await apiProvider().post(path, body);
-    QString phone = PhoneAnswer::fromJson(answer).phone;
-    if (phone.isEmpty())
-        phone = typed.trimmed();
+    const QString stored = co_await postTabPhone(_tab.id, typed);
     if (self)
-        _stored = phone;
+        _stored = stored;
     co_return std::nullopt;
 }

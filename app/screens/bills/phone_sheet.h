@@ -16,7 +16,7 @@ public:
     QString stored() const { return _stored; }
 
 private:
-    QCoro::Task<std::optional<QString>> save();
+    QCoro::Task<std::optional<Refusal>> save();
 
     Tab _tab;
     FloatingField *_phone;

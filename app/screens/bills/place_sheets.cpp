@@ -2,14 +2,11 @@
 
 #include <QLabel>
 #include <QCheckBox>
-#include <QJsonObject>
 #include <QPlainTextEdit>
 #include <QPointer>
 
 #include <limits>
 
-#include "core/api.h"
-#include "core/scope.h"
 #include "core/formats.h"
 #include "widgets/btn.h"
 #include "widgets/form_fields.h"
@@ -17,8 +14,6 @@
 #include "widgets/time_pickers.h"
 
 namespace {
-
-constexpr qint64 kClubOffset = 5 * 3600;
 
 QWidget *note(const QString &text, Qt::Alignment align = Qt::AlignLeft)
 {
@@ -32,64 +27,7 @@ FloatingField *field(const QString &label, const QString &key)
     return f;
 }
 
-// Request bodies are made outside the coroutines: GCC 12 cannot compile a
-// braced list of QStringLiteral keys inside one.
-QJsonObject oneKey(const QString &key, const QJsonValue &value)
-{
-    QJsonObject o;
-    o.insert(key, value);
-    return o;
-}
-
-QJsonObject moveBody(qint64 pc, bool freeOld)
-{
-    return QJsonObject{{QStringLiteral("pcId"), pc}, {QStringLiteral("freeOld"), freeOld}};
-}
-
-QJsonObject awayBody() { return oneKey(QStringLiteral("pcId"), QJsonValue::Null); }
-
-QJsonObject seatBody(const QDateTime &at, const QString &reason)
-{
-    return QJsonObject{{QStringLiteral("seatedAt"), isoMs(at)}, {QStringLiteral("reason"), reason}};
-}
-
-QJsonObject redBody(const QString &comment, const QString &promise, const QString &phone)
-{
-    return QJsonObject{{QStringLiteral("comment"), comment}, {QStringLiteral("promise"), promise},
-                       {QStringLiteral("phone"), phone}};
-}
-
 } // namespace
-
-std::optional<QString> moveRefusal(std::optional<qint64> pc, const std::optional<Tab> &busy, bool freeOld)
-{
-    if (!pc || *pc < 1)
-        return QStringLiteral("Укажите номер ПК");
-    if (busy && !freeOld)
-        return QStringLiteral("На ПК ") + QString::number(*pc) + QStringLiteral(" открыт счёт ") + busy->guest
-               + QStringLiteral(" — отметьте, что он отошёл");
-    return std::nullopt;
-}
-
-QDateTime seatInstant(QDate clubDate, QTime picked, const QDateTime &nowUtc)
-{
-    QDateTime at = QDateTime(clubDate, QTime(picked.hour(), picked.minute()), Qt::UTC).addSecs(-kClubOffset);
-    // A time after midnight that is still to come was last evening's.
-    if (at > nowUtc.toUTC().addSecs(60))
-        at = at.addSecs(-24 * 3600);
-    return at;
-}
-
-QString isoMs(const QDateTime &instant)
-{
-    return instant.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + QLatin1Char('Z');
-}
-
-QString cancelReason(const QString &typed, const QString &chip)
-{
-    const QString own = typed.trimmed();
-    return own.isEmpty() ? chip : own;
-}
 
 QString cancelNote(const Tab &tab)
 {
@@ -105,14 +43,6 @@ QString cancelNote(const Tab &tab)
     return QStringLiteral("Всё вернётся как было: ") + parts.join(QStringLiteral(", ")) + QLatin1Char('.');
 }
 
-std::optional<QString> redRefusal(const Tab &tab)
-{
-    if (tab.deposit <= 0)
-        return std::nullopt;
-    return QStringLiteral("На счёте депозит ") + money(tab.deposit)
-           + QStringLiteral(". Закройте счёт через «Оплатил» (депозит зачтётся), а недоплату запишите в «Неоплаченные счета»");
-}
-
 // ---- move ----
 
 MoveSheet::MoveSheet(const Tab &tab, std::function<std::optional<Tab>(std::optional<int>)> busy, QWidget *parent)
@@ -124,13 +54,13 @@ MoveSheet::MoveSheet(const Tab &tab, std::function<std::optional<Tab>(std::optio
     setSubmitKey(QStringLiteral("moveSubmit"));
     setSubtitle(tab.guest + QStringLiteral(" · сейчас ") + pcName(tab));
     _pc = new IntField(QStringLiteral("Номер ПК *"), QStringLiteral("movePc"));
-    addField(_pc);
+    addField(_pc, QStringLiteral("pc"));
     _free = new WrapCheck;
     _free->setObjectName(QStringLiteral("moveFree"));
     setTextStyle(_free, Tl::Text::label.withColor(Tl::amber));
     _free->setCursor(Qt::PointingHandCursor);
     _free->hide();
-    addField(_free);
+    addField(_free, QStringLiteral("freeOld"));
     connect(_pc, &IntField::changed, this, [this] { sync(); });
     // The tick is the cashier's: it stays as set while the number changes.
     connect(_free, &QCheckBox::toggled, this, [this](bool on) { _freeOld = on; });
@@ -156,12 +86,15 @@ void MoveSheet::sync()
     _free->setVisible(other.has_value());
 }
 
-QCoro::Task<std::optional<QString>> MoveSheet::save()
+QCoro::Task<std::optional<Refusal>> MoveSheet::save()
 {
-    const auto pc = _pc->value();
-    if (auto refused = moveRefusal(pc, busyAtTyped(), _freeOld))
+    TabMove move;
+    move.pc = _pc->value();
+    move.busy = busyAtTyped();
+    move.freeOld = _freeOld;
+    if (auto refused = tabMoveCheck(move))
         co_return refused;
-    co_await apiProvider().post(tabPath(_tab.id, QStringLiteral("move")), moveBody(*pc, _freeOld));
+    co_await postTabMove(_tab.id, move);
     co_return std::nullopt;
 }
 
@@ -177,9 +110,9 @@ AwaySheet::AwaySheet(const Tab &tab, QWidget *parent)
     setOnSubmit([this] { return save(); });
 }
 
-QCoro::Task<std::optional<QString>> AwaySheet::save()
+QCoro::Task<std::optional<Refusal>> AwaySheet::save()
 {
-    co_await apiProvider().post(tabPath(_tab.id, QStringLiteral("move")), awayBody());
+    co_await postTabAway(_tab.id);
     co_return std::nullopt;
 }
 
@@ -203,7 +136,7 @@ SeatSheet::SeatSheet(const Tab &tab, const QDateTime &nowUtc, QWidget *parent)
     addField(_time);
     _reason = field(QStringLiteral("Причина *"), QStringLiteral("seatReason"));
     _reason->setPlaceholderText(QStringLiteral("Например: забыли открыть счёт сразу"));
-    addField(_reason);
+    addField(_reason, QStringLiteral("reason"));
     setChosen(_chosen);
     setOnSubmit([this] { return save(); });
 }
@@ -226,13 +159,14 @@ QCoro::Task<> SeatSheet::pick()
         setChosen(*picked);
 }
 
-QCoro::Task<std::optional<QString>> SeatSheet::save()
+QCoro::Task<std::optional<Refusal>> SeatSheet::save()
 {
-    const QString reason = _reason->text().trimmed();
-    if (reason.size() < 2)
-        co_return QStringLiteral("Укажите причину — это попадёт в журнал");
-    const QJsonObject body = seatBody(instant(QDateTime::currentDateTimeUtc()), reason);
-    co_await apiProvider().post(tabPath(_tab.id, QStringLiteral("seat")), body);
+    TabSeat seat;
+    seat.at = instant(QDateTime::currentDateTimeUtc());
+    seat.reason = _reason->text();
+    if (auto refused = tabSeatCheck(seat))
+        co_return refused;
+    co_await postTabSeat(_tab.id, seat);
     co_return std::nullopt;
 }
 
@@ -258,20 +192,21 @@ CancelSheet::CancelSheet(const Tab &tab, QWidget *parent)
     _chips = new PickChips(reasons, _chip);
     _chips->setObjectName(QStringLiteral("cancelChips"));
     connect(_chips, &PickChips::picked, this, [this](const QVariant &v) { _chip = v.toString(); });
-    addField(_chips);
+    addField(_chips, QStringLiteral("reason"));
     _text = field(QStringLiteral("Или своими словами"), QStringLiteral("cancelText"));
     addField(_text);
     addField(note(cancelNote(tab)));
     setOnSubmit([this] { return save(); });
 }
 
-QCoro::Task<std::optional<QString>> CancelSheet::save()
+QCoro::Task<std::optional<Refusal>> CancelSheet::save()
 {
-    const QString reason = cancelReason(_text->text(), _chip);
-    if (reason.isEmpty())
-        co_return QStringLiteral("Выберите причину");
-    const QJsonObject body = oneKey(QStringLiteral("reason"), reason);
-    co_await apiProvider().post(tabPath(_tab.id, QStringLiteral("cancel")), body);
+    TabCancel cancel;
+    cancel.typed = _text->text();
+    cancel.chip = _chip;
+    if (auto refused = tabCancelCheck(cancel))
+        co_return refused;
+    co_await postTabCancel(_tab.id, cancel);
     co_return std::nullopt;
 }
 
@@ -300,16 +235,18 @@ RedSheet::RedSheet(const Tab &tab, QWidget *parent)
     _comment->setTabChangesFocus(true);
     const int line = _comment->fontMetrics().lineSpacing();
     _comment->setFixedHeight(2 * line + 22);
-    addField(_comment);
+    addField(_comment, QStringLiteral("comment"));
     setOnSubmit([this] { return save(); });
 }
 
-QCoro::Task<std::optional<QString>> RedSheet::save()
+QCoro::Task<std::optional<Refusal>> RedSheet::save()
 {
-    const QString comment = _comment->toPlainText().trimmed();
-    if (comment.size() < 2)
-        co_return QStringLiteral("Опишите, что произошло — это попадёт в журнал");
-    const QJsonObject body = redBody(comment, _promise->text().trimmed(), _phone->text().trimmed());
-    co_await apiProvider().post(tabPath(_tab.id, QStringLiteral("red")), body);
+    TabToRed red;
+    red.comment = _comment->toPlainText();
+    red.promise = _promise->text();
+    red.phone = _phone->text();
+    if (auto refused = tabToRedCheck(red))
+        co_return refused;
+    co_await postTabToRed(_tab.id, red);
     co_return std::nullopt;
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/data/bill_moves.h"
 #include "core/data/bills.h"
 #include "widgets/sheet_form.h"
 
@@ -20,24 +21,8 @@ class PickChips;
 class QCheckBox;
 class QPlainTextEdit;
 
-// The refusal of a move to pc: no PC typed, or a PC where another bill sits
-// while the tick that frees it is unset.
-std::optional<QString> moveRefusal(std::optional<qint64> pc, const std::optional<Tab> &busy, bool freeOld);
-
-// The instant of a seating time picked on the club's date: the wall-clock time
-// in club time; a time more than a minute ahead of now means yesterday.
-QDateTime seatInstant(QDate clubDate, QTime picked, const QDateTime &nowUtc);
-// "2026-12-14T18:50:00.000Z".
-QString isoMs(const QDateTime &instant);
-
-// The reason a cancel sends: the typed text when there is one, else the chip.
-QString cancelReason(const QString &typed, const QString &chip);
 // "Всё вернётся как было: …".
 QString cancelNote(const Tab &tab);
-
-// The toast that refuses a bill with a deposit the red zone; nothing when
-// the sheet may open.
-std::optional<QString> redRefusal(const Tab &tab);
 
 class MoveSheet : public SheetForm {
     Q_OBJECT
@@ -47,7 +32,7 @@ public:
     bool freeOld() const { return _freeOld; }
 
 private:
-    QCoro::Task<std::optional<QString>> save();
+    QCoro::Task<std::optional<Refusal>> save();
     void sync();
     std::optional<Tab> busyAtTyped() const;
 
@@ -64,7 +49,7 @@ public:
     explicit AwaySheet(const Tab &tab, QWidget *parent = nullptr);
 
 private:
-    QCoro::Task<std::optional<QString>> save();
+    QCoro::Task<std::optional<Refusal>> save();
     Tab _tab;
 };
 
@@ -79,7 +64,7 @@ public:
     QDateTime instant(const QDateTime &nowUtc) const;
 
 private:
-    QCoro::Task<std::optional<QString>> save();
+    QCoro::Task<std::optional<Refusal>> save();
     QCoro::Task<> pick();
 
     Tab _tab;
@@ -96,7 +81,7 @@ public:
     QString chip() const { return _chip; }
 
 private:
-    QCoro::Task<std::optional<QString>> save();
+    QCoro::Task<std::optional<Refusal>> save();
 
     Tab _tab;
     QString _chip;
@@ -110,7 +95,7 @@ public:
     explicit RedSheet(const Tab &tab, QWidget *parent = nullptr);
 
 private:
-    QCoro::Task<std::optional<QString>> save();
+    QCoro::Task<std::optional<Refusal>> save();
 
     Tab _tab;
     FloatingField *_phone;

@@ -1,20 +1,15 @@
 #include "screens/bills/receipt.h"
 
 #include <QLabel>
-#include <QJsonObject>
 
-#include "core/api.h"
-#include "core/scope.h"
-#include "core/errors.h"
 #include "core/formats.h"
-#include "core/shift.h"
 #include "screens/bills/tab_actions.h"
 #include "widgets/btn.h"
 #include "widgets/form_fields.h"
 #include "widgets/page_blocks.h"
 #include "widgets/sheet.h"
 #include "widgets/text_style.h"
-#include "widgets/toast.h"
+#include "widgets/write_run.h"
 
 namespace {
 
@@ -24,13 +19,6 @@ KV *kv(const QString &label, const QString &value, const QString &note = {}, std
 }
 
 } // namespace
-
-std::optional<QString> unpayRefusal(qint64 amount, qint64 total)
-{
-    if (amount >= total)
-        return QStringLiteral("Это вся сумма счёта — возвращать не нужно");
-    return std::nullopt;
-}
 
 ReceiptSheet::ReceiptSheet(const Tab &tab, TabActions *actions, QWidget *parent)
     : SheetForm(tab.guest + QStringLiteral(" · ") + pcName(tab), QStringLiteral("Закрыть"), parent), _tab(tab),
@@ -127,14 +115,14 @@ UnpaySheet::UnpaySheet(const Tab &tab, QWidget *context, QWidget *parent)
     addField(new FieldLabel(QStringLiteral("Сколько гость на самом деле заплатил")));
     _amount = new IntField(QStringLiteral("₸"), QStringLiteral("unpayAmount"));
     _amount->setPlaceholderText(QStringLiteral("0 — ничего не платил"));
-    addField(_amount);
+    addField(_amount, QStringLiteral("amount"));
     addField(new FieldLabel(QStringLiteral("Чем")));
     PickChips::Options methods;
     for (const char *key : {"CASH", "BANK", "POS", "FREEDOM"})
         methods << qMakePair(QVariant(QString::fromLatin1(key)), methodLabel(QString::fromLatin1(key)));
-    auto *chips = new PickChips(methods, _method);
+    auto *chips = new PickChips(methods, _unpay.method);
     chips->setObjectName(QStringLiteral("unpayMethod"));
-    connect(chips, &PickChips::picked, this, [this](const QVariant &v) { _method = v.toString(); });
+    connect(chips, &PickChips::picked, this, [this](const QVariant &v) { _unpay.method = v.toString(); });
     addField(chips);
     addField(textLabel(QStringLiteral("Оплата ") + money(tab.total) + QStringLiteral(" (") + methodText(tab.payment)
                            + QStringLiteral(") отменится, счёт снова будет в «Открытых». Заплаченное останется «оплатил часть»."),
@@ -142,23 +130,16 @@ UnpaySheet::UnpaySheet(const Tab &tab, QWidget *context, QWidget *parent)
     setOnSubmit([this] { return save(); });
 }
 
-QCoro::Task<std::optional<QString>> UnpaySheet::save()
+QCoro::Task<std::optional<Refusal>> UnpaySheet::save()
 {
-    const qint64 amount = parseMoney(_amount->text()).value_or(0);
-    if (auto refused = unpayRefusal(amount, _tab.total))
+    _unpay.amount = _amount->text();
+    if (auto refused = unpayCheck(_unpay, _tab.total))
         co_return refused;
     const QString guest = _tab.guest;
+    const qint64 amount = parseMoney(_unpay.amount).value_or(0);
     const QPointer<QWidget> context = _context;
-    const QJsonObject body{{QStringLiteral("amount"), amount}, {QStringLiteral("method"), _method}};
-    co_await apiProvider().post(tabPath(_tab.id, QStringLiteral("unpay")), body);
-    tabsProvider().invalidate();
-    try {
-        co_await shiftController().refresh();
-    } catch (...) {
-        // The bill is open again whatever the shift's re-read says.
-    }
-    if (context && context->isVisible())
-        toast(context, QStringLiteral("Счёт ") + guest + QStringLiteral(" снова открыт")
-                           + (amount > 0 ? QStringLiteral(" · оплачено ") + money(amount) : QString()));
+    co_await postUnpay(_tab.id, _unpay);
+    sayOn(context, QStringLiteral("Счёт ") + guest + QStringLiteral(" снова открыт")
+                       + (amount > 0 ? QStringLiteral(" · оплачено ") + money(amount) : QString()));
     co_return std::nullopt;
 }

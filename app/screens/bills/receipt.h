@@ -8,15 +8,13 @@
 
 #include <optional>
 
+#include "core/data/bill_writes.h"
 #include "core/data/bills.h"
 #include "widgets/sheet_form.h"
 
 class IntField;
 class PickChips;
 class TabActions;
-
-// The unpay sheet's refusal: an amount that is the whole bill or more.
-std::optional<QString> unpayRefusal(qint64 amount, qint64 total);
 
 class ReceiptSheet : public SheetForm {
     Q_OBJECT
@@ -38,13 +36,13 @@ class UnpaySheet : public SheetForm {
 public:
     // context: the page the toast goes to.
     UnpaySheet(const Tab &tab, QWidget *context, QWidget *parent = nullptr);
-    QString method() const { return _method; }
+    QString method() const { return _unpay.method; }
 
 private:
-    QCoro::Task<std::optional<QString>> save();
+    QCoro::Task<std::optional<Refusal>> save();
 
     Tab _tab;
     QPointer<QWidget> _context;
-    QString _method = QStringLiteral("CASH");
+    Unpay _unpay;
     IntField *_amount;
 };

@@ -1,11 +1,9 @@
 #include "screens/bills/tab_actions.h"
 
-#include "core/api.h"
 #include "core/session.h"
 #include "screens/bills/bar_lines_form.h"
 #include "screens/bills/new_tab_form.h"
-#include "widgets/sheet.h"
-#include "widgets/toast.h"
+#include "widgets/write_run.h"
 
 TabActions::TabActions(QWidget *context, std::function<void()> onChanged, QObject *parent)
     : QObject(parent), _context(context), _onChanged(std::move(onChanged))
@@ -38,41 +36,24 @@ QList<Tab> TabActions::matesOf(const Tab &tab) const { return ::matesOf(open(), 
 
 QCoro::Task<bool> TabActions::sheet(QWidget *form)
 {
-    if (!_context) {
-        delete form;
-        co_return false;
-    }
     // The callback is the screen's: it still runs when this object went
     // with its page while the form was open.
-    const auto onChanged = _onChanged;
-    const auto result = co_await showSheet(_context, form);
-    const bool done = result && (!result->canConvert<bool>() || result->toBool());
-    if (done && onChanged)
-        onChanged();
-    co_return done;
+    co_return co_await runForm(_context, form, _onChanged);
 }
 
-QCoro::Task<> TabActions::post(QString path, QJsonObject body, QString done)
+QCoro::Task<bool> TabActions::write(QCoro::Task<> task, QString done)
 {
-    const auto onChanged = _onChanged;
+    WriteReport report;
+    report.done = done;
+    report.after = _onChanged;
+    co_return co_await runWrite(_context, std::move(task), report);
+}
+
+QCoro::Task<> TabActions::sheetSaying(QWidget *form, QString done)
+{
     const QPointer<QWidget> context = _context;
-    QString failure;
-    try {
-        co_await apiProvider().post(path, body);
-    } catch (const std::exception &e) {
-        failure = errorText(e);
-    } catch (...) {
-        failure = errorText(std::current_exception());
-    }
-    if (!failure.isEmpty()) {
-        if (context && context->isVisible())
-            toast(context, failure);
-        co_return;
-    }
-    if (onChanged)
-        onChanged();
-    if (context && context->isVisible())
-        toast(context, done);
+    if (co_await sheet(form))
+        sayOn(context, done);
 }
 
 QCoro::Task<> TabActions::newTab(bool deposit, NewTabPrefill prefill)

@@ -8,7 +8,6 @@
 // The object keeps nothing between actions: the other bills come from the
 // last value of tabsProvider.
 
-#include <QJsonObject>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -18,8 +17,8 @@
 #include <functional>
 #include <optional>
 
+#include "core/data/bill_writes.h"
 #include "core/data/bills.h"
-#include "core/errors.h"
 
 struct Me;
 
@@ -56,9 +55,9 @@ public:
     // Shows a form and waits for it; a form that closed with success runs
     // onChanged. Returns whether it did.
     QCoro::Task<bool> sheet(QWidget *form);
-    // Posts body to path: on success onChanged and, while the page is shown,
-    // the toast done; on failure a toast of the error. Never throws.
-    QCoro::Task<> post(QString path, QJsonObject body, QString done);
+    // Runs a write of a tap: on success onChanged and, while the page is
+    // shown, the toast done; on failure a toast of the error. Never throws.
+    QCoro::Task<bool> write(QCoro::Task<> task, QString done);
 
     // Links between bills and to Langame's top-ups (tab_actions_links.cpp).
     QCoro::Task<> link(Tab tab);
@@ -94,13 +93,15 @@ public:
     QCoro::Task<> removeTime(Tab tab, TimeLine line);
 
     // A line the bill's deposit or treat no longer covers (OVER_DEPOSIT):
-    // asks to open a linked bill for the guest (POST …/spill with spillKey),
+    // asks to open a linked bill for the guest (postSpill with spillKey),
     // then awaits retry with the new bill's id. Returns the text for the form
-    // to show and stay open (declined), or nothing (written to the new bill).
-    // A failed spill or retry throws to the form. The form makes spillKey once
-    // per opened form, so a repeat reaches the same new bill.
-    QCoro::Task<std::optional<QString>> overflow(QWidget *form, Tab tab, ApiError error, QString spillKey,
-                                                 std::function<QCoro::Task<>(QString newTabId)> retry);
+    // to show and stay open (declined, or refused again), or nothing
+    // (written to the new bill). A failed spill or retry throws to the form.
+    // The form makes spillKey once per opened form, so a repeat reaches the
+    // same new bill.
+    using Retry = std::function<QCoro::Task<LineAnswer>(QString newTabId)>;
+    QCoro::Task<std::optional<QString>> overflow(QWidget *form, Tab tab, OverDeposit over, QString spillKey,
+                                                 Retry retry);
 
 private:
     // Asks for the guest's phone and stores it on the bill; nothing when the
@@ -108,6 +109,8 @@ private:
     QCoro::Task<std::optional<QString>> askPhone(Tab tab);
     // A toast on the page while it is shown.
     void say(const QString &text) const;
+    // A form's success that the page words itself.
+    QCoro::Task<> sheetSaying(QWidget *form, QString done);
 
     QPointer<QWidget> _context;
     std::function<void()> _onChanged;

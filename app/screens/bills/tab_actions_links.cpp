@@ -6,8 +6,7 @@
 #include <QLabel>
 #include <QPointer>
 
-#include "core/api.h"
-#include "core/scope.h"
+#include "core/data/bill_moves.h"
 #include "core/data/bookings.h"
 #include "core/data/free_topups.h"
 #include "core/errors.h"
@@ -20,7 +19,7 @@
 #include "screens/bills/wa_bill.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/sheet.h"
-#include "widgets/toast.h"
+#include "widgets/write_run.h"
 
 namespace {
 
@@ -38,11 +37,7 @@ ConfirmAsk untreatAsk(const QString &guest)
 
 } // namespace
 
-void TabActions::say(const QString &text) const
-{
-    if (_context && _context->isVisible())
-        toast(_context, text);
-}
+void TabActions::say(const QString &text) const { sayOn(_context, text); }
 
 // ---- links ----
 
@@ -53,28 +48,23 @@ QCoro::Task<> TabActions::link(Tab tab)
         say(QStringLiteral("Других открытых счетов нет — связывать не с чем"));
         co_return;
     }
-    const QPointer<QWidget> context = _context;
-    if (co_await sheet(new LinkSheet(tab, candidates)) && context && context->isVisible())
-        toast(context, QStringLiteral("Счета связаны — «Оплатил» закроет все сразу"));
+    co_await sheetSaying(new LinkSheet(tab, candidates), QStringLiteral("Счета связаны — «Оплатил» закроет все сразу"));
 }
 
 QCoro::Task<> TabActions::unlink(Tab tab)
 {
-    co_await post(tabPath(tab.id, QStringLiteral("unlink")), QJsonObject{}, tab.guest + QStringLiteral(" теперь платит сам"));
+    co_await write(postTabUnlink(tab.id), tab.guest + QStringLiteral(" теперь платит сам"));
 }
 
 QCoro::Task<> TabActions::linkTo(Tab tab, TabSummary other)
 {
-    QJsonObject body;
-    body.insert(QStringLiteral("ids"), idList({other.id}));
-    co_await post(tabPath(tab.id, QStringLiteral("link")), body, QStringLiteral("Счета связаны — «Оплатил» закроет оба"));
+    const QStringList ids{other.id};
+    co_await write(postTabLink(tab.id, ids), QStringLiteral("Счета связаны — «Оплатил» закроет оба"));
 }
 
 QCoro::Task<> TabActions::merge(Tab tab, TabSummary dup)
 {
-    const QPointer<QWidget> context = _context;
-    if (co_await sheet(new MergeSheet(tab, dup)) && context && context->isVisible())
-        toast(context, QStringLiteral("Объединено — теперь это один счёт"));
+    co_await sheetSaying(new MergeSheet(tab, dup), QStringLiteral("Объединено — теперь это один счёт"));
 }
 
 QCoro::Task<> TabActions::linkLg(Tab tab, TimeLine line)
@@ -84,7 +74,7 @@ QCoro::Task<> TabActions::linkLg(Tab tab, TimeLine line)
     QList<FreeTopup> topups;
     QString failure;
     try {
-        topups = freeTopupsFromJson(co_await apiProvider().get(tabPath(tab.id, QStringLiteral("free-topups"))));
+        topups = co_await loadFreeTopups(tab.id);
     } catch (...) {
         failure = errorText(std::current_exception());
     }
@@ -92,7 +82,7 @@ QCoro::Task<> TabActions::linkLg(Tab tab, TimeLine line)
         co_return;
     // A failed read says why rather than leaving the tap unanswered.
     if (!failure.isEmpty()) {
-        toast(context, failure);
+        sayOn(context, failure);
         co_return;
     }
     co_await sheet(new LgLinkSheet(tab, line, topups));
@@ -100,8 +90,7 @@ QCoro::Task<> TabActions::linkLg(Tab tab, TimeLine line)
 
 QCoro::Task<> TabActions::unlinkLg(Tab tab, TimeLine line)
 {
-    co_await post(tabPath(tab.id, QStringLiteral("lines/") + pathSeg(line.id) + QStringLiteral("/unlink")), QJsonObject{},
-                  QStringLiteral("Отвязано — само больше не свяжется, связать можно вручную"));
+    co_await write(postLgUnlink(tab.id, line.id), QStringLiteral("Отвязано — само больше не свяжется, связать можно вручную"));
 }
 
 // ---- place changes ----
@@ -154,10 +143,7 @@ QCoro::Task<> TabActions::sendWa(Tab tab)
 {
     const QPointer<TabActions> self(this);
     const QPointer<QWidget> context = _context;
-    const auto said = [context](const QString &text) {
-        if (context && context->isVisible())
-            toast(context, text);
-    };
+    const auto said = [context](const QString &text) { sayOn(context, text); };
     QString phone = tab.phone;
     if (!waPhone(phone)) {
         const auto asked = co_await askPhone(tab);
@@ -196,28 +182,15 @@ QCoro::Task<bool> TabActions::untreat(Tab tab)
 {
     if (!_context)
         co_return false;
-    const auto onChanged = _onChanged;
+    WriteReport report;
+    report.done = QStringLiteral("🎁 ") + tab.guest + QStringLiteral(" — снова в открытых");
+    // The reopened treat shows at once rather than with the next poll.
+    report.after = _onChanged;
     const QPointer<QWidget> context = _context;
     const auto answer = co_await askConfirm(_context, untreatAsk(tab.guest));
     if (!answer.yes)
         co_return false;
-    QString failure;
-    try {
-        co_await apiProvider().post(tabPath(tab.id, QStringLiteral("untreat")), QJsonObject{});
-    } catch (...) {
-        failure = errorText(std::current_exception());
-    }
-    if (!failure.isEmpty()) {
-        if (context && context->isVisible())
-            toast(context, failure);
-        co_return false;
-    }
-    // The reopened treat shows at once rather than with the next poll.
-    if (onChanged)
-        onChanged();
-    if (context && context->isVisible())
-        toast(context, QStringLiteral("🎁 ") + tab.guest + QStringLiteral(" — снова в открытых"));
-    co_return true;
+    co_return co_await runWrite(context, postUntreat(tab.id), report);
 }
 
 QCoro::Task<> TabActions::unpay(Tab tab)

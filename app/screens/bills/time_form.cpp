@@ -3,9 +3,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "core/api.h"
 #include "core/formats.h"
-#include "core/scope.h"
 #include "screens/bills/new_tab_form.h"
 #include "screens/bills/tab_actions.h"
 #include "widgets/form_fields.h"
@@ -26,9 +24,6 @@ void clear(QVBoxLayout *layout)
         delete item;
     }
 }
-
-// A free coroutine: it owns its arguments, whatever becomes of the caller.
-QCoro::Task<> postLine(QString path, QJsonObject body) { co_await apiProvider().post(path, body); }
 
 } // namespace
 
@@ -88,6 +83,7 @@ TimeForm::TimeForm(Tab tab, TabActions *actions, QWidget *parent)
     _name = new FloatingField(QStringLiteral("Пакет *"));
     _name->setObjectName(QStringLiteral("timeName"));
     _name->setPlaceholderText(QStringLiteral("Например: 3 часа"));
+    bindField(QStringLiteral("name"), _name);
     connect(_name, &QLineEdit::textEdited, this, [this] {
         // A name typed by hand is no longer the package picked.
         if (_package) {
@@ -105,7 +101,7 @@ TimeForm::TimeForm(Tab tab, TabActions *actions, QWidget *parent)
 
     _amount = new IntField(QStringLiteral("Цена пакета *"), QStringLiteral("timeAmount"));
     connect(_amount, &IntField::changed, this, [this] { rebuild(); });
-    addField(_amount);
+    addField(_amount, QStringLiteral("amount"));
 
     setOnSubmit([this] { return save(); });
     rebuild();
@@ -238,45 +234,32 @@ QString TimeForm::label() const
                      _package.has_value());
 }
 
-QCoro::Task<std::optional<QString>> TimeForm::save()
+QCoro::Task<std::optional<Refusal>> TimeForm::save()
 {
-    const qint64 amount = parseMoney(_amount->text()).value_or(0);
-    if (amount < 1)
-        co_return _topup ? QStringLiteral("Укажите сумму пополнения") : QStringLiteral("Укажите цену пакета");
-    if (!_topup && _name->text().trimmed().isEmpty())
-        co_return QStringLiteral("Выберите пакет");
-    const QString label = this->label();
+    TabTime time;
+    time.topup = _topup;
+    time.name = _name->text();
+    time.amount = _amount->text();
+    time.label = label();
+    if (auto refused = tabTimeCheck(time))
+        co_return refused;
     const QPointer<TimeForm> self(this);
-    const auto lineOn = [amount, label](const QString &key) {
-        return QJsonObject{{QStringLiteral("clientId"), key}, {QStringLiteral("amount"), amount},
-                           {QStringLiteral("label"), label}};
-    };
     // The line already went to a linked bill: the repeat goes there too.
     if (_spilledTo) {
-        const QString path = tabPath(*_spilledTo, QStringLiteral("time"));
-        const QJsonObject body = lineOn(_spillLineKey);
-        co_await apiProvider().post(path, body);
+        if (const LineAnswer over = co_await postTabTime(*_spilledTo, time, _spillLineKey))
+            co_return over->message;
         co_return std::nullopt;
     }
-    std::optional<ApiError> over;
-    try {
-        const QString path = tabPath(_tab.id, QStringLiteral("time"));
-        const QJsonObject body = lineOn(_clientId);
-        co_await apiProvider().post(path, body);
-    } catch (const ApiError &e) {
-        if (e.code() != QStringLiteral("OVER_DEPOSIT"))
-            throw;
-        over = e;
-    }
+    const LineAnswer over = co_await postTabTime(_tab.id, time, _clientId);
     if (!over)
         co_return std::nullopt;
     if (!self || !_actions)
         co_return over->message;
-    const QJsonObject line = lineOn(_spillLineKey);
-    auto retry = [self, line](QString newId) {
+    const QString lineKey = _spillLineKey;
+    auto retry = [self, time, lineKey](QString newId) -> QCoro::Task<LineAnswer> {
         if (self)
             self->_spilledTo = newId;
-        return postLine(tabPath(newId, QStringLiteral("time")), line);
+        return postTabTime(newId, time, lineKey);
     };
     co_return co_await _actions->overflow(this, _tab, *over, _spillKey, retry);
 }

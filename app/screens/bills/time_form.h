@@ -9,11 +9,11 @@
 // spilled bill), and once a spill went through every repeat posts straight
 // to that bill: a lost answer never opens a second bill or books twice.
 
-#include <QJsonObject>
 #include <QPointer>
 
 #include <optional>
 
+#include "core/data/bill_writes.h"
 #include "core/data/bills.h"
 #include "core/data/tariffs.h"
 #include "widgets/sheet_form.h"
@@ -56,7 +56,7 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> load();
-    QCoro::Task<std::optional<QString>> save();
+    QCoro::Task<std::optional<Refusal>> save();
     void setTopup(bool topup);
     void pickTariff(qsizetype index);
     void pickPackage(const TariffPackage &package);

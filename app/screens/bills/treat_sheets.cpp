@@ -1,19 +1,15 @@
 #include "screens/bills/treat_sheets.h"
 
-#include <QJsonObject>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "core/api.h"
 #include "core/formats.h"
-#include "core/json_reader.h"
-#include "core/scope.h"
 #include "widgets/form_fields.h"
 #include "widgets/page_blocks.h"
 #include "widgets/stepper.h"
 #include "widgets/text_style.h"
-#include "widgets/toast.h"
+#include "widgets/write_run.h"
 
 namespace {
 
@@ -59,39 +55,24 @@ QString treatToast(const Tab &tab, bool keep, qint64 rest)
     return text;
 }
 
-QCoro::Task<> postTreat(Tab tab, QString reason, bool keep, qint64 rest, QPointer<QWidget> context)
+QCoro::Task<> closeTreat(Tab tab, TreatClose close, qint64 rest, QPointer<QWidget> context)
 {
-    const QJsonObject body{{QStringLiteral("reason"), reason}, {QStringLiteral("keep"), keep}};
-    const QString path = tabPath(tab.id, QStringLiteral("treat"));
-    co_await apiProvider().post(path, body);
-    if (context && context->isVisible())
-        toast(context, treatToast(tab, keep, rest));
+    co_await postTreatClose(tab.id, close);
+    sayOn(context, treatToast(tab, close.keep, rest));
+}
+
+QString writeoffToast(const PrepayFigures &f, const std::optional<WriteoffAnswer> &done)
+{
+    // A silent answer: the sum the sheet showed was written off.
+    if (!done)
+        return QStringLiteral("Списано ") + money(f.toWriteOff);
+    return QStringLiteral("Списано ") + money(done->amount) + QStringLiteral(" · остаток ")
+           + (f.treat ? QStringLiteral("угощения") : QStringLiteral("депозита")) + QLatin1Char(' ') + money(done->left);
 }
 
 QString reasonOf(const Tab &tab) { return tab.treat ? tab.treat->reason : QString(); }
 
 } // namespace
-
-PrepayFigures prepayFigures(const Tab &tab)
-{
-    PrepayFigures f;
-    f.treat = tab.isTreat();
-    f.total = tab.total;
-    f.woSum = tab.woSum;
-    f.toWriteOff = toWriteOff(tab);
-    f.prepay = tab.deposit > 0 ? tab.deposit : tab.white;
-    f.left = f.prepay - f.total;
-    return f;
-}
-
-QJsonValue idValue(const QString &id)
-{
-    bool ok = false;
-    const qint64 n = id.toLongLong(&ok);
-    if (ok && QString::number(n) == id)
-        return n;
-    return id;
-}
 
 // ---- treat close ----
 
@@ -156,11 +137,14 @@ void TreatSheet::sync()
                            : QStringLiteral("Угостил — ") + money(_tab.total) + QStringLiteral(" без денег"));
 }
 
-QCoro::Task<std::optional<QString>> TreatSheet::save()
+QCoro::Task<std::optional<Refusal>> TreatSheet::save()
 {
     if (_over)
         co_return std::nullopt; // nothing to send: the cashier read the warning
-    co_await postTreat(_tab, _comment->text().trimmed(), _keep, _rest, _context);
+    TreatClose close;
+    close.comment = _comment->text();
+    close.keep = _keep;
+    co_await closeTreat(_tab, close, _rest, _context);
     co_return std::nullopt;
 }
 
@@ -261,27 +245,24 @@ void WriteoffSheet::setMode(Mode mode)
     updateGeometry();
 }
 
-QCoro::Task<std::optional<QString>> WriteoffSheet::save()
+QCoro::Task<std::optional<Refusal>> WriteoffSheet::save()
 {
     if (_f.isShort())
         co_return std::nullopt;
     const QPointer<QWidget> context = _context;
     if (_mode == Mode::Stay) {
-        if (_f.toWriteOff <= 0)
-            co_return QStringLiteral("Списывать нечего — гость ничего не брал");
-        const bool treat = _f.treat;
-        const QJsonObject body{{QStringLiteral("clientId"), _clientId}};
-        const QString path = tabPath(_tab.id, QStringLiteral("writeoff"));
-        const QJsonValue answer = co_await apiProvider().post(path, body);
-        const JsonReader r = JsonReader::answer(answer, QStringLiteral("writeoff"));
-        if (context && context->isVisible())
-            toast(context, QStringLiteral("Списано ") + money(r.moneyOrZero("amount")) + QStringLiteral(" · остаток ")
-                               + (treat ? QStringLiteral("угощения") : QStringLiteral("депозита")) + QLatin1Char(' ')
-                               + money(r.moneyOrZero("left")));
+        if (auto refused = writeoffCheck(_f))
+            co_return refused;
+        const PrepayFigures f = _f;
+        const std::optional<WriteoffAnswer> done = co_await postWriteoff(_tab.id, _clientId);
+        sayOn(context, writeoffToast(f, done));
         co_return std::nullopt;
     }
     if (_f.treat) {
-        co_await postTreat(_tab, _comment ? _comment->text().trimmed() : QString(), _mode == Mode::Keep, _f.left, context);
+        TreatClose close;
+        close.comment = _comment ? _comment->text() : QString();
+        close.keep = _mode == Mode::Keep;
+        co_await closeTreat(_tab, close, _f.left, context);
         co_return std::nullopt;
     }
     // A deposit whose guest leaves is closed by the payment form.
@@ -293,9 +274,11 @@ QCoro::Task<std::optional<QString>> WriteoffSheet::save()
 // ---- line removal ----
 
 RemoveLineSheet::RemoveLineSheet(Tab tab, BarLine line, QWidget *parent)
-    : SheetForm(QStringLiteral("Убрать из счёта"), QString(), parent), _tab(std::move(tab)), _clientId(newClientId()),
-      _item(line), _count(int(qMax<qint64>(1, line.qty)))
+    : SheetForm(QStringLiteral("Убрать из счёта"), QString(), parent), _tab(std::move(tab))
 {
+    _removal.item = line;
+    _removal.count = int(qMax<qint64>(1, line.qty));
+    _removal.clientId = newClientId();
     setObjectName(QStringLiteral("removeSheet"));
     setSubtitle(line.name + QStringLiteral(" · в счёте ") + QString::number(line.qty) + QStringLiteral(" шт по ")
                 + money(line.price));
@@ -313,20 +296,21 @@ RemoveLineSheet::RemoveLineSheet(Tab tab, BarLine line, QWidget *parent)
         h->addStretch(1);
         addField(row);
         connect(_stepper, &Stepper::stepped, this, [this](int value) {
-            _count = value;
-            setSubmitLabel(QStringLiteral("Убрать ×") + QString::number(_count));
+            _removal.count = value;
+            setSubmitLabel(QStringLiteral("Убрать ×") + QString::number(_removal.count));
         });
     }
     addNote(line.langame ? QStringLiteral("Товар Langame: если уже пробили в Langame — отмените и там.")
                          : QStringLiteral("Товар вернётся на склад."));
-    setSubmitLabel(QStringLiteral("Убрать ×") + QString::number(_count));
+    setSubmitLabel(QStringLiteral("Убрать ×") + QString::number(_removal.count));
     setOnSubmit([this] { return save(); });
 }
 
 RemoveLineSheet::RemoveLineSheet(Tab tab, TimeLine line, QWidget *parent)
-    : SheetForm(QStringLiteral("Убрать из счёта"), QStringLiteral("Убрать"), parent), _tab(std::move(tab)),
-      _clientId(newClientId()), _time(line)
+    : SheetForm(QStringLiteral("Убрать из счёта"), QStringLiteral("Убрать"), parent), _tab(std::move(tab))
 {
+    _removal.time = line;
+    _removal.clientId = newClientId();
     setObjectName(QStringLiteral("removeSheet"));
     setSubtitle(line.label + QStringLiteral(" · ") + money(line.amount));
     setSubmitKey(QStringLiteral("removeSubmit"));
@@ -342,17 +326,8 @@ void RemoveLineSheet::addNote(const QString &text)
     addField(note);
 }
 
-QCoro::Task<std::optional<QString>> RemoveLineSheet::save()
+QCoro::Task<std::optional<Refusal>> RemoveLineSheet::save()
 {
-    QJsonObject body{{QStringLiteral("clientId"), _clientId}};
-    if (_item) {
-        body.insert(QStringLiteral("productId"), idValue(_item->productId));
-        body.insert(QStringLiteral("price"), _item->price);
-        body.insert(QStringLiteral("qty"), _count);
-    } else {
-        body.insert(QStringLiteral("lineId"), idValue(_time->id));
-    }
-    const QString path = tabPath(_tab.id, QStringLiteral("remove"));
-    co_await apiProvider().post(path, body);
+    co_await postLineRemoval(_tab.id, _removal);
     co_return std::nullopt;
 }

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "core/data/bill_writes.h"
 #include "core/data/bills.h"
 #include "widgets/sheet_form.h"
 
@@ -18,21 +19,6 @@ class PickChips;
 class QLabel;
 class Stepper;
 
-// What a deposit or treat holds against what the guest took.
-struct PrepayFigures {
-    bool treat = false;
-    qint64 total = 0;
-    qint64 woSum = 0;
-    qint64 toWriteOff = 0; // total less what was written off already
-    qint64 prepay = 0;     // the deposit, or the treat's amount without one
-    qint64 left = 0;       // prepay less total
-    bool isShort() const { return left < 0; }
-};
-PrepayFigures prepayFigures(const Tab &tab);
-
-// An id as the server sent it: a whole number goes back as a number.
-QJsonValue idValue(const QString &id);
-
 // The guest leaves a treat: closed without money, its rest kept or not.
 class TreatSheet : public SheetForm {
     Q_OBJECT
@@ -41,7 +27,7 @@ public:
     bool keep() const { return _keep; }
 
 private:
-    QCoro::Task<std::optional<QString>> save();
+    QCoro::Task<std::optional<Refusal>> save();
     void sync();
 
     Tab _tab;
@@ -67,7 +53,7 @@ public:
     QString clientId() const { return _clientId; }
 
 private:
-    QCoro::Task<std::optional<QString>> save();
+    QCoro::Task<std::optional<Refusal>> save();
     void setMode(Mode mode);
 
     Tab _tab;
@@ -89,16 +75,13 @@ public:
     RemoveLineSheet(Tab tab, BarLine line, QWidget *parent = nullptr);
     RemoveLineSheet(Tab tab, TimeLine line, QWidget *parent = nullptr);
 
-    QString clientId() const { return _clientId; }
+    QString clientId() const { return _removal.clientId; }
 
 private:
-    QCoro::Task<std::optional<QString>> save();
+    QCoro::Task<std::optional<Refusal>> save();
     void addNote(const QString &text);
 
     Tab _tab;
-    QString _clientId;
-    std::optional<BarLine> _item;
-    std::optional<TimeLine> _time;
-    int _count = 1;
+    LineRemoval _removal;
     Stepper *_stepper = nullptr;
 };

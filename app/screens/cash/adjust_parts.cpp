@@ -45,17 +45,6 @@ void HintField::focusOutEvent(QFocusEvent *event)
     FloatingField::focusOutEvent(event);
 }
 
-qint64 unitPrice(qint64 amount, qint64 qty)
-{
-    if (qty <= 0)
-        return 0;
-    const qint64 whole = amount / qty;
-    const qint64 rest = amount % qty; // same sign as amount
-    if (2 * (rest < 0 ? -rest : rest) >= qty)
-        return whole + (amount < 0 ? -1 : 1);
-    return whole;
-}
-
 QCoro::Task<std::optional<QList<Product>>> productsForForm(QWidget *context)
 {
     const QPointer<QWidget> page(context);

@@ -40,9 +40,6 @@ private:
     QString _hint;
 };
 
-// amount / qty, halves away from zero; 0 for no quantity.
-qint64 unitPrice(qint64 amount, qint64 qty);
-
 // The goods a form offers, read afresh; a failed read is a toast on the page
 // and nothing, as is a page gone or hidden by the time the list arrives.
 QCoro::Task<std::optional<QList<Product>>> productsForForm(QWidget *page);

@@ -3,8 +3,9 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "core/shift.h"
+#include "core/data/cash_adjust.h"
 #include "widgets/toast.h"
+#include "widgets/write_run.h"
 
 namespace {
 // The page counts as shown while it lives in a visible window.
@@ -15,10 +16,10 @@ QCoro::Task<> sendAdjust(QWidget *page, QString clientId, QJsonObject fields, st
 {
     const QPointer<QWidget> guard(page);
     // Throws the post's failure; on success the shift re-reads on its own.
-    const AdjustResult recorded = co_await shiftController().adjust(clientId, fields);
+    const AdjustResult recorded = co_await postAdjust(clientId, fields);
     if (!stillShown(guard))
         co_return;
-    toast(guard, QStringLiteral("Записано: ") + recorded.text);
+    sayOn(guard, QStringLiteral("Записано: ") + recorded.text);
     if (hint && !hint->isEmpty()) {
         const QString later = *hint;
         QTimer::singleShot(kAdjustHintDelayMs, guard, [guard, later] {

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/errors.h"
+#include "core/data/cash_adjust.h"
 #include "core/formats.h"
 #include "screens/cash/adjust_parts.h"
 #include "screens/cash/adjust_send.h"
@@ -79,12 +80,7 @@ private:
 
 } // namespace
 
-const QStringList &DefectSheet::reasons()
-{
-    static const QStringList list{QStringLiteral("Просрочен"), QStringLiteral("Испорчен / повреждён"),
-                                  QStringLiteral("Гостю попался брак — заменили"), QStringLiteral("Другое")};
-    return list;
-}
+const QStringList &DefectSheet::reasons() { return defectReasons(); }
 
 QList<Product> DefectSheet::shown(const QList<Product> &products, const QString &search)
 {
@@ -110,7 +106,8 @@ DefectSheet::DefectSheet(QList<Product> products, QWidget *context, QWidget *par
 
     _searchField = goodsSearch(QStringLiteral("dfSearch"), true);
     connect(_searchField, &QLineEdit::textChanged, this, &DefectSheet::setSearch);
-    addField(_searchField);
+    // No product chosen sends the cursor to the search.
+    addField(_searchField, QStringLiteral("product"));
 
     // Shrink-wrapped up to its cap, then it scrolls.
     _list = new QScrollArea;
@@ -154,7 +151,7 @@ DefectSheet::DefectSheet(QList<Product> products, QWidget *context, QWidget *par
 
     _note = new HintField(QStringLiteral("Комментарий"), QStringLiteral("Например: вздутая упаковка, ПК 12"),
                           QStringLiteral("dfNote"));
-    addField(_note);
+    addField(_note, QStringLiteral("note"));
 
     _doc = new DocField(QStringLiteral("📎 Фото или файл брака — по желанию"), QStringLiteral("dfDoc"));
     addField(_doc);
@@ -220,32 +217,19 @@ void DefectSheet::showLoss()
     _loss->setText(lossText(product(_chosen), count()));
 }
 
-QCoro::Task<std::optional<QString>> DefectSheet::save()
+QCoro::Task<std::optional<Refusal>> DefectSheet::save()
 {
-    const std::optional<Product> chosen = product(_chosen);
-    if (!chosen)
-        co_return QStringLiteral("Выберите товар");
-    const QString note = _note->text().trimmed();
-    if (_reason == reasons().last() && note.size() < 3)
-        co_return QStringLiteral("Напишите, что случилось");
-
-    const int qty = count();
-    QJsonObject fields{{QStringLiteral("type"), QStringLiteral("defect")},
-                       {QStringLiteral("productId"), chosen->id},
-                       {QStringLiteral("qty"), qty},
-                       {QStringLiteral("why"), _reason},
-                       {QStringLiteral("note"), note}};
-    if (const auto doc = _doc->doc()) {
-        fields.insert(QStringLiteral("file"), doc->b64);
-        fields.insert(QStringLiteral("fileName"), doc->name);
-    }
-    std::optional<QString> hint;
-    if (chosen->inLangame())
-        hint = QStringLiteral("Спишите ") + chosen->name + QStringLiteral(" ×") + QString::number(qty)
-               + QStringLiteral(" и в Langame");
+    DefectDraft draft;
+    draft.product = product(_chosen);
+    draft.qty = count();
+    draft.why = _reason;
+    draft.note = _note->text();
+    draft.doc = _doc->doc();
+    if (auto refused = defectCheck(draft))
+        co_return refused;
     const QPointer<DefectSheet> self(this);
     // Throws on failure: the form shows it and keeps this clientId.
-    co_await sendAdjust(_context, _clientId, fields, hint);
+    co_await sendAdjust(_context, _clientId, defectFields(draft), defectHint(draft));
     if (self)
         _clientId = newClientId();
     co_return std::nullopt;

@@ -46,7 +46,7 @@ public:
     QScrollArea *list() const { return _list; }
 
 private:
-    QCoro::Task<std::optional<QString>> save();
+    QCoro::Task<std::optional<Refusal>> save();
     std::optional<Product> product(std::optional<qint64> id) const;
     void setSearch(const QString &text);
     void choose(qint64 id);

@@ -1,8 +1,6 @@
 #include "screens/cash/exchange_sheet.h"
 
 #include <QHBoxLayout>
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -20,23 +18,6 @@
 #include "widgets/stepper.h"
 #include "widgets/text_style.h"
 #include "widgets/toast.h"
-
-ReturnLine ReturnLine::of(const ExchangeRow::Line &line)
-{
-    ReturnLine out;
-    out.name = line.name;
-    out.max = int(qBound(qint64(0), line.qty, qint64(INT_MAX)));
-    out.unit = unitPrice(line.amount, line.qty);
-    out.amount = line.amount;
-    return out;
-}
-
-qint64 ReturnLine::credit() const
-{
-    if (max > 0 && count >= max)
-        return amount;
-    return qint64(count) * unit;
-}
 
 QStringList ExchangeSheet::plusKeys(const QList<ReturnLine> &lines)
 {
@@ -69,6 +50,7 @@ ExchangeSheet::ExchangeSheet(ExchangeRow row, QList<Product> products, QWidget *
     auto *backRows = new QVBoxLayout(back);
     backRows->setContentsMargins(0, 0, 0, 0);
     backRows->setSpacing(0);
+    bindField(QStringLiteral("back"), back);
     const QStringList plus = plusKeys(_lines);
     for (int i = 0; i < _lines.size(); ++i) {
         const ReturnLine &line = _lines[i];
@@ -96,7 +78,7 @@ ExchangeSheet::ExchangeSheet(ExchangeRow row, QList<Product> products, QWidget *
 
     addField(new FieldLabel(QStringLiteral("Что берут взамен")));
     QLineEdit *search = goodsSearch(QStringLiteral("exSearch"), false);
-    addField(search);
+    addField(search, QStringLiteral("goods"));
     _picker = new ProductPicker(_products, &_picked);
     connect(search, &QLineEdit::textChanged, _picker, [this](const QString &text) { _picker->setSearch(text.trimmed()); });
     connect(_picker, &ProductPicker::changed, this, &ExchangeSheet::showSums);
@@ -177,40 +159,19 @@ void ExchangeSheet::showSums()
     _methods->setVisible(diff > 0);
 }
 
-QCoro::Task<std::optional<QString>> ExchangeSheet::save()
+QCoro::Task<std::optional<Refusal>> ExchangeSheet::save()
 {
-    bool anyBack = false;
-    for (const ReturnLine &line : _lines)
-        anyBack = anyBack || line.count > 0;
-    if (!anyBack)
-        co_return QStringLiteral("Отметьте, что гость вернул");
-    if (_picked.isEmpty())
-        co_return QStringLiteral(
-            "Выберите, что гость берёт взамен (полный возврат денег — отдельной операцией «Возврат»)");
-
-    QJsonArray returned;
-    for (const ReturnLine &line : _lines) {
-        if (line.count <= 0)
-            continue;
-        // price stays the unit price; amount is what this entry credits
-        // (for a whole line, the line's own amount).
-        returned.append(QJsonObject{{QStringLiteral("name"), line.name},
-                                    {QStringLiteral("qty"), line.count},
-                                    {QStringLiteral("price"), line.unit},
-                                    {QStringLiteral("amount"), line.credit()}});
-    }
-    const QJsonObject fields{
-        {QStringLiteral("type"), QStringLiteral("exchange")},
-        {QStringLiteral("returned"), returned},
-        {QStringLiteral("items"), _picked.items()},
-        {QStringLiteral("method"), method()},
-        {QStringLiteral("note"), _note->text().trimmed()},
-        {QStringLiteral("ref"), QJsonObject{{QStringLiteral("time"), _row.time},
-                                            {QStringLiteral("what"), _row.what},
-                                            {QStringLiteral("amount"), _row.amount}}}};
+    ExchangeDraft draft;
+    draft.row = _row;
+    draft.back = _lines;
+    draft.picked = _picked;
+    draft.method = method();
+    draft.note = _note->text();
+    if (auto refused = exchangeCheck(draft))
+        co_return refused;
     const QPointer<ExchangeSheet> self(this);
-    co_await sendAdjust(_context, _clientId, fields,
-                        QStringLiteral("Проведите этот обмен и в Langame: возврат + продажа"));
+    // Throws on failure: the form shows it and keeps this clientId.
+    co_await sendAdjust(_context, _clientId, exchangeFields(draft), exchangeHint());
     if (self)
         _clientId = newClientId();
     co_return std::nullopt;

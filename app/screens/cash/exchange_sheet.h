@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "core/data/products.h"
+#include "core/data/cash_adjust.h"
 #include "widgets/sheet_form.h"
 
 class KV;
@@ -22,33 +23,6 @@ class ProductPicker;
 class QLineEdit;
 class QVBoxLayout;
 class Stepper;
-
-// The bar payment being exchanged, as the payment history shows it.
-struct ExchangeRow {
-    struct Line {
-        QString name;
-        qint64 qty = 0;
-        qint64 amount = 0; // what the whole line was paid
-    };
-    QString time; // the payment's time as shown
-    qint64 amount = 0;
-    QString what;
-    QList<Line> lines;
-};
-
-// One line of the payment as the form takes it back.
-struct ReturnLine {
-    QString name;
-    int max = 0;       // the line's quantity
-    qint64 unit = 0;   // the line's amount / quantity, halves away from zero
-    qint64 amount = 0; // the line's amount
-    int count = 0;     // given back
-
-    static ReturnLine of(const ExchangeRow::Line &line);
-    // What the units given back are worth. The whole line is worth what it
-    // was paid: a rounded unit times the quantity can miss it by a tenge.
-    qint64 credit() const;
-};
 
 class ExchangeSheet : public SheetForm {
     Q_OBJECT
@@ -71,7 +45,7 @@ public:
     const QList<ReturnLine> &lines() const { return _lines; }
 
 private:
-    QCoro::Task<std::optional<QString>> save();
+    QCoro::Task<std::optional<Refusal>> save();
     void showSums();
 
     ExchangeRow _row;

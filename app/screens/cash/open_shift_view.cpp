@@ -1,16 +1,13 @@
 #include "screens/cash/open_shift_view.h"
 
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/errors.h"
 #include "core/formats.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/shift.h"
 #include "core/theme.h"
-#include "widgets/button_styles.h"
 #include "widgets/money_field.h"
 #include "widgets/text_style.h"
 #include "widgets/tl_card.h"
@@ -95,81 +92,40 @@ void OpenShiftView::sync()
 
 void OpenShiftView::buildCountBlock()
 {
-    _countBlock = new QWidget(_card);
-    auto *col = new QVBoxLayout(_countBlock);
-    col->setContentsMargins(0, Tl::Gap::tabs, 0, 0);
-    col->setSpacing(0);
-    col->addWidget(textLabel(QStringLiteral("Пересчитайте наличные в ящике"), Tl::Text::titleBold, kCentred, _countBlock));
-    col->addSpacing(Tl::Gap::head);
-    _count = new MoneyField({.hint = QStringLiteral("₸ 0"), .big = true, .fieldKey = QStringLiteral("openingCash")},
-                            _countBlock);
+    _countBlock = new SheetForm(QStringLiteral("Пересчитайте наличные в ящике"), QStringLiteral("Открыть смену"), _card);
+    _countBlock->setObjectName(QStringLiteral("openShiftForm"));
+    _countBlock->setSubmitKey(QStringLiteral("openShift"));
+    _countBlock->setBusyText(QStringLiteral("Открываю…"));
+    _countBlock->setEmbedded();
+    _countBlock->setContentsMargins(0, Tl::Gap::tabs, 0, 0);
+    _count = new MoneyField({.hint = QStringLiteral("₸ 0"), .big = true, .fieldKey = QStringLiteral("openingCash")});
     _count->setText(initialCount(clubSettings().defaultOpeningCash));
     // The field's own reformatting resets isModified: keep a flag of our own.
     connect(_count, &MoneyField::changed, this, [this] { _countTyped = true; });
-    connect(_count, &QLineEdit::returnPressed, this, &OpenShiftView::open);
-    col->addWidget(_count);
-    _errorLine = textLabel(QString(), Tl::Text::label.withColor(Tl::red), kCentred, _countBlock);
-    _errorLine->setObjectName(QStringLiteral("openError"));
-    _errorLine->setContentsMargins(0, Tl::Gap::head, 0, 0);
-    _errorLine->hide();
-    col->addWidget(_errorLine);
-    col->addSpacing(Tl::Gap::block);
-    _button = new QPushButton(QStringLiteral("Открыть смену"), _countBlock);
-    _button->setObjectName(QStringLiteral("openShift"));
-    applyFilledButton(_button);
-    connect(_button, &QPushButton::clicked, this, &OpenShiftView::open);
-    col->addWidget(_button);
+    _countBlock->addField(_count, QStringLiteral("count"));
+    _countBlock->setOnSubmit([this] { return send(); });
     _card->body()->addWidget(_countBlock);
+}
+
+bool OpenShiftView::busy() const { return _countBlock && _countBlock->busy(); }
+
+std::optional<QString> OpenShiftView::error() const
+{
+    return _countBlock ? _countBlock->error() : std::nullopt;
 }
 
 void OpenShiftView::open()
 {
-    if (_busy)
-        return;
-    const auto amount = parseMoney(_count ? _count->text() : QString());
-    if (!amount) {
-        setError(QStringLiteral("Пересчитайте наличные в ящике и введите сумму"));
-        return;
-    }
-    _open(*amount);
+    if (_countBlock)
+        _countBlock->submit();
 }
 
-QCoro::Task<> OpenShiftView::_open(qint64 amount)
+QCoro::Task<std::optional<Refusal>> OpenShiftView::send()
 {
-    setBusy(true);
-    setError(std::nullopt);
-    QPointer<OpenShiftView> self(this);
-    std::optional<QString> failure;
-    try {
-        co_await shiftController().open(amount);
-    } catch (const std::exception &e) {
-        failure = errorText(e);
-    } catch (...) {
-        failure = errorText(std::current_exception());
-    }
-    if (!self)
-        co_return;
+    const auto amount = parseMoney(_count->text());
+    if (!amount)
+        co_return Refusal(QStringLiteral("Пересчитайте наличные в ящике и введите сумму"), QStringLiteral("count"));
     // On success the reloaded shift is open and this card goes away.
-    if (failure) {
-        setBusy(false);
-        setError(failure);
-    }
-}
-
-void OpenShiftView::setBusy(bool busy)
-{
-    _busy = busy;
-    if (!_button)
-        return;
-    _button->setEnabled(!busy);
-    _button->setText(busy ? QStringLiteral("Открываю…") : QStringLiteral("Открыть смену"));
-}
-
-void OpenShiftView::setError(std::optional<QString> error)
-{
-    _error = std::move(error);
-    if (!_errorLine)
-        return;
-    _errorLine->setText(_error.value_or(QString()));
-    _errorLine->setVisible(_error.has_value());
+    co_await shiftController().open(*amount);
+    co_return std::nullopt;
 }

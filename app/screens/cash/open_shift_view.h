@@ -1,6 +1,7 @@
 #pragma once
 // Shown in place of the shift's pages while no shift is open: how the last
-// shift ended, and for those who may, the drawer count and "Открыть смену".
+// shift ended, and for those who may, the drawer count and "Открыть смену"
+// (a SheetForm in the page: busy, the error line and Enter are the form's).
 
 #include <QPointer>
 #include <QWidget>
@@ -11,11 +12,10 @@
 
 #include "core/data/shift_state.h"
 #include "widgets/kit_page.h"
+#include "widgets/sheet_form.h"
 
 class MoneyField;
 class QLabel;
-class QPushButton;
-class QVBoxLayout;
 class TlCard;
 
 class OpenShiftView : public KitPage {
@@ -25,8 +25,8 @@ public:
 
     // Null until the employee may open a shift.
     MoneyField *count() const { return _count; }
-    bool busy() const { return _busy; }
-    std::optional<QString> error() const { return _error; }
+    bool busy() const;
+    std::optional<QString> error() const;
 
     // What the count starts as for a club default of the opening cash: the
     // grouped digits when above 0, else empty.
@@ -41,19 +41,13 @@ public:
 private:
     void sync();
     void buildCountBlock();
-    QCoro::Task<> _open(qint64 amount);
-    void setBusy(bool busy);
-    void setError(std::optional<QString> error);
+    QCoro::Task<std::optional<Refusal>> send();
 
     TlCard *_card;
     QLabel *_lastLine;
     QLabel *_noRight;
-    QWidget *_countBlock = nullptr;
+    SheetForm *_countBlock = nullptr;
     MoneyField *_count = nullptr;
-    QLabel *_errorLine = nullptr;
-    QPushButton *_button = nullptr;
-    bool _busy = false;
     bool _countSeeded = false;
     bool _countTyped = false;
-    std::optional<QString> _error;
 };

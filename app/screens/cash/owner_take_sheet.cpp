@@ -109,11 +109,11 @@ OwnerTakeSheet::OwnerTakeSheet(bool treat, QList<Product> products, QList<Employ
 
     if (treat) {
         _guest = field(QStringLiteral("owGuest"), S("Кого угостил — имя гостя *"), S("Например: Айгерим"));
-        addField(_guest);
+        addField(_guest, QStringLiteral("guest"));
     }
     _note = treat ? field(QStringLiteral("owNote"), S("Комментарий"), S("Необязательно: день рождения, постоянный гость…"))
                   : field(QStringLiteral("owNote"), S("Зачем *"), S("Например: на хоз. нужды"));
-    addField(_note);
+    addField(_note, QStringLiteral("note"));
 
     // Goods: search, picker, what they cost, the Langame reminder.
     _goods = new QWidget;
@@ -124,6 +124,7 @@ OwnerTakeSheet::OwnerTakeSheet(bool treat, QList<Product> products, QList<Employ
     _search->setPlaceholderText(S("Поиск товара"));
     _search->addAction(kitIcon(QStringLiteral("search"), Tl::muted), QLineEdit::LeadingPosition);
     goods->addWidget(_search);
+    bindField(QStringLiteral("goods"), _search);
     _picker = new ProductPicker(_products, &_picked);
     goods->addWidget(_picker);
     _sums = textLabel(QString(), Tl::Text::label, {.wrap = true});
@@ -140,6 +141,7 @@ OwnerTakeSheet::OwnerTakeSheet(bool treat, QList<Product> products, QList<Employ
     money->addWidget(new FieldLabel(treat ? S("Сколько бонусов *") : S("Сколько взял наличными *")));
     _amount = new MoneyField({.hint = QStringLiteral("₸ 0"), .fieldKey = QStringLiteral("owAmount")});
     money->addWidget(_amount);
+    bindField(QStringLiteral("amount"), _amount);
     if (treat) {
         _pc = field(QStringLiteral("owPc"), S("ПК"), S("Номер, если сидит"));
         _pc->setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhPreferNumbers);
@@ -176,9 +178,9 @@ void OwnerTakeSheet::showSums()
                    + money(_picked.costSum(_products)));
 }
 
-OwnerTakeSheet::Typed OwnerTakeSheet::typed() const
+OwnerTake OwnerTakeSheet::typed() const
 {
-    Typed t;
+    OwnerTake t;
     t.treat = _treat;
     t.kind = _kind;
     if (_who && _who->currentIndex() >= 0)
@@ -210,61 +212,14 @@ std::optional<qint64> OwnerTakeSheet::preChosen(const QList<Employee> &staff, st
     return std::nullopt;
 }
 
-std::optional<QString> OwnerTakeSheet::check(const Typed &t)
+QCoro::Task<std::optional<Refusal>> OwnerTakeSheet::save()
 {
-    if (t.treat && t.guest.trimmed().size() < 2)
-        return S("Напишите имя гостя, которого угостили");
-    if (!t.treat && t.note.trimmed().size() < 3)
-        return S("Напишите, зачем взяли — это увидит хозяин");
-    if (t.kind == QLatin1String("goods")) {
-        if (t.items.isEmpty())
-            return t.treat ? S("Выберите, чем угостил") : S("Выберите товар");
-    } else if (parseMoney(t.amountText).value_or(0) < 1) {
-        return t.treat ? S("Укажите, сколько бонусов начислил") : S("Укажите сумму");
-    }
-    return std::nullopt;
-}
-
-QJsonObject OwnerTakeSheet::fields(const Typed &t)
-{
-    QJsonObject f{
-        {QStringLiteral("type"), QStringLiteral("owner")},
-        {QStringLiteral("treat"), t.treat},
-        {QStringLiteral("kind"), t.kind},
-        {QStringLiteral("whoId"), t.whoId ? QJsonValue(*t.whoId) : QJsonValue(QJsonValue::Null)},
-        {QStringLiteral("note"), t.note.trimmed()},
-    };
-    if (t.kind == QLatin1String("goods")) {
-        f.insert(QStringLiteral("items"), t.items);
-    } else {
-        f.insert(QStringLiteral("amount"), parseMoney(t.amountText).value_or(0));
-        bool isNumber = false;
-        const qint64 pc = t.pcText.trimmed().toLongLong(&isNumber);
-        if (isNumber)
-            f.insert(QStringLiteral("pcId"), pc);
-    }
-    if (t.treat)
-        f.insert(QStringLiteral("guest"), t.guest.trimmed());
-    return f;
-}
-
-std::optional<QString> OwnerTakeSheet::hint(bool treat, const QString &kind)
-{
-    if (kind == QLatin1String("goods"))
-        return S("Спишите этот товар и в Langame");
-    if (treat && kind == QLatin1String("bonus"))
-        return S("Начислите гостю бонусы в Langame");
-    return std::nullopt;
-}
-
-QCoro::Task<std::optional<QString>> OwnerTakeSheet::save()
-{
-    const Typed t = typed();
-    if (auto refused = check(t))
+    const OwnerTake t = typed();
+    if (auto refused = ownerTakeCheck(t))
         co_return refused;
     const QPointer<OwnerTakeSheet> self(this);
     // Throws on failure: the form shows the text and keeps this clientId.
-    co_await sendAdjust(_context, _clientId, fields(t), hint(t.treat, t.kind));
+    co_await sendAdjust(_context, _clientId, ownerTakeFields(t), ownerTakeHint(t.treat, t.kind));
     if (self)
         _clientId = newClientId();
     co_return std::nullopt;

@@ -1,8 +1,8 @@
 #include "screens/cash/refund_sheet.h"
 
-#include <QJsonObject>
 #include <QLineEdit>
 
+#include "core/data/cash_adjust.h"
 #include "core/formats.h"
 #include "screens/cash/adjust_parts.h"
 #include "screens/cash/adjust_send.h"
@@ -32,7 +32,7 @@ RefundSheet::RefundSheet(const RefundPrefill &prefill, QWidget *context, QWidget
     _amount = new MoneyField({.hint = QStringLiteral("₸ 0"), .big = false, .autofocus = true,
                               .fieldKey = QStringLiteral("rfAmount")});
     _amount->setText(prefillText(prefill.amount));
-    addField(_amount);
+    addField(_amount, QStringLiteral("amount"));
 
     _guest = new HintField(QStringLiteral("Гость"), QStringLiteral("Имя"), QStringLiteral("rfGuest"));
     _guest->setText(prefill.guest);
@@ -47,7 +47,7 @@ RefundSheet::RefundSheet(const RefundPrefill &prefill, QWidget *context, QWidget
 
     _why = new HintField(QStringLiteral("Почему возвращаем *"),
                          QStringLiteral("Например: ошибся суммой при оплате через приложение"), QStringLiteral("rfWhy"));
-    addField(_why);
+    addField(_why, QStringLiteral("why"));
 
     addField(formNote(QStringLiteral("Деньги выдаются наличными из кассы. Если возвращаете пополнение — спишите "
                                      "эту сумму с баланса гостя в Langame.")));
@@ -55,25 +55,18 @@ RefundSheet::RefundSheet(const RefundPrefill &prefill, QWidget *context, QWidget
     setOnSubmit([this] { return save(); });
 }
 
-QCoro::Task<std::optional<QString>> RefundSheet::save()
+QCoro::Task<std::optional<Refusal>> RefundSheet::save()
 {
-    const qint64 amount = parseMoney(_amount->text()).value_or(0);
-    if (amount < 1)
-        co_return QStringLiteral("Укажите сумму возврата");
-    const QString why = _why->text().trimmed();
-    if (why.size() < 3)
-        co_return QStringLiteral("Укажите причину — это попадёт в отчёт директора");
-
-    const QJsonObject fields{{QStringLiteral("type"), QStringLiteral("refund")},
-                             {QStringLiteral("amount"), amount},
-                             {QStringLiteral("part"), _part},
-                             {QStringLiteral("guest"), _guest->text().trimmed()},
-                             {QStringLiteral("note"), why}};
-    std::optional<QString> hint;
-    if (_part == QLatin1String("time"))
-        hint = QStringLiteral("Спишите ") + money(amount) + QStringLiteral(" с баланса гостя в Langame");
+    RefundDraft draft;
+    draft.amount = _amount->text();
+    draft.guest = _guest->text();
+    draft.part = _part;
+    draft.why = _why->text();
+    if (auto refused = refundCheck(draft))
+        co_return refused;
     const QPointer<RefundSheet> self(this);
-    co_await sendAdjust(_context, _clientId, fields, hint);
+    // Throws on failure: the form shows it and keeps this clientId.
+    co_await sendAdjust(_context, _clientId, refundFields(draft), refundHint(draft));
     if (self)
         _clientId = newClientId();
     co_return std::nullopt;

@@ -38,7 +38,7 @@ public:
     MoneyField *amountField() const { return _amount; }
 
 private:
-    QCoro::Task<std::optional<QString>> save();
+    QCoro::Task<std::optional<Refusal>> save();
 
     QPointer<QWidget> _context;
     QString _clientId;

@@ -8,7 +8,6 @@
 #include <QVBoxLayout>
 
 
-#include "core/api.h"
 #include "core/data/wages.h"
 #include "core/errors.h"
 #include "core/session.h"

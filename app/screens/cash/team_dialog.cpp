@@ -1,7 +1,6 @@
 #include "screens/cash/team_dialog.h"
 
 #include <QHBoxLayout>
-#include <QJsonObject>
 #include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -16,6 +15,7 @@
 #include "widgets/sheet.h"
 #include "widgets/text_style.h"
 #include "widgets/toast.h"
+#include "widgets/write_run.h"
 
 namespace {
 
@@ -286,6 +286,12 @@ QCoro::Task<> TeamDialog::pick(TeamPlace place)
     co_await pickTeamSlot(this, std::move(place));
 }
 
+namespace {
+
+QCoro::Task<> setPlace(QString key, QJsonValue person) { co_await shiftController().setTeamPlace(key, person); }
+
+} // namespace
+
 QCoro::Task<> pickTeamSlot(QWidget *dialog, TeamPlace place)
 {
     QPointer<QWidget> shown(dialog);
@@ -303,15 +309,9 @@ QCoro::Task<> pickTeamSlot(QWidget *dialog, TeamPlace place)
     const std::optional<QVariant> choice = co_await showSheet(shown.data(), picker);
     if (!choice || !shown)
         co_return;
-    QJsonObject body;
-    body.insert(place.requestKey, choice->value<QJsonValue>());
-    try {
-        co_await shiftController().setTeam(body);
-    } catch (const std::exception &e) {
-        if (shown)
-            toast(shown, errorText(e));
-    }
     // On success the re-read shift shows the new person in the dialog.
+    const WriteReport report;
+    co_await runWrite(shown, setPlace(place.requestKey, choice->value<QJsonValue>()), report);
 }
 
 QCoro::Task<> showTeamDialog(QWidget *context)

@@ -24,6 +24,7 @@
 #include "widgets/sheet_form.h"
 #include "widgets/text_style.h"
 #include "widgets/toast.h"
+#include "widgets/write_run.h"
 
 namespace {
 
@@ -116,12 +117,8 @@ QCoro::Task<> signOut(QPointer<QWidget> context, bool everywhere)
 {
     // Told over the window: the frame that asked goes with the session.
     const QPointer<QWidget> window = context ? context->window() : nullptr;
-    try {
-        co_await sessionController().logout(everywhere);
-    } catch (...) {
-        if (window)
-            toast(window, errorText(std::current_exception()));
-    }
+    const WriteReport quiet;
+    co_await runWrite(window, sessionController().logout(everywhere), quiet);
 }
 
 QCoro::Task<> switchMotion(bool on)

@@ -306,7 +306,7 @@ void HomeShell::start()
         }
     };
     connect(&Push::open(), &PushOpen::changed, this, openFromPush);
-    Push::registerFeed(apiProvider());
+    Push::registerScopeFeed();
     openFromPush();
     if (!_greeted) {
         _greeted = true;
@@ -317,7 +317,7 @@ void HomeShell::start()
             runReported(showWagePaidOnce(this), QStringLiteral("зарплата"));
         });
     }
-    Watch::setApi(&apiProvider());
+    Watch::useScopeApi();
     // The hall data and the navigation counts poll themselves while watched.
 }
 

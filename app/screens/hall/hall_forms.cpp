@@ -1,13 +1,11 @@
 #include "screens/hall/hall_forms.h"
 
-#include "core/api.h"
 #include "core/data/lost.h"
 #include "core/formats.h"
-#include "core/scope.h"
 #include "widgets/form_fields.h"
 #include "widgets/photo_field.h"
 #include "widgets/sheet.h"
-#include "widgets/toast.h"
+#include "widgets/write_run.h"
 
 QString pc2(double pc)
 {
@@ -56,7 +54,7 @@ LostForm::LostForm(QWidget *context, const QString &guest, std::function<void()>
 
     _what = field(QStringLiteral("Что нашли *"), QStringLiteral("Например: чёрные наушники Sony"),
                   QStringLiteral("lostWhat"));
-    addField(_what);
+    addField(_what, QStringLiteral("what"));
 
     if (!_pc) {
         _place = field(QStringLiteral("Где"), QStringLiteral("Номер ПК или место"), QStringLiteral("lostPlace"));
@@ -85,7 +83,7 @@ LostForm::LostForm(QWidget *context, const QString &guest, std::function<void()>
     setOnSubmit([this] { return save(); });
 }
 
-QCoro::Task<std::optional<QString>> LostForm::save()
+QCoro::Task<std::optional<Refusal>> LostForm::save()
 {
     Lost::Found found;
     found.what = _what->text();
@@ -101,13 +99,12 @@ QCoro::Task<std::optional<QString>> LostForm::save()
     const QPointer<QWidget> context = _context;
     const std::function<void()> onDone = _onDone;
     // Throws on failure: the form shows the text and keeps this clientId.
-    co_await apiProvider().post(QStringLiteral("/api/hall/lost"), Lost::foundBody(found));
+    co_await Lost::postFound(found);
     if (self)
         _clientId = newClientId();
     if (onDone)
         onDone();
-    if (context && context->isVisible())
-        toast(context, QStringLiteral("Записано в «Потерянные вещи»: ") + found.what.trimmed());
+    sayOn(context, QStringLiteral("Записано в «Потерянные вещи»: ") + found.what.trimmed());
     co_return std::nullopt;
 }
 

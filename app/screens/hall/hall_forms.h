@@ -42,7 +42,7 @@ public:
     static const QStringList &places();
 
 private:
-    QCoro::Task<std::optional<QString>> save();
+    QCoro::Task<std::optional<Refusal>> save();
 
     QPointer<QWidget> _context;
     std::function<void()> _onDone;

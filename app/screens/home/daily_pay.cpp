@@ -11,6 +11,7 @@
 #include "widgets/cards.h"
 #include "widgets/text_style.h"
 #include "widgets/toast.h"
+#include "widgets/write_run.h"
 
 namespace {
 constexpr int kRows = 3;
@@ -88,22 +89,16 @@ QCoro::Task<> DailyPay::postpone(Invoice invoice)
     // The club's date, not the computer's: a PC in another zone would be a
     // day off around midnight.
     const QString due = weekLaterDue(QDateTime::currentDateTimeUtc());
-    std::optional<QString> failed;
-    try {
-        co_await postponeInvoice(invoice.id, due, QStringLiteral("отложено с Главной"));
-    } catch (const std::exception &e) {
-        failed = errorText(e);
-    }
-    // Gone with its page: the page's providers went with it, nothing to
-    // reload and nobody to tell.
-    if (!self)
-        co_return;
-    _postponing.remove(invoice.id);
-    if (!failed) {
+    WriteReport report;
+    report.done = invoice.supplier + QStringLiteral(" — оплатить позже, до ") + dayMonth(due);
+    report.after = [self] {
+        // Gone with its page: the page's providers went with it, nothing to reload.
+        if (!self)
+            return;
         invoicesProvider().invalidate();
         homeProvider().invalidate();
-    }
-    if (!isVisible())
-        co_return;
-    toast(this, failed ? *failed : invoice.supplier + QStringLiteral(" — оплатить позже, до ") + dayMonth(due));
+    };
+    co_await runWrite(this, postponeInvoice(invoice.id, due, QStringLiteral("отложено с Главной")), report);
+    if (self)
+        _postponing.remove(invoice.id);
 }

@@ -2,11 +2,9 @@
 
 #include <QLabel>
 
-#include "core/api.h"
-#include "core/scope.h"
 #include "widgets/form_fields.h"
 #include "widgets/text_style.h"
-#include "widgets/toast.h"
+#include "widgets/write_run.h"
 
 LostGiveForm::LostGiveForm(const LostItem &item, QWidget *context, QWidget *parent)
     : SheetForm(QStringLiteral("Выдать владельцу"), QStringLiteral("Выдано"), parent), _item(item),
@@ -20,13 +18,13 @@ LostGiveForm::LostGiveForm(const LostItem &item, QWidget *context, QWidget *pare
     _to = new FloatingField(QStringLiteral("Кому выдали *"));
     _to->setObjectName(QStringLiteral("lostTo"));
     _to->setText(item.guest);
-    addField(_to);
+    addField(_to, QStringLiteral("to"));
 
     _phone = new FloatingField(QStringLiteral("Телефон"));
     _phone->setObjectName(QStringLiteral("lostPhone"));
     _phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     _phone->setText(QStringLiteral("+7 "));
-    addField(_phone);
+    addField(_phone, QStringLiteral("phone"));
 
     addField(textLabel(QStringLiteral("Попросите описать вещь, прежде чем отдать."),
                        Tl::Text::label.withColor(Tl::muted), {.wrap = true}));
@@ -34,7 +32,7 @@ LostGiveForm::LostGiveForm(const LostItem &item, QWidget *context, QWidget *pare
     setOnSubmit([this] { return save(); });
 }
 
-QCoro::Task<std::optional<QString>> LostGiveForm::save()
+QCoro::Task<std::optional<Refusal>> LostGiveForm::save()
 {
     const QString to = _to->text();
     const QString phone = _phone->text();
@@ -43,10 +41,8 @@ QCoro::Task<std::optional<QString>> LostGiveForm::save()
     const QString what = _item.what;
     const QPointer<QWidget> context = _context;
     // Throws on failure: the form shows the text and nothing is re-read.
-    co_await apiProvider().post(lostPath(_item.id, QStringLiteral("give")), Lost::giveBody(to, phone));
-    lostProvider().invalidate();
-    if (context && context->isVisible())
-        toast(context, QStringLiteral("Выдано: ") + what);
+    co_await Lost::postGive(_item.id, to, phone);
+    sayOn(context, QStringLiteral("Выдано: ") + what);
     co_return std::nullopt;
 }
 
@@ -63,18 +59,16 @@ LostDisposeForm::LostDisposeForm(const LostItem &item, QWidget *parent)
     _why = new FloatingField(QStringLiteral("Причина *"));
     _why->setObjectName(QStringLiteral("lostWhy"));
     _why->setPlaceholderText(QStringLiteral("Например: 30 дней никто не забрал"));
-    addField(_why);
+    addField(_why, QStringLiteral("why"));
 
     setOnSubmit([this] { return save(); });
 }
 
-QCoro::Task<std::optional<QString>> LostDisposeForm::save()
+QCoro::Task<std::optional<Refusal>> LostDisposeForm::save()
 {
     const QString why = _why->text();
     if (auto refused = Lost::disposeCheck(why))
         co_return refused;
-    QJsonObject body{{QStringLiteral("why"), why.trimmed()}};
-    co_await apiProvider().post(lostPath(_item.id, QStringLiteral("dispose")), body);
-    lostProvider().invalidate();
+    co_await Lost::postDispose(_item.id, why);
     co_return std::nullopt;
 }

@@ -22,7 +22,7 @@ public:
     LostGiveForm(const LostItem &item, QWidget *context, QWidget *parent = nullptr);
 
 private:
-    QCoro::Task<std::optional<QString>> save();
+    QCoro::Task<std::optional<Refusal>> save();
 
     LostItem _item;
     QPointer<QWidget> _context;
@@ -36,7 +36,7 @@ public:
     explicit LostDisposeForm(const LostItem &item, QWidget *parent = nullptr);
 
 private:
-    QCoro::Task<std::optional<QString>> save();
+    QCoro::Task<std::optional<Refusal>> save();
 
     LostItem _item;
     FloatingField *_why;

@@ -2,13 +2,10 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QVBoxLayout>
 
-#include "core/api.h"
+#include "core/data/red_writes.h"
 #include "core/formats.h"
-#include "core/scope.h"
 #include "core/theme.h"
 #include "screens/redzone/red_add_form.h"
 #include "screens/redzone/red_notify.h"
@@ -22,6 +19,7 @@
 #include "widgets/tl_card.h"
 #include "widgets/toast.h"
 #include "widgets/wrap_layout.h"
+#include "widgets/write_run.h"
 
 namespace {
 
@@ -68,14 +66,13 @@ SheetForm *factSheet(const QString &title, const QString &subtitle)
     return form;
 }
 
-// Posts unless a local rule refused; the form shows the refusal or the
-// request's error.
-QCoro::Task<std::optional<QString>> postUnless(std::optional<QString> refused, QString path,
-                                               std::optional<QJsonValue> body)
+// A form's submit: the check's refusal, or the write, whose error the form
+// shows.
+QCoro::Task<std::optional<Refusal>> refusedWith(Refusal refused) { co_return refused; }
+
+QCoro::Task<std::optional<Refusal>> sent(QCoro::Task<> send)
 {
-    if (refused)
-        co_return refused;
-    co_await apiProvider().post(path, body);
+    co_await std::move(send);
     co_return std::nullopt;
 }
 
@@ -94,18 +91,9 @@ void RedActions::refuse(const QString &text)
 
 QCoro::Task<bool> RedActions::sheet(QWidget *form)
 {
-    if (!_context) {
-        delete form;
-        co_return false;
-    }
     // The screen's callback: it still runs when this object went with its
     // page while the form was open.
-    const auto onChanged = _onChanged;
-    const auto result = co_await showSheet(_context, form);
-    const bool done = result && (!result->canConvert<bool>() || result->toBool());
-    if (done && onChanged)
-        onChanged();
-    co_return done;
+    co_return co_await runForm(_context, form, _onChanged);
 }
 
 void RedActions::chain(QWidget *from, std::function<void()> next)
@@ -301,17 +289,14 @@ SheetForm *RedActions::treatForm(const QList<Debt> &bills)
     auto *reason = new FloatingField(QStringLiteral("Почему угостили *"));
     reason->setObjectName(QStringLiteral("rzReason"));
     reason->setPlaceholderText(QStringLiteral("Например: постоянный гость, день рождения"));
-    form->addField(reason);
+    form->addField(reason, QStringLiteral("reason"));
     form->addField(greyText(QStringLiteral("Долг ") + money(sum)
                             + QStringLiteral(" закроется без денег — касса не меняется. Во вкладке «🎁 Угостили» будет видно, кто решил и почему.")));
-    const QJsonArray ids = Red::idsOf(bills);
-    form->setOnSubmit([reason, ids] {
-        const QString why = reason->text().trimmed();
-        std::optional<QString> refused;
-        if (!reasonOk(why))
-            refused = QStringLiteral("Напишите, почему угостили");
-        return postUnless(refused, QStringLiteral("/api/redzone/treat"),
-                          QJsonObject{{QStringLiteral("ids"), ids}, {QStringLiteral("reason"), why}});
+    form->setOnSubmit([reason, bills] {
+        const QString why = reason->text();
+        if (auto refused = Red::forgiveCheck(why))
+            return refusedWith(*refused);
+        return sent(Red::postForgive(bills, why));
     });
     return form;
 }
@@ -338,8 +323,8 @@ SheetForm *RedActions::undoForm(const Debt &bill, const RedPayment &payment)
     form->setDanger(true);
     form->addField(greyText(QStringLiteral("Оплата уйдёт из кассы этой смены, счёт ") + bill.guest
                             + QStringLiteral(" снова будет «не оплачен». Если деньги принесли за другого гостя — после этого нажмите «Оплатить» у него.")));
-    const QString path = QStringLiteral("/api/redzone/payments/") + pathSeg(payment.id) + QStringLiteral("/cancel");
-    form->setOnSubmit([path] { return postUnless(std::nullopt, path, std::nullopt); });
+    const QString id = payment.id;
+    form->setOnSubmit([id] { return sent(Red::postPaymentCancel(id)); });
     return form;
 }
 
@@ -385,13 +370,8 @@ SheetForm *RedActions::lgForm(const Debt &bill)
         form->addField(row);
     }
     form->addField(greyText(QStringLiteral("Сначала спишите в Langame, затем отметьте здесь. Галочку можно снять, если отметили по ошибке.")));
-    const QString path = redPath(bill.id, QStringLiteral("lg"));
-    form->setOnSubmit([path, ticked] {
-        QJsonArray off;
-        for (int i : *ticked)
-            off.append(i);
-        return postUnless(std::nullopt, path, QJsonObject{{QStringLiteral("off"), off}});
-    });
+    const QString id = bill.id;
+    form->setOnSubmit([id, ticked] { return sent(Red::postLgMarks(id, *ticked)); });
     return form;
 }
 
@@ -411,10 +391,8 @@ SheetForm *RedActions::phoneForm(const Debt &bill)
     field->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     field->setText(QStringLiteral("+7 "));
     form->addField(field);
-    const QString path = redPath(bill.id, QStringLiteral("phone"));
-    form->setOnSubmit([path, field] {
-        return postUnless(std::nullopt, path, QJsonObject{{QStringLiteral("phone"), field->text()}});
-    });
+    const QString id = bill.id;
+    form->setOnSubmit([id, field] { return sent(Red::postDebtPhone(id, field->text())); });
     return form;
 }
 
@@ -435,15 +413,14 @@ SheetForm *RedActions::removeForm(const Debt &bill)
     auto *reason = new FloatingField(QStringLiteral("Почему удаляете *"));
     reason->setObjectName(QStringLiteral("rzReason"));
     reason->setPlaceholderText(QStringLiteral("Например: ошибка кассира, дубль"));
-    form->addField(reason);
+    form->addField(reason, QStringLiteral("reason"));
     form->addField(greyText(QStringLiteral("Счёт пропадёт из «Неоплаченных счетов» и итогов. Уже принятые оплаты останутся в кассе своих смен. Запись об удалении — в журнале.")));
-    const QString path = redPath(bill.id, QStringLiteral("delete"));
-    form->setOnSubmit([path, reason] {
-        const QString why = reason->text().trimmed();
-        std::optional<QString> refused;
-        if (!reasonOk(why))
-            refused = QStringLiteral("Напишите причину");
-        return postUnless(refused, path, QJsonObject{{QStringLiteral("reason"), why}});
+    const QString id = bill.id;
+    form->setOnSubmit([id, reason] {
+        const QString why = reason->text();
+        if (auto refused = Red::removeCheck(why))
+            return refusedWith(*refused);
+        return sent(Red::postDebtRemoval(id, why));
     });
     return form;
 }

@@ -60,9 +60,6 @@ public:
     SheetForm *detailSheet(const Debt &bill);
     SheetForm *groupSheet(const QList<Debt> &bills);
 
-    // A reason the forgive and delete forms take: 3 characters after trimming.
-    static bool reasonOk(const QString &reason) { return reason.trimmed().size() >= 3; }
-
 private:
     // Closes the sheet that holds from, then runs next once it has gone.
     void chain(QWidget *from, std::function<void()> next);

@@ -4,28 +4,13 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 
-#include "core/api.h"
-#include "core/figures.h"
 #include "core/formats.h"
-#include "core/scope.h"
 #include "core/theme.h"
 #include "widgets/field_button.h"
 #include "widgets/form_fields.h"
 #include "widgets/text_style.h"
 #include "widgets/time_pickers.h"
-#include "widgets/toast.h"
-
-namespace {
-
-int digitsIn(const QString &text)
-{
-    int n = 0;
-    for (const QChar c : text)
-        n += c.isDigit() ? 1 : 0;
-    return n;
-}
-
-} // namespace
+#include "widgets/write_run.h"
 
 RedAddForm::RedAddForm(QWidget *parent)
     : SheetForm(QStringLiteral("Добавить неоплаченный счёт"), QStringLiteral("В красную зону"), parent),
@@ -39,16 +24,16 @@ RedAddForm::RedAddForm(QWidget *parent)
     _name = new FloatingField(QStringLiteral("Имя клиента *"));
     _name->setObjectName(QStringLiteral("redGuest"));
     _name->setPlaceholderText(QStringLiteral("Например: Арман"));
-    addField(_name);
+    addField(_name, QStringLiteral("name"));
 
     _phone = new FloatingField(QStringLiteral("Телефон"));
     _phone->setObjectName(QStringLiteral("redPhone"));
     _phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     _phone->setText(QStringLiteral("+7 "));
-    addField(_phone);
+    addField(_phone, QStringLiteral("phone"));
 
     _amount = new IntField(QStringLiteral("Сумма счёта, ₸ *"), QStringLiteral("redAmount"));
-    addField(_amount);
+    addField(_amount, QStringLiteral("amount"));
 
     _dayButton = new FieldButton;
     _dayButton->setObjectName(QStringLiteral("redDay"));
@@ -89,9 +74,9 @@ QCoro::Task<> RedAddForm::pickDay()
     const QPointer<RedAddForm> self(this);
     const QDate today = QDate::currentDate();
     std::optional<QDate> picked;
+    const DateBounds bounds{Red::earliestDay(today), today};
     try {
-        picked = co_await pickDate(this, QStringLiteral("Когда не оплатил"), _day.value_or(today),
-                                   DateBounds{earliest(today), today});
+        picked = co_await pickDate(this, QStringLiteral("Когда не оплатил"), _day.value_or(today), bounds);
     } catch (...) {
         // A picker that fails leaves the day as it was.
     }
@@ -102,58 +87,30 @@ QCoro::Task<> RedAddForm::pickDay()
         setDay(*picked);
 }
 
-RedAddForm::Input RedAddForm::input() const
+Red::ManualDebt RedAddForm::draft() const
 {
-    return {_name->text(), _phone->text(), _amount->text(), _day, _comment->toPlainText(), _promise->text()};
+    Red::ManualDebt d;
+    d.name = _name->text();
+    d.phone = _phone->text();
+    d.amount = _amount->text();
+    d.day = _day;
+    d.comment = _comment->toPlainText();
+    d.promise = _promise->text();
+    d.clientId = _clientId;
+    return d;
 }
 
-std::optional<QString> RedAddForm::check(const Input &in)
+QCoro::Task<std::optional<Refusal>> RedAddForm::save()
 {
-    if (cleanName(in.name).size() < 2)
-        return QStringLiteral("Введите имя клиента");
-    // The untouched "+7 " has one digit: that is no phone, not half of one.
-    const int digits = digitsIn(in.phone);
-    if (digits >= 2 && digits <= 10)
-        return QStringLiteral("Телефон введён не полностью: +7 XXX XXX XX XX (или оставьте пустым)");
-    if (auto refused = tooLongRefusal({in.amount}))
-        return refused;
-    if (parseMoney(in.amount).value_or(0) < 1)
-        return QStringLiteral("Укажите сумму счёта");
-    return std::nullopt;
-}
-
-QString RedAddForm::atOf(QDate day)
-{
-    return QDateTime(day, QTime(12, 0)).toUTC().toString(Qt::ISODateWithMs);
-}
-
-QJsonObject RedAddForm::body(const QString &clientId, const Input &in)
-{
-    QJsonObject out{{QStringLiteral("clientId"), clientId},
-                    {QStringLiteral("guest"), cleanName(in.name)},
-                    {QStringLiteral("amount"), parseMoney(in.amount).value_or(0)},
-                    {QStringLiteral("comment"), in.comment.trimmed()},
-                    {QStringLiteral("promise"), in.promise.trimmed()}};
-    if (digitsIn(in.phone) >= 2)
-        out.insert(QStringLiteral("phone"), in.phone);
-    if (in.day)
-        out.insert(QStringLiteral("at"), atOf(*in.day));
-    return out;
-}
-
-QCoro::Task<std::optional<QString>> RedAddForm::save()
-{
-    const Input in = input();
-    if (auto refused = check(in))
+    const Red::ManualDebt d = draft();
+    if (auto refused = Red::manualCheck(d))
         co_return refused;
-    const QJsonObject request = body(_clientId, in);
     const QPointer<RedAddForm> self(this);
     // Throws on failure: the form shows the text and keeps this clientId.
-    co_await apiProvider().post(QStringLiteral("/api/redzone"), request);
+    co_await Red::postManual(d);
     if (!self)
         co_return std::nullopt;
     _clientId = newClientId();
-    if (isVisible())
-        toast(this, cleanName(in.name) + QStringLiteral(" — в красной зоне на ") + money(parseMoney(in.amount).value_or(0)));
+    sayOn(this, Red::cleanName(d.name) + QStringLiteral(" — в красной зоне на ") + money(parseMoney(d.amount).value_or(0)));
     co_return std::nullopt;
 }

@@ -1,32 +1,26 @@
 #include "screens/redzone/red_notify.h"
 
-#include <QJsonArray>
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "core/api.h"
 #include "core/data/bookings.h"
 #include "core/data/red_bill.h"
+#include "core/data/red_writes.h"
 #include "core/errors.h"
 #include "core/formats.h"
 #include "core/platform.h"
-#include "core/scope.h"
 #include "core/theme.h"
 #include "screens/bills/wa_bill.h"
 #include "widgets/btn.h"
 #include "widgets/equal_row.h"
 #include "widgets/form_fields.h"
 #include "widgets/text_style.h"
-#include "widgets/toast.h"
+#include "widgets/write_run.h"
 
 namespace {
 
 // A toast from the form, only while the cashier still sees it.
-void say(const QPointer<QWidget> &form, const QString &text)
-{
-    if (form && form->isVisible())
-        toast(form, text);
-}
+void say(const QPointer<QWidget> &form, const QString &text) { sayOn(form, text); }
 
 QLabel *greyText(const QString &text)
 {
@@ -197,17 +191,13 @@ void RedNotifyForm::copyText()
     say(this, QStringLiteral("Счёт скопирован — вставьте гостю в WhatsApp"));
 }
 
-QJsonObject RedNotifyForm::body(const QList<Debt> &bills, const QString &how, const QString &comment)
-{
-    return {{QStringLiteral("ids"), Red::idsOf(bills)},
-            {QStringLiteral("how"), how},
-            {QStringLiteral("comment"), comment.trimmed()}};
-}
-
 QCoro::Task<std::optional<QString>> RedNotifyForm::save()
 {
-    const QJsonObject request = body(_bills, _how, _comment->text());
+    Red::Notice notice;
+    notice.bills = _bills;
+    notice.how = _how;
+    notice.comment = _comment->text();
     // Throws on failure: the form keeps its way and comment for a retry.
-    co_await apiProvider().post(QStringLiteral("/api/redzone/notify"), request);
+    co_await Red::postNotice(notice);
     co_return std::nullopt;
 }

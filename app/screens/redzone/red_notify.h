@@ -4,7 +4,6 @@
 // the picture, copies the text; none of these records anything or closes the
 // form. Only the submit posts the notice with how the guest was told.
 
-#include <QJsonObject>
 #include <QList>
 #include <QString>
 
@@ -26,8 +25,6 @@ public:
     // "bill", "person" or "call".
     QString how() const { return _how; }
     void setHow(const QString &how);
-
-    static QJsonObject body(const QList<Debt> &bills, const QString &how, const QString &comment);
 
 private:
     QCoro::Task<std::optional<QString>> save();

@@ -6,7 +6,6 @@
 #include <QVBoxLayout>
 
 #include "core/formats.h"
-#include "core/scope.h"
 #include "core/settings.h"
 #include "core/theme.h"
 #include "widgets/celebrate.h"
@@ -14,7 +13,7 @@
 #include "widgets/money_field.h"
 #include "widgets/small_views.h"
 #include "widgets/text_style.h"
-#include "widgets/toast.h"
+#include "widgets/write_run.h"
 
 namespace {
 
@@ -62,6 +61,7 @@ RedPayForm::RedPayForm(const QList<Debt> &bills, QWidget *context, QWidget *pare
     _amountNote = textLabel(QString(), Tl::Text::note.withColor(Tl::muted), {.wrap = true});
     _amountNote->setObjectName(QStringLiteral("redPayNote"));
     addField(column({new FieldLabel(QStringLiteral("Сколько принёс")), _amount, _amountNote}));
+    bindField(QStringLiteral("amount"), _amount);
 
     PickChips::Options options;
     for (const auto &[code, label] : methodsOn())
@@ -76,6 +76,7 @@ RedPayForm::RedPayForm(const QList<Debt> &bills, QWidget *context, QWidget *pare
     _givenNote->setObjectName(QStringLiteral("redPayChange"));
     _cashBox = column({new FieldLabel(QStringLiteral("Клиент дал наличными")), _given, _givenNote});
     addField(_cashBox);
+    bindField(QStringLiteral("given"), _given);
 
     // One plain field per method, two to a row: each part is sent as typed.
     auto *parts = new QWidget;
@@ -87,6 +88,8 @@ RedPayForm::RedPayForm(const QList<Debt> &bills, QWidget *context, QWidget *pare
     for (const auto &[code, label] : Red::payMethods()) {
         auto *field = new MoneyField({.hint = QStringLiteral("₸ 0"), .fieldKey = QStringLiteral("redPaySplit_") + code});
         _parts.insert(code, field);
+        if (at == 0)
+            bindField(QStringLiteral("parts"), field);
         connect(field, &MoneyField::changed, this, [this] { redraw(); });
         grid->addWidget(column({new FieldLabel(label), field}), at / 2, at % 2);
         ++at;
@@ -152,30 +155,27 @@ void RedPayForm::redraw()
     }
 }
 
-QCoro::Task<std::optional<QString>> RedPayForm::save()
+QCoro::Task<std::optional<Refusal>> RedPayForm::save()
 {
     const Red::PayDraft d = draft();
     if (auto refused = Red::payCheck(d, _left))
         co_return refused;
-    const QJsonObject request = Red::payBody(_clientId, _bills, d);
     const qint64 amount = Red::payFigures(d).amount;
     const QString guest = _bills.first().guest;
     const bool several = _several;
     const QPointer<RedPayForm> self(this);
     const QPointer<QWidget> context = _context;
     // Throws on failure: the form shows the text and keeps this clientId.
-    const std::optional<RedPayAnswer> a = co_await Red::postPay(request);
-    if (!a)
-        co_return QStringLiteral("Сервер ответил не так, как ожидалось — проверьте оплату в журнале смены");
-    const qint64 leftAfter = a->left;
-    const qint64 change = a->change;
-    if (!self)
+    const std::optional<RedPayAnswer> a = co_await Red::postPay(_clientId, _bills, d);
+    if (self)
+        _clientId = newClientId();
+    if (!a) {
+        // Booked, but the answer told nothing more.
+        sayOn(context, guest + QStringLiteral(": принято ") + money(amount));
         co_return std::nullopt;
-    _clientId = newClientId();
-    if (context) {
-        if (leftAfter <= 0)
-            celebrate(context, QStringLiteral("Долг погашен · ") + guest);
-        toast(context, Red::payDoneText(guest, amount, leftAfter, change, several));
     }
+    if (context && a->left <= 0)
+        celebrate(context, QStringLiteral("Долг погашен · ") + guest);
+    sayOn(context, Red::payDoneText(guest, amount, a->left, a->change, several));
     co_return std::nullopt;
 }

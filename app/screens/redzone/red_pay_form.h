@@ -39,7 +39,7 @@ public:
     Red::PayDraft draft() const;
 
 private:
-    QCoro::Task<std::optional<QString>> save();
+    QCoro::Task<std::optional<Refusal>> save();
     void redraw();
 
     QList<Debt> _bills;

@@ -17,12 +17,8 @@ public:
     // context is the page that opened it (the success toast goes there).
     explicit ChangePasswordForm(QWidget *context, QWidget *parent = nullptr);
 
-    // The local checks in their order; the first that fails gives the text.
-    // Nothing is trimmed: a blank is part of a password.
-    static std::optional<QString> check(const QString &current, const QString &next, const QString &repeat);
-
 private:
-    QCoro::Task<std::optional<QString>> save();
+    QCoro::Task<std::optional<Refusal>> save();
 
     QPointer<QWidget> _context;
     QString _clientId;

@@ -4,14 +4,13 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "core/errors.h"
 #include "core/formats.h"
 #include "core/theme.h"
 #include "widgets/btn.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/form_fields.h"
 #include "widgets/sheet.h"
-#include "widgets/toast.h"
+#include "widgets/write_run.h"
 
 namespace {
 
@@ -225,14 +224,8 @@ QCoro::Task<> HozEditSheet::remove()
     const ConfirmAnswer answer = co_await askConfirm(this, ask);
     if (!self || !answer.yes)
         co_return;
-    try {
-        co_await deleteHozItem(_item.id);
-    } catch (...) {
-        if (self)
-            toast(self, errorText(std::current_exception()));
-        co_return;
-    }
-    if (!self)
+    const WriteReport report;
+    if (!co_await runWrite(this, deleteHozItem(_item.id), report) || !self)
         co_return;
     if (SheetHost *host = SheetHost::of(this))
         host->finish(true);

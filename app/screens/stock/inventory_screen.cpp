@@ -27,6 +27,7 @@
 #include "widgets/wrap_layout.h"
 #include "widgets/tl_card.h"
 #include "widgets/toast.h"
+#include "widgets/write_run.h"
 
 static SectionRegistration registration(QStringLiteral("inventory"),
                                         [](const Section &, const QString &, GoFn) { return new InventoryScreen; });
@@ -364,46 +365,30 @@ QWidget *InventoryScreen::typeNote(const QList<Product> &waiting)
 
 QCoro::Task<> InventoryScreen::setType(qint64 id, QString type)
 {
-    QPointer<InventoryScreen> self(this);
-    QJsonObject body;
-    body.insert(QStringLiteral("type"), type);
-    try {
-        co_await patchProduct(id, body);
-    } catch (...) {
-        if (self)
-            toast(self, errorText(std::current_exception()));
-        co_return;
-    }
-    productsProvider().invalidate();
+    const WriteReport report;
+    co_await runWrite(this, setProductType(id, type), report);
 }
 
 QCoro::Task<> InventoryScreen::sync()
 {
     if (_syncing)
         co_return;
-    _syncing = true;
-    if (_syncButton) {
-        _syncButton->setText(QStringLiteral("Обновляю…"));
-        _syncButton->setOnPressed({});
-    }
     QPointer<InventoryScreen> self(this);
-    std::optional<QString> failure;
-    try {
-        co_await syncProducts();
-    } catch (...) {
-        failure = errorText(std::current_exception());
-    }
-    if (!failure)
-        productsProvider().invalidate();
-    if (!self)
-        co_return;
-    if (failure)
-        toast(this, *failure);
-    _syncing = false;
-    if (_syncButton) {
-        _syncButton->setText(QStringLiteral("Обновить"));
-        _syncButton->setOnPressed([this] { sync(); });
-    }
+    WriteReport report;
+    report.busy = [self](bool busy) {
+        if (!self)
+            return;
+        self->_syncing = busy;
+        if (self->_syncButton) {
+            self->_syncButton->setText(busy ? QStringLiteral("Обновляю…") : QStringLiteral("Обновить"));
+            self->_syncButton->setOnPressed(busy ? std::function<void()>() : std::function<void()>([self] {
+                if (self)
+                    self->sync();
+            }));
+        }
+    };
+    report.after = [] { productsProvider().invalidate(); };
+    co_await runWrite(this, syncProducts(), report);
 }
 
 QCoro::Task<> InventoryScreen::edit(Product product)

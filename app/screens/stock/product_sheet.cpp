@@ -5,10 +5,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "core/errors.h"
 #include "core/formats.h"
 #include "widgets/btn.h"
 #include "widgets/expiry_field.h"
@@ -21,8 +19,6 @@
 
 namespace {
 
-constexpr int kMaxWidth = 480;
-constexpr int kPad = 20;
 constexpr int kThumb = 72;
 
 const PickChips::Options &categories()
@@ -108,41 +104,18 @@ QWidget *withNote(QWidget *field, const QString &note)
 } // namespace
 
 ProductSheet::ProductSheet(const Product &product, const ProductRights &rights, QWidget *parent)
-    : QWidget(parent), _product(product), _rights(rights), _edit(productEditOf(product)),
-      _scroll(new QScrollArea(this)), _inner(new QWidget)
+    : SheetForm(product.name, QStringLiteral("Сохранить"), parent), _product(product), _rights(rights),
+      _edit(productEditOf(product))
 {
     setObjectName(QStringLiteral("productSheet"));
-    setProperty("bottomSheet", true);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    _scroll->setWidgetResizable(true);
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _scroll->viewport()->setAutoFillBackground(false);
-    _inner->setAutoFillBackground(false);
-    _scroll->setWidget(_inner);
-    outer->addWidget(_scroll);
-
-    auto *centre = new QHBoxLayout(_inner);
-    centre->setContentsMargins(kPad, 8, kPad, kPad);
-    auto *column = new QWidget;
-    column->setMaximumWidth(kMaxWidth);
-    centre->addStretch(1);
-    centre->addWidget(column, 100);
-    centre->addStretch(1);
-    auto *col = new QVBoxLayout(column);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(12);
-
+    setBottomSheet(true);
+    setBusyText(QStringLiteral("Сохраняю…"));
     const bool lg = product.langame;
-    auto *name = textLabel(product.name, Tl::Text::sheetTitle, {.wrap = true, .align = Qt::AlignCenter});
-    name->setObjectName(QStringLiteral("prodTitle"));
-    col->addWidget(name);
     QString line = QStringLiteral("Остаток %1 шт · цена ").arg(product.stock) + money(product.price)
                    + QStringLiteral(" · закупка ") + money(product.cost);
     if (lg)
         line += QStringLiteral(" · из Langame");
-    col->addWidget(textLabel(line, Tl::Text::label.withColor(Tl::muted), {.wrap = true, .align = Qt::AlignCenter}));
+    setSubtitle(line);
 
     const QStringList moves = productMoves(product, rights);
     if (!moves.isEmpty()) {
@@ -156,10 +129,10 @@ ProductSheet::ProductSheet(const Product &product, const ProductRights &rights, 
             b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
             buttons->addWidget(b, 1);
         }
-        col->addWidget(row);
+        addField(row);
     }
     if (lg)
-        col->addWidget(textLabel(QStringLiteral("Остаток этого товара ведёт Langame — приход и списание делайте в "
+        addField(textLabel(QStringLiteral("Остаток этого товара ведёт Langame — приход и списание делайте в "
                                                 "Langame, здесь обновится само"),
                                  Tl::Text::note.withColor(Tl::muted), {.wrap = true, .align = Qt::AlignCenter}));
 
@@ -187,7 +160,7 @@ ProductSheet::ProductSheet(const Product &product, const ProductRights &rights, 
         _photoRemove->setObjectName(QStringLiteral("prodPhotoRemove"));
         photo->addWidget(_photoRemove);
         photo->addStretch(1);
-        col->addWidget(photoRow);
+        addField(photoRow);
         syncPhoto();
 
         auto *nameField = new FloatingField(QStringLiteral("Название"));
@@ -195,7 +168,7 @@ ProductSheet::ProductSheet(const Product &product, const ProductRights &rights, 
         nameField->setText(_edit.name);
         nameField->setEnabled(!lg);
         connect(nameField, &QLineEdit::textChanged, this, [this](const QString &t) { _edit.name = t; });
-        col->addWidget(lg ? withNote(nameField, QStringLiteral("Название меняется в Langame")) : nameField);
+        addField(lg ? withNote(nameField, QStringLiteral("Название меняется в Langame")) : nameField, QStringLiteral("name"));
 
         auto *prices = new QWidget;
         auto *pricesRow = new QHBoxLayout(prices);
@@ -211,7 +184,9 @@ ProductSheet::ProductSheet(const Product &product, const ProductRights &rights, 
         cost->setText(_edit.cost);
         connect(cost, &IntField::changed, this, [this](const QString &t) { _edit.cost = t; });
         pricesRow->addWidget(cost, 1, Qt::AlignTop);
-        col->addWidget(prices);
+        addField(prices);
+        bindField(QStringLiteral("price"), price);
+        bindField(QStringLiteral("cost"), cost);
 
         if (!lg) {
             auto *active = new QCheckBox(QStringLiteral("Продаётся"));
@@ -220,7 +195,7 @@ ProductSheet::ProductSheet(const Product &product, const ProductRights &rights, 
             active->setCursor(Qt::PointingHandCursor);
             setTextStyle(active, Tl::Text::body);
             connect(active, &QCheckBox::toggled, this, [this](bool on) { _edit.active = on; });
-            col->addWidget(withNote(active, QStringLiteral("Выключите — товар пропадёт из бара, остаток сохранится")));
+            addField(withNote(active, QStringLiteral("Выключите — товар пропадёт из бара, остаток сохранится")));
         }
     }
 
@@ -240,41 +215,25 @@ ProductSheet::ProductSheet(const Product &product, const ProductRights &rights, 
             _edit.type = v.toString();
             types->setSelected(v);
         });
-        col->addWidget(chipsBlock(QStringLiteral("Категория"), cats));
-        col->addWidget(chipsBlock(QStringLiteral("Где готовят"), types));
+        addField(chipsBlock(QStringLiteral("Категория"), cats));
+        addField(chipsBlock(QStringLiteral("Где готовят"), types));
 
         auto *min = new IntField(QStringLiteral("Минимум на складе (меньше — «мало»)"), QStringLiteral("prodMin"));
         min->setText(_edit.min);
         connect(min, &IntField::changed, this, [this](const QString &t) { _edit.min = t; });
-        col->addWidget(min);
+        addField(min, QStringLiteral("min"));
 
         auto *expiry = new ExpiryField(_edit.expiresAt);
         connect(expiry, &ExpiryField::changed, this,
                 [this](const std::optional<QString> &v) { _edit.expiresAt = v; });
-        col->addWidget(expiry);
+        addField(expiry);
 
-        _errorLine = textLabel(QString(), Tl::Text::label.withColor(Tl::red), {.wrap = true, .align = Qt::AlignCenter});
-        _errorLine->setObjectName(QStringLiteral("prodError"));
-        _errorLine->hide();
-        col->addWidget(_errorLine);
-
-        BtnLook filled;
-        filled.primary = true;
-        _saveButton = new Btn(QStringLiteral("Сохранить"), [this] { save(); }, filled);
-        _saveButton->setObjectName(QStringLiteral("prodSave"));
-        col->addWidget(_saveButton);
+        setSubmitKey(QStringLiteral("prodSave"));
+        setOnSubmit([this] { return save(); });
+    } else {
+        // Nothing to save: the sheet only leads to the moves.
+        submitButton()->hide();
     }
-}
-
-int ProductSheet::heightForWidth(int width) const
-{
-    QLayout *layout = _inner->layout();
-    return layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalSizeHint().height();
-}
-
-QSize ProductSheet::sizeHint() const
-{
-    return {kMaxWidth + 2 * kPad, heightForWidth(kMaxWidth + 2 * kPad)};
 }
 
 void ProductSheet::close(const QVariant &value)
@@ -326,55 +285,15 @@ QCoro::Task<> ProductSheet::pickPhoto()
     syncPhoto();
 }
 
-void ProductSheet::setError(std::optional<QString> error)
-{
-    _error = std::move(error);
-    if (!_errorLine)
-        return;
-    _errorLine->setText(_error.value_or(QString()));
-    _errorLine->setVisible(_error.has_value());
-}
-
-void ProductSheet::save()
-{
-    if (_saving)
-        return;
-    runSave();
-}
-
-QCoro::Task<> ProductSheet::runSave()
+QCoro::Task<std::optional<Refusal>> ProductSheet::save()
 {
     const ProductPatch patch = productPatch(_product, _edit, _rights.price);
-    if (patch.error) {
-        setError(patch.error);
-        co_return;
-    }
-    _saving = true;
-    setError(std::nullopt);
-    _saveButton->setText(QStringLiteral("Сохраняю…"));
-    _saveButton->setOnPressed({});
-    setProperty("sheetBusy", true);
-    QPointer<ProductSheet> self(this);
-    std::optional<QString> failure;
-    try {
-        co_await patchProduct(_product.id, patch.body);
-    } catch (const std::exception &e) {
-        failure = errorText(e);
-    } catch (...) {
-        failure = errorText(std::current_exception());
-    }
-    if (!self)
-        co_return;
-    if (!failure) {
-        // Stays "Сохраняю…" until the sheet is gone.
-        close(true);
-        co_return;
-    }
-    _saving = false;
-    setProperty("sheetBusy", false);
-    _saveButton->setText(QStringLiteral("Сохранить"));
-    _saveButton->setOnPressed([this] { save(); });
-    setError(failure);
+    if (patch.error)
+        co_return *patch.error;
+    // Throws on failure: the sheet keeps the input, and a repeat sends the
+    // same body.
+    co_await patchProduct(_product.id, patch.body);
+    co_return std::nullopt;
 }
 
 // ---------------------------------------------------------------------------

@@ -21,44 +21,27 @@ class FloatingField;
 class IntField;
 class QCheckBox;
 class QLabel;
-class QScrollArea;
-class QVBoxLayout;
 
-class ProductSheet : public QWidget {
+class ProductSheet : public SheetForm {
     Q_OBJECT
 public:
     ProductSheet(const Product &product, const ProductRights &rights, QWidget *parent = nullptr);
 
     const ProductEdit &edit() const { return _edit; }
-    std::optional<QString> error() const { return _error; }
-    bool saving() const { return _saving; }
-    // The save button's action.
-    void save();
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
 
 private:
-    QCoro::Task<> runSave();
+    QCoro::Task<std::optional<Refusal>> save();
     QCoro::Task<> pickPhoto();
     void close(const QVariant &value);
     void syncPhoto();
-    void setError(std::optional<QString> error);
 
     Product _product;
     ProductRights _rights;
     ProductEdit _edit;
-    std::optional<QString> _error;
-    bool _saving = false;
 
-    QScrollArea *_scroll;
-    QWidget *_inner;
     QWidget *_thumbSlot = nullptr;
     Btn *_photoButton = nullptr;
     Btn *_photoRemove = nullptr;
-    QLabel *_errorLine = nullptr;
-    Btn *_saveButton = nullptr;
 };
 
 class NewProductForm : public SheetForm {

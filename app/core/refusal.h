@@ -1,0 +1,17 @@
+#pragma once
+// A rule of a form that the typed values break: the text the form shows and
+// the field it is about, so the form can put the cursor there. Checks are
+// pure functions of a draft and give the first broken rule only.
+
+#include <QString>
+
+struct Refusal {
+    Refusal(QString text, QString field = {}) : text(std::move(text)), field(std::move(field)) {}
+
+    QString text;
+    // The draft's field (the key a form binds its view to); empty for a
+    // rule about the form as a whole.
+    QString field;
+
+    bool operator==(const Refusal &) const = default;
+};
