@@ -70,6 +70,8 @@ private Q_SLOTS:
         if (reads == WalkProxy::Reads::Hang)
             demo.api->setTimeoutMs(10 * 60 * 1000);
         Watch::reset();
+        if (qEnvironmentVariableIsSet("WALK_STILL"))
+            demo.store->values.insert(QStringLiteral("motion"), QStringLiteral("0"));
 
         TilloraApp app;
         app.resize(size);
@@ -83,13 +85,20 @@ private Q_SLOTS:
         walker.walkFrame();
         walker.walkSections();
 
-        qInfo("%s: %d sections, %d controls pressed, %d sheets, %d menus, %d pages in %lld ms",
+        qInfo("%s: %d sections, %d controls pressed, %d sheets (%d closed by Esc alone), %d menus, %d pages in %lld ms",
               QTest::currentDataTag(), walker.counts.sections, walker.counts.controls, walker.counts.sheets,
-              walker.counts.menus, walker.counts.pages, clock.elapsed());
+              walker.counts.escapeOnly, walker.counts.menus, walker.counts.pages, clock.elapsed());
+        for (const QString &step : walker.slowestSteps(qEnvironmentVariableIntValue("WALK_SLOWEST") ?: 5))
+            qInfo("slowest: %s", qPrintable(step));
         for (const QString &w : std::as_const(walker.wrote))
             qInfo("wrote on tap: %s", qPrintable(w));
+        // Each on its own line: the test's own message is cut short.
+        for (const QString &f : std::as_const(walker.failures))
+            qInfo("failed: %s", qPrintable(f));
         QVERIFY(walker.counts.sections > 0);
-        QVERIFY2(walker.failures.isEmpty(), qPrintable(walker.failures.join(QLatin1Char('\n'))));
+        QVERIFY2(walker.failures.isEmpty(), qPrintable(QStringLiteral("%1 failure(s), the first: %2")
+                                                           .arg(walker.failures.size())
+                                                           .arg(walker.failures.value(0))));
     }
 };
 
