@@ -563,9 +563,7 @@ bool Walker::close(Opened kind, QWidget *w, bool byEscape, bool *escaped)
             fail(QStringLiteral("the sheet did not close"));
             return false;
         }
-        // It plays its way out while the walk goes on; what the closing
-        // wakes (the action that awaited it) runs in the waits that follow.
-        return true;
+        break;
     }
     case Opened::Menu:
         if (byEscape)
@@ -602,14 +600,14 @@ bool Walker::close(Opened kind, QWidget *w, bool byEscape, bool *escaped)
     case Opened::SignedOut:
         return true;
     }
-    if (!until([&] { return !what || !what->isVisible(); }, 3000)) {
+    if (kind != Opened::Sheet && !until([&] { return !what || !what->isVisible(); }, 3000)) {
         fail(QStringLiteral("it did not close"));
         return false;
     }
-    // Let a closing page go, and whatever it deletes (a menu stays, hidden,
-    // for the next time).
-    if (kind == Opened::Page)
-        until([&] { return !what; }, 1000);
+    // A closing sheet or page is waited out, so a fault in its teardown comes
+    // in this step (a menu stays, hidden, for the next time).
+    if ((kind == Opened::Sheet || kind == Opened::Page) && !until([&] { return !what; }, 3000))
+        fail(QStringLiteral("it closed but never went"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return true;
 }
