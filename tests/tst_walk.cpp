@@ -10,6 +10,7 @@
 
 #include <QTest>
 
+#include "core/motion.h"
 #include "core/watch.h"
 #include "root.h"
 #include "support/demo_scope.h"
@@ -24,8 +25,6 @@ class TestWalk : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        // No entrances to wait for; the walk is about what opens and closes.
-        startScopesStill();
         Watch::install();
         installWalkPlatform();
     }
@@ -36,23 +35,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("pin");
         QTest::addColumn<QSize>("size");
         QTest::addColumn<WalkProxy::Reads>("reads");
+        QTest::addColumn<bool>("motion");
         const struct {
             const char *role;
             qint64 id;
             const char *pin;
         } roles[] = {{"director", 1, "1111"},  {"manager", 2, "2222"},   {"senior", 3, "3333"}, {"cashier", 4, "4444"},
                      {"operator", 5, "5555"}, {"bartender", 6, "6666"}, {"cleaner", 7, "7777"}};
+        // The two layouts run as people see them, animations and all. Reads
+        // that fail or never answer are about the error cards and
+        // placeholders, which animations only slow down (a third of the
+        // time under the sanitizers).
         const struct {
             const char *name;
             QSize size;
             WalkProxy::Reads reads;
-        } ways[] = {{"wide", {1280, 720}, WalkProxy::Reads::Pass},
-                    {"narrow", {400, 800}, WalkProxy::Reads::Pass},
-                    {"failing", {1280, 720}, WalkProxy::Reads::Fail},
-                    {"silent", {1280, 720}, WalkProxy::Reads::Hang}};
+            bool motion;
+        } ways[] = {{"wide", {1280, 720}, WalkProxy::Reads::Pass, true},
+                    {"narrow", {400, 800}, WalkProxy::Reads::Pass, true},
+                    {"failing", {1280, 720}, WalkProxy::Reads::Fail, false},
+                    {"silent", {1280, 720}, WalkProxy::Reads::Hang, false}};
         for (const auto &r : roles)
             for (const auto &w : ways)
-                QTest::addRow("%s %s", r.role, w.name) << r.id << QString::fromLatin1(r.pin) << w.size << w.reads;
+                QTest::addRow("%s %s", r.role, w.name)
+                    << r.id << QString::fromLatin1(r.pin) << w.size << w.reads << w.motion;
     }
     void walk()
     {
@@ -60,6 +66,7 @@ private Q_SLOTS:
         QFETCH(QString, pin);
         QFETCH(QSize, size);
         QFETCH(WalkProxy::Reads, reads);
+        QFETCH(bool, motion);
         QElapsedTimer clock;
         clock.start();
 
@@ -70,7 +77,8 @@ private Q_SLOTS:
         if (reads == WalkProxy::Reads::Hang)
             demo.api->setTimeoutMs(10 * 60 * 1000);
         Watch::reset();
-        if (qEnvironmentVariableIsSet("WALK_STILL"))
+        // The switch as the device keeps it: the sign-in reads it back.
+        if (!motion)
             demo.store->values.insert(QStringLiteral("motion"), QStringLiteral("0"));
 
         TilloraApp app;
@@ -80,6 +88,7 @@ private Q_SLOTS:
 
         Walker walker(&app, &proxy, QString::fromUtf8(QTest::currentDataTag()));
         QVERIFY2(walker.signIn(employee, pin), qPrintable(walker.failures.join(QLatin1Char('\n'))));
+        QCOMPARE(Motion::off(), !motion);
         proxy.setWritesAllowed(false);
         proxy.setReads(reads);
         walker.walkFrame();
@@ -88,6 +97,7 @@ private Q_SLOTS:
         qInfo("%s: %d sections, %d controls pressed, %d sheets (%d closed by Esc alone), %d menus, %d pages in %lld ms",
               QTest::currentDataTag(), walker.counts.sections, walker.counts.controls, walker.counts.sheets,
               walker.counts.escapeOnly, walker.counts.menus, walker.counts.pages, clock.elapsed());
+        qInfo("controls/sheets: %s", qPrintable(walker.perSection()));
         for (const QString &step : walker.slowestSteps(qEnvironmentVariableIntValue("WALK_SLOWEST") ?: 5))
             qInfo("slowest: %s", qPrintable(step));
         for (const QString &w : std::as_const(walker.wrote))

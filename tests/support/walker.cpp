@@ -233,6 +233,14 @@ Walker::Walker(TilloraApp *app, WalkProxy *proxy, QString role) : _app(app), _pr
 
 Walker::~Walker() { g_step.clear(); }
 
+QString Walker::perSection() const
+{
+    QStringList out;
+    for (const auto &[section, c] : _bySection)
+        out << QStringLiteral("%1 %2/%3").arg(section).arg(c.first).arg(c.second);
+    return out.join(QStringLiteral(", "));
+}
+
 QStringList Walker::slowestSteps(int n)
 {
     setStep(QStringLiteral("done"));
@@ -421,6 +429,7 @@ void Walker::walkSections()
             continue;
         }
         ++counts.sections;
+        _bySection.try_emplace(key);
         setStep(QStringLiteral("settle the section"));
         if (!settle(shell()->page())) {
             fail(QStringLiteral("the page never settled"));
@@ -445,7 +454,10 @@ void Walker::walkControls(QWidget *root, int depth)
     QSet<QString> done;
     const QString section = _section;
     for (;;) {
-        if (!guard && depth == 0 && section != QLatin1String("frame") && shell() && shell()->shown() == section) {
+        // The page left for another section may linger, hidden, until its
+        // deletion comes round: the section's page is the one shown now.
+        if (depth == 0 && section != QLatin1String("frame") && shell() && shell()->shown() == section
+            && guard != shell()->page()) {
             guard = shell()->page();
             if (guard && !settle(guard))
                 fail(QStringLiteral("the page made anew never settled"));
@@ -489,6 +501,7 @@ void Walker::tryControl(QWidget *control, int depth)
     Opened kind = Opened::Nothing;
     QPointer<QWidget> c(control);
     ++counts.controls;
+    ++_bySection[_section].first;
     bool escaped = false;
     if (openAndClose(c, depth, false, &kind, &escaped) && !escaped && kind != Opened::Nothing
         && kind != Opened::Section && c && c->isVisible() && c->isEnabled())
@@ -514,7 +527,10 @@ bool Walker::openAndClose(QPointer<QWidget> control, int depth, bool byEscape, O
         _signedOut = true;
         fail(QStringLiteral("the tap ended the sign-in"));
         return false;
-    case Opened::Sheet: ++counts.sheets; break;
+    case Opened::Sheet:
+        ++counts.sheets;
+        ++_bySection[_section].second;
+        break;
     case Opened::Menu: ++counts.menus; break;
     case Opened::Page:
     case Opened::Section: ++counts.pages; break;

@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <map>
 #include <utility>
 
 #include "support/walk_proxy.h"
@@ -50,6 +51,8 @@ public:
 
     // The step now under way, for a crash report.
     static QByteArray currentStep();
+    // "section controls/sheets, ..." by section key.
+    QString perSection() const;
     // Where the time went: the n longest steps, longest first.
     QStringList slowestSteps(int n);
 
@@ -90,6 +93,8 @@ private:
     bool _signedOut = false;
     QElapsedTimer _stepClock;
     QList<std::pair<qint64, QString>> _spent;
+    // Controls pressed and sheets opened per section.
+    std::map<QString, std::pair<int, int>> _bySection;
 };
 
 // Fakes for what would leave the process (browser, files, processes).
