@@ -42,17 +42,19 @@ private Q_SLOTS:
             const char *pin;
         } roles[] = {{"director", 1, "1111"},  {"manager", 2, "2222"},   {"senior", 3, "3333"}, {"cashier", 4, "4444"},
                      {"operator", 5, "5555"}, {"bartender", 6, "6666"}, {"cleaner", 7, "7777"}};
-        // The two layouts run as people see them, animations and all. Reads
-        // that fail or never answer are about the error cards and
-        // placeholders, which animations only slow down (a third of the
-        // time under the sanitizers).
+        // The desk's own width runs as people see it, animations and all
+        // (the entrances, fades and sheets that move are the same classes at
+        // every width). The phone's width and the reads that fail or never
+        // answer are about layouts, error cards and placeholders, which
+        // animations only slow down: under the sanitizers they cost a third
+        // of a walk, and a bottom sheet's slide out is waited for each time.
         const struct {
             const char *name;
             QSize size;
             WalkProxy::Reads reads;
             bool motion;
         } ways[] = {{"wide", {1280, 720}, WalkProxy::Reads::Pass, true},
-                    {"narrow", {400, 800}, WalkProxy::Reads::Pass, true},
+                    {"narrow", {400, 800}, WalkProxy::Reads::Pass, false},
                     {"failing", {1280, 720}, WalkProxy::Reads::Fail, false},
                     {"silent", {1280, 720}, WalkProxy::Reads::Hang, false}};
         for (const auto &r : roles)

@@ -91,8 +91,8 @@ public:
 };
 
 // Waits until ready, waking on every event and at least every few
-// milliseconds (a waitUntil naps 10 ms between looks, which over a few
-// thousand waits is most of a walk).
+// milliseconds (a waitUntil naps 10 ms between looks, and a walk waits a
+// few thousand times).
 bool until(const std::function<bool()> &ready, int timeoutMs = 5000)
 {
     QElapsedTimer clock;
