@@ -6,15 +6,16 @@
 // sanitizer report, a fault the app's watch would send, a control that does
 // not close or a page that never settles fails it.
 //
-// ctest runs one entry per role (tests/CMakeLists.txt), side by side.
+// ctest runs one entry per role and way (tests/CMakeLists.txt), side by
+// side. WALK_SLOWEST=n lists the n slowest steps (5 by default).
 
+#include <QElapsedTimer>
 #include <QTest>
 
 #include "core/motion.h"
 #include "core/watch.h"
 #include "root.h"
 #include "support/demo_scope.h"
-#include "support/test_scope.h"
 #include "support/walk_proxy.h"
 #include "support/walker.h"
 
@@ -100,7 +101,8 @@ private Q_SLOTS:
               QTest::currentDataTag(), walker.counts.sections, walker.counts.controls, walker.counts.sheets,
               walker.counts.escapeOnly, walker.counts.menus, walker.counts.pages, clock.elapsed());
         qInfo("controls/sheets: %s", qPrintable(walker.perSection()));
-        for (const QString &step : walker.slowestSteps(qEnvironmentVariableIntValue("WALK_SLOWEST") ?: 5))
+        const int slowest = qEnvironmentVariableIntValue("WALK_SLOWEST");
+        for (const QString &step : walker.slowestSteps(slowest > 0 ? slowest : 5))
             qInfo("slowest: %s", qPrintable(step));
         for (const QString &w : std::as_const(walker.wrote))
             qInfo("wrote on tap: %s", qPrintable(w));
