@@ -366,9 +366,10 @@ Walker::Opened Walker::waitOpened(const Seen &before, QPointer<QWidget> *what)
 bool Walker::settle(QWidget *w, int timeoutMs)
 {
     QPointer<QWidget> guard(w);
+    // A page not shown yet has no visible placeholder to wait on either.
     if (_proxy->reads() == WalkProxy::Reads::Hang)
-        return until([&] { return !guard || quiet(); }, 3000);
-    return until([&] { return !guard || (!loading(guard) && quiet()); }, timeoutMs);
+        return until([&] { return !guard || (guard->isVisible() && quiet()); }, 3000);
+    return until([&] { return !guard || (guard->isVisible() && !loading(guard) && quiet()); }, timeoutMs);
 }
 
 void Walker::collectReports()
