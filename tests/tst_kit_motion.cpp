@@ -3,6 +3,7 @@
 // slide as their texts say, entrances wait by index.
 
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -291,6 +292,28 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return reveal->finished(); }, 4000));
         QVERIFY(first->graphicsEffect()->isEnabled());
         QVERIFY(later->graphicsEffect()->isEnabled());
+    }
+
+    // A block with nothing in it yet has no height, but Qt still paints its
+    // entrance for the room the rise needs: that draws nothing and makes
+    // the toolkit no complaint (which the app's watch would report).
+    void entranceOfAnEmptyBlockDrawsNothing()
+    {
+        Motion::setOff(false);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("QPainter|render")));
+        QWidget window;
+        window.resize(400, 200);
+        auto *column = new QVBoxLayout(&window);
+        auto *reveal = new Reveal(new QWidget, 0, true);
+        reveal->setFixedHeight(0);
+        column->addWidget(reveal);
+        column->addStretch();
+        window.show();
+        if (!reveal->animates())
+            QSKIP("the system asks for reduced motion");
+        QVERIFY(waitUntil([&] { return reveal->progress() > 0; }));
+        QVERIFY(reveal->moving());
+        QVERIFY(!window.grab().isNull());
     }
 
     // Under an opaque page the glow cannot be seen: it takes no steps, and

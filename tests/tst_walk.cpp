@@ -6,14 +6,16 @@
 // sanitizer report, a fault the app's watch would send, a control that does
 // not close or a page that never settles fails it.
 //
-// ctest runs one entry per role (tests/CMakeLists.txt), side by side.
+// ctest runs one entry per role and way (tests/CMakeLists.txt), side by
+// side. WALK_SLOWEST=n lists the n slowest steps (5 by default).
 
+#include <QElapsedTimer>
 #include <QTest>
 
+#include "core/motion.h"
 #include "core/watch.h"
 #include "root.h"
 #include "support/demo_scope.h"
-#include "support/test_scope.h"
 #include "support/walk_proxy.h"
 #include "support/walker.h"
 
@@ -24,8 +26,6 @@ class TestWalk : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        // No entrances to wait for; the walk is about what opens and closes.
-        startScopesStill();
         Watch::install();
         installWalkPlatform();
     }
@@ -36,23 +36,32 @@ private Q_SLOTS:
         QTest::addColumn<QString>("pin");
         QTest::addColumn<QSize>("size");
         QTest::addColumn<WalkProxy::Reads>("reads");
+        QTest::addColumn<bool>("motion");
         const struct {
             const char *role;
             qint64 id;
             const char *pin;
         } roles[] = {{"director", 1, "1111"},  {"manager", 2, "2222"},   {"senior", 3, "3333"}, {"cashier", 4, "4444"},
                      {"operator", 5, "5555"}, {"bartender", 6, "6666"}, {"cleaner", 7, "7777"}};
+        // The desk's own width runs as people see it, animations and all
+        // (the entrances, fades and sheets that move are the same classes at
+        // every width). The phone's width and the reads that fail or never
+        // answer are about layouts, error cards and placeholders, which
+        // animations only slow down: under the sanitizers they cost a third
+        // of a walk, and a bottom sheet's slide out is waited for each time.
         const struct {
             const char *name;
             QSize size;
             WalkProxy::Reads reads;
-        } ways[] = {{"wide", {1280, 720}, WalkProxy::Reads::Pass},
-                    {"narrow", {400, 800}, WalkProxy::Reads::Pass},
-                    {"failing", {1280, 720}, WalkProxy::Reads::Fail},
-                    {"silent", {1280, 720}, WalkProxy::Reads::Hang}};
+            bool motion;
+        } ways[] = {{"wide", {1280, 720}, WalkProxy::Reads::Pass, true},
+                    {"narrow", {400, 800}, WalkProxy::Reads::Pass, false},
+                    {"failing", {1280, 720}, WalkProxy::Reads::Fail, false},
+                    {"silent", {1280, 720}, WalkProxy::Reads::Hang, false}};
         for (const auto &r : roles)
             for (const auto &w : ways)
-                QTest::addRow("%s %s", r.role, w.name) << r.id << QString::fromLatin1(r.pin) << w.size << w.reads;
+                QTest::addRow("%s %s", r.role, w.name)
+                    << r.id << QString::fromLatin1(r.pin) << w.size << w.reads << w.motion;
     }
     void walk()
     {
@@ -60,6 +69,7 @@ private Q_SLOTS:
         QFETCH(QString, pin);
         QFETCH(QSize, size);
         QFETCH(WalkProxy::Reads, reads);
+        QFETCH(bool, motion);
         QElapsedTimer clock;
         clock.start();
 
@@ -70,6 +80,9 @@ private Q_SLOTS:
         if (reads == WalkProxy::Reads::Hang)
             demo.api->setTimeoutMs(10 * 60 * 1000);
         Watch::reset();
+        // The switch as the device keeps it: the sign-in reads it back.
+        if (!motion)
+            demo.store->values.insert(QStringLiteral("motion"), QStringLiteral("0"));
 
         TilloraApp app;
         app.resize(size);
@@ -78,18 +91,28 @@ private Q_SLOTS:
 
         Walker walker(&app, &proxy, QString::fromUtf8(QTest::currentDataTag()));
         QVERIFY2(walker.signIn(employee, pin), qPrintable(walker.failures.join(QLatin1Char('\n'))));
+        QCOMPARE(Motion::off(), !motion);
         proxy.setWritesAllowed(false);
         proxy.setReads(reads);
         walker.walkFrame();
         walker.walkSections();
 
-        qInfo("%s: %d sections, %d controls pressed, %d sheets, %d menus, %d pages in %lld ms",
+        qInfo("%s: %d sections, %d controls pressed, %d sheets (%d closed by Esc alone), %d menus, %d pages in %lld ms",
               QTest::currentDataTag(), walker.counts.sections, walker.counts.controls, walker.counts.sheets,
-              walker.counts.menus, walker.counts.pages, clock.elapsed());
+              walker.counts.escapeOnly, walker.counts.menus, walker.counts.pages, clock.elapsed());
+        qInfo("controls/sheets: %s", qPrintable(walker.perSection()));
+        const int slowest = qEnvironmentVariableIntValue("WALK_SLOWEST");
+        for (const QString &step : walker.slowestSteps(slowest > 0 ? slowest : 5))
+            qInfo("slowest: %s", qPrintable(step));
         for (const QString &w : std::as_const(walker.wrote))
             qInfo("wrote on tap: %s", qPrintable(w));
+        // Each on its own line: the test's own message is cut short.
+        for (const QString &f : std::as_const(walker.failures))
+            qInfo("failed: %s", qPrintable(f));
         QVERIFY(walker.counts.sections > 0);
-        QVERIFY2(walker.failures.isEmpty(), qPrintable(walker.failures.join(QLatin1Char('\n'))));
+        QVERIFY2(walker.failures.isEmpty(), qPrintable(QStringLiteral("%1 failure(s), the first: %2")
+                                                           .arg(walker.failures.size())
+                                                           .arg(walker.failures.value(0))));
     }
 };
 

@@ -127,7 +127,12 @@ void RevealEffect::draw(QPainter *painter)
     const qreal e = _t * Reveal::durationMs; // elapsed ms
     const qreal dy = (1 - Ease::outCubic(qBound<qreal>(0, e / 240, 1))) * 8;
     const qreal opacity = Ease::out(qBound<qreal>(0, e / 200, 1));
-    const QRectF box = sourceBoundingRect(Qt::LogicalCoordinates).marginsRemoved(QMarginsF(_overhang));
+    const QRectF source = sourceBoundingRect(Qt::LogicalCoordinates);
+    // Content of no height is still painted, for the room of the rise;
+    // there is nothing to draw, and no picture of it can be taken.
+    if (source.isEmpty())
+        return;
+    const QRectF box = source.marginsRemoved(QMarginsF(_overhang));
     if (opacity > 0) {
         QPoint offset;
         const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);

@@ -10,8 +10,11 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <utility>
 
 #include "core/platform.h"
@@ -86,6 +89,24 @@ public:
     bool startDetached(const QString &, const QStringList &) override { return false; }
     void exitApp(int) override { std::fprintf(stderr, "walk: the app asked to exit\n"); }
 };
+
+// Waits until ready, waking on every event and at least every few
+// milliseconds (a waitUntil naps 10 ms between looks, and a walk waits a
+// few thousand times).
+bool until(const std::function<bool()> &ready, int timeoutMs = 5000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QTimer tick;
+    tick.start(4);
+    while (!ready()) {
+        if (clock.elapsed() >= timeoutMs)
+            return ready();
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
 
 bool isTappable(const QWidget *w)
 {
@@ -205,12 +226,36 @@ void installWalkPlatform()
 
 QByteArray Walker::currentStep() { return g_step; }
 
-Walker::Walker(TilloraApp *app, WalkProxy *proxy, QString role) : _app(app), _proxy(proxy), _role(std::move(role)) {}
+Walker::Walker(TilloraApp *app, WalkProxy *proxy, QString role) : _app(app), _proxy(proxy), _role(std::move(role))
+{
+    _stepClock.start();
+}
 
 Walker::~Walker() { g_step.clear(); }
 
+QString Walker::perSection() const
+{
+    QStringList out;
+    for (const auto &[section, c] : _bySection)
+        out << QStringLiteral("%1 %2/%3").arg(section).arg(c.first).arg(c.second);
+    return out.join(QStringLiteral(", "));
+}
+
+QStringList Walker::slowestSteps(int n)
+{
+    setStep(QStringLiteral("done"));
+    std::sort(_spent.begin(), _spent.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    QStringList out;
+    for (const auto &[ms, step] : _spent.mid(0, n))
+        out << QStringLiteral("%1 ms: %2").arg(ms).arg(step);
+    return out;
+}
+
 void Walker::setStep(const QString &step)
 {
+    if (!g_step.isEmpty())
+        _spent.append({_stepClock.elapsed(), QString::fromUtf8(g_step)});
+    _stepClock.restart();
     _step = step;
     g_step = QStringLiteral("%1 · %2 · %3 · %4")
                  .arg(_role, _section.isEmpty() ? QStringLiteral("-") : _section,
@@ -232,7 +277,7 @@ bool Walker::signIn(qint64 employeeId, const QString &pin)
     _section = QStringLiteral("sign-in");
     setStep(QStringLiteral("club code"));
     QLineEdit *code = nullptr;
-    if (!waitUntil([&] { return (code = _app->findChild<QLineEdit *>(QStringLiteral("clubCode"))) && code->isVisible(); }, 15000))
+    if (!until([&] { return (code = _app->findChild<QLineEdit *>(QStringLiteral("clubCode"))) && code->isVisible(); }, 15000))
         return fail(QStringLiteral("the club code screen did not show")), false;
     code->setFocus();
     QTest::keyClicks(code, QStringLiteral("demo"));
@@ -241,7 +286,7 @@ bool Walker::signIn(qint64 employeeId, const QString &pin)
     setStep(QStringLiteral("staff card"));
     const QString card = QStringLiteral("staff_%1").arg(employeeId);
     QWidget *staff = nullptr;
-    if (!waitUntil([&] { return (staff = _app->findChild<QWidget *>(card)) && staff->isVisible(); }, 15000))
+    if (!until([&] { return (staff = _app->findChild<QWidget *>(card)) && staff->isVisible(); }, 15000))
         return fail(QStringLiteral("no staff card %1").arg(card)), false;
     tap(staff);
 
@@ -249,12 +294,12 @@ bool Walker::signIn(qint64 employeeId, const QString &pin)
     for (const QChar digit : pin) {
         QWidget *key = nullptr;
         const QString name = QStringLiteral("pinKey_") + digit;
-        if (!waitUntil([&] { return (key = _app->findChild<QWidget *>(name)) && key->isVisible() && key->isEnabled(); }))
+        if (!until([&] { return (key = _app->findChild<QWidget *>(name)) && key->isVisible() && key->isEnabled(); }))
             return fail(QStringLiteral("no PIN key %1").arg(name)), false;
         tap(key);
     }
     setStep(QStringLiteral("frame"));
-    if (!waitUntil([&] { return shell() && shell()->page() && shiftProvider().hasValue() && settingsProvider().hasValue(); },
+    if (!until([&] { return shell() && shell()->page() && shiftProvider().hasValue() && settingsProvider().hasValue(); },
                    20000))
         return fail(QStringLiteral("the frame did not show after the PIN")), false;
     if (!settle(shell()->page()))
@@ -314,22 +359,23 @@ Walker::Opened Walker::waitOpened(const Seen &before, QPointer<QWidget> *what)
         // Nothing new once the back end has been quiet for a moment.
         return clock.elapsed() >= kQuietMs && quiet();
     };
-    waitUntil(check, kAppearMs);
+    until(check, kAppearMs);
     return kind;
 }
 
 bool Walker::settle(QWidget *w, int timeoutMs)
 {
     QPointer<QWidget> guard(w);
+    // A page not shown yet has no visible placeholder to wait on either.
     if (_proxy->reads() == WalkProxy::Reads::Hang)
-        return waitUntil([&] { return !guard || quiet(); }, 3000);
-    return waitUntil([&] { return !guard || (!loading(guard) && quiet()); }, timeoutMs);
+        return until([&] { return !guard || (guard->isVisible() && quiet()); }, 3000);
+    return until([&] { return !guard || (guard->isVisible() && !loading(guard) && quiet()); }, timeoutMs);
 }
 
 void Walker::collectReports()
 {
     // A report leaves on the next turn of the loop, then crosses the proxy.
-    waitUntil([this] { return quiet(); }, 1000);
+    until([this] { return quiet(); }, 1000);
     failures << std::exchange(g_faults, {});
     for (const QString &report : _proxy->takeReports())
         fail(QStringLiteral("the app reported: ") + report);
@@ -351,7 +397,7 @@ void Walker::cleanUp(const QString &why)
     SheetHost::closeAllOver(_app);
     for (QWidget *w : left.menus + left.pages + left.windows)
         w->close();
-    waitUntil([this] { return seen().sheets.isEmpty(); }, 3000);
+    until([this] { return seen().sheets.isEmpty(); }, 3000);
 }
 
 void Walker::walkFrame()
@@ -379,11 +425,12 @@ void Walker::walkSections()
         _control.clear();
         setStep(QStringLiteral("open the section"));
         sh->go(key);
-        if (!waitUntil([&] { return shell() && shell()->shown() == key && shell()->page(); }, 10000)) {
+        if (!until([&] { return shell() && shell()->shown() == key && shell()->page(); }, 10000)) {
             fail(QStringLiteral("the section did not open"));
             continue;
         }
         ++counts.sections;
+        _bySection.try_emplace(key);
         setStep(QStringLiteral("settle the section"));
         if (!settle(shell()->page())) {
             fail(QStringLiteral("the page never settled"));
@@ -408,7 +455,10 @@ void Walker::walkControls(QWidget *root, int depth)
     QSet<QString> done;
     const QString section = _section;
     for (;;) {
-        if (!guard && depth == 0 && section != QLatin1String("frame") && shell() && shell()->shown() == section) {
+        // The page left for another section may linger, hidden, until its
+        // deletion comes round: the section's page is the one shown now.
+        if (depth == 0 && section != QLatin1String("frame") && shell() && shell()->shown() == section
+            && guard != shell()->page()) {
             guard = shell()->page();
             if (guard && !settle(guard))
                 fail(QStringLiteral("the page made anew never settled"));
@@ -439,7 +489,7 @@ void Walker::walkControls(QWidget *root, int depth)
         if (HomeShell *sh = shell(); sh && depth == 0 && sh->shown() != section && section != QLatin1String("frame")) {
             setStep(QStringLiteral("return to the section"));
             sh->go(section);
-            waitUntil([&] { return shell() && shell()->shown() == section && shell()->page(); });
+            until([&] { return shell() && shell()->shown() == section && shell()->page(); });
             guard = nullptr;
         }
     }
@@ -452,16 +502,18 @@ void Walker::tryControl(QWidget *control, int depth)
     Opened kind = Opened::Nothing;
     QPointer<QWidget> c(control);
     ++counts.controls;
-    if (openAndClose(c, depth, false, &kind) && kind != Opened::Nothing && kind != Opened::Section && c
-        && c->isVisible() && c->isEnabled())
-        openAndClose(c, depth, true, &kind);
+    ++_bySection[_section].first;
+    bool escaped = false;
+    if (openAndClose(c, depth, false, &kind, &escaped) && !escaped && kind != Opened::Nothing
+        && kind != Opened::Section && c && c->isVisible() && c->isEnabled())
+        openAndClose(c, depth, true, &kind, &escaped);
     collectReports();
     if (!_signedOut && depth == 0)
         cleanUp(QStringLiteral("left over after the control"));
     _control = saved;
 }
 
-bool Walker::openAndClose(QPointer<QWidget> control, int depth, bool byEscape, Opened *kindOut)
+bool Walker::openAndClose(QPointer<QWidget> control, int depth, bool byEscape, Opened *kindOut, bool *escaped)
 {
     setStep(byEscape ? QStringLiteral("open again") : QStringLiteral("open"));
     const Seen before = seen();
@@ -476,7 +528,10 @@ bool Walker::openAndClose(QPointer<QWidget> control, int depth, bool byEscape, O
         _signedOut = true;
         fail(QStringLiteral("the tap ended the sign-in"));
         return false;
-    case Opened::Sheet: ++counts.sheets; break;
+    case Opened::Sheet:
+        ++counts.sheets;
+        ++_bySection[_section].second;
+        break;
     case Opened::Menu: ++counts.menus; break;
     case Opened::Page:
     case Opened::Section: ++counts.pages; break;
@@ -488,10 +543,10 @@ bool Walker::openAndClose(QPointer<QWidget> control, int depth, bool byEscape, O
     // A pushed page is walked one level deep: the sheets its own controls open.
     if (kind == Opened::Page && depth == 0 && !byEscape && what && qobject_cast<PushedPage *>(what.data()))
         walkControls(static_cast<PushedPage *>(what.data())->body(), 1);
-    return close(kind, what, byEscape);
+    return close(kind, what, byEscape, escaped);
 }
 
-bool Walker::close(Opened kind, QWidget *w, bool byEscape)
+bool Walker::close(Opened kind, QWidget *w, bool byEscape, bool *escaped)
 {
     QPointer<QWidget> what(w);
     if (!what)
@@ -501,19 +556,27 @@ bool Walker::close(Opened kind, QWidget *w, bool byEscape)
     switch (kind) {
     case Opened::Sheet: {
         auto *host = static_cast<SheetHost *>(what.data());
-        if (byEscape) {
+        QAbstractButton *cancel = byEscape ? nullptr : cancelIn(host->content());
+        if (!byEscape && !cancel && host->kind() == SheetHost::Kind::Dialog) {
+            // A dialog over a wide window stays when the dim around it is
+            // tapped; a form in it has no cancel of its own: Esc is its way out.
+            setStep(QStringLiteral("close by Esc, its only way out"));
+            *escaped = true;
+            ++counts.escapeOnly;
             escape(host->panel());
-        } else if (QAbstractButton *cancel = cancelIn(host->content())) {
+        } else if (byEscape) {
+            escape(host->panel());
+        } else if (cancel) {
             tap(cancel);
         } else {
-            // Its cancel is a tap on the dimmed window around it.
+            // A bottom sheet's cancel is a tap on the dimmed window around it.
             const QRect panel = host->panel()->geometry();
             QPoint outside(4, 4);
             if (panel.contains(outside))
                 outside = QPoint(host->width() - 4, 4);
             QTest::mouseClick(host, Qt::LeftButton, {}, outside);
         }
-        if (!waitUntil([&] { return !what || static_cast<SheetHost *>(what.data())->closing(); }, 3000)) {
+        if (!until([&] { return !what || static_cast<SheetHost *>(what.data())->closing(); }, 3000)) {
             fail(QStringLiteral("the sheet did not close"));
             return false;
         }
@@ -545,7 +608,7 @@ bool Walker::close(Opened kind, QWidget *w, bool byEscape)
     case Opened::Section:
         if (HomeShell *sh = shell())
             sh->back();
-        if (!waitUntil([&] { return shell() && shell()->shown() != before; }, 5000)) {
+        if (!until([&] { return shell() && shell()->shown() != before; }, 5000)) {
             fail(QStringLiteral("the section's back did not lead back"));
             return false;
         }
@@ -554,12 +617,14 @@ bool Walker::close(Opened kind, QWidget *w, bool byEscape)
     case Opened::SignedOut:
         return true;
     }
-    if (!waitUntil([&] { return !what || !what->isVisible(); }, 3000)) {
+    if (kind != Opened::Sheet && !until([&] { return !what || !what->isVisible(); }, 3000)) {
         fail(QStringLiteral("it did not close"));
         return false;
     }
-    // Let a closing sheet finish and whatever it deletes go.
-    waitUntil([&] { return !what; }, 1000);
+    // A closing sheet or page is waited out, so a fault in its teardown comes
+    // in this step (a menu stays, hidden, for the next time).
+    if ((kind == Opened::Sheet || kind == Opened::Page) && !until([&] { return !what; }, 3000))
+        fail(QStringLiteral("it closed but never went"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return true;
 }

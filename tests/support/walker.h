@@ -10,10 +10,14 @@
 // over, the app's watch reporting a fault: each is a failure naming the
 // role, the section, the control and the step.
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
 #include <QWidget>
+
+#include <map>
+#include <utility>
 
 #include "support/walk_proxy.h"
 
@@ -26,6 +30,7 @@ struct WalkCounts {
     int sheets = 0;
     int menus = 0;
     int pages = 0; // pushed pages and sections reached from a page
+    int escapeOnly = 0; // dialogs with no cancel control, closed by Esc
 };
 
 class Walker {
@@ -46,6 +51,10 @@ public:
 
     // The step now under way, for a crash report.
     static QByteArray currentStep();
+    // "section controls/sheets, ..." by section key.
+    QString perSection() const;
+    // Where the time went: the n longest steps, longest first.
+    QStringList slowestSteps(int n);
 
 private:
     enum class Opened { Nothing, Sheet, Menu, Page, Section, Window, SignedOut };
@@ -66,8 +75,9 @@ private:
     void walkControls(QWidget *root, int depth);
     void tryControl(QWidget *control, int depth);
     // Opens with a tap; closes by the control (escape false) or by Esc.
-    bool openAndClose(QPointer<QWidget> control, int depth, bool escape, Opened *kind);
-    bool close(Opened kind, QWidget *what, bool escape);
+    // escaped: what opened had no way out but Esc, which closed it.
+    bool openAndClose(QPointer<QWidget> control, int depth, bool escape, Opened *kind, bool *escaped);
+    bool close(Opened kind, QWidget *what, bool escape, bool *escaped);
     void cleanUp(const QString &why);
     void collectReports();
 
@@ -81,6 +91,10 @@ private:
     QString _control;
     QString _step;
     bool _signedOut = false;
+    QElapsedTimer _stepClock;
+    QList<std::pair<qint64, QString>> _spent;
+    // Controls pressed and sheets opened per section.
+    std::map<QString, std::pair<int, int>> _bySection;
 };
 
 // Fakes for what would leave the process (browser, files, processes).
