@@ -18,6 +18,7 @@
 #include "screens/bills/tab_actions.h"
 #include "screens/bills/tab_card.h"
 #include "support/test_scope.h"
+#include "support/records.h"
 #include "widgets/async_view.h"
 #include "widgets/drag_card.h"
 #include "widgets/money_text.h"
@@ -27,16 +28,9 @@
 
 namespace {
 
-// A bill always carries its total: rows about other things get 0.
 Tab tabOf(const QByteArray &json)
 {
-    QJsonObject o = QJsonDocument::fromJson(json).object();
-    QJsonObject bill = o.value("bill").toObject();
-    if (!bill.contains("total") && !o.contains("total")) {
-        bill.insert("total", 0);
-        o.insert("bill", bill);
-    }
-    return Tab::fromJson(JsonReader(o, QStringLiteral("tab")));
+    return Tab::fromJson(JsonReader(billRecord(QJsonDocument::fromJson(json).object()), QStringLiteral("tab")));
 }
 
 // Open bills by id, PC, link and kind.

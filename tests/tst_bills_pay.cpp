@@ -23,6 +23,7 @@
 #include "screens/bills/treat_sheets.h"
 #include "support/demo_scope.h"
 #include "support/test_scope.h"
+#include "support/records.h"
 #include "widgets/btn.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/form_fields.h"
@@ -33,7 +34,7 @@
 
 namespace {
 
-Tab tabOf(const QJsonObject &o) { return Tab::fromJson(JsonReader(o, QStringLiteral("tab"))); }
+Tab tabOf(const QJsonObject &o) { return Tab::fromJson(JsonReader(billRecord(o), QStringLiteral("tab"))); }
 
 // An open bill: id, total, money on hand, kind; time and bar lines optional.
 QJsonObject billJson(int id, qint64 total, qint64 deposit = 0, const QString &kind = {}, const QString &link = {})

@@ -14,6 +14,7 @@
 #include "support/actions_page.h"
 #include "support/demo_scope.h"
 #include "support/test_scope.h"
+#include "support/records.h"
 #include "widgets/btn.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/form_fields.h"
@@ -25,7 +26,7 @@ namespace {
 
 Tab tabOf(const QByteArray &json)
 {
-    return Tab::fromJson(JsonReader(QJsonDocument::fromJson(json).object(), QStringLiteral("tab")));
+    return Tab::fromJson(JsonReader(billRecord(QJsonDocument::fromJson(json).object()), QStringLiteral("tab")));
 }
 
 QStringList rowTexts(const QList<DepRow> &rows)

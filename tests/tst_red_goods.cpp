@@ -18,6 +18,7 @@
 #include "widgets/page_tabs.h"
 #include "widgets/sheet.h"
 #include "widgets/sheet_form.h"
+#include "support/records.h"
 
 namespace {
 
@@ -26,11 +27,7 @@ QList<Debt> debtsOf(const QByteArray &json)
     QList<Debt> out;
     const QJsonArray list = QJsonDocument::fromJson(json).array();
     for (const QJsonValue &v : list) {
-        // These tables are about the goods: what is left is not their subject.
-        QJsonObject debt = v.toObject();
-        if (!debt.contains(QLatin1String("left")))
-            debt.insert(QLatin1String("left"), 0);
-        out << Debt::fromJson(JsonReader(debt, QStringLiteral("debt")));
+        out << Debt::fromJson(JsonReader(debtRecord(v.toObject()), QStringLiteral("debt")));
     }
     return out;
 }

@@ -23,6 +23,7 @@
 #include "support/actions_page.h"
 #include "support/demo_scope.h"
 #include "support/test_scope.h"
+#include "support/records.h"
 #include "widgets/btn.h"
 #include "widgets/field_button.h"
 #include "widgets/form_fields.h"
@@ -98,7 +99,7 @@ private:
 
 Debt debtOf(const QByteArray &json)
 {
-    return Debt::fromJson(JsonReader(QJsonDocument::fromJson(json).object(), QStringLiteral("debt")));
+    return Debt::fromJson(JsonReader(debtRecord(QJsonDocument::fromJson(json).object()), QStringLiteral("debt")));
 }
 
 // Санжар's two bills: the first from PC 7 with a part paid, the second

@@ -19,6 +19,7 @@
 #include "screens/redzone/red_views.h"
 #include "screens/redzone/redzone_screen.h"
 #include "support/test_scope.h"
+#include "support/records.h"
 #include "widgets/drag_card.h"
 #include "widgets/form_fields.h"
 #include "widgets/money_field.h"
@@ -30,13 +31,9 @@
 
 namespace {
 
-// A debt always says what is left on it: rows about other things get 0.
 Debt debtOf(const QByteArray &json)
 {
-    QJsonObject o = QJsonDocument::fromJson(json).object();
-    if (!o.contains("left"))
-        o.insert("left", 0);
-    return Debt::fromJson(JsonReader(o, QStringLiteral("debt")));
+    return Debt::fromJson(JsonReader(debtRecord(QJsonDocument::fromJson(json).object()), QStringLiteral("debt")));
 }
 
 QJsonObject debt(int id, const QString &group, const QString &guest, qint64 left, const QString &phone = {},

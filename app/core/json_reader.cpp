@@ -47,6 +47,13 @@ qint64 JsonReader::requiredMoney(JsonKey key) const
     return moneyOf(v, field(key));
 }
 
+double JsonReader::requiredNumber(JsonKey key) const
+{
+    if (const auto n = optNumber(key))
+        return *n;
+    missing(key);
+}
+
 QString JsonReader::requiredText(JsonKey key) const
 {
     if (const auto t = optText(key))

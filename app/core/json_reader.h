@@ -60,6 +60,7 @@ public:
     // naming the field ("bills[0].total: нет значения").
     qint64 requiredMoney(JsonKey key) const;
     qint64 requiredInteger(JsonKey key) const { return requiredMoney(key); }
+    double requiredNumber(JsonKey key) const;
     QString requiredText(JsonKey key) const;
     QString requiredIdText(JsonKey key) const;
     // A key of a map whose keys are ids: only the plain decimal form ("12",

@@ -70,7 +70,7 @@ TabSummary summaryOf(const JsonReader &json)
 
 } // namespace
 
-Tab Tab::fromJson(const JsonReader &b)
+Tab Tab::fromJson(const JsonReader &b, bool open)
 {
     Tab t;
     t.id = b.idText("id");
@@ -89,14 +89,16 @@ Tab Tab::fromJson(const JsonReader &b)
     else
         t.total = b.object("bill").requiredMoney("total");
     if (inner) {
-        t.minutes = inner->optNumber("minutes").value_or(0);
+        t.minutes = inner->requiredNumber("minutes");
         t.pcAmount = inner->money("pcAmount");
         t.barAmount = inner->money("barAmount");
     }
-    t.deposit = b.money("deposit");
-    t.part = b.money("part");
-    t.due = b.money("due");
-    t.white = b.money("white");
+    // Read as 0 when missing, these would show a bill as owing or holding nothing.
+    const bool treat = t.kind == QLatin1String("white");
+    t.deposit = open ? b.requiredMoney("deposit") : b.money("deposit");
+    t.part = open ? b.requiredMoney("part") : b.money("part");
+    t.due = open && !treat ? b.requiredMoney("due") : b.money("due");
+    t.white = treat ? b.requiredMoney("white") : b.money("white");
     t.woSum = b.money("woSum");
     if (auto treat = b.optObject("treat"))
         t.treat = TreatInfo{textOf(*treat, "reason"),
@@ -143,7 +145,7 @@ BillsState BillsState::fromJson(const QJsonValue &answer)
     const JsonReader json = JsonReader::answer(answer, QStringLiteral("/api/tabs"));
     BillsState s;
     for (const JsonReader &b : json.objects("open"))
-        s.open << Tab::fromJson(b);
+        s.open << Tab::fromJson(b, true);
     for (const JsonReader &b : json.objects("history"))
         s.history << Tab::fromJson(b);
     s.shiftOpen = json.flag("shiftOpen", true);

@@ -151,7 +151,9 @@ struct Tab {
     bool canUntreat = false;
 
     bool isTreat() const { return kind == QLatin1String("white"); }
-    static Tab fromJson(const JsonReader &json);
+    // An open bill must carry its money on hand and what is due (a treat:
+    // what the club gives); a closed one may leave them out.
+    static Tab fromJson(const JsonReader &json, bool open = false);
     bool operator==(const Tab &) const = default;
 };
 

@@ -51,8 +51,8 @@ Debt Debt::fromJson(const JsonReader &d)
     out.pcId = d.idText("pcId");
     out.comment = d.text("comment");
     out.promise = d.text("promise");
-    out.amount = d.money("amount");
-    out.paid = d.money("paid");
+    out.amount = d.requiredMoney("amount");
+    out.paid = d.requiredMoney("paid");
     out.lines = linesFrom(d);
     const JsonReader off = d.object("lgOff");
     for (const QString &key : off.keys()) {
