@@ -57,6 +57,10 @@ const QString kAdjust = QStringLiteral("/api/cash/adjust");
 // A signed-in cashier's page with an open shift, the bar's products and a
 // back end that records every adjustment.
 struct Desk {
+    // Started as the form is sent: the toast and then the hint come after it,
+    // so the hint's delay is measured from no later than the toast.
+    QElapsedTimer sent;
+
     explicit Desk(const QJsonArray &products = kProducts)
     {
         t.backend.on("GET", "/api/shift/current", 200, kOpen);
@@ -129,15 +133,14 @@ void pickChip(QWidget *in, const QString &chips, const QString &value)
 void checkHint(Desk &d, const QString &hint)
 {
     QVERIFY(waitUntil([&] { return d.toastText() == QStringLiteral("Записано: записано в журнал"); }));
-    QElapsedTimer since;
-    since.start();
     if (hint.isEmpty()) {
         QVERIFY2(!waitUntil([&] { return d.toastText() != QStringLiteral("Записано: записано в журнал"); }, 1500),
                  qPrintable(d.toastText()));
         return;
     }
     QVERIFY(waitUntil([&] { return d.toastText() == hint; }, 3000));
-    QVERIFY2(since.elapsed() >= kAdjustHintDelayMs - 150, qPrintable(QString::number(since.elapsed())));
+    QVERIFY(d.sent.isValid());
+    QVERIFY2(d.sent.elapsed() >= kAdjustHintDelayMs - 20, qPrintable(QString::number(d.sent.elapsed())));
 }
 
 ExchangeRow colaRow(QList<ExchangeRow::Line> lines = {{"Кола 0,5", 2, 1500}})
@@ -219,6 +222,7 @@ private Q_SLOTS:
         sheet->findChild<QLineEdit *>("dfNote")->setText(comment);
         if (file)
             sheet->findChild<DocField *>()->setDoc(PickedDoc{"JVBERi0xLjQ=", false, "акт.pdf"});
+        d.sent.start();
         sheet->submit();
         if (!refusal.isEmpty()) {
             QCOMPARE(sheet->error(), std::optional<QString>(refusal));
@@ -403,6 +407,7 @@ private Q_SLOTS:
         QVERIFY(sheet);
         pickChip(sheet, "rfPart", part);
         sheet->findChild<QLineEdit *>("rfWhy")->setText("  ошибся суммой ");
+        d.sent.start();
         sheet->submit();
         QVERIFY(waitUntil([&] { return d.closing(); }));
         QCOMPARE(withoutId(d.posted().value(0)),
@@ -483,6 +488,7 @@ private Q_SLOTS:
         QCOMPARE(sheet->method(), method);
 
         sheet->findChild<QLineEdit *>("exNote")->setText(" перепутал вкус ");
+        d.sent.start();
         sheet->submit();
         QVERIFY(waitUntil([&] { return d.closing(); }));
         QCOMPARE(withoutId(d.posted().value(0)),

@@ -167,7 +167,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, json);
         const QJsonObject line = QJsonDocument::fromJson(json).object();
         const Tab t = Tab::fromJson(
-            JsonReader(QJsonObject{{"id", 1}, {"bill", QJsonObject{{"total", 0}}}, {"items", QJsonArray{line}}}, "tab"));
+            JsonReader(billRecord(QJsonObject{{"id", 1}, {"items", QJsonArray{line}}}), "tab"));
         QTEST(lgMark(t.items.first()), "mark");
         QTEST(barLineSub(t.items.first()), "sub");
     }
@@ -297,7 +297,7 @@ private Q_SLOTS:
             {"id":1,"guest":"Арман","pcId":12,"bill":{"total":3000,"minutes":125},"deposit":0,"part":0,"due":3000},
             {"id":2,"guest":"Ерлан","kind":"white","pcId":8,"bill":{"total":900,"minutes":300},"deposit":500,"part":0,"white":5000,"due":700},
             {"id":3,"guest":"Бек","bill":{"total":500,"minutes":300},"deposit":2000,"part":0,"due":0}],
-            "history":[{"id":9,"status":"PAID","closedAt":"2026-12-14T19:30:00Z","bill":{"total":2500}}]})").object());
+            "history":[{"id":9,"status":"PAID","closedAt":"2026-12-14T19:30:00Z","bill":{"total":2500,"minutes":60}}]})").object());
         const auto tiles = DebtsScreen::tiles(feed, now);
         QCOMPARE(tiles.at(0), (DebtsScreen::Tile{"Открытых счетов", "3", "ПК #12, #8, без ПК"}));
         // A treat's due is no debt; its deposit is money on hand all the same.
@@ -402,8 +402,9 @@ private Q_SLOTS:
         QJsonArray dups;
         for (int i = 1; i <= 5; ++i)
             dups.append(QJsonObject{{"id", 100 + i}, {"guest", "Нурлан"}, {"pcId", i}, {"phone", "87051112233"}});
-        Tab t = Tab::fromJson(JsonReader(QJsonObject{{"id", 9}, {"guest", "Нурлан"}, {"dups", dups},
-                                                     {"bill", QJsonObject{{"total", 100}}}}, "tab"));
+        Tab t = Tab::fromJson(JsonReader(billRecord(QJsonObject{{"id", 9}, {"guest", "Нурлан"}, {"dups", dups},
+                                                                {"bill", QJsonObject{{"total", 100}}}}),
+                                         "tab"));
         const Tab mate = tabOf(R"({"id":10,"guest":"Тимур","pcId":4,"bill":{"total":2100}})");
         TabCard card(t, nullptr, {mate});
         auto *dup = card.findChild<QWidget *>("dup_9");
@@ -475,10 +476,11 @@ private Q_SLOTS:
         TestScope t;
         t.signIn("CASHIER");
         QJsonObject feed{{"open", QJsonArray{openBill(1, 1, "А"),
-                                             QJsonObject{{"id", 2}, {"kind", "white"}, {"white", 500},
-                                                         {"bill", QJsonObject{{"total", 0}}}}}},
-                         {"history", QJsonArray{QJsonObject{{"id", 3}, {"status", "PAID"}, {"guest", "Арман"},
-                                                            {"bill", QJsonObject{{"total", 700}}}}}},
+                                             billRecord(QJsonObject{{"id", 2}, {"kind", "white"}, {"white", 500},
+                                                                    {"bill", QJsonObject{{"total", 0}}}},
+                                                        true)}},
+                         {"history", QJsonArray{billRecord(QJsonObject{{"id", 3}, {"status", "PAID"}, {"guest", "Арман"},
+                                                                       {"bill", QJsonObject{{"total", 700}}}})}},
                          {"shiftOpen", false}};
         t.backend.on("GET", "/api/tabs", 200, feed);
         DebtsScreen screen;

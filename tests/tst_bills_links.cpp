@@ -195,6 +195,8 @@ private Q_SLOTS:
         const auto open = [](int id, const char *guest, const char *kind) {
             QJsonObject o{{"id", id}, {"pcId", id}, {"guest", guest}, {"linkId", "L-20"},
                           {"bill", QJsonObject{{"total", 1200}, {"minutes", 30}}}, {"deposit", 0}, {"part", 0}};
+            if (!*kind)
+                o.insert("due", 1200);
             if (*kind) {
                 o.insert("kind", kind);
                 o.insert("white", 3000);

@@ -266,7 +266,8 @@ private Q_SLOTS:
         QCOMPARE(back.part, 1000);
         QCOMPARE(back.total, 2600);
         QCOMPARE(find(after.open, "121")->kind, QStringLiteral("white"));
-        QCOMPARE(find(after.open, "121")->white, 3000);
+        // A reopened treat keeps the amount it was opened with.
+        QCOMPARE(find(after.open, "121")->white, 3800);
     }
 };
 

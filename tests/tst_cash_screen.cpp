@@ -22,6 +22,7 @@
 #include "screens/cash/history_sheet.h"
 #include "screens/cash/open_shift_view.h"
 #include "screens/frame/section_screen.h"
+#include "support/records.h"
 #include "support/test_scope.h"
 #include "widgets/async_view.h"
 #include "widgets/cards.h"
@@ -204,9 +205,9 @@ private Q_SLOTS:
         TestScope t;
         QJsonArray debts;
         for (int i = 0; i < 7; ++i)
-            debts.append(QJsonObject{{"status", "OPEN"}, {"guest", QStringLiteral("Гость %1").arg(i)},
-                                     {"at", "2026-12-10T12:00:00Z"}, {"left", 1000}});
-        debts.append(QJsonObject{{"status", "PAID"}, {"guest", "Оплатил"}, {"left", 5000}});
+            debts.append(debtRecord(QJsonObject{{"status", "OPEN"}, {"guest", QStringLiteral("Гость %1").arg(i)},
+                                                {"at", "2026-12-10T12:00:00Z"}, {"left", 1000}}));
+        debts.append(debtRecord(QJsonObject{{"status", "PAID"}, {"guest", "Оплатил"}, {"left", 5000}}));
         t.backend.on("GET", "/api/redzone", 200, QJsonObject{{"debts", debts}});
         t.signIn("CASHIER", kCashier);
         RedMini card([] {});
@@ -612,11 +613,12 @@ private Q_SLOTS:
                                                                            {"7", QJsonObject{{"leftMin", 50}}}}}}}});
         t.backend.on("GET", "/api/tabs", 200,
                      QJsonObject{{"open", QJsonArray{
-                                     QJsonObject{{"id", 1}, {"pcId", 12}, {"guest", "Арман"}, {"seatedAt", ago(125)},
-                                                 {"bill", QJsonObject{{"total", 3500}}}, {"total", 99}},
-                                     QJsonObject{{"id", 2}, {"pcId", QJsonValue::Null}, {"guest", ""},
-                                                 {"seatedAt", ago(721)}, {"total", 1200}},
-                                     QJsonObject{{"id", 3}, {"guest", "Ночной"}, {"seatedAt", ago(300)}, {"total", 0}}}}});
+                                     billRecord(QJsonObject{{"id", 1}, {"pcId", 12}, {"guest", "Арман"}, {"seatedAt", ago(125)},
+                                                            {"bill", QJsonObject{{"total", 3500}}}, {"total", 99}}, true),
+                                     billRecord(QJsonObject{{"id", 2}, {"pcId", QJsonValue::Null}, {"guest", ""},
+                                                            {"seatedAt", ago(721)}, {"total", 1200}}, true),
+                                     billRecord(QJsonObject{{"id", 3}, {"guest", "Ночной"}, {"seatedAt", ago(300)}, {"total", 0}},
+                                                true)}}});
         t.backend.on("GET", "/api/redzone", 500, QJsonObject{{"message", "Сбой"}});
         QJsonObject shift = openShift(QJsonObject{});
         QJsonObject s = shift["shift"].toObject();
@@ -676,7 +678,7 @@ private Q_SLOTS:
         TestScope t;
         quietNeighbours(t);
         t.backend.on("GET", "/api/tabs", 200,
-                     QJsonObject{{"open", QJsonArray{QJsonObject{{"id", 1}, {"pcId", 12}, {"total", 900}}}}});
+                     QJsonObject{{"open", QJsonArray{billRecord(QJsonObject{{"id", 1}, {"pcId", 12}, {"total", 900}}, true)}}});
         t.backend.on("GET", "/api/shift/current", 200,
                      openShift(QJsonObject{{"expectedCash", 62000}, {"pcTotal", 1000}, {"debtTotal", 4000}}));
         t.signIn("CASHIER", kCashier);

@@ -144,7 +144,7 @@ private Q_SLOTS:
         QTest::newRow("bad escape") << "busy" << QByteArray(R"({"live":{"at":"\x41"}})") << "error:не JSON";
 
         // Keys are the text they are.
-        const QByteArray paid = R"({"history":[{"id":1,"bill":{"total":5000},"payment":{"parts":)";
+        const QByteArray paid = R"({"history":[{"id":1,"bill":{"total":5000,"minutes":0},"payment":{"parts":)";
         QTest::newRow("key in Cyrillic") << "parts" << paid + R"({"Наличные":5000}}}]})" << "Наличные=5000";
         QTest::newRow("fraction under a Cyrillic key") << "parts" << paid + R"({"Наличные":0.5}}}]})"
                                                        << "error:payment.parts.Наличные";
@@ -205,8 +205,10 @@ private Q_SLOTS:
                                             << "error:open[0].bill.total: нет значения";
         QTest::newRow("bill total null") << "total" << QByteArray(R"({"open":[{"id":1,"bill":{"total":null}}]})")
                                          << "error:open[0].bill.total: нет значения";
-        QTest::newRow("bill total at the top") << "total" << QByteArray(R"({"open":[{"id":1,"total":5000}]})") << "5000";
-        QTest::newRow("bill total") << "total" << QByteArray(R"({"open":[{"id":1,"bill":{"total":5000}}]})") << "5000";
+        QTest::newRow("bill total at the top") << "total" << QByteArray(R"({"open":[{"id":1,"total":5000,"bill":{"minutes":0},"deposit":0,"part":0,"due":5000}]})")
+                                                << "5000";
+        QTest::newRow("bill total") << "total" << QByteArray(R"({"open":[{"id":1,"bill":{"total":5000,"minutes":0},"deposit":0,"part":0,"due":5000}]})")
+                                      << "5000";
         QTest::newRow("debt without left") << "owed" << QByteArray(R"({"debts":[{"status":"OPEN","amount":1}]})")
                                            << "error:debts[0].left: нет значения";
         QTest::newRow("debt left null") << "owed"

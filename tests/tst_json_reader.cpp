@@ -147,7 +147,7 @@ private Q_SLOTS:
         QTest::newRow("bills: total as text") << "bills" << QByteArray(R"({"open":[{"id":1,"bill":{"total":"3500"}}]})")
                                               << "error:open[0].bill.total";
         QTest::newRow("bills: null inner total falls back") << "bills"
-                                                            << QByteArray(R"({"open":[{"id":1,"pcId":12,"bill":{"total":null},"total":99}]})")
+                                                            << QByteArray(R"({"open":[{"id":1,"pcId":12,"bill":{"total":null,"minutes":0},"total":99,"deposit":0,"part":0,"due":99}]})")
                                                             << "12:99";
         QTest::newRow("bills: PC as a map") << "bills" << QByteArray(R"({"open":[{"id":1,"pcId":{}}]})")
                                             << "error:open[0].pcId";
@@ -158,7 +158,7 @@ private Q_SLOTS:
         QTest::newRow("redzone: status a number") << "redzone" << QByteArray(R"({"debts":[{"status":1,"left":5}]})")
                                                   << "error:debts[0].status";
         QTest::newRow("redzone: only open ones owe") << "redzone"
-                                                     << QByteArray(R"({"debts":[{"status":"OPEN","left":4500},{"status":"PAID","left":900}]})")
+                                                     << QByteArray(R"({"debts":[{"status":"OPEN","amount":4500,"paid":0,"left":4500},{"status":"PAID","amount":900,"paid":900,"left":900}]})")
                                                      << "4500";
 
         QTest::newRow("bar: punched a flag") << "bar" << QByteArray(R"({"lounge":{"punched":true}})") << "error:lounge.punched";

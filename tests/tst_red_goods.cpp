@@ -268,8 +268,8 @@ private Q_SLOTS:
         t.signIn("CASHIER");
         const QJsonObject answer = QJsonDocument::fromJson(R"({
             "debts":[
-              {"id":1,"group":"a","guest":"Санжар","status":"OPEN","amount":1500,"left":1500,"lines":[{"label":"Red Bull ×2","amount":1500}]},
-              {"id":2,"group":"b","guest":"Карина","phone":"+7 705 000","status":"CLOSED","amount":900,"left":0,
+              {"id":1,"group":"a","guest":"Санжар","status":"OPEN","amount":1500,"paid":0,"left":1500,"lines":[{"label":"Red Bull ×2","amount":1500}]},
+              {"id":2,"group":"b","guest":"Карина","phone":"+7 705 000","status":"CLOSED","amount":900,"paid":0,"left":0,
                "treat":{"amount":900,"by":"Айдар","at":"2026-12-12T09:00:00Z","reason":"Сломался ПК"}}],
             "tabTreats":[
               {"id":"t-1","guest":"Алмас","phone":"+7 705 111","amount":0,"limit":3000,"lines":[],"by":"Мария","at":"2026-12-11T08:00:00Z"},

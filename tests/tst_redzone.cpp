@@ -146,7 +146,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, json);
         const QJsonObject pay = QJsonDocument::fromJson(json).object();
-        const Debt d = Debt::fromJson(JsonReader(QJsonObject{{"left", 0}, {"payments", QJsonArray{pay}}}, "debt"));
+        const Debt d = Debt::fromJson(JsonReader(debtRecord(QJsonObject{{"payments", QJsonArray{pay}}}), "debt"));
         QTEST(Red::payText(d.payments.first()), "text");
     }
 

@@ -30,6 +30,7 @@
 #include "screens/cash/close_shift_parts.h"
 #include "widgets/async_view.h"
 #include "screens/cash/close_shift_screen.h"
+#include "support/records.h"
 #include "support/demo_scope.h"
 #include "support/test_scope.h"
 #include "widgets/btn.h"
@@ -42,11 +43,13 @@ namespace {
 
 const QJsonObject kShift{{"shift", QJsonObject{{"id", 42}, {"number", 42}}},
                          {"summary", QJsonObject{{"expectedCash", 20000}}}};
-const QJsonObject kTabs{{"open", QJsonArray{QJsonObject{{"id", 101},
-                                                        {"pcId", 12},
-                                                        {"guest", "Арман"},
-                                                        {"bill", QJsonObject{{"total", 3500}}},
-                                                        {"openedBy", "Алия"}}}}};
+const QJsonObject kTabs{{"open", QJsonArray{billRecord(QJsonObject{{"id", 101},
+                                                                   {"pcId", 12},
+                                                                   {"guest", "Арман"},
+                                                                   {"bill", QJsonObject{{"total", 3500}}},
+                                                                   {"due", 3500},
+                                                                   {"openedBy", "Алия"}},
+                                                       true)}}};
 const QJsonObject kBar{{"rows", QJsonArray{QJsonObject{{"id", 1}}}}, {"last", QJsonObject{{"shortage", 0}}}};
 
 // Алия worked the drawer and the hall and owes 10 000; the cleaner's slot is open.
