@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include "core/data_state.h"
 #include "core/theme.h"
 #include "widgets/btn.h"
 #include "widgets/on_screen.h"
@@ -170,9 +171,15 @@ AsyncView *AsyncView::standing(ProviderBase *provider, QWidget *view, std::funct
 
 AsyncView::State AsyncView::stateOf(const ProviderBase &provider)
 {
-    if (provider.hasValue())
+    switch (dataState(provider)) {
+    case DataState::Data:
         return State::Data;
-    return provider.hasError() ? State::Error : State::Loading;
+    case DataState::Error:
+        return State::Error;
+    case DataState::Loading:
+        break;
+    }
+    return State::Loading;
 }
 
 void AsyncView::setLook(Look look)
