@@ -172,23 +172,26 @@ private Q_SLOTS:
         QTest::addColumn<int>("level");
         QTest::addColumn<QString>("tweak");
         QTest::addColumn<QString>("message");
+        // The field the refusal puts the cursor in (empty: none of its own).
+        QTest::addColumn<QString>("focus");
         // level: 1 bills kept, 2 + ticks, 3 + count 19 000, 4 + reason.
-        QTest::newRow("bill unmarked") << 0 << "" << kBillsMsg;
-        QTest::newRow("bill marked left") << 0 << "left" << kBillsMsg;
-        QTest::newRow("checklist") << 1 << "" << kChecklistMsg;
-        QTest::newRow("one tick short") << 2 << "untick" << kChecklistMsg;
-        QTest::newRow("no count") << 2 << "" << kCountMsg;
-        QTest::newRow("difference without a reason") << 3 << "" << kDiffMsg;
-        QTest::newRow("blank reason") << 3 << "blank reason" << kDiffMsg;
-        QTest::newRow("rate wiped") << 4 << "no rate" << "Впишите ЗП: Алия";
+        QTest::newRow("bill unmarked") << 0 << "" << kBillsMsg << "";
+        QTest::newRow("bill marked left") << 0 << "left" << kBillsMsg << "";
+        QTest::newRow("checklist") << 1 << "" << kChecklistMsg << "check_counted";
+        QTest::newRow("one tick short") << 2 << "untick" << kChecklistMsg << "check_counted";
+        QTest::newRow("no count") << 2 << "" << kCountMsg << "countedCash";
+        QTest::newRow("difference without a reason") << 3 << "" << kDiffMsg << "closeWhy";
+        QTest::newRow("blank reason") << 3 << "blank reason" << kDiffMsg << "closeWhy";
+        QTest::newRow("rate wiped") << 4 << "no rate" << "Впишите ЗП: Алия" << "wageBlock";
         QTest::newRow("advance above the debt") << 4 << "advance 15000"
-                                                << "Алия: закрыл аванса больше, чем должен";
+                                                << "Алия: закрыл аванса больше, чем должен" << "wageBlock";
     }
     void checksInOrder()
     {
         QFETCH(int, level);
         QFETCH(QString, tweak);
         QFETCH(QString, message);
+        QFETCH(QString, focus);
         Desk d;
         QVERIFY(d.ready());
         if (tweak == "left")
@@ -210,9 +213,13 @@ private Q_SLOTS:
         if (tweak == "advance 15000")
             d.type("wageAdvIn_cashier", "15000");
         QCOMPARE(d.attempt(), message);
-        QCOMPARE(d.find<QLabel>("closeError")->text(), message);
+        QCOMPARE(d.find<QLabel>("sheetError")->text(), message);
         QVERIFY(!d.form->busy());
         QCOMPARE(d.closes(), 0);
+        if (!focus.isEmpty()) {
+            QWidget *field = d.find(focus);
+            QTRY_VERIFY(QApplication::focusWidget() == field || field->isAncestorOf(QApplication::focusWidget()));
+        }
     }
 
     void passingCloseSendsExactly_data()
@@ -266,7 +273,12 @@ private Q_SLOTS:
         QCOMPARE(d.closeBody(), body);
         QTRY_VERIFY(Toast::current(&d.window));
         QCOMPARE(Toast::current(&d.window)->text(), QStringLiteral("Смена №42 закрыта, расхождение − ₸ 1 000"));
-        QVERIFY(d.form->busy()); // stays busy: the shift is closed
+        // The form is done with: the line stands in its place and another
+        // press sends nothing.
+        QVERIFY(d.find<QLabel>("closeShiftGone")->isVisible());
+        QVERIFY(!d.find<QPushButton>("closeShift")->isVisible());
+        d.form->submit();
+        QCOMPARE(d.closes(), 1);
     }
 
     void refusalKeepsWhatWasTyped()

@@ -92,8 +92,9 @@ SheetForm::SheetForm(const QString &title, const QString &submitLabel, QWidget *
     _title->setAlignment(Qt::AlignCenter);
     _title->setWordWrap(true);
     _title->setFont(Tl::Text::sheetTitle.font());
+    _title->setVisible(!title.isEmpty());
     _column->addWidget(_title);
-    _column->addSpacing(16);
+    _column->addSpacing(title.isEmpty() ? 0 : 16);
 
     _fieldsEnd = new QWidget(_inner);
     _fieldsEnd->setFixedHeight(0);
@@ -198,9 +199,18 @@ void SheetForm::placeTail()
 
 void SheetForm::setEmbedded()
 {
+    if (_embedded)
+        return;
     _embedded = true;
     _pad = 0;
     layout()->setContentsMargins(0, 0, 0, 0);
+    // The page scrolls, not the form: the fields stand in the form itself,
+    // so a layout asks their height for its width.
+    QWidget *inner = _scroll->takeWidget();
+    inner->setMaximumWidth(_maxWidth);
+    layout()->itemAt(0)->layout()->replaceWidget(_scroll, inner);
+    _scroll->hide();
+    inner->show();
     updateGeometry();
 }
 
@@ -208,6 +218,7 @@ void SheetForm::setContentMaxWidth(int width)
 {
     _maxWidth = width;
     _scroll->setMaximumWidth(width);
+    _inner->setMaximumWidth(width);
     updateGeometry();
 }
 
@@ -270,8 +281,10 @@ QCoro::Task<> SheetForm::run()
             setBusy(false);
         co_return;
     }
-    Platform::haptics().pulse();
     setBusy(false);
+    if (*outcome == calledOff())
+        co_return; // nothing to tell
+    Platform::haptics().pulse();
     _refused = nullptr;
     if (!outcome->field.isEmpty())
         focusField(outcome->field);
@@ -344,6 +357,8 @@ void SheetForm::setError(std::optional<QString> error)
         QMetaObject::invokeMethod(
             this,
             [this] {
+                if (_embedded)
+                    return; // the page around it scrolls
                 if (_errorLine)
                     _scroll->ensureWidgetVisible(_submit, 0, kPad);
                 // The field the refusal names wins where both do not fit.

@@ -7,8 +7,10 @@
 // onSubmit validates in order (the first failing rule gives the only
 // message), calls the back end and completes with nothing on success or the
 // refusal to show; a refusal that names a field bound with bindField puts
-// the cursor there. It may throw; the error's text is shown. Write it as a
-// member or free coroutine taking its inputs by value.
+// the cursor there; `calledOff()` ends an attempt the user called off (a
+// question answered no) and leaves the form as it was. It may throw; the error's text is shown. Write it as a member or free
+// coroutine taking its inputs by value. An empty title shows none (the page
+// around the form has one).
 
 #include <QHash>
 #include <QPointer>
@@ -37,6 +39,8 @@ public:
     using TextSubmit = std::function<QCoro::Task<std::optional<QString>>()>;
 
     SheetForm(const QString &title, const QString &submitLabel, QWidget *parent = nullptr);
+
+    static Refusal calledOff() { return Refusal(QString(), QStringLiteral("sheetCalledOff")); }
 
     void setSubtitle(const QString &subtitle);
     // Fields in order (text fields, chips, labels, switches, anything); key
@@ -83,6 +87,8 @@ public:
 
     bool busy() const { return _busy; }
     std::optional<QString> error() const { return _error; }
+    // The user changed something the last refusal was about.
+    void clearError() { setError(std::nullopt); }
     QPushButton *submitButton() const { return _submit; }
 
     // The submit button's action (and Enter's); does nothing while busy.

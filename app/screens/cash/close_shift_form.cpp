@@ -26,6 +26,7 @@
 #include "widgets/confirm_dialog.h"
 #include "widgets/money_field.h"
 #include "widgets/page_blocks.h"
+#include "widgets/sheet_form.h"
 #include "widgets/text_style.h"
 #include "widgets/toast.h"
 #include "widgets/wrap_layout.h"
@@ -130,15 +131,26 @@ void CloseShiftForm::build()
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->addStretch(1);
-    _column = new QWidget;
-    _column->setMaximumWidth(kMaxWidth);
-    _column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    row->addWidget(_column, 100);
+    // The form's own frame: busy against a second press, the error line,
+    // Enter, and the cursor on the field a refusal names.
+    _form = new SheetForm(QString(), QStringLiteral("Закрыть и передать смену"));
+    _form->setEmbedded();
+    _form->setContentMaxWidth(kMaxWidth);
+    _form->setMaximumWidth(kMaxWidth);
+    _form->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    _form->setSubmitKey(QStringLiteral("closeShift"));
+    _form->setBusyText(QStringLiteral("Закрываю…"));
+    _form->setGaps({.field = Tl::Gap::card, .errorAbove = Tl::Gap::card, .errorBelow = Tl::Gap::card,
+                    .submitAbove = Tl::Gap::card});
+    _form->setOnSubmit(SheetForm::Submit([this] { return attempt(); }));
+    row->addWidget(_form, 100);
     row->addStretch(1);
     outer->addLayout(row);
     outer->addStretch(1);
 
-    auto *col = new QVBoxLayout(_column);
+    // The steps are one field: a step that is not there takes no gap.
+    auto *steps = new QWidget;
+    auto *col = new QVBoxLayout(steps);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(Tl::Gap::card);
 
@@ -207,7 +219,7 @@ void CloseShiftForm::build()
             const QString k = key;
             connect(box, &QCheckBox::toggled, this, [this, k](bool on) {
                 _checks[k] = on;
-                setError(std::nullopt);
+                edited();
                 syncChecks();
             });
             itemCol->addWidget(box);
@@ -269,16 +281,25 @@ void CloseShiftForm::build()
     _wageBlock->hide();
     col->addWidget(_wageBlock);
 
-    _errorLine = textLabel(QString(), Tl::Text::label.withColor(Tl::red), {.wrap = true, .align = Qt::AlignCenter});
-    _errorLine->setObjectName(QStringLiteral("closeError"));
-    _errorLine->hide();
-    col->addWidget(_errorLine);
+    _form->addField(steps);
+    _form->bindField(QStringLiteral("tabs"), _tabsBlock);
+    _form->bindField(QStringLiteral("checks"), checks);
+    _form->bindField(QStringLiteral("countedCash"), _counted);
+    _form->bindField(QStringLiteral("why"), _why);
+    _form->bindField(QStringLiteral("wages"), _wageBlock);
+    connect(_why, &QLineEdit::textEdited, this, &CloseShiftForm::edited);
+}
 
-    _button = new QPushButton(QStringLiteral("Закрыть и передать смену"));
-    _button->setObjectName(QStringLiteral("closeShift"));
-    applyFilledButton(_button);
-    connect(_button, &QPushButton::clicked, this, &CloseShiftForm::submit);
-    col->addWidget(_button);
+bool CloseShiftForm::busy() const { return _form->busy(); }
+
+std::optional<QString> CloseShiftForm::error() const { return _form->error(); }
+
+void CloseShiftForm::submit() { _form->submit(); }
+
+void CloseShiftForm::edited()
+{
+    if (!_form->busy())
+        _form->clearError();
 }
 
 bool CloseShiftForm::barOk() const
@@ -298,9 +319,9 @@ int CloseShiftForm::checksDone() const
 void CloseShiftForm::sync()
 {
     const ShiftState state = shiftController().state();
-    const bool open = shiftProvider().hasValue() && state.open();
+    const bool open = !_done && shiftProvider().hasValue() && state.open();
     _closedLine->setVisible(!open);
-    _column->setVisible(open);
+    _form->setVisible(open);
     if (!open)
         return;
     _expected = state.cash();
@@ -437,7 +458,7 @@ QWidget *CloseShiftForm::billRow(const OpenBill &bill)
 void CloseShiftForm::setMark(const QString &billId, const QString &mark)
 {
     _marks[billId] = mark;
-    setError(std::nullopt);
+    edited();
     // The pressed button goes with the rows: rebuild once its press is over.
     QMetaObject::invokeMethod(this, [this] { syncTabs(); }, Qt::QueuedConnection);
 }
@@ -478,91 +499,58 @@ void CloseShiftForm::syncCount()
     _why->setVisible(counted && *counted != _expected);
 }
 
-void CloseShiftForm::setError(std::optional<QString> error)
-{
-    _error = std::move(error);
-    _errorLine->setText(_error.value_or(QString()));
-    _errorLine->setVisible(_error.has_value());
-}
-
-void CloseShiftForm::setBusy(bool busy)
-{
-    _busy = busy;
-    _button->setEnabled(!busy);
-    _button->setText(busy ? QStringLiteral("Закрываю…") : QStringLiteral("Закрыть и передать смену"));
-}
-
 bool CloseShiftForm::wagesUnavailable() const
 {
     return AsyncView::stateOf(closeInfoProvider()) == AsyncView::State::Error;
 }
 
-std::optional<QString> CloseShiftForm::refusal()
+std::optional<Refusal> CloseShiftForm::refusal()
 {
+    if (_done || !shiftController().state().open())
+        return Refusal(QStringLiteral("Смена уже закрыта"));
     if (auto wait = waiting(tabsProvider(), QStringLiteral("Открытые счета ещё загружаются — подождите"),
                             QStringLiteral("Открытые счета не загрузились — нажмите «Повторить»")))
-        return wait;
+        return Refusal(*wait);
     for (const OpenBill &b : tabsProvider().value()->open)
         if (_marks.value(b.id) != kStay)
-            return QStringLiteral("Отметьте открытые счета: гость ещё в клубе или ушёл (ушедших — в должники)");
+            return Refusal(QStringLiteral("Отметьте открытые счета: гость ещё в клубе или ушёл (ушедших — в должники)"),
+                           QStringLiteral("tabs"));
     // The recount only feeds the checklist: without a required checklist
     // nothing waits for it.
     const bool required = clubSettings().requireChecklist;
     if (required)
         if (auto wait = waiting(barCountProvider(), QStringLiteral("Пересчёт бара ещё загружается — подождите"),
                                 QStringLiteral("Пересчёт бара не загрузился — нажмите «Повторить»")))
-            return wait;
+            return Refusal(*wait);
     if (required && checksDone() < int(checklist().size()))
-        return QStringLiteral("Отметьте «Проверку кассы» — все пункты обязательны для закрытия");
+        return Refusal(QStringLiteral("Отметьте «Проверку кассы» — все пункты обязательны для закрытия"),
+                       QStringLiteral("checks"));
     const auto counted = parseMoney(_counted->text());
     if (!counted)
-        return QStringLiteral("Пересчитайте наличные и введите сумму");
+        return Refusal(QStringLiteral("Пересчитайте наличные и введите сумму"), QStringLiteral("countedCash"));
     if (*counted != _expected && _why->text().trimmed().isEmpty())
-        return QStringLiteral("Касса не сходится — напишите почему");
-    // A close info that failed is the closer's call (submit asks); one still
-    // on its way is waited for.
+        return Refusal(QStringLiteral("Касса не сходится — напишите почему"), QStringLiteral("why"));
+    // A close info that failed is the closer's call (the attempt asks); one
+    // still on its way is waited for.
     if (wagesUnavailable())
         return std::nullopt;
     if (auto wait = waiting(closeInfoProvider(), QStringLiteral("Данные для зарплаты ещё загружаются — подождите"),
                             QStringLiteral("Данные для зарплаты не загрузились — нажмите «Повторить»")))
-        return wait;
+        return Refusal(*wait);
     const CloseInfo &info = *closeInfoProvider().value();
     if (info.open)
         if (auto refused = wageList(info, _wages).refusal)
-            return refused;
+            return Refusal(*refused, QStringLiteral("wages"));
     return std::nullopt;
 }
 
-void CloseShiftForm::submit()
+QCoro::Task<std::optional<Refusal>> CloseShiftForm::attempt()
 {
-    if (_busy || _asking)
-        return;
-    if (auto refused = refusal()) {
-        setError(refused);
-        return;
-    }
-    if (wagesUnavailable()) {
-        askWithoutWages();
-        return;
-    }
-    sendNow();
-}
-
-void CloseShiftForm::sendNow()
-{
-    const qint64 counted = *parseMoney(_counted->text());
-    const auto &info = closeInfoProvider().value();
-    // Without a close info the close goes without wages.
-    const QJsonArray wages = info && info->open ? wageList(*info, _wages).entries : QJsonArray{};
-    setBusy(true);
-    setError(std::nullopt);
-    send(counted, _why->text().trimmed(), wages);
-}
-
-QCoro::Task<> CloseShiftForm::askWithoutWages()
-{
+    if (auto refused = refusal())
+        co_return refused;
+    if (!wagesUnavailable())
+        co_return co_await send();
     QPointer<CloseShiftForm> self(this);
-    _asking = true;
     const QString why = closeInfoProvider().errorText();
     const ConfirmAsk ask{.title = QStringLiteral("Закрыть смену без зарплаты?"),
                          .text = QStringLiteral("Данные для зарплаты не загрузились") + (why.isEmpty() ? QString() : QStringLiteral(": ") + why)
@@ -577,45 +565,33 @@ QCoro::Task<> CloseShiftForm::askWithoutWages()
     } catch (...) {
         answer.yes = false;
     }
-    if (!self)
-        co_return;
-    _asking = false;
-    if (!answer.yes || _busy)
-        co_return;
+    if (!self || !answer.yes)
+        co_return SheetForm::calledOff();
     // Things may have moved while the question was open: check again. The
     // close info may even have come, and then its wages go with the close.
-    if (auto refused = refusal()) {
-        setError(refused);
-        co_return;
-    }
-    sendNow();
+    if (auto refused = self->refusal())
+        co_return refused;
+    co_return co_await self->send();
 }
 
-QCoro::Task<> CloseShiftForm::send(qint64 counted, QString comment, QJsonArray wages)
+QCoro::Task<std::optional<Refusal>> CloseShiftForm::send()
 {
+    const qint64 counted = *parseMoney(_counted->text());
+    const QString comment = _why->text().trimmed();
+    const auto &info = closeInfoProvider().value();
+    // Without a close info the close goes without wages.
+    const QJsonArray wages = info && info->open ? wageList(*info, _wages).entries : QJsonArray{};
     QPointer<CloseShiftForm> self(this);
     QPointer<QWidget> window(this->window());
     const bool popAfter = _popAfter;
-    std::optional<ShiftCloseResult> result;
-    std::optional<QString> failure;
-    try {
-        result = co_await shiftController().close(counted, comment, wages);
-    } catch (const std::exception &e) {
-        failure = errorText(e);
-    } catch (...) {
-        failure = errorText(std::current_exception());
-    }
-    if (failure) {
-        if (self) {
-            self->setBusy(false);
-            self->setError(failure);
-        }
-        co_return;
-    }
-    const qint64 diff = result->diff;
+    // A failure throws to the form, which shows it and keeps what was typed.
+    const ShiftCloseResult result = co_await shiftController().close(counted, comment, wages);
+    const qint64 diff = result.diff;
     // The page effects belong to a form still on screen; the toast and the
     // sign-out do not: the shift is closed whatever became of the form.
     if (self) {
+        self->_done = true;
+        self->sync();
         if (popAfter)
             Q_EMIT self->popRequested();
         if (diff > 0)
@@ -624,10 +600,11 @@ QCoro::Task<> CloseShiftForm::send(qint64 counted, QString comment, QJsonArray w
             celebrate(window, QStringLiteral("Смена закрыта · касса сошлась"));
     }
     if (window)
-        toast(window, QStringLiteral("Смена №") + result->number + QStringLiteral(" закрыта")
+        toast(window, QStringLiteral("Смена №") + result.number + QStringLiteral(" закрыта")
                           + (diff == 0 ? QStringLiteral(" — всё сходится")
                                        : QStringLiteral(", расхождение ") + signedMoney(diff)));
     const Session session = sessionController().session();
     if (session.me && session.me->role != QLatin1String("OWNER"))
         new SignOutLater(session.me->id, signOutDelayMs);
+    co_return std::nullopt;
 }

@@ -24,6 +24,7 @@
 
 #include "core/data/bills.h"
 #include "core/data/wages.h"
+#include "core/refusal.h"
 
 class Block;
 class MoneyField;
@@ -33,6 +34,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
+class SheetForm;
 class SourceNotice;
 class StepCard;
 class WageBlock;
@@ -47,11 +49,12 @@ public:
     static const QList<QPair<QString, QString>> &checklist();
     static constexpr int signOutDelayMs = 1500;
 
-    bool busy() const { return _busy; }
-    std::optional<QString> error() const { return _error; }
+    bool busy() const;
+    std::optional<QString> error() const;
     QString mark(const QString &billId) const { return _marks.value(billId); }
 
-    // The close button's action: the local checks in order, then the close.
+    // The close button's action (and Enter's): the local checks in order,
+    // then the close.
     void submit();
 
 Q_SIGNALS:
@@ -66,21 +69,17 @@ private:
     void syncChecks();
     void syncCount();
     void setMark(const QString &billId, const QString &mark);
-    void setError(std::optional<QString> error);
-    void setBusy(bool busy);
+    void edited();
     int checksDone() const;
     bool barOk() const;
-    std::optional<QString> refusal();
+    std::optional<Refusal> refusal();
     bool wagesUnavailable() const;
-    QCoro::Task<> askWithoutWages();
-    void sendNow();
-    QCoro::Task<> send(qint64 counted, QString comment, QJsonArray wages);
+    QCoro::Task<std::optional<Refusal>> attempt();
+    QCoro::Task<std::optional<Refusal>> send();
     QWidget *billRow(const OpenBill &bill);
 
     bool _popAfter;
-    bool _busy = false;
-    bool _asking = false; // the close-without-wages question is open
-    std::optional<QString> _error;
+    bool _done = false; // this form closed the shift
     QMap<QString, QString> _marks;
     QMap<QString, bool> _checks;
     WageEntries _wages;
@@ -90,7 +89,7 @@ private:
     bool _billsShown = false;
 
     QLabel *_closedLine;
-    QWidget *_column;
+    SheetForm *_form;
     StepCard *_barStep;
     SourceNotice *_barNotice;
     SourceNotice *_tabsNotice;
@@ -109,6 +108,4 @@ private:
     QLabel *_diff;
     QLineEdit *_why;
     WageBlock *_wageBlock;
-    QLabel *_errorLine;
-    QPushButton *_button;
 };
