@@ -33,25 +33,6 @@ Tab tabOf(const QByteArray &json)
     return Tab::fromJson(JsonReader(billRecord(QJsonDocument::fromJson(json).object()), QStringLiteral("tab")));
 }
 
-// Open bills by id, PC, link and kind.
-Tab bill(const QString &id, const QString &pc = {}, const QString &link = {}, const QString &kind = {})
-{
-    Tab t;
-    t.id = id;
-    t.guest = QStringLiteral("Гость ") + id;
-    t.pcId = pc;
-    t.linkId = link;
-    t.kind = kind;
-    return t;
-}
-
-QStringList ids(const QList<Tab> &tabs)
-{
-    QStringList out;
-    for (const Tab &t : tabs)
-        out << t.id;
-    return out;
-}
 
 QString labelText(QWidget *root, const QString &key)
 {
@@ -215,7 +196,7 @@ private Q_SLOTS:
         QFETCH(qint64, p);
         QFETCH(qint64, t);
         QFETCH(qint64, w);
-        Tab tab = bill("7", "3", {}, kind);
+        Tab tab = testTab("7", "3", {}, kind);
         tab.deposit = d;
         tab.part = p;
         tab.total = t;
@@ -280,7 +261,7 @@ private Q_SLOTS:
             tabOf(R"({"id":"treat","status":"TREAT","closedAt":"2026-12-14T19:20:00Z"})"),
             tabOf(R"({"id":"noTime","status":"PAID"})")};
         QFETCH(QString, nowUtc);
-        QTEST(ids(closedToday(history, QDateTime::fromString(nowUtc, Qt::ISODate))), "counted");
+        QTEST(idsOf(closedToday(history, QDateTime::fromString(nowUtc, Qt::ISODate))), "counted");
     }
 
     void pageTiles()
@@ -308,17 +289,17 @@ private Q_SLOTS:
 
     void busyAndMates()
     {
-        const QList<Tab> open{bill("1", "5", "L"), bill("2", "5"), bill("3", "7", "L", "white"), bill("4", {}, "L", "deposit"),
-                              bill("5", "9")};
+        const QList<Tab> open{testTab("1", "5", "L"), testTab("2", "5"), testTab("3", "7", "L", "white"), testTab("4", {}, "L", "deposit"),
+                              testTab("5", "9")};
         QVERIFY(!busyAt(open, std::nullopt));
         QCOMPARE(busyAt(open, 5)->id, QStringLiteral("1"));   // the first of two at one PC
         QCOMPARE(busyAt(open, 5, "1")->id, QStringLiteral("2")); // never its own PC
         QVERIFY(!busyAt(open, 9, "5"));
         QVERIFY(!busyAt(open, 6));
-        QCOMPARE(ids(matesOf(open, open.at(0))), (QStringList{"4"})); // a treat is nobody's mate
-        QCOMPARE(ids(linkedOf(open, open.at(0))), (QStringList{"3", "4"})); // but a card shows the link
+        QCOMPARE(idsOf(matesOf(open, open.at(0))), (QStringList{"4"})); // a treat is nobody's mate
+        QCOMPARE(idsOf(linkedOf(open, open.at(0))), (QStringList{"3", "4"})); // but a card shows the link
         QVERIFY(linkedOf(open, open.at(1)).isEmpty());
-        QCOMPARE(ids(matesOf(open, open.at(2))), (QStringList{"1", "4"}));
+        QCOMPARE(idsOf(matesOf(open, open.at(2))), (QStringList{"1", "4"}));
         QVERIFY(matesOf(open, open.at(1)).isEmpty());
         QVERIFY(matesOf({}, open.at(0)).isEmpty());
     }
@@ -331,7 +312,7 @@ private Q_SLOTS:
         // While the feed has no value nothing is busy and nobody has mates.
         QVERIFY(actions.open().isEmpty());
         QVERIFY(!actions.busy(5));
-        QVERIFY(actions.matesOf(bill("1", "5", "L")).isEmpty());
+        QVERIFY(actions.matesOf(testTab("1", "5", "L")).isEmpty());
     }
 
     void treatAllowed_data()

@@ -21,30 +21,17 @@
 #include "screens/bills/tab_chips.h"
 #include "support/actions_page.h"
 #include "support/demo_scope.h"
+#include "support/records.h"
 #include "support/test_scope.h"
 #include "widgets/sheet.h"
 #include "widgets/toast.h"
 
 namespace {
 
+// Each bill on the PC of its own number.
 Tab bill(const QString &id, const QString &link = {}, const QString &kind = {}, qint64 total = 0)
 {
-    Tab t;
-    t.id = id;
-    t.guest = QStringLiteral("Гость ") + id;
-    t.pcId = id;
-    t.linkId = link;
-    t.kind = kind;
-    t.total = total;
-    return t;
-}
-
-QStringList ids(const QList<Tab> &tabs)
-{
-    QStringList out;
-    for (const Tab &t : tabs)
-        out << t.id;
-    return out;
+    return testTab(id, id, link, kind, total);
 }
 
 using Page = ActionsPage<TabActions>;
@@ -97,7 +84,7 @@ private Q_SLOTS:
         for (const Tab &t : open)
             if (t.id == self)
                 me = t;
-        QTEST(ids(linkCandidates(open, me)), "offered");
+        QTEST(idsOf(linkCandidates(open, me)), "offered");
     }
 
     void submitLabel_data()

@@ -5,6 +5,9 @@
 // paid and left).
 
 #include <QJsonObject>
+#include <QStringList>
+
+#include "core/data/bills.h"
 
 inline QJsonObject billRecord(QJsonObject tab, bool open = false)
 {
@@ -30,4 +33,26 @@ inline QJsonObject debtRecord(QJsonObject debt)
         if (!debt.contains(QLatin1String(key)))
             debt.insert(QLatin1String(key), 0);
     return debt;
+}
+
+// A typed bill for the pure rules, its guest named after its id.
+inline Tab testTab(const QString &id, const QString &pc = {}, const QString &link = {}, const QString &kind = {},
+                 qint64 total = 0)
+{
+    Tab t;
+    t.id = id;
+    t.guest = QStringLiteral("Гость ") + id;
+    t.pcId = pc;
+    t.linkId = link;
+    t.kind = kind;
+    t.total = total;
+    return t;
+}
+
+inline QStringList idsOf(const QList<Tab> &tabs)
+{
+    QStringList out;
+    for (const Tab &t : tabs)
+        out << t.id;
+    return out;
 }
