@@ -15,12 +15,11 @@ namespace {
 // Pill geometry: 22 high, at least 24 wide, 7 inside each side; the glow
 // needs room around it.
 constexpr int kPillH = 22, kPillMinW = 24, kPillPad = 7, kGlow = 3;
-const QColor kPillBase{0x12, 0x12, 0x12};
-// Text on red, on amber, and on everything else.
-const QColor kInkRed{0xFF, 0x9A, 0x9D};
-const QColor kInkAmber{0xFF, 0xD2, 0x7A};
-const QColor kInkBronze = Tl::lightBronze;
-const QColor kWrench = Tl::soft; // the breakdowns beside the hall, light grey
+const QColor &kPillBase = Tl::Badge::base;
+const QColor &kInkRed = Tl::Badge::inkRed;
+const QColor &kInkAmber = Tl::Badge::inkAmber;
+const QColor &kInkBronze = Tl::Badge::inkBronze;
+const QColor &kWrench = Tl::Badge::wrench;
 
 QFont pillFont()
 {

@@ -106,7 +106,7 @@ QWidget *banner(const QString &key, const QColor &tone)
 }
 
 // The messenger's own green.
-QColor waGreen() { return QColor(0x25, 0xD3, 0x66); }
+QColor waGreen() { return Tl::messenger; }
 
 QWidget *linkButton(const QString &text, const QString &key, std::function<void()> onTap,
                     const QColor &color = Tl::bronze)

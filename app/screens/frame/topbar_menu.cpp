@@ -14,7 +14,7 @@
 namespace {
 
 // The menu panel.
-const QColor kMenuFill{0x0F, 0x10, 0x12};
+const QColor &kMenuFill = Tl::menuFill;
 const QColor kMenuEdge = Tl::alphaF(Tl::bronze, 0.32);
 const QColor kMenuShadow = Tl::alpha(Tl::black, 0xCC);
 constexpr int kMenuRadius = 16, kMenuPad = 8, kShadow = 18, kBelow = 10;

@@ -70,14 +70,14 @@ QColor stockToneColor(StockTone tone)
 QColor categoryTint(const QString &category)
 {
     if (category == QLatin1String("drinks"))
-        return QColor(0x1E, 0x3A, 0x4C);
+        return Tl::CategoryTint::drinks;
     if (category == QLatin1String("food"))
-        return QColor(0x4A, 0x2E, 0x1E);
+        return Tl::CategoryTint::food;
     if (category == QLatin1String("snacks"))
-        return QColor(0x3D, 0x2A, 0x45);
+        return Tl::CategoryTint::snacks;
     if (category == QLatin1String("other"))
-        return QColor(0x2A, 0x2F, 0x33);
-    return QColor(0x0C, 0x0D, 0x0F);
+        return Tl::CategoryTint::other;
+    return Tl::CategoryTint::none;
 }
 
 QString typeShortLabel(const QString &type)
