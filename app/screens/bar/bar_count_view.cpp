@@ -30,11 +30,6 @@ QCoro::Task<QString> saveCount(bar::CountDiffs diffs, QString key)
                           : QStringLiteral("Пересчёт сохранён · всё сходится ✓");
 }
 
-QLabel *greyLine(const QString &text)
-{
-    return textLabel(text, Tl::Text::note.withColor(Tl::muted), {.wrap = true});
-}
-
 QString footerText(const std::optional<QString> &cashier)
 {
     QString text = QStringLiteral("Недостача считается по цене бара и записывается на кассира смены");
@@ -128,7 +123,7 @@ QWidget *BarCountView::build(const BarCountState &state)
         auto *card = new TlCard;
         card->setObjectName(QStringLiteral("bcClosed"));
         card->setPadding(20);
-        card->body()->addWidget(greyLine(QStringLiteral("Смена закрыта — пересчёт бара делается в открытой смене.")));
+        card->body()->addWidget(hintLabel(QStringLiteral("Смена закрыта — пересчёт бара делается в открытой смене.")));
         return card;
     }
     return openView();
@@ -149,7 +144,7 @@ QWidget *BarCountView::openView()
     auto *left = new QVBoxLayout;
     left->setSpacing(6);
     left->addWidget(textLabel(QStringLiteral("Пересчёт бара"), Tl::Text::titleBold));
-    left->addWidget(greyLine(QStringLiteral("Посмотрите на полку. Всё на месте — ничего не трогайте. Не хватает — "
+    left->addWidget(hintLabel(QStringLiteral("Посмотрите на полку. Всё на месте — ничего не трогайте. Не хватает — "
                                             "нажмите «−» столько раз, сколько штук нет.")));
     top->addLayout(left, 1);
     auto *right = new QVBoxLayout;
@@ -165,7 +160,7 @@ QWidget *BarCountView::openView()
     right->addStretch();
     top->addLayout(right);
     head->body()->addLayout(top);
-    _last = greyLine(QString());
+    _last = hintLabel(QString());
     _last->setObjectName(QStringLiteral("bcLast"));
     head->body()->addSpacing(8);
     head->body()->addWidget(_last);
@@ -212,7 +207,7 @@ QWidget *BarCountView::openView()
     rowsCard->body()->addWidget(_empty);
     col->addWidget(rowsCard);
 
-    _footer = greyLine(QString());
+    _footer = hintLabel(QString());
     _footer->setObjectName(QStringLiteral("bcFooter"));
     col->addWidget(_footer);
 

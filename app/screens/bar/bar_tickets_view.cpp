@@ -15,6 +15,7 @@
 #include "screens/bar/ticket_sheet.h"
 #include "widgets/btn.h"
 #include "widgets/button_styles.h"
+#include "widgets/clear_layout.h"
 #include "widgets/icons.h"
 #include "widgets/page_blocks.h"
 #include "widgets/text_style.h"
@@ -253,13 +254,7 @@ void BarTicketsView::rebuild()
 {
     _built = true;
     _shownBartender = bartender();
-    while (QLayoutItem *item = _column->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(_column);
     const QList<BarWork> todo = barTodo(_data);
     const QList<BarWork> ready = barReady(_data);
     if (_shownBartender) {

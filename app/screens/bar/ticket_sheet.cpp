@@ -9,6 +9,7 @@
 #include "core/errors.h"
 #include "core/formats.h"
 #include "screens/cash/adjust_parts.h"
+#include "widgets/clear_layout.h"
 #include "widgets/form_fields.h"
 #include "widgets/icons.h"
 #include "widgets/sheet.h"
@@ -99,7 +100,7 @@ TicketSheet::TicketSheet(QList<Product> products, QWidget *context, QWidget *par
     _rows->setAutoFillBackground(false);
     listColumn->addWidget(_scroll);
     _empty = textLabel(QStringLiteral("Лаунжа в каталоге нет — отметьте напитки как «лаунж» в «Складе»"),
-                       Tl::Text::note.withColor(Tl::muted), {.wrap = true, .align = Qt::AlignCenter});
+                       Tl::Text::mutedNote, {.wrap = true, .align = Qt::AlignCenter});
     _empty->setObjectName(QStringLiteral("btNoProducts"));
     _empty->setContentsMargins(0, 12, 0, 12);
     listColumn->addWidget(_empty);
@@ -132,10 +133,7 @@ QList<Product> TicketSheet::listed(const QList<Product> &products, const QString
 
 void TicketSheet::relist()
 {
-    while (QLayoutItem *item = _rowsLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(_rowsLayout);
     const QList<Product> rows = listed(_products, _search);
     for (const Product &p : rows) {
         auto *row = new TicketRow(p, &_picked);

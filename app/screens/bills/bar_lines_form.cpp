@@ -12,6 +12,7 @@
 #include "core/formats.h"
 #include "core/theme.h"
 #include "screens/bills/tab_actions.h"
+#include "widgets/clear_layout.h"
 #include "widgets/form_fields.h"
 #include "widgets/icons.h"
 #include "widgets/text_style.h"
@@ -154,10 +155,7 @@ void BarLinesForm::step(qint64 id, int delta)
 
 void BarLinesForm::rebuild()
 {
-    while (QLayoutItem *item = _listLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(_listLayout);
     _shownIds.clear();
     if (_offered.isEmpty() && productsProvider().hasValue()) {
         auto *none = textLabel(QStringLiteral("Товаров нет — проверьте «Склад»"), Tl::Text::body.withColor(Tl::muted),

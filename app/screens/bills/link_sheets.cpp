@@ -15,7 +15,7 @@ namespace {
 
 QWidget *note(const QString &text)
 {
-    return textLabel(text, Tl::Text::note.withColor(Tl::muted), {.wrap = true});
+    return textLabel(text, Tl::Text::mutedNote, {.wrap = true});
 }
 
 // A tick or a radio with a grey line under its text, the line indented to

@@ -88,7 +88,7 @@ NewTabForm::NewTabForm(Options options, QWidget *parent)
 
     if (!_o.deposit) {
         addField(textLabel(QStringLiteral("После открытия нажмите в счёте «+ Время» (пакет или сумма) и «+ Бар»."),
-                           Tl::Text::note.withColor(Tl::muted), {.wrap = true}));
+                           Tl::Text::mutedNote, {.wrap = true}));
     } else {
         _depositPart = new QWidget;
         auto *col = new QVBoxLayout(_depositPart);
@@ -107,7 +107,7 @@ NewTabForm::NewTabForm(Options options, QWidget *parent)
             sync();
         });
         col->addWidget(kindChips);
-        _kindNote = textLabel(QString(), Tl::Text::note.withColor(Tl::muted), {.wrap = true});
+        _kindNote = textLabel(QString(), Tl::Text::mutedNote, {.wrap = true});
         _kindNote->setObjectName(QStringLiteral("ntKindNote"));
         col->addWidget(_kindNote);
         _amount = new IntField(QStringLiteral("Сумма депозита *"), QStringLiteral("ntAmount"));

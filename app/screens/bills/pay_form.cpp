@@ -181,7 +181,7 @@ PayForm::PayForm(Tab tab, QList<Tab> mates, QWidget *parent)
         split->addWidget(_typed);
         col->addWidget(_splitPart);
         col->addWidget(textLabel(QStringLiteral("Не забудьте пробить бар в Langame, если ещё не пробили."),
-                                 Tl::Text::note.withColor(Tl::muted), {.wrap = true}));
+                                 Tl::Text::mutedNote, {.wrap = true}));
         addField(_methodPart);
     }
 

@@ -17,7 +17,7 @@ namespace {
 
 QWidget *note(const QString &text, Qt::Alignment align = Qt::AlignLeft)
 {
-    return textLabel(text, Tl::Text::note.withColor(Tl::muted), {.wrap = true, .align = align});
+    return textLabel(text, Tl::Text::mutedNote, {.wrap = true, .align = align});
 }
 
 FloatingField *field(const QString &label, const QString &key)

@@ -126,7 +126,7 @@ UnpaySheet::UnpaySheet(const Tab &tab, QWidget *context, QWidget *parent)
     addField(chips);
     addField(textLabel(QStringLiteral("Оплата ") + money(tab.total) + QStringLiteral(" (") + methodText(tab.payment)
                            + QStringLiteral(") отменится, счёт снова будет в «Открытых». Заплаченное останется «оплатил часть»."),
-                       Tl::Text::note.withColor(Tl::muted), {.wrap = true}));
+                       Tl::Text::mutedNote, {.wrap = true}));
     setOnSubmit([this] { return save(); });
 }
 

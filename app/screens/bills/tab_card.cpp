@@ -262,9 +262,9 @@ TabCard::TabCard(const Tab &tab, TabActions *actions, const QList<Tab> &links, Q
     since->setObjectName(QStringLiteral("tabSince"));
     who->addWidget(since);
     who->addWidget(textLabel(QStringLiteral("Открыл(а): ") + (tab.openedBy.isEmpty() ? QStringLiteral("—") : tab.openedBy),
-                             Tl::Text::note.withColor(Tl::muted), {.wrap = true}));
+                             Tl::Text::mutedNote, {.wrap = true}));
     if (const QString seats = seatsLine(tab); !seats.isEmpty()) {
-        auto *s = textLabel(seats, Tl::Text::note.withColor(Tl::muted), {.wrap = true});
+        auto *s = textLabel(seats, Tl::Text::mutedNote, {.wrap = true});
         s->setObjectName(QStringLiteral("tabSeats"));
         who->addWidget(s);
     }
@@ -306,7 +306,7 @@ TabCard::TabCard(const Tab &tab, TabActions *actions, const QList<Tab> &links, Q
         }
         if (dups.size() > 3) {
             auto *more = textLabel(QStringLiteral("и ещё ") + QString::number(dups.size() - 3),
-                                   Tl::Text::note.withColor(Tl::muted));
+                                   Tl::Text::mutedNote);
             more->setObjectName(QStringLiteral("dupMore"));
             box->layout()->addWidget(more);
         }

@@ -22,11 +22,6 @@ QLineEdit *goodsSearch(const QString &key, bool icon)
     return field;
 }
 
-QLabel *formNote(const QString &text)
-{
-    return textLabel(text, Tl::Text::note.withColor(Tl::muted), {.wrap = true});
-}
-
 HintField::HintField(const QString &label, const QString &hint, const QString &key, QWidget *parent)
     : FloatingField(label, parent), _hint(hint)
 {

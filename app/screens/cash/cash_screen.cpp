@@ -237,7 +237,7 @@ public:
         _totalLabel = textLabel(QStringLiteral("Сумма за смену"), grey, {}, this);
         _total = new LiveText(QString(), Tl::Text::heroTotal, this);
         _total->setObjectName(QStringLiteral("shiftTotal"));
-        _note = textLabel(QString(), Tl::Text::note.withColor(Tl::muted), {}, this);
+        _note = textLabel(QString(), Tl::Text::mutedNote, {}, this);
         _note->setObjectName(QStringLiteral("shiftTotalNote"));
     }
 

@@ -23,6 +23,7 @@
 #include "widgets/btn.h"
 #include "widgets/button_styles.h"
 #include "widgets/celebrate.h"
+#include "widgets/clear_layout.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/money_field.h"
 #include "widgets/page_blocks.h"
@@ -221,7 +222,7 @@ void CloseShiftForm::build()
     footCol->setSpacing(Tl::Gap::note);
     _progress = new ProgressLine;
     footCol->addWidget(_progress);
-    _checkNote = textLabel(QString(), Tl::Text::note.withColor(Tl::muted), {.wrap = true});
+    _checkNote = textLabel(QString(), Tl::Text::mutedNote, {.wrap = true});
     _checkNote->setObjectName(QStringLiteral("checkNote"));
     footCol->addWidget(_checkNote);
     checks->addWidget(foot);
@@ -368,11 +369,7 @@ void CloseShiftForm::syncTabs()
     _billsShown = true;
     _shownBills = bills;
     _shownMarks = shownMarks;
-    while (QLayoutItem *item = _tabRows->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    clearLayout(_tabRows);
     for (const OpenBill &b : bills)
         _tabRows->addWidget(billRow(b));
 }
@@ -396,7 +393,7 @@ QWidget *CloseShiftForm::billRow(const OpenBill &bill)
     const QString guest = bill.guest.isEmpty() ? QStringLiteral("без имени") : bill.guest;
     texts->addWidget(textLabel(pcName(bill) + QStringLiteral(" · ") + guest, Tl::Text::bodyBold));
     texts->addWidget(textLabel(money(bill.total) + QStringLiteral(" · открыт ") + bill.openedBy,
-                           Tl::Text::note.withColor(Tl::muted)));
+                           Tl::Text::mutedNote));
     wrap->addWidget(textBox);
     const QString mark = _marks.value(bill.id);
     const QString id = bill.id;

@@ -111,7 +111,7 @@ ExchangeSheet::ExchangeSheet(ExchangeRow row, QList<Product> products, QWidget *
     _note = new HintField(QStringLiteral("Комментарий"), QStringLiteral("Например: перепутал вкус"),
                           QStringLiteral("exNote"));
     addField(_note);
-    addField(formNote(QStringLiteral("Не забудьте провести обмен и в Langame (возврат + продажа) — иначе остатки "
+    addField(hintLabel(QStringLiteral("Не забудьте провести обмен и в Langame (возврат + продажа) — иначе остатки "
                                      "там разойдутся.")));
 
     showSums();

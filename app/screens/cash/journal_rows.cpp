@@ -24,9 +24,9 @@ constexpr int kPillPadX = 8, kPillPadY = 2, kPillRadius = 20;
 constexpr int kPillGap = 3; // narrow: pill to description
 constexpr double kPillOpacity = 0.14;
 
-const TextStyle kHead = Tl::Text::note.withColor(Tl::muted);
+const TextStyle kHead = Tl::Text::mutedNote;
 const TextStyle kTime = Tl::Text::labelStrong;
-const TextStyle kTimeNarrow = Tl::Text::note.withColor(Tl::muted);
+const TextStyle kTimeNarrow = Tl::Text::mutedNote;
 const TextStyle kText = Tl::Text::label;
 const TextStyle kMethod = Tl::Text::note.withColor(Tl::soft);
 const TextStyle kEmployee = Tl::Text::label;

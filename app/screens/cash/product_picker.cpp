@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/formats.h"
+#include "widgets/clear_layout.h"
 #include "widgets/stepper.h"
 #include "widgets/text_style.h"
 
@@ -103,10 +104,7 @@ void ProductPicker::setSearch(const QString &text)
 
 void ProductPicker::rebuild()
 {
-    while (QLayoutItem *item = _rowsLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(_rowsLayout);
     _shown.clear();
     for (const Product &p : shown(_products, _search)) {
         auto *row = new PickerRow(p, _picked, this);

@@ -24,6 +24,7 @@
 #include "screens/frame/section_screen.h"
 #include "screens/cash/shift_pages.h"
 #include "widgets/async_view.h"
+#include "widgets/clear_layout.h"
 #include "widgets/kit_paint.h"
 #include "widgets/reveal.h"
 #include "widgets/text_style.h"
@@ -185,10 +186,7 @@ void ShiftPage::fillContent()
         fillTiles();
         return;
     }
-    while (QLayoutItem *item = _contentLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(_contentLayout);
     _shownInputs = inputs;
     if (_tab == QLatin1String("close")) {
         if (QWidget *w = closeView())
@@ -225,10 +223,7 @@ QWidget *ShiftPage::opsView()
 void ShiftPage::fillTiles()
 {
     QLayout *slot = _tiles->layout();
-    while (QLayoutItem *item = slot->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(slot);
     auto *grid = new ActionGrid(118, 7);
     grid->setObjectName(QStringLiteral("opsGrid"));
     int tiles = 0;

@@ -29,7 +29,7 @@
 namespace {
 
 constexpr int kChipPadX = 12, kChipPadY = 7, kChipRadius = 12;
-const TextStyle kClockText = Tl::Text::note.withColor(Tl::muted);
+const TextStyle kClockText = Tl::Text::mutedNote;
 const TextStyle kRoleText = TextStyle(10).withColor(Tl::muted);
 
 QIcon backIcon()

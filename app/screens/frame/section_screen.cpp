@@ -12,6 +12,7 @@
 #include "screens/bar/lounge_dots.h"
 #include "screens/frame/account_panel.h"
 #include "screens/frame/nav_icons.h"
+#include "widgets/clear_layout.h"
 #include "widgets/icons.h"
 #include "widgets/kit_page.h"
 #include "widgets/nav_badge.h"
@@ -192,10 +193,7 @@ void MoreScreen::setSections(const QList<Section> &sections)
     if (keysOf(sections) == _keys && !_keys.isEmpty())
         return;
     _keys = keysOf(sections);
-    while (QLayoutItem *item = _card->body()->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(_card->body());
     for (const Section &s : sections) {
         auto *row = new MoreRow(s, _card);
         QObject::connect(row, &QAbstractButton::clicked, row, [go = _go, key = s.key] { go(key); });

@@ -10,6 +10,7 @@
 #include "core/theme.h"
 #include "screens/frame/nav_icons.h"
 #include "screens/frame/nav_item.h"
+#include "widgets/clear_layout.h"
 #include "widgets/kit_paint.h"
 #include "widgets/tl_mark.h"
 #include "widgets/text_style.h"
@@ -234,15 +235,7 @@ void Sidebar::syncSettings(const QString &shown)
 void Sidebar::rebuildGroups(const QList<NavGroup> &groups)
 {
     // Everything but the final stretch goes.
-    while (_groupsLayout->count() > 1) {
-        QLayoutItem *item = _groupsLayout->takeAt(0);
-        // Deferred: the rebuild may run inside a click of one of these.
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(_groupsLayout, 1);
     _items.clear();
     int at = 0;
     for (const NavGroup &g : groups) {

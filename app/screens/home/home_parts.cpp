@@ -136,7 +136,7 @@ void PayRow::paintEvent(QPaintEvent *)
 namespace {
 
 const TextStyle &tileTitle() { static const TextStyle s = Tl::Text::label.withColor(Tl::soft); return s; }
-const TextStyle &tileFoot() { static const TextStyle s = Tl::Text::note.withColor(Tl::muted); return s; }
+const TextStyle &tileFoot() { static const TextStyle s = Tl::Text::mutedNote; return s; }
 constexpr int kLineGap = Tl::Gap::note;
 
 } // namespace

@@ -55,7 +55,7 @@ RedAddForm::RedAddForm(QWidget *parent)
     addField(_promise);
 
     addField(textLabel(QStringLiteral("Касса и выручка не меняются. Когда гость заплатит — «Оплатить»: в кассе это будет отдельной строкой."),
-                       Tl::Text::note.withColor(Tl::muted), {.wrap = true}));
+                       Tl::Text::mutedNote, {.wrap = true}));
     setOnSubmit([this] { return save(); });
 }
 

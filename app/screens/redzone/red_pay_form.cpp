@@ -58,7 +58,7 @@ RedPayForm::RedPayForm(const QList<Debt> &bills, QWidget *context, QWidget *pare
     _amount = new MoneyField({.hint = QStringLiteral("₸ 0"), .big = true, .autofocus = true,
                               .fieldKey = QStringLiteral("redPayAmount")});
     _amount->setText(MoneyField::group(QString::number(_left)));
-    _amountNote = textLabel(QString(), Tl::Text::note.withColor(Tl::muted), {.wrap = true});
+    _amountNote = textLabel(QString(), Tl::Text::mutedNote, {.wrap = true});
     _amountNote->setObjectName(QStringLiteral("redPayNote"));
     addField(column({new FieldLabel(QStringLiteral("Сколько принёс")), _amount, _amountNote}));
     bindField(QStringLiteral("amount"), _amount);

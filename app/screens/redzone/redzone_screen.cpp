@@ -19,6 +19,7 @@
 #include "screens/redzone/red_views.h"
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
+#include "widgets/clear_layout.h"
 #include "widgets/drag_card.h"
 #include "widgets/form_fields.h"
 #include "widgets/icons.h"
@@ -292,17 +293,6 @@ void RedzoneScreen::changed()
     shiftController().refresh();
 }
 
-void RedzoneScreen::clear(QVBoxLayout *slot)
-{
-    while (QLayoutItem *item = slot->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
-
 QWidget *RedzoneScreen::makeBody(const RedzoneState &state)
 {
     auto *root = new QWidget;
@@ -459,7 +449,7 @@ void RedzoneScreen::rebuildOpen()
         fillCards(groups);
         return;
     }
-    clear(_openSlot);
+    clearLayout(_openSlot);
     _table = nullptr;
     _cards = nullptr;
     if (groups.isEmpty()) {
@@ -497,7 +487,7 @@ void RedzoneScreen::rebuildPaid()
 {
     if (!_view)
         return;
-    clear(_paidSlot);
+    clearLayout(_paidSlot);
     if (!_shown || deferred(QStringLiteral("paid")))
         return;
     auto *block = new Block(QStringLiteral("Оплаченные"), QStringLiteral("Оплачены деньгами · нажмите — подробно"));
@@ -529,7 +519,7 @@ void RedzoneScreen::rebuildTreat()
 {
     if (!_view)
         return;
-    clear(_treatSlot);
+    clearLayout(_treatSlot);
     if (!_shown || deferred(QStringLiteral("treat")))
         return;
     QList<Debt> forgiven;
@@ -545,7 +535,7 @@ void RedzoneScreen::rebuildGoods()
 {
     if (!_view)
         return;
-    clear(_goodsSlot);
+    clearLayout(_goodsSlot);
     if (_shown && !deferred(QStringLiteral("goods")))
         _goodsSlot->addWidget(new Goods(_shown->open(), _query));
 }

@@ -65,7 +65,7 @@ QrLoginPanel::QrLoginPanel(std::function<void()> onBack, QWidget *parent) : QWid
     col->addWidget(box, 0, Qt::AlignHCenter);
     col->addSpacing(12);
 
-    _line = signinLabel(QString(), Tl::Text::note.withColor(Tl::muted));
+    _line = signinLabel(QString(), Tl::Text::mutedNote);
     _line->setObjectName(QStringLiteral("qrCountdown"));
     col->addWidget(_line);
     col->addSpacing(18);
@@ -176,6 +176,6 @@ void QrLoginPanel::render()
         setTextStyle(_line, Tl::Text::note.withColor(Tl::red));
     } else {
         _line->setText(QStringLiteral("Код обновится через %1 с").arg(_countdown));
-        setTextStyle(_line, Tl::Text::note.withColor(Tl::muted));
+        setTextStyle(_line, Tl::Text::mutedNote);
     }
 }

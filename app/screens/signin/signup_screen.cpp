@@ -101,7 +101,7 @@ SignupScreen::SignupScreen(QWidget *parent) : QWidget(parent)
     auto *privacy = signinLabel(QStringLiteral("<a href=\"privacy\" style=\"color:%1;text-decoration:none\">Создавая клуб, вы "
                                                "соглашаетесь с политикой конфиденциальности</a>")
                                     .arg(Tl::css(Tl::muted)),
-                                Tl::Text::note.withColor(Tl::muted));
+                                Tl::Text::mutedNote);
     privacy->setObjectName(QStringLiteral("signupPrivacy"));
     privacy->setTextFormat(Qt::RichText);
     privacy->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);

@@ -11,6 +11,7 @@
 #include "screens/stock/line_rows.h"
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
+#include "widgets/clear_layout.h"
 #include "widgets/icons.h"
 #include "widgets/page_blocks.h"
 #include "widgets/page_tabs.h"
@@ -58,17 +59,6 @@ protected:
 private:
     HozView::Tile _tile;
 };
-
-void clearLayout(QLayout *slot)
-{
-    while (QLayoutItem *item = slot->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
 
 } // namespace
 

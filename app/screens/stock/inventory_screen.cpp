@@ -17,6 +17,7 @@
 #include "screens/stock/product_table.h"
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
+#include "widgets/clear_layout.h"
 #include "widgets/form_fields.h"
 #include "widgets/icons.h"
 #include "widgets/page_blocks.h"
@@ -40,19 +41,6 @@ QVBoxLayout *slotIn(QWidget *holder, int spacing = Tl::Gap::card)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(spacing);
     return layout;
-}
-
-void clear(QLayout *slot)
-{
-    while (QLayoutItem *item = slot->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        } else if (QLayout *inner = item->layout()) {
-            clear(inner);
-        }
-        delete item;
-    }
 }
 
 const QList<QPair<QString, QString>> &sortKeys()
@@ -190,7 +178,7 @@ void InventoryScreen::setFilter(const QString &filter)
 
 void InventoryScreen::rebuild()
 {
-    clear(_body);
+    clearLayout(_body);
     _listSlot = nullptr;
     _table = nullptr;
     if (!_shown)
@@ -265,7 +253,7 @@ void InventoryScreen::refreshList()
         return;
     const QList<Product> shown = filterProducts(_shown->products, _filter, _query);
     if (shown.isEmpty()) {
-        clear(_listSlot);
+        clearLayout(_listSlot);
         _table = nullptr;
         auto *none = new EmptyNote(QStringLiteral("Ничего не найдено"));
         none->setObjectName(QStringLiteral("stockNone"));
@@ -279,12 +267,12 @@ void InventoryScreen::refreshList()
             _table->setProducts(shown);
             return;
         }
-        clear(_listSlot);
+        clearLayout(_listSlot);
         _table = new ProductTable(shown, onRow);
         _listSlot->addWidget(new TlCard(_table));
         return;
     }
-    clear(_listSlot);
+    clearLayout(_listSlot);
     auto *sortRow = new QWidget;
     auto *sorts = new WrapLayout(8, 8, WrapLayout::Align::Start, sortRow);
     for (const auto &[key, label] : sortKeys()) {

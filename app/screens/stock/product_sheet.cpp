@@ -9,6 +9,7 @@
 
 #include "core/formats.h"
 #include "widgets/btn.h"
+#include "widgets/clear_layout.h"
 #include "widgets/expiry_field.h"
 #include "widgets/form_fields.h"
 #include "widgets/icons.h"
@@ -97,7 +98,7 @@ QWidget *withNote(QWidget *field, const QString &note)
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(4);
     col->addWidget(field);
-    col->addWidget(textLabel(note, Tl::Text::note.withColor(Tl::muted), {.wrap = true}));
+    col->addWidget(textLabel(note, Tl::Text::mutedNote, {.wrap = true}));
     return box;
 }
 
@@ -134,7 +135,7 @@ ProductSheet::ProductSheet(const Product &product, const ProductRights &rights, 
     if (lg)
         addField(textLabel(QStringLiteral("Остаток этого товара ведёт Langame — приход и списание делайте в "
                                                 "Langame, здесь обновится само"),
-                                 Tl::Text::note.withColor(Tl::muted), {.wrap = true, .align = Qt::AlignCenter}));
+                                 Tl::Text::mutedNote, {.wrap = true, .align = Qt::AlignCenter}));
 
     if (rights.price) {
         auto *photoRow = new QWidget;
@@ -247,13 +248,7 @@ void ProductSheet::syncPhoto()
     if (!_thumbSlot)
         return;
     QLayout *slotLayout = _thumbSlot->layout();
-    while (QLayoutItem *item = slotLayout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(slotLayout);
     QWidget *thumb = nullptr;
     bool present = true;
     if (_edit.photo) {
