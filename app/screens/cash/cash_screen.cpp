@@ -305,8 +305,11 @@ private:
         const int inner = qMax(100, w - 2 * padX);
         const int labelH = Tl::heroLabelHeight;
         const QString cashText = money(_data.cashNow), totalText = money(_data.shiftTotal);
-        _name->setFont((isNarrow ? Tl::Text::heroNameNarrow : Tl::Text::heroName).font());
-        const int nameH = QFontMetrics(_name->font()).height() + 2;
+        // Measuring (apply false) only reads: a size query must leave the children as they are.
+        const QFont nameFont = (isNarrow ? Tl::Text::heroNameNarrow : Tl::Text::heroName).font();
+        if (apply)
+            _name->setFont(nameFont);
+        const int nameH = QFontMetrics(nameFont).height() + 2;
 
         auto nameBlock = [&](int x, int y, int width, bool place) {
             int at = y;
