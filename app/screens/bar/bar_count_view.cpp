@@ -134,21 +134,21 @@ QWidget *BarCountView::openView()
     auto *view = new QWidget;
     auto *col = new QVBoxLayout(view);
     col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(14);
+    col->setSpacing(Tl::Gap::card);
 
     // The head: what to do on the left, the shortage so far on the right.
     auto *head = new TlCard;
     head->setPadding(20);
     auto *top = new QHBoxLayout;
-    top->setSpacing(16);
+    top->setSpacing(Tl::Gap::block);
     auto *left = new QVBoxLayout;
-    left->setSpacing(6);
+    left->setSpacing(Tl::Gap::note);
     left->addWidget(textLabel(QStringLiteral("Пересчёт бара"), Tl::Text::titleBold));
     left->addWidget(hintLabel(QStringLiteral("Посмотрите на полку. Всё на месте — ничего не трогайте. Не хватает — "
                                             "нажмите «−» столько раз, сколько штук нет.")));
     top->addLayout(left, 1);
     auto *right = new QVBoxLayout;
-    right->setSpacing(2);
+    right->setSpacing(Tl::Gap::hair);
     right->addWidget(textLabel(QStringLiteral("Недостача"), Tl::Text::caption.withColor(Tl::muted),
                                {.align = Qt::AlignRight | Qt::AlignVCenter}));
     _shortage = textLabel(QString(), Tl::Text::figure, {.align = Qt::AlignRight | Qt::AlignVCenter});
@@ -162,12 +162,12 @@ QWidget *BarCountView::openView()
     head->body()->addLayout(top);
     _last = hintLabel(QString());
     _last->setObjectName(QStringLiteral("bcLast"));
-    head->body()->addSpacing(8);
+    head->body()->addSpacing(Tl::Gap::item);
     head->body()->addWidget(_last);
     col->addWidget(head);
 
     auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(10);
+    buttons->setSpacing(Tl::Gap::head);
     BtnLook filled;
     filled.primary = true;
     _save = new Btn(QString(), [this] { save(); }, filled);
@@ -203,7 +203,7 @@ QWidget *BarCountView::openView()
     rowsCard->body()->addWidget(_rows);
     _empty = textLabel(QString(), Tl::Text::label.withColor(Tl::muted), {.align = Qt::AlignCenter});
     _empty->setObjectName(QStringLiteral("bcEmpty"));
-    _empty->setContentsMargins(0, 16, 0, 16);
+    _empty->setContentsMargins(0, Tl::Gap::block, 0, Tl::Gap::block);
     rowsCard->body()->addWidget(_empty);
     col->addWidget(rowsCard);
 

@@ -23,7 +23,7 @@ namespace {
 QFrame *rule()
 {
     auto *f = new QFrame;
-    f->setFixedHeight(1);
+    f->setFixedHeight(Tl::ruleWidth);
     f->setStyleSheet(QStringLiteral("background: %1;").arg(Tl::css(Tl::outline)));
     return f;
 }

@@ -48,7 +48,7 @@ public:
     {
         setProperty("bottomSheet", true);
         auto *col = new QVBoxLayout(this);
-        col->setContentsMargins(16, 4, 16, 16);
+        col->setContentsMargins(Tl::Gap::block, Tl::Gap::tight, Tl::Gap::block, Tl::Gap::block);
         col->addWidget(view);
     }
     QSize sizeHint() const override
@@ -75,7 +75,7 @@ BarScreen::BarScreen(QWidget *parent) : QWidget(parent)
 
     auto *main = new QWidget;
     auto *col = new QVBoxLayout(main);
-    col->setContentsMargins(16, 12, 16, 12);
+    col->setContentsMargins(Tl::Gap::block, Tl::Gap::line, Tl::Gap::block, Tl::Gap::line);
     col->setSpacing(Tl::Gap::line);
     _title = textLabel(QStringLiteral("Бар"), Tl::Text::pageTitle);
     col->addWidget(_title);
@@ -133,11 +133,11 @@ BarScreen::BarScreen(QWidget *parent) : QWidget(parent)
     // The cart's column with a thin line on its left.
     _side = new QWidget;
     _side->setObjectName(QStringLiteral("barSide"));
-    _side->setFixedWidth(360);
+    _side->setFixedWidth(Tl::barSideWidth);
     _side->setAttribute(Qt::WA_StyledBackground);
     _side->setStyleSheet(QStringLiteral("#barSide { border-left: 1px solid %1; }").arg(Tl::css(Tl::outline)));
     auto *sideCol = new QVBoxLayout(_side);
-    sideCol->setContentsMargins(16, 16, 16, 16);
+    sideCol->setContentsMargins(Tl::Gap::block, Tl::Gap::block, Tl::Gap::block, Tl::Gap::block);
     auto *sideScroll = new QScrollArea;
     sideScroll->setFrameShape(QFrame::NoFrame);
     sideScroll->setWidgetResizable(true);
@@ -199,7 +199,7 @@ void BarScreen::syncLayout()
     _title->setVisible(!_wide);
     // 240 wide beside the button, or the whole row on a phone.
     if (_wide) {
-        _search->setFixedWidth(240);
+        _search->setFixedWidth(Tl::searchWidth);
         _toolsGap->changeSize(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
     } else {
         _search->setMinimumWidth(0);

@@ -82,11 +82,11 @@ QWidget *card(QWidget *view, const BarWork &w, bool bartender)
     auto *box = new WorkCard(state);
     box->setObjectName(QStringLiteral("bt_") + w.key());
     auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(14, 12, 12, 12);
-    row->setSpacing(12);
+    row->setContentsMargins(Tl::Gap::card, Tl::Gap::line, Tl::Gap::line, Tl::Gap::line);
+    row->setSpacing(Tl::Gap::line);
 
     auto *lines = new QVBoxLayout;
-    lines->setSpacing(3);
+    lines->setSpacing(Tl::Gap::subtitle);
     QString whereText;
     if (isTicket) {
         whereText = BarTicketsView::where(w.ticket);
@@ -189,7 +189,7 @@ Block *block(const QString &key, const QString &title, const QString &grey, bool
         auto *cards = new QWidget;
         auto *column = new QVBoxLayout(cards);
         column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(10);
+        column->setSpacing(Tl::Gap::head);
         for (const BarWork &w : work)
             column->addWidget(card(view, w, bartender));
         b->addWidget(cards);
@@ -205,7 +205,7 @@ BarTicketsView::BarTicketsView(std::optional<BarOrders> data, QWidget *parent)
     setObjectName(QStringLiteral("barTickets"));
     _column = new QVBoxLayout(this);
     _column->setContentsMargins(0, 0, 0, 0);
-    _column->setSpacing(16);
+    _column->setSpacing(Tl::Gap::block);
     // The layout follows the signed-in person's role.
     sessionProvider().watch(this, [this] {
         if (bartender() != _shownBartender)

@@ -31,7 +31,7 @@ QWidget *choiceRow(QAbstractButton *button, const QString &sub)
     col->addWidget(button);
     if (!sub.isEmpty()) {
         auto *s = textLabel(sub, Tl::Text::caption.withColor(Tl::muted), {.wrap = true});
-        s->setContentsMargins(26, 0, 0, 0);
+        s->setContentsMargins(Tl::Gap::airy, 0, 0, 0);
         col->addWidget(s);
     }
     return row;

@@ -234,7 +234,7 @@ RedSheet::RedSheet(const Tab &tab, QWidget *parent)
     _comment->setPlaceholderText(QStringLiteral("Например: ушёл, пока кассир был в баре"));
     _comment->setTabChangesFocus(true);
     const int line = _comment->fontMetrics().lineSpacing();
-    _comment->setFixedHeight(2 * line + 22);
+    _comment->setFixedHeight(2 * line + Tl::Gap::roomy);
     addField(_comment, QStringLiteral("comment"));
     setOnSubmit([this] { return save(); });
 }

@@ -38,7 +38,7 @@ QLabel *richLabel(const QString &html, const TextStyle &style)
 QFrame *divider()
 {
     auto *line = new QFrame;
-    line->setFixedHeight(1);
+    line->setFixedHeight(Tl::ruleWidth);
     line->setStyleSheet(QStringLiteral("background: %1;").arg(Tl::css(Tl::outline)));
     return line;
 }

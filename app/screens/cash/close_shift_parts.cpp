@@ -136,7 +136,7 @@ void LaterNote::paintEvent(QPaintEvent *)
 
 ProgressLine::ProgressLine(QWidget *parent) : QWidget(parent)
 {
-    setFixedHeight(4);
+    setFixedHeight(Tl::progressHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 

@@ -18,8 +18,8 @@ public:
     {
         setObjectName(QStringLiteral("takeRow_%1").arg(product.id));
         auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(0, 2, 0, 2);
-        row->setSpacing(8);
+        row->setContentsMargins(0, Tl::Gap::hair, 0, Tl::Gap::hair);
+        row->setSpacing(Tl::Gap::item);
         _name = textLabel(product.name + QStringLiteral(" · ") + money(product.price), Tl::Text::label);
         _name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         _name->setMinimumWidth(60);
@@ -69,7 +69,7 @@ ProductPicker::ProductPicker(QList<Product> products, PickedGoods *picked, QWidg
     _rows = new QWidget;
     _rows->setAutoFillBackground(false);
     _rowsLayout = new QVBoxLayout(_rows);
-    _rowsLayout->setContentsMargins(0, 0, 4, 0);
+    _rowsLayout->setContentsMargins(0, 0, Tl::Gap::tight, 0);
     _rowsLayout->setSpacing(0);
     _scroll->setWidget(_rows);
     _scroll->viewport()->setAutoFillBackground(false);

@@ -191,7 +191,7 @@ QWidget *WageBlock::row(const WageRole &role)
         const qint64 id = *person;
         auto *rate = new MoneyField({.hint = QStringLiteral("Ставка"), .fieldKey = QStringLiteral("wage_") + role.key});
         rate->setText(_entries.baseText(id, _info));
-        rate->setFixedWidth(150);
+        rate->setFixedWidth(Tl::rateFieldWidth);
         connect(rate, &MoneyField::changed, this, [this, id](const QString &text) { typed(id, true, text); });
         h->addWidget(rate);
         r.rate = rate;

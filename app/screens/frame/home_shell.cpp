@@ -147,7 +147,7 @@ private:
 // The 1 px line under the top bar, brightest in the middle.
 class GlowLine : public QWidget {
 public:
-    GlowLine() { setFixedHeight(1); }
+    GlowLine() { setFixedHeight(Tl::ruleWidth); }
 
 protected:
     void paintEvent(QPaintEvent *) override

@@ -30,7 +30,7 @@ QHash<QString, SectionFactory> &registry()
 // The 46 × 46 tinted square with the section's icon.
 class IconTile : public QWidget {
 public:
-    explicit IconTile(const QString &icon) : _icon(icon) { setFixedSize(46, 46); }
+    explicit IconTile(const QString &icon) : _icon(icon) { setFixedSize(Tl::iconTileSize, Tl::iconTileSize); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -98,7 +98,7 @@ SectionSoon::SectionSoon(const Section &section, QWidget *parent) : QWidget(pare
     setTextStyle(heading, Tl::Text::placeholderTitle);
     heading->setObjectName(QStringLiteral("soonTitle"));
     column->addWidget(heading);
-    column->addSpacing(16);
+    column->addSpacing(Tl::Gap::block);
 
     auto *card = new TlCard;
     card->setHighlight(true);

@@ -73,7 +73,7 @@ public:
     {
         setObjectName(QStringLiteral("redBanner"));
         auto *h = new QHBoxLayout(this);
-        h->setContentsMargins(16, 12, 16, 12);
+        h->setContentsMargins(Tl::Gap::block, Tl::Gap::line, Tl::Gap::block, Tl::Gap::line);
         h->setSpacing(Tl::Gap::line);
         auto *icon = new QLabel;
         icon->setPixmap(kitIcon(QStringLiteral("report_gmailerrorred"), Tl::red).pixmap(20, 20));
@@ -242,7 +242,7 @@ RedzoneScreen::RedzoneScreen(QWidget *parent) : KitPage(QStringLiteral("Неоп
     _stripSlot = slotIn(stripHolder);
     _search = new FloatingField(QStringLiteral("Имя или телефон"));
     _search->setObjectName(QStringLiteral("redSearch"));
-    _search->setFixedWidth(240);
+    _search->setFixedWidth(Tl::searchWidth);
     _search->setClearButtonEnabled(true);
     // No magnifier: the floating label would sit over it.
     connect(_search, &QLineEdit::textChanged, this, [this](const QString &text) {

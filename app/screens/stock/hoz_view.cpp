@@ -29,7 +29,7 @@ class HozTile : public QWidget {
 public:
     explicit HozTile(const HozView::Tile &tile, QWidget *parent = nullptr) : QWidget(parent), _tile(tile)
     {
-        setFixedHeight(92);
+        setFixedHeight(Tl::summaryTileHeight);
         setMinimumWidth(160);
         setToolTip(tile.note);
     }
@@ -137,7 +137,7 @@ void HozView::rebuild()
         auto *buttons = new QWidget;
         auto *row = new QHBoxLayout(buttons);
         row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(10);
+        row->setSpacing(Tl::Gap::head);
         BtnLook filled;
         filled.primary = true;
         filled.icon = QStringLiteral("add");
@@ -165,7 +165,7 @@ void HozView::rebuild()
             auto *card = new TlCard;
             card->setObjectName(QStringLiteral("hozCard_") + item.name);
             auto *head = new QHBoxLayout;
-            head->setSpacing(6);
+            head->setSpacing(Tl::Gap::note);
             head->addWidget(textLabel(item.name, Tl::Text::bodyBold, {.wrap = true}), 1);
             if (payload.canEdit) {
                 auto *edit = new QToolButton;
@@ -187,7 +187,7 @@ void HozView::rebuild()
             card->body()->addWidget(stock);
             if (payload.canIssue) {
                 auto *row = new QHBoxLayout;
-                row->setSpacing(8);
+                row->setSpacing(Tl::Gap::item);
                 BtnLook filled;
                 filled.primary = true;
                 auto *out = new Btn(QStringLiteral("Выдать"),

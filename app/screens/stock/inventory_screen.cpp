@@ -96,7 +96,7 @@ InventoryScreen::InventoryScreen(QWidget *parent) : KitPage(QStringLiteral("Ск
     connect(_tabs, &PageTabs::changed, this, &InventoryScreen::selectTab);
     _search = new FloatingField(QStringLiteral("Поиск товара"));
     _search->setObjectName(QStringLiteral("stockSearch"));
-    _search->setFixedWidth(240);
+    _search->setFixedWidth(Tl::searchWidth);
     _search->setClearButtonEnabled(true);
     connect(_search, &QLineEdit::textChanged, this, [this](const QString &text) {
         _query = text;
@@ -226,7 +226,7 @@ void InventoryScreen::rebuildStock(const ProductsFeed &feed)
     auto *lowBox = new QWidget;
     auto *lowRow = new QHBoxLayout(lowBox);
     lowRow->setContentsMargins(0, 0, 0, 0);
-    lowRow->setSpacing(8);
+    lowRow->setSpacing(Tl::Gap::item);
     lowRow->addWidget(textLabel(QStringLiteral("Только заканчивающиеся"), Tl::Text::label.withColor(Tl::muted)));
     auto *low = new QCheckBox;
     low->setObjectName(QStringLiteral("lowOnly"));
@@ -302,8 +302,8 @@ QWidget *InventoryScreen::banner(const LangameSync &state)
 {
     auto *box = framed(QStringLiteral("langameBanner"), Tl::alphaF(Tl::bronze, 0.55), Tl::noteFill);
     auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(14, 10, 10, 10);
-    row->setSpacing(12);
+    row->setContentsMargins(Tl::Gap::card, Tl::Gap::head, Tl::Gap::head, Tl::Gap::head);
+    row->setSpacing(Tl::Gap::line);
     auto *icon = new QLabel;
     icon->setPixmap(kitIcon(QStringLiteral("desktop_windows"), Tl::bronze).pixmap(20, 20));
     row->addWidget(icon, 0, Qt::AlignTop);
@@ -328,8 +328,8 @@ QWidget *InventoryScreen::typeNote(const QList<Product> &waiting)
 {
     auto *box = framed(QStringLiteral("typeNote"), Tl::alphaF(Tl::amber, 0.6), Tl::alphaF(Tl::amber, 0.05));
     auto *col = new QVBoxLayout(box);
-    col->setContentsMargins(16, 14, 16, 14);
-    col->setSpacing(10);
+    col->setContentsMargins(Tl::Gap::block, Tl::Gap::card, Tl::Gap::block, Tl::Gap::card);
+    col->setSpacing(Tl::Gap::head);
     col->addWidget(textLabel(QStringLiteral("Новые товары из Langame — укажите, где продаются"),
                              Tl::Text::title.withColor(Tl::amber), {.wrap = true}));
     static const QList<QPair<QString, QString>> types{{QStringLiteral("fridge"), QStringLiteral("Холодильник")},

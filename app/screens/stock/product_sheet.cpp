@@ -96,7 +96,7 @@ QWidget *withNote(QWidget *field, const QString &note)
     auto *box = new QWidget;
     auto *col = new QVBoxLayout(box);
     col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(4);
+    col->setSpacing(Tl::Gap::tight);
     col->addWidget(field);
     col->addWidget(textLabel(note, Tl::Text::mutedNote, {.wrap = true}));
     return box;
@@ -122,8 +122,8 @@ ProductSheet::ProductSheet(const Product &product, const ProductRights &rights, 
     if (!moves.isEmpty()) {
         auto *row = new QWidget;
         auto *buttons = new QHBoxLayout(row);
-        buttons->setContentsMargins(0, 4, 0, 4);
-        buttons->setSpacing(8);
+        buttons->setContentsMargins(0, Tl::Gap::tight, 0, Tl::Gap::tight);
+        buttons->setSpacing(Tl::Gap::item);
         for (const QString &type : moves) {
             auto *b = new Btn(moveButtonLabel(type), [this, type] { close(type); });
             b->setObjectName(QStringLiteral("act_") + type);
@@ -141,7 +141,7 @@ ProductSheet::ProductSheet(const Product &product, const ProductRights &rights, 
         auto *photoRow = new QWidget;
         auto *photo = new QHBoxLayout(photoRow);
         photo->setContentsMargins(0, 0, 0, 0);
-        photo->setSpacing(12);
+        photo->setSpacing(Tl::Gap::line);
         _thumbSlot = new QWidget;
         _thumbSlot->setFixedSize(kThumb, kThumb);
         auto *slotLayout = new QVBoxLayout(_thumbSlot);
@@ -174,7 +174,7 @@ ProductSheet::ProductSheet(const Product &product, const ProductRights &rights, 
         auto *prices = new QWidget;
         auto *pricesRow = new QHBoxLayout(prices);
         pricesRow->setContentsMargins(0, 0, 0, 0);
-        pricesRow->setSpacing(10);
+        pricesRow->setSpacing(Tl::Gap::head);
         auto *price = new IntField(QStringLiteral("Цена продажи, ₸"), QStringLiteral("prodPrice"));
         price->setText(_edit.price);
         price->setEnabled(!priceLocked(product));
