@@ -10,6 +10,7 @@
 #include "core/data/bar.h"
 #include "core/data/bar_sale.h"
 #include "core/data/bar_writes.h"
+#include "core/data/roles.h"
 #include "core/formats.h"
 #include "core/session.h"
 #include "core/shift.h"
@@ -37,8 +38,7 @@ namespace {
 
 bool bartender()
 {
-    const auto &me = sessionController().session().me;
-    return me && me->role == QLatin1String("BARTENDER");
+    return isBartender(sessionController().session().me);
 }
 
 // A sheet of a fixed share of the window's height around a view.

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/data/bar_writes.h"
+#include "core/data/roles.h"
 #include "core/formats.h"
 #include "core/session.h"
 #include "screens/bar/ticket_sheet.h"
@@ -224,8 +225,7 @@ void BarTicketsView::setData(std::optional<BarOrders> data)
 
 bool BarTicketsView::bartender() const
 {
-    const Session s = sessionController().session();
-    return s.me && s.me->role == QLatin1String("BARTENDER");
+    return isBartender(sessionController().session().me);
 }
 
 QString BarTicketsView::where(const BarTicket &ticket)

@@ -1,5 +1,6 @@
 #include "screens/bills/tab_actions.h"
 
+#include "core/data/roles.h"
 #include "core/session.h"
 #include "screens/bills/bar_lines_form.h"
 #include "screens/bills/new_tab_form.h"
@@ -12,11 +13,7 @@ TabActions::TabActions(QWidget *context, std::function<void()> onChanged, QObjec
 
 bool TabActions::canTreat(const std::optional<Me> &me)
 {
-    if (!me)
-        return false;
-    if (me->role == QLatin1String("OWNER") || me->role == QLatin1String("MANAGER"))
-        return true;
-    return me->can(QStringLiteral("bar:treat_guest"));
+    return mayTreatGuests(me);
 }
 
 bool TabActions::canTreat() const { return canTreat(sessionController().session().me); }

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "core/data/bar.h"
+#include "core/data/roles.h"
 #include "core/formats.h"
 #include "core/session.h"
 #include "core/theme.h"
@@ -530,28 +531,28 @@ void OpenCash::buildActions()
         _actions = nullptr;
     }
     struct Action {
-        const char *permission;
+        QString permission;
         QString label, icon, key, go;
         bool danger = false;
     };
     const QList<Action> table{
-        {"bar:sell_products", QStringLiteral("Карта ПК"), QStringLiteral("desktop_windows"), QStringLiteral("go_pc"),
+        {Right::sellProducts, QStringLiteral("Карта ПК"), QStringLiteral("desktop_windows"), QStringLiteral("go_pc"),
          QStringLiteral("pc")},
-        {"bar:sell_products", QStringLiteral("Бар"), QStringLiteral("local_cafe"), QStringLiteral("go_bar"),
+        {Right::sellProducts, QStringLiteral("Бар"), QStringLiteral("local_cafe"), QStringLiteral("go_bar"),
          QStringLiteral("bar")},
-        {"bar:sell_products", QStringLiteral("Открытые счета"), QStringLiteral("receipt_long"), QStringLiteral("go_debts"),
+        {Right::sellProducts, QStringLiteral("Открытые счета"), QStringLiteral("receipt_long"), QStringLiteral("go_debts"),
          QStringLiteral("debts")},
-        {"bar:sell_products", redzoneTileLabel(_narrowWindow ? 599 : 600), QStringLiteral("report_gmailerrorred"),
+        {Right::sellProducts, redzoneTileLabel(_narrowWindow ? 599 : 600), QStringLiteral("report_gmailerrorred"),
          QStringLiteral("go_redzone"), QStringLiteral("redzone"), true},
-        {"cash:open_shift", QStringLiteral("Касса"), QStringLiteral("payments"), QStringLiteral("go_cash"),
+        {Right::openShift, QStringLiteral("Касса"), QStringLiteral("payments"), QStringLiteral("go_cash"),
          QStringLiteral("cash")},
-        {"cash:close_shift", QStringLiteral("Закрытие смены"), QStringLiteral("lock"), QStringLiteral("goClose"),
+        {Right::closeShift, QStringLiteral("Закрытие смены"), QStringLiteral("lock"), QStringLiteral("goClose"),
          QString()},
     };
     auto *grid = new ActionGrid(150);
     int shown = 0;
     for (const Action &a : table) {
-        if (!can(QLatin1String(a.permission)))
+        if (!can(a.permission))
             continue;
         std::function<void()> tap;
         if (!a.go.isEmpty()) {
@@ -660,7 +661,7 @@ void OpenCash::syncMoney()
 void OpenCash::buildSummaryBlocks()
 {
     const ShiftSummary summary = _state.summary;
-    const bool mayExpenses = can(QStringLiteral("finance:view_expenses"));
+    const bool mayExpenses = can(Right::viewExpenses);
     if (_summary && summary == _shownSummary && _summary->property("expenses").toBool() == mayExpenses)
         return;
     _shownSummary = summary;

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/data/bar.h"
+#include "core/data/roles.h"
 #include "core/errors.h"
 #include "core/formats.h"
 #include "core/session.h"
@@ -625,6 +626,6 @@ QCoro::Task<> CloseShiftForm::send(qint64 counted, QString comment, QJsonArray w
                           + (diff == 0 ? QStringLiteral(" — всё сходится")
                                        : QStringLiteral(", расхождение ") + signedMoney(diff)));
     const Session session = sessionController().session();
-    if (session.me && session.me->role != QLatin1String("OWNER"))
+    if (session.me && !isOwner(session.me))
         new SignOutLater(session.me->id, signOutDelayMs);
 }

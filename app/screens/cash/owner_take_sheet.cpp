@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QVBoxLayout>
 
+#include "core/data/roles.h"
 #include "core/errors.h"
 #include "core/formats.h"
 #include "core/session.h"
@@ -190,7 +191,7 @@ QList<Employee> OwnerTakeSheet::choosable(const QList<Employee> &all)
 {
     QList<Employee> out;
     for (const Employee &e : all)
-        if ((e.role == QLatin1String("OWNER") || e.role == QLatin1String("MANAGER")) && e.activeStatus())
+        if (Role::director(e.role) && e.activeStatus())
             out << e;
     return out;
 }

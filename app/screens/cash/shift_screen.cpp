@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 
+#include "core/data/roles.h"
 #include "core/data/wages.h"
 #include "core/errors.h"
 #include "core/session.h"
@@ -42,9 +43,7 @@ bool can(const QString &permission)
 // The roles that give advances from the drawer.
 bool givesAdvances()
 {
-    const Session s = sessionController().session();
-    static const QStringList roles{QStringLiteral("OWNER"), QStringLiteral("DEVELOPER"), QStringLiteral("MANAGER")};
-    return s.me && roles.contains(s.me->role);
+    return ::givesAdvances(sessionController().session().me);
 }
 
 
@@ -149,10 +148,10 @@ void ShiftPage::selectTab(const QString &key)
 ShiftPage::Inputs ShiftPage::contentInputs() const
 {
     if (_tab == QLatin1String("close"))
-        return {.mayClose = can(QStringLiteral("cash:close_shift")), .ops = {}, .advance = false};
+        return {.mayClose = can(Right::closeShift), .ops = {}, .advance = false};
     if (_tab == QLatin1String("history") || _tab == QLatin1String("count"))
         return {};
-    return {.mayClose = false, .mayWork = can(QStringLiteral("cash:open_shift")), .ops = _state.allowedOps,
+    return {.mayClose = false, .mayWork = can(Right::openShift), .ops = _state.allowedOps,
             .advance = givesAdvances()};
 }
 
@@ -279,7 +278,7 @@ void ShiftPage::fillTiles()
 
 QWidget *ShiftPage::closeView()
 {
-    if (!can(QStringLiteral("cash:close_shift")))
+    if (!can(Right::closeShift))
         return new LaterNote;
     // Made afresh on every visit of the tab: marks, ticks and typed amounts
     // start over.

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "core/data/roles.h"
 #include "core/errors.h"
 #include "core/session.h"
 #include "core/shift.h"
@@ -28,8 +29,7 @@ const TextStyle kPickerTitle{18, QFont::ExtraBold};
 
 bool mayChange()
 {
-    const Session s = sessionController().session();
-    return s.me && s.me->can(QStringLiteral("cash:open_shift"));
+    return may(sessionController().session().me, Right::openShift);
 }
 
 // A picked person, or nobody.
@@ -82,15 +82,14 @@ private:
 
 const QList<TeamPlace> &teamPlaces()
 {
-    static const QStringList desk{QStringLiteral("CASHIER"), QStringLiteral("SENIOR_ADMIN"),
-                                  QStringLiteral("OPERATOR"), QStringLiteral("MANAGER")};
+    const QStringList &desk = Role::deskRoles();
     static const QList<TeamPlace> table{
         {QStringLiteral("cashier"), QStringLiteral("cashierId"), QStringLiteral("Кассир"), desk},
         {QStringLiteral("operator"), QStringLiteral("operatorId"), QStringLiteral("Оператор"), desk},
         {QStringLiteral("bartender"), QStringLiteral("bartenderId"), QStringLiteral("Бармен"),
-         {QStringLiteral("BARTENDER")}},
+         {Role::bartender}},
         {QStringLiteral("cleaner"), QStringLiteral("cleanerId"), QStringLiteral("Клинер"),
-         {QStringLiteral("CLEANER")}},
+         {Role::cleaner}},
     };
     return table;
 }

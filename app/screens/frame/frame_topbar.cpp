@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/data/roles.h"
 #include "core/device_prefs.h"
 #include "core/errors.h"
 #include "core/formats.h"
@@ -444,7 +445,7 @@ void FrameTopbar::openAccountMenu()
     menu->setObjectName(QStringLiteral("accountMenu"));
     const QPointer<FrameTopbar> self(this);
     menu->addView(whoView(_me));
-    const bool owner = _me.role == QLatin1String("OWNER");
+    const bool owner = isOwner(_me);
     if (owner)
         // The owner's check against the current system is a page of a later stage.
         menu->addRow(QStringLiteral("shadow"), QStringLiteral("Сверка с текущей Tillora"), QStringLiteral("fact_check"),
@@ -457,7 +458,7 @@ void FrameTopbar::openAccountMenu()
                  off ? QStringLiteral("Анимация: выключена") : QStringLiteral("Анимация: включена"),
                  off ? QStringLiteral("motion_photos_off") : QStringLiteral("auto_awesome"),
                  [off] { runReported(switchMotion(off), QStringLiteral("анимации")); });
-    if (owner || _me.role == QLatin1String("MANAGER"))
+    if (isDirector(_me))
         menu->addRow(QStringLiteral("changePassword"), QStringLiteral("Сменить пароль"), QStringLiteral("lock"),
                      [self] {
                          if (self)

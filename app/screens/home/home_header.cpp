@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/data/employees.h"
+#include "core/data/roles.h"
 #include "core/errors.h"
 #include "core/formats.h"
 #include "core/session.h"
@@ -214,7 +215,7 @@ void HomeHeader::set(const std::optional<HomeData> &data, const QDateTime &clubN
     line->addWidget(new KindBadge(shiftBadge(kind)));
     if (shift) {
         const Session s = sessionController().session();
-        const bool manages = s.me && s.me->can(QStringLiteral("staff:manage_employees"));
+        const bool manages = may(s.me, Right::manageEmployees);
         for (const HomeSlot &slot : homeSlots()) {
             const QString name = shift->team.value(slot.key);
             std::function<void()> tap;

@@ -6,6 +6,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include "core/data/roles.h"
 #include "core/errors.h"
 #include "core/formats.h"
 #include "core/session.h"
@@ -104,7 +105,7 @@ InventoryScreen::InventoryScreen(QWidget *parent) : KitPage(QStringLiteral("Ск
     });
     QList<QWidget *> actions{_search};
     const auto me = sessionController().session().me;
-    if (me && me->can(QStringLiteral("bar:edit_prices"))) {
+    if (me && me->can(Right::editPrices)) {
         BtnLook filled;
         filled.primary = true;
         filled.icon = QStringLiteral("add");
@@ -405,7 +406,7 @@ QCoro::Task<> InventoryScreen::newProduct()
         co_return;
     const qint64 id = result->toLongLong();
     const auto me = sessionController().session().me;
-    if (!me || !me->can(QStringLiteral("inventory:receive_stock"))) {
+    if (!me || !me->can(Right::receiveStock)) {
         productsProvider().invalidate();
         co_return;
     }
