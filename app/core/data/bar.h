@@ -13,6 +13,14 @@
 
 #include "core/provider.h"
 
+// How a bar sale matches Langame.
+namespace LgStatus {
+inline const QString ok = QStringLiteral("ok");
+inline const QString pending = QStringLiteral("pending");
+inline const QString missing = QStringLiteral("missing");
+inline const QString dup = QStringLiteral("dup");
+} // namespace LgStatus
+
 struct LoungeTotals {
     qint64 punched = 0;  // rung up by the cashier
     qint64 recorded = 0; // what the bartender recorded

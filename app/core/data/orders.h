@@ -14,6 +14,13 @@
 
 #include "core/provider.h"
 
+// A bar ticket's status.
+namespace OrderStatus {
+inline const QString fresh = QStringLiteral("NEW");
+inline const QString ready = QStringLiteral("READY");
+inline const QString taken = QStringLiteral("TAKEN");
+} // namespace OrderStatus
+
 // One line of what was ordered.
 struct OrderItem {
     QString name;

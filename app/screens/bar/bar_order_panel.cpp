@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/data/bar_sale.h"
+#include "core/data/pay_method.h"
 #include "core/formats.h"
 #include "core/settings.h"
 #include "core/theme.h"
@@ -184,7 +185,7 @@ void OrderPanel::refresh()
         _guest->setText(c.guest());
     if (_chips) {
         _chips->setSelected(c.method());
-        const bool mixed = c.method() == QLatin1String("MIXED");
+        const bool mixed = c.method() == PayMethod::mixed;
         if (!mixed) {
             delete _splitPay;
             _splitPay = nullptr;

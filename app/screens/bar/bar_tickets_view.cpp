@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/data/bar_writes.h"
+#include "core/data/orders.h"
 #include "core/data/roles.h"
 #include "core/formats.h"
 #include "core/session.h"
@@ -28,9 +29,9 @@ namespace {
 // taken (no tint then).
 QColor stateColor(const QString &state)
 {
-    if (state == QLatin1String("NEW"))
+    if (state == OrderStatus::fresh)
         return Tl::amber;
-    if (state == QLatin1String("READY"))
+    if (state == OrderStatus::ready)
         return Tl::green;
     return Tl::outline;
 }
@@ -66,9 +67,9 @@ protected:
         const QColor edge = stateColor(_state);
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
-        if (_state == QLatin1String("NEW") || _state == QLatin1String("READY"))
+        if (_state == OrderStatus::fresh || _state == OrderStatus::ready)
             p.fillPath(path, Tl::alpha(edge, 20));
-        p.setPen(QPen(Tl::alpha(edge, _state == QLatin1String("NEW") || _state == QLatin1String("READY") ? 150 : 255), 1));
+        p.setPen(QPen(Tl::alpha(edge, _state == OrderStatus::fresh || _state == OrderStatus::ready ? 150 : 255), 1));
         p.drawPath(path);
     }
 
@@ -119,7 +120,7 @@ QWidget *card(QWidget *view, const BarWork &w, bool bartender)
     row->addLayout(lines, 1);
 
     QPointer<QWidget> guard(view);
-    if (state == QLatin1String("NEW")) {
+    if (state == OrderStatus::fresh) {
         auto *ready = new QPushButton(QStringLiteral("Готово"));
         ready->setObjectName(QStringLiteral("btReady_") + w.key());
         applyInlineButton(ready);
@@ -133,7 +134,7 @@ QWidget *card(QWidget *view, const BarWork &w, bool bartender)
                 act(guard, bar::postOrderReady(order), done);
             });
         row->addWidget(ready, 0, Qt::AlignVCenter);
-    } else if (state == QLatin1String("READY") && !bartender) {
+    } else if (state == OrderStatus::ready && !bartender) {
         auto *taken = new QPushButton(QStringLiteral("Выдано"));
         taken->setObjectName(QStringLiteral("btTaken_") + w.key());
         applyInlineButton(taken);
@@ -146,7 +147,7 @@ QWidget *card(QWidget *view, const BarWork &w, bool bartender)
                 act(guard, bar::postOrderDone(order), QStringLiteral("Заказ отмечен: выдано"));
             });
         row->addWidget(taken, 0, Qt::AlignVCenter);
-    } else if (state == QLatin1String("READY")) {
+    } else if (state == OrderStatus::ready) {
         auto *waits = new QVBoxLayout;
         waits->setSpacing(0);
         waits->addWidget(textLabel(QStringLiteral("✅ готово"), Tl::Text::labelStrong.withColor(Tl::green),
@@ -158,7 +159,7 @@ QWidget *card(QWidget *view, const BarWork &w, bool bartender)
         row->addWidget(textLabel(QStringLiteral("✓ отнесли"), Tl::Text::label.withColor(Tl::muted)), 0,
                        Qt::AlignVCenter);
     }
-    if (isTicket && state == QLatin1String("NEW") && !bartender) {
+    if (isTicket && state == OrderStatus::fresh && !bartender) {
         auto *cancel = new QToolButton;
         cancel->setObjectName(QStringLiteral("btCancel_") + w.key());
         cancel->setToolTip(QStringLiteral("Отменить"));
@@ -241,7 +242,7 @@ QList<BarTicket> BarTicketsView::taken(const std::optional<BarOrders> &data)
 {
     QList<BarTicket> out;
     for (const BarTicket &t : ticketsOf(data)) {
-        if (t.status != QLatin1String("TAKEN"))
+        if (t.status != OrderStatus::taken)
             continue;
         out << t;
         if (out.size() == kTakenShown)

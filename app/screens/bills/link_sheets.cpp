@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/data/bill_moves.h"
+#include "core/data/free_topups.h"
 #include "core/formats.h"
 #include "widgets/text_style.h"
 
@@ -64,7 +65,7 @@ QString topupSub(const FreeTopup &topup, qint64 lineAmount)
     QString sub = methodLabel(topup.method);
     if (sub.isEmpty())
         sub = topup.method;
-    if (topup.source == QLatin1String("admin"))
+    if (topup.source == TopupSource::admin)
         sub += QStringLiteral(" · касса");
     if (topup.amount == lineAmount)
         sub += QStringLiteral(" · та же сумма");

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/data/bills.h"
 #include "core/formats.h"
 #include "core/settings.h"
 #include "widgets/confirm_dialog.h"
@@ -24,7 +25,7 @@ QString digitsOf(const QString &text)
 
 const QList<qint64> kAmounts{5000, 10000, 20000};
 
-bool green(const QString &kind) { return kind != QLatin1String("white"); }
+bool green(const QString &kind) { return kind != TabKind::white; }
 
 } // namespace
 

@@ -172,11 +172,11 @@ QWidget *lgRow(QLabel *state, const Tab &tab, const TimeLine &line, const QPoint
 
 QString kindBadge(const Tab &tab)
 {
-    if (tab.kind == QLatin1String("white"))
+    if (tab.isTreat())
         return QStringLiteral("🎁 Угостил гостя");
-    if (tab.kind == QLatin1String("deposit"))
+    if (tab.isDeposit())
         return QStringLiteral("Депозит");
-    if (tab.kind == QLatin1String("part"))
+    if (tab.isPart())
         return QStringLiteral("Оплачен частично");
     return QStringLiteral("Счёт");
 }

@@ -10,6 +10,7 @@
 
 #include "core/data/bar.h"
 #include "core/data/roles.h"
+#include "core/data/shift_state.h"
 #include "core/formats.h"
 #include "core/session.h"
 #include "core/theme.h"
@@ -514,7 +515,7 @@ void OpenCash::syncHero()
     d.note = summary.depositHeld > 0 ? QStringLiteral("в т.ч. депозиты гостей ") + money(summary.depositHeld)
                                      : QStringLiteral("нал + Kaspi + POS + Freedom");
     d.shiftLine = QStringLiteral("Смена · ")
-                  + (shift.kind == QLatin1String("DAY") ? QStringLiteral("дневная") : QStringLiteral("ночная"))
+                  + (shift.kind == ShiftKind::day ? QStringLiteral("дневная") : QStringLiteral("ночная"))
                   + QStringLiteral(" · открыта ") + hhmm(shift.openedAt);
     d.team = {{QStringLiteral("Кассир: "), member(shift.team.cashier)},
               {QStringLiteral("Оператор: "), member(shift.team.hallOperator)},

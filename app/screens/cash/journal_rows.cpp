@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/data/journal.h"
 #include "core/formats.h"
 #include "core/theme.h"
 
@@ -137,13 +138,13 @@ QFont JournalRows::sumFont(const JournalRow &row)
 
 QColor JournalRows::toneColor(const QString &tone)
 {
-    if (tone == QLatin1String("success"))
+    if (tone == Tone::success)
         return Tl::green;
-    if (tone == QLatin1String("danger"))
+    if (tone == Tone::danger)
         return Tl::red;
-    if (tone == QLatin1String("warning"))
+    if (tone == Tone::warning)
         return Tl::amber;
-    if (tone == QLatin1String("bronze"))
+    if (tone == Tone::bronze)
         return Tl::bronze;
     return Tl::muted;
 }

@@ -9,6 +9,7 @@
 
 
 #include "core/data/roles.h"
+#include "core/data/shift_state.h"
 #include "core/data/wages.h"
 #include "core/errors.h"
 #include "core/session.h"
@@ -67,15 +68,15 @@ const PageTabs::Tabs &ShiftScreen::tabs()
 
 QString ShiftScreen::opIcon(const QString &type)
 {
-    if (type == QLatin1String("WITHDRAWAL"))
+    if (type == OpType::withdrawal)
         return QStringLiteral("person_outline");
-    if (type == QLatin1String("REFUND"))
+    if (type == OpType::refund)
         return QStringLiteral("north");
-    if (type == QLatin1String("DEPOSIT"))
+    if (type == OpType::deposit)
         return QStringLiteral("south");
-    if (type == QLatin1String("EXPENSE"))
+    if (type == OpType::expense)
         return QStringLiteral("remove");
-    if (type == QLatin1String("COLLECTION"))
+    if (type == OpType::collection)
         return QStringLiteral("account_balance");
     return QStringLiteral("swap_vert");
 }

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/data/shift_state.h"
 #include "core/formats.h"
 #include "widgets/async_view.h"
 #include "widgets/on_screen.h"
@@ -54,7 +55,7 @@ QList<NewsTileInfo> newsTiles(const HomeData &data, const QList<WageBill> &bills
         QString foot = QStringLiteral("не было");
         if (!news.coll.isEmpty()) {
             const NewsEntry &e = news.coll.first();
-            foot = (e.type == QLatin1String("WITHDRAWAL") ? QStringLiteral("изъятие") : QStringLiteral("инкассация"))
+            foot = (e.type == OpType::withdrawal ? QStringLiteral("изъятие") : QStringLiteral("инкассация"))
                    + QLatin1Char(' ') + hhmm(QJsonValue(e.at)) + QStringLiteral(" · ") + e.by;
         }
         out << NewsTileInfo{QStringLiteral("news_coll"), sumTile(QStringLiteral("Инкассация"), sumOf(news.coll), foot),

@@ -10,6 +10,7 @@
 
 #include <cmath>
 
+#include "core/data/shift_state.h"
 #include "core/formats.h"
 #include "widgets/money_text.h"
 #include "widgets/page_blocks.h"
@@ -152,7 +153,7 @@ void RevenueChart::paintEvent(QPaintEvent *)
         if (i == _top) {
             from = Tl::burntBronze;
             to = Tl::lightBronze;
-        } else if (s.kind == QLatin1String("DAY")) {
+        } else if (s.kind == ShiftKind::day) {
             from = Tl::gradientEnd;
             to = Tl::bronze;
         }

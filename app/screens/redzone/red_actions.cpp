@@ -122,7 +122,7 @@ SheetForm *RedActions::detailSheet(const Debt &bill)
         };
     };
 
-    form->addField(new KV(QStringLiteral("Откуда"), bill.source == QLatin1String("tab")
+    form->addField(new KV(QStringLiteral("Откуда"), bill.fromTab()
                                                         ? QStringLiteral("Открытый счёт на ПК #") + (bill.pcId.isEmpty() ? QStringLiteral("—") : bill.pcId)
                                                         : QStringLiteral("Добавлен вручную")));
     form->addField(new KV(QStringLiteral("Добавил(а)"), bill.by + QStringLiteral(", ") + ddmmHhmm(bill.at)));

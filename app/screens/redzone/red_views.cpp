@@ -282,7 +282,7 @@ QPair<QString, QString> RedRow::cell(int column) const
         if (!one)
             return {counted(_f.n, QStringLiteral("раз"), QStringLiteral("раза"), QStringLiteral("раз")),
                     QStringLiteral("по датам →")};
-        if (_f.first.source == QLatin1String("tab"))
+        if (_f.first.fromTab())
             return {pcText(_f.first), QStringLiteral("открытый счёт")};
         return {QStringLiteral("Вручную"), QString()};
     case 4:
@@ -513,7 +513,7 @@ QString GroupCard::subline(const RedGroupFacts &f)
     QString more;
     if (f.n == 1) {
         more = Red::ddmm(f.first.at) + QStringLiteral(" · ")
-               + (f.first.source == QLatin1String("tab") ? pcText(f.first) + QStringLiteral(" · открытый счёт")
+               + (f.first.fromTab() ? pcText(f.first) + QStringLiteral(" · открытый счёт")
                                                          : QStringLiteral("вручную"))
                + QStringLiteral(" · ") + f.first.by;
     } else {

@@ -6,6 +6,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/data/hoz.h"
 #include "core/formats.h"
 #include "screens/stock/hoz_sheets.h"
 #include "screens/stock/line_rows.h"
@@ -244,7 +245,7 @@ void HozView::rebuildMoves()
     QList<LineRows::Row> rows;
     for (const HozMove &m : moves) {
         QString title = m.item;
-        if (m.type == QLatin1String("OUT"))
+        if (m.type == HozMoveType::out)
             title += QStringLiteral(" → ") + m.to.value_or(QString());
         else if (m.to)
             title += QStringLiteral(" · ") + *m.to;

@@ -5,6 +5,7 @@
 #include <QtMath>
 #include <QPainterPath>
 
+#include "core/data/products.h"
 #include "core/formats.h"
 #include "core/theme.h"
 #include "widgets/server_photo.h"
@@ -69,24 +70,24 @@ QColor stockToneColor(StockTone tone)
 
 QColor categoryTint(const QString &category)
 {
-    if (category == QLatin1String("drinks"))
+    if (category == Category::drinks)
         return Tl::CategoryTint::drinks;
-    if (category == QLatin1String("food"))
+    if (category == Category::food)
         return Tl::CategoryTint::food;
-    if (category == QLatin1String("snacks"))
+    if (category == Category::snacks)
         return Tl::CategoryTint::snacks;
-    if (category == QLatin1String("other"))
+    if (category == Category::other)
         return Tl::CategoryTint::other;
     return Tl::CategoryTint::none;
 }
 
 QString typeShortLabel(const QString &type)
 {
-    if (type == QLatin1String("fridge"))
+    if (type == ProductType::fridge)
         return QStringLiteral("Холодильник");
-    if (type == QLatin1String("lounge"))
+    if (type == ProductType::lounge)
         return QStringLiteral("Лаунж");
-    if (type == QLatin1String("addon"))
+    if (type == ProductType::addon)
         return QStringLiteral("Добавка");
     return type;
 }
