@@ -3,6 +3,7 @@
 // bar: its shift view reads all of it, the cash dashboard's lounge tile the
 // lounge totals.
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -38,7 +39,7 @@ struct BarRowItem {
 // A counter sale or a lounge record of the shift.
 struct BarRow {
     QString id; // put into the cancel path as text
-    QString at;
+    QDateTime at;
     QString by;
     QString method; // sales only; any value beyond the four methods is a split
     std::optional<QString> guest; // lounge records only
@@ -66,7 +67,7 @@ struct BarShiftState {
     std::optional<qint64> missingCount;
     qint64 missingTotal = 0;
     std::optional<QString> lgError;
-    QString lgAt;
+    QDateTime lgAt;
 
     static BarShiftState fromJson(const QJsonValue &answer);
     bool operator==(const BarShiftState &) const = default;
@@ -96,7 +97,7 @@ struct BarCountState {
     // The shortage of the last recount saved in this shift, at bar prices;
     // nothing when no recount was saved.
     std::optional<qint64> lastShortage;
-    QString lastAt;
+    QDateTime lastAt;
     QString lastBy;
     // The shift's cashier, who bears the shortage.
     std::optional<QString> cashier;

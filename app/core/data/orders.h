@@ -4,6 +4,7 @@
 // page reloads it every 10 s while shown; the navigation and the ticket
 // queue only watch it; every ticket or order action invalidates it.
 
+#include <QDateTime>
 #include <QJsonValue>
 #include <QList>
 #include <QString>
@@ -30,7 +31,7 @@ struct OrderItem {
 
 // When and by whom an order or a ticket was marked.
 struct OrderMark {
-    QString at; // time stamp as sent
+    QDateTime at;
     QString by;
     bool operator==(const OrderMark &) const = default;
 };
@@ -59,7 +60,7 @@ struct BarTicket {
     QString guest;
     QString note;
     QString by;
-    QString at;
+    QDateTime at;
     std::optional<OrderMark> ready;
     std::optional<QString> takenBy;
     bool operator==(const BarTicket &) const = default;

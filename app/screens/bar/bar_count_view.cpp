@@ -243,7 +243,7 @@ void BarCountView::syncHead()
     _surplus->setText(QStringLiteral("лишнее ") + money(over));
     _surplus->setVisible(over > 0);
     if (_state.lastShortage) {
-        _last->setText(QStringLiteral("Последний пересчёт этой смены: ") + hhmm(QJsonValue(_state.lastAt))
+        _last->setText(QStringLiteral("Последний пересчёт этой смены: ") + hhmm(_state.lastAt)
                        + QStringLiteral(" · ") + _state.lastBy + QStringLiteral(" · недостача ")
                        + money(*_state.lastShortage) + QStringLiteral(" — новый заменит его"));
         _last->show();

@@ -75,7 +75,7 @@ QString BarShiftRow::greyLine() const
 {
     if (_row.cancelled)
         return QStringLiteral("отменено: ") + _row.cancelReason;
-    return hhmm(QJsonValue(_row.at)) + QStringLiteral(" · ") + _line;
+    return hhmm(_row.at) + QStringLiteral(" · ") + _line;
 }
 
 QSize BarShiftRow::sizeHint() const { return {320, _badge ? kBadgeRowHeight : kRowHeight}; }
@@ -175,7 +175,7 @@ QWidget *BarShiftView::build(const BarShiftState &s)
         col->addWidget(card);
     }
     if (s.lgError) {
-        auto *line = textLabel(QStringLiteral("Langame не отвечает — сверка на ") + hhmm(QJsonValue(s.lgAt))
+        auto *line = textLabel(QStringLiteral("Langame не отвечает — сверка на ") + hhmm(s.lgAt)
                                    + QStringLiteral(": ") + *s.lgError,
                                Tl::Text::caption.withColor(Tl::amber), {.wrap = true});
         line->setObjectName(QStringLiteral("lgError"));

@@ -42,7 +42,7 @@ QString stateOf(const BarWork &w)
         return w.ticket.status;
     if (w.order.done)
         return QStringLiteral("TAKEN");
-    return w.order.ready ? QStringLiteral("READY") : QStringLiteral("NEW");
+    return w.order.ready ? OrderStatus::ready : OrderStatus::fresh;
 }
 
 // One action of a card: the write (which reads the orders again), its
@@ -106,13 +106,13 @@ QWidget *card(QWidget *view, const BarWork &w, bool bartender)
     QStringList grey;
     if (isTicket) {
         grey << QStringLiteral("от ") + (w.ticket.by.isEmpty() ? QStringLiteral("—") : w.ticket.by);
-        grey << hhmm(QJsonValue(w.ticket.at));
+        grey << hhmm(w.ticket.at);
     } else {
         grey << QStringLiteral("заказ гостя через QR · ") + w.order.time;
     }
     const std::optional<OrderMark> &ready = isTicket ? w.ticket.ready : w.order.ready;
     if (ready)
-        grey << QStringLiteral("готово ") + hhmm(QJsonValue(ready->at)) << ready->by;
+        grey << QStringLiteral("готово ") + hhmm(ready->at) << ready->by;
     if (isTicket && w.ticket.takenBy)
         grey << QStringLiteral("отнёс ") + *w.ticket.takenBy;
     lines->addWidget(textLabel(grey.join(QStringLiteral(" · ")), Tl::Text::caption.withColor(Tl::muted),
