@@ -19,7 +19,7 @@
 #include "screens/bar/bar_order_panel.h"
 #include "screens/bar/bar_shift_view.h"
 #include "screens/bar/bar_showcase.h"
-#include "screens/frame/section_screen.h"
+#include "screens/section.h"
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
 #include "widgets/celebrate.h"

@@ -4,7 +4,17 @@
 #include "core/session.h"
 #include "screens/bills/bar_lines_form.h"
 #include "screens/bills/new_tab_form.h"
+#include "screens/section.h"
 #include "widgets/write_run.h"
+
+// The sheet other areas open to move a bill to the unpaid ones.
+static const bool billToRedRegistered = [] {
+    registerBillToRed([](QWidget *context, const Tab &bill) {
+        auto *actions = new TabActions(context, [] { tabsProvider().invalidate(); }, context);
+        actions->red(bill);
+    });
+    return true;
+}();
 
 TabActions::TabActions(QWidget *context, std::function<void()> onChanged, QObject *parent)
     : QObject(parent), _context(context), _onChanged(std::move(onChanged))

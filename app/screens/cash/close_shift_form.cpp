@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/data/bar.h"
+#include "core/data/bills.h"
 #include "core/data/roles.h"
 #include "core/errors.h"
 #include "core/formats.h"
@@ -16,7 +17,7 @@
 #include "core/settings.h"
 #include "core/shift.h"
 #include "core/theme.h"
-#include "screens/bills/tab_actions.h"
+#include "screens/section.h"
 #include "screens/cash/close_shift_parts.h"
 #include "screens/cash/close_shift_screen.h"
 #include "screens/cash/wage_block.h"
@@ -423,8 +424,7 @@ QWidget *CloseShiftForm::billRow(const OpenBill &bill)
         auto *toRed = new Btn(QStringLiteral("→ Перевести в должники"), [this, left] {
             // The guest bills' own red-zone sheet; once it succeeds the bills
             // reload and the bill leaves this list.
-            auto *actions = new TabActions(this, [] { tabsProvider().invalidate(); }, this);
-            actions->red(left);
+            openBillToRed(this, left);
         }, {.text = true, .color = Tl::red});
         toRed->setObjectName(QStringLiteral("tabRed_") + id);
         col->addWidget(toRed, 0, Qt::AlignLeft);

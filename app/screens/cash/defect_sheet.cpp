@@ -10,7 +10,7 @@
 #include "core/errors.h"
 #include "core/data/cash_adjust.h"
 #include "core/formats.h"
-#include "screens/cash/adjust_parts.h"
+#include "widgets/goods_parts.h"
 #include "screens/cash/adjust_send.h"
 #include "widgets/clear_layout.h"
 #include "widgets/doc_field.h"

@@ -9,7 +9,7 @@
 
 #include "core/errors.h"
 #include "core/formats.h"
-#include "screens/cash/adjust_parts.h"
+#include "widgets/goods_parts.h"
 #include "screens/cash/adjust_send.h"
 #include "screens/cash/product_picker.h"
 #include "widgets/form_fields.h"

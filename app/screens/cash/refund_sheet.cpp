@@ -4,7 +4,7 @@
 
 #include "core/data/cash_adjust.h"
 #include "core/formats.h"
-#include "screens/cash/adjust_parts.h"
+#include "widgets/goods_parts.h"
 #include "screens/cash/adjust_send.h"
 #include "widgets/form_fields.h"
 #include "widgets/money_field.h"

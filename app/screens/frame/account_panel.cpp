@@ -12,7 +12,7 @@
 #include "core/run_reported.h"
 #include "core/theme.h"
 #include "screens/frame/frame_topbar.h"
-#include "screens/staff/change_password.h"
+#include "screens/frame/change_password.h"
 #include "widgets/avatar.h"
 #include "widgets/btn.h"
 #include "widgets/list_row.h"

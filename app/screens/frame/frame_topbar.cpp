@@ -14,7 +14,7 @@
 #include "core/theme.h"
 #include "screens/frame/team_chip.h"
 #include "screens/frame/topbar_menu.h"
-#include "screens/staff/change_password.h"
+#include "screens/frame/change_password.h"
 #include "widgets/avatar.h"
 #include "widgets/btn.h"
 #include "widgets/confirm_dialog.h"

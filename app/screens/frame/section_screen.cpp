@@ -9,7 +9,6 @@
 #include <QVBoxLayout>
 
 #include "core/theme.h"
-#include "screens/bar/lounge_dots.h"
 #include "screens/frame/account_panel.h"
 #include "screens/frame/nav_icons.h"
 #include "widgets/clear_layout.h"
@@ -58,6 +57,22 @@ void registerSectionScreen(const QString &key, SectionFactory factory)
 }
 
 bool hasSectionScreen(const QString &key) { return registry().contains(key); }
+
+namespace {
+BillSheet &billToRed()
+{
+    static BillSheet open;
+    return open;
+}
+} // namespace
+
+void registerBillToRed(BillSheet open) { billToRed() = std::move(open); }
+
+void openBillToRed(QWidget *context, const Tab &bill)
+{
+    if (billToRed())
+        billToRed()(context, bill);
+}
 
 QStringList sectionScreenKeys() { return registry().keys(); }
 
@@ -139,10 +154,7 @@ MoreRow::MoreRow(const Section &section, QWidget *parent)
     : ListRow(QStringLiteral("more_") + section.key, section.icon, section.title, {}, parent)
 {
     setRoundedHover(true);
-    if (section.key == QLatin1String("lounge"))
-        _badge = LoungeDots::live(this);
-    else if (NavBadge::hasBadge(section.key))
-        _badge = new NavBadge(section.key, this);
+    _badge = sectionBadge(section.key, this);
     if (_badge)
         _badge->installEventFilter(this);
 }

@@ -4,7 +4,7 @@
 
 #include "core/shift.h"
 #include "core/theme.h"
-#include "screens/cash/team_dialog.h"
+#include "screens/frame/team_dialog.h"
 #include "widgets/icons.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "core/formats.h"
 #include "core/platform.h"
 #include "core/theme.h"
-#include "screens/bills/wa_bill.h"
+#include "core/wa_bill.h"
 #include "widgets/btn.h"
 #include "widgets/equal_row.h"
 #include "widgets/form_fields.h"

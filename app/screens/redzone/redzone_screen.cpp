@@ -12,7 +12,7 @@
 #include "core/card_order.h"
 #include "core/formats.h"
 #include "core/shift.h"
-#include "screens/frame/section_screen.h"
+#include "screens/section.h"
 #include "screens/redzone/red_actions.h"
 #include "screens/redzone/red_goods.h"
 #include "screens/redzone/red_treats.h"

@@ -10,7 +10,7 @@
 #include "core/errors.h"
 #include "core/formats.h"
 #include "core/session.h"
-#include "screens/frame/section_screen.h"
+#include "screens/section.h"
 #include "screens/stock/hoz_view.h"
 #include "screens/stock/move_form.h"
 #include "screens/stock/moves_view.h"

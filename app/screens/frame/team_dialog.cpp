@@ -1,4 +1,4 @@
-#include "screens/cash/team_dialog.h"
+#include "screens/frame/team_dialog.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "screens/cash/adjust_parts.h"
+#include "widgets/goods_parts.h"
 
 #include <QLabel>
 #include <QLineEdit>

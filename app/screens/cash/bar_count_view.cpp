@@ -1,4 +1,4 @@
-#include "screens/bar/bar_count_view.h"
+#include "screens/cash/bar_count_view.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,7 +8,7 @@
 #include "core/data/bar_writes.h"
 #include "core/formats.h"
 #include "core/scope.h"
-#include "screens/bar/bar_count_line.h"
+#include "screens/cash/bar_count_line.h"
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
 #include "widgets/icons.h"

@@ -1,4 +1,4 @@
-#include "screens/bar/bar_count_line.h"
+#include "screens/cash/bar_count_line.h"
 
 #include <QPainter>
 #include <QPainterPath>
