@@ -120,6 +120,7 @@ QList<Employee> teamCandidates(const QList<Employee> &employees, const TeamPlace
 
 PersonRow::PersonRow(int avatarSize, QWidget *parent) : QAbstractButton(parent), _size(avatarSize)
 {
+    setAttribute(Qt::WA_Hover); // repaints on entering and leaving; paint asks underMouse()
     _avatar = new Avatar(QString(), avatarSize, this);
     _avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
     setCursor(Qt::PointingHandCursor);
@@ -161,25 +162,11 @@ void PersonRow::resizeEvent(QResizeEvent *)
     _avatar->setGeometry(kRowPadX, (height() - _size) / 2, _size, _size);
 }
 
-void PersonRow::enterEvent(QEnterEvent *e)
-{
-    _hover = true;
-    update();
-    QAbstractButton::enterEvent(e);
-}
-
-void PersonRow::leaveEvent(QEvent *e)
-{
-    _hover = false;
-    update();
-    QAbstractButton::leaveEvent(e);
-}
-
 void PersonRow::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (_hover && isEnabled()) {
+    if (underMouse() && isEnabled()) {
         p.setPen(Qt::NoPen);
         p.setBrush(Tl::pressHighlight);
         p.drawRoundedRect(QRectF(rect()), kRowRadius, kRowRadius);

@@ -142,6 +142,7 @@ public:
     {
         setObjectName(QStringLiteral("prod_") + QString::number(product.id));
         setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
         if (product.photoId) {
             _photo = new ServerPhoto(*product.photoId, 28, this);
             _photo->setOnTap([this] { click(); });
@@ -155,20 +156,10 @@ protected:
         if (_photo)
             _photo->setGeometry(kPad, (height() - 28) / 2, 28, 28);
     }
-    void enterEvent(QEnterEvent *) override
-    {
-        _hover = true;
-        update();
-    }
-    void leaveEvent(QEvent *) override
-    {
-        _hover = false;
-        update();
-    }
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        if (_hover || isDown())
+        if (underMouse() || isDown())
             p.fillRect(rect(), Tl::graphite);
         p.setPen(Tl::outline);
         p.drawLine(0, 0, width(), 0);
@@ -195,7 +186,6 @@ protected:
 private:
     Product _product;
     ServerPhoto *_photo = nullptr;
-    bool _hover = false;
 };
 
 ProductTable::ProductTable(QList<Product> products, Action onRow, QWidget *parent)
@@ -308,6 +298,7 @@ void ProductTable::paintEvent(QPaintEvent *)
 
 StockTile::StockTile(const Product &product, QWidget *parent) : QAbstractButton(parent), _product(product)
 {
+    setAttribute(Qt::WA_Hover); // repaints on entering and leaving; paint asks underMouse()
     setObjectName(QStringLiteral("tile_") + QString::number(product.id));
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -331,24 +322,12 @@ QString StockTile::subLine(const Product &p)
     return parts.join(QStringLiteral(" · "));
 }
 
-void StockTile::enterEvent(QEnterEvent *)
-{
-    _hover = true;
-    update();
-}
-
-void StockTile::leaveEvent(QEvent *)
-{
-    _hover = false;
-    update();
-}
-
 void StockTile::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setBrush(_hover || isDown() ? Tl::graphite : Tl::surface);
+    p.setBrush(underMouse() || isDown() ? Tl::graphite : Tl::surface);
     p.setPen(QPen(_product.low ? Tl::alphaF(Tl::red, 0.55) : Tl::outline, 1));
     p.drawRoundedRect(box, Tl::radius + 2, Tl::radius + 2);
     if (!_product.photoId) {
