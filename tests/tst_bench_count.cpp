@@ -9,8 +9,8 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "screens/bar/bar_count_line.h"
-#include "screens/bar/bar_count_view.h"
+#include "screens/cash/bar_count_line.h"
+#include "screens/cash/bar_count_view.h"
 #include "support/test_scope.h"
 #include "widgets/async_view.h"
 

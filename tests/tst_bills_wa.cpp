@@ -11,7 +11,7 @@
 #include "core/platform.h"
 #include "screens/bills/phone_sheet.h"
 #include "screens/bills/tab_actions.h"
-#include "screens/bills/wa_bill.h"
+#include "core/wa_bill.h"
 #include "support/test_scope.h"
 #include "widgets/form_fields.h"
 #include "widgets/sheet.h"

@@ -414,6 +414,35 @@ private Q_SLOTS:
         QVERIFY(page->findChild<QWidget *>("redMini"));
     }
 
+    // Layouts ask the hero's height for widths it never gets: the answer must
+    // not restyle what is shown (a narrow question once left the wide hero
+    // with the narrow name font).
+    void heroSizeQueryChangesNothing()
+    {
+        TestScope t;
+        quietNeighbours(t);
+        t.backend.on("GET", "/api/shift/current", 200, openShift(QJsonObject{}));
+        t.signIn("CLEANER", {});
+        CashScreen screen([](const QString &) {});
+        screen.resize(1280, 800);
+        screen.show();
+        QVERIFY(waitUntil([&] { return screen.body()->state() == AsyncView::State::Data; }));
+        auto *hero = screen.body()->view()->findChild<QWidget *>("cashHero");
+        QVERIFY(hero);
+        QTRY_VERIFY(hero->width() >= Tl::heroBreakpoint);
+        const auto look = [hero] {
+            QList<QPair<QFont, QRect>> out;
+            for (QWidget *w : hero->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                out.append({w->font(), w->geometry()});
+            return out;
+        };
+        const auto before = look();
+        const int wide = hero->heightForWidth(hero->width());
+        QVERIFY(hero->heightForWidth(Tl::heroBreakpoint - 200) > 0);
+        QCOMPARE(look(), before);
+        QCOMPARE(hero->heightForWidth(hero->width()), wide);
+    }
+
     void ownerSeesWhatLeftWithoutMoney()
     {
         TestScope t;

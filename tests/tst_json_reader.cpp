@@ -13,6 +13,7 @@
 #include "core/data/shift_state.h"
 #include "core/data/staff.h"
 #include "core/errors.h"
+#include "core/formats.h"
 #include "core/json_reader.h"
 #include "core/settings.h"
 #include "support/read_figure.h"
@@ -200,6 +201,38 @@ private Q_SLOTS:
         QCOMPARE(summary(700).paid.amount, 700);
         QVERIFY_THROWS_EXCEPTION(TypeError, summary(1e300));
         QVERIFY_THROWS_EXCEPTION(TypeError, summary(0.5));
+    }
+
+    // Times are read once, into the club's wall clock (UTC + 5 h); what is
+    // not a time reads as none, and another JSON type names the field.
+    void timesReadIntoTheClubClock_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("shown"); // "HH:mm", empty for none
+        QTest::newRow("UTC") << QByteArray(R"({"at":"2026-12-15T04:05:00Z"})") << "09:05";
+        QTest::newRow("with milliseconds") << QByteArray(R"({"at":"2026-12-15T04:05:00.250Z"})") << "09:05";
+        QTest::newRow("with an offset") << QByteArray(R"({"at":"2026-12-15T09:05:00+05:00"})") << "09:05";
+        QTest::newRow("absent") << QByteArray("{}") << "";
+        QTest::newRow("null") << QByteArray(R"({"at":null})") << "";
+        QTest::newRow("not a time") << QByteArray(R"({"at":"вчера"})") << "";
+        QTest::newRow("empty") << QByteArray(R"({"at":""})") << "";
+    }
+    void timesReadIntoTheClubClock()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, shown);
+        const JsonReader r = JsonReader::answer(parsed(answer), QStringLiteral("row"));
+        QCOMPARE(hhmm(r.time("at")), shown);
+    }
+    void timeOfAnotherTypeNamesTheField()
+    {
+        const JsonReader r = JsonReader::answer(parsed(R"({"at":{"h":9}})"), QStringLiteral("row"));
+        try {
+            r.time("at");
+            QFAIL("an object read as a time");
+        } catch (const TypeError &e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains(QStringLiteral("at: не время")), e.what());
+        }
     }
 };
 

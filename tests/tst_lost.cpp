@@ -13,7 +13,7 @@
 #include "core/data/lost.h"
 #include "core/errors.h"
 #include "core/formats.h"
-#include "screens/hall/hall_forms.h"
+#include "screens/lost/lost_add_form.h"
 #include "screens/lost/lost_card.h"
 #include "screens/lost/lost_forms.h"
 #include "screens/lost/lost_screen.h"

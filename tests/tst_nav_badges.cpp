@@ -11,7 +11,7 @@
 #include "core/data/nav_counts.h"
 #include "core/data/orders.h"
 #include "root.h"
-#include "screens/bar/lounge_dots.h"
+#include "widgets/lounge_dots.h"
 #include "screens/frame/home_shell.h"
 #include "screens/frame/nav_item.h"
 #include "screens/frame/phone_tabs.h"

@@ -84,6 +84,8 @@ private Q_SLOTS:
             }
             QVERIFY2(!s.screen.isEmpty() && !screens.contains(s.screen), qPrintable(s.key));
             screens << s.screen;
+            // A count badge names its key of the counts answer; no other kind does.
+            QVERIFY2((s.badge.from == BadgeFrom::NavCounts) == !s.badge.count.isEmpty(), qPrintable(s.key));
         }
         std::sort(top.begin(), top.end());
         std::sort(staff.begin(), staff.end());
@@ -95,6 +97,13 @@ private Q_SLOTS:
             QCOMPARE(set.keys(), (QList<int>{0, 1, 2, 3}));
         QCOMPARE(sectionByKey("orvo").screen, QStringLiteral("CashScreen"));
         QCOMPARE(sectionByKey("cash").screen, QStringLiteral("ShiftScreen"));
+        // The badge column: what the pill beside an entry counts.
+        QCOMPARE(sectionByKey("redzone").badge, (SectionBadge{BadgeFrom::NavCounts, "redzone", true}));
+        QCOMPARE(sectionByKey("debts").badge, (SectionBadge{BadgeFrom::NavCounts, "debts", false}));
+        QCOMPARE(sectionByKey("lounge").badge.from, BadgeFrom::Lounge);
+        QCOMPARE(sectionByKey("hall").badge.from, BadgeFrom::Hall);
+        QCOMPARE(sectionByKey("orders").badge.from, BadgeFrom::OpenOrders);
+        QCOMPARE(sectionByKey("orvo").badge.from, BadgeFrom::None);
     }
 
     // A mistyped key is no crash: it stands in as a section nobody is offered,

@@ -16,7 +16,7 @@
 #include "core/errors.h"
 #include "core/json_reader.h"
 #include "core/platform.h"
-#include "screens/bills/wa_bill.h"
+#include "core/wa_bill.h"
 #include "screens/redzone/red_actions.h"
 #include "screens/redzone/red_add_form.h"
 #include "screens/redzone/red_notify.h"

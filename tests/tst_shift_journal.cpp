@@ -18,7 +18,7 @@
 #include "screens/cash/journal_rows.h"
 #include "screens/cash/shift_journal.h"
 #include "screens/cash/shift_screen.h"
-#include "screens/cash/team_dialog.h"
+#include "screens/frame/team_dialog.h"
 #include "screens/frame/team_chip.h"
 #include "support/demo_scope.h"
 #include "support/test_scope.h"

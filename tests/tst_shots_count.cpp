@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "screens/bar/bar_count_view.h"
+#include "screens/cash/bar_count_view.h"
 #include "screens/bar/bar_tickets_view.h"
 #include "screens/bar/ticket_sheet.h"
 #include "screens/cash/shift_screen.h"

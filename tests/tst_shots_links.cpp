@@ -17,7 +17,7 @@
 #include "screens/bills/place_sheets.h"
 #include "screens/bills/receipt.h"
 #include "screens/bills/tab_actions.h"
-#include "screens/bills/wa_bill.h"
+#include "core/wa_bill.h"
 #include "support/demo_scope.h"
 #include "support/screenshots.h"
 #include "support/test_scope.h"

@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "core/data/lost.h"
-#include "screens/hall/hall_forms.h"
+#include "screens/lost/lost_add_form.h"
 #include "screens/lost/lost_forms.h"
 #include "screens/lost/lost_screen.h"
 #include "support/demo_scope.h"

@@ -15,7 +15,7 @@
 #include "core/session.h"
 #include "root.h"
 #include "screens/signin/club_screen.h"
-#include "screens/signin/club_sheets.h"
+#include "screens/frame/club_sheets.h"
 #include "screens/signin/signup_screen.h"
 #include "support/demo_scope.h"
 #include "support/test_scope.h"

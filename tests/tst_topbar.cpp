@@ -22,7 +22,7 @@
 #include "screens/frame/topbar_menu.h"
 #include "screens/frame/wage_paid_notice.h"
 #include "core/data/password_change.h"
-#include "screens/staff/change_password.h"
+#include "screens/frame/change_password.h"
 #include "widgets/btn.h"
 #include "widgets/confirm_dialog.h"
 #include "support/test_scope.h"

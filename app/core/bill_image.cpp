@@ -1,4 +1,5 @@
 #include "core/bill_image.h"
+#include "core/theme.h"
 
 #include <QBuffer>
 #include <QFontDatabase>
@@ -14,13 +15,13 @@
 namespace {
 
 // The picture's own palette: a fixed image for a chat, not the app's theme.
-constexpr QRgb kBackground = 0xFF0B0C0E;
-constexpr QRgb kGrey = 0xFF8A8F95;
-constexpr QRgb kRule = 0xFF222629;
-constexpr QRgb kOrange = 0xFFD98545;
-constexpr QRgb kGreen = 0xFF00E676;
-constexpr QRgb kLight = 0xFFE6E8EA;
-constexpr QRgb kWhite = 0xFFFFFFFF;
+const QRgb kBackground = Tl::BillPalette::background.rgba();
+const QRgb kGrey = Tl::BillPalette::grey.rgba();
+const QRgb kRule = Tl::BillPalette::rule.rgba();
+const QRgb kOrange = Tl::BillPalette::orange.rgba();
+const QRgb kGreen = Tl::BillPalette::green.rgba();
+const QRgb kLight = Tl::BillPalette::light.rgba();
+const QRgb kWhite = Tl::BillPalette::white.rgba();
 
 constexpr int kWidth = 1080;
 constexpr qreal kLeft = 72, kRight = 1008, kRowLeft = 92;
@@ -29,9 +30,9 @@ constexpr qreal kMaxText = 936, kMaxLabel = 676;
 QLinearGradient bronze(qreal x0, qreal x1)
 {
     QLinearGradient g(x0, 0, x1, 0);
-    g.setColorAt(0, QColor::fromRgba(0xFFF7B27A));
+    g.setColorAt(0, Tl::BillPalette::bandFrom);
     g.setColorAt(0.5, QColor::fromRgba(kOrange));
-    g.setColorAt(1, QColor::fromRgba(0xFF9C5424));
+    g.setColorAt(1, Tl::BillPalette::bandTo);
     return g;
 }
 

@@ -190,6 +190,16 @@ QString hhmm(const QJsonValue &value)
     return t ? t->toString(QStringLiteral("HH:mm")) : QString();
 }
 
+QString hhmm(const QDateTime &clubTime)
+{
+    return clubTime.isValid() ? clubTime.toString(QStringLiteral("HH:mm")) : QString();
+}
+
+QString ddmmHhmm(const QDateTime &clubTime)
+{
+    return clubTime.isValid() ? clubTime.toString(QStringLiteral("dd.MM HH:mm")) : QString();
+}
+
 QString ddmmHhmm(const QJsonValue &value)
 {
     const auto t = clubTime(value);

@@ -47,6 +47,10 @@ std::optional<QDateTime> clubTime(const QJsonValue &value);
 QString hhmm(const QJsonValue &value);       // "09:05"
 QString ddmmHhmm(const QJsonValue &value);   // "07.03 21:40"
 QString ddmm(const QJsonValue &value);       // "07.03"
+// The same of a time already read by clubTime() (a reader's field); empty
+// for a null time.
+QString hhmm(const QDateTime &clubTime);
+QString ddmmHhmm(const QDateTime &clubTime);
 // The club's wall clock at an instant (UTC + 5 h whatever the computer's
 // zone), as a UTC date-time whose fields read as club time.
 QDateTime clubClock(const QDateTime &instant);

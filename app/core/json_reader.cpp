@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/formats.h"
 #include "core/numbers.h"
 
 namespace {
@@ -170,6 +171,18 @@ std::optional<QString> JsonReader::optText(JsonKey key) const
     if (!v.isString())
         wrong(field(key), "не текст");
     return v.toString();
+}
+
+QDateTime JsonReader::time(JsonKey key) const { return optTime(key).value_or(QDateTime()); }
+
+std::optional<QDateTime> JsonReader::optTime(JsonKey key) const
+{
+    const QJsonValue v = at(key);
+    if (absent(v))
+        return std::nullopt;
+    if (!v.isString() && !v.isDouble())
+        wrong(field(key), "не время");
+    return clubTime(v).value_or(QDateTime());
 }
 
 QString JsonReader::idText(JsonKey key) const

@@ -13,6 +13,7 @@
 //     s.expectedCash = r.money("expectedCash");
 //     for (const JsonReader &op : r.objects("allowedOps")) ...
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -81,6 +82,11 @@ public:
     std::optional<double> optNumber(JsonKey key) const;
     QString text(JsonKey key, const QString &fallback = {}) const;
     std::optional<QString> optText(JsonKey key) const;
+    // A time stamp read as the club's wall clock (clubTime, core/formats.h):
+    // ISO text with or without an offset; a null date-time when absent, null
+    // or not a time. Another JSON type is an error.
+    QDateTime time(JsonKey key) const;
+    std::optional<QDateTime> optTime(JsonKey key) const;
     // An id or number that the app only shows or compares: text or a whole number.
     QString idText(JsonKey key) const;
     bool flag(JsonKey key, bool fallback = false) const;

@@ -36,6 +36,21 @@ struct PhoneTabSlots {
     bool operator==(const PhoneTabSlots &) const = default;
 };
 
+// The count badge beside a section's entry: where its count comes from.
+enum class BadgeFrom {
+    None,
+    NavCounts,  // a key of GET /api/nav/counts (`count`)
+    OpenOrders, // the guests' open orders
+    Hall,       // the PCs to clean, and the breakdowns beside them
+    Lounge,     // the bartender's open work and the work ready to be taken
+};
+struct SectionBadge {
+    BadgeFrom from = BadgeFrom::None;
+    QString count;       // NavCounts: the key of the counts answer
+    bool urgent = false; // a red pill; else the ordinary one
+    bool operator==(const SectionBadge &) const = default;
+};
+
 struct Section {
     QString key;
     QString title;
@@ -65,6 +80,8 @@ struct Section {
     // The class of the page that registers for this key (empty: none yet,
     // the placeholder shows).
     QString screen;
+    // Its count badge.
+    SectionBadge badge;
 
     // What the top bar shows while the section is open.
     QString barTitle() const { return pageTitle.value_or(title); }

@@ -3,6 +3,7 @@
 // square modules, no quiet zone of their own (the caller's white box is it).
 
 #include <QColor>
+#include "core/theme.h"
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -18,4 +19,4 @@ QrMatrix qrMatrix(const QString &text);
 
 // The code of text drawn into a square of pixels × pixels: dark modules in
 // ink on white. A null image when the text cannot be encoded.
-QImage qrImage(const QString &text, int pixels, QColor ink = QColor(0xFF050505u));
+QImage qrImage(const QString &text, int pixels, QColor ink = Tl::qrInk);

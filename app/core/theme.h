@@ -237,6 +237,60 @@ inline const QColor pictureDesk = alphaF(ember, 0.25);         // the desk line
 inline const QColor pictureFade = alpha(black, 200);           // the picture's fade mask, middle stop
 
 // ---------------------------------------------------------------------------
+// Palettes of pictures that keep their own colours, and a few fixed tints.
+
+inline const QColor menuFill{0x0F, 0x10, 0x12};        // the top bar's drop-down menu panel
+inline const QColor messenger{0x25, 0xD3, 0x66};       // the messenger's own green on its links
+inline const QColor qrInk = page;                      // dark modules of a QR code
+
+// Tints behind a product's picture, one per category of goods.
+namespace CategoryTint {
+inline const QColor drinks{0x1E, 0x3A, 0x4C};
+inline const QColor food{0x4A, 0x2E, 0x1E};
+inline const QColor snacks{0x3D, 0x2A, 0x45};
+inline const QColor other{0x2A, 0x2F, 0x33};
+inline const QColor none = field; // no category
+} // namespace CategoryTint
+
+// Count pills of the navigation: the pill's base under its tinted colour, and
+// the text on a red, an amber and any other pill.
+namespace Badge {
+inline const QColor base = schemeBackground;
+inline const QColor inkRed{0xFF, 0x9A, 0x9D};
+inline const QColor inkAmber{0xFF, 0xD2, 0x7A};
+inline const QColor inkBronze = lightBronze;
+inline const QColor wrench = soft; // the breakdowns beside the hall
+} // namespace Badge
+
+// The opening picture: the app's bronze family, lit.
+namespace IntroPalette {
+inline const QColor backdrop = page;
+inline const QColor glowInner{0xE1, 0x3E, 0x1E};
+inline const QColor glowMiddle{0x96, 0x28, 0x16};
+inline const QColor smoke{0xB0, 0xAA, 0xA6};
+inline const QColor ember{0xC8, 0x5C, 0x42};
+inline const QColor core{0xE8, 0x46, 0x22};
+inline const QColor markDots{0xF0, 0x96, 0x56};
+inline const QColor flash = lightBronze;
+inline const QColor mark[4] = {QColor(0xE2, 0x8C, 0x50), QColor(0x9E, 0x54, 0x24), QColor(0xD2, 0x7D, 0x41),
+                               QColor(0xE8, 0x96, 0x5A)};
+} // namespace IntroPalette
+
+// The bill picture sent to a chat: a fixed image, not the app's look, so it
+// keeps its palette when the theme changes.
+namespace BillPalette {
+inline const QColor background{0x0B, 0x0C, 0x0E};
+inline const QColor grey{0x8A, 0x8F, 0x95};
+inline const QColor rule{0x22, 0x26, 0x29};
+inline const QColor orange{0xD9, 0x85, 0x45};
+inline const QColor green{0x00, 0xE6, 0x76};
+inline const QColor light{0xE6, 0xE8, 0xEA};
+inline const QColor white{0xFF, 0xFF, 0xFF};
+inline const QColor bandFrom{0xF7, 0xB2, 0x7A}; // the bronze band, left
+inline const QColor bandTo{0x9C, 0x54, 0x24};   // and right (its middle is orange)
+} // namespace BillPalette
+
+// ---------------------------------------------------------------------------
 // Sizes of the application theme.
 constexpr int radius = 10;          // fields, buttons, chips
 constexpr int snackRadius = 12;
@@ -270,7 +324,33 @@ constexpr int block = 16;   // a page's blocks
 constexpr int section = 18; // groups of a dashboard; under a page's header
 constexpr int tabs = 20;    // under a page's tab strip; a card's parts
 constexpr int wide = 24;    // large parts of a wide row
+constexpr int roomy = 22;   // a head and its form on sign-in pages; a text box's own padding
+constexpr int airy = 26;    // an indent under a check's text; a sign-in form's head
+constexpr int far = 28;     // parts of the club code page
+constexpr int apart = 30;   // the sidebar's logo and its entries; around a page's skeleton
+constexpr int stage = 34;   // parts of the sign-in stage
+constexpr int frame = 40;   // around the sign-in card's content
 } // namespace Gap
+
+// Sizes of parts that do not follow their text.
+constexpr int ruleWidth = 1;         // a divider line
+constexpr int accentBar = 2;         // the short bronze bar under a heading
+constexpr int accentBarWidth = 26;
+constexpr int progressHeight = 4;    // a progress strip
+constexpr int dotSize = 6;           // a state dot
+constexpr int markSize = 14;         // a small painted mark (an expand arrow)
+constexpr int smallButton = 30;      // a round minus, plus or remove button in a list
+constexpr int iconTileSize = 46;     // the square behind a section page's icon
+constexpr int stageButtonHeight = 46; // buttons of the sign-in stage
+constexpr int searchWidth = 240;     // a page head's search field
+constexpr int rateFieldWidth = 150;  // the wage rate field of the shift close
+constexpr int pickListHeight = 320;  // a sheet's scrolled list of goods
+constexpr int barSideWidth = 360;    // the bar's order panel beside the showcase
+constexpr int pinPadWidth = 300;     // the PIN keypad
+constexpr int pinMarkStep = 34;      // room for one PIN mark
+constexpr int pinErrorHeight = 44;   // the PIN form's error line, kept while empty
+constexpr int summaryTileHeight = 92; // a summary tile of the household goods
+constexpr int sidebarShiftGap = 11;  // the sidebar's shift dot and its lines
 
 inline const QString fontFamily = QStringLiteral("Manrope");
 
@@ -286,6 +366,7 @@ inline const TextStyle note{12};                          // notes, card links
 inline const TextStyle noteMedium{12, QFont::Medium};     // back link, shift label of the sidebar
 inline const TextStyle noteStrong{12, QFont::DemiBold};   // small card heads
 inline const TextStyle hint{12.5};                        // hints and secondary lines
+inline const TextStyle mutedNote{12, QFont::Normal, muted}; // a grey note under or beside a form's part
 inline const TextStyle slogan{12.5, QFont::DemiBold, std::nullopt, 1.2}; // the sign-in side panel's slogan
 inline const TextStyle label{13};                         // row labels, subtitles
 inline const TextStyle labelMedium{13, QFont::Medium};    // navigation entries, chips

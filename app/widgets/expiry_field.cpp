@@ -31,6 +31,7 @@ QColor toneColor(StockTone tone)
 ExpiryField::ExpiryField(std::optional<QString> value, QString note, QWidget *parent)
     : QAbstractButton(parent), _note(std::move(note)), _clear(new QToolButton(this))
 {
+    setAttribute(Qt::WA_Hover); // repaints on entering and leaving; paint asks underMouse()
     setObjectName(QStringLiteral("expiry"));
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -108,24 +109,12 @@ void ExpiryField::resizeEvent(QResizeEvent *)
     _clear->setGeometry(width() - kClear - 8, (height() - kClear) / 2, kClear, kClear);
 }
 
-void ExpiryField::enterEvent(QEnterEvent *)
-{
-    _hover = true;
-    update();
-}
-
-void ExpiryField::leaveEvent(QEvent *)
-{
-    _hover = false;
-    update();
-}
-
 void ExpiryField::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setBrush(_hover || isDown() ? Tl::buttonHot : Tl::field);
+    p.setBrush(underMouse() || isDown() ? Tl::buttonHot : Tl::field);
     p.setPen(QPen(Tl::outline, 1));
     p.drawRoundedRect(box, Tl::radius, Tl::radius);
     paintKitIcon(p, QRectF(kPad, (height() - kIcon) / 2.0, kIcon, kIcon), QStringLiteral("event_available"), Tl::muted);

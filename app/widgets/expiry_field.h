@@ -46,8 +46,6 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent *) override;
     void resizeEvent(QResizeEvent *) override;
-    void enterEvent(QEnterEvent *) override;
-    void leaveEvent(QEvent *) override;
 
 private:
     QCoro::Task<> pick();
@@ -55,6 +53,5 @@ private:
     std::optional<QString> _value;
     QString _note;
     QToolButton *_clear;
-    bool _hover = false;
     bool _picking = false;
 };

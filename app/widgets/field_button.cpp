@@ -15,6 +15,7 @@ constexpr int kGap = 10;
 
 FieldButton::FieldButton(QWidget *parent) : QAbstractButton(parent), _color(Tl::muted), _edge(Tl::outline)
 {
+    setAttribute(Qt::WA_Hover); // repaints on entering and leaving; paint asks underMouse()
     setCursor(Qt::PointingHandCursor);
     setFont(Tl::Text::buttonCompact.font());
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -47,7 +48,7 @@ void FieldButton::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    if (_hover || isDown())
+    if (underMouse() || isDown())
         p.setBrush(Tl::buttonHot);
     p.setPen(QPen(_edge, 1));
     p.drawRoundedRect(box, Tl::radius, Tl::radius);
@@ -61,18 +62,4 @@ void FieldButton::paintEvent(QPaintEvent *)
     paintKitIcon(p, QRectF(left, mid - kIcon / 2.0, kIcon, kIcon), _icon, _color);
     p.setPen(_color);
     p.drawText(QRectF(left + kIcon + kGap, 0, room, height()), Qt::AlignVCenter | Qt::AlignLeft, shown);
-}
-
-void FieldButton::enterEvent(QEnterEvent *event)
-{
-    _hover = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void FieldButton::leaveEvent(QEvent *event)
-{
-    _hover = false;
-    update();
-    QAbstractButton::leaveEvent(event);
 }

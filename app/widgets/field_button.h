@@ -16,12 +16,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
-    void enterEvent(QEnterEvent *) override;
-    void leaveEvent(QEvent *) override;
 
 private:
     QString _icon;
     QColor _color;
     QColor _edge;
-    bool _hover = false;
 };

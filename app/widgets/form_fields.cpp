@@ -193,6 +193,7 @@ FieldLabel::FieldLabel(const QString &text, QWidget *parent) : QLabel(text, pare
 Chip::Chip(const QString &label, Kind kind, QWidget *parent)
     : QAbstractButton(parent), _touch(new TouchWatch(this)), _kind(kind)
 {
+    setAttribute(Qt::WA_Hover); // repaints on entering and leaving; paint asks underMouse()
     setText(label);
     setCheckable(false);
     setCursor(Qt::PointingHandCursor);
@@ -232,25 +233,13 @@ void Chip::setSelected(bool on)
     _anim.start();
 }
 
-void Chip::enterEvent(QEnterEvent *)
-{
-    _hover = true;
-    update();
-}
-
-void Chip::leaveEvent(QEvent *)
-{
-    _hover = false;
-    update();
-}
-
 void Chip::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     // Filter chips fill with bronze at 12 %; choice chips are painted alike.
-    const QColor base = _hover ? Tl::chipHover : Tl::field;
+    const QColor base = underMouse() ? Tl::chipHover : Tl::field;
     p.setBrush(lerpColor(base, Tl::chipSelectedSoft, _sel));
     p.setPen(QPen(lerpColor(Tl::outline, Tl::deepBronze, _sel), 1));
     p.drawRoundedRect(box, Tl::radius, Tl::radius);

@@ -99,8 +99,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
-    void enterEvent(QEnterEvent *) override;
-    void leaveEvent(QEvent *) override;
 
 private:
     int verticalPadding() const;
@@ -108,7 +106,6 @@ private:
     TouchWatch *_touch; // taller on a narrow window
     Kind _kind;
     bool _selected = false;
-    bool _hover = false;
     qreal _sel = 0; // 0..1, animated over 150 ms
     QVariantAnimation _anim;
 };

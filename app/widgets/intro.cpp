@@ -22,17 +22,16 @@ double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 double smooth(double e) { return e * e * (3 - 2 * e); }
 double smoother(double e) { return e * e * e * (e * (6 * e - 15) + 10); }
 
-// The picture's own colours (the app's bronze family, lit).
-const QColor kBackdrop(0x05, 0x05, 0x05);
-const QColor kGlowInner(0xE1, 0x3E, 0x1E);
-const QColor kGlowMiddle(0x96, 0x28, 0x16);
-const QColor kSmoke(0xB0, 0xAA, 0xA6);
-const QColor kEmber(0xC8, 0x5C, 0x42);
-const QColor kCore(0xE8, 0x46, 0x22);
-const QColor kMarkDots(0xF0, 0x96, 0x56);
-const QColor kFlash(0xF7, 0xB2, 0x7A);
-const QColor kMarkColours[4] = {QColor(0xE2, 0x8C, 0x50), QColor(0x9E, 0x54, 0x24), QColor(0xD2, 0x7D, 0x41),
-                                QColor(0xE8, 0x96, 0x5A)};
+// The picture's own colours.
+const QColor &kBackdrop = Tl::IntroPalette::backdrop;
+const QColor &kGlowInner = Tl::IntroPalette::glowInner;
+const QColor &kGlowMiddle = Tl::IntroPalette::glowMiddle;
+const QColor &kSmoke = Tl::IntroPalette::smoke;
+const QColor &kEmber = Tl::IntroPalette::ember;
+const QColor &kCore = Tl::IntroPalette::core;
+const QColor &kMarkDots = Tl::IntroPalette::markDots;
+const QColor &kFlash = Tl::IntroPalette::flash;
+const auto &kMarkColours = Tl::IntroPalette::mark;
 
 QColor withAlpha(QColor c, double a)
 {

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/theme.h"
+#include "widgets/clear_layout.h"
 #include "widgets/kit_paint.h"
 #include "widgets/reveal.h"
 #include "widgets/wrap_layout.h"
@@ -27,11 +28,7 @@ TopbarScope::TopbarScope(QWidget *child, QWidget *parent) : QWidget(parent)
 
 void TopbarScope::setChild(QWidget *child)
 {
-    while (QLayoutItem *item = layout()->takeAt(0)) {
-        if (item->widget())
-            item->widget()->deleteLater();
-        delete item;
-    }
+    clearLayout(layout());
     layout()->addWidget(child);
 }
 

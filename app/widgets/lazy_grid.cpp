@@ -4,6 +4,7 @@
 #include <QScrollBar>
 
 #include "widgets/arranged_layout.h"
+#include "widgets/clear_layout.h"
 #include "widgets/responsive.h"
 
 // The made cards in rows of k, then room for the rows not made yet at the
@@ -87,13 +88,7 @@ QWidget *LazyGrid::card(int index) const
 void LazyGrid::setCards(int count, Make make)
 {
     const int before = made();
-    while (QLayoutItem *item = _layout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(_layout);
     _make = std::move(make);
     _count = qMax(0, count);
     _layout->total = _count;

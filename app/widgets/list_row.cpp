@@ -18,6 +18,7 @@ ListRow::ListRow(const QString &key, const QString &icon, const QString &title, 
                  QWidget *parent)
     : QAbstractButton(parent), _icon(icon), _subtitle(subtitle)
 {
+    setAttribute(Qt::WA_Hover); // repaints on entering and leaving; paint asks underMouse()
     setObjectName(key);
     setText(title);
     setAccessibleDescription(subtitle);
@@ -40,25 +41,13 @@ void ListRow::setRoundedHover(bool on)
 
 QSize ListRow::sizeHint() const { return {240, _subtitle.isEmpty() ? kRowHeight : kRowHeightTwoLines}; }
 
-void ListRow::enterEvent(QEnterEvent *)
-{
-    _hover = true;
-    update();
-}
-
-void ListRow::leaveEvent(QEvent *)
-{
-    _hover = false;
-    update();
-}
-
 void ListRow::paintEvent(QPaintEvent *)
 {
     //  [icon]  Title ....................... >  (or the switch)
     //          subtitle
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (_hover || isDown()) {
+    if (underMouse() || isDown()) {
         p.setPen(Qt::NoPen);
         p.setBrush(Tl::pressHighlight);
         if (_roundedHover)

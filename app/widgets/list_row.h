@@ -18,13 +18,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
-    void enterEvent(QEnterEvent *) override;
-    void leaveEvent(QEvent *) override;
 
 private:
     QString _icon;
     QString _subtitle;
     bool _divider = false;
     bool _roundedHover = false;
-    bool _hover = false;
 };

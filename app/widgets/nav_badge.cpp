@@ -6,21 +6,22 @@
 #include "core/data/hall.h"
 #include "core/data/nav_counts.h"
 #include "core/data/orders.h"
+#include "core/navigation.h"
 #include "core/theme.h"
 #include "widgets/icons.h"
 #include "widgets/kit_paint.h"
+#include "widgets/lounge_dots.h"
 
 namespace {
 
 // Pill geometry: 22 high, at least 24 wide, 7 inside each side; the glow
 // needs room around it.
 constexpr int kPillH = 22, kPillMinW = 24, kPillPad = 7, kGlow = 3;
-const QColor kPillBase{0x12, 0x12, 0x12};
-// Text on red, on amber, and on everything else.
-const QColor kInkRed{0xFF, 0x9A, 0x9D};
-const QColor kInkAmber{0xFF, 0xD2, 0x7A};
-const QColor kInkBronze = Tl::lightBronze;
-const QColor kWrench = Tl::soft; // the breakdowns beside the hall, light grey
+const QColor &kPillBase = Tl::Badge::base;
+const QColor &kInkRed = Tl::Badge::inkRed;
+const QColor &kInkAmber = Tl::Badge::inkAmber;
+const QColor &kInkBronze = Tl::Badge::inkBronze;
+const QColor &kWrench = Tl::Badge::wrench;
 
 QFont pillFont()
 {
@@ -35,30 +36,8 @@ QColor over(const QColor &top, qreal alpha, const QColor &base)
     return lerpColor(base, top, alpha);
 }
 
-struct BadgeRule {
-    const char *key;
-    const char *count; // the key of the counts answer
-    QColor color;
-};
-
-const QList<BadgeRule> &rules()
-{
-    static const QList<BadgeRule> table{
-        {"debts", "debts", NavBadge::ordinary},      {"redzone", "redzone", NavBadge::urgent},
-        {"invoices", "invoices", NavBadge::urgent},  {"lost", "lost", NavBadge::ordinary},
-        {"tasks", "tasks", NavBadge::ordinary},      {"calls", "calls", NavBadge::urgent},
-        {"bookings", "bookings", NavBadge::ordinary},
-    };
-    return table;
-}
-
-const BadgeRule *ruleFor(const QString &key)
-{
-    for (const BadgeRule &r : rules())
-        if (key == QLatin1String(r.key))
-            return &r;
-    return nullptr;
-}
+// The section table's badge column for key.
+SectionBadge badgeOf(const QString &key) { return sectionByKey(key).badge; }
 
 } // namespace
 
@@ -201,34 +180,41 @@ bool BadgeBox::event(QEvent *e)
 
 // ---- NavBadge
 
-bool NavBadge::hasBadge(const QString &key)
-{
-    return ruleFor(key) || key == QLatin1String("orders") || key == QLatin1String("hall");
-}
+bool NavBadge::hasBadge(const QString &key) { return badgeOf(key).from != BadgeFrom::None; }
 
 BadgeCount NavBadge::countFor(const QString &key)
 {
     // Loading, failed without counts, or a key the answer lacks: 0.
+    const SectionBadge badge = badgeOf(key);
     const NavCounts counts = navCountsProvider().valueOr({});
-    if (const BadgeRule *r = ruleFor(key))
-        return {counts.of(QLatin1String(r->count)), r->color};
-    if (key == QLatin1String("orders"))
+    switch (badge.from) {
+    case BadgeFrom::None:
+        break;
+    case BadgeFrom::NavCounts:
+        return {counts.of(badge.count), badge.urgent ? urgent : ordinary};
+    case BadgeFrom::OpenOrders:
         return {openOrders(ordersProvider().value()), ordinary};
-    if (key == QLatin1String("hall")) {
+    case BadgeFrom::Hall: {
         const auto &hall = hallProvider().value();
         return {hall ? hall->cleanCount : 0, cleaning, counts.issues};
+    }
+    case BadgeFrom::Lounge:
+        // One pill where two do not fit (a phone tab): the open work.
+        return {qint64(barTodo(ordersProvider().value()).size()), cleaning};
     }
     return {};
 }
 
 void NavBadge::watchFor(const QString &key, QObject *context, std::function<void()> onChange)
 {
-    if (!hasBadge(key))
+    const BadgeFrom from = badgeOf(key).from;
+    if (from == BadgeFrom::None)
         return;
-    navCountsProvider().watch(context, onChange);
-    if (key == QLatin1String("orders"))
+    if (from != BadgeFrom::Lounge)
+        navCountsProvider().watch(context, onChange);
+    if (from == BadgeFrom::OpenOrders || from == BadgeFrom::Lounge)
         ordersProvider().watch(context, onChange);
-    if (key == QLatin1String("hall"))
+    if (from == BadgeFrom::Hall)
         hallProvider().watch(context, onChange);
 }
 
@@ -239,7 +225,7 @@ NavBadge::NavBadge(const QString &sectionKey, QWidget *parent) : BadgeBox(parent
     row->setSpacing(4);
     if (!hasBadge(sectionKey))
         return;
-    if (sectionKey == QLatin1String("hall")) {
+    if (badgeOf(sectionKey).from == BadgeFrom::Hall) {
         // The row carries the key; the amber pill has none of its own.
         setObjectName(QStringLiteral("navBadge_") + sectionKey);
         _wrench = new WrenchCount(this);
@@ -263,6 +249,18 @@ void NavBadge::sync()
     _pill->setCount(c.count);
     _pill->setVisible(c.count >= 1);
     setContent(c.shown());
+}
+
+QWidget *sectionBadge(const QString &sectionKey, QWidget *parent)
+{
+    switch (badgeOf(sectionKey).from) {
+    case BadgeFrom::None:
+        return nullptr;
+    case BadgeFrom::Lounge:
+        return LoungeDots::live(parent);
+    default:
+        return new NavBadge(sectionKey, parent);
+    }
 }
 
 // ---- AdminSumBadge

@@ -1,8 +1,9 @@
 #pragma once
 // Count badges beside the navigation items: how much waits in a section.
-// NavBadge decides by itself, from the section key, what to show (most
-// counts come from GET /api/nav/counts; the orders from the bar-orders data,
-// the PCs to clean from the hall). AdminSumBadge sits in the top bar's
+// What a section's badge counts is a column of the section table
+// (core/navigation.h); NavBadge reads it (most counts come from GET
+// /api/nav/counts; the orders from the bar-orders data, the PCs to clean from
+// the hall, the lounge's two pills from the bar orders). AdminSumBadge sits in the top bar's
 // "Касса админа" chip: open plus unpaid bills. A badge with nothing to show
 // is hidden and takes no room; an equal count repaints nothing.
 
@@ -96,6 +97,10 @@ private:
     CountPill *_pill = nullptr;
     WrenchCount *_wrench = nullptr;
 };
+
+// The badge beside a section's entry as its row of the section table names
+// it (core/navigation.h, `badge`): nullptr for a section without one.
+QWidget *sectionBadge(const QString &sectionKey, QWidget *parent = nullptr);
 
 class AdminSumBadge : public BadgeBox {
     Q_OBJECT

@@ -11,6 +11,7 @@
 #include "core/motion.h"
 #include "core/theme.h"
 #include "widgets/arranged_layout.h"
+#include "widgets/clear_layout.h"
 #include "widgets/icons.h"
 #include "widgets/money_text.h"
 #include "widgets/reveal.h"
@@ -141,7 +142,7 @@ KV::KV(const QString &label, const QString &value, const QString &note, std::opt
     left->setSpacing(0);
     left->addWidget(textLabel(label, Tl::Text::body, {.wrap = true}));
     if (!note.isEmpty())
-        left->addWidget(textLabel(note, Tl::Text::note.withColor(Tl::muted), {.wrap = true}));
+        left->addWidget(textLabel(note, Tl::Text::mutedNote, {.wrap = true}));
     row->addLayout(left, 1);
     row->addSpacing(Tl::Gap::head);
     _value = textLabel(value, Tl::Text::bodyStrong, {.wrap = true});
@@ -255,10 +256,7 @@ void Stats::setItems(const QList<Stat> &items)
     for (int i = 0; inPlace && i < items.size(); ++i)
         inPlace = sameShape(items[i], _items[i]);
     if (!inPlace) {
-        while (QLayoutItem *item = layout()->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
+        clearLayout(layout());
         _tiles.clear();
         _items = items;
         build();

@@ -16,6 +16,14 @@ QLabel *textLabel(const QString &text, const TextStyle &style, const TextLook &l
     return l;
 }
 
+QLabel *hintLabel(const QString &text, const QString &key)
+{
+    QLabel *l = textLabel(text, Tl::Text::mutedNote, {.wrap = true});
+    if (!key.isEmpty())
+        l->setObjectName(key);
+    return l;
+}
+
 void setTextStyle(QWidget *widget, const TextStyle &style)
 {
     widget->setFont(style.font());

@@ -22,3 +22,7 @@ QLabel *textLabel(const QString &text, const TextStyle &style, const TextLook &l
 // without colour gives the default text colour. Both go through the palette
 // and font only: the application's sheet sets no text colour.
 void setTextStyle(QWidget *widget, const TextStyle &style);
+
+// The kit's grey note under or beside a part of a form or card: wrapped, in
+// the muted note style. A key names it for tests.
+QLabel *hintLabel(const QString &text, const QString &key = {});

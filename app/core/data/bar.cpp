@@ -9,7 +9,7 @@ BarRow rowOf(const JsonReader &r, bool lounge)
 {
     BarRow row;
     row.id = r.idText("id");
-    row.at = r.text("at");
+    row.at = r.time("at");
     row.by = r.text("by");
     if (lounge)
         row.guest = r.optText("guest");
@@ -56,7 +56,7 @@ BarShiftState BarShiftState::fromJson(const QJsonValue &answer)
             s.missingTotal = missing->money("total");
         }
         s.lgError = lg->optText("error");
-        s.lgAt = lg->text("at");
+        s.lgAt = lg->time("at");
     }
     return s;
 }
@@ -86,7 +86,7 @@ BarCountState BarCountState::fromJson(const QJsonValue &answer)
                               r.object().value(QStringLiteral("show")) == QJsonValue(true)};
     if (const auto last = json.optObject("last")) {
         s.lastShortage = last->moneyOrZero("shortage");
-        s.lastAt = last->text("at");
+        s.lastAt = last->time("at");
         s.lastBy = last->text("by");
     }
     s.cashier = json.optText("cashier");

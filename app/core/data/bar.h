@@ -3,6 +3,7 @@
 // bar: its shift view reads all of it, the cash dashboard's lounge tile the
 // lounge totals.
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -12,6 +13,14 @@
 #include <QString>
 
 #include "core/provider.h"
+
+// How a bar sale matches Langame.
+namespace LgStatus {
+inline const QString ok = QStringLiteral("ok");
+inline const QString pending = QStringLiteral("pending");
+inline const QString missing = QStringLiteral("missing");
+inline const QString dup = QStringLiteral("dup");
+} // namespace LgStatus
 
 struct LoungeTotals {
     qint64 punched = 0;  // rung up by the cashier
@@ -30,7 +39,7 @@ struct BarRowItem {
 // A counter sale or a lounge record of the shift.
 struct BarRow {
     QString id; // put into the cancel path as text
-    QString at;
+    QDateTime at;
     QString by;
     QString method; // sales only; any value beyond the four methods is a split
     std::optional<QString> guest; // lounge records only
@@ -58,7 +67,7 @@ struct BarShiftState {
     std::optional<qint64> missingCount;
     qint64 missingTotal = 0;
     std::optional<QString> lgError;
-    QString lgAt;
+    QDateTime lgAt;
 
     static BarShiftState fromJson(const QJsonValue &answer);
     bool operator==(const BarShiftState &) const = default;
@@ -88,7 +97,7 @@ struct BarCountState {
     // The shortage of the last recount saved in this shift, at bar prices;
     // nothing when no recount was saved.
     std::optional<qint64> lastShortage;
-    QString lastAt;
+    QDateTime lastAt;
     QString lastBy;
     // The shift's cashier, who bears the shortage.
     std::optional<QString> cashier;

@@ -17,6 +17,21 @@
 
 class JsonReader;
 
+// A closed bill's status.
+namespace TabStatus {
+inline const QString paid = QStringLiteral("PAID");
+inline const QString red = QStringLiteral("RED");
+inline const QString cancelled = QStringLiteral("CANCELLED");
+inline const QString treat = QStringLiteral("TREAT");
+} // namespace TabStatus
+// A bill's kind; anything else is a plain bill.
+namespace TabKind {
+inline const QString deposit = QStringLiteral("deposit");
+inline const QString white = QStringLiteral("white"); // a treat
+inline const QString part = QStringLiteral("part");
+inline const QString green = QStringLiteral("green"); // the guest's own money
+} // namespace TabKind
+
 // PC time or a Langame top-up on a bill.
 struct TimeLine {
     QString id;
@@ -150,7 +165,13 @@ struct Tab {
     bool canUnpay = false;
     bool canUntreat = false;
 
-    bool isTreat() const { return kind == QLatin1String("white"); }
+    bool isTreat() const { return kind == TabKind::white; }
+    bool isDeposit() const { return kind == TabKind::deposit; }
+    bool isPart() const { return kind == TabKind::part; }
+    bool paid() const { return status == TabStatus::paid; }
+    bool movedToRed() const { return status == TabStatus::red; }
+    bool cancelled() const { return status == TabStatus::cancelled; }
+    bool treated() const { return status == TabStatus::treat; }
     // An open bill must carry its money on hand and what is due (a treat:
     // what the club gives); a closed one may leave them out.
     static Tab fromJson(const JsonReader &json, bool open = false);

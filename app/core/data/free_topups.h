@@ -8,6 +8,11 @@
 
 #include <qcoro/qcorotask.h>
 
+// Who gave a free top-up: the admin desk, else the system.
+namespace TopupSource {
+inline const QString admin = QStringLiteral("admin");
+} // namespace TopupSource
+
 struct FreeTopup {
     // A number or a text on the wire; compared and sent as text.
     QString id;

@@ -13,7 +13,7 @@ QList<NewsEntry> entries(const JsonReader &news, const char *key)
     for (const JsonReader &e : news.objects(key)) {
         NewsEntry n;
         n.amount = qAbs(e.money("amount"));
-        n.at = e.text("at");
+        n.at = e.time("at");
         n.time = e.text("time");
         n.by = e.text("by");
         n.guest = e.text("guest");
@@ -28,7 +28,7 @@ QList<NewsEntry> entries(const JsonReader &news, const char *key)
 HomeShift shiftOf(const JsonReader &s)
 {
     HomeShift shift;
-    shift.openedAt = s.text("openedAt");
+    shift.openedAt = s.time("openedAt");
     shift.kind = s.optText("kind");
     const JsonReader team = s.object("team");
     const QJsonObject ids = s.object("teamIds").object();
@@ -86,14 +86,14 @@ HomeData HomeData::fromJson(const QJsonValue &answer)
     HomeData d;
     if (const auto s = json.optObject("shift"))
         d.shift = shiftOf(*s);
-    d.lastClosedAt = json.optText("lastClosedAt");
+    d.lastClosedAt = json.optTime("lastClosedAt");
     for (const JsonReader &r : json.objects("recent"))
         d.recent << RecentShift{r.text("kind"), r.text("date"), r.text("cashier")};
     d.recap = recapOf(json);
     if (const auto n = json.optObject("news")) {
         HomeNews news;
         news.open = n->optFlag("open").value_or(false);
-        news.openedAt = n->text("openedAt");
+        news.openedAt = n->time("openedAt");
         news.coll = entries(*n, "coll");
         news.exp = entries(*n, "exp");
         news.owner = entries(*n, "owner");
@@ -103,7 +103,7 @@ HomeData HomeData::fromJson(const QJsonValue &answer)
         if (const auto rounds = n->optObject("rounds")) {
             HallRounds h;
             if (const auto last = rounds->optObject("last"))
-                h.last = qMakePair(last->text("at"), last->text("by"));
+                h.last = qMakePair(last->time("at"), last->text("by"));
             h.count = rounds->integer("count");
             news.rounds = h;
         }

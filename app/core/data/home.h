@@ -25,7 +25,7 @@ struct HomeSlot {
 const QList<HomeSlot> &homeSlots();
 
 struct HomeShift {
-    QString openedAt;
+    QDateTime openedAt;
     std::optional<QString> kind; // "DAY"; anything else is a night
     // By slot key: the name (absent or null: nobody) and the id when it is a
     // whole number.
@@ -65,7 +65,8 @@ struct Recap {
 // guest's debt paid.
 struct NewsEntry {
     qint64 amount = 0; // its absolute value
-    QString at, time, by, guest, reason, text, type;
+    QDateTime at;
+    QString time, by, guest, reason, text, type;
     bool operator==(const NewsEntry &) const = default;
 };
 
@@ -76,14 +77,14 @@ struct PcIssue {
 };
 
 struct HallRounds {
-    std::optional<QPair<QString, QString>> last; // at, by
+    std::optional<QPair<QDateTime, QString>> last; // at, by
     qint64 count = 0;
     bool operator==(const HallRounds &) const = default;
 };
 
 struct HomeNews {
     bool open = false;
-    QString openedAt;
+    QDateTime openedAt;
     QList<NewsEntry> coll, exp, owner, debt;
     QList<PcIssue> issues;
     std::optional<HallRounds> rounds;
@@ -100,7 +101,7 @@ struct ReceiptsDay {
 
 struct HomeData {
     std::optional<HomeShift> shift;
-    std::optional<QString> lastClosedAt;
+    std::optional<QDateTime> lastClosedAt;
     QList<RecentShift> recent;
     Recap recap;
     std::optional<HomeNews> news;

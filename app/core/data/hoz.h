@@ -14,6 +14,13 @@
 
 #include "core/provider.h"
 
+// A household move's type.
+namespace HozMoveType {
+inline const QString out = QStringLiteral("OUT");
+inline const QString in = QStringLiteral("IN");
+inline const QString fix = QStringLiteral("FIX");
+} // namespace HozMoveType
+
 struct HozItem {
     qint64 id = 0;
     QString name;

@@ -10,6 +10,14 @@
 
 #include "core/provider.h"
 
+// The tone of a journal row; anything else is grey.
+namespace Tone {
+inline const QString success = QStringLiteral("success");
+inline const QString danger = QStringLiteral("danger");
+inline const QString warning = QStringLiteral("warning");
+inline const QString bronze = QStringLiteral("bronze");
+} // namespace Tone
+
 struct JournalRow {
     std::optional<qint64> opId; // the cash operation it stands for; only such rows can be cancelled
     QString time;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/api.h"
+#include "core/formats.h"
 #include "core/json_reader.h"
 #include "core/scope.h"
 
@@ -24,9 +25,9 @@ std::optional<OrderMark> markOf(const JsonReader &json, const char *key)
     const QJsonValue v = json.object().value(QLatin1String(key));
     if (v.isObject()) {
         const JsonReader m = json.object(key);
-        return OrderMark{m.idText("at"), m.text("by")};
+        return OrderMark{m.time("at"), m.text("by")};
     }
-    return OrderMark{v.isString() ? v.toString() : QString(), QString()};
+    return OrderMark{v.isString() ? clubTime(v).value_or(QDateTime()) : QDateTime(), QString()};
 }
 
 QList<OrderItem> itemsOf(const JsonReader &json, const char *key)
@@ -79,7 +80,7 @@ BarOrders BarOrders::fromJson(const QJsonValue &answer)
         ticket.guest = t.text("guest");
         ticket.note = t.text("note");
         ticket.by = t.text("by");
-        ticket.at = t.idText("at");
+        ticket.at = t.time("at");
         ticket.ready = markOf(t, "ready");
         if (const auto taken = t.optObject("taken"))
             ticket.takenBy = taken->text("by");

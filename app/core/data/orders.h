@@ -4,6 +4,7 @@
 // page reloads it every 10 s while shown; the navigation and the ticket
 // queue only watch it; every ticket or order action invalidates it.
 
+#include <QDateTime>
 #include <QJsonValue>
 #include <QList>
 #include <QString>
@@ -14,6 +15,13 @@
 
 #include "core/provider.h"
 
+// A bar ticket's status.
+namespace OrderStatus {
+inline const QString fresh = QStringLiteral("NEW");
+inline const QString ready = QStringLiteral("READY");
+inline const QString taken = QStringLiteral("TAKEN");
+} // namespace OrderStatus
+
 // One line of what was ordered.
 struct OrderItem {
     QString name;
@@ -23,7 +31,7 @@ struct OrderItem {
 
 // When and by whom an order or a ticket was marked.
 struct OrderMark {
-    QString at; // time stamp as sent
+    QDateTime at;
     QString by;
     bool operator==(const OrderMark &) const = default;
 };
@@ -52,7 +60,7 @@ struct BarTicket {
     QString guest;
     QString note;
     QString by;
-    QString at;
+    QDateTime at;
     std::optional<OrderMark> ready;
     std::optional<QString> takenBy;
     bool operator==(const BarTicket &) const = default;

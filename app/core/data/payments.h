@@ -12,6 +12,16 @@
 
 #include "core/provider.h"
 
+// A reminder's state.
+namespace PayState {
+inline const QString upcoming = QStringLiteral("upcoming");
+inline const QString soon = QStringLiteral("soon");
+inline const QString due = QStringLiteral("due");
+inline const QString overdue = QStringLiteral("overdue");
+inline const QString paid = QStringLiteral("paid");
+inline const QString paused = QStringLiteral("paused");
+} // namespace PayState
+
 struct ReminderStatus {
     QString state; // upcoming, soon, due, overdue, paid, paused
     QString from, due; // YYYY-MM-DD

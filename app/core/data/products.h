@@ -12,6 +12,19 @@
 
 #include "core/provider.h"
 
+// Category and type keys of goods.
+namespace Category {
+inline const QString drinks = QStringLiteral("drinks");
+inline const QString food = QStringLiteral("food");
+inline const QString snacks = QStringLiteral("snacks");
+inline const QString other = QStringLiteral("other");
+} // namespace Category
+namespace ProductType {
+inline const QString fridge = QStringLiteral("fridge");
+inline const QString lounge = QStringLiteral("lounge");
+inline const QString addon = QStringLiteral("addon");
+} // namespace ProductType
+
 struct Product {
     qint64 id = 0;
     QString name;

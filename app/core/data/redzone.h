@@ -85,6 +85,7 @@ struct Debt {
     QString phone;
     QString by;
     QString source; // "tab": moved from an open bill; else entered by hand
+    bool fromTab() const { return source == QLatin1String("tab"); }
     QString pcId;
     QString comment;
     QString promise; // empty: none

@@ -11,6 +11,19 @@
 
 class JsonReader;
 
+// A shift's kind: the day one, else the night.
+namespace ShiftKind {
+inline const QString day = QStringLiteral("DAY");
+} // namespace ShiftKind
+// Types of cash operations.
+namespace OpType {
+inline const QString withdrawal = QStringLiteral("WITHDRAWAL");
+inline const QString refund = QStringLiteral("REFUND");
+inline const QString deposit = QStringLiteral("DEPOSIT");
+inline const QString expense = QStringLiteral("EXPENSE");
+inline const QString collection = QStringLiteral("COLLECTION");
+} // namespace OpType
+
 // A team slot of the shift ({id, name}).
 struct TeamMember {
     std::optional<qint64> id;

@@ -1,6 +1,7 @@
 #include "screens/bar/bar_cart.h"
 
 #include "core/data/bar_sale.h"
+#include "core/data/pay_method.h"
 #include "core/formats.h"
 
 BarCart::BarCart(bool lounge, QObject *parent) : QObject(parent), _lounge(lounge), _clientId(newClientId()) {}
@@ -24,7 +25,7 @@ void BarCart::clear()
 
 void BarCart::setMethod(const QString &method)
 {
-    if (method == QLatin1String("MIXED") && _method != QLatin1String("MIXED"))
+    if (method == PayMethod::mixed && _method != PayMethod::mixed)
         _split.clear();
     _method = method;
     Q_EMIT changed();
@@ -77,7 +78,7 @@ void BarCart::renew()
     _cart = {};
     _guest.clear();
     _split.clear();
-    if (_method == QLatin1String("MIXED"))
+    if (_method == PayMethod::mixed)
         _method = QStringLiteral("CASH");
     _clientId = newClientId();
     Q_EMIT changed();

@@ -6,11 +6,13 @@
 #include <QVBoxLayout>
 
 #include "core/data/bar_sale.h"
+#include "core/data/pay_method.h"
 #include "core/formats.h"
 #include "core/settings.h"
 #include "core/theme.h"
 #include "screens/bar/bar_cart.h"
 #include "widgets/btn.h"
+#include "widgets/clear_layout.h"
 #include "widgets/form_fields.h"
 #include "widgets/money_text.h"
 #include "widgets/split_pay.h"
@@ -22,7 +24,7 @@ namespace {
 QFrame *rule()
 {
     auto *f = new QFrame;
-    f->setFixedHeight(1);
+    f->setFixedHeight(Tl::ruleWidth);
     f->setStyleSheet(QStringLiteral("background: %1;").arg(Tl::css(Tl::outline)));
     return f;
 }
@@ -77,7 +79,7 @@ OrderPanel::OrderPanel(BarCart *cart, Submit submit, QWidget *parent)
         });
         col->addWidget(_guest);
         col->addWidget(textLabel(QStringLiteral("Оплату пробивает кассир — здесь только запись, что гость взял."),
-                                 Tl::Text::note.withColor(Tl::muted), {.wrap = true}));
+                                 Tl::Text::mutedNote, {.wrap = true}));
     } else {
         const MethodList methods = methodsOn();
         PickChips::Options options;
@@ -123,15 +125,9 @@ void OrderPanel::rebuildLines()
         return;
     _linesShown = signature;
     // Later: the stepper whose press changed the cart is still in its signal.
-    while (QLayoutItem *item = _linesLayout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(_linesLayout);
     if (_cart->cart().isEmpty()) {
-        auto *note = textLabel(QStringLiteral("Нажмите на товар, чтобы добавить"), Tl::Text::note.withColor(Tl::muted),
+        auto *note = textLabel(QStringLiteral("Нажмите на товар, чтобы добавить"), Tl::Text::mutedNote,
                                {.wrap = true});
         note->setObjectName(QStringLiteral("cartEmpty"));
         _linesLayout->addWidget(note);
@@ -189,7 +185,7 @@ void OrderPanel::refresh()
         _guest->setText(c.guest());
     if (_chips) {
         _chips->setSelected(c.method());
-        const bool mixed = c.method() == QLatin1String("MIXED");
+        const bool mixed = c.method() == PayMethod::mixed;
         if (!mixed) {
             delete _splitPay;
             _splitPay = nullptr;

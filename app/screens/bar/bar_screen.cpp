@@ -10,6 +10,7 @@
 #include "core/data/bar.h"
 #include "core/data/bar_sale.h"
 #include "core/data/bar_writes.h"
+#include "core/data/roles.h"
 #include "core/formats.h"
 #include "core/session.h"
 #include "core/shift.h"
@@ -18,7 +19,7 @@
 #include "screens/bar/bar_order_panel.h"
 #include "screens/bar/bar_shift_view.h"
 #include "screens/bar/bar_showcase.h"
-#include "screens/frame/section_screen.h"
+#include "screens/section.h"
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
 #include "widgets/celebrate.h"
@@ -37,8 +38,7 @@ namespace {
 
 bool bartender()
 {
-    const auto &me = sessionController().session().me;
-    return me && me->role == QLatin1String("BARTENDER");
+    return isBartender(sessionController().session().me);
 }
 
 // A sheet of a fixed share of the window's height around a view.
@@ -48,7 +48,7 @@ public:
     {
         setProperty("bottomSheet", true);
         auto *col = new QVBoxLayout(this);
-        col->setContentsMargins(16, 4, 16, 16);
+        col->setContentsMargins(Tl::Gap::block, Tl::Gap::tight, Tl::Gap::block, Tl::Gap::block);
         col->addWidget(view);
     }
     QSize sizeHint() const override
@@ -75,7 +75,7 @@ BarScreen::BarScreen(QWidget *parent) : QWidget(parent)
 
     auto *main = new QWidget;
     auto *col = new QVBoxLayout(main);
-    col->setContentsMargins(16, 12, 16, 12);
+    col->setContentsMargins(Tl::Gap::block, Tl::Gap::line, Tl::Gap::block, Tl::Gap::line);
     col->setSpacing(Tl::Gap::line);
     _title = textLabel(QStringLiteral("Бар"), Tl::Text::pageTitle);
     col->addWidget(_title);
@@ -133,11 +133,11 @@ BarScreen::BarScreen(QWidget *parent) : QWidget(parent)
     // The cart's column with a thin line on its left.
     _side = new QWidget;
     _side->setObjectName(QStringLiteral("barSide"));
-    _side->setFixedWidth(360);
+    _side->setFixedWidth(Tl::barSideWidth);
     _side->setAttribute(Qt::WA_StyledBackground);
     _side->setStyleSheet(QStringLiteral("#barSide { border-left: 1px solid %1; }").arg(Tl::css(Tl::outline)));
     auto *sideCol = new QVBoxLayout(_side);
-    sideCol->setContentsMargins(16, 16, 16, 16);
+    sideCol->setContentsMargins(Tl::Gap::block, Tl::Gap::block, Tl::Gap::block, Tl::Gap::block);
     auto *sideScroll = new QScrollArea;
     sideScroll->setFrameShape(QFrame::NoFrame);
     sideScroll->setWidgetResizable(true);
@@ -199,7 +199,7 @@ void BarScreen::syncLayout()
     _title->setVisible(!_wide);
     // 240 wide beside the button, or the whole row on a phone.
     if (_wide) {
-        _search->setFixedWidth(240);
+        _search->setFixedWidth(Tl::searchWidth);
         _toolsGap->changeSize(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
     } else {
         _search->setMinimumWidth(0);

@@ -6,7 +6,9 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "core/data/bar.h"
 #include "core/data/bar_writes.h"
+#include "core/data/pay_method.h"
 #include "core/formats.h"
 #include "core/run_reported.h"
 #include "core/theme.h"
@@ -33,13 +35,13 @@ std::optional<LgBadge> lgBadge(const BarRow &row)
         return std::nullopt;
     const QString &s = *row.lgStatus;
     const QString key = QStringLiteral("lg_") + s;
-    if (s == QLatin1String("ok"))
+    if (s == LgStatus::ok)
         return LgBadge{QStringLiteral("✓ Langame ") + row.lgAt, Tl::green, key};
-    if (s == QLatin1String("pending"))
+    if (s == LgStatus::pending)
         return LgBadge{QStringLiteral("⏳ ждём в Langame"), Tl::muted, key};
-    if (s == QLatin1String("missing"))
+    if (s == LgStatus::missing)
         return LgBadge{QStringLiteral("⚠ не пробито в Langame"), Tl::red, key};
-    if (s == QLatin1String("dup"))
+    if (s == LgStatus::dup)
         return LgBadge{QStringLiteral("повтор записи"), Tl::amber, key};
     return std::nullopt;
 }
@@ -73,7 +75,7 @@ QString BarShiftRow::greyLine() const
 {
     if (_row.cancelled)
         return QStringLiteral("отменено: ") + _row.cancelReason;
-    return hhmm(QJsonValue(_row.at)) + QStringLiteral(" · ") + _line;
+    return hhmm(_row.at) + QStringLiteral(" · ") + _line;
 }
 
 QSize BarShiftRow::sizeHint() const { return {320, _badge ? kBadgeRowHeight : kRowHeight}; }
@@ -106,13 +108,13 @@ void BarShiftRow::paintEvent(QPaintEvent *)
 
 QString BarShiftView::methodLabel(const QString &method)
 {
-    if (method == QLatin1String("CASH"))
+    if (method == PayMethod::cash)
         return QStringLiteral("Наличные");
-    if (method == QLatin1String("BANK"))
+    if (method == PayMethod::bank)
         return QStringLiteral("Kaspi");
-    if (method == QLatin1String("POS"))
+    if (method == PayMethod::pos)
         return QStringLiteral("POS");
-    if (method == QLatin1String("FREEDOM"))
+    if (method == PayMethod::freedom)
         return QStringLiteral("Freedom");
     return QStringLiteral("раздельно");
 }
@@ -173,7 +175,7 @@ QWidget *BarShiftView::build(const BarShiftState &s)
         col->addWidget(card);
     }
     if (s.lgError) {
-        auto *line = textLabel(QStringLiteral("Langame не отвечает — сверка на ") + hhmm(QJsonValue(s.lgAt))
+        auto *line = textLabel(QStringLiteral("Langame не отвечает — сверка на ") + hhmm(s.lgAt)
                                    + QStringLiteral(": ") + *s.lgError,
                                Tl::Text::caption.withColor(Tl::amber), {.wrap = true});
         line->setObjectName(QStringLiteral("lgError"));

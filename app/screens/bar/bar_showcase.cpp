@@ -6,6 +6,7 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 
+#include "core/data/products.h"
 #include "core/formats.h"
 #include "core/theme.h"
 #include "widgets/icons.h"
@@ -24,13 +25,13 @@ struct Look {
 
 Look lookOf(const QString &category)
 {
-    if (category == QLatin1String("food"))
+    if (category == Category::food)
         return {QStringLiteral("shopping_bag"), Tl::ember};
-    if (category == QLatin1String("snacks"))
+    if (category == Category::snacks)
         return {QStringLiteral("card_giftcard"), Tl::lightBronze};
-    if (category == QLatin1String("other"))
+    if (category == Category::other)
         return {QStringLiteral("more_horiz"), Tl::muted};
-    if (category == QLatin1String("drinks"))
+    if (category == Category::drinks)
         return {QStringLiteral("local_cafe"), Tl::bronze};
     // Unknown: the drinks icon on a neutral tint.
     return {QStringLiteral("local_cafe"), Tl::dimmed};

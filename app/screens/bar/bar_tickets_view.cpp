@@ -10,11 +10,14 @@
 #include <QVBoxLayout>
 
 #include "core/data/bar_writes.h"
+#include "core/data/orders.h"
+#include "core/data/roles.h"
 #include "core/formats.h"
 #include "core/session.h"
 #include "screens/bar/ticket_sheet.h"
 #include "widgets/btn.h"
 #include "widgets/button_styles.h"
+#include "widgets/clear_layout.h"
 #include "widgets/icons.h"
 #include "widgets/page_blocks.h"
 #include "widgets/text_style.h"
@@ -26,9 +29,9 @@ namespace {
 // taken (no tint then).
 QColor stateColor(const QString &state)
 {
-    if (state == QLatin1String("NEW"))
+    if (state == OrderStatus::fresh)
         return Tl::amber;
-    if (state == QLatin1String("READY"))
+    if (state == OrderStatus::ready)
         return Tl::green;
     return Tl::outline;
 }
@@ -39,7 +42,7 @@ QString stateOf(const BarWork &w)
         return w.ticket.status;
     if (w.order.done)
         return QStringLiteral("TAKEN");
-    return w.order.ready ? QStringLiteral("READY") : QStringLiteral("NEW");
+    return w.order.ready ? OrderStatus::ready : OrderStatus::fresh;
 }
 
 // One action of a card: the write (which reads the orders again), its
@@ -64,9 +67,9 @@ protected:
         const QColor edge = stateColor(_state);
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
-        if (_state == QLatin1String("NEW") || _state == QLatin1String("READY"))
+        if (_state == OrderStatus::fresh || _state == OrderStatus::ready)
             p.fillPath(path, Tl::alpha(edge, 20));
-        p.setPen(QPen(Tl::alpha(edge, _state == QLatin1String("NEW") || _state == QLatin1String("READY") ? 150 : 255), 1));
+        p.setPen(QPen(Tl::alpha(edge, _state == OrderStatus::fresh || _state == OrderStatus::ready ? 150 : 255), 1));
         p.drawPath(path);
     }
 
@@ -81,11 +84,11 @@ QWidget *card(QWidget *view, const BarWork &w, bool bartender)
     auto *box = new WorkCard(state);
     box->setObjectName(QStringLiteral("bt_") + w.key());
     auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(14, 12, 12, 12);
-    row->setSpacing(12);
+    row->setContentsMargins(Tl::Gap::card, Tl::Gap::line, Tl::Gap::line, Tl::Gap::line);
+    row->setSpacing(Tl::Gap::line);
 
     auto *lines = new QVBoxLayout;
-    lines->setSpacing(3);
+    lines->setSpacing(Tl::Gap::subtitle);
     QString whereText;
     if (isTicket) {
         whereText = BarTicketsView::where(w.ticket);
@@ -103,13 +106,13 @@ QWidget *card(QWidget *view, const BarWork &w, bool bartender)
     QStringList grey;
     if (isTicket) {
         grey << QStringLiteral("от ") + (w.ticket.by.isEmpty() ? QStringLiteral("—") : w.ticket.by);
-        grey << hhmm(QJsonValue(w.ticket.at));
+        grey << hhmm(w.ticket.at);
     } else {
         grey << QStringLiteral("заказ гостя через QR · ") + w.order.time;
     }
     const std::optional<OrderMark> &ready = isTicket ? w.ticket.ready : w.order.ready;
     if (ready)
-        grey << QStringLiteral("готово ") + hhmm(QJsonValue(ready->at)) << ready->by;
+        grey << QStringLiteral("готово ") + hhmm(ready->at) << ready->by;
     if (isTicket && w.ticket.takenBy)
         grey << QStringLiteral("отнёс ") + *w.ticket.takenBy;
     lines->addWidget(textLabel(grey.join(QStringLiteral(" · ")), Tl::Text::caption.withColor(Tl::muted),
@@ -117,7 +120,7 @@ QWidget *card(QWidget *view, const BarWork &w, bool bartender)
     row->addLayout(lines, 1);
 
     QPointer<QWidget> guard(view);
-    if (state == QLatin1String("NEW")) {
+    if (state == OrderStatus::fresh) {
         auto *ready = new QPushButton(QStringLiteral("Готово"));
         ready->setObjectName(QStringLiteral("btReady_") + w.key());
         applyInlineButton(ready);
@@ -131,7 +134,7 @@ QWidget *card(QWidget *view, const BarWork &w, bool bartender)
                 act(guard, bar::postOrderReady(order), done);
             });
         row->addWidget(ready, 0, Qt::AlignVCenter);
-    } else if (state == QLatin1String("READY") && !bartender) {
+    } else if (state == OrderStatus::ready && !bartender) {
         auto *taken = new QPushButton(QStringLiteral("Выдано"));
         taken->setObjectName(QStringLiteral("btTaken_") + w.key());
         applyInlineButton(taken);
@@ -144,7 +147,7 @@ QWidget *card(QWidget *view, const BarWork &w, bool bartender)
                 act(guard, bar::postOrderDone(order), QStringLiteral("Заказ отмечен: выдано"));
             });
         row->addWidget(taken, 0, Qt::AlignVCenter);
-    } else if (state == QLatin1String("READY")) {
+    } else if (state == OrderStatus::ready) {
         auto *waits = new QVBoxLayout;
         waits->setSpacing(0);
         waits->addWidget(textLabel(QStringLiteral("✅ готово"), Tl::Text::labelStrong.withColor(Tl::green),
@@ -156,7 +159,7 @@ QWidget *card(QWidget *view, const BarWork &w, bool bartender)
         row->addWidget(textLabel(QStringLiteral("✓ отнесли"), Tl::Text::label.withColor(Tl::muted)), 0,
                        Qt::AlignVCenter);
     }
-    if (isTicket && state == QLatin1String("NEW") && !bartender) {
+    if (isTicket && state == OrderStatus::fresh && !bartender) {
         auto *cancel = new QToolButton;
         cancel->setObjectName(QStringLiteral("btCancel_") + w.key());
         cancel->setToolTip(QStringLiteral("Отменить"));
@@ -188,7 +191,7 @@ Block *block(const QString &key, const QString &title, const QString &grey, bool
         auto *cards = new QWidget;
         auto *column = new QVBoxLayout(cards);
         column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(10);
+        column->setSpacing(Tl::Gap::head);
         for (const BarWork &w : work)
             column->addWidget(card(view, w, bartender));
         b->addWidget(cards);
@@ -204,7 +207,7 @@ BarTicketsView::BarTicketsView(std::optional<BarOrders> data, QWidget *parent)
     setObjectName(QStringLiteral("barTickets"));
     _column = new QVBoxLayout(this);
     _column->setContentsMargins(0, 0, 0, 0);
-    _column->setSpacing(16);
+    _column->setSpacing(Tl::Gap::block);
     // The layout follows the signed-in person's role.
     sessionProvider().watch(this, [this] {
         if (bartender() != _shownBartender)
@@ -223,8 +226,7 @@ void BarTicketsView::setData(std::optional<BarOrders> data)
 
 bool BarTicketsView::bartender() const
 {
-    const Session s = sessionController().session();
-    return s.me && s.me->role == QLatin1String("BARTENDER");
+    return isBartender(sessionController().session().me);
 }
 
 QString BarTicketsView::where(const BarTicket &ticket)
@@ -240,7 +242,7 @@ QList<BarTicket> BarTicketsView::taken(const std::optional<BarOrders> &data)
 {
     QList<BarTicket> out;
     for (const BarTicket &t : ticketsOf(data)) {
-        if (t.status != QLatin1String("TAKEN"))
+        if (t.status != OrderStatus::taken)
             continue;
         out << t;
         if (out.size() == kTakenShown)
@@ -253,13 +255,7 @@ void BarTicketsView::rebuild()
 {
     _built = true;
     _shownBartender = bartender();
-    while (QLayoutItem *item = _column->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(_column);
     const QList<BarWork> todo = barTodo(_data);
     const QList<BarWork> ready = barReady(_data);
     if (_shownBartender) {

@@ -4,7 +4,7 @@
 
 #include "core/data/orders.h"
 #include "screens/bar/bar_tickets_view.h"
-#include "screens/frame/section_screen.h"
+#include "screens/section.h"
 #include "widgets/async_view.h"
 #include "widgets/kit_page.h"
 #include "widgets/page_blocks.h"

@@ -8,7 +8,8 @@
 
 #include "core/errors.h"
 #include "core/formats.h"
-#include "screens/cash/adjust_parts.h"
+#include "widgets/goods_parts.h"
+#include "widgets/clear_layout.h"
 #include "widgets/form_fields.h"
 #include "widgets/icons.h"
 #include "widgets/sheet.h"
@@ -25,8 +26,8 @@ public:
     {
         setObjectName(QStringLiteral("btRow_%1").arg(product.id));
         auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(0, 2, 0, 2);
-        row->setSpacing(8);
+        row->setContentsMargins(0, Tl::Gap::hair, 0, Tl::Gap::hair);
+        row->setSpacing(Tl::Gap::item);
         _name = textLabel(product.name, Tl::Text::label);
         _name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         _name->setMinimumWidth(60);
@@ -91,7 +92,7 @@ TicketSheet::TicketSheet(QList<Product> products, QWidget *context, QWidget *par
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _rows = new QWidget;
     _rowsLayout = new QVBoxLayout(_rows);
-    _rowsLayout->setContentsMargins(0, 0, 4, 0);
+    _rowsLayout->setContentsMargins(0, 0, Tl::Gap::tight, 0);
     _rowsLayout->setSpacing(0);
     _scroll->setWidget(_rows);
     // Both, or the list shows as a black box on the sheet (setWidget fills).
@@ -99,16 +100,16 @@ TicketSheet::TicketSheet(QList<Product> products, QWidget *context, QWidget *par
     _rows->setAutoFillBackground(false);
     listColumn->addWidget(_scroll);
     _empty = textLabel(QStringLiteral("Лаунжа в каталоге нет — отметьте напитки как «лаунж» в «Складе»"),
-                       Tl::Text::note.withColor(Tl::muted), {.wrap = true, .align = Qt::AlignCenter});
+                       Tl::Text::mutedNote, {.wrap = true, .align = Qt::AlignCenter});
     _empty->setObjectName(QStringLiteral("btNoProducts"));
-    _empty->setContentsMargins(0, 12, 0, 12);
+    _empty->setContentsMargins(0, Tl::Gap::line, 0, Tl::Gap::line);
     listColumn->addWidget(_empty);
     addField(list);
 
     auto *where = new QWidget;
     auto *whereRow = new QHBoxLayout(where);
     whereRow->setContentsMargins(0, 0, 0, 0);
-    whereRow->setSpacing(10);
+    whereRow->setSpacing(Tl::Gap::head);
     _pc = new IntField(QStringLiteral("ПК"), QStringLiteral("btPc"));
     _pc->setMaxLength(3);
     _guest = new FloatingField(QStringLiteral("Гость (если без ПК)"));
@@ -132,10 +133,7 @@ QList<Product> TicketSheet::listed(const QList<Product> &products, const QString
 
 void TicketSheet::relist()
 {
-    while (QLayoutItem *item = _rowsLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(_rowsLayout);
     const QList<Product> rows = listed(_products, _search);
     for (const Product &p : rows) {
         auto *row = new TicketRow(p, &_picked);

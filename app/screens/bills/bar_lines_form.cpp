@@ -12,6 +12,7 @@
 #include "core/formats.h"
 #include "core/theme.h"
 #include "screens/bills/tab_actions.h"
+#include "widgets/clear_layout.h"
 #include "widgets/form_fields.h"
 #include "widgets/icons.h"
 #include "widgets/text_style.h"
@@ -25,7 +26,7 @@ QToolButton *roundButton(const QString &icon, const QString &key, const QString 
     b->setIcon(kitIcon(icon, Tl::bronze));
     b->setToolTip(tip);
     b->setAutoRaise(true);
-    b->setFixedSize(30, 30);
+    b->setFixedSize(Tl::smallButton, Tl::smallButton);
     b->setCursor(Qt::PointingHandCursor);
     return b;
 }
@@ -38,7 +39,7 @@ public:
         setObjectName(QStringLiteral("tabProduct_%1").arg(p.id));
         setCursor(Qt::PointingHandCursor);
         auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(4, 6, 0, 6);
+        row->setContentsMargins(Tl::Gap::tight, Tl::Gap::note, 0, Tl::Gap::note);
         row->setSpacing(Tl::Gap::item);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(0);
@@ -104,12 +105,12 @@ BarLinesForm::BarLinesForm(const Tab &tab, TabActions *actions, QWidget *parent)
     _list = new QWidget;
     _list->setObjectName(QStringLiteral("barLinesList"));
     _listLayout = new QVBoxLayout(_list);
-    _listLayout->setContentsMargins(0, 0, 4, 0);
+    _listLayout->setContentsMargins(0, 0, Tl::Gap::tight, 0);
     _listLayout->setSpacing(0);
     _scroll->setWidget(_list);
     _scroll->viewport()->setAutoFillBackground(false);
     _list->setAutoFillBackground(false);
-    _scroll->setFixedHeight(320);
+    _scroll->setFixedHeight(Tl::pickListHeight);
     addField(_scroll);
     // An empty pick sends the cursor to the search.
     bindField(QStringLiteral("goods"), _searchField);
@@ -154,10 +155,7 @@ void BarLinesForm::step(qint64 id, int delta)
 
 void BarLinesForm::rebuild()
 {
-    while (QLayoutItem *item = _listLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(_listLayout);
     _shownIds.clear();
     if (_offered.isEmpty() && productsProvider().hasValue()) {
         auto *none = textLabel(QStringLiteral("Товаров нет — проверьте «Склад»"), Tl::Text::body.withColor(Tl::muted),

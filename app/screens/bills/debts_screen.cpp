@@ -12,7 +12,7 @@
 #include "screens/bills/history_row.h"
 #include "screens/bills/tab_actions.h"
 #include "screens/bills/tab_card.h"
-#include "screens/frame/section_screen.h"
+#include "screens/section.h"
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
 #include "widgets/drag_card.h"

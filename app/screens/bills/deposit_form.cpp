@@ -5,6 +5,7 @@
 #include "core/formats.h"
 #include "core/settings.h"
 #include "screens/bills/new_tab_form.h"
+#include "widgets/clear_layout.h"
 #include "widgets/form_fields.h"
 #include "widgets/text_style.h"
 
@@ -55,21 +56,14 @@ DepositForm::DepositForm(Tab tab, bool part, QWidget *parent)
 
     if (part)
         addField(textLabel(QStringLiteral("Это не депозит: счёт останется в «Открытых», деньги — на руках до оплаты."),
-                           Tl::Text::note.withColor(Tl::muted), {.wrap = true}));
+                           Tl::Text::mutedNote, {.wrap = true}));
 
     setOnSubmit([this] { return save(); });
 }
 
 void DepositForm::syncChips()
 {
-    while (QLayoutItem *item = _chipsLayout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            // Out of the tree now, freed later: a chip may be inside its own signal.
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(_chipsLayout);
     _chipsLayout->addWidget(amountChips(kAmounts, parseMoney(_amount->text()), [this](qint64 a) {
         _amount->setText(QString::number(a));
         syncChips();

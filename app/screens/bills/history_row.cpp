@@ -8,11 +8,11 @@
 
 ClosedStatus closedStatus(const Tab &tab)
 {
-    if (tab.status == QLatin1String("RED"))
+    if (tab.movedToRed())
         return {QStringLiteral("в красной зоне"), Tl::red};
-    if (tab.status == QLatin1String("CANCELLED"))
+    if (tab.cancelled())
         return {tab.reason.isEmpty() ? QStringLiteral("закрыт по ошибке") : tab.reason, Tl::muted};
-    if (tab.status == QLatin1String("TREAT"))
+    if (tab.treated())
         return {QStringLiteral("🎁 угостили"), Tl::lightBronze};
     return {methodText(tab.payment) + groupText(tab), Tl::green};
 }
@@ -40,7 +40,7 @@ KV *historyRow(const Tab &tab)
     const ClosedStatus status = closedStatus(tab);
     // A paid bill keeps the default colour: only the exceptions stand out.
     const std::optional<QColor> color =
-        tab.status == QLatin1String("PAID") ? std::optional<QColor>(Tl::text) : std::optional<QColor>(status.color);
+        tab.paid() ? std::optional<QColor>(Tl::text) : std::optional<QColor>(status.color);
     auto *row = new KV(historyLabel(tab), money(tab.total), historyNote(tab), color);
     row->setObjectName(QStringLiteral("hist_") + tab.id);
     return row;
@@ -50,7 +50,7 @@ KV *historyRow(const Tab &tab, TabActions *actions)
 {
     const ClosedStatus status = closedStatus(tab);
     const std::optional<QColor> color =
-        tab.status == QLatin1String("PAID") ? std::optional<QColor>(Tl::text) : std::optional<QColor>(status.color);
+        tab.paid() ? std::optional<QColor>(Tl::text) : std::optional<QColor>(status.color);
     const QPointer<TabActions> owner(actions);
     auto *row = new KV(historyLabel(tab), money(tab.total), historyNote(tab), color, [owner, tab] {
         if (owner && owner->context())

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/data/bill_moves.h"
+#include "core/data/free_topups.h"
 #include "core/formats.h"
 #include "widgets/text_style.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 QWidget *note(const QString &text)
 {
-    return textLabel(text, Tl::Text::note.withColor(Tl::muted), {.wrap = true});
+    return textLabel(text, Tl::Text::mutedNote, {.wrap = true});
 }
 
 // A tick or a radio with a grey line under its text, the line indented to
@@ -31,7 +32,7 @@ QWidget *choiceRow(QAbstractButton *button, const QString &sub)
     col->addWidget(button);
     if (!sub.isEmpty()) {
         auto *s = textLabel(sub, Tl::Text::caption.withColor(Tl::muted), {.wrap = true});
-        s->setContentsMargins(26, 0, 0, 0);
+        s->setContentsMargins(Tl::Gap::airy, 0, 0, 0);
         col->addWidget(s);
     }
     return row;
@@ -64,7 +65,7 @@ QString topupSub(const FreeTopup &topup, qint64 lineAmount)
     QString sub = methodLabel(topup.method);
     if (sub.isEmpty())
         sub = topup.method;
-    if (topup.source == QLatin1String("admin"))
+    if (topup.source == TopupSource::admin)
         sub += QStringLiteral(" · касса");
     if (topup.amount == lineAmount)
         sub += QStringLiteral(" · та же сумма");

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/data/bills.h"
 #include "core/formats.h"
 #include "core/settings.h"
 #include "widgets/confirm_dialog.h"
@@ -24,7 +25,7 @@ QString digitsOf(const QString &text)
 
 const QList<qint64> kAmounts{5000, 10000, 20000};
 
-bool green(const QString &kind) { return kind != QLatin1String("white"); }
+bool green(const QString &kind) { return kind != TabKind::white; }
 
 } // namespace
 
@@ -88,7 +89,7 @@ NewTabForm::NewTabForm(Options options, QWidget *parent)
 
     if (!_o.deposit) {
         addField(textLabel(QStringLiteral("После открытия нажмите в счёте «+ Время» (пакет или сумма) и «+ Бар»."),
-                           Tl::Text::note.withColor(Tl::muted), {.wrap = true}));
+                           Tl::Text::mutedNote, {.wrap = true}));
     } else {
         _depositPart = new QWidget;
         auto *col = new QVBoxLayout(_depositPart);
@@ -107,7 +108,7 @@ NewTabForm::NewTabForm(Options options, QWidget *parent)
             sync();
         });
         col->addWidget(kindChips);
-        _kindNote = textLabel(QString(), Tl::Text::note.withColor(Tl::muted), {.wrap = true});
+        _kindNote = textLabel(QString(), Tl::Text::mutedNote, {.wrap = true});
         _kindNote->setObjectName(QStringLiteral("ntKindNote"));
         col->addWidget(_kindNote);
         _amount = new IntField(QStringLiteral("Сумма депозита *"), QStringLiteral("ntAmount"));

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "core/data/pay_method.h"
 #include "core/formats.h"
 #include "core/settings.h"
 #include "widgets/form_fields.h"
@@ -181,7 +182,7 @@ PayForm::PayForm(Tab tab, QList<Tab> mates, QWidget *parent)
         split->addWidget(_typed);
         col->addWidget(_splitPart);
         col->addWidget(textLabel(QStringLiteral("Не забудьте пробить бар в Langame, если ещё не пробили."),
-                                 Tl::Text::note.withColor(Tl::muted), {.wrap = true}));
+                                 Tl::Text::mutedNote, {.wrap = true}));
         addField(_methodPart);
     }
 
@@ -207,7 +208,7 @@ void PayForm::sync()
 {
     if (_methods) {
         _methods->setSelected(_c.method);
-        const bool cash = _c.method == QLatin1String("CASH");
+        const bool cash = _c.method == PayMethod::cash;
         const bool mixed = _c.method == kMixed;
         _cashPart->setVisible(cash);
         _splitPart->setVisible(mixed);

@@ -17,7 +17,7 @@ namespace {
 
 QWidget *note(const QString &text, Qt::Alignment align = Qt::AlignLeft)
 {
-    return textLabel(text, Tl::Text::note.withColor(Tl::muted), {.wrap = true, .align = align});
+    return textLabel(text, Tl::Text::mutedNote, {.wrap = true, .align = align});
 }
 
 FloatingField *field(const QString &label, const QString &key)
@@ -234,7 +234,7 @@ RedSheet::RedSheet(const Tab &tab, QWidget *parent)
     _comment->setPlaceholderText(QStringLiteral("Например: ушёл, пока кассир был в баре"));
     _comment->setTabChangesFocus(true);
     const int line = _comment->fontMetrics().lineSpacing();
-    _comment->setFixedHeight(2 * line + 22);
+    _comment->setFixedHeight(2 * line + Tl::Gap::roomy);
     addField(_comment, QStringLiteral("comment"));
     setOnSubmit([this] { return save(); });
 }

@@ -40,7 +40,7 @@ ReceiptSheet::ReceiptSheet(const Tab &tab, TabActions *actions, QWidget *parent)
     total->setObjectName(QStringLiteral("receiptTotal"));
     addField(total);
 
-    if (tab.status == QLatin1String("TREAT")) {
+    if (tab.treated()) {
         const TreatInfo treat = tab.treat.value_or(TreatInfo{});
         addField(kv(QStringLiteral("🎁 Угостили"), money(treat.amount.value_or(tab.total)), {}, Tl::lightBronze));
         if (treat.kept > 0)
@@ -52,7 +52,7 @@ ReceiptSheet::ReceiptSheet(const Tab &tab, TabActions *actions, QWidget *parent)
     }
     if (tab.payment && tab.payment->group)
         addField(kv(QStringLiteral("🔗 Оплачено вместе"), tab.payment->group->join(QStringLiteral(", "))));
-    if (tab.status == QLatin1String("PAID")) {
+    if (tab.paid()) {
         addField(kv(QStringLiteral("Оплата"), methodText(tab.payment)));
         const TabPayment pay = tab.payment.value_or(TabPayment{});
         const QList<QPair<QString, qint64>> extras{{QStringLiteral("Из депозита"), pay.deposit},
@@ -64,7 +64,7 @@ ReceiptSheet::ReceiptSheet(const Tab &tab, TabActions *actions, QWidget *parent)
                 addField(kv(label, money(amount)));
     }
     if (!tab.reason.isEmpty())
-        addField(kv(tab.status == QLatin1String("RED") ? QStringLiteral("Что произошло") : QStringLiteral("Причина"),
+        addField(kv(tab.movedToRed() ? QStringLiteral("Что произошло") : QStringLiteral("Причина"),
                     tab.reason));
 
     if (tab.canUntreat) {
@@ -126,7 +126,7 @@ UnpaySheet::UnpaySheet(const Tab &tab, QWidget *context, QWidget *parent)
     addField(chips);
     addField(textLabel(QStringLiteral("Оплата ") + money(tab.total) + QStringLiteral(" (") + methodText(tab.payment)
                            + QStringLiteral(") отменится, счёт снова будет в «Открытых». Заплаченное останется «оплатил часть»."),
-                       Tl::Text::note.withColor(Tl::muted), {.wrap = true}));
+                       Tl::Text::mutedNote, {.wrap = true}));
     setOnSubmit([this] { return save(); });
 }
 

@@ -1,9 +1,20 @@
 #include "screens/bills/tab_actions.h"
 
+#include "core/data/roles.h"
 #include "core/session.h"
 #include "screens/bills/bar_lines_form.h"
 #include "screens/bills/new_tab_form.h"
+#include "screens/section.h"
 #include "widgets/write_run.h"
+
+// The sheet other areas open to move a bill to the unpaid ones.
+static const bool billToRedRegistered = [] {
+    registerBillToRed([](QWidget *context, const Tab &bill) {
+        auto *actions = new TabActions(context, [] { tabsProvider().invalidate(); }, context);
+        actions->red(bill);
+    });
+    return true;
+}();
 
 TabActions::TabActions(QWidget *context, std::function<void()> onChanged, QObject *parent)
     : QObject(parent), _context(context), _onChanged(std::move(onChanged))
@@ -12,11 +23,7 @@ TabActions::TabActions(QWidget *context, std::function<void()> onChanged, QObjec
 
 bool TabActions::canTreat(const std::optional<Me> &me)
 {
-    if (!me)
-        return false;
-    if (me->role == QLatin1String("OWNER") || me->role == QLatin1String("MANAGER"))
-        return true;
-    return me->can(QStringLiteral("bar:treat_guest"));
+    return mayTreatGuests(me);
 }
 
 bool TabActions::canTreat() const { return canTreat(sessionController().session().me); }

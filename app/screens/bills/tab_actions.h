@@ -41,8 +41,8 @@ public:
     // Opens the bar-lines form for the bill.
     QCoro::Task<> addBar(Tab tab);
 
-    // The roles OWNER and MANAGER, else the permission "bar:treat_guest";
-    // nobody signed in may not.
+    // The directors, else whoever holds the treat right; nobody signed in
+    // may not.
     static bool canTreat(const std::optional<Me> &me);
     bool canTreat() const;
     // The open bills of the last loaded feed; none while it has not loaded.

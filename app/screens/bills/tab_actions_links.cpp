@@ -16,7 +16,7 @@
 #include "screens/bills/place_sheets.h"
 #include "screens/bills/receipt.h"
 #include "screens/bills/tab_actions.h"
-#include "screens/bills/wa_bill.h"
+#include "core/wa_bill.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/sheet.h"
 #include "widgets/write_run.h"

@@ -38,7 +38,7 @@ QLabel *richLabel(const QString &html, const TextStyle &style)
 QFrame *divider()
 {
     auto *line = new QFrame;
-    line->setFixedHeight(1);
+    line->setFixedHeight(Tl::ruleWidth);
     line->setStyleSheet(QStringLiteral("background: %1;").arg(Tl::css(Tl::outline)));
     return line;
 }
@@ -106,7 +106,7 @@ QWidget *banner(const QString &key, const QColor &tone)
 }
 
 // The messenger's own green.
-QColor waGreen() { return QColor(0x25, 0xD3, 0x66); }
+QColor waGreen() { return Tl::messenger; }
 
 QWidget *linkButton(const QString &text, const QString &key, std::function<void()> onTap,
                     const QColor &color = Tl::bronze)
@@ -172,11 +172,11 @@ QWidget *lgRow(QLabel *state, const Tab &tab, const TimeLine &line, const QPoint
 
 QString kindBadge(const Tab &tab)
 {
-    if (tab.kind == QLatin1String("white"))
+    if (tab.isTreat())
         return QStringLiteral("🎁 Угостил гостя");
-    if (tab.kind == QLatin1String("deposit"))
+    if (tab.isDeposit())
         return QStringLiteral("Депозит");
-    if (tab.kind == QLatin1String("part"))
+    if (tab.isPart())
         return QStringLiteral("Оплачен частично");
     return QStringLiteral("Счёт");
 }
@@ -262,9 +262,9 @@ TabCard::TabCard(const Tab &tab, TabActions *actions, const QList<Tab> &links, Q
     since->setObjectName(QStringLiteral("tabSince"));
     who->addWidget(since);
     who->addWidget(textLabel(QStringLiteral("Открыл(а): ") + (tab.openedBy.isEmpty() ? QStringLiteral("—") : tab.openedBy),
-                             Tl::Text::note.withColor(Tl::muted), {.wrap = true}));
+                             Tl::Text::mutedNote, {.wrap = true}));
     if (const QString seats = seatsLine(tab); !seats.isEmpty()) {
-        auto *s = textLabel(seats, Tl::Text::note.withColor(Tl::muted), {.wrap = true});
+        auto *s = textLabel(seats, Tl::Text::mutedNote, {.wrap = true});
         s->setObjectName(QStringLiteral("tabSeats"));
         who->addWidget(s);
     }
@@ -306,7 +306,7 @@ TabCard::TabCard(const Tab &tab, TabActions *actions, const QList<Tab> &links, Q
         }
         if (dups.size() > 3) {
             auto *more = textLabel(QStringLiteral("и ещё ") + QString::number(dups.size() - 3),
-                                   Tl::Text::note.withColor(Tl::muted));
+                                   Tl::Text::mutedNote);
             more->setObjectName(QStringLiteral("dupMore"));
             box->layout()->addWidget(more);
         }

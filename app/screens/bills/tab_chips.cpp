@@ -20,6 +20,7 @@ TabChip::TabChip(const QString &label, const QString &icon, std::function<void()
                  QWidget *parent)
     : QAbstractButton(parent), _icon(icon), _color(color)
 {
+    setAttribute(Qt::WA_Hover); // repaints on entering and leaving; paint asks underMouse()
     setText(label);
     setCursor(Qt::PointingHandCursor);
     setTextStyle(this, Tl::Text::labelMedium);
@@ -41,7 +42,7 @@ void TabChip::paintEvent(QPaintEvent *)
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath path;
     path.addRoundedRect(box, 9, 9);
-    p.fillPath(path, Tl::alphaF(_color, _hover || hasFocus() ? 0.14 : 0.07));
+    p.fillPath(path, Tl::alphaF(_color, underMouse() || hasFocus() ? 0.14 : 0.07));
     p.setPen(QPen(Tl::alphaF(_color, 0.35), 1));
     p.drawPath(path);
     qreal x = kPad;
@@ -52,18 +53,6 @@ void TabChip::paintEvent(QPaintEvent *)
     p.setPen(_color);
     p.setFont(font());
     p.drawText(QRectF(x, 0, width() - x - kPad + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
-}
-
-void TabChip::enterEvent(QEnterEvent *)
-{
-    _hover = true;
-    update();
-}
-
-void TabChip::leaveEvent(QEvent *)
-{
-    _hover = false;
-    update();
 }
 
 TabMore::TabMore(const Tab &tab, TabActions *actions, bool hasMates, QWidget *parent)

@@ -24,13 +24,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
-    void enterEvent(QEnterEvent *) override;
-    void leaveEvent(QEvent *) override;
 
 private:
     QString _icon;
     QColor _color;
-    bool _hover = false;
 };
 
 // "Ещё" and the card's menu: reseat, away, the seating time, unlink, the red

@@ -6,24 +6,13 @@
 #include "core/formats.h"
 #include "screens/bills/new_tab_form.h"
 #include "screens/bills/tab_actions.h"
+#include "widgets/clear_layout.h"
 #include "widgets/form_fields.h"
 #include "widgets/text_style.h"
 
 namespace {
 
 const QList<qint64> kTopups{500, 1000, 2000, 3000, 5000, 10000, 20000};
-
-void clear(QVBoxLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            // Out of the tree now, freed later: a chip may be inside its own signal.
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
 
 } // namespace
 
@@ -164,7 +153,7 @@ void TimeForm::rebuild()
     _amount->setLabel(_topup ? QStringLiteral("Другая сумма") : QStringLiteral("Цена пакета *"));
     const std::optional<qint64> typed = parseMoney(_amount->text());
 
-    clear(_topupLayout);
+    clearLayout(_topupLayout);
     if (_topup) {
         _topupLayout->addWidget(amountChips(kTopups, typed, [this](qint64 a) {
             _amount->setText(QString::number(a));
@@ -172,9 +161,9 @@ void TimeForm::rebuild()
         }));
     }
 
-    clear(_chipsLayout);
+    clearLayout(_chipsLayout);
     const auto note = [this](const QString &text) {
-        auto *l = textLabel(text, Tl::Text::note.withColor(Tl::muted), {.wrap = true});
+        auto *l = textLabel(text, Tl::Text::mutedNote, {.wrap = true});
         l->setObjectName(QStringLiteral("timeNote"));
         _chipsLayout->addWidget(l);
     };

@@ -32,13 +32,6 @@ QWidget *billLines(const Tab &tab)
     return box;
 }
 
-QLabel *grey(const QString &text, const QString &key)
-{
-    auto *l = textLabel(text, Tl::Text::note.withColor(Tl::muted), {.wrap = true});
-    l->setObjectName(key);
-    return l;
-}
-
 FloatingField *commentField()
 {
     auto *f = new FloatingField(QStringLiteral("Комментарий"));
@@ -116,7 +109,7 @@ TreatSheet::TreatSheet(Tab tab, QWidget *context, QWidget *parent)
     } else {
         _comment = commentField();
         addField(_comment);
-        _note = grey(QString(), QStringLiteral("treatNote"));
+        _note = hintLabel(QString(), QStringLiteral("treatNote"));
         addField(_note);
     }
     setOnSubmit([this] { return save(); });
@@ -206,7 +199,7 @@ WriteoffSheet::WriteoffSheet(Tab tab, QWidget *context, std::shared_ptr<bool> le
             addField(_comment);
         }
     }
-    _note = grey(QString(), QStringLiteral("writeoffNote"));
+    _note = hintLabel(QString(), QStringLiteral("writeoffNote"));
     addField(_note);
     setOnSubmit([this] { return save(); });
     setMode(_mode);
@@ -321,7 +314,7 @@ RemoveLineSheet::RemoveLineSheet(Tab tab, TimeLine line, QWidget *parent)
 
 void RemoveLineSheet::addNote(const QString &text)
 {
-    QLabel *note = grey(text, QStringLiteral("removeNote"));
+    QLabel *note = hintLabel(text, QStringLiteral("removeNote"));
     note->setAlignment(Qt::AlignCenter);
     addField(note);
 }

@@ -9,6 +9,8 @@
 #include <algorithm>
 
 #include "core/data/bar.h"
+#include "core/data/roles.h"
+#include "core/data/shift_state.h"
 #include "core/formats.h"
 #include "core/session.h"
 #include "core/theme.h"
@@ -237,7 +239,7 @@ public:
         _totalLabel = textLabel(QStringLiteral("Сумма за смену"), grey, {}, this);
         _total = new LiveText(QString(), Tl::Text::heroTotal, this);
         _total->setObjectName(QStringLiteral("shiftTotal"));
-        _note = textLabel(QString(), Tl::Text::note.withColor(Tl::muted), {}, this);
+        _note = textLabel(QString(), Tl::Text::mutedNote, {}, this);
         _note->setObjectName(QStringLiteral("shiftTotalNote"));
     }
 
@@ -305,8 +307,11 @@ private:
         const int inner = qMax(100, w - 2 * padX);
         const int labelH = Tl::heroLabelHeight;
         const QString cashText = money(_data.cashNow), totalText = money(_data.shiftTotal);
-        _name->setFont((isNarrow ? Tl::Text::heroNameNarrow : Tl::Text::heroName).font());
-        const int nameH = QFontMetrics(_name->font()).height() + 2;
+        // Measuring (apply false) only reads: a size query must leave the children as they are.
+        const QFont nameFont = (isNarrow ? Tl::Text::heroNameNarrow : Tl::Text::heroName).font();
+        if (apply)
+            _name->setFont(nameFont);
+        const int nameH = QFontMetrics(nameFont).height() + 2;
 
         auto nameBlock = [&](int x, int y, int width, bool place) {
             int at = y;
@@ -510,7 +515,7 @@ void OpenCash::syncHero()
     d.note = summary.depositHeld > 0 ? QStringLiteral("в т.ч. депозиты гостей ") + money(summary.depositHeld)
                                      : QStringLiteral("нал + Kaspi + POS + Freedom");
     d.shiftLine = QStringLiteral("Смена · ")
-                  + (shift.kind == QLatin1String("DAY") ? QStringLiteral("дневная") : QStringLiteral("ночная"))
+                  + (shift.kind == ShiftKind::day ? QStringLiteral("дневная") : QStringLiteral("ночная"))
                   + QStringLiteral(" · открыта ") + hhmm(shift.openedAt);
     d.team = {{QStringLiteral("Кассир: "), member(shift.team.cashier)},
               {QStringLiteral("Оператор: "), member(shift.team.hallOperator)},
@@ -527,28 +532,28 @@ void OpenCash::buildActions()
         _actions = nullptr;
     }
     struct Action {
-        const char *permission;
+        QString permission;
         QString label, icon, key, go;
         bool danger = false;
     };
     const QList<Action> table{
-        {"bar:sell_products", QStringLiteral("Карта ПК"), QStringLiteral("desktop_windows"), QStringLiteral("go_pc"),
+        {Right::sellProducts, QStringLiteral("Карта ПК"), QStringLiteral("desktop_windows"), QStringLiteral("go_pc"),
          QStringLiteral("pc")},
-        {"bar:sell_products", QStringLiteral("Бар"), QStringLiteral("local_cafe"), QStringLiteral("go_bar"),
+        {Right::sellProducts, QStringLiteral("Бар"), QStringLiteral("local_cafe"), QStringLiteral("go_bar"),
          QStringLiteral("bar")},
-        {"bar:sell_products", QStringLiteral("Открытые счета"), QStringLiteral("receipt_long"), QStringLiteral("go_debts"),
+        {Right::sellProducts, QStringLiteral("Открытые счета"), QStringLiteral("receipt_long"), QStringLiteral("go_debts"),
          QStringLiteral("debts")},
-        {"bar:sell_products", redzoneTileLabel(_narrowWindow ? 599 : 600), QStringLiteral("report_gmailerrorred"),
+        {Right::sellProducts, redzoneTileLabel(_narrowWindow ? 599 : 600), QStringLiteral("report_gmailerrorred"),
          QStringLiteral("go_redzone"), QStringLiteral("redzone"), true},
-        {"cash:open_shift", QStringLiteral("Касса"), QStringLiteral("payments"), QStringLiteral("go_cash"),
+        {Right::openShift, QStringLiteral("Касса"), QStringLiteral("payments"), QStringLiteral("go_cash"),
          QStringLiteral("cash")},
-        {"cash:close_shift", QStringLiteral("Закрытие смены"), QStringLiteral("lock"), QStringLiteral("goClose"),
+        {Right::closeShift, QStringLiteral("Закрытие смены"), QStringLiteral("lock"), QStringLiteral("goClose"),
          QString()},
     };
     auto *grid = new ActionGrid(150);
     int shown = 0;
     for (const Action &a : table) {
-        if (!can(QLatin1String(a.permission)))
+        if (!can(a.permission))
             continue;
         std::function<void()> tap;
         if (!a.go.isEmpty()) {
@@ -657,7 +662,7 @@ void OpenCash::syncMoney()
 void OpenCash::buildSummaryBlocks()
 {
     const ShiftSummary summary = _state.summary;
-    const bool mayExpenses = can(QStringLiteral("finance:view_expenses"));
+    const bool mayExpenses = can(Right::viewExpenses);
     if (_summary && summary == _shownSummary && _summary->property("expenses").toBool() == mayExpenses)
         return;
     _shownSummary = summary;

@@ -13,7 +13,7 @@
 
 #include "core/data/bar.h"
 #include "core/shift.h"
-#include "screens/frame/section_screen.h"
+#include "screens/section.h"
 #include "widgets/kit_page.h"
 
 class AsyncView;

@@ -9,13 +9,15 @@
 #include <QVBoxLayout>
 
 #include "core/data/bar.h"
+#include "core/data/bills.h"
+#include "core/data/roles.h"
 #include "core/errors.h"
 #include "core/formats.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/shift.h"
 #include "core/theme.h"
-#include "screens/bills/tab_actions.h"
+#include "screens/section.h"
 #include "screens/cash/close_shift_parts.h"
 #include "screens/cash/close_shift_screen.h"
 #include "screens/cash/wage_block.h"
@@ -23,6 +25,7 @@
 #include "widgets/btn.h"
 #include "widgets/button_styles.h"
 #include "widgets/celebrate.h"
+#include "widgets/clear_layout.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/money_field.h"
 #include "widgets/page_blocks.h"
@@ -233,7 +236,7 @@ void CloseShiftForm::build()
     footCol->setSpacing(Tl::Gap::note);
     _progress = new ProgressLine;
     footCol->addWidget(_progress);
-    _checkNote = textLabel(QString(), Tl::Text::note.withColor(Tl::muted), {.wrap = true});
+    _checkNote = textLabel(QString(), Tl::Text::mutedNote, {.wrap = true});
     _checkNote->setObjectName(QStringLiteral("checkNote"));
     footCol->addWidget(_checkNote);
     checks->addWidget(foot);
@@ -389,11 +392,7 @@ void CloseShiftForm::syncTabs()
     _billsShown = true;
     _shownBills = bills;
     _shownMarks = shownMarks;
-    while (QLayoutItem *item = _tabRows->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    clearLayout(_tabRows);
     for (const OpenBill &b : bills)
         _tabRows->addWidget(billRow(b));
 }
@@ -417,7 +416,7 @@ QWidget *CloseShiftForm::billRow(const OpenBill &bill)
     const QString guest = bill.guest.isEmpty() ? QStringLiteral("без имени") : bill.guest;
     texts->addWidget(textLabel(pcName(bill) + QStringLiteral(" · ") + guest, Tl::Text::bodyBold));
     texts->addWidget(textLabel(money(bill.total) + QStringLiteral(" · открыт ") + bill.openedBy,
-                           Tl::Text::note.withColor(Tl::muted)));
+                           Tl::Text::mutedNote));
     wrap->addWidget(textBox);
     const QString mark = _marks.value(bill.id);
     const QString id = bill.id;
@@ -446,8 +445,7 @@ QWidget *CloseShiftForm::billRow(const OpenBill &bill)
         auto *toRed = new Btn(QStringLiteral("→ Перевести в должники"), [this, left] {
             // The guest bills' own red-zone sheet; once it succeeds the bills
             // reload and the bill leaves this list.
-            auto *actions = new TabActions(this, [] { tabsProvider().invalidate(); }, this);
-            actions->red(left);
+            openBillToRed(this, left);
         }, {.text = true, .color = Tl::red});
         toRed->setObjectName(QStringLiteral("tabRed_") + id);
         col->addWidget(toRed, 0, Qt::AlignLeft);
@@ -604,7 +602,7 @@ QCoro::Task<std::optional<Refusal>> CloseShiftForm::send()
                           + (diff == 0 ? QStringLiteral(" — всё сходится")
                                        : QStringLiteral(", расхождение ") + signedMoney(diff)));
     const Session session = sessionController().session();
-    if (session.me && session.me->role != QLatin1String("OWNER"))
+    if (session.me && !isOwner(session.me))
         new SignOutLater(session.me->id, signOutDelayMs);
     co_return std::nullopt;
 }

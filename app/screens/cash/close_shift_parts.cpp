@@ -72,7 +72,7 @@ StepCard::StepCard(const QString &number, const QString &title, QWidget *parent)
     auto *texts = new QVBoxLayout;
     texts->setSpacing(Tl::Gap::subtitle);
     texts->addWidget(textLabel(title, Tl::Text::bodyBold, {.wrap = true}, this));
-    _subtitle = textLabel(QString(), Tl::Text::note.withColor(Tl::muted), {.wrap = true}, this);
+    _subtitle = textLabel(QString(), Tl::Text::mutedNote, {.wrap = true}, this);
     _subtitle->setObjectName(QStringLiteral("stepSubtitle"));
     texts->addWidget(_subtitle);
     row->addLayout(texts, 1);
@@ -136,7 +136,7 @@ void LaterNote::paintEvent(QPaintEvent *)
 
 ProgressLine::ProgressLine(QWidget *parent) : QWidget(parent)
 {
-    setFixedHeight(4);
+    setFixedHeight(Tl::progressHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 

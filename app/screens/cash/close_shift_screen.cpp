@@ -3,7 +3,7 @@
 #include "core/data/bar.h"
 #include "core/scope.h"
 #include "core/shift.h"
-#include "screens/bar/bar_count_view.h"
+#include "screens/cash/bar_count_view.h"
 #include "screens/cash/close_shift_form.h"
 
 CloseShiftScreen::CloseShiftScreen(QWidget *context)

@@ -10,8 +10,9 @@
 #include "core/errors.h"
 #include "core/data/cash_adjust.h"
 #include "core/formats.h"
-#include "screens/cash/adjust_parts.h"
+#include "widgets/goods_parts.h"
 #include "screens/cash/adjust_send.h"
+#include "widgets/clear_layout.h"
 #include "widgets/doc_field.h"
 #include "widgets/form_fields.h"
 #include "widgets/sheet.h"
@@ -156,7 +157,7 @@ DefectSheet::DefectSheet(QList<Product> products, QWidget *context, QWidget *par
     _doc = new DocField(QStringLiteral("📎 Фото или файл брака — по желанию"), QStringLiteral("dfDoc"));
     addField(_doc);
 
-    addField(formNote(QStringLiteral("Деньги в кассе не меняются. Остаток товара спишите и в Langame.")));
+    addField(hintLabel(QStringLiteral("Деньги в кассе не меняются. Остаток товара спишите и в Langame.")));
 
     fillList();
     showLoss();
@@ -192,10 +193,7 @@ void DefectSheet::choose(qint64 id)
 
 void DefectSheet::fillList()
 {
-    while (QLayoutItem *item = _rowsLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(_rowsLayout);
     for (const Product &p : shown(_products, _search)) {
         auto *row = new DefectRow(p);
         row->setChecked(_chosen == p.id);

@@ -9,7 +9,7 @@
 
 #include "core/errors.h"
 #include "core/formats.h"
-#include "screens/cash/adjust_parts.h"
+#include "widgets/goods_parts.h"
 #include "screens/cash/adjust_send.h"
 #include "screens/cash/product_picker.h"
 #include "widgets/form_fields.h"
@@ -111,7 +111,7 @@ ExchangeSheet::ExchangeSheet(ExchangeRow row, QList<Product> products, QWidget *
     _note = new HintField(QStringLiteral("Комментарий"), QStringLiteral("Например: перепутал вкус"),
                           QStringLiteral("exNote"));
     addField(_note);
-    addField(formNote(QStringLiteral("Не забудьте провести обмен и в Langame (возврат + продажа) — иначе остатки "
+    addField(hintLabel(QStringLiteral("Не забудьте провести обмен и в Langame (возврат + продажа) — иначе остатки "
                                      "там разойдутся.")));
 
     showSums();

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "core/data/history.h"
+#include "core/data/pay_method.h"
 #include "core/formats.h"
 #include "core/theme.h"
 #include "widgets/async_view.h"
@@ -62,13 +63,13 @@ private:
 
 QString methodTitle(const QString &method)
 {
-    if (method == QLatin1String("CASH"))
+    if (method == PayMethod::cash)
         return QStringLiteral("Приход налом");
-    if (method == QLatin1String("BANK"))
+    if (method == PayMethod::bank)
         return QStringLiteral("Приход Kaspi");
-    if (method == QLatin1String("POS"))
+    if (method == PayMethod::pos)
         return QStringLiteral("Приход POS-терминал");
-    if (method == QLatin1String("LOUNGE"))
+    if (method == PayMethod::lounge)
         return QStringLiteral("Лаунж");
     return method;
 }

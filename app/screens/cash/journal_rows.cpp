@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/data/journal.h"
 #include "core/formats.h"
 #include "core/theme.h"
 
@@ -24,9 +25,9 @@ constexpr int kPillPadX = 8, kPillPadY = 2, kPillRadius = 20;
 constexpr int kPillGap = 3; // narrow: pill to description
 constexpr double kPillOpacity = 0.14;
 
-const TextStyle kHead = Tl::Text::note.withColor(Tl::muted);
+const TextStyle kHead = Tl::Text::mutedNote;
 const TextStyle kTime = Tl::Text::labelStrong;
-const TextStyle kTimeNarrow = Tl::Text::note.withColor(Tl::muted);
+const TextStyle kTimeNarrow = Tl::Text::mutedNote;
 const TextStyle kText = Tl::Text::label;
 const TextStyle kMethod = Tl::Text::note.withColor(Tl::soft);
 const TextStyle kEmployee = Tl::Text::label;
@@ -137,13 +138,13 @@ QFont JournalRows::sumFont(const JournalRow &row)
 
 QColor JournalRows::toneColor(const QString &tone)
 {
-    if (tone == QLatin1String("success"))
+    if (tone == Tone::success)
         return Tl::green;
-    if (tone == QLatin1String("danger"))
+    if (tone == Tone::danger)
         return Tl::red;
-    if (tone == QLatin1String("warning"))
+    if (tone == Tone::warning)
         return Tl::amber;
-    if (tone == QLatin1String("bronze"))
+    if (tone == Tone::bronze)
         return Tl::bronze;
     return Tl::muted;
 }

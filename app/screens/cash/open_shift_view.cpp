@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/data/roles.h"
 #include "core/formats.h"
 #include "core/session.h"
 #include "core/settings.h"
@@ -18,8 +19,7 @@ constexpr TextLook kCentred{.wrap = true, .align = Qt::AlignCenter};
 
 bool mayOpen()
 {
-    const Session s = sessionController().session();
-    return s.me && s.me->can(QStringLiteral("cash:open_shift"));
+    return may(sessionController().session().me, Right::openShift);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QVBoxLayout>
 
+#include "core/data/roles.h"
 #include "core/errors.h"
 #include "core/formats.h"
 #include "core/session.h"
@@ -52,13 +53,6 @@ FloatingField *field(const QString &key, const QString &label, const QString &hi
     f->setObjectName(key);
     new FocusHint(f, hint);
     return f;
-}
-
-QLabel *greyNote(const QString &key, const QString &text)
-{
-    QLabel *l = textLabel(text, Tl::Text::note.withColor(Tl::muted), {.wrap = true});
-    l->setObjectName(key);
-    return l;
 }
 
 QVBoxLayout *column(QWidget *box)
@@ -130,7 +124,7 @@ OwnerTakeSheet::OwnerTakeSheet(bool treat, QList<Product> products, QList<Employ
     _sums = textLabel(QString(), Tl::Text::label, {.wrap = true});
     _sums->setObjectName(QStringLiteral("owSums"));
     goods->addWidget(_sums);
-    goods->addWidget(greyNote(QStringLiteral("owGoodsNote"), S("Спишите этот товар и в Langame — иначе остатки там разойдутся.")));
+    goods->addWidget(hintLabel(S("Спишите этот товар и в Langame — иначе остатки там разойдутся."), QStringLiteral("owGoodsNote")));
     connect(_search, &QLineEdit::textChanged, _picker, &ProductPicker::setSearch);
     connect(_picker, &ProductPicker::changed, this, &OwnerTakeSheet::showSums);
 
@@ -147,9 +141,9 @@ OwnerTakeSheet::OwnerTakeSheet(bool treat, QList<Product> products, QList<Employ
         _pc->setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhPreferNumbers);
         money->addWidget(_pc);
     }
-    money->addWidget(greyNote(QStringLiteral("owMoneyNote"),
-                              treat ? S("Начислите гостю в Langame бонусами, не наличными — тогда выручка смены не изменится.")
-                                    : S("Наличные уйдут из кассы. Это не выручка и не расход клуба — отдельная строка «Взял директор».")));
+    money->addWidget(hintLabel(treat ? S("Начислите гостю в Langame бонусами, не наличными — тогда выручка смены не изменится.")
+                                   : S("Наличные уйдут из кассы. Это не выручка и не расход клуба — отдельная строка «Взял директор»."),
+                             QStringLiteral("owMoneyNote")));
 
     // One field for both halves, so the hidden one leaves no gap.
     auto *byKind = new QWidget;
@@ -197,7 +191,7 @@ QList<Employee> OwnerTakeSheet::choosable(const QList<Employee> &all)
 {
     QList<Employee> out;
     for (const Employee &e : all)
-        if ((e.role == QLatin1String("OWNER") || e.role == QLatin1String("MANAGER")) && e.activeStatus())
+        if (Role::director(e.role) && e.activeStatus())
             out << e;
     return out;
 }

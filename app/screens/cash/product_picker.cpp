@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/formats.h"
+#include "widgets/clear_layout.h"
 #include "widgets/stepper.h"
 #include "widgets/text_style.h"
 
@@ -17,8 +18,8 @@ public:
     {
         setObjectName(QStringLiteral("takeRow_%1").arg(product.id));
         auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(0, 2, 0, 2);
-        row->setSpacing(8);
+        row->setContentsMargins(0, Tl::Gap::hair, 0, Tl::Gap::hair);
+        row->setSpacing(Tl::Gap::item);
         _name = textLabel(product.name + QStringLiteral(" · ") + money(product.price), Tl::Text::label);
         _name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         _name->setMinimumWidth(60);
@@ -68,7 +69,7 @@ ProductPicker::ProductPicker(QList<Product> products, PickedGoods *picked, QWidg
     _rows = new QWidget;
     _rows->setAutoFillBackground(false);
     _rowsLayout = new QVBoxLayout(_rows);
-    _rowsLayout->setContentsMargins(0, 0, 4, 0);
+    _rowsLayout->setContentsMargins(0, 0, Tl::Gap::tight, 0);
     _rowsLayout->setSpacing(0);
     _scroll->setWidget(_rows);
     _scroll->viewport()->setAutoFillBackground(false);
@@ -103,10 +104,7 @@ void ProductPicker::setSearch(const QString &text)
 
 void ProductPicker::rebuild()
 {
-    while (QLayoutItem *item = _rowsLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(_rowsLayout);
     _shown.clear();
     for (const Product &p : shown(_products, _search)) {
         auto *row = new PickerRow(p, _picked, this);

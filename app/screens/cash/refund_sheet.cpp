@@ -4,11 +4,12 @@
 
 #include "core/data/cash_adjust.h"
 #include "core/formats.h"
-#include "screens/cash/adjust_parts.h"
+#include "widgets/goods_parts.h"
 #include "screens/cash/adjust_send.h"
 #include "widgets/form_fields.h"
 #include "widgets/money_field.h"
 #include "widgets/sheet.h"
+#include "widgets/text_style.h"
 
 QString RefundSheet::prefillText(std::optional<qint64> amount)
 {
@@ -49,7 +50,7 @@ RefundSheet::RefundSheet(const RefundPrefill &prefill, QWidget *context, QWidget
                          QStringLiteral("Например: ошибся суммой при оплате через приложение"), QStringLiteral("rfWhy"));
     addField(_why, QStringLiteral("why"));
 
-    addField(formNote(QStringLiteral("Деньги выдаются наличными из кассы. Если возвращаете пополнение — спишите "
+    addField(hintLabel(QStringLiteral("Деньги выдаются наличными из кассы. Если возвращаете пополнение — спишите "
                                      "эту сумму с баланса гостя в Langame.")));
 
     setOnSubmit([this] { return save(); });

@@ -8,11 +8,13 @@
 #include <QVBoxLayout>
 
 
+#include "core/data/roles.h"
+#include "core/data/shift_state.h"
 #include "core/data/wages.h"
 #include "core/errors.h"
 #include "core/session.h"
 #include "core/theme.h"
-#include "screens/bar/bar_count_view.h"
+#include "screens/cash/bar_count_view.h"
 #include "screens/cash/cash_op_sheet.h"
 #include "screens/cash/close_shift_form.h"
 #include "screens/cash/close_shift_parts.h"
@@ -21,9 +23,10 @@
 #include "screens/cash/open_shift_view.h"
 #include "screens/cash/owner_take_sheet.h"
 #include "screens/cash/shift_journal.h"
-#include "screens/frame/section_screen.h"
+#include "screens/section.h"
 #include "screens/cash/shift_pages.h"
 #include "widgets/async_view.h"
+#include "widgets/clear_layout.h"
 #include "widgets/kit_paint.h"
 #include "widgets/reveal.h"
 #include "widgets/text_style.h"
@@ -41,9 +44,7 @@ bool can(const QString &permission)
 // The roles that give advances from the drawer.
 bool givesAdvances()
 {
-    const Session s = sessionController().session();
-    static const QStringList roles{QStringLiteral("OWNER"), QStringLiteral("DEVELOPER"), QStringLiteral("MANAGER")};
-    return s.me && roles.contains(s.me->role);
+    return ::givesAdvances(sessionController().session().me);
 }
 
 
@@ -67,15 +68,15 @@ const PageTabs::Tabs &ShiftScreen::tabs()
 
 QString ShiftScreen::opIcon(const QString &type)
 {
-    if (type == QLatin1String("WITHDRAWAL"))
+    if (type == OpType::withdrawal)
         return QStringLiteral("person_outline");
-    if (type == QLatin1String("REFUND"))
+    if (type == OpType::refund)
         return QStringLiteral("north");
-    if (type == QLatin1String("DEPOSIT"))
+    if (type == OpType::deposit)
         return QStringLiteral("south");
-    if (type == QLatin1String("EXPENSE"))
+    if (type == OpType::expense)
         return QStringLiteral("remove");
-    if (type == QLatin1String("COLLECTION"))
+    if (type == OpType::collection)
         return QStringLiteral("account_balance");
     return QStringLiteral("swap_vert");
 }
@@ -148,10 +149,10 @@ void ShiftPage::selectTab(const QString &key)
 ShiftPage::Inputs ShiftPage::contentInputs() const
 {
     if (_tab == QLatin1String("close"))
-        return {.mayClose = can(QStringLiteral("cash:close_shift")), .ops = {}, .advance = false};
+        return {.mayClose = can(Right::closeShift), .ops = {}, .advance = false};
     if (_tab == QLatin1String("history") || _tab == QLatin1String("count"))
         return {};
-    return {.mayClose = false, .mayWork = can(QStringLiteral("cash:open_shift")), .ops = _state.allowedOps,
+    return {.mayClose = false, .mayWork = can(Right::openShift), .ops = _state.allowedOps,
             .advance = givesAdvances()};
 }
 
@@ -185,10 +186,7 @@ void ShiftPage::fillContent()
         fillTiles();
         return;
     }
-    while (QLayoutItem *item = _contentLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(_contentLayout);
     _shownInputs = inputs;
     if (_tab == QLatin1String("close")) {
         if (QWidget *w = closeView())
@@ -225,10 +223,7 @@ QWidget *ShiftPage::opsView()
 void ShiftPage::fillTiles()
 {
     QLayout *slot = _tiles->layout();
-    while (QLayoutItem *item = slot->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(slot);
     auto *grid = new ActionGrid(118, 7);
     grid->setObjectName(QStringLiteral("opsGrid"));
     int tiles = 0;
@@ -284,7 +279,7 @@ void ShiftPage::fillTiles()
 
 QWidget *ShiftPage::closeView()
 {
-    if (!can(QStringLiteral("cash:close_shift")))
+    if (!can(Right::closeShift))
         return new LaterNote;
     // Made afresh on every visit of the tab: marks, ticks and typed amounts
     // start over.

@@ -102,7 +102,7 @@ void WageBlock::rebuild()
         note += _info.pctText() + QStringLiteral("% от выручки смены (") + money(_info.income)
                 + QStringLiteral(") добавляется кассиру и оператору сам. ");
     note += QStringLiteral("Из кассы ЗП не берётся — её оплачивает директор.");
-    auto *noteLabel = textLabel(note, Tl::Text::note.withColor(Tl::muted), {.wrap = true});
+    auto *noteLabel = textLabel(note, Tl::Text::mutedNote, {.wrap = true});
     noteLabel->setObjectName(QStringLiteral("wageNote"));
     card->addWidget(noteLabel);
 
@@ -191,7 +191,7 @@ QWidget *WageBlock::row(const WageRole &role)
         const qint64 id = *person;
         auto *rate = new MoneyField({.hint = QStringLiteral("Ставка"), .fieldKey = QStringLiteral("wage_") + role.key});
         rate->setText(_entries.baseText(id, _info));
-        rate->setFixedWidth(150);
+        rate->setFixedWidth(Tl::rateFieldWidth);
         connect(rate, &MoneyField::changed, this, [this, id](const QString &text) { typed(id, true, text); });
         h->addWidget(rate);
         r.rate = rate;
@@ -288,7 +288,7 @@ void WageBlock::refresh()
             setTextStyle(b.note, Tl::Text::note.withColor(Tl::red));
         } else {
             b.note->setText(QStringLiteral("Закрытое вычтется из зарплаты за эту смену. Не закрывал — оставьте пустым."));
-            setTextStyle(b.note, Tl::Text::note.withColor(Tl::muted));
+            setTextStyle(b.note, Tl::Text::mutedNote);
         }
     }
 }

@@ -5,13 +5,14 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "core/data/roles.h"
 #include "core/device_prefs.h"
 #include "core/errors.h"
 #include "core/motion.h"
 #include "core/run_reported.h"
 #include "core/theme.h"
 #include "screens/frame/frame_topbar.h"
-#include "screens/staff/change_password.h"
+#include "screens/frame/change_password.h"
 #include "widgets/avatar.h"
 #include "widgets/btn.h"
 #include "widgets/list_row.h"
@@ -60,7 +61,7 @@ AccountPanel::AccountPanel(const Me &me, QWidget *parent) : QWidget(parent)
         actions->body()->addWidget(r);
         return r;
     };
-    const bool owner = me.role == QLatin1String("OWNER");
+    const bool owner = isOwner(me);
     // Pages of later stages: their rows stand where the person will find them.
     auto later = [this] { toast(this, QStringLiteral("Пока — в текущей Tillora.")); };
     if (owner)
@@ -80,7 +81,7 @@ AccountPanel::AccountPanel(const Me &me, QWidget *parent) : QWidget(parent)
     connect(motion, &QAbstractButton::toggled, this,
             [](bool on) { runReported(switchMotion(on), QStringLiteral("анимации")); });
 
-    if (owner || me.role == QLatin1String("MANAGER"))
+    if (isDirector(me))
         connect(add(new ListRow(QStringLiteral("changePassword"), QStringLiteral("lock"),
                                    QStringLiteral("Сменить пароль"))),
                 &QAbstractButton::clicked, this, [this] { showChangePassword(this); });

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/data/roles.h"
 #include "core/device_prefs.h"
 #include "core/errors.h"
 #include "core/formats.h"
@@ -13,7 +14,7 @@
 #include "core/theme.h"
 #include "screens/frame/team_chip.h"
 #include "screens/frame/topbar_menu.h"
-#include "screens/staff/change_password.h"
+#include "screens/frame/change_password.h"
 #include "widgets/avatar.h"
 #include "widgets/btn.h"
 #include "widgets/confirm_dialog.h"
@@ -29,7 +30,7 @@
 namespace {
 
 constexpr int kChipPadX = 12, kChipPadY = 7, kChipRadius = 12;
-const TextStyle kClockText = Tl::Text::note.withColor(Tl::muted);
+const TextStyle kClockText = Tl::Text::mutedNote;
 const TextStyle kRoleText = TextStyle(10).withColor(Tl::muted);
 
 QIcon backIcon()
@@ -69,7 +70,7 @@ class ExpandMark : public QWidget {
 public:
     ExpandMark()
     {
-        setFixedSize(14, 14);
+        setFixedSize(Tl::markSize, Tl::markSize);
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
@@ -90,8 +91,8 @@ QWidget *whoView(const Me &me)
     auto *view = new QWidget;
     view->setObjectName(QStringLiteral("accountHead"));
     auto *col = new QVBoxLayout(view);
-    col->setContentsMargins(12, 8, 12, 8);
-    col->setSpacing(2);
+    col->setContentsMargins(Tl::Gap::line, Tl::Gap::item, Tl::Gap::line, Tl::Gap::item);
+    col->setSpacing(Tl::Gap::hair);
     col->addWidget(textLabel(me.name, Tl::Text::note));
     col->addWidget(textLabel(me.roleLabel, kRoleText));
     return view;
@@ -305,12 +306,12 @@ FrameTopbar::FrameTopbar(std::function<void()> onBack, GoFn open, QWidget *paren
 
     _clock = new ClubClock;
     row->addWidget(_clock);
-    row->addSpacing(22);
+    row->addSpacing(Tl::Gap::roomy);
     row->addWidget(new TeamChip);
 
     // "Касса админа": the top roles' floor sections, grouped.
     _adminGap = new QWidget;
-    _adminGap->setFixedWidth(14);
+    _adminGap->setFixedWidth(Tl::Gap::card);
     row->addWidget(_adminGap);
     _admin = new TopChip;
     _admin->setObjectName(QStringLiteral("nav_admin"));
@@ -318,24 +319,24 @@ FrameTopbar::FrameTopbar(std::function<void()> onBack, GoFn open, QWidget *paren
     adminRow->setContentsMargins(kChipPadX, kChipPadY - 3, kChipPadX - 4, kChipPadY - 3);
     adminRow->setSpacing(0);
     adminRow->addWidget(new IconBox(QStringLiteral("point_of_sale"), 15, Tl::text));
-    adminRow->addSpacing(8);
+    adminRow->addSpacing(Tl::Gap::item);
     adminRow->addWidget(textLabel(QStringLiteral("Касса админа"), Tl::Text::noteMedium));
-    adminRow->addSpacing(4);
+    adminRow->addSpacing(Tl::Gap::tight);
     adminRow->addWidget(new AdminSumBadge(_admin));
-    adminRow->addSpacing(6);
+    adminRow->addSpacing(Tl::Gap::note);
     adminRow->addWidget(new ExpandMark);
     connect(_admin, &QAbstractButton::clicked, this, &FrameTopbar::toggleAdminMenu);
     row->addWidget(_admin);
 
     // The account button and its menu.
-    row->addSpacing(18);
+    row->addSpacing(Tl::Gap::section);
     auto *account = new TopChip;
     account->setObjectName(QStringLiteral("account"));
     account->setFlat(true);
     _account = account;
     auto *accRow = new QHBoxLayout(account);
-    accRow->setContentsMargins(6, 4, 10, 4);
-    accRow->setSpacing(10);
+    accRow->setContentsMargins(Tl::Gap::note, Tl::Gap::tight, Tl::Gap::head, Tl::Gap::tight);
+    accRow->setSpacing(Tl::Gap::head);
     _avatar = new Avatar(QString(), 32);
     accRow->addWidget(_avatar);
     auto *names = new QVBoxLayout;
@@ -444,7 +445,7 @@ void FrameTopbar::openAccountMenu()
     menu->setObjectName(QStringLiteral("accountMenu"));
     const QPointer<FrameTopbar> self(this);
     menu->addView(whoView(_me));
-    const bool owner = _me.role == QLatin1String("OWNER");
+    const bool owner = isOwner(_me);
     if (owner)
         // The owner's check against the current system is a page of a later stage.
         menu->addRow(QStringLiteral("shadow"), QStringLiteral("Сверка с текущей Tillora"), QStringLiteral("fact_check"),
@@ -457,7 +458,7 @@ void FrameTopbar::openAccountMenu()
                  off ? QStringLiteral("Анимация: выключена") : QStringLiteral("Анимация: включена"),
                  off ? QStringLiteral("motion_photos_off") : QStringLiteral("auto_awesome"),
                  [off] { runReported(switchMotion(off), QStringLiteral("анимации")); });
-    if (owner || _me.role == QLatin1String("MANAGER"))
+    if (isDirector(_me))
         menu->addRow(QStringLiteral("changePassword"), QStringLiteral("Сменить пароль"), QStringLiteral("lock"),
                      [self] {
                          if (self)

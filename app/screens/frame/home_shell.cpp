@@ -23,13 +23,12 @@
 #include "core/settings.h"
 #include "core/shift.h"
 #include "core/sign_out.h"
-#include "screens/bar/lounge_dots.h"
 #include "screens/frame/frame_topbar.h"
 #include "screens/frame/phone_tabs.h"
 #include "screens/frame/section_screen.h"
 #include "screens/frame/session_ended_bar.h"
 #include "screens/frame/sidebar.h"
-#include "screens/signin/club_sheets.h"
+#include "screens/frame/club_sheets.h"
 #include "screens/frame/wage_paid_notice.h"
 #include "widgets/aurora.h"
 #include "widgets/kit_page.h"
@@ -147,7 +146,7 @@ private:
 // The 1 px line under the top bar, brightest in the middle.
 class GlowLine : public QWidget {
 public:
-    GlowLine() { setFixedHeight(1); }
+    GlowLine() { setFixedHeight(Tl::ruleWidth); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -201,11 +200,7 @@ HomeShell::HomeShell(QWidget *parent, const FrameMemory &memory)
     row->setSpacing(0);
     _sidebar = new Sidebar(
         goFn, [this] { runReported(signOut(this, false), QStringLiteral("выход")); },
-        [](const Section &s) -> QWidget * {
-            if (s.key == QLatin1String("lounge"))
-                return LoungeDots::live();
-            return NavBadge::hasBadge(s.key) ? new NavBadge(s.key) : nullptr;
-        });
+        [](const Section &s) { return sectionBadge(s.key); });
     row->addWidget(_sidebar);
     auto *col = new QVBoxLayout;
     col->setSpacing(0);

@@ -121,12 +121,8 @@ void PhoneTabs::setTabs(const QList<Section> &tabs, int selected)
         // Only the data these tabs count is watched (and so loaded).
         delete _badgeFeed;
         _badgeFeed = new QObject(this);
-        for (const QString &key : keys) {
-            if (key == QLatin1String("lounge"))
-                ordersProvider().watch(_badgeFeed, [this] { syncBadges(); });
-            else
-                NavBadge::watchFor(key, _badgeFeed, [this] { syncBadges(); });
-        }
+        for (const QString &key : keys)
+            NavBadge::watchFor(key, _badgeFeed, [this] { syncBadges(); });
         syncBadges();
     }
     _selected = selected;
@@ -137,10 +133,7 @@ void PhoneTabs::setTabs(const QList<Section> &tabs, int selected)
 void PhoneTabs::syncBadges()
 {
     for (PhoneTab *tab : std::as_const(_tabs)) {
-        if (tab->key() == QLatin1String("lounge")) {
-            // The bartender's open work, in amber.
-            tab->setBadge(barTodo(ordersProvider().value()).size(), Tl::amber);
-        } else if (NavBadge::hasBadge(tab->key())) {
+        if (NavBadge::hasBadge(tab->key())) {
             const BadgeCount c = NavBadge::countFor(tab->key());
             // The hall's tab: the PCs to clean, else the breakdowns.
             if (c.count >= 1)

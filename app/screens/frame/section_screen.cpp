@@ -9,9 +9,9 @@
 #include <QVBoxLayout>
 
 #include "core/theme.h"
-#include "screens/bar/lounge_dots.h"
 #include "screens/frame/account_panel.h"
 #include "screens/frame/nav_icons.h"
+#include "widgets/clear_layout.h"
 #include "widgets/icons.h"
 #include "widgets/kit_page.h"
 #include "widgets/nav_badge.h"
@@ -29,7 +29,7 @@ QHash<QString, SectionFactory> &registry()
 // The 46 × 46 tinted square with the section's icon.
 class IconTile : public QWidget {
 public:
-    explicit IconTile(const QString &icon) : _icon(icon) { setFixedSize(46, 46); }
+    explicit IconTile(const QString &icon) : _icon(icon) { setFixedSize(Tl::iconTileSize, Tl::iconTileSize); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -57,6 +57,22 @@ void registerSectionScreen(const QString &key, SectionFactory factory)
 }
 
 bool hasSectionScreen(const QString &key) { return registry().contains(key); }
+
+namespace {
+BillSheet &billToRed()
+{
+    static BillSheet open;
+    return open;
+}
+} // namespace
+
+void registerBillToRed(BillSheet open) { billToRed() = std::move(open); }
+
+void openBillToRed(QWidget *context, const Tab &bill)
+{
+    if (billToRed())
+        billToRed()(context, bill);
+}
 
 QStringList sectionScreenKeys() { return registry().keys(); }
 
@@ -97,7 +113,7 @@ SectionSoon::SectionSoon(const Section &section, QWidget *parent) : QWidget(pare
     setTextStyle(heading, Tl::Text::placeholderTitle);
     heading->setObjectName(QStringLiteral("soonTitle"));
     column->addWidget(heading);
-    column->addSpacing(16);
+    column->addSpacing(Tl::Gap::block);
 
     auto *card = new TlCard;
     card->setHighlight(true);
@@ -138,10 +154,7 @@ MoreRow::MoreRow(const Section &section, QWidget *parent)
     : ListRow(QStringLiteral("more_") + section.key, section.icon, section.title, {}, parent)
 {
     setRoundedHover(true);
-    if (section.key == QLatin1String("lounge"))
-        _badge = LoungeDots::live(this);
-    else if (NavBadge::hasBadge(section.key))
-        _badge = new NavBadge(section.key, this);
+    _badge = sectionBadge(section.key, this);
     if (_badge)
         _badge->installEventFilter(this);
 }
@@ -192,10 +205,7 @@ void MoreScreen::setSections(const QList<Section> &sections)
     if (keysOf(sections) == _keys && !_keys.isEmpty())
         return;
     _keys = keysOf(sections);
-    while (QLayoutItem *item = _card->body()->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(_card->body());
     for (const Section &s : sections) {
         auto *row = new MoreRow(s, _card);
         QObject::connect(row, &QAbstractButton::clicked, row, [go = _go, key = s.key] { go(key); });

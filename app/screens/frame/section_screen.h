@@ -1,9 +1,6 @@
 #pragma once
-// Which page each section key opens. Screens register themselves here by key
-// (SectionRegistration in their own .cpp), so the frame never changes when a
-// section is built; a key without a page shows the placeholder. The section
-// table (core/navigation.cpp) names the class each key's registration makes,
-// and the frame's tests hold every registration to it.
+// Which page each section key opens: the one registered for it
+// (screens/section.h), else the placeholder.
 //
 // Also the narrow layout's "Ещё" page.
 
@@ -14,24 +11,8 @@
 
 #include "core/navigation.h"
 #include "core/session.h"
+#include "screens/section.h"
 #include "widgets/list_row.h"
-
-// The frame's section-opening callback.
-using GoFn = std::function<void(const QString &key)>;
-// Makes the page of a section; name is the signed-in employee's name.
-using SectionFactory = std::function<QWidget *(const Section &section, const QString &name, GoFn go)>;
-
-// Registers the page of key (a later registration replaces an earlier one;
-// an empty factory removes it).
-void registerSectionScreen(const QString &key, SectionFactory factory);
-bool hasSectionScreen(const QString &key);
-QStringList sectionScreenKeys();
-
-// Put one of these at file scope in a screen's .cpp:
-//   static SectionRegistration reg("orvo", [](const Section &, const QString &, GoFn go) { ... });
-struct SectionRegistration {
-    SectionRegistration(const QString &key, SectionFactory factory) { registerSectionScreen(key, std::move(factory)); }
-};
 
 // The page of section (a new widget, owned by the caller).
 QWidget *sectionScreen(const Section &section, const QString &name, GoFn go);

@@ -10,6 +10,7 @@
 #include "core/theme.h"
 #include "screens/frame/nav_icons.h"
 #include "screens/frame/nav_item.h"
+#include "widgets/clear_layout.h"
 #include "widgets/kit_paint.h"
 #include "widgets/tl_mark.h"
 #include "widgets/text_style.h"
@@ -32,9 +33,9 @@ class GroupHeading : public QWidget {
 public:
     explicit GroupHeading(const QString &title) : _title(title.toUpper())
     {
-        setContentsMargins(12, 18, 4, 8);
+        setContentsMargins(Tl::Gap::line, Tl::Gap::section, Tl::Gap::tight, Tl::Gap::item);
         _font = Tl::Text::overline.font();
-        setFixedHeight(18 + 14 + 8);
+        setFixedHeight(Tl::Gap::section + Tl::Gap::card + Tl::Gap::item);
     }
 
 protected:
@@ -70,7 +71,7 @@ private:
 
 class Dot : public QWidget {
 public:
-    Dot() { setFixedSize(6, 6); }
+    Dot() { setFixedSize(Tl::dotSize, Tl::dotSize); }
     void setColor(const QColor &c)
     {
         _c = c;
@@ -99,15 +100,15 @@ Sidebar::Sidebar(GoFn go, std::function<void()> logout, BadgeFactory badgeFor, Q
     setObjectName(QStringLiteral("sidebar"));
     setFixedWidth(Tl::sidebarWidth);
     auto *col = new QVBoxLayout(this);
-    col->setContentsMargins(14, 20, 14, 14);
+    col->setContentsMargins(Tl::Gap::card, Tl::Gap::tabs, Tl::Gap::card, Tl::Gap::card);
     col->setSpacing(0);
 
     auto *logo = new QHBoxLayout;
-    logo->setSpacing(10);
+    logo->setSpacing(Tl::Gap::head);
     logo->addWidget(new TlMark(30));
     logo->addWidget(new Wordmark, 1);
     col->addLayout(logo);
-    col->addSpacing(30);
+    col->addSpacing(Tl::Gap::apart);
 
     auto *scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("sidebarList"));
@@ -118,7 +119,7 @@ Sidebar::Sidebar(GoFn go, std::function<void()> logout, BadgeFactory badgeFor, Q
     _groupsHost = new QWidget;
     _groupsLayout = new QVBoxLayout(_groupsHost);
     _groupsLayout->setContentsMargins(0, 0, 0, 0);
-    _groupsLayout->setSpacing(3);
+    _groupsLayout->setSpacing(Tl::Gap::subtitle);
     _groupsLayout->addStretch();
     scroll->setWidget(_groupsHost);
     // The list shows the sidebar through it. Not by a style sheet: one on
@@ -128,23 +129,23 @@ Sidebar::Sidebar(GoFn go, std::function<void()> logout, BadgeFactory badgeFor, Q
     scroll->viewport()->setAutoFillBackground(false);
     col->addWidget(scroll, 1);
 
-    col->addSpacing(10);
+    col->addSpacing(Tl::Gap::head);
     auto *bottom = new QWidget;
     bottom->setObjectName(QStringLiteral("sidebarBottom"));
     _bottom = new QVBoxLayout(bottom);
-    _bottom->setContentsMargins(0, 14, 0, 0);
-    _bottom->setSpacing(3);
+    _bottom->setContentsMargins(0, Tl::Gap::card, 0, 0);
+    _bottom->setSpacing(Tl::Gap::subtitle);
 
     // The shift row.
     auto *shiftRow = new QHBoxLayout;
-    shiftRow->setContentsMargins(12, 0, 12, 10);
-    shiftRow->setSpacing(11);
+    shiftRow->setContentsMargins(Tl::Gap::line, 0, Tl::Gap::line, Tl::Gap::head);
+    shiftRow->setSpacing(Tl::sidebarShiftGap);
     shiftRow->addWidget(new NavIcon(QStringLiteral("schedule"), 17, Tl::muted), 0, Qt::AlignVCenter);
     auto *shiftCol = new QVBoxLayout;
-    shiftCol->setSpacing(2);
+    shiftCol->setSpacing(Tl::Gap::hair);
     shiftCol->addWidget(textLabel(QStringLiteral("Смена"), Tl::Text::noteMedium));
     auto *stateRow = new QHBoxLayout;
-    stateRow->setSpacing(6);
+    stateRow->setSpacing(Tl::Gap::note);
     auto *dot = new Dot;
     _shiftDot = dot;
     stateRow->addWidget(dot, 0, Qt::AlignVCenter);
@@ -234,15 +235,7 @@ void Sidebar::syncSettings(const QString &shown)
 void Sidebar::rebuildGroups(const QList<NavGroup> &groups)
 {
     // Everything but the final stretch goes.
-    while (_groupsLayout->count() > 1) {
-        QLayoutItem *item = _groupsLayout->takeAt(0);
-        // Deferred: the rebuild may run inside a click of one of these.
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(_groupsLayout, 1);
     _items.clear();
     int at = 0;
     for (const NavGroup &g : groups) {

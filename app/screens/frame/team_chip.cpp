@@ -4,7 +4,7 @@
 
 #include "core/shift.h"
 #include "core/theme.h"
-#include "screens/cash/team_dialog.h"
+#include "screens/frame/team_dialog.h"
 #include "widgets/icons.h"
 
 namespace {
@@ -23,6 +23,7 @@ const QColor kAskEdge = Tl::alphaF(Tl::amber, 0.4);
 
 TeamChip::TeamChip(QWidget *parent) : QAbstractButton(parent)
 {
+    setAttribute(Qt::WA_Hover); // repaints on entering and leaving; paint asks underMouse()
     setObjectName(QStringLiteral("teamBtn"));
     setCursor(Qt::PointingHandCursor);
     connect(this, &QAbstractButton::clicked, this, [this] { showTeamDialog(this); });
@@ -68,26 +69,12 @@ QSize TeamChip::sizeHint() const
     return {2 * kPadX + w, 2 * kPadY + label.height() + value.height()};
 }
 
-void TeamChip::enterEvent(QEnterEvent *e)
-{
-    _hover = true;
-    update();
-    QAbstractButton::enterEvent(e);
-}
-
-void TeamChip::leaveEvent(QEvent *e)
-{
-    _hover = false;
-    update();
-    QAbstractButton::leaveEvent(e);
-}
-
 void TeamChip::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(_asking ? kAskEdge : Tl::outline, 1));
-    p.setBrush(_hover ? Tl::chipHover : Tl::surface);
+    p.setBrush(underMouse() ? Tl::chipHover : Tl::surface);
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
     const QRect inner = rect().adjusted(kPadX, kPadY, -kPadX, -kPadY);
     if (_asking) {

@@ -23,13 +23,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
-    void enterEvent(QEnterEvent *) override;
-    void leaveEvent(QEvent *) override;
 
 private:
     void sync();
 
     bool _asking = true;
-    bool _hover = false;
     QList<QPair<QString, QString>> _columns;
 };

@@ -14,7 +14,7 @@
 namespace {
 
 // The menu panel.
-const QColor kMenuFill{0x0F, 0x10, 0x12};
+const QColor &kMenuFill = Tl::menuFill;
 const QColor kMenuEdge = Tl::alphaF(Tl::bronze, 0.32);
 const QColor kMenuShadow = Tl::alpha(Tl::black, 0xCC);
 constexpr int kMenuRadius = 16, kMenuPad = 8, kShadow = 18, kBelow = 10;
@@ -36,8 +36,8 @@ public:
         _font.setPixelSize(11);
         _font.setWeight(QFont::ExtraBold);
         _font.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
-        setContentsMargins(10, 10, 6, 6);
-        setFixedHeight(10 + 14 + 6);
+        setContentsMargins(Tl::Gap::head, Tl::Gap::head, Tl::Gap::note, Tl::Gap::note);
+        setFixedHeight(Tl::Gap::head + Tl::Gap::card + Tl::Gap::note);
     }
 
 protected:
@@ -166,7 +166,7 @@ TopbarMenu::TopbarMenu(QWidget *anchor) : QWidget(anchor->window()), _anchor(anc
     setAttribute(Qt::WA_DeleteOnClose);
     _column = new QVBoxLayout(this);
     _column->setContentsMargins(kShadow + kMenuPad, kShadow / 2 + kMenuPad, kShadow + kMenuPad, kShadow + kMenuPad);
-    _column->setSpacing(2);
+    _column->setSpacing(Tl::Gap::hair);
     hide();
 }
 

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/data/employees.h"
+#include "core/data/roles.h"
 #include "core/errors.h"
 #include "core/formats.h"
 #include "core/session.h"
@@ -200,7 +201,7 @@ void HomeHeader::set(const std::optional<HomeData> &data, const QDateTime &clubN
     const std::optional<HomeShift> shift = data ? data->shift : std::optional<HomeShift>();
     QString date = clubNow.toString(QStringLiteral("dd.MM"));
     if (shift)
-        date += QStringLiteral(" · ") + hhmm(QJsonValue(shift->openedAt));
+        date += QStringLiteral(" · ") + hhmm(shift->openedAt);
     auto *dateRow = new QWidget;
     auto *dateLayout = new QHBoxLayout(dateRow);
     dateLayout->setContentsMargins(0, 0, 0, 0);
@@ -214,7 +215,7 @@ void HomeHeader::set(const std::optional<HomeData> &data, const QDateTime &clubN
     line->addWidget(new KindBadge(shiftBadge(kind)));
     if (shift) {
         const Session s = sessionController().session();
-        const bool manages = s.me && s.me->can(QStringLiteral("staff:manage_employees"));
+        const bool manages = may(s.me, Right::manageEmployees);
         for (const HomeSlot &slot : homeSlots()) {
             const QString name = shift->team.value(slot.key);
             std::function<void()> tap;
@@ -229,7 +230,7 @@ void HomeHeader::set(const std::optional<HomeData> &data, const QDateTime &clubN
     } else if (data) {
         QString closed = QStringLiteral("смена закрыта");
         if (data->lastClosedAt)
-            closed += QStringLiteral(" в ") + hhmm(QJsonValue(*data->lastClosedAt));
+            closed += QStringLiteral(" в ") + hhmm(*data->lastClosedAt);
         auto *label = textLabel(closed, Tl::Text::label.withColor(Tl::muted));
         label->setObjectName(QStringLiteral("homeClosed"));
         line->addWidget(label);
@@ -239,7 +240,7 @@ void HomeHeader::set(const std::optional<HomeData> &data, const QDateTime &clubN
     auto *chips = new WrapLayout(Tl::Gap::item, Tl::Gap::item, WrapLayout::Align::Start, _chips);
     chips->setContentsMargins(0, 0, 0, 0);
     auto *today = new ShiftChip(QStringLiteral("Сегодня"),
-                                shift ? QStringLiteral("идёт с ") + hhmm(QJsonValue(shift->openedAt))
+                                shift ? QStringLiteral("идёт с ") + hhmm(shift->openedAt)
                                       : QStringLiteral("смена закрыта"),
                                 true);
     today->setObjectName(QStringLiteral("chipToday"));

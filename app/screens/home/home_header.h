@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "core/data/home.h"
-#include "screens/frame/section_screen.h"
+#include "screens/section.h"
 
 class QLabel;
 class Spinner;

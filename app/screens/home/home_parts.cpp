@@ -136,7 +136,7 @@ void PayRow::paintEvent(QPaintEvent *)
 namespace {
 
 const TextStyle &tileTitle() { static const TextStyle s = Tl::Text::label.withColor(Tl::soft); return s; }
-const TextStyle &tileFoot() { static const TextStyle s = Tl::Text::note.withColor(Tl::muted); return s; }
+const TextStyle &tileFoot() { static const TextStyle s = Tl::Text::mutedNote; return s; }
 constexpr int kLineGap = Tl::Gap::note;
 
 } // namespace
@@ -144,6 +144,7 @@ constexpr int kLineGap = Tl::Gap::note;
 HomeTile::HomeTile(Kind kind, const Data &data, std::function<void()> onTap, QWidget *parent)
     : QWidget(parent), _kind(kind), _data(data), _onTap(std::move(onTap))
 {
+    setAttribute(Qt::WA_Hover); // repaints on entering and leaving; paint asks underMouse()
     QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Preferred);
     sp.setHeightForWidth(true);
     setSizePolicy(sp);
@@ -205,20 +206,6 @@ int HomeTile::heightForWidth(int) const
 
 QSize HomeTile::sizeHint() const { return {220, heightForWidth(220)}; }
 
-void HomeTile::enterEvent(QEnterEvent *)
-{
-    if (!_onTap)
-        return;
-    _hovered = true;
-    update();
-}
-
-void HomeTile::leaveEvent(QEvent *)
-{
-    _hovered = false;
-    update();
-}
-
 void HomeTile::mouseReleaseEvent(QMouseEvent *event)
 {
     if (_onTap && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
@@ -229,14 +216,14 @@ void HomeTile::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const quint64 key = qHash(_data.title) ^ (qHash(_data.value) << 1) ^ (qHash(_data.foot) << 2)
-                        ^ (quint64(_data.alert) << 60) ^ (quint64(_data.dashed) << 61) ^ (quint64(_hovered) << 62);
+                        ^ (quint64(_data.alert) << 60) ^ (quint64(_data.dashed) << 61) ^ (quint64(_onTap && underMouse()) << 62);
     _still.draw(p, this, key, [this](QPainter &q) {
         q.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         QColor edge = _kind == Kind::Big ? Tl::totalEdge : Tl::outline;
         if (_data.alert)
             edge = Tl::alertEdge;
-        else if (_hovered)
+        else if (_onTap && underMouse())
             edge = Tl::cardHighlightEdge;
         q.setPen(QPen(edge, 1));
         if (_kind == Kind::Big) {
@@ -245,7 +232,7 @@ void HomeTile::paintEvent(QPaintEvent *)
             tint.setColorAt(1, Tl::homeTileFill);
             q.setBrush(tint);
         } else {
-            q.setBrush(_hovered ? Tl::buttonHot : Tl::homeTileFill);
+            q.setBrush(_onTap && underMouse() ? Tl::buttonHot : Tl::homeTileFill);
         }
         q.drawRoundedRect(box, Tl::homeTileRadius, Tl::homeTileRadius);
 

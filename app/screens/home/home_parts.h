@@ -87,8 +87,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
-    void enterEvent(QEnterEvent *) override;
-    void leaveEvent(QEvent *) override;
     void mouseReleaseEvent(QMouseEvent *) override;
 
 private:
@@ -98,6 +96,5 @@ private:
     Kind _kind;
     Data _data;
     std::function<void()> _onTap;
-    bool _hovered = false;
     PaintCache _still;
 };

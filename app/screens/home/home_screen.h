@@ -12,7 +12,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/data/home.h"
-#include "screens/frame/section_screen.h"
+#include "screens/section.h"
 #include "widgets/kit_page.h"
 
 class AsyncView;

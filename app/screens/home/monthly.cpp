@@ -7,6 +7,7 @@
 #include "widgets/btn.h"
 #include "widgets/cards.h"
 #include "widgets/text_style.h"
+#include "core/data/payments.h"
 
 namespace {
 constexpr int kRows = 3;
@@ -41,7 +42,7 @@ QWidget *Monthly::rows(const Payments &payments)
         const Reminder &r = due[n];
         const ReminderLabel label = reminderLabel(r.status);
         // A payment whose window has not opened yet is not pressing.
-        const bool soon = r.status.state == QLatin1String("soon");
+        const bool soon = r.status.state == PayState::soon;
         auto *pay = new Btn(QStringLiteral("Оплатить"), _onAll, {.primary = !soon});
         pay->setObjectName(QStringLiteral("monthlyPay_") + r.id);
         column->addWidget(new PayRow(r.title, label.text.toLower(), std::nullopt, label.color, {pay}));

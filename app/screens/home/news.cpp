@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/data/shift_state.h"
 #include "core/formats.h"
 #include "widgets/async_view.h"
 #include "widgets/on_screen.h"
@@ -29,8 +30,8 @@ HomeTile::Data sumTile(const QString &title, qint64 sum, const QString &foot)
 
 QString timeOf(const NewsEntry &e)
 {
-    if (!e.at.isEmpty())
-        return hhmm(QJsonValue(e.at));
+    if (e.at.isValid())
+        return hhmm(e.at);
     return e.time;
 }
 
@@ -40,7 +41,7 @@ QString shiftWord(qint64 n) { return plural(n, QStringLiteral("смена"), QSt
 
 QString newsLinkText(const HomeNews &news)
 {
-    return news.open ? QStringLiteral("смена с ") + hhmm(QJsonValue(news.openedAt))
+    return news.open ? QStringLiteral("смена с ") + hhmm(news.openedAt)
                      : QStringLiteral("прошлая смена (закрыта)");
 }
 
@@ -54,8 +55,8 @@ QList<NewsTileInfo> newsTiles(const HomeData &data, const QList<WageBill> &bills
         QString foot = QStringLiteral("не было");
         if (!news.coll.isEmpty()) {
             const NewsEntry &e = news.coll.first();
-            foot = (e.type == QLatin1String("WITHDRAWAL") ? QStringLiteral("изъятие") : QStringLiteral("инкассация"))
-                   + QLatin1Char(' ') + hhmm(QJsonValue(e.at)) + QStringLiteral(" · ") + e.by;
+            foot = (e.type == OpType::withdrawal ? QStringLiteral("изъятие") : QStringLiteral("инкассация"))
+                   + QLatin1Char(' ') + hhmm(e.at) + QStringLiteral(" · ") + e.by;
         }
         out << NewsTileInfo{QStringLiteral("news_coll"), sumTile(QStringLiteral("Инкассация"), sumOf(news.coll), foot),
                             QStringLiteral("Инкассация и изъятия"), news.coll, {}};
@@ -64,7 +65,7 @@ QList<NewsTileInfo> newsTiles(const HomeData &data, const QList<WageBill> &bills
         QString foot = QStringLiteral("не было");
         if (!news.exp.isEmpty()) {
             const NewsEntry &e = news.exp.first();
-            foot = hhmm(QJsonValue(e.at)) + QStringLiteral(" · ") + e.reason;
+            foot = hhmm(e.at) + QStringLiteral(" · ") + e.reason;
         }
         out << NewsTileInfo{QStringLiteral("news_exp"), sumTile(QStringLiteral("Расходы"), sumOf(news.exp), foot),
                             QStringLiteral("Расходы из кассы"), news.exp, {}};
@@ -125,7 +126,7 @@ QList<NewsTileInfo> newsTiles(const HomeData &data, const QList<WageBill> &bills
         HomeTile::Data d;
         d.title = QStringLiteral("Обход зала");
         if (rounds.last) {
-            d.value = QStringLiteral("в ") + hhmm(QJsonValue(rounds.last->first));
+            d.value = QStringLiteral("в ") + hhmm(rounds.last->first);
             d.foot = rounds.last->second + QStringLiteral(" · обходов: ") + QString::number(rounds.count);
         } else {
             d.value = QStringLiteral("—");

@@ -11,7 +11,7 @@
 
 #include "core/data/home.h"
 #include "core/data/wages.h"
-#include "screens/frame/section_screen.h"
+#include "screens/section.h"
 #include "screens/home/home_parts.h"
 #include "widgets/cards.h"
 

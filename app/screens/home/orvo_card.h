@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "core/data/shift_state.h"
-#include "screens/frame/section_screen.h"
+#include "screens/section.h"
 
 class AsyncView;
 class InfoCard;

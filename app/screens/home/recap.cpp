@@ -10,6 +10,7 @@
 
 #include <cmath>
 
+#include "core/data/shift_state.h"
 #include "core/formats.h"
 #include "widgets/money_text.h"
 #include "widgets/page_blocks.h"
@@ -42,7 +43,7 @@ QWidget *kpi(const QString &label, qint64 amount, const QColor &color, const QSt
     auto *col = new QVBoxLayout(w);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(Tl::Gap::hair);
-    col->addWidget(textLabel(label, Tl::Text::note.withColor(Tl::muted)));
+    col->addWidget(textLabel(label, Tl::Text::mutedNote));
     auto *figure = new MoneyText(amount, Tl::Text::kpiFigure.withColor(amount == 0 ? Tl::muted : color));
     figure->setObjectName(key + QStringLiteral("Figure"));
     col->addWidget(figure);
@@ -152,7 +153,7 @@ void RevenueChart::paintEvent(QPaintEvent *)
         if (i == _top) {
             from = Tl::burntBronze;
             to = Tl::lightBronze;
-        } else if (s.kind == QLatin1String("DAY")) {
+        } else if (s.kind == ShiftKind::day) {
             from = Tl::gradientEnd;
             to = Tl::bronze;
         }
@@ -226,7 +227,7 @@ QWidget *RecapCard::yesterdayHalf(const RecapDay &day)
     col->addWidget(income);
     col->addWidget(textLabel(day.usual ? QStringLiteral("обычно в ") + day.wd + QStringLiteral(" — ") + money(*day.usual)
                                        : QStringLiteral("пришло за сутки С1 + С2"),
-                             Tl::Text::note.withColor(Tl::muted), {.wrap = true}));
+                             Tl::Text::mutedNote, {.wrap = true}));
     col->addSpacing(Tl::Gap::tight);
     auto *kpis = new QHBoxLayout;
     kpis->setSpacing(Tl::Gap::wide);
@@ -248,7 +249,7 @@ QWidget *RecapCard::chartHalf()
     for (const RecapShift &s : _recap.shifts)
         sum += s.total;
     const qint64 mean = _recap.shifts.isEmpty() ? 0 : std::llround(double(sum) / double(_recap.shifts.size()));
-    auto *meanLabel = textLabel(QStringLiteral("средняя ") + money(mean), Tl::Text::note.withColor(Tl::muted));
+    auto *meanLabel = textLabel(QStringLiteral("средняя ") + money(mean), Tl::Text::mutedNote);
     meanLabel->setObjectName(QStringLiteral("recapMean"));
     col->addWidget(headLine(textLabel(QStringLiteral("Выручка последних смен"), grey()), meanLabel));
     col->addWidget(new RevenueChart(_recap.shifts));

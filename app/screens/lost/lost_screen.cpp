@@ -3,8 +3,8 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
-#include "screens/frame/section_screen.h"
-#include "screens/hall/hall_forms.h"
+#include "screens/section.h"
+#include "screens/lost/lost_add_form.h"
 #include "screens/lost/lost_card.h"
 #include "screens/lost/lost_forms.h"
 #include "widgets/async_view.h"

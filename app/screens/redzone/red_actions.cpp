@@ -23,11 +23,6 @@
 
 namespace {
 
-QLabel *greyText(const QString &text)
-{
-    return textLabel(text, Tl::Text::note.withColor(Tl::muted), {.wrap = true});
-}
-
 QLabel *caption(const QString &text)
 {
     return textLabel(text, Tl::Text::noteStrong.withColor(Tl::muted));
@@ -127,7 +122,7 @@ SheetForm *RedActions::detailSheet(const Debt &bill)
         };
     };
 
-    form->addField(new KV(QStringLiteral("Откуда"), bill.source == QLatin1String("tab")
+    form->addField(new KV(QStringLiteral("Откуда"), bill.fromTab()
                                                         ? QStringLiteral("Открытый счёт на ПК #") + (bill.pcId.isEmpty() ? QStringLiteral("—") : bill.pcId)
                                                         : QStringLiteral("Добавлен вручную")));
     form->addField(new KV(QStringLiteral("Добавил(а)"), bill.by + QStringLiteral(", ") + ddmmHhmm(bill.at)));
@@ -290,7 +285,7 @@ SheetForm *RedActions::treatForm(const QList<Debt> &bills)
     reason->setObjectName(QStringLiteral("rzReason"));
     reason->setPlaceholderText(QStringLiteral("Например: постоянный гость, день рождения"));
     form->addField(reason, QStringLiteral("reason"));
-    form->addField(greyText(QStringLiteral("Долг ") + money(sum)
+    form->addField(hintLabel(QStringLiteral("Долг ") + money(sum)
                             + QStringLiteral(" закроется без денег — касса не меняется. Во вкладке «🎁 Угостили» будет видно, кто решил и почему.")));
     form->setOnSubmit([reason, bills] {
         const QString why = reason->text();
@@ -321,7 +316,7 @@ SheetForm *RedActions::undoForm(const Debt &bill, const RedPayment &payment)
     form->setSubtitle(money(payment.amount) + QStringLiteral(" · ") + Red::payText(payment) + QStringLiteral(" · принял(а) ")
                       + payment.by + QStringLiteral(" в ") + hhmm(payment.at));
     form->setDanger(true);
-    form->addField(greyText(QStringLiteral("Оплата уйдёт из кассы этой смены, счёт ") + bill.guest
+    form->addField(hintLabel(QStringLiteral("Оплата уйдёт из кассы этой смены, счёт ") + bill.guest
                             + QStringLiteral(" снова будет «не оплачен». Если деньги принесли за другого гостя — после этого нажмите «Оплатить» у него.")));
     const QString id = payment.id;
     form->setOnSubmit([id] { return sent(Red::postPaymentCancel(id)); });
@@ -369,7 +364,7 @@ SheetForm *RedActions::lgForm(const Debt &bill)
         h->addWidget(textLabel(money(lines[i].amount), Tl::Text::label.withColor(Tl::muted)), 0, Qt::AlignTop);
         form->addField(row);
     }
-    form->addField(greyText(QStringLiteral("Сначала спишите в Langame, затем отметьте здесь. Галочку можно снять, если отметили по ошибке.")));
+    form->addField(hintLabel(QStringLiteral("Сначала спишите в Langame, затем отметьте здесь. Галочку можно снять, если отметили по ошибке.")));
     const QString id = bill.id;
     form->setOnSubmit([id, ticked] { return sent(Red::postLgMarks(id, *ticked)); });
     return form;
@@ -414,7 +409,7 @@ SheetForm *RedActions::removeForm(const Debt &bill)
     reason->setObjectName(QStringLiteral("rzReason"));
     reason->setPlaceholderText(QStringLiteral("Например: ошибка кассира, дубль"));
     form->addField(reason, QStringLiteral("reason"));
-    form->addField(greyText(QStringLiteral("Счёт пропадёт из «Неоплаченных счетов» и итогов. Уже принятые оплаты останутся в кассе своих смен. Запись об удалении — в журнале.")));
+    form->addField(hintLabel(QStringLiteral("Счёт пропадёт из «Неоплаченных счетов» и итогов. Уже принятые оплаты останутся в кассе своих смен. Запись об удалении — в журнале.")));
     const QString id = bill.id;
     form->setOnSubmit([id, reason] {
         const QString why = reason->text();

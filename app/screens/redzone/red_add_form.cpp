@@ -46,7 +46,7 @@ RedAddForm::RedAddForm(QWidget *parent)
     _comment->setObjectName(QStringLiteral("redComment"));
     _comment->setPlaceholderText(QStringLiteral("Например: старый счёт из тетради или играл 3 часа на ПК #4 и ушёл"));
     _comment->setTabChangesFocus(true);
-    _comment->setFixedHeight(2 * _comment->fontMetrics().lineSpacing() + 22);
+    _comment->setFixedHeight(2 * _comment->fontMetrics().lineSpacing() + Tl::Gap::roomy);
     addField(_comment);
 
     _promise = new FloatingField(QStringLiteral("Что обещал"));
@@ -55,7 +55,7 @@ RedAddForm::RedAddForm(QWidget *parent)
     addField(_promise);
 
     addField(textLabel(QStringLiteral("Касса и выручка не меняются. Когда гость заплатит — «Оплатить»: в кассе это будет отдельной строкой."),
-                       Tl::Text::note.withColor(Tl::muted), {.wrap = true}));
+                       Tl::Text::mutedNote, {.wrap = true}));
     setOnSubmit([this] { return save(); });
 }
 

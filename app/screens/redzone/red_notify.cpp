@@ -10,7 +10,7 @@
 #include "core/formats.h"
 #include "core/platform.h"
 #include "core/theme.h"
-#include "screens/bills/wa_bill.h"
+#include "core/wa_bill.h"
 #include "widgets/btn.h"
 #include "widgets/equal_row.h"
 #include "widgets/form_fields.h"
@@ -21,11 +21,6 @@ namespace {
 
 // A toast from the form, only while the cashier still sees it.
 void say(const QPointer<QWidget> &form, const QString &text) { sayOn(form, text); }
-
-QLabel *greyText(const QString &text)
-{
-    return textLabel(text, Tl::Text::note.withColor(Tl::muted), {.wrap = true});
-}
 
 Btn *wideButton(const QString &key, const QString &label, std::function<void()> run, BtnLook look = {})
 {
@@ -116,7 +111,7 @@ RedNotifyForm::RedNotifyForm(const QList<Debt> &bills, QWidget *parent)
     if (!notifyDigits(bills)) {
         addField(wideButton(QStringLiteral("billImg"), QStringLiteral("📸 Картинка счёта"),
                             [this] { later([](RedNotifyForm *f) { saveBillImage(f, f->_bills); }); }));
-        addField(greyText(QStringLiteral("У гостя нет телефона — чат в WhatsApp не откроется. Номер можно добавить, открыв счёт.")));
+        addField(hintLabel(QStringLiteral("У гостя нет телефона — чат в WhatsApp не откроется. Номер можно добавить, открыв счёт.")));
     } else {
         BtnLook filled;
         filled.primary = true;
@@ -124,7 +119,7 @@ RedNotifyForm::RedNotifyForm(const QList<Debt> &bills, QWidget *parent)
             setHow(QStringLiteral("bill"));
             later([](RedNotifyForm *f) { sendBillWa(f, f->_bills, true); });
         }, filled));
-        addField(greyText(QStringLiteral("Откроется чат с этим гостем, картинка счёта уже скопирована — нажмите «Вставить» (на компьютере Ctrl+V) и «Отправить».")));
+        addField(hintLabel(QStringLiteral("Откроется чат с этим гостем, картинка счёта уже скопирована — нажмите «Вставить» (на компьютере Ctrl+V) и «Отправить».")));
         auto *pair = new QWidget;
         auto *row = new EqualRowLayout(Tl::Gap::item);
         pair->setLayout(row);

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/data/pay_method.h"
 #include "core/formats.h"
 #include "core/settings.h"
 #include "core/theme.h"
@@ -58,7 +59,7 @@ RedPayForm::RedPayForm(const QList<Debt> &bills, QWidget *context, QWidget *pare
     _amount = new MoneyField({.hint = QStringLiteral("₸ 0"), .big = true, .autofocus = true,
                               .fieldKey = QStringLiteral("redPayAmount")});
     _amount->setText(MoneyField::group(QString::number(_left)));
-    _amountNote = textLabel(QString(), Tl::Text::note.withColor(Tl::muted), {.wrap = true});
+    _amountNote = textLabel(QString(), Tl::Text::mutedNote, {.wrap = true});
     _amountNote->setObjectName(QStringLiteral("redPayNote"));
     addField(column({new FieldLabel(QStringLiteral("Сколько принёс")), _amount, _amountNote}));
     bindField(QStringLiteral("amount"), _amount);
@@ -132,8 +133,8 @@ void RedPayForm::redraw()
     else
         _amountNote->setText(_several ? QStringLiteral("Все счета будут полностью оплачены")
                                       : QStringLiteral("Счёт будет полностью оплачен"));
-    _cashBox->setVisible(_method == QLatin1String("CASH"));
-    _splitBox->setVisible(_method == QLatin1String("MIXED"));
+    _cashBox->setVisible(_method == PayMethod::cash);
+    _splitBox->setVisible(_method == PayMethod::mixed);
     if (in.given > in.amount) {
         _givenNote->setText(QStringLiteral("Сдача: ") + money(in.given - in.amount));
         setTextStyle(_givenNote, Tl::Text::noteStrong.withColor(Tl::green));

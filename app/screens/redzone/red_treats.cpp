@@ -77,7 +77,7 @@ SheetForm *TreatHistory::depositSheet(const TreatDeposit &deposit)
     for (const RedLine &l : deposit.lines)
         form->addField(new KV(l.label, money(l.amount)));
     if (deposit.lines.isEmpty()) {
-        auto *nothing = textLabel(QStringLiteral("Ничего не брал"), Tl::Text::note.withColor(Tl::muted), {.wrap = true});
+        auto *nothing = textLabel(QStringLiteral("Ничего не брал"), Tl::Text::mutedNote, {.wrap = true});
         nothing->setObjectName(QStringLiteral("treatNothing"));
         form->addField(nothing);
     }

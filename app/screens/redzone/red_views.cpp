@@ -282,7 +282,7 @@ QPair<QString, QString> RedRow::cell(int column) const
         if (!one)
             return {counted(_f.n, QStringLiteral("раз"), QStringLiteral("раза"), QStringLiteral("раз")),
                     QStringLiteral("по датам →")};
-        if (_f.first.source == QLatin1String("tab"))
+        if (_f.first.fromTab())
             return {pcText(_f.first), QStringLiteral("открытый счёт")};
         return {QStringLiteral("Вручную"), QString()};
     case 4:
@@ -513,7 +513,7 @@ QString GroupCard::subline(const RedGroupFacts &f)
     QString more;
     if (f.n == 1) {
         more = Red::ddmm(f.first.at) + QStringLiteral(" · ")
-               + (f.first.source == QLatin1String("tab") ? pcText(f.first) + QStringLiteral(" · открытый счёт")
+               + (f.first.fromTab() ? pcText(f.first) + QStringLiteral(" · открытый счёт")
                                                          : QStringLiteral("вручную"))
                + QStringLiteral(" · ") + f.first.by;
     } else {
@@ -534,7 +534,7 @@ GroupCard::GroupCard(const QList<Debt> &group, RedActions *actions, QWidget *par
     auto *who = new QVBoxLayout;
     who->setSpacing(Tl::Gap::subtitle);
     who->addWidget(textLabel(Red::namesOf(group), Tl::Text::lead, {.wrap = true}));
-    auto *sub = textLabel(subline(f), Tl::Text::note.withColor(Tl::muted), {.wrap = true});
+    auto *sub = textLabel(subline(f), Tl::Text::mutedNote, {.wrap = true});
     sub->setObjectName(QStringLiteral("redSub_") + f.first.id);
     who->addWidget(sub);
     top->addLayout(who, 1);
@@ -546,7 +546,7 @@ GroupCard::GroupCard(const QList<Debt> &group, RedActions *actions, QWidget *par
     sums->addWidget(left, 0, Qt::AlignRight);
     if (f.paidSum > 0) {
         auto *of = textLabel(QStringLiteral("из ") + money(f.billSum) + QStringLiteral(" · оплачено ") + money(f.paidSum),
-                             Tl::Text::note.withColor(Tl::muted));
+                             Tl::Text::mutedNote);
         of->setObjectName(QStringLiteral("redOf_") + f.first.id);
         sums->addWidget(of, 0, Qt::AlignRight);
     }

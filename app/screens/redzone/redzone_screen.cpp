@@ -12,13 +12,14 @@
 #include "core/card_order.h"
 #include "core/formats.h"
 #include "core/shift.h"
-#include "screens/frame/section_screen.h"
+#include "screens/section.h"
 #include "screens/redzone/red_actions.h"
 #include "screens/redzone/red_goods.h"
 #include "screens/redzone/red_treats.h"
 #include "screens/redzone/red_views.h"
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
+#include "widgets/clear_layout.h"
 #include "widgets/drag_card.h"
 #include "widgets/form_fields.h"
 #include "widgets/icons.h"
@@ -72,7 +73,7 @@ public:
     {
         setObjectName(QStringLiteral("redBanner"));
         auto *h = new QHBoxLayout(this);
-        h->setContentsMargins(16, 12, 16, 12);
+        h->setContentsMargins(Tl::Gap::block, Tl::Gap::line, Tl::Gap::block, Tl::Gap::line);
         h->setSpacing(Tl::Gap::line);
         auto *icon = new QLabel;
         icon->setPixmap(kitIcon(QStringLiteral("report_gmailerrorred"), Tl::red).pixmap(20, 20));
@@ -241,7 +242,7 @@ RedzoneScreen::RedzoneScreen(QWidget *parent) : KitPage(QStringLiteral("Неоп
     _stripSlot = slotIn(stripHolder);
     _search = new FloatingField(QStringLiteral("Имя или телефон"));
     _search->setObjectName(QStringLiteral("redSearch"));
-    _search->setFixedWidth(240);
+    _search->setFixedWidth(Tl::searchWidth);
     _search->setClearButtonEnabled(true);
     // No magnifier: the floating label would sit over it.
     connect(_search, &QLineEdit::textChanged, this, [this](const QString &text) {
@@ -290,17 +291,6 @@ void RedzoneScreen::changed()
 {
     redzoneProvider().invalidate();
     shiftController().refresh();
-}
-
-void RedzoneScreen::clear(QVBoxLayout *slot)
-{
-    while (QLayoutItem *item = slot->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
 }
 
 QWidget *RedzoneScreen::makeBody(const RedzoneState &state)
@@ -459,7 +449,7 @@ void RedzoneScreen::rebuildOpen()
         fillCards(groups);
         return;
     }
-    clear(_openSlot);
+    clearLayout(_openSlot);
     _table = nullptr;
     _cards = nullptr;
     if (groups.isEmpty()) {
@@ -497,7 +487,7 @@ void RedzoneScreen::rebuildPaid()
 {
     if (!_view)
         return;
-    clear(_paidSlot);
+    clearLayout(_paidSlot);
     if (!_shown || deferred(QStringLiteral("paid")))
         return;
     auto *block = new Block(QStringLiteral("Оплаченные"), QStringLiteral("Оплачены деньгами · нажмите — подробно"));
@@ -529,7 +519,7 @@ void RedzoneScreen::rebuildTreat()
 {
     if (!_view)
         return;
-    clear(_treatSlot);
+    clearLayout(_treatSlot);
     if (!_shown || deferred(QStringLiteral("treat")))
         return;
     QList<Debt> forgiven;
@@ -545,7 +535,7 @@ void RedzoneScreen::rebuildGoods()
 {
     if (!_view)
         return;
-    clear(_goodsSlot);
+    clearLayout(_goodsSlot);
     if (_shown && !deferred(QStringLiteral("goods")))
         _goodsSlot->addWidget(new Goods(_shown->open(), _query));
 }

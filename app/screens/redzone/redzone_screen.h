@@ -81,7 +81,6 @@ private:
     // True for a tab not selected: its body is built when it is (the open
     // tab is the one most pages stay on).
     bool deferred(const QString &tab);
-    static void clear(QVBoxLayout *slot);
     int bodyWidth() const;
 
     QString _tab = QStringLiteral("open");

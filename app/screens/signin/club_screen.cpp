@@ -27,12 +27,12 @@ ClubScreen::ClubScreen(QWidget *parent) : QWidget(parent)
     layout->setSpacing(0);
 
     layout->addWidget(new TlMark(64), 0, Qt::AlignHCenter);
-    layout->addSpacing(16);
+    layout->addSpacing(Tl::Gap::block);
     layout->addWidget(signinLabel(QStringLiteral("Tillora"), Tl::Text::brand));
-    layout->addSpacing(8);
+    layout->addSpacing(Tl::Gap::item);
     layout->addWidget(signinLabel(QStringLiteral("Введите код клуба — его даёт директор. Это нужно один раз на этом устройстве."),
                                   Tl::Text::body.withColor(Tl::muted)));
-    layout->addSpacing(28);
+    layout->addSpacing(Tl::Gap::far);
 
     _code = new QLineEdit;
     _code->setObjectName(QStringLiteral("clubCode"));
@@ -46,9 +46,9 @@ ClubScreen::ClubScreen(QWidget *parent) : QWidget(parent)
 
     _errorLabel = signinLabel(QString(), Tl::Text::error.withColor(Tl::red));
     _errorLabel->setObjectName(QStringLiteral("clubError"));
-    _errorLabel->setContentsMargins(0, 12, 0, 0);
+    _errorLabel->setContentsMargins(0, Tl::Gap::line, 0, 0);
     layout->addWidget(_errorLabel);
-    layout->addSpacing(16);
+    layout->addSpacing(Tl::Gap::block);
 
     _submit = new QPushButton;
     _submit->setObjectName(QStringLiteral("clubSubmit"));
@@ -56,14 +56,14 @@ ClubScreen::ClubScreen(QWidget *parent) : QWidget(parent)
     connect(_submit, &QPushButton::clicked, this, &ClubScreen::submit);
     layout->addWidget(_submit);
 
-    layout->addSpacing(28);
+    layout->addSpacing(Tl::Gap::far);
     auto *divider = new QFrame;
-    divider->setFixedHeight(1);
+    divider->setFixedHeight(Tl::ruleWidth);
     divider->setStyleSheet(QStringLiteral("background:%1;").arg(Tl::css(Tl::outline)));
     layout->addWidget(divider);
-    layout->addSpacing(20);
+    layout->addSpacing(Tl::Gap::tabs);
     layout->addWidget(signinLabel(QStringLiteral("Нет кода? Подключите свой клуб — это займёт пару минут."), Tl::Text::label.withColor(Tl::muted)));
-    layout->addSpacing(12);
+    layout->addSpacing(Tl::Gap::line);
     layout->addWidget(signinOutlined(QStringLiteral("Подключить свой клуб"), QStringLiteral("signup"), [this] { openSignup(this); }));
 
     auto *page = new QVBoxLayout(this);

@@ -83,8 +83,8 @@ LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent)
 
     _narrowHead = new QWidget;
     auto *head = new QVBoxLayout(_narrowHead);
-    head->setContentsMargins(0, 0, 0, 22);
-    head->setSpacing(6);
+    head->setContentsMargins(0, 0, 0, Tl::Gap::roomy);
+    head->setSpacing(Tl::Gap::note);
     head->addLayout(brandRow(true));
     _clubLine = signinLabel(QString(), 13, QFont::Medium, Tl::muted);
     _clubLine->setObjectName(QStringLiteral("loginClubName"));
@@ -244,7 +244,7 @@ QWidget *LoginScreen::buildStaffList()
         auto *skeleton = new PageSkeleton;
         skeleton->setObjectName(QStringLiteral("staffLoading"));
         skeleton->setMinimumHeight(220);
-        col->setContentsMargins(40, 40, 40, 40);
+        col->setContentsMargins(Tl::Gap::frame, Tl::Gap::frame, Tl::Gap::frame, Tl::Gap::frame);
         col->addWidget(skeleton);
         return list;
     }
@@ -252,14 +252,14 @@ QWidget *LoginScreen::buildStaffList()
         auto *error = signinLabel(_staffError, 14, QFont::Medium, Tl::red);
         error->setObjectName(QStringLiteral("staffError"));
         col->addWidget(error);
-        col->addSpacing(8);
+        col->addSpacing(Tl::Gap::item);
         col->addWidget(cardTextButton(QStringLiteral("Повторить"), QStringLiteral("staffRetry"), [this] { load(); }), 0, Qt::AlignHCenter);
         return list;
     }
     col->addWidget(signinLabel(QStringLiteral("Кто входит?"), 28, QFont::Bold, Tl::text));
-    col->addSpacing(6);
+    col->addSpacing(Tl::Gap::note);
     col->addWidget(signinLabel(QStringLiteral("Выберите себя и введите PIN-код"), 15, QFont::Normal, Tl::muted));
-    col->addSpacing(24);
+    col->addSpacing(Tl::Gap::wide);
     if (_staff->isEmpty()) {
         auto *none = signinLabel(QStringLiteral("В клубе пока нет сотрудников с PIN"), 14, QFont::Normal, Tl::muted);
         none->setObjectName(QStringLiteral("staffEmpty"));
@@ -267,12 +267,12 @@ QWidget *LoginScreen::buildStaffList()
     } else {
         col->addWidget(staffGrid(*_staff, [this](const StaffMember &e) { select(e); }));
     }
-    col->addSpacing(24);
+    col->addSpacing(Tl::Gap::wide);
     auto *qr = signinOutlined(QStringLiteral("Войти по QR-коду с телефона"), QStringLiteral("loginByQr"),
                               [this] { setFlags(_pwd, true, _help); }, QStringLiteral("qr_code"));
     qr->setFixedHeight(Tl::signinButtonHeight);
     col->addWidget(qr);
-    col->addSpacing(6);
+    col->addSpacing(Tl::Gap::note);
     col->addWidget(cardTextButton(QStringLiteral("Войти по логину и паролю"), QStringLiteral("loginByPassword"),
                               [this] { setFlags(true, _qr, _help); }),
                    0, Qt::AlignHCenter);
@@ -299,17 +299,17 @@ QWidget *LoginScreen::buildHelp()
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     col->addWidget(signinLabel(QStringLiteral("Восстановить доступ"), 26, QFont::Bold, Tl::text, Qt::AlignLeft));
-    col->addSpacing(18);
+    col->addSpacing(Tl::Gap::section);
     auto *box = signinSpacedLabel(QStringLiteral("Забыли PIN-код или пароль? Обратитесь к директору или управляющему — он "
                                                  "задаст новый PIN в разделе «Сотрудники». Свой пароль директор меняет в "
                                                  "«Вход и выход»."),
                                   14, QFont::Normal, Tl::soft, 1.6);
     box->setObjectName(QStringLiteral("helpText"));
-    box->setContentsMargins(16, 16, 16, 16);
+    box->setContentsMargins(Tl::Gap::block, Tl::Gap::block, Tl::Gap::block, Tl::Gap::block);
     box->setStyleSheet(QStringLiteral("QLabel{color:%1;background:%2;border:1px solid %3;border-radius:10px;}")
                            .arg(Tl::css(Tl::soft), Tl::css(Tl::signinHelpFill), Tl::css(Tl::signinHelpBorder)));
     col->addWidget(box);
-    col->addSpacing(22);
+    col->addSpacing(Tl::Gap::roomy);
     col->addWidget(signinOutlined(QStringLiteral("Назад"), QStringLiteral("helpBack"), [this] { setFlags(_pwd, _qr, false); }));
     return help;
 }

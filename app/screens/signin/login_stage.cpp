@@ -246,7 +246,7 @@ SideItem::SideItem(const QString &icon, const QString &label, QWidget *parent)
 {
     setText(label);
     setCursor(Qt::PointingHandCursor);
-    setFixedHeight(46);
+    setFixedHeight(Tl::stageButtonHeight);
     setFocusPolicy(Qt::NoFocus);
 }
 
@@ -294,11 +294,11 @@ LoginSidePanel::LoginSidePanel(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("loginSidePanel"));
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 34, 24, 40);
+    column->setContentsMargins(Tl::Gap::wide, Tl::Gap::stage, Tl::Gap::wide, Tl::Gap::frame);
     column->setSpacing(0);
 
     column->addLayout(brandRow(false));
-    column->addSpacing(34);
+    column->addSpacing(Tl::Gap::stage);
 
     const QList<std::tuple<QString, QString, QString>> modes{
         {QStringLiteral("pwd"), QStringLiteral("home"), QStringLiteral("Вход")},
@@ -312,20 +312,20 @@ LoginSidePanel::LoginSidePanel(QWidget *parent) : QWidget(parent)
         connect(item, &SideItem::clicked, this, [this, mode] { Q_EMIT chosen(mode); });
         _items << qMakePair(mode, item);
         column->addWidget(item);
-        column->addSpacing(6);
+        column->addSpacing(Tl::Gap::note);
     }
-    column->addSpacing(14);
+    column->addSpacing(Tl::Gap::card);
     auto *divider = new QWidget;
-    divider->setFixedHeight(1);
+    divider->setFixedHeight(Tl::ruleWidth);
     divider->setStyleSheet(QStringLiteral("background:%1;").arg(Tl::css(Tl::signinSideBorder)));
     column->addWidget(divider);
     column->addStretch();
 
     auto *bar = new QWidget;
-    bar->setFixedSize(26, 2);
+    bar->setFixedSize(Tl::accentBarWidth, Tl::accentBar);
     bar->setStyleSheet(QStringLiteral("background:%1;").arg(Tl::css(Tl::bronze)));
     column->addWidget(bar);
-    column->addSpacing(14);
+    column->addSpacing(Tl::Gap::card);
     auto *slogan = signinSpacedLabel(QStringLiteral("ПРОСТАЯ КАССА.\nБОЛЬШИЕ ВОЗМОЖНОСТИ."), Tl::Text::slogan.withColor(Tl::muted), 1.75);
     slogan->setObjectName(QStringLiteral("loginSlogan"));
     column->addWidget(slogan);

@@ -26,26 +26,26 @@ public:
         col->setContentsMargins(0, 0, 0, 0);
         col->setSpacing(0);
         col->addWidget(signinLabel(QStringLiteral("Вход в систему"), 30, QFont::Bold, Tl::text, Qt::AlignLeft));
-        col->addSpacing(10);
+        col->addSpacing(Tl::Gap::head);
         auto *lead = signinSpacedLabel(QStringLiteral("Авторизуйтесь, чтобы получить доступ к вашему кабинету Tillora"), 16,
                                        QFont::Normal, Tl::muted, 1.5);
         col->addWidget(lead);
-        col->addSpacing(26);
+        col->addSpacing(Tl::Gap::airy);
         _login = addField(col, QStringLiteral("Логин или номер телефона"), QStringLiteral("loginField"),
                           QStringLiteral("Логин или +7 7XX…"), QStringLiteral("mail"));
-        col->addSpacing(18);
+        col->addSpacing(Tl::Gap::section);
         _password = addField(col, QStringLiteral("Пароль"), QStringLiteral("passwordField"), QStringLiteral("Введите пароль"),
                              QStringLiteral("lock"));
         _password->setEchoMode(QLineEdit::Password);
         _password->setStyleSheet(_password->styleSheet() + QStringLiteral("QLineEdit{lineedit-password-character:8226;}"));
         QObject::connect(_login, &QLineEdit::returnPressed, _password, [this] { _password->setFocus(); });
         QObject::connect(_password, &QLineEdit::returnPressed, this, [this] { submit(); });
-        col->addSpacing(14);
+        col->addSpacing(Tl::Gap::card);
         _error = signinLabel(QString(), 13, QFont::Medium, Tl::red);
         _error->setObjectName(QStringLiteral("passwordError"));
         _error->hide();
         col->addWidget(_error);
-        col->addSpacing(8);
+        col->addSpacing(Tl::Gap::item);
         _submit = new QPushButton;
         _submit->setObjectName(QStringLiteral("passwordSubmit"));
         applyFilledButton(_submit, Tl::signinButtonHeight);
@@ -54,7 +54,7 @@ public:
         _submit->setIconSize(QSize(18, 18));
         QObject::connect(_submit, &QPushButton::clicked, this, [this] { submit(); });
         col->addWidget(_submit);
-        col->addSpacing(8);
+        col->addSpacing(Tl::Gap::item);
         col->addWidget(cardTextButton(QStringLiteral("Войти по PIN-коду"), QStringLiteral("loginByPin"), std::move(byPin)), 0,
                        Qt::AlignHCenter);
         render();
@@ -69,7 +69,7 @@ private:
                                const QString &icon)
     {
         col->addWidget(signinLabel(caption, 13.5, QFont::DemiBold, Tl::soft, Qt::AlignLeft));
-        col->addSpacing(8);
+        col->addSpacing(Tl::Gap::item);
         auto *field = new QLineEdit;
         field->setObjectName(key);
         field->setPlaceholderText(placeholder);

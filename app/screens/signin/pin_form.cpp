@@ -23,7 +23,7 @@ public:
     PinMarks()
     {
         setObjectName(QStringLiteral("pinMarks"));
-        setFixedSize(4 * 34, 20);
+        setFixedSize(4 * Tl::pinMarkStep, Tl::Gap::tabs);
         _anim.setDuration(120);
         _anim.setStartValue(0.0);
         _anim.setEndValue(1.0);
@@ -104,24 +104,24 @@ public:
         col->setContentsMargins(0, 0, 0, 0);
         col->setSpacing(0);
         col->addWidget(new Avatar(employeeName(employee), 64), 0, Qt::AlignHCenter);
-        col->addSpacing(12);
+        col->addSpacing(Tl::Gap::line);
         col->addWidget(signinLabel(employeeName(employee), 22, QFont::ExtraBold, Tl::text));
-        col->addSpacing(4);
+        col->addSpacing(Tl::Gap::tight);
         col->addWidget(signinLabel(QStringLiteral("Введите PIN"), 14, QFont::Normal, Tl::muted));
         col->addWidget(cardTextButton(QStringLiteral("Это не я"), QStringLiteral("notMe"), [this] { _back(); }), 0, Qt::AlignHCenter);
-        col->addSpacing(10);
+        col->addSpacing(Tl::Gap::head);
         _marks = new PinMarks;
         col->addWidget(_marks, 0, Qt::AlignHCenter);
         _error = signinLabel(QString(), 13.5, QFont::Medium, Tl::red);
         _error->setObjectName(QStringLiteral("pinError"));
-        _error->setFixedHeight(44);
+        _error->setFixedHeight(Tl::pinErrorHeight);
         col->addWidget(_error);
 
         auto *pad = new QWidget;
-        pad->setFixedWidth(300);
+        pad->setFixedWidth(Tl::pinPadWidth);
         auto *grid = new QGridLayout(pad);
         grid->setContentsMargins(0, 0, 0, 0);
-        grid->setSpacing(12);
+        grid->setSpacing(Tl::Gap::line);
         const QStringList keys{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
                                QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"),
                                QStringLiteral("9"), QString(), QStringLiteral("0"), QStringLiteral("⌫")};
@@ -135,7 +135,7 @@ public:
             grid->addWidget(key, i / 3, i % 3);
         }
         col->addWidget(pad, 0, Qt::AlignHCenter);
-        col->addSpacing(8);
+        col->addSpacing(Tl::Gap::item);
         col->addWidget(cardTextButton(QStringLiteral("Назад"), QStringLiteral("pinBack"), [this] { _back(); }), 0, Qt::AlignHCenter);
     }
 

@@ -50,7 +50,7 @@ QrLoginPanel::QrLoginPanel(std::function<void()> onBack, QWidget *parent) : QWid
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     col->addWidget(signinLabel(QStringLiteral("Вход по QR-коду"), 26, QFont::Bold, Tl::text));
-    col->addSpacing(18);
+    col->addSpacing(Tl::Gap::section);
 
     auto *box = new WhiteBox;
     _box = new QStackedLayout(box);
@@ -63,17 +63,17 @@ QrLoginPanel::QrLoginPanel(std::function<void()> onBack, QWidget *parent) : QWid
     _image->setAlignment(Qt::AlignCenter);
     _box->addWidget(_image);
     col->addWidget(box, 0, Qt::AlignHCenter);
-    col->addSpacing(12);
+    col->addSpacing(Tl::Gap::line);
 
-    _line = signinLabel(QString(), Tl::Text::note.withColor(Tl::muted));
+    _line = signinLabel(QString(), Tl::Text::mutedNote);
     _line->setObjectName(QStringLiteral("qrCountdown"));
     col->addWidget(_line);
-    col->addSpacing(18);
+    col->addSpacing(Tl::Gap::section);
 
     auto *card = new TlCard;
     card->setObjectName(QStringLiteral("qrSteps"));
     card->setPadding(16);
-    card->body()->setSpacing(8);
+    card->body()->setSpacing(Tl::Gap::item);
     card->body()->addWidget(signinLabel(QStringLiteral("1. Откройте Tillora на телефоне, где вы уже вошли"),
                                         Tl::Text::label.withColor(Tl::soft), Qt::AlignLeft));
     card->body()->addWidget(signinLabel(QStringLiteral("2. «Ещё» → «Войти на компьютере по QR»"),
@@ -81,7 +81,7 @@ QrLoginPanel::QrLoginPanel(std::function<void()> onBack, QWidget *parent) : QWid
     card->body()->addWidget(signinLabel(QStringLiteral("3. Наведите камеру на этот код и нажмите «Да, войти»"),
                                         Tl::Text::label.withColor(Tl::soft), Qt::AlignLeft));
     col->addWidget(card);
-    col->addSpacing(10);
+    col->addSpacing(Tl::Gap::head);
     col->addWidget(cardTextButton(QStringLiteral("Назад"), QStringLiteral("qrBack"), [this] {
                        if (_onBack)
                            _onBack();
@@ -176,6 +176,6 @@ void QrLoginPanel::render()
         setTextStyle(_line, Tl::Text::note.withColor(Tl::red));
     } else {
         _line->setText(QStringLiteral("Код обновится через %1 с").arg(_countdown));
-        setTextStyle(_line, Tl::Text::note.withColor(Tl::muted));
+        setTextStyle(_line, Tl::Text::mutedNote);
     }
 }

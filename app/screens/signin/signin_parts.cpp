@@ -162,7 +162,7 @@ QLabel *signinSpacedLabel(const QString &text, qreal size, QFont::Weight weight,
 QHBoxLayout *brandRow(bool centred)
 {
     auto *row = new QHBoxLayout;
-    row->setSpacing(10);
+    row->setSpacing(Tl::Gap::head);
     if (centred)
         row->addStretch();
     row->addWidget(new TlMark(36));

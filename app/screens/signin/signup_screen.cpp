@@ -30,13 +30,13 @@ constexpr int kColumn = 480;
 QLineEdit *addField(QVBoxLayout *col, const QString &caption, const QString &key, const QString &hint = {})
 {
     col->addWidget(signinLabel(caption, Tl::Text::labelStrong.withColor(Tl::soft), Qt::AlignLeft));
-    col->addSpacing(6);
+    col->addSpacing(Tl::Gap::note);
     auto *field = new QLineEdit;
     field->setObjectName(key);
     field->setPlaceholderText(hint);
     styleSigninField(field);
     col->addWidget(field);
-    col->addSpacing(14);
+    col->addSpacing(Tl::Gap::card);
     return field;
 }
 
@@ -56,20 +56,20 @@ SignupScreen::SignupScreen(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("signupScreen"));
     auto *column = new QWidget;
     auto *col = new QVBoxLayout(column);
-    col->setContentsMargins(0, 4, 0, 24);
+    col->setContentsMargins(0, Tl::Gap::tight, 0, Tl::Gap::wide);
     col->setSpacing(0);
     col->addWidget(signinSpacedLabel(QStringLiteral("Tillora для вашего компьютерного клуба: касса и смены, бар, счета "
                                                     "гостей, зал, задачи."),
                                      Tl::Text::body.withColor(Tl::muted), 1.45));
-    col->addSpacing(20);
+    col->addSpacing(Tl::Gap::tabs);
     _club = addField(col, QStringLiteral("Название клуба"), QStringLiteral("signupClub"));
     _city = addField(col, QStringLiteral("Город"), QStringLiteral("signupCity"), QStringLiteral("необязательно"));
     _owner = addField(col, QStringLiteral("Ваше имя"), QStringLiteral("signupName"));
     _phone = addField(col, QStringLiteral("Телефон"), QStringLiteral("signupPhone"), QStringLiteral("необязательно"));
     _phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    col->addSpacing(6);
+    col->addSpacing(Tl::Gap::note);
     col->addWidget(signinLabel(QStringLiteral("Вход директора"), Tl::Text::titleBold, Qt::AlignLeft));
-    col->addSpacing(12);
+    col->addSpacing(Tl::Gap::line);
     _login = addField(col, QStringLiteral("Логин"), QStringLiteral("signupLogin"), QStringLiteral("латиница и цифры"));
     _password = addField(col, QStringLiteral("Пароль"), QStringLiteral("signupPassword"),
                          QStringLiteral("минимум 8 символов, буквы и цифры"));
@@ -89,19 +89,19 @@ SignupScreen::SignupScreen(QWidget *parent) : QWidget(parent)
     _errorLine = signinLabel(QString(), Tl::Text::error.withColor(Tl::red));
     _errorLine->setObjectName(QStringLiteral("signupError"));
     col->addWidget(_errorLine);
-    col->addSpacing(10);
+    col->addSpacing(Tl::Gap::head);
 
     _submit = new QPushButton;
     _submit->setObjectName(QStringLiteral("signupSubmit"));
     applyFilledButton(_submit, Tl::signinButtonHeight);
     connect(_submit, &QPushButton::clicked, this, &SignupScreen::submit);
     col->addWidget(_submit);
-    col->addSpacing(10);
+    col->addSpacing(Tl::Gap::head);
     // A link rather than a button: the sentence wraps on a phone-wide window.
     auto *privacy = signinLabel(QStringLiteral("<a href=\"privacy\" style=\"color:%1;text-decoration:none\">Создавая клуб, вы "
                                                "соглашаетесь с политикой конфиденциальности</a>")
                                     .arg(Tl::css(Tl::muted)),
-                                Tl::Text::note.withColor(Tl::muted));
+                                Tl::Text::mutedNote);
     privacy->setObjectName(QStringLiteral("signupPrivacy"));
     privacy->setTextFormat(Qt::RichText);
     privacy->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);

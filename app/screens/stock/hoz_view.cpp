@@ -6,11 +6,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/data/hoz.h"
 #include "core/formats.h"
 #include "screens/stock/hoz_sheets.h"
 #include "screens/stock/line_rows.h"
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
+#include "widgets/clear_layout.h"
 #include "widgets/icons.h"
 #include "widgets/page_blocks.h"
 #include "widgets/page_tabs.h"
@@ -28,7 +30,7 @@ class HozTile : public QWidget {
 public:
     explicit HozTile(const HozView::Tile &tile, QWidget *parent = nullptr) : QWidget(parent), _tile(tile)
     {
-        setFixedHeight(92);
+        setFixedHeight(Tl::summaryTileHeight);
         setMinimumWidth(160);
         setToolTip(tile.note);
     }
@@ -58,17 +60,6 @@ protected:
 private:
     HozView::Tile _tile;
 };
-
-void clearLayout(QLayout *slot)
-{
-    while (QLayoutItem *item = slot->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
 
 } // namespace
 
@@ -147,7 +138,7 @@ void HozView::rebuild()
         auto *buttons = new QWidget;
         auto *row = new QHBoxLayout(buttons);
         row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(10);
+        row->setSpacing(Tl::Gap::head);
         BtnLook filled;
         filled.primary = true;
         filled.icon = QStringLiteral("add");
@@ -175,7 +166,7 @@ void HozView::rebuild()
             auto *card = new TlCard;
             card->setObjectName(QStringLiteral("hozCard_") + item.name);
             auto *head = new QHBoxLayout;
-            head->setSpacing(6);
+            head->setSpacing(Tl::Gap::note);
             head->addWidget(textLabel(item.name, Tl::Text::bodyBold, {.wrap = true}), 1);
             if (payload.canEdit) {
                 auto *edit = new QToolButton;
@@ -197,7 +188,7 @@ void HozView::rebuild()
             card->body()->addWidget(stock);
             if (payload.canIssue) {
                 auto *row = new QHBoxLayout;
-                row->setSpacing(8);
+                row->setSpacing(Tl::Gap::item);
                 BtnLook filled;
                 filled.primary = true;
                 auto *out = new Btn(QStringLiteral("Выдать"),
@@ -254,7 +245,7 @@ void HozView::rebuildMoves()
     QList<LineRows::Row> rows;
     for (const HozMove &m : moves) {
         QString title = m.item;
-        if (m.type == QLatin1String("OUT"))
+        if (m.type == HozMoveType::out)
             title += QStringLiteral(" → ") + m.to.value_or(QString());
         else if (m.to)
             title += QStringLiteral(" · ") + *m.to;

@@ -6,10 +6,11 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include "core/data/roles.h"
 #include "core/errors.h"
 #include "core/formats.h"
 #include "core/session.h"
-#include "screens/frame/section_screen.h"
+#include "screens/section.h"
 #include "screens/stock/hoz_view.h"
 #include "screens/stock/move_form.h"
 #include "screens/stock/moves_view.h"
@@ -17,6 +18,7 @@
 #include "screens/stock/product_table.h"
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
+#include "widgets/clear_layout.h"
 #include "widgets/form_fields.h"
 #include "widgets/icons.h"
 #include "widgets/page_blocks.h"
@@ -40,19 +42,6 @@ QVBoxLayout *slotIn(QWidget *holder, int spacing = Tl::Gap::card)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(spacing);
     return layout;
-}
-
-void clear(QLayout *slot)
-{
-    while (QLayoutItem *item = slot->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        } else if (QLayout *inner = item->layout()) {
-            clear(inner);
-        }
-        delete item;
-    }
 }
 
 const QList<QPair<QString, QString>> &sortKeys()
@@ -108,7 +97,7 @@ InventoryScreen::InventoryScreen(QWidget *parent) : KitPage(QStringLiteral("Ск
     connect(_tabs, &PageTabs::changed, this, &InventoryScreen::selectTab);
     _search = new FloatingField(QStringLiteral("Поиск товара"));
     _search->setObjectName(QStringLiteral("stockSearch"));
-    _search->setFixedWidth(240);
+    _search->setFixedWidth(Tl::searchWidth);
     _search->setClearButtonEnabled(true);
     connect(_search, &QLineEdit::textChanged, this, [this](const QString &text) {
         _query = text;
@@ -116,7 +105,7 @@ InventoryScreen::InventoryScreen(QWidget *parent) : KitPage(QStringLiteral("Ск
     });
     QList<QWidget *> actions{_search};
     const auto me = sessionController().session().me;
-    if (me && me->can(QStringLiteral("bar:edit_prices"))) {
+    if (me && me->can(Right::editPrices)) {
         BtnLook filled;
         filled.primary = true;
         filled.icon = QStringLiteral("add");
@@ -190,7 +179,7 @@ void InventoryScreen::setFilter(const QString &filter)
 
 void InventoryScreen::rebuild()
 {
-    clear(_body);
+    clearLayout(_body);
     _listSlot = nullptr;
     _table = nullptr;
     if (!_shown)
@@ -238,7 +227,7 @@ void InventoryScreen::rebuildStock(const ProductsFeed &feed)
     auto *lowBox = new QWidget;
     auto *lowRow = new QHBoxLayout(lowBox);
     lowRow->setContentsMargins(0, 0, 0, 0);
-    lowRow->setSpacing(8);
+    lowRow->setSpacing(Tl::Gap::item);
     lowRow->addWidget(textLabel(QStringLiteral("Только заканчивающиеся"), Tl::Text::label.withColor(Tl::muted)));
     auto *low = new QCheckBox;
     low->setObjectName(QStringLiteral("lowOnly"));
@@ -265,7 +254,7 @@ void InventoryScreen::refreshList()
         return;
     const QList<Product> shown = filterProducts(_shown->products, _filter, _query);
     if (shown.isEmpty()) {
-        clear(_listSlot);
+        clearLayout(_listSlot);
         _table = nullptr;
         auto *none = new EmptyNote(QStringLiteral("Ничего не найдено"));
         none->setObjectName(QStringLiteral("stockNone"));
@@ -279,12 +268,12 @@ void InventoryScreen::refreshList()
             _table->setProducts(shown);
             return;
         }
-        clear(_listSlot);
+        clearLayout(_listSlot);
         _table = new ProductTable(shown, onRow);
         _listSlot->addWidget(new TlCard(_table));
         return;
     }
-    clear(_listSlot);
+    clearLayout(_listSlot);
     auto *sortRow = new QWidget;
     auto *sorts = new WrapLayout(8, 8, WrapLayout::Align::Start, sortRow);
     for (const auto &[key, label] : sortKeys()) {
@@ -314,8 +303,8 @@ QWidget *InventoryScreen::banner(const LangameSync &state)
 {
     auto *box = framed(QStringLiteral("langameBanner"), Tl::alphaF(Tl::bronze, 0.55), Tl::noteFill);
     auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(14, 10, 10, 10);
-    row->setSpacing(12);
+    row->setContentsMargins(Tl::Gap::card, Tl::Gap::head, Tl::Gap::head, Tl::Gap::head);
+    row->setSpacing(Tl::Gap::line);
     auto *icon = new QLabel;
     icon->setPixmap(kitIcon(QStringLiteral("desktop_windows"), Tl::bronze).pixmap(20, 20));
     row->addWidget(icon, 0, Qt::AlignTop);
@@ -340,8 +329,8 @@ QWidget *InventoryScreen::typeNote(const QList<Product> &waiting)
 {
     auto *box = framed(QStringLiteral("typeNote"), Tl::alphaF(Tl::amber, 0.6), Tl::alphaF(Tl::amber, 0.05));
     auto *col = new QVBoxLayout(box);
-    col->setContentsMargins(16, 14, 16, 14);
-    col->setSpacing(10);
+    col->setContentsMargins(Tl::Gap::block, Tl::Gap::card, Tl::Gap::block, Tl::Gap::card);
+    col->setSpacing(Tl::Gap::head);
     col->addWidget(textLabel(QStringLiteral("Новые товары из Langame — укажите, где продаются"),
                              Tl::Text::title.withColor(Tl::amber), {.wrap = true}));
     static const QList<QPair<QString, QString>> types{{QStringLiteral("fridge"), QStringLiteral("Холодильник")},
@@ -417,7 +406,7 @@ QCoro::Task<> InventoryScreen::newProduct()
         co_return;
     const qint64 id = result->toLongLong();
     const auto me = sessionController().session().me;
-    if (!me || !me->can(QStringLiteral("inventory:receive_stock"))) {
+    if (!me || !me->can(Right::receiveStock)) {
         productsProvider().invalidate();
         co_return;
     }

@@ -37,7 +37,7 @@ MoveForm::MoveForm(const Product &product, const QString &type, bool first, QWid
     if (recount) {
         addField(textLabel(QStringLiteral("В системе сейчас: %1 шт. Разница запишется корректирующей операцией.")
                                .arg(product.stock),
-                           Tl::Text::note.withColor(Tl::muted), {.wrap = true}));
+                           Tl::Text::mutedNote, {.wrap = true}));
     } else {
         addField(new FieldLabel(QStringLiteral("Причина")));
         PickChips::Options options;

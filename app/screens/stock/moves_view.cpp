@@ -20,7 +20,7 @@ MovesView::MovesView(QWidget *parent) : QWidget(parent)
     body->setPlaceholder([] {
         auto *holder = new QWidget;
         auto *box = new QVBoxLayout(holder);
-        box->setContentsMargins(30, 30, 30, 30);
+        box->setContentsMargins(Tl::Gap::apart, Tl::Gap::apart, Tl::Gap::apart, Tl::Gap::apart);
         box->addWidget(new PageSkeleton);
         return holder;
     });

@@ -9,6 +9,7 @@
 
 #include "core/formats.h"
 #include "widgets/btn.h"
+#include "widgets/clear_layout.h"
 #include "widgets/expiry_field.h"
 #include "widgets/form_fields.h"
 #include "widgets/icons.h"
@@ -95,9 +96,9 @@ QWidget *withNote(QWidget *field, const QString &note)
     auto *box = new QWidget;
     auto *col = new QVBoxLayout(box);
     col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(4);
+    col->setSpacing(Tl::Gap::tight);
     col->addWidget(field);
-    col->addWidget(textLabel(note, Tl::Text::note.withColor(Tl::muted), {.wrap = true}));
+    col->addWidget(textLabel(note, Tl::Text::mutedNote, {.wrap = true}));
     return box;
 }
 
@@ -121,8 +122,8 @@ ProductSheet::ProductSheet(const Product &product, const ProductRights &rights, 
     if (!moves.isEmpty()) {
         auto *row = new QWidget;
         auto *buttons = new QHBoxLayout(row);
-        buttons->setContentsMargins(0, 4, 0, 4);
-        buttons->setSpacing(8);
+        buttons->setContentsMargins(0, Tl::Gap::tight, 0, Tl::Gap::tight);
+        buttons->setSpacing(Tl::Gap::item);
         for (const QString &type : moves) {
             auto *b = new Btn(moveButtonLabel(type), [this, type] { close(type); });
             b->setObjectName(QStringLiteral("act_") + type);
@@ -134,13 +135,13 @@ ProductSheet::ProductSheet(const Product &product, const ProductRights &rights, 
     if (lg)
         addField(textLabel(QStringLiteral("Остаток этого товара ведёт Langame — приход и списание делайте в "
                                                 "Langame, здесь обновится само"),
-                                 Tl::Text::note.withColor(Tl::muted), {.wrap = true, .align = Qt::AlignCenter}));
+                                 Tl::Text::mutedNote, {.wrap = true, .align = Qt::AlignCenter}));
 
     if (rights.price) {
         auto *photoRow = new QWidget;
         auto *photo = new QHBoxLayout(photoRow);
         photo->setContentsMargins(0, 0, 0, 0);
-        photo->setSpacing(12);
+        photo->setSpacing(Tl::Gap::line);
         _thumbSlot = new QWidget;
         _thumbSlot->setFixedSize(kThumb, kThumb);
         auto *slotLayout = new QVBoxLayout(_thumbSlot);
@@ -173,7 +174,7 @@ ProductSheet::ProductSheet(const Product &product, const ProductRights &rights, 
         auto *prices = new QWidget;
         auto *pricesRow = new QHBoxLayout(prices);
         pricesRow->setContentsMargins(0, 0, 0, 0);
-        pricesRow->setSpacing(10);
+        pricesRow->setSpacing(Tl::Gap::head);
         auto *price = new IntField(QStringLiteral("Цена продажи, ₸"), QStringLiteral("prodPrice"));
         price->setText(_edit.price);
         price->setEnabled(!priceLocked(product));
@@ -247,13 +248,7 @@ void ProductSheet::syncPhoto()
     if (!_thumbSlot)
         return;
     QLayout *slotLayout = _thumbSlot->layout();
-    while (QLayoutItem *item = slotLayout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(slotLayout);
     QWidget *thumb = nullptr;
     bool present = true;
     if (_edit.photo) {

@@ -5,6 +5,7 @@
 #include <QtMath>
 #include <QPainterPath>
 
+#include "core/data/products.h"
 #include "core/formats.h"
 #include "core/theme.h"
 #include "widgets/server_photo.h"
@@ -69,24 +70,24 @@ QColor stockToneColor(StockTone tone)
 
 QColor categoryTint(const QString &category)
 {
-    if (category == QLatin1String("drinks"))
-        return QColor(0x1E, 0x3A, 0x4C);
-    if (category == QLatin1String("food"))
-        return QColor(0x4A, 0x2E, 0x1E);
-    if (category == QLatin1String("snacks"))
-        return QColor(0x3D, 0x2A, 0x45);
-    if (category == QLatin1String("other"))
-        return QColor(0x2A, 0x2F, 0x33);
-    return QColor(0x0C, 0x0D, 0x0F);
+    if (category == Category::drinks)
+        return Tl::CategoryTint::drinks;
+    if (category == Category::food)
+        return Tl::CategoryTint::food;
+    if (category == Category::snacks)
+        return Tl::CategoryTint::snacks;
+    if (category == Category::other)
+        return Tl::CategoryTint::other;
+    return Tl::CategoryTint::none;
 }
 
 QString typeShortLabel(const QString &type)
 {
-    if (type == QLatin1String("fridge"))
+    if (type == ProductType::fridge)
         return QStringLiteral("Холодильник");
-    if (type == QLatin1String("lounge"))
+    if (type == ProductType::lounge)
         return QStringLiteral("Лаунж");
-    if (type == QLatin1String("addon"))
+    if (type == ProductType::addon)
         return QStringLiteral("Добавка");
     return type;
 }
@@ -141,6 +142,7 @@ public:
     {
         setObjectName(QStringLiteral("prod_") + QString::number(product.id));
         setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
         if (product.photoId) {
             _photo = new ServerPhoto(*product.photoId, 28, this);
             _photo->setOnTap([this] { click(); });
@@ -154,20 +156,10 @@ protected:
         if (_photo)
             _photo->setGeometry(kPad, (height() - 28) / 2, 28, 28);
     }
-    void enterEvent(QEnterEvent *) override
-    {
-        _hover = true;
-        update();
-    }
-    void leaveEvent(QEvent *) override
-    {
-        _hover = false;
-        update();
-    }
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        if (_hover || isDown())
+        if (underMouse() || isDown())
             p.fillRect(rect(), Tl::graphite);
         p.setPen(Tl::outline);
         p.drawLine(0, 0, width(), 0);
@@ -194,7 +186,6 @@ protected:
 private:
     Product _product;
     ServerPhoto *_photo = nullptr;
-    bool _hover = false;
 };
 
 ProductTable::ProductTable(QList<Product> products, Action onRow, QWidget *parent)
@@ -307,6 +298,7 @@ void ProductTable::paintEvent(QPaintEvent *)
 
 StockTile::StockTile(const Product &product, QWidget *parent) : QAbstractButton(parent), _product(product)
 {
+    setAttribute(Qt::WA_Hover); // repaints on entering and leaving; paint asks underMouse()
     setObjectName(QStringLiteral("tile_") + QString::number(product.id));
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -330,24 +322,12 @@ QString StockTile::subLine(const Product &p)
     return parts.join(QStringLiteral(" · "));
 }
 
-void StockTile::enterEvent(QEnterEvent *)
-{
-    _hover = true;
-    update();
-}
-
-void StockTile::leaveEvent(QEvent *)
-{
-    _hover = false;
-    update();
-}
-
 void StockTile::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setBrush(_hover || isDown() ? Tl::graphite : Tl::surface);
+    p.setBrush(underMouse() || isDown() ? Tl::graphite : Tl::surface);
     p.setPen(QPen(_product.low ? Tl::alphaF(Tl::red, 0.55) : Tl::outline, 1));
     p.drawRoundedRect(box, Tl::radius + 2, Tl::radius + 2);
     if (!_product.photoId) {

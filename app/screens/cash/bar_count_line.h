@@ -18,12 +18,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
-    void enterEvent(QEnterEvent *) override;
-    void leaveEvent(QEvent *) override;
 
 private:
     QString _icon;
-    bool _hot = false;
 };
 
 class BarCountLine : public QWidget {

@@ -1,4 +1,4 @@
-#include "screens/hall/hall_forms.h"
+#include "screens/lost/lost_add_form.h"
 
 #include "core/data/lost.h"
 #include "core/formats.h"

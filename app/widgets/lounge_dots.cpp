@@ -1,4 +1,4 @@
-#include "screens/bar/lounge_dots.h"
+#include "widgets/lounge_dots.h"
 
 #include <QHBoxLayout>
 

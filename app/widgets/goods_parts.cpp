@@ -1,4 +1,4 @@
-#include "screens/cash/adjust_parts.h"
+#include "widgets/goods_parts.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -20,11 +20,6 @@ QLineEdit *goodsSearch(const QString &key, bool icon)
     if (icon)
         field->addAction(kitIcon(QStringLiteral("search"), Tl::muted), QLineEdit::LeadingPosition);
     return field;
-}
-
-QLabel *formNote(const QString &text)
-{
-    return textLabel(text, Tl::Text::note.withColor(Tl::muted), {.wrap = true});
 }
 
 HintField::HintField(const QString &label, const QString &hint, const QString &key, QWidget *parent)

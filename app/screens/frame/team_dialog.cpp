@@ -1,10 +1,11 @@
-#include "screens/cash/team_dialog.h"
+#include "screens/frame/team_dialog.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "core/data/roles.h"
 #include "core/errors.h"
 #include "core/session.h"
 #include "core/shift.h"
@@ -28,8 +29,7 @@ const TextStyle kPickerTitle{18, QFont::ExtraBold};
 
 bool mayChange()
 {
-    const Session s = sessionController().session();
-    return s.me && s.me->can(QStringLiteral("cash:open_shift"));
+    return may(sessionController().session().me, Right::openShift);
 }
 
 // A picked person, or nobody.
@@ -82,15 +82,14 @@ private:
 
 const QList<TeamPlace> &teamPlaces()
 {
-    static const QStringList desk{QStringLiteral("CASHIER"), QStringLiteral("SENIOR_ADMIN"),
-                                  QStringLiteral("OPERATOR"), QStringLiteral("MANAGER")};
+    const QStringList &desk = Role::deskRoles();
     static const QList<TeamPlace> table{
         {QStringLiteral("cashier"), QStringLiteral("cashierId"), QStringLiteral("Кассир"), desk},
         {QStringLiteral("operator"), QStringLiteral("operatorId"), QStringLiteral("Оператор"), desk},
         {QStringLiteral("bartender"), QStringLiteral("bartenderId"), QStringLiteral("Бармен"),
-         {QStringLiteral("BARTENDER")}},
+         {Role::bartender}},
         {QStringLiteral("cleaner"), QStringLiteral("cleanerId"), QStringLiteral("Клинер"),
-         {QStringLiteral("CLEANER")}},
+         {Role::cleaner}},
     };
     return table;
 }
@@ -121,6 +120,7 @@ QList<Employee> teamCandidates(const QList<Employee> &employees, const TeamPlace
 
 PersonRow::PersonRow(int avatarSize, QWidget *parent) : QAbstractButton(parent), _size(avatarSize)
 {
+    setAttribute(Qt::WA_Hover); // repaints on entering and leaving; paint asks underMouse()
     _avatar = new Avatar(QString(), avatarSize, this);
     _avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
     setCursor(Qt::PointingHandCursor);
@@ -162,25 +162,11 @@ void PersonRow::resizeEvent(QResizeEvent *)
     _avatar->setGeometry(kRowPadX, (height() - _size) / 2, _size, _size);
 }
 
-void PersonRow::enterEvent(QEnterEvent *e)
-{
-    _hover = true;
-    update();
-    QAbstractButton::enterEvent(e);
-}
-
-void PersonRow::leaveEvent(QEvent *e)
-{
-    _hover = false;
-    update();
-    QAbstractButton::leaveEvent(e);
-}
-
 void PersonRow::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (_hover && isEnabled()) {
+    if (underMouse() && isEnabled()) {
         p.setPen(Qt::NoPen);
         p.setBrush(Tl::pressHighlight);
         p.drawRoundedRect(QRectF(rect()), kRowRadius, kRowRadius);

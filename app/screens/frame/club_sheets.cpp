@@ -1,4 +1,4 @@
-#include "screens/signin/club_sheets.h"
+#include "screens/frame/club_sheets.h"
 
 #include <QJsonValue>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "screens/bar/bar_count_line.h"
+#include "screens/cash/bar_count_line.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -23,6 +23,7 @@ constexpr int kRadius = 12;
 CountStepButton::CountStepButton(const QString &icon, const QString &key, const QString &name, QWidget *parent)
     : QAbstractButton(parent), _icon(icon)
 {
+    setAttribute(Qt::WA_Hover); // repaints on entering and leaving; paint asks underMouse()
     setObjectName(key);
     setAccessibleName(name);
     setCursor(Qt::PointingHandCursor);
@@ -36,21 +37,9 @@ void CountStepButton::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
     p.setPen(QPen(Tl::outline, 1));
-    p.setBrush(_hot || isDown() || hasFocus() ? kStepHover : Tl::field);
+    p.setBrush(underMouse() || isDown() || hasFocus() ? kStepHover : Tl::field);
     p.drawEllipse(box);
     paintKitIcon(p, box.adjusted(7, 7, -7, -7), _icon, Tl::bronze);
-}
-
-void CountStepButton::enterEvent(QEnterEvent *)
-{
-    _hot = true;
-    update();
-}
-
-void CountStepButton::leaveEvent(QEvent *)
-{
-    _hot = false;
-    update();
 }
 
 BarCountLine::BarCountLine(const BarCountRow &row, int diff, QWidget *parent)

@@ -22,9 +22,6 @@ class QLineEdit;
 // "Поиск товара", with the search icon in front when asked.
 QLineEdit *goodsSearch(const QString &key, bool icon);
 
-// The grey note under a form's fields.
-QLabel *formNote(const QString &text);
-
 // A floating-label field whose example text shows only while it is focused:
 // unfocused and empty, the label itself sits where the example would.
 class HintField : public FloatingField {

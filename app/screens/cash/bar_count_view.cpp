@@ -1,4 +1,4 @@
-#include "screens/bar/bar_count_view.h"
+#include "screens/cash/bar_count_view.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,7 +8,7 @@
 #include "core/data/bar_writes.h"
 #include "core/formats.h"
 #include "core/scope.h"
-#include "screens/bar/bar_count_line.h"
+#include "screens/cash/bar_count_line.h"
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
 #include "widgets/icons.h"
@@ -28,11 +28,6 @@ QCoro::Task<QString> saveCount(bar::CountDiffs diffs, QString key)
     co_return *booked > 0 ? QStringLiteral("Пересчёт сохранён · недостача ") + money(*booked)
                                 + QStringLiteral(" — вычтется из зарплаты кассира при закрытии смены")
                           : QStringLiteral("Пересчёт сохранён · всё сходится ✓");
-}
-
-QLabel *greyLine(const QString &text)
-{
-    return textLabel(text, Tl::Text::note.withColor(Tl::muted), {.wrap = true});
 }
 
 QString footerText(const std::optional<QString> &cashier)
@@ -128,7 +123,7 @@ QWidget *BarCountView::build(const BarCountState &state)
         auto *card = new TlCard;
         card->setObjectName(QStringLiteral("bcClosed"));
         card->setPadding(20);
-        card->body()->addWidget(greyLine(QStringLiteral("Смена закрыта — пересчёт бара делается в открытой смене.")));
+        card->body()->addWidget(hintLabel(QStringLiteral("Смена закрыта — пересчёт бара делается в открытой смене.")));
         return card;
     }
     return openView();
@@ -139,21 +134,21 @@ QWidget *BarCountView::openView()
     auto *view = new QWidget;
     auto *col = new QVBoxLayout(view);
     col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(14);
+    col->setSpacing(Tl::Gap::card);
 
     // The head: what to do on the left, the shortage so far on the right.
     auto *head = new TlCard;
     head->setPadding(20);
     auto *top = new QHBoxLayout;
-    top->setSpacing(16);
+    top->setSpacing(Tl::Gap::block);
     auto *left = new QVBoxLayout;
-    left->setSpacing(6);
+    left->setSpacing(Tl::Gap::note);
     left->addWidget(textLabel(QStringLiteral("Пересчёт бара"), Tl::Text::titleBold));
-    left->addWidget(greyLine(QStringLiteral("Посмотрите на полку. Всё на месте — ничего не трогайте. Не хватает — "
+    left->addWidget(hintLabel(QStringLiteral("Посмотрите на полку. Всё на месте — ничего не трогайте. Не хватает — "
                                             "нажмите «−» столько раз, сколько штук нет.")));
     top->addLayout(left, 1);
     auto *right = new QVBoxLayout;
-    right->setSpacing(2);
+    right->setSpacing(Tl::Gap::hair);
     right->addWidget(textLabel(QStringLiteral("Недостача"), Tl::Text::caption.withColor(Tl::muted),
                                {.align = Qt::AlignRight | Qt::AlignVCenter}));
     _shortage = textLabel(QString(), Tl::Text::figure, {.align = Qt::AlignRight | Qt::AlignVCenter});
@@ -165,14 +160,14 @@ QWidget *BarCountView::openView()
     right->addStretch();
     top->addLayout(right);
     head->body()->addLayout(top);
-    _last = greyLine(QString());
+    _last = hintLabel(QString());
     _last->setObjectName(QStringLiteral("bcLast"));
-    head->body()->addSpacing(8);
+    head->body()->addSpacing(Tl::Gap::item);
     head->body()->addWidget(_last);
     col->addWidget(head);
 
     auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(10);
+    buttons->setSpacing(Tl::Gap::head);
     BtnLook filled;
     filled.primary = true;
     _save = new Btn(QString(), [this] { save(); }, filled);
@@ -208,11 +203,11 @@ QWidget *BarCountView::openView()
     rowsCard->body()->addWidget(_rows);
     _empty = textLabel(QString(), Tl::Text::label.withColor(Tl::muted), {.align = Qt::AlignCenter});
     _empty->setObjectName(QStringLiteral("bcEmpty"));
-    _empty->setContentsMargins(0, 16, 0, 16);
+    _empty->setContentsMargins(0, Tl::Gap::block, 0, Tl::Gap::block);
     rowsCard->body()->addWidget(_empty);
     col->addWidget(rowsCard);
 
-    _footer = greyLine(QString());
+    _footer = hintLabel(QString());
     _footer->setObjectName(QStringLiteral("bcFooter"));
     col->addWidget(_footer);
 
@@ -248,7 +243,7 @@ void BarCountView::syncHead()
     _surplus->setText(QStringLiteral("лишнее ") + money(over));
     _surplus->setVisible(over > 0);
     if (_state.lastShortage) {
-        _last->setText(QStringLiteral("Последний пересчёт этой смены: ") + hhmm(QJsonValue(_state.lastAt))
+        _last->setText(QStringLiteral("Последний пересчёт этой смены: ") + hhmm(_state.lastAt)
                        + QStringLiteral(" · ") + _state.lastBy + QStringLiteral(" · недостача ")
                        + money(*_state.lastShortage) + QStringLiteral(" — новый заменит его"));
         _last->show();

@@ -1,4 +1,4 @@
-#include "screens/staff/change_password.h"
+#include "screens/frame/change_password.h"
 
 #include "core/data/password_change.h"
 #include "core/formats.h"

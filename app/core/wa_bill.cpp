@@ -1,4 +1,4 @@
-#include "screens/bills/wa_bill.h"
+#include "core/wa_bill.h"
 
 #include "core/formats.h"
 #include "core/platform.h"

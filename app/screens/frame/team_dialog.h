@@ -47,8 +47,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
-    void enterEvent(QEnterEvent *) override;
-    void leaveEvent(QEvent *) override;
     void resizeEvent(QResizeEvent *) override;
 
 private:
@@ -56,7 +54,6 @@ private:
     Avatar *_avatar;
     QString _name, _empty, _sub, _icon;
     bool _tappable = true;
-    bool _hover = false;
 };
 
 // The dialog's content; follows the shift and the session while open.

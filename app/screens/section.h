@@ -1,0 +1,41 @@
+#pragma once
+// How an area's screen joins the app: it registers its page by section key
+// from its own .cpp, so the frame never changes when a section is built. The
+// section table (core/navigation.cpp) names the class each key's registration
+// makes, and the frame's tests hold every registration to it. An area folder
+// includes core, the kit and this header; nothing of another area.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+#include "core/navigation.h"
+
+class QWidget;
+struct Tab;
+
+// The frame's section-opening callback.
+using GoFn = std::function<void(const QString &key)>;
+// Makes the page of a section; name is the signed-in employee's name.
+using SectionFactory = std::function<QWidget *(const Section &section, const QString &name, GoFn go)>;
+
+// Registers the page of key (a later registration replaces an earlier one;
+// an empty factory removes it).
+void registerSectionScreen(const QString &key, SectionFactory factory);
+bool hasSectionScreen(const QString &key);
+QStringList sectionScreenKeys();
+
+// Put one of these at file scope in a screen's .cpp:
+//   static SectionRegistration reg("orvo", [](const Section &, const QString &, GoFn go) { ... });
+struct SectionRegistration {
+    SectionRegistration(const QString &key, SectionFactory factory) { registerSectionScreen(key, std::move(factory)); }
+};
+
+// What one area opens of another goes through here, registered by the area
+// that owns it. The guest bills' sheet that moves a bill to the unpaid ones
+// (the shift's close offers it for a guest who left); it re-reads the bills
+// once the move is booked. Without a registration the call does nothing.
+using BillSheet = std::function<void(QWidget *context, const Tab &bill)>;
+void registerBillToRed(BillSheet open);
+void openBillToRed(QWidget *context, const Tab &bill);
