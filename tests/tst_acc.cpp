@@ -140,8 +140,8 @@ private Q_SLOTS:
         QCOMPARE(ownerMax->placeholderText(), QStringLiteral("без ограничения"));
         keep->setText(QStringLiteral("9 500"));
         screen.step(-1);
-        QTRY_COMPARE(t.backend.count("GET", "/api/acc?period=2024-12"), 1);
-        QTRY_VERIFY(screen.findChild<AccBody *>());
+        QTRY_VERIFY(accProvider(QStringLiteral("2024-12")).hasValue());
+        QCoreApplication::processEvents();
         QCOMPARE(keep->text(), QStringLiteral("9 500"));
         QCOMPARE(ownerMax->text(), QString());
     }

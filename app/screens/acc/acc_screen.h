@@ -10,8 +10,12 @@
 // what the user typed across months and reloads.
 
 #include <QDate>
+#include <QDateTime>
 #include <QPointer>
 #include <QWidget>
+
+#include <functional>
+#include <optional>
 
 #include "core/data/acc.h"
 #include "widgets/kit_page.h"

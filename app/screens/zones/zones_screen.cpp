@@ -107,6 +107,8 @@ ZoneCard::ZoneCard(const ZoneRecord &z, int place, qint64 best, std::function<vo
     auto kv = [this](const QString &label, const QString &value) {
         auto *line = new KV(label, value, {}, Tl::text);
         line->setObjectName(QStringLiteral("zoneLine"));
+        // A tap anywhere on the card opens its sheet.
+        line->setAttribute(Qt::WA_TransparentForMouseEvents);
         body()->addWidget(line);
     };
     kv(QStringLiteral("Время"), money(z.time));

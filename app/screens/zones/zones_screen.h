@@ -8,7 +8,11 @@
 // "Обновить" asks the back end to fetch the month anew; the month switch and
 // the button stay off while a load runs.
 
+#include <QDateTime>
 #include <QWidget>
+
+#include <functional>
+#include <optional>
 
 #include "core/data/zones.h"
 #include "widgets/kit_page.h"
