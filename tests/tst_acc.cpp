@@ -12,6 +12,7 @@
 #include "screens/acc/acc_screen.h"
 #include "support/test_scope.h"
 #include "widgets/async_view.h"
+#include "widgets/btn.h"
 #include "widgets/money_field.h"
 #include "widgets/month_switch.h"
 #include "widgets/sheet.h"

@@ -38,6 +38,7 @@ qint64 frame(QScrollArea &view, QWidget *content, QImage &image)
     clock.start();
     view.setWidget(content);
     view.resize(kSheet);
+    view.show();
     QCoreApplication::sendPostedEvents();
     view.render(&image);
     return clock.nsecsElapsed() / 1000;

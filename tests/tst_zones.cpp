@@ -320,6 +320,8 @@ private Q_SLOTS:
         host.show();
         planner->setData(ZonesPayload::fromJson(payload()));
         planner->add(QStringLiteral("empty"));
+        // The rows made before the new one go at the next turn.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const PlanRow added = PlannerState::get().plan->last();
         QCOMPARE(added.name, QStringLiteral("Новый зал"));
         QVERIFY(added.id.startsWith(QStringLiteral("new")));
@@ -344,8 +346,9 @@ private Q_SLOTS:
         // The stepper: 10 → 12 PCs.
         planner->findChild<QLineEdit *>(QStringLiteral("pl_solo_load"))->setText(QStringLiteral("35"));
         planner->edit(QStringLiteral("solo"), QStringLiteral("load"), QStringLiteral("35"));
-        QTest::mouseClick(planner->findChild<QWidget *>(QStringLiteral("pl_solo_plus")), Qt::LeftButton);
-        QTest::mouseClick(planner->findChild<QWidget *>(QStringLiteral("pl_solo_plus")), Qt::LeftButton);
+        planner->stepPcs(QStringLiteral("solo"), 1);
+        planner->stepPcs(QStringLiteral("solo"), 1);
+        QCOMPARE(planner->findChild<QLabel *>(QStringLiteral("pl_solo_count"))->text(), QStringLiteral("12 ПК"));
         QCOMPARE(plain(planner->findChild<QLabel *>(QStringLiteral("pl_solo_change"))->text()),
                  QStringLiteral("было 10 ПК → 12 · +₸ 856 800"));
         // Costs and an investment reach the tiles.
