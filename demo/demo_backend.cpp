@@ -64,6 +64,8 @@ DemoBackend::DemoBackend(QObject *parent) : QObject(parent)
     addBarRoutes(*this);
     addInventoryRoutes(*this);
     addLostRoutes(*this);
+    addAccRoutes(*this);
+    addZonesRoutes(*this);
 }
 
 DemoBackend::~DemoBackend() = default;

@@ -164,6 +164,7 @@ const QHash<QString, QString> &outlines()
          QStringLiteral("<circle cx='5.5' cy='12' r='1.3'/><circle cx='12' cy='12' r='1.3'/>"
                         "<circle cx='18.5' cy='12' r='1.3'/>")},
         {QStringLiteral("chevron_right"), QStringLiteral("<path d='M9.5 6l6 6-6 6'/>")},
+        {QStringLiteral("chevron_left"), QStringLiteral("<path d='M14.5 6l-6 6 6 6'/>")},
         {QStringLiteral("arrow_back"), QStringLiteral("<path d='M20 12H5M11 6l-6 6 6 6'/>")},
         // Shift section: the cash operations and the shift's fixed tiles.
         {QStringLiteral("person_outline"),

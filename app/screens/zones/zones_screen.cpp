@@ -1,0 +1,324 @@
+#include "screens/zones/zones_screen.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+#include <algorithm>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProgressBar>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include "core/data/acc.h"
+#include "core/formats.h"
+#include "core/theme.h"
+#include "screens/frame/section_screen.h"
+#include "screens/zones/hall_planner.h"
+#include "screens/zones/zone_sheet.h"
+#include "widgets/btn.h"
+#include "widgets/month_switch.h"
+#include "widgets/page_blocks.h"
+#include "widgets/responsive.h"
+#include "widgets/sheet.h"
+#include "widgets/text_style.h"
+#include "widgets/tl_card.h"
+#include "widgets/wrap_layout.h"
+
+static SectionRegistration registration(QStringLiteral("zones"),
+                                        [](const Section &, const QString &, GoFn) { return new ZonesScreen; });
+
+namespace {
+
+constexpr int kColumns = 3;
+constexpr int kCardWidth = 300;
+constexpr int kShareBarHeight = 6;
+
+// A hall's share of the best hall's takings.
+class ShareBar : public QWidget {
+public:
+    explicit ShareBar(double share) : _share(std::clamp(share, 0.0, 1.0))
+    {
+        setObjectName(QStringLiteral("zoneShare"));
+        setFixedHeight(kShareBarHeight);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    double share() const { return _share; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        const qreal r = height() / 2.0;
+        p.setBrush(Tl::outline);
+        p.drawRoundedRect(QRectF(rect()), r, r);
+        if (_share > 0) {
+            p.setBrush(Tl::bronze);
+            p.drawRoundedRect(QRectF(0, 0, width() * _share, height()), r, r);
+        }
+    }
+
+private:
+    double _share;
+};
+
+QWidget *figure(const QString &label, const QString &value, bool big, bool muted)
+{
+    auto *w = new QWidget;
+    auto *col = new QVBoxLayout(w);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(Tl::Gap::tight);
+    col->addWidget(textLabel(label, Tl::Text::note.withColor(Tl::muted)));
+    auto *v = textLabel(value, (big ? Tl::Text::figure : Tl::Text::bodyBold).withColor(muted ? Tl::muted : Tl::text));
+    v->setObjectName(QStringLiteral("znTotalValue"));
+    col->addWidget(v);
+    return w;
+}
+
+} // namespace
+
+ZoneCard::ZoneCard(const ZoneRecord &z, int place, qint64 best, std::function<void()> onTap, QWidget *parent)
+    : TlCard(nullptr, parent), _onTap(std::move(onTap))
+{
+    setObjectName(QStringLiteral("zone_") + z.key);
+    setCursor(Qt::PointingHandCursor);
+    auto *head = new QWidget;
+    auto *h = new QHBoxLayout(head);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(Tl::Gap::item);
+    if (!z.none()) {
+        auto *rank = textLabel(QStringLiteral("#") + QString::number(place + 1), Tl::Text::bodyBold.withColor(Tl::bronze));
+        rank->setObjectName(QStringLiteral("zoneRank"));
+        h->addWidget(rank);
+    }
+    auto *name = textLabel(z.none() ? z.name : z.name + QStringLiteral("  · ") + QString::number(z.pcCount) + QStringLiteral(" ПК"),
+                           Tl::Text::bodyBold, {.wrap = true});
+    name->setObjectName(QStringLiteral("zoneName"));
+    h->addWidget(name, 1);
+    auto *total = textLabel(money(z.total), Tl::Text::bodyBold);
+    total->setObjectName(QStringLiteral("zoneTotal"));
+    h->addWidget(total);
+    body()->addWidget(head);
+    body()->setSpacing(Tl::Gap::item);
+    if (!z.none())
+        body()->addWidget(new ShareBar(double(z.total) / double(best)));
+    auto kv = [this](const QString &label, const QString &value) {
+        auto *line = new KV(label, value, {}, Tl::text);
+        line->setObjectName(QStringLiteral("zoneLine"));
+        // A tap anywhere on the card opens its sheet.
+        line->setAttribute(Qt::WA_TransparentForMouseEvents);
+        body()->addWidget(line);
+    };
+    kv(QStringLiteral("Время"), money(z.time));
+    kv(QStringLiteral("Бар"), money(z.bar) + (z.barQty > 0 ? QStringLiteral(" · ") + QString::number(z.barQty) + QStringLiteral(" шт") : QString()));
+    kv(QStringLiteral("Бонусами"), money(z.bonus));
+    if (!z.none()) {
+        kv(QStringLiteral("Сидели"), Zones::hrs(z.minutes));
+        kv(QStringLiteral("Посадок · гостей"), QString::number(z.seats) + QStringLiteral(" · ") + QString::number(z.guests));
+        kv(QStringLiteral("Загрузка"), Zones::loadText(z.load));
+        kv(QStringLiteral("На 1 ПК"), money(z.perPc));
+    }
+}
+
+void ZoneCard::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && _onTap)
+        _onTap();
+}
+
+// ---------------------------------------------------------------------------
+
+ZonesScreen::ZonesScreen(QWidget *parent, std::optional<QDateTime> now)
+    : KitPage(QStringLiteral("Залы"), parent), _now(now)
+{
+    setObjectName(QStringLiteral("zonesScreen"));
+    setSubtitle(QStringLiteral("Какой зал сколько приносит — по данным Langame"));
+
+    _load = new ZonesLoad(this);
+    _load->setMonth(clubMonthNow());
+    connect(_load, &ZonesLoad::changed, this, &ZonesScreen::render);
+
+    _switch = new MonthSwitch(QStringLiteral("znPrev"), QStringLiteral("znNext"), QStringLiteral("znMonth"));
+    connect(_switch, &MonthSwitch::stepped, this, &ZonesScreen::step);
+    _refresh = new Btn(QStringLiteral("Обновить"), [this] { refresh(); }, {.icon = QStringLiteral("refresh")});
+    _refresh->setObjectName(QStringLiteral("znRefresh"));
+    addBlock(new HeadRow(_switch, {_refresh}), {.reveal = false, .gapAfter = Tl::Gap::section});
+
+    _statusHolder = new QWidget;
+    _statusLayout = new QVBoxLayout(_statusHolder);
+    _statusLayout->setContentsMargins(0, 0, 0, 0);
+    addBlock(_statusHolder, {.reveal = false, .gapAfter = 0});
+    _figuresHolder = new QWidget;
+    _figuresLayout = new QVBoxLayout(_figuresHolder);
+    _figuresLayout->setContentsMargins(0, 0, 0, 0);
+    _figuresLayout->setSpacing(Tl::Gap::block);
+    addBlock(_figuresHolder, {.reveal = false, .gapAfter = Tl::Gap::block});
+    _planner = new HallPlanner;
+    addBlock(_planner, {.reveal = false, .gapAfter = 0});
+    _planner->hide();
+
+    auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    f5->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(f5, &QShortcut::activated, this, [this] {
+        if (!_load->busy())
+            refresh();
+    });
+
+    _load->load(false);
+}
+
+QDate ZonesScreen::clubMonthNow() const { return Zones::clubMonth(_now.value_or(QDateTime::currentDateTimeUtc())); }
+
+void ZonesScreen::step(int delta)
+{
+    if (_load->busy())
+        return;
+    const QDate next = _load->month().addMonths(delta);
+    if (next > clubMonthNow())
+        return;
+    _load->setMonth(next);
+    _load->load(false);
+}
+
+void ZonesScreen::refresh()
+{
+    if (_load->busy())
+        return;
+    _load->load(true);
+}
+
+void ZonesScreen::openZone(const ZoneRecord &zone)
+{
+    openSheet(this, new ZoneSheet(zone, _load->month()));
+}
+
+QWidget *ZonesScreen::statusCard() const
+{
+    const auto &last = _load->last();
+    if (last && last->langameOff) {
+        auto *c = new TlCard(new EmptyNote(QStringLiteral("Langame не подключён на этом сервере")));
+        c->setObjectName(QStringLiteral("znLangameOff"));
+        return c;
+    }
+    if (!_load->error().isEmpty()) {
+        auto *c = new TlCard(textLabel(_load->error() + QStringLiteral(". Нажмите «Обновить» через минуту."),
+                                       Tl::Text::label.withColor(Tl::red), {.wrap = true}));
+        c->setObjectName(QStringLiteral("znError"));
+        return c;
+    }
+    if (!_load->ready()) {
+        auto *c = new TlCard;
+        c->setObjectName(QStringLiteral("znLoading"));
+        QString line = QStringLiteral("Загружаю из Langame");
+        if (last && last->progress)
+            line += QStringLiteral(": ") + *last->progress;
+        line += QStringLiteral("…");
+        auto *l = textLabel(line, Tl::Text::bodyStrong, {.wrap = true});
+        l->setObjectName(QStringLiteral("znLoadingLine"));
+        c->body()->setSpacing(Tl::Gap::item);
+        c->body()->addWidget(l);
+        c->body()->addWidget(textLabel(QStringLiteral("Langame отдаёт все операции клуба за месяц — это 10–30 секунд."),
+                                       Tl::Text::note.withColor(Tl::muted), {.wrap = true}));
+        auto *bar = new QProgressBar;
+        bar->setRange(0, 0);
+        bar->setTextVisible(false);
+        bar->setFixedHeight(4);
+        c->body()->addWidget(bar);
+        return c;
+    }
+    return nullptr;
+}
+
+QWidget *ZonesScreen::figures()
+{
+    const ZonesPayload &p = *_load->last();
+    auto *w = new QWidget;
+    w->setObjectName(QStringLiteral("znFigures"));
+    auto *col = new QVBoxLayout(w);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(Tl::Gap::block);
+
+    qint64 total = 0, time = 0, bar = 0, bonus = 0;
+    double minutes = 0;
+    for (const ZoneRecord &z : p.zones) {
+        total += z.total;
+        time += z.time;
+        bar += z.bar;
+        bonus += z.bonus;
+        minutes += z.minutes;
+    }
+    _totals = {{QStringLiteral("Всего принесли залы")
+                    + (_load->month() == clubMonthNow() ? QStringLiteral(" (месяц идёт)") : QString()),
+                money(total)},
+               {QStringLiteral("Время (с баланса)"), money(time)},
+               {QStringLiteral("Бар"), money(bar)},
+               {QStringLiteral("Бонусами оплатили"), money(bonus)},
+               {QStringLiteral("Сидели"), Zones::hrs(minutes)}};
+    auto *totalsCard = new TlCard;
+    totalsCard->setObjectName(QStringLiteral("znTotals"));
+    totalsCard->setHighlight(true);
+    auto *row = new QWidget;
+    auto *wrap = new WrapLayout(Tl::Gap::wide, Tl::Gap::line);
+    row->setLayout(wrap);
+    for (qsizetype i = 0; i < _totals.size(); ++i)
+        wrap->addWidget(figure(_totals.at(i).first, _totals.at(i).second, i == 0, i == 3));
+    totalsCard->body()->addWidget(row);
+    col->addWidget(totalsCard);
+
+    if (!p.zones.isEmpty()) {
+        auto *grid = new CardGrid(kColumns, kCardWidth);
+        grid->setObjectName(QStringLiteral("znGrid"));
+        const qint64 best = Zones::bestTotal(p.zones);
+        const QPointer<ZonesScreen> self(this);
+        for (qsizetype i = 0; i < p.zones.size(); ++i) {
+            const ZoneRecord z = p.zones.at(i);
+            grid->addCard(new ZoneCard(z, int(i), best, [self, z] { if (self) self->openZone(z); }));
+        }
+        col->addWidget(grid);
+    }
+    col->addWidget(textLabel(
+        QStringLiteral("Время — списания с баланса гостей (пакеты и поминутно) по ПК, где прошла оплата. Бонусы — "
+                       "отдельно. Бар — продажи Langame гостю: зал, где он сидел; продажи на кассе без гостя — в «Зал "
+                       "не известен». Загрузка — сколько часов были заняты ПК зала из всех часов месяца. Нажмите на "
+                       "зал — гости, заказы, посадки и ПК."),
+        Tl::Text::note.withColor(Tl::muted), {.wrap = true}));
+    return w;
+}
+
+void ZonesScreen::render()
+{
+    const bool busy = _load->busy();
+    _switch->setTitle(Acc::monthTitle(_load->month()));
+    _switch->setPrevEnabled(!busy);
+    _switch->setNextEnabled(!busy && _load->month() < clubMonthNow());
+    _refresh->setEnabled(!busy);
+
+    while (QLayoutItem *item = _statusLayout->takeAt(0)) {
+        if (QWidget *w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+    if (QWidget *card = statusCard())
+        _statusLayout->addWidget(card);
+    _statusLayout->setContentsMargins(0, 0, 0, _statusLayout->count() ? Tl::Gap::block : 0);
+
+    const bool shows = _load->ready() && _load->error().isEmpty();
+    if (shows == _figuresShown && !shows)
+        return;
+    while (QLayoutItem *item = _figuresLayout->takeAt(0)) {
+        if (QWidget *w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+    _figuresShown = shows;
+    _figuresHolder->setVisible(shows);
+    _planner->setVisible(shows);
+    if (!shows) {
+        _totals.clear();
+        return;
+    }
+    _figuresLayout->addWidget(figures());
+    _planner->setData(*_load->last());
+}

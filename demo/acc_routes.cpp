@@ -1,0 +1,339 @@
+// The sample club's bookkeeping: this month and the last, day by day. Every
+// day's income is split by the same rule the back end uses (the bank's daily
+// debit, the shifts' wages, each payment and credit, the amount kept for the
+// club, the rest to the owner), so the month's figures are sums of its days.
+// Days before the split was switched on read "before", yesterday waits for
+// its split until it is asked for, today runs (its night shift is the running
+// shift of the desk). The settings and the re-split of a day are kept.
+
+#include <QDate>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <algorithm>
+
+#include "demo_backend.h"
+
+using namespace demo;
+
+using Request = DemoBackend::Request;
+using Reply = DemoBackend::Reply;
+
+namespace {
+
+bool topRole(const Request &r)
+{
+    const QString role = r.me ? r.me->value(QStringLiteral("role")).toString() : QString();
+    return role == QLatin1String("OWNER") || role == QLatin1String("DEVELOPER");
+}
+
+Reply forbidden() { return Reply::error(403, S("1С видит только директор"), QStringLiteral("FORBIDDEN")); }
+
+QDate clubToday() { return QDateTime::currentDateTimeUtc().addSecs(5 * 3600).date(); }
+
+QJsonObject acc(DemoBackend &b) { return b.state().value(QStringLiteral("acc")).toObject(); }
+
+// The split was switched on this many days before today; earlier days read "before".
+constexpr int kSplitDays = 40;
+
+qint64 dayIncome(const QDate &d) { return 150'000 + (d.day() * 37 % 11) * 9'000 + (d.dayOfWeek() >= 5 ? 60'000 : 0); }
+qint64 dayExpenses(const QDate &d) { return 4'000 + (d.day() % 3) * 2'500; }
+qint64 ownerTaken(const QDate &d) { return d.day() % 4 == 0 ? 20'000 : 0; }
+
+QJsonObject line(const char *kind, const QString &title, qint64 full, qint64 amount)
+{
+    return {{QStringLiteral("kind"), QLatin1String(kind)},
+            {QStringLiteral("title"), title},
+            {QStringLiteral("full"), full},
+            {QStringLiteral("amount"), amount}};
+}
+
+struct Plan {
+    qint64 keep = 0;
+    qint64 ownerMax = 0;
+};
+
+// One day's split; preview: as it would be if the shift closed now.
+QJsonObject split(const QDate &d, qint64 income, qint64 expenses, const Plan &plan, qint64 taken)
+{
+    const qint64 net = income - expenses;
+    qint64 left = std::max<qint64>(net, 0);
+    QJsonArray lines;
+    qint64 allocated = 0, missing = 0;
+    auto put = [&](QJsonObject l) {
+        const qint64 full = l.value(QStringLiteral("full")).toInteger();
+        const qint64 amount = std::min(full, left);
+        left -= amount;
+        allocated += amount;
+        missing += full - amount;
+        l.insert(QStringLiteral("amount"), amount);
+        lines.append(l);
+    };
+    put(line("daily", S("Кредит Halyk · ежедневно"), 15'000, 0));
+    put(line("wages", S("Зарплата смен"), 28'000, 0));
+    // A payment due on the 25th: what is left to gather, over the days left.
+    const QDate due(d.year(), d.month(), std::min(25, d.daysInMonth()));
+    const QDate dueAt = due >= d ? due : due.addMonths(1);
+    const qint64 daysLeft = std::max<qint64>(1, d.daysTo(dueAt));
+    const qint64 rentNeed = 450'000 - std::min<qint64>(450'000, (30 - daysLeft) * 15'000);
+    QJsonObject rent = line("payment", S("Аренда"), rentNeed / daysLeft, 0);
+    rent.insert(QStringLiteral("need"), rentNeed);
+    rent.insert(QStringLiteral("due"), dueAt.toString(Qt::ISODate));
+    rent.insert(QStringLiteral("daysLeft"), daysLeft);
+    put(rent);
+    QJsonObject credit = line("credit", S("Рассрочка на ПК"), 12'000, 0);
+    credit.insert(QStringLiteral("need"), 84'000);
+    credit.insert(QStringLiteral("due"), d.addDays(-2).toString(Qt::ISODate));
+    credit.insert(QStringLiteral("overdue"), d.day() % 5 == 0);
+    credit.insert(QStringLiteral("daysLeft"), 0);
+    put(credit);
+    if (plan.keep > 0)
+        put(line("keep", S("Оставить клубу"), plan.keep, 0));
+    qint64 owner = left;
+    if (plan.ownerMax > 0)
+        owner = std::min(owner, plan.ownerMax);
+    QJsonObject out{{QStringLiteral("net"), net},
+                    {QStringLiteral("expenses"), expenses},
+                    {QStringLiteral("lines"), lines},
+                    {QStringLiteral("owner"), owner},
+                    {QStringLiteral("ownerTaken"), taken},
+                    {QStringLiteral("ownerLeft"), std::max<qint64>(0, owner - taken)},
+                    {QStringLiteral("short"), missing},
+                    {QStringLiteral("allocated"), allocated}};
+    // Each shift's share, by its part of the income.
+    const qint64 first = income * 45 / 100;
+    QJsonArray parts;
+    for (int s = 0; s < 2; ++s) {
+        QJsonArray partLines;
+        for (const QJsonValue &v : lines) {
+            const QJsonObject l = v.toObject();
+            const qint64 amount = l.value(QStringLiteral("amount")).toInteger();
+            const qint64 mine = s == 0 ? amount * 45 / 100 : amount - amount * 45 / 100;
+            partLines.append(QJsonObject{{QStringLiteral("title"), l.value(QStringLiteral("title"))},
+                                         {QStringLiteral("amount"), mine}});
+        }
+        const qint64 partNet = s == 0 ? first - expenses : income - first;
+        const qint64 partOwner = s == 0 ? owner * 45 / 100 : owner - owner * 45 / 100;
+        parts.append(QJsonObject{{QStringLiteral("name"), s == 0 ? S("С1") : S("С2")},
+                                 {QStringLiteral("net"), partNet},
+                                 {QStringLiteral("owner"), partOwner},
+                                 {QStringLiteral("lines"), partLines}});
+    }
+    out.insert(QStringLiteral("parts"), parts);
+    return out;
+}
+
+QJsonArray shifts(qint64 income, bool nightRuns)
+{
+    const qint64 first = income * 45 / 100;
+    QJsonObject day{{QStringLiteral("name"), S("С1")}, {QStringLiteral("income"), first}, {QStringLiteral("closed"), true}};
+    QJsonObject night{{QStringLiteral("name"), S("С2")}, {QStringLiteral("income"), income - first},
+                      {QStringLiteral("closed"), !nightRuns}};
+    return {day, night};
+}
+
+// Today's income so far: the day shift's and what the running shift took.
+qint64 todayIncome(DemoBackend &b, const QDate &today)
+{
+    qint64 running = 0;
+    for (const Take &t : b.store().takes())
+        if (!t.cancelled)
+            running += t.amount();
+    return dayIncome(today) * 45 / 100 + std::max<qint64>(running, 0);
+}
+
+QJsonObject monthPayload(DemoBackend &b, const QDate &month)
+{
+    const QJsonObject st = acc(b);
+    const Plan plan{st.value(QStringLiteral("keep")).toInteger(), st.value(QStringLiteral("ownerMax")).toInteger()};
+    const QJsonObject redone = st.value(QStringLiteral("redone")).toObject();
+    const QDate today = clubToday();
+    const QDate splitFrom = today.addDays(-kSplitDays);
+
+    auto dayRecord = [&](const QDate &d) {
+        const QString date = d.toString(Qt::ISODate);
+        QJsonObject day{{QStringLiteral("date"), date}};
+        if (d == today) {
+            const qint64 income = todayIncome(b, today);
+            QJsonArray s = shifts(dayIncome(today), true);
+            QJsonObject night = s.at(1).toObject();
+            night.insert(QStringLiteral("income"), income - dayIncome(today) * 45 / 100);
+            s.replace(1, night);
+            day.insert(QStringLiteral("income"), income);
+            day.insert(QStringLiteral("shifts"), s);
+            day.insert(QStringLiteral("status"), QStringLiteral("open"));
+            day.insert(QStringLiteral("rec"), QJsonValue::Null);
+            day.insert(QStringLiteral("complete"), false);
+            return day;
+        }
+        const qint64 income = dayIncome(d);
+        day.insert(QStringLiteral("income"), income);
+        day.insert(QStringLiteral("shifts"), shifts(income, false));
+        day.insert(QStringLiteral("complete"), true);
+        if (d < splitFrom && !redone.contains(date)) {
+            day.insert(QStringLiteral("status"), QStringLiteral("before"));
+            day.insert(QStringLiteral("rec"), QJsonValue::Null);
+        } else if (d == today.addDays(-1) && !redone.contains(date)) {
+            day.insert(QStringLiteral("status"), QStringLiteral("waiting"));
+            day.insert(QStringLiteral("rec"), QJsonValue::Null);
+        } else {
+            day.insert(QStringLiteral("status"), QStringLiteral("done"));
+            day.insert(QStringLiteral("rec"), split(d, income, dayExpenses(d), plan, ownerTaken(d)));
+        }
+        return day;
+    };
+
+    QJsonArray days;
+    qint64 incomeTotal = 0, allocated = 0, splitDays = 0, splitOwner = 0, fromShifts = 0, cashExpenses = 0;
+    for (QDate d(month.year(), month.month(), 1); d.month() == month.month() && d <= today; d = d.addDays(1)) {
+        const QJsonObject day = dayRecord(d);
+        days.append(day);
+        incomeTotal += day.value(QStringLiteral("income")).toInteger();
+        if (d < today) {
+            fromShifts += ownerTaken(d);
+            cashExpenses += dayExpenses(d);
+        }
+        const QJsonObject rec = day.value(QStringLiteral("rec")).toObject();
+        if (!rec.isEmpty()) {
+            allocated += rec.value(QStringLiteral("allocated")).toInteger();
+            splitOwner += rec.value(QStringLiteral("owner")).toInteger();
+            ++splitDays;
+        }
+    }
+    // The expenses: the desk's own by day, suppliers (eight bar invoices),
+    // utilities and wages.
+    QJsonArray expenses;
+    auto expense = [&expenses](const QString &group, const QString &title, qint64 amount) {
+        expenses.append(QJsonObject{{QStringLiteral("group"), group}, {QStringLiteral("title"), title},
+                                    {QStringLiteral("amount"), amount}});
+    };
+    const bool thisMonth = month == QDate(today.year(), today.month(), 1);
+    const qint64 scale = thisMonth ? std::max(1, today.day()) : month.daysInMonth();
+    if (cashExpenses > 0)
+        expense(S("Касса"), S("Расходы из кассы по сменам"), cashExpenses);
+    const char *suppliers[] = {"Coca-Cola", "Pepsi", "Lay's", "Red Bull", "Snickers", "Бонаква", "Шоро", "Доширак"};
+    for (int i = 0; i < 8; ++i)
+        expense(S("Поставщики бара"), S(suppliers[i]), (30 + i * 7) * 1'000 * scale / 30);
+    expense(S("Платежи"), S("Интернет"), 45'000);
+    if (!thisMonth || today.day() >= 10)
+        expense(S("Платежи"), S("Электричество"), 180'000);
+    expense(S("Зарплата"), S("Выплаты по сменам"), 28'000 * std::max<qint64>(0, scale - 1));
+    qint64 expTotal = 0;
+    for (const QJsonValue &e : expenses)
+        expTotal += e.toObject().value(QStringLiteral("amount")).toInteger();
+
+    const qint64 goods = thisMonth ? 12'000 : 18'500;
+    const qint64 toSelf = thisMonth ? 0 : 150'000;
+    const qint64 self = fromShifts + goods + toSelf;
+    const qint64 cash = incomeTotal * 45 / 100, bank = incomeTotal * 35 / 100, pos = incomeTotal * 12 / 100;
+    const qint64 time = incomeTotal * 72 / 100;
+
+    QJsonObject payload{
+        {QStringLiteral("enabled"), true},
+        {QStringLiteral("settings"), QJsonObject{{QStringLiteral("keep"), plan.keep}, {QStringLiteral("ownerMax"), plan.ownerMax}}},
+        {QStringLiteral("bankStarted"), true},
+        {QStringLiteral("days"), days},
+        {QStringLiteral("month"),
+         QJsonObject{{QStringLiteral("income"),
+                      QJsonObject{{QStringLiteral("total"), incomeTotal},
+                                  {QStringLiteral("byMethod"),
+                                   QJsonObject{{QStringLiteral("CASH"), cash},
+                                               {QStringLiteral("BANK"), bank},
+                                               {QStringLiteral("POS"), pos},
+                                               {QStringLiteral("FREEDOM"), 0},
+                                               {QStringLiteral("LANGAME"), incomeTotal - cash - bank - pos}}},
+                                  {QStringLiteral("time"), time},
+                                  {QStringLiteral("bar"), incomeTotal - time}}},
+                     {QStringLiteral("owner"),
+                      QJsonObject{{QStringLiteral("self"), self},
+                                  {QStringLiteral("fromShifts"), fromShifts},
+                                  {QStringLiteral("goods"), goods},
+                                  {QStringLiteral("toSelf"), toSelf},
+                                  {QStringLiteral("total"), self}}},
+                     {QStringLiteral("distributed"),
+                      QJsonObject{{QStringLiteral("allocated"), allocated},
+                                  {QStringLiteral("days"), splitDays},
+                                  {QStringLiteral("owner"), splitOwner}}},
+                     {QStringLiteral("expenses"), expenses},
+                     {QStringLiteral("expTotal"), expTotal},
+                     {QStringLiteral("net"), incomeTotal - expTotal - self}}}};
+
+    // Today and the last split, whatever month is shown.
+    const qint64 income = todayIncome(b, today);
+    payload.insert(QStringLiteral("today"),
+                   QJsonObject{{QStringLiteral("date"), today.toString(Qt::ISODate)},
+                               {QStringLiteral("shifts"), dayRecord(today).value(QStringLiteral("shifts"))},
+                               {QStringLiteral("preview"), split(today, income, dayExpenses(today), plan, 0)}});
+    QJsonValue last = QJsonValue::Null;
+    for (QDate d = today.addDays(-1); d >= splitFrom.addDays(-60); d = d.addDays(-1)) {
+        const QJsonObject day = dayRecord(d);
+        if (day.value(QStringLiteral("rec")).isObject()) {
+            QJsonObject rec = day.value(QStringLiteral("rec")).toObject();
+            rec.insert(QStringLiteral("date"), day.value(QStringLiteral("date")));
+            last = rec;
+            break;
+        }
+    }
+    payload.insert(QStringLiteral("last"), last);
+    return payload;
+}
+
+std::optional<QDate> monthOf(const QString &period)
+{
+    const QDate d = QDate::fromString(period + QStringLiteral("-01"), Qt::ISODate);
+    if (!d.isValid() || period.size() != 7)
+        return std::nullopt;
+    return d;
+}
+
+} // namespace
+
+void addAccRoutes(DemoBackend &b)
+{
+    b.state().insert(QStringLiteral("acc"), QJsonObject{{QStringLiteral("keep"), 12'000},
+                                                        {QStringLiteral("ownerMax"), 0},
+                                                        {QStringLiteral("redone"), QJsonObject{}}});
+
+    b.route("GET", QStringLiteral("/api/acc"), [&b](Request &r) {
+        if (!topRole(r))
+            return forbidden();
+        const auto month = monthOf(r.query.queryItemValue(QStringLiteral("period")));
+        if (!month)
+            return Reply::error(400, S("Неверный месяц"));
+        const QDate today = clubToday();
+        if (*month > QDate(today.year(), today.month(), 1))
+            return Reply::error(400, S("Этот месяц ещё не начался"));
+        return Reply::ok(monthPayload(b, *month));
+    });
+
+    b.route("PUT", QStringLiteral("/api/acc/settings"), [&b](Request &r) {
+        if (!topRole(r))
+            return forbidden();
+        const QJsonValue keep = r.body.value(QStringLiteral("keep"));
+        const QJsonValue ownerMax = r.body.value(QStringLiteral("ownerMax"));
+        if (!keep.isDouble() || !ownerMax.isDouble() || keep.toDouble() < 0 || ownerMax.toDouble() < 0)
+            return Reply::error(400, S("Суммы должны быть целыми и не меньше нуля"));
+        QJsonObject st = acc(b);
+        st.insert(QStringLiteral("keep"), keep.toInteger());
+        st.insert(QStringLiteral("ownerMax"), ownerMax.toInteger());
+        b.state().insert(QStringLiteral("acc"), st);
+        return Reply::ok(QJsonObject{{QStringLiteral("ok"), true}});
+    });
+
+    b.route("POST", QStringLiteral("/api/acc/redo"), [&b](Request &r) {
+        if (!topRole(r))
+            return forbidden();
+        const QString date = r.body.value(QStringLiteral("date")).toString();
+        const QDate d = QDate::fromString(date, Qt::ISODate);
+        if (!d.isValid())
+            return Reply::error(400, S("Неверная дата"));
+        if (d >= clubToday())
+            return Reply::error(409, S("Смена этих суток ещё идёт — разделится, когда закроется"));
+        QJsonObject st = acc(b);
+        QJsonObject redone = st.value(QStringLiteral("redone")).toObject();
+        redone.insert(date, true);
+        st.insert(QStringLiteral("redone"), redone);
+        b.state().insert(QStringLiteral("acc"), st);
+        return Reply::ok(QJsonObject{{QStringLiteral("ok"), true}});
+    });
+}
