@@ -23,6 +23,7 @@ Aurora::Aurora(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("aurora"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    _tick.setObjectName(QStringLiteral("glowStep"));
     _tick.setSingleShot(true);
     connect(&_tick, &QTimer::timeout, this, [this] { frame(true); });
     _clock.start();
