@@ -452,8 +452,12 @@ private Q_SLOTS:
         QVERIFY(d.settled);
         if (!Motion::enabled())
             QSKIP("the system asks for reduced motion");
-        if (minimised)
+        QTRY_VERIFY(Push::pullsEnded() > 0); // the feed knows where it stands
+        QVERIFY(quiet(d.app.get(), {d.inWindow(d.selected()), d.glowStrip()}));
+        if (minimised) {
             d.app->showMinimized();
+            runFor(200); // what the change itself posted
+        }
         Recorder rec(d.app.get());
         addDemoNews(d.demo.backend, QStringLiteral("Поставка принята"), QStringLiteral("Лимонады: 48 шт."));
         finish(Push::pullNow());
