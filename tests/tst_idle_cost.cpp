@@ -23,11 +23,13 @@
 #include "core/data/hall.h"
 #include "core/data/redzone.h"
 #include "core/push.h"
+#include "core/updater.h"
 #include "core/shift.h"
 #include "root.h"
 #include "screens/frame/home_shell.h"
 #include "screens/frame/nav_item.h"
 #include "support/demo_scope.h"
+#include "support/real_start.h"
 #include "support/screenshots.h"
 #include "support/test_scope.h"
 #include "widgets/aurora.h"
@@ -36,6 +38,8 @@
 #include "widgets/live_text.h"
 #include "widgets/money_text.h"
 #include "widgets/tiles.h"
+#include "widgets/toast.h"
+#include "widgets/update_bar.h"
 #include "core/motion.h"
 #include "widgets/reveal.h"
 #include "widgets/skeleton.h"
@@ -57,6 +61,26 @@ public:
     QList<Paint> paints;
     QStringList timers;
     int animationTicks = 0;
+
+    // Timer events of timers named so (the object's name, its class aside).
+    int timersNamed(const QString &name) const
+    {
+        const QString tail = QLatin1Char('#') + name + QLatin1Char('<');
+        return int(std::count_if(timers.cbegin(), timers.cend(), [&](const QString &t) { return t.contains(tail); }));
+    }
+    // Every timer event but those of the named timers, as text.
+    QStringList timersOtherThan(const QStringList &names) const
+    {
+        QStringList out;
+        for (const QString &t : timers) {
+            bool known = false;
+            for (const QString &name : names)
+                known = known || t.contains(QLatin1Char('#') + name + QLatin1Char('<'));
+            if (!known)
+                out << t;
+        }
+        return out;
+    }
 
     // Paint events outside the allowed boxes, as text for a failure message.
     QStringList paintsOutside(const QList<QRect> &allowed) const
@@ -213,12 +237,20 @@ public:
     }
 };
 
+// The timers of the polls (the back end's answers are news the app must
+// fetch); everything else that wakes an idle window is the interface's own.
+const QStringList kPolls{QStringLiteral("providerPoll"), QStringLiteral("providerRetry"), QStringLiteral("feedPull"),
+                         QStringLiteral("updateCheck"), QStringLiteral("clockTick")};
+
+enum class Seen { shown, minimised, hidden };
+
 using Make = std::function<QWidget *(QWidget *)>;
 using Poke = std::function<void(QWidget *)>;
 using ProviderFn = std::function<ProviderBase &()>;
 
 } // namespace
 
+Q_DECLARE_METATYPE(Seen)
 Q_DECLARE_METATYPE(Make)
 Q_DECLARE_METATYPE(Poke)
 Q_DECLARE_METATYPE(ProviderFn)
@@ -318,6 +350,121 @@ private Q_SLOTS:
             QTRY_VERIFY(item->shimmerAwake());
             QTRY_VERIFY(d.app->findChild<Aurora *>()->running());
         }
+    }
+
+    // The app as a person starts it: the bar above offers a new build, the
+    // news feed runs, the intro played, the cashier signed in with her PIN.
+    // Over one whole cycle of the selected entry's band, counted per timer:
+    // with motion on only the band and the glow step (each at its design
+    // rate), with motion off or off the screen only the polls, and those at
+    // most twice a second.
+    void realStartWakesOnlyForWhatMoves_data()
+    {
+        QTest::addColumn<bool>("motion");
+        QTest::addColumn<Seen>("seen");
+        QTest::newRow("motion on") << true << Seen::shown;
+        QTest::newRow("motion off") << false << Seen::shown;
+        QTest::newRow("minimised, motion on") << true << Seen::minimised;
+        QTest::newRow("hidden, motion on") << true << Seen::hidden;
+    }
+    void realStartWakesOnlyForWhatMoves()
+    {
+        QFETCH(bool, motion);
+        QFETCH(Seen, seen);
+        RealStart start(motion);
+        QVERIFY(start.started);
+        QWidget *window = start.app.get();
+        auto *bar = window->findChild<UpdateBar *>();
+        QVERIFY(bar && bar->isVisible());
+        QVERIFY(Push::running());
+        if (motion && !Motion::enabled())
+            QSKIP("the system asks for reduced motion");
+        auto *item = window->findChild<NavItem *>(QStringLiteral("nav_orvo"));
+        auto *aurora = window->findChild<Aurora *>();
+        QVERIFY(item && aurora);
+        QCOMPARE(item->shimmering(), motion);
+        if (seen == Seen::minimised)
+            window->showMinimized();
+        else if (seen == Seen::hidden)
+            window->hide();
+        if (seen != Seen::shown) {
+            QVERIFY(!item->shimmerAwake());
+            QVERIFY(!aurora->awake());
+        }
+        runFor(300); // what the change itself posted
+
+        // One whole cycle of the band, so that the count does not hang on
+        // where in the cycle the window starts.
+        constexpr int kCycleMs = NavItem::shimmerCycleMs;
+        Recorder rec(window);
+        QElapsedTimer clock;
+        clock.start();
+        runFor(kCycleMs);
+        const qint64 ms = clock.elapsed();
+        const auto perSecond = [ms](int n) { return n * 1000.0 / ms; };
+
+        const int polls = int(rec.timers.size() - rec.timersOtherThan(kPolls).size());
+        QVERIFY2(perSecond(polls) <= 2, qPrintable(rec.timers.join(QLatin1String(", "))));
+        if (seen != Seen::shown || !motion) {
+            const QStringList other = rec.timersOtherThan(kPolls);
+            QVERIFY2(other.isEmpty(), qPrintable(other.join(QLatin1String(", "))));
+            QCOMPARE(rec.animationTicks, 0);
+            if (seen != Seen::shown)
+                QVERIFY2(rec.paints.isEmpty(), qPrintable(rec.paintsOutside({}).mid(0, 5).join(QLatin1String("; "))));
+        } else {
+            const QStringList other = rec.timersOtherThan(kPolls + QStringList{QStringLiteral("shimmerStep"),
+                                                                                QStringLiteral("glowStep")});
+            QVERIFY2(other.isEmpty(), qPrintable(other.join(QLatin1String(", "))));
+            QCOMPARE(rec.animationTicks, 0);
+            // The band: a frame every 50 ms over 30 % of the cycle, the one
+            // that clears it and the sleep to the next band, per cycle that
+            // the window touches.
+            const int band = rec.timersNamed(QStringLiteral("shimmerStep"));
+            QVERIFY2(band <= 2 * (kCycleMs * 3 / 10 / 50 + 2), qPrintable(QString::number(band)));
+            // The glow at its fastest moves a 4 px step about five times a
+            // second.
+            const int glow = rec.timersNamed(QStringLiteral("glowStep"));
+            QVERIFY2(perSecond(glow) <= 6, qPrintable(QString::number(glow)));
+        }
+        if (seen == Seen::shown)
+            return;
+        // Back on the screen, what moves moves again.
+        window->showNormal();
+        if (motion) {
+            QTRY_VERIFY(item->shimmerAwake());
+            QTRY_VERIFY(aurora->running());
+        }
+    }
+
+    // News that comes while nobody can see the window shows its toast (it is
+    // there on return) but plays no fade for nobody; with the window on
+    // screen the fade plays.
+    void newsOffScreenPlaysNoFade_data()
+    {
+        QTest::addColumn<bool>("minimised");
+        QTest::newRow("on screen") << false;
+        QTest::newRow("minimised") << true;
+    }
+    void newsOffScreenPlaysNoFade()
+    {
+        QFETCH(bool, minimised);
+        Dashboard d(true);
+        QVERIFY(d.settled);
+        if (!Motion::enabled())
+            QSKIP("the system asks for reduced motion");
+        QTRY_VERIFY(Push::pullsEnded() > 0); // the feed knows where it stands
+        QVERIFY(quiet(d.app.get(), {d.inWindow(d.selected()), d.glowStrip()}));
+        if (minimised) {
+            d.app->showMinimized();
+            runFor(200); // what the change itself posted
+        }
+        Recorder rec(d.app.get());
+        addDemoNews(d.demo.backend, QStringLiteral("Поставка принята"), QStringLiteral("Лимонады: 48 шт."));
+        finish(Push::pullNow());
+        QTRY_VERIFY(Toast::current(d.app.get()));
+        QPointer<QWidget> shown = Toast::current(d.app.get());
+        QTRY_VERIFY_WITH_TIMEOUT(!shown, Tl::toastDurationMs + 5000);
+        QCOMPARE(rec.animationTicks > 0, !minimised);
     }
 
     // A poll that brings what is already shown repaints nothing.

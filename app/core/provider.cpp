@@ -14,6 +14,9 @@ constexpr int kMaxRetryMs = 6400;
 ProviderBase::ProviderBase(Options options, QObject *parent)
     : QObject(parent), _options(options)
 {
+    // Named, so that a count of what wakes the app can tell them apart.
+    _retryTimer.setObjectName(QStringLiteral("providerRetry"));
+    _pollTimer.setObjectName(QStringLiteral("providerPoll"));
     _retryTimer.setSingleShot(true);
     connect(&_retryTimer, &QTimer::timeout, this, [this] { startBuild(true); });
     _pollTimer.setTimerType(Qt::CoarseTimer);

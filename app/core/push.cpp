@@ -44,6 +44,7 @@ class PushFeed : public QObject {
 public:
     PushFeed()
     {
+        _timer.setObjectName(QStringLiteral("feedPull"));
         _timer.setTimerType(Qt::CoarseTimer);
         QObject::connect(&_timer, &QTimer::timeout, this, [this] { pull(_epoch); });
     }

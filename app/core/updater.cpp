@@ -95,6 +95,8 @@ Updater::Updater(QObject *parent) : QObject(parent)
 {
     _clock = [] { return QDateTime::currentMSecsSinceEpoch(); };
     _net.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    _timer.setObjectName(QStringLiteral("updateCheck"));
+    _startPoll.setObjectName(QStringLiteral("updateStartPoll"));
     _timer.setInterval(checkEveryMs);
     connect(&_timer, &QTimer::timeout, this, [this] { check(); });
     _startPoll.setSingleShot(true);

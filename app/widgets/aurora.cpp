@@ -23,6 +23,7 @@ Aurora::Aurora(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("aurora"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    _tick.setObjectName(QStringLiteral("glowStep"));
     _tick.setSingleShot(true);
     connect(&_tick, &QTimer::timeout, this, [this] { frame(true); });
     _clock.start();
@@ -52,11 +53,20 @@ void Aurora::frame(bool fromTimer)
         _shownTau = now;
         const QRect dirty =
             before.united(glowBox(width(), now)).toAlignedRect().adjusted(-1, -1, 1, 1).intersected(rect());
-        // A step of the timer paints at once, in its own wake-up.
-        if (fromTimer)
+        // A step of the timer paints at once, in its own wake-up. When
+        // none of the step reached the screen (the widgets above cover it),
+        // the glow sleeps until a paint event shows that some of it can be
+        // seen again (see paintEvent).
+        if (fromTimer && !dirty.isEmpty()) {
+            _painted = false;
             repaint(dirty);
-        else
+            if (!_painted) {
+                _tick.stop();
+                return;
+            }
+        } else {
             update(dirty);
+        }
     }
     // Under an opaque page the glow cannot be seen: no steps until a paint
     // event shows that some of it can (see paintEvent).
@@ -176,6 +186,7 @@ void Aurora::paintEvent(QPaintEvent *)
 {
     // Something over the glow changed and uncovered part of it: drifting
     // resumes (a check only, while covered it was asleep).
+    _painted = true;
     if (_drifting && !_tick.isActive())
         _tick.start(0);
     QPainter p(this);

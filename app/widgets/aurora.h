@@ -55,6 +55,7 @@ private:
     QElapsedTimer _clock;
     QElapsedTimer _seenAt;
     bool _drifting = false;
+    bool _painted = false; // a paint event came since the step began
     qreal _shownTau = 0;
     QPixmap _glow;
     int _glowRadius = -1;

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QSet>
 #include <QWidget>
+#include <QWindow>
 
 #include <memory>
 
@@ -12,9 +13,11 @@
 
 namespace {
 
-// Tells every gate when some window is minimised or restored. One filter for
-// the whole app: a widget's window changes whenever an ancestor is
-// reparented, which the widget itself is never told.
+// Tells every gate when some window is minimised or restored, or taken off
+// the screen and put back without either (an X window manager unmaps the
+// windows of another desktop). One filter for the whole app: a widget's
+// window changes whenever an ancestor is reparented, which the widget itself
+// is never told.
 class WindowStates : public QObject {
 public:
     static WindowStates &instance()
@@ -28,21 +31,41 @@ public:
     }
     QSet<OnScreen *> gates;
     std::function<void(OnScreen *)> recheck;
+    // Shown windows that lost their place on the screen. A window not yet
+    // exposed after its show is not among them: it is about to be.
+    QSet<const QWindow *> unmapped;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::WindowStateChange && watched->isWidgetType()
             && static_cast<QWidget *>(watched)->isWindow()) {
-            const QSet<OnScreen *> now = gates;
-            for (OnScreen *gate : now)
-                if (gates.contains(gate))
-                    recheck(gate);
+            recheckAll();
+        } else if (event->type() == QEvent::Expose && watched->isWindowType()) {
+            auto *window = static_cast<QWindow *>(watched);
+            const bool off = window->isVisible() && !window->isExposed();
+            if (off != unmapped.contains(window)) {
+                if (off) {
+                    unmapped.insert(window);
+                    connect(window, &QObject::destroyed, this, [this, window] { unmapped.remove(window); });
+                } else {
+                    unmapped.remove(window);
+                    disconnect(window, &QObject::destroyed, this, nullptr);
+                }
+                recheckAll();
+            }
         }
         return false;
     }
 
 private:
+    void recheckAll()
+    {
+        const QSet<OnScreen *> now = gates;
+        for (OnScreen *gate : now)
+            if (gates.contains(gate))
+                recheck(gate);
+    }
     // Never deleted: gates of widgets that outlive the application still
     // unregister from it.
     WindowStates() = default;
@@ -52,7 +75,10 @@ private:
 
 bool OnScreen::seen(const QWidget *w)
 {
-    return w && w->isVisible() && !(w->window()->windowState() & Qt::WindowMinimized);
+    if (!w || !w->isVisible() || (w->window()->windowState() & Qt::WindowMinimized))
+        return false;
+    const QWindow *handle = w->window()->windowHandle();
+    return !handle || !WindowStates::instance().unmapped.contains(handle);
 }
 
 OnScreen::OnScreen(QWidget *w, std::function<void(bool)> onChange)

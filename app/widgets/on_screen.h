@@ -1,6 +1,6 @@
 #pragma once
-// Whether a widget can be seen: shown, in a window that is shown and not
-// minimised. Animations ask it so that nothing runs for nobody: a looping
+// Whether a widget can be seen: shown, in a window that is shown, not
+// minimised and not taken off the screen (unmapped). Animations ask it so that nothing runs for nobody: a looping
 // one is paused while its widget cannot be seen, a one-off one ends at once.
 
 #include <QObject>

@@ -9,6 +9,7 @@
 
 #include "core/motion.h"
 #include "core/theme.h"
+#include "widgets/on_screen.h"
 #include "widgets/text_style.h"
 
 namespace {
@@ -134,7 +135,8 @@ void Toast::leave()
         showToast(parentWidget(), queue->waiting.takeFirst(), true);
         return;
     }
-    if (!Motion::enabled()) {
+    // Nobody sees a fade on a minimised or unmapped window: gone at once.
+    if (!Motion::enabled() || !OnScreen::seen(this)) {
         deleteLater();
         return;
     }

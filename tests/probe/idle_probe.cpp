@@ -1,8 +1,14 @@
 // Idle cost of a window, for the issue notes: CPU time and event-loop
 // wake-ups over a stretch of seconds, for the demo's cash dashboard or for a
-// bare Qt window of plain labels, shown normally or minimised.
+// bare Qt window of plain labels, shown normally, minimised or unmapped.
 //
-//   idle_probe app|bare [--motion-off] [--minimised] [--seconds N] [--why]
+//   idle_probe app|bare [--real] [--motion-off] [--minimised|--unmapped]
+//              [--seconds N] [--why]
+//
+// --real starts the app as a person starts the demo (support/real_start.h):
+// the update offered in the bar, the news on, the intro, club code and PIN.
+// --unmapped takes the window off an X server (as a window manager does on
+// another desktop) without minimising it; elsewhere it acts as --minimised.
 //
 // Prints one line: what, seconds, CPU % of one core, wake-ups per second.
 // The demo back end answers from a thread of its own, and its time is not
@@ -21,12 +27,16 @@
 #include <QThread>
 
 #include <sys/resource.h>
+#ifdef IDLE_PROBE_XCB
+#include <xcb/xcb.h>
+#endif
 #include <unistd.h>
 
 #include "core/shift.h"
 #include "root.h"
 #include "screens/frame/home_shell.h"
 #include "support/demo_scope.h"
+#include "support/real_start.h"
 #include "support/screenshots.h"
 #include "support/test_scope.h"
 #include "core/motion.h"
@@ -77,15 +87,24 @@ int main(int argc, char **argv)
     QApplication qapp(argc, argv);
     const QStringList args = qapp.arguments();
     const bool app = args.value(1) == QLatin1String("app");
+    const bool real = args.contains(QStringLiteral("--real"));
+    const bool unmapped = args.contains(QStringLiteral("--unmapped"));
     const bool minimised = args.contains(QStringLiteral("--minimised"));
     const bool motionOff = args.contains(QStringLiteral("--motion-off"));
     const int at = int(args.indexOf(QStringLiteral("--seconds")));
     const int seconds = at > 0 ? args.value(at + 1).toInt() : 60;
     Shots::prepareApp();
 
+    std::unique_ptr<RealStart> start;
     std::unique_ptr<DemoScope> demo;
     std::unique_ptr<QWidget> window;
-    if (app) {
+    DemoScope *scope = nullptr;
+    if (app && real) {
+        start = std::make_unique<RealStart>(!motionOff);
+        if (!start->started)
+            fprintf(stderr, "idle_probe: the real start did not reach the dashboard\n");
+        scope = &start->demo;
+    } else if (app) {
         demo = std::make_unique<DemoScope>();
         // The switch belongs to the scope; the session restore reads it too.
         Motion::setOff(motionOff);
@@ -93,23 +112,35 @@ int main(int argc, char **argv)
             demo->store->values.insert(QStringLiteral("motion"), QStringLiteral("0"));
         demo->onDevice(4);
         window = std::make_unique<TilloraApp>();
+        scope = demo.get();
     } else {
         window = std::make_unique<QWidget>();
         auto *column = new QVBoxLayout(window.get());
         for (int i = 0; i < 40; ++i)
             column->addWidget(new QLabel(QStringLiteral("Строка %1 ₸ 12 500").arg(i)));
     }
-    window->resize(1280, 800);
-    window->show();
-    if (app)
+    QWidget *shown = start ? static_cast<QWidget *>(start->app.get()) : window.get();
+    shown->resize(1280, 800);
+    shown->show();
+    if (app && !real)
         waitUntil([&] {
             auto *shell = window->findChild<HomeShell *>();
             return shell && shell->page() && shiftProvider().hasValue();
         }, 20000);
     // Settle: data, entrances.
     waitUntil([] { return false; }, 5000);
-    if (minimised)
-        window->showMinimized();
+    bool offServer = false;
+#ifdef IDLE_PROBE_XCB
+    if (unmapped) {
+        if (auto *x11 = qapp.nativeInterface<QNativeInterface::QX11Application>()) {
+            xcb_unmap_window(x11->connection(), xcb_window_t(shown->winId()));
+            xcb_flush(x11->connection());
+            offServer = true;
+        }
+    }
+#endif
+    if (minimised || (unmapped && !offServer))
+        shown->showMinimized();
     waitUntil([] { return false; }, 500);
 
     Why why;
@@ -118,12 +149,12 @@ int main(int argc, char **argv)
     QThread serverThread;
     if (app) {
         serverThread.start();
-        demo->backend.serveFrom(&serverThread);
+        scope->backend.serveFrom(&serverThread);
     }
     auto serverCpu = [&] {
         double s = 0;
         if (app)
-            QMetaObject::invokeMethod(&demo->backend, [&] { s = cpuSeconds(RUSAGE_THREAD); },
+            QMetaObject::invokeMethod(&scope->backend, [&] { s = cpuSeconds(RUSAGE_THREAD); },
                                       Qt::BlockingQueuedConnection);
         return s;
     };
@@ -139,8 +170,10 @@ int main(int argc, char **argv)
     qapp.exec();
     const double wall = clock.elapsed() / 1000.0;
     const double cpu = cpuSeconds() - serverCpu() - cpu0;
-    printf("%s%s%s %.0fs cpu %.3f%% wakeups %.2f/s\n", app ? "app" : "bare", motionOff ? " motion-off" : "",
-           minimised ? " minimised" : "", wall, 100 * cpu / wall, (wakeups - 1) / wall);
+    printf("%s%s%s%s %.0fs cpu %.3f%% wakeups %.2f/s\n", app ? (real ? "app-real" : "app") : "bare",
+           motionOff ? " motion-off" : "", minimised ? " minimised" : "",
+           unmapped ? (offServer ? " unmapped" : " unmapped(minimised)") : "", wall, 100 * cpu / wall,
+           (wakeups - 1) / wall);
     for (auto it = why.counts.cbegin(); it != why.counts.cend(); ++it)
         fprintf(stderr, "%6d %s\n", it.value(), qPrintable(it.key()));
     fflush(stdout);

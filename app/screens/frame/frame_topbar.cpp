@@ -152,6 +152,7 @@ QCoro::Task<> confirmLogoutAll(QPointer<QWidget> context)
 ClubClock::ClubClock(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("clubClock"));
+    _tick.setObjectName(QStringLiteral("clockTick"));
     _tick.setInterval(tickMs);
     _tick.setTimerType(Qt::CoarseTimer);
     connect(&_tick, &QTimer::timeout, this, [this] { refresh(); });

@@ -63,6 +63,7 @@ NavItem::NavItem(const Section &section, bool selected, QWidget *badge, QWidget 
     // band repaints this entry alone, not the sidebar and scroll area under
     // it (set again after every polish, see event()).
     setAttribute(Qt::WA_OpaquePaintEvent);
+    _shimmerTick.setObjectName(QStringLiteral("shimmerStep"));
     _shimmerTick.setSingleShot(true);
     connect(&_shimmerTick, &QTimer::timeout, this, [this] { shimmerStep(true); });
     OnScreen::watch(this, [this](bool) { shimmerStep(); });
