@@ -10,7 +10,7 @@
 #include "core/formats.h"
 #include "core/theme.h"
 #include "screens/acc/acc_dist.h"
-#include "screens/frame/section_screen.h"
+#include "screens/section.h"
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
 #include "widgets/cards.h"

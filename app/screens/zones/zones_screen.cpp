@@ -13,7 +13,7 @@
 #include "core/data/acc.h"
 #include "core/formats.h"
 #include "core/theme.h"
-#include "screens/frame/section_screen.h"
+#include "screens/section.h"
 #include "screens/zones/hall_planner.h"
 #include "screens/zones/zone_sheet.h"
 #include "widgets/btn.h"
