@@ -34,7 +34,7 @@ DemoBackend::DemoBackend(QObject *parent) : QObject(parent)
 {
     Q_INIT_RESOURCE(demo_data);
     // Every file of data/ is one top-level key of the state: staff.json → "staff".
-    for (const char *name : {"club", "staff", "roles", "settings", "shift", "products", "bills", "redzone"}) {
+    for (const char *name : {"club", "staff", "roles", "settings", "shift", "products", "bills", "redzone", "floor"}) {
         const QJsonObject part = loadJson(QLatin1String(name) + QStringLiteral(".json"));
         for (auto it = part.begin(); it != part.end(); ++it)
             _state.insert(it.key(), it.value());
@@ -64,6 +64,7 @@ DemoBackend::DemoBackend(QObject *parent) : QObject(parent)
     addBarRoutes(*this);
     addInventoryRoutes(*this);
     addLostRoutes(*this);
+    addFloorRoutes(*this);
 }
 
 DemoBackend::~DemoBackend() = default;
