@@ -225,14 +225,16 @@ QJsonObject timeSales(DemoBackend &b)
         qint64 amount = 0;
         QJsonObject parts;
         QStringList methods;
+        // Every part counts, a refund's too, so the rows add up to the
+        // shift's takings for time.
         for (const auto &[method, sum] : take.pcBy) {
-            if (sum <= 0)
+            if (sum == 0)
                 continue;
             amount += sum;
             parts.insert(method, sum);
             methods << channelLabel(method);
         }
-        if (amount <= 0)
+        if (amount == 0)
             continue;
         const QString guest = take.guest.section(S(" · "), 0, 0);
         const QDateTime at = timeOf(take.at);
