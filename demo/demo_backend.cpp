@@ -30,6 +30,9 @@ DemoBackend::Reply DemoBackend::Reply::error(int status, const QString &message,
     return {status, body, {}, {}};
 }
 
+// The club floor's routes (floor_routes.cpp).
+void addFloorRoutes(DemoBackend &backend);
+
 DemoBackend::DemoBackend(QObject *parent) : QObject(parent)
 {
     Q_INIT_RESOURCE(demo_data);

@@ -134,9 +134,6 @@ void addOrdersRoutes(DemoBackend &backend);
 void addBarRoutes(DemoBackend &backend);
 void addInventoryRoutes(DemoBackend &backend);
 void addLostRoutes(DemoBackend &backend);
-// The club floor: the hall, switching PCs off and on, bookings, guests'
-// history, tariffs and the shift's time sales.
-void addFloorRoutes(DemoBackend &backend);
 // The news feed: something happens every everyMs (0: never, as in tests),
 // or one piece of news now.
 void setDemoNews(DemoBackend &backend, int everyMs);
@@ -146,7 +143,7 @@ QJsonArray cashOpsFor(const DemoBackend &backend, const QJsonObject &employee);
 // Derives the shift's expected cash (and the cash in and out) from its
 // figures; the one place that does.
 void recomputeCash(QJsonObject &shiftState);
-// The sample's "now-<minutes>m" and "now+<minutes>m" times as real ones.
+// The sample's "now-<minutes>m" times as real ones.
 QJsonValue resolveTimes(const QJsonValue &v, const QDateTime &now);
 // Money as the client writes it: "₸ 12 345".
 QString moneyText(qint64 amount);

@@ -203,8 +203,8 @@ private Q_SLOTS:
         f.tap(12);
         QTRY_VERIFY(sheetOf<PcSheet>(f.screen.get()));
         PcSheet *sheet = sheetOf<PcSheet>(f.screen.get());
-        QCOMPARE(f.screen->selected(), 12);
-        QCOMPARE(f.screen->map()->marks().highlight, 12);
+        QCOMPARE(f.screen->selected().value_or(0), 12);
+        QCOMPARE(f.screen->map()->marks().highlight.value_or(0), 12);
         QVERIFY(sheet->findChild<QWidget *>("pcBill"));
         QVERIFY(!sheet->findChild<QWidget *>("pcOpenTab")); // the bill is there already
         QVERIFY(!sheet->findChild<QWidget *>("pcGuestHistory")); // no guest id

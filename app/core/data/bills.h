@@ -177,14 +177,6 @@ Provider<BillsState> &tabsProvider();
 // server sent.
 QString tabPath(const QString &id, const QString &verb);
 
-// What an opener of the new-bill form knows of the guest (a floor page's PC,
-// the player's name and phone).
-struct NewTabPrefill {
-    std::optional<int> pc;
-    QString guest;
-    QString phone;
-};
-
 // ---- how every view writes a bill ----
 
 // "45 мин", "1 ч 00 мин", "2 ч 05 мин".

@@ -30,8 +30,12 @@ void GuestHistorySheet::showDays(int days)
 
 void GuestHistorySheet::setContent(QWidget *content)
 {
+    // The old content may hold the button whose press got here.
     while (QLayoutItem *item = _holderLayout->takeAt(0)) {
-        delete item->widget();
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete item;
     }
     _holderLayout->addWidget(content);

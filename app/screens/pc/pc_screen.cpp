@@ -221,6 +221,7 @@ QWidget *PcScreen::buildFloor(const HallState &hall)
             _go(QStringLiteral("bookings"));
     });
     split->addWidget(side, 2, Qt::AlignTop);
+    split->setDirection(width() >= kSideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
 
     setManage(_manage);
     setData(hall);
