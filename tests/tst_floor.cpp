@@ -349,13 +349,15 @@ private Q_SLOTS:
     void tariffsRead()
     {
         const TariffsState s = TariffsState::fromJson(QJsonObject{
-            {"tariffs", QJsonArray{QJsonObject{{"id", 1}, {"name", "A"}, {"pricePerHour", "x"}, {"pcIds", QJsonArray{1, 2}},
+            {"tariffs", QJsonArray{QJsonObject{{"id", 1}, {"name", "A"}, {"pcIds", QJsonArray{1, 2}},
                                                {"packages", QJsonArray{QJsonObject{{"name", "3 ч"}}}},
                                                {"priceHistory", QJsonArray{QJsonObject{{"date", "2025-03-07"}, {"old", 1200}, {"new", 1500}}}}},
                                    QJsonObject{{"id", 2}, {"name", "B"}, {"pcIds", QJsonArray{2, 3}}}}},
             {"without", QJsonArray{}}, {"canEdit", true}, {"pcCount", 48}});
-        // A price that is not a number counts as 0.
+        // A missing price reads as 0; one sent as text is a malformed answer.
         QCOMPARE(s.tariffs[0].pricePerHour, 0);
+        QVERIFY_THROWS_EXCEPTION(TypeError, TariffsState::fromJson(QJsonObject{
+            {"tariffs", QJsonArray{QJsonObject{{"id", 1}, {"pricePerHour", "1500"}}}}}));
         QCOMPARE(s.tariffs[0].packages[0].price, 0);
         QVERIFY(s.canEdit);
         QCOMPARE(priceHistoryText(s.tariffs[0].priceHistory),

@@ -42,13 +42,13 @@ QList<Tariff> tariffsFromJson(const QJsonValue &answer)
         Tariff tariff;
         tariff.id = t.idText("id");
         tariff.name = t.text("name");
-        tariff.pricePerHour = t.moneyOrZero("pricePerHour");
+        tariff.pricePerHour = t.money("pricePerHour");
         tariff.pcIds = tariffNumbers(t, "pcIds");
         tariff.pcText = t.text("pcText");
         for (const JsonReader &p : t.objects("packages"))
-            tariff.packages.append({p.integer("id"), p.text("name"), p.moneyOrZero("price"), p.moneyOrZero("hours")});
+            tariff.packages.append({p.integer("id"), p.text("name"), p.money("price"), p.integer("hours")});
         for (const JsonReader &h : t.objects("priceHistory"))
-            tariff.priceHistory.append({h.text("date"), h.moneyOrZero("old"), h.moneyOrZero("new")});
+            tariff.priceHistory.append({h.text("date"), h.money("old"), h.money("new")});
         out << tariff;
     }
     return out;
@@ -62,7 +62,7 @@ TariffsState TariffsState::fromJson(const QJsonValue &answer)
     s.without = tariffNumbers(r, "without");
     s.withoutText = r.text("withoutText");
     s.canEdit = r.flag("canEdit");
-    s.pcCount = r.moneyOrZero("pcCount");
+    s.pcCount = r.integer("pcCount");
     return s;
 }
 
