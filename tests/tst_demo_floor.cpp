@@ -92,19 +92,23 @@ private Q_SLOTS:
 
     void tariffsForOwnerAndManagerOnly()
     {
-        DemoScope demo;
-        QVERIFY(demo.signIn(4));
-        QVERIFY(!TariffsState::fromJson(get("/api/tariffs")).canEdit);
         TariffDraft d;
         d.name = "Ночной";
         d.price = "900";
         d.pcs = {29, 30};
-        try {
-            finish(postTariff(d));
-            QFAIL("a cashier saved a tariff");
-        } catch (const ApiError &e) {
-            QCOMPARE(e.status, 403);
+        {
+            DemoScope demo;
+            QVERIFY(demo.signIn(4));
+            QVERIFY(!TariffsState::fromJson(get("/api/tariffs")).canEdit);
+            bool refused = false;
+            try {
+                finish(postTariff(d));
+            } catch (const ApiError &e) {
+                refused = e.status == 403;
+            }
+            QVERIFY(refused);
         }
+        DemoScope demo;
         QVERIFY(demo.signIn(1));
         finish(postTariff(d));
         const TariffsState s = TariffsState::fromJson(get("/api/tariffs"));

@@ -202,6 +202,8 @@ TimeSalesView::TimeSalesView(QWidget *parent) : QWidget(parent)
             for (int i = 0; i < hl->count(); ++i)
                 if (widths[i] > 0)
                     hl->itemAt(i)->widget()->setFixedWidth(widths[i]);
+            // The heads never widen the page: on a narrow one they go.
+            head->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
             head->setObjectName(QStringLiteral("timeSalesHead"));
             _head = head;
             card->body()->addWidget(head);
@@ -241,7 +243,7 @@ void TimeSalesView::placeHead()
 {
     // On a narrow page each sale carries its own labels: the column heads go.
     if (_head)
-        _head->setVisible(width() >= SalesTable::twoLinesBelow);
+        _head->setVisible(width() >= SalesTable::twoLinesBelow && window()->width() >= SalesTable::twoLinesBelow);
 }
 
 void TimeSalesView::resizeEvent(QResizeEvent *e)
