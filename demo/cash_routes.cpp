@@ -18,11 +18,12 @@ using Request = DemoBackend::Request;
 // "opened at" look alive whenever the demo runs.
 QJsonValue resolveTimes(const QJsonValue &v, const QDateTime &now)
 {
-    static const QRegularExpression rel(QStringLiteral("^now-(\\d+)m$"));
+    static const QRegularExpression rel(QStringLiteral("^now([-+])(\\d+)m$"));
     if (v.isString()) {
         const auto m = rel.match(v.toString());
         if (m.hasMatch())
-            return now.addSecs(-60 * m.captured(1).toLongLong()).toString(Qt::ISODate);
+            return now.addSecs((m.captured(1) == QLatin1String("-") ? -60 : 60) * m.captured(2).toLongLong())
+                .toString(Qt::ISODate);
         return v;
     }
     if (v.isObject()) {
@@ -159,7 +160,7 @@ void addCashRoutes(DemoBackend &b)
 {
     // Resolve the relative times of the sample once, at start.
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    for (const char *key : {"shiftState", "hall", "methodHistory", "bonusHistory"})
+    for (const char *key : {"shiftState", "methodHistory", "bonusHistory"})
         b.state().insert(QLatin1String(key), resolveTimes(b.state().value(QLatin1String(key)), now));
     // The sample shift's payments become its money records; the figures
     // follow from them from now on.
@@ -304,9 +305,6 @@ void addCashRoutes(DemoBackend &b)
         }
         return Reply::error(404, S("Операция не найдена"));
     });
-
-    // What the dashboard's mini cards read (the lounge tile's bar view is the bar's).
-    b.route("GET", QStringLiteral("/api/hall"), [&b](Request &) { return readOf(b, "hall"); });
 
     // The payment and bonus histories the dashboard's tiles open.
     b.route("GET", QStringLiteral("/api/cash/method"), [&b](Request &r) {

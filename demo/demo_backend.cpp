@@ -30,11 +30,14 @@ DemoBackend::Reply DemoBackend::Reply::error(int status, const QString &message,
     return {status, body, {}, {}};
 }
 
+// The club floor's routes (floor_routes.cpp).
+void addFloorRoutes(DemoBackend &backend);
+
 DemoBackend::DemoBackend(QObject *parent) : QObject(parent)
 {
     Q_INIT_RESOURCE(demo_data);
     // Every file of data/ is one top-level key of the state: staff.json → "staff".
-    for (const char *name : {"club", "staff", "roles", "settings", "shift", "products", "bills", "redzone"}) {
+    for (const char *name : {"club", "staff", "roles", "settings", "shift", "products", "bills", "redzone", "floor"}) {
         const QJsonObject part = loadJson(QLatin1String(name) + QStringLiteral(".json"));
         for (auto it = part.begin(); it != part.end(); ++it)
             _state.insert(it.key(), it.value());
@@ -66,6 +69,7 @@ DemoBackend::DemoBackend(QObject *parent) : QObject(parent)
     addLostRoutes(*this);
     addAccRoutes(*this);
     addZonesRoutes(*this);
+    addFloorRoutes(*this);
 }
 
 DemoBackend::~DemoBackend() = default;

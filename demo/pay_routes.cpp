@@ -15,22 +15,6 @@ namespace {
 using Reply = DemoBackend::Reply;
 using Request = DemoBackend::Request;
 
-QJsonObject tariffs()
-{
-    QJsonArray hall;
-    for (int pc = 1; pc <= 40; ++pc)
-        hall.append(pc);
-    const auto pkg = [](int id, const char *name, int price) {
-        return QJsonObject{{K("id"), id}, {K("name"), S(name)}, {K("price"), price}};
-    };
-    return QJsonObject{{K("tariffs"), QJsonArray{
-        QJsonObject{{K("id"), 1}, {K("name"), S("Общий зал")}, {K("pcIds"), hall},
-                    {K("packages"), QJsonArray{pkg(11, "1 час", 800), pkg(12, "3 часа", 2500), pkg(13, "5 часов", 3500),
-                                               pkg(14, "Ночь", 3500)}}},
-        QJsonObject{{K("id"), 2}, {K("name"), S("Буткемп")}, {K("pcIds"), QJsonArray{}},
-                    {K("packages"), QJsonArray{pkg(21, "3 часа", 4500), pkg(22, "Ночь", 6000)}}}}}};
-}
-
 qint64 onHand(const QJsonObject &t) { return depositOf(t); }
 bool isTreat(const QJsonObject &t) { return t.value(K("kind")).toString() == QLatin1String("white"); }
 bool isDeposit(const QJsonObject &t) { return t.value(K("kind")).toString() == QLatin1String("deposit"); }
@@ -396,7 +380,6 @@ Reply spill(DemoBackend &b, const Request &r)
 
 void addPayRoutes(DemoBackend &b)
 {
-    b.route("GET", K("/api/tariffs"), [](Request &) { return Reply::ok(tariffs()); });
 
     using Write = Reply (*)(DemoBackend &, const Request &);
     const QList<QPair<const char *, Write>> writes{{"time", addTime},   {"deposit", addDeposit}, {"pay", pay},

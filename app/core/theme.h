@@ -85,6 +85,8 @@ inline const QColor blood{0x1A, 0x06, 0x06};       // text on a lit red button
 inline const QColor green{0x00, 0xE6, 0x76};       // success, positive money
 inline const QColor emerald{0x2E, 0xCC, 0x71};     // a figure that grew
 inline const QColor amber{0xFF, 0xB0, 0x00};       // warnings
+inline const QColor sky{0x6E, 0xA8, 0xFF};         // a booked PC's outline on the floor plan
+inline const QColor mist{0xB8, 0xBD, 0xC3};        // room captions of the floor plan
 inline const QColor schemeBackground{0x12, 0x12, 0x12};
 inline const QColor nightBar{0x2A, 0x34, 0x40};     // a night shift's bar of the home chart, bottom
 inline const QColor nightBarLight{0x51, 0x65, 0x7A}; // and its top

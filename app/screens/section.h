@@ -13,6 +13,7 @@
 #include "core/navigation.h"
 
 class QWidget;
+struct NewTabPrefill;
 struct Tab;
 
 // The frame's section-opening callback.
@@ -39,3 +40,8 @@ struct SectionRegistration {
 using BillSheet = std::function<void(QWidget *context, const Tab &bill)>;
 void registerBillToRed(BillSheet open);
 void openBillToRed(QWidget *context, const Tab &bill);
+// The guest bills' new-bill form, filled with what the opener knows; done
+// runs once a bill is opened.
+using NewBillSheet = std::function<void(QWidget *context, const NewTabPrefill &prefill, std::function<void()> done)>;
+void registerNewBill(NewBillSheet open);
+void openNewBill(QWidget *context, const NewTabPrefill &prefill, std::function<void()> done);

@@ -181,6 +181,14 @@ struct Tab {
 // The bill kept under its old name by the cash desk's readers.
 using OpenBill = Tab;
 
+// What an opener of the new-bill form knows of the guest (the floor's PC,
+// guest and phone).
+struct NewTabPrefill {
+    std::optional<int> pc;
+    QString guest;
+    QString phone;
+};
+
 struct BillsState {
     QList<Tab> open;
     QList<Tab> history;

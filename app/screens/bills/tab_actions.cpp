@@ -13,6 +13,10 @@ static const bool billToRedRegistered = [] {
         auto *actions = new TabActions(context, [] { tabsProvider().invalidate(); }, context);
         actions->red(bill);
     });
+    registerNewBill([](QWidget *context, const NewTabPrefill &prefill, std::function<void()> done) {
+        auto *actions = new TabActions(context, std::move(done), context);
+        actions->newTab(false, prefill);
+    });
     return true;
 }();
 

@@ -22,13 +22,6 @@
 
 struct Me;
 
-// What an opener knows of the guest (the hall page's PC and guest).
-struct NewTabPrefill {
-    std::optional<int> pc;
-    QString guest;
-    QString phone;
-};
-
 class TabActions : public QObject {
     Q_OBJECT
 public:

@@ -13,6 +13,7 @@
 #include "core/shift.h"
 #include "core/theme.h"
 #include "core/data/bills.h"
+#include "core/data/floor_plan.h"
 #include "core/data/redzone.h"
 #include "widgets/async_view.h"
 #include "widgets/cards.h"
@@ -27,29 +28,17 @@ namespace MiniCards {
 
 const QList<Zone> &seatedZones()
 {
-    static const QList<Zone> zones{
-        {QStringLiteral("duo"), QStringLiteral("DUO ROOM")},     {QStringLiteral("solo"), QStringLiteral("SOLO ROOM")},
-        {QStringLiteral("arena"), QStringLiteral("ARENA")},      {QStringLiteral("bc4"), QStringLiteral("BOOT CAMP 4")},
-        {QStringLiteral("bc1"), QStringLiteral("BOOT CAMP 1")},  {QStringLiteral("bc2"), QStringLiteral("BOOT CAMP 2")},
-        {QStringLiteral("bc3"), QStringLiteral("BOOT CAMP 3")},  {QStringLiteral("common"), QStringLiteral("COMMON ROOM")},
-    };
+    // The PC rooms of the floor plan, in its order.
+    static const QList<Zone> zones = [] {
+        QList<Zone> out;
+        for (const MapZone &z : pcRooms())
+            out << Zone{z.key, z.title};
+        return out;
+    }();
     return zones;
 }
 
-QList<int> zonePcs(const QString &key)
-{
-    // Seats of the fixed floor plan (the PC section draws the plan itself).
-    static const QHash<QString, QPair<int, int>> ranges{
-        {QStringLiteral("solo"), {1, 1}},    {QStringLiteral("duo"), {2, 3}},   {QStringLiteral("arena"), {4, 13}},
-        {QStringLiteral("bc1"), {14, 18}},   {QStringLiteral("bc2"), {19, 23}}, {QStringLiteral("bc3"), {24, 28}},
-        {QStringLiteral("common"), {29, 43}}, {QStringLiteral("bc4"), {44, 48}},
-    };
-    QList<int> out;
-    const auto r = ranges.value(key, {1, 0});
-    for (int pc = r.first; pc <= r.second; ++pc)
-        out << pc;
-    return out;
-}
+QList<int> zonePcs(const QString &key) { return pcsOfZone(key); }
 
 int busyPercent(int busy) { return int(std::round(busy * 100.0 / clubSize)); }
 

@@ -74,6 +74,22 @@ void openBillToRed(QWidget *context, const Tab &bill)
         billToRed()(context, bill);
 }
 
+namespace {
+NewBillSheet &newBill()
+{
+    static NewBillSheet open;
+    return open;
+}
+} // namespace
+
+void registerNewBill(NewBillSheet open) { newBill() = std::move(open); }
+
+void openNewBill(QWidget *context, const NewTabPrefill &prefill, std::function<void()> done)
+{
+    if (newBill())
+        newBill()(context, prefill, std::move(done));
+}
+
 QStringList sectionScreenKeys() { return registry().keys(); }
 
 QWidget *sectionScreen(const Section &section, const QString &name, GoFn go)

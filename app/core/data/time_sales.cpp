@@ -1,0 +1,65 @@
+#include "core/data/time_sales.h"
+
+#include "core/api.h"
+#include "core/json_reader.h"
+#include "core/scope.h"
+#include "core/session.h"
+#include "core/shift.h"
+
+qint64 TimeSales::total() const
+{
+    qint64 sum = 0;
+    for (const TimeSale &s : rows)
+        sum += s.amount;
+    return sum;
+}
+
+qint64 TimeSales::channel(const QString &key) const
+{
+    qint64 sum = 0;
+    for (const TimeSale &s : rows)
+        sum += s.parts.value(key);
+    return sum;
+}
+
+TimeSales TimeSales::fromJson(const QJsonValue &answer)
+{
+    const JsonReader r = JsonReader::answer(answer, QStringLiteral("/api/cash/time-sales"));
+    TimeSales out;
+    QList<qint64> amounts;
+    for (const JsonReader &row : r.objects("rows")) {
+        TimeSale s;
+        s.time = row.text("time");
+        s.pc = row.optInteger("pc");
+        s.what = row.text("what");
+        s.method = row.text("method");
+        s.employee = row.text("employee");
+        s.amount = row.money("amount");
+        const JsonReader parts = row.object("parts");
+        for (const QString &key : parts.keys())
+            s.parts.insert(key, parts.money(key));
+        amounts << s.amount;
+        out.rows << s;
+    }
+    JsonReader::checkSummable(amounts, QStringLiteral("rows"));
+    return out;
+}
+
+Provider<TimeSales> &timeSalesProvider()
+{
+    Provider<TimeSales> &p = scopeFamily<QString, TimeSales>([](const QString &) {
+                                 return []() -> QCoro::Task<TimeSales> {
+                                     co_return TimeSales::fromJson(
+                                         co_await apiProvider().get(QStringLiteral("/api/cash/time-sales")));
+                                 };
+                             }).get(QString());
+    // Wired once per instance: a disposed provider comes back as a new one.
+    if (!p.property("followsShift").toBool()) {
+        p.setProperty("followsShift", true);
+        // Each read of the shift reads the sales again; the shown rows stay.
+        QObject::connect(&shiftProvider(), &ProviderBase::loaded, &p, [&p] { p.refresh(true); });
+        p.dependOn(&sessionProvider(), [] { return QVariant(ShiftController::sessionKey()); },
+                   ProviderBase::OnKeyChange::Reset);
+    }
+    return p;
+}

@@ -1,0 +1,127 @@
+// The demo club's floor through the app's own readers: every answer reads,
+// its figures agree with the pages already built (the hall's bills are the
+// open bills, the time sales sum to the shift's takings for time), and its
+// writes hold: switching PCs, the tariffs (owner and manager only).
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTest>
+
+#include "core/data/bills.h"
+#include "core/data/bookings.h"
+#include "core/data/guest_history.h"
+#include "core/data/hall.h"
+#include "core/data/tariffs.h"
+#include "core/data/time_sales.h"
+#include "core/errors.h"
+#include "core/scope.h"
+#include "core/api.h"
+#include "support/demo_scope.h"
+#include "support/test_scope.h"
+
+namespace {
+
+QJsonValue get(const QString &path) { return finish(apiProvider().get(path)); }
+
+} // namespace
+
+class TestDemoFloor : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void hallAgreesWithTheBills()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(4));
+        const HallState h = HallState::fromJson(get("/api/hall"));
+        QVERIFY(h.liveOk);
+        QVERIFY(h.busy.size() >= 20);
+        QCOMPARE(h.offline.size(), 2);
+        QVERIFY(std::any_of(h.busy.begin(), h.busy.end(), [](const BusyPc &p) { return p.debt > 0; }));
+        QVERIFY(std::any_of(h.busy.begin(), h.busy.end(), [](const BusyPc &p) { return p.perMinute; }));
+        QVERIFY(!h.ended.isEmpty());
+        QVERIFY(!h.book.isEmpty());
+        // Every bill on the hall is an open bill on that PC, with its guest.
+        const BillsState bills = BillsState::fromJson(get("/api/tabs"));
+        int onPcs = 0;
+        for (const Tab &t : bills.open)
+            if (!t.pcId.isEmpty()) {
+                ++onPcs;
+                QCOMPARE(h.tabs.value(t.pcId.toInt()).guest, t.guest);
+                QVERIFY(h.player(t.pcId.toInt()));
+            }
+        QCOMPARE(h.tabs.size(), onPcs);
+        // The booked PCs are the bookings' that wait within three hours.
+        const BookingList list = BookingList::fromJson(get("/api/bookings"));
+        QVERIFY(list.bookings.size() >= 5);
+        QVERIFY(h.book.contains(24) && h.book.contains(10));
+        QVERIFY(!h.book.contains(29)); // tomorrow's tournament
+        QVERIFY(h.book.value(10).going);
+    }
+
+    void switchingHolds()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(4));
+        finish(postOffline({5, 6}, true));
+        QVERIFY(HallState::fromJson(get("/api/hall")).offline.contains(5));
+        finish(postOffline({5, 6, 27, 46}, false));
+        QVERIFY(HallState::fromJson(get("/api/hall")).offline.isEmpty());
+    }
+
+    void timeSalesAddUpToTheShift()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(4));
+        const TimeSales sales = TimeSales::fromJson(get("/api/cash/time-sales"));
+        QVERIFY(!sales.rows.isEmpty());
+        const QJsonObject shift = get("/api/shift/current").toObject();
+        QCOMPARE(sales.total(), shift.value("summary").toObject().value("pcTotal").toInteger());
+    }
+
+    void guestsHistoryAndDiscount()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(4));
+        const GuestHistory thirty = finish(loadGuestHistory("lg-1001", 30));
+        const GuestHistory ninety = finish(loadGuestHistory("lg-1001", 90));
+        QVERIFY(ninety.rows.size() > thirty.rows.size());
+        QVERIFY(thirty.topup > 0);
+        QVERIFY(finish(loadGuestDiscount("lg-1001")).found);
+        QVERIFY(!finish(loadGuestDiscount("lg-9999")).found);
+    }
+
+    void tariffsForOwnerAndManagerOnly()
+    {
+        TariffDraft d;
+        d.name = "Ночной";
+        d.price = "900";
+        d.pcs = {29, 30};
+        {
+            DemoScope demo;
+            QVERIFY(demo.signIn(4));
+            QVERIFY(!TariffsState::fromJson(get("/api/tariffs")).canEdit);
+            bool refused = false;
+            try {
+                finish(postTariff(d));
+            } catch (const ApiError &e) {
+                refused = e.status == 403;
+            }
+            QVERIFY(refused);
+        }
+        DemoScope demo;
+        QVERIFY(demo.signIn(1));
+        finish(postTariff(d));
+        const TariffsState s = TariffsState::fromJson(get("/api/tariffs"));
+        QVERIFY(s.canEdit);
+        QCOMPARE(s.tariffs.last().name, QStringLiteral("Ночной"));
+        // The PCs left the tariff that held them.
+        for (const Tariff &t : s.tariffs.mid(0, s.tariffs.size() - 1))
+            QVERIFY(!t.pcIds.contains(29));
+        finish(deleteTariff(s.tariffs.last().id));
+        QCOMPARE(TariffsState::fromJson(get("/api/tariffs")).tariffs.size(), s.tariffs.size() - 1);
+        QVERIFY(TariffsState::fromJson(get("/api/tariffs")).without.contains(29));
+    }
+};
+
+QTEST_MAIN(TestDemoFloor)
+#include "tst_demo_floor.moc"

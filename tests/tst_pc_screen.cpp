@@ -1,0 +1,311 @@
+// The PC map against a scripted back end: the seat colours and counts, the
+// switch's bodies and toasts, "Все онлайн", the PC and zone sheets opened
+// and closed from the page, the new bill from a PC sheet, a failed bookings
+// read with its retry, and a tariff save the server refuses.
+
+#include <QAbstractButton>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTest>
+
+#include "core/data/bookings.h"
+#include "core/data/hall.h"
+#include "core/data/tariffs.h"
+#include "core/theme.h"
+#include "core/formats.h"
+#include "screens/bills/new_tab_form.h"
+#include "screens/pc/club_map.h"
+#include "screens/pc/pc_screen.h"
+#include "screens/pc/pc_sheets.h"
+#include "screens/pc/tariffs_sheet.h"
+#include "support/test_scope.h"
+#include "widgets/page_blocks.h"
+#include "widgets/sheet.h"
+#include "widgets/toast.h"
+
+namespace {
+
+QJsonObject player(QJsonValue leftMin, const QString &guest = QStringLiteral("Арман"))
+{
+    QJsonObject p{{"guest", guest}, {"packet", "Почасовой"}, {"minutes", 30}, {"since", "14:00"}};
+    if (!leftMin.isNull())
+        p.insert("leftMin", leftMin);
+    return p;
+}
+
+// Six players (15 min left is ending, 16 is playing, none is playing), PC 9
+// both off and played, PC 27 off, a bill on PC 12.
+QJsonObject hall()
+{
+    return {{"live", QJsonObject{{"ok", true},
+                                 {"at", "2025-03-07T10:00:00Z"},
+                                 {"busy", QJsonObject{{"4", player(15)},
+                                                      {"5", player(16)},
+                                                      {"6", player(QJsonValue::Null)},
+                                                      {"9", player(40)},
+                                                      {"12", player(80, "Арман")},
+                                                      {"49", player(50)}}}}},
+            {"offline", QJsonObject{{"9", QJsonObject{{"by", "Тимур"}}}, {"27", QJsonObject{{"by", "Алия"}, {"reason", "монитор"}}}}},
+            {"tabs", QJsonObject{{"12", QJsonObject{{"guest", "Арман"}, {"total", 2500}, {"lines", QJsonArray{"Пакет"}}}}}}};
+}
+
+template <class T>
+T *sheetOf(QWidget *over)
+{
+    for (SheetHost *h : SheetHost::openOver(over))
+        if (!h->closing())
+            if (auto *c = qobject_cast<T *>(h->content()))
+                return c;
+    return nullptr;
+}
+
+bool noSheet(QWidget *over)
+{
+    for (SheetHost *h : SheetHost::openOver(over))
+        if (!h->closing())
+            return false;
+    return true;
+}
+
+QString toastText(QWidget *w)
+{
+    Toast *t = Toast::current(w->window());
+    return t ? t->text() : QString();
+}
+
+struct Floor {
+    TestScope t;
+    std::unique_ptr<PcScreen> screen;
+    QStringList gone;
+
+    explicit Floor(const QJsonObject &hallAnswer = hall())
+    {
+        t.signIn(QStringLiteral("CASHIER"), {QStringLiteral("bar:sell_products")});
+        t.backend.on("GET", "/api/hall", 200, hallAnswer);
+        t.backend.on("GET", "/api/tabs", 200, QJsonObject{{"open", QJsonArray{}}, {"history", QJsonArray{}}, {"shiftOpen", true}});
+        t.backend.on("GET", "/api/bookings", 200, QJsonObject{{"bookings", QJsonArray{}}});
+        t.backend.on("GET", "/api/tariffs", 200, QJsonObject{{"tariffs", QJsonArray{}}});
+        screen = std::make_unique<PcScreen>([this](const QString &key) { gone << key; });
+        screen->resize(1280, 900);
+        screen->show();
+    }
+    bool ready() const
+    {
+        return waitUntil([&] { return screen->map() && screen->findChild<QWidget *>("playing_12"); });
+    }
+    void tap(int pc) const
+    {
+        ClubMap *map = screen->map();
+        QTest::mouseClick(map, Qt::LeftButton, {}, map->seatRect(pc).center().toPoint());
+    }
+};
+
+} // namespace
+
+class TestPcScreen : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { startScopesStill(); }
+
+    void coloursAndCounts()
+    {
+        Floor f;
+        QVERIFY(f.ready());
+        const QMap<int, QColor> colors = f.screen->map()->marks().colors;
+        QCOMPARE(colors.value(4), Tl::amber);   // 15 min left
+        QCOMPARE(colors.value(5), Tl::bronze);  // 16 min left
+        QCOMPARE(colors.value(6), Tl::bronze);  // nothing known: playing
+        QCOMPARE(colors.value(9), Tl::muted);   // off wins over playing
+        QCOMPARE(colors.value(27), Tl::muted);
+        QCOMPARE(colors.value(1), Tl::green);
+        QCOMPARE(colors.size(), 48); // PC 49 has no seat
+        QCOMPARE(f.screen->map()->marks().dots, (QSet<int>{12}));
+        // Six players: 6 of 48 is 13 %.
+        QCOMPARE(f.screen->findChild<QLabel *>("pcCount")->text(), QStringLiteral("Играют 6 из 48 · 13%"));
+        // PC 49 without a seat still has its line.
+        QVERIFY(f.screen->findChild<QWidget *>("playing_49"));
+        QCOMPARE(f.screen->findChild<KV *>("room_arena")->value(), QStringLiteral("5 / 10"));
+    }
+
+    void freeCountNeverBelowZero()
+    {
+        // Every PC played and every PC off: nothing is free, and nothing less.
+        QJsonObject busy, offline;
+        for (int pc = 1; pc <= 48; ++pc) {
+            busy.insert(QString::number(pc), player(60));
+            offline.insert(QString::number(pc), QJsonObject{});
+        }
+        const HallState h = HallState::fromJson(QJsonObject{{"live", QJsonObject{{"ok", true}, {"busy", busy}}}, {"offline", offline}});
+        QCOMPARE(PcScreen::freeCount(h), 0);
+        QCOMPARE(PcScreen::freeCount(HallState::fromJson(hall())), 42);
+        QCOMPARE(PcScreen::busyPercent(0), 0);
+        QCOMPARE(PcScreen::busyPercent(6), 13);
+        QCOMPARE(PcScreen::busyPercent(24), 50);
+    }
+
+    void switchingPcs()
+    {
+        Floor f;
+        QVERIFY(f.ready());
+        f.t.backend.on("POST", "/api/hall/offline", 200, QJsonObject{{"ok", true}});
+        f.screen->findChild<QAbstractButton *>("pcManage")->click();
+        QVERIFY(f.screen->manage());
+        // Off with an open bill: the request, then the reminder.
+        f.tap(12);
+        QTRY_COMPARE(f.t.backend.count("POST", "/api/hall/offline"), 1);
+        QCOMPARE(f.t.backend.sent("POST", "/api/hall/offline").last().json().toObject(),
+                 (QJsonObject{{"pcs", QJsonArray{12}}, {"offline", true}}));
+        QTRY_COMPARE(toastText(f.screen.get()),
+                     QStringLiteral("На ПК #12 открыт счёт (Арман) — не забудьте его закрыть"));
+        // On again: the other body and no reminder; no sheet opens in manage mode.
+        f.tap(27);
+        QTRY_COMPARE(f.t.backend.count("POST", "/api/hall/offline"), 2);
+        QCOMPARE(f.t.backend.sent("POST", "/api/hall/offline").last().json().toObject(),
+                 (QJsonObject{{"pcs", QJsonArray{27}}, {"offline", false}}));
+        QVERIFY(noSheet(f.screen.get()));
+        // A refused switch says why.
+        f.t.backend.on("POST", "/api/hall/offline", 400, QJsonObject{{"message", "Langame не отвечает"}});
+        f.tap(3);
+        QTRY_COMPARE(toastText(f.screen.get()), QStringLiteral("Langame не отвечает"));
+        f.screen->findChild<QAbstractButton *>("pcManageDone")->click();
+        QVERIFY(!f.screen->manage());
+    }
+
+    void allOnline()
+    {
+        {
+            Floor f(QJsonObject{{"live", QJsonObject{{"ok", true}, {"busy", QJsonObject{{"12", player(10)}}}}}});
+            QVERIFY(f.ready());
+            f.screen->setManage(true);
+            f.screen->findChild<QAbstractButton *>("pcAllOnline")->click();
+            QCOMPARE(toastText(f.screen.get()), QStringLiteral("Все компьютеры уже онлайн"));
+            f.t.drainAnswers();
+            QCOMPARE(f.t.backend.count("POST", "/api/hall/offline"), 0);
+        }
+        Floor f;
+        QVERIFY(f.ready());
+        f.t.backend.on("POST", "/api/hall/offline", 200, QJsonObject{});
+        f.screen->setManage(true);
+        f.screen->findChild<QAbstractButton *>("pcAllOnline")->click();
+        QTRY_COMPARE(f.t.backend.count("POST", "/api/hall/offline"), 1);
+        QCOMPARE(f.t.backend.sent("POST", "/api/hall/offline").last().json().toObject(),
+                 (QJsonObject{{"pcs", QJsonArray{9, 27}}, {"offline", false}}));
+        QTRY_COMPARE(toastText(f.screen.get()), QStringLiteral("Все компьютеры онлайн"));
+    }
+
+    void pcSheetOpensAndCloses()
+    {
+        Floor f;
+        QVERIFY(f.ready());
+        f.tap(12);
+        QTRY_VERIFY(sheetOf<PcSheet>(f.screen.get()));
+        PcSheet *sheet = sheetOf<PcSheet>(f.screen.get());
+        QCOMPARE(f.screen->selected().value_or(0), 12);
+        QCOMPARE(f.screen->map()->marks().highlight.value_or(0), 12);
+        QVERIFY(sheet->findChild<QWidget *>("pcBill"));
+        QVERIFY(!sheet->findChild<QWidget *>("pcOpenTab")); // the bill is there already
+        QVERIFY(!sheet->findChild<QWidget *>("pcGuestHistory")); // no guest id
+        sheet->findChild<QAbstractButton *>("sheetSubmit")->click();
+        QTRY_VERIFY(noSheet(f.screen.get()));
+        QTRY_VERIFY(!f.screen->selected());
+        QVERIFY(!f.screen->map()->marks().highlight);
+
+        // An off PC without a player tells who switched it off and why.
+        f.tap(27);
+        QTRY_VERIFY(sheetOf<PcSheet>(f.screen.get()));
+        QCOMPARE(sheetOf<PcSheet>(f.screen.get())->findChild<QLabel *>("pcState")->text(),
+                 QStringLiteral("Выключен: Алия — монитор. Включить — кнопка «Онлайн / офлайн»."));
+    }
+
+    void openTabFromPcSheet()
+    {
+        QJsonObject p = player(50, "Данияр");
+        p.insert("phone", "77015551234");
+        Floor f(QJsonObject{{"live", QJsonObject{{"ok", true}, {"busy", QJsonObject{{"12", player(10)}, {"5", p}}}}}});
+        QVERIFY(f.ready());
+        f.tap(5);
+        QTRY_VERIFY(sheetOf<PcSheet>(f.screen.get()));
+        sheetOf<PcSheet>(f.screen.get())->findChild<QAbstractButton *>("pcOpenTab")->click();
+        // The PC sheet goes first, then the new bill opens with the player.
+        QTRY_VERIFY(sheetOf<NewTabForm>(f.screen.get()));
+        QVERIFY(!sheetOf<PcSheet>(f.screen.get()));
+        auto *form = sheetOf<NewTabForm>(f.screen.get());
+        QCOMPARE(form->findChild<QLineEdit *>("ntGuest")->text(), QStringLiteral("Данияр"));
+        QString digits = form->findChild<QLineEdit *>("ntPhone")->text();
+        digits.remove(QRegularExpression(QStringLiteral("\\D")));
+        QCOMPARE(digits, QStringLiteral("77015551234"));
+    }
+
+    void zoneSheetFromARoomLine()
+    {
+        Floor f;
+        QVERIFY(f.ready());
+        f.screen->setManage(true); // the room lines still open their sheet
+        QTest::mouseClick(f.screen->findChild<KV *>("room_arena"), Qt::LeftButton);
+        QTRY_VERIFY(sheetOf<ZoneSheet>(f.screen.get()));
+        auto *sheet = sheetOf<ZoneSheet>(f.screen.get());
+        const ZoneSheet::Counts c = ZoneSheet::counts(QStringLiteral("arena"), HallState::fromJson(hall()));
+        // PC 9 is off and played: in both counts, not free.
+        QCOMPARE(c.playing, 5);
+        QCOMPARE(c.off, 1);
+        QCOMPARE(c.free, 5);
+        QCOMPARE(c.freePcs, (QList<int>{7, 8, 10, 11, 13}));
+        QCOMPARE(sheet->findChild<QLabel *>("zoneFree")->text(), QStringLiteral("Свободны: 7, 8, 10, 11, 13"));
+        sheet->findChild<QAbstractButton *>("sheetSubmit")->click();
+        QTRY_VERIFY(noSheet(f.screen.get()));
+    }
+
+    void failedBookingsShowARetry()
+    {
+        Floor f;
+        f.t.backend.on("GET", "/api/bookings", 400, QJsonObject{{"message", "Нет доступа к броням"}});
+        QVERIFY(f.ready());
+        QTRY_VERIFY(f.screen->findChild<QWidget *>("mapBooksError"));
+        QVERIFY(!f.screen->findChild<QWidget *>("mapBooksNone")); // a failure never reads as "none"
+        f.t.backend.on("GET", "/api/bookings", 200, QJsonObject{{"bookings", QJsonArray{}}});
+        QTest::mouseClick(f.screen->findChild<QWidget *>("mapBooksError"), Qt::LeftButton);
+        QTRY_VERIFY(f.screen->findChild<QWidget *>("mapBooksNone"));
+        QTest::mouseClick(f.screen->findChild<TitledCard *>("mapBooks")->link(), Qt::LeftButton);
+        QCOMPARE(f.gone, QStringList{"bookings"});
+    }
+
+    void refusedTariffKeepsTheForm()
+    {
+        TestScope t;
+        t.signIn(QStringLiteral("OWNER"));
+        t.backend.on("PUT", "/api/tariffs/2", 403, QJsonObject{{"message", "Тарифы меняют владелец и управляющий"}});
+        QWidget page;
+        page.resize(1000, 800);
+        page.show();
+        TariffsState state;
+        state.pcCount = 48;
+        Tariff arena;
+        arena.id = "2";
+        arena.name = "Arena";
+        arena.pricePerHour = 1000;
+        arena.pcIds = {4, 5};
+        state.tariffs = {arena};
+        auto *form = new TariffForm(state, arena);
+        openSheet(&page, form);
+        QTRY_VERIFY(sheetOf<TariffForm>(&page));
+        QCOMPARE(parseMoney(form->findChild<QLineEdit *>("tariffPrice")->text()), 1000);
+        form->findChild<QAbstractButton *>("tariffPc_7")->click();
+        form->submit();
+        QTRY_COMPARE(form->error().value_or(QString()), QStringLiteral("Тарифы меняют владелец и управляющий"));
+        QVERIFY(sheetOf<TariffForm>(&page));
+        QCOMPARE(form->draft().pcs, (QList<int>{4, 5, 7}));
+        QCOMPARE(t.backend.sent("PUT", "/api/tariffs/2").last().json().toObject().value("pcIds").toArray(),
+                 (QJsonArray{4, 5, 7}));
+        // A rule broken on the client sends nothing.
+        form->findChild<QLineEdit *>("tariffName")->setText("  ");
+        form->submit();
+        QTRY_COMPARE(form->error().value_or(QString()), QStringLiteral("Введите название тарифа"));
+        QCOMPARE(t.backend.count("PUT", "/api/tariffs/2"), 1);
+    }
+};
+
+QTEST_MAIN(TestPcScreen)
+#include "tst_pc_screen.moc"
