@@ -64,6 +64,7 @@ DemoBackend::DemoBackend(QObject *parent) : QObject(parent)
     addBarRoutes(*this);
     addInventoryRoutes(*this);
     addLostRoutes(*this);
+    addWagesRoutes(*this);
 }
 
 DemoBackend::~DemoBackend() = default;

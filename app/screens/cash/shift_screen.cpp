@@ -13,6 +13,7 @@
 #include "core/session.h"
 #include "core/theme.h"
 #include "screens/bar/bar_count_view.h"
+#include "screens/wages/advance_sheets.h"
 #include "screens/cash/cash_op_sheet.h"
 #include "screens/cash/close_shift_form.h"
 #include "screens/cash/close_shift_parts.h"
@@ -299,15 +300,17 @@ QWidget *ShiftPage::closeView()
 QCoro::Task<> ShiftPage::giveAdvance()
 {
     QPointer<ShiftPage> self(this);
-    // The advance sheet takes these advances once the staff section has it;
-    // until then a good read leads nowhere.
     QPointer<Provider<Advances>> advances(&advancesProvider());
     advances->hold(this);
     // A provider made just now is reading already; one held from an earlier
     // tap reads again.
     const bool read = co_await advances->readAndWait();
-    if (self && advances && !read)
+    if (!self || !advances)
+        co_return;
+    if (!read || !advances->value())
         toast(this, advances->errorText());
+    else
+        ::giveAdvance(this, *advances->value());
 }
 
 QCoro::Task<> ShiftPage::openOp(AllowedOp op)

@@ -5,6 +5,7 @@
 
 #include "core/data/invoices.h"
 #include "core/data/payments.h"
+#include "core/data/wages.h"
 #include "core/formats.h"
 #include "core/run_reported.h"
 #include "core/shift.h"
@@ -14,6 +15,8 @@
 #include "screens/home/news.h"
 #include "screens/home/orvo_card.h"
 #include "screens/home/recap.h"
+#include "screens/wages/advances_block.h"
+#include "screens/wages/wages_block.h"
 #include "widgets/async_view.h"
 #include "widgets/cards.h"
 #include "widgets/skeleton.h"
@@ -75,7 +78,10 @@ HomeScreen::HomeScreen(GoFn onOpen, QString name, QWidget *parent) : KitPage(QSt
     _news->setErrorShown(false);
     _news->setGapAfter(Tl::Gap::block);
     addBlock(_news, {.gapAfter = 0});
-    addBlock(new DailyPay([go] { go(QStringLiteral("invoices")); }), {.reveal = false});
+    addBlock(new DailyPay([go] { go(QStringLiteral("invoices")); }), {.reveal = false, .gapAfter = Tl::Gap::card});
+    // Both cards take no room while hidden and bring their own gap below.
+    addBlock(new WagesCard(true), {.reveal = false, .gapAfter = 0});
+    addBlock(new AdvancesCard, {.reveal = false, .gapAfter = 0});
     addBlock(new Monthly([go] { go(QStringLiteral("payments")); }), {.reveal = false, .gapAfter = 0});
 
     // A re-read asked for here that fails keeps the shown shift; say why.
@@ -92,10 +98,11 @@ QCoro::Task<> HomeScreen::refresh()
     _refreshing = true;
     _header->setRefreshing(true);
     QPointer<HomeScreen> self(this);
-    // The wages and the advances are left to their poll.
     homeProvider().refresh();
     invoicesProvider().refresh();
     paymentsProvider().refresh();
+    wagesProvider().refresh();
+    advancesProvider().refresh();
     co_await shiftController().refresh(false);
     if (!self)
         co_return;
