@@ -247,8 +247,8 @@ private Q_SLOTS:
         WageBill bill;
         for (int i = 0; i < lines; ++i)
             bill.list << Wage{i, QStringLiteral("Имя %1").arg(i)};
-        Page page;
         TestScope t;
+        Page page;
         auto *sheet = new PayWagesSheet(&page.host, bill, Wages{});
         openSheet(&page.host, sheet);
         QVERIFY(sheet->findChildren<QLabel *>().size() > 0);

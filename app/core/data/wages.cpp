@@ -1,10 +1,14 @@
 #include "core/data/wages.h"
 
 #include <QSet>
+#include <QStringList>
+
+#include <algorithm>
 
 #include <cmath>
 
 #include "core/api.h"
+#include "core/errors.h"
 #include "core/formats.h"
 #include "core/json_reader.h"
 
@@ -251,7 +255,7 @@ WagePaid paidOf(const JsonReader &json)
     const QJsonValue ids = json.object().value(QStringLiteral("fileIds"));
     if (!ids.isUndefined() && !ids.isNull()) {
         if (!ids.isArray())
-            JsonReader::objectOf(ids, json.path() + QStringLiteral(".fileIds")); // throws: not a list
+            throw TypeError(json.path() + QStringLiteral(".fileIds: не список"));
         for (const QJsonValue &id : ids.toArray())
             p.fileIds << JsonReader::moneyOf(id, json.path() + QStringLiteral(".fileIds"));
     }

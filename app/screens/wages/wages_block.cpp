@@ -1,5 +1,6 @@
 #include "screens/wages/wages_block.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -157,11 +158,9 @@ WagesPaidList::WagesPaidList(QWidget *parent) : QWidget(parent)
         &wagesProvider(),
         [this](const Wages &wages) -> QWidget * {
             if (wages.paid.isEmpty()) {
-                auto *card = new TlCard;
+                auto *card = new TlCard(textLabel(QStringLiteral("Оплаченной зарплаты пока нет"),
+                                                  Tl::Text::label.withColor(Tl::muted), {.align = Qt::AlignCenter}));
                 card->setObjectName(QStringLiteral("wagesPaidEmpty"));
-                auto *col = new QVBoxLayout(card);
-                col->addWidget(textLabel(QStringLiteral("Оплаченной зарплаты пока нет"), Tl::Text::label.withColor(Tl::muted),
-                                         {.align = Qt::AlignCenter}));
                 return card;
             }
             auto *grid = new LazyGrid(1, 280, Tl::Gap::card);
