@@ -194,10 +194,16 @@ void seed(DemoBackend &b)
                                                               {QStringLiteral("reason"), S("выдал по ошибке")}});
     list.insert(5, cancelled);
     // Newest first.
-    std::sort(list.begin(), list.end(), [](const QJsonValue &a, const QJsonValue &b) {
-        return a.toObject().value(QStringLiteral("at")).toString() > b.toObject().value(QStringLiteral("at")).toString();
+    QList<QJsonObject> sorted;
+    for (const QJsonValue &v : std::as_const(list))
+        sorted << v.toObject();
+    std::sort(sorted.begin(), sorted.end(), [](const QJsonObject &x, const QJsonObject &y) {
+        return x.value(QStringLiteral("at")).toString() > y.value(QStringLiteral("at")).toString();
     });
-    b.state().insert(kAdv, list);
+    QJsonArray newest;
+    for (const QJsonObject &o : std::as_const(sorted))
+        newest.append(o);
+    b.state().insert(kAdv, newest);
     b.state().insert(kAuto, QJsonObject{{QStringLiteral("3"), false}});
     b.state().insert(kSeen, b.state().value(QStringLiteral("shiftWages")).toArray().size());
 }
@@ -379,9 +385,15 @@ QJsonObject wagesJson(DemoBackend &b, const QJsonObject &me)
                 s.insert(QStringLiteral("openedAt"), bl.value(QStringLiteral("openedAt")));
             shifts.append(s);
         }
-    std::sort(shifts.begin(), shifts.end(), [](const QJsonValue &a, const QJsonValue &c) {
-        return num(a.toObject().value(QStringLiteral("number"))) > num(c.toObject().value(QStringLiteral("number")));
+    QList<QJsonObject> byNumber;
+    for (const QJsonValue &v : std::as_const(shifts))
+        byNumber << v.toObject();
+    std::sort(byNumber.begin(), byNumber.end(), [](const QJsonObject &x, const QJsonObject &y) {
+        return num(x.value(QStringLiteral("number"))) > num(y.value(QStringLiteral("number")));
     });
+    shifts = QJsonArray();
+    for (const QJsonObject &o : std::as_const(byNumber))
+        shifts.append(o);
     QJsonArray staff;
     for (const QJsonValue &v : b.staff()) {
         const QJsonObject e = v.toObject();

@@ -304,7 +304,7 @@ private Q_SLOTS:
             auto *s = new GiveAdvanceSheet(advances());
             auto *emp = child<QComboBox>(s, "advEmp");
             emp->setCurrentIndex(1);
-            emit emp->activated(1);
+            Q_EMIT emp->activated(1);
             child<QLineEdit>(s, "advAmount")->setText(QStringLiteral("5000"));
             sheet = s;
         } else {

@@ -262,7 +262,8 @@ std::optional<Refusal> advanceCancelCheck(const AdvanceCancelDraft &draft) { ret
 QCoro::Task<> postAdvanceCancel(AdvanceCancelDraft draft)
 {
     const QJsonObject body{{QStringLiteral("reason"), draft.reason.trimmed()}};
-    co_await apiProvider().post(QStringLiteral("/api/advances/") + pathSeg(draft.id) + QStringLiteral("/cancel"), body);
+    const QString path = QStringLiteral("/api/advances/") + pathSeg(draft.id) + QStringLiteral("/cancel");
+    co_await apiProvider().post(path, body);
 }
 
 void reloadWages()

@@ -117,7 +117,8 @@ QCoro::Task<std::optional<Refusal>> GiveAdvanceSheet::send()
 {
     if (auto refused = advanceCheck(_draft))
         co_return refused;
-    co_await postAdvance(advanceBody(_draft));
+    const QJsonObject body = advanceBody(_draft);
+    co_await postAdvance(body);
     reloadAdvanceData();
     co_return std::nullopt;
 }
@@ -233,7 +234,8 @@ QCoro::Task<std::optional<Refusal>> ManageAdvanceSheet::send()
         co_return refused;
     const QPointer<QWidget> context = _context;
     const qint64 amount = amountOf(_draft.amount);
-    const std::optional<qint64> left = co_await postAdvanceHold(holdBody(_draft));
+    const QJsonObject body = holdBody(_draft);
+    const std::optional<qint64> left = co_await postAdvanceHold(body);
     reloadAdvanceData();
     if (context)
         toast(context, holdToast(amount, left));
@@ -378,7 +380,8 @@ QCoro::Task<std::optional<Refusal>> CancelAdvanceSheet::send()
 {
     if (auto refused = advanceCancelCheck(_draft))
         co_return refused;
-    co_await postAdvanceCancel(_draft);
+    const AdvanceCancelDraft draft = _draft;
+    co_await postAdvanceCancel(draft);
     reloadAdvanceData();
     co_return std::nullopt;
 }

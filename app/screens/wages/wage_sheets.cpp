@@ -183,7 +183,8 @@ QCoro::Task<> PayWagesSheet::pickDay()
     QPointer<PayWagesSheet> self(this);
     const DayRange range = dayRange();
     const DateBounds bounds{range.min, range.max};
-    const std::optional<QDate> picked = co_await pickDate(this, QStringLiteral("Когда выдали"), _draft.day, bounds);
+    const QString title = QStringLiteral("Когда выдали");
+    const std::optional<QDate> picked = co_await pickDate(this, title, _draft.day, bounds);
     if (self && picked)
         setDay(*picked);
 }
@@ -191,7 +192,8 @@ QCoro::Task<> PayWagesSheet::pickDay()
 QCoro::Task<> PayWagesSheet::pickFile()
 {
     QPointer<PayWagesSheet> self(this);
-    const std::optional<PickedDoc> doc = co_await pickDoc(this);
+    const QString title = QStringLiteral("Квитанция");
+    const std::optional<PickedDoc> doc = co_await pickDoc(this, title);
     if (self && doc)
         addDoc(*doc);
 }
@@ -202,7 +204,8 @@ QCoro::Task<std::optional<Refusal>> PayWagesSheet::send()
         co_return refused;
     const QPointer<QWidget> context = _context;
     const QString done = wagePaidToast(_bill, _draft.method);
-    co_await postWagePay(wagePayBody(_draft));
+    const QJsonObject body = wagePayBody(_draft);
+    co_await postWagePay(body);
     reloadWages();
     if (context)
         toast(context, done);
@@ -286,7 +289,8 @@ QCoro::Task<std::optional<Refusal>> AddWageSheet::send()
     if (auto refused = wageManualCheck(_draft))
         co_return refused;
     // The same clientId on a repeat after a lost answer: the line is added once.
-    co_await postWageManual(wageManualBody(_draft));
+    const QJsonObject body = wageManualBody(_draft);
+    co_await postWageManual(body);
     reloadWages();
     co_return std::nullopt;
 }
@@ -316,7 +320,8 @@ QCoro::Task<std::optional<Refusal>> FixKaspiSheet::send()
 {
     if (auto refused = wageFixCheck(_draft))
         co_return refused;
-    co_await postWageFix(wageFixBody(_draft));
+    const QJsonObject body = wageFixBody(_draft);
+    co_await postWageFix(body);
     reloadWages();
     co_return std::nullopt;
 }
