@@ -261,12 +261,16 @@ void catchUp(DemoBackend &b)
         const qint64 number = num(c.value(QStringLiteral("shift")));
         QJsonArray list;
         qint64 lineId = number * 10;
+        QList<qint64> held;
         for (const QJsonValue &v : c.value(QStringLiteral("wages")).toArray()) {
             const QJsonObject w = v.toObject();
             const qint64 emp = num(w.value(QStringLiteral("employeeId")));
             const QString role = w.value(QStringLiteral("role")).toString();
+            // A person in two roles repeats the advance on each: it is held once.
+            const qint64 advance = held.contains(emp) ? 0 : num(w.value(QStringLiteral("advance")));
+            held << emp;
             list.append(line(b, ++lineId, emp, role.toLatin1().constData(), num(w.value(QStringLiteral("base"))), 0, 0,
-                             num(w.value(QStringLiteral("advance")))));
+                             advance));
         }
         if (list.isEmpty())
             continue;
