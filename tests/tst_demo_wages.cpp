@@ -146,6 +146,31 @@ private Q_SLOTS:
         QCOMPARE(demo.backend.state()["advances"].toObject()["3"].toInteger(), 5000);
     }
 
+    // The close sends the rates; the closed shift then waits to be paid,
+    // with the advance it held written off the debt.
+    void closedShiftAddsItsBill()
+    {
+        DemoScope demo;
+        as(demo, 4);
+        const double counted = cash(*demo.api);
+        const QJsonArray wages{QJsonObject{{"employeeId", 4}, {"role", "cashier"}, {"base", 8000}, {"advance", 2000}},
+                               QJsonObject{{"employeeId", 5}, {"role", "operator"}, {"base", 7000}}};
+        QCOMPARE(call(*demo.api, "POST", "/api/shift/close", {{"countedCash", counted}, {"wages", wages}}).status, 200);
+        as(demo, 1);
+        const Wages w = Wages::fromJson(call(*demo.api, "GET", "/api/wages").body);
+        QCOMPARE(w.bills.size(), 3);
+        const WageBill &bill = w.bills.last();
+        QCOMPARE(bill.shift.number, 42);
+        QCOMPARE(bill.total, 8000 - 2000 + 7000);
+        QCOMPARE(bill.list.first().advance, 2000);
+        QVERIFY(!w.drawer);
+        const Advances a = Advances::fromJson(call(*demo.api, "GET", "/api/advances").body);
+        for (const OpenAdvance &o : a.open)
+            if (o.employeeId == 4)
+                QCOMPARE(o.left, 8000);
+        QCOMPARE(demo.backend.state()["advances"].toObject()["4"].toInteger(), 8000);
+    }
+
     void manualLineAndBankReceipt()
     {
         DemoScope demo;
