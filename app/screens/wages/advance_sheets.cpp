@@ -319,6 +319,7 @@ AdvancesHistory::AdvancesHistory(QWidget *parent) : QWidget(parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *inner = new QWidget;
+    _inner = inner;
     auto *innerCol = new QVBoxLayout(inner);
     innerCol->setContentsMargins(0, 0, 0, 0);
     _view = AsyncView::make<Advances>(
@@ -351,9 +352,12 @@ AdvancesHistory::AdvancesHistory(QWidget *parent) : QWidget(parent)
 
 QSize AdvancesHistory::sizeHint() const
 {
-    // At most 80 % of the window's height.
+    // As tall as the rows, at most 80 % of the window's height.
     const int most = window() ? int(window()->height() * 0.8) : 600;
-    return {520, most};
+    const QMargins m = layout()->contentsMargins();
+    const int natural = m.top() + m.bottom() + layout()->spacing() + fontMetrics().height() * 2
+                        + _inner->sizeHint().height();
+    return {520, qMin(most, natural)};
 }
 
 // ---- cancelling ----

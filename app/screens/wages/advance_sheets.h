@@ -63,6 +63,7 @@ public:
 
 private:
     AsyncView *_view;
+    QWidget *_inner;
 };
 
 // One advance of the history.
