@@ -348,6 +348,16 @@ AdvancesHistory::AdvancesHistory(QWidget *parent) : QWidget(parent)
     innerCol->addStretch(1);
     scroll->setWidget(inner);
     col->addWidget(scroll, 1);
+    // The scroll area keeps its rows' growth to itself: pass it on, so the
+    // sheet takes the rows' height once they land.
+    inner->installEventFilter(this);
+}
+
+bool AdvancesHistory::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _inner && event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QWidget::eventFilter(watched, event);
 }
 
 QSize AdvancesHistory::sizeHint() const

@@ -61,6 +61,9 @@ public:
     explicit AdvancesHistory(QWidget *parent = nullptr);
     QSize sizeHint() const override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     AsyncView *_view;
     QWidget *_inner;
