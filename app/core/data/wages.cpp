@@ -202,12 +202,6 @@ QString wageShift(const WageShiftRef &shift)
     return out;
 }
 
-QString firstWord(const QString &text)
-{
-    const qsizetype blank = text.indexOf(QLatin1Char(' '));
-    return blank < 0 ? text : text.left(blank);
-}
-
 namespace {
 
 // 5 → "5", 2.5 → "2.5".

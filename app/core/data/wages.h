@@ -123,8 +123,9 @@ struct WageShiftRef {
 };
 // "№12 С2 · 03.05"; without an opening time "№7 С1".
 QString wageShift(const WageShiftRef &shift);
-// The text up to its first blank (a first name).
-QString firstWord(const QString &text);
+// The text up to its first blank (a first name); the home's greeting uses
+// it too (core/data/home.cpp holds it).
+QString firstWord(const QString &name);
 
 // One line of a wage bill: one employee in one role.
 struct Wage {
