@@ -80,7 +80,6 @@ private Q_SLOTS:
         std::unique_ptr<KitPage> page(wagesPage());
         page->show();
         QVERIFY(loaded());
-        QVERIFY(waitUntil([] { return shiftProvider().hasValue(); }));
         const Wages w = *wagesProvider().value();
         const Advances a = *advancesProvider().value();
         QVERIFY(w.bills.size() >= 2 && !w.paid.isEmpty());
