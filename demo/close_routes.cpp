@@ -209,6 +209,8 @@ void addCloseRoutes(DemoBackend &b)
         b.state().insert(QStringLiteral("lastBase"), lastBase);
         QJsonArray paid = b.state().value(QStringLiteral("shiftWages")).toArray();
         paid.append(QJsonObject{{QStringLiteral("shift"), shift.value(QStringLiteral("number"))},
+                                {QStringLiteral("kind"), shift.value(QStringLiteral("kind"))},
+                                {QStringLiteral("openedAt"), shift.value(QStringLiteral("openedAt"))},
                                 {QStringLiteral("wages"), wages.isArray() ? wages : QJsonArray{}}});
         b.state().insert(QStringLiteral("shiftWages"), paid);
 

@@ -70,6 +70,7 @@ DemoBackend::DemoBackend(QObject *parent) : QObject(parent)
     addAccRoutes(*this);
     addZonesRoutes(*this);
     addFloorRoutes(*this);
+    addWagesRoutes(*this);
 }
 
 DemoBackend::~DemoBackend() = default;

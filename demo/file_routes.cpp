@@ -42,6 +42,15 @@ const DemoFile *fileById(const QString &id)
     return nullptr;
 }
 
+// A file a form sent (a wage receipt), kept as it came.
+std::optional<QJsonObject> uploadById(DemoBackend &b, const QString &id)
+{
+    for (const QJsonValue &v : b.state().value(QStringLiteral("uploads")).toArray())
+        if (QString::number(v.toObject().value(QStringLiteral("id")).toInteger()) == id)
+            return v.toObject();
+    return std::nullopt;
+}
+
 QByteArray mimeOf(const DemoFile &f)
 {
     return f.sample.endsWith(QLatin1String(".png")) ? QByteArrayLiteral("image/png")
@@ -53,7 +62,11 @@ QByteArray mimeOf(const DemoFile &f)
 void addFileRoutes(DemoBackend &b)
 {
     // The link to a stored file: a path on this back end, its type and name.
-    b.route("GET", QStringLiteral("/api/files/:id/link"), [](Request &r) {
+    b.route("GET", QStringLiteral("/api/files/:id/link"), [&b](Request &r) {
+        if (const auto up = uploadById(b, r.param(0)))
+            return Reply::ok(QJsonObject{{QStringLiteral("url"), QStringLiteral("/api/files/%1/raw").arg(r.param(0))},
+                                         {QStringLiteral("mime"), up->value(QStringLiteral("mime"))},
+                                         {QStringLiteral("name"), up->value(QStringLiteral("name"))}});
         const DemoFile *f = fileById(r.param(0));
         if (!f)
             return Reply::error(404, QStringLiteral("Файл не найден"));
@@ -68,7 +81,10 @@ void addFileRoutes(DemoBackend &b)
     // no token (a real back end signs the link).
     b.route(
         "GET", QStringLiteral("/api/files/:id/raw"),
-        [](Request &r) {
+        [&b](Request &r) {
+            if (const auto up = uploadById(b, r.param(0)))
+                return Reply::file(QByteArray::fromBase64(up->value(QStringLiteral("b64")).toString().toLatin1()),
+                                   up->value(QStringLiteral("mime")).toString().toLatin1());
             const DemoFile *f = fileById(r.param(0));
             if (!f)
                 return Reply::error(404, QStringLiteral("Файл не найден"));

@@ -1,8 +1,8 @@
 // The director's home of the sample club: the day at a glance (GET
 // /api/home) read from the same shift state as the cash desk, so the home's
 // shift card and news agree with the cash dashboard; the supplier invoices
-// with their postponement, the monthly payments, the unpaid wages, the
-// advances and the running shift's to-do count.
+// with their postponement, the monthly payments and the running shift's
+// to-do count (wages and advances are the wages routes').
 
 #include <QDateTime>
 
@@ -275,48 +275,6 @@ void addHomeRoutes(DemoBackend &b)
     });
 
     b.route("GET", QStringLiteral("/api/payments"), [](Request &) { return Reply::ok(payments()); });
-
-    b.route("GET", QStringLiteral("/api/wages"), [&b](Request &r) {
-        const QJsonArray bills{
-            QJsonObject{{QStringLiteral("number"), 40}, {QStringLiteral("kind"), QStringLiteral("NIGHT")},
-                        {QStringLiteral("openedAt"), isoAgo(60 * 34)}, {QStringLiteral("total"), 21000}},
-            QJsonObject{{QStringLiteral("number"), 41}, {QStringLiteral("kind"), QStringLiteral("DAY")},
-                        {QStringLiteral("openedAt"), isoAgo(60 * 22)}, {QStringLiteral("total"), 24500}},
-        };
-        return Reply::ok(QJsonObject{{QStringLiteral("bills"), bills}, {QStringLiteral("canPay"), pays(b, *r.me)}});
-    });
-
-    b.route("GET", QStringLiteral("/api/advances"), [&b](Request &r) {
-        QJsonArray staff;
-        for (const QJsonValue &v : b.staff()) {
-            const QJsonObject e = v.toObject();
-            if (!e.value(QStringLiteral("fired")).toBool() && e.value(QStringLiteral("status")).toString().isEmpty())
-                staff.append(QJsonObject{{QStringLiteral("id"), e.value(QStringLiteral("id"))},
-                                         {QStringLiteral("name"), e.value(QStringLiteral("name"))}});
-        }
-        // The open debts the shift close takes back, by person.
-        QJsonArray open;
-        qint64 total = 0;
-        const QJsonObject debts = b.state().value(QStringLiteral("advances")).toObject();
-        for (auto it = debts.begin(); it != debts.end(); ++it) {
-            const auto who = b.employee(it.key().toLongLong());
-            total += it.value().toInteger();
-            open.append(QJsonObject{{QStringLiteral("employeeId"), it.key().toLongLong()},
-                                    {QStringLiteral("name"), who ? who->value(QStringLiteral("name")) : QJsonValue()},
-                                    {QStringLiteral("left"), it.value()}});
-        }
-        QJsonObject out{{QStringLiteral("can"), pays(b, *r.me) || b.can(*r.me, QStringLiteral("cash:close_shift"))},
-                        {QStringLiteral("open"), open},
-                        {QStringLiteral("total"), total},
-                        {QStringLiteral("history"), QJsonArray{}},
-                        {QStringLiteral("staff"), staff}};
-        const QJsonObject st = b.state().value(QStringLiteral("shiftState")).toObject();
-        if (st.value(QStringLiteral("shift")).isObject())
-            out.insert(QStringLiteral("drawer"),
-                       QJsonObject{{QStringLiteral("number"), st.value(QStringLiteral("shift")).toObject().value(QStringLiteral("number"))},
-                                   {QStringLiteral("inCash"), st.value(QStringLiteral("summary")).toObject().value(QStringLiteral("expectedCash"))}});
-        return Reply::ok(out);
-    });
 
     b.route("GET", QStringLiteral("/api/todo"), [&b](Request &) {
         const bool open = b.state().value(QStringLiteral("shiftState")).toObject().value(QStringLiteral("shift")).isObject();

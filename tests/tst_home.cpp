@@ -370,15 +370,15 @@ private Q_SLOTS:
         screen.resize(1280, 800);
         screen.show();
         QVERIFY(settled(screen));
-        QVERIFY(waitUntil([] { return wagesProvider().hasValue() && shiftProvider().hasValue(); }));
+        QVERIFY(waitUntil([] { return wagesProvider().hasValue() && advancesProvider().hasValue() && shiftProvider().hasValue(); }));
         const QList<ProviderBase *> providers{&homeProvider(), &invoicesProvider(), &paymentsProvider(),
-                                              &wagesProvider()};
+                                              &wagesProvider(), &advancesProvider()};
         for (ProviderBase *p : providers) {
             QCOMPARE(p->pollInterval(), 60000);
             QVERIFY(p->polling());
         }
 
-        QStringList paths{"/api/home", "/api/invoices", "/api/payments", "/api/wages"};
+        QStringList paths{"/api/home", "/api/invoices", "/api/payments", "/api/wages", "/api/advances"};
         QHash<QString, int> before;
         for (const QString &p : paths)
             before[p] = t.backend.count("GET", p);
@@ -396,8 +396,6 @@ private Q_SLOTS:
             p->setPollInterval(60000);
         t.drainAnswers();
         QCOMPARE(t.backend.count("GET", "/api/shift/current"), shiftReads);
-        // Nobody on the page watches the advances: nothing reads them.
-        QCOMPARE(t.backend.count("GET", "/api/advances"), 0);
 
         // Asleep while hidden; polling again once shown.
         screen.hide();
@@ -408,10 +406,9 @@ private Q_SLOTS:
             QTRY_VERIFY(p->polling());
     }
 
-    // F5 reads the home, the invoices and the payments again without passing
-    // through loading (the page stays as it is meanwhile), leaves the wages
-    // and the advances to their poll, and waits for a shift read that is not
-    // quiet.
+    // F5 reads the home, the invoices, the payments, the wages and the
+    // advances again without passing through loading (the page stays as it
+    // is meanwhile), and waits for a shift read that is not quiet.
     void refreshWaitsForTheShift()
     {
         TestScope t;
@@ -421,13 +418,16 @@ private Q_SLOTS:
         screen.resize(1280, 800);
         screen.show();
         QVERIFY(settled(screen));
-        QVERIFY(waitUntil([] { return shiftProvider().hasValue() && wagesProvider().hasValue(); }));
+        QVERIFY(waitUntil([] { return shiftProvider().hasValue() && wagesProvider().hasValue() && advancesProvider().hasValue(); }));
         t.backend.delay("GET", "/api/shift/current", 400, 500, QJsonObject{{"message", "Смена не читается"}});
         const int homeRead = t.backend.count("GET", "/api/home");
         const int paymentsRead = t.backend.count("GET", "/api/payments");
         const int wagesRead = t.backend.count("GET", "/api/wages");
+        const int advancesRead = t.backend.count("GET", "/api/advances");
         QTest::keyClick(&screen, Qt::Key_F5);
         QVERIFY(homeProvider().inFlight() && invoicesProvider().inFlight() && paymentsProvider().inFlight());
+        QVERIFY(wagesProvider().inFlight() && advancesProvider().inFlight());
+        QVERIFY(!wagesProvider().isLoading() && !advancesProvider().isLoading());
         QVERIFY(!homeProvider().isLoading() && !invoicesProvider().isLoading() && !paymentsProvider().isLoading());
         QVERIFY(screen.refreshing());
         QVERIFY(screen.findChild<Spinner *>("homeRefreshing")->isVisible());
@@ -436,8 +436,8 @@ private Q_SLOTS:
         QVERIFY(t.backend.count("GET", "/api/home") > homeRead);
         QVERIFY(t.backend.count("GET", "/api/payments") > paymentsRead);
         t.drainAnswers();
-        QCOMPARE(t.backend.count("GET", "/api/wages"), wagesRead);
-        QCOMPARE(t.backend.count("GET", "/api/advances"), 0);
+        QVERIFY(t.backend.count("GET", "/api/wages") > wagesRead);
+        QVERIFY(t.backend.count("GET", "/api/advances") > advancesRead);
         // The failed read keeps the shown shift and says why.
         QVERIFY(shiftProvider().hasValue());
         QVERIFY(waitUntil([&] { return Toast::current(&screen) != nullptr; }));

@@ -20,6 +20,7 @@
 #include "screens/cash/shift_screen.h"
 #include "screens/frame/team_dialog.h"
 #include "screens/frame/team_chip.h"
+#include "screens/wages/advance_sheets.h"
 #include "support/demo_scope.h"
 #include "support/test_scope.h"
 #include "widgets/async_view.h"
@@ -732,6 +733,34 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return Toast::current(&screen) != nullptr; }));
         QCOMPARE(Toast::current(&screen)->text(), QStringLiteral("Авансы недоступны"));
         QCOMPARE(t.backend.count("GET", "/api/advances"), 1);
+    }
+
+    // A good read opens the give sheet on the advances it read, the drawer
+    // chosen while the shift runs.
+    void advanceTileOpensTheSheet()
+    {
+        TestScope t;
+        serve(t, openShift(), QJsonObject{{"rows", kRows}});
+        t.backend.on("GET", "/api/advances", 200,
+                     QJsonObject{{"can", true},
+                                 {"staff", QJsonArray{QJsonObject{{"id", 5}, {"name", "Тимур"}}}},
+                                 {"drawer", QJsonObject{{"number", 42}, {"inCash", 62000}}}});
+        t.signIn("OWNER");
+        ShiftScreen screen;
+        screen.resize(1280, 800);
+        screen.show();
+        ActionTile *tile = nullptr;
+        QVERIFY(waitUntil([&] { return (tile = screen.findChild<ActionTile *>("op_advance")) != nullptr; }));
+        QTest::mouseClick(tile, Qt::LeftButton);
+        GiveAdvanceSheet *sheet = nullptr;
+        QVERIFY(waitUntil([&] {
+            for (SheetHost *h : SheetHost::openOver(&screen))
+                if ((sheet = qobject_cast<GiveAdvanceSheet *>(h->content())))
+                    return true;
+            return false;
+        }));
+        QCOMPARE(sheet->draft().method, QStringLiteral("DRAWER"));
+        QVERIFY(sheet->findChild<QWidget *>("advDrawer"));
     }
 
     // The operations tab: tiles, then the journal 20 below them; the history

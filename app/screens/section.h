@@ -45,3 +45,14 @@ void openBillToRed(QWidget *context, const Tab &bill);
 using NewBillSheet = std::function<void(QWidget *context, const NewTabPrefill &prefill, std::function<void()> done)>;
 void registerNewBill(NewBillSheet open);
 void openNewBill(QWidget *context, const NewTabPrefill &prefill, std::function<void()> done);
+
+// Blocks and taps one area places in another's page (the wages cards on the
+// director's home, the shift's «Выдать аванс»), registered by their owner
+// under a key; without a registration there is no block and the tap does
+// nothing.
+using PlacedBlock = std::function<QWidget *()>;
+void registerPlacedBlock(const QString &key, PlacedBlock make);
+QWidget *placedBlock(const QString &key);
+using PlacedAction = std::function<void(QWidget *context)>;
+void registerPlacedAction(const QString &key, PlacedAction run);
+void runPlacedAction(const QString &key, QWidget *context);

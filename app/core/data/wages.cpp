@@ -1,10 +1,14 @@
 #include "core/data/wages.h"
 
 #include <QSet>
+#include <QStringList>
+
+#include <algorithm>
 
 #include <cmath>
 
 #include "core/api.h"
+#include "core/errors.h"
 #include "core/formats.h"
 #include "core/json_reader.h"
 
@@ -189,6 +193,140 @@ Provider<CloseInfo> &closeInfoProvider()
            }).get(QString());
 }
 
+QString wageShift(const WageShiftRef &shift)
+{
+    QString out = QStringLiteral("№%1 ").arg(shift.number)
+                  + (shift.kind == QLatin1String("DAY") ? QStringLiteral("С1") : QStringLiteral("С2"));
+    if (!shift.openedAt.isEmpty())
+        out += QStringLiteral(" · ") + ddmm(QJsonValue(shift.openedAt));
+    return out;
+}
+
+namespace {
+
+// 5 → "5", 2.5 → "2.5".
+QString percentText(double percent) { return QString::number(percent, 'g', 10); }
+
+WageShiftRef shiftRef(const JsonReader &json)
+{
+    return {json.integer("number"), json.text("kind"), json.text("openedAt")};
+}
+
+std::optional<WageDrawer> drawerOf(const JsonReader &json)
+{
+    const auto d = json.optObject("drawer");
+    if (!d)
+        return std::nullopt;
+    return WageDrawer{d->integer("number"), d->money("inCash")};
+}
+
+Wage wageOf(const JsonReader &json)
+{
+    Wage w;
+    w.id = json.integer("id");
+    w.name = json.text("name");
+    w.roleLabel = json.text("roleLabel");
+    w.total = json.money("total");
+    w.base = json.money("base");
+    w.percent = json.number("percent");
+    w.bonus = json.money("bonus");
+    w.deduction = json.money("deduction");
+    w.deductionNote = json.optText("deductionNote");
+    w.advance = json.money("advance");
+    w.manual = json.flag("manual");
+    return w;
+}
+
+WagePaid paidOf(const JsonReader &json)
+{
+    WagePaid p;
+    p.at = json.text("at");
+    p.by = json.text("by");
+    p.method = json.text("method");
+    p.fromCash = json.flag("fromCash");
+    p.cashShift = json.optInteger("cashShift");
+    p.wallet = json.optText("wallet");
+    const QJsonValue ids = json.object().value(QStringLiteral("fileIds"));
+    if (!ids.isUndefined() && !ids.isNull()) {
+        if (!ids.isArray())
+            throw TypeError(json.path() + QStringLiteral(".fileIds: не список"));
+        for (const QJsonValue &id : ids.toArray())
+            p.fileIds << JsonReader::moneyOf(id, json.path() + QStringLiteral(".fileIds"));
+    }
+    if (const auto fixed = json.optObject("fixed"))
+        p.fixedReason = fixed->text("reason");
+    return p;
+}
+
+WageBill billOf(const JsonReader &json, bool paid)
+{
+    WageBill b;
+    b.shiftId = json.integer("shiftId");
+    b.shift = shiftRef(json);
+    b.total = json.requiredMoney("total");
+    for (const JsonReader &w : json.objects("list"))
+        b.list << wageOf(w);
+    if (paid) {
+        b.paid = paidOf(json.object("paid"));
+        b.canFix = json.flag("canFix");
+    }
+    return b;
+}
+
+} // namespace
+
+QString wageParts(const Wage &wage, bool withAdvance)
+{
+    QStringList parts;
+    if (wage.bonus > 0)
+        parts << QStringLiteral("ставка ") + money(wage.base) + QStringLiteral(" + ") + percentText(wage.percent)
+                     + QStringLiteral("% ") + money(wage.bonus);
+    if (wage.deduction > 0)
+        parts << QStringLiteral("− ") + money(wage.deduction) + QStringLiteral(" · ")
+                     + wage.deductionNote.value_or(QStringLiteral("недостача"));
+    if (withAdvance && wage.advance > 0)
+        parts << QStringLiteral("− аванс ") + money(wage.advance);
+    return parts.join(QStringLiteral(" · "));
+}
+
+const QList<QPair<QString, QString>> &wageWallets()
+{
+    static const QList<QPair<QString, QString>> wallets{
+        {QStringLiteral("kaspi"), QStringLiteral("Kaspi ИП")},
+        {QStringLiteral("clubcash"), QStringLiteral("Отложенный нал")},
+        {QStringLiteral("personal"), QStringLiteral("На себя")},
+        {QStringLiteral("freedom"), QStringLiteral("Freedom")},
+        {QStringLiteral("bed"), QStringLiteral("Под кроватью")},
+    };
+    return wallets;
+}
+
+QString walletLabel(const QString &key)
+{
+    for (const auto &[k, label] : wageWallets())
+        if (k == key)
+            return label;
+    return key;
+}
+
+QString paidText(const WagePaid &paid)
+{
+    QString how;
+    if (paid.fromCash)
+        how = QStringLiteral("наличными из кассы смены №") + (paid.cashShift ? QString::number(*paid.cashShift) : QString());
+    else if (paid.method == QLatin1String("CASH"))
+        how = QStringLiteral("наличными");
+    else
+        how = QStringLiteral("Kaspi");
+    QString out = QStringLiteral("Оплачено ") + ddmmHhmm(QJsonValue(paid.at)) + QStringLiteral(" · ") + how;
+    if (paid.wallet)
+        out += QStringLiteral(" · ") + walletLabel(*paid.wallet);
+    out += QStringLiteral(" · ") + paid.by;
+    if (paid.fixedReason)
+        out += QStringLiteral(" · исправлено: ") + *paid.fixedReason;
+    return out;
+}
+
 qint64 Wages::billsTotal() const
 {
     qint64 sum = 0;
@@ -205,10 +343,17 @@ Wages Wages::fromJson(const QJsonValue &answer)
     QList<qint64> totals;
     for (const JsonReader &b : json.objects("bills")) {
         // The amount to pay is what the home adds up: a bill without it is no answer.
-        totals << b.requiredMoney("total");
-        w.bills << WageBill{totals.last()};
+        w.bills << billOf(b, false);
+        totals << w.bills.last().total;
     }
     JsonReader::checkSummable(totals, QStringLiteral("bills"));
+    for (const JsonReader &b : json.objects("paid"))
+        w.paid << billOf(b, true);
+    w.drawer = drawerOf(json);
+    for (const JsonReader &s : json.objects("shifts"))
+        w.shifts << WageShiftOption{s.integer("id"), shiftRef(s)};
+    for (const JsonReader &e : json.objects("staff"))
+        w.staff << WageStaff{e.integer("id"), e.text("name"), e.flag("active")};
     return w;
 }
 
@@ -221,10 +366,85 @@ Provider<Wages> &wagesProvider()
            }, {.pollMs = 60000, .pollWhileShown = true}).get(QString());
 }
 
+QString advanceMethodLabel(const QString &method)
+{
+    if (method == QLatin1String("DRAWER"))
+        return QStringLiteral("из кассы");
+    if (method == QLatin1String("CASH"))
+        return QStringLiteral("наличными не из кассы");
+    if (method == QLatin1String("BANK"))
+        return QStringLiteral("Kaspi");
+    return method;
+}
+
+QString writeOffText(const AdvanceWriteOff &w)
+{
+    QString out = QStringLiteral("− ") + money(w.amount);
+    const QString day = ddmm(QJsonValue(w.at));
+    if (w.manual && w.how == QLatin1String("RETURNED")) {
+        out += QStringLiteral(" вернул деньгами · ") + day;
+        if (w.by)
+            out += QStringLiteral(" · отметил ") + firstWord(*w.by);
+    } else {
+        out += QStringLiteral(" из зарплаты за смену №%1 ").arg(w.number)
+               + (w.kind == QLatin1String("DAY") ? QStringLiteral("С1") : QStringLiteral("С2"))
+               + QStringLiteral(" · ") + day;
+        if (w.manual) {
+            out += QStringLiteral(" · вручную");
+            if (w.by)
+                out += QStringLiteral(", ") + firstWord(*w.by);
+        }
+    }
+    if (!w.note.isEmpty())
+        out += QStringLiteral(" · ") + w.note;
+    return out;
+}
+
+bool Advances::debtorOnShift() const
+{
+    return std::any_of(open.cbegin(), open.cend(), [](const OpenAdvance &a) { return a.onShift; });
+}
+
 Advances Advances::fromJson(const QJsonValue &answer)
 {
     const JsonReader json = JsonReader::answer(answer, QStringLiteral("/api/advances"));
-    return Advances{json.flag("can"), json.money("total")};
+    Advances a;
+    a.can = json.flag("can");
+    a.total = json.money("total");
+    for (const JsonReader &o : json.objects("open")) {
+        OpenAdvance e;
+        e.employeeId = o.integer("employeeId");
+        e.name = o.text("name");
+        e.onShift = o.flag("onShift");
+        e.count = o.integer("count");
+        e.since = o.text("since");
+        e.autoHold = o.flag("auto", true);
+        e.left = o.money("left");
+        for (const JsonReader &w : o.objects("wages"))
+            e.wages << AdvanceWage{w.integer("id"), w.money("total"), shiftRef(w)};
+        a.open << e;
+    }
+    for (const JsonReader &h : json.objects("history")) {
+        Advance v;
+        v.id = h.integer("id");
+        v.name = h.text("name");
+        v.amount = h.money("amount");
+        v.at = h.text("at");
+        v.method = h.text("method");
+        v.by = h.text("by");
+        v.note = h.text("note");
+        v.left = h.money("left");
+        if (const auto c = h.optObject("cancelled"))
+            v.cancelled = AdvanceCancel{c->text("by"), c->text("at"), c->text("reason")};
+        for (const JsonReader &w : h.objects("history"))
+            v.history << AdvanceWriteOff{w.money("amount"), w.text("at"), w.text("how"), w.flag("manual"),
+                                         w.optText("by"), w.text("note"), w.integer("number"), w.text("kind")};
+        a.history << v;
+    }
+    for (const JsonReader &e : json.objects("staff"))
+        a.staff << AdvanceStaff{e.integer("id"), e.text("name")};
+    a.drawer = drawerOf(json);
+    return a;
 }
 
 namespace {
@@ -237,7 +457,7 @@ ProviderFamily<QString, Advances> &advancesFamily()
                };
            },
            // A tap on the advance tile reads once and tells its failure.
-           {.retry = false});
+           {.retry = false, .pollMs = 60000, .pollWhileShown = true});
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QList>
 #include <QMap>
+#include <QPair>
 #include <QString>
 
 #include <optional>
@@ -112,15 +113,99 @@ WageList wageList(const CloseInfo &info, WageEntries &entries);
 // GET /api/wages/close-info; disposed when nobody watches it.
 Provider<CloseInfo> &closeInfoProvider();
 
-// Wages of closed shifts (GET /api/wages): the shifts whose wages are not
-// paid yet, each with its amount to pay.
-struct WageBill {
+// What names a shift wherever wages speak of one: its number, its kind and
+// when it opened.
+struct WageShiftRef {
+    qint64 number = 0;
+    QString kind;     // "DAY"; anything else is the night shift
+    QString openedAt; // as the server wrote it; empty when absent
+    bool operator==(const WageShiftRef &) const = default;
+};
+// "№12 С2 · 03.05"; without an opening time "№7 С1".
+QString wageShift(const WageShiftRef &shift);
+// The text up to its first blank (a first name); the home's greeting uses
+// it too (core/data/home.cpp holds it).
+QString firstWord(const QString &name);
+
+// One line of a wage bill: one employee in one role.
+struct Wage {
+    qint64 id = 0;
+    QString name;
+    QString roleLabel;
     qint64 total = 0;
+    qint64 base = 0;
+    double percent = 0;
+    qint64 bonus = 0;
+    qint64 deduction = 0;
+    std::optional<QString> deductionNote;
+    qint64 advance = 0; // advance withheld from it
+    bool manual = false;
+    bool operator==(const Wage &) const = default;
+};
+// "ставка ₸ 8 000 + 5% ₸ 3 000 · − ₸ 500 · недостача"; the withheld advance
+// joins with withAdvance.
+QString wageParts(const Wage &wage, bool withAdvance);
+
+// How a paid bill was paid.
+struct WagePaid {
+    QString at; // kept as sent: the correction names the payment by it
+    QString by;
+    QString method; // "CASH"; anything else is Kaspi
+    bool fromCash = false;
+    std::optional<qint64> cashShift;
+    std::optional<QString> wallet;
+    QList<qint64> fileIds;
+    std::optional<QString> fixedReason; // present after a correction to Kaspi
+    bool operator==(const WagePaid &) const = default;
+};
+// "Оплачено 03.05 21:40 · наличными из кассы смены №41 · Kaspi ИП · Мария".
+QString paidText(const WagePaid &paid);
+
+// One closed shift's wages.
+struct WageBill {
+    qint64 shiftId = 0;
+    WageShiftRef shift;
+    qint64 total = 0;
+    QList<Wage> list;
+    std::optional<WagePaid> paid; // only in the paid list
+    bool canFix = false;
     bool operator==(const WageBill &) const = default;
 };
+
+// The open shift's drawer: its number and the cash in it now.
+struct WageDrawer {
+    qint64 number = 0;
+    qint64 inCash = 0;
+    bool operator==(const WageDrawer &) const = default;
+};
+
+struct WageShiftOption {
+    qint64 id = 0;
+    WageShiftRef shift;
+    bool operator==(const WageShiftOption &) const = default;
+};
+
+struct WageStaff {
+    qint64 id = 0;
+    QString name;
+    bool active = true;
+    bool operator==(const WageStaff &) const = default;
+};
+
+// The Orvo Bank wallets a wage payment may be booked against, in the order
+// the sheets list them.
+const QList<QPair<QString, QString>> &wageWallets();
+// A wallet's label; a key outside the list reads as itself.
+QString walletLabel(const QString &key);
+
+// Wages of closed shifts (GET /api/wages).
 struct Wages {
-    QList<WageBill> bills;
     bool canPay = false;
+    QList<WageBill> bills;
+    QList<WageBill> paid;
+    std::optional<WageDrawer> drawer;
+    QList<WageShiftOption> shifts; // offered for a manual wage
+    QList<WageStaff> staff;        // offered for a manual wage
     qint64 billsTotal() const;
 
     // Throws TypeError for a malformed answer.
@@ -131,10 +216,83 @@ struct Wages {
 // a page shows it.
 Provider<Wages> &wagesProvider();
 
+// An unpaid wage line an advance can be written off from.
+struct AdvanceWage {
+    qint64 id = 0;
+    qint64 total = 0;
+    WageShiftRef shift;
+    bool operator==(const AdvanceWage &) const = default;
+};
+
+// One employee's advance debt.
+struct OpenAdvance {
+    qint64 employeeId = 0;
+    QString name;
+    bool onShift = false;
+    qint64 count = 0;
+    QString since;
+    bool autoHold = true; // deducted from the wage at shift close
+    qint64 left = 0;
+    QList<AdvanceWage> wages;
+    bool operator==(const OpenAdvance &) const = default;
+};
+
+struct AdvanceWriteOff {
+    qint64 amount = 0;
+    QString at;
+    QString how; // "RETURNED", else from a wage
+    bool manual = false;
+    std::optional<QString> by;
+    QString note;
+    qint64 number = 0; // the wage's shift
+    QString kind;
+    bool operator==(const AdvanceWriteOff &) const = default;
+};
+
+struct AdvanceCancel {
+    QString by;
+    QString at;
+    QString reason;
+    bool operator==(const AdvanceCancel &) const = default;
+};
+
+// One advance given.
+struct Advance {
+    qint64 id = 0;
+    QString name;
+    qint64 amount = 0;
+    QString at;
+    QString method; // DRAWER, CASH, BANK
+    QString by;
+    QString note;
+    qint64 left = 0;
+    std::optional<AdvanceCancel> cancelled;
+    QList<AdvanceWriteOff> history;
+    // Nothing written off and not cancelled: it may still be cancelled.
+    bool cancellable() const { return !cancelled && left == amount; }
+    bool operator==(const Advance &) const = default;
+};
+// "из кассы", "наличными не из кассы", "Kaspi"; another method as sent.
+QString advanceMethodLabel(const QString &method);
+// The grey line of one write-off in the history.
+QString writeOffText(const AdvanceWriteOff &w);
+
+struct AdvanceStaff {
+    qint64 id = 0;
+    QString name;
+    bool operator==(const AdvanceStaff &) const = default;
+};
+
 // Advances to staff (GET /api/advances).
 struct Advances {
     bool can = false;  // the user may give and manage advances
+    QList<OpenAdvance> open;
     qint64 total = 0;  // not yet returned, over all employees
+    QList<Advance> history;
+    QList<AdvanceStaff> staff;
+    std::optional<WageDrawer> drawer;
+    // Someone who owes is on the open shift.
+    bool debtorOnShift() const;
 
     // Throws TypeError for a malformed answer.
     static Advances fromJson(const QJsonValue &answer);

@@ -294,15 +294,17 @@ QWidget *ShiftPage::closeView()
 QCoro::Task<> ShiftPage::giveAdvance()
 {
     QPointer<ShiftPage> self(this);
-    // The advance sheet takes these advances once the staff section has it;
-    // until then a good read leads nowhere.
     QPointer<Provider<Advances>> advances(&advancesProvider());
     advances->hold(this);
     // A provider made just now is reading already; one held from an earlier
     // tap reads again.
     const bool read = co_await advances->readAndWait();
-    if (self && advances && !read)
+    if (!self || !advances)
+        co_return;
+    if (!read || !advances->value())
         toast(this, advances->errorText());
+    else
+        runPlacedAction(QStringLiteral("giveAdvance"), this);
 }
 
 QCoro::Task<> ShiftPage::openOp(AllowedOp op)

@@ -90,6 +90,35 @@ void openNewBill(QWidget *context, const NewTabPrefill &prefill, std::function<v
         newBill()(context, prefill, std::move(done));
 }
 
+namespace {
+QHash<QString, PlacedBlock> &placedBlocks()
+{
+    static QHash<QString, PlacedBlock> blocks;
+    return blocks;
+}
+QHash<QString, PlacedAction> &placedActions()
+{
+    static QHash<QString, PlacedAction> actions;
+    return actions;
+}
+} // namespace
+
+void registerPlacedBlock(const QString &key, PlacedBlock make) { placedBlocks().insert(key, std::move(make)); }
+
+QWidget *placedBlock(const QString &key)
+{
+    const PlacedBlock make = placedBlocks().value(key);
+    return make ? make() : nullptr;
+}
+
+void registerPlacedAction(const QString &key, PlacedAction run) { placedActions().insert(key, std::move(run)); }
+
+void runPlacedAction(const QString &key, QWidget *context)
+{
+    if (const PlacedAction run = placedActions().value(key))
+        run(context);
+}
+
 QStringList sectionScreenKeys() { return registry().keys(); }
 
 QWidget *sectionScreen(const Section &section, const QString &name, GoFn go)

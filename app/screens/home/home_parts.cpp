@@ -84,52 +84,6 @@ void Grid3::addCell(QWidget *cell) { layout()->addWidget(cell); }
 
 int Grid3::columnsFor(int width) { return width >= 640 ? 3 : width >= 400 ? 2 : 1; }
 
-// ---- pay row ----
-
-PayRow::PayRow(const QString &title, const QString &subtitle, std::optional<qint64> amount,
-               std::optional<QColor> color, const QList<QWidget *> &actions, QWidget *parent)
-    : QWidget(parent)
-{
-    auto *wrap = new WrapLayout(Tl::Gap::line, Tl::Gap::item, WrapLayout::Align::SpaceBetween, this);
-    wrap->setGrowFirst(true);
-    wrap->setContentsMargins(0, Tl::Gap::head + 1, 0, Tl::Gap::head);
-    auto *left = new QWidget;
-    left->setMinimumWidth(200);
-    left->setMaximumWidth(420);
-    auto *col = new QVBoxLayout(left);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(Tl::Gap::hair);
-    auto *titleLabel = textLabel(title, Tl::Text::body, {.wrap = true});
-    titleLabel->setObjectName(QStringLiteral("payTitle"));
-    col->addWidget(titleLabel);
-    _subtitle = textLabel(subtitle, Tl::Text::note.withColor(color.value_or(Tl::muted)), {.wrap = true});
-    _subtitle->setObjectName(QStringLiteral("paySubtitle"));
-    col->addWidget(_subtitle);
-    wrap->addWidget(left);
-
-    auto *right = new QWidget;
-    auto *row = new QHBoxLayout(right);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(Tl::Gap::item);
-    if (amount) {
-        auto *figure = new MoneyText(*amount, Tl::Text::title);
-        figure->setObjectName(QStringLiteral("payAmount"));
-        row->addWidget(figure);
-        row->addSpacing(Tl::Gap::tight);
-    }
-    for (QWidget *action : actions)
-        row->addWidget(action);
-    wrap->addWidget(right);
-}
-
-QString PayRow::subtitle() const { return _subtitle->text(); }
-
-void PayRow::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setPen(QPen(Tl::hairline, 1));
-    p.drawLine(QPointF(0, 0.5), QPointF(width(), 0.5));
-}
 
 // ---- tile ----
 

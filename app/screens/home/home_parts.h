@@ -1,6 +1,6 @@
 #pragma once
 // The small parts the home blocks share: the status dot, the three-column
-// grid, the pay row and the painted tile (a money tile of the shift card or
+// grid and the painted tile (a money tile of the shift card or
 // a news tile).
 
 #include <QList>
@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "widgets/kit_paint.h"
+#include "widgets/pay_row.h"
 
 class QLabel;
 
@@ -39,22 +40,6 @@ public:
     explicit Grid3(QWidget *parent = nullptr);
     void addCell(QWidget *cell);
     static int columnsFor(int width);
-};
-
-// A row under a thin rule: title over subtitle at the left, the amount and
-// the actions at the right (wrapping under the left part when short).
-class PayRow : public QWidget {
-    Q_OBJECT
-public:
-    PayRow(const QString &title, const QString &subtitle, std::optional<qint64> amount,
-           std::optional<QColor> color, const QList<QWidget *> &actions, QWidget *parent = nullptr);
-    QString subtitle() const;
-
-protected:
-    void paintEvent(QPaintEvent *) override;
-
-private:
-    QLabel *_subtitle;
 };
 
 // A rounded tile painted in one widget: a title (with a bronze arrow on news

@@ -5,6 +5,8 @@
 
 #include "core/data/invoices.h"
 #include "core/data/payments.h"
+#include "core/data/wages.h"
+#include "screens/section.h"
 #include "core/formats.h"
 #include "core/run_reported.h"
 #include "core/shift.h"
@@ -75,7 +77,11 @@ HomeScreen::HomeScreen(GoFn onOpen, QString name, QWidget *parent) : KitPage(QSt
     _news->setErrorShown(false);
     _news->setGapAfter(Tl::Gap::block);
     addBlock(_news, {.gapAfter = 0});
-    addBlock(new DailyPay([go] { go(QStringLiteral("invoices")); }), {.reveal = false});
+    addBlock(new DailyPay([go] { go(QStringLiteral("invoices")); }), {.reveal = false, .gapAfter = Tl::Gap::card});
+    // Both cards take no room while hidden and bring their own gap below.
+    for (const char *key : {"wagesCard", "advancesCard"})
+        if (QWidget *card = placedBlock(QLatin1String(key)))
+            addBlock(card, {.reveal = false, .gapAfter = 0});
     addBlock(new Monthly([go] { go(QStringLiteral("payments")); }), {.reveal = false, .gapAfter = 0});
 
     // A re-read asked for here that fails keeps the shown shift; say why.
@@ -92,10 +98,11 @@ QCoro::Task<> HomeScreen::refresh()
     _refreshing = true;
     _header->setRefreshing(true);
     QPointer<HomeScreen> self(this);
-    // The wages and the advances are left to their poll.
     homeProvider().refresh();
     invoicesProvider().refresh();
     paymentsProvider().refresh();
+    wagesProvider().refresh();
+    advancesProvider().refresh();
     co_await shiftController().refresh(false);
     if (!self)
         co_return;

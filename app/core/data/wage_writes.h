@@ -1,0 +1,145 @@
+#pragma once
+// The writes on wages and advances: paying a closed shift's bill, a wage
+// added by hand, the cash-to-Kaspi correction, an advance given, written off,
+// released from a wage, switched and cancelled. Each is a draft as its sheet
+// holds it, a pure check (the first broken rule), a pure body and a post.
+// After a post the caller reloads (reloadWages / reloadAdvanceData).
+
+#include <QDate>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+#include "core/data/wages.h"
+#include "core/refusal.h"
+#include "core/server_files.h"
+
+// The ways a wage or an advance is handed over.
+namespace WagePay {
+inline const QString drawer = QStringLiteral("DRAWER"); // from the open shift's drawer
+inline const QString cash = QStringLiteral("CASH");     // cash not from a drawer
+inline const QString bank = QStringLiteral("BANK");     // Kaspi
+} // namespace WagePay
+
+namespace AdvanceHow {
+inline const QString wage = QStringLiteral("WAGE");
+inline const QString returned = QStringLiteral("RETURNED");
+} // namespace AdvanceHow
+
+// An amount typed with kopecks ("12 500,50") is refused rather than read as
+// its digits run together; "12.500" is twelve thousand five hundred.
+std::optional<Refusal> wholeTengeRefusal(const QString &text, const QString &field = {});
+// parseMoney of the text, 0 without digits.
+qint64 amountOf(const QString &text);
+
+// Two forms only: "1 человек", "2 человека", "5 человека".
+QString peopleText(qint64 n);
+
+// ---- paying a bill ----
+
+struct WagePayDraft {
+    qint64 shiftId = 0;
+    QString method; // WagePay::*
+    QDate day;      // club day the money was handed over
+    std::optional<QString> wallet;
+    QList<PickedDoc> docs;
+};
+// The method a pay sheet starts with: the drawer while a shift is open.
+QString wagePayStart(const Wages &payload);
+// The days the picker offers: from the shift's opening day (or 60 days before
+// the chosen one) to the club's today.
+struct DayRange {
+    QDate min;
+    QDate max;
+};
+DayRange wageDayRange(const WageBill &bill, QDate chosen, QDate clubToday);
+std::optional<Refusal> wagePayCheck(const WagePayDraft &draft);
+QJsonObject wagePayBody(const WagePayDraft &draft);
+QCoro::Task<> postWagePay(QJsonObject body);
+// The toast after a payment.
+QString wagePaidToast(const WageBill &bill, const QString &method);
+
+// ---- a wage added by hand ----
+
+struct WageManualDraft {
+    std::optional<qint64> shiftId;
+    std::optional<qint64> employeeId;
+    QString role = QStringLiteral("cashier");
+    QString amount;
+    QString clientId; // one per opened sheet
+};
+// Staff offered for a manual wage: active ones first, each group in order.
+QList<WageStaff> manualStaff(const QList<WageStaff> &staff);
+std::optional<Refusal> wageManualCheck(const WageManualDraft &draft);
+QJsonObject wageManualBody(const WageManualDraft &draft);
+QCoro::Task<> postWageManual(QJsonObject body);
+
+// ---- the cash-to-Kaspi correction ----
+
+struct WageFixDraft {
+    qint64 shiftId = 0;
+    QString at; // the payment's time as sent
+    std::optional<QString> wallet;
+    QString reason = QStringLiteral("нажал «наличными» по ошибке — платил Kaspi");
+};
+std::optional<Refusal> wageFixCheck(const WageFixDraft &draft);
+QJsonObject wageFixBody(const WageFixDraft &draft);
+QCoro::Task<> postWageFix(QJsonObject body);
+
+// ---- advances ----
+
+// An advance withheld in a wage line goes back to the debts.
+QCoro::Task<> postAdvanceRelease(qint64 wageId);
+QString releaseToast(const Wage &wage);
+
+struct AdvanceDraft {
+    std::optional<qint64> employeeId;
+    QString amount;
+    QString method;
+    QString note;
+    QString clientId; // one per opened sheet
+};
+QString advanceStart(const Advances &payload);
+std::optional<Refusal> advanceCheck(const AdvanceDraft &draft);
+QJsonObject advanceBody(const AdvanceDraft &draft);
+QCoro::Task<> postAdvance(QJsonObject body);
+
+struct HoldDraft {
+    qint64 employeeId = 0;
+    qint64 left = 0;
+    QList<AdvanceWage> wages;
+    QString how;
+    std::optional<qint64> wageId;
+    QString amount;
+    QString note;
+};
+// The sheet's start: the first wage line when there is one, else money returned.
+HoldDraft holdStart(const OpenAdvance &entry);
+// The most that may be written off for the draft's choice.
+qint64 holdMax(const HoldDraft &draft);
+// A choice made: how and the line, the amount reset to the most.
+void holdChoose(HoldDraft &draft, const QString &how, std::optional<qint64> wageId = std::nullopt);
+std::optional<Refusal> holdCheck(const HoldDraft &draft);
+QJsonObject holdBody(const HoldDraft &draft);
+// The debt left, when the answer says.
+QCoro::Task<std::optional<qint64>> postAdvanceHold(QJsonObject body);
+QString holdToast(qint64 amount, std::optional<qint64> left);
+
+QCoro::Task<> postAdvanceAuto(qint64 employeeId, bool on);
+
+struct AdvanceCancelDraft {
+    qint64 id = 0;
+    QString reason;
+};
+std::optional<Refusal> advanceCancelCheck(const AdvanceCancelDraft &draft);
+QCoro::Task<> postAdvanceCancel(AdvanceCancelDraft draft);
+
+// What follows a wage write: the wages again and the shift (its cash may
+// have moved), not waited for.
+void reloadWages();
+// What follows an advance write: the advances, the wages and the shift.
+void reloadAdvanceData();

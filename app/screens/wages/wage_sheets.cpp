@@ -1,0 +1,343 @@
+#include "screens/wages/wage_sheets.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "core/errors.h"
+#include "core/formats.h"
+#include "core/run_reported.h"
+#include "core/theme.h"
+#include "widgets/btn.h"
+#include "widgets/cards.h"
+#include "widgets/form_fields.h"
+#include "widgets/money_field.h"
+#include "widgets/pickers.h"
+#include "widgets/sheet.h"
+#include "widgets/text_style.h"
+#include "widgets/time_pickers.h"
+#include "widgets/toast.h"
+
+namespace {
+
+constexpr int kMostDocs = 4;
+
+QWidget *labelled(const QString &label, QWidget *field)
+{
+    auto *box = new QWidget;
+    auto *col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(Tl::Gap::item);
+    col->addWidget(new FieldLabel(label));
+    col->addWidget(field);
+    return box;
+}
+
+QLabel *greyNote(const QString &text, const QString &key = {})
+{
+    auto *l = textLabel(text, Tl::Text::note.withColor(Tl::muted), {.wrap = true});
+    if (!key.isEmpty())
+        l->setObjectName(key);
+    return l;
+}
+
+QComboBox *walletBox(const QString &key, std::function<void(std::optional<QString>)> onPick)
+{
+    auto *box = new QComboBox;
+    box->setObjectName(key);
+    box->addItem(QStringLiteral("По способу оплаты"), QVariant());
+    for (const auto &[k, label] : wageWallets())
+        box->addItem(label, k);
+    QObject::connect(box, &QComboBox::activated, box, [box, onPick](int i) {
+        const QVariant v = box->itemData(i);
+        onPick(v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt);
+    });
+    return box;
+}
+
+QDate clubToday() { return clubClock(QDateTime::currentDateTimeUtc()).date(); }
+
+} // namespace
+
+// ---- paying ----
+
+PayWagesSheet::PayWagesSheet(QWidget *context, const WageBill &bill, const Wages &payload, QDate today, QWidget *parent)
+    : SheetForm(QStringLiteral("Зарплата · смена ") + wageShift(bill.shift),
+                QStringLiteral("Оплачено ") + money(bill.total), parent),
+      _context(context), _bill(bill), _drawer(payload.drawer), _today(today.isValid() ? today : clubToday())
+{
+    setObjectName(QStringLiteral("payWagesSheet"));
+    setSubtitle(peopleText(bill.list.size()));
+    setSubmitKey(QStringLiteral("wagePaySubmit"));
+    _draft.shiftId = bill.shiftId;
+    _draft.method = wagePayStart(payload);
+    _draft.day = _today;
+
+    for (const Wage &w : bill.list)
+        addField(new InfoRow(firstWord(w.name) + QStringLiteral(" (") + w.roleLabel + QStringLiteral(")"), money(w.total),
+                             wageParts(w, true)));
+    for (const Wage &w : bill.list) {
+        if (w.advance <= 0)
+            continue;
+        auto *release = new Btn(QStringLiteral("Не удерживать аванс у ") + firstWord(w.name) + QStringLiteral(" (")
+                                    + money(w.advance) + QStringLiteral(")"),
+                                [this, w] { runReported(this->release(w), QStringLiteral("advance release")); }, {.text = true});
+        release->setObjectName(QStringLiteral("wageRelease_%1").arg(w.id));
+        addField(release);
+    }
+    addField(new InfoRow(QStringLiteral("Всего к оплате"), money(bill.total)));
+
+    auto *method = new QComboBox;
+    method->setObjectName(QStringLiteral("wageMethod"));
+    if (_drawer)
+        method->addItem(QStringLiteral("Наличными — из кассы (в кассе ") + money(_drawer->inCash) + QStringLiteral(")"),
+                        WagePay::drawer);
+    else
+        method->addItem(QStringLiteral("Наличными"), WagePay::cash);
+    method->addItem(QStringLiteral("Kaspi"), WagePay::bank);
+    method->setCurrentIndex(method->findData(_draft.method));
+    connect(method, &QComboBox::currentIndexChanged, this, [this, method](int i) {
+        _draft.method = method->itemData(i).toString();
+        rebuildChoices();
+    });
+    addField(labelled(QStringLiteral("Как оплатили"), method));
+
+    _choices = new QWidget;
+    _choicesColumn = new QVBoxLayout(_choices);
+    _choicesColumn->setContentsMargins(0, 0, 0, 0);
+    _choicesColumn->setSpacing(Tl::Gap::line);
+    addField(_choices, QStringLiteral("docs"));
+    rebuildChoices();
+    setOnSubmit([this] { return send(); });
+}
+
+void PayWagesSheet::rebuildChoices()
+{
+    while (QLayoutItem *item = _choicesColumn->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const QString &m = _draft.method;
+    if (m != WagePay::drawer) {
+        auto *day = new Btn(QStringLiteral("Когда выдали: ") + _draft.day.toString(QStringLiteral("dd.MM.yyyy")),
+                            [this] { runReported(pickDay(), QStringLiteral("wage day")); }, {.icon = QStringLiteral("calendar_today")});
+        day->setObjectName(QStringLiteral("wageDay"));
+        _choicesColumn->addWidget(day);
+        auto *wallet = walletBox(QStringLiteral("wageWallet"), [this](std::optional<QString> w) { _draft.wallet = w; });
+        wallet->setCurrentIndex(_draft.wallet ? qMax(0, wallet->findData(*_draft.wallet)) : 0);
+        _choicesColumn->addWidget(labelled(QStringLiteral("Из какого кошелька — для Orvo Bank"), wallet));
+    }
+    if (m == WagePay::bank || m == WagePay::drawer) {
+        _choicesColumn->addWidget(greyNote(m == WagePay::bank ? QStringLiteral("Квитанции Kaspi * — скрины переводов, до 4")
+                                                              : QStringLiteral("Фото или файл выдачи — по желанию, до 4")));
+        for (int i = 0; i < _draft.docs.size(); ++i) {
+            auto *chip = new QWidget;
+            chip->setObjectName(QStringLiteral("wageDoc_%1").arg(i));
+            auto *row = new QHBoxLayout(chip);
+            row->setContentsMargins(0, 0, 0, 0);
+            row->setSpacing(Tl::Gap::item);
+            row->addWidget(textLabel(QStringLiteral("✓ ") + _draft.docs[i].name, Tl::Text::label.withColor(Tl::green)), 1);
+            auto *remove = new Btn(QStringLiteral("✕"), [this, i] {
+                _draft.docs.removeAt(i);
+                QMetaObject::invokeMethod(this, [this] { rebuildChoices(); }, Qt::QueuedConnection);
+            }, {.text = true, .color = Tl::muted});
+            remove->setObjectName(QStringLiteral("wageDocRemove_%1").arg(i));
+            remove->setToolTip(QStringLiteral("Убрать"));
+            row->addWidget(remove);
+            _choicesColumn->addWidget(chip);
+        }
+        if (_draft.docs.size() < kMostDocs) {
+            auto *add = new Btn(QStringLiteral("Добавить файл"), [this] { runReported(pickFile(), QStringLiteral("wage file")); },
+                                {.icon = QStringLiteral("attach_file")});
+            add->setObjectName(QStringLiteral("wageDocAdd"));
+            _choicesColumn->addWidget(add);
+        }
+    }
+    QString note;
+    if (m == WagePay::drawer)
+        note = QStringLiteral("Сумма сразу уйдёт расходом из кассы смены №%1.").arg(_drawer ? _drawer->number : 0);
+    else
+        note = _drawer ? QStringLiteral("Kaspi кассу не меняет.") : QStringLiteral("Смена закрыта — касса не меняется.");
+    _choicesColumn->addWidget(greyNote(note, QStringLiteral("wagePayNote")));
+    updateGeometry();
+}
+
+void PayWagesSheet::setDay(QDate day)
+{
+    const DayRange range = dayRange();
+    _draft.day = clampDate(day, range.min, range.max);
+    rebuildChoices();
+}
+
+void PayWagesSheet::addDoc(const PickedDoc &doc)
+{
+    if (_draft.docs.size() >= kMostDocs)
+        return;
+    _draft.docs << doc;
+    rebuildChoices();
+}
+
+QCoro::Task<> PayWagesSheet::pickDay()
+{
+    QPointer<PayWagesSheet> self(this);
+    const DayRange range = dayRange();
+    const DateBounds bounds{range.min, range.max};
+    const QString title = QStringLiteral("Когда выдали");
+    const std::optional<QDate> picked = co_await pickDate(this, title, _draft.day, bounds);
+    if (self && picked)
+        setDay(*picked);
+}
+
+QCoro::Task<> PayWagesSheet::pickFile()
+{
+    QPointer<PayWagesSheet> self(this);
+    const QString title = QStringLiteral("Квитанция");
+    const std::optional<PickedDoc> doc = co_await pickDoc(this, title);
+    if (self && doc)
+        addDoc(*doc);
+}
+
+QCoro::Task<std::optional<Refusal>> PayWagesSheet::send()
+{
+    if (auto refused = wagePayCheck(_draft))
+        co_return refused;
+    const QPointer<QWidget> context = _context;
+    const QString done = wagePaidToast(_bill, _draft.method);
+    const QJsonObject body = wagePayBody(_draft);
+    co_await postWagePay(body);
+    reloadWages();
+    if (context)
+        toast(context, done);
+    co_return std::nullopt;
+}
+
+QCoro::Task<> PayWagesSheet::release(Wage wage)
+{
+    if (_releasing || busy())
+        co_return;
+    QPointer<PayWagesSheet> self(this);
+    const QPointer<QWidget> context = _context;
+    _releasing = true;
+    std::optional<QString> failed;
+    try {
+        co_await postAdvanceRelease(wage.id);
+    } catch (const std::exception &e) {
+        failed = errorText(e);
+    }
+    if (self)
+        _releasing = false;
+    if (failed) {
+        if (self)
+            toast(self, *failed);
+        co_return;
+    }
+    reloadAdvanceData();
+    if (self)
+        if (SheetHost *host = SheetHost::of(self))
+            host->finish(std::nullopt);
+    if (context)
+        toast(context, releaseToast(wage));
+}
+
+// ---- manual ----
+
+AddWageSheet::AddWageSheet(const Wages &payload, QWidget *parent)
+    : SheetForm(QStringLiteral("Добавить зарплату за смену"), QStringLiteral("Добавить"), parent)
+{
+    setObjectName(QStringLiteral("addWageSheet"));
+    setSubmitKey(QStringLiteral("wageAddSubmit"));
+    _draft.clientId = newClientId();
+    const QList<WageStaff> staff = manualStaff(payload.staff);
+    if (!payload.shifts.isEmpty())
+        _draft.shiftId = payload.shifts.first().id;
+    if (!staff.isEmpty())
+        _draft.employeeId = staff.first().id;
+
+    auto *shift = new QComboBox;
+    shift->setObjectName(QStringLiteral("wageShift"));
+    for (const WageShiftOption &s : payload.shifts)
+        shift->addItem(wageShift(s.shift), s.id);
+    connect(shift, &QComboBox::activated, this, [this, shift](int i) { _draft.shiftId = shift->itemData(i).toLongLong(); });
+    addField(labelled(QStringLiteral("Смена *"), shift), QStringLiteral("shift"));
+
+    auto *emp = new QComboBox;
+    emp->setObjectName(QStringLiteral("wageEmp"));
+    for (const WageStaff &e : staff)
+        emp->addItem(e.name + (e.active ? QString() : QStringLiteral(" (уволен)")), e.id);
+    connect(emp, &QComboBox::activated, this, [this, emp](int i) { _draft.employeeId = emp->itemData(i).toLongLong(); });
+    addField(labelled(QStringLiteral("Сотрудник *"), emp), QStringLiteral("employee"));
+
+    auto *role = new QComboBox;
+    role->setObjectName(QStringLiteral("wageRole"));
+    role->addItem(QStringLiteral("кассир"), QStringLiteral("cashier"));
+    role->addItem(QStringLiteral("оператор"), QStringLiteral("operator"));
+    role->addItem(QStringLiteral("клинер"), QStringLiteral("cleaner"));
+    connect(role, &QComboBox::activated, this, [this, role](int i) { _draft.role = role->itemData(i).toString(); });
+    addField(labelled(QStringLiteral("Кем работал"), role));
+
+    auto *amount = new MoneyField(MoneyField::Options{.fieldKey = QStringLiteral("wageAmount")});
+    connect(amount, &QLineEdit::textChanged, this, [this](const QString &t) { _draft.amount = t; });
+    addField(labelled(QStringLiteral("Сумма *"), amount), QStringLiteral("amount"));
+    addField(greyNote(QStringLiteral("Зарплата появится в «Зарплата за смены» — затем «Оплатить». Несколько человек — "
+                                     "добавьте по одному.")));
+    setOnSubmit([this] { return send(); });
+}
+
+QCoro::Task<std::optional<Refusal>> AddWageSheet::send()
+{
+    if (auto refused = wageManualCheck(_draft))
+        co_return refused;
+    // The same clientId on a repeat after a lost answer: the line is added once.
+    const QJsonObject body = wageManualBody(_draft);
+    co_await postWageManual(body);
+    reloadWages();
+    co_return std::nullopt;
+}
+
+// ---- correction ----
+
+FixKaspiSheet::FixKaspiSheet(const WageBill &bill, QWidget *parent)
+    : SheetForm(QStringLiteral("Оплачено Kaspi, а не наличными"), QStringLiteral("Исправить на Kaspi"), parent)
+{
+    setObjectName(QStringLiteral("fixKaspiSheet"));
+    setSubtitle(QStringLiteral("Зарплата · смена ") + wageShift(bill.shift) + QStringLiteral(" · ") + money(bill.total));
+    setSubmitKey(QStringLiteral("wageFixSubmit"));
+    _draft.shiftId = bill.shiftId;
+    _draft.at = bill.paid ? bill.paid->at : QString();
+    addField(greyNote(money(bill.total) + QStringLiteral(" вернутся в кассу смены, выплата будет записана как Kaspi.")));
+    addField(labelled(QStringLiteral("Из какого кошелька — для Orvo Bank"),
+                      walletBox(QStringLiteral("wageFixWallet"), [this](std::optional<QString> w) { _draft.wallet = w; })));
+    auto *reason = new FloatingField(QStringLiteral("Причина *"));
+    reason->setObjectName(QStringLiteral("wageFixReason"));
+    reason->setText(_draft.reason);
+    connect(reason, &QLineEdit::textChanged, this, [this](const QString &t) { _draft.reason = t; });
+    addField(reason, QStringLiteral("reason"));
+    setOnSubmit([this] { return send(); });
+}
+
+QCoro::Task<std::optional<Refusal>> FixKaspiSheet::send()
+{
+    if (auto refused = wageFixCheck(_draft))
+        co_return refused;
+    const QJsonObject body = wageFixBody(_draft);
+    co_await postWageFix(body);
+    reloadWages();
+    co_return std::nullopt;
+}
+
+void payWages(QWidget *context, const WageBill &bill, const Wages &payload)
+{
+    openSheet(context, new PayWagesSheet(context, bill, payload));
+}
+
+void addWage(QWidget *context, const Wages &payload)
+{
+    if (payload.shifts.isEmpty()) {
+        toast(context, QStringLiteral("Закрытых смен пока нет"));
+        return;
+    }
+    openSheet(context, new AddWageSheet(payload));
+}
+
+void fixKaspi(QWidget *context, const WageBill &bill) { openSheet(context, new FixKaspiSheet(bill)); }

@@ -1,0 +1,818 @@
+// Wages of closed shifts and advances to staff in the sample club: the
+// unpaid bills (a closed shift adds its own), the paid ones, paying from the
+// drawer, by cash or Kaspi, the manual line and the Kaspi correction; the
+// advances given, written off, released from a wage and cancelled. Drawer
+// payments are expenses of the running shift, so its cash follows them.
+
+#include <QDateTime>
+#include <QJsonArray>
+
+#include <algorithm>
+
+#include "demo_backend.h"
+
+using namespace demo;
+
+namespace {
+using Reply = DemoBackend::Reply;
+using Request = DemoBackend::Request;
+
+const QString kBills = QStringLiteral("wageBills");
+const QString kPaid = QStringLiteral("wagePaid");
+const QString kAdv = QStringLiteral("advanceList");
+const QString kAuto = QStringLiteral("advanceAuto");
+const QString kSeen = QStringLiteral("wageShiftsSeen");
+const QString kUploads = QStringLiteral("uploads");
+
+QString isoAgo(qint64 minutes) { return QDateTime::currentDateTimeUtc().addSecs(-60 * minutes).toString(Qt::ISODate); }
+
+// Wages are paid by the director and whoever the director lets.
+bool canPay(const QJsonObject &me)
+{
+    return me.value(QStringLiteral("role")).toString() == QLatin1String("OWNER")
+           || me.value(QStringLiteral("wagesAccess")).toBool();
+}
+
+// Advances are given and managed by the director and managers.
+bool canAdvance(const QJsonObject &me)
+{
+    const QString role = me.value(QStringLiteral("role")).toString();
+    return role == QLatin1String("OWNER") || role == QLatin1String("MANAGER");
+}
+
+QString roleLabel(const QString &role)
+{
+    if (role == QLatin1String("cashier"))
+        return S("Кассир");
+    if (role == QLatin1String("operator"))
+        return S("Оператор");
+    if (role == QLatin1String("cleaner"))
+        return S("Клинер");
+    return role;
+}
+
+QString nameOf(DemoBackend &b, qint64 id)
+{
+    const auto e = b.employee(id);
+    return e ? e->value(QStringLiteral("name")).toString() : QString();
+}
+
+QJsonObject line(DemoBackend &b, qint64 id, qint64 employeeId, const char *role, qint64 base, qint64 bonus,
+                 qint64 deduction = 0, qint64 advance = 0, bool manual = false)
+{
+    QJsonObject l{{QStringLiteral("id"), id},
+                  {QStringLiteral("employeeId"), employeeId},
+                  {QStringLiteral("name"), nameOf(b, employeeId)},
+                  {QStringLiteral("roleLabel"), roleLabel(QLatin1String(role))},
+                  {QStringLiteral("base"), base},
+                  {QStringLiteral("percent"), bonus > 0 ? 5 : 0},
+                  {QStringLiteral("bonus"), bonus},
+                  {QStringLiteral("deduction"), deduction},
+                  {QStringLiteral("advance"), advance},
+                  {QStringLiteral("manual"), manual},
+                  {QStringLiteral("total"), base + bonus - deduction - advance}};
+    return l;
+}
+
+qint64 sumLines(const QJsonArray &list)
+{
+    qint64 sum = 0;
+    for (const QJsonValue &v : list)
+        sum += num(v.toObject().value(QStringLiteral("total")));
+    return sum;
+}
+
+QJsonObject bill(qint64 number, const char *kind, qint64 hoursAgo, const QJsonArray &list)
+{
+    return {{QStringLiteral("shiftId"), number},
+            {QStringLiteral("number"), number},
+            {QStringLiteral("kind"), QLatin1String(kind)},
+            {QStringLiteral("openedAt"), isoAgo(60 * hoursAgo)},
+            {QStringLiteral("list"), list},
+            {QStringLiteral("total"), sumLines(list)}};
+}
+
+QJsonObject paid(QJsonObject b, qint64 hoursAgo, const char *by, const char *method, bool fromCash,
+                 std::optional<qint64> cashShift, const char *wallet, QJsonArray fileIds, const char *fixed = nullptr)
+{
+    QJsonObject p{{QStringLiteral("at"), isoAgo(60 * hoursAgo)},
+                  {QStringLiteral("by"), S(by)},
+                  {QStringLiteral("method"), QLatin1String(method)},
+                  {QStringLiteral("fromCash"), fromCash},
+                  {QStringLiteral("fileIds"), fileIds}};
+    if (cashShift)
+        p.insert(QStringLiteral("cashShift"), *cashShift);
+    if (wallet)
+        p.insert(QStringLiteral("wallet"), QLatin1String(wallet));
+    if (fixed)
+        p.insert(QStringLiteral("fixed"), QJsonObject{{QStringLiteral("reason"), S(fixed)}});
+    b.insert(QStringLiteral("paid"), p);
+    b.insert(QStringLiteral("canFix"), fromCash);
+    return b;
+}
+
+QJsonObject writeOff(qint64 amount, qint64 hoursAgo, const char *how, bool manual, const char *by, const char *note,
+                     qint64 number, const char *kind, qint64 wageId = 0)
+{
+    QJsonObject w{{QStringLiteral("amount"), amount},
+                  {QStringLiteral("at"), isoAgo(60 * hoursAgo)},
+                  {QStringLiteral("how"), QLatin1String(how)},
+                  {QStringLiteral("manual"), manual},
+                  {QStringLiteral("note"), S(note)},
+                  {QStringLiteral("number"), number},
+                  {QStringLiteral("kind"), QLatin1String(kind)}};
+    if (by)
+        w.insert(QStringLiteral("by"), S(by));
+    if (wageId)
+        w.insert(QStringLiteral("wageId"), wageId);
+    return w;
+}
+
+QJsonObject advance(DemoBackend &b, qint64 id, qint64 employeeId, qint64 amount, qint64 hoursAgo, const char *method,
+                    const char *by, const char *note, const QJsonArray &history = {})
+{
+    qint64 left = amount;
+    for (const QJsonValue &v : history)
+        left -= num(v.toObject().value(QStringLiteral("amount")));
+    return {{QStringLiteral("id"), id},
+            {QStringLiteral("employeeId"), employeeId},
+            {QStringLiteral("name"), nameOf(b, employeeId)},
+            {QStringLiteral("amount"), amount},
+            {QStringLiteral("at"), isoAgo(60 * hoursAgo)},
+            {QStringLiteral("method"), QLatin1String(method)},
+            {QStringLiteral("by"), S(by)},
+            {QStringLiteral("note"), S(note)},
+            {QStringLiteral("left"), left},
+            {QStringLiteral("history"), history}};
+}
+
+// The sample: two shifts to pay (the last closed among them), four paid in
+// each way, and debts that add up with the close's advances.
+void seed(DemoBackend &b)
+{
+    const QJsonArray night40{line(b, 401, 3, "cashier", 9000, 4400, 500),
+                             line(b, 402, 5, "operator", 7000, 2900),
+                             line(b, 403, 7, "cleaner", 5000, 0)};
+    const QJsonArray day41{line(b, 411, 4, "cashier", 8000, 5900, 0, 3000),
+                           line(b, 412, 5, "operator", 7000, 4300),
+                           line(b, 413, 7, "cleaner", 5000, 0, 0, 0, true)};
+    b.state().insert(kBills, QJsonArray{bill(40, "NIGHT", 34, night40), bill(41, "DAY", 22, day41)});
+
+    const QJsonArray paidList{
+        paid(bill(39, "DAY", 46, {line(b, 391, 4, "cashier", 8000, 6100), line(b, 392, 5, "operator", 7000, 3800),
+                                  line(b, 393, 7, "cleaner", 5000, 0)}),
+             30, "Айдар Сеитов", "CASH", true, 40, nullptr, {1}),
+        paid(bill(38, "NIGHT", 58, {line(b, 381, 3, "cashier", 9000, 3700), line(b, 382, 8, "operator", 6500, 0)}),
+             44, "Айдар Сеитов", "BANK", false, std::nullopt, "kaspi", {1, 2}),
+        paid(bill(37, "DAY", 70, {line(b, 371, 4, "cashier", 8000, 5200, 1200), line(b, 372, 5, "operator", 7000, 2600)}),
+             66, "Айдар Сеитов", "BANK", false, std::nullopt, nullptr, {},
+             "нажал «наличными» по ошибке — платил Kaspi"),
+        paid(bill(36, "NIGHT", 82, {line(b, 361, 3, "cashier", 9000, 4100), line(b, 362, 7, "cleaner", 5000, 0)}),
+             78, "Мария Ким", "CASH", false, std::nullopt, "clubcash", {}),
+    };
+    b.state().insert(kPaid, paidList);
+
+    const QJsonArray advances{
+        // The cashier on shift: 3 000 of it withheld in her last wage.
+        advance(b, 7, 4, 13000, 96, "DRAWER", "Айдар Сеитов", "на лечение",
+                {writeOff(3000, 21, "WAGE", true, "Айдар Сеитов", "", 41, "DAY", 411)}),
+        // Deducted by hand only.
+        advance(b, 8, 3, 5000, 60, "BANK", "Айдар Сеитов", ""),
+        // Three advances, one partly returned.
+        advance(b, 9, 2, 2000, 200, "CASH", "Айдар Сеитов", "",
+                {writeOff(1000, 150, "RETURNED", true, "Айдар Сеитов", "", 0, "")}),
+        advance(b, 10, 2, 3000, 120, "BANK", "Айдар Сеитов", "аренда квартиры"),
+        advance(b, 11, 2, 1500, 30, "CASH", "Айдар Сеитов", ""),
+        // Paid back from a wage, and one cancelled.
+        advance(b, 5, 7, 3000, 300, "DRAWER", "Мария Ким", "",
+                {writeOff(3000, 240, "WAGE", false, nullptr, "", 35, "DAY")}),
+    };
+    QJsonArray list = advances;
+    QJsonObject cancelled = advance(b, 6, 5, 4000, 260, "CASH", "Мария Ким", "");
+    cancelled.insert(QStringLiteral("cancelled"), QJsonObject{{QStringLiteral("by"), S("Айдар Сеитов")},
+                                                              {QStringLiteral("at"), isoAgo(258)},
+                                                              {QStringLiteral("reason"), S("выдал по ошибке")}});
+    list.insert(5, cancelled);
+    // Newest first.
+    QList<QJsonObject> sorted;
+    for (const QJsonValue &v : std::as_const(list))
+        sorted << v.toObject();
+    std::sort(sorted.begin(), sorted.end(), [](const QJsonObject &x, const QJsonObject &y) {
+        return x.value(QStringLiteral("at")).toString() > y.value(QStringLiteral("at")).toString();
+    });
+    QJsonArray newest;
+    for (const QJsonObject &o : std::as_const(sorted))
+        newest.append(o);
+    b.state().insert(kAdv, newest);
+    b.state().insert(kAuto, QJsonObject{{QStringLiteral("3"), false}});
+    b.state().insert(kSeen, b.state().value(QStringLiteral("shiftWages")).toArray().size());
+}
+
+bool live(const QJsonObject &a) { return !a.contains(QStringLiteral("cancelled")); }
+
+// Debt per employee, from the advances.
+QJsonObject debts(DemoBackend &b)
+{
+    QHash<qint64, qint64> sums;
+    for (const QJsonValue &v : b.state().value(kAdv).toArray()) {
+        const QJsonObject a = v.toObject();
+        if (live(a) && num(a.value(QStringLiteral("left"))) > 0)
+            sums[num(a.value(QStringLiteral("employeeId")))] += num(a.value(QStringLiteral("left")));
+    }
+    QJsonObject out;
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it)
+        out.insert(QString::number(it.key()), it.value());
+    return out;
+}
+
+// The shift close reads the debts from "advances": keep it the advances' sum.
+void syncDebts(DemoBackend &b) { b.state().insert(QStringLiteral("advances"), debts(b)); }
+
+// Takes amount off an employee's advances, oldest first, recording how.
+void takeOff(DemoBackend &b, qint64 employeeId, qint64 amount, QJsonObject record)
+{
+    QJsonArray list = b.state().value(kAdv).toArray();
+    for (qsizetype i = list.size() - 1; i >= 0 && amount > 0; --i) {
+        QJsonObject a = list[i].toObject();
+        const qint64 left = num(a.value(QStringLiteral("left")));
+        if (!live(a) || left <= 0 || num(a.value(QStringLiteral("employeeId"))) != employeeId)
+            continue;
+        const qint64 part = std::min(left, amount);
+        amount -= part;
+        a.insert(QStringLiteral("left"), left - part);
+        QJsonArray history = a.value(QStringLiteral("history")).toArray();
+        record.insert(QStringLiteral("amount"), part);
+        history.append(record);
+        a.insert(QStringLiteral("history"), history);
+        list[i] = a;
+    }
+    b.state().insert(kAdv, list);
+}
+
+// What a shift close did meanwhile: its wages become a bill to pay, the
+// advances it closed come off the debts.
+void catchUp(DemoBackend &b)
+{
+    const QJsonArray closed = b.state().value(QStringLiteral("shiftWages")).toArray();
+    qsizetype seen = num(b.state().value(kSeen));
+    QJsonArray bills = b.state().value(kBills).toArray();
+    for (; seen < closed.size(); ++seen) {
+        const QJsonObject c = closed[seen].toObject();
+        const qint64 number = num(c.value(QStringLiteral("shift")));
+        QJsonArray list;
+        qint64 lineId = number * 10;
+        QList<qint64> held;
+        for (const QJsonValue &v : c.value(QStringLiteral("wages")).toArray()) {
+            const QJsonObject w = v.toObject();
+            const qint64 emp = num(w.value(QStringLiteral("employeeId")));
+            const QString role = w.value(QStringLiteral("role")).toString();
+            // A person in two roles repeats the advance on each: it is held once.
+            const qint64 advance = held.contains(emp) ? 0 : num(w.value(QStringLiteral("advance")));
+            held << emp;
+            list.append(line(b, ++lineId, emp, role.toLatin1().constData(), num(w.value(QStringLiteral("base"))), 0, 0,
+                             advance));
+        }
+        if (list.isEmpty())
+            continue;
+        QJsonObject bl{{QStringLiteral("shiftId"), number},
+                       {QStringLiteral("number"), number},
+                       {QStringLiteral("kind"), c.value(QStringLiteral("kind"))},
+                       {QStringLiteral("list"), list},
+                       {QStringLiteral("total"), sumLines(list)}};
+        if (c.value(QStringLiteral("openedAt")).isString())
+            bl.insert(QStringLiteral("openedAt"), c.value(QStringLiteral("openedAt")));
+        bills.append(bl);
+        // The advances the close took back.
+        for (const QJsonValue &v : list) {
+            const QJsonObject l = v.toObject();
+            const qint64 held = num(l.value(QStringLiteral("advance")));
+            if (held > 0)
+                takeOff(b, num(l.value(QStringLiteral("employeeId"))), held,
+                        writeOff(held, 0, "WAGE", false, nullptr, "", number,
+                                 c.value(QStringLiteral("kind")).toString().toLatin1().constData(),
+                                 num(l.value(QStringLiteral("id")))));
+        }
+    }
+    b.state().insert(kBills, bills);
+    b.state().insert(kSeen, qint64(seen));
+    syncDebts(b);
+}
+
+std::optional<QJsonObject> drawer(DemoBackend &b)
+{
+    const QJsonObject st = b.store().shiftState();
+    if (!st.value(QStringLiteral("shift")).isObject())
+        return std::nullopt;
+    return QJsonObject{{QStringLiteral("number"), st.value(QStringLiteral("shift")).toObject().value(QStringLiteral("number"))},
+                       {QStringLiteral("inCash"), st.value(QStringLiteral("summary")).toObject().value(QStringLiteral("expectedCash"))}};
+}
+
+qint64 cashInDrawer(DemoBackend &b)
+{
+    return num(b.store().shiftState().value(QStringLiteral("summary")).toObject().value(QStringLiteral("expectedCash")));
+}
+
+// An expense of the running shift; its id, for a later cancel.
+qint64 drawerExpense(DemoBackend &b, qint64 amount, const QString &label, const QString &reason, const QJsonObject &me)
+{
+    QJsonObject st = b.store().shiftState();
+    QJsonArray ops = st.value(QStringLiteral("ops")).toArray();
+    qint64 id = 500;
+    for (const QJsonValue &v : ops)
+        id = std::max(id, num(v.toObject().value(QStringLiteral("id"))));
+    ++id;
+    ops.append(QJsonObject{{QStringLiteral("id"), id},
+                           {QStringLiteral("type"), QStringLiteral("EXPENSE")},
+                           {QStringLiteral("label"), label},
+                           {QStringLiteral("amount"), amount},
+                           {QStringLiteral("at"), DemoBackend::nowIso()},
+                           {QStringLiteral("by"), me.value(QStringLiteral("name"))},
+                           {QStringLiteral("reason"), reason},
+                           {QStringLiteral("cancelled"), false}});
+    st.insert(QStringLiteral("ops"), ops);
+    b.store().setShiftState(st);
+    b.store().recompute();
+    return id;
+}
+
+// Gives back an expense while its shift runs; false once it closed.
+bool undoExpense(DemoBackend &b, qint64 opId, const QString &why)
+{
+    QJsonObject st = b.store().shiftState();
+    QJsonArray ops = st.value(QStringLiteral("ops")).toArray();
+    for (qsizetype i = 0; i < ops.size(); ++i) {
+        QJsonObject op = ops[i].toObject();
+        if (num(op.value(QStringLiteral("id"))) != opId || op.value(QStringLiteral("cancelled")).toBool())
+            continue;
+        op.insert(QStringLiteral("cancelled"), true);
+        op.insert(QStringLiteral("cancelReason"), why);
+        ops[i] = op;
+        st.insert(QStringLiteral("ops"), ops);
+        b.store().setShiftState(st);
+        b.store().recompute();
+        return true;
+    }
+    return false;
+}
+
+QJsonArray keepFiles(DemoBackend &b, const QJsonArray &files)
+{
+    QJsonArray uploads = b.state().value(kUploads).toArray();
+    QJsonArray ids;
+    for (const QJsonValue &f : files) {
+        const qint64 id = 1000 + uploads.size();
+        const QByteArray bytes = QByteArray::fromBase64(f.toString().toLatin1());
+        const bool pdf = bytes.startsWith("%PDF");
+        uploads.append(QJsonObject{{QStringLiteral("id"), id},
+                                   {QStringLiteral("b64"), f.toString()},
+                                   {QStringLiteral("mime"), pdf ? QStringLiteral("application/pdf") : QStringLiteral("image/jpeg")},
+                                   {QStringLiteral("name"), pdf ? S("Квитанция.pdf") : S("Квитанция.jpg")}});
+        ids.append(id);
+    }
+    b.state().insert(kUploads, uploads);
+    return ids;
+}
+
+QJsonObject wagesJson(DemoBackend &b, const QJsonObject &me)
+{
+    catchUp(b);
+    const QJsonArray bills = b.state().value(kBills).toArray();
+    const QJsonArray paidList = b.state().value(kPaid).toArray();
+    QJsonArray shifts;
+    for (const QJsonArray &group : {bills, paidList})
+        for (const QJsonValue &v : group) {
+            const QJsonObject bl = v.toObject();
+            QJsonObject s{{QStringLiteral("id"), bl.value(QStringLiteral("shiftId"))},
+                          {QStringLiteral("number"), bl.value(QStringLiteral("number"))},
+                          {QStringLiteral("kind"), bl.value(QStringLiteral("kind"))}};
+            if (bl.contains(QStringLiteral("openedAt")))
+                s.insert(QStringLiteral("openedAt"), bl.value(QStringLiteral("openedAt")));
+            shifts.append(s);
+        }
+    QList<QJsonObject> byNumber;
+    for (const QJsonValue &v : std::as_const(shifts))
+        byNumber << v.toObject();
+    std::sort(byNumber.begin(), byNumber.end(), [](const QJsonObject &x, const QJsonObject &y) {
+        return num(x.value(QStringLiteral("number"))) > num(y.value(QStringLiteral("number")));
+    });
+    shifts = QJsonArray();
+    for (const QJsonObject &o : std::as_const(byNumber))
+        shifts.append(o);
+    QJsonArray staff;
+    for (const QJsonValue &v : b.staff()) {
+        const QJsonObject e = v.toObject();
+        staff.append(QJsonObject{{QStringLiteral("id"), e.value(QStringLiteral("id"))},
+                                 {QStringLiteral("name"), e.value(QStringLiteral("name"))},
+                                 {QStringLiteral("active"), !e.value(QStringLiteral("fired")).toBool()}});
+    }
+    const bool may = canPay(me);
+    QJsonObject out{{QStringLiteral("canPay"), may},
+                    {QStringLiteral("bills"), may ? bills : QJsonArray{}},
+                    {QStringLiteral("paid"), may ? paidList : QJsonArray{}},
+                    {QStringLiteral("shifts"), shifts},
+                    {QStringLiteral("staff"), staff}};
+    if (const auto d = drawer(b))
+        out.insert(QStringLiteral("drawer"), *d);
+    return out;
+}
+
+// The open shift's team, by employee.
+QList<qint64> onShift(DemoBackend &b)
+{
+    QList<qint64> out;
+    const QJsonObject team = b.store().shiftState().value(QStringLiteral("shift")).toObject().value(QStringLiteral("team")).toObject();
+    for (auto it = team.begin(); it != team.end(); ++it)
+        out << num(it.value().toObject().value(QStringLiteral("id")));
+    return out;
+}
+
+QJsonObject advancesJson(DemoBackend &b, const QJsonObject &me)
+{
+    catchUp(b);
+    const QJsonArray list = b.state().value(kAdv).toArray();
+    const QJsonObject autos = b.state().value(kAuto).toObject();
+    const QList<qint64> team = onShift(b);
+    QList<qint64> order;
+    QHash<qint64, QJsonObject> open;
+    qint64 total = 0;
+    // Oldest first, so "since" is the first advance still owed.
+    for (qsizetype i = list.size() - 1; i >= 0; --i) {
+        const QJsonObject a = list[i].toObject();
+        const qint64 left = num(a.value(QStringLiteral("left")));
+        if (!live(a) || left <= 0)
+            continue;
+        const qint64 emp = num(a.value(QStringLiteral("employeeId")));
+        total += left;
+        if (!open.contains(emp)) {
+            order << emp;
+            open.insert(emp, QJsonObject{{QStringLiteral("employeeId"), emp},
+                                         {QStringLiteral("name"), a.value(QStringLiteral("name"))},
+                                         {QStringLiteral("onShift"), team.contains(emp)},
+                                         {QStringLiteral("count"), 0},
+                                         {QStringLiteral("since"), a.value(QStringLiteral("at"))},
+                                         {QStringLiteral("auto"), autos.value(QString::number(emp)).toBool(true)},
+                                         {QStringLiteral("left"), 0}});
+        }
+        QJsonObject &o = open[emp];
+        o.insert(QStringLiteral("count"), num(o.value(QStringLiteral("count"))) + 1);
+        o.insert(QStringLiteral("left"), num(o.value(QStringLiteral("left"))) + left);
+    }
+    QJsonArray openList;
+    for (const qint64 emp : std::as_const(order)) {
+        QJsonObject o = open.value(emp);
+        QJsonArray wages;
+        for (const QJsonValue &bv : b.state().value(kBills).toArray()) {
+            const QJsonObject bl = bv.toObject();
+            for (const QJsonValue &lv : bl.value(QStringLiteral("list")).toArray()) {
+                const QJsonObject l = lv.toObject();
+                if (num(l.value(QStringLiteral("employeeId"))) != emp || num(l.value(QStringLiteral("total"))) <= 0)
+                    continue;
+                QJsonObject w{{QStringLiteral("id"), l.value(QStringLiteral("id"))},
+                              {QStringLiteral("total"), l.value(QStringLiteral("total"))},
+                              {QStringLiteral("number"), bl.value(QStringLiteral("number"))},
+                              {QStringLiteral("kind"), bl.value(QStringLiteral("kind"))}};
+                if (bl.contains(QStringLiteral("openedAt")))
+                    w.insert(QStringLiteral("openedAt"), bl.value(QStringLiteral("openedAt")));
+                wages.append(w);
+            }
+        }
+        o.insert(QStringLiteral("wages"), wages);
+        openList.append(o);
+    }
+    QJsonArray staff;
+    for (const QJsonValue &v : b.staff()) {
+        const QJsonObject e = v.toObject();
+        if (!e.value(QStringLiteral("fired")).toBool() && e.value(QStringLiteral("status")).toString().isEmpty())
+            staff.append(QJsonObject{{QStringLiteral("id"), e.value(QStringLiteral("id"))},
+                                     {QStringLiteral("name"), e.value(QStringLiteral("name"))}});
+    }
+    QJsonObject out{{QStringLiteral("can"), canAdvance(me)},
+                    {QStringLiteral("open"), openList},
+                    {QStringLiteral("total"), total},
+                    {QStringLiteral("history"), list},
+                    {QStringLiteral("staff"), staff}};
+    if (const auto d = drawer(b))
+        out.insert(QStringLiteral("drawer"), *d);
+    return out;
+}
+
+bool wholePositive(const QJsonValue &v) { return v.isDouble() && v.toDouble() >= 1 && v.toDouble() == std::floor(v.toDouble()); }
+
+Reply noPay() { return Reply::error(403, S("Зарплату платит директор или кому он разрешил"), QStringLiteral("FORBIDDEN")); }
+Reply noAdvance() { return Reply::error(403, S("Авансами занимается директор или управляющий"), QStringLiteral("FORBIDDEN")); }
+
+} // namespace
+
+void addWagesRoutes(DemoBackend &b)
+{
+    seed(b);
+    syncDebts(b);
+
+    b.route("GET", QStringLiteral("/api/wages"), [&b](Request &r) { return Reply::ok(wagesJson(b, *r.me)); });
+    b.route("GET", QStringLiteral("/api/advances"), [&b](Request &r) { return Reply::ok(advancesJson(b, *r.me)); });
+
+    b.route("POST", QStringLiteral("/api/wages/pay"), [&b](Request &r) {
+        if (!canPay(*r.me))
+            return noPay();
+        catchUp(b);
+        const qint64 shiftId = num(r.body.value(QStringLiteral("shiftId")));
+        const QString method = r.body.value(QStringLiteral("method")).toString();
+        if (method != QLatin1String("DRAWER") && method != QLatin1String("CASH") && method != QLatin1String("BANK"))
+            return Reply::error(400, S("Выберите, как оплатили"), QStringLiteral("BAD_METHOD"));
+        QJsonArray bills = b.state().value(kBills).toArray();
+        qsizetype at = -1;
+        for (qsizetype i = 0; i < bills.size(); ++i)
+            if (num(bills[i].toObject().value(QStringLiteral("shiftId"))) == shiftId)
+                at = i;
+        if (at < 0)
+            return Reply::error(409, S("Зарплата за эту смену уже оплачена"), QStringLiteral("PAID"));
+        QJsonObject bl = bills[at].toObject();
+        const qint64 total = num(bl.value(QStringLiteral("total")));
+        const QJsonArray files = r.body.value(QStringLiteral("files")).toArray();
+        if (method == QLatin1String("BANK") && files.isEmpty())
+            return Reply::error(400, S("Загрузите квитанцию Kaspi"), QStringLiteral("NO_RECEIPT"));
+        QJsonObject p{{QStringLiteral("at"), DemoBackend::nowIso()},
+                      {QStringLiteral("by"), r.me->value(QStringLiteral("name"))},
+                      {QStringLiteral("method"), method == QLatin1String("BANK") ? QStringLiteral("BANK") : QStringLiteral("CASH")},
+                      {QStringLiteral("fromCash"), method == QLatin1String("DRAWER")}};
+        if (method == QLatin1String("DRAWER")) {
+            const auto d = drawer(b);
+            if (!d)
+                return Reply::error(409, S("Смена закрыта — выберите другой способ"), QStringLiteral("NO_SHIFT"));
+            if (total > cashInDrawer(b))
+                return Reply::error(400, S("В кассе нет столько наличных: сейчас %1").arg(moneyText(cashInDrawer(b))),
+                                    QStringLiteral("OVER_CASH"));
+            p.insert(QStringLiteral("cashShift"), d->value(QStringLiteral("number")));
+            p.insert(QStringLiteral("opId"), drawerExpense(b, total, S("Зарплата"),
+                                                          S("ЗП за смену №%1").arg(num(bl.value(QStringLiteral("number")))), *r.me));
+        } else {
+            const QDate day = QDate::fromString(r.body.value(QStringLiteral("date")).toString(), Qt::ISODate);
+            if (!day.isValid())
+                return Reply::error(400, S("Укажите, когда выдали"), QStringLiteral("BAD_DATE"));
+            if (r.body.value(QStringLiteral("wallet")).isString())
+                p.insert(QStringLiteral("wallet"), r.body.value(QStringLiteral("wallet")));
+        }
+        p.insert(QStringLiteral("fileIds"), keepFiles(b, files));
+        bl.insert(QStringLiteral("paid"), p);
+        bl.insert(QStringLiteral("canFix"), method == QLatin1String("DRAWER"));
+        bills.removeAt(at);
+        b.state().insert(kBills, bills);
+        QJsonArray paidList = b.state().value(kPaid).toArray();
+        paidList.prepend(bl);
+        b.state().insert(kPaid, paidList);
+        return Reply::ok(QJsonObject{{QStringLiteral("ok"), true}});
+    });
+
+    b.route("POST", QStringLiteral("/api/wages/manual"), [&b](Request &r) {
+        if (!canPay(*r.me))
+            return noPay();
+        return b.once(r, [&b, &r] {
+            catchUp(b);
+            const qint64 shiftId = num(r.body.value(QStringLiteral("shiftId")));
+            const qint64 emp = num(r.body.value(QStringLiteral("employeeId")));
+            const QString role = r.body.value(QStringLiteral("role")).toString();
+            if (!b.employee(emp))
+                return Reply::error(400, S("Выберите сотрудника"), QStringLiteral("BAD_EMPLOYEE"));
+            if (role != QLatin1String("cashier") && role != QLatin1String("operator") && role != QLatin1String("cleaner"))
+                return Reply::error(400, S("Выберите, кем работал"), QStringLiteral("BAD_ROLE"));
+            if (!wholePositive(r.body.value(QStringLiteral("amount"))))
+                return Reply::error(400, S("Укажите сумму"), QStringLiteral("BAD_AMOUNT"));
+            const qint64 amount = num(r.body.value(QStringLiteral("amount")));
+            for (const QJsonValue &v : b.state().value(kPaid).toArray())
+                if (num(v.toObject().value(QStringLiteral("shiftId"))) == shiftId)
+                    return Reply::error(409, S("Зарплата за эту смену уже оплачена"), QStringLiteral("PAID"));
+            QJsonArray bills = b.state().value(kBills).toArray();
+            for (qsizetype i = 0; i < bills.size(); ++i) {
+                QJsonObject bl = bills[i].toObject();
+                if (num(bl.value(QStringLiteral("shiftId"))) != shiftId)
+                    continue;
+                QJsonArray list = bl.value(QStringLiteral("list")).toArray();
+                qint64 top = shiftId * 10;
+                for (const QJsonValue &l : list)
+                    top = std::max(top, num(l.toObject().value(QStringLiteral("id"))));
+                list.append(line(b, top + 1, emp, role.toLatin1().constData(), amount, 0, 0, 0, true));
+                bl.insert(QStringLiteral("list"), list);
+                bl.insert(QStringLiteral("total"), sumLines(list));
+                bills[i] = bl;
+                b.state().insert(kBills, bills);
+                return Reply::ok(QJsonObject{{QStringLiteral("ok"), true}});
+            }
+            return Reply::error(404, S("Смена не найдена"), QStringLiteral("NOT_FOUND"));
+        });
+    });
+
+    b.route("POST", QStringLiteral("/api/wages/fix-kaspi"), [&b](Request &r) {
+        if (!canPay(*r.me))
+            return noPay();
+        const QString reason = r.body.value(QStringLiteral("reason")).toString().trimmed();
+        if (reason.size() < 3)
+            return Reply::error(400, S("Напишите причину"), QStringLiteral("NO_REASON"));
+        QJsonArray paidList = b.state().value(kPaid).toArray();
+        for (qsizetype i = 0; i < paidList.size(); ++i) {
+            QJsonObject bl = paidList[i].toObject();
+            QJsonObject p = bl.value(QStringLiteral("paid")).toObject();
+            if (num(bl.value(QStringLiteral("shiftId"))) != num(r.body.value(QStringLiteral("shiftId")))
+                || p.value(QStringLiteral("at")) != r.body.value(QStringLiteral("at")))
+                continue;
+            if (!bl.value(QStringLiteral("canFix")).toBool())
+                return Reply::error(409, S("Эту выплату исправить нельзя"), QStringLiteral("NOT_FIXABLE"));
+            // The drawer gets the money back while its shift runs.
+            if (p.contains(QStringLiteral("opId")))
+                undoExpense(b, num(p.value(QStringLiteral("opId"))), S("оплачено Kaspi"));
+            p.insert(QStringLiteral("method"), QStringLiteral("BANK"));
+            p.insert(QStringLiteral("fromCash"), false);
+            p.remove(QStringLiteral("cashShift"));
+            if (r.body.value(QStringLiteral("wallet")).isString())
+                p.insert(QStringLiteral("wallet"), r.body.value(QStringLiteral("wallet")));
+            p.insert(QStringLiteral("fixed"), QJsonObject{{QStringLiteral("reason"), reason},
+                                                          {QStringLiteral("by"), r.me->value(QStringLiteral("name"))},
+                                                          {QStringLiteral("at"), DemoBackend::nowIso()}});
+            bl.insert(QStringLiteral("paid"), p);
+            bl.insert(QStringLiteral("canFix"), false);
+            paidList[i] = bl;
+            b.state().insert(kPaid, paidList);
+            return Reply::ok(QJsonObject{{QStringLiteral("ok"), true}});
+        }
+        return Reply::error(404, S("Выплата не найдена"), QStringLiteral("NOT_FOUND"));
+    });
+
+    b.route("POST", QStringLiteral("/api/advances/release"), [&b](Request &r) {
+        if (!canPay(*r.me) && !canAdvance(*r.me))
+            return noAdvance();
+        const qint64 wageId = num(r.body.value(QStringLiteral("wageId")));
+        QJsonArray bills = b.state().value(kBills).toArray();
+        for (qsizetype i = 0; i < bills.size(); ++i) {
+            QJsonObject bl = bills[i].toObject();
+            QJsonArray list = bl.value(QStringLiteral("list")).toArray();
+            for (qsizetype j = 0; j < list.size(); ++j) {
+                QJsonObject l = list[j].toObject();
+                if (num(l.value(QStringLiteral("id"))) != wageId)
+                    continue;
+                const qint64 held = num(l.value(QStringLiteral("advance")));
+                if (held <= 0)
+                    return Reply::error(409, S("Аванс из этой зарплаты не удерживается"), QStringLiteral("NO_ADVANCE"));
+                l.insert(QStringLiteral("advance"), 0);
+                l.insert(QStringLiteral("total"), num(l.value(QStringLiteral("total"))) + held);
+                list[j] = l;
+                bl.insert(QStringLiteral("list"), list);
+                bl.insert(QStringLiteral("total"), sumLines(list));
+                bills[i] = bl;
+                b.state().insert(kBills, bills);
+                // The write-offs made from this line go back to the debt.
+                QJsonArray advs = b.state().value(kAdv).toArray();
+                for (qsizetype k = 0; k < advs.size(); ++k) {
+                    QJsonObject a = advs[k].toObject();
+                    QJsonArray history, kept;
+                    qint64 back = 0;
+                    for (const QJsonValue &h : a.value(QStringLiteral("history")).toArray()) {
+                        if (num(h.toObject().value(QStringLiteral("wageId"))) == wageId)
+                            back += num(h.toObject().value(QStringLiteral("amount")));
+                        else
+                            kept.append(h);
+                    }
+                    if (back == 0)
+                        continue;
+                    a.insert(QStringLiteral("history"), kept);
+                    a.insert(QStringLiteral("left"), num(a.value(QStringLiteral("left"))) + back);
+                    advs[k] = a;
+                }
+                b.state().insert(kAdv, advs);
+                syncDebts(b);
+                return Reply::ok(QJsonObject{{QStringLiteral("ok"), true}});
+            }
+        }
+        return Reply::error(404, S("Строка зарплаты не найдена"), QStringLiteral("NOT_FOUND"));
+    });
+
+    b.route("POST", QStringLiteral("/api/advances"), [&b](Request &r) {
+        if (!canAdvance(*r.me))
+            return noAdvance();
+        return b.once(r, [&b, &r] {
+            const qint64 emp = num(r.body.value(QStringLiteral("employeeId")));
+            const QString method = r.body.value(QStringLiteral("method")).toString();
+            if (!b.employee(emp))
+                return Reply::error(400, S("Выберите сотрудника"), QStringLiteral("BAD_EMPLOYEE"));
+            if (!wholePositive(r.body.value(QStringLiteral("amount"))))
+                return Reply::error(400, S("Укажите сумму"), QStringLiteral("BAD_AMOUNT"));
+            if (method != QLatin1String("DRAWER") && method != QLatin1String("CASH") && method != QLatin1String("BANK"))
+                return Reply::error(400, S("Выберите, откуда"), QStringLiteral("BAD_METHOD"));
+            const qint64 amount = num(r.body.value(QStringLiteral("amount")));
+            QJsonArray list = b.state().value(kAdv).toArray();
+            qint64 id = 0;
+            for (const QJsonValue &v : list)
+                id = std::max(id, num(v.toObject().value(QStringLiteral("id"))));
+            QJsonObject a{{QStringLiteral("id"), id + 1},
+                          {QStringLiteral("employeeId"), emp},
+                          {QStringLiteral("name"), nameOf(b, emp)},
+                          {QStringLiteral("amount"), amount},
+                          {QStringLiteral("at"), DemoBackend::nowIso()},
+                          {QStringLiteral("method"), method},
+                          {QStringLiteral("by"), r.me->value(QStringLiteral("name"))},
+                          {QStringLiteral("note"), r.body.value(QStringLiteral("note")).toString().trimmed()},
+                          {QStringLiteral("left"), amount},
+                          {QStringLiteral("history"), QJsonArray{}}};
+            if (method == QLatin1String("DRAWER")) {
+                if (!drawer(b))
+                    return Reply::error(409, S("Смена закрыта — выберите другой способ"), QStringLiteral("NO_SHIFT"));
+                if (amount > cashInDrawer(b))
+                    return Reply::error(400, S("В кассе нет столько наличных: сейчас %1").arg(moneyText(cashInDrawer(b))),
+                                        QStringLiteral("OVER_CASH"));
+                a.insert(QStringLiteral("opId"), drawerExpense(b, amount, S("Аванс"), S("Аванс: ") + nameOf(b, emp), *r.me));
+            }
+            list.prepend(a);
+            b.state().insert(kAdv, list);
+            syncDebts(b);
+            return Reply::ok(a);
+        });
+    });
+
+    b.route("POST", QStringLiteral("/api/advances/hold"), [&b](Request &r) {
+        if (!canAdvance(*r.me))
+            return noAdvance();
+        const qint64 emp = num(r.body.value(QStringLiteral("employeeId")));
+        const QString how = r.body.value(QStringLiteral("how")).toString();
+        if (!wholePositive(r.body.value(QStringLiteral("amount"))))
+            return Reply::error(400, S("Укажите сумму"), QStringLiteral("BAD_AMOUNT"));
+        const qint64 amount = num(r.body.value(QStringLiteral("amount")));
+        const qint64 owed = num(debts(b).value(QString::number(emp)));
+        if (amount > owed)
+            return Reply::error(400, S("Больше %1 списать нельзя").arg(moneyText(owed)), QStringLiteral("OVER_DEBT"));
+        QJsonObject record{{QStringLiteral("at"), DemoBackend::nowIso()},
+                           {QStringLiteral("how"), how},
+                           {QStringLiteral("manual"), true},
+                           {QStringLiteral("by"), r.me->value(QStringLiteral("name"))},
+                           {QStringLiteral("note"), r.body.value(QStringLiteral("note")).toString().trimmed()}};
+        if (how == QLatin1String("WAGE")) {
+            const qint64 wageId = num(r.body.value(QStringLiteral("wageId")));
+            QJsonArray bills = b.state().value(kBills).toArray();
+            bool found = false;
+            for (qsizetype i = 0; i < bills.size() && !found; ++i) {
+                QJsonObject bl = bills[i].toObject();
+                QJsonArray list = bl.value(QStringLiteral("list")).toArray();
+                for (qsizetype j = 0; j < list.size(); ++j) {
+                    QJsonObject l = list[j].toObject();
+                    if (num(l.value(QStringLiteral("id"))) != wageId || num(l.value(QStringLiteral("employeeId"))) != emp)
+                        continue;
+                    if (amount > num(l.value(QStringLiteral("total"))))
+                        return Reply::error(400, S("Больше %1 списать нельзя").arg(moneyText(num(l.value(QStringLiteral("total"))))),
+                                            QStringLiteral("OVER_WAGE"));
+                    l.insert(QStringLiteral("advance"), num(l.value(QStringLiteral("advance"))) + amount);
+                    l.insert(QStringLiteral("total"), num(l.value(QStringLiteral("total"))) - amount);
+                    list[j] = l;
+                    bl.insert(QStringLiteral("list"), list);
+                    bl.insert(QStringLiteral("total"), sumLines(list));
+                    bills[i] = bl;
+                    record.insert(QStringLiteral("number"), bl.value(QStringLiteral("number")));
+                    record.insert(QStringLiteral("kind"), bl.value(QStringLiteral("kind")));
+                    record.insert(QStringLiteral("wageId"), wageId);
+                    found = true;
+                    break;
+                }
+            }
+            if (!found)
+                return Reply::error(409, S("Этой зарплаты уже нет среди неоплаченных"), QStringLiteral("NO_WAGE"));
+            b.state().insert(kBills, bills);
+        } else if (how != QLatin1String("RETURNED")) {
+            return Reply::error(400, S("Выберите, как списать"), QStringLiteral("BAD_HOW"));
+        }
+        takeOff(b, emp, amount, record);
+        syncDebts(b);
+        return Reply::ok(QJsonObject{{QStringLiteral("left"), num(debts(b).value(QString::number(emp)))}});
+    });
+
+    b.route("POST", QStringLiteral("/api/advances/auto"), [&b](Request &r) {
+        if (!canAdvance(*r.me))
+            return noAdvance();
+        QJsonObject autos = b.state().value(kAuto).toObject();
+        autos.insert(QString::number(num(r.body.value(QStringLiteral("employeeId")))),
+                     r.body.value(QStringLiteral("auto")).toBool(true));
+        b.state().insert(kAuto, autos);
+        return Reply::ok(QJsonObject{{QStringLiteral("ok"), true}});
+    });
+
+    b.route("POST", QStringLiteral("/api/advances/:id/cancel"), [&b](Request &r) {
+        if (!canAdvance(*r.me))
+            return noAdvance();
+        const QString reason = r.body.value(QStringLiteral("reason")).toString().trimmed();
+        if (reason.size() < 3)
+            return Reply::error(400, S("Напишите причину"), QStringLiteral("NO_REASON"));
+        QJsonArray list = b.state().value(kAdv).toArray();
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            QJsonObject a = list[i].toObject();
+            if (QString::number(num(a.value(QStringLiteral("id")))) != r.param(0))
+                continue;
+            if (!live(a) || num(a.value(QStringLiteral("left"))) != num(a.value(QStringLiteral("amount"))))
+                return Reply::error(409, S("С аванса уже списывали — отменить нельзя"), QStringLiteral("NOT_CANCELLABLE"));
+            if (a.contains(QStringLiteral("opId")))
+                undoExpense(b, num(a.value(QStringLiteral("opId"))), S("аванс отменён"));
+            a.insert(QStringLiteral("cancelled"), QJsonObject{{QStringLiteral("by"), r.me->value(QStringLiteral("name"))},
+                                                              {QStringLiteral("at"), DemoBackend::nowIso()},
+                                                              {QStringLiteral("reason"), reason}});
+            list[i] = a;
+            b.state().insert(kAdv, list);
+            syncDebts(b);
+            return Reply::ok(QJsonObject{{QStringLiteral("ok"), true}});
+        }
+        return Reply::error(404, S("Аванс не найден"), QStringLiteral("NOT_FOUND"));
+    });
+}

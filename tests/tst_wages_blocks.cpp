@@ -1,0 +1,515 @@
+// The wages and advances cards and their sheets against a scripted back end:
+// when the cards show, what each sheet sends, what a failure keeps, and that
+// a repeat after a lost answer carries the same clientId.
+
+#include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QTest>
+
+#include "core/data/wages.h"
+#include "screens/wages/advance_sheets.h"
+#include "screens/wages/advances_block.h"
+#include "screens/wages/wage_sheets.h"
+#include "screens/wages/wages_block.h"
+#include "support/test_scope.h"
+#include "widgets/btn.h"
+#include "widgets/form_fields.h"
+#include "widgets/sheet.h"
+#include "widgets/toast.h"
+
+namespace {
+
+QJsonObject parse(const char *json) { return QJsonDocument::fromJson(json).object(); }
+
+const char *kWages = R"({"canPay":true,
+  "bills":[{"shiftId":41,"number":41,"kind":"DAY","openedAt":"2026-05-03T03:00:00Z","total":22900,
+    "list":[{"id":411,"name":"Алия Нурланова","roleLabel":"Кассир","total":10900,"base":8000,"percent":5,"bonus":5900,"advance":3000},
+            {"id":412,"name":"Тимур Жаксылыков","roleLabel":"Оператор","total":12000,"base":7000,"bonus":5000,"percent":5}]}],
+  "paid":[{"shiftId":39,"number":39,"kind":"DAY","total":20000,"canFix":true,
+    "list":[{"id":391,"name":"Алия Нурланова","roleLabel":"Кассир","total":20000}],
+    "paid":{"at":"2026-05-02T10:00:00.000Z","by":"Айдар","method":"CASH","fromCash":true,"cashShift":40,"fileIds":[1,2]}}],
+  "shifts":[{"id":41,"number":41,"kind":"DAY"}],
+  "staff":[{"id":8,"name":"Руслан","active":false},{"id":4,"name":"Алия","active":true}]})";
+
+const char *kAdvances = R"({"can":true,"total":15000,
+  "open":[{"employeeId":4,"name":"Алия Нурланова","onShift":true,"count":1,"since":"2026-05-01T05:00:00Z","left":10000,
+           "wages":[{"id":411,"total":3000,"number":41,"kind":"DAY"}]},
+          {"employeeId":3,"name":"Ержан Абенов","count":3,"auto":false,"since":"2026-04-20T05:00:00Z","left":5000}],
+  "history":[{"id":8,"name":"Ержан Абенов","amount":5000,"left":5000,"method":"BANK","by":"Айдар Сеитов","at":"2026-04-20T05:00:00Z"},
+             {"id":7,"name":"Алия Нурланова","amount":13000,"left":10000,"method":"DRAWER","by":"Айдар Сеитов","at":"2026-04-01T05:00:00Z",
+              "history":[{"amount":3000,"how":"WAGE","number":41,"kind":"DAY","at":"2026-05-03T05:00:00Z"}]},
+             {"id":6,"name":"Тимур","amount":4000,"left":4000,"method":"CASH","by":"Мария","at":"2026-03-01T05:00:00Z",
+              "cancelled":{"by":"Айдар","at":"2026-03-01T06:00:00Z","reason":"ошибка"}}],
+  "staff":[{"id":4,"name":"Алия Нурланова"},{"id":3,"name":"Ержан Абенов"}],
+  "drawer":{"number":42,"inCash":62000}})";
+
+struct Page {
+    QWidget host;
+    Page()
+    {
+        host.resize(1000, 800);
+        host.show();
+    }
+    template <class T>
+    T *sheet() const
+    {
+        for (SheetHost *h : SheetHost::openOver(&host))
+            if (!h->closing())
+                if (auto *c = qobject_cast<T *>(h->content()))
+                    return c;
+        return nullptr;
+    }
+    bool noSheet() const
+    {
+        for (SheetHost *h : SheetHost::openOver(&host))
+            if (!h->closing())
+                return false;
+        return true;
+    }
+};
+
+template <class T>
+T *child(QWidget *in, const QString &name)
+{
+    return in->findChild<T *>(name);
+}
+
+Wages wages() { return Wages::fromJson(parse(kWages)); }
+Advances advances() { return Advances::fromJson(parse(kAdvances)); }
+
+} // namespace
+
+class TestWagesBlocks : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { startScopesStill(); }
+
+    // Nothing while loading, failed or not allowed; compact hides all-paid.
+    void wagesCardShows_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<bool>("compact");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("bills") << 200 << kWages << true << true;
+        QTest::newRow("no right") << 200 << R"({"canPay":false,"bills":[{"shiftId":1,"total":5}]})" << false << false;
+        QTest::newRow("all paid at home") << 200 << R"({"canPay":true,"bills":[]})" << true << false;
+        QTest::newRow("all paid on invoices") << 200 << R"({"canPay":true})" << false << true;
+        QTest::newRow("failed") << 500 << R"({"message":"сбой"})" << false << false;
+        QTest::newRow("malformed") << 200 << R"({"canPay":true,"bills":[{"total":"5"}]})" << false << false;
+    }
+    void wagesCardShows()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, body);
+        QFETCH(bool, compact);
+        QFETCH(bool, shown);
+        TestScope t;
+        t.signIn(QStringLiteral("OWNER"));
+        t.backend.on("GET", "/api/wages", status, QJsonDocument::fromJson(body.toUtf8()).object());
+        Page page;
+        auto *card = new WagesCard(compact, &page.host);
+        card->show();
+        QVERIFY(waitUntil([] { return wagesProvider().hasValue() || wagesProvider().hasError(); }));
+        QCoreApplication::processEvents();
+        auto *view = card->findChild<WagesCardView *>();
+        QCOMPARE(view != nullptr, shown);
+        if (!view)
+            return;
+        const Wages w = *wagesProvider().value();
+        QCOMPARE(view->title(), WagesCardView::titleFor(w));
+        QCOMPARE(view->findChild<QWidget *>("wageAdd") != nullptr, !compact);
+        if (w.bills.isEmpty()) {
+            QVERIFY(view->findChild<QWidget *>("wagesAllPaid"));
+        } else {
+            QCOMPARE(view->title(), QStringLiteral("Зарплата за смены · 1"));
+            QVERIFY(view->findChild<Btn *>("wagePay_41"));
+            QCOMPARE(WagesCardView::linesText(w.bills.first()),
+                     QStringLiteral("Алия (Кассир) ₸\u00A010\u00A0900 · Тимур (Оператор) ₸\u00A012\u00A0000"));
+        }
+    }
+
+    void payFromCardAndBodies_data()
+    {
+        QTest::addColumn<bool>("drawer");
+        QTest::addColumn<QString>("pick");
+        QTest::addColumn<QStringList>("methods");
+        QTest::newRow("with a drawer") << true << "DRAWER" << QStringList{"DRAWER", "BANK"};
+        QTest::newRow("closed shift") << false << "CASH" << QStringList{"CASH", "BANK"};
+        QTest::newRow("kaspi") << true << "BANK" << QStringList{"DRAWER", "BANK"};
+    }
+    void payFromCardAndBodies()
+    {
+        QFETCH(bool, drawer);
+        QFETCH(QString, pick);
+        QFETCH(QStringList, methods);
+        TestScope t;
+        t.signIn(QStringLiteral("OWNER"));
+        QJsonObject answer = parse(kWages);
+        if (drawer)
+            answer.insert("drawer", QJsonObject{{"number", 42}, {"inCash", 62000}});
+        t.backend.on("GET", "/api/wages", 200, answer);
+        t.backend.on("POST", "/api/wages/pay", 200, QJsonObject{});
+        t.backend.on("GET", "/api/shift/current", 200, QJsonObject{});
+        Page page;
+        auto *card = new WagesCard(true, &page.host);
+        card->show();
+        Btn *pay = nullptr;
+        QTRY_VERIFY((pay = card->findChild<Btn *>("wagePay_41")));
+        pay->click();
+        PayWagesSheet *sheet = nullptr;
+        QTRY_VERIFY((sheet = page.sheet<PayWagesSheet>()));
+        QCOMPARE(sheet->draft().method, methods.first());
+        auto *method = child<QComboBox>(sheet, "wageMethod");
+        QStringList offered;
+        for (int i = 0; i < method->count(); ++i)
+            offered << method->itemData(i).toString();
+        QCOMPARE(offered, methods);
+        method->setCurrentIndex(method->findData(pick));
+        const bool dated = pick != QLatin1String("DRAWER");
+        QCOMPARE(child<QWidget>(sheet, "wageDay") != nullptr, dated);
+        QCOMPARE(child<QWidget>(sheet, "wageWallet") != nullptr, dated);
+        // A document attached before the method changes still goes.
+        sheet->addDoc(PickedDoc{QStringLiteral("QUJD"), true, QStringLiteral("фото.jpg")});
+        sheet->submit();
+        QTRY_VERIFY(page.noSheet());
+        const QJsonObject body = t.backend.sent("POST", "/api/wages/pay").first().json().toObject();
+        QCOMPARE(body.value("method").toString(), pick);
+        QCOMPARE(body.contains("date"), dated);
+        QVERIFY(!body.contains("wallet"));
+        QCOMPARE(body.value("files").toArray(), QJsonArray{"QUJD"});
+        QVERIFY(Toast::current(&page.host));
+        QCOMPARE(Toast::current(&page.host)->text(), wagePaidToast(wages().bills.first(), pick));
+        // The wages read again and the shift too.
+        QTRY_VERIFY(t.backend.count("GET", "/api/wages") >= 2);
+        QTRY_VERIFY(t.backend.count("GET", "/api/shift/current") >= 1);
+    }
+
+    // Kaspi needs a receipt; four documents end the "Добавить файл" button;
+    // a server refusal keeps the sheet with its message.
+    void payRulesAndFailure()
+    {
+        TestScope t;
+        t.signIn(QStringLiteral("OWNER"));
+        t.backend.on("POST", "/api/wages/pay", 409, parse(R"({"message":"Уже оплачено"})"));
+        Page page;
+        auto *sheet = new PayWagesSheet(&page.host, wages().bills.first(), wages(), QDate(2026, 5, 10));
+        openSheet(&page.host, sheet);
+        QVERIFY(sheet->findChild<QWidget *>("wageRelease_411"));
+        QVERIFY(!sheet->findChild<QWidget *>("wageRelease_412"));
+        auto *method = child<QComboBox>(sheet, "wageMethod");
+        method->setCurrentIndex(method->findData(QStringLiteral("BANK")));
+        sheet->submit();
+        QTRY_VERIFY(sheet->error());
+        QCOMPARE(*sheet->error(), QStringLiteral("Загрузите квитанцию Kaspi"));
+        QCOMPARE(t.backend.count("POST", "/api/wages/pay"), 0);
+        for (int i = 0; i < 4; ++i) {
+            QVERIFY(sheet->findChild<QWidget *>("wageDocAdd"));
+            sheet->addDoc(PickedDoc{QString::number(i), true, QStringLiteral("фото.jpg")});
+        }
+        QVERIFY(!sheet->findChild<QWidget *>("wageDocAdd"));
+        sheet->submit();
+        QTRY_VERIFY(sheet->error() && *sheet->error() == QStringLiteral("Уже оплачено"));
+        QVERIFY(!page.noSheet());
+        QCOMPARE(t.backend.sent("POST", "/api/wages/pay").first().json().toObject().value("files").toArray().size(), 4);
+    }
+
+    void payDayStaysInBounds()
+    {
+        TestScope t;
+        Page page;
+        const QDate today(2026, 5, 10);
+        auto *sheet = new PayWagesSheet(&page.host, wages().bills.first(), wages(), today);
+        openSheet(&page.host, sheet);
+        QCOMPARE(sheet->dayRange().min, QDate(2026, 5, 3));
+        QCOMPARE(sheet->dayRange().max, today);
+        sheet->setDay(QDate(2026, 5, 20));
+        QCOMPARE(sheet->draft().day, today);
+        sheet->setDay(QDate(2026, 4, 1));
+        QCOMPARE(sheet->draft().day, QDate(2026, 5, 3));
+        QCOMPARE(child<Btn>(sheet, "wageDay")->text(), QStringLiteral("Когда выдали: 03.05.2026"));
+    }
+
+    void subtitles_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QString>("subtitle");
+        QTest::newRow("1") << 1 << "1 человек";
+        QTest::newRow("2") << 2 << "2 человека";
+        QTest::newRow("5") << 5 << "5 человека";
+    }
+    void subtitles()
+    {
+        QFETCH(int, lines);
+        QFETCH(QString, subtitle);
+        WageBill bill;
+        for (int i = 0; i < lines; ++i)
+            bill.list << Wage{i, QStringLiteral("Имя %1").arg(i)};
+        TestScope t;
+        Page page;
+        auto *sheet = new PayWagesSheet(&page.host, bill, Wages{});
+        openSheet(&page.host, sheet);
+        QVERIFY(sheet->findChildren<QLabel *>().size() > 0);
+        bool found = false;
+        for (QLabel *l : sheet->findChildren<QLabel *>())
+            found = found || l->text() == subtitle;
+        QVERIFY(found);
+    }
+
+    // Releasing closes the pay sheet and toasts; a failure keeps it.
+    void release()
+    {
+        TestScope t;
+        t.signIn(QStringLiteral("OWNER"));
+        int calls = 0;
+        t.backend.onHandler("POST", "/api/advances/release", [&](const FakeBackend::Request &) {
+            return ++calls == 1 ? FakeBackend::Answer{409, R"({"message":"Не получилось"})"} : FakeBackend::Answer{200, "{}"};
+        });
+        t.backend.on("GET", "/api/wages", 200, parse(kWages));
+        t.backend.on("GET", "/api/shift/current", 200, QJsonObject{});
+        Page page;
+        payWages(&page.host, wages().bills.first(), wages());
+        PayWagesSheet *sheet = nullptr;
+        QTRY_VERIFY((sheet = page.sheet<PayWagesSheet>()));
+        child<Btn>(sheet, "wageRelease_411")->click();
+        QTRY_VERIFY(Toast::current(&page.host) && Toast::current(&page.host)->text() == QStringLiteral("Не получилось"));
+        QVERIFY(page.sheet<PayWagesSheet>());
+        child<Btn>(sheet, "wageRelease_411")->click();
+        QTRY_VERIFY(page.noSheet());
+        QCOMPARE(t.backend.sent("POST", "/api/advances/release").last().json().toObject(), parse(R"({"wageId":411})"));
+        QCOMPARE(Toast::current(&page.host)->text(),
+                 QStringLiteral("Аванс ₸\u00A03\u00A0000 не удержан — Алия получит полную зарплату, аванс снова в «Авансах»"));
+    }
+
+    // A manual wage and an advance repeated after a lost answer carry the
+    // clientId of their first try.
+    void retriesKeepClientId_data()
+    {
+        QTest::addColumn<bool>("advance");
+        QTest::newRow("manual wage") << false;
+        QTest::newRow("advance") << true;
+    }
+    void retriesKeepClientId()
+    {
+        QFETCH(bool, advance);
+        TestScope t(500);
+        t.signIn(QStringLiteral("OWNER"));
+        const QString path = advance ? QStringLiteral("/api/advances") : QStringLiteral("/api/wages/manual");
+        t.backend.never("POST", path);
+        Page page;
+        SheetForm *sheet;
+        if (advance) {
+            auto *s = new GiveAdvanceSheet(advances());
+            auto *emp = child<QComboBox>(s, "advEmp");
+            emp->setCurrentIndex(1);
+            Q_EMIT emp->activated(1);
+            child<QLineEdit>(s, "advAmount")->setText(QStringLiteral("5000"));
+            sheet = s;
+        } else {
+            auto *s = new AddWageSheet(wages());
+            QCOMPARE(s->draft().employeeId, 4); // active staff first
+            child<QLineEdit>(s, "wageAmount")->setText(QStringLiteral("5000"));
+            sheet = s;
+        }
+        openSheet(&page.host, sheet);
+        sheet->submit();
+        QTRY_VERIFY_WITH_TIMEOUT(sheet->error().has_value(), 5000);
+        t.backend.on("POST", path, 200, QJsonObject{});
+        sheet->submit();
+        QTRY_VERIFY(page.noSheet());
+        const auto sent = t.backend.sent("POST", path);
+        QCOMPARE(sent.size(), 2);
+        const QString first = sent[0].json().toObject().value("clientId").toString();
+        QCOMPARE(first.size(), 16);
+        QCOMPARE(sent[1].json().toObject().value("clientId").toString(), first);
+    }
+
+    void noClosedShiftNoSheet()
+    {
+        TestScope t;
+        Page page;
+        addWage(&page.host, Wages{});
+        QVERIFY(page.noSheet());
+        QCOMPARE(Toast::current(&page.host)->text(), QStringLiteral("Закрытых смен пока нет"));
+    }
+
+    void paidListAndFix()
+    {
+        TestScope t;
+        t.signIn(QStringLiteral("OWNER"));
+        t.backend.on("GET", "/api/wages", 200, parse(kWages));
+        t.backend.on("POST", "/api/wages/fix-kaspi", 200, QJsonObject{});
+        t.backend.on("GET", "/api/shift/current", 200, QJsonObject{});
+        Page page;
+        auto *list = new WagesPaidList(&page.host);
+        list->resize(800, 600);
+        list->show();
+        Btn *fix = nullptr;
+        QTRY_VERIFY((fix = list->findChild<Btn *>("wageFix_39")));
+        QVERIFY(list->findChild<QWidget *>("wageFile_1"));
+        QVERIFY(list->findChild<QWidget *>("wageFile_2"));
+        fix->click();
+        FixKaspiSheet *sheet = nullptr;
+        QTRY_VERIFY((sheet = page.sheet<FixKaspiSheet>()));
+        auto *reason = child<QLineEdit>(sheet, "wageFixReason");
+        reason->setText(QStringLiteral(" ок "));
+        sheet->submit();
+        QTRY_VERIFY(sheet->error());
+        QCOMPARE(*sheet->error(), QStringLiteral("Напишите причину"));
+        reason->setText(QStringLiteral("платил Kaspi"));
+        sheet->submit();
+        QTRY_VERIFY(page.noSheet());
+        QCOMPARE(t.backend.sent("POST", "/api/wages/fix-kaspi").first().json().toObject(),
+                 parse(R"({"shiftId":39,"at":"2026-05-02T10:00:00.000Z","reason":"платил Kaspi"})"));
+    }
+
+    void advancesCard()
+    {
+        TestScope t;
+        t.signIn(QStringLiteral("OWNER"));
+        t.backend.on("GET", "/api/advances", 200, parse(kAdvances));
+        Page page;
+        auto *card = new AdvancesCard(&page.host);
+        card->show();
+        AdvancesCardView *view = nullptr;
+        QTRY_VERIFY((view = card->findChild<AdvancesCardView *>()));
+        QCOMPARE(view->objectName(), QStringLiteral("advances"));
+        QCOMPARE(view->title(), QStringLiteral("Авансы · 2"));
+        QVERIFY(view->findChild<QWidget *>("advance_4")->findChild<QWidget *>("advanceOnShift"));
+        QVERIFY(!view->findChild<QWidget *>("advance_3")->findChild<QWidget *>("advanceOnShift"));
+        QCOMPARE(AdvancesCardView::debtLine(advances().open[1]),
+                 QStringLiteral("3 аванса · с 20.04 · списывается вручную"));
+        QCOMPARE(AdvancesCardView::debtLine(advances().open[0]),
+                 QStringLiteral("с 01.05 · вычтется из зарплаты при закрытии смены"));
+        QVERIFY(view->findChild<QWidget *>("advancesHistory"));
+    }
+
+    void advancesCardHidden_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::newRow("no right") << R"({"can":false,"open":[{"employeeId":4,"left":5}]})";
+        QTest::newRow("malformed") << R"({"can":true,"open":[{"left":"5"}]})";
+    }
+    void advancesCardHidden()
+    {
+        QFETCH(QString, body);
+        TestScope t;
+        t.signIn(QStringLiteral("OWNER"));
+        t.backend.on("GET", "/api/advances", 200, QJsonDocument::fromJson(body.toUtf8()).object());
+        Page page;
+        auto *card = new AdvancesCard(&page.host);
+        card->show();
+        QVERIFY(waitUntil([] { return advancesProvider().hasValue() || advancesProvider().hasError(); }));
+        QCoreApplication::processEvents();
+        QVERIFY(!card->findChild<AdvancesCardView *>());
+        QVERIFY(!card->findChild<QLabel *>());
+    }
+
+    void giveChips()
+    {
+        TestScope t;
+        Advances a = advances();
+        GiveAdvanceSheet with(a);
+        QVERIFY(with.findChild<QWidget *>("advDrawer"));
+        QCOMPARE(with.draft().method, QStringLiteral("DRAWER"));
+        QVERIFY(with.noteText().startsWith(QStringLiteral("Из кассы смены №42 — запишется расходом кассы «Аванс». ")));
+        a.drawer.reset();
+        GiveAdvanceSheet without(a);
+        QVERIFY(!without.findChild<QWidget *>("advDrawer"));
+        QVERIFY(without.findChild<QWidget *>("advCash"));
+        QCOMPARE(without.draft().method, QStringLiteral("CASH"));
+        QVERIFY(without.noteText().startsWith(QStringLiteral("Когда сотрудник")));
+    }
+
+    // The switch posts at once and keeps its value when that fails; the
+    // write-off toasts what is left.
+    void manageAdvance()
+    {
+        TestScope t;
+        t.signIn(QStringLiteral("OWNER"));
+        t.backend.on("POST", "/api/advances/auto", 500, parse(R"({"message":"сбой"})"));
+        t.backend.on("POST", "/api/advances/hold", 200, parse(R"({"left":7000})"));
+        t.backend.on("GET", "/api/advances", 200, parse(kAdvances));
+        t.backend.on("GET", "/api/wages", 200, parse(kWages));
+        t.backend.on("GET", "/api/shift/current", 200, QJsonObject{});
+        Page page;
+        ::manageAdvance(&page.host, advances().open.first());
+        ManageAdvanceSheet *sheet = nullptr;
+        QTRY_VERIFY((sheet = page.sheet<ManageAdvanceSheet>()));
+        auto *toggle = child<WrapCheck>(sheet, "advAutoToggle");
+        QVERIFY(toggle->isChecked());
+        toggle->click();
+        QTRY_VERIFY(Toast::current(&page.host) && Toast::current(&page.host)->text() == QStringLiteral("сбой"));
+        QVERIFY(toggle->isChecked());
+        QCOMPARE(t.backend.sent("POST", "/api/advances/auto").first().json().toObject(),
+                 parse(R"({"employeeId":4,"auto":false})"));
+        t.backend.on("POST", "/api/advances/auto", 200, QJsonObject{});
+        toggle->click();
+        QTRY_VERIFY(!sheet->autoOn());
+        QVERIFY(!toggle->isChecked());
+
+        auto *amount = child<QLineEdit>(sheet, "advHoldAmount");
+        QCOMPARE(amount->text(), QStringLiteral("3 000"));
+        amount->setText(QStringLiteral("3001"));
+        sheet->submit();
+        QTRY_VERIFY(sheet->error());
+        QCOMPARE(*sheet->error(), QStringLiteral("Больше ₸\u00A03\u00A0000 списать нельзя"));
+        child<QAbstractButton>(sheet, "advHoldReturned")->click();
+        QCOMPARE(amount->text(), QStringLiteral("10 000"));
+        child<QAbstractButton>(sheet, "advHoldWage_411")->click();
+        QCOMPARE(amount->text(), QStringLiteral("3 000"));
+        sheet->submit();
+        QTRY_VERIFY(page.noSheet());
+        QCOMPARE(t.backend.sent("POST", "/api/advances/hold").first().json().toObject(),
+                 parse(R"({"employeeId":4,"amount":3000,"how":"WAGE","wageId":411})"));
+        QCOMPARE(Toast::current(&page.host)->text(), QStringLiteral("Списано ₸\u00A03\u00A0000 · осталось ₸\u00A07\u00A0000"));
+    }
+
+    // "Отменить" only on an advance nothing was written off from; the
+    // history follows the advances while open.
+    void historyAndCancel()
+    {
+        TestScope t;
+        t.signIn(QStringLiteral("OWNER"));
+        t.backend.on("GET", "/api/advances", 200, parse(kAdvances));
+        t.backend.on("GET", "/api/wages", 200, parse(kWages));
+        t.backend.on("GET", "/api/shift/current", 200, QJsonObject{});
+        t.backend.on("POST", "/api/advances/8/cancel", 200, QJsonObject{});
+        Page page;
+        advancesHistory(&page.host);
+        AdvancesHistory *history = nullptr;
+        QTRY_VERIFY((history = page.sheet<AdvancesHistory>()));
+        QTRY_VERIFY(history->findChild<QWidget *>("advHist_8"));
+        QVERIFY(history->findChild<QWidget *>("advCancel_8"));
+        QVERIFY(!history->findChild<QWidget *>("advCancel_7")); // written off in part
+        QVERIFY(!history->findChild<QWidget *>("advCancel_6")); // cancelled
+        QVERIFY(history->findChild<QWidget *>("advHist_6"));
+        history->findChild<Btn *>("advCancel_8")->click();
+        CancelAdvanceSheet *cancel = nullptr;
+        QTRY_VERIFY((cancel = page.sheet<CancelAdvanceSheet>()));
+        child<QLineEdit>(cancel, "advCancelReason")->setText(QStringLiteral("no"));
+        cancel->submit();
+        QTRY_VERIFY(cancel->error());
+        QCOMPARE(*cancel->error(), QStringLiteral("Напишите причину"));
+        QJsonObject after = parse(kAdvances);
+        QJsonArray list = after.value("history").toArray();
+        QJsonObject first = list[0].toObject();
+        first.insert("cancelled", QJsonObject{{"by", "Айдар"}, {"at", "2026-05-05T05:00:00Z"}, {"reason", "ошибка"}});
+        list[0] = first;
+        after.insert("history", list);
+        t.backend.on("GET", "/api/advances", 200, after);
+        child<QLineEdit>(cancel, "advCancelReason")->setText(QStringLiteral("выдал по ошибке"));
+        cancel->submit();
+        QTRY_VERIFY(!page.sheet<CancelAdvanceSheet>());
+        QCOMPARE(t.backend.sent("POST", "/api/advances/8/cancel").first().json().toObject(),
+                 parse(R"({"reason":"выдал по ошибке"})"));
+        // Still open, the history shows the advance as cancelled.
+        QTRY_VERIFY(!history->findChild<QWidget *>("advCancel_8"));
+        QVERIFY(page.sheet<AdvancesHistory>());
+    }
+};
+
+QTEST_MAIN(TestWagesBlocks)
+#include "tst_wages_blocks.moc"
