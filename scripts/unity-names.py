@@ -69,17 +69,26 @@ def global_names(text):
 def batches(files, texts, size):
     """Deals files into unity batches of at most size, no two sharing a
     file-local name; returns {file: batch number}."""
+    # A local name must not even appear in another file of the batch: a
+    # helper overloading a shared one (a local finish() beside the fixture's
+    # template) would be picked in the files after it.
+    words = {f: set(re.findall(r'[A-Za-z_]\w*', texts[f])) for f in files}
     out, members = {}, []
     for f in files:
         mine = local_names(texts[f])
+
+        def clash(other):
+            theirs = local_names(texts[other])
+            same = {n for n in mine if mine[n] and mine[n] == theirs.get(n)}
+            return bool((set(mine) - same) & words[other] or (set(theirs) - same) & words[f])
+
         for i, batch in enumerate(members):
-            if len(batch) < size and not any(n in mine and not (mine[n] and mine[n] == theirs.get(n))
-                                             for theirs in batch for n in theirs):
-                batch.append(mine)
+            if len(batch) < size and not any(clash(other) for other in batch):
+                batch.append(f)
                 out[f] = i
                 break
         else:
-            members.append([mine])
+            members.append([f])
             out[f] = len(members) - 1
     return out
 
