@@ -4,7 +4,7 @@ set -euo pipefail
 # Real package names only: a virtual name (libqt6svg6-dev and the like) never
 # shows as installed, so every run would call apt again.
 packages=(
-  build-essential cmake ninja-build pkg-config ccache python3
+  build-essential cmake ninja-build pkg-config ccache python3 lld
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev qt6-httpserver-dev qt6-websockets-dev
   qcoro-qt6-dev qtkeychain-qt6-dev libqrencode-dev libgl-dev
   fonts-manrope dbus gnome-keyring
