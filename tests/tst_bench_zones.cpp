@@ -11,7 +11,7 @@
 #include <algorithm>
 
 #include "core/data/zones.h"
-#include "screens/zones/zone_sheet.h"
+#include "screens/zones/hall_sheet.h"
 #include "support/screenshots.h"
 #include "support/test_scope.h"
 #include "widgets/run_text.h"
@@ -71,7 +71,7 @@ private Q_SLOTS:
             RunText::forgetAll();
             QScrollArea tabView;
             tabView.setWidgetResizable(true);
-            tab << frame(tabView, ZoneSheet::tabContent(i % 2 ? a : b, QStringLiteral("guests")), image);
+            tab << frame(tabView, HallSheet::tabContent(i % 2 ? a : b, QStringLiteral("guests")), image);
             QScrollArea bareView;
             bareView.setWidgetResizable(true);
             bare << frame(bareView, new QWidget, image);
@@ -81,7 +81,7 @@ private Q_SLOTS:
         // A list made as it scrolls: the tab makes about a screenful.
         QScrollArea view;
         view.setWidgetResizable(true);
-        QWidget *content = ZoneSheet::tabContent(a, QStringLiteral("guests"));
+        QWidget *content = HallSheet::tabContent(a, QStringLiteral("guests"));
         frame(view, content, image);
         QVERIFY(content->findChildren<QWidget *>().size() < 500);
     }

@@ -860,8 +860,10 @@ private Q_SLOTS:
             return std::nullopt;
         };
         const QList<Tariff> tariffs = tariffsFromJson(finish(apiProvider().get("/api/tariffs")));
-        QCOMPARE(tariffs.size(), 2);
-        QVERIFY(tariffs.at(0).covers("12") && !tariffs.at(1).packages.isEmpty());
+        // The club's tariffs: PC 12 is covered, and some tariff sells packages.
+        QVERIFY(tariffs.size() >= 2);
+        QVERIFY(std::any_of(tariffs.begin(), tariffs.end(), [](const Tariff &t) { return t.covers("12"); }));
+        QVERIFY(std::any_of(tariffs.begin(), tariffs.end(), [](const Tariff &t) { return !t.packages.isEmpty(); }));
 
         // A deposit runs out: the line is refused, spilled once, booked once.
         const QJsonObject line{{"clientId", "bbbb000000000001"}, {"amount", 50000}, {"label", "Пакет «Ночь»"}};

@@ -11,7 +11,7 @@
 #include "screens/acc/acc_dist.h"
 #include "screens/acc/acc_screen.h"
 #include "screens/zones/hall_planner.h"
-#include "screens/zones/zone_sheet.h"
+#include "screens/zones/hall_sheet.h"
 #include "screens/zones/zones_screen.h"
 #include "support/demo_scope.h"
 #include "support/screenshots.h"
@@ -88,16 +88,16 @@ private Q_SLOTS:
         QVERIFY(Shots::inkRatio(Shots::take(&screen, "zones-planner-narrow-full", {400, 6000})) > 0.002);
         const ZonesPayload payload = *screen.cycle()->last();
         QVERIFY(payload.zones.size() >= 2);
-        QVERIFY(Shots::sheetShots(&screen, [&] { return new ZoneSheet(payload.zones.first(), screen.cycle()->month()); },
+        QVERIFY(Shots::sheetShots(&screen, [&] { return new HallSheet(payload.zones.first(), screen.cycle()->month()); },
                                   QStringLiteral("zone-sheet")));
         QVERIFY(Shots::sheetShots(&screen,
                                   [&] {
-                                      auto *s = new ZoneSheet(payload.zones.first(), screen.cycle()->month());
+                                      auto *s = new HallSheet(payload.zones.first(), screen.cycle()->month());
                                       s->selectTab(QStringLiteral("orders"));
                                       return s;
                                   },
                                   QStringLiteral("zone-sheet-orders")));
-        QVERIFY(Shots::sheetShots(&screen, [&] { return new ZoneSheet(payload.zones.last(), screen.cycle()->month()); },
+        QVERIFY(Shots::sheetShots(&screen, [&] { return new HallSheet(payload.zones.last(), screen.cycle()->month()); },
                                   QStringLiteral("zone-sheet-none")));
     }
 };

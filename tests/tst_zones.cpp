@@ -13,7 +13,7 @@
 #include "core/data/zones.h"
 #include "core/formats.h"
 #include "screens/zones/hall_planner.h"
-#include "screens/zones/zone_sheet.h"
+#include "screens/zones/hall_sheet.h"
 #include "screens/zones/zones_screen.h"
 #include "support/test_scope.h"
 #include "widgets/btn.h"
@@ -221,14 +221,14 @@ private Q_SLOTS:
         QCOMPARE(soloCard->findChildren<QWidget *>(QStringLiteral("zoneLine")).size(), 7);
         QCOMPARE(Zones::loadText(0.354), QStringLiteral("35%"));
         QCOMPARE(Zones::sheetTabs(noneRecord()).size(), 2);
-        ZoneSheet sheet(noneRecord(), QDate(2025, 3, 1));
+        HallSheet sheet(noneRecord(), QDate(2025, 3, 1));
         QVERIFY(sheet.findChild<QWidget *>(QStringLiteral("tab_guests")));
         QVERIFY(!sheet.findChild<QWidget *>(QStringLiteral("tab_seats")));
         // The sheet opens from the card and closes with its button.
         QTest::mouseClick(noneCard, Qt::LeftButton);
-        ZoneSheet *opened = nullptr;
-        QTRY_VERIFY((opened = screen.window()->findChild<ZoneSheet *>()));
-        QPointer<ZoneSheet> alive(opened);
+        HallSheet *opened = nullptr;
+        QTRY_VERIFY((opened = screen.window()->findChild<HallSheet *>()));
+        QPointer<HallSheet> alive(opened);
         opened->submit();
         QTRY_VERIFY(!alive || SheetHost::of(alive)->closing());
     }

@@ -15,7 +15,7 @@
 #include "core/theme.h"
 #include "screens/section.h"
 #include "screens/zones/hall_planner.h"
-#include "screens/zones/zone_sheet.h"
+#include "screens/zones/hall_sheet.h"
 #include "widgets/btn.h"
 #include "widgets/month_switch.h"
 #include "widgets/page_blocks.h"
@@ -191,7 +191,7 @@ void ZonesScreen::refresh()
 
 void ZonesScreen::openZone(const ZoneRecord &zone)
 {
-    openSheet(this, new ZoneSheet(zone, _load->month()));
+    openSheet(this, new HallSheet(zone, _load->month()));
 }
 
 QWidget *ZonesScreen::statusCard() const

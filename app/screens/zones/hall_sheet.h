@@ -11,10 +11,10 @@
 class PageTabs;
 class QVBoxLayout;
 
-class ZoneSheet : public SheetForm {
+class HallSheet : public SheetForm {
     Q_OBJECT
 public:
-    ZoneSheet(const ZoneRecord &zone, const QDate &month, QWidget *parent = nullptr);
+    HallSheet(const ZoneRecord &zone, const QDate &month, QWidget *parent = nullptr);
     QString tab() const { return _tab; }
     void selectTab(const QString &tab);
     // One tab's content as a widget (what the sheet shows under its tabs).

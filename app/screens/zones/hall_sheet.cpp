@@ -1,4 +1,4 @@
-#include "screens/zones/zone_sheet.h"
+#include "screens/zones/hall_sheet.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -41,14 +41,14 @@ QLabel *heading(const QString &text) { return textLabel(text, Tl::Text::bodyBold
 
 } // namespace
 
-ZoneSheet::ZoneSheet(const ZoneRecord &zone, const QDate &month, QWidget *parent)
+HallSheet::HallSheet(const ZoneRecord &zone, const QDate &month, QWidget *parent)
     : SheetForm(zone.name, QStringLiteral("Закрыть"), parent), _zone(zone)
 {
     setObjectName(QStringLiteral("zoneSheet"));
     setSubtitle(Acc::monthTitle(month) + QStringLiteral(" · ") + money(zone.total));
     _tabs = new PageTabs(Zones::sheetTabs(zone), _tab, true);
     _tabs->setObjectName(QStringLiteral("zoneTabs"));
-    connect(_tabs, &PageTabs::changed, this, &ZoneSheet::selectTab);
+    connect(_tabs, &PageTabs::changed, this, &HallSheet::selectTab);
     addField(_tabs);
     _holder = new QWidget;
     _holderLayout = new QVBoxLayout(_holder);
@@ -60,7 +60,7 @@ ZoneSheet::ZoneSheet(const ZoneRecord &zone, const QDate &month, QWidget *parent
     setOnSubmit(TextSubmit([]() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; }));
 }
 
-void ZoneSheet::selectTab(const QString &tab)
+void HallSheet::selectTab(const QString &tab)
 {
     if (tab == _tab)
         return;
@@ -74,7 +74,7 @@ void ZoneSheet::selectTab(const QString &tab)
     _holderLayout->addWidget(_content);
 }
 
-QWidget *ZoneSheet::tabContent(const ZoneRecord &z, const QString &tab)
+QWidget *HallSheet::tabContent(const ZoneRecord &z, const QString &tab)
 {
     auto *w = new QWidget;
     w->setObjectName(QStringLiteral("zoneTab_") + tab);
