@@ -1,6 +1,7 @@
 #include "widgets/form_fields.h"
 
 #include <QPainter>
+#include <QVBoxLayout>
 #include <QStyleOption>
 
 #include "core/motion.h"
@@ -280,4 +281,15 @@ Chip *PickChips::chip(const QVariant &value) const
         if (_options[i].first == value)
             return _chips[i];
     return nullptr;
+}
+
+QWidget *labelledField(const QString &label, QWidget *field)
+{
+    auto *box = new QWidget;
+    auto *col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(Tl::Gap::item);
+    col->addWidget(new FieldLabel(label));
+    col->addWidget(field);
+    return box;
 }

@@ -86,6 +86,9 @@ public:
     explicit FieldLabel(const QString &text, QWidget *parent = nullptr);
 };
 
+// A field with its FieldLabel above it, as one form row.
+QWidget *labelledField(const QString &label, QWidget *field);
+
 // A rounded chip: the page tabs' filter chips (bronze glow and light bronze
 // text when selected) and the forms' choice chips (white text).
 class Chip : public QAbstractButton {

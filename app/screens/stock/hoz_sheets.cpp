@@ -14,17 +14,6 @@
 
 namespace {
 
-QWidget *labelled(const QString &label, QWidget *field)
-{
-    auto *box = new QWidget;
-    auto *col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(Tl::Gap::item);
-    col->addWidget(new FieldLabel(label));
-    col->addWidget(field);
-    return box;
-}
-
 FloatingField *textField(const QString &label, const QString &key, int maxLength, const QString &hint = {})
 {
     auto *f = new FloatingField(label);
@@ -63,7 +52,7 @@ QWidget *hozItemPick(const QList<HozItem> &items, std::optional<qint64> chosen,
     });
     if (out)
         *out = box;
-    return labelled(QStringLiteral("Товар *"), box);
+    return labelledField(QStringLiteral("Товар *"), box);
 }
 
 HozOutSheet::HozOutSheet(const HozPayload &payload, const HozItem &item, QWidget *parent)
@@ -91,7 +80,7 @@ HozOutSheet::HozOutSheet(const HozPayload &payload, const HozItem &item, QWidget
         const QVariant v = to->itemData(index);
         _issue.toId = v.isValid() ? std::optional<qint64>(v.toLongLong()) : std::nullopt;
     });
-    addField(labelled(QStringLiteral("Кому выдали *"), to));
+    addField(labelledField(QStringLiteral("Кому выдали *"), to));
     auto *why = textField(QStringLiteral("Зачем *"), QStringLiteral("hozWhy"), 120,
                           QStringLiteral("Например: уборка зала, туалет"));
     connect(why, &QLineEdit::textChanged, this, [this](const QString &t) { _issue.reason = t; });
@@ -159,7 +148,7 @@ HozNewSheet::HozNewSheet(const HozPayload &payload, QWidget *parent)
         _item.unit = v.toString();
         chips->setSelected(v);
     });
-    addField(labelled(QStringLiteral("Единица"), chips));
+    addField(labelledField(QStringLiteral("Единица"), chips));
     auto *stock = numberField(QStringLiteral("Сколько есть сейчас"), QStringLiteral("hozStock"), _item.stock);
     connect(stock, &IntField::changed, this, [this](const QString &t) { _item.stock = t; });
     addField(stock);

@@ -23,25 +23,6 @@
 
 namespace {
 
-QWidget *labelled(const QString &label, QWidget *field)
-{
-    auto *box = new QWidget;
-    auto *col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(Tl::Gap::item);
-    col->addWidget(new FieldLabel(label));
-    col->addWidget(field);
-    return box;
-}
-
-QLabel *greyNote(const QString &text, const QString &key = {})
-{
-    auto *l = textLabel(text, Tl::Text::note.withColor(Tl::muted), {.wrap = true});
-    if (!key.isEmpty())
-        l->setObjectName(key);
-    return l;
-}
-
 FloatingField *noteField(const QString &key)
 {
     auto *f = new FloatingField(QStringLiteral("Комментарий — необязательно"));
@@ -72,11 +53,11 @@ GiveAdvanceSheet::GiveAdvanceSheet(const Advances &payload, QWidget *parent)
         const QVariant v = emp->itemData(i);
         _draft.employeeId = v.isValid() ? std::optional<qint64>(v.toLongLong()) : std::nullopt;
     });
-    addField(labelled(QStringLiteral("Кому *"), emp), QStringLiteral("employee"));
+    addField(labelledField(QStringLiteral("Кому *"), emp), QStringLiteral("employee"));
 
     auto *amount = new MoneyField(MoneyField::Options{.fieldKey = QStringLiteral("advAmount")});
     connect(amount, &QLineEdit::textChanged, this, [this](const QString &t) { _draft.amount = t; });
-    addField(labelled(QStringLiteral("Сумма *"), amount), QStringLiteral("amount"));
+    addField(labelledField(QStringLiteral("Сумма *"), amount), QStringLiteral("amount"));
 
     PickChips::Options methods;
     if (_drawer)
@@ -94,12 +75,12 @@ GiveAdvanceSheet::GiveAdvanceSheet(const Advances &payload, QWidget *parent)
         chips->setSelected(v);
         _note->setText(noteText());
     });
-    addField(labelled(QStringLiteral("Откуда"), chips));
+    addField(labelledField(QStringLiteral("Откуда"), chips));
 
     auto *note = noteField(QStringLiteral("advNote"));
     connect(note, &QLineEdit::textChanged, this, [this](const QString &t) { _draft.note = t; });
     addField(note);
-    _note = greyNote(noteText(), QStringLiteral("advHint"));
+    _note = hintLabel(noteText(), QStringLiteral("advHint"));
     addField(_note);
     setOnSubmit([this] { return send(); });
 }
@@ -140,7 +121,7 @@ ManageAdvanceSheet::ManageAdvanceSheet(QWidget *context, const OpenAdvance &entr
     _toggle = new WrapCheck(QStringLiteral("Вычитать из зарплаты сам"));
     _toggle->setObjectName(QStringLiteral("advAutoToggle"));
     _toggle->setChecked(_auto);
-    _toggleLine = greyNote(QString(), QStringLiteral("advAutoLine"));
+    _toggleLine = hintLabel(QString(), QStringLiteral("advAutoLine"));
     toggleCol->addWidget(_toggle);
     toggleCol->addWidget(_toggleLine);
     // A flip posts at once; the box shows the new value only once it is booked.
@@ -166,16 +147,16 @@ ManageAdvanceSheet::ManageAdvanceSheet(QWidget *context, const OpenAdvance &entr
         else
             choose(AdvanceHow::wage, key.mid(1).toLongLong());
     });
-    addField(labelled(QStringLiteral("Списать вручную"), _chips));
+    addField(labelledField(QStringLiteral("Списать вручную"), _chips));
 
     auto *amount = new MoneyField(MoneyField::Options{.fieldKey = QStringLiteral("advHoldAmount")});
     _amount = amount;
     connect(amount, &QLineEdit::textChanged, this, [this](const QString &t) { _draft.amount = t; });
-    addField(labelled(QStringLiteral("Сколько списать"), amount), QStringLiteral("amount"));
+    addField(labelledField(QStringLiteral("Сколько списать"), amount), QStringLiteral("amount"));
     auto *note = noteField(QStringLiteral("advHoldNote"));
     connect(note, &QLineEdit::textChanged, this, [this](const QString &t) { _draft.note = t; });
     addField(note);
-    _note = greyNote(QString(), QStringLiteral("advHoldHint"));
+    _note = hintLabel(QString(), QStringLiteral("advHoldHint"));
     addField(_note);
     syncChoice();
     setOnSubmit([this] { return send(); });
@@ -385,7 +366,7 @@ CancelAdvanceSheet::CancelAdvanceSheet(const Advance &a, QWidget *parent)
     connect(reason, &QLineEdit::textChanged, this, [this](const QString &t) { _draft.reason = t; });
     addField(reason, QStringLiteral("reason"));
     QMetaObject::invokeMethod(reason, [reason] { reason->setFocus(); }, Qt::QueuedConnection);
-    addField(greyNote(a.method == WagePay::drawer ? QStringLiteral("Расход «Аванс» вернётся в кассу (пока та смена открыта).")
+    addField(hintLabel(a.method == WagePay::drawer ? QStringLiteral("Расход «Аванс» вернётся в кассу (пока та смена открыта).")
                                                   : QStringLiteral("Аванс больше не будет вычитаться из зарплаты.")));
     setOnSubmit([this] { return send(); });
 }

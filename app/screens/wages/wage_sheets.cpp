@@ -23,25 +23,6 @@ namespace {
 
 constexpr int kMostDocs = 4;
 
-QWidget *labelled(const QString &label, QWidget *field)
-{
-    auto *box = new QWidget;
-    auto *col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(Tl::Gap::item);
-    col->addWidget(new FieldLabel(label));
-    col->addWidget(field);
-    return box;
-}
-
-QLabel *greyNote(const QString &text, const QString &key = {})
-{
-    auto *l = textLabel(text, Tl::Text::note.withColor(Tl::muted), {.wrap = true});
-    if (!key.isEmpty())
-        l->setObjectName(key);
-    return l;
-}
-
 QComboBox *walletBox(const QString &key, std::function<void(std::optional<QString>)> onPick)
 {
     auto *box = new QComboBox;
@@ -101,7 +82,7 @@ PayWagesSheet::PayWagesSheet(QWidget *context, const WageBill &bill, const Wages
         _draft.method = method->itemData(i).toString();
         rebuildChoices();
     });
-    addField(labelled(QStringLiteral("Как оплатили"), method));
+    addField(labelledField(QStringLiteral("Как оплатили"), method));
 
     _choices = new QWidget;
     _choicesColumn = new QVBoxLayout(_choices);
@@ -126,10 +107,10 @@ void PayWagesSheet::rebuildChoices()
         _choicesColumn->addWidget(day);
         auto *wallet = walletBox(QStringLiteral("wageWallet"), [this](std::optional<QString> w) { _draft.wallet = w; });
         wallet->setCurrentIndex(_draft.wallet ? qMax(0, wallet->findData(*_draft.wallet)) : 0);
-        _choicesColumn->addWidget(labelled(QStringLiteral("Из какого кошелька — для Orvo Bank"), wallet));
+        _choicesColumn->addWidget(labelledField(QStringLiteral("Из какого кошелька — для Orvo Bank"), wallet));
     }
     if (m == WagePay::bank || m == WagePay::drawer) {
-        _choicesColumn->addWidget(greyNote(m == WagePay::bank ? QStringLiteral("Квитанции Kaspi * — скрины переводов, до 4")
+        _choicesColumn->addWidget(hintLabel(m == WagePay::bank ? QStringLiteral("Квитанции Kaspi * — скрины переводов, до 4")
                                                               : QStringLiteral("Фото или файл выдачи — по желанию, до 4")));
         for (int i = 0; i < _draft.docs.size(); ++i) {
             auto *chip = new QWidget;
@@ -159,7 +140,7 @@ void PayWagesSheet::rebuildChoices()
         note = QStringLiteral("Сумма сразу уйдёт расходом из кассы смены №%1.").arg(_drawer ? _drawer->number : 0);
     else
         note = _drawer ? QStringLiteral("Kaspi кассу не меняет.") : QStringLiteral("Смена закрыта — касса не меняется.");
-    _choicesColumn->addWidget(greyNote(note, QStringLiteral("wagePayNote")));
+    _choicesColumn->addWidget(hintLabel(note, QStringLiteral("wagePayNote")));
     updateGeometry();
 }
 
@@ -259,14 +240,14 @@ AddWageSheet::AddWageSheet(const Wages &payload, QWidget *parent)
     for (const WageShiftOption &s : payload.shifts)
         shift->addItem(wageShift(s.shift), s.id);
     connect(shift, &QComboBox::activated, this, [this, shift](int i) { _draft.shiftId = shift->itemData(i).toLongLong(); });
-    addField(labelled(QStringLiteral("Смена *"), shift), QStringLiteral("shift"));
+    addField(labelledField(QStringLiteral("Смена *"), shift), QStringLiteral("shift"));
 
     auto *emp = new QComboBox;
     emp->setObjectName(QStringLiteral("wageEmp"));
     for (const WageStaff &e : staff)
         emp->addItem(e.name + (e.active ? QString() : QStringLiteral(" (уволен)")), e.id);
     connect(emp, &QComboBox::activated, this, [this, emp](int i) { _draft.employeeId = emp->itemData(i).toLongLong(); });
-    addField(labelled(QStringLiteral("Сотрудник *"), emp), QStringLiteral("employee"));
+    addField(labelledField(QStringLiteral("Сотрудник *"), emp), QStringLiteral("employee"));
 
     auto *role = new QComboBox;
     role->setObjectName(QStringLiteral("wageRole"));
@@ -274,12 +255,12 @@ AddWageSheet::AddWageSheet(const Wages &payload, QWidget *parent)
     role->addItem(QStringLiteral("оператор"), QStringLiteral("operator"));
     role->addItem(QStringLiteral("клинер"), QStringLiteral("cleaner"));
     connect(role, &QComboBox::activated, this, [this, role](int i) { _draft.role = role->itemData(i).toString(); });
-    addField(labelled(QStringLiteral("Кем работал"), role));
+    addField(labelledField(QStringLiteral("Кем работал"), role));
 
     auto *amount = new MoneyField(MoneyField::Options{.fieldKey = QStringLiteral("wageAmount")});
     connect(amount, &QLineEdit::textChanged, this, [this](const QString &t) { _draft.amount = t; });
-    addField(labelled(QStringLiteral("Сумма *"), amount), QStringLiteral("amount"));
-    addField(greyNote(QStringLiteral("Зарплата появится в «Зарплата за смены» — затем «Оплатить». Несколько человек — "
+    addField(labelledField(QStringLiteral("Сумма *"), amount), QStringLiteral("amount"));
+    addField(hintLabel(QStringLiteral("Зарплата появится в «Зарплата за смены» — затем «Оплатить». Несколько человек — "
                                      "добавьте по одному.")));
     setOnSubmit([this] { return send(); });
 }
@@ -305,8 +286,8 @@ FixKaspiSheet::FixKaspiSheet(const WageBill &bill, QWidget *parent)
     setSubmitKey(QStringLiteral("wageFixSubmit"));
     _draft.shiftId = bill.shiftId;
     _draft.at = bill.paid ? bill.paid->at : QString();
-    addField(greyNote(money(bill.total) + QStringLiteral(" вернутся в кассу смены, выплата будет записана как Kaspi.")));
-    addField(labelled(QStringLiteral("Из какого кошелька — для Orvo Bank"),
+    addField(hintLabel(money(bill.total) + QStringLiteral(" вернутся в кассу смены, выплата будет записана как Kaspi.")));
+    addField(labelledField(QStringLiteral("Из какого кошелька — для Orvo Bank"),
                       walletBox(QStringLiteral("wageFixWallet"), [this](std::optional<QString> w) { _draft.wallet = w; })));
     auto *reason = new FloatingField(QStringLiteral("Причина *"));
     reason->setObjectName(QStringLiteral("wageFixReason"));
