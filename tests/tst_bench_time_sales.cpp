@@ -1,5 +1,6 @@
 // What the "История" tab of the PC map costs with a long shift: 500 time
-// sales laid out at 1280×720 and painted once, which should fit in one 16 ms
+// sales laid out at 1280×720 in a scrolling page, as the map's tab holds
+// them, and painted once, which should fit in one 16 ms
 // frame. The same view with no sales is measured beside it: the gap between
 // the two is the table's share. ctest runs one iteration; run the program
 // alone for figures.
@@ -7,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPainter>
+#include <QScrollArea>
 #include <QTest>
 
 #include <memory>
@@ -54,20 +56,24 @@ private:
         loaded.resize(1280, 720);
         loaded.show();
         QVERIFY(waitUntil([&] { return timeSalesProvider().hasValue(); }, 60000));
-        std::vector<std::unique_ptr<TimeSalesView>> views;
+        std::vector<std::unique_ptr<QScrollArea>> pages;
         QPixmap canvas(1280, 720);
         QBENCHMARK {
-            auto view = std::make_unique<TimeSalesView>();
-            view->resize(1280, 720);
-            view->show();
+            // The page scrolls: only the rows in sight are painted.
+            auto page = std::make_unique<QScrollArea>();
+            page->setWidgetResizable(true);
+            page->setWidget(new TimeSalesView);
+            page->resize(1280, 720);
+            page->show();
             settle();
-            view->render(&canvas);
-            views.push_back(std::move(view));
+            page->render(&canvas);
+            pages.push_back(std::move(page));
         }
-        auto *table = views.back()->findChild<SalesTable *>("timeSalesRows");
+        auto *view = static_cast<TimeSalesView *>(pages.back()->widget());
+        auto *table = view->findChild<SalesTable *>("timeSalesRows");
         QVERIFY(table);
         QCOMPARE(table->rowCount(), rows);
-        QCOMPARE(views.back()->tileValue(1), QString::number(rows));
+        QCOMPARE(view->tileValue(1), QString::number(rows));
     }
 
 private Q_SLOTS:

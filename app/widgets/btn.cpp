@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 #include "core/theme.h"
 #include "widgets/button_styles.h"
 #include "widgets/icons.h"
@@ -136,8 +138,15 @@ void Btn::paintEvent(QPaintEvent *)
     }
 
     const QFontMetrics fm(font());
-    const int textW = fm.horizontalAdvance(text());
-    const int contentW = textW + (_look.icon.isEmpty() ? 0 : kIcon + kIconGap);
+    // A button a layout made narrower than its label (a long one on a phone)
+    // ends its label with an ellipsis instead of cutting it at both sides.
+    const int iconW = _look.icon.isEmpty() ? 0 : kIcon + kIconGap;
+    const int pad = _look.text ? kTextPadX : Tl::buttonPadding;
+    const QString label = width() >= sizeHint().width()
+                              ? text()
+                              : fm.elidedText(text(), Qt::ElideRight, std::max(0, width() - 2 * pad - iconW));
+    const int textW = fm.horizontalAdvance(label);
+    const int contentW = textW + iconW;
     qreal x = (width() - contentW) / 2.0;
     if (!_look.icon.isEmpty()) {
         paintKitIcon(p, QRectF(x, (height() - kIcon) / 2.0, kIcon, kIcon), _look.icon, fg);
@@ -145,5 +154,5 @@ void Btn::paintEvent(QPaintEvent *)
     }
     p.setPen(fg);
     p.setFont(font());
-    p.drawText(QRectF(x, 0, textW + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    p.drawText(QRectF(x, 0, textW + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, label);
 }

@@ -104,7 +104,9 @@ QFont salesFont(const TextStyle &style)
 SalesTable::SalesTable(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("timeSalesRows"));
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // As tall as its rows at its width: a fixed policy would cap it at the
+    // height for the hint's width and centre the rows in the room below.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
 }

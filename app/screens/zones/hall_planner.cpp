@@ -23,7 +23,7 @@
 namespace {
 
 constexpr int kNameWidth = 170;
-constexpr int kNumberWidth = 90;
+constexpr int kNumberWidth = 112;
 constexpr int kMoneyFieldWidth = 260;
 constexpr qreal kFrameRadius = 12;
 
@@ -173,6 +173,9 @@ HallPlanner::HallPlanner(QWidget *parent)
     auto *example = new Btn(QStringLiteral("Пример: вместо Common — 2 Solo + 2 Duo, Duo → Squad на 4 ПК"),
                             [this] { useExample(); });
     example->setObjectName(QStringLiteral("plExample"));
+    // On a phone the long label gives way rather than widening the page.
+    example->setMinimumWidth(Tl::buttonHeight);
+    example->setToolTip(example->text());
     cw->addWidget(example);
     auto *resetButton = new Btn(QStringLiteral("Сбросить к факту"), [this] { reset(); });
     resetButton->setObjectName(QStringLiteral("plReset"));
