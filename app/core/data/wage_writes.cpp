@@ -72,7 +72,12 @@ QJsonObject wagePayBody(const WagePayDraft &draft)
     return body;
 }
 
-QCoro::Task<> postWagePay(QJsonObject body) { co_await apiProvider().post(QStringLiteral("/api/wages/pay"), body); }
+QCoro::Task<> postWagePay(WagePayDraft draft)
+{
+    const QJsonObject body = wagePayBody(draft);
+    co_await apiProvider().post(QStringLiteral("/api/wages/pay"), body);
+    reloadWages();
+}
 
 QString wagePaidToast(const WageBill &bill, const QString &method)
 {
@@ -108,9 +113,11 @@ QJsonObject wageManualBody(const WageManualDraft &draft)
             {QStringLiteral("amount"), amountOf(draft.amount)}};
 }
 
-QCoro::Task<> postWageManual(QJsonObject body)
+QCoro::Task<> postWageManual(WageManualDraft draft)
 {
+    const QJsonObject body = wageManualBody(draft);
     co_await apiProvider().post(QStringLiteral("/api/wages/manual"), body);
+    reloadWages();
 }
 
 // ---- the correction ----
@@ -138,9 +145,11 @@ QJsonObject wageFixBody(const WageFixDraft &draft)
     return body;
 }
 
-QCoro::Task<> postWageFix(QJsonObject body)
+QCoro::Task<> postWageFix(WageFixDraft draft)
 {
+    const QJsonObject body = wageFixBody(draft);
     co_await apiProvider().post(QStringLiteral("/api/wages/fix-kaspi"), body);
+    reloadWages();
 }
 
 // ---- advances ----
@@ -149,6 +158,7 @@ QCoro::Task<> postAdvanceRelease(qint64 wageId)
 {
     const QJsonObject body{{QStringLiteral("wageId"), wageId}};
     co_await apiProvider().post(QStringLiteral("/api/advances/release"), body);
+    reloadAdvanceData();
 }
 
 QString releaseToast(const Wage &wage)
@@ -178,7 +188,12 @@ QJsonObject advanceBody(const AdvanceDraft &draft)
     return body;
 }
 
-QCoro::Task<> postAdvance(QJsonObject body) { co_await apiProvider().post(QStringLiteral("/api/advances"), body); }
+QCoro::Task<> postAdvance(AdvanceDraft draft)
+{
+    const QJsonObject body = advanceBody(draft);
+    co_await apiProvider().post(QStringLiteral("/api/advances"), body);
+    reloadAdvanceData();
+}
 
 HoldDraft holdStart(const OpenAdvance &entry)
 {
@@ -233,9 +248,11 @@ QJsonObject holdBody(const HoldDraft &draft)
     return body;
 }
 
-QCoro::Task<std::optional<qint64>> postAdvanceHold(QJsonObject body)
+QCoro::Task<std::optional<qint64>> postAdvanceHold(HoldDraft draft)
 {
+    const QJsonObject body = holdBody(draft);
     const QJsonValue answer = co_await apiProvider().post(QStringLiteral("/api/advances/hold"), body);
+    reloadAdvanceData();
     // The write is booked; an answer that says little leaves the debt untold.
     if (!answer.isObject())
         co_return std::nullopt;
@@ -255,6 +272,7 @@ QCoro::Task<> postAdvanceAuto(qint64 employeeId, bool on)
 {
     const QJsonObject body{{QStringLiteral("employeeId"), employeeId}, {QStringLiteral("auto"), on}};
     co_await apiProvider().post(QStringLiteral("/api/advances/auto"), body);
+    reloadAdvanceData();
 }
 
 std::optional<Refusal> advanceCancelCheck(const AdvanceCancelDraft &draft) { return reasonRefusal(draft.reason); }
@@ -264,6 +282,7 @@ QCoro::Task<> postAdvanceCancel(AdvanceCancelDraft draft)
     const QJsonObject body{{QStringLiteral("reason"), draft.reason.trimmed()}};
     const QString path = QStringLiteral("/api/advances/") + pathSeg(draft.id) + QStringLiteral("/cancel");
     co_await apiProvider().post(path, body);
+    reloadAdvanceData();
 }
 
 void reloadWages()

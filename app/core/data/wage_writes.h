@@ -3,7 +3,8 @@
 // added by hand, the cash-to-Kaspi correction, an advance given, written off,
 // released from a wage, switched and cancelled. Each is a draft as its sheet
 // holds it, a pure check (the first broken rule), a pure body and a post.
-// After a post the caller reloads (reloadWages / reloadAdvanceData).
+// Each post builds its body from the draft and, once booked, re-reads what
+// it changed (the wages, or the advances with the shift).
 
 #include <QDate>
 #include <QJsonObject>
@@ -59,7 +60,7 @@ struct DayRange {
 DayRange wageDayRange(const WageBill &bill, QDate chosen, QDate clubToday);
 std::optional<Refusal> wagePayCheck(const WagePayDraft &draft);
 QJsonObject wagePayBody(const WagePayDraft &draft);
-QCoro::Task<> postWagePay(QJsonObject body);
+QCoro::Task<> postWagePay(WagePayDraft draft);
 // The toast after a payment.
 QString wagePaidToast(const WageBill &bill, const QString &method);
 
@@ -76,7 +77,7 @@ struct WageManualDraft {
 QList<WageStaff> manualStaff(const QList<WageStaff> &staff);
 std::optional<Refusal> wageManualCheck(const WageManualDraft &draft);
 QJsonObject wageManualBody(const WageManualDraft &draft);
-QCoro::Task<> postWageManual(QJsonObject body);
+QCoro::Task<> postWageManual(WageManualDraft draft);
 
 // ---- the cash-to-Kaspi correction ----
 
@@ -88,7 +89,7 @@ struct WageFixDraft {
 };
 std::optional<Refusal> wageFixCheck(const WageFixDraft &draft);
 QJsonObject wageFixBody(const WageFixDraft &draft);
-QCoro::Task<> postWageFix(QJsonObject body);
+QCoro::Task<> postWageFix(WageFixDraft draft);
 
 // ---- advances ----
 
@@ -106,7 +107,7 @@ struct AdvanceDraft {
 QString advanceStart(const Advances &payload);
 std::optional<Refusal> advanceCheck(const AdvanceDraft &draft);
 QJsonObject advanceBody(const AdvanceDraft &draft);
-QCoro::Task<> postAdvance(QJsonObject body);
+QCoro::Task<> postAdvance(AdvanceDraft draft);
 
 struct HoldDraft {
     qint64 employeeId = 0;
@@ -126,7 +127,7 @@ void holdChoose(HoldDraft &draft, const QString &how, std::optional<qint64> wage
 std::optional<Refusal> holdCheck(const HoldDraft &draft);
 QJsonObject holdBody(const HoldDraft &draft);
 // The debt left, when the answer says.
-QCoro::Task<std::optional<qint64>> postAdvanceHold(QJsonObject body);
+QCoro::Task<std::optional<qint64>> postAdvanceHold(HoldDraft draft);
 QString holdToast(qint64 amount, std::optional<qint64> left);
 
 QCoro::Task<> postAdvanceAuto(qint64 employeeId, bool on);

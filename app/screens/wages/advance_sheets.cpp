@@ -98,9 +98,7 @@ QCoro::Task<std::optional<Refusal>> GiveAdvanceSheet::send()
 {
     if (auto refused = advanceCheck(_draft))
         co_return refused;
-    const QJsonObject body = advanceBody(_draft);
-    co_await postAdvance(body);
-    reloadAdvanceData();
+    co_await postAdvance(_draft);
     co_return std::nullopt;
 }
 
@@ -206,7 +204,6 @@ QCoro::Task<> ManageAdvanceSheet::flipAuto(bool on)
     _auto = on;
     _toggle->setChecked(on);
     syncChoice();
-    reloadAdvanceData();
 }
 
 QCoro::Task<std::optional<Refusal>> ManageAdvanceSheet::send()
@@ -215,9 +212,7 @@ QCoro::Task<std::optional<Refusal>> ManageAdvanceSheet::send()
         co_return refused;
     const QPointer<QWidget> context = _context;
     const qint64 amount = amountOf(_draft.amount);
-    const QJsonObject body = holdBody(_draft);
-    const std::optional<qint64> left = co_await postAdvanceHold(body);
-    reloadAdvanceData();
+    const std::optional<qint64> left = co_await postAdvanceHold(_draft);
     if (context)
         toast(context, holdToast(amount, left));
     co_return std::nullopt;
@@ -377,7 +372,6 @@ QCoro::Task<std::optional<Refusal>> CancelAdvanceSheet::send()
         co_return refused;
     const AdvanceCancelDraft draft = _draft;
     co_await postAdvanceCancel(draft);
-    reloadAdvanceData();
     co_return std::nullopt;
 }
 

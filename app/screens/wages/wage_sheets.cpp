@@ -185,9 +185,7 @@ QCoro::Task<std::optional<Refusal>> PayWagesSheet::send()
         co_return refused;
     const QPointer<QWidget> context = _context;
     const QString done = wagePaidToast(_bill, _draft.method);
-    const QJsonObject body = wagePayBody(_draft);
-    co_await postWagePay(body);
-    reloadWages();
+    co_await postWagePay(_draft);
     if (context)
         toast(context, done);
     co_return std::nullopt;
@@ -213,7 +211,6 @@ QCoro::Task<> PayWagesSheet::release(Wage wage)
             toast(self, *failed);
         co_return;
     }
-    reloadAdvanceData();
     if (self)
         if (SheetHost *host = SheetHost::of(self))
             host->finish(std::nullopt);
@@ -270,9 +267,7 @@ QCoro::Task<std::optional<Refusal>> AddWageSheet::send()
     if (auto refused = wageManualCheck(_draft))
         co_return refused;
     // The same clientId on a repeat after a lost answer: the line is added once.
-    const QJsonObject body = wageManualBody(_draft);
-    co_await postWageManual(body);
-    reloadWages();
+    co_await postWageManual(_draft);
     co_return std::nullopt;
 }
 
@@ -301,9 +296,7 @@ QCoro::Task<std::optional<Refusal>> FixKaspiSheet::send()
 {
     if (auto refused = wageFixCheck(_draft))
         co_return refused;
-    const QJsonObject body = wageFixBody(_draft);
-    co_await postWageFix(body);
-    reloadWages();
+    co_await postWageFix(_draft);
     co_return std::nullopt;
 }
 
