@@ -80,21 +80,40 @@ Provider<TariffsState> &tariffsProvider()
            }).get(QString());
 }
 
+namespace {
+
+struct Package {
+    QString name;
+    qint64 hours = 0;
+    qint64 price = 0;
+};
+
+// A package row as typed; nothing for a row left wholly blank.
+std::optional<Package> packageOf(const TariffDraft::Row &row)
+{
+    Package p{row.name.trimmed(), 0, tariffDigits(row.price)};
+    bool ok = false;
+    p.hours = row.hours.trimmed().toLongLong(&ok);
+    if (!ok)
+        p.hours = 0;
+    if (p.name.isEmpty() && p.hours == 0 && p.price == 0)
+        return std::nullopt;
+    return p;
+}
+
+} // namespace
+
 std::optional<Refusal> tariffCheck(const TariffDraft &d)
 {
     if (d.name.trimmed().isEmpty())
         return Refusal(QStringLiteral("Введите название тарифа"), QStringLiteral("name"));
     if (tariffDigits(d.price) < 1)
         return Refusal(QStringLiteral("Укажите цену за час"), QStringLiteral("price"));
-    for (const TariffDraft::Row &row : d.rows) {
-        const QString name = row.name.trimmed();
-        bool ok = false;
-        qint64 hours = row.hours.trimmed().toLongLong(&ok);
-        if (!ok)
-            hours = 0;
-        const qint64 price = tariffDigits(row.price);
-        if (name.isEmpty() && hours == 0 && price == 0)
+    for (const TariffDraft::Row &typed : d.rows) {
+        const auto row = packageOf(typed);
+        if (!row)
             continue;
+        const auto &[name, hours, price] = *row;
         if (name.isEmpty())
             return Refusal(QStringLiteral("Укажите название каждого пакета"));
         if (hours < 1 || hours > 24)
@@ -114,15 +133,11 @@ QJsonObject tariffBody(const TariffDraft &d)
     for (int pc : pcs)
         pcIds << pc;
     QJsonArray packages;
-    for (const TariffDraft::Row &row : d.rows) {
-        const QString name = row.name.trimmed();
-        bool ok = false;
-        qint64 hours = row.hours.trimmed().toLongLong(&ok);
-        if (!ok)
-            hours = 0;
-        const qint64 price = tariffDigits(row.price);
-        if (name.isEmpty() && hours == 0 && price == 0)
+    for (const TariffDraft::Row &typed : d.rows) {
+        const auto row = packageOf(typed);
+        if (!row)
             continue;
+        const auto &[name, hours, price] = *row;
         packages << QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("hours"), hours},
                                 {QStringLiteral("price"), price}};
     }
