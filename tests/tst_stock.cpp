@@ -21,6 +21,7 @@
 #include "screens/stock/move_form.h"
 #include "screens/stock/product_sheet.h"
 #include "screens/stock/product_table.h"
+#include "support/sheet_page.h"
 #include "support/test_scope.h"
 #include "widgets/btn.h"
 #include "widgets/expiry_field.h"
@@ -78,31 +79,7 @@ QJsonObject productJson(const Product &p)
     return o;
 }
 
-// A window that sheets open over.
-struct Page {
-    QWidget host;
-    Page()
-    {
-        host.resize(1000, 800);
-        host.show();
-    }
-    template <class T>
-    T *sheet() const
-    {
-        for (SheetHost *h : SheetHost::openOver(&host))
-            if (!h->closing())
-                if (auto *c = qobject_cast<T *>(h->content()))
-                    return c;
-        return nullptr;
-    }
-    bool noSheet() const
-    {
-        for (SheetHost *h : SheetHost::openOver(&host))
-            if (!h->closing())
-                return false;
-        return true;
-    }
-};
+using Page = SheetPage;
 
 QCoro::Task<> openWriteOff(QWidget *page, bool *done)
 {

@@ -13,6 +13,7 @@
 #include "screens/wages/advances_block.h"
 #include "screens/wages/wage_sheets.h"
 #include "screens/wages/wages_block.h"
+#include "support/sheet_page.h"
 #include "support/test_scope.h"
 #include "widgets/btn.h"
 #include "widgets/form_fields.h"
@@ -45,30 +46,7 @@ const char *kAdvances = R"({"can":true,"total":15000,
   "staff":[{"id":4,"name":"Алия Нурланова"},{"id":3,"name":"Ержан Абенов"}],
   "drawer":{"number":42,"inCash":62000}})";
 
-struct Page {
-    QWidget host;
-    Page()
-    {
-        host.resize(1000, 800);
-        host.show();
-    }
-    template <class T>
-    T *sheet() const
-    {
-        for (SheetHost *h : SheetHost::openOver(&host))
-            if (!h->closing())
-                if (auto *c = qobject_cast<T *>(h->content()))
-                    return c;
-        return nullptr;
-    }
-    bool noSheet() const
-    {
-        for (SheetHost *h : SheetHost::openOver(&host))
-            if (!h->closing())
-                return false;
-        return true;
-    }
-};
+using Page = SheetPage;
 
 template <class T>
 T *child(QWidget *in, const QString &name)
