@@ -663,22 +663,25 @@ private Q_SLOTS:
     {
         QString gotName;
         GoFn gotGo;
-        registerSectionScreen("credit", [&](const Section &, const QString &name, GoFn go) {
+        // A key of its own: a real section's registration stays as it is.
+        Section kiosk;
+        kiosk.key = QStringLiteral("kiosk");
+        registerSectionScreen(kiosk.key, [&](const Section &, const QString &name, GoFn go) {
             gotName = name;
             gotGo = go;
             return new QWidget;
         });
         QStringList opened;
         std::unique_ptr<QWidget> page(
-            sectionScreen(sectionByKey("credit"), QStringLiteral("Айгерим"), [&](const QString &k) { opened << k; }));
-        registerSectionScreen("credit", {});
+            sectionScreen(kiosk, QStringLiteral("Айгерим"), [&](const QString &k) { opened << k; }));
+        registerSectionScreen(kiosk.key, {});
         QVERIFY(!dynamic_cast<SectionSoon *>(page.get()));
         QCOMPARE(gotName, QStringLiteral("Айгерим"));
         QVERIFY(gotGo);
         gotGo("payments");
         QCOMPARE(opened, QStringList{"payments"});
         // Unregistered again: the placeholder.
-        std::unique_ptr<QWidget> soon(sectionScreen(sectionByKey("credit"), {}, {}));
+        std::unique_ptr<QWidget> soon(sectionScreen(kiosk, {}, {}));
         QVERIFY(dynamic_cast<SectionSoon *>(soon.get()));
     }
 

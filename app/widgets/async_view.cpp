@@ -49,15 +49,8 @@ QAbstractButton *ErrorRetry::addAction(const QString &key, const QString &label,
 {
     if (!_actions) {
         // The buttons are the way out now; the card itself stops acting.
-        _label->setTextFormat(Qt::PlainText);
-        _label->setText(_error);
+        tellOnly();
         _label->setAlignment(Qt::AlignCenter);
-        _label->setStyleSheet(QStringLiteral("color:%1;").arg(Tl::css(Tl::red)));
-        _text = _error;
-        setAccessibleName(_text);
-        setCursor(Qt::ArrowCursor);
-        setFocusPolicy(Qt::NoFocus);
-        _press->setEnabled(false);
         // The filled button glows through an effect of its own, and Qt cannot
         // draw an effect inside another one (the second painter on the same
         // device fails and the button goes missing): the card gives up its
@@ -76,15 +69,30 @@ QAbstractButton *ErrorRetry::addAction(const QString &key, const QString &label,
     return button;
 }
 
+void ErrorRetry::tellOnly()
+{
+    if (_told)
+        return;
+    _told = true;
+    _label->setTextFormat(Qt::PlainText);
+    _label->setText(_error);
+    _label->setStyleSheet(QStringLiteral("color:%1;").arg(Tl::css(Tl::red)));
+    _text = _error;
+    setAccessibleName(_text);
+    setCursor(Qt::ArrowCursor);
+    setFocusPolicy(Qt::NoFocus);
+    _press->setEnabled(false);
+}
+
 void ErrorRetry::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (!_actions && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    if (!_told && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         Q_EMIT retry();
 }
 
 void ErrorRetry::keyPressEvent(QKeyEvent *event)
 {
-    if (!_actions
+    if (!_told
         && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
         Q_EMIT retry();
         return;
@@ -299,7 +307,10 @@ QWidget *AsyncView::errorView()
     }
     auto *card = new ErrorRetry(error);
     card->setObjectName(_errorKey);
-    connect(card, &ErrorRetry::retry, this, &AsyncView::retry);
+    if (_retryShown)
+        connect(card, &ErrorRetry::retry, this, &AsyncView::retry);
+    else
+        card->tellOnly();
     if (_look == Look::Block)
         return card;
     // The card stands where a page's first block would.

@@ -42,6 +42,9 @@ public:
     QString text() const;
     // Adds a button under the text, keyed by objectName; the first one is filled.
     QAbstractButton *addAction(const QString &key, const QString &label, std::function<void()> run);
+    // The error alone, in red: the card does not act (a page that offers
+    // no retry of its own; F5 still reads again).
+    void tellOnly();
 
 Q_SIGNALS:
     void retry();
@@ -56,6 +59,7 @@ private:
     QString _text;
     Pressable *_press;
     QHBoxLayout *_actions = nullptr;
+    bool _told = false;
 };
 
 // The same inside a card or a sheet: one line "<error> — повторить".
@@ -130,6 +134,9 @@ public:
     // Off for a second view of data whose failure another view of the page
     // already tells: it shows nothing then.
     void setErrorShown(bool shown);
+    // Off for a page whose error card only tells (no "повторить"); a card
+    // look only, a line always offers it.
+    void setRetryShown(bool shown) { _retryShown = shown; }
 
     // Builds the shown view again: data it reads beside its provider changed.
     void rebuildView();
@@ -159,6 +166,7 @@ private:
     Look _look = Look::Page;
     bool _polls = true;
     bool _errorShown = true;
+    bool _retryShown = true;
     int _gapAfter = 0;
     bool _seen = false;
     QVBoxLayout *_layout;
