@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "core/data/credits.h"
+#include "core/formats.h"
 #include "screens/credit/credit_screen.h"
 #include "screens/credit/credit_sheets.h"
 #include "screens/credit/loan.h"

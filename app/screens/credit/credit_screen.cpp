@@ -48,13 +48,13 @@ QWidget *CreditScreen::build(const Credits &credits)
     figureColumn->setContentsMargins(0, 0, 0, 0);
     figureColumn->setSpacing(Tl::Gap::tight);
     figureColumn->addWidget(textLabel(QStringLiteral("Осталось вернуть по всем кредитам"),
-                                      Tl::Text::label.withColor(Tl::muted), {.wrap = true}));
+                                      Tl::Text::label.withColor(Tl::muted)));
     _debts = textLabel(QString(), Tl::Text::statFigure);
     _debts->setObjectName(QStringLiteral("crDebts"));
     figureColumn->addWidget(_debts);
     BtnLook filled;
     filled.primary = true;
-    auto *add = new Btn(QStringLiteral("＋ Кредит или рассрочка"), [this] { editCredit(this, std::nullopt); }, filled);
+    auto *add = new Btn(newCreditTitle(), [this] { editCredit(this, std::nullopt); }, filled);
     add->setObjectName(QStringLiteral("crAdd"));
     auto *head = new TlCard(new HeadRow(figure, {add}));
     head->setObjectName(QStringLiteral("crHead"));

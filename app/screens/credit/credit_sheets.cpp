@@ -8,6 +8,7 @@
 #include "core/theme.h"
 #include "widgets/btn.h"
 #include "widgets/form_fields.h"
+#include "widgets/icons.h"
 #include "widgets/money_field.h"
 #include "widgets/sheet.h"
 #include "widgets/text_style.h"
@@ -80,8 +81,13 @@ QWidget *walletPick(const QString &key, const QString &label, const QString &val
 
 // ---- the credit form ----
 
+QString newCreditTitle()
+{
+    return emojiOr(QFont(Tl::fontFamily), QStringLiteral("＋"), QStringLiteral("+")) + QStringLiteral(" Кредит или рассрочка");
+}
+
 CreditForm::CreditForm(const std::optional<Credit> &credit, QDate clubToday, QWidget *parent)
-    : SheetForm(credit ? QStringLiteral("Изменить: ") + credit->name : QStringLiteral("＋ Кредит или рассрочка"),
+    : SheetForm(credit ? QStringLiteral("Изменить: ") + credit->name : newCreditTitle(),
                 QStringLiteral("Сохранить"), parent),
       _draft(creditDraftOf(credit, clubToday.isValid() ? clubToday : creditClubToday()))
 {
@@ -112,8 +118,9 @@ CreditForm::CreditForm(const std::optional<Credit> &credit, QDate clubToday, QWi
     addField(labelledField(QStringLiteral("Сколько вернуть всего *"), total));
     bindField(QStringLiteral("total"), total);
 
-    // Both kinds of terms stand ready; a change of type shows the other and
-    // every text typed stays where it was.
+    // Both kinds of terms stand ready in one place; a change of type shows
+    // the other and every text typed stays where it was.
+    QWidget *terms = column(new QWidget);
     _monthlyPart = column(new QWidget);
     _monthlyPart->setObjectName(QStringLiteral("crMonthlyPart"));
     auto *monthly = moneyField(QStringLiteral("crMonthly"), _draft.monthly);
@@ -124,7 +131,7 @@ CreditForm::CreditForm(const std::optional<Credit> &credit, QDate clubToday, QWi
     day->setText(_draft.day);
     connect(day, &QLineEdit::textChanged, this, [this](const QString &t) { _draft.day = t; });
     _monthlyPart->layout()->addWidget(day);
-    addField(_monthlyPart);
+    terms->layout()->addWidget(_monthlyPart);
     bindField(QStringLiteral("day"), day);
 
     _dailyPart = column(new QWidget);
@@ -145,7 +152,8 @@ CreditForm::CreditForm(const std::optional<Credit> &credit, QDate clubToday, QWi
     _dailyPart->layout()->addWidget(hour);
     _dailyPart->layout()->addWidget(
         hintLabel(QStringLiteral("Если «Сколько вернуть всего» — это остаток на сегодня, ставьте «с какого числа» — сегодня.")));
-    addField(_dailyPart);
+    terms->layout()->addWidget(_dailyPart);
+    addField(terms);
     bindField(QStringLiteral("daily"), daily);
     bindField(QStringLiteral("hour"), hour);
 
@@ -156,6 +164,10 @@ CreditForm::CreditForm(const std::optional<Credit> &credit, QDate clubToday, QWi
     if (_draft.isNew()) {
         addField(textLabel(QStringLiteral("Деньги кредита получили сейчас?"), Tl::Text::bodyBold, {.wrap = true}));
         auto *got = moneyField(QStringLiteral("crGot"), _draft.got, QStringLiteral("0 — не получали / уже потрачены"));
+        // Its long hint stays whole on a phone in a smaller type.
+        QFont small = got->font();
+        small.setPixelSize(qRound(Tl::Text::body.size));
+        got->setFont(small);
         connect(got, &QLineEdit::textChanged, this, [this](const QString &t) { _draft.got = t; });
         addField(got);
         addField(walletPick(QStringLiteral("crGotWallet"), QStringLiteral("В какой кошелёк"), _draft.gotWallet,

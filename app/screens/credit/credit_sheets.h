@@ -23,6 +23,9 @@ class QLabel;
 QWidget *walletPick(const QString &key, const QString &label, const QString &value,
                     std::function<void(const QString &)> onChange, QComboBox **box = nullptr);
 
+// "＋ Кредит или рассрочка", the plus in words' stead where no font draws it.
+QString newCreditTitle();
+
 class CreditForm : public SheetForm {
     Q_OBJECT
 public:

@@ -310,23 +310,25 @@ void Loan::build()
         r->setSpacing(Tl::Gap::line);
         const bool gone = p.cancelled();
         const QColor tone = gone ? Tl::muted : Tl::soft;
-        r->addWidget(textLabel(dayMonth(p.at), Tl::Text::note.withColor(Tl::muted)), 0, Qt::AlignTop);
+        QLabel *day = textLabel(dayMonth(p.at), Tl::Text::note.withColor(Tl::muted));
+        day->setFixedWidth(day->fontMetrics().horizontalAdvance(QStringLiteral("00.00")) + Tl::Gap::tight);
+        r->addWidget(day);
         QLabel *what = named(textLabel(paymentText(p), Tl::Text::note.withColor(tone), {.wrap = true}),
                              QStringLiteral("crPayText_") + p.id);
         QLabel *amount = named(textLabel(money(p.amount), Tl::Text::bodyStrong.withColor(gone ? Tl::muted : Tl::text),
-                                         {.align = Qt::AlignRight | Qt::AlignTop}),
+                                         {.align = Qt::AlignRight | Qt::AlignVCenter}),
                                QStringLiteral("crPayAmount_") + p.id);
         if (gone) {
             struck(what);
             struck(amount);
         }
         r->addWidget(what, 1);
-        r->addWidget(amount, 0, Qt::AlignTop);
+        r->addWidget(amount);
         if (!gone && !c.closed) {
             auto *cancel = new Btn(QStringLiteral("отменить"), [this, p] { if (_actions.cancel) _actions.cancel(_credit, p); },
                                    {.text = true, .color = Tl::muted});
             cancel->setObjectName(QStringLiteral("crCancel_") + p.id);
-            r->addWidget(cancel, 0, Qt::AlignTop);
+            r->addWidget(cancel);
         }
         list->addWidget(line);
     }
