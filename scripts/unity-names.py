@@ -35,9 +35,12 @@ def local_names(text):
             local = bool(anon) or s.startswith('static ')
             is_type = re.match(r'(struct|class|enum|using)\b', s)
             # Member functions defined out of line (Foo::bar) are not local.
-            m = decl.match(re.sub(r'\s+final\b', '', s))
+            st = re.sub(r'\s+final\b', '', s)
+            m = decl.match(st)
             alias = ' '.join(s.split()) if s.startswith('using ') else None
-            if m and local and m.group(1) not in skip and '::' not in s.split('(')[0].split('=')[0]:
+            # Out of line (Foo::bar) when the name itself is qualified; a
+            # qualified return type (std::optional<X> ask) is still local.
+            if m and local and m.group(1) not in skip and not st[:m.start(1)].rstrip().endswith('::'):
                 names[m.group(1)] = alias
             elif is_type and anon and m:
                 names[m.group(1)] = alias
