@@ -289,7 +289,7 @@ QJsonArray arrivalsOf(DemoBackend &b, const QString &invoiceId, int index, const
                          + QStringLiteral("-") + QString::number(index);
     const QDateTime created = timeOf(createdAt).addSecs(5 * 3600);
     const auto at = [&created](qint64 minutes) {
-        return created.addSecs(60 * minutes).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+        return created.addSecs(60 * minutes).toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
     };
     const QJsonObject used = b.state().value(kUsed).toObject();
     QJsonArray out;

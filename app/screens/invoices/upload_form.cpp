@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "core/formats.h"
 #include "core/theme.h"
 #include "widgets/btn.h"
