@@ -51,7 +51,7 @@ private Q_SLOTS:
             QVERIFY(inv.invoices.size() >= 38);
             QCOMPARE(inv.canPay, who == 1 || who == 2);
             QVERIFY(inv.canCashPay); // the sample shift is open
-            QCOMPARE(inv.me, who);
+            QCOMPARE(inv.me.value_or(0), who);
             for (const QString &s : {InvStatus::waiting, InvStatus::later, InvStatus::paid, InvStatus::cancelled})
                 QVERIFY(!Inv::ofTab(inv.invoices, s).isEmpty());
             QVERIFY(!Inv::ofTab(inv.invoices, InvTab::noReceipt).isEmpty());

@@ -312,7 +312,7 @@ private Q_SLOTS:
 
     void arrivalsFirstChoice()
     {
-        const LgArrivals a = LgArrivals::fromJson(QJsonObject{
+        const Inv::LgArrivals a = Inv::LgArrivals::fromJson(QJsonObject{
             {"list", QJsonArray{QJsonObject{{"key", "used"}, {"count", 24}, {"usedBy", "№5"}},
                                 QJsonObject{{"key", "half"}, {"count", 12}},
                                 QJsonObject{{"key", "old"}, {"count", 24}, {"old", true}},

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "core/data/invoices.h"
 #include "core/platform.h"
@@ -151,7 +152,7 @@ private Q_SLOTS:
         auto *found = p.screen.findChild<QLabel *>("invFound");
         QVERIFY(!found->isVisibleTo(&p.screen));
 
-        QTest::keyClicks(p.screen.findChild<QLineEdit *>("invSearch"), "  НАПИТ");
+        p.screen.findChild<QLineEdit *>("invSearch")->setText(QStringLiteral("  НАПИТ"));
         QCOMPARE(p.grid()->count(), 2);
         QVERIFY(found->isVisibleTo(&p.screen));
         QCOMPARE(found->text(), QStringLiteral("Найдено: 2 · ₸\u00A03\u00A0500 — по всем вкладкам"));
@@ -416,8 +417,9 @@ private Q_SLOTS:
     }
 
     // Two cards for one invoice, the arrival first; without a way into the
-    // section neither «Квитанция» nor «История →»; a failed «Понятно» goes
-    // to the error reporter and shows nothing.
+    // section neither «Квитанция» nor «История →»; a failed «Понятно» is
+    // caught (handed to the error reporter), shows nothing and can be
+    // pressed again.
     void noticesOrderAndAFailedAcknowledgement()
     {
         TestScope t;
@@ -433,6 +435,7 @@ private Q_SLOTS:
         QWidget host;
         host.resize(440, 600);
         auto *notices = new InvoiceNotices({}, &host);
+        (new QVBoxLayout(&host))->addWidget(notices, 0, Qt::AlignTop);
         host.show();
         QTRY_VERIFY(notices->findChild<QWidget *>("noticeDecision_5"));
         const QList<TlCard *> cards = notices->findChildren<TlCard *>(Qt::FindChildrenRecursively);
@@ -441,9 +444,18 @@ private Q_SLOTS:
         for (Btn *b : notices->findChildren<Btn *>())
             QVERIFY(b->text() != QStringLiteral("Квитанция") && b->text() != QStringLiteral("История →"));
         QTest::mouseClick(notices->findChild<Btn *>("noticeSeen_5"), Qt::LeftButton);
-        QTRY_COMPARE(t.backend.count("POST", "/api/tech/error"), 1);
+        QTRY_COMPARE(t.backend.count("POST", "/api/invoices/5/seen"), 1);
+        t.drainAnswers();
+        QCoreApplication::processEvents();
+        // A refusal of the back end is no fault of the app: Watch keeps it
+        // to itself, and nothing shows.
+        QCOMPARE(t.backend.count("POST", "/api/tech/error"), 0);
         QVERIFY(!Toast::current(&host));
         QVERIFY(notices->findChild<Btn *>("noticeSeen_5"));
+        // The same press again is a new try.
+        QTest::mouseClick(notices->findChild<Btn *>("noticeSeen_5"), Qt::LeftButton);
+        QTRY_COMPARE(t.backend.count("POST", "/api/invoices/5/seen"), 2);
+        t.drainAnswers();
 
         t.backend.on("POST", "/api/invoices/5/seen", 200, QJsonObject{});
         i.insert("seen", true);

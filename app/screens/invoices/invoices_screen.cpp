@@ -274,7 +274,9 @@ void InvoicesScreen::rebuildList()
     const QString query = _search.trimmed();
     _clear->setVisible(!query.isEmpty());
     _searchField->setVisible(!wagesTab);
-    _listView->setVisible(!wagesTab);
+    // The first build runs inside the view's making, before it is kept.
+    if (_listView)
+        _listView->setVisible(!wagesTab);
     if (_paidWages)
         _paidWages->setVisible(wagesTab);
     if (!_list || !_shown) {

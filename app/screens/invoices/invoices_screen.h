@@ -51,7 +51,7 @@ private:
     QString _search;
     std::optional<Invoices> _shown;
 
-    AsyncView *_tilesView;
+    AsyncView *_tilesView = nullptr;
     Stats *_stats = nullptr;
     QWidget *_tabsBox;
     QVBoxLayout *_tabsColumn;
@@ -61,7 +61,7 @@ private:
     FloatingField *_searchField;
     QAction *_clear;
     QLabel *_found;
-    AsyncView *_listView;
+    AsyncView *_listView = nullptr;
     QPointer<QWidget> _list;
     QWidget *_empty = nullptr;
     EmptyNote *_none = nullptr;

@@ -21,7 +21,7 @@
 
 namespace {
 
-QString sideText(const LgArrival &a)
+QString sideText(const Inv::LgArrival &a)
 {
     if (a.usedBy)
         return QStringLiteral("уже засчитан: ") + *a.usedBy;
@@ -48,7 +48,7 @@ void showLgArrivals(QWidget *context, const Invoice &invoice, int index, std::fu
     openForm(context, new LgArrivalsForm(invoice, index, context, std::move(after)));
 }
 
-ArrivalChip::ArrivalChip(const LgArrival &a, bool chosen, QWidget *parent) : QAbstractButton(parent), _chosen(chosen)
+ArrivalChip::ArrivalChip(const Inv::LgArrival &a, bool chosen, QWidget *parent) : QAbstractButton(parent), _chosen(chosen)
 {
     setObjectName(QStringLiteral("arr_") + a.key);
     setCursor(Qt::PointingHandCursor);
@@ -100,7 +100,7 @@ QCoro::Task<> LgArrivalsForm::load()
     const QPointer<LgArrivalsForm> self(this);
     const QString id = _invoice.id;
     const int index = _index;
-    std::optional<LgArrivals> reply;
+    std::optional<Inv::LgArrivals> reply;
     std::optional<QString> error;
     try {
         reply = co_await Inv::loadLgArrivals(id, index);
@@ -149,8 +149,8 @@ void LgArrivalsForm::rebuild()
                                      QStringLiteral("arrNoLangame")));
         return;
     }
-    QList<LgArrival> fresh, old;
-    for (const LgArrival &a : _reply->list)
+    QList<Inv::LgArrival> fresh, old;
+    for (const Inv::LgArrival &a : _reply->list)
         (a.old ? old : fresh) << a;
     const QString since = ddmm(QJsonValue(_invoice.createdAt));
     if (fresh.isEmpty()) {
@@ -160,13 +160,13 @@ void LgArrivalsForm::rebuild()
         none->setObjectName(QStringLiteral("arrNone"));
         _column->addWidget(none);
     }
-    const auto addChip = [this](const LgArrival &a) {
+    const auto addChip = [this](const Inv::LgArrival &a) {
         auto *chip = new ArrivalChip(a, _chosen.contains(a.key));
         const QString key = a.key;
         connect(chip, &QAbstractButton::clicked, this, [this, key] { toggle(key); });
         _column->addWidget(chip);
     };
-    for (const LgArrival &a : fresh)
+    for (const Inv::LgArrival &a : fresh)
         addChip(a);
     if (!old.isEmpty()) {
         if (!_showOld) {
@@ -180,12 +180,12 @@ void LgArrivalsForm::rebuild()
             _column->addWidget(more, 0, Qt::AlignLeft);
         } else {
             _column->addWidget(textLabel(QStringLiteral("Старые приходы (до квитанции)"), Tl::Text::noteStrong.withColor(Tl::muted)));
-            for (const LgArrival &a : old)
+            for (const Inv::LgArrival &a : old)
                 addChip(a);
         }
     }
     qint64 sum = 0;
-    for (const LgArrival &a : _reply->list)
+    for (const Inv::LgArrival &a : _reply->list)
         if (_chosen.contains(a.key))
             sum += a.count;
     _column->addWidget(hintLabel(_chosen.isEmpty() ? QStringLiteral("Выберите приход (можно несколько)")

@@ -24,7 +24,7 @@ void showLgArrivals(QWidget *context, const Invoice &invoice, int index, std::fu
 class ArrivalChip : public QAbstractButton {
     Q_OBJECT
 public:
-    ArrivalChip(const LgArrival &arrival, bool chosen, QWidget *parent = nullptr);
+    ArrivalChip(const Inv::LgArrival &arrival, bool chosen, QWidget *parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -55,7 +55,7 @@ private:
     InvoiceLine _line;
     QPointer<QWidget> _context;
     std::function<void()> _after;
-    std::optional<LgArrivals> _reply;
+    std::optional<Inv::LgArrivals> _reply;
     std::optional<QString> _error;
     QStringList _chosen;
     bool _showOld = false;
