@@ -62,7 +62,7 @@ InvoicesScreen::InvoicesScreen(QWidget *parent) : KitPage(QStringLiteral("Еже
 
     // 3. The wages card, whole (empty for those who do not pay wages).
     if (QWidget *wages = placedBlock(QStringLiteral("wagesCardFull")))
-        addBlock(wages, {.reveal = false, .gapAfter = 0});
+        addBlock(wages, {.reveal = false, .gapAfter = Tl::Gap::card});
 
     // 4. Tabs and the upload.
     _tabsBox = new QWidget;
@@ -79,7 +79,8 @@ InvoicesScreen::InvoicesScreen(QWidget *parent) : KitPage(QStringLiteral("Еже
     _searchField = new FloatingField(QStringLiteral("Поиск по поставщику"));
     _searchField->setObjectName(QStringLiteral("invSearch"));
     _searchField->setMaximumWidth(Tl::searchWidth * 2);
-    _searchField->addAction(kitIcon(QStringLiteral("search"), Tl::muted), QLineEdit::LeadingPosition);
+    // Trailing: the field's floating label stands where a leading icon would.
+    _searchField->addAction(kitIcon(QStringLiteral("search"), Tl::muted), QLineEdit::TrailingPosition);
     _clear = _searchField->addAction(kitIcon(QStringLiteral("close"), Tl::muted), QLineEdit::TrailingPosition);
     _clear->setToolTip(QStringLiteral("Очистить"));
     _clear->setObjectName(QStringLiteral("invSearchClear"));

@@ -193,7 +193,7 @@ void InvoiceUploadForm::rebuildGoods()
                 at = i;
         check->setChecked(at >= 0);
         connect(check, &QCheckBox::toggled, this, [this, id](bool on) { tick(id, on); });
-        row->addWidget(check, 1);
+        row->addWidget(check, 1, Qt::AlignVCenter);
         if (at >= 0) {
             BtnLook look;
             auto *minus = new Btn(QStringLiteral("−"), [this, id] { step(id, -1); }, look);
