@@ -72,6 +72,7 @@ DemoBackend::DemoBackend(QObject *parent) : QObject(parent)
     addFloorRoutes(*this);
     addWagesRoutes(*this);
     addCreditRoutes(*this);
+    addPurchasingRoutes(*this);
 }
 
 DemoBackend::~DemoBackend() = default;

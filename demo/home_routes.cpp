@@ -1,7 +1,7 @@
 // The director's home of the sample club: the day at a glance (GET
 // /api/home) read from the same shift state as the cash desk, so the home's
-// shift card and news agree with the cash dashboard; the supplier invoices
-// with their postponement, the monthly payments and the running shift's
+// shift card and news agree with the cash dashboard (the supplier invoices
+// are purchasing's routes); the monthly payments and the running shift's
 // to-do count (wages and advances are the wages routes').
 
 #include <QDateTime>
@@ -27,8 +27,6 @@ QString weekday(const QDate &d)
     return S(names[d.dayOfWeek() - 1]);
 }
 
-// Who may pay and postpone invoices and wages: those who see the profit.
-bool pays(const DemoBackend &b, const QJsonObject &me) { return b.can(me, QStringLiteral("finance:view_profit")); }
 
 // The last shifts, oldest first: four days of a day and a night shift each
 // (yesterday's two last), their takings and cashiers.
@@ -180,16 +178,6 @@ QJsonObject home(DemoBackend &b)
     return out;
 }
 
-QJsonObject invoice(int id, const char *supplier, const char *by, qint64 minutesAgo, qint64 amount, const char *status)
-{
-    return {{QStringLiteral("id"), id},
-            {QStringLiteral("status"), QLatin1String(status)},
-            {QStringLiteral("supplier"), S(supplier)},
-            {QStringLiteral("createdBy"), S(by)},
-            {QStringLiteral("createdAt"), isoAgo(minutesAgo)},
-            {QStringLiteral("amount"), amount}};
-}
-
 QJsonObject reminder(const char *id, const char *title, QJsonObject status)
 {
     return {{QStringLiteral("id"), QLatin1String(id)}, {QStringLiteral("title"), S(title)}, {QStringLiteral("status"), status}};
@@ -227,52 +215,7 @@ QJsonObject payments()
 
 void addHomeRoutes(DemoBackend &b)
 {
-    b.state().insert(QStringLiteral("invoices"), QJsonArray{
-        invoice(301, "ТОО «Напитки Алматы»", "Алия Нурланова", 60 * 26, 84500, "WAITING"),
-        invoice(302, "ИП Сейткали (снеки)", "Алия Нурланова", 60 * 20, 36200, "WAITING"),
-        invoice(303, "Coca-Cola Almaty", "Ержан Абенов", 60 * 9, 52800, "WAITING"),
-        invoice(304, "ТОО «Чистый дом»", "Алия Нурланова", 95, 14700, "WAITING"),
-        invoice(300, "ИП Ахметова (лёд)", "Ержан Абенов", 60 * 50, 9000, "LATER"),
-    });
-    // The postponed one carries its due date and why.
-    {
-        QJsonArray list = b.state().value(QStringLiteral("invoices")).toArray();
-        QJsonObject later = list.last().toObject();
-        later.insert(QStringLiteral("due"), clubDate(5));
-        later.insert(QStringLiteral("comment"), S("заплатим с выручки в пятницу"));
-        list[list.size() - 1] = later;
-        b.state().insert(QStringLiteral("invoices"), list);
-    }
-
     b.route("GET", QStringLiteral("/api/home"), [&b](Request &) { return Reply::ok(home(b)); });
-
-    b.route("GET", QStringLiteral("/api/invoices"), [&b](Request &r) {
-        return Reply::ok(QJsonObject{{QStringLiteral("invoices"), b.state().value(QStringLiteral("invoices"))},
-                                     {QStringLiteral("canPay"), pays(b, *r.me)}});
-    });
-
-    b.route("POST", QStringLiteral("/api/invoices/:id/later"), [&b](Request &r) {
-        if (!pays(b, *r.me))
-            return Reply::error(403, S("Откладывать оплату может директор или управляющий"), QStringLiteral("FORBIDDEN"));
-        const QString due = r.body.value(QStringLiteral("due")).toString();
-        if (!QDate::fromString(due, Qt::ISODate).isValid())
-            return Reply::error(400, S("Укажите дату оплаты"), QStringLiteral("BAD_DUE"));
-        QJsonArray list = b.state().value(QStringLiteral("invoices")).toArray();
-        for (qsizetype i = 0; i < list.size(); ++i) {
-            QJsonObject inv = list[i].toObject();
-            if (QString::number(inv.value(QStringLiteral("id")).toInteger()) != r.param(0))
-                continue;
-            if (inv.value(QStringLiteral("status")).toString() != QLatin1String("WAITING"))
-                return Reply::error(409, S("Квитанция уже не ждёт оплаты"), QStringLiteral("NOT_WAITING"));
-            inv.insert(QStringLiteral("status"), QStringLiteral("LATER"));
-            inv.insert(QStringLiteral("due"), due);
-            inv.insert(QStringLiteral("comment"), r.body.value(QStringLiteral("comment")).toString().trimmed());
-            list[i] = inv;
-            b.state().insert(QStringLiteral("invoices"), list);
-            return Reply::ok(inv);
-        }
-        return Reply::error(404, S("Квитанция не найдена"), QStringLiteral("NOT_FOUND"));
-    });
 
     b.route("GET", QStringLiteral("/api/payments"), [](Request &) { return Reply::ok(payments()); });
 

@@ -1,4 +1,5 @@
 #include "screens/cash/cash_screen.h"
+#include "screens/section.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -456,7 +457,12 @@ OpenCash::OpenCash(const ShiftState &state, GoFn go, QWidget *parent)
 
     _hero = new CashHero;
     addBlock(_hero, {.gapAfter = 0});
-    // The cashier's invoice notices go here (14 above) once purchasing has them.
+    // The cashier's invoice notices, 14 above the actions; none when
+    // purchasing has none for this user.
+    if (QWidget *notices = placedBlock(QStringLiteral("invoiceNotices"), [this] { _go(QStringLiteral("invoices")); })) {
+        notices->setContentsMargins(0, Tl::Gap::card, 0, 0);
+        addBlock(notices, {.reveal = false, .gapAfter = 0});
+    }
     addBlock(slot(_actionsSlot), {.gapAfter = 0});
     // Guest orders (with their own 18 gap) join from bookings and orders.
     addBlock(slot(_moneySlot), {.gapAfter = Tl::Gap::section});

@@ -1,4 +1,5 @@
 #include "screens/cash/open_shift_view.h"
+#include "screens/section.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -58,8 +59,10 @@ OpenShiftView::OpenShiftView(QWidget *parent) : KitPage(QString(), parent)
                          Tl::Text::body.withColor(Tl::muted), kCentred, _card);
     _noRight->setContentsMargins(0, Tl::Gap::card, 0, 0);
     body->addWidget(_noRight);
-    // The cashier's invoice notices go 14 below the card once purchasing has them.
     addBlock(_card, {.reveal = false, .gapAfter = Tl::Gap::card});
+    // The cashier's invoice notices, 14 below the card, as narrow as it.
+    if (QWidget *notices = placedBlock(QStringLiteral("invoiceNotices"), {}))
+        addBlock(notices, {.reveal = false, .gapAfter = Tl::Gap::card});
 
     sync();
     shiftProvider().watch(this, [this] { sync(); });

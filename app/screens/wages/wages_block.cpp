@@ -22,11 +22,14 @@
 #include "widgets/wrap_layout.h"
 
 // What the wages area places in other pages: both cards on the director's
-// home, and the give-advance sheet behind the shift's tile (which has read
+// home, the whole card and the paid bills on the invoices page, and the give-advance sheet behind the shift's tile (which has read
 // the advances first).
 static const bool wagesPlaced = [] {
     registerPlacedBlock(QStringLiteral("wagesCard"), [] { return new WagesCard(true); });
     registerPlacedBlock(QStringLiteral("advancesCard"), [] { return new AdvancesCard; });
+    // The invoices page: the whole card and, on its wages tab, the paid bills.
+    registerPlacedBlock(QStringLiteral("wagesCardFull"), [] { return new WagesCard(false); });
+    registerPlacedBlock(QStringLiteral("wagesPaidList"), [] { return new WagesPaidList; });
     registerPlacedAction(QStringLiteral("giveAdvance"), [](QWidget *context) {
         if (const auto &advances = advancesProvider().value())
             giveAdvance(context, *advances);

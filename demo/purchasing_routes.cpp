@@ -1,0 +1,503 @@
+// Supplier invoices of the sample club: about forty over three months in
+// every status (waiting, postponed with urgent and overdue ones, paid by the
+// director, split or from the drawer, one awaiting its receipt, cancelled),
+// the suppliers with their goods, the upload (once per clientId), the
+// acknowledgement of a decision, the postponement and the Langame arrivals of
+// each goods line, whose marking ends the invoice's arrival.
+
+#include <QDateTime>
+#include <QJsonArray>
+
+#include "demo_backend.h"
+
+using namespace demo;
+
+namespace {
+using Reply = DemoBackend::Reply;
+using Request = DemoBackend::Request;
+
+const QString kInvoices = QStringLiteral("invoices");
+const QString kUploads = QStringLiteral("uploads");
+const QString kUsed = QStringLiteral("lgUsed");
+
+QDateTime utcNow() { return QDateTime::currentDateTimeUtc(); }
+QString isoAgo(qint64 minutes) { return utcNow().addSecs(-60 * minutes).toString(Qt::ISODate); }
+QDate clubToday() { return utcNow().addSecs(5 * 3600).date(); }
+QString clubDate(qint64 days) { return clubToday().addDays(days).toString(Qt::ISODate); }
+
+// Who may pay, postpone and cancel invoices: those who see the profit.
+bool pays(const DemoBackend &b, const QJsonObject &me) { return b.can(me, QStringLiteral("finance:view_profit")); }
+
+struct Product {
+    qint64 id;
+    const char *name;
+    bool langame; // Langame keeps it (bar goods); household goods it does not
+};
+struct Supplier {
+    qint64 id;
+    const char *name;
+    const char *phone;
+    const char *payPhone;
+    const char *payName;
+    QList<Product> products;
+};
+
+const QList<Supplier> &suppliers()
+{
+    static const QList<Supplier> list{
+        {1, "ТОО «Напитки Алматы»", "+7 727 390 11 22", "8 701 555 12 34", "Айгерим С.",
+         {{101, "Coca-Cola 0.5", true}, {102, "Fanta 0.5", true}, {103, "Бонаква 0.5", true}}},
+        {2, "ИП Сейткали (снеки)", "8 705 222 33 44", "+7 705 222 33 44", "Сейткали Б.",
+         {{201, "Lay's сметана 90 г", true}, {202, "Snickers", true}, {203, "Doritos", true}}},
+        {3, "Coca-Cola Almaty", "+7 727 250 00 00", "", "", {{301, "Coca-Cola 1 л", true}, {302, "Sprite 0.5", true}}},
+        {4, "ТОО «Чистый дом»", "+7 701 777 88 99", "8 701 777 88 99", "ТОО Чистый дом",
+         {{401, "Салфетки", false}, {402, "Средство для стёкол", false}}},
+        {5, "ИП Ахметова (лёд)", "", "+7 747 100 20 30", "Ахметова Д.", {}},
+        {6, "Red Bull Казахстан", "+7 727 333 44 55", "", "", {{601, "Red Bull 0.25", true}}},
+    };
+    return list;
+}
+
+const Supplier *supplierById(qint64 id)
+{
+    for (const Supplier &s : suppliers())
+        if (s.id == id)
+            return &s;
+    return nullptr;
+}
+
+QJsonArray suppliersJson()
+{
+    QJsonArray out;
+    for (const Supplier &s : suppliers()) {
+        QJsonArray products;
+        for (const Product &p : s.products)
+            products.append(QJsonObject{{QStringLiteral("id"), p.id}, {QStringLiteral("name"), S(p.name)}});
+        out.append(QJsonObject{{QStringLiteral("id"), s.id},
+                               {QStringLiteral("name"), S(s.name)},
+                               {QStringLiteral("phone"), S(s.phone)},
+                               {QStringLiteral("products"), products}});
+    }
+    return out;
+}
+
+// One goods line: a product of the supplier.
+QJsonObject item(const Product &p, qint64 qty, bool marked)
+{
+    QJsonObject l{{QStringLiteral("name"), S(p.name)}, {QStringLiteral("qty"), qty}};
+    l.insert(QStringLiteral("langameId"), p.langame ? QJsonValue(QStringLiteral("lg-%1").arg(p.id)) : QJsonValue());
+    l.insert(QStringLiteral("lg"), p.langame && marked ? QJsonValue(QJsonObject{{QStringLiteral("auto"), true}})
+                                                       : QJsonValue());
+    return l;
+}
+
+struct Seed {
+    int id;
+    int supplier;
+    const char *status;
+    qint64 minutesAgo; // uploaded
+    qint64 amount;
+    qint64 uploader;   // employee id
+};
+
+QJsonObject invoiceJson(DemoBackend &b, const Seed &s)
+{
+    const Supplier &sup = *supplierById(s.supplier);
+    const auto who = b.employee(s.uploader);
+    QJsonObject inv{{QStringLiteral("id"), s.id},
+                    {QStringLiteral("status"), QLatin1String(s.status)},
+                    {QStringLiteral("amount"), s.amount},
+                    {QStringLiteral("supplier"), S(sup.name)},
+                    {QStringLiteral("supplierPhone"), S(sup.phone)},
+                    {QStringLiteral("payPhone"), S(sup.payPhone)},
+                    {QStringLiteral("payName"), S(sup.payName)},
+                    {QStringLiteral("createdAt"), isoAgo(s.minutesAgo)},
+                    {QStringLiteral("createdBy"), who ? who->value(QStringLiteral("name")) : QJsonValue(QString())},
+                    {QStringLiteral("createdById"), s.uploader},
+                    {QStringLiteral("shift"), 42 - s.minutesAgo / (60 * 12)},
+                    {QStringLiteral("fileId"), 2},
+                    {QStringLiteral("photoIds"), QJsonArray{}},
+                    {QStringLiteral("seen"), true}};
+    QJsonArray items;
+    int n = 0;
+    for (const Product &p : sup.products)
+        if (n++ < 2)
+            items.append(item(p, 12 * n, true));
+    inv.insert(QStringLiteral("items"), items);
+    return inv;
+}
+
+QJsonObject paid(const char *by, qint64 minutesAgo, const char *method)
+{
+    return {{QStringLiteral("by"), S(by)}, {QStringLiteral("at"), isoAgo(minutesAgo)}, {QStringLiteral("method"), S(method)},
+            {QStringLiteral("comment"), QString()}, {QStringLiteral("fileId"), 2}, {QStringLiteral("fileIds"), QJsonArray{2}}};
+}
+
+QJsonArray seedInvoices(DemoBackend &b)
+{
+    const qint64 day = 60 * 24;
+    // The waiting ones the home lists, as before.
+    const Seed waiting[] = {
+        {301, 1, "WAITING", day + 120, 84500, 4},
+        {302, 2, "WAITING", 20 * 60, 36200, 4},
+        {303, 3, "WAITING", 9 * 60, 52800, 3},
+        {304, 4, "WAITING", 95, 14700, 4},
+    };
+    QJsonArray out;
+    for (const Seed &s : waiting) {
+        QJsonObject inv = invoiceJson(b, s);
+        if (s.id == 301)
+            inv.insert(QStringLiteral("photoIds"), QJsonArray{1, 1});
+        if (s.id == 302)
+            inv.insert(QStringLiteral("comment"), S("Doritos привезут завтра"));
+        out.append(inv);
+    }
+    // Postponed: one a week off, one urgent, one due today, one overdue.
+    const struct {
+        Seed seed;
+        int dueIn;
+        const char *comment;
+    } later[] = {
+        {{300, 5, "LATER", 2 * day + 120, 9000, 3}, 5, "заплатим с выручки в пятницу"},
+        {{299, 2, "LATER", 6 * day, 41800, 4}, 2, ""},
+        {{298, 6, "LATER", 9 * day, 27600, 4}, 0, "после инкассации"},
+        {{297, 1, "LATER", 16 * day, 63400, 3}, -3, ""},
+        {{296, 3, "LATER", 4 * day, 18900, 4}, 12, ""},
+    };
+    for (const auto &l : later) {
+        QJsonObject inv = invoiceJson(b, l.seed);
+        inv.insert(QStringLiteral("later"), QJsonObject{{QStringLiteral("due"), clubDate(l.dueIn)},
+                                                        {QStringLiteral("by"), S("Айдар Сеитов")},
+                                                        {QStringLiteral("at"), isoAgo(l.seed.minutesAgo - 60)},
+                                                        {QStringLiteral("comment"), S(l.comment)}});
+        out.append(inv);
+    }
+    // The cashier has two decisions to see, and the goods of two to enter.
+    {
+        QJsonArray list = out;
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            QJsonObject inv = list[i].toObject();
+            const qint64 id = inv.value(QStringLiteral("id")).toInteger();
+            if (id == 299 || id == 298) {
+                inv.insert(QStringLiteral("arrival"), QStringLiteral("WAITING"));
+                QJsonArray items = inv.value(QStringLiteral("items")).toArray();
+                for (qsizetype k = 0; k < items.size(); ++k) {
+                    QJsonObject line = items[k].toObject();
+                    if (!line.value(QStringLiteral("langameId")).isNull())
+                        line.insert(QStringLiteral("lg"), QJsonValue());
+                    items[k] = line;
+                }
+                inv.insert(QStringLiteral("items"), items);
+            }
+            if (id == 299)
+                inv.insert(QStringLiteral("seen"), false);
+            list[i] = inv;
+        }
+        out = list;
+    }
+    // Paid over three months, newest first.
+    const char *methods[] = {"Kaspi ИП", "Отложенный нал", "Под кроватью", "Freedom"};
+    int id = 295;
+    for (int k = 0; k < 27; ++k, --id) {
+        const int sup = 1 + k % 6;
+        const qint64 ago = (k * 3 + 1) * day + (k % 5) * 60;
+        QJsonObject inv = invoiceJson(b, {id, sup, "PAID", ago, 15000 + (k * 7919) % 60000 / 100 * 100, k % 3 == 0 ? 4 : 3});
+        QJsonObject p = paid("Айдар Сеитов", ago - 180, methods[k % 4]);
+        inv.insert(QStringLiteral("arrival"), QStringLiteral("DONE"));
+        if (k == 0) {
+            // Paid, the receipt still to come; the cashier has not seen it.
+            p.remove(QStringLiteral("fileId"));
+            p.insert(QStringLiteral("fileIds"), QJsonArray{});
+            inv.insert(QStringLiteral("seen"), false);
+            inv.insert(QStringLiteral("createdById"), 4);
+            inv.insert(QStringLiteral("createdBy"), S("Алия Нурланова"));
+            inv.insert(QStringLiteral("arrival"), QStringLiteral("WAITING"));
+            QJsonArray items = inv.value(QStringLiteral("items")).toArray();
+            QJsonObject first = items[0].toObject();
+            first.insert(QStringLiteral("lg"), QJsonValue());
+            first.insert(QStringLiteral("qty"), 24);
+            items[0] = first;
+            inv.insert(QStringLiteral("items"), items);
+        } else if (k == 1) {
+            // Split over two wallets, two receipts.
+            p.insert(QStringLiteral("method"), S("Несколько источников"));
+            p.insert(QStringLiteral("parts"), QJsonArray{
+                QJsonObject{{QStringLiteral("label"), S("Kaspi ИП")}, {QStringLiteral("amount"), 30000}},
+                QJsonObject{{QStringLiteral("label"), S("Под кроватью")}, {QStringLiteral("amount"), inv.value(QStringLiteral("amount")).toInteger() - 30000}}});
+            p.insert(QStringLiteral("fileIds"), QJsonArray{2, 1});
+            p.insert(QStringLiteral("comment"), S("половину наличными"));
+        } else if (k == 2) {
+            // Paid by the cashier from the drawer and Kaspi.
+            p = QJsonObject{{QStringLiteral("by"), S("Алия Нурланова")}, {QStringLiteral("at"), isoAgo(ago - 30)},
+                            {QStringLiteral("method"), S("Касса смены + Kaspi")}, {QStringLiteral("fromCash"), true},
+                            {QStringLiteral("fileId"), 1}, {QStringLiteral("split"), QJsonObject{{QStringLiteral("cash"), 10000}}},
+                            {QStringLiteral("kaspiFileId"), 2}, {QStringLiteral("comment"), QString()}};
+            inv.insert(QStringLiteral("paidShift"), 41);
+        } else if (k == 3) {
+            p = QJsonObject{{QStringLiteral("by"), S("Ержан Абенов")}, {QStringLiteral("at"), isoAgo(ago - 30)},
+                            {QStringLiteral("method"), S("Касса смены")}, {QStringLiteral("fromCash"), true},
+                            {QStringLiteral("fileId"), 1}, {QStringLiteral("comment"), QString()}};
+            inv.insert(QStringLiteral("paidShift"), 38);
+        }
+        inv.insert(QStringLiteral("paid"), p);
+        out.append(inv);
+    }
+    // Cancelled: the last one not yet seen by the cashier who uploaded it.
+    const Seed cancelled[] = {{id--, 2, "CANCELLED", 3 * day, 12400, 4},
+                              {id--, 6, "CANCELLED", 33 * day, 22000, 3},
+                              {id--, 5, "CANCELLED", 61 * day, 7000, 4}};
+    const char *reasons[] = {"Привезли не тот товар — вернули", "Дубль квитанции", ""};
+    for (int k = 0; k < 3; ++k) {
+        QJsonObject inv = invoiceJson(b, cancelled[k]);
+        inv.insert(QStringLiteral("cancel"), QJsonObject{{QStringLiteral("by"), S("Айдар Сеитов")},
+                                                         {QStringLiteral("at"), isoAgo(cancelled[k].minutesAgo - 90)},
+                                                         {QStringLiteral("reason"), S(reasons[k])}});
+        if (k == 0)
+            inv.insert(QStringLiteral("seen"), false);
+        out.append(inv);
+    }
+    return out;
+}
+
+std::optional<qsizetype> indexOf(const QJsonArray &list, const QString &id)
+{
+    for (qsizetype i = 0; i < list.size(); ++i)
+        if (idText(list[i].toObject().value(QStringLiteral("id"))) == id)
+            return i;
+    return std::nullopt;
+}
+
+qint64 keepFile(DemoBackend &b, const QString &b64, const QString &name)
+{
+    QJsonArray uploads = b.state().value(kUploads).toArray();
+    const qint64 id = 1000 + uploads.size();
+    const bool pdf = QByteArray::fromBase64(b64.toLatin1()).startsWith("%PDF");
+    uploads.append(QJsonObject{{QStringLiteral("id"), id},
+                               {QStringLiteral("b64"), b64},
+                               {QStringLiteral("mime"), pdf ? QStringLiteral("application/pdf") : QStringLiteral("image/jpeg")},
+                               {QStringLiteral("name"), name.isEmpty() ? S("Квитанция") : name}});
+    b.state().insert(kUploads, uploads);
+    return id;
+}
+
+// The Langame arrivals of a line's product: one that brought the line's
+// quantity, one already counted, a smaller one and an old one.
+QJsonArray arrivalsOf(DemoBackend &b, const QString &invoiceId, int index, const QJsonObject &line, const QString &createdAt)
+{
+    const qint64 qty = line.value(QStringLiteral("qty")).toInteger();
+    const QString base = line.value(QStringLiteral("langameId")).toString() + QStringLiteral("-") + invoiceId
+                         + QStringLiteral("-") + QString::number(index);
+    const QDateTime created = timeOf(createdAt).addSecs(5 * 3600);
+    const auto at = [&created](qint64 minutes) {
+        return created.addSecs(60 * minutes).toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
+    };
+    const QJsonObject used = b.state().value(kUsed).toObject();
+    QJsonArray out;
+    const auto add = [&](const QString &key, const QString &when, qint64 count, bool old, const QString &usedBy) {
+        QJsonObject a{{QStringLiteral("key"), key}, {QStringLiteral("at"), when}, {QStringLiteral("count"), count},
+                      {QStringLiteral("old"), old}};
+        const QString by = used.contains(key) ? used.value(key).toString() : usedBy;
+        if (!by.isEmpty())
+            a.insert(QStringLiteral("usedBy"), by);
+        out.append(a);
+    };
+    add(base + QStringLiteral("-a"), at(40), qty, false, {});
+    add(base + QStringLiteral("-b"), at(55), qty, false, S("квитанция №280"));
+    add(base + QStringLiteral("-c"), at(90), qMax<qint64>(1, qty / 2), false, {});
+    add(base + QStringLiteral("-d"), at(-60 * 26), qty, true, {});
+    return out;
+}
+
+} // namespace
+
+void addPurchasingRoutes(DemoBackend &b)
+{
+    b.state().insert(kInvoices, seedInvoices(b));
+
+    b.route("GET", QStringLiteral("/api/invoices"), [&b](Request &r) {
+        const QJsonObject st = b.store().shiftState();
+        const bool open = b.store().shiftOpen();
+        const qint64 inCash = num(st.value(QStringLiteral("summary")).toObject().value(QStringLiteral("expectedCash")));
+        return Reply::ok(QJsonObject{
+            {QStringLiteral("invoices"), b.state().value(kInvoices)},
+            {QStringLiteral("canPay"), pays(b, *r.me)},
+            {QStringLiteral("canCashPay"), open && b.can(*r.me, QStringLiteral("cash:open_shift"))},
+            {QStringLiteral("me"), r.me->value(QStringLiteral("id"))},
+            {QStringLiteral("suppliers"), suppliersJson()},
+            {QStringLiteral("payFrom"), QJsonArray{
+                QJsonObject{{QStringLiteral("key"), QStringLiteral("kaspi")}, {QStringLiteral("label"), S("Kaspi ИП")}},
+                QJsonObject{{QStringLiteral("key"), QStringLiteral("clubcash")}, {QStringLiteral("label"), S("Отложенный нал")}},
+                QJsonObject{{QStringLiteral("key"), QStringLiteral("freedom")}, {QStringLiteral("label"), S("Freedom")}},
+                QJsonObject{{QStringLiteral("key"), QStringLiteral("bed")}, {QStringLiteral("label"), S("Под кроватью")}},
+                QJsonObject{{QStringLiteral("key"), QStringLiteral("outside")}, {QStringLiteral("label"), S("Не из денег клуба")}}}},
+            {QStringLiteral("inCash"), inCash}});
+    });
+
+    b.route("POST", QStringLiteral("/api/invoices"), [&b](Request &r) {
+        return b.once(r, [&b, &r]() -> Reply {
+            const QJsonObject &body = r.body;
+            QString name, phone, payPhone, payName;
+            QJsonArray items;
+            if (body.contains(QStringLiteral("supplierId"))) {
+                const Supplier *sup = supplierById(num(body.value(QStringLiteral("supplierId"))));
+                if (!sup)
+                    return Reply::error(400, S("Поставщик не найден"), QStringLiteral("NO_SUPPLIER"));
+                name = S(sup->name);
+                phone = S(sup->phone);
+                payPhone = S(sup->payPhone);
+                payName = S(sup->payName);
+                for (const QJsonValue &v : body.value(QStringLiteral("items")).toArray()) {
+                    const qint64 pid = num(v.toObject().value(QStringLiteral("productId")));
+                    const qint64 qty = num(v.toObject().value(QStringLiteral("qty")));
+                    if (qty < 1 || qty > 10000)
+                        return Reply::error(400, S("Количество от 1 до 10 000"), QStringLiteral("BAD_QTY"));
+                    for (const Product &p : sup->products)
+                        if (p.id == pid)
+                            items.append(item(p, qty, false));
+                }
+                if (!sup->products.isEmpty() && items.isEmpty())
+                    return Reply::error(400, S("Выберите, какой товар пришёл"), QStringLiteral("NO_ITEMS"));
+            } else {
+                name = body.value(QStringLiteral("supplier")).toString().trimmed();
+                phone = body.value(QStringLiteral("supplierPhone")).toString().trimmed();
+                if (name.size() < 2)
+                    return Reply::error(400, S("Напишите название поставщика"), QStringLiteral("NO_SUPPLIER"));
+                if (phone == QLatin1String("+7"))
+                    phone.clear();
+            }
+            const qint64 amount = num(body.value(QStringLiteral("amount")));
+            if (amount < 1)
+                return Reply::error(400, S("Укажите сумму"), QStringLiteral("BAD_AMOUNT"));
+            const QString file = body.value(QStringLiteral("file")).toString();
+            if (file.isEmpty())
+                return Reply::error(400, S("Прикрепите квитанцию"), QStringLiteral("NO_FILE"));
+            QJsonArray list = b.state().value(kInvoices).toArray();
+            qint64 id = 300;
+            for (const QJsonValue &v : list)
+                id = qMax(id, v.toObject().value(QStringLiteral("id")).toInteger());
+            ++id;
+            QJsonArray photos;
+            for (const QJsonValue &p : body.value(QStringLiteral("photos")).toArray())
+                if (photos.size() < 4)
+                    photos.append(keepFile(b, p.toString(), S("Фото товара.jpg")));
+            bool lgLines = false;
+            for (const QJsonValue &v : items)
+                lgLines = lgLines || !v.toObject().value(QStringLiteral("langameId")).isNull();
+            QJsonObject inv{{QStringLiteral("id"), id},
+                            {QStringLiteral("status"), QStringLiteral("WAITING")},
+                            {QStringLiteral("amount"), amount},
+                            {QStringLiteral("supplier"), name},
+                            {QStringLiteral("supplierPhone"), phone},
+                            {QStringLiteral("payPhone"), payPhone},
+                            {QStringLiteral("payName"), payName},
+                            {QStringLiteral("createdAt"), DemoBackend::nowIso()},
+                            {QStringLiteral("createdBy"), r.me->value(QStringLiteral("name"))},
+                            {QStringLiteral("createdById"), r.me->value(QStringLiteral("id"))},
+                            {QStringLiteral("comment"), body.value(QStringLiteral("comment")).toString().left(200)},
+                            {QStringLiteral("items"), items},
+                            {QStringLiteral("fileId"), keepFile(b, file, body.value(QStringLiteral("fileName")).toString())},
+                            {QStringLiteral("photoIds"), photos},
+                            {QStringLiteral("seen"), true}};
+            if (b.store().shiftOpen())
+                inv.insert(QStringLiteral("shift"), b.store().shiftNumber());
+            if (lgLines)
+                inv.insert(QStringLiteral("arrival"), QStringLiteral("WAITING"));
+            list.prepend(inv);
+            b.state().insert(kInvoices, list);
+            return Reply::ok(inv);
+        });
+    });
+
+    b.route("POST", QStringLiteral("/api/invoices/:id/seen"), [&b](Request &r) {
+        QJsonArray list = b.state().value(kInvoices).toArray();
+        const auto at = indexOf(list, r.param(0));
+        if (!at)
+            return Reply::error(404, S("Квитанция не найдена"), QStringLiteral("NOT_FOUND"));
+        QJsonObject inv = list[*at].toObject();
+        if (inv.value(QStringLiteral("createdById")).toInteger() != r.me->value(QStringLiteral("id")).toInteger())
+            return Reply::error(403, S("Отметить может тот, кто загрузил квитанцию"), QStringLiteral("FORBIDDEN"));
+        inv.insert(QStringLiteral("seen"), true);
+        list[*at] = inv;
+        b.state().insert(kInvoices, list);
+        return Reply::ok();
+    });
+
+    b.route("POST", QStringLiteral("/api/invoices/:id/later"), [&b](Request &r) {
+        if (!pays(b, *r.me))
+            return Reply::error(403, S("Откладывать оплату может директор или управляющий"), QStringLiteral("FORBIDDEN"));
+        const QString due = r.body.value(QStringLiteral("due")).toString();
+        if (!QDate::fromString(due, Qt::ISODate).isValid())
+            return Reply::error(400, S("Укажите дату оплаты"), QStringLiteral("BAD_DUE"));
+        QJsonArray list = b.state().value(kInvoices).toArray();
+        const auto at = indexOf(list, r.param(0));
+        if (!at)
+            return Reply::error(404, S("Квитанция не найдена"), QStringLiteral("NOT_FOUND"));
+        QJsonObject inv = list[*at].toObject();
+        if (inv.value(QStringLiteral("status")).toString() != QLatin1String("WAITING"))
+            return Reply::error(409, S("Квитанция уже не ждёт оплаты"), QStringLiteral("NOT_WAITING"));
+        inv.insert(QStringLiteral("status"), QStringLiteral("LATER"));
+        inv.insert(QStringLiteral("seen"), false);
+        inv.insert(QStringLiteral("later"), QJsonObject{{QStringLiteral("due"), due},
+                                                        {QStringLiteral("by"), r.me->value(QStringLiteral("name"))},
+                                                        {QStringLiteral("at"), DemoBackend::nowIso()},
+                                                        {QStringLiteral("comment"), r.body.value(QStringLiteral("comment")).toString().trimmed()}});
+        list[*at] = inv;
+        b.state().insert(kInvoices, list);
+        return Reply::ok(inv);
+    });
+
+    b.route("GET", QStringLiteral("/api/invoices/:id/lg/:index/arrivals"), [&b](Request &r) {
+        const QJsonArray list = b.state().value(kInvoices).toArray();
+        const auto at = indexOf(list, r.param(0));
+        if (!at)
+            return Reply::error(404, S("Квитанция не найдена"), QStringLiteral("NOT_FOUND"));
+        const QJsonObject inv = list[*at].toObject();
+        const QJsonArray items = inv.value(QStringLiteral("items")).toArray();
+        bool number = false;
+        const int index = r.param(1).toInt(&number);
+        if (!number || index < 0 || index >= items.size())
+            return Reply::error(404, S("Строка не найдена"), QStringLiteral("NOT_FOUND"));
+        return Reply::ok(QJsonObject{
+            {QStringLiteral("noLangame"), false},
+            {QStringLiteral("list"), arrivalsOf(b, r.param(0), index, items[index].toObject(),
+                                                inv.value(QStringLiteral("createdAt")).toString())}});
+    });
+
+    b.route("POST", QStringLiteral("/api/invoices/:id/lg/:index"), [&b](Request &r) {
+        QJsonArray list = b.state().value(kInvoices).toArray();
+        const auto at = indexOf(list, r.param(0));
+        if (!at)
+            return Reply::error(404, S("Квитанция не найдена"), QStringLiteral("NOT_FOUND"));
+        QJsonObject inv = list[*at].toObject();
+        if (inv.value(QStringLiteral("status")).toString() == QLatin1String("CANCELLED"))
+            return Reply::error(409, S("Квитанция отменена"), QStringLiteral("CANCELLED"));
+        QJsonArray items = inv.value(QStringLiteral("items")).toArray();
+        bool number = false;
+        const int index = r.param(1).toInt(&number);
+        if (!number || index < 0 || index >= items.size())
+            return Reply::error(404, S("Строка не найдена"), QStringLiteral("NOT_FOUND"));
+        const QJsonArray keys = r.body.value(QStringLiteral("keys")).toArray();
+        QJsonObject used = b.state().value(kUsed).toObject();
+        for (const QJsonValue &k : keys) {
+            if (used.contains(k.toString()))
+                return Reply::error(409, S("Этот приход уже засчитан"), QStringLiteral("USED"));
+            used.insert(k.toString(), S("квитанция №") + r.param(0));
+        }
+        b.state().insert(kUsed, used);
+        QJsonObject line = items[index].toObject();
+        line.insert(QStringLiteral("lg"), QJsonObject{{QStringLiteral("keys"), keys}, {QStringLiteral("at"), DemoBackend::nowIso()}});
+        items[index] = line;
+        bool all = true;
+        for (const QJsonValue &v : items) {
+            const QJsonObject l = v.toObject();
+            if (!l.value(QStringLiteral("langameId")).isNull() && l.value(QStringLiteral("lg")).isNull())
+                all = false;
+        }
+        inv.insert(QStringLiteral("items"), items);
+        if (all)
+            inv.insert(QStringLiteral("arrival"), QStringLiteral("DONE"));
+        list[*at] = inv;
+        b.state().insert(kInvoices, list);
+        return Reply::ok();
+    });
+}

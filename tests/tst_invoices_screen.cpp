@@ -1,0 +1,471 @@
+// The invoices page against a scripted back end: the receipt tab that comes
+// and stays, the search over every tab, the wages tab, «Понятно», the
+// transfer number; the upload form's checks, quantities and its clientId
+// across a failure; the Langame arrivals sheet; the cashier's notices.
+
+#include <QComboBox>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "core/data/invoices.h"
+#include "core/platform.h"
+#include "core/watch.h"
+#include "screens/invoices/invoice_notices.h"
+#include "screens/invoices/invoices_screen.h"
+#include "screens/invoices/lg_arrivals.h"
+#include "screens/invoices/upload_form.h"
+#include "support/test_scope.h"
+#include "widgets/btn.h"
+#include "widgets/doc_field.h"
+#include "widgets/form_fields.h"
+#include "widgets/lazy_grid.h"
+#include "widgets/money_field.h"
+#include "widgets/page_blocks.h"
+#include "widgets/sheet.h"
+#include "widgets/toast.h"
+
+namespace {
+
+class TextClipboard : public Clipboard {
+public:
+    explicit TextClipboard(QString *got) : _got(got) {}
+    void setText(const QString &text) override { *_got = text; }
+    void setImage(const QImage &) override {}
+
+private:
+    QString *_got;
+};
+
+QJsonObject inv(int id, const char *status, const char *supplier, qint64 amount, const char *createdAt = "2025-03-01T10:00:00Z")
+{
+    return {{"id", id}, {"status", status}, {"supplier", supplier}, {"amount", amount}, {"createdAt", createdAt},
+            {"createdBy", "Алия"}, {"createdById", 4}, {"seen", true}, {"photoIds", QJsonArray{}}};
+}
+
+QJsonObject paidNoReceipt(int id)
+{
+    QJsonObject i = inv(id, "PAID", "Напитки", 5000);
+    i.insert("paid", QJsonObject{{"by", "Айдар"}, {"at", "2025-03-02T10:00:00Z"}, {"method", "Kaspi ИП"}});
+    return i;
+}
+
+void serve(TestScope &t, const QJsonArray &invoices, QJsonObject extra = {}, bool payWages = false)
+{
+    extra.insert("invoices", invoices);
+    extra.insert("me", 4);
+    t.backend.on("GET", "/api/invoices", 200, extra);
+    t.backend.on("GET", "/api/wages", 200,
+                 QJsonObject{{"canPay", payWages},
+                             {"paid", QJsonArray{QJsonObject{{"shiftId", 7}, {"total", 9000},
+                                                             {"shift", QJsonObject{{"number", 7}, {"kind", "DAY"}}},
+                                                             {"paid", QJsonObject{{"at", "2025-03-02T10:00:00Z"}, {"by", "Айдар"}}}}}}});
+    t.backend.on("GET", "/api/shift/current", 200, QJsonObject{{"shift", QJsonValue::Null}});
+    t.backend.on("POST", "/api/tech/error", 200, QJsonObject{});
+}
+
+struct Page {
+    InvoicesScreen screen;
+    Page()
+    {
+        screen.resize(1100, 900);
+        screen.show();
+    }
+    bool loaded() { return waitUntil([] { return invoicesProvider().hasValue() && wagesProvider().hasValue(); }); }
+    LazyGrid *grid() const { return screen.findChild<LazyGrid *>("invGrid"); }
+    QStringList tabKeys() const
+    {
+        QStringList keys;
+        for (const auto &t : screen.tabs())
+            keys << t.first;
+        return keys;
+    }
+    template <class T>
+    T *form() const
+    {
+        for (SheetHost *h : SheetHost::openOver(&screen))
+            if (!h->closing())
+                if (auto *f = qobject_cast<T *>(h->content()))
+                    return f;
+        return nullptr;
+    }
+    QString toastText() const
+    {
+        auto *t = Toast::current(screen.window());
+        return t ? t->text() : QString();
+    }
+};
+
+} // namespace
+
+class TestInvoicesScreen : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { startScopesStill(); }
+    void cleanup() { Platform::setClipboard(nullptr); }
+
+    // The receipt tab shows with the first payment that waits for its
+    // receipt, and stays while chosen even once none waits.
+    void noReceiptTabComesAndStays()
+    {
+        TestScope t;
+        t.signIn("OWNER");
+        serve(t, {inv(1, "WAITING", "A", 100)}, {{"canPay", true}});
+        Page p;
+        QVERIFY(p.loaded());
+        QVERIFY(!p.tabKeys().contains("NORCPT"));
+
+        serve(t, {inv(1, "WAITING", "A", 100), paidNoReceipt(2)}, {{"canPay", true}});
+        invoicesProvider().refresh();
+        QTRY_VERIFY(p.tabKeys().contains("NORCPT"));
+        p.screen.selectTab("NORCPT");
+        QTRY_COMPARE(p.grid()->count(), 1);
+        QVERIFY(p.screen.findChild<QWidget *>("invNoReceipt_2"));
+        QVERIFY(p.screen.findChild<Btn *>("invReceipt_2"));
+
+        QJsonObject done = paidNoReceipt(2);
+        QJsonObject pay = done.value("paid").toObject();
+        pay.insert("fileId", 9);
+        done.insert("paid", pay);
+        serve(t, {inv(1, "WAITING", "A", 100), done}, {{"canPay", true}});
+        invoicesProvider().refresh();
+        QTRY_VERIFY(p.screen.findChild<EmptyNote *>("invNone")->isVisibleTo(&p.screen));
+        QVERIFY(p.tabKeys().contains("NORCPT"));
+        QCOMPARE(p.screen.tabs().at(2).second, QStringLiteral("Чек в обработке · 0"));
+        p.screen.selectTab("PAID");
+        QVERIFY(!p.tabKeys().contains("NORCPT"));
+    }
+
+    void searchGoesOverEveryTab()
+    {
+        TestScope t;
+        t.signIn("CASHIER", {"cash:open_shift"});
+        serve(t, {inv(1, "WAITING", "Напитки Алматы", 1000, "2025-03-01T10:00:00Z"),
+                  inv(2, "CANCELLED", "ИП Снеки", 500),
+                  inv(3, "LATER", "напитки-2", 2500, "2025-03-03T10:00:00Z")});
+        Page p;
+        QVERIFY(p.loaded());
+        QTRY_COMPARE(p.grid()->count(), 1);
+        auto *found = p.screen.findChild<QLabel *>("invFound");
+        QVERIFY(!found->isVisibleTo(&p.screen));
+
+        p.screen.findChild<QLineEdit *>("invSearch")->setText(QStringLiteral("  НАПИТ"));
+        QCOMPARE(p.grid()->count(), 2);
+        QVERIFY(found->isVisibleTo(&p.screen));
+        QCOMPARE(found->text(), QStringLiteral("Найдено: 2 · ₸\u00A03\u00A0500 — по всем вкладкам"));
+        // Newest first, whatever the tab.
+        QCOMPARE(p.grid()->card(0)->objectName(), QStringLiteral("inv_3"));
+        p.screen.selectTab("CANCELLED");
+        QCOMPARE(p.grid()->count(), 2);
+        QCOMPARE(p.screen.tab(), QStringLiteral("CANCELLED"));
+
+        p.screen.setSearch(" кофе ");
+        QCOMPARE(p.grid()->count(), 0);
+        QCOMPARE(p.screen.findChild<EmptyNote *>("invNone")->findChild<QLabel *>()->text(),
+                 QStringLiteral("Платежей поставщику «кофе» нет"));
+        p.screen.setSearch(QString());
+        QCOMPARE(p.grid()->count(), 1); // the cancelled tab again
+        QVERIFY(!found->isVisibleTo(&p.screen));
+    }
+
+    void wagesTabOnlyForThoseWhoPay()
+    {
+        TestScope t;
+        t.signIn("OWNER");
+        serve(t, {inv(1, "WAITING", "A", 100)}, {}, false);
+        {
+            Page p;
+            QVERIFY(p.loaded());
+            QVERIFY(!p.tabKeys().contains("WAGES"));
+            QTRY_COMPARE(p.screen.findChild<Stats *>("invStats")->items().size(), 4);
+        }
+        serve(t, {inv(1, "WAITING", "A", 100)}, {}, true);
+        wagesProvider().invalidate();
+        Page p;
+        QVERIFY(p.loaded());
+        QTRY_VERIFY(p.tabKeys().contains("WAGES"));
+        QTRY_COMPARE(p.screen.findChild<Stats *>("invStats")->items().size(), 5);
+        p.screen.selectTab("WAGES");
+        QVERIFY(!p.screen.findChild<QLineEdit *>("invSearch")->isVisibleTo(&p.screen));
+        QVERIFY(!p.grid()->isVisibleTo(&p.screen));
+        QVERIFY(p.screen.findChild<QWidget *>("wagesPaidList")->isVisibleTo(&p.screen));
+    }
+
+    // «Понятно» shows only to the uploader after a decision; a refusal is a
+    // toast and the card stays.
+    void seenButtonAndItsFailure()
+    {
+        TestScope t;
+        t.signIn("CASHIER", {"cash:open_shift"});
+        QJsonObject mine = inv(5, "CANCELLED", "A", 100);
+        mine.insert("seen", false);
+        QJsonObject theirs = inv(6, "CANCELLED", "B", 100);
+        theirs.insert("seen", false);
+        theirs.insert("createdById", 9);
+        QJsonObject waiting = inv(7, "WAITING", "C", 100);
+        waiting.insert("seen", false);
+        serve(t, {mine, theirs, waiting});
+        t.backend.on("POST", "/api/invoices/5/seen", 500, QJsonObject{{"message", "Сервер занят"}});
+        Page p;
+        QVERIFY(p.loaded());
+        p.screen.selectTab("all");
+        QTRY_COMPARE(p.grid()->count(), 3);
+        QVERIFY(!p.screen.findChild<Btn *>("invSeen_6"));
+        QVERIFY(!p.screen.findChild<Btn *>("invSeen_7"));
+        auto *seen = p.screen.findChild<Btn *>("invSeen_5");
+        QVERIFY(seen);
+        QTest::mouseClick(seen, Qt::LeftButton);
+        QTRY_COMPARE(p.toastText(), QStringLiteral("Сервер занят"));
+        QVERIFY(p.screen.findChild<Btn *>("invSeen_5"));
+    }
+
+    void transferNumberCopiedWithItsCountryCode()
+    {
+        QString copied;
+        Platform::setClipboard(std::make_unique<TextClipboard>(&copied));
+        TestScope t;
+        t.signIn("CASHIER", {"cash:open_shift"});
+        QJsonObject i = inv(1, "WAITING", "A", 100);
+        i.insert("payPhone", "8 701 555 12 34");
+        i.insert("payName", "Айгерим");
+        serve(t, {i});
+        Page p;
+        QVERIFY(p.loaded());
+        QTRY_VERIFY(p.screen.findChild<Btn *>("payNumCopy_1"));
+        QTest::mouseClick(p.screen.findChild<Btn *>("payNumCopy_1"), Qt::LeftButton);
+        QCOMPARE(copied, QStringLiteral("+77015551234"));
+        QTRY_COMPARE(p.toastText(), QStringLiteral("Номер скопирован"));
+    }
+
+    // The checks answer in order; quantities settle when the field is left;
+    // a failed send keeps the clientId; a success selects the waiting tab.
+    void uploadForm()
+    {
+        TestScope t;
+        t.signIn("CASHIER", {"cash:open_shift"});
+        serve(t, {inv(1, "PAID", "A", 100)},
+              {{"suppliers", QJsonArray{QJsonObject{{"id", 3}, {"name", "Напитки"}, {"phone", "+7 700 1"},
+                                                    {"products", QJsonArray{QJsonObject{{"id", 31}, {"name", "Cola"}},
+                                                                            QJsonObject{{"id", 32}, {"name", "Fanta"}}}}}}}});
+        t.backend.on("POST", "/api/invoices", 500, QJsonObject{{"message", "Сбой сервера"}});
+        Page p;
+        QVERIFY(p.loaded());
+        p.screen.selectTab("PAID");
+        QTest::mouseClick(p.screen.findChild<Btn *>("invAdd"), Qt::LeftButton);
+        InvoiceUploadForm *form = nullptr;
+        QTRY_VERIFY((form = p.form<InvoiceUploadForm>()));
+        QVERIFY(!form->findChild<QLineEdit *>("invSupName")->isVisibleTo(form));
+
+        const auto submitted = [&](const QString &error) {
+            form->submit();
+            return waitUntil([&] { return !form->busy() && form->error() == error; });
+        };
+        QVERIFY(submitted("Выберите поставщика"));
+        auto *supplier = form->findChild<QComboBox *>("invSupplier");
+        supplier->setCurrentIndex(1);
+        Q_EMIT supplier->activated(1);
+        QVERIFY(submitted("Выберите, какой товар пришёл"));
+        QTRY_VERIFY(form->findChild<QCheckBox *>("invProd_32"));
+        form->findChild<QCheckBox *>("invProd_32")->setChecked(true);
+        QLineEdit *qty = nullptr;
+        QTRY_VERIFY((qty = form->findChild<QLineEdit *>("invQty_32")));
+        QCOMPARE(qty->text(), QStringLiteral("1"));
+        const auto typed = [&](const QString &text) {
+            qty->setFocus();
+            qty->selectAll();
+            QTest::keyClick(qty, Qt::Key_Backspace);
+            QTest::keyClicks(qty, text);
+            const QString whileTyping = qty->text();
+            Q_EMIT qty->editingFinished();
+            return whileTyping + QLatin1Char('>') + qty->text();
+        };
+        QCOMPARE(typed("0"), QStringLiteral("0>1"));
+        QCOMPARE(typed("20000"), QStringLiteral("20000>10000"));
+        QCOMPARE(typed("ab"), QStringLiteral("ab>1"));
+        QCOMPARE(typed("5"), QStringLiteral("5>5")); // cleared, then 5: never 15
+        QTest::mouseClick(form->findChild<Btn *>("invPlus_32"), Qt::LeftButton);
+        QCOMPARE(qty->text(), QStringLiteral("6"));
+
+        QVERIFY(submitted("Укажите сумму"));
+        QTest::keyClicks(form->findChild<MoneyField *>("invAmount"), "12500");
+        QVERIFY(submitted("Прикрепите квитанцию"));
+        form->findChild<DocField *>()->setDoc(PickedDoc{QStringLiteral("JVBERi0xLjQ="), false, QStringLiteral("a.pdf")});
+        QVERIFY(submitted("Сбой сервера"));
+        t.backend.on("POST", "/api/invoices", 200, QJsonObject{{"id", 50}});
+        form->submit();
+        QTRY_VERIFY(!p.form<InvoiceUploadForm>());
+        const auto sent = t.backend.sent("POST", "/api/invoices");
+        QCOMPARE(sent.size(), 2);
+        const QJsonObject first = sent[0].json().toObject(), second = sent[1].json().toObject();
+        QCOMPARE(second.value("clientId"), first.value("clientId"));
+        QCOMPARE(second.value("clientId").toString().size(), 16);
+        QCOMPARE(second.value("supplierId").toInteger(), 3);
+        QCOMPARE(second.value("items").toArray(), (QJsonArray{QJsonObject{{"productId", 32}, {"qty", 6}}}));
+        QCOMPARE(second.value("amount").toInteger(), 12500);
+        QCOMPARE(p.screen.tab(), QStringLiteral("WAITING"));
+        QTRY_COMPARE(p.toastText(), QStringLiteral("Квитанция отправлена директору"));
+    }
+
+    void arrivalsSheet_data()
+    {
+        QTest::addColumn<bool>("noLangame");
+        QTest::newRow("langame") << false;
+        QTest::newRow("no langame") << true;
+    }
+    void arrivalsSheet()
+    {
+        QFETCH(bool, noLangame);
+        TestScope t;
+        t.signIn("CASHIER", {"cash:open_shift"});
+        QJsonObject i = inv(8, "PAID", "Напитки", 100, "2025-03-05T09:00:00Z");
+        i.insert("arrival", "WAITING");
+        i.insert("items", QJsonArray{QJsonObject{{"name", "Салфетки"}, {"qty", 2}},
+                                     QJsonObject{{"name", "Cola"}, {"qty", 24}, {"langameId", 5}}});
+        serve(t, {i});
+        t.backend.on("GET", "/api/invoices/8/lg/1/arrivals", 200,
+                     QJsonObject{{"noLangame", noLangame},
+                                 {"list", QJsonArray{QJsonObject{{"key", "a"}, {"count", 24}, {"at", "2025-03-05T14:05:00"}},
+                                                     QJsonObject{{"key", "b"}, {"count", 24}, {"usedBy", "№3"}},
+                                                     QJsonObject{{"key", "c"}, {"count", 12}},
+                                                     QJsonObject{{"key", "d"}, {"count", 12}, {"old", true}}}}});
+        t.backend.on("POST", "/api/invoices/8/lg/1", 200, QJsonObject{});
+        Page p;
+        QVERIFY(p.loaded());
+        p.screen.selectTab("PAID");
+        QTRY_VERIFY(p.screen.findChild<Btn *>("invLg_8_1"));
+        QVERIFY(!p.screen.findChild<Btn *>("invLg_8_0")); // not kept by Langame
+        QTest::mouseClick(p.screen.findChild<Btn *>("invLg_8_1"), Qt::LeftButton);
+        LgArrivalsForm *form = nullptr;
+        QTRY_VERIFY((form = p.form<LgArrivalsForm>()));
+        QTRY_VERIFY(form->loaded());
+        QCOMPARE(t.backend.count("GET", "/api/invoices/8/lg/1/arrivals"), 1);
+        if (noLangame) {
+            QVERIFY(form->findChild<QLabel *>("arrNoLangame"));
+            QVERIFY(!form->findChild<ArrivalChip *>());
+            form->submit();
+            QTRY_VERIFY(!p.form<LgArrivalsForm>());
+            QCOMPARE(t.backend.sent("POST", "/api/invoices/8/lg/1").at(0).json().toObject(), QJsonObject{});
+            return;
+        }
+        QCOMPARE(form->chosen(), QStringList{"a"});
+        QCOMPARE(form->findChild<QLabel *>("arrFooter")->text(), QStringLiteral("Выбрано 24 шт из 24"));
+        QVERIFY(!form->findChild<ArrivalChip *>("arr_b")->isEnabled());
+        QVERIFY(!form->findChild<ArrivalChip *>("arr_d"));
+        QTest::mouseClick(form->findChild<Btn *>("arrOld"), Qt::LeftButton);
+        QTRY_VERIFY(form->findChild<ArrivalChip *>("arr_d"));
+        // Off, then two in the order chosen.
+        QTest::mouseClick(form->findChild<ArrivalChip *>("arr_a"), Qt::LeftButton);
+        QTRY_COMPARE(form->chosen(), QStringList{});
+        form->submit();
+        QTRY_COMPARE(form->error(), std::optional<QString>(QStringLiteral("Выберите приход из Langame")));
+        QTest::mouseClick(form->findChild<ArrivalChip *>("arr_c"), Qt::LeftButton);
+        QTRY_VERIFY(form->findChild<ArrivalChip *>("arr_d"));
+        QTest::mouseClick(form->findChild<ArrivalChip *>("arr_d"), Qt::LeftButton);
+        QTRY_COMPARE(form->chosen(), (QStringList{"c", "d"}));
+        QCOMPARE(form->findChild<QLabel *>("arrFooter")->text(), QStringLiteral("Выбрано 24 шт из 24"));
+        form->submit();
+        QTRY_VERIFY(!p.form<LgArrivalsForm>());
+        QCOMPARE(t.backend.sent("POST", "/api/invoices/8/lg/1").at(0).json().toObject().value("keys").toArray(),
+                 (QJsonArray{"c", "d"}));
+        QTRY_COMPARE(p.toastText(), QStringLiteral("Отмечено: Cola — приход уже в Langame"));
+    }
+
+    void cancelledLineCannotBeMarked()
+    {
+        TestScope t;
+        t.signIn("CASHIER", {"cash:open_shift"});
+        QJsonObject i = inv(8, "CANCELLED", "Напитки", 100);
+        i.insert("arrival", "WAITING");
+        i.insert("items", QJsonArray{QJsonObject{{"name", "Cola"}, {"qty", 24}, {"langameId", 5}}});
+        serve(t, {i});
+        Page p;
+        QVERIFY(p.loaded());
+        p.screen.selectTab("CANCELLED");
+        QTRY_VERIFY(p.screen.findChild<Btn *>("invLg_8_0"));
+        QVERIFY(!p.screen.findChild<Btn *>("invLg_8_0")->isEnabled());
+    }
+
+    void noticesNeedTheRightToOpenAShift_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QStringList>("rights");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("cashier") << "CASHIER" << QStringList{"cash:open_shift"} << true;
+        QTest::newRow("owner") << "OWNER" << QStringList{} << true;
+        QTest::newRow("operator without the right") << "OPERATOR" << QStringList{"bar:sell_products"} << false;
+    }
+    void noticesNeedTheRightToOpenAShift()
+    {
+        QFETCH(QString, role);
+        QFETCH(QStringList, rights);
+        QFETCH(bool, shown);
+        TestScope t;
+        t.signIn(role, rights);
+        QJsonObject mine = inv(5, "CANCELLED", "A", 100);
+        mine.insert("seen", false);
+        serve(t, {mine});
+        QWidget host;
+        auto *notices = new InvoiceNotices({}, &host);
+        host.show();
+        QVERIFY(waitUntil([] { return invoicesProvider().hasValue(); }));
+        QCoreApplication::processEvents();
+        QCOMPARE(notices->isVisibleTo(&host), shown);
+        QCOMPARE(notices->findChild<QWidget *>("noticeDecision_5") != nullptr, shown);
+    }
+
+    // Two cards for one invoice, the arrival first; without a way into the
+    // section neither «Квитанция» nor «История →»; a failed «Понятно» is
+    // caught (handed to the error reporter), shows nothing and can be
+    // pressed again.
+    void noticesOrderAndAFailedAcknowledgement()
+    {
+        TestScope t;
+        t.signIn("CASHIER", {"cash:open_shift"});
+        Watch::reset();
+        Watch::setApi(t.api);
+        QJsonObject i = paidNoReceipt(5);
+        i.insert("seen", false);
+        i.insert("arrival", "WAITING");
+        i.insert("items", QJsonArray{QJsonObject{{"name", "Cola"}, {"qty", 24}, {"langameId", 5}}});
+        serve(t, {i});
+        t.backend.on("POST", "/api/invoices/5/seen", 500, QJsonObject{{"message", "Сбой"}});
+        QWidget host;
+        host.resize(440, 600);
+        auto *notices = new InvoiceNotices({}, &host);
+        (new QVBoxLayout(&host))->addWidget(notices, 0, Qt::AlignTop);
+        host.show();
+        QTRY_VERIFY(notices->findChild<QWidget *>("noticeDecision_5"));
+        const QList<TlCard *> cards = notices->findChildren<TlCard *>(Qt::FindChildrenRecursively);
+        QCOMPARE(cards.size(), 2);
+        QCOMPARE(cards[0]->objectName(), QStringLiteral("noticeArrival_5"));
+        for (Btn *b : notices->findChildren<Btn *>())
+            QVERIFY(b->text() != QStringLiteral("Квитанция") && b->text() != QStringLiteral("История →"));
+        QTest::mouseClick(notices->findChild<Btn *>("noticeSeen_5"), Qt::LeftButton);
+        QTRY_COMPARE(t.backend.count("POST", "/api/invoices/5/seen"), 1);
+        t.drainAnswers();
+        QCoreApplication::processEvents();
+        // A refusal of the back end is no fault of the app: Watch keeps it
+        // to itself, and nothing shows.
+        QCOMPARE(t.backend.count("POST", "/api/tech/error"), 0);
+        QVERIFY(!Toast::current(&host));
+        QVERIFY(notices->findChild<Btn *>("noticeSeen_5"));
+        // The same press again is a new try.
+        QTest::mouseClick(notices->findChild<Btn *>("noticeSeen_5"), Qt::LeftButton);
+        QTRY_COMPARE(t.backend.count("POST", "/api/invoices/5/seen"), 2);
+        t.drainAnswers();
+
+        t.backend.on("POST", "/api/invoices/5/seen", 200, QJsonObject{});
+        i.insert("seen", true);
+        serve(t, {i});
+        QTest::mouseClick(notices->findChild<Btn *>("noticeSeen_5"), Qt::LeftButton);
+        QTRY_VERIFY(!notices->findChild<QWidget *>("noticeDecision_5"));
+        QVERIFY(notices->findChild<QWidget *>("noticeArrival_5"));
+        Watch::setApi(nullptr);
+    }
+};
+
+QTEST_MAIN(TestInvoicesScreen)
+#include "tst_invoices_screen.moc"

@@ -1,0 +1,161 @@
+// Screenshots of the invoices page against the demo club, wide and narrow:
+// each tab, a search, the upload form (empty and filled), the Langame
+// arrivals of a line and the cashier's notices on the cash dashboard and
+// under the closed-shift card.
+
+#include <QComboBox>
+#include <QTest>
+
+#include "core/data/invoices.h"
+#include "core/data/wages.h"
+#include "core/shift.h"
+#include "screens/cash/cash_screen.h"
+#include "screens/cash/open_shift_view.h"
+#include "screens/invoices/invoice_notices.h"
+#include "screens/invoices/invoices_screen.h"
+#include "screens/invoices/lg_arrivals.h"
+#include "screens/invoices/upload_form.h"
+#include "support/demo_scope.h"
+#include "support/screenshots.h"
+#include "support/test_scope.h"
+#include "widgets/lazy_grid.h"
+#include "widgets/sheet.h"
+
+namespace {
+
+bool loaded()
+{
+    return waitUntil([] { return invoicesProvider().hasValue() && wagesProvider().hasValue(); });
+}
+
+std::optional<Invoice> byId(const QString &id)
+{
+    for (const Invoice &i : invoicesProvider().value()->invoices)
+        if (i.id == id)
+            return i;
+    return std::nullopt;
+}
+
+} // namespace
+
+class TestShotsInvoices : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Shots::prepareApp();
+        startScopesStill();
+    }
+
+    void tabs()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(1));
+        InvoicesScreen screen;
+        screen.show();
+        QVERIFY(loaded());
+        for (const QString &tab : {InvStatus::waiting, InvStatus::later, InvTab::noReceipt, InvStatus::paid, InvTab::wages,
+                                   InvStatus::cancelled, InvTab::all}) {
+            screen.selectTab(tab);
+            QTRY_VERIFY(screen.tab() == tab);
+            TL_SHOTS(&screen, QStringLiteral("invoices-") + tab.toLower());
+        }
+        QVERIFY(Shots::inkRatio(Shots::take(&screen, "invoices-all-full", {1280, 2600})) > 0.002);
+        screen.selectTab(InvStatus::later);
+        screen.setSearch(QStringLiteral("напитки"));
+        TL_SHOTS(&screen, "invoices-search");
+        screen.setSearch(QStringLiteral("кофе"));
+        TL_SHOTS(&screen, "invoices-search-none");
+    }
+
+    void cashierPage()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(4));
+        InvoicesScreen screen;
+        screen.show();
+        QVERIFY(loaded());
+        screen.selectTab(InvTab::all);
+        TL_SHOTS(&screen, "invoices-cashier-all");
+    }
+
+    void upload()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(4));
+        InvoicesScreen screen;
+        screen.show();
+        QVERIFY(loaded());
+        const Invoices payload = *invoicesProvider().value();
+        QVERIFY(Shots::sheetShots(&screen, [&] { return new InvoiceUploadForm(payload, &screen, {}); },
+                                  QStringLiteral("invoices-upload")));
+        QVERIFY(Shots::sheetShots(&screen, [&] {
+            auto *form = new InvoiceUploadForm(payload, &screen, {});
+            auto *box = form->findChild<QComboBox *>("invSupplier");
+            box->setCurrentIndex(1);
+            Q_EMIT box->activated(1);
+            QCoreApplication::processEvents();
+            if (auto *check = form->findChild<QCheckBox *>("invProd_101"))
+                check->setChecked(true);
+            QCoreApplication::processEvents();
+            return form;
+        }, QStringLiteral("invoices-upload-goods")));
+        QVERIFY(Shots::sheetShots(&screen, [&] {
+            auto *form = new InvoiceUploadForm(payload, &screen, {});
+            auto *box = form->findChild<QComboBox *>("invSupplier");
+            box->setCurrentIndex(box->count() - 1);
+            Q_EMIT box->activated(box->count() - 1);
+            return form;
+        }, QStringLiteral("invoices-upload-free")));
+    }
+
+    void arrivals()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(4));
+        InvoicesScreen screen;
+        screen.show();
+        QVERIFY(loaded());
+        const auto invoice = byId(QStringLiteral("295"));
+        QVERIFY(invoice);
+        for (const auto &[size, suffix] : {std::pair{Shots::wide, "wide"}, std::pair{Shots::narrow, "narrow"}}) {
+            screen.resize(size);
+            auto *form = new LgArrivalsForm(*invoice, 0, &screen, {});
+            QPointer<SheetHost> host = openSheet(&screen, form);
+            QVERIFY(waitUntil([&] { return form->loaded(); }));
+            if (QString(suffix) == QLatin1String("narrow"))
+                QTest::mouseClick(form->findChild<QAbstractButton *>("arrOld"), Qt::LeftButton);
+            QCoreApplication::processEvents();
+            QVERIFY(waitUntil([&] { return host && !host->closing(); }));
+            QTest::qWait(0);
+            QVERIFY(Shots::inkRatio(Shots::take(&screen, QStringLiteral("invoices-arrivals-") + suffix, size)) > 0.002);
+            host->finish(std::nullopt);
+            QVERIFY(waitUntil([&] { return host.isNull(); }));
+        }
+    }
+
+    void notices()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(4));
+        CashScreen cash([](const QString &) {});
+        cash.show();
+        QVERIFY(waitUntil([&] { return cash.findChild<InvoiceNotices *>() && cash.findChild<InvoiceNotices *>()->isVisible(); }));
+        TL_SHOTS(&cash, "invoices-notices-cash");
+        QVERIFY(Shots::inkRatio(Shots::take(&cash, "invoices-notices-cash-full-narrow", {400, 2400})) > 0.002);
+    }
+
+    void noticesClosedShift()
+    {
+        DemoScope demo;
+        demo.backend.startWithoutShift();
+        QVERIFY(demo.signIn(4));
+        CashScreen cash([](const QString &) {});
+        cash.show();
+        QVERIFY(waitUntil([&] { return cash.findChild<InvoiceNotices *>() && cash.findChild<InvoiceNotices *>()->isVisible(); }));
+        TL_SHOTS(&cash, "invoices-notices-closed");
+    }
+};
+
+QTEST_MAIN(TestShotsInvoices)
+#include "tst_shots_invoices.moc"
