@@ -71,6 +71,7 @@ DemoBackend::DemoBackend(QObject *parent) : QObject(parent)
     addZonesRoutes(*this);
     addFloorRoutes(*this);
     addWagesRoutes(*this);
+    addTasksRoutes(*this);
 }
 
 DemoBackend::~DemoBackend() = default;

@@ -138,6 +138,12 @@ void addAccRoutes(DemoBackend &backend);
 void addZonesRoutes(DemoBackend &backend);
 // After the close routes: it keeps their debts the advances' sum.
 void addWagesRoutes(DemoBackend &backend);
+// Tasks, the checklist and the running shift's to-do.
+void addTasksRoutes(DemoBackend &backend);
+// Required rows of the running shift's to-do not marked yet (the close
+// waits for them), and the close itself putting the to-do into the history.
+qint64 demoTodoRequiredLeft(DemoBackend &backend);
+void demoTodoShiftClosed(DemoBackend &backend);
 // The news feed: something happens every everyMs (0: never, as in tests),
 // or one piece of news now.
 void setDemoNews(DemoBackend &backend, int everyMs);

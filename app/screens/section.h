@@ -53,6 +53,11 @@ void openNewBill(QWidget *context, const NewTabPrefill &prefill, std::function<v
 using PlacedBlock = std::function<QWidget *()>;
 void registerPlacedBlock(const QString &key, PlacedBlock make);
 QWidget *placedBlock(const QString &key);
+// A placed block with a link into another section (the shift's to-do on
+// the cash dashboard opens the tasks): the placing page hands its go.
+using PlacedLinkBlock = std::function<QWidget *(GoFn go)>;
+void registerPlacedLinkBlock(const QString &key, PlacedLinkBlock make);
+QWidget *placedLinkBlock(const QString &key, GoFn go);
 using PlacedAction = std::function<void(QWidget *context)>;
 void registerPlacedAction(const QString &key, PlacedAction run);
 void runPlacedAction(const QString &key, QWidget *context);

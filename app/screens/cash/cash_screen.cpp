@@ -14,6 +14,7 @@
 #include "core/formats.h"
 #include "core/session.h"
 #include "core/theme.h"
+#include "screens/section.h"
 #include "screens/cash/cash_mini_cards.h"
 #include "screens/cash/close_shift_screen.h"
 #include "screens/cash/history_sheet.h"
@@ -460,8 +461,12 @@ OpenCash::OpenCash(const ShiftState &state, GoFn go, QWidget *parent)
     addBlock(slot(_actionsSlot), {.gapAfter = 0});
     // Guest orders (with their own 18 gap) join from bookings and orders.
     addBlock(slot(_moneySlot), {.gapAfter = Tl::Gap::section});
-    auto *todo = new QWidget; // the shift's to-do block joins from tasks
-    todo->hide();
+    // The shift's to-do, placed by the tasks; its link opens their section.
+    QWidget *todo = placedLinkBlock(QStringLiteral("todoBlock"), [this](const QString &key) { _go(key); });
+    if (!todo) {
+        todo = new QWidget;
+        todo->hide();
+    }
     addBlock(new Wrap2(todo, new ClubNowCard([this] { _go(QStringLiteral("pc")); })), {.reveal = false, .gapAfter = 0});
     addBlock(slot(_summarySlot), {.reveal = false, .gapAfter = Tl::Gap::section});
     addBlock(new Wrap2(new TabsMini([this] { _go(QStringLiteral("debts")); }),

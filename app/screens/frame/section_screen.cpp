@@ -96,6 +96,11 @@ QHash<QString, PlacedBlock> &placedBlocks()
     static QHash<QString, PlacedBlock> blocks;
     return blocks;
 }
+QHash<QString, PlacedLinkBlock> &placedLinkBlocks()
+{
+    static QHash<QString, PlacedLinkBlock> blocks;
+    return blocks;
+}
 QHash<QString, PlacedAction> &placedActions()
 {
     static QHash<QString, PlacedAction> actions;
@@ -109,6 +114,17 @@ QWidget *placedBlock(const QString &key)
 {
     const PlacedBlock make = placedBlocks().value(key);
     return make ? make() : nullptr;
+}
+
+void registerPlacedLinkBlock(const QString &key, PlacedLinkBlock make)
+{
+    placedLinkBlocks().insert(key, std::move(make));
+}
+
+QWidget *placedLinkBlock(const QString &key, GoFn go)
+{
+    const PlacedLinkBlock make = placedLinkBlocks().value(key);
+    return make ? make(std::move(go)) : nullptr;
 }
 
 void registerPlacedAction(const QString &key, PlacedAction run) { placedActions().insert(key, std::move(run)); }
