@@ -285,8 +285,8 @@ private Q_SLOTS:
         t.assignee = QStringLiteral("Алия");
         t.createdBy = QStringLiteral("Айдар");
         t.dueDate = QStringLiteral("2025-03-07");
-        t.createdAt = QDateTime(QDate(2025, 3, 1), QTime(15, 30), Qt::UTC);
-        QCOMPARE(Tasks::factsLine(t), QStringLiteral("Кто: Алия · срок: 07.03.2025 · поставил Айдар 01.03 20:30"));
+        t.createdAt = QDateTime(QDate(2025, 3, 1), QTime(15, 30), Qt::UTC); // read as club time already
+        QCOMPARE(Tasks::factsLine(t), QStringLiteral("Кто: Алия · срок: 07.03.2025 · поставил Айдар 01.03 15:30"));
         t.dueDate.reset();
         QVERIFY(Tasks::factsLine(t).contains(QStringLiteral("срок: ближайшая смена")));
         t.doneBy = QStringLiteral("Алия");

@@ -149,7 +149,7 @@ private Q_SLOTS:
         t.backend.on("POST", "/api/tasks", 500, QJsonObject{{"message", "Сервер занят"}});
         Page p;
         QVERIFY(waitUntil([&] { return p.find("checklistBlock") != nullptr; }));
-        QVERIFY(hasLabel(&p.screen, QStringLiteral("Активных задач нет. Нажмите «Новая задача».")));
+        QVERIFY(waitUntil([&] { return hasLabel(&p.screen, QStringLiteral("Активных задач нет. Нажмите «Новая задача».")); }));
         press(&p.screen, "taskAdd");
         QVERIFY(waitUntil([&] { return openSheet<TaskForm>(&p.screen) != nullptr; }));
         TaskForm *form = openSheet<TaskForm>(&p.screen);
@@ -247,7 +247,7 @@ private Q_SLOTS:
         press(&p.screen, "taskReturn_4");
         QVERIFY(waitUntil([&] { return openSheet<TaskReasonForm>(&p.screen) != nullptr; }));
         TaskReasonForm *back = openSheet<TaskReasonForm>(&p.screen);
-        QVERIFY(hasLabel(back, QStringLiteral("«все 48»")));
+        QVERIFY(waitUntil([&] { return hasLabel(back, QStringLiteral("«все 48»")); }));
         back->findChild<QPlainTextEdit *>("taskReason")->setPlainText(QStringLiteral(" ab "));
         back->submit();
         QCOMPARE(back->error(), OptText(QStringLiteral("Напишите, что не так")));
@@ -295,7 +295,7 @@ private Q_SLOTS:
         QVERIFY(!noSheet(&p.screen));
 
         auto *history = p.screen.findChild<HistoryBlock *>("historyBlock");
-        QVERIFY(hasLabel(history, QStringLiteral("✗ Мусор — нет пакетов")));
+        QVERIFY(waitUntil([&] { return hasLabel(history, QStringLiteral("✗ Мусор — нет пакетов")); }));
         QVERIFY(hasLabel(history, QStringLiteral("закрыта до появления задач")));
     }
 

@@ -136,10 +136,10 @@ void HistoryBlock::setShifts(const QList<ShiftHistory> &shifts)
     _shifts = shifts;
     _none->setVisible(shifts.isEmpty());
     _grid->setVisible(!shifts.isEmpty());
-    _grid->setCards(int(shifts.size()), [shifts](int i) -> QWidget * { return new HistoryEntry(shifts.at(i)); });
+    _grid->setCards(int(shifts.size()), [shifts](int i) -> QWidget * { return new ShiftTodoEntry(shifts.at(i)); });
 }
 
-HistoryEntry::HistoryEntry(const ShiftHistory &shift, QWidget *parent) : QWidget(parent)
+ShiftTodoEntry::ShiftTodoEntry(const ShiftHistory &shift, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("history_") + shift.number);
     auto *col = new QVBoxLayout(this);

@@ -40,8 +40,8 @@ private:
 };
 
 // One shift of the history: its head and a line per row.
-class HistoryEntry : public QWidget {
+class ShiftTodoEntry : public QWidget {
     Q_OBJECT
 public:
-    explicit HistoryEntry(const ShiftHistory &shift, QWidget *parent = nullptr);
+    explicit ShiftTodoEntry(const ShiftHistory &shift, QWidget *parent = nullptr);
 };
