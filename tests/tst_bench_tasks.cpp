@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "core/data/tasks.h"
+#include "screens/tasks/task_card.h"
 #include "screens/tasks/tasks_screen.h"
 #include "support/test_scope.h"
 #include "widgets/kit_page.h"
@@ -63,7 +64,7 @@ private Q_SLOTS:
         screen.selectTab(TaskStatus::all);
         screen.resize(1280, 720);
         screen.show();
-        QVERIFY(waitUntil([&] { return screen.findChild<QWidget *>("task_1") != nullptr; }, 60000));
+        QVERIFY(waitUntil([&] { return screen.findChild<TaskCard *>() != nullptr; }, 60000));
         frames(screen);
     }
 

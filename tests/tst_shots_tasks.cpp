@@ -3,12 +3,14 @@
 // the block in the shift close, the whole dashboard, the tasks page and
 // every sheet.
 
+#include <QScrollArea>
 #include <QTest>
 
 #include "core/data/tasks.h"
 #include "core/shift.h"
 #include "screens/cash/cash_screen.h"
 #include "screens/cash/close_shift_form.h"
+#include "screens/cash/close_shift_screen.h"
 #include "screens/tasks/task_sheets.h"
 #include "screens/tasks/tasks_screen.h"
 #include "screens/tasks/todo_block.h"
@@ -86,11 +88,19 @@ private Q_SLOTS:
     {
         DemoScope demo;
         QVERIFY(demo.signIn(4));
-        CloseShiftForm form(false);
-        form.show();
-        QVERIFY(waitUntil([&] { return form.findChild<QWidget *>("todoCard") != nullptr; }));
-        QVERIFY(Shots::inkRatio(Shots::take(&form, "todo-close-wide", {1280, 1600})) > 0.002);
-        QVERIFY(Shots::inkRatio(Shots::take(&form, "todo-close-narrow", {400, 2400})) > 0.002);
+        QWidget window;
+        auto *dashboard = new QWidget(&window);
+        window.show();
+        CloseShiftScreen *page = openCloseShiftScreen(dashboard);
+        QVERIFY(waitUntil([&] { return page->findChild<QWidget *>("todoCard") != nullptr; }));
+        for (const auto &[suffix, size] : {std::pair{"-wide", Shots::wide}, std::pair{"-narrow", Shots::narrow}}) {
+            window.resize(size);
+            QVERIFY(waitUntil([&] { return page->size() == size; }));
+            QCoreApplication::processEvents();
+            page->scroll()->ensureWidgetVisible(page->findChild<QWidget *>("todoCard"), 0, 40);
+            const QImage shot = Shots::take(&window, QStringLiteral("todo-close") + QLatin1String(suffix), size);
+            QVERIFY(Shots::inkRatio(shot) > 0.002);
+        }
     }
 
     void todoSheets()

@@ -133,6 +133,9 @@ private Q_SLOTS:
         // A picked chip stays whatever comes next.
         tabs->tab(TaskStatus::done)->click();
         QVERIFY(waitUntil([&] { return p.find("task_3") != nullptr; }));
+        QCOMPARE(tabs->selected(), TaskStatus::done);
+        QVERIFY(static_cast<Chip *>(tabs->tab(TaskStatus::done))->selected());
+        QVERIFY(!static_cast<Chip *>(tabs->tab(TaskStatus::check))->selected());
         QVERIFY(!p.find("taskAccept_3"));
         TasksScreen::reload();
         QVERIFY(waitUntil([&] { return !tasksProvider().isLoading(); }));

@@ -164,7 +164,9 @@ TodoRowView::TodoRowView(const TodoRow &row, bool readOnly, QWidget *context, QW
     : QWidget(parent), _row(row), _context(context)
 {
     setObjectName(QStringLiteral("todoRow_") + row.key());
-    _box = new QBoxLayout(QBoxLayout::LeftToRight, this);
+    // Stacked until the row is known to be wide: a row asking for the
+    // room of its buttons beside the text would widen a narrow page.
+    _box = new QBoxLayout(QBoxLayout::TopToBottom, this);
     _box->setContentsMargins(0, Tl::Gap::row, 0, Tl::Gap::row + Tl::ruleWidth);
     _box->setSpacing(Tl::Gap::line);
 
@@ -251,8 +253,10 @@ void TodoRowView::confirmBig()
 void TodoRowView::resizeEvent(QResizeEvent *event)
 {
     const auto direction = width() >= besideFrom ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
-    if (_box->direction() != direction)
+    if (_box->direction() != direction) {
         _box->setDirection(direction);
+        updateGeometry();
+    }
     QWidget::resizeEvent(event);
 }
 
