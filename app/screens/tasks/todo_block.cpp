@@ -164,6 +164,9 @@ TodoRowView::TodoRowView(const TodoRow &row, bool readOnly, QWidget *context, QW
     : QWidget(parent), _row(row), _context(context)
 {
     setObjectName(QStringLiteral("todoRow_") + row.key());
+    // Its width comes from the card: the buttons beside the text never
+    // widen a narrow page (they go under the text there).
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     // Stacked until the row is known to be wide: a row asking for the
     // room of its buttons beside the text would widen a narrow page.
     _box = new QBoxLayout(QBoxLayout::TopToBottom, this);
