@@ -187,6 +187,10 @@ void addCloseRoutes(DemoBackend &b)
         const QJsonValue wages = r.body.value(QStringLiteral("wages"));
         if (auto bad = badWages(b, wages))
             return *bad;
+        // The checklist and the shift's tasks: each marked, or not done with a reason.
+        if (const qint64 left = demoTodoRequiredLeft(b); left > 0)
+            return Reply::error(409, S("Отметьте чек-лист и задачи смены — не отмечено: ") + QString::number(left),
+                                QStringLiteral("TODO_LEFT"));
 
         // Advances paid back come off the debts.
         QJsonObject debts = b.state().value(QStringLiteral("advances")).toObject();
@@ -223,6 +227,7 @@ void addCloseRoutes(DemoBackend &b)
             {QStringLiteral("countedCash"), counted.toInteger()},
             {QStringLiteral("cashier"), cashier},
         });
+        demoTodoShiftClosed(b);
         st.remove(QStringLiteral("shift"));
         st.insert(QStringLiteral("summary"), QJsonObject{});
         st.insert(QStringLiteral("ops"), QJsonArray{});

@@ -73,6 +73,7 @@ DemoBackend::DemoBackend(QObject *parent) : QObject(parent)
     addWagesRoutes(*this);
     addCreditRoutes(*this);
     addPurchasingRoutes(*this);
+    addTasksRoutes(*this);
 }
 
 DemoBackend::~DemoBackend() = default;

@@ -140,6 +140,12 @@ void addZonesRoutes(DemoBackend &backend);
 void addWagesRoutes(DemoBackend &backend);
 void addCreditRoutes(DemoBackend &backend);
 void addPurchasingRoutes(DemoBackend &backend);
+// Tasks, the checklist and the running shift's to-do.
+void addTasksRoutes(DemoBackend &backend);
+// Required rows of the running shift's to-do not marked yet (the close
+// waits for them), and the close itself putting the to-do into the history.
+qint64 demoTodoRequiredLeft(DemoBackend &backend);
+void demoTodoShiftClosed(DemoBackend &backend);
 // The news feed: something happens every everyMs (0: never, as in tests),
 // or one piece of news now.
 void setDemoNews(DemoBackend &backend, int everyMs);

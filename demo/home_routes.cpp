@@ -218,15 +218,4 @@ void addHomeRoutes(DemoBackend &b)
     b.route("GET", QStringLiteral("/api/home"), [&b](Request &) { return Reply::ok(home(b)); });
 
     b.route("GET", QStringLiteral("/api/payments"), [](Request &) { return Reply::ok(payments()); });
-
-    b.route("GET", QStringLiteral("/api/todo"), [&b](Request &) {
-        const bool open = b.state().value(QStringLiteral("shiftState")).toObject().value(QStringLiteral("shift")).isObject();
-        const QJsonArray items{
-            QJsonObject{{QStringLiteral("id"), 1}, {QStringLiteral("title"), S("Протереть столы и клавиатуры")}, {QStringLiteral("done"), true}},
-            QJsonObject{{QStringLiteral("id"), 2}, {QStringLiteral("title"), S("Проверить гарнитуры на ПК 1–12")}, {QStringLiteral("done"), false}},
-            QJsonObject{{QStringLiteral("id"), 3}, {QStringLiteral("title"), S("Пересчитать напитки в холодильнике")}, {QStringLiteral("done"), false}},
-            QJsonObject{{QStringLiteral("id"), 4}, {QStringLiteral("title"), S("Обход зала в 18:00")}, {QStringLiteral("done"), false}},
-        };
-        return Reply::ok(QJsonObject{{QStringLiteral("left"), open ? 3 : 0}, {QStringLiteral("items"), open ? items : QJsonArray{}}});
-    });
 }

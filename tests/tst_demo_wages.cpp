@@ -155,6 +155,7 @@ private Q_SLOTS:
         const double counted = cash(*demo.api);
         const QJsonArray wages{QJsonObject{{"employeeId", 4}, {"role", "cashier"}, {"base", 8000}, {"advance", 2000}},
                                QJsonObject{{"employeeId", 5}, {"role", "operator"}, {"base", 7000}}};
+        markShiftTodo(*demo.api);
         QCOMPARE(call(*demo.api, "POST", "/api/shift/close", {{"countedCash", counted}, {"wages", wages}}).status, 200);
         as(demo, 1);
         const Wages w = Wages::fromJson(call(*demo.api, "GET", "/api/wages").body);

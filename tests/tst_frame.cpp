@@ -1025,7 +1025,7 @@ private Q_SLOTS:
         };
         QVERIFY(waitUntil([&] { return !tasks().isEmpty(); }));
         const QString before = tasks();
-        QCOMPARE(before, QStringLiteral("Задачи смены: 3 не отмечено"));
+        QCOMPARE(before, QStringLiteral("Задачи смены: 7 не отмечено"));
         // The sign-in has had its look at the paid wages.
         QVERIFY(waitUntil([&] { return f.demo.prefs->read(wageSeenKey(QStringLiteral("demo"), 1)).has_value(); }));
 

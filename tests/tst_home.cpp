@@ -15,7 +15,7 @@
 #include "core/data/home.h"
 #include "core/data/invoices.h"
 #include "core/data/payments.h"
-#include "core/data/todo.h"
+#include "core/data/tasks.h"
 #include "core/data/wages.h"
 #include "core/formats.h"
 #include "core/session.h"

@@ -31,6 +31,7 @@
 #include "widgets/async_view.h"
 #include "screens/cash/close_shift_screen.h"
 #include "support/records.h"
+#include "support/demo_call.h"
 #include "support/demo_scope.h"
 #include "support/test_scope.h"
 #include "widgets/btn.h"
@@ -791,6 +792,8 @@ private Q_SLOTS:
         uneven.append(second);
         QVERIFY_THROWS_EXCEPTION(ApiError, finish(shiftController().close(expected, QStringLiteral("x"), uneven)));
         QVERIFY(shiftController().state().open());
+        // The to-do is marked before the close, as the cashier must.
+        markShiftTodo(*demo.api);
         const ShiftCloseResult result =
             finish(shiftController().close(expected + 500, QStringLiteral("нашли купюру"), wages.entries));
         QCOMPARE(result.diff, qint64(500));

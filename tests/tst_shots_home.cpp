@@ -6,7 +6,7 @@
 #include "core/data/home.h"
 #include "core/data/invoices.h"
 #include "core/data/payments.h"
-#include "core/data/todo.h"
+#include "core/data/tasks.h"
 #include "core/data/wages.h"
 #include "core/shift.h"
 #include "screens/home/home_screen.h"

@@ -53,12 +53,11 @@ void openNewBill(QWidget *context, const NewTabPrefill &prefill, std::function<v
 using PlacedBlock = std::function<QWidget *()>;
 void registerPlacedBlock(const QString &key, PlacedBlock make);
 QWidget *placedBlock(const QString &key);
-// A placed block with a way into its owner's section (the cashier's invoice
-// notices open «invoices» from the cash dashboard); without open its buttons
-// that would lead there are left out.
-using PlacedLinkBlock = std::function<QWidget *(std::function<void()> open)>;
+// A placed block with a link into another section (the shift's to-do on
+// the cash dashboard opens the tasks): the placing page hands its go.
+using PlacedLinkBlock = std::function<QWidget *(GoFn go)>;
 void registerPlacedLinkBlock(const QString &key, PlacedLinkBlock make);
-QWidget *placedBlock(const QString &key, std::function<void()> open);
+QWidget *placedLinkBlock(const QString &key, GoFn go);
 using PlacedAction = std::function<void(QWidget *context)>;
 void registerPlacedAction(const QString &key, PlacedAction run);
 void runPlacedAction(const QString &key, QWidget *context);

@@ -15,6 +15,7 @@
 #include "core/formats.h"
 #include "core/session.h"
 #include "core/theme.h"
+#include "screens/section.h"
 #include "screens/cash/cash_mini_cards.h"
 #include "screens/cash/close_shift_screen.h"
 #include "screens/cash/history_sheet.h"
@@ -459,15 +460,19 @@ OpenCash::OpenCash(const ShiftState &state, GoFn go, QWidget *parent)
     addBlock(_hero, {.gapAfter = 0});
     // The cashier's invoice notices, 14 above the actions; none when
     // purchasing has none for this user.
-    if (QWidget *notices = placedBlock(QStringLiteral("invoiceNotices"), [this] { _go(QStringLiteral("invoices")); })) {
+    if (QWidget *notices = placedLinkBlock(QStringLiteral("invoiceNotices"), _go)) {
         notices->setContentsMargins(0, Tl::Gap::card, 0, 0);
         addBlock(notices, {.reveal = false, .gapAfter = 0});
     }
     addBlock(slot(_actionsSlot), {.gapAfter = 0});
     // Guest orders (with their own 18 gap) join from bookings and orders.
     addBlock(slot(_moneySlot), {.gapAfter = Tl::Gap::section});
-    auto *todo = new QWidget; // the shift's to-do block joins from tasks
-    todo->hide();
+    // The shift's to-do, placed by the tasks; its link opens their section.
+    QWidget *todo = placedLinkBlock(QStringLiteral("todoBlock"), [this](const QString &key) { _go(key); });
+    if (!todo) {
+        todo = new QWidget;
+        todo->hide();
+    }
     addBlock(new Wrap2(todo, new ClubNowCard([this] { _go(QStringLiteral("pc")); })), {.reveal = false, .gapAfter = 0});
     addBlock(slot(_summarySlot), {.reveal = false, .gapAfter = Tl::Gap::section});
     addBlock(new Wrap2(new TabsMini([this] { _go(QStringLiteral("debts")); }),

@@ -171,7 +171,9 @@ void CloseShiftForm::build()
                                   QStringLiteral("closeRetry_bar"));
     col->addWidget(_barNotice);
 
-    // The shift's to-do block stands here once the tasks have it.
+    // The shift's to-do, placed by the tasks; it hides while it has nothing.
+    if (QWidget *todo = placedBlock(QStringLiteral("todoBlock")))
+        col->addWidget(todo);
 
     _tabsNotice = new SourceNotice(&tabsProvider(), QStringLiteral("Загружаю открытые счета…"),
                                    QStringLiteral("Открытые счета не загрузились"), QStringLiteral("closeLoad_tabs"),

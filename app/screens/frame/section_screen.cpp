@@ -121,10 +121,10 @@ void registerPlacedLinkBlock(const QString &key, PlacedLinkBlock make)
     placedLinkBlocks().insert(key, std::move(make));
 }
 
-QWidget *placedBlock(const QString &key, std::function<void()> open)
+QWidget *placedLinkBlock(const QString &key, GoFn go)
 {
     const PlacedLinkBlock make = placedLinkBlocks().value(key);
-    return make ? make(std::move(open)) : nullptr;
+    return make ? make(std::move(go)) : nullptr;
 }
 
 void registerPlacedAction(const QString &key, PlacedAction run) { placedActions().insert(key, std::move(run)); }

@@ -2,7 +2,7 @@
 
 #include <QVBoxLayout>
 
-#include "core/data/todo.h"
+#include "core/data/tasks.h"
 #include "core/formats.h"
 #include "core/shift.h"
 #include "screens/home/home_parts.h"

@@ -25,8 +25,12 @@ constexpr int kSeenHeight = 36;
 // The cash dashboard places the notices with a way into the section; the
 // closed-shift card without one.
 static const bool noticesPlaced = [] {
-    registerPlacedLinkBlock(QStringLiteral("invoiceNotices"),
-                            [](std::function<void()> open) { return new InvoiceNotices(std::move(open)); });
+    registerPlacedLinkBlock(QStringLiteral("invoiceNotices"), [](GoFn go) {
+        std::function<void()> open;
+        if (go)
+            open = [go] { go(QStringLiteral("invoices")); };
+        return new InvoiceNotices(std::move(open));
+    });
     return true;
 }();
 

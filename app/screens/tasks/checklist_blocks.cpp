@@ -1,0 +1,153 @@
+#include "screens/tasks/checklist_blocks.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/theme.h"
+#include "screens/tasks/task_sheets.h"
+#include "widgets/btn.h"
+#include "widgets/icons.h"
+#include "widgets/lazy_grid.h"
+#include "widgets/sheet.h"
+#include "widgets/text_style.h"
+#include "widgets/toast.h"
+#include "widgets/write_run.h"
+
+namespace {
+
+constexpr int kEntryWidth = 200;
+
+QCoro::Task<> openDelete(QPointer<QWidget> context, ChecklistItem item)
+{
+    if (!context)
+        co_return;
+    try {
+        co_await runForm(context, new CheckDeleteForm(item));
+    } catch (...) {
+        // The sheet showed its own failure.
+    }
+}
+
+QCoro::Task<> addItem(QPointer<ChecklistBlock> block, QPointer<QLineEdit> field, QString text)
+{
+    WriteReport report;
+    co_await runWrite(block, Tasks::postCheckItem(text), report);
+    // Cleared after a failure too: its toast told what went wrong.
+    if (field)
+        field->clear();
+}
+
+} // namespace
+
+ChecklistBlock::ChecklistBlock(QWidget *parent)
+    : Block(QStringLiteral("Чек-лист каждой смены"),
+            QStringLiteral("Одинаковый для дневной и ночной смены. Кассир отмечает каждый пункт или пишет причину — "
+                           "иначе смену не закрыть."),
+            parent)
+{
+    setObjectName(QStringLiteral("checklistBlock"));
+    auto *holder = new QWidget;
+    _column = new QVBoxLayout(holder);
+    _column->setContentsMargins(0, 0, 0, 0);
+    _column->setSpacing(0);
+    addWidget(holder);
+
+    auto *line = new QWidget;
+    auto *h = new QHBoxLayout(line);
+    h->setContentsMargins(0, Tl::Gap::line, 0, 0);
+    h->setSpacing(Tl::Gap::item);
+    _text = new QLineEdit;
+    _text->setObjectName(QStringLiteral("checkText"));
+    _text->setPlaceholderText(QStringLiteral("Новый пункт, например: проверить кальяны"));
+    _text->setMaxLength(Tasks::checkMax);
+    h->addWidget(_text, 1);
+    auto *add = new Btn(QStringLiteral("Добавить"), [this] { this->add(); });
+    add->setObjectName(QStringLiteral("checkAdd"));
+    h->addWidget(add);
+    connect(_text, &QLineEdit::returnPressed, this, &ChecklistBlock::add);
+    addWidget(line);
+    setItems({});
+}
+
+void ChecklistBlock::setItems(const QList<ChecklistItem> &items)
+{
+    if (_rows && items == _items)
+        return;
+    _items = items;
+    delete _rows;
+    _rows = new QWidget;
+    auto *col = new QVBoxLayout(_rows);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(Tl::Gap::tight);
+    if (items.isEmpty()) {
+        auto *none = textLabel(QStringLiteral("Пунктов нет"), Tl::Text::label.withColor(Tl::muted));
+        none->setObjectName(QStringLiteral("checkNone"));
+        col->addWidget(none);
+    }
+    for (const ChecklistItem &item : items) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(Tl::Gap::item);
+        row->addWidget(textLabel(item.text, Tl::Text::body, {.wrap = true}), 1);
+        auto *x = new QToolButton;
+        x->setObjectName(QStringLiteral("checkDel_") + item.id);
+        x->setIcon(kitIcon(QStringLiteral("close"), Tl::muted));
+        x->setToolTip(QStringLiteral("Убрать пункт"));
+        x->setAutoRaise(true);
+        x->setFixedSize(Tl::smallButton, Tl::smallButton);
+        x->setCursor(Qt::PointingHandCursor);
+        const QPointer<ChecklistBlock> self(this);
+        connect(x, &QToolButton::clicked, this, [self, item] { openDelete(self.data(), item); });
+        row->addWidget(x, 0, Qt::AlignTop);
+        col->addLayout(row);
+    }
+    _column->addWidget(_rows);
+}
+
+void ChecklistBlock::add()
+{
+    const QString text = _text->text();
+    if (auto refused = Tasks::checkItemCheck(text)) {
+        toast(this, refused->text);
+        return;
+    }
+    addItem(this, _text, text);
+}
+
+HistoryBlock::HistoryBlock(QWidget *parent) : Block(QStringLiteral("Как выполняли по сменам"), {}, parent)
+{
+    setObjectName(QStringLiteral("historyBlock"));
+    _none = textLabel(QStringLiteral("Смен пока нет"), Tl::Text::label.withColor(Tl::muted));
+    _none->setObjectName(QStringLiteral("historyNone"));
+    addWidget(_none);
+    _grid = new LazyGrid(1, kEntryWidth, Tl::Gap::line);
+    _grid->setObjectName(QStringLiteral("historyGrid"));
+    addWidget(_grid);
+    setShifts({});
+}
+
+void HistoryBlock::setShifts(const QList<ShiftHistory> &shifts)
+{
+    if (_grid->count() > 0 && shifts == _shifts)
+        return;
+    _shifts = shifts;
+    _none->setVisible(shifts.isEmpty());
+    _grid->setVisible(!shifts.isEmpty());
+    _grid->setCards(int(shifts.size()), [shifts](int i) -> QWidget * { return new ShiftTodoEntry(shifts.at(i)); });
+}
+
+ShiftTodoEntry::ShiftTodoEntry(const ShiftHistory &shift, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("history_") + shift.number);
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(Tl::Gap::hair);
+    auto *head = textLabel(Tasks::historyHead(shift), Tl::Text::labelStrong, {.wrap = true});
+    head->setObjectName(QStringLiteral("historyHead"));
+    col->addWidget(head);
+    for (const Tasks::HistoryLine &line : Tasks::historyLines(shift))
+        col->addWidget(textLabel(line.text, Tl::Text::note.withColor(line.color), {.wrap = true}));
+}

@@ -1,0 +1,19 @@
+#pragma once
+// One task on the tasks page: its text and label, the facts, every skip
+// and return, the line of its state, and the buttons its state allows.
+
+#include <QWidget>
+
+#include <functional>
+
+#include "core/data/tasks.h"
+#include "widgets/tl_card.h"
+
+class TaskCard : public TlCard {
+    Q_OBJECT
+public:
+    struct Actions {
+        std::function<void(const Task &)> accept, giveBack, edit, cancel;
+    };
+    TaskCard(const Task &task, const Actions &actions, QWidget *parent = nullptr);
+};
