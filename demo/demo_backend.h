@@ -138,6 +138,7 @@ void addAccRoutes(DemoBackend &backend);
 void addZonesRoutes(DemoBackend &backend);
 // After the close routes: it keeps their debts the advances' sum.
 void addWagesRoutes(DemoBackend &backend);
+void addMoneyRoutes(DemoBackend &backend);
 // The news feed: something happens every everyMs (0: never, as in tests),
 // or one piece of news now.
 void setDemoNews(DemoBackend &backend, int everyMs);

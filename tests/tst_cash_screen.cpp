@@ -480,7 +480,8 @@ private Q_SLOTS:
         quietNeighbours(t);
         t.backend.on("GET", "/api/shift/current", 200, openShift(QJsonObject{}));
         t.backend.on("GET", path, 200,
-                     QJsonObject{{"items", QJsonArray{QJsonObject{{"guest", "Арман"}, {"amount", 3500}}}}});
+                     QJsonObject{{"total", 3500}, {"count", 1}, {"lgSum", 3500},
+                                 {"rows", QJsonArray{QJsonObject{{"src", "касса"}, {"guest", "Арман"}, {"amount", 3500}}}}});
         t.signIn("CASHIER", kCashier);
         CashScreen screen([](const QString &) {});
         screen.resize(1280, 800);
@@ -521,7 +522,7 @@ private Q_SLOTS:
         TestScope t;
         quietNeighbours(t);
         t.backend.on("GET", "/api/shift/current", 200, openShift(summary));
-        t.backend.on("GET", "/api/cash/bonus", 200, QJsonObject{{"items", QJsonArray{}}});
+        t.backend.on("GET", "/api/cash/bonus", 200, QJsonObject{{"bonus", QJsonObject{{"list", QJsonArray{}}}}});
         t.signIn("OWNER", {});
         CashScreen screen([](const QString &) {});
         screen.resize(1280, 800);

@@ -245,8 +245,8 @@ private Q_SLOTS:
         QVERIFY(!RedzoneState::fromJson(body("/api/redzone")).open().isEmpty());
         QCOMPARE(BarShiftState::fromJson(body("/api/bar/shift")).lounge->recorded, 12000);
         ClubSettings::fromJson(body("/api/settings"));
-        QCOMPARE(HistoryList::fromJson(body("/api/cash/bonus"), "bonus").items.first().amount, 500);
-        QVERIFY(!HistoryList::fromJson(body("/api/cash/method?m=CASH"), "cash").items.isEmpty());
+        QCOMPARE(BonusHistory::fromJson(body("/api/cash/bonus"), "bonus").list.first().sum, 500);
+        QVERIFY(!MethodHistory::fromJson(body("/api/cash/method?m=CASH"), "cash").rows.isEmpty());
         QCOMPARE(StaffMember::listFromJson(body("/api/auth/club/demo")).size(), 7);
     }
 
