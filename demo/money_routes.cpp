@@ -191,20 +191,20 @@ QList<Row> shiftRows(DemoBackend &b)
     for (const QJsonValue &v : b.state().value(K("moneyExtras")).toArray()) {
         QJsonObject x = v.toObject();
         const QString key = x.value(K("key")).toString();
-        const bool out = x.value(K("out")).toBool();
+        const bool isOut = x.value(K("out")).toBool();
         QJsonObject mark = marks.value(key).toObject();
         if (mark.isEmpty()) {
             // The sample's own marks, as if set earlier in the shift.
-            if (out && x.contains(K("outMark")))
+            if (isOut && x.contains(K("outMark")))
                 mark = QJsonObject{{K("type"), x.value(K("outMark"))}, {K("note"), x.value(K("markNote"))}};
-            else if (!out && x.contains(K("nonMoney")))
+            else if (!isOut && x.contains(K("nonMoney")))
                 mark = QJsonObject{{K("type"), x.value(K("nonMoney"))}, {K("reason"), x.value(K("reason"))},
                                    {K("who"), x.value(K("markWho"))}, {K("guest"), x.value(K("markGuest"))}};
         }
         const QString type = mark.value(K("type")).toString();
         x.remove(K("outMark"));
         x.remove(K("nonMoney"));
-        if (out) {
+        if (isOut) {
             if (!type.isEmpty() && type != QLatin1String("sale"))
                 x.insert(K("outMark"), type);
             x.insert(K("mark"), markText(mark, reasons, true));

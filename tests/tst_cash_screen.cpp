@@ -494,8 +494,8 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return !SheetHost::openOver(&screen).isEmpty(); }));
         QVERIFY(waitUntil([&] { return t.backend.count("GET", path) == 1; }));
         SheetHost *host = SheetHost::openOver(&screen).first();
-        QVERIFY(waitUntil([&] { return host->findChildren<InfoRow *>().size() == 1; }));
-        QCOMPARE(host->findChild<InfoRow *>()->value(), QStringLiteral("₸ 3 500"));
+        QVERIFY(waitUntil([&] { return host->findChildren<QLabel *>("lineAmount").size() == 1; }));
+        QCOMPARE(host->findChild<QLabel *>("lineAmount")->text(), money(3500));
         auto *close = host->findChild<QPushButton *>("historyClose");
         QVERIFY(close);
         close->click();

@@ -17,19 +17,25 @@ Q_DECLARE_METATYPE(OptText)
 
 namespace {
 
+// Money texts keep their figures together with no-break spaces.
+QString plain(QString text)
+{
+    return text.replace(QChar(0x00A0), QLatin1Char(' '));
+}
+
 QJsonObject parse(const char *json)
 {
     return QJsonDocument::fromJson(QByteArray(json)).object();
 }
 
-PayRow rowOf(const char *json)
+ShiftPay rowOf(const char *json)
 {
     const QJsonObject answer{{"number", 42}, {"rows", QJsonArray{parse(json)}}};
     return ShiftHistory::fromJson(answer).rows.first();
 }
 
 // The filters a row passes, in the strip's order.
-QStringList filtersOf(const PayRow &row)
+QStringList filtersOf(const ShiftPay &row)
 {
     QStringList out;
     for (const auto &[key, label] : ShiftPays::payFilters())
@@ -87,14 +93,14 @@ private Q_SLOTS:
 
     void placeFilter()
     {
-        const PayRow pc = rowOf(R"({"src":"pc"})");
+        const ShiftPay pc = rowOf(R"({"src":"pc"})");
         QVERIFY(ShiftPays::placeOk(pc, PaySrc::all));
         QVERIFY(ShiftPays::placeOk(pc, PaySrc::pc));
         QVERIFY(!ShiftPays::placeOk(pc, PaySrc::admin));
-        const QList<PayRow> rows{rowOf(R"({"key":"a","src":"pc","method":"CASH"})"),
+        const QList<ShiftPay> rows{rowOf(R"({"key":"a","src":"pc","method":"CASH"})"),
                                  rowOf(R"({"key":"b","src":"admin","method":"CASH"})"),
                                  rowOf(R"({"key":"c","src":"pc","method":"BANK"})")};
-        const QList<PayRow> shown = ShiftPays::shown(rows, PayMethod::cash, PaySrc::pc);
+        const QList<ShiftPay> shown = ShiftPays::shown(rows, PayMethod::cash, PaySrc::pc);
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown.first().key, QStringLiteral("a"));
     }
@@ -130,7 +136,7 @@ private Q_SLOTS:
         QFETCH(bool, exchange);
         QFETCH(bool, refund);
         QFETCH(QString, part);
-        const PayRow r = rowOf(row.constData());
+        const ShiftPay r = rowOf(row.constData());
         const ShiftPays::Actions expected{.mark = mark, .exchange = exchange, .refund = refund};
         QCOMPARE(ShiftPays::actions(r), expected);
         QCOMPARE(ShiftPays::refundPart(r), part);
@@ -409,7 +415,7 @@ private Q_SLOTS:
         QFETCH(qint64, amount);
         QFETCH(bool, isSigned);
         QFETCH(QString, text);
-        QCOMPARE(ReconText::cell(amount, isSigned), text);
+        QCOMPARE(plain(ReconText::cell(amount, isSigned)), text);
     }
 
     void lgSub_data()
@@ -429,7 +435,7 @@ private Q_SLOTS:
         QFETCH(QString, sub);
         QJsonObject answer{{"langame", QJsonDocument::fromJson(langame).object()},
                            {"lg", QJsonObject{{"CASH", 1000}, {"POS", 200}, {"BANK", 300}}}};
-        QCOMPARE(ReconText::lgSub(Recon::fromJson(answer)), sub);
+        QCOMPARE(plain(ReconText::lgSub(Recon::fromJson(answer))), sub);
     }
 
     void reconTexts()
@@ -437,8 +443,8 @@ private Q_SLOTS:
         QCOMPARE(ReconText::time("12:40"), QStringLiteral("12:40"));
         QCOMPARE(ReconText::time(""), QString());
         QCOMPARE(ReconText::time("2026-12-16T07:40:00Z"), QStringLiteral("12:40"));
-        QCOMPARE(ReconText::itemAmount(500), QStringLiteral("+ ₸ 500"));
-        QCOMPARE(ReconText::itemAmount(-500), QStringLiteral("− ₸ 500"));
+        QCOMPARE(plain(ReconText::itemAmount(500)), QStringLiteral("+ ₸ 500"));
+        QCOMPARE(plain(ReconText::itemAmount(-500)), QStringLiteral("− ₸ 500"));
         Recon r;
         r.open = true;
         QCOMPARE(ReconText::notReady(r), QStringLiteral("Langame не подключён на этом сервере."));
@@ -449,7 +455,7 @@ private Q_SLOTS:
         r.open = false;
         QCOMPARE(ReconText::notReady(r), QStringLiteral("Смена закрыта — сверка считается для открытой смены."));
         r.open = r.ready = true;
-        QCOMPARE(ReconText::diffValue(r), QStringLiteral("₸ 0"));
+        QCOMPARE(plain(ReconText::diffValue(r)), QStringLiteral("₸ 0"));
         QCOMPARE(ReconText::diffNote(r), QStringLiteral("✓ суммы совпадают"));
         QCOMPARE(ReconText::orvoSub(r), QStringLiteral("как на главной · ✓ вся разница объяснена"));
         r.diff = -300;

@@ -42,15 +42,15 @@ qint64 byMethod(Api &api, const QString &method)
 qint64 counted(const ShiftHistory &h, const QString &method)
 {
     qint64 sum = 0;
-    for (const PayRow &r : h.rows)
+    for (const ShiftPay &r : h.rows)
         if (ShiftPays::payOk(r, method) && !r.beforeOpen)
             sum += r.amount;
     return sum;
 }
 
-const PayRow *findRow(const ShiftHistory &h, std::function<bool(const PayRow &)> pick)
+const ShiftPay *findRow(const ShiftHistory &h, std::function<bool(const ShiftPay &)> pick)
 {
-    for (const PayRow &r : h.rows)
+    for (const ShiftPay &r : h.rows)
         if (pick(r))
             return &r;
     return nullptr;
@@ -80,15 +80,15 @@ private Q_SLOTS:
         QCOMPARE(h.tiles.cash, byMethod(*demo.api, "CASH"));
         QCOMPARE(h.tiles.unmarkedOuts, 1);
         // The sample holds every kind the page tells apart.
-        QVERIFY(findRow(h, [](const PayRow &r) { return r.kind == PayKind::bar && !r.lines.isEmpty(); }));
-        QVERIFY(findRow(h, [](const PayRow &r) { return r.kind == PayKind::debt; }));
-        QVERIFY(findRow(h, [](const PayRow &r) { return r.nonMoney == MarkType::comp; }));
-        QVERIFY(findRow(h, [](const PayRow &r) { return r.beforeOpen; }));
-        QVERIFY(findRow(h, [](const PayRow &r) { return r.src == PaySrc::pc; }));
-        QVERIFY(findRow(h, [](const PayRow &r) { return r.src == PaySrc::phone; }));
+        QVERIFY(findRow(h, [](const ShiftPay &r) { return r.kind == PayKind::bar && !r.lines.isEmpty(); }));
+        QVERIFY(findRow(h, [](const ShiftPay &r) { return r.kind == PayKind::debt; }));
+        QVERIFY(findRow(h, [](const ShiftPay &r) { return r.nonMoney == MarkType::comp; }));
+        QVERIFY(findRow(h, [](const ShiftPay &r) { return r.beforeOpen; }));
+        QVERIFY(findRow(h, [](const ShiftPay &r) { return r.src == PaySrc::pc; }));
+        QVERIFY(findRow(h, [](const ShiftPay &r) { return r.src == PaySrc::phone; }));
         QVERIFY(h.compReasons.contains({QStringLiteral("pc_broken"), QStringLiteral("Сломался ПК")}));
         // Bar lines add up to what was paid.
-        for (const PayRow &r : h.rows) {
+        for (const ShiftPay &r : h.rows) {
             qint64 sum = 0;
             for (const auto &l : r.lines)
                 sum += l.amount;
@@ -101,7 +101,7 @@ private Q_SLOTS:
         DemoScope demo;
         QVERIFY(demo.signIn(4));
         const ShiftHistory h = historyOf(*demo.api);
-        const PayRow *sale = findRow(h, [](const PayRow &r) {
+        const ShiftPay *sale = findRow(h, [](const ShiftPay &r) {
             return r.method == PayMethod::cash && !r.nonMoney && !r.out && r.amount > 0 && r.markable;
         });
         QVERIFY(sale);
@@ -115,7 +115,7 @@ private Q_SLOTS:
         const ShiftHistory after = historyOf(*demo.api);
         QCOMPARE(after.tiles.cash, cash - sale->amount);
         QCOMPARE(after.tiles.nonMoney, h.tiles.nonMoney + sale->amount);
-        const PayRow *marked = findRow(after, [&](const PayRow &r) { return r.key == sale->key; });
+        const ShiftPay *marked = findRow(after, [&](const ShiftPay &r) { return r.key == sale->key; });
         QCOMPARE(marked->nonMoney, std::optional<QString>(MarkType::owner));
         QCOMPARE(marked->mark, QStringLiteral("Взял директор: Айдар Сеитов"));
 
@@ -127,7 +127,7 @@ private Q_SLOTS:
         QCOMPARE(byMethod(*demo.api, "CASH"), cash - sale->amount);
         QCOMPARE(byMethod(*demo.api, "BANK"), bank + sale->amount);
         const ShiftHistory movedHistory = historyOf(*demo.api);
-        const PayRow *moved = findRow(movedHistory, [&](const PayRow &r) { return r.ids == sale->ids; });
+        const ShiftPay *moved = findRow(movedHistory, [&](const ShiftPay &r) { return r.ids == sale->ids; });
         QVERIFY(moved);
         QCOMPARE(Marks::typeOf(*moved), MarkType::method);
 
@@ -184,8 +184,10 @@ private Q_SLOTS:
         qobject_cast<ShiftPage *>(screen.body()->view())->selectTab("history");
         QVERIFY(waitUntil([&] { return screen.findChild<ShiftHistoryView *>() != nullptr; }));
         auto *view = screen.findChild<ShiftHistoryView *>();
-        QVERIFY(waitUntil([&] { return view->findChild<QWidget *>("unmarkedOuts") != nullptr; }));
-        QVERIFY(view->findChild<QWidget *>("unmarkedOuts")->isVisibleTo(view));
+        QVERIFY(waitUntil([&] {
+            auto *amber = view->findChild<QWidget *>("unmarkedOuts");
+            return amber && amber->isVisibleTo(view);
+        }));
         view->setFilter(PayFilter::none);
         ShiftPayRow *out = nullptr;
         QVERIFY(waitUntil([&] {
@@ -207,7 +209,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return !view->findChild<QWidget *>("unmarkedOuts")->isVisibleTo(view); }));
         QVERIFY(waitUntil([&] {
             const auto rows = view->shownRows();
-            for (const PayRow &r : rows)
+            for (const ShiftPay &r : rows)
                 if (r.key == QLatin1String("x-out-1"))
                     return r.outMark == MarkType::owner && r.mark.startsWith(QStringLiteral("Взял директор"));
             return false;

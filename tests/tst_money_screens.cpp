@@ -16,6 +16,7 @@
 #include "screens/cash/mark_sheet.h"
 #include "screens/cash/shift_history.h"
 #include "screens/recon/recon_screen.h"
+#include "support/records.h"
 #include "support/sheet_page.h"
 #include "support/test_scope.h"
 #include "widgets/async_view.h"
@@ -28,6 +29,12 @@
 #include "widgets/toast.h"
 
 namespace {
+
+// Money texts keep their figures together with no-break spaces.
+QString plain(QString text)
+{
+    return text.replace(QChar(0x00A0), QLatin1Char(' '));
+}
 
 const QStringList kCashier{"bar:sell_products", "cash:open_shift", "cash:close_shift"};
 
@@ -96,7 +103,7 @@ struct HistoryPage {
     QStringList keys() const
     {
         QStringList out;
-        for (const PayRow &r : view->shownRows())
+        for (const ShiftPay &r : view->shownRows())
             out << r.key;
         return out;
     }
@@ -116,8 +123,8 @@ private Q_SLOTS:
         HistoryPage p(t);
         QVERIFY(waitUntil([&] { return p.ready(); }));
         QCOMPARE(p.view->findChild<MoneyStat *>("tileCount")->value(), QStringLiteral("4"));
-        QCOMPARE(p.view->findChild<MoneyStat *>("tileCash")->value(), QStringLiteral("₸ 1 500"));
-        QVERIFY(p.view->findChild<QWidget *>("unmarkedOuts")->isVisibleTo(p.view));
+        QCOMPARE(plain(p.view->findChild<MoneyStat *>("tileCash")->value()), QStringLiteral("₸ 1 500"));
+        QVERIFY(waitUntil([&] { return p.view->findChild<QWidget *>("unmarkedOuts")->isVisibleTo(p.view); }));
         QCOMPARE(p.keys(), (QStringList{"a", "b", "c", "d"}));
         QCOMPARE(p.view->findChildren<ShiftPayRow *>().size(), 4);
 
@@ -226,7 +233,8 @@ private Q_SLOTS:
         TestScope t;
         t.backend.on("GET", "/api/employees", 200, staff(false));
         t.backend.on("GET", "/api/tabs", 200,
-                     QJsonObject{{"open", QJsonArray{QJsonObject{{"id", 201}, {"guest", "Арман"}, {"pcId", "12"}}}}});
+                     QJsonObject{{"open", QJsonArray{billRecord(QJsonObject{{"id", 201}, {"guest", "Арман"}, {"pcId", "12"}},
+                                                                true)}}});
         t.signIn("CASHIER", kCashier);
         SheetPage page;
         const ShiftHistory h = ShiftHistory::fromJson(history({row("a", "CASH", 1500, {{"markable", true},
@@ -304,16 +312,16 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return page.sheet<SheetForm>() && page.sheet<SheetForm>()->findChild<QLabel *>("methodTotal"); }));
         SheetForm *s = page.sheet<SheetForm>();
         QCOMPARE(s->findChild<QLabel *>("sheetTitle")->text(), QStringLiteral("Kaspi за смену"));
-        QCOMPARE(s->findChild<QLabel *>("methodTotal")->text(), QStringLiteral("₸ 10 000"));
-        QCOMPARE(s->findChild<RunText *>("figPc")->text(), QStringLiteral("Игровой ПК: ₸ 6 000"));
-        QCOMPARE(s->findChild<RunText *>("figPhone")->text(), QStringLiteral("Телефон: ₸ 0"));
+        QCOMPARE(plain(s->findChild<QLabel *>("methodTotal")->text()), QStringLiteral("₸ 10 000"));
+        QCOMPARE(plain(s->findChild<RunText *>("figPc")->text()), QStringLiteral("Игровой ПК: ₸ 6 000"));
+        QCOMPARE(plain(s->findChild<RunText *>("figPhone")->text()), QStringLiteral("Телефон: ₸ 0"));
         QVERIFY(!s->findChild<RunText *>("figOrvo"));
-        QCOMPARE(s->findChild<QLabel *>("figMismatch")->text(), QStringLiteral("в списке ₸ 6 000 из ₸ 10 000"));
-        QCOMPARE(s->findChild<RunText *>("creditOnBills")->text(), QStringLiteral("Сейчас на открытых счетах: ₸ 1 500"));
-        QCOMPARE(s->findChild<RunText *>("creditWaiting")->text(), QStringLiteral("из них не пробито в Langame: ₸ 500"));
-        QCOMPARE(s->findChild<RunText *>("creditPaid")->text(), QStringLiteral("Счёт уже оплачен: ₸ 300"));
+        QCOMPARE(plain(s->findChild<QLabel *>("figMismatch")->text()), QStringLiteral("в списке ₸ 6 000 из ₸ 10 000"));
+        QCOMPARE(plain(s->findChild<RunText *>("creditOnBills")->text()), QStringLiteral("Сейчас на открытых счетах: ₸ 1 500"));
+        QCOMPARE(plain(s->findChild<RunText *>("creditWaiting")->text()), QStringLiteral("из них не пробито в Langame: ₸ 500"));
+        QCOMPARE(plain(s->findChild<RunText *>("creditPaid")->text()), QStringLiteral("Счёт уже оплачен: ₸ 300"));
         const QList<QLabel *> details = s->findChildren<QLabel *>("payDetails");
-        QCOMPARE(details.first()->text(), QStringLiteral("Асель · +7 701 234 56 78"));
+        QCOMPARE(plain(details.first()->text()), QStringLiteral("Асель · +7 701 234 56 78"));
         QCOMPARE(details.last()->text(), QStringLiteral("ПК 07"));
         // Only the four methods open a sheet.
         showMethodHistory(&page.host, "FREEDOM");

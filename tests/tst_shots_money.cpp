@@ -81,9 +81,9 @@ private Q_SLOTS:
         QVERIFY(demo.signIn(4));
         Motion::setOff(true);
         const ShiftHistory h = ShiftHistory::fromJson(call(*demo.api, "GET", "/api/cash/history").body);
-        const PayRow *out = nullptr;
-        const PayRow *sale = nullptr;
-        for (const PayRow &r : h.rows) {
+        const ShiftPay *out = nullptr;
+        const ShiftPay *sale = nullptr;
+        for (const ShiftPay &r : h.rows) {
             if (r.out && !r.outMark && !out)
                 out = &r;
             if (!r.out && !r.nonMoney && r.src == PaySrc::pc && !sale)

@@ -6,6 +6,7 @@
 #include "core/data/roles.h"
 #include "core/json_reader.h"
 #include "core/scope.h"
+#include "core/session.h"
 #include "core/shift.h"
 
 namespace {
@@ -24,9 +25,9 @@ QString looseText(const QJsonValue &v)
 
 } // namespace
 
-QString PayRow::pcText() const { return looseText(pc); }
+QString ShiftPay::pcText() const { return looseText(pc); }
 
-QString PayRow::placeLine() const
+QString ShiftPay::placeLine() const
 {
     QStringList parts;
     if (!where.isEmpty())
@@ -42,7 +43,7 @@ QString PayRow::placeLine() const
     return parts.join(QStringLiteral(" · "));
 }
 
-ExchangeRow PayRow::exchangeRow() const
+ExchangeRow ShiftPay::exchangeRow() const
 {
     ExchangeRow row;
     row.time = time;
@@ -53,9 +54,9 @@ ExchangeRow PayRow::exchangeRow() const
     return row;
 }
 
-PayRow PayRow::fromJson(const JsonReader &r)
+ShiftPay ShiftPay::fromJson(const JsonReader &r)
 {
-    PayRow row;
+    ShiftPay row;
     row.key = r.text("key");
     const QJsonValue ids = r.object().value(QStringLiteral("ids"));
     if (ids.isArray())
@@ -100,7 +101,7 @@ ShiftHistory ShiftHistory::fromJson(const QJsonValue &answer)
         h.tiles.unmarkedOuts = tiles->moneyOrZero("unmarkedOuts");
     }
     for (const JsonReader &row : r.objects("rows"))
-        h.rows << PayRow::fromJson(row);
+        h.rows << ShiftPay::fromJson(row);
     if (const auto reasons = r.optObject("compReasons"))
         for (const QString &code : reasons->keys())
             h.compReasons.append({code, reasons->text(code)});
@@ -150,7 +151,7 @@ const Labels &places()
     return table;
 }
 
-bool payOk(const PayRow &row, const QString &filter)
+bool payOk(const ShiftPay &row, const QString &filter)
 {
     if (filter == PayMethod::cash || filter == PayMethod::bank || filter == PayMethod::pos)
         return !row.nonMoney && !row.out && row.method == filter;
@@ -165,21 +166,21 @@ bool payOk(const PayRow &row, const QString &filter)
     return true;
 }
 
-bool placeOk(const PayRow &row, const QString &place)
+bool placeOk(const ShiftPay &row, const QString &place)
 {
     return place == PaySrc::all || row.src == place;
 }
 
-QList<PayRow> shown(const QList<PayRow> &rows, const QString &filter, const QString &place)
+QList<ShiftPay> shown(const QList<ShiftPay> &rows, const QString &filter, const QString &place)
 {
-    QList<PayRow> out;
-    for (const PayRow &row : rows)
+    QList<ShiftPay> out;
+    for (const ShiftPay &row : rows)
         if (payOk(row, filter) && placeOk(row, place))
             out << row;
     return out;
 }
 
-Actions actions(const PayRow &row)
+Actions actions(const ShiftPay &row)
 {
     const bool money = !row.nonMoney;
     return {.mark = row.markable,
@@ -187,7 +188,7 @@ Actions actions(const PayRow &row)
             .refund = row.amount > 0 && money && !row.out};
 }
 
-QString refundPart(const PayRow &row)
+QString refundPart(const ShiftPay &row)
 {
     return row.kind == PayKind::bar ? QStringLiteral("bar") : QStringLiteral("time");
 }
@@ -226,7 +227,7 @@ const Labels &methods()
     return table;
 }
 
-QString typeOf(const PayRow &row)
+QString typeOf(const ShiftPay &row)
 {
     if (row.nonMoney)
         return *row.nonMoney;
@@ -235,7 +236,7 @@ QString typeOf(const PayRow &row)
     return MarkType::sale;
 }
 
-QString initialType(const PayRow &row)
+QString initialType(const ShiftPay &row)
 {
     if (row.out)
         return row.outMark.value_or(MarkType::owner);

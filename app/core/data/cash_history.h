@@ -61,7 +61,7 @@ inline const QString debt = QStringLiteral("debt");
 
 using Labels = QList<QPair<QString, QString>>; // key, label in display order
 
-struct PayRow {
+struct ShiftPay {
     struct Line {
         QString name;
         qint64 qty = 0;
@@ -99,8 +99,8 @@ struct PayRow {
     QString placeLine() const;
     ExchangeRow exchangeRow() const;
 
-    static PayRow fromJson(const JsonReader &json);
-    bool operator==(const PayRow &) const = default;
+    static ShiftPay fromJson(const JsonReader &json);
+    bool operator==(const ShiftPay &) const = default;
 };
 
 struct ShiftTiles {
@@ -116,7 +116,7 @@ struct ShiftTiles {
 struct ShiftHistory {
     qint64 number = 0;
     ShiftTiles tiles;
-    QList<PayRow> rows;
+    QList<ShiftPay> rows;
     Labels compReasons; // code, label
 
     // Throws TypeError for a malformed answer.
@@ -134,9 +134,9 @@ namespace ShiftPays {
 const Labels &payFilters();
 const Labels &places();
 // Whether a row passes the payment filter, and the place filter.
-bool payOk(const PayRow &row, const QString &filter);
-bool placeOk(const PayRow &row, const QString &place);
-QList<PayRow> shown(const QList<PayRow> &rows, const QString &filter, const QString &place);
+bool payOk(const ShiftPay &row, const QString &filter);
+bool placeOk(const ShiftPay &row, const QString &place);
+QList<ShiftPay> shown(const QList<ShiftPay> &rows, const QString &filter, const QString &place);
 
 // The buttons under a row.
 struct Actions {
@@ -145,9 +145,9 @@ struct Actions {
     bool refund = false;   // «Возврат»
     bool operator==(const Actions &) const = default;
 };
-Actions actions(const PayRow &row);
+Actions actions(const ShiftPay &row);
 // The refund's part: "bar" for a bar sale, "time" otherwise.
-QString refundPart(const PayRow &row);
+QString refundPart(const ShiftPay &row);
 
 } // namespace ShiftPays
 
@@ -161,9 +161,9 @@ const Labels &types(bool out);
 const Labels &methods();
 // The first type of a payment: its nonMoney, else "method" when the back end
 // says its method changed, else "sale".
-QString typeOf(const PayRow &row);
+QString typeOf(const ShiftPay &row);
 // The type the sheet opens with: a cash-out's outMark or "owner".
-QString initialType(const PayRow &row);
+QString initialType(const ShiftPay &row);
 // The names of those who may have taken money: active owners and managers.
 QStringList takers(const QList<Employee> &staff);
 // The grey line under the fields.
@@ -172,7 +172,7 @@ QString explain(const QString &type);
 } // namespace Marks
 
 struct MarkDraft {
-    PayRow row;
+    ShiftPay row;
     QString type;
     std::optional<QString> reason;
     std::optional<QString> method;

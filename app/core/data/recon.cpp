@@ -143,7 +143,7 @@ QString cell(qint64 amount, bool isSigned)
 
 QString itemAmount(qint64 amount)
 {
-    return amount > 0 ? QStringLiteral("+ ") + money(amount) : money(amount);
+    return signedMoney(amount);
 }
 
 QString notReady(const Recon &recon)

@@ -33,17 +33,17 @@ FloatingField *textField(const QString &label, const QString &key, const QString
 
 } // namespace
 
-QString MarkSheet::title(const PayRow &row)
+QString MarkSheet::title(const ShiftPay &row)
 {
     return row.out ? QStringLiteral("На что взяли из кассы Langame?") : QStringLiteral("Что это было?");
 }
 
-QString MarkSheet::subtitle(const PayRow &row)
+QString MarkSheet::subtitle(const ShiftPay &row)
 {
     return QStringList{row.time, row.what, money(qAbs(row.amount)), row.pay}.join(QStringLiteral(" · "));
 }
 
-MarkSheet::MarkSheet(const PayRow &row, const Labels &reasons, const QStringList &takers, const QList<Tab> &bills,
+MarkSheet::MarkSheet(const ShiftPay &row, const Labels &reasons, const QStringList &takers, const QList<Tab> &bills,
                      QWidget *parent)
     : SheetForm(title(row), QStringLiteral("Сохранить"), parent), _reasons(reasons), _takers(takers), _bills(bills)
 {
@@ -75,7 +75,7 @@ void MarkSheet::choose(const std::function<void()> &change)
 void MarkSheet::rebuild()
 {
     clearLayout(_column);
-    const PayRow &row = _draft.row;
+    const ShiftPay &row = _draft.row;
     const QString type = _draft.type;
 
     auto *types = new PickChips(optionsOf(Marks::types(row.out)), type);
@@ -179,7 +179,7 @@ QCoro::Task<std::optional<Refusal>> MarkSheet::save()
     co_return std::nullopt;
 }
 
-QCoro::Task<> showMark(QWidget *context, PayRow row, ShiftHistory history)
+QCoro::Task<> showMark(QWidget *context, ShiftPay row, ShiftHistory history)
 {
     QPointer<QWidget> page(context);
     QStringList takers;

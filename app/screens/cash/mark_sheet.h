@@ -19,12 +19,12 @@ class MarkSheet : public SheetForm {
     Q_OBJECT
 public:
     // takers: who may have taken money; bills: the open bills at hand.
-    MarkSheet(const PayRow &row, const Labels &reasons, const QStringList &takers, const QList<Tab> &bills,
+    MarkSheet(const ShiftPay &row, const Labels &reasons, const QStringList &takers, const QList<Tab> &bills,
               QWidget *parent = nullptr);
 
     const MarkDraft &draft() const { return _draft; }
-    static QString title(const PayRow &row);
-    static QString subtitle(const PayRow &row);
+    static QString title(const ShiftPay &row);
+    static QString subtitle(const ShiftPay &row);
 
 private:
     void rebuild();
@@ -42,4 +42,4 @@ private:
 // Reads who may have taken money and the open bills, then opens the sheet
 // over context's page (nothing when the page went meanwhile); a failed read
 // of the employees is told by a toast. Completes when the sheet closes.
-QCoro::Task<> showMark(QWidget *context, PayRow row, ShiftHistory history);
+QCoro::Task<> showMark(QWidget *context, ShiftPay row, ShiftHistory history);

@@ -55,24 +55,24 @@ QCoro::Task<> guarded(QPointer<QWidget> context, QCoro::Task<> sheet)
 
 // ---- one row ----
 
-QColor ShiftPayRow::amountColor(const PayRow &row)
+QColor ShiftPayRow::amountColor(const ShiftPay &row)
 {
     if (row.amount < 0)
         return Tl::red;
     return row.uncounted() ? Tl::muted : Tl::text;
 }
 
-bool ShiftPayRow::struck(const PayRow &row)
+bool ShiftPayRow::struck(const ShiftPay &row)
 {
     return row.uncounted() && row.amount > 0;
 }
 
-QColor ShiftPayRow::markColor(const PayRow &row)
+QColor ShiftPayRow::markColor(const ShiftPay &row)
 {
     return row.unmarkedOut() ? Tl::amber : Tl::bronze;
 }
 
-ShiftPayRow::ShiftPayRow(const PayRow &row, std::function<void(const QString &, const PayRow &)> onAction,
+ShiftPayRow::ShiftPayRow(const ShiftPay &row, std::function<void(const QString &, const ShiftPay &)> onAction,
                          QWidget *parent)
     : QWidget(parent)
 {
@@ -237,9 +237,9 @@ void ShiftHistoryView::setData(const ShiftHistory &history)
         rebuildList();
 }
 
-QList<PayRow> ShiftHistoryView::shownRows() const
+QList<ShiftPay> ShiftHistoryView::shownRows() const
 {
-    return _shown ? ShiftPays::shown(_shown->rows, _filter, _place) : QList<PayRow>{};
+    return _shown ? ShiftPays::shown(_shown->rows, _filter, _place) : QList<ShiftPay>{};
 }
 
 void ShiftHistoryView::setFilter(const QString &key)
@@ -266,11 +266,11 @@ void ShiftHistoryView::rebuildList()
 {
     if (!_body || !_shown)
         return;
-    const QList<PayRow> rows = shownRows();
+    const QList<ShiftPay> rows = shownRows();
     _none->setVisible(rows.isEmpty());
     _grid->setVisible(!rows.isEmpty());
     const QPointer<ShiftHistoryView> self(this);
-    const auto act = [self](const QString &action, const PayRow &row) {
+    const auto act = [self](const QString &action, const ShiftPay &row) {
         if (!self)
             return;
         if (action == QLatin1String("mark"))
@@ -283,18 +283,18 @@ void ShiftHistoryView::rebuildList()
     _grid->setCards(int(rows.size()), [rows, act](int i) -> QWidget * { return new ShiftPayRow(rows.at(i), act); });
 }
 
-void ShiftHistoryView::openMark(const PayRow &row)
+void ShiftHistoryView::openMark(const ShiftPay &row)
 {
     if (_shown)
         guarded(this, showMark(this, row, *_shown));
 }
 
-void ShiftHistoryView::openExchange(const PayRow &row)
+void ShiftHistoryView::openExchange(const ShiftPay &row)
 {
     guarded(this, showExchange(this, row.exchangeRow()));
 }
 
-void ShiftHistoryView::openRefund(const PayRow &row)
+void ShiftHistoryView::openRefund(const ShiftPay &row)
 {
     RefundPrefill prefill;
     prefill.amount = row.amount;

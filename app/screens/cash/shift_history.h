@@ -30,15 +30,15 @@ public:
     void setFilter(const QString &key);
     void setPlace(const QString &key);
     // The rows shown under the filters, in order.
-    QList<PayRow> shownRows() const;
+    QList<ShiftPay> shownRows() const;
 
 private:
     QWidget *build(const ShiftHistory &history);
     void setData(const ShiftHistory &history);
     void rebuildList();
-    void openMark(const PayRow &row);
-    void openExchange(const PayRow &row);
-    void openRefund(const PayRow &row);
+    void openMark(const ShiftPay &row);
+    void openExchange(const ShiftPay &row);
+    void openRefund(const ShiftPay &row);
 
     QString _filter = PayFilter::all;
     QString _place = PaySrc::all;
@@ -62,12 +62,12 @@ private:
 class ShiftPayRow : public QWidget {
     Q_OBJECT
 public:
-    ShiftPayRow(const PayRow &row, std::function<void(const QString &action, const PayRow &)> onAction,
+    ShiftPayRow(const ShiftPay &row, std::function<void(const QString &action, const ShiftPay &)> onAction,
                 QWidget *parent = nullptr);
     // The amount's colour and whether it is struck through, by the row's rules.
-    static QColor amountColor(const PayRow &row);
-    static bool struck(const PayRow &row);
-    static QColor markColor(const PayRow &row);
+    static QColor amountColor(const ShiftPay &row);
+    static bool struck(const ShiftPay &row);
+    static QColor markColor(const ShiftPay &row);
 
 protected:
     void paintEvent(QPaintEvent *) override;

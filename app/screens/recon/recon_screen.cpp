@@ -340,7 +340,7 @@ QWidget *ReconCompare::cards()
             else if (!isSigned)
                 text = money(v);
             else {
-                text = v > 0 ? QStringLiteral("+ ") + money(v) : money(v);
+                text = signedMoney(v);
                 color = v > 0 ? Tl::green : Tl::red;
             }
             QLabel *value = textLabel(text, Tl::Text::bodyStrong.withColor(color));
