@@ -147,15 +147,6 @@ QJsonArray cashOpsFor(const DemoBackend &b, const QJsonObject &me)
     return out;
 }
 
-namespace {
-
-Reply readOf(DemoBackend &b, const char *key)
-{
-    return Reply::ok(b.state().value(QLatin1String(key)).toObject());
-}
-
-} // namespace
-
 void addCashRoutes(DemoBackend &b)
 {
     // Resolve the relative times of the sample once, at start.
@@ -305,14 +296,4 @@ void addCashRoutes(DemoBackend &b)
         }
         return Reply::error(404, S("Операция не найдена"));
     });
-
-    // The payment and bonus histories the dashboard's tiles open.
-    b.route("GET", QStringLiteral("/api/cash/method"), [&b](Request &r) {
-        if (!b.state().value(QStringLiteral("shiftState")).toObject().value(QStringLiteral("shift")).isObject())
-            return Reply::error(409, S("Смена не открыта"), QStringLiteral("NO_SHIFT"));
-        const QString method = r.query.queryItemValue(QStringLiteral("m"));
-        return Reply::ok(QJsonObject{{QStringLiteral("method"), method},
-                                     {QStringLiteral("items"), b.store().history(method)}});
-    });
-    b.route("GET", QStringLiteral("/api/cash/bonus"), [&b](Request &) { return readOf(b, "bonusHistory"); });
 }

@@ -37,7 +37,7 @@ DemoBackend::DemoBackend(QObject *parent) : QObject(parent)
 {
     Q_INIT_RESOURCE(demo_data);
     // Every file of data/ is one top-level key of the state: staff.json → "staff".
-    for (const char *name : {"club", "staff", "roles", "settings", "shift", "products", "bills", "redzone", "floor"}) {
+    for (const char *name : {"club", "staff", "roles", "settings", "shift", "products", "bills", "redzone", "floor", "money"}) {
         const QJsonObject part = loadJson(QLatin1String(name) + QStringLiteral(".json"));
         for (auto it = part.begin(); it != part.end(); ++it)
             _state.insert(it.key(), it.value());
@@ -74,6 +74,7 @@ DemoBackend::DemoBackend(QObject *parent) : QObject(parent)
     addCreditRoutes(*this);
     addPurchasingRoutes(*this);
     addTasksRoutes(*this);
+    addMoneyRoutes(*this);
 }
 
 DemoBackend::~DemoBackend() = default;

@@ -146,6 +146,7 @@ void addTasksRoutes(DemoBackend &backend);
 // waits for them), and the close itself putting the to-do into the history.
 qint64 demoTodoRequiredLeft(DemoBackend &backend);
 void demoTodoShiftClosed(DemoBackend &backend);
+void addMoneyRoutes(DemoBackend &backend);
 // The news feed: something happens every everyMs (0: never, as in tests),
 // or one piece of news now.
 void setDemoNews(DemoBackend &backend, int everyMs);

@@ -53,7 +53,7 @@ QJsonObject Take::toJson() const
             {K("at"), at},           {K("guest"), guest},
             {K("by"), by},           {K("parts"), sumsJson(parts)},
             {K("pcBy"), sumsJson(pcBy)}, {K("barBy"), sumsJson(barBy)},
-            {K("cancelled"), cancelled}};
+            {K("cancelled"), cancelled}, {K("nonMoney"), nonMoney}};
 }
 
 Take Take::fromJson(const QJsonObject &o)
@@ -71,6 +71,7 @@ Take Take::fromJson(const QJsonObject &o)
     t.pcBy = sumsOf(o.value(K("pcBy")));
     t.barBy = sumsOf(o.value(K("barBy")));
     t.cancelled = o.value(K("cancelled")).toBool();
+    t.nonMoney = o.value(K("nonMoney")).toString();
     return t;
 }
 
@@ -137,6 +138,18 @@ void DemoStore::takeDeposit(const QString &guest, const QString &by, const QStri
     recompute();
 }
 
+bool DemoStore::replaceTake(const Take &take)
+{
+    QJsonArray all = _b.state().value(kTakes).toArray();
+    for (qsizetype i = 0; i < all.size(); ++i)
+        if (all[i].toObject().value(K("id")).toString() == take.id) {
+            all[i] = take.toJson();
+            _b.state().insert(kTakes, all);
+            return true;
+        }
+    return false;
+}
+
 void DemoStore::clearTakes() { _b.state().insert(kTakes, QJsonArray{}); }
 
 qint64 DemoStore::depositHeld() const
@@ -174,7 +187,7 @@ void DemoStore::recompute()
     QJsonObject timeBy = methods, barBy = methods;
     qint64 all = 0, pc = 0, bar = 0;
     for (const Take &t : takes()) {
-        if (t.cancelled)
+        if (t.cancelled || !t.nonMoney.isEmpty())
             continue;
         // The lounge has its own tile and is not money of the desk.
         if (t.kind != Take::Lounge)
@@ -202,22 +215,6 @@ void DemoStore::recompute()
     st.insert(K("summary"), summary);
     recomputeCash(st);
     setShiftState(st);
-}
-
-QJsonArray DemoStore::history(const QString &method) const
-{
-    QJsonArray out;
-    QList<Take> all = takes();
-    std::stable_sort(all.begin(), all.end(), [](const Take &x, const Take &y) { return timeOf(x.at) < timeOf(y.at); });
-    for (auto it = all.rbegin(); it != all.rend(); ++it) {
-        if (it->cancelled)
-            continue;
-        for (const auto &[m, amount] : it->parts)
-            if (m == method && amount != 0)
-                out.append(QJsonObject{{K("at"), it->at}, {K("guest"), it->guest}, {K("amount"), amount},
-                                       {K("by"), it->by}});
-    }
-    return out;
 }
 
 qint64 pcSum(const QJsonObject &t)

@@ -25,6 +25,9 @@ struct Take {
     MethodSums parts; // money in by method; negative went back to the guest
     MethodSums pcBy, barBy; // what of it (and of deposits spent) is takings for time and for the bar
     bool cancelled = false;
+    // Marked as not money of the shift (comp, owner, later, paid): listed,
+    // never counted.
+    QString nonMoney;
 
     qint64 amount() const;
     QJsonObject toJson() const;
@@ -45,6 +48,8 @@ public:
     QList<Take> takes() const;
     // A take without an id gets the next free one.
     void addTake(Take take);
+    // Writes back a take of the same id; false when there is none.
+    bool replaceTake(const Take &take);
     // Money a guest left on a bill: in the drawer, held until spent.
     void takeDeposit(const QString &guest, const QString &by, const QString &method, qint64 amount);
     // false when there is no such movement or it was taken back already.
@@ -57,8 +62,6 @@ public:
     // the cash in the drawer.
     void recompute();
 
-    // Payments of one method, newest first, as the dashboard's history lists them.
-    QJsonArray history(const QString &method) const;
     // Money for unpaid bills taken in this shift: the total and the payments.
     QPair<qint64, qint64> debtsPaid() const;
     // Money guests left on open bills, not yet spent.

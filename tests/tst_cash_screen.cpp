@@ -480,7 +480,8 @@ private Q_SLOTS:
         quietNeighbours(t);
         t.backend.on("GET", "/api/shift/current", 200, openShift(QJsonObject{}));
         t.backend.on("GET", path, 200,
-                     QJsonObject{{"items", QJsonArray{QJsonObject{{"guest", "Арман"}, {"amount", 3500}}}}});
+                     QJsonObject{{"total", 3500}, {"count", 1}, {"lgSum", 3500},
+                                 {"rows", QJsonArray{QJsonObject{{"src", "касса"}, {"guest", "Арман"}, {"amount", 3500}}}}});
         t.signIn("CASHIER", kCashier);
         CashScreen screen([](const QString &) {});
         screen.resize(1280, 800);
@@ -493,8 +494,8 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return !SheetHost::openOver(&screen).isEmpty(); }));
         QVERIFY(waitUntil([&] { return t.backend.count("GET", path) == 1; }));
         SheetHost *host = SheetHost::openOver(&screen).first();
-        QVERIFY(waitUntil([&] { return host->findChildren<InfoRow *>().size() == 1; }));
-        QCOMPARE(host->findChild<InfoRow *>()->value(), QStringLiteral("₸ 3 500"));
+        QVERIFY(waitUntil([&] { return host->findChildren<QLabel *>("lineAmount").size() == 1; }));
+        QCOMPARE(host->findChild<QLabel *>("lineAmount")->text(), money(3500));
         auto *close = host->findChild<QPushButton *>("historyClose");
         QVERIFY(close);
         close->click();
@@ -521,7 +522,7 @@ private Q_SLOTS:
         TestScope t;
         quietNeighbours(t);
         t.backend.on("GET", "/api/shift/current", 200, openShift(summary));
-        t.backend.on("GET", "/api/cash/bonus", 200, QJsonObject{{"items", QJsonArray{}}});
+        t.backend.on("GET", "/api/cash/bonus", 200, QJsonObject{{"bonus", QJsonObject{{"list", QJsonArray{}}}}});
         t.signIn("OWNER", {});
         CashScreen screen([](const QString &) {});
         screen.resize(1280, 800);

@@ -245,8 +245,8 @@ private Q_SLOTS:
         QVERIFY(!RedzoneState::fromJson(body("/api/redzone")).open().isEmpty());
         QCOMPARE(BarShiftState::fromJson(body("/api/bar/shift")).lounge->recorded, 12000);
         ClubSettings::fromJson(body("/api/settings"));
-        QCOMPARE(HistoryList::fromJson(body("/api/cash/bonus"), "bonus").items.first().amount, 500);
-        QVERIFY(!HistoryList::fromJson(body("/api/cash/method?m=CASH"), "cash").items.isEmpty());
+        QCOMPARE(BonusHistory::fromJson(body("/api/cash/bonus"), "bonus").list.first().sum, 500);
+        QVERIFY(!MethodHistory::fromJson(body("/api/cash/method?m=CASH"), "cash").rows.isEmpty());
         QCOMPARE(StaffMember::listFromJson(body("/api/auth/club/demo")).size(), 7);
     }
 
@@ -259,10 +259,10 @@ private Q_SLOTS:
         for (const char *m : {"CASH", "BANK", "POS", "LOUNGE"}) {
             const auto r = call(*demo.api, "GET", QStringLiteral("/api/cash/method?m=") + QLatin1String(m));
             QCOMPARE(r.status, 200);
-            QVERIFY2(!r.body.toObject()["items"].toArray().isEmpty(), m);
+            QVERIFY2(!r.body.toObject()["rows"].toArray().isEmpty(), m);
         }
-        QVERIFY(call(*demo.api, "GET", "/api/cash/method?m=GOLD").body.toObject()["items"].toArray().isEmpty());
-        QVERIFY(!call(*demo.api, "GET", "/api/cash/bonus").body.toObject()["items"].toArray().isEmpty());
+        QVERIFY(call(*demo.api, "GET", "/api/cash/method?m=GOLD").body.toObject()["rows"].toArray().isEmpty());
+        QVERIFY(!call(*demo.api, "GET", "/api/cash/bonus").body.toObject()["bonus"].toObject()["list"].toArray().isEmpty());
         closeShift(demo);
         QCOMPARE(call(*demo.api, "GET", "/api/cash/method?m=CASH").status, 409);
     }
@@ -275,8 +275,11 @@ private Q_SLOTS:
         as(demo, 4);
         const QJsonObject summary = current(*demo.api)["summary"].toObject();
         const auto sum = [&](const QString &path, const char *field) {
+            const QJsonObject body = call(*demo.api, "GET", path).body.toObject();
+            const QJsonArray list = body.contains("bonus") ? body["bonus"].toObject()["list"].toArray()
+                                                           : body["rows"].toArray();
             qint64 total = 0;
-            for (const QJsonValue &v : call(*demo.api, "GET", path).body.toObject()["items"].toArray())
+            for (const QJsonValue &v : list)
                 total += v.toObject()[QLatin1String(field)].toInteger();
             return total;
         };
@@ -287,7 +290,7 @@ private Q_SLOTS:
         const QJsonObject lounge = call(*demo.api, "GET", "/api/bar/shift").body.toObject()["lounge"].toObject();
         QCOMPARE(sum("/api/cash/method?m=LOUNGE", "amount"), lounge["punched"].toInteger());
         const QJsonObject bonus = summary["bonus"].toObject();
-        QCOMPARE(sum("/api/cash/bonus", "amount"),
+        QCOMPARE(sum("/api/cash/bonus", "sum"),
                  bonus["auto"].toObject()["sum"].toInteger() + bonus["manual"].toObject()["sum"].toInteger());
         QCOMPARE(summary["allMoney"].toInteger(), byMethod["CASH"].toInteger() + byMethod["BANK"].toInteger()
                                                       + byMethod["POS"].toInteger() + byMethod["FREEDOM"].toInteger());
@@ -302,8 +305,8 @@ private Q_SLOTS:
         QCOMPARE(call(*demo.api, "POST", "/api/shift/open", {{"openingCash", 15000}}).status, 200);
         for (const char *m : {"CASH", "BANK", "POS", "LOUNGE"})
             QVERIFY2(call(*demo.api, "GET", QStringLiteral("/api/cash/method?m=") + QLatin1String(m))
-                         .body.toObject()["items"].toArray().isEmpty(), m);
-        QVERIFY(call(*demo.api, "GET", "/api/cash/bonus").body.toObject()["items"].toArray().isEmpty());
+                         .body.toObject()["rows"].toArray().isEmpty(), m);
+        QVERIFY(call(*demo.api, "GET", "/api/cash/bonus").body.toObject()["bonus"].toObject()["list"].toArray().isEmpty());
         const QJsonObject lounge = call(*demo.api, "GET", "/api/bar/shift").body.toObject()["lounge"].toObject();
         for (const char *k : {"punched", "recorded", "diff"})
             QCOMPARE(lounge[QLatin1String(k)].toInteger(-1), 0);

@@ -141,7 +141,7 @@ private:
         for (const QString method : {"CASH", "BANK"}) {
             const QString path = "/api/cash/method?m=" + method;
             qint64 listed = 0;
-            for (const HistoryEntry &e : HistoryList::fromJson(call(api, "GET", path).body, path).items)
+            for (const MethodPay &e : MethodHistory::fromJson(call(api, "GET", path).body, path).rows)
                 listed += e.amount;
             QCOMPARE(listed, s.methodAmount(method));
         }

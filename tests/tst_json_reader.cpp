@@ -54,8 +54,8 @@ QString figure(const QString &reader, const QJsonValue &answer)
         return b.lounge ? QString::number(b.lounge->punched) : QStringLiteral("-");
     }
     if (reader == QLatin1String("history")) {
-        const HistoryList h = HistoryList::fromJson(answer, QStringLiteral("/api/cash/bonus"));
-        return QString::number(h.items.size());
+        const BonusHistory h = BonusHistory::fromJson(answer, QStringLiteral("/api/cash/bonus"));
+        return h.list.isEmpty() ? QStringLiteral("0") : QString::number(h.list.first().sum);
     }
     if (reader == QLatin1String("staff")) {
         const QList<StaffMember> s = StaffMember::listFromJson(answer);
@@ -166,10 +166,12 @@ private Q_SLOTS:
         QTest::newRow("bar: lounge a list") << "bar" << QByteArray(R"({"lounge":[]})") << "error:lounge";
         QTest::newRow("bar: no lounge") << "bar" << QByteArray(R"({"lounge":null})") << "-";
 
-        QTest::newRow("history: amount as text") << "history" << QByteArray(R"({"items":[{"amount":"500"}]})")
-                                                 << "error:items[0].amount";
-        QTest::newRow("history: entry garbage") << "history" << QByteArray(R"({"items":[[1,2]]})") << "error:items[0]";
-        QTest::newRow("history: no items") << "history" << QByteArray(R"({"items":null})") << "0";
+        // A bonus sum that is not a number shows as ₸ 0.
+        QTest::newRow("history: sum as text") << "history" << QByteArray(R"({"bonus":{"list":[{"sum":"500"}]}})")
+                                              << "0";
+        QTest::newRow("history: entry garbage") << "history" << QByteArray(R"({"bonus":{"list":[[1,2]]}})")
+                                                << "error:bonus.list[0]";
+        QTest::newRow("history: no list") << "history" << QByteArray(R"({"bonus":{"list":null}})") << "0";
         QTest::newRow("history: a list") << "history" << QByteArray("[]") << "error:/api/cash/bonus";
 
         QTest::newRow("staff: id as text") << "staff" << QByteArray(R"({"staff":[{"id":"4"}]})") << "error:staff[0].id";

@@ -145,7 +145,9 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return screen.findChild<QWidget *>("stat_CASH") != nullptr; }));
         QTest::mouseClick(screen.findChild<QWidget *>("stat_CASH"), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return !SheetHost::openOver(&screen).isEmpty(); }));
-        QVERIFY(waitUntil([&] { return SheetHost::openOver(&screen).first()->findChildren<InfoRow *>().size() >= 3; }));
+        QVERIFY(waitUntil([&] {
+            return SheetHost::openOver(&screen).first()->findChildren<QLabel *>("lineAmount").size() >= 3;
+        }));
         QVERIFY(Shots::inkRatio(Shots::take(&screen, "cash-method-history-wide", Shots::wide)) > 0.002);
     }
 };

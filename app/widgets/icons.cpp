@@ -165,6 +165,8 @@ const QHash<QString, QString> &outlines()
                         "<circle cx='18.5' cy='12' r='1.3'/>")},
         {QStringLiteral("chevron_right"), QStringLiteral("<path d='M9.5 6l6 6-6 6'/>")},
         {QStringLiteral("chevron_left"), QStringLiteral("<path d='M14.5 6l-6 6 6 6'/>")},
+        {QStringLiteral("expand_more"), QStringLiteral("<path d='M6 9.5l6 6 6-6'/>")},
+        {QStringLiteral("expand_less"), QStringLiteral("<path d='M6 14.5l6-6 6 6'/>")},
         {QStringLiteral("arrow_back"), QStringLiteral("<path d='M20 12H5M11 6l-6 6 6 6'/>")},
         // Shift section: the cash operations and the shift's fixed tiles.
         {QStringLiteral("person_outline"),

@@ -167,12 +167,9 @@ MoneyStat::MoneyStat(const QString &label, qint64 amount, MoneyStatOptions optio
         update();
     });
     // The figure rolls to a new value; the tile itself takes the pointer.
-    _value = _o.signedAmount ? signedMoney(amount) : money(amount);
+    _value = valueText();
     _figure = new LiveText(QString(), Tl::Text::figure.withColor(valueColor()), this);
-    if (_o.signedAmount)
-        _figure->setNumber(amount, _value);
-    else
-        _figure->setAmount(amount);
+    showFigure();
     _figure->setObjectName(QStringLiteral("statFigure"));
     _figure->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
@@ -184,14 +181,26 @@ void MoneyStat::setValue(qint64 amount)
     _amount = amount;
     if (_pending)
         return; // shown once it is known
-    _value = _o.signedAmount ? signedMoney(amount) : money(amount);
+    _value = valueText();
     placeValue();
-    if (_o.signedAmount)
-        _figure->setNumber(amount, _value);
-    else
-        _figure->setAmount(amount);
+    showFigure();
     updateGeometry();
     update();
+}
+
+QString MoneyStat::valueText() const
+{
+    if (_o.count)
+        return QString::number(_amount);
+    return _o.signedAmount ? signedMoney(_amount) : money(_amount);
+}
+
+void MoneyStat::showFigure()
+{
+    if (_o.signedAmount || _o.count)
+        _figure->setNumber(_amount, _value);
+    else
+        _figure->setAmount(_amount);
 }
 
 void MoneyStat::setPending(bool pending)
@@ -199,13 +208,11 @@ void MoneyStat::setPending(bool pending)
     if (pending == _pending)
         return;
     _pending = pending;
-    _value = pending ? QStringLiteral("—") : _o.signedAmount ? signedMoney(_amount) : money(_amount);
+    _value = pending ? QStringLiteral("—") : valueText();
     if (pending)
         _figure->setText(_value);
-    else if (_o.signedAmount)
-        _figure->setNumber(_amount, _value);
     else
-        _figure->setAmount(_amount);
+        showFigure();
     placeValue();
     update();
 }

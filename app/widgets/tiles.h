@@ -22,6 +22,7 @@ struct MoneyStatOptions {
     StatTone tone = StatTone::Plain;
     std::function<void()> onTap; // none: a still tile
     bool signedAmount = false;   // a rise shows as "+ ₸ 250", in green
+    bool count = false;          // a count of things, not money: the figure alone
 };
 
 class MoneyStat : public QWidget {
@@ -61,6 +62,8 @@ protected:
 private:
     void paintTile(QPainter &p);
     void placeValue();
+    QString valueText() const;
+    void showFigure();
     bool narrow() const;
     QMargins padding() const;
     void setHovered(bool on);

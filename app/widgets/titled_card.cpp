@@ -84,6 +84,11 @@ QString TitledCard::title() const
     return _title->text();
 }
 
+void TitledCard::setTitle(const QString &title)
+{
+    _title->setText(title);
+}
+
 void TitledCard::setSubtitle(const QString &subtitle)
 {
     if (!_subtitle) {

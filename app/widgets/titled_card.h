@@ -32,6 +32,7 @@ public:
 
     TitledCard(const QString &title, const Look &look, QWidget *parent = nullptr);
 
+    void setTitle(const QString &title);
     void setSubtitle(const QString &subtitle);
     void setTrailing(QWidget *trailing);
     // A bronze text at the right of the head; setting it again replaces the action.

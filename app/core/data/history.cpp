@@ -2,42 +2,202 @@
 
 #include <QUrlQuery>
 
+#include <cmath>
+
 #include "core/api.h"
+#include "core/data/pay_method.h"
 #include "core/json_reader.h"
 
 namespace {
 
-// The path of a history: "" is the bonuses, a method code its payments.
-QString historyPath(const QString &method)
+const QString kBonusPath = QStringLiteral("/api/cash/bonus");
+
+QString methodPath(const QString &method)
 {
-    if (method.isEmpty())
-        return QStringLiteral("/api/cash/bonus");
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("m"), method);
     return QStringLiteral("/api/cash/method?") + query.toString(QUrl::FullyEncoded);
 }
 
-Provider<HistoryList> &history(const QString &method)
+// A number or a text as the back end sent it; empty for anything else.
+QString looseText(const JsonReader &r, const char *key)
 {
-    return scopeFamily<QString, HistoryList>([](const QString &key) {
-               const QString path = historyPath(key);
-               return [path]() -> QCoro::Task<HistoryList> {
-                   const QString p = path; // the lambda may be gone while the call runs
-                   co_return HistoryList::fromJson(co_await apiProvider().get(p), p);
-               };
-           }).get(method);
+    const QJsonValue v = r.object().value(QLatin1String(key));
+    if (v.isString())
+        return v.toString();
+    if (v.isDouble())
+        return QString::number(v.toInteger());
+    return {};
 }
 
 } // namespace
 
-HistoryList HistoryList::fromJson(const QJsonValue &answer, const QString &path)
+QString MethodPay::details() const
 {
-    const JsonReader json = JsonReader::answer(answer, path);
-    HistoryList list;
-    for (const JsonReader &e : json.objects("items"))
-        list.items << HistoryEntry{e.text("at"), e.text("guest"), e.money("amount"), e.text("by")};
-    return list;
+    QStringList parts;
+    if (!guest.isEmpty())
+        parts << guest;
+    if (!phone.isEmpty())
+        parts << phoneText(phone);
+    if (!pc.isEmpty())
+        parts << QStringLiteral("ПК ") + pc2(pc);
+    if (!who.isEmpty())
+        parts << who;
+    return parts.join(QStringLiteral(" · "));
 }
 
-Provider<HistoryList> &methodHistoryProvider(const QString &method) { return history(method); }
-Provider<HistoryList> &bonusHistoryProvider() { return history(QString()); }
+namespace {
+
+// A figure the back end may send with fractions of a tenge; anything but a
+// number counts as 0.
+double rawFigure(const JsonReader &r, const char *key)
+{
+    const QJsonValue v = r.object().value(QLatin1String(key));
+    return v.isDouble() && std::isfinite(v.toDouble()) ? v.toDouble() : 0.0;
+}
+
+qint64 whole(double value)
+{
+    // Halves away from zero, as money() rounds; beyond exact integers the
+    // reader's money rule refuses it.
+    const double r = std::round(value);
+    if (std::abs(r) > 9007199254740991.0)
+        throw TypeError(QStringLiteral("сумма вне диапазона"));
+    return qint64(r);
+}
+
+} // namespace
+
+MethodHistory MethodHistory::fromJson(const QJsonValue &answer, const QString &path)
+{
+    const JsonReader r = JsonReader::answer(answer, path);
+    MethodHistory h;
+    const double total = rawFigure(r, "total"), lg = rawFigure(r, "lgSum"), orvo = rawFigure(r, "orvoSum");
+    h.total = whole(total);
+    h.lgSum = whole(lg);
+    h.orvoSum = whole(orvo);
+    h.listedDiffers = whole(lg + orvo) != h.total;
+    h.count = whole(rawFigure(r, "count"));
+    h.pcSum = whole(rawFigure(r, "pcSum"));
+    h.phoneSum = whole(rawFigure(r, "phoneSum"));
+    for (const JsonReader &p : r.objects("rows"))
+        h.rows << MethodPay{p.text("time"), p.text("src"), p.text("guest"), looseText(p, "phone"),
+                            looseText(p, "pc"), p.text("who"), p.text("what"), p.moneyOrZero("amount")};
+    for (const JsonReader &c : r.objects("credit"))
+        h.credit << CreditLine{c.text("time"), c.text("guest"), looseText(c, "pc"), c.text("state"),
+                               c.moneyOrZero("amount")};
+    return h;
+}
+
+CreditSums creditSums(const QList<CreditLine> &lines)
+{
+    CreditSums s;
+    for (const CreditLine &l : lines) {
+        if (l.state == CreditState::open || l.state == CreditState::wait)
+            s.onBills += l.amount;
+        if (l.state == CreditState::wait)
+            s.waiting += l.amount;
+        if (l.state == CreditState::paid)
+            s.paid += l.amount;
+    }
+    return s;
+}
+
+QString creditText(const QString &state)
+{
+    if (state == CreditState::wait)
+        return QStringLiteral("Записано в счёт — пробейте в Langame наличными и нажмите «связать» в счёте");
+    if (state == CreditState::open)
+        return QStringLiteral("в открытом счёте");
+    if (state == CreditState::paid)
+        return QStringLiteral("счёт оплачен — деньги пришли оплатой счёта");
+    return {};
+}
+
+QString BonusEntry::clock() const
+{
+    return at.size() >= 16 ? at.mid(11, 5) : QString();
+}
+
+QString BonusEntry::title() const
+{
+    QStringList parts;
+    if (!guest.isEmpty())
+        parts << guest;
+    else
+        parts << QStringLiteral("гость #") + (guestId ? QString::number(*guestId) : QStringLiteral("—"));
+    if (!phone.isEmpty())
+        parts << phoneText(phone);
+    return parts.join(QStringLiteral(" · "));
+}
+
+QString BonusEntry::how() const
+{
+    if (automatic)
+        return QStringLiteral("за пополнение");
+    QStringList parts{QStringLiteral("вручную")};
+    if (!admin.isEmpty())
+        parts << admin;
+    if (!comment.isEmpty())
+        parts << comment;
+    return parts.join(QStringLiteral(" · "));
+}
+
+BonusHistory BonusHistory::fromJson(const QJsonValue &answer, const QString &path)
+{
+    const JsonReader r = JsonReader::answer(answer, path);
+    BonusHistory h;
+    if (const auto bonus = r.optObject("bonus"))
+        for (const JsonReader &e : bonus->objects("list")) {
+            BonusEntry b;
+            b.at = e.text("at");
+            b.guest = e.text("guest");
+            b.guestId = e.optInteger("guestId");
+            b.phone = looseText(e, "phone");
+            b.automatic = e.flag("auto");
+            b.admin = e.text("admin");
+            b.comment = e.text("comment");
+            b.sum = e.moneyOrZero("sum");
+            h.list << b;
+        }
+    return h;
+}
+
+QString phoneText(const QString &p)
+{
+    if (p.size() != 11)
+        return p;
+    return QStringLiteral("+") + p.left(1) + QLatin1Char(' ') + p.mid(1, 3) + QLatin1Char(' ') + p.mid(4, 3)
+           + QLatin1Char(' ') + p.mid(7, 2) + QLatin1Char(' ') + p.mid(9, 2);
+}
+
+QString pc2(const QString &pc)
+{
+    return pc.size() < 2 ? pc.rightJustified(2, QLatin1Char('0')) : pc;
+}
+
+bool hasMethodHistory(const QString &method)
+{
+    return method == PayMethod::cash || method == PayMethod::bank || method == PayMethod::pos
+           || method == PayMethod::lounge;
+}
+
+Provider<MethodHistory> &methodHistoryProvider(const QString &method)
+{
+    return scopeFamily<QString, MethodHistory>([](const QString &key) {
+               const QString path = methodPath(key);
+               return [path]() -> QCoro::Task<MethodHistory> {
+                   const QString p = path; // the lambda may be gone while the call runs
+                   co_return MethodHistory::fromJson(co_await apiProvider().get(p), p);
+               };
+           }).get(method);
+}
+
+Provider<BonusHistory> &bonusHistoryProvider()
+{
+    return scopeFamily<QString, BonusHistory>([](const QString &) {
+               return []() -> QCoro::Task<BonusHistory> {
+                   co_return BonusHistory::fromJson(co_await apiProvider().get(kBonusPath), kBonusPath);
+               };
+           }).get(QString());
+}

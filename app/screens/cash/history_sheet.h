@@ -1,8 +1,9 @@
 #pragma once
-// Read-only sheets that the dashboard opens from its tiles, until money
-// review brings its own: the running shift's payments by one method ("CASH",
-// "BANK", "POS", "LOUNGE") and the bonuses given in Langame. Each completes
-// when it closes.
+// Read-only sheets that the dashboard opens from its tiles: the running
+// shift's payments by one method ("CASH", "BANK", "POS", "LOUNGE") with where
+// each was recorded and the sums put on guests' accounts on credit, and the
+// bonuses given in Langame. Each reads its payload once as it opens and
+// completes when it closes.
 
 #include <QString>
 
@@ -10,5 +11,10 @@
 
 class QWidget;
 
+// Any other method opens nothing.
 QCoro::Task<> showMethodHistory(QWidget *context, QString method);
 QCoro::Task<> showBonusHistory(QWidget *context);
+
+// Title and subtitle of a method's sheet.
+QString methodSheetTitle(const QString &method);
+QString methodSheetSubtitle(const QString &method);

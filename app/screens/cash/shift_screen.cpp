@@ -22,6 +22,7 @@
 #include "screens/cash/refund_sheet.h"
 #include "screens/cash/open_shift_view.h"
 #include "screens/cash/owner_take_sheet.h"
+#include "screens/cash/shift_history.h"
 #include "screens/cash/shift_journal.h"
 #include "screens/section.h"
 #include "screens/cash/shift_pages.h"
@@ -193,9 +194,10 @@ void ShiftPage::fillContent()
             _contentLayout->addWidget(w);
         return;
     }
-    // The history tab shows the money review's shift history once it exists.
-    if (_tab == QLatin1String("history"))
+    if (_tab == QLatin1String("history")) {
+        _contentLayout->addWidget(new ShiftHistoryView);
         return;
+    }
     if (_tab == QLatin1String("count")) {
         _contentLayout->addWidget(new BarCountView);
         return;
