@@ -1,5 +1,7 @@
 #include "screens/cash/cash_screen.h"
 
+#include "screens/section.h"
+
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -458,7 +460,9 @@ OpenCash::OpenCash(const ShiftState &state, GoFn go, QWidget *parent)
     addBlock(_hero, {.gapAfter = 0});
     // The cashier's invoice notices go here (14 above) once purchasing has them.
     addBlock(slot(_actionsSlot), {.gapAfter = 0});
-    // Guest orders (with their own 18 gap) join from bookings and orders.
+    // The guests' bar orders, with their own gap, while any waits.
+    if (QWidget *orders = placedBlock(QStringLiteral("guestOrdersDashboard")))
+        addBlock(orders, {.reveal = false, .gapAfter = 0});
     addBlock(slot(_moneySlot), {.gapAfter = Tl::Gap::section});
     auto *todo = new QWidget; // the shift's to-do block joins from tasks
     todo->hide();
