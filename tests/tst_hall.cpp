@@ -10,10 +10,14 @@
 #include <QTest>
 
 #include "core/data/hall.h"
+#include "core/formats.h"
 #include "core/theme.h"
+#include "screens/frame/orders_watcher.h"
+#include "screens/orders/order_card.h"
 #include "screens/pc/hall_forms.h"
 #include "screens/pc/hall_pc_sheet.h"
 #include "screens/pc/hall_screen.h"
+#include "support/demo_scope.h"
 #include "support/sheet_page.h"
 #include "support/test_scope.h"
 #include "widgets/sheet_form.h"
@@ -289,6 +293,66 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(t.backend.count("GET", "/api/hall"), reads);
         QVERIFY(screen->findChild<QWidget *>("hallCleanCard_7"));
+    }
+
+    // The demo's operator cleans a PC, fixes a breakdown, records a round and
+    // moves a bill; then a new guest order rings over another page and is
+    // handed over.
+    void demoWalk()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(5));
+        SheetPage page;
+        auto *screen = new HallScreen(&page.host);
+        screen->resize(1000, 800);
+        screen->show();
+        QVERIFY(waitUntil([&] { return screen->findChild<QAbstractButton *>("hallClean_7"); }));
+
+        screen->findChild<QAbstractButton *>("hallClean_7")->click();
+        QVERIFY(waitUntil([&] { return !screen->findChild<QWidget *>("hallCleanCard_7"); }));
+        QCOMPARE(Toast::current(&page.host)->text(), QStringLiteral("ПК 07 — убран"));
+
+        QVERIFY(hallProvider().value()->offline.contains(27));
+        screen->findChild<QAbstractButton *>("hallFixed_31")->click();
+        QVERIFY(waitUntil([&] { return !screen->findChild<QWidget *>("hallIssueCard_31"); }));
+        QVERIFY(waitUntil([] { return !hallProvider().value()->offline.contains(27); }));
+
+        const int rounds = hallProvider().value()->round.count;
+        QVERIFY(hallProvider().value()->round.due);
+        screen->findChild<QAbstractButton *>("hallRound")->click();
+        QTRY_VERIFY(page.sheet<RoundForm>());
+        RoundForm *round = page.sheet<RoundForm>();
+        for (int i = 0; i < hallProvider().value()->round.list.size(); ++i)
+            round->findChild<QAbstractButton *>(QStringLiteral("roundItem_%1").arg(i))->click();
+        round->submit();
+        QVERIFY(waitUntil([&] { return page.noSheet(); }));
+        QVERIFY(waitUntil([&] { return hallProvider().value()->round.count == rounds + 1; }));
+        QVERIFY(!hallProvider().value()->round.due);
+
+        screen->findChild<QAbstractButton *>("hallMove_212")->click();
+        QVERIFY(waitUntil([&] { return !screen->findChild<QWidget *>("hallMoveCard_212"); }));
+        QVERIFY(waitUntil([] { return hallProvider().value()->tabs.contains(19); }));
+        delete screen;
+
+        // Another section: the frame's watcher rings over it.
+        OrdersWatcher watcher(&page.host);
+        watcher.ring().setPeriodMs(50);
+        QVERIFY(waitUntil([&] { return watcher.ring().memory().seen("oQR-5101"); }));
+        QJsonObject orders = demo.backend.state().value("barOrders").toObject();
+        orders.insert("firstRead", QDateTime::currentMSecsSinceEpoch() - 61000);
+        demo.backend.state().insert("barOrders", orders);
+        QVERIFY(waitUntil([&] {
+            return Toast::current(&page.host) && Toast::current(&page.host)->text().startsWith("🛎 Заказ · ПК 03 · Мирас");
+        }));
+        QCOMPARE(Toast::current(&page.host)->text(),
+                 QStringLiteral("🛎 Заказ · ПК 03 · Мирас — Coca-Cola 0,5, Pringles · ") + money(qint64(1700)));
+        // The operator may not punch: the bartender's new record stays silent.
+        QVERIFY(watcher.ring().memory().seen("l502"));
+        const GuestOrder fresh = ordersProvider().value()->orders.last();
+        auto *card = new OrderCard(fresh, false, true, &page.host);
+        card->show();
+        card->findChild<QAbstractButton *>("orderDone_QR-5103")->click();
+        QVERIFY(waitUntil([] { return ordersProvider().value()->orders.last().done.has_value(); }));
     }
 };
 

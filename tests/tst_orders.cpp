@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "core/data/orders.h"
+#include "core/formats.h"
 #include "core/shift.h"
 #include "core/theme.h"
 #include "screens/orders/guest_orders_block.h"
@@ -57,8 +58,8 @@ QJsonObject payload(const QJsonArray &orders, const QJsonArray &lounge = {}, boo
             {"shift", shift ? QJsonValue(QJsonObject{{"id", 42}}) : QJsonValue()}};
 }
 
-const QString kOrderLine = QStringLiteral("🛎 Заказ · ПК 07 · Данияр — Кола ×2, Чипсы · ₸ 1 500");
-const QString kLoungeLine = QStringLiteral("🍹 Бармен выдал — Латте · ₸ 950 — пробейте оплату");
+const QString kOrderLine = QStringLiteral("🛎 Заказ · ПК 07 · Данияр — Кола ×2, Чипсы · ") + money(qint64(1500));
+const QString kLoungeLine = QStringLiteral("🍹 Бармен выдал — Латте · ") + money(qint64(950)) + QStringLiteral(" — пробейте оплату");
 
 } // namespace
 
