@@ -1,7 +1,7 @@
 // The club floor of the sample club: the hall as Langame and the desk see it
 // (its open bills are the bills' own, its bookings the booking list's), PCs
 // switched off and on, the hall operator's writes (cleaned, a breakdown
-// and its fix, a round, a bill moved after its guest), the bookings, the guests' balance history and
+// and its fix, a round; a guest's move lasts until the bill follows), the bookings, the guests' balance history and
 // discount, the tariffs (changed by the owner and the manager only) and the
 // running shift's time sales, counted from the shift's money records.
 
@@ -108,10 +108,18 @@ QJsonObject hall(DemoBackend &b)
     round.insert(K("open"), open);
     round.insert(K("due"), open && next.isValid() && next <= QDateTime::currentDateTimeUtc());
     h.insert(K("round"), round);
-    // The moves whose bill already went with its guest are gone.
+    // A move stands while its bill still sits on the old PC; the bills'
+    // own move (POST /api/tabs/<id>/move) settles it.
+    QHash<qint64, qint64> pcOfTab;
+    for (const QJsonValue &v : b.state().value(K("tabs")).toObject().value(K("open")).toArray())
+        pcOfTab.insert(num(v.toObject().value(K("id"))), num(v.toObject().value(K("pcId"))));
     QJsonArray moves;
-    for (const QJsonValue &v : h.value(K("moves")).toArray())
-        moves << v;
+    for (const QJsonValue &v : h.value(K("moves")).toArray()) {
+        const QJsonObject m = v.toObject();
+        const qint64 tab = num(m.value(K("tabId")));
+        if (pcOfTab.contains(tab) && pcOfTab.value(tab) == num(m.value(K("from"))))
+            moves << m;
+    }
     h.insert(K("moves"), moves);
     QJsonObject tabs;
     for (const QJsonValue &v : b.state().value(K("tabs")).toObject().value(K("open")).toArray()) {
@@ -440,32 +448,6 @@ void addFloorRoutes(DemoBackend &b)
             b.state().insert(K("hall"), h);
             return Reply::ok(done);
         });
-    });
-
-    b.route("POST", K("/api/tabs/:tabId/move"), [&b](Request &r) {
-        const qint64 to = num(r.body.value(K("pcId")));
-        if (to < 1 || to > 48)
-            return Reply::error(400, S("Нет такого ПК"), K("BAD_PC"));
-        QJsonObject tabs = b.state().value(K("tabs")).toObject();
-        QJsonArray open = tabs.value(K("open")).toArray();
-        for (qsizetype i = 0; i < open.size(); ++i) {
-            QJsonObject t = open.at(i).toObject();
-            if (QString::number(num(t.value(K("id")))) != r.param(0))
-                continue;
-            t.insert(K("pcId"), to);
-            open.replace(i, t);
-            tabs.insert(K("open"), open);
-            b.state().insert(K("tabs"), tabs);
-            QJsonObject h = floorOf(b, "hall");
-            QJsonArray kept;
-            for (const QJsonValue &m : h.value(K("moves")).toArray())
-                if (QString::number(num(m.toObject().value(K("tabId")))) != r.param(0))
-                    kept << m;
-            h.insert(K("moves"), kept);
-            b.state().insert(K("hall"), h);
-            return Reply::ok(t);
-        }
-        return Reply::error(404, S("Счёт не найден — его уже закрыли"), K("NOT_FOUND"));
     });
 
     b.route("GET", K("/api/bookings"), [&b](Request &) {

@@ -232,7 +232,12 @@ private Q_SLOTS:
 
         shift = kOpenShift;
         shiftProvider().refresh();
-        QVERIFY(waitUntil([&] { return ring.listening() && ring.memory().seen("o1"); }));
+        const bool opened = waitUntil([&] { return ring.listening() && ring.memory().seen("o1"); });
+        if (!opened)
+            qWarning() << "shift" << (shiftProvider().value() && shiftProvider().value()->shift.has_value())
+                       << shiftProvider().errorText() << "on" << ring.on() << "listening" << ring.listening()
+                       << "reads" << t.backend.count("GET", "/api/orders") << ordersProvider().errorText();
+        QVERIFY(opened);
         QCOMPARE(rang.count(), 0);
 
         shift = kNoShift;

@@ -461,7 +461,7 @@ OpenCash::OpenCash(const ShiftState &state, GoFn go, QWidget *parent)
     // The cashier's invoice notices go here (14 above) once purchasing has them.
     addBlock(slot(_actionsSlot), {.gapAfter = 0});
     // The guests' bar orders, with their own gap, while any waits.
-    if (QWidget *orders = placedBlock(QStringLiteral("guestOrdersDashboard")))
+    if (QWidget *orders = placedBlock(QStringLiteral("guestOrdersGap")))
         addBlock(orders, {.reveal = false, .gapAfter = 0});
     addBlock(slot(_moneySlot), {.gapAfter = Tl::Gap::section});
     auto *todo = new QWidget; // the shift's to-do block joins from tasks

@@ -22,7 +22,7 @@ bool maySell()
 
 const bool placed = [] {
     registerPlacedBlock(QStringLiteral("guestOrders"), [] { return new GuestOrdersBlock(false); });
-    registerPlacedBlock(QStringLiteral("guestOrdersDashboard"), [] { return new GuestOrdersBlock(true); });
+    registerPlacedBlock(QStringLiteral("guestOrdersGap"), [] { return new GuestOrdersBlock(true); });
     return true;
 }();
 

@@ -152,6 +152,8 @@ OrdersScreen::OrdersScreen(QWidget *parent) : KitPage(QStringLiteral("Заказ
     connect(f5, &QShortcut::activated, this, [] { ordersProvider().refresh(); });
 }
 
+LazyGrid *OrdersScreen::grid() const { return _grid; }
+
 void OrdersScreen::sync()
 {
     const auto &data = ordersProvider().value();
@@ -164,8 +166,8 @@ void OrdersScreen::selectTab(const QString &tab)
     if (tab == _tab)
         return;
     _tab = tab;
-    _tabs->setSelected(tab);
     sync();
+    _tabs->setSelected(tab);
     rebuildList();
 }
 

@@ -26,7 +26,7 @@ public:
 
     QString tab() const { return _tab; }
     void selectTab(const QString &tab);
-    LazyGrid *grid() const { return _grid; }
+    LazyGrid *grid() const;
 
     // The grey line beside the tabs, the first that applies.
     static QString statusLine(const std::optional<BarOrders> &data, const QString &tab);

@@ -41,7 +41,7 @@ const QStringList &IssueForm::chips()
 
 QString IssueForm::chipText(const QString &chip)
 {
-    if (chip == QLatin1String("Не включается") || chip == QLatin1String("Интернет"))
+    if (chip == QStringLiteral("Не включается") || chip == QStringLiteral("Интернет"))
         return chip;
     return chip + QStringLiteral(" — не работает");
 }

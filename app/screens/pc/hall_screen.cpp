@@ -76,6 +76,18 @@ Block *hallBlock(const QString &title, const QString &key, QVBoxLayout **rows, Q
     return block;
 }
 
+// A block that shows only when it has cards, with the gap under it going
+// with it.
+QWidget *gapped(QWidget *block)
+{
+    auto *wrapper = new QWidget;
+    auto *col = new QVBoxLayout(wrapper);
+    col->setContentsMargins(0, 0, 0, Tl::Gap::block);
+    col->addWidget(block);
+    wrapper->hide();
+    return wrapper;
+}
+
 QWidget *pcBox(int pc) { return ToneCard::lead(QStringLiteral("ПК"), pc2(pc)); }
 
 // A task card tinted with its tone: lead, bold title over a grey line.
@@ -176,21 +188,22 @@ HallScreen::HallScreen(QWidget *parent) : KitPage(QStringLiteral("Зал опе�
 
     _debts = hallBlock(QStringLiteral("⚠️ Гости с неоплаченными счетами в зале"), QStringLiteral("hallDebts"), &_debtsRows,
                        &_debtsCount, QStringLiteral("hallDebtsCount"));
-    addBlock(_debts, {.reveal = false});
+    addBlock(gapped(_debts), {.reveal = false, .gapAfter = 0});
     _moves = hallBlock(QStringLiteral("Гость пересел — перенесите счёт"), QStringLiteral("hallMoves"), &_movesRows,
                        &_movesCount, QStringLiteral("hallMovesCount"));
-    addBlock(_moves, {.reveal = false});
+    addBlock(gapped(_moves), {.reveal = false, .gapAfter = 0});
     _issues = hallBlock(QStringLiteral("🔧 Поломки"), QStringLiteral("hallIssues"), &_issuesRows, &_issuesCount,
                         QStringLiteral("hallIssuesCount"));
-    addBlock(_issues, {.reveal = false});
+    addBlock(gapped(_issues), {.reveal = false, .gapAfter = 0});
     _round = hallBlock(QStringLiteral("🚶 Обход зала"), QStringLiteral("hallRoundBlock"), &_roundRows, &_roundCount,
                        QStringLiteral("hallRoundCount"));
     addBlock(_round, {.reveal = false});
     _clean = hallBlock(QStringLiteral("Убрать ПК"), QStringLiteral("hallCleanBlock"), &_cleanRows, &_cleanCount,
                        QStringLiteral("hallCleanCount"));
     addBlock(_clean, {.reveal = false});
-    if (QWidget *orders = placedBlock(QStringLiteral("guestOrders")))
-        addBlock(orders, {.reveal = false});
+    // The guests' orders bring their own gap, which goes when they hide.
+    if (QWidget *orders = placedBlock(QStringLiteral("guestOrdersGap")))
+        addBlock(orders, {.reveal = false, .gapAfter = 0});
     _soon = hallBlock(QStringLiteral("Скоро встанут"), QStringLiteral("hallSoonBlock"), &_soonRows, &_soonCount,
                       QStringLiteral("hallSoonCount"));
     addBlock(_soon, {.reveal = false});
@@ -274,7 +287,7 @@ void HallScreen::setData(const std::optional<HallState> &value)
 
     // Unpaid bills.
     const QList<BusyPc> debtors = hallDebtors(hall);
-    _debts->setVisible(!debtors.isEmpty());
+    _debts->parentWidget()->setVisible(!debtors.isEmpty());
     setCount(_debtsCount, int(debtors.size()), Tl::red);
     clearLayout(_debtsRows);
     for (const BusyPc &d : debtors) {
@@ -293,7 +306,7 @@ void HallScreen::setData(const std::optional<HallState> &value)
     }
 
     // Moves.
-    _moves->setVisible(!hall.moves.isEmpty());
+    _moves->parentWidget()->setVisible(!hall.moves.isEmpty());
     setCount(_movesCount, int(hall.moves.size()), Tl::amber);
     clearLayout(_movesRows);
     for (const HallMove &m : hall.moves) {
@@ -314,7 +327,7 @@ void HallScreen::setData(const std::optional<HallState> &value)
     }
 
     // Breakdowns.
-    _issues->setVisible(!hall.issues.isEmpty());
+    _issues->parentWidget()->setVisible(!hall.issues.isEmpty());
     setCount(_issuesCount, int(hall.issues.size()), Tl::muted);
     clearLayout(_issuesRows);
     for (const HallIssue &i : hall.issues) {
