@@ -336,7 +336,7 @@ private Q_SLOTS:
 
         // Another section: the frame's watcher rings over it.
         OrdersWatcher watcher(&page.host);
-        watcher.ring().setPeriodMs(50);
+        watcher.ring().setPeriodMs(400);
         QVERIFY(waitUntil([&] { return watcher.ring().memory().seen("oQR-5101"); }));
         QJsonObject orders = demo.backend.state().value("barOrders").toObject();
         orders.insert("firstRead", QDateTime::currentMSecsSinceEpoch() - 61000);

@@ -223,21 +223,18 @@ private Q_SLOTS:
         t.backend.onHandler("GET", "/api/orders",
                             [&](const FakeBackend::Request &) { return FakeBackend::Answer{200, FakeBackend::encode(orders)}; });
         OrdersRing ring;
-        ring.setPeriodMs(30);
+        // Each tick re-reads and drops a read still under way: long enough
+        // for one to land.
+        ring.setPeriodMs(400);
         QSignalSpy rang(&ring, &RingWatch::rang);
         QVERIFY(waitUntil([] { return shiftProvider().hasValue(); }));
-        QTest::qWait(120);
+        QTest::qWait(900);
         QCOMPARE(t.backend.count("GET", "/api/orders"), 0);
         QVERIFY(!ring.listening());
 
         shift = kOpenShift;
         shiftProvider().refresh();
-        const bool opened = waitUntil([&] { return ring.listening() && ring.memory().seen("o1"); });
-        if (!opened)
-            qWarning() << "shift" << (shiftProvider().value() && shiftProvider().value()->shift.has_value())
-                       << shiftProvider().errorText() << "on" << ring.on() << "listening" << ring.listening()
-                       << "reads" << t.backend.count("GET", "/api/orders") << ordersProvider().errorText();
-        QVERIFY(opened);
+        QVERIFY(waitUntil([&] { return ring.listening() && ring.memory().seen("o1"); }));
         QCOMPARE(rang.count(), 0);
 
         shift = kNoShift;
