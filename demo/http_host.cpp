@@ -39,6 +39,7 @@ bool HttpHost::handleRequest(const QHttpServerRequest &request, QTcpSocket *sock
     for (const auto &[key, value] : request.headers())
         info.headers.insert(key.toLower(), value);
     info.body = request.body();
+    info.socket = socket;
     _handler(info, makeResponder(request, socket));
     return true;
 }

@@ -6,6 +6,8 @@
 #include <QAbstractHttpServer>
 #include <QHash>
 #include <QHttpServerResponder>
+#include <QPointer>
+#include <QTcpSocket>
 #include <QUrlQuery>
 
 #include <functional>
@@ -16,6 +18,9 @@ struct HttpRequestInfo {
     QString query;     // raw query text, without "?"
     QHash<QByteArray, QByteArray> headers; // keys in lower case
     QByteArray body;
+    // The client's connection: null once it closed, and with it the socket a
+    // responder kept for a later answer writes to.
+    QPointer<QTcpSocket> socket;
 
     QString pathWithQuery() const { return query.isEmpty() ? path : path + QLatin1Char('?') + query; }
 };

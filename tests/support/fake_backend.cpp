@@ -159,8 +159,9 @@ void FakeBackend::handle(const HttpRequestInfo &info, QHttpServerResponder &&res
     case Answer::Mode::Normal:
         break;
     }
-    auto write = [this, held, answer, method = request.method, path = request.path] {
-        HttpHost::reply(*held, answer.status, answer.body, answer.contentType);
+    auto write = [this, held, answer, method = request.method, path = request.path, socket = info.socket] {
+        if (socket) // else the client gave up on the request meanwhile
+            HttpHost::reply(*held, answer.status, answer.body, answer.contentType);
         Q_EMIT answered(method, path);
     };
     if (answer.delayMs > 0)

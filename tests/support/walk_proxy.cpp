@@ -69,10 +69,12 @@ void WalkProxy::handle(const HttpRequestInfo &info, QHttpServerResponder &&respo
     }
     QNetworkReply *reply = _net.sendCustomRequest(request, info.method, info.body);
     ++_inFlight;
-    connect(reply, &QNetworkReply::finished, this, [this, reply, held] {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, held, socket = info.socket] {
         --_inFlight;
         _activity.restart();
         reply->deleteLater();
+        if (!socket) // the app gave up on the request meanwhile
+            return;
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         QByteArray type = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
         if (type.isEmpty())
