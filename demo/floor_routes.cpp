@@ -1,6 +1,7 @@
 // The club floor of the sample club: the hall as Langame and the desk see it
 // (its open bills are the bills' own, its bookings the booking list's), PCs
-// switched off and on, the bookings, the guests' balance history and
+// switched off and on, the hall operator's writes (cleaned, a breakdown
+// and its fix, a round; a guest's move lasts until the bill follows), the bookings, the guests' balance history and
 // discount, the tariffs (changed by the owner and the manager only) and the
 // running shift's time sales, counted from the shift's money records.
 
@@ -50,9 +51,76 @@ QJsonArray bookingsList(DemoBackend &b) { return b.state().value(K("bookings")).
 // The hall as GET /api/hall answers it: Langame's picture and the offline
 // PCs from the state, the open bills that sit on a PC, and the PCs booked
 // within the next three hours or whose booked time runs.
-QJsonObject hall(DemoBackend &b)
+// About a minute after the hall was first read, Саят at PC 25 stands up:
+// the PC waits to be cleaned, and the hall page rings for it.
+constexpr qint64 kFreedAfterMs = 60000;
+
+void freeLater(DemoBackend &b)
 {
     QJsonObject h = floorOf(b, "hall");
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (!h.contains(K("firstRead"))) {
+        h.insert(K("firstRead"), now);
+        b.state().insert(K("hall"), h);
+        return;
+    }
+    if (h.value(K("freedLater")).toBool() || now - num(h.value(K("firstRead"))) < kFreedAfterMs)
+        return;
+    h.insert(K("freedLater"), true);
+    QJsonObject live = h.value(K("live")).toObject();
+    QJsonObject busy = live.value(K("busy")).toObject();
+    const QJsonObject player = busy.value(K("25")).toObject();
+    if (player.isEmpty()) {
+        b.state().insert(K("hall"), h);
+        return;
+    }
+    busy.remove(K("25"));
+    live.insert(K("busy"), busy);
+    const QDateTime at = QDateTime::currentDateTimeUtc();
+    const QString stopped = clubClockOf(at).toString(K("HH:mm"));
+    QJsonArray ended = live.value(K("ended")).toArray();
+    ended.prepend(QJsonObject{{K("n"), 25}, {K("guest"), player.value(K("guest"))}, {K("stopped"), stopped}, {K("minutesAgo"), 0}});
+    live.insert(K("ended"), ended);
+    h.insert(K("live"), live);
+    QJsonArray clean = h.value(K("clean")).toArray();
+    clean << QJsonObject{{K("n"), 25}, {K("stopAt"), at.toString(Qt::ISODate)}, {K("stopped"), stopped},
+                         {K("minutesAgo"), 0}, {K("guest"), player.value(K("guest"))}};
+    h.insert(K("clean"), clean);
+    b.state().insert(K("hall"), h);
+}
+
+bool shiftOpen(DemoBackend &b)
+{
+    return !b.state().value(K("shiftState")).toObject().value(K("shift")).toObject().isEmpty();
+}
+
+QJsonObject hall(DemoBackend &b)
+{
+    freeLater(b);
+    QJsonObject h = floorOf(b, "hall");
+    h.remove(K("firstRead"));
+    h.remove(K("freedLater"));
+    h.remove(K("nextIssue"));
+    // The round: open while a shift runs, due once its next time has come.
+    QJsonObject round = h.value(K("round")).toObject();
+    const bool open = shiftOpen(b);
+    const QDateTime next = timeOf(round.value(K("next")).toString());
+    round.insert(K("open"), open);
+    round.insert(K("due"), open && next.isValid() && next <= QDateTime::currentDateTimeUtc());
+    h.insert(K("round"), round);
+    // A move stands while its bill still sits on the old PC; the bills'
+    // own move (POST /api/tabs/<id>/move) settles it.
+    QHash<qint64, qint64> pcOfTab;
+    for (const QJsonValue &v : b.state().value(K("tabs")).toObject().value(K("open")).toArray())
+        pcOfTab.insert(num(v.toObject().value(K("id"))), num(v.toObject().value(K("pcId"))));
+    QJsonArray moves;
+    for (const QJsonValue &v : h.value(K("moves")).toArray()) {
+        const QJsonObject m = v.toObject();
+        const qint64 tab = num(m.value(K("tabId")));
+        if (pcOfTab.contains(tab) && pcOfTab.value(tab) == num(m.value(K("from"))))
+            moves << m;
+    }
+    h.insert(K("moves"), moves);
     QJsonObject tabs;
     for (const QJsonValue &v : b.state().value(K("tabs")).toObject().value(K("open")).toArray()) {
         const QJsonObject t = v.toObject();
@@ -278,6 +346,108 @@ void addFloorRoutes(DemoBackend &b)
         h.insert(K("offline"), offline);
         b.state().insert(K("hall"), h);
         return Reply::ok(QJsonObject{{K("ok"), true}});
+    });
+
+    b.route("POST", K("/api/hall/clean"), [&b](Request &r) {
+        const qint64 pc = num(r.body.value(K("pc")));
+        const QJsonValue stopAt = r.body.value(K("stopAt"));
+        QJsonObject h = floorOf(b, "hall");
+        QJsonArray clean = h.value(K("clean")).toArray();
+        for (qsizetype i = 0; i < clean.size(); ++i) {
+            const QJsonObject c = clean.at(i).toObject();
+            if (num(c.value(K("n"))) != pc || c.value(K("stopAt")) != stopAt)
+                continue;
+            clean.removeAt(i);
+            h.insert(K("clean"), clean);
+            b.state().insert(K("hall"), h);
+            return Reply::ok(QJsonObject{{K("ok"), true}});
+        }
+        return Reply::error(409, S("Этот ПК уже убран"), K("ALREADY_CLEAN"));
+    });
+
+    b.route("POST", K("/api/hall/issues/:id/fixed"), [&b](Request &r) {
+        QJsonObject h = floorOf(b, "hall");
+        QJsonArray issues = h.value(K("issues")).toArray();
+        for (qsizetype i = 0; i < issues.size(); ++i) {
+            const QJsonObject issue = issues.at(i).toObject();
+            if (QString::number(num(issue.value(K("id")))) != r.param(0))
+                continue;
+            issues.removeAt(i);
+            h.insert(K("issues"), issues);
+            // A PC switched off for the breakdown comes back on.
+            if (issue.value(K("off")).toBool()) {
+                QJsonObject offline = h.value(K("offline")).toObject();
+                offline.remove(QString::number(num(issue.value(K("pc")))));
+                h.insert(K("offline"), offline);
+            }
+            b.state().insert(K("hall"), h);
+            return Reply::ok(QJsonObject{{K("ok"), true}});
+        }
+        return Reply::error(404, S("Поломка не найдена — её уже починили"), K("NOT_FOUND"));
+    });
+
+    b.route("POST", K("/api/hall/issues"), [&b](Request &r) {
+        return b.once(r, [&b, &r]() -> Reply {
+            const qint64 pc = num(r.body.value(K("pc")));
+            const QString text = r.body.value(K("text")).toString().trimmed();
+            if (pc < 1 || pc > 999)
+                return Reply::error(400, S("Укажите номер ПК"), K("BAD_PC"));
+            if (text.size() < 2)
+                return Reply::error(400, S("Напишите, что сломалось"), K("BAD_TEXT"));
+            QJsonObject h = floorOf(b, "hall");
+            const qint64 id = std::max<qint64>(num(h.value(K("nextIssue"))), 1);
+            h.insert(K("nextIssue"), id + 1);
+            const bool off = r.body.value(K("off")).toBool();
+            QJsonObject issue{{K("id"), id}, {K("pc"), pc}, {K("text"), text}, {K("by"), r.me->value(K("name"))},
+                              {K("at"), DemoBackend::nowIso()}, {K("off"), off}, {K("photoId"), QJsonValue()}};
+            const QString photo = r.body.value(K("photo")).toString();
+            if (!photo.isEmpty()) {
+                QJsonObject photos = b.state().value(K("hallPhotos")).toObject();
+                const qint64 photoId = 5000 + id;
+                photos.insert(QString::number(photoId), QJsonObject{{K("jpeg"), photo}});
+                b.state().insert(K("hallPhotos"), photos);
+                issue.insert(K("photoId"), photoId);
+            }
+            QJsonArray issues = h.value(K("issues")).toArray();
+            issues << issue;
+            h.insert(K("issues"), issues);
+            if (off && pc <= 48) {
+                QJsonObject offline = h.value(K("offline")).toObject();
+                offline.insert(QString::number(pc), QJsonObject{{K("by"), r.me->value(K("name"))}, {K("reason"), text}});
+                h.insert(K("offline"), offline);
+            }
+            b.state().insert(K("hall"), h);
+            return Reply::ok(issue);
+        });
+    });
+
+    b.route("POST", K("/api/hall/rounds"), [&b](Request &r) {
+        return b.once(r, [&b, &r]() -> Reply {
+            if (!shiftOpen(b))
+                return Reply::error(409, S("Смена закрыта — откройте смену"), K("NO_SHIFT"));
+            QJsonArray missed;
+            for (const QJsonValue &v : r.body.value(K("items")).toArray())
+                if (!v.toObject().value(K("ok")).toBool())
+                    missed << v.toObject().value(K("text"));
+            const QString note = r.body.value(K("note")).toString().trimmed();
+            if (!missed.isEmpty() && note.isEmpty())
+                return Reply::error(400, S("Не всё отмечено — напишите в комментарии, что не так"), K("NEED_NOTE"));
+            QJsonObject h = floorOf(b, "hall");
+            QJsonObject round = h.value(K("round")).toObject();
+            const QDateTime now = QDateTime::currentDateTimeUtc();
+            QJsonObject done{{K("at"), now.toString(Qt::ISODate)}, {K("by"), r.me->value(K("name"))}, {K("missed"), missed}};
+            if (!note.isEmpty())
+                done.insert(K("note"), note);
+            QJsonArray list = round.value(K("done")).toArray();
+            list << done;
+            round.insert(K("done"), list);
+            round.insert(K("count"), num(round.value(K("count"))) + 1);
+            round.insert(K("last"), now.toString(Qt::ISODate));
+            round.insert(K("next"), now.addSecs(3600).toString(Qt::ISODate));
+            h.insert(K("round"), round);
+            b.state().insert(K("hall"), h);
+            return Reply::ok(done);
+        });
     });
 
     b.route("GET", K("/api/bookings"), [&b](Request &) {

@@ -129,6 +129,8 @@ void addLostRoutes(DemoBackend &b)
     photos.insert(QStringLiteral("901"), QJsonObject{{QStringLiteral("sample"), QStringLiteral("lost_headphones.png")}});
     photos.insert(QStringLiteral("902"), QJsonObject{{QStringLiteral("sample"), QStringLiteral("lost_wallet.png")}});
     photos.insert(QStringLiteral("903"), QJsonObject{{QStringLiteral("sample"), QStringLiteral("lost_keys.png")}});
+    // The hall's breakdown photo.
+    photos.insert(QStringLiteral("904"), QJsonObject{{QStringLiteral("sample"), QStringLiteral("sample_photo.png")}});
     b.state().insert(QStringLiteral("hallPhotos"), photos);
 
     b.route("GET", QStringLiteral("/api/lost"), [&b](Request &) {

@@ -1,5 +1,6 @@
 // The bar orders of the sample club: the guests' QR orders, the bartender's
-// lounge records and the ticket queue, kept in the back end's state so that
+// lounge records (punched by cashiers, managers and the owner) and the
+// ticket queue, kept in the back end's state so that
 // every step (a new ticket, ready, taken, cancelled, handed over) shows on
 // the next read. The bartender makes; only the senders take or cancel.
 
@@ -43,6 +44,59 @@ QJsonObject ticket(int id, const QString &status, const QJsonArray &items, const
     return t;
 }
 
+QJsonObject loungeRecord(int id, const QJsonValue &guest, const QJsonArray &items, qint64 total, int minutes,
+                         const QJsonValue &paid)
+{
+    return {{QStringLiteral("id"), id},     {QStringLiteral("guest"), guest},
+            {QStringLiteral("items"), items}, {QStringLiteral("total"), total},
+            {QStringLiteral("at"), minutesAgo(minutes)}, {QStringLiteral("employee"), S("Дана Омарова")},
+            {QStringLiteral("paid"), paid}};
+}
+
+// About a minute after the orders were first read, a guest orders from his
+// PC and the bartender gives out a tea without the cashier: the desk's
+// watcher has something new to ring for.
+constexpr qint64 kNewOrderAfterMs = 60000;
+
+void addLater(DemoBackend &b)
+{
+    QJsonObject data = b.state().value(QStringLiteral("barOrders")).toObject();
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (!data.contains(QStringLiteral("firstRead"))) {
+        data.insert(QStringLiteral("firstRead"), now);
+        b.state().insert(QStringLiteral("barOrders"), data);
+        return;
+    }
+    if (data.value(QStringLiteral("addedLater")).toBool()
+        || now - data.value(QStringLiteral("firstRead")).toInteger() < kNewOrderAfterMs)
+        return;
+    data.insert(QStringLiteral("addedLater"), true);
+    QJsonArray orders = data.value(QStringLiteral("orders")).toArray();
+    orders << QJsonObject{{QStringLiteral("key"), S("QR-5103")},
+                          {QStringLiteral("source"), QStringLiteral("cabinet")},
+                          {QStringLiteral("pc"), QStringLiteral("PC3")},
+                          {QStringLiteral("guest"), S("Мирас")},
+                          {QStringLiteral("items"), QJsonArray{item(S("Coca-Cola 0,5"), 1, 600), item(S("Pringles"), 1, 1100)}},
+                          {QStringLiteral("lounge"), QJsonArray{}},
+                          {QStringLiteral("amount"), 1700},
+                          {QStringLiteral("fresh"), true},
+                          {QStringLiteral("time"), clubTime(0)},
+                          {QStringLiteral("ready"), QJsonValue()},
+                          {QStringLiteral("done"), QJsonValue()}};
+    data.insert(QStringLiteral("orders"), orders);
+    QJsonArray lounge = data.value(QStringLiteral("lounge")).toArray();
+    lounge << loungeRecord(502, S("Ерлан"), QJsonArray{item(S("Чай зелёный"), 1, 500)}, 500, 0, QJsonValue());
+    data.insert(QStringLiteral("lounge"), lounge);
+    b.state().insert(QStringLiteral("barOrders"), data);
+}
+
+// Cashiers, managers and the owner punch the bartender's records.
+bool mayPunch(const Request &r)
+{
+    const QString role = r.me->value(QStringLiteral("role")).toString();
+    return role == QLatin1String("CASHIER") || role == QLatin1String("MANAGER") || role == QLatin1String("OWNER");
+}
+
 // The sample shift's orders: a PC guest's coffee to make, a phone order of
 // bottles only, and tickets to make, ready, and taken.
 QJsonObject sample()
@@ -70,6 +124,17 @@ QJsonObject sample()
                     {QStringLiteral("time"), clubTime(12)},
                     {QStringLiteral("ready"), mark(S("Дана Омарова"), 5)},
                     {QStringLiteral("done"), QJsonValue()}},
+        QJsonObject{{QStringLiteral("key"), S("QR-5099")},
+                    {QStringLiteral("source"), QStringLiteral("cabinet")},
+                    {QStringLiteral("pc"), QStringLiteral("PC12")},
+                    {QStringLiteral("guest"), S("Арман")},
+                    {QStringLiteral("items"), QJsonArray{item(S("Red Bull 0,25"), 1, 900), item(S("Сникерс"), 2, 450)}},
+                    {QStringLiteral("lounge"), QJsonArray{}},
+                    {QStringLiteral("amount"), 1800},
+                    {QStringLiteral("fresh"), false},
+                    {QStringLiteral("time"), clubTime(48)},
+                    {QStringLiteral("ready"), QJsonValue()},
+                    {QStringLiteral("done"), mark(S("Алия Нурланова"), 40)}},
     };
     const QJsonArray tickets{
         ticket(3, QStringLiteral("NEW"), QJsonArray{item(S("Капучино"), 2, 900), item(S("Сироп карамель"), 1, 200)},
@@ -83,13 +148,9 @@ QJsonObject sample()
                 {QStringLiteral("at"), minutesAgo(70)}, {QStringLiteral("ready"), mark(S("Дана Омарова"), 62)},
                 {QStringLiteral("taken"), QJsonObject{{QStringLiteral("by"), S("Алия Нурланова")}}}}),
     };
-    const QJsonArray lounge{QJsonObject{{QStringLiteral("id"), 501},
-                                        {QStringLiteral("guest"), QJsonValue()},
-                                        {QStringLiteral("items"), QJsonArray{item(S("Американо"), 1, 700)}},
-                                        {QStringLiteral("total"), 700},
-                                        {QStringLiteral("at"), minutesAgo(20)},
-                                        {QStringLiteral("employee"), S("Дана Омарова")},
-                                        {QStringLiteral("paid"), QJsonValue()}}};
+    const QJsonArray lounge{loungeRecord(501, QJsonValue(), QJsonArray{item(S("Американо"), 1, 700)}, 700, 20, QJsonValue()),
+                            loungeRecord(500, S("Ильяс"), QJsonArray{item(S("Капучино"), 1, 900)}, 900, 55,
+                                         mark(S("Алия Нурланова"), 50))};
     return {{QStringLiteral("orders"), orders},
             {QStringLiteral("tickets"), tickets},
             {QStringLiteral("lounge"), lounge},
@@ -172,13 +233,14 @@ void addOrdersRoutes(DemoBackend &b)
     b.state().insert(QStringLiteral("barOrders"), sample());
 
     b.route("GET", QStringLiteral("/api/orders"), [&b](Request &r) {
+        addLater(b);
         const QJsonObject shift = openShift(b);
         const QJsonObject data = b.state().value(QStringLiteral("barOrders")).toObject();
         QJsonObject out{
             {QStringLiteral("orders"), data.value(QStringLiteral("orders"))},
             {QStringLiteral("lounge"), data.value(QStringLiteral("lounge"))},
             {QStringLiteral("tickets"), data.value(QStringLiteral("tickets"))},
-            {QStringLiteral("canPunch"), b.can(*r.me, QStringLiteral("cash:open_shift"))},
+            {QStringLiteral("canPunch"), mayPunch(r)},
             {QStringLiteral("langameOn"), true},
             {QStringLiteral("syncedAt"), DemoBackend::nowIso()},
             {QStringLiteral("langameError"), QJsonValue()},
@@ -246,4 +308,24 @@ void addOrdersRoutes(DemoBackend &b)
     });
     b.route("POST", QStringLiteral("/api/orders/ready"), [&b](Request &r) { return markOrder(b, r, QStringLiteral("ready")); });
     b.route("POST", QStringLiteral("/api/orders/done"), [&b](Request &r) { return markOrder(b, r, QStringLiteral("done")); });
+    b.route("POST", QStringLiteral("/api/orders/lounge/:id/punch"), [&b](Request &r) {
+        if (!mayPunch(r))
+            return Reply::error(403, S("Оплату пробивает кассир"), QStringLiteral("FORBIDDEN"));
+        const QString id = r.param(0);
+        return withOrders(b, [&](QJsonObject &data) -> Reply {
+            QJsonArray lounge = data.value(QStringLiteral("lounge")).toArray();
+            for (qsizetype i = 0; i < lounge.size(); ++i) {
+                QJsonObject l = lounge.at(i).toObject();
+                if (QString::number(l.value(QStringLiteral("id")).toInteger()) != id)
+                    continue;
+                if (!l.value(QStringLiteral("paid")).isNull())
+                    return Reply::error(409, S("Уже пробито"), QStringLiteral("BAD_STATE"));
+                l.insert(QStringLiteral("paid"), mark(whoName(r), 0));
+                lounge.replace(i, l);
+                data.insert(QStringLiteral("lounge"), lounge);
+                return Reply::ok(l);
+            }
+            return Reply::error(404, S("Запись не найдена"), QStringLiteral("NOT_FOUND"));
+        });
+    });
 }

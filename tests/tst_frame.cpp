@@ -720,13 +720,15 @@ private Q_SLOTS:
 
     // The hall's description names lost property, which already works as a
     // section of its own: its placeholder must not read as if it were missing.
-    void hallPlaceholderSaysLostPropertyWorks()
+    // The hall operator's section is built now: its key makes the hall page,
+    // no placeholder.
+    void hallSectionIsThePage()
     {
+        TestScope t;
+        t.signIn(QStringLiteral("OPERATOR"));
         std::unique_ptr<QWidget> page(sectionScreen(sectionByKey(QStringLiteral("hall")), {}, {}));
-        QVERIFY(dynamic_cast<SectionSoon *>(page.get()));
-        auto *built = page->findChild<QLabel *>(QStringLiteral("soonBuilt"));
-        QVERIFY(built);
-        QVERIFY2(built->text().contains(QStringLiteral("«Потерянные вещи»")), qPrintable(built->text()));
+        QVERIFY(!dynamic_cast<SectionSoon *>(page.get()));
+        QCOMPARE(page->metaObject()->className(), "HallScreen");
     }
 
     // Also inside the wide frame, whose top bar names the section, the
@@ -903,7 +905,7 @@ private Q_SLOTS:
     void hallPollsItselfOnlyWhileWatched()
     {
         TestScope t;
-        t.backend.on("GET", "/api/hall", 200, QJsonObject{{"clean", QJsonArray{1, 2}}});
+        t.backend.on("GET", "/api/hall", 200, QJsonObject{{"clean", QJsonArray{QJsonObject{{"n", 1}}, QJsonObject{{"n", 2}}}}});
         t.signIn("CASHIER");
         auto &hall = hallProvider();
         QCOMPARE(hall.pollInterval(), 30000);

@@ -159,7 +159,7 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("pill"); // 0: no pill
         QTest::addColumn<bool>("wrench");
         const QJsonObject noHall{{"live", QJsonObject{{"ok", true}}}};
-        const QJsonObject threeToClean{{"live", QJsonObject{{"ok", true}}}, {"clean", QJsonArray{1, 4, 7}}};
+        const QJsonObject threeToClean{{"live", QJsonObject{{"ok", true}}}, {"clean", QJsonArray{QJsonObject{{"n", 1}}, QJsonObject{{"n", 4}}, QJsonObject{{"n", 7}}}}};
         QTest::newRow("orders: done counted out, null done counted")
             << "orders"
             << QJsonObject{{"orders", QJsonArray{order("2026-12-15T10:00:00Z"), order(QJsonValue()), order({})}}}

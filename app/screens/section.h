@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 #include "core/navigation.h"
 
@@ -45,6 +46,13 @@ void openBillToRed(QWidget *context, const Tab &bill);
 using NewBillSheet = std::function<void(QWidget *context, const NewTabPrefill &prefill, std::function<void()> done)>;
 void registerNewBill(NewBillSheet open);
 void openNewBill(QWidget *context, const NewTabPrefill &prefill, std::function<void()> done);
+
+// The lost property's found-item form, opened from the hall: for a PC (or
+// none) with its likely owner; done runs after a successful post.
+using FoundSheet = std::function<void(QWidget *context, std::optional<int> pc, const QString &guest,
+                                      std::function<void()> done)>;
+void registerFoundForm(FoundSheet open);
+void openFoundForm(QWidget *context, std::optional<int> pc, const QString &guest, std::function<void()> done = {});
 
 // Blocks and taps one area places in another's page (the wages cards on the
 // director's home, the shift's «Выдать аванс»), registered by their owner

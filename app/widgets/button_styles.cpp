@@ -69,6 +69,19 @@ void applyInlineButton(QPushButton *button)
     attachFeedback(button);
 }
 
+void applyInlineSolid(QPushButton *button, const QColor &fill, const QColor &fg)
+{
+    button->setStyleSheet(Tl::solid(fill, fg) + QStringLiteral("QPushButton{min-height:%1px;padding:0 %2px;}"
+                                                               "QPushButton:pressed{background:%3;}")
+                                                    .arg(Tl::buttonHeight)
+                                                    .arg(Tl::buttonPadding)
+                                                    .arg(Tl::css(pressedFill(fill))));
+    button->setFont(Tl::Text::buttonCompact.font());
+    button->setMinimumHeight(Tl::buttonHeight);
+    button->setCursor(Qt::PointingHandCursor);
+    attachFeedback(button);
+}
+
 void applySolidButton(QPushButton *button, const QColor &fill)
 {
     button->setStyleSheet(Tl::solid(fill) + QStringLiteral("QPushButton{min-height:%1px;padding:0 16px;}"

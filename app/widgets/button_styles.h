@@ -23,6 +23,9 @@ QString inlineButton();
 // button. Applying again (another look) keeps one glow and one press.
 void applyFilledButton(QPushButton *button, int minHeight = Tl::filledButtonHeight);
 void applyInlineButton(QPushButton *button);
+// The compact row button in a solid colour with its own text colour (the
+// green buttons that mark a floor task done).
+void applyInlineSolid(QPushButton *button, const QColor &fill, const QColor &fg);
 // A solid coloured filled button (red danger buttons) of the theme's size.
 void applySolidButton(QPushButton *button, const QColor &fill);
 

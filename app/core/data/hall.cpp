@@ -1,6 +1,7 @@
 #include "core/data/hall.h"
 
 #include <QJsonArray>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <limits>
@@ -73,6 +74,8 @@ HallState HallState::fromJson(const QJsonValue &answer)
         b.bonus = e.optInteger("bonus");
         b.debt = e.money("debt");
         b.byReserve = e.flag("byReserve");
+        b.sinceAt = e.idText("sinceAt");
+        b.debtSince = e.time("debtSince");
         h.busy << b;
     }
     std::sort(h.busy.begin(), h.busy.end(), [](const BusyPc &a, const BusyPc &b) { return a.pc < b.pc; });
@@ -97,7 +100,25 @@ HallState HallState::fromJson(const QJsonValue &answer)
         h.book.insert(pcOfKey(book, key),
                       PcBooking{hallInstant(e, "start"), hallInstant(e, "end"), e.flag("unlim"), e.text("guest"), e.flag("going")});
     }
-    h.cleanCount = json.listSize("clean");
+    for (const JsonReader &e : json.objects("clean"))
+        h.clean << CleanPc{int(e.integer("n")), e.idText("stopAt"), e.text("stopped"), e.number("minutesAgo"), e.text("guest")};
+    h.cleanCount = int(h.clean.size());
+    for (const JsonReader &e : json.objects("moves"))
+        h.moves << HallMove{e.idText("tabId"), int(e.integer("from")), int(e.integer("to")), e.text("guest")};
+    for (const JsonReader &e : json.objects("issues"))
+        h.issues << HallIssue{e.idText("id"), int(e.integer("pc")), e.text("text"), e.text("by"), e.time("at"), e.idText("photoId")};
+    const JsonReader round = json.object("round");
+    h.round.open = round.flag("open");
+    h.round.due = round.flag("due");
+    h.round.count = int(round.number("count"));
+    h.round.last = round.time("last");
+    h.round.next = round.time("next");
+    for (const QJsonValue &v : round.object().value(QStringLiteral("list")).toArray())
+        h.round.list << v.toString();
+    for (const JsonReader &e : round.objects("done")) {
+        const int missed = int(e.object().value(QStringLiteral("missed")).toArray().size());
+        h.round.done << RoundDone{e.time("at"), e.text("by"), missed, e.text("note")};
+    }
     return h;
 }
 
@@ -153,4 +174,185 @@ HallRhythm::HallRhythm(int periodMs, QObject *parent) : QObject(parent)
     // Opening a floor page always brings a fresh hall, even when another
     // watcher kept the last one.
     QTimer::singleShot(0, this, [] { hallProvider().refresh(true); });
+}
+
+QString pc2(double pc) { return QString::number(qint64(pc)).rightJustified(2, QLatin1Char('0')); }
+
+QString guestOr(const QString &guest) { return guest.isEmpty() ? QStringLiteral("гость") : guest; }
+
+QList<BusyPc> hallSoon(const HallState &hall)
+{
+    QList<BusyPc> out;
+    for (const BusyPc &b : hall.busy)
+        if (b.leftMin && *b.leftMin > -3 && *b.leftMin <= 10)
+            out << b;
+    std::stable_sort(out.begin(), out.end(), [](const BusyPc &a, const BusyPc &b) { return *a.leftMin < *b.leftMin; });
+    return out;
+}
+
+QList<BusyPc> hallDebtors(const HallState &hall)
+{
+    QList<BusyPc> out;
+    for (const BusyPc &b : hall.busy)
+        if (b.debt > 0)
+            out << b;
+    return out; // busy is kept by PC
+}
+
+PcLook hallLook(const HallState &hall, int pc)
+{
+    if (hall.offline.contains(pc))
+        return PcLook::Offline;
+    for (const CleanPc &c : hall.clean)
+        if (c.pc == pc)
+            return PcLook::Clean;
+    for (const BusyPc &b : hallSoon(hall))
+        if (b.pc == pc)
+            return PcLook::Soon;
+    return hall.player(pc) ? PcLook::Busy : PcLook::Free;
+}
+
+QList<int> hallSeats(const HallState &hall, const QString &search)
+{
+    const QString q = search.trimmed().toLower();
+    QString unpadded = q;
+    while (unpadded.startsWith(QLatin1Char('0')))
+        unpadded.remove(0, 1);
+    QList<int> out;
+    for (const BusyPc &b : hall.busy) {
+        const bool keep = q.isEmpty() || QString::number(b.pc) == unpadded || pc2(b.pc) == q
+                          || b.guest.toLower().contains(q);
+        if (keep)
+            out << b.pc;
+    }
+    return out;
+}
+
+QString hallSignal(HallSignals &state, const HallState &hall, const QDateTime &now)
+{
+    if (!hall.liveOk)
+        return {};
+    QStringList lines;
+    for (const CleanPc &c : hall.clean)
+        if (state.memory.add(QStringLiteral("c%1:").arg(c.pc) + c.stopAt))
+            lines << QStringLiteral("Освободился ПК ") + pc2(c.pc) + QStringLiteral(" — убрать");
+    for (const BusyPc &b : hallSoon(hall))
+        if (state.memory.add(QStringLiteral("s%1:").arg(b.pc) + b.sinceAt))
+            lines << QStringLiteral("ПК ") + pc2(b.pc) + QStringLiteral(" (") + guestOr(b.guest)
+                         + QStringLiteral(") — осталось ≤ 10 мин");
+    for (const HallMove &m : hall.moves)
+        if (state.memory.add(QStringLiteral("m") + m.tabId + QStringLiteral(":%1").arg(m.to)))
+            lines << guestOr(m.guest) + QStringLiteral(" пересел на ПК ") + pc2(m.to) + QStringLiteral(" — перенесите счёт");
+    const bool round = hall.round.due && (!state.lastRound || state.lastRound->secsTo(now) / 60 >= 10);
+    if (round)
+        state.lastRound = now;
+    if (state.memory.takeFirst() && !round)
+        return {};
+    if (round)
+        return QStringLiteral("🚶 Пора обойти зал");
+    return lines.join(QStringLiteral("; "));
+}
+
+void reloadHall()
+{
+    hallProvider().refresh(true);
+    tabsProvider().refresh(true);
+}
+
+QJsonObject cleanBody(const CleanPc &clean)
+{
+    // stopAt goes back exactly as it came.
+    return {{QStringLiteral("pc"), clean.pc}, {QStringLiteral("stopAt"), clean.stopAt}};
+}
+
+QCoro::Task<> postHallClean(CleanPc clean)
+{
+    const QJsonObject body = cleanBody(clean);
+    co_await apiProvider().post(QStringLiteral("/api/hall/clean"), body);
+    reloadHall();
+}
+
+QCoro::Task<> postIssueFixed(QString id)
+{
+    const QString path = QStringLiteral("/api/hall/issues/") + pathSeg(id) + QStringLiteral("/fixed");
+    const QJsonObject body;
+    co_await apiProvider().post(path, body);
+    reloadHall();
+}
+
+QCoro::Task<> postBillMove(QString tabId, int to)
+{
+    const QString path = QStringLiteral("/api/tabs/") + pathSeg(tabId) + QStringLiteral("/move");
+    const QJsonObject body{{QStringLiteral("pcId"), to}};
+    co_await apiProvider().post(path, body);
+    reloadHall();
+}
+
+namespace {
+std::optional<int> pcOfText(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("^\\d{1,3}$"));
+    const QString t = text.trimmed();
+    if (!digits.match(t).hasMatch())
+        return std::nullopt;
+    const int pc = t.toInt();
+    return pc >= 1 && pc <= 999 ? std::optional<int>(pc) : std::nullopt;
+}
+} // namespace
+
+std::optional<Refusal> issueCheck(const IssueDraft &draft)
+{
+    if (!pcOfText(draft.pc))
+        return Refusal(QStringLiteral("Укажите номер ПК"), QStringLiteral("pc"));
+    if (draft.text.trimmed().size() < 2)
+        return Refusal(QStringLiteral("Напишите, что сломалось"), QStringLiteral("text"));
+    return std::nullopt;
+}
+
+int issuePc(const IssueDraft &draft) { return pcOfText(draft.pc).value_or(0); }
+
+QJsonObject issueBody(const IssueDraft &draft)
+{
+    QJsonObject body{{QStringLiteral("clientId"), draft.clientId},
+                     {QStringLiteral("pc"), issuePc(draft)},
+                     {QStringLiteral("text"), draft.text.trimmed()},
+                     {QStringLiteral("off"), draft.off}};
+    if (draft.photo)
+        body.insert(QStringLiteral("photo"), *draft.photo);
+    return body;
+}
+
+QCoro::Task<> postIssue(IssueDraft draft)
+{
+    const QJsonObject body = issueBody(draft);
+    co_await apiProvider().post(QStringLiteral("/api/hall/issues"), body);
+    reloadHall();
+}
+
+std::optional<Refusal> roundCheck(const RoundDraft &draft)
+{
+    bool all = true;
+    for (int i = 0; i < draft.items.size(); ++i)
+        all = all && draft.ticked.contains(i);
+    if (!all && draft.note.trimmed().isEmpty())
+        return Refusal(QStringLiteral("Не всё отмечено — напишите в комментарии, что не так"), QStringLiteral("note"));
+    return std::nullopt;
+}
+
+QJsonObject roundBody(const RoundDraft &draft)
+{
+    QJsonArray items;
+    for (int i = 0; i < draft.items.size(); ++i)
+        items << QJsonObject{{QStringLiteral("text"), draft.items.at(i)}, {QStringLiteral("ok"), draft.ticked.contains(i)}};
+    QJsonObject body{{QStringLiteral("clientId"), draft.clientId}, {QStringLiteral("items"), items}};
+    if (const QString note = draft.note.trimmed(); !note.isEmpty())
+        body.insert(QStringLiteral("note"), note);
+    return body;
+}
+
+QCoro::Task<> postRound(RoundDraft draft)
+{
+    const QJsonObject body = roundBody(draft);
+    co_await apiProvider().post(QStringLiteral("/api/hall/rounds"), body);
+    reloadHall();
 }

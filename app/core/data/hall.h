@@ -1,7 +1,8 @@
 #pragma once
 // The hall's current state (GET /api/hall), owned by the club floor: who
 // plays where and how long is left, the PCs switched off, the open bills and
-// bookings that sit on a PC, and the freed PCs to clean. The PC map, the cash
+// bookings that sit on a PC, the freed PCs to clean, the moved guests, the
+// breakdowns and the round. The PC map, the hall operator's page, the cash
 // dashboard's club-now card and the hall badge read it. The main frame's
 // rhythm is 30 s; a floor page that is shown holds a HallRhythm of its own.
 
@@ -10,6 +11,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -19,6 +21,8 @@
 #include <optional>
 
 #include "core/provider.h"
+#include "core/refusal.h"
+#include "core/ring.h"
 
 // A PC with a running session (live.busy).
 struct BusyPc {
@@ -39,6 +43,8 @@ struct BusyPc {
     std::optional<qint64> bonus;
     qint64 debt = 0;
     bool byReserve = false;
+    QString sinceAt;    // the visit's start as sent: one visit, one key
+    QDateTime debtSince; // club time; invalid when absent
     bool operator==(const BusyPc &) const = default;
 };
 
@@ -74,6 +80,56 @@ struct PcBooking {
     bool operator==(const PcBooking &) const = default;
 };
 
+// A freed PC waiting to be cleaned (clean).
+struct CleanPc {
+    int pc = 0;
+    QString stopAt; // as sent: sent back by the clean, part of its signal key
+    QString stopped;
+    double minutesAgo = 0;
+    QString guest;
+    bool operator==(const CleanPc &) const = default;
+};
+
+// A guest who moved to another PC while the bill stayed behind (moves).
+struct HallMove {
+    QString tabId;
+    int from = 0;
+    int to = 0;
+    QString guest;
+    bool operator==(const HallMove &) const = default;
+};
+
+// An open breakdown (issues).
+struct HallIssue {
+    QString id;
+    int pc = 0;
+    QString text;
+    QString by;
+    QDateTime at; // club time
+    QString photoId; // empty: no photo
+    bool operator==(const HallIssue &) const = default;
+};
+
+// A round of the shift (round.done).
+struct RoundDone {
+    QDateTime at; // club time
+    QString by;
+    int missed = 0;
+    QString note;
+    bool operator==(const RoundDone &) const = default;
+};
+
+// The hall round (round).
+struct HallRound {
+    bool open = false; // a shift runs
+    bool due = false;
+    int count = 0;
+    QDateTime last, next; // club time; invalid when absent
+    QStringList list;     // the checklist
+    QList<RoundDone> done;
+    bool operator==(const HallRound &) const = default;
+};
+
 struct HallState {
     // The Langame state could be read (`live.ok`).
     bool liveOk = false;
@@ -85,8 +141,12 @@ struct HallState {
     QMap<int, OfflinePc> offline;
     QMap<int, PcBill> tabs;
     QMap<int, PcBooking> book;
-    // PCs waiting to be cleaned.
+    // PCs waiting to be cleaned, in the order sent.
+    QList<CleanPc> clean;
     int cleanCount = 0;
+    QList<HallMove> moves;
+    QList<HallIssue> issues;
+    HallRound round;
 
     const BusyPc *player(int pc) const;
     static HallState fromJson(const QJsonValue &answer);
@@ -94,6 +154,82 @@ struct HallState {
 };
 
 Provider<HallState> &hallProvider();
+
+// A PC number as the hall shows it: at least two digits, 7 → "07",
+// 123 → "123"; a fraction is cut off.
+QString pc2(double pc);
+// The guest's name, or "гость" without one.
+QString guestOr(const QString &guest);
+
+// The PC count of the floor plan, the hall's "из 48".
+inline constexpr int kHallPcs = 48;
+
+// Players whose time ends soon: −3 < leftMin ≤ 10 (unknown never), by
+// leftMin; the amber of the floor, its "Скоро встанут" and its signals.
+QList<BusyPc> hallSoon(const HallState &hall);
+// Players with an unpaid bill, by PC.
+QList<BusyPc> hallDebtors(const HallState &hall);
+
+// What the hall operator sees of a PC, the first that holds.
+enum class PcLook { Offline, Clean, Soon, Busy, Free };
+PcLook hallLook(const HallState &hall, int pc);
+
+// The seat list: playing PCs whose number (without leading zeros, or as
+// pc2) is the search or whose guest contains it; ascending. The search is
+// trimmed and case-blind; empty keeps every one.
+QList<int> hallSeats(const HallState &hall, const QString &search);
+
+// The hall screen's signals while it is shown: keys seen, the first data,
+// the last round alarm.
+struct HallSignals {
+    RingMemory memory;
+    std::optional<QDateTime> lastRound;
+};
+// What to announce for one hall (empty: nothing): nothing while Langame is
+// not current; the freed PCs, the ending ones and the moves new to it, the
+// first current data silent but for the round alarm (10 whole minutes
+// apart), whose text wins.
+QString hallSignal(HallSignals &state, const HallState &hall, const QDateTime &now);
+
+// The hall writes. Each re-reads the hall and the open bills on success.
+// POST /api/hall/clean: the PC is cleaned.
+QJsonObject cleanBody(const CleanPc &clean);
+QCoro::Task<> postHallClean(CleanPc clean);
+// POST /api/hall/issues/<id>/fixed.
+QCoro::Task<> postIssueFixed(QString id);
+// POST /api/tabs/<tabId>/move: the bill follows its guest.
+QCoro::Task<> postBillMove(QString tabId, int to);
+// The hall and the open bills read again.
+void reloadHall();
+
+// The breakdown form as sent.
+struct IssueDraft {
+    QString clientId; // one per opened form
+    QString pc;       // the field's text
+    QString text;
+    bool off = true;
+    std::optional<QString> photo; // base64 JPEG
+};
+// "Укажите номер ПК" (field pc) unless 1..999; "Напишите, что сломалось"
+// (field text) below 2 characters.
+std::optional<Refusal> issueCheck(const IssueDraft &draft);
+QJsonObject issueBody(const IssueDraft &draft);
+// The PC of a checked draft.
+int issuePc(const IssueDraft &draft);
+// POST /api/hall/issues, then the hall is read again.
+QCoro::Task<> postIssue(IssueDraft draft);
+
+// The round form as sent.
+struct RoundDraft {
+    QString clientId;
+    QStringList items;
+    QSet<int> ticked;
+    QString note;
+};
+// "Не всё отмечено — напишите в комментарии, что не так" (field note).
+std::optional<Refusal> roundCheck(const RoundDraft &draft);
+QJsonObject roundBody(const RoundDraft &draft);
+QCoro::Task<> postRound(RoundDraft draft);
 
 // The time-left text of one player: the overrun wins, then an unknown
 // balance, then "время вышло", else "≈ " for per-minute guests, the duration

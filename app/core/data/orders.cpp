@@ -6,6 +6,9 @@
 #include "core/formats.h"
 #include "core/json_reader.h"
 #include "core/scope.h"
+#include "core/session.h"
+#include "core/shift.h"
+#include "core/data/roles.h"
 
 namespace {
 
@@ -63,14 +66,18 @@ BarOrders BarOrders::fromJson(const QJsonValue &answer)
         order.items = itemsOf(o, "items");
         order.lounge = itemsOf(o, "lounge");
         order.ready = markOf(o, "ready");
-        order.done = isSet(o, "done");
+        order.done = markOf(o, "done");
+        order.fresh = o.flag("fresh");
+        order.amount = o.money("amount");
         order.guest = o.text("guest");
         order.time = o.text("time");
         order.pc = pcText(o.object().value(QStringLiteral("pc")));
         order.source = o.text("source");
         d.orders << order;
     }
-    d.loungeRecords = json.listSize("lounge");
+    for (const JsonReader &l : json.objects("lounge"))
+        d.lounge << LoungeRecord{l.idText("id"), l.text("guest"), itemsOf(l, "items"), l.money("total"),
+                                 l.time("at"), l.text("employee"), markOf(l, "paid")};
     for (const JsonReader &t : json.objects("tickets")) {
         BarTicket ticket;
         ticket.id = t.integer("id");
@@ -88,6 +95,9 @@ BarOrders BarOrders::fromJson(const QJsonValue &answer)
     }
     d.canPunch = json.flag("canPunch");
     d.shift = json.has("shift");
+    d.langameOn = json.flag("langameOn");
+    d.syncedAt = json.time("syncedAt");
+    d.langameError = json.text("langameError");
     return d;
 }
 
@@ -139,14 +149,109 @@ QString itemsText(const QList<OrderItem> &items)
     return parts.join(QStringLiteral(", "));
 }
 
-QString orderWhere(const GuestOrder &order)
+QString orderPcNum(const GuestOrder &order)
 {
     qsizetype first = 0;
     while (first < order.pc.size() && !order.pc.at(first).isDigit())
         ++first;
-    if (const QString digits = order.pc.mid(first); !digits.isEmpty())
-        return QStringLiteral("ПК ") + twoDigits(digits);
+    const QString digits = order.pc.mid(first);
+    return digits.isEmpty() ? QString() : twoDigits(digits);
+}
+
+QString orderWhere(const GuestOrder &order)
+{
+    if (const QString num = orderPcNum(order); !num.isEmpty())
+        return QStringLiteral("ПК ") + num;
     return order.source == QLatin1String("cabinet") ? QStringLiteral("компьютер") : QStringLiteral("телефон");
+}
+
+QList<LoungeRecord> loungeOf(const std::optional<BarOrders> &data) { return data ? data->lounge : QList<LoungeRecord>{}; }
+
+QList<GuestOrder> openOrdersOf(const std::optional<BarOrders> &data)
+{
+    QList<GuestOrder> out;
+    for (const GuestOrder &o : ordersOf(data))
+        if (!o.done)
+            out << o;
+    return out;
+}
+
+QList<GuestOrder> givenOrdersOf(const std::optional<BarOrders> &data)
+{
+    QList<GuestOrder> out;
+    for (const GuestOrder &o : ordersOf(data))
+        if (o.done)
+            out << o;
+    return out;
+}
+
+qint64 ordersSum(const QList<GuestOrder> &orders)
+{
+    qint64 sum = 0;
+    for (const GuestOrder &o : orders)
+        sum += o.amount;
+    return sum;
+}
+
+QStringList ordersRing(RingMemory &memory, const BarOrders &data)
+{
+    QList<RingItem> items;
+    for (const GuestOrder &o : data.orders) {
+        const QString guest = o.guest.isEmpty() ? QString() : QStringLiteral(" · ") + o.guest;
+        items << RingItem{QStringLiteral("o") + o.key, !o.done,
+                          QStringLiteral("🛎 Заказ · ") + orderWhere(o) + guest + QStringLiteral(" — ") + itemsText(o.items)
+                              + QStringLiteral(" · ") + money(o.amount)};
+    }
+    for (const LoungeRecord &l : data.lounge) {
+        const QString guest = l.guest.isEmpty() ? QString() : QStringLiteral(" · ") + l.guest;
+        items << RingItem{QStringLiteral("l") + l.id, data.canPunch && !l.paid,
+                          QStringLiteral("🍹 Бармен выдал") + guest + QStringLiteral(" — ") + itemsText(l.items)
+                              + QStringLiteral(" · ") + money(l.total) + QStringLiteral(" — пробейте оплату")};
+    }
+    return takeRing(memory, items, 3);
+}
+
+bool ordersGateOpen()
+{
+    const Session session = sessionProvider().valueOr(Session{});
+    if (!session.me || !session.me->can(Right::sellProducts))
+        return false;
+    const auto &shift = shiftProvider().value();
+    return shift && shift->shift.has_value();
+}
+
+OrdersRing::OrdersRing(QObject *parent) : RingWatch(kPeriodMs, parent) { begin(); }
+
+bool OrdersRing::gate() const { return ordersGateOpen(); }
+
+void OrdersRing::watchGate(QObject *context)
+{
+    sessionProvider().watch(context, [this] { sync(); });
+    // The shift is read only for a seller; its provider is process-wide.
+    shiftProvider().watch(context, [this] { sync(); });
+}
+
+void OrdersRing::listen(QObject *context)
+{
+    ordersProvider().watch(context, [this] { process(); });
+}
+
+void OrdersRing::poll() { ordersProvider().invalidate(); }
+
+std::optional<QStringList> OrdersRing::collect(RingMemory &memory)
+{
+    const auto &data = ordersProvider().value();
+    if (!data)
+        return std::nullopt;
+    return ordersRing(memory, *data);
+}
+
+QCoro::Task<> postLoungePunch(QString id)
+{
+    const QString path = QStringLiteral("/api/orders/lounge/") + pathSeg(id) + QStringLiteral("/punch");
+    const QJsonObject body;
+    co_await apiProvider().post(path, body);
+    ordersProvider().invalidate();
 }
 
 Provider<BarOrders> &ordersProvider()
@@ -159,4 +264,12 @@ Provider<BarOrders> &ordersProvider()
                },
                {.keepValueOnQuietFailure = true, .pollMs = 10000, .pollWhileShown = true})
         .get(QString());
+}
+
+OrdersRhythm::OrdersRhythm(int periodMs, QObject *parent) : QObject(parent)
+{
+    _timer.setInterval(periodMs);
+    _timer.setTimerType(Qt::CoarseTimer);
+    connect(&_timer, &QTimer::timeout, this, [] { ordersProvider().invalidate(); });
+    _timer.start();
 }

@@ -1,19 +1,24 @@
 #pragma once
 // The bar-orders data (GET /api/orders): the guests' QR orders, the lounge
 // records, the bartender's tickets and whether a shift is open. The lounge
-// page reloads it every 10 s while shown; the navigation and the ticket
-// queue only watch it; every ticket or order action invalidates it.
+// page reloads it every 10 s while shown, the orders page and the frame's
+// orders watcher every 20 s; the navigation and the ticket queue only watch
+// it; every ticket or order action invalidates it.
 
 #include <QDateTime>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <optional>
 
 #include <qcoro/qcorotask.h>
 
 #include "core/provider.h"
+#include "core/ring.h"
 
 // A bar ticket's status.
 namespace OrderStatus {
@@ -43,7 +48,9 @@ struct GuestOrder {
     QList<OrderItem> items;
     QList<OrderItem> lounge; // what the bartender makes (coffee, tea, shakes)
     std::optional<OrderMark> ready; // made, waiting to be given out
-    bool done = false;              // given out
+    std::optional<OrderMark> done;  // given out
+    bool fresh = false;             // the back end counts it as new
+    qint64 amount = 0;              // paid, whole tenge
     QString guest;
     QString time;   // display text of when it was ordered
     QString pc;     // as sent: PC7, 7, 07
@@ -66,13 +73,30 @@ struct BarTicket {
     bool operator==(const BarTicket &) const = default;
 };
 
+// What the bartender gave out himself during the shift; the cashier punches
+// it into the cash desk.
+struct LoungeRecord {
+    QString id;
+    QString guest;
+    QList<OrderItem> items;
+    qint64 total = 0;
+    QDateTime at;
+    QString employee;
+    std::optional<OrderMark> paid; // punched
+    bool operator==(const LoungeRecord &) const = default;
+};
+
 struct BarOrders {
     QList<GuestOrder> orders;
-    int loungeRecords = 0;
+    QList<LoungeRecord> lounge;
     QList<BarTicket> tickets;
     bool canPunch = false;
     // A shift is open (the answer carries `shift`).
     bool shift = false;
+    // The club's Langame link: on, when it last read, its last error.
+    bool langameOn = false;
+    QDateTime syncedAt;
+    QString langameError;
 
     // Absent lists are empty; an order's `ready` or `done` counts as set
     // when it holds anything but null or false.
@@ -105,10 +129,61 @@ int openOrders(const std::optional<BarOrders> &data);
 
 // "Кола ×2, Чипсы": the names, each with " ×" and its count above 1.
 QString itemsText(const QList<OrderItem> &items);
+// The order's PC without its leading non-digits, two digits at least
+// ("PC7" → "07"); empty when no digit is left ("VIP").
+QString orderPcNum(const GuestOrder &order);
 // Where a guest's order came from: "ПК 07" (the PC without its leading
 // non-digits, two digits at least), else "компьютер" from a PC's cabinet,
 // else "телефон".
 QString orderWhere(const GuestOrder &order);
+
+// The lounge records, and the orders not given out and given out.
+QList<LoungeRecord> loungeOf(const std::optional<BarOrders> &data);
+QList<GuestOrder> openOrdersOf(const std::optional<BarOrders> &data);
+QList<GuestOrder> givenOrdersOf(const std::optional<BarOrders> &data);
+// The sum of the orders' amounts.
+qint64 ordersSum(const QList<GuestOrder> &orders);
+
+// The desk's ring for one payload: new orders not given out, then the
+// lounge records not punched (only when the payload says the user may
+// punch), three lines at most; the first payload a memory takes is silent.
+QStringList ordersRing(RingMemory &memory, const BarOrders &data);
+
+// The orders watcher's gate: a signed-in seller with an open shift.
+bool ordersGateOpen();
+
+// The orders watcher: every 20 s, while its gate is open, it reads the
+// orders again and rings for what is new.
+class OrdersRing : public RingWatch {
+    Q_OBJECT
+public:
+    explicit OrdersRing(QObject *parent = nullptr);
+    static constexpr int kPeriodMs = 20000;
+
+protected:
+    bool gate() const override;
+    void watchGate(QObject *context) override;
+    void listen(QObject *context) override;
+    void poll() override;
+    std::optional<QStringList> collect(RingMemory &memory) override;
+};
+
+// Handing an order over is bar::postOrderDone (core/data/bar_writes.h).
+// POST /api/orders/lounge/<id>/punch: the record is punched; the orders are
+// read again.
+QCoro::Task<> postLoungePunch(QString id);
+
+// While it lives, the orders are read again every periodMs: the orders
+// page keeps one of 20 s (its view does not poll on its own).
+class OrdersRhythm : public QObject {
+    Q_OBJECT
+public:
+    explicit OrdersRhythm(int periodMs, QObject *parent = nullptr);
+    int periodMs() const { return _timer.interval(); }
+
+private:
+    QTimer _timer;
+};
 
 // GET /api/orders; polls every 10 s while a page shows it (the lounge),
 // not for the badges that count it.

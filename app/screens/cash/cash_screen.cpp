@@ -1,6 +1,8 @@
 #include "screens/cash/cash_screen.h"
 #include "screens/section.h"
 
+#include "screens/section.h"
+
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -465,7 +467,9 @@ OpenCash::OpenCash(const ShiftState &state, GoFn go, QWidget *parent)
         addBlock(notices, {.reveal = false, .gapAfter = 0});
     }
     addBlock(slot(_actionsSlot), {.gapAfter = 0});
-    // Guest orders (with their own 18 gap) join from bookings and orders.
+    // The guests' bar orders, with their own gap, while any waits.
+    if (QWidget *orders = placedBlock(QStringLiteral("guestOrdersGap")))
+        addBlock(orders, {.reveal = false, .gapAfter = 0});
     addBlock(slot(_moneySlot), {.gapAfter = Tl::Gap::section});
     // The shift's to-do, placed by the tasks; its link opens their section.
     QWidget *todo = placedLinkBlock(QStringLiteral("todoBlock"), [this](const QString &key) { _go(key); });

@@ -24,6 +24,7 @@
 #include "core/shift.h"
 #include "core/sign_out.h"
 #include "screens/frame/frame_topbar.h"
+#include "screens/frame/orders_watcher.h"
 #include "screens/frame/phone_tabs.h"
 #include "screens/frame/section_screen.h"
 #include "screens/frame/session_ended_bar.h"
@@ -313,6 +314,8 @@ void HomeShell::start()
         });
     }
     Watch::useScopeApi();
+    _orders = new OrdersWatcher(this);
+    _orders->ring().setActive(_wide || !_moreOpen);
     // The hall data and the navigation counts poll themselves while watched.
 }
 
@@ -490,9 +493,11 @@ void HomeShell::rebuild()
             };
             page = sectionScreen(sectionByKey(_shown), me.name, goFn);
         }
-        // The guest-call and bar-order watchers wrap the page here.
         _host->setPage(page, _direction);
     }
+    // The bar-order watcher rings over every section, not under "Ещё".
+    if (_orders)
+        _orders->ring().setActive(showPage);
 
     if (_wide) {
         _sidebar->setState(_nav.groups, _shown, shiftProvider().hasValue(), state.shift, _nav.settingsArea);

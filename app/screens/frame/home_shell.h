@@ -15,6 +15,7 @@
 #include "core/settings.h"
 
 class EdgeSwipeBack;
+class OrdersWatcher;
 class FrameTopbar;
 class PhoneTabs;
 class QStackedLayout;
@@ -72,6 +73,7 @@ public:
     // The section page on screen (nothing while "Ещё" replaces it).
     QWidget *page() const;
     const QTimer &idleTimer() const { return _idleTimer; }
+    OrdersWatcher *ordersWatcher() const { return _orders; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -118,4 +120,6 @@ private:
     QPointer<QWidget> _more;
     QPointer<SessionEndedBar> _endedBar;
     QString _pageKey;
+    // Rings for new bar orders in every section (one per frame).
+    OrdersWatcher *_orders = nullptr;
 };

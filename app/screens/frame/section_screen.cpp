@@ -84,6 +84,22 @@ NewBillSheet &newBill()
 
 void registerNewBill(NewBillSheet open) { newBill() = std::move(open); }
 
+namespace {
+FoundSheet &foundForm()
+{
+    static FoundSheet open;
+    return open;
+}
+} // namespace
+
+void registerFoundForm(FoundSheet open) { foundForm() = std::move(open); }
+
+void openFoundForm(QWidget *context, std::optional<int> pc, const QString &guest, std::function<void()> done)
+{
+    if (foundForm())
+        foundForm()(context, pc, guest, std::move(done));
+}
+
 void openNewBill(QWidget *context, const NewTabPrefill &prefill, std::function<void()> done)
 {
     if (newBill())

@@ -1,5 +1,7 @@
 #include "screens/lost/lost_add_form.h"
 
+#include "screens/section.h"
+
 #include "core/data/lost.h"
 #include "core/formats.h"
 #include "widgets/form_fields.h"
@@ -7,15 +9,13 @@
 #include "widgets/sheet.h"
 #include "widgets/write_run.h"
 
-QString pc2(double pc)
-{
-    return QString::number(qint64(pc)).rightJustified(2, QLatin1Char('0'));
-}
-
-QString guestOr(const QString &guest)
-{
-    return guest.isEmpty() ? QStringLiteral("гость") : guest;
-}
+// The hall opens this form through the section hooks.
+static const bool foundFormRegistered = [] {
+    registerFoundForm([](QWidget *context, std::optional<int> pc, const QString &guest, std::function<void()> done) {
+        lostForm(context, guest, std::move(done), pc);
+    });
+    return true;
+}();
 
 namespace {
 

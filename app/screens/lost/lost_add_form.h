@@ -14,17 +14,14 @@
 #include <functional>
 #include <optional>
 
+#include "core/data/hall.h"
 #include "widgets/sheet_form.h"
 
 class FloatingField;
 class PhotoField;
 class PickChips;
 
-// A PC number as the hall shows it: at least two digits, 7 → "07",
-// 123 → "123"; a fraction is cut off.
-QString pc2(double pc);
-// The guest's name, or "гость" without one.
-QString guestOr(const QString &guest);
+// pc2 and guestOr, the hall's shared texts, are the floor data's.
 
 // "🎒 Нашёл вещь": what, where (only without a PC), whose, a comment and a
 // photo, posted to POST /api/hall/lost.

@@ -1,0 +1,77 @@
+#include "core/ring.h"
+
+#include <optional>
+
+bool RingMemory::add(const QString &key)
+{
+    if (_seen.contains(key))
+        return false;
+    _seen.insert(key);
+    return true;
+}
+
+bool RingMemory::takeFirst()
+{
+    const bool was = _first;
+    _first = false;
+    return was;
+}
+
+QStringList takeRing(RingMemory &memory, const QList<RingItem> &items, int most)
+{
+    QStringList lines;
+    for (const RingItem &item : items)
+        if (memory.add(item.key) && item.rings)
+            lines << item.line;
+    if (memory.takeFirst())
+        return {};
+    return lines.mid(0, most);
+}
+
+RingWatch::RingWatch(int periodMs, QObject *parent) : QObject(parent)
+{
+    _timer.setInterval(periodMs);
+    _timer.setTimerType(Qt::CoarseTimer);
+    connect(&_timer, &QTimer::timeout, this, [this] {
+        sync();
+        if (on())
+            poll();
+    });
+}
+
+void RingWatch::begin()
+{
+    watchGate(&_gateWatch);
+    _timer.start();
+    sync();
+}
+
+void RingWatch::setActive(bool active)
+{
+    if (_active == active)
+        return;
+    _active = active;
+    sync();
+}
+
+bool RingWatch::on() const { return _active && gate(); }
+
+void RingWatch::sync()
+{
+    if (on() && !_listener) {
+        _listener = new QObject(this);
+        listen(_listener);
+        process();
+    } else if (!on() && _listener) {
+        delete _listener;
+    }
+}
+
+void RingWatch::process()
+{
+    if (!_listener)
+        return;
+    const std::optional<QStringList> lines = collect(_memory);
+    if (lines && !lines->isEmpty())
+        Q_EMIT rang(*lines);
+}

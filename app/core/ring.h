@@ -1,0 +1,98 @@
+#pragma once
+// What the desk's watchers share: they ring for things they have not seen,
+// take the first data they get in silently, and run only while their gate
+// is open. The bar orders (OrdersRing), the guest calls and the hall
+// signals each build their lines on a RingMemory; RingWatch is the polling
+// half for the watchers that wrap every section.
+
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <optional>
+
+// The keys a watcher has taken in (never pruned while it lives) and whether
+// it has taken in any data yet.
+class RingMemory {
+public:
+    // Remembers key; true when it was not remembered before.
+    bool add(const QString &key);
+    bool seen(const QString &key) const { return _seen.contains(key); }
+    // True once, for the first data: that data is taken in silently.
+    bool takeFirst();
+    bool first() const { return _first; }
+
+private:
+    QSet<QString> _seen;
+    bool _first = true;
+};
+
+// One thing a payload holds: its seen key, whether it may ring at all (a
+// handed-over order or a punched record never does, yet stays seen) and its
+// line.
+struct RingItem {
+    QString key;
+    bool rings = true;
+    QString line;
+};
+
+// Takes a payload's items in order into memory: every key is remembered;
+// the lines of the items new to it that may ring, at most `most` of them.
+// The first payload a memory takes rings nothing.
+QStringList takeRing(RingMemory &memory, const QList<RingItem> &items, int most);
+
+// The polling half of a watcher that wraps every section: every periodMs it
+// reads its gate and, when open, asks for fresh data; while the gate is open
+// it listens to the data and hands every payload to collect. A gate that
+// closes stops the listening; the memory stays for the next time it opens.
+class RingWatch : public QObject {
+    Q_OBJECT
+public:
+    explicit RingWatch(int periodMs, QObject *parent = nullptr);
+
+    // The frame says when no section is shown under the watcher (the narrow
+    // "Ещё"): closed, it fetches nothing and rings nothing.
+    void setActive(bool active);
+    bool active() const { return _active; }
+    // Gate and active.
+    bool on() const;
+    bool listening() const { return _listener != nullptr; }
+    const RingMemory &memory() const { return _memory; }
+    int periodMs() const { return _timer.interval(); }
+    // Tests shorten the rhythm.
+    void setPeriodMs(int ms) { _timer.setInterval(ms); }
+
+    // Reads the gate again and starts or stops listening.
+    void sync();
+
+Q_SIGNALS:
+    // New lines to announce, after the frame that brought them.
+    void rang(const QStringList &lines);
+
+protected:
+    // The right and state the watcher needs (a signed-in seller, an open shift).
+    virtual bool gate() const = 0;
+    // Subscribes context to what the gate depends on (calls sync on change).
+    virtual void watchGate(QObject *context) = 0;
+    // Subscribes context to the data: calls process() on every new state.
+    virtual void listen(QObject *context) = 0;
+    // Asks for fresh data.
+    virtual void poll() = 0;
+    // The lines of the current payload, or nothing without one.
+    virtual std::optional<QStringList> collect(RingMemory &memory) = 0;
+
+    // Runs collect on the current payload and rings what it gives.
+    void process();
+    // Call once from the subclass's constructor.
+    void begin();
+
+private:
+    QTimer _timer;
+    QPointer<QObject> _listener;
+    QObject _gateWatch;
+    RingMemory _memory;
+    bool _active = true;
+};

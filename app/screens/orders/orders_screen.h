@@ -1,0 +1,53 @@
+#pragma once
+// The section "orders", the page "Заказы": the guests' bar orders of the
+// shift and the bartender's own lounge records, three tiles, the tabs as
+// chips with one grey status line beside them, and the cards. The desk
+// hands orders over ("Выдано"), the cashier punches lounge records
+// ("Пробил"). The orders are read again every 20 s while the page stands.
+
+#include <QPointer>
+
+#include <optional>
+
+#include "core/data/orders.h"
+#include "widgets/kit_page.h"
+
+class AsyncView;
+class EmptyNote;
+class LazyGrid;
+class PageTabs;
+class QLabel;
+class Stats;
+
+class OrdersScreen : public KitPage {
+    Q_OBJECT
+public:
+    explicit OrdersScreen(QWidget *parent = nullptr);
+
+    QString tab() const { return _tab; }
+    void selectTab(const QString &tab);
+    LazyGrid *grid() const;
+
+    // The grey line beside the tabs, the first that applies.
+    static QString statusLine(const std::optional<BarOrders> &data, const QString &tab);
+    // The tab labels, with their counts.
+    static QList<QPair<QString, QString>> tabLabels(const std::optional<BarOrders> &data);
+
+    void punch(const LoungeRecord &record);
+
+private:
+    void sync();
+    void rebuildList();
+
+    OrdersRhythm _rhythm{OrdersRing::kPeriodMs};
+    QString _tab = QStringLiteral("open");
+    std::optional<BarOrders> _shown;
+    AsyncView *_statsView;
+    QPointer<Stats> _stats;
+    PageTabs *_tabs;
+    QLabel *_status;
+    AsyncView *_listView;
+    QPointer<EmptyNote> _none;
+    QPointer<QWidget> _empty;
+    QPointer<LazyGrid> _grid;
+};

@@ -1,0 +1,529 @@
+#include "screens/pc/hall_screen.h"
+
+#include <QLabel>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include "core/data/bills.h"
+#include "core/data/bookings.h"
+#include "core/formats.h"
+#include "core/run_reported.h"
+#include "core/theme.h"
+#include "screens/pc/club_map.h"
+#include "screens/pc/hall_forms.h"
+#include "screens/pc/hall_pc_sheet.h"
+#include "screens/section.h"
+#include "widgets/async_view.h"
+#include "widgets/btn.h"
+#include "widgets/button_styles.h"
+#include "widgets/clear_layout.h"
+#include "widgets/form_fields.h"
+#include "widgets/icons.h"
+#include "widgets/page_blocks.h"
+#include "widgets/ring_toast.h"
+#include "widgets/server_photo.h"
+#include "widgets/sheet.h"
+#include "widgets/text_style.h"
+#include "widgets/tone_card.h"
+#include "widgets/write_run.h"
+
+static SectionRegistration registration(QStringLiteral("hall"),
+                                        [](const Section &, const QString &, GoFn) { return new HallScreen; });
+
+namespace {
+
+constexpr int kContentWidth = 640;
+constexpr int kMapHeight = 640;
+constexpr int kPhotoSide = 52;
+constexpr int kRoundButtonHeight = 48;
+
+// The badge at the right of a block's title: the number on its tone, or a
+// grey one on the field colour below 1.
+QLabel *countBadge(const QString &key)
+{
+    auto *l = new QLabel;
+    l->setObjectName(key);
+    l->setAlignment(Qt::AlignCenter);
+    l->setMinimumWidth(Tl::Gap::wide);
+    l->setFont(Tl::Text::noteStrong.font());
+    return l;
+}
+
+void setCount(QLabel *badge, int n, const QColor &tone)
+{
+    badge->setText(QString::number(n));
+    const QColor fill = n < 1 ? Tl::field : tone;
+    const QColor fg = n < 1 ? Tl::muted : Tl::black;
+    badge->setStyleSheet(QStringLiteral("QLabel{background:%1;color:%2;border-radius:10px;padding:2px 8px;}")
+                             .arg(Tl::css(fill), Tl::css(fg)));
+}
+
+Block *hallBlock(const QString &title, const QString &key, QVBoxLayout **rows, QLabel **badge, const QString &badgeKey)
+{
+    auto *block = new Block(title);
+    block->setObjectName(key);
+    if (badge) {
+        *badge = countBadge(badgeKey);
+        block->setTrailing(*badge);
+    }
+    auto *holder = new QWidget;
+    *rows = new QVBoxLayout(holder);
+    (*rows)->setContentsMargins(0, 0, 0, 0);
+    (*rows)->setSpacing(Tl::Gap::item);
+    block->addWidget(holder);
+    return block;
+}
+
+// A block that shows only when it has cards, with the gap under it going
+// with it.
+QWidget *gapped(QWidget *block)
+{
+    auto *wrapper = new QWidget;
+    auto *col = new QVBoxLayout(wrapper);
+    col->setContentsMargins(0, 0, 0, Tl::Gap::block);
+    col->addWidget(block);
+    wrapper->hide();
+    return wrapper;
+}
+
+QWidget *pcBox(int pc) { return ToneCard::lead(QStringLiteral("ПК"), pc2(pc)); }
+
+// A task card tinted with its tone: lead, bold title over a grey line.
+ToneCard *alert(const QString &key, const QColor &tone, QWidget *lead, const QString &title, const QString &sub)
+{
+    auto *card = new ToneCard(tone);
+    card->setObjectName(key);
+    card->setLead(lead);
+    card->middle()->addWidget(textLabel(title, Tl::Text::bodyBold, {.wrap = true}));
+    card->middle()->addWidget(textLabel(sub, Tl::Text::caption.withColor(Tl::muted), {.wrap = true}));
+    return card;
+}
+
+QPushButton *greenButton(const QString &label, const QString &key)
+{
+    auto *b = new QPushButton(label);
+    b->setObjectName(key);
+    applyInlineSolid(b, Tl::green, Tl::black);
+    return b;
+}
+
+QLabel *note(const QString &text, const QString &key)
+{
+    auto *l = textLabel(text, Tl::Text::label.withColor(Tl::muted), {.wrap = true});
+    l->setObjectName(key);
+    return l;
+}
+
+} // namespace
+
+QCoro::Task<bool> HallScreen::cleanFrom(QPointer<HallScreen> self, CleanPc entry)
+{
+    if (!self)
+        co_return false;
+    const bool booked = co_await self->clean(entry);
+    co_return booked;
+}
+
+QCoro::Task<> HallScreen::cleanTap(QPointer<HallScreen> self, CleanPc entry)
+{
+    if (self)
+        co_await self->clean(entry);
+}
+
+QString HallScreen::subtitleOf(const std::optional<HallState> &hall)
+{
+    if (!hall)
+        return QStringLiteral("Langame: загрузка…");
+    if (hall->liveOk)
+        return QStringLiteral("Играют %1 из %2 · Langame обновлено ").arg(hall->busy.size()).arg(kHallPcs)
+               + hhmm(QJsonValue(hall->liveAt))
+               + (hall->liveError.isEmpty() ? QString() : QStringLiteral(" · ") + hall->liveError);
+    return (hall->liveError.isEmpty() ? QStringLiteral("Langame недоступен") : hall->liveError)
+           + QStringLiteral(" — данные не обновляются");
+}
+
+QColor HallScreen::lookColor(PcLook look)
+{
+    switch (look) {
+    case PcLook::Offline:
+        return Tl::muted;
+    case PcLook::Clean:
+        return Tl::red;
+    case PcLook::Soon:
+        return Tl::amber;
+    case PcLook::Busy:
+        return Tl::bronze;
+    case PcLook::Free:
+        break;
+    }
+    return Tl::green;
+}
+
+void HallScreen::reload() { reloadHall(); }
+
+HallScreen::HallScreen(QWidget *parent) : KitPage(QStringLiteral("Зал оператора"), parent)
+{
+    setObjectName(QStringLiteral("hallScreen"));
+    setMaxWidth(kContentWidth);
+    QPointer<HallScreen> self(this);
+    auto *found = new Btn(QStringLiteral("🎒 Нашёл вещь"), [self] {
+        if (self)
+            openFoundForm(self, std::nullopt, QString());
+    });
+    found->setObjectName(QStringLiteral("hallFound"));
+    addAction(found);
+    auto *issue = new Btn(QStringLiteral("🔧 Поломка"), [self] {
+        if (self)
+            issueForm(self, [] { reload(); });
+    });
+    issue->setObjectName(QStringLiteral("hallIssue"));
+    addAction(issue);
+
+    _errorHolder = new QWidget;
+    _errorRows = new QVBoxLayout(_errorHolder);
+    _errorRows->setContentsMargins(0, 0, 0, 0);
+    addBlock(_errorHolder, {.reveal = false, .gapAfter = 0});
+
+    _debts = hallBlock(QStringLiteral("⚠️ Гости с неоплаченными счетами в зале"), QStringLiteral("hallDebts"), &_debtsRows,
+                       &_debtsCount, QStringLiteral("hallDebtsCount"));
+    addBlock(gapped(_debts), {.reveal = false, .gapAfter = 0});
+    _moves = hallBlock(QStringLiteral("Гость пересел — перенесите счёт"), QStringLiteral("hallMoves"), &_movesRows,
+                       &_movesCount, QStringLiteral("hallMovesCount"));
+    addBlock(gapped(_moves), {.reveal = false, .gapAfter = 0});
+    _issues = hallBlock(QStringLiteral("🔧 Поломки"), QStringLiteral("hallIssues"), &_issuesRows, &_issuesCount,
+                        QStringLiteral("hallIssuesCount"));
+    addBlock(gapped(_issues), {.reveal = false, .gapAfter = 0});
+    _round = hallBlock(QStringLiteral("🚶 Обход зала"), QStringLiteral("hallRoundBlock"), &_roundRows, &_roundCount,
+                       QStringLiteral("hallRoundCount"));
+    addBlock(_round, {.reveal = false});
+    _clean = hallBlock(QStringLiteral("Убрать ПК"), QStringLiteral("hallCleanBlock"), &_cleanRows, &_cleanCount,
+                       QStringLiteral("hallCleanCount"));
+    addBlock(_clean, {.reveal = false});
+    // The guests' orders bring their own gap, which goes when they hide.
+    if (QWidget *orders = placedBlock(QStringLiteral("guestOrdersGap")))
+        addBlock(orders, {.reveal = false, .gapAfter = 0});
+    _soon = hallBlock(QStringLiteral("Скоро встанут"), QStringLiteral("hallSoonBlock"), &_soonRows, &_soonCount,
+                      QStringLiteral("hallSoonCount"));
+    addBlock(_soon, {.reveal = false});
+
+    auto *mapBlock = new Block(QStringLiteral("Карта клуба"));
+    mapBlock->setObjectName(QStringLiteral("hallMap"));
+    _map = new ClubMap([this](int pc) { pcSheet(pc); }, kMapHeight);
+    mapBlock->addWidget(_map);
+    mapBlock->addWidget(new MapLegend({{QStringLiteral("Свободен"), Tl::green},
+                                       {QStringLiteral("Играет"), Tl::bronze},
+                                       {QStringLiteral("≤ 10 мин"), Tl::amber},
+                                       {QStringLiteral("Убрать"), Tl::red},
+                                       {QStringLiteral("Офлайн"), Tl::muted},
+                                       {QStringLiteral("Бронь"), Tl::sky}}));
+    addBlock(mapBlock, {.reveal = false});
+
+    _seats = hallBlock(QStringLiteral("Кто где сидит"), QStringLiteral("hallSeats"), &_seatRows, nullptr, {});
+    _search = new FloatingField(QStringLiteral("Номер ПК или имя гостя"));
+    _search->setObjectName(QStringLiteral("hallSearch"));
+    _search->addAction(kitIcon(QStringLiteral("search"), Tl::muted), QLineEdit::LeadingPosition);
+    connect(_search, &QLineEdit::textChanged, this, [this] { fillSeats(); });
+    _seatRows->insertWidget(0, _search);
+    addBlock(_seats, {.reveal = false, .gapAfter = 0});
+
+    // Every opening reads the hall afresh; the open bills stay loaded beside it.
+    tabsProvider().hold(this);
+    hallProvider().watch(this, [this] {
+        const auto &value = hallProvider().value();
+        setData(value);
+        if (value)
+            signal(*value);
+    });
+    setData(hallProvider().value());
+    if (hallProvider().value())
+        signal(*hallProvider().value());
+
+    auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    f5->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(f5, &QShortcut::activated, this, [] { reload(); });
+}
+
+void HallScreen::signal(const HallState &hall)
+{
+    const QString text = hallSignal(_signals, hall, QDateTime::currentDateTime());
+    if (!text.isEmpty())
+        ringToast(this, text);
+}
+
+void HallScreen::run(QCoro::Task<> write, const QString &done)
+{
+    WriteReport report;
+    report.done = done;
+    startWrite(this, std::move(write), report);
+}
+
+QCoro::Task<bool> HallScreen::clean(CleanPc entry)
+{
+    WriteReport report;
+    report.done = QStringLiteral("ПК ") + pc2(entry.pc) + QStringLiteral(" — убран");
+    const bool booked = co_await runWrite(this, postHallClean(entry), report);
+    co_return booked;
+}
+
+void HallScreen::setData(const std::optional<HallState> &value)
+{
+    _hall = value;
+    const HallState hall = value.value_or(HallState{});
+    const bool loaded = value.has_value();
+    const ProviderBase &p = hallProvider();
+    // The first read failed: its card, which reads again.
+    clearLayout(_errorRows);
+    if (!loaded && p.hasError()) {
+        auto *error = new ErrorRetry(p.errorText());
+        error->setObjectName(QStringLiteral("hallError"));
+        connect(error, &ErrorRetry::retry, this, [] { reload(); });
+        _errorRows->addWidget(error);
+        _errorRows->addSpacing(Tl::Gap::block);
+    }
+    setSubtitle(subtitleOf(value));
+    QPointer<HallScreen> self(this);
+
+    // Unpaid bills.
+    const QList<BusyPc> debtors = hallDebtors(hall);
+    _debts->parentWidget()->setVisible(!debtors.isEmpty());
+    setCount(_debtsCount, int(debtors.size()), Tl::red);
+    clearLayout(_debtsRows);
+    for (const BusyPc &d : debtors) {
+        QString sub = QStringLiteral("не оплачен счёт");
+        if (d.debtSince.isValid())
+            sub += QStringLiteral(" с ") + d.debtSince.toString(QStringLiteral("dd.MM"));
+        sub += QStringLiteral(" · подойти, напомнить об оплате");
+        auto *card = alert(QStringLiteral("hallDebt_%1").arg(d.pc), Tl::red, pcBox(d.pc), guestOr(d.guest), sub);
+        card->addTrailing(textLabel(money(d.debt), Tl::Text::bodyBold.withColor(Tl::red)));
+        const int pc = d.pc;
+        card->setOnTap([self, pc] {
+            if (self)
+                self->pcSheet(pc);
+        });
+        _debtsRows->addWidget(card);
+    }
+
+    // Moves.
+    _moves->parentWidget()->setVisible(!hall.moves.isEmpty());
+    setCount(_movesCount, int(hall.moves.size()), Tl::amber);
+    clearLayout(_movesRows);
+    for (const HallMove &m : hall.moves) {
+        auto *card = alert(QStringLiteral("hallMoveCard_") + m.tabId, Tl::amber, pcBox(m.from),
+                           m.guest + QStringLiteral(" теперь за ПК ") + pc2(m.to),
+                           QStringLiteral("счёт ещё на ПК ") + pc2(m.from) + QStringLiteral(" — туда может сесть другой гость"));
+        auto *move = new QPushButton(QStringLiteral("→ ПК ") + pc2(m.to));
+        move->setObjectName(QStringLiteral("hallMove_") + m.tabId);
+        applyInlineButton(move);
+        const QString tabId = m.tabId;
+        const int to = m.to;
+        connect(move, &QPushButton::clicked, card, [self, tabId, to] {
+            if (self)
+                self->run(postBillMove(tabId, to), QStringLiteral("Счёт перенесён на ПК ") + pc2(to));
+        });
+        card->addTrailing(move);
+        _movesRows->addWidget(card);
+    }
+
+    // Breakdowns.
+    _issues->parentWidget()->setVisible(!hall.issues.isEmpty());
+    setCount(_issuesCount, int(hall.issues.size()), Tl::muted);
+    clearLayout(_issuesRows);
+    for (const HallIssue &i : hall.issues) {
+        QWidget *lead = i.photoId.isEmpty() ? pcBox(i.pc) : new ServerPhoto(i.photoId.toLongLong(), std::optional<int>(kPhotoSide));
+        auto *card = alert(QStringLiteral("hallIssueCard_") + i.id, Tl::muted, lead,
+                           QStringLiteral("ПК ") + pc2(i.pc) + QStringLiteral(" — ") + i.text,
+                           i.by + QStringLiteral(" · ") + ddmmHhmm(i.at));
+        auto *fixed = greenButton(QStringLiteral("✓ Починили"), QStringLiteral("hallFixed_") + i.id);
+        const QString id = i.id;
+        const int pc = i.pc;
+        connect(fixed, &QPushButton::clicked, card, [self, id, pc] {
+            if (self)
+                self->run(postIssueFixed(id), QStringLiteral("ПК ") + pc2(pc) + QStringLiteral(" — починили"));
+        });
+        card->addTrailing(fixed);
+        _issuesRows->addWidget(card);
+    }
+
+    // The round.
+    const HallRound &round = hall.round;
+    setCount(_roundCount, round.count, Tl::green);
+    _round->setHighlight(round.due);
+    if (!round.open)
+        _round->setSubtitle(QStringLiteral("Смена не открыта"));
+    else if (round.due)
+        _round->setSubtitle(round.last.isValid() ? QStringLiteral("Пора обойти зал — последний обход в ") + hhmm(round.last)
+                                                 : QStringLiteral("Пора обойти зал — обхода ещё не было"));
+    else
+        _round->setSubtitle(QStringLiteral("Следующий обход в ") + hhmm(round.next));
+    clearLayout(_roundRows);
+    if (round.open) {
+        auto *start = new QPushButton(QStringLiteral("Начать обход"));
+        start->setObjectName(QStringLiteral("hallRound"));
+        if (round.due)
+            applyFilledButton(start, kRoundButtonHeight);
+        else
+            applyInlineSolid(start, Tl::graphite, Tl::text);
+        start->setMinimumHeight(kRoundButtonHeight);
+        const QStringList items = round.list;
+        connect(start, &QPushButton::clicked, this, [self, items] {
+            if (self)
+                roundForm(self, items, [] { reload(); });
+        });
+        _roundRows->addWidget(start);
+        for (const RoundDone &d : round.done) {
+            QString line = hhmm(d.at) + QStringLiteral(" · ") + d.by + QStringLiteral(" · ")
+                           + (d.missed == 0 ? QStringLiteral("✓ всё")
+                                            : QStringLiteral("✗ не сделано: ") + QString::number(d.missed));
+            if (!d.note.isEmpty())
+                line += QStringLiteral(" — ") + d.note;
+            _roundRows->addWidget(textLabel(line, Tl::Text::caption.withColor(Tl::muted), {.wrap = true}));
+        }
+    }
+
+    // PCs to clean.
+    setCount(_cleanCount, int(hall.clean.size()), Tl::red);
+    clearLayout(_cleanRows);
+    if (hall.clean.isEmpty())
+        _cleanRows->addWidget(note(!loaded      ? QStringLiteral("Загрузка…")
+                                   : hall.liveOk ? QStringLiteral("Все ПК убраны")
+                                                 : QStringLiteral("Langame недоступен"),
+                                   QStringLiteral("hallCleanNone")));
+    for (const CleanPc &c : hall.clean) {
+        const QString sub = guestOr(c.guest) + QStringLiteral(" · ")
+                            + (c.minutesAgo < 1 ? QStringLiteral("только что") : dur(c.minutesAgo) + QStringLiteral(" назад"));
+        auto *card = alert(QStringLiteral("hallCleanCard_%1").arg(c.pc), Tl::red, pcBox(c.pc),
+                           QStringLiteral("Встал в ") + c.stopped, sub);
+        auto *bag = new QPushButton(QStringLiteral("🎒"));
+        bag->setObjectName(QStringLiteral("hallCleanFound_%1").arg(c.pc));
+        bag->setToolTip(QStringLiteral("Нашёл вещь"));
+        bag->setFlat(true);
+        bag->setCursor(Qt::PointingHandCursor);
+        const int pc = c.pc;
+        const QString guest = c.guest;
+        connect(bag, &QPushButton::clicked, card, [self, pc, guest] {
+            if (self)
+                openFoundForm(self, pc, guest);
+        });
+        auto *done = greenButton(QStringLiteral("✓ Убрал"), QStringLiteral("hallClean_%1").arg(c.pc));
+        const CleanPc entry = c;
+        connect(done, &QPushButton::clicked, card, [self, entry] {
+            runReported(cleanTap(self, entry), QStringLiteral("убрал"));
+        });
+        auto *buttons = new QWidget;
+        auto *row = new QHBoxLayout(buttons);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(Tl::Gap::item);
+        row->addWidget(bag);
+        row->addWidget(done);
+        card->addTrailing(buttons);
+        _cleanRows->addWidget(card);
+    }
+
+    // Ending soon.
+    const QList<BusyPc> soon = hallSoon(hall);
+    setCount(_soonCount, int(soon.size()), Tl::amber);
+    clearLayout(_soonRows);
+    if (soon.isEmpty())
+        _soonRows->addWidget(note(QStringLiteral("Ни у кого не заканчивается время в ближайшие 10 минут"),
+                                  QStringLiteral("hallSoonNone")));
+    for (const BusyPc &b : soon) {
+        const QString sub = b.endsAt.isEmpty() ? b.packet : b.packet + QStringLiteral(" · до ") + b.endsAt;
+        auto *card = alert(QStringLiteral("hallSoon_%1").arg(b.pc), Tl::amber, pcBox(b.pc), guestOr(b.guest), sub);
+        const QString left = *b.leftMin <= 0 ? QStringLiteral("время вышло")
+                                             : (b.perMinute ? QStringLiteral("≈ ") : QString())
+                                                   + QString::number(qint64(*b.leftMin)) + QStringLiteral(" мин");
+        card->addTrailing(textLabel(left, Tl::Text::bodyBold.withColor(Tl::amber)));
+        const int pc = b.pc;
+        card->setOnTap([self, pc] {
+            if (self)
+                self->pcSheet(pc);
+        });
+        _soonRows->addWidget(card);
+    }
+
+    syncMarks();
+    fillSeats();
+}
+
+void HallScreen::syncMarks()
+{
+    const HallState hall = _hall.value_or(HallState{});
+    ClubMap::Marks marks;
+    for (int pc = 1; pc <= kHallPcs; ++pc)
+        marks.colors.insert(pc, lookColor(hallLook(hall, pc)));
+    for (auto it = hall.tabs.cbegin(); it != hall.tabs.cend(); ++it)
+        marks.dots.insert(it.key());
+    marks.booked = bookedPcs(&hall);
+    marks.highlight = _highlight;
+    _map->setMarks(marks);
+}
+
+void HallScreen::fillSeats()
+{
+    const HallState hall = _hall.value_or(HallState{});
+    const QString search = _search->text();
+    const QList<int> seats = hallSeats(hall, search);
+    // The search field stays first.
+    while (_seatRows->count() > 1) {
+        QLayoutItem *item = _seatRows->takeAt(1);
+        if (item->widget())
+            item->widget()->deleteLater();
+        delete item;
+    }
+    if (seats.isEmpty()) {
+        _seatRows->addWidget(note(!search.trimmed().isEmpty() ? QStringLiteral("Никого не найдено")
+                                  : !_hall                    ? QStringLiteral("Загрузка…")
+                                                              : QStringLiteral("Никто не играет"),
+                                  QStringLiteral("hallSeatsNone")));
+        return;
+    }
+    QPointer<HallScreen> self(this);
+    for (int pc : seats) {
+        const BusyPc &p = *hall.player(pc);
+        auto *line = new KV(QStringLiteral("ПК ") + pc2(pc) + QStringLiteral(" · ") + guestOr(p.guest)
+                                + (p.debt > 0 ? QStringLiteral(" · ДОЛГ") : QString()),
+                            leftText(p), p.packet + QStringLiteral(" · с ") + p.since,
+                            leftOr99(p) <= 10 ? std::optional<QColor>(Tl::amber) : std::optional<QColor>(Tl::text),
+                            [self, pc] {
+                                if (self)
+                                    self->pcSheet(pc);
+                            });
+        line->setObjectName(QStringLiteral("hallGuest_%1").arg(pc));
+        _seatRows->addWidget(line);
+    }
+}
+
+void HallScreen::pcSheet(int pc)
+{
+    _highlight = pc;
+    syncMarks();
+    const HallState hall = _hall.value_or(HallState{});
+    QPointer<HallScreen> self(this);
+    HallPcSheet::Actions actions;
+    actions.openTab = [self](int n, QString guest, QString phone) {
+        if (!self)
+            return;
+        NewTabPrefill prefill;
+        prefill.pc = n;
+        prefill.guest = guest;
+        prefill.phone = phone;
+        openNewBill(self, prefill, [] { reload(); });
+    };
+    actions.found = [self](int n, QString guest) {
+        if (self)
+            openFoundForm(self, n, guest);
+    };
+    actions.issue = [self](int n) {
+        if (self)
+            issueForm(self, [] { reload(); }, n);
+    };
+    actions.clean = [self](CleanPc entry) { return cleanFrom(self, entry); };
+    openSheet(this, new HallPcSheet(pc, hall, actions), [self](std::optional<QVariant>) {
+        if (self) {
+            self->_highlight.reset();
+            self->syncMarks();
+        }
+    });
+}

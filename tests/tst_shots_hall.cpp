@@ -1,0 +1,98 @@
+// Screenshots of the hall operator's page against the demo club, wide and
+// narrow: with the floor's data and before any (a back end that never
+// answers), its PC sheet opened from the map, and the breakdown, round and
+// found-item forms opened from the page.
+
+#include <QAbstractButton>
+#include <QTest>
+
+#include "core/data/hall.h"
+#include "screens/pc/club_map.h"
+#include "screens/pc/hall_forms.h"
+#include "screens/pc/hall_pc_sheet.h"
+#include "screens/pc/hall_screen.h"
+#include "support/demo_scope.h"
+#include "support/screenshots.h"
+#include "support/sheet_page.h"
+#include "support/test_scope.h"
+#include "widgets/sheet.h"
+
+namespace {
+
+bool noSheet(QWidget *over)
+{
+    for (SheetHost *h : SheetHost::openOver(over))
+        if (!h->closing())
+            return false;
+    return true;
+}
+
+} // namespace
+
+class TestShotsHall : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Shots::prepareApp();
+        startScopesStill();
+    }
+
+    void hall()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(5));
+        HallScreen screen;
+        screen.show();
+        QVERIFY(waitUntil([&] { return screen.findChild<QWidget *>("hallClean_7"); }));
+        TL_SHOTS(&screen, "hall");
+        QVERIFY(Shots::inkRatio(Shots::take(&screen, "hall-full", {1280, 3400})) > 0.002);
+    }
+
+    void hallNone()
+    {
+        TestScope t;
+        t.signIn("OPERATOR");
+        t.backend.never("GET", "/api/hall");
+        t.backend.never("GET", "/api/tabs");
+        HallScreen screen;
+        screen.show();
+        TL_SHOTS(&screen, "hall-none");
+    }
+
+    void sheetAndForms()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(5));
+        HallScreen screen;
+        screen.resize(Shots::wide);
+        screen.show();
+        QVERIFY(waitUntil([&] { return screen.findChild<QWidget *>("hallClean_7"); }));
+        // The sheet opens from the map the way the operator opens it.
+        QTest::mouseClick(screen.map(), Qt::LeftButton, {}, screen.map()->seatRect(7).center().toPoint());
+        QVERIFY(waitUntil([&] { return !noSheet(&screen); }));
+        QCOMPARE(screen.highlighted(), std::optional<int>(7));
+        SheetHost::closeAllOver(screen.window());
+        QVERIFY(waitUntil([&] { return noSheet(&screen) && !screen.highlighted(); }));
+
+        const HallState hall = *hallProvider().value();
+        QVERIFY(Shots::sheetShots(&screen, [&] { return new HallPcSheet(7, hall, {}); }, QStringLiteral("hall-pc-clean")));
+        QVERIFY(Shots::sheetShots(&screen, [&] { return new HallPcSheet(12, hall, {}); }, QStringLiteral("hall-pc-guest")));
+        QVERIFY(Shots::sheetShots(&screen, [&] { return new IssueForm(&screen, {}, std::nullopt); },
+                                  QStringLiteral("hall-issue")));
+        QVERIFY(Shots::sheetShots(&screen, [&] { return new RoundForm(&screen, hall.round.list, {}); },
+                                  QStringLiteral("hall-round")));
+        // The page's own buttons open the forms.
+        screen.findChild<QAbstractButton *>("hallRound")->click();
+        QVERIFY(waitUntil([&] { return !noSheet(&screen); }));
+        SheetHost::closeAllOver(screen.window());
+        QVERIFY(waitUntil([&] { return noSheet(&screen); }));
+        screen.findChild<QAbstractButton *>("hallFound")->click();
+        QVERIFY(waitUntil([&] { return !noSheet(&screen); }));
+        SheetHost::closeAllOver(screen.window());
+        QVERIFY(waitUntil([&] { return noSheet(&screen); }));
+    }
+};
+
+QTEST_MAIN(TestShotsHall)
+#include "tst_shots_hall.moc"
