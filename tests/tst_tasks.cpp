@@ -299,7 +299,7 @@ private Q_SLOTS:
 
     void historyLines()
     {
-        ShiftHistory s;
+        ShiftTodoRecord s;
         s.number = QStringLiteral("42");
         s.cashier = QStringLiteral("Алия");
         s.openedAt = QDateTime(QDate(2026, 3, 7), QTime(9, 0), Qt::UTC);

@@ -169,7 +169,7 @@ TasksPayload TasksPayload::fromJson(const QJsonValue &answer)
     for (const JsonReader &r : json.objects("checklist"))
         out.checklist << ChecklistItem{r.idText("id"), r.text("text")};
     for (const JsonReader &r : json.objects("shifts")) {
-        ShiftHistory s;
+        ShiftTodoRecord s;
         s.number = r.idText("number");
         s.cashier = r.text("cashier");
         s.openedAt = r.time("openedAt");
@@ -393,14 +393,14 @@ QCoro::Task<> postCheckDelete(QString id)
     tasksProvider().invalidate();
 }
 
-QString historyHead(const ShiftHistory &s)
+QString historyHead(const ShiftTodoRecord &s)
 {
     return QStringLiteral("Смена №") + s.number + QStringLiteral(" · ")
            + (s.cashier.isEmpty() ? QStringLiteral("—") : s.cashier) + QStringLiteral(" · ") + ddmmHhmm(s.openedAt)
            + QStringLiteral(" – ") + (s.open ? QStringLiteral("сейчас") : ddmmHhmm(s.closedAt));
 }
 
-QList<HistoryLine> historyLines(const ShiftHistory &s)
+QList<HistoryLine> historyLines(const ShiftTodoRecord &s)
 {
     if (!s.todo)
         return {{QStringLiteral("закрыта до появления задач"), Tl::muted}};

@@ -176,14 +176,14 @@ struct HistoryRow {
     bool operator==(const HistoryRow &) const = default;
 };
 
-struct ShiftHistory {
+struct ShiftTodoRecord {
     QString number;
     QString cashier;
     QDateTime openedAt;
     QDateTime closedAt;
     bool open = false;
     std::optional<QList<HistoryRow>> todo; // none: closed before there were tasks
-    bool operator==(const ShiftHistory &) const = default;
+    bool operator==(const ShiftTodoRecord &) const = default;
 };
 
 struct TasksPayload {
@@ -192,7 +192,7 @@ struct TasksPayload {
     qint64 skipsWeek = 0;
     QList<TaskPerson> people;
     QList<ChecklistItem> checklist;
-    QList<ShiftHistory> shifts;
+    QList<ShiftTodoRecord> shifts;
 
     // Throws TypeError for a malformed answer.
     static TasksPayload fromJson(const QJsonValue &answer);
@@ -274,13 +274,13 @@ QCoro::Task<> postCheckItem(QString text);
 QCoro::Task<> postCheckDelete(QString id);
 
 // The history: "Смена №12 · Алия · 07.03 09:00 – сейчас".
-QString historyHead(const ShiftHistory &shift);
+QString historyHead(const ShiftTodoRecord &shift);
 struct HistoryLine {
     QString text;
     QColor color;
     bool operator==(const HistoryLine &) const = default;
 };
 // One per row, or the grey line of a shift without tasks.
-QList<HistoryLine> historyLines(const ShiftHistory &shift);
+QList<HistoryLine> historyLines(const ShiftTodoRecord &shift);
 
 } // namespace Tasks

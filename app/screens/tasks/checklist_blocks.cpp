@@ -129,7 +129,7 @@ HistoryBlock::HistoryBlock(QWidget *parent) : Block(QStringLiteral("Как вы�
     setShifts({});
 }
 
-void HistoryBlock::setShifts(const QList<ShiftHistory> &shifts)
+void HistoryBlock::setShifts(const QList<ShiftTodoRecord> &shifts)
 {
     if (_grid->count() > 0 && shifts == _shifts)
         return;
@@ -139,7 +139,7 @@ void HistoryBlock::setShifts(const QList<ShiftHistory> &shifts)
     _grid->setCards(int(shifts.size()), [shifts](int i) -> QWidget * { return new ShiftTodoEntry(shifts.at(i)); });
 }
 
-ShiftTodoEntry::ShiftTodoEntry(const ShiftHistory &shift, QWidget *parent) : QWidget(parent)
+ShiftTodoEntry::ShiftTodoEntry(const ShiftTodoRecord &shift, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("history_") + shift.number);
     auto *col = new QVBoxLayout(this);

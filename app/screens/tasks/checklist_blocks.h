@@ -31,10 +31,10 @@ class HistoryBlock : public Block {
     Q_OBJECT
 public:
     explicit HistoryBlock(QWidget *parent = nullptr);
-    void setShifts(const QList<ShiftHistory> &shifts);
+    void setShifts(const QList<ShiftTodoRecord> &shifts);
 
 private:
-    QList<ShiftHistory> _shifts;
+    QList<ShiftTodoRecord> _shifts;
     QWidget *_none;
     LazyGrid *_grid;
 };
@@ -43,5 +43,5 @@ private:
 class ShiftTodoEntry : public QWidget {
     Q_OBJECT
 public:
-    explicit ShiftTodoEntry(const ShiftHistory &shift, QWidget *parent = nullptr);
+    explicit ShiftTodoEntry(const ShiftTodoRecord &shift, QWidget *parent = nullptr);
 };
