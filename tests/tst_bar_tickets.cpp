@@ -493,7 +493,7 @@ private Q_SLOTS:
         QVERIFY(demo.signIn(4));
         const BarOrders before = fresh();
         QVERIFY(before.shift);
-        QCOMPARE(before.orders.size(), 2);
+        QCOMPARE(before.orders.size(), 3); // two open, one handed over
         QStringList states;
         for (const BarTicket &t : before.tickets)
             states << t.status;

@@ -40,14 +40,18 @@ private Q_SLOTS:
         QVERIFY(std::any_of(h.busy.begin(), h.busy.end(), [](const BusyPc &p) { return p.perMinute; }));
         QVERIFY(!h.ended.isEmpty());
         QVERIFY(!h.book.isEmpty());
-        // Every bill on the hall is an open bill on that PC, with its guest.
+        // Every bill on the hall is an open bill on that PC, with its guest,
+        // who plays there unless the hall saw them move with the bill left behind.
         const BillsState bills = BillsState::fromJson(get("/api/tabs"));
         int onPcs = 0;
         for (const Tab &t : bills.open)
             if (!t.pcId.isEmpty()) {
                 ++onPcs;
-                QCOMPARE(h.tabs.value(t.pcId.toInt()).guest, t.guest);
-                QVERIFY(h.player(t.pcId.toInt()));
+                const int pc = t.pcId.toInt();
+                QCOMPARE(h.tabs.value(pc).guest, t.guest);
+                const bool moved = std::any_of(h.moves.begin(), h.moves.end(),
+                                               [pc](const HallMove &m) { return m.from == pc; });
+                QVERIFY2(h.player(pc) || moved, qPrintable(t.pcId));
             }
         QCOMPARE(h.tabs.size(), onPcs);
         // The booked PCs are the bookings' that wait within three hours.

@@ -142,7 +142,7 @@ private Q_SLOTS:
                                                << "error:live.busy.3.leftMin";
         QTest::newRow("hall: clean a map") << "hall" << QByteArray(R"({"clean":{}})") << "error:clean";
         QTest::newRow("hall: read") << "hall"
-                                    << QByteArray(R"({"live":{"ok":true,"busy":{"3":{"leftMin":-0},"12":{}}},"clean":[4,"7"]})")
+                                    << QByteArray(R"({"live":{"ok":true,"busy":{"3":{"leftMin":-0},"12":{}}},"clean":[{"n":4},{"n":7}]})")
                                     << "2/2";
 
         QTest::newRow("bills: total as text") << "bills" << QByteArray(R"({"open":[{"id":1,"bill":{"total":"3500"}}]})")

@@ -795,10 +795,11 @@ private Q_SLOTS:
         const int gridBottom = grid->mapTo(page->content(), QPoint(0, grid->height())).y();
         QCOMPARE(journal->mapTo(page->content(), QPoint(0, 0)).y() - gridBottom, 20);
 
-        // The history tab is still empty; the recount tab holds the recount.
+        // The history tab holds the shift's payments; the recount tab the recount.
         page->selectTab("history");
         QCOMPARE(page->content()->objectName(), QStringLiteral("history"));
-        QVERIFY(page->content()->findChildren<QWidget *>().isEmpty());
+        QVERIFY(page->content()->findChild<QWidget *>("shiftHistory"));
+        QVERIFY(!page->content()->findChild<ShiftJournal *>());
         page->selectTab("count");
         QCOMPARE(page->content()->objectName(), QStringLiteral("count"));
         QVERIFY(page->content()->findChild<QWidget *>("barCountView"));
