@@ -146,3 +146,14 @@ ShiftController &shiftController()
 }
 
 Provider<ShiftState> &shiftProvider() { return shiftController().provider(); }
+
+void followShiftReads(ProviderBase &records)
+{
+    if (records.property("followsShift").toBool())
+        return;
+    records.setProperty("followsShift", true);
+    ProviderBase *p = &records;
+    QObject::connect(&shiftProvider(), &ProviderBase::loaded, p, [p] { p->refresh(true); });
+    p->dependOn(&sessionProvider(), [] { return QVariant(ShiftController::sessionKey()); },
+                ProviderBase::OnKeyChange::Reset);
+}

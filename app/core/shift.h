@@ -64,3 +64,9 @@ private:
 
 ShiftController &shiftController();
 Provider<ShiftState> &shiftProvider();
+
+// Wires a provider of the running shift's records, once per instance (a
+// disposed one comes back new): every read of the shift (its poll, a write's
+// re-read) reads the records again quietly, the shown ones staying until the
+// new ones land, and another sign-in resets them.
+void followShiftReads(ProviderBase &records);

@@ -115,15 +115,7 @@ Provider<ShiftHistory> &shiftHistoryProvider()
                                         co_return ShiftHistory::fromJson(co_await apiProvider().get(kPath));
                                     };
                                 }).get(QString());
-    // Wired once per instance: a disposed history comes back as a new one.
-    if (!p.property("followsShift").toBool()) {
-        p.setProperty("followsShift", true);
-        // Every read of the shift (its poll, a money write's re-read) reads
-        // the payments again; the shown rows stay until the new ones land.
-        QObject::connect(&shiftProvider(), &ProviderBase::loaded, &p, [&p] { p.refresh(true); });
-        p.dependOn(&sessionProvider(), [] { return QVariant(ShiftController::sessionKey()); },
-                   ProviderBase::OnKeyChange::Reset);
-    }
+    followShiftReads(p);
     return p;
 }
 

@@ -105,14 +105,6 @@ Provider<Journal> &journalProvider()
                                    co_return Journal::fromJson(co_await apiProvider().get(kPath));
                                };
                            }).get(QString());
-    // Wired once per instance: a disposed journal comes back as a new one.
-    if (!p.property("followsShift").toBool()) {
-        p.setProperty("followsShift", true);
-        // Each read of the shift (the poll, a write's re-read) reads the
-        // journal again; the shown rows stay until the new ones land.
-        QObject::connect(&shiftProvider(), &ProviderBase::loaded, &p, [&p] { p.refresh(true); });
-        p.dependOn(&sessionProvider(), [] { return QVariant(ShiftController::sessionKey()); },
-                   ProviderBase::OnKeyChange::Reset);
-    }
+    followShiftReads(p);
     return p;
 }

@@ -53,13 +53,6 @@ Provider<TimeSales> &timeSalesProvider()
                                          co_await apiProvider().get(QStringLiteral("/api/cash/time-sales")));
                                  };
                              }).get(QString());
-    // Wired once per instance: a disposed provider comes back as a new one.
-    if (!p.property("followsShift").toBool()) {
-        p.setProperty("followsShift", true);
-        // Each read of the shift reads the sales again; the shown rows stay.
-        QObject::connect(&shiftProvider(), &ProviderBase::loaded, &p, [&p] { p.refresh(true); });
-        p.dependOn(&sessionProvider(), [] { return QVariant(ShiftController::sessionKey()); },
-                   ProviderBase::OnKeyChange::Reset);
-    }
+    followShiftReads(p);
     return p;
 }
