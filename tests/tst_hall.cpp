@@ -290,7 +290,8 @@ private Q_SLOTS:
         const auto posts = t.backend.sent("POST", "/api/hall/clean");
         QCOMPARE(posts.size(), 1);
         QCOMPARE(posts[0].json().toObject(), (QJsonObject{{"pc", 7}, {"stopAt", "2026-03-07T10:00:00Z"}}));
-        QTest::qWait(50);
+        // A re-read would have started with the answer, before the toast.
+        QVERIFY(!hallProvider().inFlight());
         QCOMPARE(t.backend.count("GET", "/api/hall"), reads);
         QVERIFY(screen->findChild<QWidget *>("hallCleanCard_7"));
     }
