@@ -228,7 +228,9 @@ private Q_SLOTS:
         ring.setPeriodMs(400);
         QSignalSpy rang(&ring, &RingWatch::rang);
         QVERIFY(waitUntil([] { return shiftProvider().hasValue(); }));
-        QTest::qWait(900);
+        // Two ticks with the shift closed ask for nothing.
+        QSignalSpy ticks(ring.findChild<QTimer *>(), &QTimer::timeout);
+        QTRY_VERIFY(ticks.count() >= 2);
         QCOMPARE(t.backend.count("GET", "/api/orders"), 0);
         QVERIFY(!ring.listening());
 

@@ -90,7 +90,7 @@ protected:
     void begin();
 
 private:
-    QTimer _timer;
+    QTimer _timer{this}; // a child, so that a test can count its ticks
     QPointer<QObject> _listener;
     QObject _gateWatch;
     RingMemory _memory;
