@@ -22,6 +22,7 @@
 #include "widgets/async_view.h"
 #include "widgets/form_fields.h"
 #include "widgets/page_tabs.h"
+#include "support/sheet_page.h"
 #include "widgets/sheet.h"
 #include "widgets/toast.h"
 
@@ -98,24 +99,6 @@ QStringList ids(const QList<LostItem> &items)
     for (const LostItem &i : items)
         out << i.id;
     return out;
-}
-
-template <class T>
-T *openSheet(QWidget *over)
-{
-    for (SheetHost *h : SheetHost::openOver(over))
-        if (!h->closing())
-            if (auto *c = qobject_cast<T *>(h->content()))
-                return c;
-    return nullptr;
-}
-
-bool noSheet(QWidget *over)
-{
-    for (SheetHost *h : SheetHost::openOver(over))
-        if (!h->closing())
-            return false;
-    return true;
 }
 
 bool hasLabel(QWidget *in, const QString &text)
@@ -381,8 +364,8 @@ private Q_SLOTS:
         Page page;
         int done = 0;
         lostForm(&page.host, QStringLiteral("Арман"), [&] { ++done; }, 7);
-        QVERIFY(waitUntil([&] { return openSheet<LostForm>(&page.host) != nullptr; }));
-        LostForm *form = openSheet<LostForm>(&page.host);
+        QVERIFY(waitUntil([&] { return openSheetOver<LostForm>(&page.host) != nullptr; }));
+        LostForm *form = openSheetOver<LostForm>(&page.host);
         QVERIFY(!form->findChild<QLineEdit *>("lostPlace"));
         QVERIFY(!form->findChild<PickChips *>("lostPlaces"));
         QVERIFY(hasLabel(form, QStringLiteral("🎒 Нашёл вещь · ПК 07")));
@@ -397,7 +380,7 @@ private Q_SLOTS:
         QCOMPARE(body, (QJsonObject{{"clientId", body["clientId"]}, {"what", "Зарядка Type-C"}, {"pc", 7},
                                     {"guest", "Арман"}}));
         QCOMPARE(body["clientId"].toString().size(), 16);
-        QVERIFY(waitUntil([&] { return noSheet(&page.host); }));
+        QVERIFY(waitUntil([&] { return noSheetOver(&page.host); }));
         QVERIFY(Toast::current(&page.host));
         QCOMPARE(Toast::current(&page.host)->text(), QStringLiteral("Записано в «Потерянные вещи»: Зарядка Type-C"));
     }
@@ -414,8 +397,8 @@ private Q_SLOTS:
         Page page;
         int done = 0;
         lostForm(&page.host, {}, [&] { ++done; });
-        QVERIFY(waitUntil([&] { return openSheet<LostForm>(&page.host) != nullptr; }));
-        LostForm *form = openSheet<LostForm>(&page.host);
+        QVERIFY(waitUntil([&] { return openSheetOver<LostForm>(&page.host) != nullptr; }));
+        LostForm *form = openSheetOver<LostForm>(&page.host);
         QVERIFY(hasLabel(form, QStringLiteral("🎒 Нашёл вещь")));
         QVERIFY(hasLabel(form, QStringLiteral("Запишите — потом легко отдать владельцу")));
         form->submit();
@@ -439,10 +422,10 @@ private Q_SLOTS:
                                                           {"place", "Туалет"}, {"note", "в сейфе"}}));
         QCOMPARE(posts[0].json().toObject(), posts[1].json().toObject());
         // The next form is another item.
-        QVERIFY(waitUntil([&] { return noSheet(&page.host); }));
+        QVERIFY(waitUntil([&] { return noSheetOver(&page.host); }));
         lostForm(&page.host);
-        QVERIFY(waitUntil([&] { return openSheet<LostForm>(&page.host) != nullptr; }));
-        QVERIFY(openSheet<LostForm>(&page.host)->clientId() != key);
+        QVERIFY(waitUntil([&] { return openSheetOver<LostForm>(&page.host) != nullptr; }));
+        QVERIFY(openSheetOver<LostForm>(&page.host)->clientId() != key);
     }
 
     // ------------------------------------------------------------ give and dispose
@@ -538,8 +521,8 @@ private Q_SLOTS:
 
         const int loads = t.backend.sent("GET", "/api/lost").size();
         qobject_cast<QAbstractButton *>(screen.findChild<QWidget *>("lostGive_1"))->click();
-        QVERIFY(waitUntil([&] { return openSheet<LostGiveForm>(&screen) != nullptr; }));
-        LostGiveForm *form = openSheet<LostGiveForm>(&screen);
+        QVERIFY(waitUntil([&] { return openSheetOver<LostGiveForm>(&screen) != nullptr; }));
+        LostGiveForm *form = openSheetOver<LostGiveForm>(&screen);
         QCOMPARE(form->findChild<QLineEdit *>("lostTo")->text(), QStringLiteral("Арман"));
         QVERIFY(hasLabel(form, QStringLiteral("Наушники Sony · ПК 07")));
         form->submit();
@@ -549,7 +532,7 @@ private Q_SLOTS:
         t.drainAnswers();
         QCOMPARE(t.backend.sent("GET", "/api/lost").size(), loads);
         form->submit();
-        QVERIFY(waitUntil([&] { return given && noSheet(&screen); }));
+        QVERIFY(waitUntil([&] { return given && noSheetOver(&screen); }));
         QCOMPARE(t.backend.sent("POST", "/api/lost/1/give").last().json().toObject(),
                  (QJsonObject{{"to", "Арман"}, {"phone", "+7"}}));
         QVERIFY(waitUntil([&] { return !screen.findChild<QWidget *>("lostGive_1"); }));
@@ -569,14 +552,14 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return screen.findChild<QWidget *>("lostDispose_2") != nullptr; }));
         const int loads = t.backend.sent("GET", "/api/lost").size();
         qobject_cast<QAbstractButton *>(screen.findChild<QWidget *>("lostDispose_2"))->click();
-        QVERIFY(waitUntil([&] { return openSheet<LostDisposeForm>(&screen) != nullptr; }));
-        LostDisposeForm *form = openSheet<LostDisposeForm>(&screen);
+        QVERIFY(waitUntil([&] { return openSheetOver<LostDisposeForm>(&screen) != nullptr; }));
+        LostDisposeForm *form = openSheetOver<LostDisposeForm>(&screen);
         form->findChild<QLineEdit *>("lostWhy")->setText(QStringLiteral(" ок "));
         form->submit();
         QCOMPARE(form->error(), OptText("Укажите причину — это попадёт в журнал"));
         form->findChild<QLineEdit *>("lostWhy")->setText(QStringLiteral(" 30 дней никто не забрал "));
         form->submit();
-        QVERIFY(waitUntil([&] { return noSheet(&screen); }));
+        QVERIFY(waitUntil([&] { return noSheetOver(&screen); }));
         QCOMPARE(t.backend.sent("POST", "/api/lost/2/dispose")[0].json().toObject(),
                  (QJsonObject{{"why", "30 дней никто не забрал"}}));
         QVERIFY(waitUntil([&] { return t.backend.sent("GET", "/api/lost").size() > loads; }));
@@ -648,8 +631,8 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return screen.findChild<QWidget *>("lost_1") != nullptr; }));
         const int loads = t.backend.sent("GET", "/api/lost").size();
         qobject_cast<QAbstractButton *>(screen.findChild<QWidget *>("lostAdd"))->click();
-        QVERIFY(waitUntil([&] { return openSheet<LostForm>(&screen) != nullptr; }));
-        LostForm *form = openSheet<LostForm>(&screen);
+        QVERIFY(waitUntil([&] { return openSheetOver<LostForm>(&screen) != nullptr; }));
+        LostForm *form = openSheetOver<LostForm>(&screen);
         form->findChild<QLineEdit *>("lostWhat")->setText(QStringLiteral("Зонт"));
         form->findChild<QLineEdit *>("lostPlace")->setText(QStringLiteral("пк 5"));
         form->submit();

@@ -204,7 +204,7 @@ private Q_SLOTS:
         t.backend.on("GET", "/api/orders", 200, payload({order("1")}));
         SheetPage page;
         auto *block = new GuestOrdersBlock(false, &page.host);
-        QTest::qWait(0);
+        QCoreApplication::processEvents(); // what the block posted at birth
         QVERIFY(!block->isVisible());
         QCOMPARE(t.backend.count("GET", "/api/orders"), 0);
     }

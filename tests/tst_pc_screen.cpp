@@ -23,6 +23,7 @@
 #include "screens/pc/tariffs_sheet.h"
 #include "support/test_scope.h"
 #include "widgets/page_blocks.h"
+#include "support/sheet_page.h"
 #include "widgets/sheet.h"
 #include "widgets/toast.h"
 
@@ -50,24 +51,6 @@ QJsonObject hall()
                                                       {"49", player(50)}}}}},
             {"offline", QJsonObject{{"9", QJsonObject{{"by", "Тимур"}}}, {"27", QJsonObject{{"by", "Алия"}, {"reason", "монитор"}}}}},
             {"tabs", QJsonObject{{"12", QJsonObject{{"guest", "Арман"}, {"total", 2500}, {"lines", QJsonArray{"Пакет"}}}}}}};
-}
-
-template <class T>
-T *sheetOf(QWidget *over)
-{
-    for (SheetHost *h : SheetHost::openOver(over))
-        if (!h->closing())
-            if (auto *c = qobject_cast<T *>(h->content()))
-                return c;
-    return nullptr;
-}
-
-bool noSheet(QWidget *over)
-{
-    for (SheetHost *h : SheetHost::openOver(over))
-        if (!h->closing())
-            return false;
-    return true;
 }
 
 QString toastText(QWidget *w)
@@ -165,7 +148,7 @@ private Q_SLOTS:
         QTRY_COMPARE(f.t.backend.count("POST", "/api/hall/offline"), 2);
         QCOMPARE(f.t.backend.sent("POST", "/api/hall/offline").last().json().toObject(),
                  (QJsonObject{{"pcs", QJsonArray{27}}, {"offline", false}}));
-        QVERIFY(noSheet(f.screen.get()));
+        QVERIFY(noSheetOver(f.screen.get()));
         // A refused switch says why.
         f.t.backend.on("POST", "/api/hall/offline", 400, QJsonObject{{"message", "Langame не отвечает"}});
         f.tap(3);
@@ -201,22 +184,22 @@ private Q_SLOTS:
         Floor f;
         QVERIFY(f.ready());
         f.tap(12);
-        QTRY_VERIFY(sheetOf<PcSheet>(f.screen.get()));
-        PcSheet *sheet = sheetOf<PcSheet>(f.screen.get());
+        QTRY_VERIFY(openSheetOver<PcSheet>(f.screen.get()));
+        PcSheet *sheet = openSheetOver<PcSheet>(f.screen.get());
         QCOMPARE(f.screen->selected().value_or(0), 12);
         QCOMPARE(f.screen->map()->marks().highlight.value_or(0), 12);
         QVERIFY(sheet->findChild<QWidget *>("pcBill"));
         QVERIFY(!sheet->findChild<QWidget *>("pcOpenTab")); // the bill is there already
         QVERIFY(!sheet->findChild<QWidget *>("pcGuestHistory")); // no guest id
         sheet->findChild<QAbstractButton *>("sheetSubmit")->click();
-        QTRY_VERIFY(noSheet(f.screen.get()));
+        QTRY_VERIFY(noSheetOver(f.screen.get()));
         QTRY_VERIFY(!f.screen->selected());
         QVERIFY(!f.screen->map()->marks().highlight);
 
         // An off PC without a player tells who switched it off and why.
         f.tap(27);
-        QTRY_VERIFY(sheetOf<PcSheet>(f.screen.get()));
-        QCOMPARE(sheetOf<PcSheet>(f.screen.get())->findChild<QLabel *>("pcState")->text(),
+        QTRY_VERIFY(openSheetOver<PcSheet>(f.screen.get()));
+        QCOMPARE(openSheetOver<PcSheet>(f.screen.get())->findChild<QLabel *>("pcState")->text(),
                  QStringLiteral("Выключен: Алия — монитор. Включить — кнопка «Онлайн / офлайн»."));
     }
 
@@ -227,12 +210,12 @@ private Q_SLOTS:
         Floor f(QJsonObject{{"live", QJsonObject{{"ok", true}, {"busy", QJsonObject{{"12", player(10)}, {"5", p}}}}}});
         QVERIFY(f.ready());
         f.tap(5);
-        QTRY_VERIFY(sheetOf<PcSheet>(f.screen.get()));
-        sheetOf<PcSheet>(f.screen.get())->findChild<QAbstractButton *>("pcOpenTab")->click();
+        QTRY_VERIFY(openSheetOver<PcSheet>(f.screen.get()));
+        openSheetOver<PcSheet>(f.screen.get())->findChild<QAbstractButton *>("pcOpenTab")->click();
         // The PC sheet goes first, then the new bill opens with the player.
-        QTRY_VERIFY(sheetOf<NewTabForm>(f.screen.get()));
-        QVERIFY(!sheetOf<PcSheet>(f.screen.get()));
-        auto *form = sheetOf<NewTabForm>(f.screen.get());
+        QTRY_VERIFY(openSheetOver<NewTabForm>(f.screen.get()));
+        QVERIFY(!openSheetOver<PcSheet>(f.screen.get()));
+        auto *form = openSheetOver<NewTabForm>(f.screen.get());
         QCOMPARE(form->findChild<QLineEdit *>("ntGuest")->text(), QStringLiteral("Данияр"));
         QString digits = form->findChild<QLineEdit *>("ntPhone")->text();
         digits.remove(QRegularExpression(QStringLiteral("\\D")));
@@ -245,8 +228,8 @@ private Q_SLOTS:
         QVERIFY(f.ready());
         f.screen->setManage(true); // the room lines still open their sheet
         QTest::mouseClick(f.screen->findChild<KV *>("room_arena"), Qt::LeftButton);
-        QTRY_VERIFY(sheetOf<ZoneSheet>(f.screen.get()));
-        auto *sheet = sheetOf<ZoneSheet>(f.screen.get());
+        QTRY_VERIFY(openSheetOver<ZoneSheet>(f.screen.get()));
+        auto *sheet = openSheetOver<ZoneSheet>(f.screen.get());
         const ZoneSheet::Counts c = ZoneSheet::counts(QStringLiteral("arena"), HallState::fromJson(hall()));
         // PC 9 is off and played: in both counts, not free.
         QCOMPARE(c.playing, 5);
@@ -255,7 +238,7 @@ private Q_SLOTS:
         QCOMPARE(c.freePcs, (QList<int>{7, 8, 10, 11, 13}));
         QCOMPARE(sheet->findChild<QLabel *>("zoneFree")->text(), QStringLiteral("Свободны: 7, 8, 10, 11, 13"));
         sheet->findChild<QAbstractButton *>("sheetSubmit")->click();
-        QTRY_VERIFY(noSheet(f.screen.get()));
+        QTRY_VERIFY(noSheetOver(f.screen.get()));
     }
 
     void failedBookingsShowARetry()
@@ -290,12 +273,12 @@ private Q_SLOTS:
         state.tariffs = {arena};
         auto *form = new TariffForm(state, arena);
         openSheet(&page, form);
-        QTRY_VERIFY(sheetOf<TariffForm>(&page));
+        QTRY_VERIFY(openSheetOver<TariffForm>(&page));
         QCOMPARE(parseMoney(form->findChild<QLineEdit *>("tariffPrice")->text()), 1000);
         form->findChild<QAbstractButton *>("tariffPc_7")->click();
         form->submit();
         QTRY_COMPARE(form->error().value_or(QString()), QStringLiteral("Тарифы меняют владелец и управляющий"));
-        QVERIFY(sheetOf<TariffForm>(&page));
+        QVERIFY(openSheetOver<TariffForm>(&page));
         QCOMPARE(form->draft().pcs, (QList<int>{4, 5, 7}));
         QCOMPARE(t.backend.sent("PUT", "/api/tariffs/2").last().json().toObject().value("pcIds").toArray(),
                  (QJsonArray{4, 5, 7}));

@@ -20,17 +20,10 @@
 #include "support/screenshots.h"
 #include "support/test_scope.h"
 #include "widgets/page_blocks.h"
+#include "support/sheet_page.h"
 #include "widgets/sheet.h"
 
 namespace {
-
-bool noSheet(QWidget *over)
-{
-    for (SheetHost *h : SheetHost::openOver(over))
-        if (!h->closing())
-            return false;
-    return true;
-}
 
 } // namespace
 
@@ -78,9 +71,9 @@ private Q_SLOTS:
         QVERIFY(mapReady(screen));
         // The sheets open from the page: a tap on a seat, a tap on a room.
         QTest::mouseClick(screen.map(), Qt::LeftButton, {}, screen.map()->seatRect(1).center().toPoint());
-        QVERIFY(waitUntil([&] { return !noSheet(&screen); }));
+        QVERIFY(waitUntil([&] { return !noSheetOver(&screen); }));
         SheetHost::closeAllOver(screen.window());
-        QVERIFY(waitUntil([&] { return noSheet(&screen); }));
+        QVERIFY(waitUntil([&] { return noSheetOver(&screen); }));
 
         const HallState hall = *hallProvider().value();
         QVERIFY(Shots::sheetShots(&screen, [&] { return new PcSheet(1, hall, {}); }, QStringLiteral("pc-sheet-guest")));

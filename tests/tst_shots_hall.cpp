@@ -19,14 +19,6 @@
 
 namespace {
 
-bool noSheet(QWidget *over)
-{
-    for (SheetHost *h : SheetHost::openOver(over))
-        if (!h->closing())
-            return false;
-    return true;
-}
-
 } // namespace
 
 class TestShotsHall : public QObject {
@@ -70,10 +62,10 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return screen.findChild<QWidget *>("hallClean_7"); }));
         // The sheet opens from the map the way the operator opens it.
         QTest::mouseClick(screen.map(), Qt::LeftButton, {}, screen.map()->seatRect(7).center().toPoint());
-        QVERIFY(waitUntil([&] { return !noSheet(&screen); }));
+        QVERIFY(waitUntil([&] { return !noSheetOver(&screen); }));
         QCOMPARE(screen.highlighted(), std::optional<int>(7));
         SheetHost::closeAllOver(screen.window());
-        QVERIFY(waitUntil([&] { return noSheet(&screen) && !screen.highlighted(); }));
+        QVERIFY(waitUntil([&] { return noSheetOver(&screen) && !screen.highlighted(); }));
 
         const HallState hall = *hallProvider().value();
         QVERIFY(Shots::sheetShots(&screen, [&] { return new HallPcSheet(7, hall, {}); }, QStringLiteral("hall-pc-clean")));
@@ -84,13 +76,13 @@ private Q_SLOTS:
                                   QStringLiteral("hall-round")));
         // The page's own buttons open the forms.
         screen.findChild<QAbstractButton *>("hallRound")->click();
-        QVERIFY(waitUntil([&] { return !noSheet(&screen); }));
+        QVERIFY(waitUntil([&] { return !noSheetOver(&screen); }));
         SheetHost::closeAllOver(screen.window());
-        QVERIFY(waitUntil([&] { return noSheet(&screen); }));
+        QVERIFY(waitUntil([&] { return noSheetOver(&screen); }));
         screen.findChild<QAbstractButton *>("hallFound")->click();
-        QVERIFY(waitUntil([&] { return !noSheet(&screen); }));
+        QVERIFY(waitUntil([&] { return !noSheetOver(&screen); }));
         SheetHost::closeAllOver(screen.window());
-        QVERIFY(waitUntil([&] { return noSheet(&screen); }));
+        QVERIFY(waitUntil([&] { return noSheetOver(&screen); }));
     }
 };
 

@@ -126,8 +126,7 @@ private Q_SLOTS:
             if (QString(suffix) == QLatin1String("narrow"))
                 QTest::mouseClick(form->findChild<QAbstractButton *>("arrOld"), Qt::LeftButton);
             QCoreApplication::processEvents();
-            QVERIFY(waitUntil([&] { return host && !host->closing(); }));
-            QTest::qWait(0);
+            QVERIFY(waitUntil([&] { return host && !host->closing() && host->isVisible(); }));
             QVERIFY(Shots::inkRatio(Shots::take(&screen, QStringLiteral("invoices-arrivals-") + suffix, size)) > 0.002);
             host->finish(std::nullopt);
             QVERIFY(waitUntil([&] { return host.isNull(); }));

@@ -16,6 +16,7 @@
 #include "screens/tasks/todo_sheets.h"
 #include "support/test_scope.h"
 #include "widgets/form_fields.h"
+#include "support/sheet_page.h"
 #include "widgets/sheet.h"
 #include "widgets/toast.h"
 
@@ -35,24 +36,6 @@ QJsonObject payload(int left = 1)
             {"cashier", "Алия Нурланова"},
             {"items", QJsonArray{row("check", 1, "open"), row("task", 2, "done")}},
             {"mine", QJsonArray{row("task", 9, "open")}}};
-}
-
-template <class T>
-T *openSheet(QWidget *over)
-{
-    for (SheetHost *h : SheetHost::openOver(over))
-        if (!h->closing())
-            if (auto *c = qobject_cast<T *>(h->content()))
-                return c;
-    return nullptr;
-}
-
-bool noSheet(QWidget *over)
-{
-    for (SheetHost *h : SheetHost::openOver(over))
-        if (!h->closing())
-            return false;
-    return true;
 }
 
 void press(QWidget *in, const QString &key)
@@ -217,8 +200,8 @@ private Q_SLOTS:
         Host h(true);
         QVERIFY(waitUntil([&] { return h.find("todoUndo_task_2") != nullptr; }));
         press(&h.window, "todoUndo_task_2");
-        QVERIFY(waitUntil([&] { return openSheet<TodoReasonForm>(&h.window) != nullptr; }));
-        TodoReasonForm *form = openSheet<TodoReasonForm>(&h.window);
+        QVERIFY(waitUntil([&] { return openSheetOver<TodoReasonForm>(&h.window) != nullptr; }));
+        TodoReasonForm *form = openSheetOver<TodoReasonForm>(&h.window);
         auto *reason = form->findChild<QPlainTextEdit *>("todoReason");
         reason->setPlainText(QStringLiteral(" ab "));
         form->submit();
@@ -226,7 +209,7 @@ private Q_SLOTS:
         QCOMPARE(t.backend.count("POST", "/api/todo"), 0);
         form->findChild<WrapCheck *>("todoAnyway")->setChecked(true);
         form->submit();
-        QVERIFY(waitUntil([&] { return noSheet(&h.window); }));
+        QVERIFY(waitUntil([&] { return noSheetOver(&h.window); }));
         QCOMPARE(t.backend.sent("POST", "/api/todo").last().json().toObject(),
                  (QJsonObject{{"kind", "task"}, {"id", "2"}, {"done", true}, {"text", ""}}));
     }
@@ -240,12 +223,12 @@ private Q_SLOTS:
         Host h(false);
         QVERIFY(waitUntil([&] { return h.find("todoSkip_check_1") != nullptr; }));
         press(&h.window, "todoSkip_check_1");
-        QVERIFY(waitUntil([&] { return openSheet<TodoReasonForm>(&h.window) != nullptr; }));
-        TodoReasonForm *form = openSheet<TodoReasonForm>(&h.window);
+        QVERIFY(waitUntil([&] { return openSheetOver<TodoReasonForm>(&h.window) != nullptr; }));
+        TodoReasonForm *form = openSheetOver<TodoReasonForm>(&h.window);
         QVERIFY(!form->findChild<WrapCheck *>("todoAnyway")); // only when changing a mark
         form->findChild<QPlainTextEdit *>("todoReason")->setPlainText(QStringLiteral("  нет  "));
         form->submit();
-        QVERIFY(waitUntil([&] { return noSheet(&h.window); }));
+        QVERIFY(waitUntil([&] { return noSheetOver(&h.window); }));
         QCOMPARE(t.backend.sent("POST", "/api/todo").last().json().toObject(),
                  (QJsonObject{{"kind", "check"}, {"id", "1"}, {"done", false}, {"text", "нет"}}));
         QVERIFY(!Toast::current(&h.window));
@@ -262,9 +245,9 @@ private Q_SLOTS:
         Host h(true);
         QVERIFY(waitUntil([&] { return h.find("todoDone_task_5") != nullptr; }));
         press(&h.window, "todoDone_task_5");
-        QVERIFY(waitUntil([&] { return openSheet<TodoBigForm>(&h.window) != nullptr; }));
+        QVERIFY(waitUntil([&] { return openSheetOver<TodoBigForm>(&h.window) != nullptr; }));
         QCOMPARE(t.backend.count("POST", "/api/todo"), 0); // nothing before the sheet
-        TodoBigForm *form = openSheet<TodoBigForm>(&h.window);
+        TodoBigForm *form = openSheetOver<TodoBigForm>(&h.window);
         auto *note = form->findChild<QPlainTextEdit *>("todoNote");
         note->setPlainText(QStringLiteral(" ok "));
         form->submit();
@@ -275,7 +258,7 @@ private Q_SLOTS:
                  std::optional<QString>(QStringLiteral("Подтвердите галочкой, что задача выполнена полностью")));
         form->findChild<WrapCheck *>("todoSure")->setChecked(true);
         form->submit();
-        QVERIFY(waitUntil([&] { return noSheet(&h.window); }));
+        QVERIFY(waitUntil([&] { return noSheetOver(&h.window); }));
         QCOMPARE(t.backend.sent("POST", "/api/todo").last().json().toObject(),
                  (QJsonObject{{"kind", "task"}, {"id", "5"}, {"done", true}, {"text", "все 48 клавиатур"}}));
         QVERIFY(Toast::current(&h.window));

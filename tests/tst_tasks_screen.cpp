@@ -26,6 +26,7 @@
 #include "widgets/form_fields.h"
 #include "widgets/lazy_grid.h"
 #include "widgets/page_tabs.h"
+#include "support/sheet_page.h"
 #include "widgets/sheet.h"
 #include "widgets/time_pickers.h"
 #include "widgets/toast.h"
@@ -50,24 +51,6 @@ QJsonObject payload(const QJsonArray &tasks)
                                               {"todo", QJsonArray{QJsonObject{{"state", "skipped"}, {"text", "Мусор"},
                                                                               {"reason", "нет пакетов"}}}}},
                                   QJsonObject{{"number", 41}}}}};
-}
-
-template <class T>
-T *openSheet(QWidget *over)
-{
-    for (SheetHost *h : SheetHost::openOver(over))
-        if (!h->closing())
-            if (auto *c = qobject_cast<T *>(h->content()))
-                return c;
-    return nullptr;
-}
-
-bool noSheet(QWidget *over)
-{
-    for (SheetHost *h : SheetHost::openOver(over))
-        if (!h->closing())
-            return false;
-    return true;
 }
 
 bool hasLabel(QWidget *in, const QString &text)
@@ -154,8 +137,8 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return p.find("checklistBlock") != nullptr; }));
         QVERIFY(waitUntil([&] { return hasLabel(&p.screen, QStringLiteral("Активных задач нет. Нажмите «Новая задача».")); }));
         press(&p.screen, "taskAdd");
-        QVERIFY(waitUntil([&] { return openSheet<TaskForm>(&p.screen) != nullptr; }));
-        TaskForm *form = openSheet<TaskForm>(&p.screen);
+        QVERIFY(waitUntil([&] { return openSheetOver<TaskForm>(&p.screen) != nullptr; }));
+        TaskForm *form = openSheetOver<TaskForm>(&p.screen);
         auto *who = form->findChild<QComboBox *>("taskWho");
         QCOMPARE(who->count(), 3);
         QCOMPARE(who->itemText(0), QStringLiteral("Кассир смены (кто будет на смене)"));
@@ -180,7 +163,7 @@ private Q_SLOTS:
         form->setDue(QStringLiteral("2025-03-07"));
         form->findChild<WrapCheck *>("taskBig")->setChecked(true);
         form->submit();
-        QVERIFY(waitUntil([&] { return noSheet(&p.screen); }));
+        QVERIFY(waitUntil([&] { return noSheetOver(&p.screen); }));
         const QJsonObject second = t.backend.sent("POST", "/api/tasks").last().json().toObject();
         QCOMPARE(second.value("clientId"), first.value("clientId"));
         QCOMPARE(second.value("assigneeId").toInteger(), 5);
@@ -204,12 +187,12 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return p.find("taskEdit_7") != nullptr; }));
         QVERIFY(hasLabel(p.find("task_7"), QStringLiteral("Кто: Кассир смены · срок: 07.03.2025 · поставил Айдар ")));
         press(&p.screen, "taskEdit_7");
-        QVERIFY(waitUntil([&] { return openSheet<TaskForm>(&p.screen) != nullptr; }));
-        TaskForm *form = openSheet<TaskForm>(&p.screen);
+        QVERIFY(waitUntil([&] { return openSheetOver<TaskForm>(&p.screen) != nullptr; }));
+        TaskForm *form = openSheetOver<TaskForm>(&p.screen);
         QCOMPARE(form->findChild<QComboBox *>("taskWho")->currentText(), QStringLiteral("Алия"));
         QVERIFY(form->findChild<QToolButton *>("taskNoDue")->isVisibleTo(form));
         form->submit();
-        QVERIFY(waitUntil([&] { return noSheet(&p.screen); }));
+        QVERIFY(waitUntil([&] { return noSheetOver(&p.screen); }));
         QJsonObject body = t.backend.sent("PATCH", "/api/tasks/7").last().json().toObject();
         QCOMPARE(body.value("dueDate").toString(), QStringLiteral("2025-03-07"));
         QCOMPARE(body.value("note").toString(), QStringLiteral("в обед"));
@@ -217,12 +200,12 @@ private Q_SLOTS:
 
         // «Без срока» sends null.
         press(&p.screen, "taskEdit_7");
-        QVERIFY(waitUntil([&] { return openSheet<TaskForm>(&p.screen) != nullptr; }));
-        form = openSheet<TaskForm>(&p.screen);
+        QVERIFY(waitUntil([&] { return openSheetOver<TaskForm>(&p.screen) != nullptr; }));
+        form = openSheetOver<TaskForm>(&p.screen);
         qobject_cast<QAbstractButton *>(form->findChild<QToolButton *>("taskNoDue"))->click();
         QVERIFY(!form->findChild<QToolButton *>("taskNoDue")->isVisibleTo(form));
         form->submit();
-        QVERIFY(waitUntil([&] { return noSheet(&p.screen); }));
+        QVERIFY(waitUntil([&] { return noSheetOver(&p.screen); }));
         body = t.backend.sent("PATCH", "/api/tasks/7").last().json().toObject();
         QVERIFY(body.value("dueDate").isNull());
         QVERIFY(Toast::current(&p.screen));
@@ -248,23 +231,23 @@ private Q_SLOTS:
         QCOMPARE(Toast::current(&p.screen)->text(), QStringLiteral("Задача принята"));
 
         press(&p.screen, "taskReturn_4");
-        QVERIFY(waitUntil([&] { return openSheet<TaskReasonForm>(&p.screen) != nullptr; }));
-        TaskReasonForm *back = openSheet<TaskReasonForm>(&p.screen);
+        QVERIFY(waitUntil([&] { return openSheetOver<TaskReasonForm>(&p.screen) != nullptr; }));
+        TaskReasonForm *back = openSheetOver<TaskReasonForm>(&p.screen);
         QVERIFY(waitUntil([&] { return hasLabel(back, QStringLiteral("«все 48»")); }));
         back->findChild<QPlainTextEdit *>("taskReason")->setPlainText(QStringLiteral(" ab "));
         back->submit();
         QCOMPARE(back->error(), OptText(QStringLiteral("Напишите, что не так")));
         back->findChild<QPlainTextEdit *>("taskReason")->setPlainText(QStringLiteral(" липкие "));
         back->submit();
-        QVERIFY(waitUntil([&] { return noSheet(&p.screen); }));
+        QVERIFY(waitUntil([&] { return noSheetOver(&p.screen); }));
         QCOMPARE(t.backend.sent("POST", "/api/tasks/4/return").last().json().toObject(), (QJsonObject{{"reason", "липкие"}}));
 
         p.screen.selectTab(TaskStatus::open);
         QVERIFY(waitUntil([&] { return p.find("taskCancel_1") != nullptr; }));
         press(&p.screen, "taskCancel_1");
-        QVERIFY(waitUntil([&] { return openSheet<TaskReasonForm>(&p.screen) != nullptr; }));
-        openSheet<TaskReasonForm>(&p.screen)->submit(); // an empty reason is allowed
-        QVERIFY(waitUntil([&] { return noSheet(&p.screen); }));
+        QVERIFY(waitUntil([&] { return openSheetOver<TaskReasonForm>(&p.screen) != nullptr; }));
+        openSheetOver<TaskReasonForm>(&p.screen)->submit(); // an empty reason is allowed
+        QVERIFY(waitUntil([&] { return noSheetOver(&p.screen); }));
         QCOMPARE(t.backend.sent("POST", "/api/tasks/1/cancel").last().json().toObject(), (QJsonObject{{"reason", ""}}));
     }
 
@@ -291,11 +274,11 @@ private Q_SLOTS:
         QCOMPARE(t.backend.sent("POST", "/api/tasks/checklist").last().json().toObject(), (QJsonObject{{"text", "abc"}}));
 
         press(&p.screen, "checkDel_1");
-        QVERIFY(waitUntil([&] { return openSheet<CheckDeleteForm>(&p.screen) != nullptr; }));
-        CheckDeleteForm *del = openSheet<CheckDeleteForm>(&p.screen);
+        QVERIFY(waitUntil([&] { return openSheetOver<CheckDeleteForm>(&p.screen) != nullptr; }));
+        CheckDeleteForm *del = openSheetOver<CheckDeleteForm>(&p.screen);
         del->submit();
         QVERIFY(waitUntil([&] { return del->error() == OptText(QStringLiteral("Не вышло")) && !del->busy(); }));
-        QVERIFY(!noSheet(&p.screen));
+        QVERIFY(!noSheetOver(&p.screen));
 
         auto *history = p.screen.findChild<HistoryBlock *>("historyBlock");
         QVERIFY(waitUntil([&] { return hasLabel(history, QStringLiteral("✗ Мусор — нет пакетов")); }));
@@ -313,8 +296,8 @@ private Q_SLOTS:
         QVERIFY(!p.find("checklistBlock"));
         // «Новая задача» still opens, with the shift's cashier alone.
         press(&p.screen, "taskAdd");
-        QVERIFY(waitUntil([&] { return openSheet<TaskForm>(&p.screen) != nullptr; }));
-        QCOMPARE(openSheet<TaskForm>(&p.screen)->findChild<QComboBox *>("taskWho")->count(), 1);
+        QVERIFY(waitUntil([&] { return openSheetOver<TaskForm>(&p.screen) != nullptr; }));
+        QCOMPARE(openSheetOver<TaskForm>(&p.screen)->findChild<QComboBox *>("taskWho")->count(), 1);
     }
 
     // The demo: the director sets a big task, the cashier marks it and the
@@ -327,12 +310,12 @@ private Q_SLOTS:
             Page p;
             QVERIFY(waitUntil([&] { return p.find("checklistBlock") != nullptr; }));
             press(&p.screen, "taskAdd");
-            QVERIFY(waitUntil([&] { return openSheet<TaskForm>(&p.screen) != nullptr; }));
-            TaskForm *form = openSheet<TaskForm>(&p.screen);
+            QVERIFY(waitUntil([&] { return openSheetOver<TaskForm>(&p.screen) != nullptr; }));
+            TaskForm *form = openSheetOver<TaskForm>(&p.screen);
             form->findChild<QLineEdit *>("taskText")->setText(QStringLiteral("Протереть все наушники"));
             form->findChild<WrapCheck *>("taskBig")->setChecked(true);
             form->submit();
-            QVERIFY(waitUntil([&] { return noSheet(&p.screen); }));
+            QVERIFY(waitUntil([&] { return noSheetOver(&p.screen); }));
         }
         const QString id = QStringLiteral("11");
         // The cashier marks it and the checklist: the back end hears the
@@ -348,12 +331,12 @@ private Q_SLOTS:
             todoProvider().invalidate();
             QVERIFY(waitUntil([&] { return window.findChild<QWidget *>("todoDone_task_" + id) != nullptr; }));
             press(&window, "todoDone_task_" + id);
-            QVERIFY(waitUntil([&] { return openSheet<TodoBigForm>(&window) != nullptr; }));
-            TodoBigForm *big = openSheet<TodoBigForm>(&window);
+            QVERIFY(waitUntil([&] { return openSheetOver<TodoBigForm>(&window) != nullptr; }));
+            TodoBigForm *big = openSheetOver<TodoBigForm>(&window);
             big->findChild<QPlainTextEdit *>("todoNote")->setPlainText(QStringLiteral("протёр все 48"));
             big->findChild<WrapCheck *>("todoSure")->setChecked(true);
             big->submit();
-            QVERIFY(waitUntil([&] { return noSheet(&window); }));
+            QVERIFY(waitUntil([&] { return noSheetOver(&window); }));
             QVERIFY(waitUntil([&] { return window.findChild<QWidget *>("todoUndo_task_" + id) != nullptr; }));
             press(&window, "todoDone_check_2");
             QVERIFY(waitUntil([&] { return window.findChild<QWidget *>("todoUndo_check_2") != nullptr; }));

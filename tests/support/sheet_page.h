@@ -5,6 +5,25 @@
 
 #include "widgets/sheet.h"
 
+// The open sheet's content of type T over a page, if one is open and not closing.
+template <class T>
+T *openSheetOver(QWidget *over)
+{
+    for (SheetHost *h : SheetHost::openOver(over))
+        if (!h->closing())
+            if (auto *c = qobject_cast<T *>(h->content()))
+                return c;
+    return nullptr;
+}
+// No sheet is open over the page, or all are closing.
+inline bool noSheetOver(QWidget *over)
+{
+    for (SheetHost *h : SheetHost::openOver(over))
+        if (!h->closing())
+            return false;
+    return true;
+}
+
 struct SheetPage {
     QWidget host;
     SheetPage()
@@ -16,17 +35,7 @@ struct SheetPage {
     template <class T>
     T *sheet() const
     {
-        for (SheetHost *h : SheetHost::openOver(&host))
-            if (!h->closing())
-                if (auto *c = qobject_cast<T *>(h->content()))
-                    return c;
-        return nullptr;
+        return openSheetOver<T>(const_cast<QWidget *>(&host));
     }
-    bool noSheet() const
-    {
-        for (SheetHost *h : SheetHost::openOver(&host))
-            if (!h->closing())
-                return false;
-        return true;
-    }
+    bool noSheet() const { return noSheetOver(const_cast<QWidget *>(&host)); }
 };
