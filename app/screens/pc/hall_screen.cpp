@@ -273,9 +273,10 @@ void HallScreen::setData(const std::optional<HallState> &value)
     const HallState hall = value.value_or(HallState{});
     const bool loaded = value.has_value();
     const ProviderBase &p = hallProvider();
-    // The first read failed: its card, which reads again.
+    // The first read failed (as every view reads a failure): its card,
+    // which reads again.
     clearLayout(_errorRows);
-    if (!loaded && p.hasError()) {
+    if (AsyncView::stateOf(p) == AsyncView::State::Error) {
         auto *error = new ErrorRetry(p.errorText());
         error->setObjectName(QStringLiteral("hallError"));
         connect(error, &ErrorRetry::retry, this, [] { reload(); });
