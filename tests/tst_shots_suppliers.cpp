@@ -13,6 +13,7 @@
 #include "screens/suppliers/suppliers_screen.h"
 #include "support/demo_scope.h"
 #include "support/screenshots.h"
+#include "support/sheet_page.h"
 #include "support/test_scope.h"
 #include "widgets/btn.h"
 #include "widgets/confirm_dialog.h"

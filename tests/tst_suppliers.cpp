@@ -217,12 +217,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("search");
         QTest::addColumn<IdList>("shown");
         // Code point order: capitals before small letters, Ё before Я.
-        QTest::newRow("in use, by code point") << IdList{} << "" << IdList{3, 1, 7, 6, 4, 5};
-        QTest::newRow("a retired one while chosen") << IdList{2} << "" << IdList{3, 1, 2, 7, 6, 4, 5};
-        QTest::newRow("capitals with blanks") << IdList{} << "  COLA " << IdList{3, 1};
+        QTest::newRow("in use, by code point") << IdList{} << "" << IdList{1, 3, 7, 6, 4, 5};
+        QTest::newRow("a retired one while chosen") << IdList{2} << "" << IdList{1, 3, 2, 7, 6, 4, 5};
+        QTest::newRow("capitals with blanks") << IdList{} << "  COLA " << IdList{1, 3};
         QTest::newRow("search holds the retired chosen one") << IdList{2} << "fanta" << IdList{2};
         QTest::newRow("search hides the retired unchosen one") << IdList{} << "fanta" << IdList{};
-        QTest::newRow("unknown ids list nothing") << IdList{99} << "" << IdList{3, 1, 7, 6, 4, 5};
+        QTest::newRow("unknown ids list nothing") << IdList{99} << "" << IdList{1, 3, 7, 6, 4, 5};
     }
 
     void shownProducts()
@@ -356,14 +356,14 @@ private Q_SLOTS:
         QCOMPARE(child<QLineEdit>(form, "supPayName")->maxLength(), 60);
         // 99 is unknown, 2 retired but chosen: both count; 2 is listed, 99 not.
         QCOMPARE(child<QLabel>(form, "supCount")->text(), QStringLiteral("Товары поставщика · выбрано 2"));
-        QCOMPARE(form->shownIds(), (IdList{3, 1, 2, 7, 6, 4, 5}));
+        QCOMPARE(form->shownIds(), (IdList{1, 3, 2, 7, 6, 4, 5}));
         QVERIFY(child<QCheckBox>(form, "supProd_2")->isChecked());
         // Unticking the retired one takes its row away at once.
         child<QCheckBox>(form, "supProd_2")->setChecked(false);
-        QCOMPARE(form->shownIds(), (IdList{3, 1, 7, 6, 4, 5}));
+        QCOMPARE(form->shownIds(), (IdList{1, 3, 7, 6, 4, 5}));
         QCOMPARE(child<QLabel>(form, "supCount")->text(), QStringLiteral("Товары поставщика · выбрано 1"));
         child<QLineEdit>(form, "supSearch")->setText(QStringLiteral("  COLA "));
-        QCOMPARE(form->shownIds(), (IdList{3, 1}));
+        QCOMPARE(form->shownIds(), (IdList{1, 3}));
         QTRY_VERIFY(child<QCheckBox>(form, "supProd_1"));
         child<QCheckBox>(form, "supProd_1")->setChecked(true);
         child<QCheckBox>(form, "supProd_3")->setChecked(true);

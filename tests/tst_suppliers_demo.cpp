@@ -167,7 +167,8 @@ private Q_SLOTS:
         QTRY_VERIFY(sheet->results().has_value());
         QVERIFY(sheet->shownDry());
         qint64 total = 0, added = 0;
-        for (const ImportResult &r : *sheet->results()) {
+        const QList<ImportResult> tried = *sheet->results();
+        for (const ImportResult &r : tried) {
             total += r.total;
             added += r.added;
             QCOMPARE(r.added + r.skipped, r.total);
@@ -188,7 +189,8 @@ private Q_SLOTS:
         ask->answer(true);
         QTRY_COMPARE(sheet->findChild<QLabel *>("importRes_employees")->text(),
                      QStringLiteral("перенесено 0 · пропуск 14 · всего 14"));
-        for (const ImportResult &r : *sheet->results())
+        const QList<ImportResult> again = *sheet->results();
+        for (const ImportResult &r : again)
             QCOMPARE(r.added, 0);
     }
 };

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "core/data/data_import.h"
+#include "core/theme.h"
 #include "core/errors.h"
 #include "screens/section.h"
 #include "screens/suppliers/import_screen.h"
@@ -292,10 +293,11 @@ private Q_SLOTS:
         // A new run clears the error.
         p.t.backend.on("POST", "/api/import", 200, results({}));
         p.sheet->findChild<Btn *>("importCheck")->click();
-        QTRY_VERIFY(!shown(p.sheet, "importError"));
-        QTRY_VERIFY(!shown(p.sheet, "importRes_employees"));
+        QTRY_VERIFY(!p.sheet->busy() && p.sheet->results() && p.sheet->results()->isEmpty());
+        QVERIFY(!shown(p.sheet, "importError"));
         // Empty results: the heading alone.
-        QVERIFY(shown(p.sheet, "importHeading"));
+        QTRY_VERIFY(shown(p.sheet, "importHeading"));
+        QVERIFY(!p.sheet->findChild<QLabel *>("importRes_employees"));
         QCOMPARE(p.sheet->results()->size(), 0);
     }
 
