@@ -147,10 +147,13 @@ private Q_SLOTS:
         QVERIFY(importShots(&screen, "import-trial", [](ImportSheet *s) { return run(s, true); }));
         QVERIFY(importShots(&screen, "import-done", [](ImportSheet *s) { return run(s, false); }));
 
+        // A window of its own: the transfer's toast above stays a while.
+        QWidget other;
+        other.show();
         t.backend.clearRoutes();
         t.backend.on("GET", "/api/import", 200, shotCounts(true));
         t.backend.on("POST", "/api/import", 502, QJsonObject{{"message", "Старая база не отвечает"}});
-        QVERIFY(importShots(&screen, "import-run-failed", [](ImportSheet *s) { return run(s, false); }));
+        QVERIFY(importShots(&other, "import-run-failed", [](ImportSheet *s) { return run(s, false); }));
     }
 };
 

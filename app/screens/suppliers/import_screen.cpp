@@ -67,7 +67,13 @@ ImportSheet::ImportSheet(QWidget *parent) : QWidget(parent)
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _scroll->setMaximumWidth(Tl::formMaxWidth);
     _scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
-    outer->addWidget(_scroll, 0, Qt::AlignHCenter);
+    // Centred at its widest, the full width below that.
+    auto *centre = new QHBoxLayout;
+    centre->setContentsMargins(0, 0, 0, 0);
+    centre->addStretch(1);
+    centre->addWidget(_scroll, Tl::formMaxWidth);
+    centre->addStretch(1);
+    outer->addLayout(centre);
 
     _inner = new QWidget;
     _column = new QVBoxLayout(_inner);
@@ -278,7 +284,7 @@ void ImportSheet::syncResults()
         row->addWidget(label, 1);
         QLabel *counts = textLabel(DataImport::countsText(r, _shownDry),
                                    Tl::Text::labelStrong.withColor(r.added > 0 ? Tl::green : Tl::muted),
-                                   {.wrap = true, .align = Qt::AlignRight | Qt::AlignVCenter});
+                                   {.align = Qt::AlignRight | Qt::AlignVCenter});
         counts->setObjectName(QStringLiteral("importRes_") + r.section);
         row->addWidget(counts, 0);
         _resultsColumn->addLayout(row);

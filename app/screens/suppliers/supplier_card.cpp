@@ -1,6 +1,5 @@
 #include "screens/suppliers/supplier_card.h"
 
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -21,41 +20,23 @@ QLabel *greyLine(const QString &text, const QString &key)
     return l;
 }
 
-const TextStyle &chipStyle() { return Tl::Text::captionStrong; }
-
 } // namespace
 
-SupplierChip::SupplierChip(const QString &text, QWidget *parent) : QWidget(parent), _text(text)
+SupplierChip::SupplierChip(const QString &text, QWidget *parent) : QLabel(text, parent)
 {
     setObjectName(QStringLiteral("supChip"));
-    setFont(chipStyle().font());
-    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    setToolTip(text);
+    setTextFormat(Qt::PlainText);
+    setTextStyle(this, Tl::Text::captionStrong.withColor(Tl::soft));
+    setContentsMargins(Tl::Gap::head, Tl::Gap::tight, Tl::Gap::head, Tl::Gap::tight);
 }
 
-QSize SupplierChip::sizeHint() const
+void SupplierChip::paintEvent(QPaintEvent *event)
 {
-    const QFontMetrics fm(font());
-    return {fm.horizontalAdvance(_text) + 2 * Tl::Gap::head, fm.height() + 2 * Tl::Gap::tight};
-}
-
-QSize SupplierChip::minimumSizeHint() const
-{
-    // A long name is cut with an ellipsis rather than pushing the card wider.
-    const QFontMetrics fm(font());
-    return {qMin(sizeHint().width(), fm.horizontalAdvance(QStringLiteral("Товар #000…")) + 2 * Tl::Gap::head),
-            sizeHint().height()};
-}
-
-void SupplierChip::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    paintRoundedBox(p, rect(), height() / 2, Tl::field, Tl::outline);
-    p.setPen(Tl::soft);
-    p.setFont(font());
-    const QRect inner = rect().adjusted(Tl::Gap::head, 0, -Tl::Gap::head, 0);
-    p.drawText(inner, Qt::AlignVCenter | Qt::AlignLeft,
-               QFontMetrics(font()).elidedText(_text, Qt::ElideRight, inner.width()));
+    {
+        QPainter p(this);
+        paintRoundedBox(p, rect(), height() / 2, Tl::field, Tl::outline);
+    }
+    QLabel::paintEvent(event);
 }
 
 SupplierCard::SupplierCard(const Supplier &supplier, const QList<Product> &products, std::function<void()> onEdit,

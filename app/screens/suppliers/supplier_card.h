@@ -3,6 +3,8 @@
 // the transfer lines, and a chip per product it brings (its name from the
 // bar's list, or «Товар #<id>» while the list is not there or lost it).
 
+#include <QLabel>
+
 #include <functional>
 
 #include "core/data/suppliers.h"
@@ -22,17 +24,11 @@ private:
 };
 
 // A small rounded tag of a product name.
-class SupplierChip : public QWidget {
+class SupplierChip : public QLabel {
     Q_OBJECT
 public:
     explicit SupplierChip(const QString &text, QWidget *parent = nullptr);
-    QString text() const { return _text; }
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
 
 protected:
-    void paintEvent(QPaintEvent *) override;
-
-private:
-    QString _text;
+    void paintEvent(QPaintEvent *event) override;
 };

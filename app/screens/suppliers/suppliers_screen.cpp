@@ -26,6 +26,22 @@ namespace {
 constexpr int kColumns = 2;
 constexpr int kCardWidth = 300;
 
+// The page's line beside «Новый поставщик»: it asks for its whole length on
+// one line, so the head gives it the room there is and it wraps only in less.
+class HeadText : public QLabel {
+public:
+    explicit HeadText(const QString &text) : QLabel(text)
+    {
+        setTextFormat(Qt::PlainText);
+        setWordWrap(true);
+        setTextStyle(this, Tl::Text::label.withColor(Tl::muted));
+    }
+    QSize sizeHint() const override
+    {
+        return {fontMetrics().horizontalAdvance(text()) + 1, QLabel::sizeHint().height()};
+    }
+};
+
 QList<Product> knownProducts()
 {
     const auto &feed = productsProvider().value();
@@ -69,9 +85,9 @@ QWidget *SuppliersScreen::build(const SuppliersState &state)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    QLabel *about = textLabel(QStringLiteral("Поставщик и какие товары у него берёте. Кассир в квитанции выбирает "
-                                             "поставщика и товары из списка."),
-                              Tl::Text::label.withColor(Tl::muted), {.wrap = true});
+    auto *about = new HeadText(QStringLiteral("Поставщик и какие товары у него берёте. Кассир в квитанции выбирает "
+                                              "поставщика и товары из списка."));
+    about->setObjectName(QStringLiteral("supAbout"));
     BtnLook filled;
     filled.primary = true;
     filled.icon = QStringLiteral("add");
