@@ -403,6 +403,14 @@ private Q_SLOTS:
         QTRY_COMPARE(form->error(), OptText("Напишите название поставщика"));
         QCOMPARE(p.t.backend.count("POST", "/api/suppliers"), 0);
         child<QLineEdit>(form, "supName")->setText(QStringLiteral("Лёд Плюс"));
+        // Enter in the search looks for goods; it does not save.
+        p.screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(p.screen));
+        child<QLineEdit>(form, "supSearch")->setFocus();
+        QTRY_VERIFY(child<QLineEdit>(form, "supSearch")->hasFocus());
+        QTest::keyClick(child<QLineEdit>(form, "supSearch"), Qt::Key_Return);
+        QVERIFY(!form->busy());
+        QCOMPARE(p.t.backend.count("POST", "/api/suppliers"), 0);
         child<QCheckBox>(form, "supProd_7")->setChecked(true);
         form->submit();
         QTRY_VERIFY(noSheetOver(p.screen));

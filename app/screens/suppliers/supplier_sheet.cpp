@@ -74,6 +74,8 @@ SupplierSheet::SupplierSheet(const std::optional<Supplier> &supplier, const QLis
     addField(_count);
 
     _searchField = goodsSearch(QStringLiteral("supSearch"), true);
+    // Enter while searching does not save the supplier.
+    _searchField->setProperty("ownEnter", true);
     connect(_searchField, &QLineEdit::textChanged, this, &SupplierSheet::setSearch);
     addField(_searchField);
 
