@@ -228,9 +228,12 @@ QJsonArray seedInvoices(DemoBackend &b)
         } else if (k == 1) {
             // Split over two wallets, two receipts.
             p.insert(QStringLiteral("method"), S("Несколько источников"));
+            // Two parts that add up to the sum, whatever it is.
+            const qint64 sum = inv.value(QStringLiteral("amount")).toInteger();
+            const qint64 kaspi = sum * 6 / 10 / 100 * 100;
             p.insert(QStringLiteral("parts"), QJsonArray{
-                QJsonObject{{QStringLiteral("label"), S("Kaspi ИП")}, {QStringLiteral("amount"), 30000}},
-                QJsonObject{{QStringLiteral("label"), S("Под кроватью")}, {QStringLiteral("amount"), inv.value(QStringLiteral("amount")).toInteger() - 30000}}});
+                QJsonObject{{QStringLiteral("label"), S("Kaspi ИП")}, {QStringLiteral("amount"), kaspi}},
+                QJsonObject{{QStringLiteral("label"), S("Под кроватью")}, {QStringLiteral("amount"), sum - kaspi}}});
             p.insert(QStringLiteral("fileIds"), QJsonArray{2, 1});
             p.insert(QStringLiteral("comment"), S("половину наличными"));
         } else if (k == 2) {

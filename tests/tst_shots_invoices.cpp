@@ -163,7 +163,7 @@ private Q_SLOTS:
             shotPick(form, QStringLiteral("invPayFile0"), QStringLiteral("kaspi-перевод.jpg"));
             return form;
         }, QStringLiteral("invoices-pay-one")));
-        QVERIFY(Shots::sheetShots(&screen, [&] {
+        const auto split = [&] {
             auto *form = new InvoicePayForm(*waiting, payload, &screen);
             form->findChild<PickChips *>("invPayMode")->chip(QStringLiteral("mix"))->click();
             QCoreApplication::processEvents();
@@ -177,7 +177,18 @@ private Q_SLOTS:
             shotPick(form, QStringLiteral("invPayFile0"), QStringLiteral("чек-1.jpg"));
             shotPick(form, QStringLiteral("invPayFile1"), QStringLiteral("чек-2.pdf"));
             return form;
-        }, QStringLiteral("invoices-pay-split")));
+        };
+        QVERIFY(Shots::sheetShots(&screen, split, QStringLiteral("invoices-pay-split")));
+        // Tall windows: the whole sheet, its rows and buttons under the fold.
+        for (const auto &[size, suffix] : {std::pair{QSize(1280, 1500), "wide"}, std::pair{QSize(400, 1800), "narrow"}}) {
+            screen.resize(size);
+            QCoreApplication::processEvents();
+            QPointer<SheetHost> host = openSheet(&screen, split());
+            QVERIFY(Shots::sheetInPlace(&screen));
+            QVERIFY(Shots::inkRatio(Shots::take(&screen, QStringLiteral("invoices-pay-split-tall-") + suffix, size)) > 0.002);
+            host->finish(std::nullopt);
+            QVERIFY(waitUntil([&] { return host.isNull(); }));
+        }
         const auto paid = byId(QStringLiteral("294")); // split, two receipts
         QVERIFY(paid);
         QVERIFY(Shots::sheetShots(&screen, [&] {

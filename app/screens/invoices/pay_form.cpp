@@ -106,8 +106,9 @@ InvoicePayForm::InvoicePayForm(const Invoice &invoice, const Invoices &payload, 
     _rows->setContentsMargins(0, 0, 0, 0);
     _rows->setHorizontalSpacing(Tl::Gap::item);
     _rows->setVerticalSpacing(Tl::Gap::item);
-    _rows->setColumnStretch(0, 3);
-    _rows->setColumnStretch(1, 2);
+    // Halves: on a phone the sum keeps room for six figures.
+    _rows->setColumnStretch(0, 1);
+    _rows->setColumnStretch(1, 1);
     mix->addWidget(rowsBox);
     _partsLine = textLabel(QString(), Tl::Text::note, {.wrap = true});
     _partsLine->setObjectName(QStringLiteral("invPartsLine"));
