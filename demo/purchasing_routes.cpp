@@ -121,7 +121,7 @@ QJsonObject invoiceJson(DemoBackend &b, const Seed &s)
                     {QStringLiteral("createdAt"), isoAgo(s.minutesAgo)},
                     {QStringLiteral("createdBy"), who ? who->value(QStringLiteral("name")) : QJsonValue(QString())},
                     {QStringLiteral("createdById"), s.uploader},
-                    {QStringLiteral("shift"), 42 - s.minutesAgo / (60 * 12)},
+                    {QStringLiteral("shift"), qMax<qint64>(1, 42 - s.minutesAgo / (60 * 12))},
                     {QStringLiteral("fileId"), 2},
                     {QStringLiteral("photoIds"), QJsonArray{}},
                     {QStringLiteral("seen"), true}};

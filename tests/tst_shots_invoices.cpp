@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QTest>
 
+#include "core/data/invoice_writes.h"
 #include "core/data/invoices.h"
 #include "core/data/wages.h"
 #include "core/shift.h"
@@ -220,6 +221,44 @@ private Q_SLOTS:
             shotPick(form, QStringLiteral("invCashPhoto"), QStringLiteral("фото.jpg"));
             return form;
         }, QStringLiteral("invoices-cash")));
+    }
+
+    // After the decisions: the split payment with its two receipts, the
+    // postponed one, and the cash dashboard after a payment from the drawer.
+    void decided()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(1));
+        {
+            InvoicesScreen screen;
+            screen.show();
+            QVERIFY(loaded());
+            Inv::PayDraft split = Inv::payStart(invoicesProvider().value()->payFrom);
+            split.mode = InvPayMode::mix;
+            split.parts = {{QStringLiteral("kaspi"), QStringLiteral("50 000")}, {QStringLiteral("clubcash"), QStringLiteral("34 500")}};
+            split.receipts = {PickedDoc{QStringLiteral("/9j/4AAQ"), true, QStringLiteral("a.jpg")},
+                              PickedDoc{QStringLiteral("/9j/4AAQ"), true, QStringLiteral("b.jpg")}};
+            QVERIFY(!finish(Inv::payInvoice(*byId(QStringLiteral("301")), split)).isEmpty());
+            finish(Inv::postLater(QStringLiteral("302"), Inv::clubToday().addDays(7), QStringLiteral("после инкассации")));
+            QVERIFY(waitUntil([] { return byId(QStringLiteral("302")) && byId(QStringLiteral("302"))->status == InvStatus::later; }));
+            screen.selectTab(InvTab::all);
+            screen.setSearch(QStringLiteral("алматы"));
+            TL_SHOTS(&screen, "invoices-decided");
+            QVERIFY(Shots::inkRatio(Shots::take(&screen, "invoices-decided-full", {1280, 1900})) > 0.002);
+        }
+        // The cashier's hand on the back end; the dashboard reads the drawer.
+        demo.api->setToken(demo.backend.signIn(4));
+        Inv::CashDraft cash = Inv::cashStart(*[] {
+            Invoice i;
+            i.amount = 14700;
+            return std::optional<Invoice>(i);
+        }());
+        cash.photo = PickedDoc{QStringLiteral("/9j/4AAQ"), true, QStringLiteral("фото.jpg")};
+        finish(Inv::postCashPay(QStringLiteral("304"), cash));
+        CashScreen dashboard([](const QString &) {});
+        dashboard.show();
+        QVERIFY(waitUntil([&] { return dashboard.findChild<InvoiceNotices *>() && dashboard.findChild<InvoiceNotices *>()->isVisible(); }));
+        TL_SHOTS(&dashboard, "invoices-decided-cash");
     }
 
     void notices()
