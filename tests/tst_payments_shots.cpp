@@ -6,7 +6,10 @@
 #include <QTest>
 
 #include "core/data/payments.h"
+#include "screens/payments/pay_calendar.h"
+#include "screens/payments/pay_history.h"
 #include "screens/payments/pay_sheet.h"
+#include "screens/payments/receipt_sheets.h"
 #include "screens/payments/payments_screen.h"
 #include "screens/payments/reminder_form.h"
 #include "screens/payments/reminder_row.h"
@@ -59,6 +62,41 @@ private Q_SLOTS:
                                   "payments-reminder-edit"));
         QVERIFY(Shots::sheetShots(&screen, [&] { return new ReminderDeleteSheet(&screen, reminderOf("rent")); },
                                   "payments-reminder-delete"));
+    }
+
+    // The right column: this month, a leap February, a day of another
+    // month, the history a month back; and the three sheets it opens.
+    void calendarAndHistory()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(1));
+        PaymentsScreen screen;
+        screen.show();
+        QVERIFY(waitUntil([&] { return screen.findChild<ReminderRow *>("rem_rent") != nullptr; }));
+        // The whole page, as tall as its content: a shot of the column alone
+        // would squeeze it into the window's height.
+        const auto shoot = [&](const QString &name) {
+            QVERIFY(Shots::inkRatio(Shots::take(&screen, name + "-wide", {1280, 2000})) > 0.002);
+            QVERIFY(Shots::inkRatio(Shots::take(&screen, name + "-narrow", {400, 4600})) > 0.002);
+        };
+        shoot("payments-calendar");
+        const QString now = screen.calendarMonth();
+        int toLeap = 0;
+        for (QString m = now; !(m.mid(5, 2) == QLatin1String("02") && QDate::isLeapYear(m.left(4).toInt())); m = addMonths(m, 1))
+            ++toLeap;
+        screen.stepCalendar(toLeap);
+        screen.selectDay(screen.calendarMonth() + QStringLiteral("-29"));
+        shoot("payments-calendar-leap");
+        screen.stepCalendar(1);
+        screen.stepHistory(-1);
+        shoot("payments-calendar-other-month");
+
+        const Payments p = *paymentsProvider().value();
+        const ClubPayment first = p.payments.last();
+        QVERIFY(Shots::sheetShots(&screen, [&] { return new PayReceiptSheet(&screen, first); }, "payments-receipt"));
+        QVERIFY(Shots::sheetShots(&screen, [&] { return new PeriodDocSheet(&screen, reminderOf("rent"), p.currentMonth()); },
+                                  "payments-doc"));
+        QVERIFY(Shots::sheetShots(&screen, [&] { return new PayCancelSheet(first); }, "payments-cancel"));
     }
 };
 

@@ -252,3 +252,80 @@ QCoro::Task<> postReminderDelete(QString id)
     co_await apiProvider().post(path);
     reloadPayments();
 }
+
+// ---- receipts, a month's document, cancelling ----
+
+ReceiptDraft receiptDraftOf(const ClubPayment &payment)
+{
+    ReceiptDraft d;
+    d.paymentId = payment.id;
+    d.room = std::max(0, 3 - int(payment.fileIds.size()));
+    return d;
+}
+
+std::optional<Refusal> receiptCheck(const ReceiptDraft &d)
+{
+    if (d.files.isEmpty())
+        return Refusal(QStringLiteral("Выберите фото чека"), QStringLiteral("files"));
+    return std::nullopt;
+}
+
+QJsonObject receiptBody(const ReceiptDraft &d)
+{
+    QJsonArray files;
+    for (const PickedDoc &f : d.files)
+        files.append(f.b64);
+    return {{QStringLiteral("files"), files}};
+}
+
+QCoro::Task<> postReceipt(ReceiptDraft draft)
+{
+    const QJsonObject body = receiptBody(draft);
+    const QString path = QStringLiteral("/api/payments/") + pathSeg(draft.paymentId) + QStringLiteral("/receipt");
+    co_await apiProvider().post(path, body);
+    reloadPayments();
+}
+
+QString receiptToast(const ReceiptDraft &d)
+{
+    return d.files.size() > 1 ? QStringLiteral("Чеки прикреплены") : QStringLiteral("Чек прикреплён");
+}
+
+std::optional<Refusal> periodDocCheck(const PeriodDocDraft &d)
+{
+    if (!d.file)
+        return Refusal(QStringLiteral("Выберите документ"), QStringLiteral("file"));
+    return std::nullopt;
+}
+
+QJsonObject periodDocBody(const PeriodDocDraft &d)
+{
+    return {{QStringLiteral("period"), d.period},
+            {QStringLiteral("file"), d.file ? d.file->b64 : QString()},
+            {QStringLiteral("fileName"), d.file ? d.file->name : QString()}};
+}
+
+QCoro::Task<> postPeriodDoc(PeriodDocDraft draft)
+{
+    const QJsonObject body = periodDocBody(draft);
+    const QString path = kRemindersPath + QLatin1Char('/') + pathSeg(draft.reminderId) + QStringLiteral("/doc");
+    co_await apiProvider().post(path, body);
+    reloadPayments();
+}
+
+std::optional<Refusal> payCancelCheck(const PayCancelDraft &d)
+{
+    if (d.reason.trimmed().isEmpty())
+        return Refusal(QStringLiteral("Укажите причину"), QStringLiteral("reason"));
+    return std::nullopt;
+}
+
+QJsonObject payCancelBody(const PayCancelDraft &d) { return {{QStringLiteral("reason"), d.reason.trimmed()}}; }
+
+QCoro::Task<> postPayCancel(PayCancelDraft draft)
+{
+    const QJsonObject body = payCancelBody(draft);
+    const QString path = QStringLiteral("/api/payments/") + pathSeg(draft.paymentId) + QStringLiteral("/cancel");
+    co_await apiProvider().post(path, body);
+    reloadPayments();
+}

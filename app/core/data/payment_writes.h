@@ -95,3 +95,37 @@ QJsonObject reminderBody(const ReminderDraft &draft);
 QCoro::Task<> postReminder(ReminderDraft draft);
 // POST /api/payments/reminders/<id>/delete.
 QCoro::Task<> postReminderDelete(QString id);
+
+// ---- receipts, a month's document, cancelling a payment ----
+
+struct ReceiptDraft {
+    qint64 paymentId = 0;
+    int room = 3; // files the payment can still take
+    QList<PickedDoc> files;
+};
+ReceiptDraft receiptDraftOf(const ClubPayment &payment);
+std::optional<Refusal> receiptCheck(const ReceiptDraft &draft);
+QJsonObject receiptBody(const ReceiptDraft &draft);
+// POST /api/payments/<id>/receipt, then the payments are read again.
+QCoro::Task<> postReceipt(ReceiptDraft draft);
+// "Чек прикреплён" for one file, "Чеки прикреплены" for more.
+QString receiptToast(const ReceiptDraft &draft);
+
+struct PeriodDocDraft {
+    QString reminderId;
+    QString period; // YYYY-MM
+    std::optional<PickedDoc> file;
+};
+std::optional<Refusal> periodDocCheck(const PeriodDocDraft &draft);
+QJsonObject periodDocBody(const PeriodDocDraft &draft);
+// POST /api/payments/reminders/<id>/doc.
+QCoro::Task<> postPeriodDoc(PeriodDocDraft draft);
+
+struct PayCancelDraft {
+    qint64 paymentId = 0;
+    QString reason;
+};
+std::optional<Refusal> payCancelCheck(const PayCancelDraft &draft);
+QJsonObject payCancelBody(const PayCancelDraft &draft);
+// POST /api/payments/<id>/cancel.
+QCoro::Task<> postPayCancel(PayCancelDraft draft);

@@ -7,7 +7,10 @@
 
 #include "core/formats.h"
 #include "core/run_reported.h"
+#include "screens/payments/pay_calendar.h"
+#include "screens/payments/pay_history.h"
 #include "screens/payments/pay_sheet.h"
+#include "screens/payments/receipt_sheets.h"
 #include "screens/payments/reminder_form.h"
 #include "screens/payments/reminder_row.h"
 #include "screens/section.h"
@@ -110,6 +113,17 @@ QWidget *PaymentsScreen::build(const Payments &payload)
     _rightColumn = new QVBoxLayout(right);
     _rightColumn->setContentsMargins(0, 0, 0, 0);
     _rightColumn->setSpacing(Tl::Gap::block);
+    _calendar = new PayCalendar;
+    connect(_calendar, &PayCalendar::monthStepped, this, &PaymentsScreen::stepCalendar);
+    connect(_calendar, &PayCalendar::dayPicked, this, &PaymentsScreen::selectDay);
+    _rightColumn->addWidget(_calendar);
+    PayHistory::Actions history;
+    history.open = [self](qint64 file) { if (self) self->openFile(file); };
+    history.attach = [self](const ClubPayment &p) { if (self) self->attachTo(p); };
+    history.cancel = [self](const ClubPayment &p) { if (self) self->cancel(p); };
+    _history = new PayHistory(history);
+    connect(_history, &PayHistory::monthStepped, this, &PaymentsScreen::stepHistory);
+    _rightColumn->addWidget(_history);
     _rightColumn->addStretch(1);
 
     column->addWidget(new TwoCols(list, right, {3, 2}));
@@ -125,6 +139,47 @@ void PaymentsScreen::setData(const Payments &payload)
         stats << Stat{t.label, t.value, t.note, t.color, t.icon};
     _stats->setItems(stats);
     fillList(payload);
+    fillRight();
+}
+
+QString PaymentsScreen::calendarMonth() const
+{
+    return !_calMonth.isEmpty() ? _calMonth : _shown ? _shown->currentMonth() : QString();
+}
+
+QString PaymentsScreen::selectedDay() const { return !_calDay.isEmpty() ? _calDay : _shown ? _shown->today : QString(); }
+
+QString PaymentsScreen::historyMonth() const
+{
+    return !_histMonth.isEmpty() ? _histMonth : _shown ? _shown->currentMonth() : QString();
+}
+
+void PaymentsScreen::stepCalendar(int delta)
+{
+    _calMonth = addMonths(calendarMonth(), delta);
+    fillRight();
+}
+
+void PaymentsScreen::selectDay(const QString &date)
+{
+    _calDay = date;
+    fillRight();
+}
+
+void PaymentsScreen::stepHistory(int delta)
+{
+    _histMonth = addMonths(historyMonth(), delta);
+    fillRight();
+}
+
+void PaymentsScreen::fillRight()
+{
+    if (!_shown)
+        return;
+    if (_calendar)
+        _calendar->setData(*_shown, calendarMonth(), selectedDay());
+    if (_history)
+        _history->setData(*_shown, historyMonth());
 }
 
 void PaymentsScreen::fillList(const Payments &payload)
@@ -218,14 +273,20 @@ void PaymentsScreen::editReminder(const std::optional<Reminder> &reminder)
 
 void PaymentsScreen::attach(qint64 paymentId)
 {
-    Q_UNUSED(paymentId);
+    if (!_shown)
+        return;
+    if (const std::optional<ClubPayment> payment = _shown->payment(paymentId))
+        attachTo(*payment);
 }
+
+void PaymentsScreen::attachTo(const ClubPayment &payment) { openSheet(this, new PayReceiptSheet(this, payment)); }
 
 void PaymentsScreen::addDoc(const Reminder &reminder, const QString &period)
 {
-    Q_UNUSED(reminder);
-    Q_UNUSED(period);
+    openSheet(this, new PeriodDocSheet(this, reminder, period));
 }
+
+void PaymentsScreen::cancel(const ClubPayment &payment) { openSheet(this, new PayCancelSheet(payment)); }
 
 void PaymentsScreen::openFile(qint64 fileId)
 {

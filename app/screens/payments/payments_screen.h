@@ -18,6 +18,8 @@
 
 class AsyncView;
 class Block;
+class PayCalendar;
+class PayHistory;
 class QVBoxLayout;
 class Stats;
 
@@ -33,13 +35,26 @@ public:
     void pay(const std::optional<Reminder> &reminder);
     void editReminder(const std::optional<Reminder> &reminder);
     void attach(qint64 paymentId);
+    void attachTo(const ClubPayment &payment);
     void addDoc(const Reminder &reminder, const QString &period);
+    void cancel(const ClubPayment &payment);
     void openFile(qint64 fileId);
+
+    // What the right column shows: the calendar's month and selected day,
+    // and the history's month; each is the month of today (or today) until
+    // the user moves it, and stays across reloads.
+    QString calendarMonth() const;
+    QString selectedDay() const;
+    QString historyMonth() const;
+    void stepCalendar(int delta);
+    void selectDay(const QString &date);
+    void stepHistory(int delta);
 
 private:
     QWidget *build(const Payments &payload);
     void setData(const Payments &payload);
     void fillList(const Payments &payload);
+    void fillRight();
 
     std::optional<Payments> _shown;
     AsyncView *_view;
@@ -47,4 +62,7 @@ private:
     QPointer<QWidget> _listBody;
     QVBoxLayout *_listColumn = nullptr;
     QVBoxLayout *_rightColumn = nullptr;
+    QPointer<PayCalendar> _calendar;
+    QPointer<PayHistory> _history;
+    QString _calMonth, _calDay, _histMonth; // empty: today's
 };
