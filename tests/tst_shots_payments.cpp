@@ -101,4 +101,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestPaymentsShots)
-#include "tst_payments_shots.moc"
+#include "tst_shots_payments.moc"
