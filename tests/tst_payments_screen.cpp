@@ -248,7 +248,9 @@ private Q_SLOTS:
             for (qint64 id : r.pending)
                 QVERIFY(p.payment(id));
         }
-        for (const QString &s : {PayState::overdue, PayState::paid, PayState::paused})
+        // States that hold on any day of the month (near its end the paid
+        // ones already wait for the next month's window).
+        for (const QString &s : {PayState::overdue, PayState::paused})
             QVERIFY2(states.contains(s), qPrintable(s));
         QVERIFY(p.reminder("inet")->status.state == PayState::overdue);
         QVERIFY(p.reminder("inet")->status.period < p.currentMonth());
