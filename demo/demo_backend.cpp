@@ -76,6 +76,7 @@ DemoBackend::DemoBackend(QObject *parent) : QObject(parent)
     addSuppliersRoutes(*this);
     addTasksRoutes(*this);
     addMoneyRoutes(*this);
+    addPaymentsRoutes(*this);
 }
 
 DemoBackend::~DemoBackend() = default;

@@ -152,6 +152,8 @@ void addTasksRoutes(DemoBackend &backend);
 qint64 demoTodoRequiredLeft(DemoBackend &backend);
 void demoTodoShiftClosed(DemoBackend &backend);
 void addMoneyRoutes(DemoBackend &backend);
+// The club's monthly payments: reminders, payments, receipts and documents.
+void addPaymentsRoutes(DemoBackend &backend);
 // The news feed: something happens every everyMs (0: never, as in tests),
 // or one piece of news now.
 void setDemoNews(DemoBackend &backend, int everyMs);
