@@ -147,6 +147,8 @@ void addTasksRoutes(DemoBackend &backend);
 qint64 demoTodoRequiredLeft(DemoBackend &backend);
 void demoTodoShiftClosed(DemoBackend &backend);
 void addMoneyRoutes(DemoBackend &backend);
+// Guests' calls, the call key and the open call page.
+void addCallsRoutes(DemoBackend &backend);
 // The news feed: something happens every everyMs (0: never, as in tests),
 // or one piece of news now.
 void setDemoNews(DemoBackend &backend, int everyMs);
