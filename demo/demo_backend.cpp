@@ -76,6 +76,7 @@ DemoBackend::DemoBackend(QObject *parent) : QObject(parent)
     addTasksRoutes(*this);
     addMoneyRoutes(*this);
     addCallsRoutes(*this);
+    addBookingsRoutes(*this);
 }
 
 DemoBackend::~DemoBackend() = default;
