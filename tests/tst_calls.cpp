@@ -20,9 +20,14 @@
 #include "core/data/calls.h"
 #include "core/formats.h"
 #include "core/platform.h"
+#include "core/settings.h"
+#include "core/shift.h"
+#include "root.h"
 #include "screens/calls/call_card.h"
 #include "screens/calls/call_shortcut.h"
 #include "screens/calls/calls_screen.h"
+#include "screens/frame/calls_watcher.h"
+#include "screens/frame/home_shell.h"
 #include "support/demo_scope.h"
 #include "support/sheet_page.h"
 #include "support/test_scope.h"
@@ -450,6 +455,28 @@ private Q_SLOTS:
         std::unique_ptr<QNetworkReply> refused(browser.get(QNetworkRequest(wrong)));
         QVERIFY(waitUntil([&] { return refused->isFinished(); }));
         QCOMPARE(refused->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 403);
+    }
+
+    // The frame's watcher rings in whatever section is shown: the owner on
+    // the home page hears a guest's press from PC 18.
+    void frameRingsInAnySection()
+    {
+        DemoScope demo;
+        demo.onDevice(1);
+        TilloraApp app;
+        app.resize(1280, 800);
+        app.show();
+        HomeShell *shell = nullptr;
+        QVERIFY(waitUntil([&] { return (shell = app.findChild<HomeShell *>()) && shell->callsWatcher(); }, 15000));
+        CallsRing &ring = shell->callsWatcher()->ring();
+        QVERIFY(waitUntil([&] { return ring.listening() && !ring.memory().first(); }, 15000));
+        QNetworkAccessManager browser;
+        const QUrl link(demo.backend.base() + "/call?club=demo&pc=PC18&k=k7Qz2mVd9xLp");
+        std::unique_ptr<QNetworkReply> reply(browser.get(QNetworkRequest(link)));
+        QVERIFY(waitUntil([&] { return reply->isFinished(); }));
+        callsProvider().refresh();
+        QTRY_VERIFY_WITH_TIMEOUT(toastText(shell).startsWith(QStringLiteral("🔔 ПК 18 зовёт — Позвать оператора")), 10000);
+        QVERIFY(shell->shown() != QLatin1String("calls"));
     }
 };
 
