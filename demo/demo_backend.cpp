@@ -77,6 +77,8 @@ DemoBackend::DemoBackend(QObject *parent) : QObject(parent)
     addTasksRoutes(*this);
     addMoneyRoutes(*this);
     addPaymentsRoutes(*this);
+    addCallsRoutes(*this);
+    addBookingsRoutes(*this);
 }
 
 DemoBackend::~DemoBackend() = default;

@@ -154,6 +154,10 @@ void demoTodoShiftClosed(DemoBackend &backend);
 void addMoneyRoutes(DemoBackend &backend);
 // The club's monthly payments: reminders, payments, receipts and documents.
 void addPaymentsRoutes(DemoBackend &backend);
+// Guests' calls, the call key and the open call page.
+void addCallsRoutes(DemoBackend &backend);
+// Bookings made, changed, closed and reminded (after the floor's list).
+void addBookingsRoutes(DemoBackend &backend);
 // The news feed: something happens every everyMs (0: never, as in tests),
 // or one piece of news now.
 void setDemoNews(DemoBackend &backend, int everyMs);
