@@ -147,6 +147,11 @@ void addTasksRoutes(DemoBackend &backend);
 qint64 demoTodoRequiredLeft(DemoBackend &backend);
 void demoTodoShiftClosed(DemoBackend &backend);
 void addMoneyRoutes(DemoBackend &backend);
+// Shift and month reports (reports_routes.cpp).
+void addReportsRoutes(DemoBackend &backend);
+// A past day's takings and the desk's expenses as the bookkeeping counts them.
+qint64 demoDayIncome(const QDate &day);
+qint64 demoDayExpenses(const QDate &day);
 // The news feed: something happens every everyMs (0: never, as in tests),
 // or one piece of news now.
 void setDemoNews(DemoBackend &backend, int everyMs);
