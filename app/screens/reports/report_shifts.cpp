@@ -241,21 +241,24 @@ ShiftDetailPage::ShiftDetailPage(qint64 number, std::function<void()> back, QWid
     : KitPage(QString(), parent), _number(number)
 {
     setObjectName(QStringLiteral("shiftDetail"));
-    auto *backBtn = new Btn(QStringLiteral("← Все смены"), std::move(back));
-    backBtn->setObjectName(QStringLiteral("backToShifts"));
-    addAction(backBtn);
-
     auto *head = new QWidget;
-    auto *hv = new QVBoxLayout(head);
-    hv->setContentsMargins(0, 0, 0, 0);
-    hv->setSpacing(Tl::Gap::tight);
+    auto *row = new QHBoxLayout(head);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(Tl::Gap::line);
+    auto *titles = new QVBoxLayout;
+    titles->setContentsMargins(0, 0, 0, 0);
+    titles->setSpacing(Tl::Gap::tight);
     auto *title = textLabel(QStringLiteral("Смена №") + QString::number(number), Tl::Text::pageTitle);
     title->setObjectName(QStringLiteral("detailTitle"));
-    hv->addWidget(title);
+    titles->addWidget(title);
     _subtitle = textLabel(QString(), Tl::Text::label.withColor(Tl::muted), {.wrap = true});
     _subtitle->setObjectName(QStringLiteral("detailSubtitle"));
     _subtitle->hide();
-    hv->addWidget(_subtitle);
+    titles->addWidget(_subtitle);
+    row->addLayout(titles, 1);
+    auto *backBtn = new Btn(QStringLiteral("← Все смены"), std::move(back));
+    backBtn->setObjectName(QStringLiteral("backToShifts"));
+    row->addWidget(backBtn, 0, Qt::AlignTop);
     addBlock(head, {.reveal = false, .gapAfter = Tl::Gap::section});
 
     _view = AsyncView::make<ShiftReport>(&shiftReportProvider(number), [this](const ShiftReport &r) { return build(r); });
@@ -280,6 +283,9 @@ QWidget *ShiftDetailPage::build(const ShiftReport &r)
     cash->setObjectName(QStringLiteral("detailCash"));
     auto add = [cash](const QString &key, KV *line) {
         line->setObjectName(key);
+        // Short values: one line, never broken between a name and its time.
+        if (auto *value = line->findChild<QLabel *>(QStringLiteral("kvValue")))
+            value->setWordWrap(false);
         cash->addWidget(line);
     };
     add(QStringLiteral("kvOpened"), new KV(QStringLiteral("Открыл"), orDash(s.openedBy) + QStringLiteral(" · ") + ddmmHhmm(s.openedAt),

@@ -53,9 +53,9 @@ QWidget *divider()
 
 } // namespace
 
-QLabel *mutedText(const QString &text)
+QLabel *mutedText(const QString &text, bool wrap)
 {
-    auto *l = textLabel(text, mutStyle().withColor(Tl::muted), {.wrap = true});
+    auto *l = textLabel(text, mutStyle().withColor(Tl::muted), {.wrap = wrap});
     l->setObjectName(QStringLiteral("mut"));
     return l;
 }
@@ -255,7 +255,7 @@ QWidget *MonthTab::build(const MonthReport &r)
 
     auto *days = new InfoCard(QStringLiteral("Выручка по дням"));
     days->setObjectName(QStringLiteral("monthDays"));
-    days->setTrailing(mutedText(r.current ? QStringLiteral("сегодня — смена ещё идёт") : QString()));
+    days->setTrailing(mutedText(r.current ? QStringLiteral("сегодня — смена ещё идёт") : QString(), false));
     days->addWidget(new DayChart(r.byDay));
 
     auto *pnl = new InfoCard(QStringLiteral("Прибыль и убытки"));

@@ -29,7 +29,7 @@ AsyncView *financeLoading(Provider<T> *provider, std::function<QWidget *(const T
 }
 
 // The small grey text of a secondary line.
-QLabel *mutedText(const QString &text);
+QLabel *mutedText(const QString &text, bool wrap = true);
 // A change against the previous month as its small coloured line.
 QLabel *deltaText(qint64 current, qint64 previous, const QString &label);
 
