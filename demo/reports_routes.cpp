@@ -7,7 +7,8 @@
 // down to shift 1; a day's takings are the bookkeeping's for that day. Days
 // before the first shift count as imported from the club's earlier system.
 // Two months back the club paid for a renovation (a loss) and refunded a
-// tournament on one day. Months and shift lists need "finance:view_profit".
+// tournament on one day. Months and shift lists need "finance:view_profit";
+// the bank's calendar days need "finance:monthly_payments".
 
 #include <QDate>
 #include <QFile>
@@ -442,6 +443,21 @@ QJsonObject monthReport(DemoBackend &b, const QDate &month)
     return out;
 }
 
+// A calendar day's income by channel, as the bank counts days.
+QJsonObject bankDay(DemoBackend &b, const QDate &day)
+{
+    const QDate today = clubToday();
+    qint64 income = 0;
+    if (day == today)
+        income = runningIncome(b);
+    else if (day < today)
+        income = demoDayIncome(day);
+    const qint64 cash = income * 45 / 100, bank = income * 35 / 100, pos = income * 12 / 100;
+    const qint64 app = bank * 64 / 100;
+    return {{K("app"), app}, {K("pc"), bank - app}, {K("POS"), pos}, {K("FREEDOM"), income - cash - bank - pos},
+            {K("noncash"), income - cash}, {K("CASH"), cash}};
+}
+
 std::optional<QDate> monthOf(const QString &text)
 {
     const QDate d = QDate::fromString(text + QStringLiteral("-01"), Qt::ISODate);
@@ -497,6 +513,29 @@ void addReportsRoutes(DemoBackend &b)
             if (row.date.year() == month->year() && row.date.month() == month->month())
                 shifts.append(listRow(row));
         return Reply::ok(QJsonObject{{K("shifts"), shifts}});
+    });
+
+    b.route("GET", QStringLiteral("/api/reports/bank"), [&b](Request &r) {
+        if (!r.me || !b.can(*r.me, K("finance:monthly_payments")))
+            return forbidden();
+        const QDate from = QDate::fromString(r.query.queryItemValue(K("from")), Qt::ISODate);
+        QDate to = QDate::fromString(r.query.queryItemValue(K("to")), Qt::ISODate);
+        if (!from.isValid() || !to.isValid() || from > to)
+            return Reply::error(400, S("Неверный период"));
+        to = std::min(to, clubToday());
+        QJsonArray days;
+        QJsonObject total;
+        for (QDate d = from; d <= to && days.size() < 400; d = d.addDays(1)) {
+            QJsonObject day = bankDay(b, d);
+            for (auto it = day.begin(); it != day.end(); ++it)
+                total.insert(it.key(), num(total.value(it.key())) + num(it.value()));
+            day.insert(K("date"), d.toString(Qt::ISODate));
+            days.append(day);
+        }
+        for (const char *key : {"app", "pc", "POS", "FREEDOM", "noncash", "CASH"})
+            if (!total.contains(QLatin1String(key)))
+                total.insert(QLatin1String(key), 0);
+        return Reply::ok(QJsonObject{{K("days"), days}, {K("total"), total}});
     });
 
     b.route("GET", QStringLiteral("/api/reports/month"), [&b](Request &r) {

@@ -352,6 +352,36 @@ private Q_SLOTS:
         QCOMPARE(got, labelled);
     }
 
+    // The bank's periods end with the club's today.
+    void bankRange_data()
+    {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        const QDateTime jan15(QDate(2026, 1, 15), QTime(10, 0), Qt::UTC);
+        QTest::newRow("7 days") << jan15 << "7" << QDate(2026, 1, 9) << QDate(2026, 1, 15);
+        QTest::newRow("14 days") << jan15 << "14" << QDate(2026, 1, 2) << QDate(2026, 1, 15);
+        QTest::newRow("this month") << jan15 << "month" << QDate(2026, 1, 1) << QDate(2026, 1, 15);
+        QTest::newRow("January's previous month") << jan15 << "prev" << QDate(2025, 12, 1) << QDate(2025, 12, 31);
+        // 20:30 UTC on 31 March is already 1 April at the club.
+        const QDateTime lateMarch(QDate(2026, 3, 31), QTime(20, 30), Qt::UTC);
+        QTest::newRow("club's April") << lateMarch << "month" << QDate(2026, 4, 1) << QDate(2026, 4, 1);
+        QTest::newRow("March as previous") << lateMarch << "prev" << QDate(2026, 3, 1) << QDate(2026, 3, 31);
+    }
+    void bankRange()
+    {
+        QFETCH(QDateTime, now);
+        QFETCH(QString, key);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        const auto range = Reports::bankRange(key, now);
+        QCOMPARE(range.first, from);
+        QCOMPARE(range.second, to);
+        QCOMPARE(Reports::weekday(QDate(2026, 1, 15)), QStringLiteral("чт"));
+        QCOMPARE(Reports::weekday(QDate(2026, 1, 18)), QStringLiteral("вс"));
+    }
+
     void readersRefuseMalformedAnswers_data()
     {
         QTest::addColumn<QByteArray>("json");
@@ -362,6 +392,8 @@ private Q_SLOTS:
             << "shift";
         QTest::newRow("month: no previous month") << QByteArray(R"({"month":{}})") << "month";
         QTest::newRow("month: a day that is no number") << QByteArray(R"({"month":{},"before":{},"byDay":[{"day":"3"}]})") << "month";
+        QTest::newRow("bank: no total") << QByteArray(R"({"days":[]})") << "bank";
+        QTest::newRow("bank: a day that is no date") << QByteArray(R"({"days":[{"date":"2026-02-30"}],"total":{}})") << "bank";
         QTest::newRow("shifts: no number") << QByteArray(R"({"shifts":[{"date":"2026-03-01","income":1,"cash":1,"nonCash":0,"bar":0}]})")
                                            << "shifts";
     }
@@ -372,6 +404,8 @@ private Q_SLOTS:
         const QJsonValue v = QJsonDocument::fromJson(json).object();
         if (which == QLatin1String("shift"))
             QVERIFY_THROWS_EXCEPTION(TypeError, ShiftReport::fromJson(v));
+        else if (which == QLatin1String("bank"))
+            QVERIFY_THROWS_EXCEPTION(TypeError, BankReport::fromJson(v));
         else if (which == QLatin1String("month"))
             QVERIFY_THROWS_EXCEPTION(TypeError, MonthReport::fromJson(v));
         else

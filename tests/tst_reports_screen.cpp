@@ -13,9 +13,12 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QGridLayout>
+#include <QScrollArea>
 #include <QTest>
 
 #include "core/formats.h"
+#include "core/theme.h"
 #include "screens/reports/report_shifts.h"
 #include "screens/reports/report_views.h"
 #include "screens/reports/reports_finance.h"
@@ -326,6 +329,44 @@ private Q_SLOTS:
         QCOMPARE(view->findChild<Stats *>("historyStats")->items().first().value, QStringLiteral("0"));
         chips->tab(Reports::allCashiers)->click();
         QCOMPARE(view->shown().size(), 2);
+    }
+
+    // A channel without income reads a grey dash, the non-cash column and
+    // the total are bold, and an empty period leaves the total alone.
+    void bankTable()
+    {
+        TestScope t;
+        t.backend.on("GET", "/api/reports/bank?from=2026-02-04&to=2026-02-10", 200,
+                     QJsonObject{{"days", QJsonArray{QJsonObject{{"date", "2026-02-09"}, {"app", 5000}, {"noncash", 5000}, {"CASH", 0}},
+                                                     QJsonObject{{"date", "2026-02-10"}, {"pc", 700}, {"noncash", 700}, {"CASH", 300}}}},
+                                 {"total", QJsonObject{{"app", 5000}, {"pc", 700}, {"noncash", 5700}, {"CASH", 300}}}});
+        t.backend.on("GET", "/api/reports/bank?from=2026-01-28&to=2026-02-10", 200,
+                     QJsonObject{{"days", QJsonArray{}}, {"total", QJsonObject{}}});
+        t.signIn(QStringLiteral("OWNER"));
+        BankTab tab(nullptr, kFebruary);
+        tab.resize(1000, 600);
+        tab.show();
+        QGridLayout *grid = nullptr;
+        QTRY_VERIFY(tab.findChild<QWidget *>("bankGrid") && (grid = qobject_cast<QGridLayout *>(tab.findChild<QWidget *>("bankGrid")->layout())));
+        auto cell = [&](int row, int col) { return qobject_cast<QLabel *>(grid->itemAtPosition(row, col)->widget()); };
+        QCOMPARE(grid->rowCount(), 4);
+        QCOMPARE(cell(1, 0)->text(), QStringLiteral("09.02.2026 пн"));
+        QCOMPARE(cell(1, 1)->text(), money(qint64(5000)));
+        QCOMPARE(cell(1, 2)->text(), QStringLiteral("—"));
+        QCOMPARE(cell(1, 2)->palette().color(QPalette::WindowText), Tl::muted);
+        QVERIFY(cell(1, 5)->font().bold());
+        QVERIFY(!cell(1, 1)->font().bold());
+        QCOMPARE(cell(3, 0)->text(), QStringLiteral("Итого"));
+        QCOMPARE(cell(3, 3)->text(), QStringLiteral("—"));
+        QVERIFY(cell(3, 1)->font().bold());
+        QVERIFY(tab.findChild<QScrollArea *>("bankTable"));
+
+        tab.findChild<QAbstractButton *>("bp_14")->click();
+        QCOMPARE(tab.period(), QStringLiteral("14"));
+        QTRY_VERIFY(tab.findChild<QWidget *>("bankGrid") && tab.findChild<QWidget *>("bankGrid")->layout()
+                    && qobject_cast<QGridLayout *>(tab.findChild<QWidget *>("bankGrid")->layout())->rowCount() == 2);
+        grid = qobject_cast<QGridLayout *>(tab.findChild<QWidget *>("bankGrid")->layout());
+        QCOMPARE(cell(1, 0)->text(), QStringLiteral("Итого"));
     }
 
     // The running shift's page: no close, no discrepancy, "–сейчас".

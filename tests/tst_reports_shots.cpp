@@ -42,6 +42,7 @@ private Q_SLOTS:
         QTest::newRow("pc") << ReportTab::pc << "pcTopups";
         QTest::newRow("month") << ReportTab::month << "monthPnl";
         QTest::newRow("shifts") << ReportTab::shifts << "historyStats";
+        QTest::newRow("bank") << ReportTab::bank << "bankCard";
         QTest::newRow("period") << ReportTab::period << "reportRow";
     }
     void tabs()

@@ -207,7 +207,79 @@ Provider<MonthReport> &monthReportProvider(const QString &month)
            }).get(month);
 }
 
+namespace {
+
+BankDay bankDayOf(const JsonReader &j)
+{
+    BankDay d;
+    d.app = j.moneyOrZero("app");
+    d.pc = j.moneyOrZero("pc");
+    d.pos = j.moneyOrZero("POS");
+    d.freedom = j.moneyOrZero("FREEDOM");
+    d.noncash = j.moneyOrZero("noncash");
+    d.cash = j.moneyOrZero("CASH");
+    return d;
+}
+
+} // namespace
+
+BankReport BankReport::fromJson(const QJsonValue &answer)
+{
+    const JsonReader j = JsonReader::answer(answer, QStringLiteral("/api/reports/bank"));
+    BankReport r;
+    r.total = bankDayOf(JsonReader::objectOf(j.object().value(QStringLiteral("total")), QStringLiteral("total")));
+    for (const JsonReader &d : j.objects("days")) {
+        BankDay day = bankDayOf(d);
+        day.date = d.requiredText("date");
+        if (!QDate::fromString(day.date, Qt::ISODate).isValid() || day.date.size() != 10)
+            throw TypeError(QStringLiteral("days.date: не дата"));
+        r.days << day;
+    }
+    return r;
+}
+
+Provider<BankReport> &bankReportProvider(const QDate &from, const QDate &to)
+{
+    QUrlQuery q;
+    q.addQueryItem(QStringLiteral("from"), from.toString(Qt::ISODate));
+    q.addQueryItem(QStringLiteral("to"), to.toString(Qt::ISODate));
+    return scopeFamily<QString, BankReport>([](const QString &key) {
+               return [key]() -> QCoro::Task<BankReport> {
+                   co_return BankReport::fromJson(co_await apiProvider().get(QStringLiteral("/api/reports/bank?") + key));
+               };
+           }).get(q.toString(QUrl::FullyEncoded));
+}
+
 namespace Reports {
+
+QList<QPair<QString, QString>> bankPeriods()
+{
+    return {{QStringLiteral("7"), QStringLiteral("7 дней")},
+            {QStringLiteral("14"), QStringLiteral("14 дней")},
+            {QStringLiteral("month"), QStringLiteral("Этот месяц")},
+            {QStringLiteral("prev"), QStringLiteral("Прошлый месяц")}};
+}
+
+QPair<QDate, QDate> bankRange(const QString &key, const QDateTime &now)
+{
+    const QDate today = clubClock(now).date();
+    if (key == QLatin1String("month"))
+        return {QDate(today.year(), today.month(), 1), today};
+    if (key == QLatin1String("prev")) {
+        const QDate first = QDate(today.year(), today.month(), 1).addMonths(-1);
+        return {first, first.addDays(first.daysInMonth() - 1)};
+    }
+    bool ok = false;
+    const int days = key.toInt(&ok);
+    return {today.addDays(-(ok && days > 0 ? days - 1 : 6)), today};
+}
+
+QString weekday(const QDate &day)
+{
+    static const QStringList names{QStringLiteral("пн"), QStringLiteral("вт"), QStringLiteral("ср"), QStringLiteral("чт"),
+                                   QStringLiteral("пт"), QStringLiteral("сб"), QStringLiteral("вс")};
+    return names.value(day.dayOfWeek() - 1);
+}
 
 QList<QPair<QString, QString>> tabs(const std::optional<Me> &me)
 {

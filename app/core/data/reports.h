@@ -177,7 +177,32 @@ struct MonthReport {
 // GET /api/reports/month?period=YYYY-MM.
 Provider<MonthReport> &monthReportProvider(const QString &month);
 
+// One calendar day of the bank's view, or the period's total.
+struct BankDay {
+    QString date; // YYYY-MM-DD; empty for the total
+    qint64 app = 0, pc = 0, pos = 0, freedom = 0, noncash = 0, cash = 0;
+    bool operator==(const BankDay &) const = default;
+};
+
+struct BankReport {
+    QList<BankDay> days; // in the order to show
+    BankDay total;
+
+    static BankReport fromJson(const QJsonValue &answer);
+    bool operator==(const BankReport &) const = default;
+};
+
+// GET /api/reports/bank?from=YYYY-MM-DD&to=YYYY-MM-DD, one per period.
+Provider<BankReport> &bankReportProvider(const QDate &from, const QDate &to);
+
 namespace Reports {
+
+// The bank tab's periods, key and label in the chips' order.
+QList<QPair<QString, QString>> bankPeriods();
+// The days a period covers, ending with the club's today (UTC + 5 h).
+QPair<QDate, QDate> bankRange(const QString &key, const QDateTime &now = QDateTime::currentDateTimeUtc());
+// "пн" … "вс".
+QString weekday(const QDate &day);
 
 // The tabs the person sees, key and label in order; nobody signed in sees
 // the four everyone sees.

@@ -1,9 +1,12 @@
 #include "screens/reports/reports_finance.h"
 
+#include <QAbstractButton>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHelpEvent>
+#include <QGridLayout>
 #include <QPainter>
+#include <QScrollArea>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -13,6 +16,8 @@
 #include "core/theme.h"
 #include "screens/reports/report_views.h"
 #include "widgets/cards.h"
+#include "widgets/clear_layout.h"
+#include "widgets/page_tabs.h"
 #include "widgets/page_blocks.h"
 #include "widgets/responsive.h"
 #include "widgets/text_style.h"
@@ -308,4 +313,102 @@ QWidget *MonthTab::build(const MonthReport &r)
     ways->addWidget(new BarList(channelRows, QStringLiteral("Нет данных")));
 
     return column({tiles, days, new Wrap2(pnl, column({cats, ways}, Tl::Gap::card))}, Tl::Gap::card);
+}
+
+// ---------------------------------------------------------------------------
+
+PageTabs *reportChips(const QList<QPair<QString, QString>> &options, const QString &selected, const QString &prefix)
+{
+    auto *chips = new PageTabs(PageTabs::Tabs(options.begin(), options.end()), selected, true);
+    chips->setObjectName(prefix + QStringLiteral("Chips"));
+    for (const auto &o : options)
+        if (QAbstractButton *chip = chips->tab(o.first))
+            chip->setObjectName(prefix + QLatin1Char('_') + o.first);
+    return chips;
+}
+
+QLabel *bankCell(qint64 amount, bool bold)
+{
+    const TextStyle style = Tl::Text::label.withWeight(bold ? QFont::Bold : QFont::Normal);
+    return textLabel(amount == 0 ? QStringLiteral("—") : money(amount), amount == 0 ? style.withColor(Tl::muted) : style,
+                     {.align = Qt::AlignRight | Qt::AlignVCenter});
+}
+
+BankTab::BankTab(QWidget *parent, std::optional<QDateTime> now) : QWidget(parent), _now(now)
+{
+    setObjectName(QStringLiteral("bankTab"));
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(Tl::Gap::line);
+    _chips = reportChips(Reports::bankPeriods(), _period, QStringLiteral("bp"));
+    connect(_chips, &PageTabs::changed, this, &BankTab::setPeriod);
+    v->addWidget(_chips);
+    _holder = new QWidget;
+    auto *holder = new QVBoxLayout(_holder);
+    holder->setContentsMargins(0, 0, 0, 0);
+    v->addWidget(_holder);
+    setPeriod(_period);
+}
+
+void BankTab::setPeriod(const QString &key)
+{
+    _period = key;
+    _chips->setSelected(key);
+    clearLayout(_holder->layout());
+    const auto [from, to] = Reports::bankRange(key, _now.value_or(QDateTime::currentDateTimeUtc()));
+    auto *view = financeLoading<BankReport>(&bankReportProvider(from, to), [this](const BankReport &r) { return build(r); });
+    view->setErrorKey(QStringLiteral("bankError"));
+    _holder->layout()->addWidget(view);
+}
+
+QWidget *BankTab::build(const BankReport &r)
+{
+    auto *card = new InfoCard(QStringLiteral("Приход по календарным дням"));
+    card->setObjectName(QStringLiteral("bankCard"));
+    card->setTrailing(mutedText(QStringLiteral("сутки 00:00–23:59 — как в выписке банка"), false));
+    card->addWidget(mutedText(QStringLiteral("Смены у нас 08–20 и 20–08, поэтому в одних сутках — конец ночной смены, "
+                                             "дневная смена и начало следующей ночной. Отчёты по сменам — во вкладке "
+                                             "«История смен».")));
+    auto *table = new QWidget;
+    table->setObjectName(QStringLiteral("bankGrid"));
+    auto *grid = new QGridLayout(table);
+    grid->setContentsMargins(0, Tl::Gap::head, 0, 0);
+    grid->setHorizontalSpacing(Tl::Gap::wide);
+    grid->setVerticalSpacing(Tl::Gap::item);
+    const QStringList heads{QStringLiteral("Дата"), QStringLiteral("Kaspi QR · приложение"), QStringLiteral("Kaspi QR · с ПК"),
+                            QStringLiteral("POS-терминал"), QStringLiteral("Freedom"), QStringLiteral("Безнал всего"),
+                            QStringLiteral("Наличные")};
+    for (int c = 0; c < heads.size(); ++c)
+        grid->addWidget(textLabel(heads.at(c), Tl::Text::note.withColor(Tl::muted),
+                                  {.align = (c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter}),
+                        0, c);
+    auto addRow = [grid](int row, QLabel *first, const BankDay &d, bool bold) {
+        grid->addWidget(first, row, 0);
+        const QList<qint64> amounts{d.app, d.pc, d.pos, d.freedom, d.noncash, d.cash};
+        for (int c = 0; c < amounts.size(); ++c)
+            grid->addWidget(bankCell(amounts.at(c), bold || c == 4), row, c + 1);
+    };
+    int row = 1;
+    for (const BankDay &d : r.days) {
+        const QDate day = QDate::fromString(d.date, Qt::ISODate);
+        addRow(row++, textLabel(Reports::date(d.date) + QLatin1Char(' ') + Reports::weekday(day), Tl::Text::label), d, false);
+    }
+    addRow(row, textLabel(QStringLiteral("Итого"), Tl::Text::label.withWeight(QFont::Bold)), r.total, true);
+    grid->setColumnStretch(0, 1);
+
+    // Seven columns do not fit a phone: the table scrolls sideways.
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("bankTable"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->viewport()->setAutoFillBackground(false);
+    table->setMinimumWidth(table->sizeHint().width());
+    scroll->setWidget(table);
+    // The card's surface shows through (a scroll area fills its widget).
+    table->setAutoFillBackground(false);
+    scroll->setMinimumHeight(table->sizeHint().height() + Tl::Gap::block);
+    card->addWidget(scroll);
+    return card;
 }

@@ -16,6 +16,8 @@
 #include "widgets/tl_card.h"
 #include "widgets/async_view.h"
 
+class PageTabs;
+
 // A provider's state as the finance tabs show it: the page placeholder, the
 // error in red without a retry (the tab reads again when opened anew), or
 // what build makes of the value.
@@ -113,4 +115,28 @@ private:
     QWidget *build(const MonthReport &report);
     QString _month;
     AsyncView *_view;
+};
+
+// The finance tabs' period chips: a wrapping row, each chip keyed by the
+// prefix, "_" and its option's key; a tap, marked chip or not, picks it.
+PageTabs *reportChips(const QList<QPair<QString, QString>> &options, const QString &selected, const QString &prefix);
+
+// One amount of the bank's table: a grey "—" for 0, else the money; bold on ask.
+QLabel *bankCell(qint64 amount, bool bold = false);
+
+// The tab "Сверка с банком": the club's income by calendar day and channel
+// over a chosen period (7 days first), as a table that scrolls sideways.
+class BankTab : public QWidget {
+    Q_OBJECT
+public:
+    explicit BankTab(QWidget *parent = nullptr, std::optional<QDateTime> now = std::nullopt);
+    QString period() const { return _period; }
+    void setPeriod(const QString &key);
+
+private:
+    QWidget *build(const BankReport &report);
+    QString _period = QStringLiteral("7");
+    std::optional<QDateTime> _now;
+    PageTabs *_chips;
+    QWidget *_holder;
 };

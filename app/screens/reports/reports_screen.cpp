@@ -116,6 +116,10 @@ ReportsScreen::ReportsScreen(QWidget *parent, std::optional<QDateTime> now) : QW
             monthReportProvider(monthKey()).refresh();
         if (tab() == ReportTab::shifts)
             shiftsReportProvider(monthKey()).refresh();
+        if (auto *bank = findChild<BankTab *>()) {
+            const auto [from, to] = Reports::bankRange(bank->period(), this->now());
+            bankReportProvider(from, to).refresh();
+        }
     });
     rebuild();
 }
@@ -304,6 +308,8 @@ void ReportsScreen::rebuildBody()
     QList<QWidget *> parts;
     if (current == ReportTab::month) {
         parts << monthRow() << new MonthTab(monthKey());
+    } else if (current == ReportTab::bank) {
+        parts << new BankTab(nullptr, _now);
     } else if (current == ReportTab::spend) {
         parts << monthRow();
     } else if (current == ReportTab::shifts) {
