@@ -24,7 +24,7 @@ bool settled(ReportsScreen &screen)
 
 } // namespace
 
-class TestReportsShots : public QObject {
+class TestShotsReports : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase()
@@ -93,5 +93,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestReportsShots)
-#include "tst_reports_shots.moc"
+QTEST_MAIN(TestShotsReports)
+#include "tst_shots_reports.moc"
