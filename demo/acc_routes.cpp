@@ -288,6 +288,9 @@ std::optional<QDate> monthOf(const QString &period)
 
 } // namespace
 
+qint64 demoDayIncome(const QDate &day) { return dayIncome(day); }
+qint64 demoDayExpenses(const QDate &day) { return dayExpenses(day); }
+
 void addAccRoutes(DemoBackend &b)
 {
     b.state().insert(QStringLiteral("acc"), QJsonObject{{QStringLiteral("keep"), 12'000},

@@ -79,6 +79,7 @@ DemoBackend::DemoBackend(QObject *parent) : QObject(parent)
     addPaymentsRoutes(*this);
     addCallsRoutes(*this);
     addBookingsRoutes(*this);
+    addReportsRoutes(*this);
 }
 
 DemoBackend::~DemoBackend() = default;

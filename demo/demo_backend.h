@@ -158,6 +158,11 @@ void addPaymentsRoutes(DemoBackend &backend);
 void addCallsRoutes(DemoBackend &backend);
 // Bookings made, changed, closed and reminded (after the floor's list).
 void addBookingsRoutes(DemoBackend &backend);
+// Shift and month reports (reports_routes.cpp).
+void addReportsRoutes(DemoBackend &backend);
+// A past day's takings and the desk's expenses as the bookkeeping counts them.
+qint64 demoDayIncome(const QDate &day);
+qint64 demoDayExpenses(const QDate &day);
 // The news feed: something happens every everyMs (0: never, as in tests),
 // or one piece of news now.
 void setDemoNews(DemoBackend &backend, int everyMs);

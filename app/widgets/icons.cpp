@@ -193,6 +193,7 @@ const QHash<QString, QString> &outlines()
                         "<path d='M16 8V4.5A1.5 1.5 0 0 0 14.5 3h-9A1.5 1.5 0 0 0 4 4.5v11A1.5 1.5 0 0 0 5.5 17H8'/>")},
         {QStringLiteral("calendar_today"),
          QStringLiteral("<rect x='3' y='5' width='18' height='16' rx='2'/><path d='M3 10h18M8 3v4M16 3v4'/>")},
+        {QStringLiteral("download"), QStringLiteral("<path d='M12 4v11M7 10.5l5 5 5-5'/><path d='M5 20h14'/>")},
     };
     return table;
 }

@@ -36,6 +36,8 @@ inline const QString editStock = QStringLiteral("inventory:edit_stock");
 inline const QString receiveStock = QStringLiteral("inventory:receive_stock");
 inline const QString viewExpenses = QStringLiteral("finance:view_expenses");
 inline const QString manageEmployees = QStringLiteral("staff:manage_employees");
+inline const QString viewProfit = QStringLiteral("finance:view_profit");
+inline const QString monthlyPayments = QStringLiteral("finance:monthly_payments");
 } // namespace Right
 
 // Questions about a signed-in person; each answers false for nobody.

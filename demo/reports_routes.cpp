@@ -1,0 +1,549 @@
+// The sample club's reports: the running shift's report counted from the
+// shared store (its money by method, operations and the drawer), a report
+// for every past shift, the shifts of a month and a month's profit and loss.
+//
+// The history counts back from the running shift: two shifts a day (С1 with
+// Алия, С2 with Ержан) for the last week, one day shift a day before that,
+// down to shift 1; a day's takings are the bookkeeping's for that day. Days
+// before the first shift count as imported from the club's earlier system.
+// Two months back the club paid for a renovation (a loss) and refunded a
+// tournament on one day. Months and shift lists need "finance:view_profit";
+// the bank's calendar days need "finance:monthly_payments".
+
+#include <QDate>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <optional>
+
+#include "demo_backend.h"
+
+using namespace demo;
+
+using Request = DemoBackend::Request;
+using Reply = DemoBackend::Reply;
+
+namespace {
+
+constexpr int kClubOffset = 5 * 3600;
+constexpr int kTwoShiftDays = 7;
+constexpr qint64 kOpeningCash = 20'000;
+
+QJsonObject sample(DemoBackend &b) { return b.state().value(K("reports")).toObject(); }
+
+QDate clubToday() { return QDateTime::currentDateTimeUtc().addSecs(kClubOffset).date(); }
+
+// A club-time moment as the back end writes it (UTC).
+QString at(const QDate &day, int hour, int minutes = 0)
+{
+    const QDateTime club(day, QTime(hour, 0), Qt::UTC);
+    return club.addSecs(minutes * 60 - kClubOffset).toString(Qt::ISODateWithMs);
+}
+
+bool mayProfit(DemoBackend &b, const Request &r) { return r.me && b.can(*r.me, K("finance:view_profit")); }
+
+Reply forbidden() { return Reply::error(403, S("Нет доступа к финансам клуба"), K("FORBIDDEN")); }
+
+struct Row {
+    qint64 number = 0;
+    QDate date;
+    QString kind;
+    QString cashier; // empty: nobody
+    bool open = false;
+    qint64 diff = 0;
+    QString comment;
+    qint64 income = 0;
+    int mult = 1; // the sample bar sold this many times over
+    qint64 bar() const { return open ? 0 : 45'500 * mult; }
+};
+
+// The running shift's takings, by method, from the store's figures.
+QJsonObject byMethod(DemoBackend &b)
+{
+    return b.store().shiftState().value(K("summary")).toObject().value(K("byMethod")).toObject();
+}
+
+qint64 runningIncome(DemoBackend &b)
+{
+    qint64 sum = 0;
+    const QJsonObject m = byMethod(b);
+    for (auto it = m.begin(); it != m.end(); ++it)
+        sum += num(it.value());
+    return sum;
+}
+
+QList<Row> history(DemoBackend &b)
+{
+    const QJsonObject st = b.store().shiftState();
+    const QDate today = clubToday();
+    QList<Row> rows; // newest first
+    qint64 n = 0;
+    if (b.store().shiftOpen()) {
+        const QJsonObject shift = st.value(K("shift")).toObject();
+        Row r;
+        r.number = b.store().shiftNumber();
+        r.date = today;
+        r.kind = shift.value(K("kind")).toString();
+        r.cashier = shift.value(K("team")).toObject().value(K("cashier")).toObject().value(K("name")).toString();
+        r.open = true;
+        r.income = runningIncome(b);
+        rows << r;
+        n = r.number - 1;
+    } else {
+        n = num(st.value(K("lastClosed")).toObject().value(K("number")));
+    }
+    const QJsonArray diffs = sample(b).value(K("diffs")).toArray();
+    auto diffOf = [&diffs](int back, const QString &kind) -> std::optional<QJsonObject> {
+        for (const QJsonValue &v : diffs) {
+            const QJsonObject d = v.toObject();
+            if (d.value(K("back")).toInt() == back && d.value(K("kind")).toString() == kind)
+                return d;
+        }
+        return std::nullopt;
+    };
+    for (int back = 1; n >= 1; ++back) {
+        const QDate day = today.addDays(-back);
+        const qint64 income = demoDayIncome(day);
+        QList<Row> ofDay;
+        if (back <= kTwoShiftDays) {
+            ofDay << Row{n, day, K("NIGHT"), S("Ержан Абенов"), false, 0, {}, income - income * 45 / 100, 1};
+            if (n - 1 >= 1)
+                ofDay << Row{n - 1, day, K("DAY"), S("Алия Нурланова"), false, 0, {}, income * 45 / 100, 1};
+        } else {
+            ofDay << Row{n, day, K("DAY"), S("Алия Нурланова"), false, 0, {}, income, int(1 + n % 2)};
+        }
+        for (Row &r : ofDay) {
+            if (const auto d = diffOf(back, r.kind)) {
+                r.diff = num(d->value(K("diff")));
+                r.comment = d->value(K("comment")).toString();
+            }
+            // One shift was run by the owner himself, with no cashier set.
+            if (back == 5 && r.kind == QLatin1String("DAY"))
+                r.cashier.clear();
+        }
+        rows << ofDay;
+        n -= ofDay.size();
+    }
+    return rows;
+}
+
+std::optional<Row> rowOf(DemoBackend &b, qint64 number)
+{
+    for (const Row &r : history(b))
+        if (r.number == number)
+            return r;
+    return std::nullopt;
+}
+
+QJsonValue nameOrNull(const QString &name) { return name.isEmpty() ? QJsonValue() : QJsonValue(name); }
+
+QJsonObject listRow(const Row &r)
+{
+    const qint64 cash = r.income * 45 / 100;
+    return {{K("number"), r.number},
+            {K("date"), r.date.toString(Qt::ISODate)},
+            {K("kind"), r.kind},
+            {K("cashier"), nameOrNull(r.cashier)},
+            {K("open"), r.open},
+            {K("diff"), r.diff},
+            {K("income"), r.income},
+            {K("cash"), cash},
+            {K("nonCash"), r.income - cash},
+            {K("bar"), r.bar()},
+            {K("comment"), r.comment.isEmpty() ? QJsonValue() : QJsonValue(r.comment)}};
+}
+
+QJsonArray products(DemoBackend &b, int mult)
+{
+    QJsonArray out;
+    for (const QJsonValue &v : sample(b).value(K("products")).toArray()) {
+        QJsonObject p = v.toObject();
+        for (const char *key : {"qty", "revenue", "cost"})
+            if (p.contains(QLatin1String(key)))
+                p.insert(QLatin1String(key), num(p.value(QLatin1String(key))) * mult);
+        out.append(p);
+    }
+    return out;
+}
+
+QJsonObject topups(DemoBackend &b)
+{
+    QJsonObject t = sample(b).value(K("topups")).toObject();
+    qint64 total = 0;
+    for (const QJsonValue &v : t.value(K("byPc")).toArray())
+        total += num(v.toObject().value(K("amount")));
+    t.insert(K("total"), total);
+    return t;
+}
+
+// The report of the running shift: its figures as the desk counts them.
+QJsonObject runningReport(DemoBackend &b, const Request &r)
+{
+    const QJsonObject st = b.store().shiftState();
+    const QJsonObject shift = st.value(K("shift")).toObject();
+    const QJsonObject summary = st.value(K("summary")).toObject();
+    const QJsonObject methods = summary.value(K("byMethod")).toObject();
+    qint64 expenses = 0, withdrawals = 0, collections = 0;
+    QJsonArray expenseRows, ops;
+    for (const QJsonValue &v : st.value(K("ops")).toArray()) {
+        const QJsonObject op = v.toObject();
+        ops.append(QJsonObject{{K("label"), op.value(K("label"))},
+                               {K("reason"), op.value(K("reason"))},
+                               {K("amount"), op.value(K("amount"))},
+                               {K("at"), op.value(K("at"))},
+                               {K("by"), op.value(K("by"))},
+                               {K("cancelled"), op.value(K("cancelled"))},
+                               {K("cancelReason"), op.value(K("cancelReason"))}});
+        if (op.value(K("cancelled")).toBool())
+            continue;
+        const QString type = op.value(K("type")).toString();
+        const qint64 amount = num(op.value(K("amount")));
+        if (type == QLatin1String("EXPENSE")) {
+            expenses += amount;
+            expenseRows.append(QJsonObject{{K("label"), op.value(K("reason"))}, {K("amount"), amount}});
+        } else if (type == QLatin1String("WITHDRAWAL")) {
+            withdrawals += amount;
+        } else if (type == QLatin1String("COLLECTION")) {
+            collections += amount;
+        }
+    }
+    const qint64 ownerCash = num(summary.value(K("nonMoney")).toObject().value(K("owner")).toObject().value(K("cash")));
+    const QJsonObject kaspi = summary.value(K("kaspi")).toObject();
+    const QString openedAt = shift.value(K("openedAt")).toString();
+    const QDate date = timeOf(openedAt).isValid() ? timeOf(openedAt).addSecs(kClubOffset).date() : clubToday();
+    const QJsonObject team = shift.value(K("team")).toObject();
+    return {
+        {K("shift"),
+         QJsonObject{{K("number"), shift.value(K("number"))},
+                     {K("kind"), shift.value(K("kind"))},
+                     {K("date"), date.toString(Qt::ISODate)},
+                     {K("cashier"), team.value(K("cashier")).toObject().value(K("name"))},
+                     {K("openedAt"), openedAt},
+                     {K("open"), true},
+                     {K("openedBy"), shift.value(K("openedBy")).toObject().value(K("name"))},
+                     {K("openingCash"), shift.value(K("openingCash"))},
+                     {K("expectedCash"), summary.value(K("expectedCash"))}}},
+        {K("summary"),
+         QJsonObject{{K("byMethod"), methods},
+                     {K("kaspi"), QJsonObject{{K("app"), kaspi.value(K("app"))}, {K("pc"), kaspi.value(K("pc"))}}},
+                     {K("expensesTotal"), expenses},
+                     {K("wagesCash"), 0},
+                     {K("ownerCash"), ownerCash},
+                     {K("withdrawals"), withdrawals},
+                     {K("collections"), collections},
+                     {K("barCount"), sample(b).value(K("barCount"))},
+                     {K("barTotal"), summary.value(K("barTotal"))},
+                     {K("pcTotal"), summary.value(K("pcTotal"))}}},
+        {K("income"), runningIncome(b)},
+        {K("cashNet"), num(methods.value(K("CASH"))) - expenses - ownerCash},
+        {K("canProfit"), mayProfit(b, r)},
+        {K("expenses"), expenseRows},
+        {K("products"), products(b, 1)},
+        {K("loungePct"), sample(b).value(K("loungePct"))},
+        {K("topups"), topups(b)},
+        {K("ops"), ops},
+    };
+}
+
+// The report of a shift that closed: its takings split as the club's
+// usually are, the sample bar, the day's usual operations and checklist.
+QJsonObject pastReport(DemoBackend &b, const Request &r, const Row &row)
+{
+    const bool day = row.kind == QLatin1String("DAY");
+    const QDate closeDay = day ? row.date : row.date.addDays(1);
+    const QString openedAt = at(row.date, day ? 9 : 21);
+    const qint64 cash = row.income * 45 / 100, bank = row.income * 35 / 100, pos = row.income * 12 / 100;
+    QJsonArray ops;
+    qint64 in = 0, expenses = 0, collections = 0;
+    QJsonArray expenseRows;
+    for (const QJsonValue &v : sample(b).value(K("pastOps")).toArray()) {
+        const QJsonObject o = v.toObject();
+        const QString label = o.value(K("label")).toString();
+        const qint64 amount = num(o.value(K("amount")));
+        const bool cancelled = o.value(K("cancelled")).toBool();
+        ops.append(QJsonObject{{K("label"), label},
+                               {K("reason"), o.value(K("reason"))},
+                               {K("amount"), amount},
+                               {K("at"), at(row.date, day ? 9 : 21, o.value(K("at")).toInt())},
+                               {K("by"), nameOrNull(row.cashier)},
+                               {K("cancelled"), cancelled},
+                               {K("cancelReason"), o.value(K("cancelReason"))}});
+        if (cancelled)
+            continue;
+        if (label == S("Внесение"))
+            in += amount;
+        else if (label == S("Расход")) {
+            expenses += amount;
+            expenseRows.append(QJsonObject{{K("label"), o.value(K("reason"))}, {K("amount"), amount}});
+        } else if (label == S("Инкассация"))
+            collections += amount;
+    }
+    const qint64 expected = kOpeningCash + cash + in - expenses - collections;
+    QJsonObject shift{{K("number"), row.number},
+                      {K("kind"), row.kind},
+                      {K("date"), row.date.toString(Qt::ISODate)},
+                      {K("cashier"), nameOrNull(row.cashier)},
+                      {K("openedAt"), openedAt},
+                      {K("closedAt"), at(closeDay, day ? 21 : 9)},
+                      {K("open"), false},
+                      {K("openedBy"), nameOrNull(row.cashier.isEmpty() ? S("Айдар Сеитов") : row.cashier)},
+                      {K("closedBy"), nameOrNull(row.cashier.isEmpty() ? S("Айдар Сеитов") : row.cashier)},
+                      {K("openingCash"), kOpeningCash},
+                      {K("expectedCash"), expected},
+                      {K("countedCash"), expected + row.diff},
+                      {K("diff"), row.diff},
+                      {K("comment"), row.comment.isEmpty() ? QJsonValue() : QJsonValue(row.comment)},
+                      {K("todo"), sample(b).value(K("todo"))}};
+    return {
+        {K("shift"), shift},
+        {K("summary"),
+         QJsonObject{{K("byMethod"), QJsonObject{{K("CASH"), cash}, {K("BANK"), bank}, {K("POS"), pos},
+                                                 {K("FREEDOM"), row.income - cash - bank - pos}}},
+                     {K("kaspi"), QJsonObject{{K("app"), bank * 64 / 100}, {K("pc"), bank - bank * 64 / 100}}},
+                     {K("expensesTotal"), expenses},
+                     {K("wagesCash"), 0},
+                     {K("ownerCash"), 0},
+                     {K("withdrawals"), 0},
+                     {K("collections"), collections},
+                     {K("barCount"), num(sample(b).value(K("barCount"))) * row.mult},
+                     {K("barTotal"), row.bar()},
+                     {K("pcTotal"), row.income - row.bar()}}},
+        {K("income"), row.income},
+        {K("cashNet"), cash - expenses},
+        {K("canProfit"), mayProfit(b, r)},
+        {K("expenses"), expenseRows},
+        {K("products"), products(b, row.mult)},
+        {K("loungePct"), sample(b).value(K("loungePct"))},
+        {K("topups"), topups(b)},
+        {K("ops"), ops},
+    };
+}
+
+// ---- the month's profit and loss ----
+
+struct Book {
+    qint64 revenue = 0, bar = 0, barCost = 0, shiftExpenses = 0, shifts = 0;
+    QJsonArray byDay;
+};
+
+// The month's days up to lastDay (today for the running month).
+Book book(DemoBackend &b, const QDate &month, int lastDay, const QList<Row> &rows)
+{
+    const QJsonObject loss = sample(b).value(K("lossMonth")).toObject();
+    const QDate lossMonth = QDate(clubToday().year(), clubToday().month(), 1).addMonths(-loss.value(K("back")).toInt());
+    const QDate today = clubToday();
+    Book out;
+    for (int d = 1; d <= lastDay; ++d) {
+        const QDate day(month.year(), month.month(), d);
+        qint64 revenue = 0;
+        int listed = 0;
+        bool open = false;
+        for (const Row &r : rows)
+            if (r.date == day) {
+                revenue += r.income;
+                ++listed;
+                open = open || r.open;
+            }
+        if (listed == 0 && day < today) {
+            revenue = demoDayIncome(day); // brought over from the earlier system
+            listed = 1;
+        }
+        if (month == lossMonth && d == loss.value(K("refundDay")).toInt())
+            revenue = num(loss.value(K("refund")));
+        const qint64 bar = std::max<qint64>(0, revenue * 28 / 100);
+        out.revenue += revenue;
+        out.bar += bar;
+        out.barCost += bar * 45 / 100;
+        out.shiftExpenses += day < today ? demoDayExpenses(day) : 0;
+        out.shifts += listed;
+        QJsonObject entry{{K("day"), d}, {K("revenue"), revenue}, {K("bar"), bar}};
+        if (open)
+            entry.insert(K("open"), true);
+        out.byDay.append(entry);
+    }
+    return out;
+}
+
+// The fixed payments of a month up to lastDay: the categories paid and those
+// still to pay (only the running month has any).
+struct Fixed {
+    QJsonObject cats;
+    qint64 paid = 0;
+    QJsonArray unpaid;
+};
+
+Fixed fixedOf(DemoBackend &b, const QDate &month, bool running, double share)
+{
+    const QJsonObject all = sample(b).value(K("fixed")).toObject();
+    const QJsonArray later = sample(b).value(K("unpaid")).toArray();
+    const QJsonObject loss = sample(b).value(K("lossMonth")).toObject();
+    const QDate lossMonth = QDate(clubToday().year(), clubToday().month(), 1).addMonths(-loss.value(K("back")).toInt());
+    Fixed f;
+    for (auto it = all.begin(); it != all.end(); ++it) {
+        const qint64 amount = qint64(num(it.value()) * share);
+        if (running && later.contains(it.key())) {
+            f.unpaid.append(QJsonObject{{K("title"), it.key()}, {K("amount"), amount}});
+            continue;
+        }
+        f.cats.insert(it.key(), amount);
+        f.paid += amount;
+    }
+    if (month == lossMonth) {
+        const qint64 repair = qint64(num(loss.value(K("amount"))) * share);
+        f.cats.insert(loss.value(K("title")).toString(), repair);
+        f.paid += repair;
+    }
+    return f;
+}
+
+QJsonObject figures(const Book &k, const Fixed &f)
+{
+    const qint64 cash = k.revenue * 45 / 100, bank = k.revenue * 35 / 100, pos = k.revenue * 12 / 100;
+    return {{K("revenue"), k.revenue},
+            {K("bar"), k.bar},
+            {K("profit"), k.revenue - k.barCost - k.shiftExpenses - f.paid},
+            {K("fixed"), f.paid},
+            {K("barCost"), k.barCost},
+            {K("shiftExpenses"), k.shiftExpenses},
+            {K("shifts"), k.shifts},
+            {K("cats"), f.cats},
+            {K("CASH"), std::max<qint64>(0, cash)},
+            {K("BANK"), std::max<qint64>(0, bank)},
+            {K("POS"), std::max<qint64>(0, pos)},
+            {K("FREEDOM"), 0},
+            {K("LANGAME"), std::max<qint64>(0, k.revenue - cash - bank - pos)}};
+}
+
+QJsonObject monthReport(DemoBackend &b, const QDate &month)
+{
+    const QDate today = clubToday();
+    const QDate thisMonth(today.year(), today.month(), 1);
+    const QList<Row> rows = history(b);
+    const bool running = month == thisMonth;
+    const int last = running ? today.day() : (month > thisMonth ? 0 : month.daysInMonth());
+    const Book now = book(b, month, last, rows);
+    const Fixed fixed = fixedOf(b, month, running, 1.0);
+    // The running month compares with the same days of the month before.
+    const QDate prev = month.addMonths(-1);
+    const int prevLast = running ? std::min(today.day(), prev.daysInMonth()) : prev.daysInMonth();
+    const Book before = book(b, prev, prevLast, rows);
+    const Fixed prevFixed = fixedOf(b, prev, false, double(prevLast) / prev.daysInMonth());
+    QJsonObject out{{K("month"), figures(now, fixed)},
+                    {K("before"), figures(before, prevFixed)},
+                    {K("current"), running},
+                    {K("unpaid"), fixed.unpaid},
+                    {K("byDay"), now.byDay}};
+    if (running) {
+        out.insert(K("prev"), QStringLiteral("%1-%2").arg(prev.year()).arg(prev.month(), 2, 10, QLatin1Char('0')));
+        out.insert(K("dayNow"), today.day());
+    }
+    return out;
+}
+
+// A calendar day's income by channel, as the bank counts days.
+QJsonObject bankDay(DemoBackend &b, const QDate &day)
+{
+    const QDate today = clubToday();
+    qint64 income = 0;
+    if (day == today)
+        income = runningIncome(b);
+    else if (day < today)
+        income = demoDayIncome(day);
+    const qint64 cash = income * 45 / 100, bank = income * 35 / 100, pos = income * 12 / 100;
+    const qint64 app = bank * 64 / 100;
+    return {{K("app"), app}, {K("pc"), bank - app}, {K("POS"), pos}, {K("FREEDOM"), income - cash - bank - pos},
+            {K("noncash"), income - cash}, {K("CASH"), cash}};
+}
+
+std::optional<QDate> monthOf(const QString &text)
+{
+    const QDate d = QDate::fromString(text + QStringLiteral("-01"), Qt::ISODate);
+    if (text.size() != 7 || !d.isValid())
+        return std::nullopt;
+    return d;
+}
+
+} // namespace
+
+void addReportsRoutes(DemoBackend &b)
+{
+    QFile file(QStringLiteral(":/demo/reports.json"));
+    if (file.open(QIODevice::ReadOnly))
+        b.state().insert(K("reports"), QJsonDocument::fromJson(file.readAll()).object().value(K("reports")));
+
+    b.route("GET", QStringLiteral("/api/reports/shift"), [&b](Request &r) {
+        const QString number = r.query.queryItemValue(K("number"));
+        const QList<Row> rows = history(b);
+        std::optional<Row> row;
+        if (number.isEmpty()) {
+            if (!rows.isEmpty())
+                row = rows.first();
+        } else {
+            bool ok = false;
+            const qint64 n = number.toLongLong(&ok);
+            if (!ok)
+                return Reply::error(400, S("Неверный номер смены"));
+            row = rowOf(b, n);
+            if (!row)
+                return Reply::error(404, S("Смена не найдена"));
+        }
+        if (!row)
+            return Reply::ok(QJsonObject{{K("shift"), QJsonValue()},
+                                         {K("summary"),
+                                          QJsonObject{{K("byMethod"), QJsonObject{{K("BANK"), 0}, {K("POS"), 0}, {K("FREEDOM"), 0}}},
+                                                      {K("expensesTotal"), 0},
+                                                      {K("withdrawals"), 0},
+                                                      {K("collections"), 0}}},
+                                         {K("income"), 0},
+                                         {K("cashNet"), 0}});
+        return Reply::ok(row->open ? runningReport(b, r) : pastReport(b, r, *row));
+    });
+
+    b.route("GET", QStringLiteral("/api/reports/shifts"), [&b](Request &r) {
+        if (!mayProfit(b, r))
+            return forbidden();
+        const auto month = monthOf(r.query.queryItemValue(K("month")));
+        if (!month)
+            return Reply::error(400, S("Неверный месяц"));
+        QJsonArray shifts;
+        for (const Row &row : history(b))
+            if (row.date.year() == month->year() && row.date.month() == month->month())
+                shifts.append(listRow(row));
+        return Reply::ok(QJsonObject{{K("shifts"), shifts}});
+    });
+
+    b.route("GET", QStringLiteral("/api/reports/bank"), [&b](Request &r) {
+        if (!r.me || !b.can(*r.me, K("finance:monthly_payments")))
+            return forbidden();
+        const QDate from = QDate::fromString(r.query.queryItemValue(K("from")), Qt::ISODate);
+        QDate to = QDate::fromString(r.query.queryItemValue(K("to")), Qt::ISODate);
+        if (!from.isValid() || !to.isValid() || from > to)
+            return Reply::error(400, S("Неверный период"));
+        to = std::min(to, clubToday());
+        QJsonArray days;
+        QJsonObject total;
+        for (QDate d = from; d <= to && days.size() < 400; d = d.addDays(1)) {
+            QJsonObject day = bankDay(b, d);
+            for (auto it = day.begin(); it != day.end(); ++it)
+                total.insert(it.key(), num(total.value(it.key())) + num(it.value()));
+            day.insert(K("date"), d.toString(Qt::ISODate));
+            days.append(day);
+        }
+        for (const char *key : {"app", "pc", "POS", "FREEDOM", "noncash", "CASH"})
+            if (!total.contains(QLatin1String(key)))
+                total.insert(QLatin1String(key), 0);
+        return Reply::ok(QJsonObject{{K("days"), days}, {K("total"), total}});
+    });
+
+    b.route("GET", QStringLiteral("/api/reports/month"), [&b](Request &r) {
+        if (!mayProfit(b, r))
+            return forbidden();
+        const auto month = monthOf(r.query.queryItemValue(K("period")));
+        if (!month)
+            return Reply::error(400, S("Неверный месяц"));
+        return Reply::ok(monthReport(b, *month));
+    });
+}
