@@ -18,6 +18,24 @@ QJsonObject publicEmployee(const QJsonObject &e, const QJsonObject &roles)
     };
 }
 
+bool mayEnter(const QJsonObject &e)
+{
+    return !e.value(QStringLiteral("fired")).toBool()
+           && e.value(QStringLiteral("status")).toString(QStringLiteral("ACTIVE")) == QLatin1String("ACTIVE");
+}
+
+// The sign-in of an employee the club closed for now (too many wrong PINs).
+std::optional<Reply> lockedOut(const QJsonObject &e)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime until =
+        QDateTime::fromString(resolveTimes(e.value(QStringLiteral("lockedUntil")), now).toString(), Qt::ISODate);
+    if (until.isValid() && until > now)
+        return Reply::error(423, QStringLiteral("Вход закрыт до %1").arg(until.addSecs(5 * 3600).toString(QStringLiteral("HH:mm"))),
+                            QStringLiteral("LOCKED"));
+    return std::nullopt;
+}
+
 } // namespace
 
 void addAuthRoutes(DemoBackend &b)
@@ -32,9 +50,9 @@ void addAuthRoutes(DemoBackend &b)
         }
         const QJsonObject roles = b.state().value(QStringLiteral("roles")).toObject();
         QJsonArray staff;
+        // Only those who may sign in by PIN: working, not dismissed, a PIN set.
         for (const QJsonValue &v : b.staffOf(r.param(0)))
-            if (!v.toObject().value(QStringLiteral("fired")).toBool()
-                && v.toObject().value(QStringLiteral("status")).toString(QStringLiteral("ACTIVE")) == QLatin1String("ACTIVE"))
+            if (mayEnter(v.toObject()) && !v.toObject().value(QStringLiteral("pin")).toString().isEmpty())
                 staff.append(publicEmployee(v.toObject(), roles));
         return Reply::ok(QJsonObject{
             {QStringLiteral("club"), QJsonObject{{QStringLiteral("code"), club->value(QStringLiteral("code"))},
@@ -49,8 +67,11 @@ void addAuthRoutes(DemoBackend &b)
             return Reply::error(404, QStringLiteral("Клуб не найден"));
         const auto e = b.employee(r.body.value(QStringLiteral("employeeId")).toInteger(-1));
         if (!e || b.clubOf(*e) != code
+            || e->value(QStringLiteral("pin")).toString().isEmpty() || !mayEnter(*e)
             || e->value(QStringLiteral("pin")).toString() != r.body.value(QStringLiteral("pin")).toString())
             return Reply::error(401, QStringLiteral("Неверный PIN-код"), QStringLiteral("BAD_PIN"));
+        if (const auto locked = lockedOut(*e))
+            return *locked;
         return Reply::ok(QJsonObject{{QStringLiteral("token"), b.signIn(e->value(QStringLiteral("id")).toInteger())}});
     }, true);
 
@@ -61,7 +82,8 @@ void addAuthRoutes(DemoBackend &b)
         const QString login = r.body.value(QStringLiteral("login")).toString().trimmed().toLower();
         for (const QJsonValue &v : b.staffOf(code)) {
             const QJsonObject e = v.toObject();
-            if (!login.isEmpty() && e.value(QStringLiteral("login")).toString() == login
+            if (!login.isEmpty() && mayEnter(e) && e.value(QStringLiteral("login")).toString() == login
+                && !e.value(QStringLiteral("password")).toString().isEmpty()
                 && e.value(QStringLiteral("password")).toString() == r.body.value(QStringLiteral("password")).toString())
                 return Reply::ok(QJsonObject{{QStringLiteral("token"), b.signIn(e.value(QStringLiteral("id")).toInteger())}});
         }
