@@ -1,6 +1,7 @@
 // Sign-in protocol of the sample club.
 
 #include "demo_backend.h"
+#include "staff_audit.h"
 
 namespace {
 
@@ -68,10 +69,15 @@ void addAuthRoutes(DemoBackend &b)
         const auto e = b.employee(r.body.value(QStringLiteral("employeeId")).toInteger(-1));
         if (!e || b.clubOf(*e) != code
             || e->value(QStringLiteral("pin")).toString().isEmpty() || !mayEnter(*e)
-            || e->value(QStringLiteral("pin")).toString() != r.body.value(QStringLiteral("pin")).toString())
+            || e->value(QStringLiteral("pin")).toString() != r.body.value(QStringLiteral("pin")).toString()) {
+            if (e)
+                addDemoAudit(b, QStringLiteral("auth.pin_failed"),
+                             QStringLiteral("Неверный PIN — ") + e->value(QStringLiteral("name")).toString());
             return Reply::error(401, QStringLiteral("Неверный PIN-код"), QStringLiteral("BAD_PIN"));
+        }
         if (const auto locked = lockedOut(*e))
             return *locked;
+        addDemoAudit(b, QStringLiteral("auth.pin"), QStringLiteral("Вход по PIN — ") + e->value(QStringLiteral("name")).toString());
         return Reply::ok(QJsonObject{{QStringLiteral("token"), b.signIn(e->value(QStringLiteral("id")).toInteger())}});
     }, true);
 
@@ -84,8 +90,11 @@ void addAuthRoutes(DemoBackend &b)
             const QJsonObject e = v.toObject();
             if (!login.isEmpty() && mayEnter(e) && e.value(QStringLiteral("login")).toString() == login
                 && !e.value(QStringLiteral("password")).toString().isEmpty()
-                && e.value(QStringLiteral("password")).toString() == r.body.value(QStringLiteral("password")).toString())
+                && e.value(QStringLiteral("password")).toString() == r.body.value(QStringLiteral("password")).toString()) {
+                addDemoAudit(b, QStringLiteral("auth.password"),
+                             QStringLiteral("Вход по логину и паролю — ") + e.value(QStringLiteral("name")).toString());
                 return Reply::ok(QJsonObject{{QStringLiteral("token"), b.signIn(e.value(QStringLiteral("id")).toInteger())}});
+            }
         }
         return Reply::error(401, QStringLiteral("Неверный логин или пароль"));
     }, true);

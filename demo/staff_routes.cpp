@@ -3,12 +3,16 @@
 // the record, its photo, PIN, password and document slots. Writes need
 // staff:manage_employees; the director's own PIN, login and password only
 // the director may set. A PIN or password set here works at the next
-// sign-in.
+// sign-in. Also the rights of the roles (the director's to change), the
+// audit log of the account, and the signed-in person's own password.
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include "common.h"
 #include "demo_backend.h"
+#include "staff_audit.h"
 
 using namespace demo;
 
@@ -84,7 +88,7 @@ QJsonObject listed(const QJsonObject &e, const QJsonObject &roles, const QDateTi
 // Runs change on the employee of the path's id when the signed-in person
 // may: staff rights, and the director's record's way in only for the
 // director.
-Reply changeEmployee(DemoBackend &b, Request &r, bool wayIn,
+Reply changeEmployee(DemoBackend &b, Request &r, bool wayIn, const QString &what,
                      const std::function<std::optional<Reply>(QJsonObject &)> &change)
 {
     if (!b.can(*r.me, K("staff:manage_employees")))
@@ -101,12 +105,128 @@ Reply changeEmployee(DemoBackend &b, Request &r, bool wayIn,
         return *failed;
     staff.replace(*at, e);
     b.state().insert(K("staff"), staff);
+    addDemoAudit(b, K("staff.update"),
+                 what + QStringLiteral(": ") + e.value(K("name")).toString() + QStringLiteral(" — ")
+                     + r.me->value(K("name")).toString());
     return Reply::ok(QJsonObject{{K("ok"), true}});
 }
 
 QString trimmedText(const QJsonObject &body, const char *key) { return body.value(QLatin1String(key)).toString().trimmed(); }
 
+
+struct RightDef {
+    const char *code;
+    const char *label;
+    const char *category;
+};
+
+// The rights the back end knows, in the order the matrix lists them.
+const QList<RightDef> &rightDefs()
+{
+    static const QList<RightDef> defs{
+        {"cash:open_shift", "Открывать смену", "Касса"},
+        {"cash:close_shift", "Закрывать смену", "Касса"},
+        {"bar:sell_products", "Продавать в баре", "Бар и склад"},
+        {"bar:treat_guest", "Угощать гостей", "Бар и склад"},
+        {"bar:edit_prices", "Менять цены", "Бар и склад"},
+        {"inventory:view_stock", "Видеть склад", "Бар и склад"},
+        {"inventory:edit_stock", "Менять остатки", "Бар и склад"},
+        {"inventory:receive_stock", "Принимать товар", "Бар и склад"},
+        {"inventory:suppliers", "Поставщики", "Бар и склад"},
+        {"finance:view_expenses", "Видеть расходы", "Деньги"},
+        {"finance:view_profit", "Видеть прибыль", "Деньги"},
+        {"finance:monthly_payments", "Ежемесячные платежи", "Деньги"},
+        {"staff:manage_employees", "Управлять сотрудниками", "Люди"},
+        {"tasks:manage", "Ставить задачи", "Люди"},
+        {"security:view_logs", "Журнал действий", "Безопасность"},
+        {"settings:manage", "Настройки клуба", "Безопасность"},
+    };
+    return defs;
+}
+
+// The roles of the matrix, the owner first.
+const QStringList &matrixRoles()
+{
+    static const QStringList roles{K("OWNER"), K("MANAGER"), K("SENIOR_ADMIN"), K("CASHIER"),
+                                   K("OPERATOR"), K("BARTENDER"), K("CLEANER")};
+    return roles;
+}
+
+// About two weeks of the club's account: sign-ins, a few wrong PINs and the
+// lock they led to, shifts and staff changes; newest first.
+QJsonArray sampleAudit()
+{
+    static const QStringList people{S("Алия Нурланова"), S("Тимур Жаксылыков"), S("Мария Ким"), S("Дана Омарова"),
+                                    S("Ержан Абенов"), S("Айдар Сеитов"), S("Гульнара Исаева")};
+    QJsonArray out;
+    int shift = 42;
+    for (int i = 0; i < 300; ++i) {
+        const QString at = QStringLiteral("now-%1m").arg(35 + i * 67);
+        const QString who = people.at((i * 5 + i / 7) % people.size());
+        QString action, text;
+        if (i == 40) {
+            action = K("auth.locked");
+            text = S("Вход закрыт на 15 минут после 5 неверных PIN — Олжас Тулегенов");
+        } else if (i > 40 && i <= 45) {
+            action = K("auth.pin_failed");
+            text = S("Неверный PIN — Олжас Тулегенов");
+        } else {
+            switch ((i * 7) % 13) {
+            case 0: case 1: case 2: case 3:
+                action = K("auth.pin");
+                text = S("Вход по PIN — ") + who;
+                break;
+            case 4:
+                action = K("auth.pin_failed");
+                text = S("Неверный PIN — ") + who;
+                break;
+            case 5:
+                action = K("auth.password");
+                text = S("Вход по логину и паролю — ") + who;
+                break;
+            case 6:
+                action = K("shift.open");
+                text = S("Смена №%1 открыта — %2").arg(shift).arg(who);
+                break;
+            case 7:
+                action = K("shift.close");
+                text = S("Смена №%1 закрыта — %2").arg(--shift).arg(who);
+                break;
+            case 8:
+                action = K("cash.expense");
+                text = S("Расход из кассы ₸ 3 500 на хозтовары — ") + who;
+                break;
+            case 9:
+                action = K("staff.update");
+                text = S("Изменён профиль сотрудника: ") + who;
+                break;
+            case 10:
+                action = K("tasks.create");
+                text = S("Поставлена задача «Протереть стойку» — ") + who;
+                break;
+            case 11:
+                action = K("auth.logout");
+                text = S("Выход — ") + who;
+                break;
+            default:
+                action = K("bar.treat");
+                text = S("Угощение гостя: чай — ") + who;
+                break;
+            }
+        }
+        out.append(QJsonObject{{K("at"), at}, {K("action"), action}, {K("text"), text}});
+    }
+    return out;
+}
+
 } // namespace
+
+void addDemoAudit(DemoBackend &b, const QString &action, const QString &text)
+{
+    QJsonArray log = b.state().value(K("audit")).toArray();
+    log.prepend(QJsonObject{{K("at"), DemoBackend::nowIso()}, {K("action"), action}, {K("text"), text}});
+    b.state().insert(K("audit"), log);
+}
 
 void addStaffRoutes(DemoBackend &b)
 {
@@ -149,12 +269,13 @@ void addStaffRoutes(DemoBackend &b)
                     e.insert(QLatin1String(key), trimmedText(r.body, key));
             staff.append(e);
             b.state().insert(K("staff"), staff);
+            addDemoAudit(b, K("staff.create"), S("Добавлен сотрудник: ") + name + S(" — ") + r.me->value(K("name")).toString());
             return Reply::ok(QJsonObject{{K("id"), id}});
         });
     });
 
     b.route("PATCH", K("/api/employees/:id"), [&b](Request &r) {
-        return changeEmployee(b, r, false, [&b, &r](QJsonObject &e) -> std::optional<Reply> {
+        return changeEmployee(b, r, false, S("Изменён профиль"), [&b, &r](QJsonObject &e) -> std::optional<Reply> {
             const bool owner = e.value(K("role")).toString() == QLatin1String("OWNER");
             if (r.body.contains(K("name"))) {
                 if (trimmedText(r.body, "name").isEmpty())
@@ -196,7 +317,7 @@ void addStaffRoutes(DemoBackend &b)
     });
 
     b.route("PUT", K("/api/employees/:id/photo"), [&b](Request &r) {
-        return changeEmployee(b, r, false, [&b, &r](QJsonObject &e) -> std::optional<Reply> {
+        return changeEmployee(b, r, false, S("Новое фото"), [&b, &r](QJsonObject &e) -> std::optional<Reply> {
             const QString jpeg = r.body.value(K("b64")).toString();
             if (jpeg.isEmpty())
                 return Reply::error(400, S("Нет фото"));
@@ -211,7 +332,7 @@ void addStaffRoutes(DemoBackend &b)
     });
 
     b.route("PUT", K("/api/employees/:id/pin"), [&b](Request &r) {
-        return changeEmployee(b, r, true, [&r](QJsonObject &e) -> std::optional<Reply> {
+        return changeEmployee(b, r, true, S("Задан PIN"), [&r](QJsonObject &e) -> std::optional<Reply> {
             static const QRegularExpression four(K("^[0-9]{4}$"));
             const QString pin = r.body.value(K("pin")).toString();
             if (!four.match(pin).hasMatch())
@@ -222,14 +343,14 @@ void addStaffRoutes(DemoBackend &b)
     });
 
     b.route("DELETE", K("/api/employees/:id/pin"), [&b](Request &r) {
-        return changeEmployee(b, r, true, [](QJsonObject &e) -> std::optional<Reply> {
+        return changeEmployee(b, r, true, S("Удалён PIN"), [](QJsonObject &e) -> std::optional<Reply> {
             e.remove(K("pin"));
             return std::nullopt;
         });
     });
 
     b.route("PUT", K("/api/employees/:id/password"), [&b](Request &r) {
-        return changeEmployee(b, r, true, [&b, &r](QJsonObject &e) -> std::optional<Reply> {
+        return changeEmployee(b, r, true, S("Задан пароль"), [&b, &r](QJsonObject &e) -> std::optional<Reply> {
             static const QRegularExpression format(K("^[a-zA-Z0-9._-]{3,30}$"));
             const QString login = trimmedText(r.body, "login").toLower();
             const QString password = r.body.value(K("password")).toString();
@@ -249,7 +370,7 @@ void addStaffRoutes(DemoBackend &b)
     });
 
     b.route("PUT", K("/api/employees/:id/docs/:slot"), [&b](Request &r) {
-        return changeEmployee(b, r, false, [&b, &r](QJsonObject &e) -> std::optional<Reply> {
+        return changeEmployee(b, r, false, S("Добавлен документ"), [&b, &r](QJsonObject &e) -> std::optional<Reply> {
             bool number = false;
             const int slot = r.param(1).toInt(&number);
             if (!number || slot < 0 || slot >= slotTitles().size())
@@ -277,11 +398,91 @@ void addStaffRoutes(DemoBackend &b)
     });
 
     b.route("DELETE", K("/api/employees/:id/docs/:slot"), [&b](Request &r) {
-        return changeEmployee(b, r, false, [&r](QJsonObject &e) -> std::optional<Reply> {
+        return changeEmployee(b, r, false, S("Убран документ"), [&r](QJsonObject &e) -> std::optional<Reply> {
             QJsonObject docs = e.value(K("docs")).toObject();
             docs.remove(r.param(1));
             e.insert(K("docs"), docs);
             return std::nullopt;
+        });
+    });
+
+    // ---- roles and rights, the audit log, the own password ----
+
+    b.state().insert(K("audit"), sampleAudit());
+
+    b.route("GET", K("/api/roles"), [&b](Request &) {
+        const QJsonObject roles = b.state().value(K("roles")).toObject();
+        QJsonArray permissions;
+        for (const RightDef &d : rightDefs())
+            permissions.append(QJsonObject{{K("code"), QLatin1String(d.code)},
+                                           {K("label"), QString::fromUtf8(d.label)},
+                                           {K("category"), QString::fromUtf8(d.category)}});
+        QJsonArray list;
+        for (const QString &role : matrixRoles()) {
+            const QJsonObject r = roles.value(role).toObject();
+            list.append(QJsonObject{{K("role"), role},
+                                    {K("label"), r.value(K("label"))},
+                                    {K("permissions"), r.value(K("permissions")).toArray()}});
+        }
+        return Reply::ok(QJsonObject{{K("permissions"), permissions}, {K("roles"), list}});
+    });
+
+    b.route("PUT", K("/api/roles/:role"), [&b](Request &r) {
+        if (r.me->value(K("role")).toString() != QLatin1String("OWNER"))
+            return Reply::error(403, S("Права меняет только директор"));
+        const QString role = r.param(0);
+        QJsonObject roles = b.state().value(K("roles")).toObject();
+        if (role == QLatin1String("OWNER") || !matrixRoles().contains(role))
+            return Reply::error(404, S("Нет такой роли"));
+        const QJsonValue list = r.body.value(K("permissions"));
+        if (!list.isArray())
+            return Reply::error(400, S("Нужен список прав"));
+        QJsonArray kept;
+        for (const QJsonValue &key : list.toArray()) {
+            const bool known = std::any_of(rightDefs().begin(), rightDefs().end(),
+                                           [&](const RightDef &d) { return key.toString() == QLatin1String(d.code); });
+            if (!known)
+                return Reply::error(400, S("Неизвестное право: ") + key.toString());
+            if (!kept.contains(key))
+                kept.append(key);
+        }
+        QJsonObject entry = roles.value(role).toObject();
+        entry.insert(K("permissions"), kept);
+        roles.insert(role, entry);
+        b.state().insert(K("roles"), roles);
+        addDemoAudit(b, K("roles.update"),
+                     S("Права роли «%1» изменены — %2").arg(entry.value(K("label")).toString(), r.me->value(K("name")).toString()));
+        return Reply::ok(QJsonObject{{K("ok"), true}});
+    });
+
+    b.route("GET", K("/api/audit"), [&b](Request &r) {
+        if (!b.can(*r.me, K("security:view_logs")))
+            return refused();
+        return Reply::ok(resolveTimes(b.state().value(K("audit")).toArray(), QDateTime::currentDateTimeUtc()));
+    });
+
+    // The signed-in person's own password: the current one must match.
+    b.route("POST", K("/api/employees/me/password"), [&b](Request &r) {
+        return b.once(r, [&b, &r]() -> Reply {
+            const qint64 me = r.me->value(K("id")).toInteger();
+            const QString current = r.body.value(K("current")).toString();
+            const QString next = r.body.value(K("next")).toString();
+            if (next.size() < 8)
+                return Reply::error(400, S("Пароль: минимум 8 символов, буквы и цифры"));
+            QJsonArray staff = b.staff();
+            for (qsizetype i = 0; i < staff.size(); ++i) {
+                QJsonObject e = staff.at(i).toObject();
+                if (e.value(K("id")).toInteger() != me)
+                    continue;
+                if (e.value(K("password")).toString().isEmpty() || e.value(K("password")).toString() != current)
+                    return Reply::error(400, S("Неверный текущий пароль"), K("BAD_PASSWORD"));
+                e.insert(K("password"), next);
+                staff.replace(i, e);
+                b.state().insert(K("staff"), staff);
+                addDemoAudit(b, K("auth.password_change"), S("Сменил свой пароль — ") + e.value(K("name")).toString());
+                return Reply::ok(QJsonObject{{K("ok"), true}});
+            }
+            return Reply::error(404, S("Сотрудник не найден"));
         });
     });
 }

@@ -1,5 +1,8 @@
 // The staff page over the demo club: the director adds an employee with a
 // photo and a PIN from the page, and that person signs in with it; the
+// director takes a right from a role, which that role's next sign-in
+// lacks, and the sign-in shows in the log; a manager changes the own
+// password and signs in with it; the
 // back end refuses the director's way in to a manager and every staff
 // write to a cashier, takes a document and serves it back, and keeps the
 // sign-in list to those who may sign in.
@@ -9,7 +12,9 @@
 #include <QTest>
 
 #include "core/session.h"
+#include "screens/frame/change_password.h"
 #include "screens/staff/employee_sheet.h"
+#include "screens/staff/staff_roles.h"
 #include "screens/staff/staff_people.h"
 #include "screens/staff/staff_screen.h"
 #include "support/demo_call.h"
@@ -18,6 +23,7 @@
 #include "widgets/btn.h"
 #include "widgets/form_fields.h"
 #include "widgets/pickers.h"
+#include "widgets/sheet_form.h"
 
 namespace {
 
@@ -170,6 +176,62 @@ private Q_SLOTS:
                                    {{"club", "demo"}, {"employeeId", 11}, {"pin", "1234"}});
         QCOMPARE(locked.status, 423);
         QVERIFY(locked.message.startsWith(QStringLiteral("Вход закрыт до ")));
+    }
+
+    // The director takes a right from a role: that role's next sign-in
+    // lacks it, and the sign-in shows in the log.
+    void directorTakesARight()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(1));
+        StaffRoles roles;
+        roles.resize(1200, 800);
+        roles.show();
+        RightSwitch *sw = nullptr;
+        QTRY_VERIFY((sw = roles.switchOf(QStringLiteral("CASHIER"), QStringLiteral("bar:sell_products"))));
+        QVERIFY(sw->on());
+        sw->click();
+        QTRY_VERIFY(roles.switchOf(QStringLiteral("CASHIER"), QStringLiteral("bar:sell_products"))
+                    && !roles.switchOf(QStringLiteral("CASHIER"), QStringLiteral("bar:sell_products"))->on());
+        const QString directorToken = *demo.api->token();
+        const Answer in = call(*demo.api, "POST", QStringLiteral("/api/auth/pin"),
+                               {{"club", "demo"}, {"employeeId", 4}, {"pin", "4444"}});
+        QCOMPARE(in.status, 200);
+        demo.api->setToken(in.body.toObject().value("token").toString());
+        const QJsonArray perms = call(*demo.api, "GET", QStringLiteral("/api/auth/me")).body.toObject().value("permissions").toArray();
+        QVERIFY(!perms.contains(QJsonValue("bar:sell_products")));
+        QVERIFY(perms.contains(QJsonValue("cash:open_shift")));
+        // The cashier may not read the log; the director sees her sign-in on top.
+        QCOMPARE(call(*demo.api, "GET", QStringLiteral("/api/audit")).status, 403);
+        QCOMPARE(send(*demo.api, "PUT", QStringLiteral("/api/roles/CASHIER"), {{"permissions", QJsonArray{}}}).status, 403);
+        demo.api->setToken(directorToken);
+        const QJsonArray log = call(*demo.api, "GET", QStringLiteral("/api/audit")).body.toArray();
+        QVERIFY(log.size() > 300);
+        QCOMPARE(log.at(0).toObject().value("text"), QJsonValue("Вход по PIN — Алия Нурланова"));
+        QCOMPARE(log.at(1).toObject().value("action"), QJsonValue("roles.update"));
+    }
+
+    // A manager changes the own password from the form and signs in with it.
+    void managerChangesOwnPassword()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(2));
+        SheetPage page;
+        showChangePassword(&page.host);
+        SheetForm *form = nullptr;
+        QTRY_VERIFY((form = page.sheet<SheetForm>()));
+        form->findChild<QLineEdit *>("pwdCurrent")->setText(QStringLiteral("wrong-one1"));
+        form->findChild<QLineEdit *>("pwdNext")->setText(QStringLiteral("kim-2026-new"));
+        form->findChild<QLineEdit *>("pwdRepeat")->setText(QStringLiteral("kim-2026-new"));
+        form->submit();
+        QTRY_COMPARE(form->error().value_or(QString()), QStringLiteral("Неверный текущий пароль"));
+        form->findChild<QLineEdit *>("pwdCurrent")->setText(QStringLiteral("manager-demo"));
+        form->submit();
+        QTRY_VERIFY(page.noSheet());
+        QCOMPARE(call(*demo.api, "POST", QStringLiteral("/api/auth/password"),
+                      {{"club", "demo"}, {"login", "manager"}, {"password", "manager-demo"}}).status, 401);
+        QCOMPARE(call(*demo.api, "POST", QStringLiteral("/api/auth/password"),
+                      {{"club", "demo"}, {"login", "manager"}, {"password", "kim-2026-new"}}).status, 200);
     }
 };
 

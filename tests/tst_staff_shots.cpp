@@ -1,11 +1,16 @@
 // Screenshots of the staff page over the demo club, wide and narrow: the
 // table and the card rows, the employee sheet (new, existing, the owner's
-// record as a manager sees it) and the PIN removal question.
+// record as a manager sees it), the PIN removal question, the roles tab as
+// the director and a manager see it, the audit log and the own password
+// form.
 
 #include <QTest>
 
 #include "core/data/employees.h"
+#include "screens/frame/change_password.h"
 #include "screens/staff/employee_sheet.h"
+#include "screens/staff/staff_log.h"
+#include "screens/staff/staff_roles.h"
 #include "screens/staff/staff_people.h"
 #include "screens/staff/staff_screen.h"
 #include "support/demo_scope.h"
@@ -81,6 +86,52 @@ private Q_SLOTS:
         screen.show();
         QVERIFY(waitUntil([&] { return staffProvider().value().has_value(); }));
         QVERIFY(Shots::sheetShots(&screen, [&] { return new EmployeeSheet(employeeOf(1), &screen); }, "staff-sheet-owner"));
+    }
+
+    void rolesTab_data()
+    {
+        QTest::addColumn<int>("who");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("director") << 1 << "staff-roles-director";
+        QTest::newRow("manager") << 2 << "staff-roles-manager";
+    }
+    void rolesTab()
+    {
+        QFETCH(int, who);
+        QFETCH(QString, name);
+        DemoScope demo;
+        QVERIFY(demo.signIn(who));
+        StaffScreen screen;
+        screen.selectTab(QStringLiteral("roles"));
+        screen.resize(Shots::wide);
+        screen.show();
+        QVERIFY(waitUntil([&] { return screen.findChild<RightSwitch *>() != nullptr; }));
+        TL_SHOTS(&screen, name);
+    }
+
+    void logTab()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(1));
+        StaffScreen screen;
+        screen.selectTab(QStringLiteral("log"));
+        screen.resize(Shots::wide);
+        screen.show();
+        QVERIFY(waitUntil([&] {
+            auto *log = screen.findChild<StaffLog *>();
+            return log && log->lines() && !log->lines()->entries().isEmpty();
+        }));
+        TL_SHOTS(&screen, "staff-log");
+    }
+
+    void passwordForm()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(2));
+        StaffScreen screen;
+        screen.resize(Shots::wide);
+        screen.show();
+        QVERIFY(Shots::sheetShots(&screen, [&] { return new ChangePasswordForm(&screen); }, "staff-password"));
     }
 };
 

@@ -10,13 +10,13 @@
 #include <optional>
 
 #include "core/data/employees.h"
+#include "screens/staff/staff_people.h"
 #include "widgets/kit_page.h"
 #include "widgets/page_tabs.h"
 
 class Btn;
 class FloatingField;
 class QVBoxLayout;
-class StaffPeople;
 struct Me;
 
 class StaffScreen : public KitPage {

@@ -1,18 +1,23 @@
 #include "screens/staff/staff_tabs.h"
 
 #include "core/data/employees.h"
-#include "widgets/page_blocks.h"
-#include "widgets/tl_card.h"
+#include "core/data/staff_rights.h"
+#include "screens/staff/staff_log.h"
+#include "screens/staff/staff_roles.h"
 
 QWidget *makeStaffTab(const QString &tab)
 {
-    auto *note = new EmptyNote(QStringLiteral("Скоро здесь"));
-    note->setObjectName(QStringLiteral("staffTab_") + tab);
-    return new TlCard(note);
+    if (tab == QLatin1String("log"))
+        return new StaffLog;
+    return new StaffRoles;
 }
 
 void refreshStaffTab(const QString &tab)
 {
-    if (tab == QLatin1String("people"))
+    if (tab == QLatin1String("roles"))
+        rolesProvider().refresh();
+    else if (tab == QLatin1String("log"))
+        auditProvider().refresh();
+    else
         staffProvider().refresh();
 }
