@@ -51,9 +51,11 @@ void addAuthRoutes(DemoBackend &b)
         }
         const QJsonObject roles = b.state().value(QStringLiteral("roles")).toObject();
         QJsonArray staff;
-        // Only those who may sign in by PIN: working, not dismissed, a PIN set.
+        // Only those who may sign in by PIN now: working, not dismissed, not
+        // locked out, a PIN set.
         for (const QJsonValue &v : b.staffOf(r.param(0)))
-            if (mayEnter(v.toObject()) && !v.toObject().value(QStringLiteral("pin")).toString().isEmpty())
+            if (mayEnter(v.toObject()) && !lockedOut(v.toObject())
+                && !v.toObject().value(QStringLiteral("pin")).toString().isEmpty())
                 staff.append(publicEmployee(v.toObject(), roles));
         return Reply::ok(QJsonObject{
             {QStringLiteral("club"), QJsonObject{{QStringLiteral("code"), club->value(QStringLiteral("code"))},

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "core/data/roles.h"
@@ -21,6 +22,7 @@
 namespace {
 
 constexpr int kLabelColumn = 260;
+constexpr int kLabelColumnNarrow = 150;
 constexpr int kRoleColumn = 110;
 
 QString keyOf(const QString &role, const QString &code) { return role + QLatin1Char('|') + code; }
@@ -98,7 +100,10 @@ QWidget *StaffRoles::build(const RolesPayload &payload)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-    scroll->viewport()->setAutoFillBackground(false);
+    // The card shows through; the matrix scrolls sideways only, as tall as it is.
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget, QScrollArea > QWidget > QWidget "
+                                         "{ background: transparent; }"));
+    _scroll = scroll;
     _matrix = new QWidget;
     _matrix->setObjectName(QStringLiteral("rolesMatrix"));
     _matrix->setAutoFillBackground(false);
@@ -122,7 +127,8 @@ void StaffRoles::fill(const RolesPayload &payload)
     _switches.clear();
     const QList<RoleRights> roles = Rights::columns(payload);
     auto *head = textLabel(QStringLiteral("Право"), Tl::Text::noteStrong.withColor(Tl::muted));
-    head->setMinimumWidth(kLabelColumn);
+    // A phone keeps room for the first roles beside the labels.
+    head->setMinimumWidth(window()->width() >= Tl::wideBreakpoint ? kLabelColumn : kLabelColumnNarrow);
     _grid->addWidget(head, 0, 0);
     for (int c = 0; c < roles.size(); ++c) {
         auto *label = textLabel(roles[c].label, Tl::Text::noteStrong.withColor(Tl::muted), {.wrap = true, .align = Qt::AlignCenter});
@@ -156,6 +162,8 @@ void StaffRoles::fill(const RolesPayload &payload)
         }
     }
     _grid->setColumnStretch(roles.size() + 1, 1);
+    _grid->activate();
+    _scroll->setFixedHeight(_matrix->sizeHint().height() + _scroll->horizontalScrollBar()->sizeHint().height());
     syncEnabled();
 }
 

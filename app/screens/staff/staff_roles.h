@@ -17,6 +17,7 @@
 class AsyncView;
 class QGridLayout;
 class QLabel;
+class QScrollArea;
 
 // A switch drawn from the matrix's data: it never moves by itself.
 class RightSwitch : public QAbstractButton {
@@ -57,6 +58,7 @@ private:
     QSet<QString> _sent; // went through; waiting for the read after it
     AsyncView *_view;
     QWidget *_matrix = nullptr;
+    QScrollArea *_scroll = nullptr;
     QGridLayout *_grid = nullptr;
     QHash<QString, RightSwitch *> _switches; // role + '|' + code
 };
