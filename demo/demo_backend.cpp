@@ -73,6 +73,7 @@ DemoBackend::DemoBackend(QObject *parent) : QObject(parent)
     addWagesRoutes(*this);
     addCreditRoutes(*this);
     addPurchasingRoutes(*this);
+    addSuppliersRoutes(*this);
     addTasksRoutes(*this);
     addMoneyRoutes(*this);
 }

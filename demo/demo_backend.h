@@ -142,6 +142,11 @@ void addZonesRoutes(DemoBackend &backend);
 void addWagesRoutes(DemoBackend &backend);
 void addCreditRoutes(DemoBackend &backend);
 void addPurchasingRoutes(DemoBackend &backend);
+// The directory of suppliers and the transfer from the previous generation.
+void addSuppliersRoutes(DemoBackend &backend);
+// The directory as GET /api/suppliers lists it (seeded on first use): what
+// the invoices payload and the upload read.
+QJsonArray demoSuppliers(DemoBackend &backend);
 // Tasks, the checklist and the running shift's to-do.
 void addTasksRoutes(DemoBackend &backend);
 // Required rows of the running shift's to-do not marked yet (the close
