@@ -1,6 +1,7 @@
 // Sign-in protocol of the sample club.
 
 #include "demo_backend.h"
+#include "staff_audit.h"
 
 namespace {
 
@@ -18,6 +19,24 @@ QJsonObject publicEmployee(const QJsonObject &e, const QJsonObject &roles)
     };
 }
 
+bool mayEnter(const QJsonObject &e)
+{
+    return !e.value(QStringLiteral("fired")).toBool()
+           && e.value(QStringLiteral("status")).toString(QStringLiteral("ACTIVE")) == QLatin1String("ACTIVE");
+}
+
+// The sign-in of an employee the club closed for now (too many wrong PINs).
+std::optional<Reply> lockedOut(const QJsonObject &e)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime until =
+        QDateTime::fromString(resolveTimes(e.value(QStringLiteral("lockedUntil")), now).toString(), Qt::ISODate);
+    if (until.isValid() && until > now)
+        return Reply::error(423, QStringLiteral("Вход закрыт до %1").arg(until.addSecs(5 * 3600).toString(QStringLiteral("HH:mm"))),
+                            QStringLiteral("LOCKED"));
+    return std::nullopt;
+}
+
 } // namespace
 
 void addAuthRoutes(DemoBackend &b)
@@ -32,9 +51,11 @@ void addAuthRoutes(DemoBackend &b)
         }
         const QJsonObject roles = b.state().value(QStringLiteral("roles")).toObject();
         QJsonArray staff;
+        // Only those who may sign in by PIN now: working, not dismissed, not
+        // locked out, a PIN set.
         for (const QJsonValue &v : b.staffOf(r.param(0)))
-            if (!v.toObject().value(QStringLiteral("fired")).toBool()
-                && v.toObject().value(QStringLiteral("status")).toString(QStringLiteral("ACTIVE")) == QLatin1String("ACTIVE"))
+            if (mayEnter(v.toObject()) && !lockedOut(v.toObject())
+                && !v.toObject().value(QStringLiteral("pin")).toString().isEmpty())
                 staff.append(publicEmployee(v.toObject(), roles));
         return Reply::ok(QJsonObject{
             {QStringLiteral("club"), QJsonObject{{QStringLiteral("code"), club->value(QStringLiteral("code"))},
@@ -49,8 +70,16 @@ void addAuthRoutes(DemoBackend &b)
             return Reply::error(404, QStringLiteral("Клуб не найден"));
         const auto e = b.employee(r.body.value(QStringLiteral("employeeId")).toInteger(-1));
         if (!e || b.clubOf(*e) != code
-            || e->value(QStringLiteral("pin")).toString() != r.body.value(QStringLiteral("pin")).toString())
+            || e->value(QStringLiteral("pin")).toString().isEmpty() || !mayEnter(*e)
+            || e->value(QStringLiteral("pin")).toString() != r.body.value(QStringLiteral("pin")).toString()) {
+            if (e)
+                addDemoAudit(b, QStringLiteral("auth.pin_failed"),
+                             QStringLiteral("Неверный PIN — ") + e->value(QStringLiteral("name")).toString());
             return Reply::error(401, QStringLiteral("Неверный PIN-код"), QStringLiteral("BAD_PIN"));
+        }
+        if (const auto locked = lockedOut(*e))
+            return *locked;
+        addDemoAudit(b, QStringLiteral("auth.pin"), QStringLiteral("Вход по PIN — ") + e->value(QStringLiteral("name")).toString());
         return Reply::ok(QJsonObject{{QStringLiteral("token"), b.signIn(e->value(QStringLiteral("id")).toInteger())}});
     }, true);
 
@@ -61,9 +90,13 @@ void addAuthRoutes(DemoBackend &b)
         const QString login = r.body.value(QStringLiteral("login")).toString().trimmed().toLower();
         for (const QJsonValue &v : b.staffOf(code)) {
             const QJsonObject e = v.toObject();
-            if (!login.isEmpty() && e.value(QStringLiteral("login")).toString() == login
-                && e.value(QStringLiteral("password")).toString() == r.body.value(QStringLiteral("password")).toString())
+            if (!login.isEmpty() && mayEnter(e) && e.value(QStringLiteral("login")).toString() == login
+                && !e.value(QStringLiteral("password")).toString().isEmpty()
+                && e.value(QStringLiteral("password")).toString() == r.body.value(QStringLiteral("password")).toString()) {
+                addDemoAudit(b, QStringLiteral("auth.password"),
+                             QStringLiteral("Вход по логину и паролю — ") + e.value(QStringLiteral("name")).toString());
                 return Reply::ok(QJsonObject{{QStringLiteral("token"), b.signIn(e.value(QStringLiteral("id")).toInteger())}});
+            }
         }
         return Reply::error(401, QStringLiteral("Неверный логин или пароль"));
     }, true);

@@ -211,6 +211,12 @@ void DemoBackend::signOut(const QString &token, bool everywhere)
         it = it.value() == id ? _tokens.erase(it) : std::next(it);
 }
 
+void DemoBackend::signOutEmployee(qint64 employeeId)
+{
+    for (auto it = _tokens.begin(); it != _tokens.end();)
+        it = it.value() == employeeId ? _tokens.erase(it) : std::next(it);
+}
+
 DemoBackend::Reply DemoBackend::once(const Request &request, const std::function<Reply()> &write)
 {
     const QString clientId = request.body.value(QStringLiteral("clientId")).toString();

@@ -85,6 +85,8 @@ public:
     // Issues a new token for the employee.
     QString signIn(qint64 employeeId);
     void signOut(const QString &token, bool everywhere);
+    // Every token of an employee goes (a dismissal).
+    void signOutEmployee(qint64 employeeId);
 
     // Runs a write once per clientId: a repeat gets the first answer again.
     Reply once(const Request &request, const std::function<Reply()> &write);

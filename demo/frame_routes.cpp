@@ -1,6 +1,6 @@
 // What the main frame reads of the sample club beside the sections (the
 // navigation counts are the club routes', the bar orders the orders
-// routes'): the signed-in person's paid wages and their own password change.
+// routes'): the signed-in person's paid wages.
 
 #include <QDateTime>
 
@@ -43,29 +43,5 @@ void addFrameRoutes(DemoBackend &b)
         const QJsonArray wages = paidWages(id, looks->value(id));
         (*looks)[id] += 1;
         return Reply::ok(QJsonObject{{QStringLiteral("wages"), wages}});
-    });
-
-    // The signed-in person's own password: the current one must match.
-    b.route("POST", QStringLiteral("/api/employees/me/password"), [&b](Request &r) {
-        return b.once(r, [&b, &r]() -> Reply {
-            const qint64 me = r.me->value(QStringLiteral("id")).toInteger();
-            const QString current = r.body.value(QStringLiteral("current")).toString();
-            const QString next = r.body.value(QStringLiteral("next")).toString();
-            if (next.size() < 8)
-                return Reply::error(400, QStringLiteral("Пароль: минимум 8 символов, буквы и цифры"));
-            QJsonArray staff = b.staff();
-            for (qsizetype i = 0; i < staff.size(); ++i) {
-                QJsonObject e = staff.at(i).toObject();
-                if (e.value(QStringLiteral("id")).toInteger() != me)
-                    continue;
-                if (e.value(QStringLiteral("password")).toString() != current)
-                    return Reply::error(400, QStringLiteral("Неверный текущий пароль"), QStringLiteral("BAD_PASSWORD"));
-                e.insert(QStringLiteral("password"), next);
-                staff.replace(i, e);
-                b.state().insert(QStringLiteral("staff"), staff);
-                return Reply::ok(QJsonObject{{QStringLiteral("ok"), true}});
-            }
-            return Reply::error(404, QStringLiteral("Сотрудник не найден"));
-        });
     });
 }

@@ -54,6 +54,13 @@ using FoundSheet = std::function<void(QWidget *context, std::optional<int> pc, c
 void registerFoundForm(FoundSheet open);
 void openFoundForm(QWidget *context, std::optional<int> pc, const QString &guest, std::function<void()> done = {});
 
+// The staff section's employee sheet for one id, opened by the home's team
+// boxes: a fresh read of the list, "Сотрудник не найден" for an id not in
+// it. Without a registration the call does nothing.
+using EmployeeSheetById = std::function<void(QWidget *context, qint64 id)>;
+void registerEmployeeSheetById(EmployeeSheetById open);
+void openEmployeeById(QWidget *context, qint64 id);
+
 // Blocks and taps one area places in another's page (the wages cards on the
 // director's home, the shift's «Выдать аванс»), registered by their owner
 // under a key; without a registration there is no block and the tap does

@@ -89,6 +89,9 @@ public:
     std::optional<QString> error() const { return _error; }
     // The user changed something the last refusal was about.
     void clearError() { setError(std::nullopt); }
+    // A failure of an action beside the submit (a document of the form):
+    // shown on the same line until the next submit starts.
+    void showError(const QString &text) { setError(text); }
     QPushButton *submitButton() const { return _submit; }
 
     // The submit button's action (and Enter's); does nothing while busy.

@@ -1,8 +1,34 @@
 #include "core/data/employees.h"
 
 #include "core/api.h"
+#include "core/data/roles.h"
 #include "core/json_reader.h"
 #include "core/scope.h"
+
+EmployeeDoc EmployeeDoc::fromJson(const JsonReader &d)
+{
+    EmployeeDoc out;
+    out.slot = d.integer("slot");
+    out.title = d.text("title");
+    out.fileId = d.optInteger("fileId");
+    out.name = d.text("name");
+    out.at = d.time("at");
+    out.by = d.optText("by");
+    return out;
+}
+
+bool Employee::locked(const QDateTime &nowClub) const
+{
+    return lockedUntil.isValid() && lockedUntil > nowClub;
+}
+
+int Employee::docsOnFile() const
+{
+    int n = 0;
+    for (const EmployeeDoc &d : docs)
+        n += d.filled();
+    return n;
+}
 
 QList<Employee> Employee::listFromJson(const QJsonValue &answer)
 {
@@ -19,16 +45,18 @@ QList<Employee> Employee::listFromJson(const QJsonValue &answer)
         m.name = e.text("name");
         m.role = e.text("role");
         m.roleLabel = e.text("roleLabel");
-        m.status = e.text("status", QStringLiteral("ACTIVE"));
+        m.status = e.text("status", EmployeeStatus::active);
         m.phone = e.text("phone");
         m.phone2 = e.text("phone2");
         m.login = e.optText("login");
         m.hasPin = e.flag("hasPin");
         m.hasPassword = e.flag("hasPassword");
-        m.lockedUntil = e.optText("lockedUntil");
+        m.lockedUntil = e.time("lockedUntil");
         m.photoId = e.optInteger("photoId");
+        for (const JsonReader &d : e.objects("docs"))
+            m.docs << EmployeeDoc::fromJson(d);
         if (const auto last = e.optObject("lastShift"))
-            m.lastShift = LastShift{last->integer("number"), last->text("at")};
+            m.lastShift = LastShift{last->integer("number"), last->time("at")};
         m.wagesAccess = e.flag("wagesAccess");
         out << m;
     }
@@ -39,3 +67,86 @@ QCoro::Task<QList<Employee>> loadEmployees()
 {
     co_return Employee::listFromJson(co_await apiProvider().get(QStringLiteral("/api/employees")));
 }
+
+Provider<QList<Employee>> &staffProvider()
+{
+    return scopeFamily<QString, QList<Employee>>([](const QString &) {
+               return []() -> QCoro::Task<QList<Employee>> { co_return co_await loadEmployees(); };
+           }).get(QString());
+}
+
+namespace Staff {
+
+const QList<QPair<QString, QString>> &roleChoices()
+{
+    static const QList<QPair<QString, QString>> list{
+        {Role::manager, QStringLiteral("Управляющий")},     {Role::seniorAdmin, QStringLiteral("Старший админ")},
+        {Role::cashier, QStringLiteral("Кассир")},          {Role::hallOperator, QStringLiteral("Оператор")},
+        {Role::bartender, QStringLiteral("Бармен")},        {Role::cleaner, QStringLiteral("Клинер")}};
+    return list;
+}
+
+const QList<QPair<QString, QString>> &roleFilters()
+{
+    static const QList<QPair<QString, QString>> list = [] {
+        QList<QPair<QString, QString>> out{{allRoles, QStringLiteral("Все")}, {Role::owner, QStringLiteral("Директор")}};
+        out << roleChoices();
+        return out;
+    }();
+    return list;
+}
+
+const QList<QPair<QString, QString>> &statusChoices()
+{
+    static const QList<QPair<QString, QString>> list{{EmployeeStatus::active, QStringLiteral("Работает")},
+                                                     {EmployeeStatus::suspended, QStringLiteral("Приостановлен")},
+                                                     {EmployeeStatus::archived, QStringLiteral("Уволен")}};
+    return list;
+}
+
+QString statusLabel(const QString &status)
+{
+    for (const auto &s : statusChoices())
+        if (s.first == status)
+            return s.second;
+    return status;
+}
+
+Counts counts(const QList<Employee> &all)
+{
+    Counts c;
+    for (const Employee &e : all) {
+        if (e.status == EmployeeStatus::suspended)
+            ++c.suspended;
+        if (!e.activeStatus())
+            continue;
+        ++c.active;
+        c.noDocs += e.docsOnFile() == 0;
+        c.noPin += !e.hasPin && !e.login;
+    }
+    return c;
+}
+
+bool visible(const Employee &e, const QString &role, bool archive, const QString &query)
+{
+    if (!archive && e.status == EmployeeStatus::archived)
+        return false;
+    if (role != allRoles && role != e.role)
+        return false;
+    const QString q = query.trimmed().toLower();
+    if (q.isEmpty())
+        return true;
+    const QString hay = e.name + QLatin1Char(' ') + e.phone + QLatin1Char(' ') + e.login.value_or(QString());
+    return hay.toLower().contains(q);
+}
+
+QList<Employee> shown(const QList<Employee> &all, const QString &role, bool archive, const QString &query)
+{
+    QList<Employee> out;
+    for (const Employee &e : all)
+        if (visible(e, role, archive, query))
+            out << e;
+    return out;
+}
+
+} // namespace Staff

@@ -107,6 +107,22 @@ void openNewBill(QWidget *context, const NewTabPrefill &prefill, std::function<v
 }
 
 namespace {
+EmployeeSheetById &employeeSheetById()
+{
+    static EmployeeSheetById open;
+    return open;
+}
+} // namespace
+
+void registerEmployeeSheetById(EmployeeSheetById open) { employeeSheetById() = std::move(open); }
+
+void openEmployeeById(QWidget *context, qint64 id)
+{
+    if (employeeSheetById())
+        employeeSheetById()(context, id);
+}
+
+namespace {
 QHash<QString, PlacedBlock> &placedBlocks()
 {
     static QHash<QString, PlacedBlock> blocks;

@@ -13,6 +13,7 @@
 #include "core/session.h"
 #include "widgets/small_views.h"
 #include "widgets/text_style.h"
+#include "screens/section.h"
 #include "widgets/toast.h"
 #include "widgets/wrap_layout.h"
 
@@ -260,31 +261,5 @@ void HomeHeader::set(const std::optional<HomeData> &data, const QDateTime &clubN
         w->show();
 }
 
-namespace {
-
-// The staff section's employee card is where a team box leads; until its
-// sheet exists the box opens the staff section once the person is found.
-QCoro::Task<> openEmployeeCard(QPointer<HomeHeader> header, qint64 id, GoFn go)
-{
-    std::optional<QString> failed;
-    bool found = false;
-    try {
-        const QList<Employee> all = co_await loadEmployees();
-        for (const Employee &e : all)
-            found = found || e.id == id;
-    } catch (const std::exception &e) {
-        failed = errorText(e);
-    }
-    if (!header)
-        co_return;
-    if (failed)
-        toast(header, *failed);
-    else if (!found)
-        toast(header, QStringLiteral("Сотрудник не найден"));
-    else
-        go(QStringLiteral("staff"));
-}
-
-} // namespace
-
-void HomeHeader::openEmployee(qint64 id) { openEmployeeCard(this, id, _go); }
+// The staff section's employee sheet, read afresh for the id.
+void HomeHeader::openEmployee(qint64 id) { openEmployeeById(this, id); }

@@ -1,0 +1,204 @@
+#include "screens/staff/staff_roles.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "core/data/roles.h"
+#include "core/errors.h"
+#include "core/run_reported.h"
+#include "core/session.h"
+#include "core/theme.h"
+#include "widgets/async_view.h"
+#include "widgets/clear_layout.h"
+#include "widgets/text_style.h"
+#include "widgets/tl_card.h"
+#include "widgets/toast.h"
+
+namespace {
+
+constexpr int kLabelColumn = 260;
+constexpr int kLabelColumnNarrow = 150;
+constexpr int kRoleColumn = 110;
+
+QString keyOf(const QString &role, const QString &code) { return role + QLatin1Char('|') + code; }
+
+} // namespace
+
+RightSwitch::RightSwitch(bool on, QWidget *parent) : QAbstractButton(parent), _on(on)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(sizeHint());
+    setAccessibleName(on ? QStringLiteral("вкл") : QStringLiteral("выкл"));
+}
+
+void RightSwitch::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal opacity = isEnabled() ? 1.0 : 0.4;
+    p.setOpacity(opacity);
+    const QRectF track = QRectF(rect()).adjusted(1, 3, -1, -3);
+    p.setPen(Qt::NoPen);
+    p.setBrush(_on ? Tl::deepBronze : Tl::outline);
+    p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
+    const qreal d = track.height() - 4;
+    const qreal x = _on ? track.right() - 2 - d : track.left() + 2;
+    p.setBrush(_on ? Tl::lightBronze : Tl::muted);
+    p.drawEllipse(QRectF(x, track.top() + 2, d, d));
+}
+
+QString StaffRoles::noteFor(bool director)
+{
+    return director ? QStringLiteral("Права выдаёт директор. У директора всегда полный доступ.")
+                    : QStringLiteral("Изменять права может только директор. У директора всегда полный доступ.");
+}
+
+StaffRoles::StaffRoles(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("staffRoles"));
+    _director = isOwner(sessionController().session().me);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    _view = AsyncView::make<RolesPayload>(
+        &rolesProvider(), [this](const RolesPayload &payload) { return build(payload); },
+        [this](QWidget *, const RolesPayload &payload) { fill(payload); });
+    _view->setLook(AsyncView::Look::Block);
+    _view->setErrorKey(QStringLiteral("rolesError"));
+    _view->setRetryShown(false);
+    column->addWidget(_view);
+    // A role whose list went through waits for the read that follows it,
+    // failed or not.
+    connect(&rolesProvider(), &ProviderBase::settled, this, [this] {
+        if (_sent.isEmpty())
+            return;
+        for (const QString &role : std::as_const(_sent))
+            _pending.remove(role);
+        _sent.clear();
+        syncEnabled();
+    });
+}
+
+QWidget *StaffRoles::build(const RolesPayload &payload)
+{
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(Tl::Gap::line);
+    auto *note = textLabel(noteFor(_director), Tl::Text::note.withColor(Tl::muted), {.wrap = true});
+    note->setObjectName(QStringLiteral("rolesNote"));
+    column->addWidget(note);
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("rolesScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    // The card shows through; the matrix scrolls sideways only, as tall as it is.
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget, QScrollArea > QWidget > QWidget "
+                                         "{ background: transparent; }"));
+    _scroll = scroll;
+    _matrix = new QWidget;
+    _matrix->setObjectName(QStringLiteral("rolesMatrix"));
+    _matrix->setAutoFillBackground(false);
+    _grid = new QGridLayout(_matrix);
+    _grid->setContentsMargins(0, 0, 0, 0);
+    _grid->setHorizontalSpacing(Tl::Gap::line);
+    _grid->setVerticalSpacing(Tl::Gap::item);
+    scroll->setWidget(_matrix);
+    auto *card = new TlCard(scroll);
+    card->setObjectName(QStringLiteral("rolesCard"));
+    column->addWidget(card);
+    fill(payload);
+    return body;
+}
+
+void StaffRoles::fill(const RolesPayload &payload)
+{
+    if (!_grid)
+        return;
+    clearLayout(_grid);
+    _switches.clear();
+    const QList<RoleRights> roles = Rights::columns(payload);
+    auto *head = textLabel(QStringLiteral("Право"), Tl::Text::noteStrong.withColor(Tl::muted));
+    // A phone keeps room for the first roles beside the labels.
+    head->setMinimumWidth(window()->width() >= Tl::wideBreakpoint ? kLabelColumn : kLabelColumnNarrow);
+    _grid->addWidget(head, 0, 0);
+    for (int c = 0; c < roles.size(); ++c) {
+        auto *label = textLabel(roles[c].label, Tl::Text::noteStrong.withColor(Tl::muted), {.wrap = true, .align = Qt::AlignCenter});
+        label->setObjectName(QStringLiteral("roleHead_") + roles[c].role);
+        label->setMinimumWidth(kRoleColumn);
+        _grid->addWidget(label, 0, c + 1);
+    }
+    int row = 1;
+    const QPointer<StaffRoles> self(this);
+    for (const Rights::Group &g : Rights::groups(payload)) {
+        auto *category = textLabel(g.category, Tl::Text::labelStrong.withColor(Tl::bronze).withWeight(QFont::Bold));
+        category->setObjectName(QStringLiteral("rightsGroup"));
+        _grid->addWidget(category, row++, 0);
+        for (const Permission &p : g.permissions) {
+            auto *label = textLabel(p.label, Tl::Text::label, {.wrap = true});
+            label->setObjectName(QStringLiteral("right_") + p.code);
+            _grid->addWidget(label, row, 0);
+            for (int c = 0; c < roles.size(); ++c) {
+                const RoleRights role = roles[c];
+                auto *sw = new RightSwitch(role.permissions.contains(p.code));
+                sw->setObjectName(QStringLiteral("switch_%1_%2").arg(role.role, p.code));
+                const QString code = p.code;
+                connect(sw, &QAbstractButton::clicked, this, [self, role, code, sw] {
+                    if (self)
+                        runReported(self->toggle(role, code, !sw->on()), QStringLiteral("права роли"));
+                });
+                _switches.insert(keyOf(role.role, p.code), sw);
+                _grid->addWidget(sw, row, c + 1, Qt::AlignCenter);
+            }
+            ++row;
+        }
+    }
+    _grid->setColumnStretch(roles.size() + 1, 1);
+    _grid->activate();
+    _scroll->setFixedHeight(_matrix->sizeHint().height() + _scroll->horizontalScrollBar()->sizeHint().height());
+    syncEnabled();
+}
+
+void StaffRoles::syncEnabled()
+{
+    for (auto it = _switches.constBegin(); it != _switches.constEnd(); ++it) {
+        const QString role = it.key().section(QLatin1Char('|'), 0, 0);
+        it.value()->setEnabled(_director && !_pending.contains(role));
+    }
+}
+
+RightSwitch *StaffRoles::switchOf(const QString &role, const QString &code) const
+{
+    return _switches.value(keyOf(role, code));
+}
+
+QCoro::Task<> StaffRoles::toggle(RoleRights role, QString code, bool on)
+{
+    if (!_director || _pending.contains(role.role))
+        co_return;
+    _pending.insert(role.role);
+    syncEnabled();
+    const QPointer<StaffRoles> self(this);
+    const QStringList list = Rights::switched(role.permissions, code, on);
+    try {
+        co_await Rights::putRole(role.role, list);
+        if (self)
+            _sent.insert(role.role);
+    } catch (...) {
+        const QString text = errorText(std::current_exception());
+        if (!self)
+            co_return;
+        // Nothing was changed: the role's switches are live again as loaded.
+        _pending.remove(role.role);
+        syncEnabled();
+        toast(this, text);
+    }
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The "Роли и права" tab: which rights each role holds, as a matrix of
+// switches (a column per role but the director, the permissions grouped by
+// category), scrolled sideways when wider than the page. Only the director
+// switches; a switch sends the role's whole list and moves once the matrix
+// is read again, and the role's switches wait for that read.
+
+#include <QAbstractButton>
+#include <QHash>
+#include <QSet>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/data/staff_rights.h"
+
+class AsyncView;
+class QGridLayout;
+class QLabel;
+class QScrollArea;
+
+// A switch drawn from the matrix's data: it never moves by itself.
+class RightSwitch : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit RightSwitch(bool on, QWidget *parent = nullptr);
+    bool on() const { return _on; }
+    QSize sizeHint() const override { return {40, 24}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    bool _on;
+};
+
+class StaffRoles : public QWidget {
+    Q_OBJECT
+public:
+    explicit StaffRoles(QWidget *parent = nullptr);
+
+    // The grey note over the matrix for the signed-in person.
+    static QString noteFor(bool director);
+    RightSwitch *switchOf(const QString &role, const QString &code) const;
+    // Roles whose change waits for the matrix to be read again.
+    QSet<QString> pending() const { return _pending; }
+
+    // One switch of the director.
+    QCoro::Task<> toggle(RoleRights role, QString code, bool on);
+
+private:
+    QWidget *build(const RolesPayload &payload);
+    void fill(const RolesPayload &payload);
+    void syncEnabled();
+
+    bool _director = false;
+    QSet<QString> _pending;
+    QSet<QString> _sent; // went through; waiting for the read after it
+    AsyncView *_view;
+    QWidget *_matrix = nullptr;
+    QScrollArea *_scroll = nullptr;
+    QGridLayout *_grid = nullptr;
+    QHash<QString, RightSwitch *> _switches; // role + '|' + code
+};
