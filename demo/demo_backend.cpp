@@ -75,6 +75,7 @@ DemoBackend::DemoBackend(QObject *parent) : QObject(parent)
     addPurchasingRoutes(*this);
     addTasksRoutes(*this);
     addMoneyRoutes(*this);
+    addOrvoBankRoutes(*this);
 }
 
 DemoBackend::~DemoBackend() = default;

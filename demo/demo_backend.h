@@ -139,6 +139,10 @@ void addZonesRoutes(DemoBackend &backend);
 // After the close routes: it keeps their debts the advances' sum.
 void addWagesRoutes(DemoBackend &backend);
 void addCreditRoutes(DemoBackend &backend);
+// What the club still owes on its credits, and whether Orvo Bank keeps the
+// money the credits move (the credits' notice follows it).
+qint64 demoCreditDebts(DemoBackend &backend);
+void demoSetBankStarted(DemoBackend &backend, bool started);
 void addPurchasingRoutes(DemoBackend &backend);
 // Tasks, the checklist and the running shift's to-do.
 void addTasksRoutes(DemoBackend &backend);
@@ -147,6 +151,8 @@ void addTasksRoutes(DemoBackend &backend);
 qint64 demoTodoRequiredLeft(DemoBackend &backend);
 void demoTodoShiftClosed(DemoBackend &backend);
 void addMoneyRoutes(DemoBackend &backend);
+// After the credits and the shift: Orvo Bank counts their money.
+void addOrvoBankRoutes(DemoBackend &backend);
 // The news feed: something happens every everyMs (0: never, as in tests),
 // or one piece of news now.
 void setDemoNews(DemoBackend &backend, int everyMs);
