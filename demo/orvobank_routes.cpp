@@ -429,8 +429,9 @@ QJsonObject advice(DemoBackend &b, qint64 amount)
 
 void addOrvoBankRoutes(DemoBackend &b)
 {
+    // The credits' sample keeps its own flag (its page shows the notice of
+    // accounting not started); a start or a restart here sets it.
     keep(b, sampleBook());
-    demoSetBankStarted(b, book(b).value(QStringLiteral("started")).toBool());
 
     b.route("GET", QStringLiteral("/api/orvobank"), [&b](Request &r) {
         if (!topRole(*r.me))

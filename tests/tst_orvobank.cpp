@@ -315,6 +315,7 @@ private Q_SLOTS:
         ObTile *cashTile = o->tile("obOrvo_CASH");
         QCOMPARE(cashTile->data().amount, cash);
         QCOMPARE(cashTile->figure()->value(), double(cash));
+        QCOMPARE(cashTile->figure()->text(), money(cash)); // motion off: at once
         // Kaspi's transit shows only on its own tile.
         QCOMPARE(o->tile("obW_kaspi")->transitText(),
                  sent["balances"]["transit"]["kaspi"].isDouble() ? QStringLiteral("⏳ в пути +") + money(qint64(42000))

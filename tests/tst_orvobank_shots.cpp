@@ -6,7 +6,10 @@
 #include <QTest>
 
 #include "core/data/orvobank.h"
+#include "core/formats.h"
+#include "core/motion.h"
 #include "screens/orvobank/ob_move_sheet.h"
+#include "screens/orvobank/ob_overview.h"
 #include "screens/orvobank/ob_parts.h"
 #include "screens/orvobank/ob_start.h"
 #include "screens/orvobank/orvobank_screen.h"
@@ -17,6 +20,15 @@
 #include "widgets/money_field.h"
 
 namespace {
+
+// Signed in, the device's motion switch is on: the figures would still be
+// counting when shot.
+bool signedInStill(DemoScope &demo)
+{
+    const bool in = demo.signIn(1);
+    Motion::setOff(true);
+    return in;
+}
 
 void setStarted(DemoScope &demo, bool started)
 {
@@ -40,7 +52,7 @@ private Q_SLOTS:
     {
         DemoScope demo;
         setStarted(demo, false);
-        QVERIFY(demo.signIn(1));
+        QVERIFY(signedInStill(demo));
         OrvoBankScreen screen({});
         screen.show();
         QVERIFY(waitUntil([&] { return screen.startPage(); }));
@@ -51,18 +63,21 @@ private Q_SLOTS:
     void accountingPage()
     {
         DemoScope demo;
-        QVERIFY(demo.signIn(1));
+        QVERIFY(signedInStill(demo));
         OrvoBankScreen screen({});
         screen.show();
         QVERIFY(waitUntil([&] { return screen.overview(); }));
+        ObTile *kaspi = screen.overview()->tile("obW_kaspi");
+        QCOMPARE(kaspi->figure()->text(), money(kaspi->data().amount));
         TL_SHOTS(&screen, "orvobank-page");
+        QCOMPARE(kaspi->figure()->text(), money(kaspi->data().amount));
         QVERIFY(Shots::inkRatio(Shots::take(&screen, "orvobank-page-narrow-full", {400, 1900})) > 0.002);
     }
 
     void sheets()
     {
         DemoScope demo;
-        QVERIFY(demo.signIn(1));
+        QVERIFY(signedInStill(demo));
         OrvoBankScreen screen({});
         screen.show();
         QVERIFY(waitUntil([&] { return screen.overview(); }));
@@ -82,7 +97,7 @@ private Q_SLOTS:
             QVERIFY(waitUntil([&] { return (sheet = openSheetOver<ObMoveSheet>(&screen)); }));
             auto *amount = sheet->findChild<MoneyField *>("obAmount");
             amount->setFocus();
-            QTest::keyClicks(amount, "900000");
+            QTest::keyClicks(amount, "1500000");
             QVERIFY(waitUntil([&] { return sheet->findChild<ObAdviceBox *>("obAdvice")->isVisible(); }));
             QVERIFY(Shots::sheetInPlace(&screen));
             const QImage shot = Shots::take(&screen, QStringLiteral("orvobank-move-transfer-") + suffix, size);

@@ -1,6 +1,9 @@
 #include "core/data/orvobank.h"
 
+#include <QHash>
 #include <QJsonArray>
+
+#include <algorithm>
 
 #include <cmath>
 #include <limits>
@@ -47,6 +50,11 @@ JsonReader objectOr(const JsonReader &r, const QString &key)
 }
 
 const QString kState = QStringLiteral("/api/orvobank");
+
+ObRow rowOf(const JsonReader &r)
+{
+    return ObRow{anyText(r, "what"), r.moneyOrZero("amount"), timeOr(r, "at"), anyText(r, "by"), isTrue(r, "move")};
+}
 
 } // namespace
 
@@ -115,8 +123,10 @@ ObState ObState::fromJson(const QJsonValue &answer)
     const JsonReader flow = objectOr(r, QStringLiteral("flow"));
     for (const QString &key : flow.keys()) {
         const JsonReader c = objectOr(flow, key);
-        s.flow.insert(key, ObFlow{c.moneyOrZero("in"), c.moneyOrZero("out"), c.moneyOrZero("today"),
-                                  c.moneyOrZero("todayIn")});
+        ObFlow f{c.moneyOrZero("in"), c.moneyOrZero("out"), c.moneyOrZero("today"), c.moneyOrZero("todayIn"), {}};
+        for (const JsonReader &row : c.objects("rows"))
+            f.rows << rowOf(row);
+        s.flow.insert(key, f);
     }
     const JsonReader wallet = objectOr(r, QStringLiteral("wallet"));
     for (const QString &key : wallet.keys()) {
@@ -149,6 +159,32 @@ ObState ObState::fromJson(const QJsonValue &answer)
         entry.settle = timeOr(e, "settle");
         s.entries << entry;
     }
+    s.safe = objectOr(r, QStringLiteral("safe")).moneyOrZero("amount");
+    const JsonReader f = objectOr(r, QStringLiteral("forecast"));
+    for (const JsonReader &o : f.objects("obligations"))
+        s.forecast.obligations << ObObligation{o.moneyOrZero("amount"), isTrue(o, "overdue")};
+    s.forecast.envelopes = f.moneyOrZero("envelopes");
+    s.forecast.oblTotal = f.moneyOrZero("oblTotal");
+    s.forecast.shifts = f.moneyOrZero("shifts");
+    s.forecast.perDay = f.moneyOrZero("perDay");
+    s.forecast.daysLeft = f.moneyOrZero("daysLeft");
+    s.forecast.unknown = f.moneyOrZero("unknown");
+    const JsonReader m = objectOr(r, QStringLiteral("monthly"));
+    s.monthly.total = m.moneyOrZero("total");
+    s.monthly.paid = m.moneyOrZero("paid");
+    s.monthly.left = m.moneyOrZero("left");
+    s.monthly.period = anyText(m, "period");
+    for (const JsonReader &p : m.objects("pays"))
+        s.monthly.pays << ObMonthlyPay{anyText(p, "title"), isTrue(p, "partial"), p.moneyOrZero("amount"),
+                                       anyText(p, "date"), anyText(p, "by")};
+    for (const JsonReader &row : m.objects("rows"))
+        s.monthly.rows << ObMonthlyRow{anyText(row, "title"), row.moneyOrZero("want"), row.moneyOrZero("paid"),
+                                       isTrue(row, "done")};
+    for (const JsonReader &e : r.objects("envelopes"))
+        s.envelopes << ObEnvelope{anyText(e, "name"), e.moneyOrZero("target"), e.moneyOrZero("amount")};
+    for (const JsonReader &e : r.objects("envMoves"))
+        s.envMoves << ObEnvMove{anyText(e, "env"), e.moneyOrZero("amount"), timeOr(e, "at"), anyText(e, "note"),
+                                anyText(e, "by")};
     return s;
 }
 
@@ -441,4 +477,245 @@ QCoro::Task<ObAdvice> loadObAdvice(qint64 amount)
 {
     const QString path = QStringLiteral("/api/orvobank/advice?amount=") + QString::number(amount);
     co_return ObAdvice::fromJson(co_await apiProvider().get(path));
+}
+
+QString obPosition(const QString &what)
+{
+    const qsizetype at = what.indexOf(QStringLiteral(" · "));
+    return at < 0 ? what : what.left(at);
+}
+
+QList<ObGroup> obGroups(const QList<ObEntry> &entries)
+{
+    QList<ObGroup> out;
+    QHash<QString, qsizetype> index;
+    for (const ObEntry &e : entries) {
+        const QString position = obPosition(e.what);
+        auto it = index.constFind(position);
+        if (it == index.constEnd()) {
+            index.insert(position, out.size());
+            out << ObGroup{position, 1, e.amount};
+        } else {
+            ObGroup &g = out[*it];
+            ++g.count;
+            g.sum += e.amount;
+        }
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const ObGroup &a, const ObGroup &b) { return std::abs(a.sum) > std::abs(b.sum); });
+    return out;
+}
+
+QString obComment(const QDateTime &at, const QString &by)
+{
+    const QString time = ddmmHhmm(at);
+    return by.isEmpty() ? time : time + QStringLiteral(" · ") + by;
+}
+
+QString obDayHeading(const QString &day, const QString &today)
+{
+    if (!today.isEmpty() && day == today)
+        return QStringLiteral("Сегодня");
+    // Characters 9 and 10, then 6 and 7: only when the text holds them.
+    if (day.size() < 10)
+        return {};
+    return day.mid(8, 2) + QLatin1Char('.') + day.mid(5, 2);
+}
+
+QString obMonthOf(const QString &period)
+{
+    if (period.size() < 7)
+        return {};
+    return period.mid(5) + QLatin1Char('.') + period.left(4);
+}
+
+QList<ObHistLink> obHistLinks(const ObEntry &e)
+{
+    using namespace ObWallet;
+    if (e.kind == QLatin1String("move") || e.kind == QLatin1String("reconcile"))
+        return {{QStringLiteral("отменить"), QStringLiteral("obCancel_") + e.ref + QLatin1Char('_') + e.wallet, {}}};
+    if (e.pending)
+        return {};
+    const bool fromBed = e.wallet == bed;
+    const QString key = QStringLiteral("obReassign_") + e.key + QLatin1Char('_') + e.wallet;
+    if (e.kind == QLatin1String("cashout"))
+        return {{fromBed ? QStringLiteral("вернуть клубу") : QStringLiteral("перенести себе"), key,
+                 fromBed ? clubcash : bed}};
+    if (e.kind == QLatin1String("cashin"))
+        return {{fromBed ? QStringLiteral("было из наличных клуба") : QStringLiteral("было из-под кровати"), key,
+                 fromBed ? clubcash : bed}};
+    return {};
+}
+
+QList<ObEntry> obHistory(const QList<ObEntry> &entries, const QString &wallet)
+{
+    if (wallet == QLatin1String("all"))
+        return entries;
+    QList<ObEntry> out;
+    for (const ObEntry &e : entries)
+        if (e.wallet == wallet)
+            out << e;
+    return out;
+}
+
+ObCashAll ObCashAll::fromJson(const QJsonValue &answer)
+{
+    const JsonReader r = JsonReader::answer(answer, QStringLiteral("/api/orvobank/cash-all"));
+    ObCashAll c;
+    c.from = timeOr(r, "from");
+    c.in = r.moneyOrZero("in");
+    c.out = r.moneyOrZero("out");
+    c.moved = r.moneyOrZero("moved");
+    for (const JsonReader &cat : r.objects("cats"))
+        c.cats << ObCashCat{anyText(cat, "cat"), cat.moneyOrZero("n"), cat.moneyOrZero("sum"), isTrue(cat, "move")};
+    for (const JsonReader &row : r.objects("rows"))
+        c.rows << rowOf(row);
+    return c;
+}
+
+QCoro::Task<ObCashAll> loadObCashAll()
+{
+    co_return ObCashAll::fromJson(co_await apiProvider().get(QStringLiteral("/api/orvobank/cash-all")));
+}
+
+qint64 obCashScale(const QList<ObCashCat> &cats)
+{
+    qint64 scale = 1;
+    for (const ObCashCat &c : cats)
+        scale = std::max(scale, std::abs(c.sum));
+    return scale;
+}
+
+double obBarShare(qint64 sum, qint64 scale)
+{
+    return std::clamp(double(std::abs(sum)) / double(std::max<qint64>(1, scale)), 0.02, 1.0);
+}
+
+ObCashGroups obCashGroups(const QList<ObCashCat> &cats)
+{
+    ObCashGroups g;
+    for (const ObCashCat &c : cats) {
+        if (c.sum < 0 && !c.move)
+            g.spent << c;
+        if (c.move)
+            g.moved << c;
+        if (c.sum > 0)
+            g.came << c;
+    }
+    std::stable_sort(g.spent.begin(), g.spent.end(), [](const ObCashCat &a, const ObCashCat &b) { return a.sum < b.sum; });
+    std::stable_sort(g.came.begin(), g.came.end(), [](const ObCashCat &a, const ObCashCat &b) { return a.sum > b.sum; });
+    return g;
+}
+
+QJsonObject obAssignBody(const QString &clientId, const QString &key, const QString &to)
+{
+    return {{QStringLiteral("clientId"), clientId}, {QStringLiteral("kind"), ObMoveKind::assign},
+            {QStringLiteral("key"), key}, {QStringLiteral("to"), to}};
+}
+
+QCoro::Task<> postObAssign(QString clientId, QString key, QString to)
+{
+    const QJsonObject body = obAssignBody(clientId, key, to);
+    co_await apiProvider().post(QStringLiteral("/api/orvobank/moves"), body);
+    obReload();
+}
+
+std::optional<Refusal> obCancelCheck(const QString &reason)
+{
+    if (reason.trimmed().isEmpty())
+        return Refusal(QStringLiteral("Напишите причину"), QStringLiteral("reason"));
+    return std::nullopt;
+}
+
+QString obCancelPath(const QString &ref)
+{
+    return QStringLiteral("/api/orvobank/moves/") + pathSeg(ref) + QStringLiteral("/cancel");
+}
+
+QCoro::Task<> postObCancel(QString ref, QString reason)
+{
+    const QJsonObject body{{QStringLiteral("reason"), reason.trimmed()}};
+    co_await apiProvider().post(obCancelPath(ref), body);
+    obReload();
+}
+
+std::optional<Refusal> obEnvCheck(const ObEnvDraft &d, const QList<ObEnvelope> &envelopes)
+{
+    const QString name = d.isNew() ? d.name.trimmed() : d.given;
+    const qint64 amount = parseMoney(d.amount).value_or(0);
+    if (name.size() < 2)
+        return Refusal(QStringLiteral("Напишите название"), QStringLiteral("name"));
+    if (d.isNew())
+        for (const ObEnvelope &e : envelopes)
+            if (e.name.toLower() == name.toLower())
+                return Refusal(QStringLiteral("Такой конверт уже есть"), QStringLiteral("name"));
+    if (!d.isNew() && amount < 1)
+        return Refusal(QStringLiteral("Впишите сумму"), QStringLiteral("amount"));
+    if (d.isNew() && amount < 1 && parseMoney(d.target).value_or(0) < 1)
+        return Refusal(QStringLiteral("Впишите цель или сумму"), QStringLiteral("amount"));
+    return std::nullopt;
+}
+
+QJsonObject obEnvBody(const ObEnvDraft &d)
+{
+    const qint64 amount = parseMoney(d.amount).value_or(0);
+    QJsonObject body{{QStringLiteral("clientId"), d.clientId},
+                     {QStringLiteral("kind"), ObMoveKind::env},
+                     {QStringLiteral("env"), d.isNew() ? d.name.trimmed() : d.given},
+                     {QStringLiteral("amount"), d.direction < 0 ? -amount : amount}};
+    if (d.isNew() && !d.target.trimmed().isEmpty())
+        body.insert(QStringLiteral("target"), parseMoney(d.target).value_or(0));
+    return body;
+}
+
+QCoro::Task<> postObEnv(ObEnvDraft draft)
+{
+    const QJsonObject body = obEnvBody(draft);
+    co_await apiProvider().post(QStringLiteral("/api/orvobank/moves"), body);
+    obReload();
+}
+
+QString obEnvTitle(const ObEnvDraft &d)
+{
+    if (d.isNew())
+        return QStringLiteral("＋ Новый конверт");
+    if (d.direction < 0)
+        return QStringLiteral("− Взять из «") + d.given + QStringLiteral("»");
+    return QStringLiteral("＋ Положить в «") + d.given + QStringLiteral("»");
+}
+
+QList<ObStat> obStats(const ObState &s)
+{
+    const ObForecast &f = s.forecast;
+    qint64 overdue = 0;
+    for (const ObObligation &o : f.obligations)
+        if (o.overdue)
+            overdue += o.amount;
+    const qint64 need = std::max<qint64>(0, f.oblTotal - f.envelopes);
+    const qint64 expected = std::max<qint64>(0, f.perDay) * f.daysLeft;
+    QList<ObStat> out;
+    QString safeNote;
+    if (s.safe > 0)
+        safeNote = QStringLiteral("без потери денег: хватит на все платежи 35 дней, конверты не тронуты");
+    else if (overdue > 0)
+        safeNote = QStringLiteral("сейчас нельзя: сначала просроченные платежи ") + money(overdue);
+    else
+        safeNote = QStringLiteral("сейчас нельзя: впритык к ближайшим платежам");
+    out << ObStat{QStringLiteral("Можно взять"), s.safe, safeNote, s.safe > 0};
+    out << ObStat{QStringLiteral("Отложено в конвертах ›"), f.envelopes,
+                  f.envelopes > 0 ? QStringLiteral("нажмите — история") : QStringLiteral("конвертов пока нет"), false};
+    out << ObStat{QStringLiteral("Общая сумма ежемесячных платежей ›"), s.monthly.left,
+                  s.monthly.total > 0 ? QStringLiteral("осталось оплатить · оплачено ") + money(s.monthly.paid)
+                                            + QStringLiteral(" из ") + money(s.monthly.total)
+                                      : QStringLiteral("платежей нет"),
+                  false};
+    QString note = QString::number(f.obligations.size()) + QStringLiteral(" шт. · в конвертах ") + money(f.envelopes);
+    if (need > 0)
+        note += QStringLiteral(" · нужно ещё ") + money(need);
+    if (f.shifts > 0)
+        note += QStringLiteral(" · ожидается приход ≈ ") + money(expected);
+    if (f.unknown > 0)
+        note += QStringLiteral(" · у ") + QString::number(f.unknown) + QStringLiteral(" сумма неизвестна");
+    out << ObStat{QStringLiteral("Ещё оплатить до конца месяца"), f.oblTotal, note, false};
+    return out;
 }

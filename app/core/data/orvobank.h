@@ -54,13 +54,84 @@ inline const QString pos = QStringLiteral("POS");
 inline const QString freedom = QStringLiteral("FREEDOM");
 } // namespace ObChannel
 
+// A line of a channel's takings and spending, or of the drawers' cash.
+struct ObRow {
+    QString what;
+    qint64 amount = 0; // signed
+    QDateTime at;
+    QString by;
+    bool move = false; // cash moved to the put-aside cash, not spent
+    bool operator==(const ObRow &) const = default;
+};
+
 // What a payment channel took and paid out since accounting began.
 struct ObFlow {
     qint64 in = 0;
     qint64 out = 0; // positive
     qint64 today = 0;
     qint64 todayIn = 0;
+    QList<ObRow> rows;
     bool operator==(const ObFlow &) const = default;
+};
+
+// Money earmarked for a purpose; it stays in its wallets.
+struct ObEnvelope {
+    QString name;
+    qint64 target = 0; // 0: none
+    qint64 amount = 0;
+    bool operator==(const ObEnvelope &) const = default;
+};
+
+struct ObEnvMove {
+    QString env;
+    qint64 amount = 0; // put in above 0
+    QDateTime at;
+    QString note;
+    QString by;
+    bool operator==(const ObEnvMove &) const = default;
+};
+
+// The back end's forecast of the month.
+struct ObObligation {
+    qint64 amount = 0;
+    bool overdue = false;
+    bool operator==(const ObObligation &) const = default;
+};
+struct ObForecast {
+    QList<ObObligation> obligations;
+    qint64 envelopes = 0;
+    qint64 oblTotal = 0;
+    qint64 shifts = 0;
+    qint64 perDay = 0;
+    qint64 daysLeft = 0;
+    qint64 unknown = 0;
+    bool operator==(const ObForecast &) const = default;
+};
+
+// This month's fixed payments.
+struct ObMonthlyPay {
+    QString title;
+    bool partial = false;
+    qint64 amount = 0;
+    QString date; // shown as sent
+    QString by;
+    bool operator==(const ObMonthlyPay &) const = default;
+};
+struct ObMonthlyRow {
+    QString title;
+    qint64 want = 0; // 0: no amount entered
+    qint64 paid = 0;
+    bool done = false;
+    bool operator==(const ObMonthlyRow &) const = default;
+};
+struct ObMonthly {
+    qint64 total = 0;
+    qint64 paid = 0;
+    qint64 left = 0;
+    QString period; // year-month as sent
+    QList<ObMonthlyPay> pays;
+    QList<ObMonthlyRow> rows;
+    bool operator==(const ObMonthly &) const = default;
 };
 
 // How a club wallet moved since accounting began.
@@ -114,6 +185,11 @@ struct ObState {
     qint64 debts = 0;
     QList<ObPending> pending;
     QList<ObEntry> entries;
+    qint64 safe = 0; // safe.amount
+    ObForecast forecast;
+    ObMonthly monthly;
+    QList<ObEnvelope> envelopes;
+    QList<ObEnvMove> envMoves;
 
     qint64 balance(const QString &key) const { return balances.value(key); }
     qint64 inTransit(const QString &key) const { return transit.value(key); }
@@ -272,3 +348,107 @@ bool obAdviceAsks(const ObMove &move);
 QString obAdviceText(qint64 amount, const ObAdvice &advice);
 // GET /api/orvobank/advice?amount=N.
 QCoro::Task<ObAdvice> loadObAdvice(qint64 amount);
+
+// ---- The history, the sheets of the tiles and the cash of all time ----
+
+// The position of a line: its text before the first " · ", all of it without one.
+QString obPosition(const QString &what);
+struct ObGroup {
+    QString position;
+    int count = 0;
+    qint64 sum = 0;
+    bool operator==(const ObGroup &) const = default;
+};
+// Lines grouped by position, the largest sum (either sign) first; groups of
+// equal size keep the order they were first met.
+QList<ObGroup> obGroups(const QList<ObEntry> &entries);
+// "07.03 21:40 · Айдар", or the time alone without anyone.
+QString obComment(const QDateTime &at, const QString &by);
+// "Сегодня" for today's day, else "07.03" from a year-month-day text; a day
+// too short to read gives an empty heading, never a read past its end.
+QString obDayHeading(const QString &day, const QString &today);
+// "03.2025" of "2025-03"; empty for a text that is no year and month.
+QString obMonthOf(const QString &period);
+
+// The links of a history line.
+struct ObHistLink {
+    QString label;
+    QString key;    // the link's objectName
+    QString to;     // a re-assignment's target; empty: the cancel
+    bool operator==(const ObHistLink &) const = default;
+};
+QList<ObHistLink> obHistLinks(const ObEntry &entry);
+// The history of a wallet ("all": every one).
+QList<ObEntry> obHistory(const QList<ObEntry> &entries, const QString &wallet);
+
+// GET /api/orvobank/cash-all: the cash of every shift.
+struct ObCashCat {
+    QString cat;
+    qint64 n = 0;
+    qint64 sum = 0;
+    bool move = false;
+    bool operator==(const ObCashCat &) const = default;
+};
+struct ObCashAll {
+    QDateTime from; // null when absent
+    qint64 in = 0;
+    qint64 out = 0;
+    qint64 moved = 0;
+    QList<ObCashCat> cats;
+    QList<ObRow> rows;
+    static ObCashAll fromJson(const QJsonValue &answer);
+    bool operator==(const ObCashAll &) const = default;
+};
+QCoro::Task<ObCashAll> loadObCashAll();
+// The largest |sum| of the categories, at least 1.
+qint64 obCashScale(const QList<ObCashCat> &cats);
+// A bar's filled share: |sum| / scale within 0.02 … 1.
+double obBarShare(qint64 sum, qint64 scale);
+// Spent (sum below 0, not a move; largest spending first), moved (in the
+// order sent) and came (sum above 0, largest first).
+struct ObCashGroups {
+    QList<ObCashCat> spent, moved, came;
+};
+ObCashGroups obCashGroups(const QList<ObCashCat> &cats);
+
+// ---- The decisions, the cancels and the envelopes ----
+
+// POST /api/orvobank/moves {clientId, kind "assign", key, to}.
+QJsonObject obAssignBody(const QString &clientId, const QString &key, const QString &to);
+QCoro::Task<> postObAssign(QString clientId, QString key, QString to);
+// "Напишите причину" for a reason that is blank.
+std::optional<Refusal> obCancelCheck(const QString &reason);
+// "/api/orvobank/moves/<ref>/cancel", the ref inside one path segment.
+QString obCancelPath(const QString &ref);
+QCoro::Task<> postObCancel(QString ref, QString reason);
+
+// The envelope sheet as typed: given is the envelope put into or taken
+// from (empty: a new one); direction +1 puts, −1 takes.
+struct ObEnvDraft {
+    QString given;
+    int direction = 1;
+    QString name;
+    QString target;
+    QString amount;
+    QString clientId; // one per opened sheet, renewed after a booked move
+    bool isNew() const { return given.isEmpty(); }
+    bool operator==(const ObEnvDraft &) const = default;
+};
+// "Напишите название" (name), "Такой конверт уже есть" (name), "Впишите
+// сумму" (amount), "Впишите цель или сумму" (amount).
+std::optional<Refusal> obEnvCheck(const ObEnvDraft &draft, const QList<ObEnvelope> &envelopes);
+QJsonObject obEnvBody(const ObEnvDraft &draft);
+QCoro::Task<> postObEnv(ObEnvDraft draft);
+// "＋ Новый конверт", "− Взять из «…»", "＋ Положить в «…»".
+QString obEnvTitle(const ObEnvDraft &draft);
+
+// ---- The stats grid ----
+
+struct ObStat {
+    QString label;
+    qint64 value = 0;
+    QString note;
+    bool total = false;
+    bool operator==(const ObStat &) const = default;
+};
+QList<ObStat> obStats(const ObState &state);

@@ -54,7 +54,8 @@ QComboBox *walletBox(const QString &key, const QStringList &wallets, const QStri
 } // namespace
 
 ObMoveSheet::ObMoveSheet(const ObState &state, const QString &kind, const QString &wallet, QWidget *parent)
-    : SheetForm(obMoveTitle(kind), QStringLiteral("Сохранить"), parent), _state(state),
+    : SheetForm(obDrawable(obMoveTitle(kind), Tl::Text::sheetTitle.font()), QStringLiteral("Сохранить"), parent),
+      _state(state),
       _move(ObMove::opened(kind, wallet))
 {
     setObjectName(QStringLiteral("obMoveSheet"));

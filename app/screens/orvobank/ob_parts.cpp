@@ -31,6 +31,14 @@ QLabel *greyLine(const QString &text)
 
 } // namespace
 
+QString obDrawable(const QString &text, const QFont &font)
+{
+    const QString wide = QStringLiteral("＋");
+    if (!text.contains(wide) || fontDraws(font, wide))
+        return text;
+    return QString(text).replace(wide, QStringLiteral("+"));
+}
+
 QColor obTone(qint64 amount)
 {
     if (amount > 0)

@@ -14,6 +14,10 @@ class QHBoxLayout;
 class QVBoxLayout;
 class RunText;
 
+// The text as the font can draw it: a full-width plus it lacks (it would
+// show as a box) becomes the plain one.
+QString obDrawable(const QString &text, const QFont &font);
+
 // A signed amount's colour: green above 0, red below, grey at 0.
 QColor obTone(qint64 amount);
 

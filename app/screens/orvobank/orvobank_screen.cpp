@@ -63,7 +63,8 @@ OrvoBankScreen::OrvoBankScreen(GoFn go, QWidget *parent) : KitPage(QStringLitera
         BtnLook look;
         look.primary = b.primary;
         const QString kind = QLatin1String(b.kind);
-        auto *btn = new Btn(QString::fromUtf8(b.label), [this, kind] {
+        const QString label = obDrawable(QString::fromUtf8(b.label), Tl::Text::buttonCompact.font());
+        auto *btn = new Btn(label, [this, kind] {
             if (!kind.isEmpty())
                 openMove(kind);
         }, look);
