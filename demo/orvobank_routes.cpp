@@ -17,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 
 #include <algorithm>
 
@@ -162,6 +163,20 @@ QJsonObject sampleBook()
                              S("POS · зачисление за вычетом комиссии"), dayPos - fee, QString()));
         entries.append(entry(clubAt(d, 23, 40), QStringLiteral("collect"), QStringLiteral("clubcash"),
                              S("Инкассация · смена"), dayCash, S("Ержан Абенов")));
+        entries.append(entry(clubAt(d, 16, 10), QStringLiteral("move"), QStringLiteral("kaspi"),
+                             S("Оплата поставщику · бар"), -(9000 + (k * 500) % 6000), kDirector));
+        entries.append(entry(clubAt(d, 18, 30), QStringLiteral("move"), QStringLiteral("clubcash"),
+                             S("Расход · хозтовары"), -(2000 + (k * 300) % 3000), kDirector));
+        entries.append(entry(clubAt(d, 11, 40), QStringLiteral("collect"), QStringLiteral("clubcash"),
+                             S("Инкассация · ночная смена"), 12000 + (k * 700) % 5000, S("Ержан Абенов")));
+        if (k % 2 == 0) {
+            QJsonObject out = entry(clubAt(d, 21, 5), k % 4 == 0 ? QStringLiteral("cashout") : QStringLiteral("cashin"),
+                                    k % 4 == 0 ? QStringLiteral("bed") : QStringLiteral("clubcash"),
+                                    k % 4 == 0 ? S("Взял из кассы · директор") : S("Внесли в кассу · размен"),
+                                    k % 4 == 0 ? 10000 : -5000, kDirector);
+            out.insert(QStringLiteral("key"), QStringLiteral("c%1").arg(k));
+            entries.append(out);
+        }
         if (k % 3 == 0 && freedom > 0) {
             flows.append(flowRow(QStringLiteral("FREEDOM"), closeAt, S("Freedom · оплаты картой"), freedom));
             entries.append(entry(creditAt, QStringLiteral("bank"), QStringLiteral("freedom"), S("Freedom · зачисление"),
@@ -193,6 +208,24 @@ QJsonObject sampleBook()
         e.insert(QStringLiteral("settle"), clubAt(today.addDays(t.value(QStringLiteral("settleDays")).toInt()), 18));
         entries.append(e);
     }
+    // Two cash events of the running shift wait for the director.
+    o.insert(QStringLiteral("pending"),
+             QJsonArray{QJsonObject{{QStringLiteral("key"), QStringLiteral("p1")}, {QStringLiteral("kind"), QStringLiteral("cashout")},
+                                    {QStringLiteral("what"), S("Изъятие из кассы · смена 42")}, {QStringLiteral("by"), S("Алия Нурланова")},
+                                    {QStringLiteral("at"), clubAt(today, 13, 20)}, {QStringLiteral("amount"), 20000}},
+                        QJsonObject{{QStringLiteral("key"), QStringLiteral("p2")}, {QStringLiteral("kind"), QStringLiteral("cashin")},
+                                    {QStringLiteral("what"), S("Внесение в кассу · размен")}, {QStringLiteral("by"), S("Алия Нурланова")},
+                                    {QStringLiteral("at"), clubAt(today, 10, 5)}, {QStringLiteral("amount"), 10000}}});
+    // Over its target, without one, empty.
+    o.insert(QStringLiteral("envelopes"),
+             QJsonArray{QJsonObject{{QStringLiteral("name"), S("Аренда")}, {QStringLiteral("target"), 180000}, {QStringLiteral("amount"), 200000}},
+                        QJsonObject{{QStringLiteral("name"), S("Налоги")}, {QStringLiteral("target"), 0}, {QStringLiteral("amount"), 45000}},
+                        QJsonObject{{QStringLiteral("name"), S("Ремонт ПК")}, {QStringLiteral("target"), 120000}, {QStringLiteral("amount"), 0}}});
+    o.insert(QStringLiteral("envMoves"),
+             QJsonArray{QJsonObject{{QStringLiteral("env"), S("Аренда")}, {QStringLiteral("amount"), 100000}, {QStringLiteral("at"), clubAt(today.addDays(-2), 12)}, {QStringLiteral("by"), kDirector}},
+                        QJsonObject{{QStringLiteral("env"), S("Налоги")}, {QStringLiteral("amount"), 45000}, {QStringLiteral("at"), clubAt(today.addDays(-5), 12)}, {QStringLiteral("by"), kDirector}},
+                        QJsonObject{{QStringLiteral("env"), S("Ремонт ПК")}, {QStringLiteral("amount"), -30000}, {QStringLiteral("at"), clubAt(today.addDays(-8), 12)}, {QStringLiteral("note"), S("блок питания")}, {QStringLiteral("by"), kDirector}},
+                        QJsonObject{{QStringLiteral("env"), S("Аренда")}, {QStringLiteral("amount"), 100000}, {QStringLiteral("at"), clubAt(today.addDays(-12), 12)}, {QStringLiteral("by"), kDirector}}});
     sortNewestFirst(entries);
     sortNewestFirst(flows);
     o.insert(QStringLiteral("entries"), entries);
@@ -201,6 +234,63 @@ QJsonObject sampleBook()
              QJsonObject{{QStringLiteral("kaspi"),
                           clubAt(today.addDays(-s.value(QStringLiteral("kaspiReconciledDays")).toInt()), 14, 20)}});
     return o;
+}
+
+// The cash of every shift since the club opened: a thousand events over
+// about four months, newest first.
+QJsonObject cashAll()
+{
+    const QDate today = clubToday();
+    const char *spend[] = {"Расход · хозтовары", "Недостача · при закрытии", "Расход · вода и кофе", "Возврат гостю"};
+    QJsonArray rows;
+    qint64 in = 0, out = 0, moved = 0;
+    QHash<QString, QPair<qint64, qint64>> cats; // name → count, sum
+    QStringList order;
+    QSet<QString> moves;
+    const auto count = [&](const QString &cat, qint64 sum, bool move) {
+        if (!cats.contains(cat))
+            order << cat;
+        auto &c = cats[cat];
+        ++c.first;
+        c.second += sum;
+        if (move)
+            moves.insert(cat);
+    };
+    for (int i = 0; i < 1000; ++i) {
+        const QDate d = today.addDays(-(i / 8));
+        const QString at = clubAt(d, 22 - (i % 8) * 2, 10);
+        const int kind = i % 8;
+        QString what, cat;
+        qint64 amount = 0;
+        bool move = false;
+        if (kind < 4) {
+            cat = S("Выручка · наличные");
+            what = cat + S(" · смена");
+            amount = 8000 + (i * 37) % 9000;
+            in += amount;
+        } else if (kind == 4) {
+            cat = S("Инкассация");
+            what = cat + S(" · в «Отложенный нал»");
+            amount = -(15000 + (i * 13) % 8000);
+            move = true;
+            moved -= amount;
+            out -= amount;
+        } else {
+            cat = S(spend[(i / 8) % 4]);
+            what = cat;
+            amount = -(500 + (i * 29) % 4000);
+            out -= amount;
+        }
+        count(cat, amount, move);
+        rows.append(QJsonObject{{QStringLiteral("at"), at}, {QStringLiteral("what"), what}, {QStringLiteral("amount"), amount},
+                                {QStringLiteral("by"), i % 3 ? S("Алия Нурланова") : QString()}, {QStringLiteral("move"), move}});
+    }
+    QJsonArray list;
+    for (const QString &c : order)
+        list.append(QJsonObject{{QStringLiteral("cat"), c}, {QStringLiteral("n"), cats[c].first},
+                                {QStringLiteral("sum"), cats[c].second}, {QStringLiteral("move"), moves.contains(c)}});
+    return {{QStringLiteral("from"), clubAt(today.addDays(-125), 9)}, {QStringLiteral("in"), in}, {QStringLiteral("out"), out},
+            {QStringLiteral("moved"), moved}, {QStringLiteral("cats"), list}, {QStringLiteral("rows"), rows}};
 }
 
 // The wallets' balances and what is on its way to each, from the entries.
@@ -302,7 +392,42 @@ QJsonObject answer(DemoBackend &b)
                            {QStringLiteral("BANK"), QJsonObject{{QStringLiteral("pct"), 0.0}, {QStringLiteral("days"), 1}}},
                            {QStringLiteral("FREEDOM"), QJsonObject{{QStringLiteral("pct"), 1.0}, {QStringLiteral("days"), 1}}},
                            {QStringLiteral("reserve"), num(o.value(QStringLiteral("advice")).toObject().value(QStringLiteral("reserve")))}});
-    out.insert(QStringLiteral("pending"), QJsonArray{});
+    out.insert(QStringLiteral("pending"), o.value(QStringLiteral("pending")).toArray());
+    out.insert(QStringLiteral("envelopes"), o.value(QStringLiteral("envelopes")).toArray());
+    out.insert(QStringLiteral("envMoves"), o.value(QStringLiteral("envMoves")).toArray());
+    qint64 inEnvelopes = 0;
+    for (const QJsonValue &v : o.value(QStringLiteral("envelopes")).toArray())
+        inEnvelopes += num(v.toObject().value(QStringLiteral("amount")));
+    const QJsonObject a = o.value(QStringLiteral("advice")).toObject();
+    qint64 club = 0;
+    for (const QString &w : kClubWallets)
+        club += m.balance.value(w);
+    const qint64 ahead = num(a.value(QStringLiteral("ahead")));
+    out.insert(QStringLiteral("safe"), QJsonObject{{QStringLiteral("amount"),
+                                                    std::max<qint64>(0, club - ahead - num(a.value(QStringLiteral("reserve"))) - inEnvelopes)}});
+    const QDate d = clubToday();
+    const QJsonArray obligations{QJsonObject{{QStringLiteral("amount"), 84000}, {QStringLiteral("overdue"), true}},
+                                 QJsonObject{{QStringLiteral("amount"), 25000}, {QStringLiteral("overdue"), true}},
+                                 QJsonObject{{QStringLiteral("amount"), 180000}, {QStringLiteral("overdue"), false}},
+                                 QJsonObject{{QStringLiteral("amount"), 45000}, {QStringLiteral("overdue"), false}}};
+    out.insert(QStringLiteral("forecast"),
+               QJsonObject{{QStringLiteral("obligations"), obligations}, {QStringLiteral("envelopes"), inEnvelopes},
+                           {QStringLiteral("oblTotal"), 334000}, {QStringLiteral("shifts"), 14},
+                           {QStringLiteral("perDay"), 61000}, {QStringLiteral("daysLeft"), d.daysInMonth() - d.day()},
+                           {QStringLiteral("unknown"), num(a.value(QStringLiteral("unknown")))}});
+    out.insert(QStringLiteral("monthly"),
+               QJsonObject{{QStringLiteral("total"), 520000}, {QStringLiteral("paid"), 186000}, {QStringLiteral("left"), 334000},
+                           {QStringLiteral("period"), d.toString(QStringLiteral("yyyy-MM"))},
+                           {QStringLiteral("pays"), QJsonArray{QJsonObject{{QStringLiteral("title"), S("Интернет")}, {QStringLiteral("partial"), false},
+                                                                           {QStringLiteral("amount"), 36000}, {QStringLiteral("date"), d.addDays(-6).toString(QStringLiteral("dd.MM"))},
+                                                                           {QStringLiteral("by"), kDirector}},
+                                                               QJsonObject{{QStringLiteral("title"), S("Аренда")}, {QStringLiteral("partial"), true},
+                                                                           {QStringLiteral("amount"), 150000}, {QStringLiteral("date"), d.addDays(-3).toString(QStringLiteral("dd.MM"))},
+                                                                           {QStringLiteral("by"), kDirector}}}},
+                           {QStringLiteral("rows"), QJsonArray{QJsonObject{{QStringLiteral("title"), S("Аренда")}, {QStringLiteral("want"), 330000}, {QStringLiteral("paid"), 150000}, {QStringLiteral("done"), false}},
+                                                               QJsonObject{{QStringLiteral("title"), S("Рассрочка на ПК")}, {QStringLiteral("want"), 84000}, {QStringLiteral("paid"), 0}, {QStringLiteral("done"), false}},
+                                                               QJsonObject{{QStringLiteral("title"), S("Вывоз мусора")}, {QStringLiteral("want"), 0}, {QStringLiteral("paid"), 0}, {QStringLiteral("done"), false}},
+                                                               QJsonObject{{QStringLiteral("title"), S("Интернет")}, {QStringLiteral("want"), 36000}, {QStringLiteral("paid"), 36000}, {QStringLiteral("done"), true}}}}});
     QJsonArray entries;
     for (const QJsonValue &v : o.value(QStringLiteral("entries")).toArray()) {
         QJsonObject e = v.toObject();
@@ -331,6 +456,17 @@ QJsonObject feed(DemoBackend &b)
                                     {QStringLiteral("wallet"), wallet}, {QStringLiteral("amount"), amount}});
         }
     }
+    // The shift's own moves beside its payments, one of them of nothing.
+    const QDate today = clubToday();
+    const struct {
+        int h, m;
+        const char *what, *wallet;
+        qint64 amount;
+    } moves[] = {{13, 20, "Изъятие из кассы", "cash", -20000}, {12, 40, "Размен · сдача", "cash", 0},
+                 {11, 15, "Возврат гостю · ПК 07", "kaspi", -1500}, {10, 5, "Внесение в кассу · размен", "cash", 10000}};
+    for (const auto &mv : moves)
+        list.append(QJsonObject{{QStringLiteral("at"), clubAt(today, mv.h, mv.m)}, {QStringLiteral("what"), S(mv.what)},
+                                {QStringLiteral("wallet"), QLatin1String(mv.wallet)}, {QStringLiteral("amount"), mv.amount}});
     return {{QStringLiteral("open"), store.shiftOpen()}, {QStringLiteral("list"), list}};
 }
 
@@ -393,6 +529,74 @@ Reply move(DemoBackend &b, const Request &r)
         lastRec.insert(wallet, at);
         o.insert(QStringLiteral("lastRec"), lastRec);
         reply = Reply::ok(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("amount"), diff}});
+    } else if (kind == QLatin1String("env")) {
+        const QString name = body.value(QStringLiteral("env")).toString().trimmed();
+        if (name.size() < 2)
+            return Reply::error(400, S("Напишите название"));
+        QJsonArray envs = o.value(QStringLiteral("envelopes")).toArray();
+        qsizetype idx = -1;
+        for (qsizetype i = 0; i < envs.size(); ++i)
+            if (envs.at(i).toObject().value(QStringLiteral("name")).toString().toLower() == name.toLower())
+                idx = i;
+        const bool fresh = idx < 0;
+        if (fresh && body.contains(QStringLiteral("target")) == false && amount < 1)
+            return Reply::error(400, S("Впишите цель или сумму"));
+        QJsonObject env = fresh ? QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("target"), 0}, {QStringLiteral("amount"), 0}}
+                                : envs.at(idx).toObject();
+        if (fresh && body.contains(QStringLiteral("target")))
+            env.insert(QStringLiteral("target"), num(body.value(QStringLiteral("target"))));
+        const qint64 now = num(env.value(QStringLiteral("amount"))) + amount;
+        if (now < 0)
+            return Reply::error(409, S("В конверте столько нет"));
+        env.insert(QStringLiteral("amount"), now);
+        if (fresh)
+            envs.append(env);
+        else
+            envs.replace(idx, env);
+        o.insert(QStringLiteral("envelopes"), envs);
+        if (amount != 0) {
+            QJsonArray moves = o.value(QStringLiteral("envMoves")).toArray();
+            moves.prepend(QJsonObject{{QStringLiteral("env"), env.value(QStringLiteral("name"))}, {QStringLiteral("amount"), amount},
+                                      {QStringLiteral("at"), at}, {QStringLiteral("by"), by}});
+            o.insert(QStringLiteral("envMoves"), moves);
+        }
+    } else if (kind == QLatin1String("assign")) {
+        const QString key = body.value(QStringLiteral("key")).toString();
+        if (!QStringList{QStringLiteral("clubcash"), QStringLiteral("bed"), QStringLiteral("kassa"), QStringLiteral("none")}.contains(to))
+            return Reply::error(400, S("Неизвестно, куда"));
+        const QString wallet = to == QLatin1String("bed") ? QStringLiteral("bed") : QStringLiteral("clubcash");
+        QJsonArray pending = o.value(QStringLiteral("pending")).toArray();
+        bool found = false;
+        for (qsizetype i = 0; i < pending.size(); ++i) {
+            const QJsonObject p = pending.at(i).toObject();
+            if (p.value(QStringLiteral("key")).toString() != key)
+                continue;
+            found = true;
+            pending.removeAt(i);
+            const bool out = p.value(QStringLiteral("kind")).toString() == QLatin1String("cashout");
+            const qint64 sum = num(p.value(QStringLiteral("amount")));
+            if (to != QLatin1String("kassa") && to != QLatin1String("none")) {
+                QJsonObject e = entry(at, out ? QStringLiteral("cashout") : QStringLiteral("cashin"), wallet,
+                                      p.value(QStringLiteral("what")).toString(), out ? sum : -sum, by, ref);
+                e.insert(QStringLiteral("key"), key);
+                entries.prepend(e);
+            }
+            break;
+        }
+        if (!found) {
+            // A decided event moved to the other side.
+            for (qsizetype i = 0; i < entries.size(); ++i) {
+                QJsonObject e = entries.at(i).toObject();
+                if (e.value(QStringLiteral("key")).toString() != key)
+                    continue;
+                found = true;
+                e.insert(QStringLiteral("wallet"), wallet);
+                entries.replace(i, e);
+            }
+        }
+        if (!found)
+            return Reply::error(404, S("Такого движения нет"));
+        o.insert(QStringLiteral("pending"), pending);
     } else {
         return Reply::error(400, S("Неизвестный вид движения"));
     }
@@ -498,6 +702,38 @@ void addOrvoBankRoutes(DemoBackend &b)
         o.insert(QStringLiteral("started"), false);
         keep(b, o);
         demoSetBankStarted(b, false);
+        return Reply::ok(QJsonObject{{QStringLiteral("ok"), true}});
+    });
+
+    b.state().insert(QStringLiteral("orvobankCash"), cashAll());
+    b.route("GET", QStringLiteral("/api/orvobank/cash-all"), [&b](Request &r) {
+        if (!topRole(*r.me))
+            return forbidden();
+        return Reply::ok(b.state().value(QStringLiteral("orvobankCash")).toObject());
+    });
+
+    b.route("POST", QStringLiteral("/api/orvobank/moves/:ref/cancel"), [&b](Request &r) {
+        if (!topRole(*r.me))
+            return forbidden();
+        const QString reason = r.body.value(QStringLiteral("reason")).toString().trimmed();
+        if (reason.isEmpty())
+            return Reply::error(400, S("Напишите причину"));
+        QJsonObject o = book(b);
+        QJsonArray entries = o.value(QStringLiteral("entries")).toArray();
+        bool found = false;
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            QJsonObject e = entries.at(i).toObject();
+            if (e.value(QStringLiteral("ref")).toString() != r.param(0) || e.value(QStringLiteral("cancelled")).toBool())
+                continue;
+            found = true;
+            e.insert(QStringLiteral("cancelled"), true);
+            e.insert(QStringLiteral("cancelReason"), reason);
+            entries.replace(i, e);
+        }
+        if (!found)
+            return Reply::error(404, S("Запись не найдена или уже отменена"));
+        o.insert(QStringLiteral("entries"), entries);
+        keep(b, o);
         return Reply::ok(QJsonObject{{QStringLiteral("ok"), true}});
     });
 

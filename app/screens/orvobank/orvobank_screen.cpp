@@ -1,9 +1,15 @@
 #include "screens/orvobank/orvobank_screen.h"
 
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/errors.h"
+#include "core/formats.h"
+#include "core/run_reported.h"
 #include "core/theme.h"
+#include "screens/orvobank/ob_blocks.h"
+#include "screens/orvobank/ob_sheets.h"
 #include "screens/orvobank/ob_move_sheet.h"
 #include "screens/orvobank/ob_overview.h"
 #include "screens/orvobank/ob_parts.h"
@@ -13,6 +19,7 @@
 #include "widgets/page_blocks.h"
 #include "widgets/sheet.h"
 #include "widgets/tl_card.h"
+#include "widgets/write_run.h"
 
 static SectionRegistration registration(QStringLiteral("orvobank"), [](const Section &, const QString &, GoFn go) {
     return new OrvoBankScreen(std::move(go));
@@ -141,6 +148,14 @@ bool OrvoBankScreen::update(QWidget *)
         _start->setData(state);
     if (_overview)
         _overview->setData(state);
+    if (_pending)
+        _pending->setData(state);
+    if (_stats)
+        _stats->setData(state);
+    if (_envelopes)
+        _envelopes->setData(state);
+    if (_history)
+        _history->setData(state);
     return true;
 }
 
@@ -164,6 +179,46 @@ QWidget *OrvoBankScreen::buildAccounting(const ObState &state)
         QWidget *slot = nullptr;
         if (name == QLatin1String("obMoneyHead")) {
             slot = new ObGroupHead(QStringLiteral("Деньги клуба"), QString(), false);
+        } else if (name == QLatin1String("obPendingSlot")) {
+            _pending = new ObPendingCard([self](const QString &key, const QString &to) { if (self) self->decide(key, to); });
+            _pending->setData(state);
+            slot = _pending;
+        } else if (name == QLatin1String("obStatsSlot")) {
+            ObStatsGrid::Actions a;
+            a.envelopes = [self] { if (self) self->showList(obEnvHistorySheet(*orvoBankProvider().value())); };
+            a.monthly = [self] {
+                if (!self)
+                    return;
+                const QPointer<OrvoBankScreen> page(self);
+                self->showList(obMonthlySheet(*orvoBankProvider().value(), [page] {
+                    if (!page)
+                        return;
+                    for (SheetHost *h : SheetHost::openOver(page))
+                        h->finish(std::nullopt);
+                    if (page->_go)
+                        page->_go(QStringLiteral("payments"));
+                }));
+            };
+            _stats = new ObStatsGrid(a);
+            _stats->setData(state);
+            slot = _stats;
+        } else if (name == QLatin1String("obFeedSlot")) {
+            _feed = new ObFeedCard;
+            slot = _feed;
+        } else if (name == QLatin1String("obEnvPaySlot")) {
+            _envelopes = new ObEnvelopesCard({[self](const QString &env, int direction) {
+                if (self)
+                    self->openEnvelope(env, direction);
+            }});
+            _envelopes->setData(state);
+            slot = _envelopes;
+        } else if (name == QLatin1String("obHistorySlot")) {
+            ObHistoryCard::Actions a;
+            a.cancel = [self](const ObEntry &e) { if (self) self->openCancel(e); };
+            a.reassign = [self](const QString &key, const QString &to) { if (self) self->decide(key, to); };
+            _history = new ObHistoryCard(a);
+            _history->setData(state);
+            slot = _history;
         } else {
             // Empty until its block stands: it takes no room.
             slot = new QWidget;
@@ -183,9 +238,104 @@ QWidget *OrvoBankScreen::buildAccounting(const ObState &state)
     return page;
 }
 
-void OrvoBankScreen::openTile(const QString &)
+QString OrvoBankScreen::histWallet() const { return _history ? _history->wallet() : QStringLiteral("all"); }
+int OrvoBankScreen::histLimit() const { return _history ? _history->limit() : ObHistoryCard::kFirst; }
+
+void OrvoBankScreen::showList(QWidget *sheet) { openForm(this, sheet); }
+
+void OrvoBankScreen::openTile(const QString &key)
 {
-    // The history sheets of the tiles open here once they stand.
+    const ObState state = orvoBankProvider().value().value_or(ObState{});
+    if (key == QLatin1String("obOrvo_CASH"))
+        cashTap();
+    else if (key == QLatin1String("obOrvo_BANK"))
+        showList(obFlowSheet(state, ObChannel::bank, QStringLiteral("📱 Kaspi LanGame")));
+    else if (key == QLatin1String("obOrvo_POS"))
+        showList(obFlowSheet(state, ObChannel::pos, QStringLiteral("💳 POS-терминал")));
+    else if (key.startsWith(QLatin1String("obW_")))
+        showList(obWalletSheet(state, key.mid(4)));
+}
+
+void OrvoBankScreen::cashTap()
+{
+    const ObState state = orvoBankProvider().value().value_or(ObState{});
+    if (_cashScope == QLatin1String("all")) {
+        openCashAll();
+        return;
+    }
+    const QPointer<OrvoBankScreen> self(this);
+    QWidget *chips = obScopeChips(state, _cashScope, [self](const QString &scope) { if (self) self->setCashScope(scope); });
+    showList(obFlowSheet(state, ObChannel::cash, QStringLiteral("💵 Наличные"), chips));
+}
+
+void OrvoBankScreen::setCashScope(const QString &scope)
+{
+    if (scope == _cashScope)
+        return;
+    for (SheetHost *h : SheetHost::openOver(this))
+        h->finish(std::nullopt);
+    _cashScope = scope;
+    QTimer::singleShot(kScopeReopenMs, this, [this] {
+        if (isVisible())
+            cashTap();
+    });
+}
+
+QCoro::Task<> OrvoBankScreen::openCashAll()
+{
+    QPointer<OrvoBankScreen> self(this);
+    ObCashAll cash;
+    try {
+        cash = co_await loadObCashAll();
+    } catch (...) {
+        // Opening nothing in silence would read as a dead tile: say why.
+        const QString failed = errorText(std::current_exception());
+        if (self)
+            sayOn(self, failed);
+        co_return;
+    }
+    if (!self || !self->isVisible())
+        co_return;
+    const ObState state = orvoBankProvider().value().value_or(ObState{});
+    QWidget *chips = obScopeChips(state, _cashScope, [self](const QString &scope) { if (self) self->setCashScope(scope); });
+    showList(obCashAllSheet(cash, chips));
+}
+
+void OrvoBankScreen::openEnvelope(const QString &name, int direction)
+{
+    const ObState state = orvoBankProvider().value().value_or(ObState{});
+    openForm(this, new ObEnvSheet(state, name, direction));
+}
+
+void OrvoBankScreen::openCancel(const ObEntry &entry) { openForm(this, new ObCancelSheet(entry)); }
+
+void OrvoBankScreen::decide(const QString &key, const QString &to)
+{
+    if (_deciding.contains(key))
+        return; // its post runs: a second tap would book twice
+    if (!_decisionIds.contains(key))
+        _decisionIds.insert(key, newClientId());
+    runReported(runDecision(key, to), QStringLiteral("Orvo Bank: решение"));
+}
+
+QCoro::Task<> OrvoBankScreen::runDecision(QString key, QString to)
+{
+    QPointer<OrvoBankScreen> self(this);
+    _deciding.insert(key);
+    const QString clientId = _decisionIds.value(key);
+    struct Done {
+        QPointer<OrvoBankScreen> self;
+        QString key;
+        ~Done()
+        {
+            if (self)
+                self->_deciding.remove(key);
+        }
+    } done{self, key};
+    co_await postObAssign(clientId, key, to);
+    // Booked: a later decision on the same item is another one.
+    if (self)
+        self->_decisionIds.remove(key);
 }
 
 void OrvoBankScreen::openMove(const QString &kind, const QString &wallet)

@@ -9,16 +9,26 @@
 // not, keeps the page as it stands. A first read that fails says so, with
 // no retry of its own: the next tick reads again.
 
+#include <QHash>
 #include <QPointer>
+#include <QSet>
+
+#include <qcoro/qcorotask.h>
 
 #include "core/data/orvobank.h"
+#include "screens/orvobank/ob_blocks.h"
 #include "screens/section.h"
 #include "widgets/kit_page.h"
 
 class AsyncView;
 class Btn;
 class EmptyNote;
+class ObEnvelopesCard;
+class ObFeedCard;
+class ObHistoryCard;
 class ObOverview;
+class ObPendingCard;
+class ObStatsGrid;
 class ObStartPage;
 class QVBoxLayout;
 
@@ -31,6 +41,19 @@ public:
     // for a reconciliation).
     void openMove(const QString &kind, const QString &wallet = {});
     void openReset();
+    // What a tile opens, by its key.
+    void openTile(const QString &key);
+    // The cash: of all time or since accounting began, as the scope says.
+    void cashTap();
+    void setCashScope(const QString &scope);
+    void openEnvelope(const QString &name, int direction);
+    void openCancel(const ObEntry &entry);
+    // A decision on pending cash (or a re-assignment): one clientId per
+    // item until it is booked; taps while its post runs are ignored.
+    void decide(const QString &key, const QString &to);
+    bool deciding(const QString &key) const { return _deciding.contains(key); }
+    QString decisionId(const QString &key) const { return _decisionIds.value(key); }
+    static constexpr int kScopeReopenMs = 150;
 
     AsyncView *body() const { return _view; }
     OrvoBankRhythm *rhythm() const { return _rhythm; }
@@ -40,8 +63,13 @@ public:
     QWidget *slot(const QString &name) const;
 
     // Kept while the section stays open, afresh on the next visit.
-    QString histWallet() const { return _histWallet; }
-    int histLimit() const { return _histLimit; }
+    QString histWallet() const;
+    int histLimit() const;
+    ObHistoryCard *history() const { return _history; }
+    ObPendingCard *pending() const { return _pending; }
+    ObEnvelopesCard *envelopes() const { return _envelopes; }
+    ObStatsGrid *stats() const { return _stats; }
+    ObFeedCard *feed() const { return _feed; }
     QString cashScope() const { return _cashScope; }
 
 private:
@@ -50,7 +78,9 @@ private:
     QWidget *buildAccounting(const ObState &state);
     void setAccounting(bool on);
     void syncFailure();
-    void openTile(const QString &key);
+    QCoro::Task<> openCashAll();
+    QCoro::Task<> runDecision(QString key, QString to);
+    void showList(QWidget *sheet);
 
     GoFn _go;
     OrvoBankRhythm *_rhythm;
@@ -62,7 +92,12 @@ private:
     QPointer<ObOverview> _overview;
     QPointer<ObStartPage> _start;
     QPointer<QWidget> _accounting;
-    QString _histWallet = QStringLiteral("all");
-    int _histLimit = 60;
+    QPointer<ObPendingCard> _pending;
+    QPointer<ObStatsGrid> _stats;
+    QPointer<ObFeedCard> _feed;
+    QPointer<ObEnvelopesCard> _envelopes;
+    QPointer<ObHistoryCard> _history;
     QString _cashScope = QStringLiteral("all");
+    QHash<QString, QString> _decisionIds;
+    QSet<QString> _deciding;
 };
