@@ -11,6 +11,8 @@
 #include "screens/orvobank/ob_move_sheet.h"
 #include "screens/orvobank/ob_overview.h"
 #include "screens/orvobank/ob_parts.h"
+#include "screens/orvobank/ob_sheets.h"
+#include "screens/orvobank/ob_blocks.h"
 #include "screens/orvobank/ob_start.h"
 #include "screens/orvobank/orvobank_screen.h"
 #include "support/demo_scope.h"
@@ -71,7 +73,8 @@ private Q_SLOTS:
         QCOMPARE(kaspi->figure()->text(), money(kaspi->data().amount));
         TL_SHOTS(&screen, "orvobank-page");
         QCOMPARE(kaspi->figure()->text(), money(kaspi->data().amount));
-        QVERIFY(Shots::inkRatio(Shots::take(&screen, "orvobank-page-narrow-full", {400, 1900})) > 0.002);
+        QVERIFY(Shots::inkRatio(Shots::take(&screen, "orvobank-page-full", {1280, 3200})) > 0.002);
+        QVERIFY(Shots::inkRatio(Shots::take(&screen, "orvobank-page-narrow-full", {400, 5200})) > 0.002);
     }
 
     void sheets()
@@ -87,6 +90,26 @@ private Q_SLOTS:
         QVERIFY(Shots::sheetShots(&screen, [&] { return new ObMoveSheet(state, ObMoveKind::reconcile, ObWallet::clubcash); },
                                   "orvobank-move-reconcile"));
         QVERIFY(Shots::sheetShots(&screen, [] { return new ObResetSheet; }, "orvobank-reset"));
+        QVERIFY(Shots::sheetShots(&screen, [&] { return obWalletSheet(state, ObWallet::kaspi); }, "orvobank-wallet"));
+        QVERIFY(Shots::sheetShots(&screen, [&] { return obFlowSheet(state, ObChannel::pos, "💳 POS-терминал"); },
+                                  "orvobank-flow-pos"));
+        QVERIFY(Shots::sheetShots(&screen, [&] {
+            return obFlowSheet(state, ObChannel::cash, "💵 Наличные", obScopeChips(state, "bank", {}));
+        }, "orvobank-flow-cash"));
+        const ObCashAll cash = finish(loadObCashAll());
+        QVERIFY(Shots::sheetShots(&screen, [&] { return obCashAllSheet(cash, obScopeChips(state, "all", {})); },
+                                  "orvobank-cash-all"));
+        QVERIFY(Shots::sheetShots(&screen, [&] { return new ObEnvSheet(state, QString(), 1); }, "orvobank-env-new"));
+        QVERIFY(Shots::sheetShots(&screen, [&] { return new ObEnvSheet(state, "Аренда", -1); }, "orvobank-env-take"));
+        QVERIFY(Shots::sheetShots(&screen, [&] { return obEnvHistorySheet(state); }, "orvobank-env-history"));
+        QVERIFY(Shots::sheetShots(&screen, [&] { return obMonthlySheet(state, {}); }, "orvobank-monthly"));
+        ObEntry move;
+        for (const ObEntry &e : state.entries)
+            if (e.kind == "move") {
+                move = e;
+                break;
+            }
+        QVERIFY(Shots::sheetShots(&screen, [&] { return new ObCancelSheet(move); }, "orvobank-cancel"));
 
         // A transfer to himself past what is safe: the red advice under it.
         for (const auto &[size, suffix] : {std::pair{Shots::wide, "wide"}, std::pair{Shots::narrow, "narrow"}}) {

@@ -193,8 +193,7 @@ QWidget *OrvoBankScreen::buildAccounting(const ObState &state)
                 self->showList(obMonthlySheet(*orvoBankProvider().value(), [page] {
                     if (!page)
                         return;
-                    for (SheetHost *h : SheetHost::openOver(page))
-                        h->finish(std::nullopt);
+                    page->closeSheets();
                     if (page->_go)
                         page->_go(QStringLiteral("payments"));
                 }));
@@ -243,6 +242,13 @@ int OrvoBankScreen::histLimit() const { return _history ? _history->limit() : Ob
 
 void OrvoBankScreen::showList(QWidget *sheet) { openForm(this, sheet); }
 
+void OrvoBankScreen::closeSheets()
+{
+    for (SheetHost *h : SheetHost::openOver(window()))
+        if (h->context() == this && !h->closing())
+            h->finish(std::nullopt);
+}
+
 void OrvoBankScreen::openTile(const QString &key)
 {
     const ObState state = orvoBankProvider().value().value_or(ObState{});
@@ -272,8 +278,7 @@ void OrvoBankScreen::setCashScope(const QString &scope)
 {
     if (scope == _cashScope)
         return;
-    for (SheetHost *h : SheetHost::openOver(this))
-        h->finish(std::nullopt);
+    closeSheets();
     _cashScope = scope;
     QTimer::singleShot(kScopeReopenMs, this, [this] {
         if (isVisible())

@@ -81,6 +81,8 @@ private:
     QCoro::Task<> openCashAll();
     QCoro::Task<> runDecision(QString key, QString to);
     void showList(QWidget *sheet);
+    // Closes the sheets this page opened.
+    void closeSheets();
 
     GoFn _go;
     OrvoBankRhythm *_rhythm;
