@@ -3,10 +3,17 @@
 // director, split or from the drawer, one awaiting its receipt, cancelled),
 // the suppliers with their goods, the upload (once per clientId), the
 // acknowledgement of a decision, the postponement and the Langame arrivals of
-// each goods line, whose marking ends the invoice's arrival.
+// each goods line, whose marking ends the invoice's arrival. The director pays
+// (one wallet or split, receipts now or later, at most 10), adds receipts or
+// cancels; the cashier pays from the running shift: its cash part is an
+// expense of the drawer, the rest went by Kaspi.
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
+
+#include <algorithm>
+#include <optional>
 
 #include "demo_backend.h"
 
@@ -114,7 +121,7 @@ QJsonObject invoiceJson(DemoBackend &b, const Seed &s)
                     {QStringLiteral("createdAt"), isoAgo(s.minutesAgo)},
                     {QStringLiteral("createdBy"), who ? who->value(QStringLiteral("name")) : QJsonValue(QString())},
                     {QStringLiteral("createdById"), s.uploader},
-                    {QStringLiteral("shift"), 42 - s.minutesAgo / (60 * 12)},
+                    {QStringLiteral("shift"), qMax<qint64>(1, 42 - s.minutesAgo / (60 * 12))},
                     {QStringLiteral("fileId"), 2},
                     {QStringLiteral("photoIds"), QJsonArray{}},
                     {QStringLiteral("seen"), true}};
@@ -221,9 +228,12 @@ QJsonArray seedInvoices(DemoBackend &b)
         } else if (k == 1) {
             // Split over two wallets, two receipts.
             p.insert(QStringLiteral("method"), S("Несколько источников"));
+            // Two parts that add up to the sum, whatever it is.
+            const qint64 sum = inv.value(QStringLiteral("amount")).toInteger();
+            const qint64 kaspi = sum * 6 / 10 / 100 * 100;
             p.insert(QStringLiteral("parts"), QJsonArray{
-                QJsonObject{{QStringLiteral("label"), S("Kaspi ИП")}, {QStringLiteral("amount"), 30000}},
-                QJsonObject{{QStringLiteral("label"), S("Под кроватью")}, {QStringLiteral("amount"), inv.value(QStringLiteral("amount")).toInteger() - 30000}}});
+                QJsonObject{{QStringLiteral("label"), S("Kaspi ИП")}, {QStringLiteral("amount"), kaspi}},
+                QJsonObject{{QStringLiteral("label"), S("Под кроватью")}, {QStringLiteral("amount"), sum - kaspi}}});
             p.insert(QStringLiteral("fileIds"), QJsonArray{2, 1});
             p.insert(QStringLiteral("comment"), S("половину наличными"));
         } else if (k == 2) {
@@ -306,6 +316,107 @@ QJsonArray arrivalsOf(DemoBackend &b, const QString &invoiceId, int index, const
     add(base + QStringLiteral("-c"), at(90), qMax<qint64>(1, qty / 2), false, {});
     add(base + QStringLiteral("-d"), at(-60 * 26), qty, true, {});
     return out;
+}
+
+// ---- decisions ----
+
+const QStringList &invWalletKeys()
+{
+    static const QStringList keys{QStringLiteral("kaspi"), QStringLiteral("clubcash"), QStringLiteral("freedom"),
+                                  QStringLiteral("bed"), QStringLiteral("outside")};
+    return keys;
+}
+
+QString invWalletName(const QString &key)
+{
+    static const QHash<QString, QString> names{{QStringLiteral("kaspi"), S("Kaspi ИП")},
+                                               {QStringLiteral("clubcash"), S("Отложенный нал")},
+                                               {QStringLiteral("freedom"), S("Freedom")},
+                                               {QStringLiteral("bed"), S("Под кроватью")},
+                                               {QStringLiteral("outside"), S("Не из денег клуба")}};
+    return names.value(key, key);
+}
+
+// The invoice a decision is about, or the refusal to answer.
+struct InvFound {
+    QJsonArray list;
+    qsizetype at = -1;
+    QJsonObject inv;
+    std::optional<Reply> refused;
+};
+
+InvFound invFind(DemoBackend &b, const QString &id)
+{
+    InvFound f;
+    f.list = b.state().value(kInvoices).toArray();
+    const auto at = indexOf(f.list, id);
+    if (!at) {
+        f.refused = Reply::error(404, S("Квитанция не найдена"), QStringLiteral("NOT_FOUND"));
+        return f;
+    }
+    f.at = *at;
+    f.inv = f.list[*at].toObject();
+    return f;
+}
+
+void invSave(DemoBackend &b, InvFound &f)
+{
+    f.list[f.at] = f.inv;
+    b.state().insert(kInvoices, f.list);
+}
+
+// Paid or cancelled already: a repeat is refused with what happened.
+std::optional<Reply> invNotOpen(const QJsonObject &inv)
+{
+    const QString status = inv.value(QStringLiteral("status")).toString();
+    if (status == QLatin1String("PAID"))
+        return Reply::error(409, S("Квитанция уже оплачена"), QStringLiteral("ALREADY_PAID"));
+    if (status == QLatin1String("CANCELLED"))
+        return Reply::error(409, S("Квитанция отменена"), QStringLiteral("CANCELLED"));
+    return std::nullopt;
+}
+
+// Goods whose Langame lines are not all entered leave an arrival to follow.
+void invFollowArrival(QJsonObject &inv)
+{
+    for (const QJsonValue &v : inv.value(QStringLiteral("items")).toArray()) {
+        const QJsonObject l = v.toObject();
+        if (!l.value(QStringLiteral("langameId")).isNull() && l.value(QStringLiteral("lg")).isNull()) {
+            inv.insert(QStringLiteral("arrival"), QStringLiteral("WAITING"));
+            return;
+        }
+    }
+}
+
+// An expense of the running shift's drawer: the shift's cash follows it.
+void invDrawerExpense(DemoBackend &b, qint64 amount, const QString &reason, const QJsonObject &me)
+{
+    QJsonObject st = b.store().shiftState();
+    QJsonArray ops = st.value(QStringLiteral("ops")).toArray();
+    qint64 id = 500;
+    for (const QJsonValue &v : ops)
+        id = std::max(id, num(v.toObject().value(QStringLiteral("id"))));
+    ops.append(QJsonObject{{QStringLiteral("id"), id + 1},
+                           {QStringLiteral("type"), QStringLiteral("EXPENSE")},
+                           {QStringLiteral("label"), S("Оплата поставщику")},
+                           {QStringLiteral("amount"), amount},
+                           {QStringLiteral("at"), DemoBackend::nowIso()},
+                           {QStringLiteral("by"), me.value(QStringLiteral("name"))},
+                           {QStringLiteral("reason"), reason},
+                           {QStringLiteral("cancelled"), false}});
+    st.insert(QStringLiteral("ops"), ops);
+    b.store().setShiftState(st);
+    b.store().recompute();
+}
+
+QJsonArray invReceiptsOf(const QJsonObject &paid)
+{
+    const QJsonArray ids = paid.value(QStringLiteral("fileIds")).toArray();
+    if (!ids.isEmpty())
+        return ids;
+    if (paid.value(QStringLiteral("fileId")).isDouble())
+        return QJsonArray{paid.value(QStringLiteral("fileId"))};
+    return {};
 }
 
 } // namespace
@@ -444,6 +555,168 @@ void addPurchasingRoutes(DemoBackend &b)
         list[*at] = inv;
         b.state().insert(kInvoices, list);
         return Reply::ok(inv);
+    });
+
+    b.route("POST", QStringLiteral("/api/invoices/:id/pay"), [&b](Request &r) {
+        if (!pays(b, *r.me))
+            return Reply::error(403, S("Оплачивать квитанции может директор или управляющий"), QStringLiteral("FORBIDDEN"));
+        InvFound f = invFind(b, r.param(0));
+        if (f.refused)
+            return *f.refused;
+        if (const auto closed = invNotOpen(f.inv))
+            return *closed;
+        const qint64 amount = num(f.inv.value(QStringLiteral("amount")));
+        const QString from = r.body.value(QStringLiteral("from")).toString();
+        QJsonArray parts;
+        QString method = invWalletName(from);
+        if (r.body.value(QStringLiteral("parts")).isArray()) {
+            const QJsonArray asked = r.body.value(QStringLiteral("parts")).toArray();
+            if (asked.size() < 2 || asked.size() > 4)
+                return Reply::error(400, S("От двух до четырёх способов"), QStringLiteral("BAD_PARTS"));
+            QStringList keys;
+            qint64 sum = 0;
+            for (const QJsonValue &v : asked) {
+                const QString key = v.toObject().value(QStringLiteral("from")).toString();
+                const qint64 part = num(v.toObject().value(QStringLiteral("amount")));
+                if (!invWalletKeys().contains(key))
+                    return Reply::error(400, S("Неизвестный кошелёк"), QStringLiteral("BAD_WALLET"));
+                if (part < 1)
+                    return Reply::error(400, S("Впишите сумму каждого способа"), QStringLiteral("BAD_PARTS"));
+                if (keys.contains(key))
+                    return Reply::error(400, S("Один и тот же кошелёк выбран дважды"), QStringLiteral("BAD_PARTS"));
+                keys << key;
+                sum += part;
+                parts.append(QJsonObject{{QStringLiteral("label"), invWalletName(key)}, {QStringLiteral("amount"), part}});
+            }
+            if (sum != amount)
+                return Reply::error(400, S("Набрано %1, а квитанция — %2").arg(moneyText(sum), moneyText(amount)),
+                                    QStringLiteral("BAD_SUM"));
+            method = S("Несколько источников");
+        } else if (!invWalletKeys().contains(from)) {
+            return Reply::error(400, S("Неизвестный кошелёк"), QStringLiteral("BAD_WALLET"));
+        }
+        const bool later = r.body.value(QStringLiteral("later")).toBool();
+        const QString file = r.body.value(QStringLiteral("file")).toString();
+        if (!later && file.isEmpty())
+            return Reply::error(400, S("Загрузите чек оплаты"), QStringLiteral("NO_RECEIPT"));
+        QJsonObject p{{QStringLiteral("by"), r.me->value(QStringLiteral("name"))},
+                      {QStringLiteral("at"), DemoBackend::nowIso()},
+                      {QStringLiteral("method"), method},
+                      {QStringLiteral("from"), from},
+                      {QStringLiteral("later"), later},
+                      {QStringLiteral("comment"), r.body.value(QStringLiteral("comment")).toString().trimmed()},
+                      {QStringLiteral("fileIds"), QJsonArray{}}};
+        if (!parts.isEmpty())
+            p.insert(QStringLiteral("parts"), parts);
+        if (!later) {
+            const qint64 id = keepFile(b, file, r.body.value(QStringLiteral("fileName")).toString());
+            p.insert(QStringLiteral("fileId"), id);
+            p.insert(QStringLiteral("fileIds"), QJsonArray{id});
+        }
+        f.inv.insert(QStringLiteral("status"), QStringLiteral("PAID"));
+        f.inv.insert(QStringLiteral("paid"), p);
+        f.inv.insert(QStringLiteral("seen"), false);
+        invFollowArrival(f.inv);
+        invSave(b, f);
+        return Reply::ok();
+    });
+
+    b.route("POST", QStringLiteral("/api/invoices/:id/receipt"), [&b](Request &r) {
+        if (!pays(b, *r.me))
+            return Reply::error(403, S("Чеки добавляет директор или управляющий"), QStringLiteral("FORBIDDEN"));
+        InvFound f = invFind(b, r.param(0));
+        if (f.refused)
+            return *f.refused;
+        QJsonObject p = f.inv.value(QStringLiteral("paid")).toObject();
+        if (f.inv.value(QStringLiteral("status")).toString() != QLatin1String("PAID") || p.value(QStringLiteral("fromCash")).toBool())
+            return Reply::error(409, S("Чек добавляют к оплате директора"), QStringLiteral("NOT_PAID"));
+        QJsonArray ids = invReceiptsOf(p);
+        if (ids.size() >= 10)
+            return Reply::error(409, S("У оплаты уже 10 чеков"), QStringLiteral("TOO_MANY"));
+        const QString file = r.body.value(QStringLiteral("file")).toString();
+        if (file.isEmpty())
+            return Reply::error(400, S("Выберите чек"), QStringLiteral("NO_RECEIPT"));
+        const qint64 id = keepFile(b, file, r.body.value(QStringLiteral("fileName")).toString());
+        ids.append(id);
+        p.insert(QStringLiteral("fileIds"), ids);
+        if (!p.value(QStringLiteral("fileId")).isDouble())
+            p.insert(QStringLiteral("fileId"), id);
+        f.inv.insert(QStringLiteral("paid"), p);
+        invSave(b, f);
+        return Reply::ok();
+    });
+
+    b.route("POST", QStringLiteral("/api/invoices/:id/cash"), [&b](Request &r) {
+        if (!b.can(*r.me, QStringLiteral("cash:open_shift")))
+            return Reply::error(403, S("Платить из кассы может кассир смены"), QStringLiteral("FORBIDDEN"));
+        if (!b.store().shiftOpen())
+            return Reply::error(403, S("Смена закрыта — из кассы платить нельзя"), QStringLiteral("NO_SHIFT"));
+        InvFound f = invFind(b, r.param(0));
+        if (f.refused)
+            return *f.refused;
+        if (const auto closed = invNotOpen(f.inv))
+            return *closed;
+        const qint64 amount = num(f.inv.value(QStringLiteral("amount")));
+        const qint64 cash = num(r.body.value(QStringLiteral("cash")));
+        const qint64 kaspi = num(r.body.value(QStringLiteral("kaspi")));
+        if (cash < 0 || kaspi < 0 || cash + kaspi != amount)
+            return Reply::error(400, S("Наличные + Kaspi должно быть %1").arg(moneyText(amount)), QStringLiteral("BAD_SUM"));
+        const QString photo = r.body.value(QStringLiteral("file")).toString();
+        const QString kaspiFile = r.body.value(QStringLiteral("kaspiFile")).toString();
+        if (cash > 0 && photo.isEmpty())
+            return Reply::error(400, S("Сфотографируйте, что наличные выданы"), QStringLiteral("NO_PHOTO"));
+        if (kaspi > 0 && kaspiFile.isEmpty())
+            return Reply::error(400, S("Приложите чек Kaspi"), QStringLiteral("NO_RECEIPT"));
+        const qint64 inCash = num(b.store().shiftState().value(QStringLiteral("summary")).toObject().value(QStringLiteral("expectedCash")));
+        if (cash > inCash)
+            return Reply::error(400, S("В кассе нет столько наличных: сейчас %1").arg(moneyText(inCash)), QStringLiteral("OVER_CASH"));
+        const QString supplier = f.inv.value(QStringLiteral("supplier")).toString();
+        QJsonObject p{{QStringLiteral("by"), r.me->value(QStringLiteral("name"))},
+                      {QStringLiteral("at"), DemoBackend::nowIso()},
+                      {QStringLiteral("method"), cash > 0 && kaspi > 0 ? S("Касса смены + Kaspi")
+                                                  : cash > 0         ? S("Касса смены")
+                                                                     : S("Kaspi ИП")},
+                      {QStringLiteral("fromCash"), true},
+                      {QStringLiteral("comment"), r.body.value(QStringLiteral("comment")).toString().trimmed()}};
+        if (cash > 0) {
+            p.insert(QStringLiteral("fileId"), keepFile(b, photo, S("Фото выдачи.jpg")));
+            invDrawerExpense(b, cash, S("Квитанция №") + r.param(0) + S(" · ") + supplier, *r.me);
+        }
+        if (kaspi > 0) {
+            const qint64 id = keepFile(b, kaspiFile, S("Чек Kaspi.jpg"));
+            p.insert(QStringLiteral("kaspiFileId"), id);
+            if (cash == 0)
+                p.insert(QStringLiteral("fileId"), id);
+        }
+        if (cash > 0 && kaspi > 0)
+            p.insert(QStringLiteral("split"), QJsonObject{{QStringLiteral("cash"), cash}, {QStringLiteral("kaspi"), kaspi}});
+        f.inv.insert(QStringLiteral("status"), QStringLiteral("PAID"));
+        f.inv.insert(QStringLiteral("paid"), p);
+        f.inv.insert(QStringLiteral("paidShift"), b.store().shiftNumber());
+        f.inv.insert(QStringLiteral("seen"), num(f.inv.value(QStringLiteral("createdById"))) == num(r.me->value(QStringLiteral("id"))));
+        invFollowArrival(f.inv);
+        invSave(b, f);
+        return Reply::ok();
+    });
+
+    b.route("POST", QStringLiteral("/api/invoices/:id/cancel"), [&b](Request &r) {
+        if (!pays(b, *r.me))
+            return Reply::error(403, S("Отменять квитанции может директор или управляющий"), QStringLiteral("FORBIDDEN"));
+        InvFound f = invFind(b, r.param(0));
+        if (f.refused)
+            return *f.refused;
+        if (f.inv.value(QStringLiteral("status")).toString() != QLatin1String("WAITING"))
+            return Reply::error(409, S("Квитанция уже не ждёт решения"), QStringLiteral("NOT_WAITING"));
+        const QString reason = r.body.value(QStringLiteral("reason")).toString().trimmed();
+        if (reason.size() < 3)
+            return Reply::error(400, S("Напишите причину"), QStringLiteral("NO_REASON"));
+        f.inv.insert(QStringLiteral("status"), QStringLiteral("CANCELLED"));
+        f.inv.insert(QStringLiteral("cancel"), QJsonObject{{QStringLiteral("by"), r.me->value(QStringLiteral("name"))},
+                                                           {QStringLiteral("at"), DemoBackend::nowIso()},
+                                                           {QStringLiteral("reason"), reason}});
+        f.inv.insert(QStringLiteral("seen"), false);
+        invSave(b, f);
+        return Reply::ok();
     });
 
     b.route("GET", QStringLiteral("/api/invoices/:id/lg/:index/arrivals"), [&b](Request &r) {

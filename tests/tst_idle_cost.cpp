@@ -306,10 +306,10 @@ private Q_SLOTS:
             return p.who.startsWith(QLatin1String("Aurora"));
         }));
         QVERIFY2(glowFrames <= 6 * kWindowMs / 1000 + 2, qPrintable(QString::number(glowFrames)));
-        // Timer wake-ups: the band's frames (20 a second for 1.8 s, the last
-        // one clearing it), the glow's steps and the sleeps between them,
+        // Timer wake-ups: the band's frames (one per frame time over 1.8 s,
+        // the last one clearing it), the glow's steps and the sleeps between them,
         // which may end on a step that paints nothing; nothing else.
-        QVERIFY2(rec.timers.size() <= 1800 / 50 + 6 + glowFrames, qPrintable(rec.timers.join(QLatin1String(", "))));
+        QVERIFY2(rec.timers.size() <= 1800 / NavItem::bandFrameMs + 6 + glowFrames, qPrintable(rec.timers.join(QLatin1String(", "))));
     }
 
     void stillWindowDoesNothing_data()
@@ -416,11 +416,11 @@ private Q_SLOTS:
                                                                                 QStringLiteral("glowStep")});
             QVERIFY2(other.isEmpty(), qPrintable(other.join(QLatin1String(", "))));
             QCOMPARE(rec.animationTicks, 0);
-            // The band: a frame every 50 ms over 30 % of the cycle, the one
+            // The band: a frame per frame time over 30 % of the cycle, the one
             // that clears it and the sleep to the next band, per cycle that
             // the window touches.
             const int band = rec.timersNamed(QStringLiteral("shimmerStep"));
-            QVERIFY2(band <= 2 * (kCycleMs * 3 / 10 / 50 + 2), qPrintable(QString::number(band)));
+            QVERIFY2(band <= 2 * (kCycleMs * 3 / 10 / NavItem::bandFrameMs + 2), qPrintable(QString::number(band)));
             // The glow at its fastest moves a 4 px step about five times a
             // second.
             const int glow = rec.timersNamed(QStringLiteral("glowStep"));

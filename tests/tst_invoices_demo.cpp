@@ -1,7 +1,10 @@
 // The road of an invoice in the demo club, as its people walk it: the
 // cashier uploads an invoice for a supplier's goods and marks the line's
-// Langame arrival; the director then finds it waiting, with «Оплатить». The
-// demo's invoices pass the app's reader, every uploader's decision too.
+// Langame arrival; the director then finds it waiting, with «Оплатить», pays
+// one split over two wallets with two receipts and postpones another, and the
+// cashier pays a third from the drawer, whose cash drops by its sum. The
+// demo's invoices pass the app's reader, every uploader's decision too, and
+// the demo refuses what a role may not decide.
 
 #include <QComboBox>
 #include <QJsonArray>
@@ -9,7 +12,11 @@
 
 #include "core/data/invoices.h"
 #include "core/data/wages.h"
+#include "core/data/invoice_writes.h"
+#include "screens/invoices/cash_form.h"
 #include "screens/invoices/invoices_screen.h"
+#include "screens/invoices/later_forms.h"
+#include "screens/invoices/pay_form.h"
 #include "screens/invoices/lg_arrivals.h"
 #include "screens/invoices/upload_form.h"
 #include "support/demo_call.h"
@@ -17,6 +24,7 @@
 #include "support/test_scope.h"
 #include "widgets/btn.h"
 #include "widgets/doc_field.h"
+#include "widgets/form_fields.h"
 #include "widgets/lazy_grid.h"
 #include "widgets/money_field.h"
 #include "widgets/sheet.h"
@@ -31,6 +39,33 @@ T *formOver(QWidget *page)
             if (auto *f = qobject_cast<T *>(h->content()))
                 return f;
     return nullptr;
+}
+
+std::optional<Invoice> demoInvoice(const QString &id)
+{
+    for (const Invoice &i : invoicesProvider().value()->invoices)
+        if (i.id == id)
+            return i;
+    return std::nullopt;
+}
+
+qint64 drawerCash(Api &api)
+{
+    return call(api, "GET", "/api/shift/current").body.toObject().value("summary").toObject().value("expectedCash").toInteger();
+}
+
+void pickDoc(QWidget *form, const QString &key, const PickedDoc &doc)
+{
+    auto *field = qobject_cast<DocField *>(form->findChild<QAbstractButton *>(key)->parentWidget());
+    field->setDoc(doc);
+    Q_EMIT field->changed();
+}
+
+Btn *clickable(QWidget *screen, const QString &key)
+{
+    Btn *b = nullptr;
+    waitUntil([&] { return (b = screen->findChild<Btn *>(key)) != nullptr; });
+    return b;
 }
 
 } // namespace
@@ -117,6 +152,98 @@ private Q_SLOTS:
         QCOMPARE(waiting.first().id, QStringLiteral("305"));
         QCOMPARE(waiting.first().amount, 18600);
         QCOMPARE(waiting.first().items.first().qty, 24);
+    }
+
+    // The director pays 301 split over two wallets with two receipts and
+    // postpones 302; the cashier pays 304 from the drawer and the shift's
+    // cash drops by its sum.
+    void directorDecidesCashierPaysFromTheDrawer()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(1));
+        InvoicesScreen screen;
+        screen.resize(1280, 900);
+        screen.show();
+        QVERIFY(waitUntil([] { return invoicesProvider().hasValue() && wagesProvider().hasValue(); }));
+
+        Btn *pay = clickable(&screen, "invPay_301");
+        QVERIFY(pay);
+        QTest::mouseClick(pay, Qt::LeftButton);
+        InvoicePayForm *form = nullptr;
+        QTRY_VERIFY((form = formOver<InvoicePayForm>(&screen)));
+        QTest::mouseClick(form->findChild<PickChips *>("invPayMode")->chip(QStringLiteral("mix")), Qt::LeftButton);
+        auto *first = form->findChild<MoneyField *>("invPartSum_0");
+        first->setFocus();
+        QTest::keyClicks(first, "50000");
+        QTest::mouseClick(form->findChild<Btn *>("invPartRest"), Qt::LeftButton);
+        QTRY_COMPARE(form->findChild<MoneyField *>("invPartSum_1")->text(), QStringLiteral("34 500"));
+        pickDoc(form, "invPayFile0", PickedDoc{QStringLiteral("/9j/4AAQ"), true, QStringLiteral("kaspi.jpg")});
+        QTRY_VERIFY(form->findChild<QAbstractButton *>("invPayFile1"));
+        pickDoc(form, "invPayFile1", PickedDoc{QStringLiteral("JVBERi0xLjQ="), false, QStringLiteral("нал.pdf")});
+        QTRY_COMPARE(form->draft().receipts.size(), 2);
+        form->submit();
+        QTRY_VERIFY(!formOver<InvoicePayForm>(&screen));
+        QTRY_VERIFY(demoInvoice("301") && demoInvoice("301")->status == InvStatus::paid);
+        const InvoicePaid paid = *demoInvoice("301")->paid;
+        QCOMPARE(paid.parts.size(), 2);
+        QCOMPARE(paid.parts.at(0).amount + paid.parts.at(1).amount, 84500);
+        QCOMPARE(Inv::paidHow(paid), QStringLiteral("Kaspi ИП ₸ 50 000 + Отложенный нал ₸ 34 500"));
+        QCOMPARE(Inv::receiptsOf(paid).size(), 2);
+
+        QTest::mouseClick(clickable(&screen, "invLater_302"), Qt::LeftButton);
+        InvoiceLaterForm *later = nullptr;
+        QTRY_VERIFY((later = formOver<InvoiceLaterForm>(&screen)));
+        later->submit();
+        QTRY_VERIFY(!formOver<InvoiceLaterForm>(&screen));
+        QCOMPARE(screen.tab(), InvStatus::later);
+        QTRY_VERIFY(demoInvoice("302") && demoInvoice("302")->status == InvStatus::later);
+        QCOMPARE(demoInvoice("302")->later->due, Inv::ymd(Inv::clubToday().addDays(7)));
+
+        // The cashier.
+        demo.api->setToken(demo.backend.signIn(4));
+        const qint64 before = drawerCash(*demo.api);
+        invoicesProvider().invalidate();
+        QTRY_VERIFY(invoicesProvider().hasValue() && invoicesProvider().value()->canCashPay);
+        screen.selectTab(InvStatus::waiting);
+        QTest::mouseClick(clickable(&screen, "invCash_304"), Qt::LeftButton);
+        InvoiceCashForm *cash = nullptr;
+        QTRY_VERIFY((cash = formOver<InvoiceCashForm>(&screen)));
+        pickDoc(cash, "invCashPhoto", PickedDoc{QStringLiteral("/9j/4AAQ"), true, QStringLiteral("фото.jpg")});
+        cash->submit();
+        QTRY_VERIFY(!formOver<InvoiceCashForm>(&screen));
+        QCOMPARE(drawerCash(*demo.api), before - 14700);
+        QTRY_VERIFY(demoInvoice("304") && demoInvoice("304")->status == InvStatus::paid);
+        QVERIFY(demoInvoice("304")->paid->fromCash);
+    }
+
+    // What the demo refuses: a paid invoice paid again, decisions by those
+    // who may not decide, the drawer without the right or without a shift.
+    void refusals()
+    {
+        DemoScope demo;
+        const QJsonObject oneWay{{"from", "kaspi"}, {"later", true}, {"comment", ""}};
+        demo.api->setToken(demo.backend.signIn(4));
+        QCOMPARE(call(*demo.api, "POST", "/api/invoices/301/pay", oneWay).status, 403);
+        QCOMPARE(call(*demo.api, "POST", "/api/invoices/301/cancel", QJsonObject{{"reason", "дубль"}}).status, 403);
+        demo.api->setToken(demo.backend.signIn(1));
+        QCOMPARE(call(*demo.api, "POST", "/api/invoices/301/pay", oneWay).status, 200);
+        const Answer again = call(*demo.api, "POST", "/api/invoices/301/pay", oneWay);
+        QCOMPARE(again.status, 409);
+        QCOMPARE(again.message, QStringLiteral("Квитанция уже оплачена"));
+        QCOMPARE(call(*demo.api, "POST", "/api/invoices/302/cancel", QJsonObject{{"reason", "ab"}}).status, 400);
+        QCOMPARE(call(*demo.api, "POST", "/api/invoices/302/cancel", QJsonObject{{"reason", "дубль"}}).status, 200);
+        // Paid with the receipt to come: receipts up to ten.
+        for (int n = 0; n < 10; ++n)
+            QCOMPARE(call(*demo.api, "POST", "/api/invoices/301/receipt", QJsonObject{{"file", "/9j/4AAQ"}, {"fileName", "a.jpg"}}).status, 200);
+        QCOMPARE(call(*demo.api, "POST", "/api/invoices/301/receipt", QJsonObject{{"file", "/9j/4AAQ"}}).status, 409);
+        const QJsonObject fromCash{{"cash", 14700}, {"kaspi", 0}, {"file", "/9j/4AAQ"}, {"comment", ""}};
+        demo.api->setToken(demo.backend.signIn(6)); // the bartender does not keep the drawer
+        QCOMPARE(call(*demo.api, "POST", "/api/invoices/304/cash", fromCash).status, 403);
+        demo.backend.startWithoutShift();
+        demo.api->setToken(demo.backend.signIn(4));
+        QCOMPARE(call(*demo.api, "POST", "/api/invoices/304/cash", fromCash).status, 403);
+        const Invoices read = Invoices::fromJson(call(*demo.api, "GET", "/api/invoices").body);
+        QVERIFY(!read.canCashPay);
     }
 };
 

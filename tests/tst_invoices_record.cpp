@@ -11,6 +11,7 @@
 #include "core/data/invoices.h"
 #include "core/data/wages.h"
 #include "core/errors.h"
+#include "core/theme.h"
 
 namespace {
 

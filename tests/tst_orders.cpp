@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QJsonObject>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -195,6 +196,45 @@ private Q_SLOTS:
         screen->resize(1000, 800);
         screen->show();
         QTRY_VERIFY(screen->grid() && screen->grid()->count() == 15);
+    }
+
+    // Every read carries a new sync time; the cards stay the same widgets
+    // until an order itself changes.
+    void cardsOutliveANewSyncTime()
+    {
+        TestScope t;
+        t.signIn("CASHIER", {"bar:sell_products"});
+        QJsonObject first = payload({order("1"), order("2")});
+        first.insert("syncedAt", "2026-03-07T10:00:00Z");
+        t.backend.on("GET", "/api/orders", 200, first);
+        SheetPage page;
+        auto *block = new GuestOrdersBlock(false, &page.host);
+        QTRY_VERIFY(block->isVisible());
+        const QPointer<QWidget> card = block->findChild<QWidget *>("orderDone_1");
+        QVERIFY(card);
+        auto *screen = new OrdersScreen(&page.host);
+        screen->resize(1000, 800);
+        screen->show();
+        QTRY_VERIFY(screen->grid() && screen->grid()->count() == 2 && screen->grid()->findChild<OrderCard *>());
+        const QPointer<OrderCard> gridCard = screen->grid()->findChild<OrderCard *>();
+
+        const QDateTime firstSync = ordersProvider().value()->syncedAt;
+        QJsonObject later = first;
+        later.insert("syncedAt", "2026-03-07T10:00:10Z");
+        t.backend.on("GET", "/api/orders", 200, later);
+        ordersProvider().refresh(true);
+        QTRY_VERIFY(ordersProvider().value()->syncedAt != firstSync);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(card);
+        QCOMPARE(block->findChildren<QWidget *>("orderDone_1"), QList<QWidget *>{card.data()});
+        QVERIFY(gridCard);
+
+        t.backend.on("GET", "/api/orders", 200, payload({order("1", true), order("2")}));
+        ordersProvider().refresh(true);
+        QTRY_VERIFY(!block->findChild<QWidget *>("orderDone_1"));
+        QCOMPARE(block->findChild<QLabel *>("guestOrdersCount")->text(), QStringLiteral("1 не выдано"));
+        QTRY_COMPARE(screen->grid()->count(), 1);
     }
 
     void noRightNoBlockNoRead()

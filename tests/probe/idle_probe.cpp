@@ -127,8 +127,15 @@ int main(int argc, char **argv)
             auto *shell = window->findChild<HomeShell *>();
             return shell && shell->page() && shiftProvider().hasValue();
         }, 20000);
-    // Settle: data, entrances.
+    // Settle: data, entrances, and the demo's one scripted change (a guest's
+    // order about a minute in), which is news, not idling.
     waitUntil([] { return false; }, 5000);
+    if (app) {
+        waitUntil([&] {
+            return scope->backend.state().value(QStringLiteral("barOrders")).toObject().value(QStringLiteral("addedLater")).toBool();
+        }, 90000);
+        waitUntil([] { return false; }, 3000);
+    }
     bool offServer = false;
 #ifdef IDLE_PROBE_XCB
     if (unmapped) {

@@ -19,9 +19,6 @@ constexpr int kPadH = 12;
 constexpr int kPadV = 11;
 constexpr int kIcon = 17;
 constexpr int kGap = 11;
-// The band crosses the entry in 1.8 s, about 120 px a second: twenty frames
-// a second move its soft, 90 px wide gradient by 6 px a step.
-constexpr int kBandFrameMs = 50;
 constexpr qreal kBandFrom = 0.7; // the band shows in the last 30 % of a cycle
 
 QEasingCurve bezierCurve(qreal x1, qreal y1, qreal x2, qreal y2)
@@ -133,7 +130,7 @@ QRectF NavItem::bandAt(qreal v) const
 }
 
 // One frame of the band, then the wait for the next one: a frame every
-// kBandFrameMs while the band crosses, one long sleep until the next band
+// bandFrameMs while the band crosses, one long sleep until the next band
 // otherwise, and no timer at all while off or unseen.
 void NavItem::shimmerStep(bool fromTimer)
 {
@@ -160,7 +157,7 @@ void NavItem::shimmerStep(bool fromTimer)
         _shimmerTick.start(qCeil((kBandFrom - v) * shimmerCycleMs));
     } else {
         _shimmerTick.setTimerType(Qt::CoarseTimer);
-        _shimmerTick.start(kBandFrameMs);
+        _shimmerTick.start(bandFrameMs);
     }
 }
 

@@ -2,7 +2,8 @@
 // The section "invoices", the page "Ежедневные платежи": the club's supplier
 // invoices by tab with five tiles, a search over every tab and one card per
 // invoice; the wages card and, on its own tab, the paid wages for those who
-// pay them. The cashier uploads invoices here; the payment forms join later.
+// pay them. The cashier uploads invoices here; a card's buttons open the
+// decision sheets (pay_form, cash_form, later_forms), which read the page again.
 //
 // No timer of its own: the invoices are read when shown and after a write.
 

@@ -70,10 +70,15 @@ void GuestOrdersBlock::sync()
         want(false);
         return;
     }
-    _count->setText(QString::number(open.size()) + QStringLiteral(" не выдано"));
-    clearLayout(_cardsLayout);
-    for (const GuestOrder &o : open.mid(0, kShown))
-        _cardsLayout->addWidget(new OrderCard(o, true, true));
+    const QList<GuestOrder> shown = open.mid(0, kShown);
+    if (shown != _shown || open.size() != _openCount) {
+        _count->setText(QString::number(open.size()) + QStringLiteral(" не выдано"));
+        clearLayout(_cardsLayout);
+        for (const GuestOrder &o : shown)
+            _cardsLayout->addWidget(new OrderCard(o, true, true));
+        _shown = shown;
+        _openCount = open.size();
+    }
     want(true);
 }
 

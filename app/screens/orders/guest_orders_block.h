@@ -35,6 +35,10 @@ private:
     bool _want = false;
     bool _gapBelow;
     QPointer<QObject> _ordersWatch;
+    // What the cards show: the answer changes with every read (its sync
+    // time), the orders seldom.
+    QList<GuestOrder> _shown;
+    qsizetype _openCount = -1;
     Block *_block;
     QLabel *_count;
     QWidget *_cards;

@@ -178,6 +178,14 @@ void OrdersScreen::punch(const LoungeRecord &record)
     startWrite(this, postLoungePunch(record.id), report);
 }
 
+bool OrdersScreen::showing(ListShown next)
+{
+    if (next == _listShown)
+        return false;
+    _listShown = std::move(next);
+    return true;
+}
+
 void OrdersScreen::rebuildList()
 {
     if (!_grid || !_shown)
@@ -197,6 +205,8 @@ void OrdersScreen::rebuildList()
         _none->setText(QStringLiteral("Бармен за смену ничего не выдавал сам"));
         const QPointer<OrdersScreen> self(this);
         const bool mayPunch = d.canPunch;
+        if (!showing({_grid, _tab, mayPunch, closed, {}, records}))
+            return;
         _grid->setCards(int(records.size()), [records, self, mayPunch](int i) -> QWidget * {
             const LoungeRecord r = records.at(i);
             return new LoungeCard(r, mayPunch, [self, r] {
@@ -213,6 +223,8 @@ void OrdersScreen::rebuildList()
                    : _tab == kOpen ? QStringLiteral("Все заказы выданы")
                                    : QStringLiteral("Заказов за смену пока нет"));
     const bool mayGive = maySell();
+    if (!showing({_grid, _tab, mayGive, closed, orders, {}}))
+        return;
     _grid->setCards(int(orders.size()),
                     [orders, mayGive](int i) -> QWidget * { return new OrderCard(orders.at(i), false, mayGive); });
 }

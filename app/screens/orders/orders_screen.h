@@ -38,6 +38,19 @@ public:
 private:
     void sync();
     void rebuildList();
+    // What the grid holds: every read brings a new sync time, and the cards
+    // are made again only when what they show changes.
+    struct ListShown {
+        const LazyGrid *grid = nullptr;
+        QString tab;
+        bool right = false;
+        bool closed = false;
+        QList<GuestOrder> orders;
+        QList<LoungeRecord> records;
+        bool operator==(const ListShown &) const = default;
+    };
+    // False when the grid already shows next.
+    bool showing(ListShown next);
 
     OrdersRhythm _rhythm{OrdersRing::kPeriodMs};
     QString _tab = QStringLiteral("open");
@@ -50,4 +63,5 @@ private:
     QPointer<EmptyNote> _none;
     QPointer<QWidget> _empty;
     QPointer<LazyGrid> _grid;
+    ListShown _listShown;
 };

@@ -35,7 +35,7 @@ CreditForm *formOfType(const QString &type)
 
 } // namespace
 
-class TestCreditShots : public QObject {
+class TestShotsCredit : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase()
@@ -79,5 +79,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestCreditShots)
-#include "tst_credit_shots.moc"
+QTEST_MAIN(TestShotsCredit)
+#include "tst_shots_credit.moc"
