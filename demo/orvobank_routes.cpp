@@ -445,7 +445,8 @@ QJsonObject feed(DemoBackend &b)
     DemoStore store = b.store();
     QJsonArray list;
     const QList<Take> takes = store.takes();
-    for (auto it = takes.crbegin(); it != takes.crend(); ++it) {
+    // The newest eight payments and the shift's own four moves: a dozen.
+    for (auto it = takes.crbegin(); it != takes.crend() && list.size() < 8; ++it) {
         if (it->cancelled || !it->nonMoney.isEmpty())
             continue;
         for (const auto &[method, amount] : it->parts) {

@@ -347,13 +347,14 @@ private Q_SLOTS:
     // move renews it.
     void clientIdKeptAcrossALostAnswer()
     {
-        Sheet s(400);
+        Sheet s(1500);
         s.t.backend.never("POST", "/api/orvobank/moves");
         QVERIFY(s.open(ObMoveKind::income));
         s.type("7000");
         const QString first = s.sheet->move().clientId;
         QCOMPARE(first.size(), 16);
         s.sheet->submit();
+        QTRY_COMPARE(s.t.backend.count("POST", "/api/orvobank/moves"), 1);
         QTRY_VERIFY(s.sheet->error().has_value());
         QCOMPARE(*s.sheet->error(), ApiError::noConnectionText());
         QCOMPARE(s.sheet->move().clientId, first);

@@ -240,7 +240,11 @@ QWidget *OrvoBankScreen::buildAccounting(const ObState &state)
 QString OrvoBankScreen::histWallet() const { return _history ? _history->wallet() : QStringLiteral("all"); }
 int OrvoBankScreen::histLimit() const { return _history ? _history->limit() : ObHistoryCard::kFirst; }
 
-void OrvoBankScreen::showList(QWidget *sheet) { openForm(this, sheet); }
+void OrvoBankScreen::showList(QWidget *sheet)
+{
+    ++_opened; // a cash answer still on its way no longer opens
+    openForm(this, sheet);
+}
 
 void OrvoBankScreen::closeSheets()
 {
@@ -289,6 +293,7 @@ void OrvoBankScreen::setCashScope(const QString &scope)
 QCoro::Task<> OrvoBankScreen::openCashAll()
 {
     QPointer<OrvoBankScreen> self(this);
+    const int asked = ++_opened;
     ObCashAll cash;
     try {
         cash = co_await loadObCashAll();
@@ -299,7 +304,9 @@ QCoro::Task<> OrvoBankScreen::openCashAll()
             sayOn(self, failed);
         co_return;
     }
-    if (!self || !self->isVisible())
+    // Gone, hidden, or the user opened something else meanwhile: the answer
+    // came too late to open over it.
+    if (!self || !self->isVisible() || _opened != asked)
         co_return;
     const ObState state = orvoBankProvider().value().value_or(ObState{});
     QWidget *chips = obScopeChips(state, _cashScope, [self](const QString &scope) { if (self) self->setCashScope(scope); });
@@ -309,10 +316,10 @@ QCoro::Task<> OrvoBankScreen::openCashAll()
 void OrvoBankScreen::openEnvelope(const QString &name, int direction)
 {
     const ObState state = orvoBankProvider().value().value_or(ObState{});
-    openForm(this, new ObEnvSheet(state, name, direction));
+    showList(new ObEnvSheet(state, name, direction));
 }
 
-void OrvoBankScreen::openCancel(const ObEntry &entry) { openForm(this, new ObCancelSheet(entry)); }
+void OrvoBankScreen::openCancel(const ObEntry &entry) { showList(new ObCancelSheet(entry)); }
 
 void OrvoBankScreen::decide(const QString &key, const QString &to)
 {
@@ -346,7 +353,7 @@ QCoro::Task<> OrvoBankScreen::runDecision(QString key, QString to)
 void OrvoBankScreen::openMove(const QString &kind, const QString &wallet)
 {
     const ObState state = orvoBankProvider().value().value_or(ObState{});
-    openForm(this, new ObMoveSheet(state, kind, wallet));
+    showList(new ObMoveSheet(state, kind, wallet));
 }
 
-void OrvoBankScreen::openReset() { openForm(this, new ObResetSheet); }
+void OrvoBankScreen::openReset() { showList(new ObResetSheet); }

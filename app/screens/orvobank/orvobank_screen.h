@@ -102,4 +102,5 @@ private:
     QString _cashScope = QStringLiteral("all");
     QHash<QString, QString> _decisionIds;
     QSet<QString> _deciding;
+    int _opened = 0; // sheets opened (or asked for) so far
 };
