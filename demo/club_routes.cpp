@@ -39,6 +39,10 @@ void addClubRoutes(DemoBackend &b)
         counts.insert(QStringLiteral("lost"),
                       count(b.state().value(QStringLiteral("lost")).toObject().value(QStringLiteral("items")).toArray(),
                             "status", "STORED"));
+        if (b.state().contains(QStringLiteral("calls"))) {
+            const QJsonArray calls = b.state().value(QStringLiteral("calls")).toArray();
+            counts.insert(QStringLiteral("calls"), count(calls, "status", "NEW") + count(calls, "status", "GOING"));
+        }
         return Reply::ok(counts);
     });
 }

@@ -73,9 +73,13 @@ DemoBackend::DemoBackend(QObject *parent) : QObject(parent)
     addWagesRoutes(*this);
     addCreditRoutes(*this);
     addPurchasingRoutes(*this);
+    addSuppliersRoutes(*this);
     addTasksRoutes(*this);
     addMoneyRoutes(*this);
     addOrvoBankRoutes(*this);
+    addPaymentsRoutes(*this);
+    addCallsRoutes(*this);
+    addBookingsRoutes(*this);
 }
 
 DemoBackend::~DemoBackend() = default;

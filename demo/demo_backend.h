@@ -144,6 +144,11 @@ void addCreditRoutes(DemoBackend &backend);
 qint64 demoCreditDebts(DemoBackend &backend);
 void demoSetBankStarted(DemoBackend &backend, bool started);
 void addPurchasingRoutes(DemoBackend &backend);
+// The directory of suppliers and the transfer from the previous generation.
+void addSuppliersRoutes(DemoBackend &backend);
+// The directory as GET /api/suppliers lists it (seeded on first use): what
+// the invoices payload and the upload read.
+QJsonArray demoSuppliers(DemoBackend &backend);
 // Tasks, the checklist and the running shift's to-do.
 void addTasksRoutes(DemoBackend &backend);
 // Required rows of the running shift's to-do not marked yet (the close
@@ -153,6 +158,12 @@ void demoTodoShiftClosed(DemoBackend &backend);
 void addMoneyRoutes(DemoBackend &backend);
 // After the credits and the shift: Orvo Bank counts their money.
 void addOrvoBankRoutes(DemoBackend &backend);
+// The club's monthly payments: reminders, payments, receipts and documents.
+void addPaymentsRoutes(DemoBackend &backend);
+// Guests' calls, the call key and the open call page.
+void addCallsRoutes(DemoBackend &backend);
+// Bookings made, changed, closed and reminded (after the floor's list).
+void addBookingsRoutes(DemoBackend &backend);
 // The news feed: something happens every everyMs (0: never, as in tests),
 // or one piece of news now.
 void setDemoNews(DemoBackend &backend, int everyMs);

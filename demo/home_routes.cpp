@@ -1,8 +1,8 @@
 // The director's home of the sample club: the day at a glance (GET
 // /api/home) read from the same shift state as the cash desk, so the home's
 // shift card and news agree with the cash dashboard (the supplier invoices
-// are purchasing's routes); the monthly payments and the running shift's
-// to-do count (wages and advances are the wages routes').
+// are purchasing's routes, the monthly payments the payments routes') and
+// the running shift's to-do count (wages and advances are the wages routes').
 
 #include <QDateTime>
 
@@ -178,44 +178,9 @@ QJsonObject home(DemoBackend &b)
     return out;
 }
 
-QJsonObject reminder(const char *id, const char *title, QJsonObject status)
-{
-    return {{QStringLiteral("id"), QLatin1String(id)}, {QStringLiteral("title"), S(title)}, {QStringLiteral("status"), status}};
-}
-
-QJsonObject payments()
-{
-    const auto status = [](const char *state, int fromDays, int dueDays, int days, bool urgent = false, int left = 0) {
-        QJsonObject s{{QStringLiteral("state"), QLatin1String(state)},
-                      {QStringLiteral("from"), clubDate(fromDays)},
-                      {QStringLiteral("due"), clubDate(dueDays)},
-                      {QStringLiteral("days"), days}};
-        if (urgent)
-            s.insert(QStringLiteral("urgent"), true), s.insert(QStringLiteral("left"), left);
-        return s;
-    };
-    const QJsonArray reminders{
-        reminder("rent", "Аренда помещения", status("due", -3, 2, 2, true, 2)),
-        reminder("inet", "Интернет 1 Гбит/с", status("overdue", -8, -3, 3)),
-        reminder("power", "Электричество", status("due", -1, 6, 6)),
-        reminder("langame", "Подписка Langame", status("soon", 4, 9, 4)),
-        reminder("security", "Охрана", status("soon", 1, 1, 1)),
-        reminder("water", "Вода и вывоз мусора",
-                 QJsonObject{{QStringLiteral("state"), QStringLiteral("paid")},
-                             {QStringLiteral("payment"), QJsonObject{{QStringLiteral("amount"), 18000},
-                                                                     {QStringLiteral("date"), clubDate(-5)}}}}),
-    };
-    return {{QStringLiteral("today"), clubDate(0)},
-            {QStringLiteral("reminders"), reminders},
-            {QStringLiteral("alerts"), QJsonArray{QStringLiteral("inet"), QStringLiteral("rent"), QStringLiteral("power"),
-                                                  QStringLiteral("langame")}}};
-}
-
 } // namespace
 
 void addHomeRoutes(DemoBackend &b)
 {
     b.route("GET", QStringLiteral("/api/home"), [&b](Request &) { return Reply::ok(home(b)); });
-
-    b.route("GET", QStringLiteral("/api/payments"), [](Request &) { return Reply::ok(payments()); });
 }

@@ -1,12 +1,13 @@
 // Supplier invoices of the sample club: about forty over three months in
 // every status (waiting, postponed with urgent and overdue ones, paid by the
 // director, split or from the drawer, one awaiting its receipt, cancelled),
-// the suppliers with their goods, the upload (once per clientId), the
-// acknowledgement of a decision, the postponement and the Langame arrivals of
-// each goods line, whose marking ends the invoice's arrival. The director pays
-// (one wallet or split, receipts now or later, at most 10), adds receipts or
-// cancels; the cashier pays from the running shift: its cash part is an
-// expense of the drawer, the rest went by Kaspi.
+// the upload (once per clientId), the acknowledgement of a decision, the
+// postponement and the Langame arrivals of each goods line, whose marking
+// ends the invoice's arrival. The director pays (one wallet or split,
+// receipts now or later, at most 10), adds receipts or cancels; the cashier
+// pays from the running shift: its cash part is an expense of the drawer, the
+// rest went by Kaspi. The suppliers and their goods are the directory's
+// (suppliers_routes.cpp) and the bar's products.
 
 #include <QDateTime>
 #include <QHash>
@@ -35,54 +36,67 @@ QString clubDate(qint64 days) { return clubToday().addDays(days).toString(Qt::IS
 // Who may pay, postpone and cancel invoices: those who see the profit.
 bool pays(const DemoBackend &b, const QJsonObject &me) { return b.can(me, QStringLiteral("finance:view_profit")); }
 
+// A bar product as the invoices' goods lines name it.
 struct Product {
     qint64 id;
-    const char *name;
-    bool langame; // Langame keeps it (bar goods); household goods it does not
+    QString name;
+    QString langameId; // empty: Langame does not keep it (the kitchen's goods)
 };
+// A supplier of the directory (suppliers_routes.cpp) with its known products.
 struct Supplier {
     qint64 id;
-    const char *name;
-    const char *phone;
-    const char *payPhone;
-    const char *payName;
+    QString name;
+    QString phone;
+    QString payPhone;
+    QString payName;
     QList<Product> products;
 };
 
-const QList<Supplier> &suppliers()
+std::optional<Product> barProduct(DemoBackend &b, qint64 id)
 {
-    static const QList<Supplier> list{
-        {1, "ТОО «Напитки Алматы»", "+7 727 390 11 22", "8 701 555 12 34", "Айгерим С.",
-         {{101, "Coca-Cola 0.5", true}, {102, "Fanta 0.5", true}, {103, "Бонаква 0.5", true}}},
-        {2, "ИП Сейткали (снеки)", "8 705 222 33 44", "+7 705 222 33 44", "Сейткали Б.",
-         {{201, "Lay's сметана 90 г", true}, {202, "Snickers", true}, {203, "Doritos", true}}},
-        {3, "Coca-Cola Almaty", "+7 727 250 00 00", "", "", {{301, "Coca-Cola 1 л", true}, {302, "Sprite 0.5", true}}},
-        {4, "ТОО «Чистый дом»", "+7 701 777 88 99", "8 701 777 88 99", "ТОО Чистый дом",
-         {{401, "Салфетки", false}, {402, "Средство для стёкол", false}}},
-        {5, "ИП Ахметова (лёд)", "", "+7 747 100 20 30", "Ахметова Д.", {}},
-        {6, "Red Bull Казахстан", "+7 727 333 44 55", "", "", {{601, "Red Bull 0.25", true}}},
-    };
-    return list;
+    for (const QJsonValue &v : b.state().value(QStringLiteral("products")).toArray()) {
+        const QJsonObject p = v.toObject();
+        if (p.value(QStringLiteral("id")).toInteger() == id)
+            return Product{id, p.value(QStringLiteral("name")).toString(), p.value(QStringLiteral("langameId")).toString()};
+    }
+    return std::nullopt;
 }
 
-const Supplier *supplierById(qint64 id)
+// The directory's entries; ids the bar no longer lists are left out.
+QList<Supplier> suppliers(DemoBackend &b)
 {
-    for (const Supplier &s : suppliers())
+    QList<Supplier> out;
+    for (const QJsonValue &v : demoSuppliers(b)) {
+        const QJsonObject s = v.toObject();
+        Supplier sup{s.value(QStringLiteral("id")).toInteger(), s.value(QStringLiteral("name")).toString(),
+                     s.value(QStringLiteral("phone")).toString(), s.value(QStringLiteral("payPhone")).toString(),
+                     s.value(QStringLiteral("payName")).toString(), {}};
+        for (const QJsonValue &id : s.value(QStringLiteral("productIds")).toArray())
+            if (const auto p = barProduct(b, id.toInteger()))
+                sup.products << *p;
+        out << sup;
+    }
+    return out;
+}
+
+std::optional<Supplier> supplierById(DemoBackend &b, qint64 id)
+{
+    for (const Supplier &s : suppliers(b))
         if (s.id == id)
-            return &s;
-    return nullptr;
+            return s;
+    return std::nullopt;
 }
 
-QJsonArray suppliersJson()
+QJsonArray suppliersJson(DemoBackend &b)
 {
     QJsonArray out;
-    for (const Supplier &s : suppliers()) {
+    for (const Supplier &s : suppliers(b)) {
         QJsonArray products;
         for (const Product &p : s.products)
-            products.append(QJsonObject{{QStringLiteral("id"), p.id}, {QStringLiteral("name"), S(p.name)}});
+            products.append(QJsonObject{{QStringLiteral("id"), p.id}, {QStringLiteral("name"), p.name}});
         out.append(QJsonObject{{QStringLiteral("id"), s.id},
-                               {QStringLiteral("name"), S(s.name)},
-                               {QStringLiteral("phone"), S(s.phone)},
+                               {QStringLiteral("name"), s.name},
+                               {QStringLiteral("phone"), s.phone},
                                {QStringLiteral("products"), products}});
     }
     return out;
@@ -91,10 +105,11 @@ QJsonArray suppliersJson()
 // One goods line: a product of the supplier.
 QJsonObject item(const Product &p, qint64 qty, bool marked)
 {
-    QJsonObject l{{QStringLiteral("name"), S(p.name)}, {QStringLiteral("qty"), qty}};
-    l.insert(QStringLiteral("langameId"), p.langame ? QJsonValue(QStringLiteral("lg-%1").arg(p.id)) : QJsonValue());
-    l.insert(QStringLiteral("lg"), p.langame && marked ? QJsonValue(QJsonObject{{QStringLiteral("auto"), true}})
-                                                       : QJsonValue());
+    const bool langame = !p.langameId.isEmpty();
+    QJsonObject l{{QStringLiteral("name"), p.name}, {QStringLiteral("qty"), qty}};
+    l.insert(QStringLiteral("langameId"), langame ? QJsonValue(p.langameId) : QJsonValue());
+    l.insert(QStringLiteral("lg"), langame && marked ? QJsonValue(QJsonObject{{QStringLiteral("auto"), true}})
+                                                     : QJsonValue());
     return l;
 }
 
@@ -109,15 +124,15 @@ struct Seed {
 
 QJsonObject invoiceJson(DemoBackend &b, const Seed &s)
 {
-    const Supplier &sup = *supplierById(s.supplier);
+    const Supplier sup = supplierById(b, s.supplier).value_or(Supplier{s.supplier, S("Поставщик"), {}, {}, {}, {}});
     const auto who = b.employee(s.uploader);
     QJsonObject inv{{QStringLiteral("id"), s.id},
                     {QStringLiteral("status"), QLatin1String(s.status)},
                     {QStringLiteral("amount"), s.amount},
-                    {QStringLiteral("supplier"), S(sup.name)},
-                    {QStringLiteral("supplierPhone"), S(sup.phone)},
-                    {QStringLiteral("payPhone"), S(sup.payPhone)},
-                    {QStringLiteral("payName"), S(sup.payName)},
+                    {QStringLiteral("supplier"), sup.name},
+                    {QStringLiteral("supplierPhone"), sup.phone},
+                    {QStringLiteral("payPhone"), sup.payPhone},
+                    {QStringLiteral("payName"), sup.payName},
                     {QStringLiteral("createdAt"), isoAgo(s.minutesAgo)},
                     {QStringLiteral("createdBy"), who ? who->value(QStringLiteral("name")) : QJsonValue(QString())},
                     {QStringLiteral("createdById"), s.uploader},
@@ -434,7 +449,7 @@ void addPurchasingRoutes(DemoBackend &b)
             {QStringLiteral("canPay"), pays(b, *r.me)},
             {QStringLiteral("canCashPay"), open && b.can(*r.me, QStringLiteral("cash:open_shift"))},
             {QStringLiteral("me"), r.me->value(QStringLiteral("id"))},
-            {QStringLiteral("suppliers"), suppliersJson()},
+            {QStringLiteral("suppliers"), suppliersJson(b)},
             {QStringLiteral("payFrom"), QJsonArray{
                 QJsonObject{{QStringLiteral("key"), QStringLiteral("kaspi")}, {QStringLiteral("label"), S("Kaspi ИП")}},
                 QJsonObject{{QStringLiteral("key"), QStringLiteral("clubcash")}, {QStringLiteral("label"), S("Отложенный нал")}},
@@ -450,13 +465,13 @@ void addPurchasingRoutes(DemoBackend &b)
             QString name, phone, payPhone, payName;
             QJsonArray items;
             if (body.contains(QStringLiteral("supplierId"))) {
-                const Supplier *sup = supplierById(num(body.value(QStringLiteral("supplierId"))));
+                const auto sup = supplierById(b, num(body.value(QStringLiteral("supplierId"))));
                 if (!sup)
                     return Reply::error(400, S("Поставщик не найден"), QStringLiteral("NO_SUPPLIER"));
-                name = S(sup->name);
-                phone = S(sup->phone);
-                payPhone = S(sup->payPhone);
-                payName = S(sup->payName);
+                name = sup->name;
+                phone = sup->phone;
+                payPhone = sup->payPhone;
+                payName = sup->payName;
                 for (const QJsonValue &v : body.value(QStringLiteral("items")).toArray()) {
                     const qint64 pid = num(v.toObject().value(QStringLiteral("productId")));
                     const qint64 qty = num(v.toObject().value(QStringLiteral("qty")));

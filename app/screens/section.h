@@ -69,3 +69,10 @@ QWidget *placedLinkBlock(const QString &key, GoFn go);
 using PlacedAction = std::function<void(QWidget *context)>;
 void registerPlacedAction(const QString &key, PlacedAction run);
 void runPlacedAction(const QString &key, QWidget *context);
+
+// Purchasing's «Перенос данных» (the transfer from the previous generation),
+// opened by the settings page for the owner without waiting for it; without
+// a registration the call does nothing.
+using DataImportSheet = std::function<void(QWidget *context)>;
+void registerDataImport(DataImportSheet open);
+void openDataImport(QWidget *context);

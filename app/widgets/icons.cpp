@@ -36,6 +36,10 @@ const QHash<QString, QString> &outlines()
                         "<circle cx='15.5' cy='12.5' r='1.2'/>")},
         {QStringLiteral("check"), QStringLiteral("<path d='M5 12.5l4.5 4.5L19 7.5'/>")},
         {QStringLiteral("close"), QStringLiteral("<path d='M6 6l12 12M18 6L6 18'/>")},
+        // A record's edit pencil and its bin.
+        {QStringLiteral("edit"), QStringLiteral("<path d='M4 20h4L19 9l-4-4L4 16z'/><path d='M13.5 6.5l4 4'/>")},
+        {QStringLiteral("delete"),
+         QStringLiteral("<path d='M4.5 7h15M9.5 7V4.5h5V7M6.5 7l1 13h9l1-13'/><path d='M10 10.5v6M14 10.5v6'/>")},
         {QStringLiteral("photo_camera"),
          QStringLiteral("<path d='M3 8.5A1.5 1.5 0 0 1 4.5 7h3l1.5-2.5h6L16.5 7h3A1.5 1.5 0 0 1 21 8.5v9"
                         "a1.5 1.5 0 0 1-1.5 1.5h-15A1.5 1.5 0 0 1 3 17.5z'/><circle cx='12' cy='12.5' r='3.5'/>")},

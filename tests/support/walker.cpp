@@ -17,6 +17,7 @@
 #include <functional>
 #include <utility>
 
+#include "core/data/calls.h"
 #include "core/platform.h"
 #include "core/session.h"
 #include "core/settings.h"
@@ -215,6 +216,8 @@ void installWalkPlatform()
 {
     Platform::setUrls(std::make_unique<NoUrls>());
     Platform::setFiles(std::make_unique<NoFiles>());
+    // The call shortcut writes no file into the real Downloads.
+    CallShortcut::setDownloadsFolder(QString());
     Platform::setProcesses(std::make_unique<NoProcesses>());
     // Over the app's own watch: its reports need a free connection, which
     // reads held for ever may not leave them.

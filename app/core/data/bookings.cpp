@@ -62,6 +62,7 @@ BookingList BookingList::fromJson(const QJsonValue &answer)
             b.prepayMethod = prepay->text("method");
         }
         b.by = r.text("by");
+        b.closedBy = r.text("closedBy");
         list.bookings << b;
     }
     return list;
@@ -69,11 +70,16 @@ BookingList BookingList::fromJson(const QJsonValue &answer)
 
 Provider<BookingList> &bookingsProvider()
 {
-    return scopeFamily<QString, BookingList>([](const QString &) {
-               return []() -> QCoro::Task<BookingList> {
-                   co_return BookingList::fromJson(co_await apiProvider().get(QStringLiteral("/api/bookings")));
-               };
-           }).get(QString());
+    // Re-read every 30 s while «Бронирование ПК» or the map's block is seen;
+    // a failed re-read keeps the shown list.
+    return scopeFamily<QString, BookingList>(
+               [](const QString &) {
+                   return []() -> QCoro::Task<BookingList> {
+                       co_return BookingList::fromJson(co_await apiProvider().get(QStringLiteral("/api/bookings")));
+                   };
+               },
+               {.keepValueOnQuietFailure = true, .pollMs = 30000, .pollWhileShown = true})
+        .get(QString());
 }
 
 QDateTime clubNow(const QDateTime &nowUtc) { return clubClock(nowUtc); }

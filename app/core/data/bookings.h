@@ -36,6 +36,7 @@ struct Booking {
     std::optional<qint64> prepay; // the amount of a prepayment taken
     QString prepayMethod;
     QString by;
+    QString closedBy; // who set the final status; empty while waiting
     bool operator==(const Booking &) const = default;
 };
 
@@ -45,6 +46,7 @@ struct BookingList {
     bool operator==(const BookingList &) const = default;
 };
 
+// GET /api/bookings; polls every 30 s while a page shows it.
 Provider<BookingList> &bookingsProvider();
 
 // The club's wall clock now: a UTC date-time whose fields read as club time.

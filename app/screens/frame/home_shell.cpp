@@ -23,6 +23,7 @@
 #include "core/settings.h"
 #include "core/shift.h"
 #include "core/sign_out.h"
+#include "screens/frame/calls_watcher.h"
 #include "screens/frame/frame_topbar.h"
 #include "screens/frame/orders_watcher.h"
 #include "screens/frame/phone_tabs.h"
@@ -316,6 +317,8 @@ void HomeShell::start()
     Watch::useScopeApi();
     _orders = new OrdersWatcher(this);
     _orders->ring().setActive(_wide || !_moreOpen);
+    _calls = new CallsWatcher(this);
+    _calls->ring().setActive(_wide || !_moreOpen);
     // The hall data and the navigation counts poll themselves while watched.
 }
 
@@ -498,6 +501,8 @@ void HomeShell::rebuild()
     // The bar-order watcher rings over every section, not under "Ещё".
     if (_orders)
         _orders->ring().setActive(showPage);
+    if (_calls)
+        _calls->ring().setActive(showPage);
 
     if (_wide) {
         _sidebar->setState(_nav.groups, _shown, shiftProvider().hasValue(), state.shift, _nav.settingsArea);

@@ -16,6 +16,7 @@
 
 class EdgeSwipeBack;
 class OrdersWatcher;
+class CallsWatcher;
 class FrameTopbar;
 class PhoneTabs;
 class QStackedLayout;
@@ -74,6 +75,7 @@ public:
     QWidget *page() const;
     const QTimer &idleTimer() const { return _idleTimer; }
     OrdersWatcher *ordersWatcher() const { return _orders; }
+    CallsWatcher *callsWatcher() const { return _calls; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -122,4 +124,6 @@ private:
     QString _pageKey;
     // Rings for new bar orders in every section (one per frame).
     OrdersWatcher *_orders = nullptr;
+    // Rings for guests' calls in every section (one per frame).
+    CallsWatcher *_calls = nullptr;
 };

@@ -290,3 +290,19 @@ void MoreScreen::setSections(const QList<Section> &sections)
     }
     _card->setVisible(!sections.isEmpty());
 }
+
+namespace {
+DataImportSheet &dataImport()
+{
+    static DataImportSheet open;
+    return open;
+}
+} // namespace
+
+void registerDataImport(DataImportSheet open) { dataImport() = std::move(open); }
+
+void openDataImport(QWidget *context)
+{
+    if (dataImport())
+        dataImport()(context);
+}
