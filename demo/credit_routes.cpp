@@ -417,3 +417,12 @@ void addCreditRoutes(DemoBackend &b)
         });
     });
 }
+
+qint64 demoCreditDebts(DemoBackend &b) { return answer(b).value(QStringLiteral("debts")).toInteger(); }
+
+void demoSetBankStarted(DemoBackend &b, bool started)
+{
+    QJsonObject o = book(b);
+    o.insert(QStringLiteral("bankStarted"), started);
+    b.state().insert(kCredits, o);
+}

@@ -76,6 +76,7 @@ DemoBackend::DemoBackend(QObject *parent) : QObject(parent)
     addSuppliersRoutes(*this);
     addTasksRoutes(*this);
     addMoneyRoutes(*this);
+    addOrvoBankRoutes(*this);
     addPaymentsRoutes(*this);
     addCallsRoutes(*this);
     addBookingsRoutes(*this);

@@ -141,6 +141,10 @@ void addZonesRoutes(DemoBackend &backend);
 // After the close routes: it keeps their debts the advances' sum.
 void addWagesRoutes(DemoBackend &backend);
 void addCreditRoutes(DemoBackend &backend);
+// What the club still owes on its credits, and whether Orvo Bank keeps the
+// money the credits move (the credits' notice follows it).
+qint64 demoCreditDebts(DemoBackend &backend);
+void demoSetBankStarted(DemoBackend &backend, bool started);
 void addPurchasingRoutes(DemoBackend &backend);
 // The directory of suppliers and the transfer from the previous generation.
 void addSuppliersRoutes(DemoBackend &backend);
@@ -154,6 +158,8 @@ void addTasksRoutes(DemoBackend &backend);
 qint64 demoTodoRequiredLeft(DemoBackend &backend);
 void demoTodoShiftClosed(DemoBackend &backend);
 void addMoneyRoutes(DemoBackend &backend);
+// After the credits and the shift: Orvo Bank counts their money.
+void addOrvoBankRoutes(DemoBackend &backend);
 // The club's monthly payments: reminders, payments, receipts and documents.
 void addPaymentsRoutes(DemoBackend &backend);
 // Guests' calls, the call key and the open call page.

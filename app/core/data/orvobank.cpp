@@ -1,0 +1,721 @@
+#include "core/data/orvobank.h"
+
+#include <QHash>
+#include <QJsonArray>
+
+#include <algorithm>
+
+#include <cmath>
+#include <limits>
+
+#include "core/api.h"
+#include "core/formats.h"
+#include "core/json_reader.h"
+#include "core/scope.h"
+
+namespace {
+
+// The texts of the section are shown as sent: a number shows as its digits,
+// anything else that is not text as nothing.
+QString anyText(const JsonReader &r, const char *key)
+{
+    const QJsonValue v = r.object().value(QLatin1String(key));
+    if (v.isString())
+        return v.toString();
+    if (v.isDouble())
+        return QString::number(v.toDouble(), 'g', 16);
+    return {};
+}
+
+bool isTrue(const JsonReader &r, const char *key)
+{
+    const QJsonValue v = r.object().value(QLatin1String(key));
+    return v.isBool() && v.toBool();
+}
+
+// A time of the section's answers; anything that is not a time reads as none.
+QDateTime timeOr(const JsonReader &r, const char *key)
+{
+    const QJsonValue v = r.object().value(QLatin1String(key));
+    if (!v.isString())
+        return {};
+    return clubTime(v.toString()).value_or(QDateTime());
+}
+
+// An object inside the state that may be missing or of another type.
+JsonReader objectOr(const JsonReader &r, const QString &key)
+{
+    const QJsonValue v = r.object().value(key);
+    return JsonReader(v.isObject() ? v.toObject() : QJsonObject(), r.path() + QLatin1Char('.') + key);
+}
+
+const QString kState = QStringLiteral("/api/orvobank");
+
+ObRow rowOf(const JsonReader &r)
+{
+    return ObRow{anyText(r, "what"), r.moneyOrZero("amount"), timeOr(r, "at"), anyText(r, "by"), isTrue(r, "move")};
+}
+
+} // namespace
+
+namespace ObWallet {
+
+QString name(const QString &key)
+{
+    if (key == cash)
+        return QStringLiteral("Касса");
+    if (key == clubcash)
+        return QStringLiteral("Отложенный нал");
+    if (key == kaspi)
+        return QStringLiteral("Kaspi ИП");
+    if (key == freedom)
+        return QStringLiteral("Freedom");
+    if (key == bed)
+        return QStringLiteral("Под кроватью");
+    if (key == personal)
+        return QStringLiteral("На себя");
+    return key;
+}
+
+QString emoji(const QString &key)
+{
+    if (key == cash)
+        return QStringLiteral("💵");
+    if (key == clubcash)
+        return QStringLiteral("🏢");
+    if (key == kaspi || key == freedom)
+        return QStringLiteral("🏦");
+    if (key == bed)
+        return QStringLiteral("🛏");
+    if (key == personal)
+        return QStringLiteral("💳");
+    return {};
+}
+
+bool isClub(const QString &key) { return key == clubcash || key == kaspi || key == freedom; }
+
+const QStringList &typed()
+{
+    static const QStringList order{kaspi, clubcash, personal, freedom, bed};
+    return order;
+}
+
+} // namespace ObWallet
+
+ObState ObState::fromJson(const QJsonValue &answer)
+{
+    const JsonReader r = JsonReader::answer(answer, kState);
+    ObState s;
+    s.started = isTrue(r, "started");
+    s.cashNow = r.moneyOrZero("cashNow");
+    s.shiftOpen = isTrue(r, "shiftOpen");
+    s.since = timeOr(r, "since");
+    s.today = anyText(r, "today");
+    const JsonReader balances = objectOr(r, QStringLiteral("balances"));
+    for (const QString &key : balances.keys()) {
+        if (key == QLatin1String("transit"))
+            continue;
+        s.balances.insert(key, balances.moneyOrZero(key));
+    }
+    const JsonReader transit = objectOr(balances, QStringLiteral("transit"));
+    for (const QString &key : transit.keys())
+        s.transit.insert(key, transit.moneyOrZero(key));
+    const JsonReader flow = objectOr(r, QStringLiteral("flow"));
+    for (const QString &key : flow.keys()) {
+        const JsonReader c = objectOr(flow, key);
+        ObFlow f{c.moneyOrZero("in"), c.moneyOrZero("out"), c.moneyOrZero("today"), c.moneyOrZero("todayIn"), {}};
+        for (const JsonReader &row : c.objects("rows"))
+            f.rows << rowOf(row);
+        s.flow.insert(key, f);
+    }
+    const JsonReader wallet = objectOr(r, QStringLiteral("wallet"));
+    for (const QString &key : wallet.keys()) {
+        const JsonReader w = objectOr(wallet, key);
+        s.wallet.insert(key, ObWalletFlow{w.moneyOrZero("in"), w.moneyOrZero("out"), w.moneyOrZero("today")});
+    }
+    const JsonReader lastRec = objectOr(r, QStringLiteral("lastRec"));
+    for (const QString &key : lastRec.keys()) {
+        const QJsonValue v = lastRec.object().value(key);
+        if (v.isString() && !v.toString().isEmpty())
+            s.lastRec.insert(key, clubTime(v.toString()).value_or(QDateTime()));
+    }
+    s.debts = r.moneyOrZero("debts");
+    for (const JsonReader &p : r.objects("pending"))
+        s.pending << ObPending{anyText(p, "key"), anyText(p, "kind"), anyText(p, "what"),
+                               anyText(p, "by"), timeOr(p, "at"), p.moneyOrZero("amount")};
+    for (const JsonReader &e : r.objects("entries")) {
+        ObEntry entry;
+        entry.day = anyText(e, "day");
+        entry.at = timeOr(e, "at");
+        entry.kind = anyText(e, "kind");
+        entry.wallet = anyText(e, "wallet");
+        entry.what = anyText(e, "what");
+        entry.amount = e.moneyOrZero("amount");
+        entry.by = anyText(e, "by");
+        entry.ref = anyText(e, "ref");
+        entry.key = anyText(e, "key");
+        entry.pending = isTrue(e, "pending");
+        entry.inTransit = isTrue(e, "inTransit");
+        entry.settle = timeOr(e, "settle");
+        s.entries << entry;
+    }
+    s.safe = objectOr(r, QStringLiteral("safe")).moneyOrZero("amount");
+    const JsonReader f = objectOr(r, QStringLiteral("forecast"));
+    for (const JsonReader &o : f.objects("obligations"))
+        s.forecast.obligations << ObObligation{o.moneyOrZero("amount"), isTrue(o, "overdue")};
+    s.forecast.envelopes = f.moneyOrZero("envelopes");
+    s.forecast.oblTotal = f.moneyOrZero("oblTotal");
+    s.forecast.shifts = f.moneyOrZero("shifts");
+    s.forecast.perDay = f.moneyOrZero("perDay");
+    s.forecast.daysLeft = f.moneyOrZero("daysLeft");
+    s.forecast.unknown = f.moneyOrZero("unknown");
+    const JsonReader m = objectOr(r, QStringLiteral("monthly"));
+    s.monthly.total = m.moneyOrZero("total");
+    s.monthly.paid = m.moneyOrZero("paid");
+    s.monthly.left = m.moneyOrZero("left");
+    s.monthly.period = anyText(m, "period");
+    for (const JsonReader &p : m.objects("pays"))
+        s.monthly.pays << ObMonthlyPay{anyText(p, "title"), isTrue(p, "partial"), p.moneyOrZero("amount"),
+                                       anyText(p, "date"), anyText(p, "by")};
+    for (const JsonReader &row : m.objects("rows"))
+        s.monthly.rows << ObMonthlyRow{anyText(row, "title"), row.moneyOrZero("want"), row.moneyOrZero("paid"),
+                                       isTrue(row, "done")};
+    for (const JsonReader &e : r.objects("envelopes"))
+        s.envelopes << ObEnvelope{anyText(e, "name"), e.moneyOrZero("target"), e.moneyOrZero("amount")};
+    for (const JsonReader &e : r.objects("envMoves"))
+        s.envMoves << ObEnvMove{anyText(e, "env"), e.moneyOrZero("amount"), timeOr(e, "at"), anyText(e, "note"),
+                                anyText(e, "by")};
+    return s;
+}
+
+ObFeed ObFeed::fromJson(const QJsonValue &answer)
+{
+    const JsonReader r = JsonReader::answer(answer, QStringLiteral("/api/orvobank/feed"));
+    ObFeed f;
+    const QJsonValue open = r.object().value(QStringLiteral("open"));
+    f.closed = open.isBool() && !open.toBool();
+    for (const JsonReader &i : r.objects("list"))
+        f.list << ObFeedItem{timeOr(i, "at"), anyText(i, "what"), anyText(i, "wallet"), i.moneyOrZero("amount")};
+    return f;
+}
+
+Provider<ObState> &orvoBankProvider()
+{
+    return scopeFamily<QString, ObState>([](const QString &) {
+               return []() -> QCoro::Task<ObState> { co_return ObState::fromJson(co_await apiProvider().get(kState)); };
+           }).get(QString());
+}
+
+Provider<ObFeed> &obFeedProvider()
+{
+    return scopeFamily<QString, ObFeed>([](const QString &) {
+               return []() -> QCoro::Task<ObFeed> {
+                   co_return ObFeed::fromJson(co_await apiProvider().get(QStringLiteral("/api/orvobank/feed")));
+               };
+           }).get(QString());
+}
+
+void obReload()
+{
+    orvoBankProvider().invalidate();
+    obFeedProvider().invalidate();
+}
+
+OrvoBankRhythm::OrvoBankRhythm(int periodMs, QObject *parent) : QObject(parent)
+{
+    _timer.setObjectName(QStringLiteral("obPoll"));
+    _timer.setInterval(periodMs);
+    _timer.setTimerType(Qt::CoarseTimer);
+    connect(&_timer, &QTimer::timeout, this, &OrvoBankRhythm::tick);
+    _timer.start();
+}
+
+void OrvoBankRhythm::tick()
+{
+    // The state first: the feed follows it, as the page reads them.
+    orvoBankProvider().invalidate();
+    obFeedProvider().invalidate();
+}
+
+QString obSigned(qint64 amount)
+{
+    return amount > 0 ? QStringLiteral("+") + money(amount) : money(amount);
+}
+
+qint64 obTotal(const ObState &s)
+{
+    return obCash(s) + s.balance(ObWallet::kaspi) + s.balance(ObWallet::freedom);
+}
+
+qint64 obCash(const ObState &s)
+{
+    return s.balance(ObWallet::cash) + s.balance(ObWallet::clubcash) + s.inTransit(ObWallet::clubcash);
+}
+
+bool obFreedomShown(const ObState &s)
+{
+    const ObFlow f = s.channel(ObChannel::freedom);
+    return s.balance(ObWallet::freedom) != 0 || f.in != 0 || f.out != 0;
+}
+
+QString obReconLink(const ObState &s, const QString &wallet)
+{
+    const QString tail = QStringLiteral(" · сверить");
+    const auto it = s.lastRec.constFind(wallet);
+    if (it == s.lastRec.constEnd())
+        return QStringLiteral("ещё не сверяли") + tail;
+    // A time that does not read leaves the day out, never the link.
+    const QString day = it->isValid() ? it->toString(QStringLiteral("dd.MM")) : QString();
+    return QStringLiteral("сверено ") + day + tail;
+}
+
+QString obDebtsLink(const ObState &s)
+{
+    if (s.debts <= 0)
+        return {};
+    return QStringLiteral("кредиты − ") + money(s.debts) + QStringLiteral(" →");
+}
+
+qint64 obDigits(const QString &text)
+{
+    qint64 out = 0;
+    bool any = false;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            continue;
+        any = true;
+        const int d = c.unicode() - '0';
+        if (out > (std::numeric_limits<qint64>::max() - d) / 10)
+            return 0;
+        out = out * 10 + d;
+    }
+    return any ? out : 0;
+}
+
+QJsonObject obStartBody(const QMap<QString, QString> &fields)
+{
+    QJsonObject balances;
+    for (const QString &key : ObWallet::typed())
+        balances.insert(key, obDigits(fields.value(key)));
+    return {{QStringLiteral("balances"), balances}};
+}
+
+QCoro::Task<> postObStart(QJsonObject body)
+{
+    co_await apiProvider().post(QStringLiteral("/api/orvobank/start"), body);
+    obReload();
+}
+
+std::optional<Refusal> obResetCheck(const QString &word)
+{
+    if (word.trimmed().toLower() != QStringLiteral("заново"))
+        return Refusal(QStringLiteral("Напишите слово «заново»"), QStringLiteral("word"));
+    return std::nullopt;
+}
+
+QJsonObject obResetBody(const QString &word) { return {{QStringLiteral("confirm"), word.trimmed()}}; }
+
+QCoro::Task<> postObReset(QString word)
+{
+    const QJsonObject body = obResetBody(word);
+    co_await apiProvider().post(QStringLiteral("/api/orvobank/reset"), body);
+    obReload();
+}
+
+ObMove ObMove::opened(const QString &kind, const QString &wallet)
+{
+    ObMove m;
+    m.kind = kind;
+    m.to = kind == ObMoveKind::income ? ObWallet::kaspi : ObWallet::personal;
+    if (!wallet.isEmpty())
+        m.wallet = wallet;
+    m.clientId = newClientId();
+    return m;
+}
+
+qint64 ObMove::amount() const { return parseMoney(amountText).value_or(0); }
+
+QString obMoveTitle(const QString &kind)
+{
+    if (kind == ObMoveKind::transfer)
+        return QStringLiteral("⇄ Перевод");
+    if (kind == ObMoveKind::income)
+        return QStringLiteral("＋ Внесение");
+    if (kind == ObMoveKind::expense)
+        return QStringLiteral("− Расход");
+    if (kind == ObMoveKind::reconcile)
+        return QStringLiteral("✓ Сверка");
+    return {};
+}
+
+QStringList obMoveWallets(const QString &kind, const QString &field)
+{
+    using namespace ObWallet;
+    const QStringList all{kaspi, clubcash, personal, freedom, bed};
+    if (field == QLatin1String("to") && kind == ObMoveKind::income)
+        return {kaspi, clubcash, personal};
+    return all;
+}
+
+std::optional<Refusal> obMoveCheck(const ObMove &m)
+{
+    const QString amount = QStringLiteral("amount");
+    if (m.kind == ObMoveKind::reconcile) {
+        if (m.amountText.trimmed().isEmpty())
+            return Refusal(QStringLiteral("Впишите, сколько на самом деле"), amount);
+        return std::nullopt;
+    }
+    if (m.amount() < 1)
+        return Refusal(QStringLiteral("Впишите сумму"), amount);
+    if (m.kind == ObMoveKind::expense && m.note.trimmed().isEmpty())
+        return Refusal(QStringLiteral("Напишите, на что"), QStringLiteral("note"));
+    if (m.kind == ObMoveKind::transfer && m.from == m.to)
+        return Refusal(QStringLiteral("Выберите разные кошельки"), QStringLiteral("to"));
+    return std::nullopt;
+}
+
+QJsonObject obMoveBody(const ObMove &m)
+{
+    QJsonObject body{{QStringLiteral("clientId"), m.clientId},
+                     {QStringLiteral("kind"), m.kind},
+                     {QStringLiteral("note"), m.note.trimmed()}};
+    if (m.kind == ObMoveKind::reconcile) {
+        body.insert(QStringLiteral("wallet"), m.wallet);
+        body.insert(QStringLiteral("actual"), m.amount()); // 0 is a real balance
+        return body;
+    }
+    body.insert(QStringLiteral("amount"), m.amount());
+    if (m.kind != ObMoveKind::income)
+        body.insert(QStringLiteral("from"), m.from);
+    if (m.kind != ObMoveKind::expense)
+        body.insert(QStringLiteral("to"), m.to);
+    return body;
+}
+
+QCoro::Task<qint64> postObMove(ObMove move)
+{
+    const QJsonObject body = obMoveBody(move);
+    const QJsonValue answer = co_await apiProvider().post(QStringLiteral("/api/orvobank/moves"), body);
+    obReload();
+    // The move is booked: an answer that says little is still a success.
+    const QJsonValue amount = answer.toObject().value(QStringLiteral("amount"));
+    if (!amount.isDouble())
+        co_return 0;
+    const double v = amount.toDouble();
+    co_return std::abs(v) < 9e15 ? qint64(v) : 0;
+}
+
+QString obMoveDone(const QString &kind, qint64 difference)
+{
+    if (kind != ObMoveKind::reconcile)
+        return QStringLiteral("Записано");
+    if (difference == 0)
+        return QStringLiteral("Сверка: сходится");
+    return QStringLiteral("Сверка: разница ") + obSigned(difference);
+}
+
+QString obTransferPreview(const ObState &state, const ObMove &m)
+{
+    const qint64 amount = m.amount();
+    const qint64 from = state.balance(m.from);
+    const qint64 to = state.balance(m.to);
+    QString out = ObWallet::name(m.from) + QStringLiteral(": ") + money(from);
+    if (amount >= 1)
+        out += QStringLiteral(" → станет ") + money(from - amount);
+    out += QStringLiteral(" · ") + ObWallet::name(m.to) + QStringLiteral(": ") + money(to);
+    if (amount >= 1)
+        out += QStringLiteral(" → станет ") + money(to + amount);
+    return out;
+}
+
+ObAdvice ObAdvice::fromJson(const QJsonValue &answer)
+{
+    const JsonReader r = JsonReader::answer(answer, QStringLiteral("/api/orvobank/advice"));
+    ObAdvice a;
+    a.ok = isTrue(r, "ok");
+    a.safe = r.moneyOrZero("safe");
+    a.unknown = r.moneyOrZero("unknown");
+    const QJsonValue s = r.object().value(QStringLiteral("shortage"));
+    if (s.isObject()) {
+        const JsonReader sr(s.toObject(), QStringLiteral("shortage"));
+        a.shortage = ObShortage{anyText(sr, "at"), sr.moneyOrZero("gap"), anyText(sr, "title")};
+    }
+    return a;
+}
+
+bool obAdviceAsks(const ObMove &m)
+{
+    if (m.amount() <= 0)
+        return false;
+    if (m.kind == ObMoveKind::transfer)
+        return ObWallet::isClub(m.from) && !ObWallet::isClub(m.to);
+    if (m.kind == ObMoveKind::expense)
+        return ObWallet::isClub(m.from);
+    return false;
+}
+
+QString obAdviceText(qint64 amount, const ObAdvice &a)
+{
+    const QString safe = money(a.safe);
+    const QString tail = a.unknown > 0
+                             ? QStringLiteral("\nУ ") + QString::number(a.unknown)
+                                   + QStringLiteral(" ежемесячных платежей нет суммы — впишите в «Ежемесячных», "
+                                                    "иначе расчёт неполный.")
+                             : QString();
+    if (a.ok)
+        return QStringLiteral("✓ Можно. На все платежи ближайших 35 дней хватит. Безопасно взять до ") + safe
+               + QLatin1Char('.') + tail;
+    if (!a.shortage)
+        return QStringLiteral("⚠ Больше безопасного (") + safe
+               + QStringLiteral("): платежи покроются, но тронете запас и отложенное в конверты.") + tail;
+    return QStringLiteral("⚠ Если взять ") + money(amount) + QStringLiteral(", то ") + ddmm(QJsonValue(a.shortage->at))
+           + QStringLiteral(" не хватит ") + money(a.shortage->gap) + QStringLiteral(" на «") + a.shortage->title
+           + QStringLiteral("». Безопасно — до ") + safe + QLatin1Char('.') + tail;
+}
+
+QCoro::Task<ObAdvice> loadObAdvice(qint64 amount)
+{
+    const QString path = QStringLiteral("/api/orvobank/advice?amount=") + QString::number(amount);
+    co_return ObAdvice::fromJson(co_await apiProvider().get(path));
+}
+
+QString obPosition(const QString &what)
+{
+    const qsizetype at = what.indexOf(QStringLiteral(" · "));
+    return at < 0 ? what : what.left(at);
+}
+
+QList<ObGroup> obGroups(const QList<ObEntry> &entries)
+{
+    QList<ObGroup> out;
+    QHash<QString, qsizetype> index;
+    for (const ObEntry &e : entries) {
+        const QString position = obPosition(e.what);
+        auto it = index.constFind(position);
+        if (it == index.constEnd()) {
+            index.insert(position, out.size());
+            out << ObGroup{position, 1, e.amount};
+        } else {
+            ObGroup &g = out[*it];
+            ++g.count;
+            g.sum += e.amount;
+        }
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const ObGroup &a, const ObGroup &b) { return std::abs(a.sum) > std::abs(b.sum); });
+    return out;
+}
+
+QString obComment(const QDateTime &at, const QString &by)
+{
+    const QString time = ddmmHhmm(at);
+    return by.isEmpty() ? time : time + QStringLiteral(" · ") + by;
+}
+
+QString obDayHeading(const QString &day, const QString &today)
+{
+    if (!today.isEmpty() && day == today)
+        return QStringLiteral("Сегодня");
+    // Characters 9 and 10, then 6 and 7: only when the text holds them.
+    if (day.size() < 10)
+        return {};
+    return day.mid(8, 2) + QLatin1Char('.') + day.mid(5, 2);
+}
+
+QString obMonthOf(const QString &period)
+{
+    if (period.size() < 7)
+        return {};
+    return period.mid(5) + QLatin1Char('.') + period.left(4);
+}
+
+QList<ObHistLink> obHistLinks(const ObEntry &e)
+{
+    using namespace ObWallet;
+    if (e.kind == QLatin1String("move") || e.kind == QLatin1String("reconcile"))
+        return {{QStringLiteral("отменить"), QStringLiteral("obCancel_") + e.ref + QLatin1Char('_') + e.wallet, {}}};
+    if (e.pending)
+        return {};
+    const bool fromBed = e.wallet == bed;
+    const QString key = QStringLiteral("obReassign_") + e.key + QLatin1Char('_') + e.wallet;
+    if (e.kind == QLatin1String("cashout"))
+        return {{fromBed ? QStringLiteral("вернуть клубу") : QStringLiteral("перенести себе"), key,
+                 fromBed ? clubcash : bed}};
+    if (e.kind == QLatin1String("cashin"))
+        return {{fromBed ? QStringLiteral("было из наличных клуба") : QStringLiteral("было из-под кровати"), key,
+                 fromBed ? clubcash : bed}};
+    return {};
+}
+
+QList<ObEntry> obHistory(const QList<ObEntry> &entries, const QString &wallet)
+{
+    if (wallet == QLatin1String("all"))
+        return entries;
+    QList<ObEntry> out;
+    for (const ObEntry &e : entries)
+        if (e.wallet == wallet)
+            out << e;
+    return out;
+}
+
+ObCashAll ObCashAll::fromJson(const QJsonValue &answer)
+{
+    const JsonReader r = JsonReader::answer(answer, QStringLiteral("/api/orvobank/cash-all"));
+    ObCashAll c;
+    c.from = timeOr(r, "from");
+    c.in = r.moneyOrZero("in");
+    c.out = r.moneyOrZero("out");
+    c.moved = r.moneyOrZero("moved");
+    for (const JsonReader &cat : r.objects("cats"))
+        c.cats << ObCashCat{anyText(cat, "cat"), cat.moneyOrZero("n"), cat.moneyOrZero("sum"), isTrue(cat, "move")};
+    for (const JsonReader &row : r.objects("rows"))
+        c.rows << rowOf(row);
+    return c;
+}
+
+QCoro::Task<ObCashAll> loadObCashAll()
+{
+    co_return ObCashAll::fromJson(co_await apiProvider().get(QStringLiteral("/api/orvobank/cash-all")));
+}
+
+qint64 obCashScale(const QList<ObCashCat> &cats)
+{
+    qint64 scale = 1;
+    for (const ObCashCat &c : cats)
+        scale = std::max(scale, std::abs(c.sum));
+    return scale;
+}
+
+double obBarShare(qint64 sum, qint64 scale)
+{
+    return std::clamp(double(std::abs(sum)) / double(std::max<qint64>(1, scale)), 0.02, 1.0);
+}
+
+ObCashGroups obCashGroups(const QList<ObCashCat> &cats)
+{
+    ObCashGroups g;
+    for (const ObCashCat &c : cats) {
+        if (c.sum < 0 && !c.move)
+            g.spent << c;
+        if (c.move)
+            g.moved << c;
+        if (c.sum > 0)
+            g.came << c;
+    }
+    std::stable_sort(g.spent.begin(), g.spent.end(), [](const ObCashCat &a, const ObCashCat &b) { return a.sum < b.sum; });
+    std::stable_sort(g.came.begin(), g.came.end(), [](const ObCashCat &a, const ObCashCat &b) { return a.sum > b.sum; });
+    return g;
+}
+
+QJsonObject obAssignBody(const QString &clientId, const QString &key, const QString &to)
+{
+    return {{QStringLiteral("clientId"), clientId}, {QStringLiteral("kind"), ObMoveKind::assign},
+            {QStringLiteral("key"), key}, {QStringLiteral("to"), to}};
+}
+
+QCoro::Task<> postObAssign(QString clientId, QString key, QString to)
+{
+    const QJsonObject body = obAssignBody(clientId, key, to);
+    co_await apiProvider().post(QStringLiteral("/api/orvobank/moves"), body);
+    obReload();
+}
+
+std::optional<Refusal> obCancelCheck(const QString &reason)
+{
+    if (reason.trimmed().isEmpty())
+        return Refusal(QStringLiteral("Напишите причину"), QStringLiteral("reason"));
+    return std::nullopt;
+}
+
+QString obCancelPath(const QString &ref)
+{
+    return QStringLiteral("/api/orvobank/moves/") + pathSeg(ref) + QStringLiteral("/cancel");
+}
+
+QCoro::Task<> postObCancel(QString ref, QString reason)
+{
+    const QJsonObject body{{QStringLiteral("reason"), reason.trimmed()}};
+    co_await apiProvider().post(obCancelPath(ref), body);
+    obReload();
+}
+
+std::optional<Refusal> obEnvCheck(const ObEnvDraft &d, const QList<ObEnvelope> &envelopes)
+{
+    const QString name = d.isNew() ? d.name.trimmed() : d.given;
+    const qint64 amount = parseMoney(d.amount).value_or(0);
+    if (name.size() < 2)
+        return Refusal(QStringLiteral("Напишите название"), QStringLiteral("name"));
+    if (d.isNew())
+        for (const ObEnvelope &e : envelopes)
+            if (e.name.toLower() == name.toLower())
+                return Refusal(QStringLiteral("Такой конверт уже есть"), QStringLiteral("name"));
+    if (!d.isNew() && amount < 1)
+        return Refusal(QStringLiteral("Впишите сумму"), QStringLiteral("amount"));
+    if (d.isNew() && amount < 1 && parseMoney(d.target).value_or(0) < 1)
+        return Refusal(QStringLiteral("Впишите цель или сумму"), QStringLiteral("amount"));
+    return std::nullopt;
+}
+
+QJsonObject obEnvBody(const ObEnvDraft &d)
+{
+    const qint64 amount = parseMoney(d.amount).value_or(0);
+    QJsonObject body{{QStringLiteral("clientId"), d.clientId},
+                     {QStringLiteral("kind"), ObMoveKind::env},
+                     {QStringLiteral("env"), d.isNew() ? d.name.trimmed() : d.given},
+                     {QStringLiteral("amount"), d.direction < 0 ? -amount : amount}};
+    if (d.isNew() && !d.target.trimmed().isEmpty())
+        body.insert(QStringLiteral("target"), parseMoney(d.target).value_or(0));
+    return body;
+}
+
+QCoro::Task<> postObEnv(ObEnvDraft draft)
+{
+    const QJsonObject body = obEnvBody(draft);
+    co_await apiProvider().post(QStringLiteral("/api/orvobank/moves"), body);
+    obReload();
+}
+
+QString obEnvTitle(const ObEnvDraft &d)
+{
+    if (d.isNew())
+        return QStringLiteral("＋ Новый конверт");
+    if (d.direction < 0)
+        return QStringLiteral("− Взять из «") + d.given + QStringLiteral("»");
+    return QStringLiteral("＋ Положить в «") + d.given + QStringLiteral("»");
+}
+
+QList<ObStat> obStats(const ObState &s)
+{
+    const ObForecast &f = s.forecast;
+    qint64 overdue = 0;
+    for (const ObObligation &o : f.obligations)
+        if (o.overdue)
+            overdue += o.amount;
+    const qint64 need = std::max<qint64>(0, f.oblTotal - f.envelopes);
+    const qint64 expected = std::max<qint64>(0, f.perDay) * f.daysLeft;
+    QList<ObStat> out;
+    QString safeNote;
+    if (s.safe > 0)
+        safeNote = QStringLiteral("без потери денег: хватит на все платежи 35 дней, конверты не тронуты");
+    else if (overdue > 0)
+        safeNote = QStringLiteral("сейчас нельзя: сначала просроченные платежи ") + money(overdue);
+    else
+        safeNote = QStringLiteral("сейчас нельзя: впритык к ближайшим платежам");
+    out << ObStat{QStringLiteral("Можно взять"), s.safe, safeNote, s.safe > 0};
+    out << ObStat{QStringLiteral("Отложено в конвертах ›"), f.envelopes,
+                  f.envelopes > 0 ? QStringLiteral("нажмите — история") : QStringLiteral("конвертов пока нет"), false};
+    out << ObStat{QStringLiteral("Общая сумма ежемесячных платежей ›"), s.monthly.left,
+                  s.monthly.total > 0 ? QStringLiteral("осталось оплатить · оплачено ") + money(s.monthly.paid)
+                                            + QStringLiteral(" из ") + money(s.monthly.total)
+                                      : QStringLiteral("платежей нет"),
+                  false};
+    QString note = QString::number(f.obligations.size()) + QStringLiteral(" шт. · в конвертах ") + money(f.envelopes);
+    if (need > 0)
+        note += QStringLiteral(" · нужно ещё ") + money(need);
+    if (f.shifts > 0)
+        note += QStringLiteral(" · ожидается приход ≈ ") + money(expected);
+    if (f.unknown > 0)
+        note += QStringLiteral(" · у ") + QString::number(f.unknown) + QStringLiteral(" сумма неизвестна");
+    out << ObStat{QStringLiteral("Ещё оплатить до конца месяца"), f.oblTotal, note, false};
+    return out;
+}

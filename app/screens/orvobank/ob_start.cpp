@@ -1,0 +1,199 @@
+#include "screens/orvobank/ob_start.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "core/errors.h"
+#include "core/formats.h"
+#include "core/theme.h"
+#include "widgets/btn.h"
+#include "widgets/form_fields.h"
+#include "widgets/icons.h"
+#include "widgets/money_field.h"
+#include "widgets/page_blocks.h"
+#include "widgets/responsive.h"
+#include "widgets/text_style.h"
+#include "widgets/tone_box.h"
+#include "widgets/write_run.h"
+
+namespace {
+
+constexpr int kBlockMaxWidth = 640;
+constexpr int kFieldMinWidth = 220;
+constexpr int kStartHeight = 50;
+constexpr int kIconSize = 16;
+
+const QString kStartLabel = QStringLiteral("Начать учёт с этой минуты");
+
+// A wallet's icon and name over its money field.
+QWidget *walletField(const QString &wallet, MoneyField **out)
+{
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(Tl::Gap::item);
+    auto *head = new QHBoxLayout;
+    head->setSpacing(Tl::Gap::item);
+    auto *icon = new QLabel;
+    icon->setPixmap(kitIcon(emoIcon(ObWallet::emoji(wallet))).pixmap(kIconSize, kIconSize));
+    head->addWidget(icon);
+    head->addWidget(textLabel(ObWallet::name(wallet), Tl::Text::labelStrong), 1);
+    column->addLayout(head);
+    MoneyField::Options o;
+    o.hint = QStringLiteral("₸\u00A00");
+    o.fieldKey = QStringLiteral("obf_") + wallet;
+    auto *field = new MoneyField(o);
+    column->addWidget(field);
+    *out = field;
+    return box;
+}
+
+QCoro::Task<std::optional<Refusal>> resetSubmit(QString word)
+{
+    if (auto refused = obResetCheck(word))
+        co_return refused;
+    co_await postObReset(word);
+    co_return std::nullopt;
+}
+
+} // namespace
+
+ObStartButton::ObStartButton(Work onPressed, QWidget *parent) : QWidget(parent), _onPressed(std::move(onPressed))
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(Tl::Gap::item);
+    _error = textLabel(QString(), Tl::Text::label.withColor(Tl::red), {.wrap = true});
+    _error->setObjectName(QStringLiteral("obStartError"));
+    _error->hide();
+    column->addWidget(_error);
+    BtnLook filled;
+    filled.primary = true;
+    _button = new Btn(kStartLabel, [this] { press(); }, filled);
+    _button->setObjectName(QStringLiteral("obStart"));
+    _button->setFixedHeight(kStartHeight);
+    column->addWidget(_button);
+}
+
+QString ObStartButton::error() const { return _error->isHidden() ? QString() : _error->text(); }
+
+void ObStartButton::press()
+{
+    if (_busy)
+        return;
+    run();
+}
+
+void ObStartButton::setBusy(bool busy)
+{
+    _busy = busy;
+    _button->setText(busy ? QStringLiteral("Сохраняю…") : kStartLabel);
+    _button->setOnPressed(busy ? std::function<void()>() : [this] { press(); });
+}
+
+QCoro::Task<> ObStartButton::run()
+{
+    QPointer<ObStartButton> self(this);
+    setBusy(true);
+    _error->hide();
+    std::optional<QString> failed;
+    try {
+        co_await _onPressed();
+    } catch (...) {
+        failed = errorText(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    if (failed) {
+        _error->setText(*failed);
+        _error->show();
+    }
+    setBusy(false);
+}
+
+ObStartPage::ObStartPage(const ObState &state, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("obStartPage"));
+    auto *outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *block = new Block(QStringLiteral("Начать учёт в Orvo Bank"),
+                            QStringLiteral("Впишите, сколько денег сейчас в каждом месте. Дальше Orvo Bank считает сам: "
+                                           "приход со смен, инкассацию, оплаты директора и ваши переводы."));
+    block->setObjectName(QStringLiteral("obStartBlock"));
+    block->setMaximumWidth(kBlockMaxWidth);
+    outer->addStretch(1);
+    outer->addWidget(block, 100);
+    outer->addStretch(1);
+
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(Tl::Gap::card);
+
+    auto *note = new ToneBox(Tl::bronze);
+    note->column()->setContentsMargins(Tl::Gap::line, Tl::Gap::head, Tl::Gap::line, Tl::Gap::head);
+    _note = textLabel(cashNote(state), Tl::Text::note.withColor(Tl::soft), {.wrap = true});
+    _note->setObjectName(QStringLiteral("obCashNote"));
+    note->column()->addWidget(_note);
+    column->addWidget(note);
+
+    const auto group = [&](const QString &title, const QStringList &wallets) {
+        column->addWidget(textLabel(title, Tl::Text::title));
+        auto *grid = new CardGrid(2, kFieldMinWidth);
+        for (const QString &w : wallets) {
+            MoneyField *field = nullptr;
+            grid->addCard(walletField(w, &field));
+            _fields.insert(w, field);
+        }
+        column->addWidget(grid);
+    };
+    group(QStringLiteral("Деньги клуба"), {ObWallet::clubcash, ObWallet::kaspi, ObWallet::freedom});
+    group(QStringLiteral("Личные деньги директора"), {ObWallet::bed, ObWallet::personal});
+
+    _start = new ObStartButton([this] { return start(); });
+    column->addSpacing(Tl::Gap::tight);
+    column->addWidget(_start);
+    block->body()->addWidget(content);
+}
+
+QString ObStartPage::cashNote(const ObState &state)
+{
+    QString out = QStringLiteral("Касса считается сама из смены — сейчас в ящике ") + money(state.cashNow)
+                  + QLatin1Char('.');
+    if (state.shiftOpen)
+        out += QStringLiteral(" Что уже пришло за идущую смену, в Orvo Bank не попадёт — считаем с этой минуты.");
+    return out;
+}
+
+void ObStartPage::setData(const ObState &state) { _note->setText(cashNote(state)); }
+
+QMap<QString, QString> ObStartPage::typed() const
+{
+    QMap<QString, QString> out;
+    for (auto it = _fields.cbegin(); it != _fields.cend(); ++it)
+        out.insert(it.key(), it.value()->text());
+    return out;
+}
+
+QCoro::Task<> ObStartPage::start()
+{
+    QPointer<ObStartPage> self(this);
+    const QJsonObject body = obStartBody(typed());
+    co_await postObStart(body);
+    if (self)
+        sayOn(this, QStringLiteral("Учёт начат"));
+}
+
+ObResetSheet::ObResetSheet(QWidget *parent)
+    : SheetForm(QStringLiteral("Начать учёт заново?"), QStringLiteral("Сбросить"), parent)
+{
+    setObjectName(QStringLiteral("obResetSheet"));
+    setSubtitle(QStringLiteral("Остатки и все переводы Orvo Bank будут сброшены — заново впишете, сколько денег "
+                               "сейчас. Старый учёт остаётся в журнале."));
+    setDanger(true);
+    _word = new FloatingField(QStringLiteral("Напишите «заново», чтобы подтвердить"));
+    _word->setObjectName(QStringLiteral("obResetWord"));
+    addField(_word, QStringLiteral("word"));
+    setOnSubmit([this] { return resetSubmit(_word->text()); });
+}

@@ -1,0 +1,76 @@
+#pragma once
+// Before Orvo Bank keeps the club's money the director types how much lies
+// in each place now; the start page posts it. The restart sheet throws the
+// accounting away after the word «заново», and the start page comes back.
+
+#include <QMap>
+#include <QPointer>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
+#include "core/data/orvobank.h"
+#include "widgets/sheet_form.h"
+
+class Btn;
+class FloatingField;
+class MoneyField;
+class QLabel;
+
+// The start button: "Сохраняю…" and off while its work runs, the failure of
+// that work in red above it.
+class ObStartButton : public QWidget {
+    Q_OBJECT
+public:
+    using Work = std::function<QCoro::Task<>()>;
+    explicit ObStartButton(Work onPressed, QWidget *parent = nullptr);
+    void press();
+    bool busy() const { return _busy; }
+    QString error() const;
+    Btn *button() const { return _button; }
+
+private:
+    QCoro::Task<> run();
+    void setBusy(bool busy);
+
+    Work _onPressed;
+    QLabel *_error;
+    Btn *_button;
+    bool _busy = false;
+};
+
+// The start page's body: the note on the drawer, the fields of the club's
+// money and of the director's own, the start button. A later state changes
+// only the note: what is typed stays.
+class ObStartPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit ObStartPage(const ObState &state, QWidget *parent = nullptr);
+    void setData(const ObState &state);
+    // "Касса считается сама из смены — сейчас в ящике ₸ 0." and the shift sentence.
+    static QString cashNote(const ObState &state);
+    // The typed text of each wallet's field.
+    QMap<QString, QString> typed() const;
+    MoneyField *field(const QString &wallet) const { return _fields.value(wallet); }
+    ObStartButton *startButton() const { return _start; }
+
+private:
+    QCoro::Task<> start();
+
+    QLabel *_note;
+    QMap<QString, MoneyField *> _fields;
+    ObStartButton *_start;
+};
+
+// "Начать учёт заново?": the word «заново», then the reset.
+class ObResetSheet : public SheetForm {
+    Q_OBJECT
+public:
+    explicit ObResetSheet(QWidget *parent = nullptr);
+    FloatingField *word() const { return _word; }
+
+private:
+    FloatingField *_word;
+};

@@ -1,0 +1,106 @@
+#pragma once
+// The section "orvobank": all of the club's money. Until the director types
+// the opening balances the start page stands; then the accounting page: the
+// channels and wallets, the blocks of the club's money, and the history,
+// with the transfer, income, expense and fee buttons beside the title.
+//
+// The state and the shift feed are read again every 60 s on every page of
+// the section (OrvoBankRhythm) and after each write; a reload, failed or
+// not, keeps the page as it stands. A first read that fails says so, with
+// no retry of its own: the next tick reads again.
+
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/data/orvobank.h"
+#include "screens/orvobank/ob_blocks.h"
+#include "screens/section.h"
+#include "widgets/kit_page.h"
+
+class AsyncView;
+class Btn;
+class EmptyNote;
+class ObEnvelopesCard;
+class ObFeedCard;
+class ObHistoryCard;
+class ObOverview;
+class ObPendingCard;
+class ObStatsGrid;
+class ObStartPage;
+class QVBoxLayout;
+
+class OrvoBankScreen : public KitPage {
+    Q_OBJECT
+public:
+    explicit OrvoBankScreen(GoFn go, QWidget *parent = nullptr);
+
+    // Opens the moves sheet of a kind over the page (the reconciled wallet
+    // for a reconciliation).
+    void openMove(const QString &kind, const QString &wallet = {});
+    void openReset();
+    // What a tile opens, by its key.
+    void openTile(const QString &key);
+    // The cash: of all time or since accounting began, as the scope says.
+    void cashTap();
+    void setCashScope(const QString &scope);
+    void openEnvelope(const QString &name, int direction);
+    void openCancel(const ObEntry &entry);
+    // A decision on pending cash (or a re-assignment): one clientId per
+    // item until it is booked; taps while its post runs are ignored.
+    void decide(const QString &key, const QString &to);
+    bool deciding(const QString &key) const { return _deciding.contains(key); }
+    QString decisionId(const QString &key) const { return _decisionIds.value(key); }
+    static constexpr int kScopeReopenMs = 150;
+
+    AsyncView *body() const { return _view; }
+    OrvoBankRhythm *rhythm() const { return _rhythm; }
+    ObOverview *overview() const { return _overview; }
+    ObStartPage *startPage() const { return _start; }
+    // Where the later blocks of the accounting page stand, in order.
+    QWidget *slot(const QString &name) const;
+
+    // Kept while the section stays open, afresh on the next visit.
+    QString histWallet() const;
+    int histLimit() const;
+    ObHistoryCard *history() const { return _history; }
+    ObPendingCard *pending() const { return _pending; }
+    ObEnvelopesCard *envelopes() const { return _envelopes; }
+    ObStatsGrid *stats() const { return _stats; }
+    ObFeedCard *feed() const { return _feed; }
+    QString cashScope() const { return _cashScope; }
+
+private:
+    QWidget *build();
+    bool update(QWidget *view);
+    QWidget *buildAccounting(const ObState &state);
+    void setAccounting(bool on);
+    void syncFailure();
+    QCoro::Task<> openCashAll();
+    QCoro::Task<> runDecision(QString key, QString to);
+    void showList(QWidget *sheet);
+    // Closes the sheets this page opened.
+    void closeSheets();
+
+    GoFn _go;
+    OrvoBankRhythm *_rhythm;
+    AsyncView *_view;
+    EmptyNote *_failed;
+    QWidget *_failedCard;
+    QList<Btn *> _actions;
+    std::optional<bool> _shownStarted;
+    QPointer<ObOverview> _overview;
+    QPointer<ObStartPage> _start;
+    QPointer<QWidget> _accounting;
+    QPointer<ObPendingCard> _pending;
+    QPointer<ObStatsGrid> _stats;
+    QPointer<ObFeedCard> _feed;
+    QPointer<ObEnvelopesCard> _envelopes;
+    QPointer<ObHistoryCard> _history;
+    QString _cashScope = QStringLiteral("all");
+    QHash<QString, QString> _decisionIds;
+    QSet<QString> _deciding;
+    int _opened = 0; // sheets opened (or asked for) so far
+};

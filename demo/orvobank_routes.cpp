@@ -1,0 +1,746 @@
+// Orvo Bank of the sample club: a month of accounting since the opening
+// balances (data/orvobank.json): the shifts' Kaspi QR and POS takings
+// credited to Kaspi ИП with the bank's fee, the collections put aside in
+// cash, Freedom payments now and then, the director's payments and a
+// transfer to himself, a reconciliation of Kaspi three days ago; money on
+// its way to Kaspi ИП and to the put-aside cash; the put-aside cash never
+// reconciled. The drawer is the running shift's expected cash, the debts are
+// the credits' (credit_routes.cpp).
+//
+// Every balance and figure is counted from the entries at each read, so a
+// move changes the balances, the wallets' flow and the history at once; a
+// reconciliation answers the difference it recorded. The restart and the
+// start flip "started"; moves are booked once per clientId; only the
+// director's roles see or change anything here.
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+
+#include <algorithm>
+
+#include "demo_backend.h"
+
+using namespace demo;
+
+using Request = DemoBackend::Request;
+using Reply = DemoBackend::Reply;
+
+namespace {
+
+const QString kBook = QStringLiteral("orvobank");
+constexpr qint64 kClubOffsetSecs = 5 * 3600;
+const QString kDirector = S("Айдар Сеитов");
+
+bool topRole(const QJsonObject &me)
+{
+    const QString role = me.value(QStringLiteral("role")).toString();
+    return role == QLatin1String("OWNER") || role == QLatin1String("DEVELOPER");
+}
+
+Reply forbidden() { return Reply::error(403, S("Orvo Bank видит только директор"), QStringLiteral("FORBIDDEN")); }
+
+QDate clubToday() { return QDateTime::currentDateTimeUtc().addSecs(kClubOffsetSecs).date(); }
+
+// A moment of a club day, as the server sends times (UTC).
+QString clubAt(QDate day, int hour, int minute = 0)
+{
+    return QDateTime(day, QTime(hour, minute), Qt::UTC).addSecs(-kClubOffsetSecs).toString(Qt::ISODate);
+}
+
+QString dayOf(const QString &iso)
+{
+    const QDateTime t = timeOf(iso);
+    return t.isValid() ? t.toUTC().addSecs(kClubOffsetSecs).date().toString(Qt::ISODate) : QString();
+}
+
+QString walletName(const QString &key)
+{
+    if (key == QLatin1String("kaspi"))
+        return S("Kaspi ИП");
+    if (key == QLatin1String("clubcash"))
+        return S("Отложенный нал");
+    if (key == QLatin1String("freedom"))
+        return S("Freedom");
+    if (key == QLatin1String("bed"))
+        return S("Под кроватью");
+    if (key == QLatin1String("personal"))
+        return S("На себя");
+    return key;
+}
+
+const QStringList kWallets{QStringLiteral("kaspi"), QStringLiteral("clubcash"), QStringLiteral("personal"),
+                           QStringLiteral("freedom"), QStringLiteral("bed")};
+const QStringList kClubWallets{QStringLiteral("kaspi"), QStringLiteral("clubcash"), QStringLiteral("freedom")};
+const QStringList kChannels{QStringLiteral("CASH"), QStringLiteral("BANK"), QStringLiteral("POS"),
+                            QStringLiteral("FREEDOM")};
+
+QJsonObject sample()
+{
+    QFile file(QStringLiteral(":/demo/orvobank.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("demo data orvobank.json is missing");
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+QJsonObject book(DemoBackend &b) { return b.state().value(kBook).toObject(); }
+void keep(DemoBackend &b, const QJsonObject &o) { b.state().insert(kBook, o); }
+
+QString nextRef(QJsonObject &o)
+{
+    const qint64 n = o.value(QStringLiteral("nextRef")).toInteger(1000);
+    o.insert(QStringLiteral("nextRef"), n + 1);
+    return QStringLiteral("m") + QString::number(n);
+}
+
+QJsonObject entry(const QString &at, const QString &kind, const QString &wallet, const QString &what, qint64 amount,
+                  const QString &by, const QString &ref = {})
+{
+    QJsonObject e{{QStringLiteral("day"), dayOf(at)}, {QStringLiteral("at"), at},
+                  {QStringLiteral("kind"), kind},     {QStringLiteral("wallet"), wallet},
+                  {QStringLiteral("what"), what},     {QStringLiteral("amount"), amount},
+                  {QStringLiteral("by"), by}};
+    if (!ref.isEmpty())
+        e.insert(QStringLiteral("ref"), ref);
+    return e;
+}
+
+QJsonObject flowRow(const QString &channel, const QString &at, const QString &what, qint64 amount)
+{
+    return {{QStringLiteral("channel"), channel}, {QStringLiteral("at"), at}, {QStringLiteral("what"), what},
+            {QStringLiteral("amount"), amount}, {QStringLiteral("by"), QString()}};
+}
+
+// Newest first, as the history shows them.
+void sortNewestFirst(QJsonArray &list)
+{
+    QList<QJsonValue> items(list.begin(), list.end());
+    std::stable_sort(items.begin(), items.end(), [](const QJsonValue &a, const QJsonValue &b) {
+        return a.toObject().value(QStringLiteral("at")).toString() > b.toObject().value(QStringLiteral("at")).toString();
+    });
+    list = QJsonArray();
+    for (const QJsonValue &v : items)
+        list.append(v);
+}
+
+// The month of the sample, relative to today.
+QJsonObject sampleBook()
+{
+    const QJsonObject s = sample();
+    const QDate today = clubToday();
+    const int days = int(s.value(QStringLiteral("sinceDays")).toInteger(30));
+    QJsonObject o{{QStringLiteral("started"), s.value(QStringLiteral("started")).toBool()},
+                  {QStringLiteral("since"), clubAt(today.addDays(-days), 9)},
+                  {QStringLiteral("opening"), s.value(QStringLiteral("opening"))},
+                  {QStringLiteral("advice"), s.value(QStringLiteral("advice"))},
+                  {QStringLiteral("nextRef"), 1000}};
+    const QJsonObject daily = s.value(QStringLiteral("daily")).toObject();
+    const qint64 bank = num(daily.value(QStringLiteral("bank")));
+    const qint64 pos = num(daily.value(QStringLiteral("pos")));
+    const qint64 feePermille = num(daily.value(QStringLiteral("posFeePermille")));
+    const qint64 collection = num(daily.value(QStringLiteral("collection")));
+    const qint64 freedom = num(daily.value(QStringLiteral("freedom")));
+    QJsonArray entries, flows;
+    // Each closed day: the takings by channel, credited the next morning.
+    for (int k = days - 1; k >= 1; --k) {
+        const QDate d = today.addDays(-k);
+        const qint64 dayBank = bank + (k * 1300) % 9000;
+        const qint64 dayPos = pos + (k * 700) % 5000;
+        const qint64 fee = dayPos * feePermille / 1000;
+        const qint64 dayCash = collection + (k * 900) % 7000;
+        const QString closeAt = clubAt(d, 23, 30);
+        const QString creditAt = clubAt(d.addDays(1), 9, 15);
+        flows.append(flowRow(QStringLiteral("BANK"), closeAt, S("Kaspi QR · за день"), dayBank));
+        flows.append(flowRow(QStringLiteral("POS"), closeAt, S("POS · за день"), dayPos));
+        flows.append(flowRow(QStringLiteral("POS"), creditAt, S("Комиссия банка · POS"), -fee));
+        flows.append(flowRow(QStringLiteral("CASH"), closeAt, S("Наличные · за день"), dayCash + 8000));
+        flows.append(flowRow(QStringLiteral("CASH"), closeAt, S("Расходы из кассы · за день"), -8000));
+        entries.append(entry(creditAt, QStringLiteral("bank"), QStringLiteral("kaspi"), S("Kaspi QR · зачисление"),
+                             dayBank, QString()));
+        entries.append(entry(creditAt, QStringLiteral("bank"), QStringLiteral("kaspi"),
+                             S("POS · зачисление за вычетом комиссии"), dayPos - fee, QString()));
+        entries.append(entry(clubAt(d, 23, 40), QStringLiteral("collect"), QStringLiteral("clubcash"),
+                             S("Инкассация · смена"), dayCash, S("Ержан Абенов")));
+        entries.append(entry(clubAt(d, 16, 10), QStringLiteral("move"), QStringLiteral("kaspi"),
+                             S("Оплата поставщику · бар"), -(9000 + (k * 500) % 6000), kDirector));
+        entries.append(entry(clubAt(d, 18, 30), QStringLiteral("move"), QStringLiteral("clubcash"),
+                             S("Расход · хозтовары"), -(2000 + (k * 300) % 3000), kDirector));
+        entries.append(entry(clubAt(d, 11, 40), QStringLiteral("collect"), QStringLiteral("clubcash"),
+                             S("Инкассация · ночная смена"), 12000 + (k * 700) % 5000, S("Ержан Абенов")));
+        if (k % 2 == 0) {
+            QJsonObject out = entry(clubAt(d, 21, 5), k % 4 == 0 ? QStringLiteral("cashout") : QStringLiteral("cashin"),
+                                    k % 4 == 0 ? QStringLiteral("bed") : QStringLiteral("clubcash"),
+                                    k % 4 == 0 ? S("Взял из кассы · директор") : S("Внесли в кассу · размен"),
+                                    k % 4 == 0 ? 10000 : -5000, kDirector);
+            out.insert(QStringLiteral("key"), QStringLiteral("c%1").arg(k));
+            entries.append(out);
+        }
+        if (k % 3 == 0 && freedom > 0) {
+            flows.append(flowRow(QStringLiteral("FREEDOM"), closeAt, S("Freedom · оплаты картой"), freedom));
+            entries.append(entry(creditAt, QStringLiteral("bank"), QStringLiteral("freedom"), S("Freedom · зачисление"),
+                                 freedom, QString()));
+        }
+    }
+    // Today so far: takings not yet credited.
+    flows.append(flowRow(QStringLiteral("BANK"), clubAt(today, 12, 10), S("Kaspi QR · сегодня"), 17500));
+    flows.append(flowRow(QStringLiteral("POS"), clubAt(today, 12, 10), S("POS · сегодня"), 9000));
+    flows.append(flowRow(QStringLiteral("CASH"), clubAt(today, 12, 10), S("Наличные · сегодня"), 12000));
+    for (const QJsonValue &v : s.value(QStringLiteral("moves")).toArray()) {
+        const QJsonObject m = v.toObject();
+        const QString at = clubAt(today.addDays(-m.value(QStringLiteral("days")).toInt()), 14, 20);
+        QString ref = nextRef(o);
+        entries.append(entry(at, m.value(QStringLiteral("kind")).toString(), m.value(QStringLiteral("wallet")).toString(),
+                             m.value(QStringLiteral("what")).toString(), num(m.value(QStringLiteral("amount"))),
+                             kDirector, ref));
+        if (m.contains(QStringLiteral("to")))
+            entries.append(entry(at, QStringLiteral("move"), m.value(QStringLiteral("to")).toString(),
+                                 m.value(QStringLiteral("what")).toString(), -num(m.value(QStringLiteral("amount"))),
+                                 kDirector, ref));
+    }
+    for (const QJsonValue &v : s.value(QStringLiteral("transit")).toArray()) {
+        const QJsonObject t = v.toObject();
+        QJsonObject e = entry(clubAt(today, 8, 5), QStringLiteral("bank"), t.value(QStringLiteral("wallet")).toString(),
+                              t.value(QStringLiteral("what")).toString(), num(t.value(QStringLiteral("amount"))),
+                              QString());
+        e.insert(QStringLiteral("inTransit"), true);
+        e.insert(QStringLiteral("settle"), clubAt(today.addDays(t.value(QStringLiteral("settleDays")).toInt()), 18));
+        entries.append(e);
+    }
+    // Two cash events of the running shift wait for the director.
+    o.insert(QStringLiteral("pending"),
+             QJsonArray{QJsonObject{{QStringLiteral("key"), QStringLiteral("p1")}, {QStringLiteral("kind"), QStringLiteral("cashout")},
+                                    {QStringLiteral("what"), S("Изъятие из кассы · смена 42")}, {QStringLiteral("by"), S("Алия Нурланова")},
+                                    {QStringLiteral("at"), clubAt(today, 13, 20)}, {QStringLiteral("amount"), 20000}},
+                        QJsonObject{{QStringLiteral("key"), QStringLiteral("p2")}, {QStringLiteral("kind"), QStringLiteral("cashin")},
+                                    {QStringLiteral("what"), S("Внесение в кассу · размен")}, {QStringLiteral("by"), S("Алия Нурланова")},
+                                    {QStringLiteral("at"), clubAt(today, 10, 5)}, {QStringLiteral("amount"), 10000}}});
+    // Over its target, without one, empty.
+    o.insert(QStringLiteral("envelopes"),
+             QJsonArray{QJsonObject{{QStringLiteral("name"), S("Аренда")}, {QStringLiteral("target"), 180000}, {QStringLiteral("amount"), 200000}},
+                        QJsonObject{{QStringLiteral("name"), S("Налоги")}, {QStringLiteral("target"), 0}, {QStringLiteral("amount"), 45000}},
+                        QJsonObject{{QStringLiteral("name"), S("Ремонт ПК")}, {QStringLiteral("target"), 120000}, {QStringLiteral("amount"), 0}}});
+    o.insert(QStringLiteral("envMoves"),
+             QJsonArray{QJsonObject{{QStringLiteral("env"), S("Аренда")}, {QStringLiteral("amount"), 100000}, {QStringLiteral("at"), clubAt(today.addDays(-2), 12)}, {QStringLiteral("by"), kDirector}},
+                        QJsonObject{{QStringLiteral("env"), S("Налоги")}, {QStringLiteral("amount"), 45000}, {QStringLiteral("at"), clubAt(today.addDays(-5), 12)}, {QStringLiteral("by"), kDirector}},
+                        QJsonObject{{QStringLiteral("env"), S("Ремонт ПК")}, {QStringLiteral("amount"), -30000}, {QStringLiteral("at"), clubAt(today.addDays(-8), 12)}, {QStringLiteral("note"), S("блок питания")}, {QStringLiteral("by"), kDirector}},
+                        QJsonObject{{QStringLiteral("env"), S("Аренда")}, {QStringLiteral("amount"), 100000}, {QStringLiteral("at"), clubAt(today.addDays(-12), 12)}, {QStringLiteral("by"), kDirector}}});
+    sortNewestFirst(entries);
+    sortNewestFirst(flows);
+    o.insert(QStringLiteral("entries"), entries);
+    o.insert(QStringLiteral("flowRows"), flows);
+    o.insert(QStringLiteral("lastRec"),
+             QJsonObject{{QStringLiteral("kaspi"),
+                          clubAt(today.addDays(-s.value(QStringLiteral("kaspiReconciledDays")).toInt()), 14, 20)}});
+    return o;
+}
+
+// The cash of every shift since the club opened: a thousand events over
+// about four months, newest first.
+QJsonObject cashAll()
+{
+    const QDate today = clubToday();
+    const char *spend[] = {"Расход · хозтовары", "Недостача · при закрытии", "Расход · вода и кофе", "Возврат гостю"};
+    QJsonArray rows;
+    qint64 in = 0, out = 0, moved = 0;
+    QHash<QString, QPair<qint64, qint64>> cats; // name → count, sum
+    QStringList order;
+    QSet<QString> moves;
+    const auto count = [&](const QString &cat, qint64 sum, bool move) {
+        if (!cats.contains(cat))
+            order << cat;
+        auto &c = cats[cat];
+        ++c.first;
+        c.second += sum;
+        if (move)
+            moves.insert(cat);
+    };
+    for (int i = 0; i < 1000; ++i) {
+        const QDate d = today.addDays(-(i / 8));
+        const QString at = clubAt(d, 22 - (i % 8) * 2, 10);
+        const int kind = i % 8;
+        QString what, cat;
+        qint64 amount = 0;
+        bool move = false;
+        if (kind < 4) {
+            cat = S("Выручка · наличные");
+            what = cat + S(" · смена");
+            amount = 8000 + (i * 37) % 9000;
+            in += amount;
+        } else if (kind == 4) {
+            cat = S("Инкассация");
+            what = cat + S(" · в «Отложенный нал»");
+            amount = -(15000 + (i * 13) % 8000);
+            move = true;
+            moved -= amount;
+            out -= amount;
+        } else {
+            cat = S(spend[(i / 8) % 4]);
+            what = cat;
+            amount = -(500 + (i * 29) % 4000);
+            out -= amount;
+        }
+        count(cat, amount, move);
+        rows.append(QJsonObject{{QStringLiteral("at"), at}, {QStringLiteral("what"), what}, {QStringLiteral("amount"), amount},
+                                {QStringLiteral("by"), i % 3 ? S("Алия Нурланова") : QString()}, {QStringLiteral("move"), move}});
+    }
+    QJsonArray list;
+    for (const QString &c : order)
+        list.append(QJsonObject{{QStringLiteral("cat"), c}, {QStringLiteral("n"), cats[c].first},
+                                {QStringLiteral("sum"), cats[c].second}, {QStringLiteral("move"), moves.contains(c)}});
+    return {{QStringLiteral("from"), clubAt(today.addDays(-125), 9)}, {QStringLiteral("in"), in}, {QStringLiteral("out"), out},
+            {QStringLiteral("moved"), moved}, {QStringLiteral("cats"), list}, {QStringLiteral("rows"), rows}};
+}
+
+// The wallets' balances and what is on its way to each, from the entries.
+struct Money {
+    QHash<QString, qint64> balance, transit;
+};
+
+Money count(DemoBackend &b, const QJsonObject &o)
+{
+    Money m;
+    const QJsonObject opening = o.value(QStringLiteral("opening")).toObject();
+    for (const QString &w : kWallets)
+        m.balance[w] = num(opening.value(w));
+    for (const QJsonValue &v : o.value(QStringLiteral("entries")).toArray()) {
+        const QJsonObject e = v.toObject();
+        if (e.value(QStringLiteral("cancelled")).toBool())
+            continue;
+        const QString w = e.value(QStringLiteral("wallet")).toString();
+        (e.value(QStringLiteral("inTransit")).toBool() ? m.transit : m.balance)[w] += num(e.value(QStringLiteral("amount")));
+    }
+    DemoStore store = b.store();
+    m.balance[QStringLiteral("cash")] =
+        store.shiftOpen() ? num(store.shiftState().value(QStringLiteral("summary")).toObject().value(QStringLiteral("expectedCash")))
+                          : 0;
+    return m;
+}
+
+QJsonObject objectOf(const QHash<QString, qint64> &sums)
+{
+    QJsonObject o;
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it)
+        o.insert(it.key(), it.value());
+    return o;
+}
+
+QJsonObject answer(DemoBackend &b)
+{
+    const QJsonObject o = book(b);
+    DemoStore store = b.store();
+    const Money m = count(b, o);
+    const QString today = clubToday().toString(Qt::ISODate);
+    QJsonObject out{{QStringLiteral("started"), o.value(QStringLiteral("started")).toBool()},
+                    {QStringLiteral("cashNow"), m.balance.value(QStringLiteral("cash"))},
+                    {QStringLiteral("shiftOpen"), store.shiftOpen()},
+                    {QStringLiteral("today"), today},
+                    {QStringLiteral("debts"), demoCreditDebts(b)}};
+    if (!o.value(QStringLiteral("started")).toBool())
+        return out;
+    out.insert(QStringLiteral("since"), o.value(QStringLiteral("since")));
+    QJsonObject balances = objectOf(m.balance);
+    balances.insert(QStringLiteral("transit"), objectOf(m.transit));
+    out.insert(QStringLiteral("balances"), balances);
+
+    QJsonObject flow;
+    for (const QString &c : kChannels) {
+        qint64 in = 0, outSum = 0, dayAll = 0, dayIn = 0;
+        QJsonArray rows;
+        for (const QJsonValue &v : o.value(QStringLiteral("flowRows")).toArray()) {
+            const QJsonObject r = v.toObject();
+            if (r.value(QStringLiteral("channel")).toString() != c)
+                continue;
+            const qint64 a = num(r.value(QStringLiteral("amount")));
+            (a > 0 ? in : outSum) += a > 0 ? a : -a;
+            if (dayOf(r.value(QStringLiteral("at")).toString()) == today) {
+                dayAll += a;
+                if (a > 0)
+                    dayIn += a;
+            }
+            QJsonObject row = r;
+            row.remove(QStringLiteral("channel"));
+            rows.append(row);
+        }
+        flow.insert(c, QJsonObject{{QStringLiteral("in"), in}, {QStringLiteral("out"), outSum},
+                                   {QStringLiteral("today"), dayAll}, {QStringLiteral("todayIn"), dayIn},
+                                   {QStringLiteral("rows"), rows}});
+    }
+    out.insert(QStringLiteral("flow"), flow);
+
+    QJsonObject wallet;
+    for (const QString &w : kClubWallets) {
+        qint64 in = 0, outSum = 0, day = 0;
+        for (const QJsonValue &v : o.value(QStringLiteral("entries")).toArray()) {
+            const QJsonObject e = v.toObject();
+            if (e.value(QStringLiteral("wallet")).toString() != w || e.value(QStringLiteral("cancelled")).toBool()
+                || e.value(QStringLiteral("inTransit")).toBool())
+                continue;
+            const qint64 a = num(e.value(QStringLiteral("amount")));
+            (a > 0 ? in : outSum) += a > 0 ? a : -a;
+            if (e.value(QStringLiteral("day")).toString() == today)
+                day += a;
+        }
+        wallet.insert(w, QJsonObject{{QStringLiteral("in"), in}, {QStringLiteral("out"), outSum},
+                                     {QStringLiteral("today"), day}});
+    }
+    out.insert(QStringLiteral("wallet"), wallet);
+    out.insert(QStringLiteral("lastRec"), o.value(QStringLiteral("lastRec")).toObject());
+    out.insert(QStringLiteral("settings"),
+               QJsonObject{{QStringLiteral("POS"), QJsonObject{{QStringLiteral("pct"), 1.5}, {QStringLiteral("days"), 1}}},
+                           {QStringLiteral("BANK"), QJsonObject{{QStringLiteral("pct"), 0.0}, {QStringLiteral("days"), 1}}},
+                           {QStringLiteral("FREEDOM"), QJsonObject{{QStringLiteral("pct"), 1.0}, {QStringLiteral("days"), 1}}},
+                           {QStringLiteral("reserve"), num(o.value(QStringLiteral("advice")).toObject().value(QStringLiteral("reserve")))}});
+    out.insert(QStringLiteral("pending"), o.value(QStringLiteral("pending")).toArray());
+    out.insert(QStringLiteral("envelopes"), o.value(QStringLiteral("envelopes")).toArray());
+    out.insert(QStringLiteral("envMoves"), o.value(QStringLiteral("envMoves")).toArray());
+    qint64 inEnvelopes = 0;
+    for (const QJsonValue &v : o.value(QStringLiteral("envelopes")).toArray())
+        inEnvelopes += num(v.toObject().value(QStringLiteral("amount")));
+    const QJsonObject a = o.value(QStringLiteral("advice")).toObject();
+    qint64 club = 0;
+    for (const QString &w : kClubWallets)
+        club += m.balance.value(w);
+    const qint64 ahead = num(a.value(QStringLiteral("ahead")));
+    out.insert(QStringLiteral("safe"), QJsonObject{{QStringLiteral("amount"),
+                                                    std::max<qint64>(0, club - ahead - num(a.value(QStringLiteral("reserve"))) - inEnvelopes)}});
+    const QDate d = clubToday();
+    const QJsonArray obligations{QJsonObject{{QStringLiteral("amount"), 84000}, {QStringLiteral("overdue"), true}},
+                                 QJsonObject{{QStringLiteral("amount"), 25000}, {QStringLiteral("overdue"), true}},
+                                 QJsonObject{{QStringLiteral("amount"), 180000}, {QStringLiteral("overdue"), false}},
+                                 QJsonObject{{QStringLiteral("amount"), 45000}, {QStringLiteral("overdue"), false}}};
+    out.insert(QStringLiteral("forecast"),
+               QJsonObject{{QStringLiteral("obligations"), obligations}, {QStringLiteral("envelopes"), inEnvelopes},
+                           {QStringLiteral("oblTotal"), 334000}, {QStringLiteral("shifts"), 14},
+                           {QStringLiteral("perDay"), 61000}, {QStringLiteral("daysLeft"), d.daysInMonth() - d.day()},
+                           {QStringLiteral("unknown"), num(a.value(QStringLiteral("unknown")))}});
+    out.insert(QStringLiteral("monthly"),
+               QJsonObject{{QStringLiteral("total"), 520000}, {QStringLiteral("paid"), 186000}, {QStringLiteral("left"), 334000},
+                           {QStringLiteral("period"), d.toString(QStringLiteral("yyyy-MM"))},
+                           {QStringLiteral("pays"), QJsonArray{QJsonObject{{QStringLiteral("title"), S("Интернет")}, {QStringLiteral("partial"), false},
+                                                                           {QStringLiteral("amount"), 36000}, {QStringLiteral("date"), d.addDays(-6).toString(QStringLiteral("dd.MM"))},
+                                                                           {QStringLiteral("by"), kDirector}},
+                                                               QJsonObject{{QStringLiteral("title"), S("Аренда")}, {QStringLiteral("partial"), true},
+                                                                           {QStringLiteral("amount"), 150000}, {QStringLiteral("date"), d.addDays(-3).toString(QStringLiteral("dd.MM"))},
+                                                                           {QStringLiteral("by"), kDirector}}}},
+                           {QStringLiteral("rows"), QJsonArray{QJsonObject{{QStringLiteral("title"), S("Аренда")}, {QStringLiteral("want"), 330000}, {QStringLiteral("paid"), 150000}, {QStringLiteral("done"), false}},
+                                                               QJsonObject{{QStringLiteral("title"), S("Рассрочка на ПК")}, {QStringLiteral("want"), 84000}, {QStringLiteral("paid"), 0}, {QStringLiteral("done"), false}},
+                                                               QJsonObject{{QStringLiteral("title"), S("Вывоз мусора")}, {QStringLiteral("want"), 0}, {QStringLiteral("paid"), 0}, {QStringLiteral("done"), false}},
+                                                               QJsonObject{{QStringLiteral("title"), S("Интернет")}, {QStringLiteral("want"), 36000}, {QStringLiteral("paid"), 36000}, {QStringLiteral("done"), true}}}}});
+    QJsonArray entries;
+    for (const QJsonValue &v : o.value(QStringLiteral("entries")).toArray()) {
+        QJsonObject e = v.toObject();
+        if (e.value(QStringLiteral("cancelled")).toBool())
+            continue;
+        entries.append(e);
+    }
+    out.insert(QStringLiteral("entries"), entries);
+    return out;
+}
+
+// The running shift's payments, newest first.
+QJsonObject feed(DemoBackend &b)
+{
+    DemoStore store = b.store();
+    QJsonArray list;
+    const QList<Take> takes = store.takes();
+    // The newest eight payments and the shift's own four moves: a dozen.
+    for (auto it = takes.crbegin(); it != takes.crend() && list.size() < 8; ++it) {
+        if (it->cancelled || !it->nonMoney.isEmpty())
+            continue;
+        for (const auto &[method, amount] : it->parts) {
+            const QString wallet = method == QLatin1String("CASH")      ? QStringLiteral("cash")
+                                   : method == QLatin1String("FREEDOM") ? QStringLiteral("freedom")
+                                                                        : QStringLiteral("kaspi");
+            list.append(QJsonObject{{QStringLiteral("at"), it->at}, {QStringLiteral("what"), it->guest},
+                                    {QStringLiteral("wallet"), wallet}, {QStringLiteral("amount"), amount}});
+        }
+    }
+    // The shift's own moves beside its payments, one of them of nothing.
+    const QDate today = clubToday();
+    const struct {
+        int h, m;
+        const char *what, *wallet;
+        qint64 amount;
+    } moves[] = {{13, 20, "Изъятие из кассы", "cash", -20000}, {12, 40, "Размен · сдача", "cash", 0},
+                 {11, 15, "Возврат гостю · ПК 07", "kaspi", -1500}, {10, 5, "Внесение в кассу · размен", "cash", 10000}};
+    for (const auto &mv : moves)
+        list.append(QJsonObject{{QStringLiteral("at"), clubAt(today, mv.h, mv.m)}, {QStringLiteral("what"), S(mv.what)},
+                                {QStringLiteral("wallet"), QLatin1String(mv.wallet)}, {QStringLiteral("amount"), mv.amount}});
+    return {{QStringLiteral("open"), store.shiftOpen()}, {QStringLiteral("list"), list}};
+}
+
+Reply notStarted() { return Reply::error(409, S("Orvo Bank ещё не начат — впишите остатки")); }
+
+Reply move(DemoBackend &b, const Request &r)
+{
+    QJsonObject o = book(b);
+    if (!o.value(QStringLiteral("started")).toBool())
+        return notStarted();
+    const QJsonObject &body = r.body;
+    const QString kind = body.value(QStringLiteral("kind")).toString();
+    const QString note = body.value(QStringLiteral("note")).toString().trimmed();
+    const QString by = r.me->value(QStringLiteral("name")).toString();
+    const QString at = DemoBackend::nowIso();
+    const qint64 amount = num(body.value(QStringLiteral("amount")));
+    const QString from = body.value(QStringLiteral("from")).toString();
+    const QString to = body.value(QStringLiteral("to")).toString();
+    QJsonArray entries = o.value(QStringLiteral("entries")).toArray();
+    const QString ref = nextRef(o);
+    const auto add = [&](const QString &wallet, const QString &what, qint64 sum, const QString &k = QStringLiteral("move")) {
+        entries.prepend(entry(at, k, wallet, what, sum, by, ref));
+    };
+    const auto withNote = [&note](const QString &what) { return note.isEmpty() ? what : what + QStringLiteral(" · ") + note; };
+    Reply reply = Reply::ok(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("ref"), ref}});
+    if (kind == QLatin1String("transfer")) {
+        if (amount < 1)
+            return Reply::error(400, S("Впишите сумму"));
+        if (!kWallets.contains(from) || !kWallets.contains(to))
+            return Reply::error(400, S("Неизвестный кошелёк"));
+        if (from == to)
+            return Reply::error(400, S("Выберите разные кошельки"));
+        // Newest first: the line of the wallet it left stands on top.
+        add(to, withNote(S("Перевод ← ") + walletName(from)), amount);
+        add(from, withNote(S("Перевод → ") + walletName(to)), -amount);
+    } else if (kind == QLatin1String("income")) {
+        if (amount < 1)
+            return Reply::error(400, S("Впишите сумму"));
+        if (!kWallets.contains(to))
+            return Reply::error(400, S("Неизвестный кошелёк"));
+        add(to, withNote(S("Внесение")), amount);
+    } else if (kind == QLatin1String("expense")) {
+        if (amount < 1)
+            return Reply::error(400, S("Впишите сумму"));
+        if (note.isEmpty())
+            return Reply::error(400, S("Напишите, на что"));
+        if (!kWallets.contains(from))
+            return Reply::error(400, S("Неизвестный кошелёк"));
+        add(from, S("Расход · ") + note, -amount);
+    } else if (kind == QLatin1String("reconcile")) {
+        const QString wallet = body.value(QStringLiteral("wallet")).toString();
+        if (!kWallets.contains(wallet))
+            return Reply::error(400, S("Неизвестный кошелёк"));
+        if (!body.value(QStringLiteral("actual")).isDouble() || num(body.value(QStringLiteral("actual"))) < 0)
+            return Reply::error(400, S("Впишите, сколько на самом деле"));
+        const qint64 diff = num(body.value(QStringLiteral("actual"))) - count(b, o).balance.value(wallet);
+        if (diff != 0)
+            add(wallet, withNote(S("Сверка · разница")), diff, QStringLiteral("reconcile"));
+        QJsonObject lastRec = o.value(QStringLiteral("lastRec")).toObject();
+        lastRec.insert(wallet, at);
+        o.insert(QStringLiteral("lastRec"), lastRec);
+        reply = Reply::ok(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("amount"), diff}});
+    } else if (kind == QLatin1String("env")) {
+        const QString name = body.value(QStringLiteral("env")).toString().trimmed();
+        if (name.size() < 2)
+            return Reply::error(400, S("Напишите название"));
+        QJsonArray envs = o.value(QStringLiteral("envelopes")).toArray();
+        qsizetype idx = -1;
+        for (qsizetype i = 0; i < envs.size(); ++i)
+            if (envs.at(i).toObject().value(QStringLiteral("name")).toString().toLower() == name.toLower())
+                idx = i;
+        const bool fresh = idx < 0;
+        if (fresh && body.contains(QStringLiteral("target")) == false && amount < 1)
+            return Reply::error(400, S("Впишите цель или сумму"));
+        QJsonObject env = fresh ? QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("target"), 0}, {QStringLiteral("amount"), 0}}
+                                : envs.at(idx).toObject();
+        if (fresh && body.contains(QStringLiteral("target")))
+            env.insert(QStringLiteral("target"), num(body.value(QStringLiteral("target"))));
+        const qint64 now = num(env.value(QStringLiteral("amount"))) + amount;
+        if (now < 0)
+            return Reply::error(409, S("В конверте столько нет"));
+        env.insert(QStringLiteral("amount"), now);
+        if (fresh)
+            envs.append(env);
+        else
+            envs.replace(idx, env);
+        o.insert(QStringLiteral("envelopes"), envs);
+        if (amount != 0) {
+            QJsonArray moves = o.value(QStringLiteral("envMoves")).toArray();
+            moves.prepend(QJsonObject{{QStringLiteral("env"), env.value(QStringLiteral("name"))}, {QStringLiteral("amount"), amount},
+                                      {QStringLiteral("at"), at}, {QStringLiteral("by"), by}});
+            o.insert(QStringLiteral("envMoves"), moves);
+        }
+    } else if (kind == QLatin1String("assign")) {
+        const QString key = body.value(QStringLiteral("key")).toString();
+        if (!QStringList{QStringLiteral("clubcash"), QStringLiteral("bed"), QStringLiteral("kassa"), QStringLiteral("none")}.contains(to))
+            return Reply::error(400, S("Неизвестно, куда"));
+        const QString wallet = to == QLatin1String("bed") ? QStringLiteral("bed") : QStringLiteral("clubcash");
+        QJsonArray pending = o.value(QStringLiteral("pending")).toArray();
+        bool found = false;
+        for (qsizetype i = 0; i < pending.size(); ++i) {
+            const QJsonObject p = pending.at(i).toObject();
+            if (p.value(QStringLiteral("key")).toString() != key)
+                continue;
+            found = true;
+            pending.removeAt(i);
+            const bool out = p.value(QStringLiteral("kind")).toString() == QLatin1String("cashout");
+            const qint64 sum = num(p.value(QStringLiteral("amount")));
+            if (to != QLatin1String("kassa") && to != QLatin1String("none")) {
+                QJsonObject e = entry(at, out ? QStringLiteral("cashout") : QStringLiteral("cashin"), wallet,
+                                      p.value(QStringLiteral("what")).toString(), out ? sum : -sum, by, ref);
+                e.insert(QStringLiteral("key"), key);
+                entries.prepend(e);
+            }
+            break;
+        }
+        if (!found) {
+            // A decided event moved to the other side.
+            for (qsizetype i = 0; i < entries.size(); ++i) {
+                QJsonObject e = entries.at(i).toObject();
+                if (e.value(QStringLiteral("key")).toString() != key)
+                    continue;
+                found = true;
+                e.insert(QStringLiteral("wallet"), wallet);
+                entries.replace(i, e);
+            }
+        }
+        if (!found)
+            return Reply::error(404, S("Такого движения нет"));
+        o.insert(QStringLiteral("pending"), pending);
+    } else {
+        return Reply::error(400, S("Неизвестный вид движения"));
+    }
+    o.insert(QStringLiteral("entries"), entries);
+    keep(b, o);
+    return reply;
+}
+
+// How much may be taken: the club's wallets less the payments ahead and the
+// untouchable reserve; up to the reserve the payments are still covered.
+QJsonObject advice(DemoBackend &b, qint64 amount)
+{
+    const QJsonObject o = book(b);
+    const QJsonObject a = o.value(QStringLiteral("advice")).toObject();
+    const Money m = count(b, o);
+    qint64 club = 0;
+    for (const QString &w : kClubWallets)
+        club += m.balance.value(w);
+    const qint64 ahead = num(a.value(QStringLiteral("ahead")));
+    const qint64 reserve = num(a.value(QStringLiteral("reserve")));
+    const qint64 safe = std::max<qint64>(0, club - ahead - reserve);
+    const qint64 covered = std::max<qint64>(0, club - ahead);
+    QJsonObject out{{QStringLiteral("ok"), amount <= safe}, {QStringLiteral("safe"), safe},
+                    {QStringLiteral("unknown"), num(a.value(QStringLiteral("unknown")))}};
+    if (amount > covered)
+        out.insert(QStringLiteral("shortage"),
+                   QJsonObject{{QStringLiteral("at"), clubAt(clubToday().addDays(a.value(QStringLiteral("dueDays")).toInt()), 12)},
+                               {QStringLiteral("gap"), amount - covered},
+                               {QStringLiteral("title"), a.value(QStringLiteral("dueTitle")).toString()}});
+    return out;
+}
+
+} // namespace
+
+void addOrvoBankRoutes(DemoBackend &b)
+{
+    // The credits' sample keeps its own flag (its page shows the notice of
+    // accounting not started); a start or a restart here sets it.
+    keep(b, sampleBook());
+
+    b.route("GET", QStringLiteral("/api/orvobank"), [&b](Request &r) {
+        if (!topRole(*r.me))
+            return forbidden();
+        return Reply::ok(answer(b));
+    });
+
+    b.route("GET", QStringLiteral("/api/orvobank/feed"), [&b](Request &r) {
+        if (!topRole(*r.me))
+            return forbidden();
+        return Reply::ok(feed(b));
+    });
+
+    b.route("GET", QStringLiteral("/api/orvobank/advice"), [&b](Request &r) {
+        if (!topRole(*r.me))
+            return forbidden();
+        bool ok = false;
+        const qint64 amount = r.query.queryItemValue(QStringLiteral("amount")).toLongLong(&ok);
+        if (!ok || amount < 1)
+            return Reply::error(400, S("Впишите сумму"));
+        return Reply::ok(advice(b, amount));
+    });
+
+    b.route("POST", QStringLiteral("/api/orvobank/start"), [&b](Request &r) {
+        if (!topRole(*r.me))
+            return forbidden();
+        return b.once(r, [&b, &r]() -> Reply {
+            QJsonObject o = book(b);
+            if (o.value(QStringLiteral("started")).toBool())
+                return Reply::error(409, S("Учёт уже начат"));
+            const QJsonObject typed = r.body.value(QStringLiteral("balances")).toObject();
+            QJsonObject opening;
+            for (const QString &w : kWallets) {
+                const qint64 v = num(typed.value(w));
+                if (v < 0)
+                    return Reply::error(400, S("Остаток не может быть меньше нуля"));
+                opening.insert(w, v);
+            }
+            o.insert(QStringLiteral("started"), true);
+            o.insert(QStringLiteral("since"), DemoBackend::nowIso());
+            o.insert(QStringLiteral("opening"), opening);
+            o.insert(QStringLiteral("entries"), QJsonArray{});
+            o.insert(QStringLiteral("flowRows"), QJsonArray{});
+            o.insert(QStringLiteral("lastRec"), QJsonObject{});
+            keep(b, o);
+            demoSetBankStarted(b, true);
+            return Reply::ok(QJsonObject{{QStringLiteral("ok"), true}});
+        });
+    });
+
+    b.route("POST", QStringLiteral("/api/orvobank/reset"), [&b](Request &r) {
+        if (!topRole(*r.me))
+            return forbidden();
+        const QString word = r.body.value(QStringLiteral("confirm")).toString().trimmed();
+        if (word.toLower() != S("заново"))
+            return Reply::error(400, S("Напишите слово «заново»"));
+        QJsonObject o = book(b);
+        // The old accounting stays in the journal.
+        QJsonArray journal = o.value(QStringLiteral("journal")).toArray();
+        journal.append(QJsonObject{{QStringLiteral("since"), o.value(QStringLiteral("since"))},
+                                   {QStringLiteral("entries"), o.value(QStringLiteral("entries"))},
+                                   {QStringLiteral("resetAt"), DemoBackend::nowIso()}});
+        o.insert(QStringLiteral("journal"), journal);
+        o.insert(QStringLiteral("started"), false);
+        keep(b, o);
+        demoSetBankStarted(b, false);
+        return Reply::ok(QJsonObject{{QStringLiteral("ok"), true}});
+    });
+
+    b.state().insert(QStringLiteral("orvobankCash"), cashAll());
+    b.route("GET", QStringLiteral("/api/orvobank/cash-all"), [&b](Request &r) {
+        if (!topRole(*r.me))
+            return forbidden();
+        return Reply::ok(b.state().value(QStringLiteral("orvobankCash")).toObject());
+    });
+
+    b.route("POST", QStringLiteral("/api/orvobank/moves/:ref/cancel"), [&b](Request &r) {
+        if (!topRole(*r.me))
+            return forbidden();
+        const QString reason = r.body.value(QStringLiteral("reason")).toString().trimmed();
+        if (reason.isEmpty())
+            return Reply::error(400, S("Напишите причину"));
+        QJsonObject o = book(b);
+        QJsonArray entries = o.value(QStringLiteral("entries")).toArray();
+        bool found = false;
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            QJsonObject e = entries.at(i).toObject();
+            if (e.value(QStringLiteral("ref")).toString() != r.param(0) || e.value(QStringLiteral("cancelled")).toBool())
+                continue;
+            found = true;
+            e.insert(QStringLiteral("cancelled"), true);
+            e.insert(QStringLiteral("cancelReason"), reason);
+            entries.replace(i, e);
+        }
+        if (!found)
+            return Reply::error(404, S("Запись не найдена или уже отменена"));
+        o.insert(QStringLiteral("entries"), entries);
+        keep(b, o);
+        return Reply::ok(QJsonObject{{QStringLiteral("ok"), true}});
+    });
+
+    b.route("POST", QStringLiteral("/api/orvobank/moves"), [&b](Request &r) {
+        if (!topRole(*r.me))
+            return forbidden();
+        return b.once(r, [&b, &r] { return move(b, r); });
+    });
+}

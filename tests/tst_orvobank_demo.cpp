@@ -1,0 +1,229 @@
+// Orvo Bank of the demo club: its answers pass the app's readers and add up
+// (every wallet with money, money on its way to Kaspi ИП and to the
+// put-aside cash, the put-aside cash never reconciled, the credits' debts);
+// only the director's roles reach it; a move changes the balances, the
+// flow and the history once per clientId; a reconciliation answers its
+// difference; the advice says ok, over safe and short; the restart and the
+// start flip the accounting. And the director's walk: starts anew, takes
+// Kaspi money for himself past a red advice, reconciles the put-aside cash,
+// and the tiles follow.
+
+#include <QComboBox>
+#include <QLabel>
+#include <QTest>
+
+#include "core/data/orvobank.h"
+#include "core/formats.h"
+#include "screens/orvobank/ob_move_sheet.h"
+#include "screens/orvobank/ob_overview.h"
+#include "screens/orvobank/ob_parts.h"
+#include "screens/orvobank/ob_start.h"
+#include "screens/orvobank/orvobank_screen.h"
+#include "support/demo_call.h"
+#include "support/demo_scope.h"
+#include "support/sheet_page.h"
+#include "widgets/btn.h"
+#include "widgets/form_fields.h"
+#include "widgets/money_field.h"
+#include "widgets/toast.h"
+
+namespace {
+
+ObState read(Api &api) { return ObState::fromJson(call(api, "GET", "/api/orvobank").body); }
+
+QJsonObject transfer(const QString &clientId, qint64 amount)
+{
+    return {{"clientId", clientId}, {"kind", "transfer"}, {"note", ""}, {"amount", amount},
+            {"from", "kaspi"}, {"to", "personal"}};
+}
+
+} // namespace
+
+class TestOrvoBankDemo : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { startScopesStill(); }
+
+    void sampleAddsUp()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(1));
+        const ObState s = read(*demo.api);
+        QVERIFY(s.started);
+        for (const QString &w : {ObWallet::kaspi, ObWallet::clubcash, ObWallet::freedom, ObWallet::bed,
+                                 ObWallet::personal, ObWallet::cash})
+            QVERIFY2(s.balance(w) > 0, qPrintable(w));
+        QVERIFY(s.inTransit(ObWallet::kaspi) > 0);
+        QVERIFY(s.inTransit(ObWallet::clubcash) > 0);
+        QVERIFY(s.lastRec.contains(ObWallet::kaspi));
+        QVERIFY(!s.lastRec.contains(ObWallet::clubcash));
+        QVERIFY(s.debts > 0);
+        QCOMPARE(s.debts, call(*demo.api, "GET", "/api/credits").body["debts"].toInteger());
+        QVERIFY(s.entries.size() > 60);
+        QVERIFY(s.channel(ObChannel::pos).out > 0);
+        QVERIFY(s.channel(ObChannel::bank).todayIn > 0);
+        // The drawer is the running shift's expected cash.
+        QCOMPARE(s.cashNow, call(*demo.api, "GET", "/api/shift/current").body["summary"]["expectedCash"].toInteger());
+        QVERIFY(s.shiftOpen);
+        const ObFeed feed = ObFeed::fromJson(call(*demo.api, "GET", "/api/orvobank/feed").body);
+        QVERIFY(!feed.closed);
+        QVERIFY(!feed.list.isEmpty());
+    }
+
+    void onlyTheDirectorsRoles_data()
+    {
+        QTest::addColumn<qint64>("employee");
+        QTest::addColumn<int>("status");
+        QTest::newRow("owner") << qint64(1) << 200;
+        QTest::newRow("manager") << qint64(2) << 403;
+        QTest::newRow("cashier") << qint64(4) << 403;
+    }
+    void onlyTheDirectorsRoles()
+    {
+        QFETCH(qint64, employee);
+        QFETCH(int, status);
+        DemoScope demo;
+        QVERIFY(demo.signIn(employee));
+        for (const char *path : {"/api/orvobank", "/api/orvobank/feed", "/api/orvobank/advice?amount=100"})
+            QCOMPARE(call(*demo.api, "GET", path).status, status);
+        const int posted = call(*demo.api, "POST", "/api/orvobank/moves", transfer(newClientId(), 100)).status;
+        QCOMPARE(posted, status);
+    }
+
+    void moveBooksOncePerClientId()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(1));
+        const ObState before = read(*demo.api);
+        const QString id = newClientId();
+        QCOMPARE(call(*demo.api, "POST", "/api/orvobank/moves", transfer(id, 10000)).status, 200);
+        QCOMPARE(call(*demo.api, "POST", "/api/orvobank/moves", transfer(id, 10000)).status, 200);
+        const ObState after = read(*demo.api);
+        QCOMPARE(after.balance(ObWallet::kaspi), before.balance(ObWallet::kaspi) - 10000);
+        QCOMPARE(after.balance(ObWallet::personal), before.balance(ObWallet::personal) + 10000);
+        QCOMPARE(after.entries.size(), before.entries.size() + 2);
+        QCOMPARE(after.walletFlow(ObWallet::kaspi).out, before.walletFlow(ObWallet::kaspi).out + 10000);
+        QCOMPARE(after.entries.first().what, QStringLiteral("Перевод → На себя"));
+        QCOMPARE(obTotal(after), obTotal(before) - 10000);
+    }
+
+    void reconcileAnswersTheDifference()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(1));
+        const qint64 box = read(*demo.api).balance(ObWallet::clubcash);
+        const QJsonObject body{{"clientId", newClientId()}, {"kind", "reconcile"}, {"note", ""},
+                               {"wallet", "clubcash"}, {"actual", box - 3000}};
+        const Answer a = call(*demo.api, "POST", "/api/orvobank/moves", body);
+        QCOMPARE(a.body["amount"].toInteger(), -3000);
+        const ObState after = read(*demo.api);
+        QCOMPARE(after.balance(ObWallet::clubcash), box - 3000);
+        QVERIFY(after.lastRec.contains(ObWallet::clubcash));
+        const QJsonObject again{{"clientId", newClientId()}, {"kind", "reconcile"}, {"note", ""},
+                                {"wallet", "clubcash"}, {"actual", box - 3000}};
+        QCOMPARE(call(*demo.api, "POST", "/api/orvobank/moves", again).body["amount"].toInteger(-1), 0);
+    }
+
+    void advice()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(1));
+        const ObAdvice small = ObAdvice::fromJson(call(*demo.api, "GET", "/api/orvobank/advice?amount=1000").body);
+        QVERIFY(small.ok);
+        QVERIFY(small.safe > 1000);
+        QCOMPARE(small.unknown, 2);
+        const qint64 over = small.safe + 1;
+        const ObAdvice overSafe =
+            ObAdvice::fromJson(call(*demo.api, "GET", "/api/orvobank/advice?amount=" + QString::number(over)).body);
+        QVERIFY(!overSafe.ok);
+        QVERIFY(!overSafe.shortage);
+        const ObAdvice shortOf = ObAdvice::fromJson(call(*demo.api, "GET", "/api/orvobank/advice?amount=900000000").body);
+        QVERIFY(!shortOf.ok);
+        QVERIFY(shortOf.shortage);
+        QCOMPARE(shortOf.shortage->title, QStringLiteral("Аренда"));
+        QVERIFY(shortOf.shortage->gap > 0);
+    }
+
+    void resetAndStartFlip()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(1));
+        QCOMPARE(call(*demo.api, "POST", "/api/orvobank/reset", {{"confirm", "сброс"}}).status, 400);
+        QCOMPARE(call(*demo.api, "POST", "/api/orvobank/reset", {{"confirm", "Заново"}}).status, 200);
+        QVERIFY(!read(*demo.api).started);
+        QVERIFY(!call(*demo.api, "GET", "/api/credits").body["bankStarted"].toBool());
+        QCOMPARE(call(*demo.api, "POST", "/api/orvobank/moves", transfer(newClientId(), 100)).status, 409);
+        const QJsonObject body = obStartBody({{ObWallet::kaspi, "500 000"}, {ObWallet::clubcash, "80 000"}});
+        QCOMPARE(call(*demo.api, "POST", "/api/orvobank/start", body).status, 200);
+        const ObState s = read(*demo.api);
+        QVERIFY(s.started);
+        QCOMPARE(s.balance(ObWallet::kaspi), 500'000);
+        QCOMPARE(s.balance(ObWallet::bed), 0);
+        QVERIFY(s.entries.isEmpty());
+        QVERIFY(call(*demo.api, "GET", "/api/credits").body["bankStarted"].toBool());
+    }
+
+    // The director starts anew, takes Kaspi money for himself past a red
+    // advice, reconciles the put-aside cash, and the tiles follow.
+    void directorsWalk()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(1));
+        SheetPage page;
+        auto *screen = new OrvoBankScreen({}, &page.host);
+        screen->resize(page.host.size());
+        screen->show();
+        QTRY_VERIFY(screen->overview());
+
+        screen->findChild<Btn *>("obReset")->click();
+        ObResetSheet *reset = nullptr;
+        QTRY_VERIFY((reset = page.sheet<ObResetSheet>()));
+        reset->word()->setText("заново");
+        reset->submit();
+        QTRY_VERIFY(screen->startPage());
+
+        ObStartPage *start = screen->startPage();
+        QTest::keyClicks(start->field(ObWallet::kaspi), "600000");
+        QTest::keyClicks(start->field(ObWallet::clubcash), "200000");
+        QTest::keyClicks(start->field(ObWallet::bed), "50000");
+        start->findChild<Btn *>("obStart")->click();
+        QTRY_VERIFY(screen->overview());
+        QTRY_VERIFY(Toast::current(&page.host) && Toast::current(&page.host)->text() == "Учёт начат");
+        ObOverview *o = screen->overview();
+        QCOMPARE(o->tile("obW_kaspi")->data().amount, 600'000);
+
+        screen->findChild<Btn *>("ob_transfer")->click();
+        ObMoveSheet *sheet = nullptr;
+        QTRY_VERIFY((sheet = page.sheet<ObMoveSheet>()));
+        QCOMPARE(sheet->findChild<QComboBox *>("obFrom")->currentData().toString(), ObWallet::kaspi);
+        QCOMPARE(sheet->findChild<QComboBox *>("obTo")->currentData().toString(), ObWallet::personal);
+        auto *amount = sheet->findChild<MoneyField *>("obAmount");
+        amount->setFocus();
+        QTest::keyClicks(amount, "550000");
+        auto *advice = sheet->findChild<ObAdviceBox *>("obAdvice");
+        QTRY_VERIFY(advice->isVisible());
+        QCOMPARE(advice->tone(), Tl::red);
+        QVERIFY(advice->text().startsWith("⚠ Если взять " + money(qint64(550000))));
+        sheet->submit();
+        QTRY_VERIFY(page.noSheet());
+        QTRY_COMPARE(Toast::current(&page.host)->text(), QStringLiteral("Записано"));
+        QTRY_COMPARE(o->tile("obW_kaspi")->data().amount, 50'000);
+
+        QTest::mouseClick(o->tile("obW_clubcash")->findChild<QLabel *>("obTileLink"), Qt::LeftButton);
+        QTRY_VERIFY((sheet = page.sheet<ObMoveSheet>()));
+        QCOMPARE(sheet->balanceLine(), "По учёту Orvo Bank сейчас: " + money(qint64(200000)));
+        amount = sheet->findChild<MoneyField *>("obAmount");
+        amount->setFocus();
+        QTest::keyClicks(amount, "185000");
+        sheet->submit();
+        QTRY_VERIFY(page.noSheet());
+        QTRY_COMPARE(Toast::current(&page.host)->text(), "Сверка: разница " + money(qint64(-15000)));
+        QTRY_COMPARE(o->tile("obW_clubcash")->data().amount, 185'000);
+        QTRY_VERIFY(o->tile("obW_clubcash")->linkText().startsWith("сверено "));
+        QCOMPARE(o->tile("obOrvo_CASH")->data().amount, obCash(*orvoBankProvider().value()));
+        QCOMPARE(o->head()->value(), money(obTotal(*orvoBankProvider().value())));
+    }
+};
+
+QTEST_MAIN(TestOrvoBankDemo)
+#include "tst_orvobank_demo.moc"
