@@ -300,8 +300,9 @@ QJsonObject obStartBody(const QMap<QString, QString> &fields)
     return {{QStringLiteral("balances"), balances}};
 }
 
-QCoro::Task<> postObStart(QJsonObject body)
+QCoro::Task<> postObStart(QMap<QString, QString> fields)
 {
+    const QJsonObject body = obStartBody(fields);
     co_await apiProvider().post(QStringLiteral("/api/orvobank/start"), body);
     obReload();
 }

@@ -267,7 +267,7 @@ qint64 obDigits(const QString &text);
 // (wallet key → text); a field not given is 0.
 QJsonObject obStartBody(const QMap<QString, QString> &fields);
 // POST /api/orvobank/start, then the section reads again.
-QCoro::Task<> postObStart(QJsonObject body);
+QCoro::Task<> postObStart(QMap<QString, QString> fields);
 
 // "Напишите слово «заново»" unless the word, trimmed, is «заново» in any case.
 std::optional<Refusal> obResetCheck(const QString &word);

@@ -179,8 +179,8 @@ QMap<QString, QString> ObStartPage::typed() const
 QCoro::Task<> ObStartPage::start()
 {
     QPointer<ObStartPage> self(this);
-    const QJsonObject body = obStartBody(typed());
-    co_await postObStart(body);
+    const QMap<QString, QString> fields = typed();
+    co_await postObStart(fields);
     if (self)
         sayOn(this, QStringLiteral("Учёт начат"));
 }
