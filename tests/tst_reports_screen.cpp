@@ -24,6 +24,7 @@
 #include "screens/reports/reports_finance.h"
 #include "screens/reports/reports_screen.h"
 #include "support/demo_scope.h"
+#include "support/path_saver.h"
 #include "support/screenshots.h"
 #include "support/test_scope.h"
 #include "widgets/async_view.h"
@@ -98,7 +99,7 @@ private Q_SLOTS:
         Shots::prepareApp();
         startScopesStill();
     }
-    void cleanup() { SavePdf::setAskPath(nullptr); }
+    void cleanup() { Platform::setFiles(nullptr); }
 
     void tabsFollowTheRights()
     {
@@ -224,7 +225,7 @@ private Q_SLOTS:
         int asked = 0;
         QString suggested;
         const QString path = dir.filePath(QStringLiteral("bar.pdf"));
-        SavePdf::setAskPath([&](QWidget *, const QString &, const QString &s) -> std::optional<QString> {
+        PathSaver::install([&](const QString &, const QString &s) -> std::optional<QString> {
             ++asked;
             suggested = s;
             return path;
@@ -279,7 +280,7 @@ private Q_SLOTS:
         screen.selectTab(ReportTab::overview);
         QTRY_VERIFY(screen.findChild<QWidget *>("overviewStats"));
         QTemporaryDir dir;
-        SavePdf::setAskPath([&](QWidget *, const QString &, const QString &) -> std::optional<QString> {
+        PathSaver::install([&](const QString &, const QString &) -> std::optional<QString> {
             if (cancel)
                 return std::nullopt;
             return dir.filePath(QStringLiteral("no/such/folder/a.pdf"));
@@ -435,7 +436,7 @@ private Q_SLOTS:
         QTRY_VERIFY(screen.findChild<QWidget *>("monthPnl"));
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("month.pdf"));
-        SavePdf::setAskPath([&](QWidget *, const QString &, const QString &) { return std::optional<QString>(path); });
+        PathSaver::install([&](const QString &, const QString &) { return std::optional<QString>(path); });
         pdfButton(screen)->click();
         QTRY_VERIFY(!screen.busy());
         QCOMPARE(toastText(screen), QStringLiteral("PDF сохранён"));

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "core/page_pdf.h"
+#include "support/path_saver.h"
 #include "support/screenshots.h"
 #include "widgets/save_pdf.h"
 #include "widgets/toast.h"
@@ -74,7 +75,7 @@ class TestSavePdf : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { Shots::prepareApp(); }
-    void cleanup() { SavePdf::setAskPath(nullptr); }
+    void cleanup() { Platform::setFiles(nullptr); }
 
     void bytesMatchTheGoldenFile()
     {
@@ -179,26 +180,25 @@ private Q_SLOTS:
     void saveAsksAndWrites()
     {
         QTemporaryDir dir;
-        QWidget page;
         QString title, suggested;
         const QString path = dir.filePath(QStringLiteral("смена.pdf"));
-        SavePdf::setAskPath([&](QWidget *, const QString &t, const QString &s) -> std::optional<QString> {
+        PathSaver::install([&](const QString &t, const QString &s) -> std::optional<QString> {
             title = t;
             suggested = s;
             return path;
         });
-        QCOMPARE(savePdf(&page, "%PDF-test", QStringLiteral("смена.pdf")), std::optional<QString>(path));
+        QCOMPARE(savePdf("%PDF-test", QStringLiteral("смена.pdf")), std::optional<QString>(path));
         QCOMPARE(title, QStringLiteral("Сохранить PDF"));
         QCOMPARE(suggested, QStringLiteral("смена.pdf"));
         QCOMPARE(readFile(path), QByteArray("%PDF-test"));
 
-        SavePdf::setAskPath([](QWidget *, const QString &, const QString &) { return std::optional<QString>(); });
-        QCOMPARE(savePdf(&page, "x", QStringLiteral("a.pdf")), std::optional<QString>());
+        PathSaver::install([](const QString &, const QString &) { return std::optional<QString>(); });
+        QCOMPARE(savePdf("x", QStringLiteral("a.pdf")), std::optional<QString>());
 
-        SavePdf::setAskPath([&](QWidget *, const QString &, const QString &) {
+        PathSaver::install([&](const QString &, const QString &) {
             return std::optional<QString>(dir.filePath(QStringLiteral("no/such/folder/a.pdf")));
         });
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, savePdf(&page, "x", QStringLiteral("a.pdf")));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, savePdf("x", QStringLiteral("a.pdf")));
     }
 
     // The page's "PDF" action tells the user what happened.
@@ -228,7 +228,7 @@ private Q_SLOTS:
         window.show();
         bool wasAsked = false;
         const QString path = dir.filePath(writable ? QStringLiteral("p.pdf") : QStringLiteral("none/p.pdf"));
-        SavePdf::setAskPath([&](QWidget *, const QString &, const QString &) {
+        PathSaver::install([&](const QString &, const QString &) {
             wasAsked = true;
             return std::optional<QString>(path);
         });

@@ -1,41 +1,22 @@
 #include "widgets/save_pdf.h"
 
-#include <QFileDialog>
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
-#include <QSaveFile>
 #include <QWidget>
 
 #include <stdexcept>
 
 #include "core/errors.h"
 #include "core/page_pdf.h"
+#include "core/platform.h"
 #include "widgets/toast.h"
 
 namespace {
 
 const char *const kMark = "tlPdfArea";
 
-SavePdf::AskPath &askPath()
-{
-    static SavePdf::AskPath ask;
-    return ask;
-}
-
-std::optional<QString> ask(QWidget *parent, const QString &title, const QString &suggested)
-{
-    if (askPath())
-        return askPath()(parent, title, suggested);
-    const QString path = QFileDialog::getSaveFileName(parent, title, suggested, QStringLiteral("PDF (*.pdf)"));
-    if (path.isEmpty())
-        return std::nullopt;
-    return path;
-}
-
 } // namespace
-
-void SavePdf::setAskPath(AskPath a) { askPath() = std::move(a); }
 
 void markPdfArea(QWidget *w) { w->setProperty(kMark, true); }
 
@@ -66,15 +47,9 @@ std::optional<QByteArray> widgetPdf(QWidget *w)
 
 std::optional<QByteArray> capturePdf(QWidget *page) { return widgetPdf(pdfArea(page)); }
 
-std::optional<QString> savePdf(QWidget *parent, const QByteArray &pdf, const QString &fileName)
+std::optional<QString> savePdf(const QByteArray &pdf, const QString &fileName)
 {
-    const std::optional<QString> path = ask(parent, QStringLiteral("Сохранить PDF"), fileName);
-    if (!path)
-        return std::nullopt;
-    QSaveFile file(*path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit())
-        throw std::runtime_error(file.errorString().toStdString());
-    return path;
+    return Platform::files().save(QStringLiteral("Сохранить PDF"), fileName, pdf);
 }
 
 void exportPdf(QWidget *page, const QString &fileName)
@@ -86,7 +61,7 @@ void exportPdf(QWidget *page, const QString &fileName)
             toast(page, QStringLiteral("PDF: на странице нечего сохранять"));
             return;
         }
-        if (const std::optional<QString> path = savePdf(page, *pdf, fileName); path && context)
+        if (const std::optional<QString> path = savePdf(*pdf, fileName); path && context)
             toast(page, QStringLiteral("PDF сохранён: ") + *path);
     } catch (...) {
         // The dialog is modal: the page may have gone while it was open.

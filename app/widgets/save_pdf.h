@@ -9,17 +9,9 @@
 #include <QByteArray>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 class QWidget;
-
-namespace SavePdf {
-// The system's save dialog: the chosen path, or nothing when cancelled.
-using AskPath = std::function<std::optional<QString>(QWidget *parent, const QString &title, const QString &suggested)>;
-// Tests answer the dialog themselves; an empty function brings the system's back.
-void setAskPath(AskPath ask);
-} // namespace SavePdf
 
 // Marks w as what its page's PDF shows.
 void markPdfArea(QWidget *w);
@@ -32,10 +24,11 @@ std::optional<QByteArray> widgetPdf(QWidget *w);
 // The PDF of page's marked area; nothing without one, or when it is empty.
 std::optional<QByteArray> capturePdf(QWidget *page);
 
-// Asks where to store pdf ("Сохранить PDF", suggesting fileName) and writes
-// it there: the chosen path, or nothing when cancelled. A write that fails
+// Asks where to store pdf ("Сохранить PDF", suggesting fileName) through the
+// platform's file saver and writes it there: the chosen path, or nothing when
+// cancelled. A write that fails
 // throws std::runtime_error with the reason.
-std::optional<QString> savePdf(QWidget *parent, const QByteArray &pdf, const QString &fileName);
+std::optional<QString> savePdf(const QByteArray &pdf, const QString &fileName);
 
 // The whole road for a page's "PDF" action, told in toasts: an empty page
 // says there is nothing to save, a failure says why, a saved file says so.

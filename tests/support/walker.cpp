@@ -32,6 +32,7 @@
 #include "widgets/btn.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/image_overlay.h"
+#include "widgets/pickers.h"
 #include "widgets/pushed_page.h"
 #include "widgets/sheet.h"
 
@@ -216,6 +217,9 @@ void installWalkPlatform()
 {
     Platform::setUrls(std::make_unique<NoUrls>());
     Platform::setFiles(std::make_unique<NoFiles>());
+    // A file to attach is never chosen: the system's open dialog would hold
+    // the walk in its own loop.
+    Pickers::setAskFile([](QWidget *, const QString &, const QString &) { return std::optional<QString>(); });
     // The call shortcut writes no file into the real Downloads.
     CallShortcut::setDownloadsFolder(QString());
     Platform::setProcesses(std::make_unique<NoProcesses>());
@@ -264,6 +268,9 @@ void Walker::setStep(const QString &step)
                  .arg(_role, _section.isEmpty() ? QStringLiteral("-") : _section,
                       _control.isEmpty() ? QStringLiteral("-") : _control, step)
                  .toUtf8();
+    static const bool trace = qEnvironmentVariableIsSet("WALK_TRACE");
+    if (trace)
+        std::fprintf(stderr, "walk: %s\n", g_step.constData());
 }
 
 void Walker::fail(const QString &what)

@@ -374,7 +374,7 @@ void ReportsScreen::runExport()
             settleForCapture(_body);
             pdf = capturePdf(_body);
         }
-        if (pdf && savePdf(this, *pdf, name))
+        if (pdf && savePdf(*pdf, name))
             message = QStringLiteral("PDF сохранён");
     } catch (...) {
         message = QStringLiteral("Не получилось сохранить PDF: ") + errorText(std::current_exception());
