@@ -79,8 +79,13 @@ private:
         if (w->isWindow() || !w->window()->isVisible() || (type == QEvent::Move && !w->isVisible()))
             return;
         const qint64 at = now();
-        if (_moved.size() > 4096)
+        // Old entries go in one sweep once the table has doubled, so a page
+        // of thousands of widgets shown at once costs a sweep now and then,
+        // not one per widget.
+        if (_moved.size() > _sweepAt) {
             _moved.removeIf([at](const auto &it) { return at - it.value() >= PressGuard::kSettleMs; });
+            _sweepAt = std::max<qsizetype>(kSweepAtLeast, _moved.size() * 2);
+        }
         _moved.insert(w, at);
     }
 
@@ -137,6 +142,8 @@ private:
     bool _dropRelease = false;
     // When each widget last moved or appeared, on the input clock.
     QHash<const QWidget *, qint64> _moved;
+    static constexpr qsizetype kSweepAtLeast = 4096;
+    qsizetype _sweepAt = kSweepAtLeast;
     // The input clock: the last input event's time, moved on by the wall clock.
     qint64 _inputMs = 0;
     QElapsedTimer _wall;
