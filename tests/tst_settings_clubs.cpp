@@ -12,6 +12,7 @@
 #include "screens/settings/settings_screen.h"
 #include "support/sheet_page.h"
 #include "support/test_scope.h"
+#include "widgets/async_view.h"
 #include "widgets/btn.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/lazy_grid.h"

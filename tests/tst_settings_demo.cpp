@@ -155,7 +155,7 @@ private Q_SLOTS:
     {
         DemoScope demo;
         QVERIFY(demo.signIn(2));
-        QTRY_VERIFY(settingsProvider().hasValue());
+        QVERIFY(finish(settingsProvider().invalidateAndWait()));
         QVERIFY(!settingsProvider().value()->isOwner);
         QVERIFY(!settingsProvider().value()->canEdit);
         try {
@@ -178,7 +178,7 @@ private Q_SLOTS:
     {
         DemoScope demo;
         QVERIFY(demo.signIn(1));
-        QTRY_VERIFY(settingsProvider().hasValue());
+        QVERIFY(finish(settingsProvider().invalidateAndWait()));
         SettingsValues v = settingsProvider().value()->values;
         v.langameOn = false;
         v.pcCount = 50;

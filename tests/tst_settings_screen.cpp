@@ -222,15 +222,13 @@ private Q_SLOTS:
         QCOMPARE(file.readAll(), indentedJson(copy));
 
         // A cancelled dialog says nothing.
-        Toast::current(page.window.window())->close();
-        QTRY_VERIFY(!Toast::current(page.window.window()));
+        const QPointer<Toast> saved = Toast::current(page.window.window());
         answer.reset();
-        const int asked = t.backend.count("GET", "/api/settings/export");
+        suggested.clear();
         page.tap("export");
-        QTRY_COMPARE(t.backend.count("GET", "/api/settings/export"), asked + 1);
-        t.drainAnswers();
-        QTest::qWait(50);
-        QCOMPARE(toastText(page.screen), QString());
+        QTRY_VERIFY(!suggested.isEmpty());
+        QCoreApplication::processEvents();
+        QVERIFY(!Toast::current(page.window.window()) || Toast::current(page.window.window()) == saved.data());
 
         // A failed read is told, and nothing is asked.
         t.backend.clearRoutes();

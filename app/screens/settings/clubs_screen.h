@@ -12,7 +12,7 @@
 #include "core/data/platform_clubs.h"
 
 class AsyncView;
-class LazyGrid;
+#include "widgets/lazy_grid.h"
 class QVBoxLayout;
 
 class PlatformClubsScreen : public QWidget {

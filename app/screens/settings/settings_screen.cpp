@@ -1,6 +1,7 @@
 #include "screens/settings/settings_screen.h"
 
 #include <QDate>
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QShortcut>
 #include <QTextLayout>
