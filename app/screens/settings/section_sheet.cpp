@@ -16,7 +16,8 @@
 
 namespace {
 
-constexpr int kQuickWidth = 120;
+// Wide enough for "10 000" in the field's own figures.
+constexpr int kQuickWidth = 150;
 
 struct MethodRow {
     QString key;
