@@ -151,6 +151,30 @@ private Q_SLOTS:
         QVERIFY(demo.backend.club(code));
     }
 
+    // The tariffs sheet of the club floor, opened from its tile on a phone.
+    void theTariffsOpenNarrow()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("QPainter|render")));
+        startScopesStill(false);
+        DemoScope demo;
+        startScopesStill(true);
+        QVERIFY(demo.signIn(1));
+        QWidget window;
+        window.resize(400, 800);
+        auto *column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto *screen = new SettingsScreen([](const QString &) {});
+        column->addWidget(screen);
+        window.show();
+        QTRY_VERIFY(settingsProvider().hasValue());
+        screen->findChild<QAbstractButton *>("set_tariffs")->click();
+        QTRY_VERIFY(window.findChild<QWidget *>("tariffsSheet"));
+        QTRY_VERIFY(window.findChild<QWidget *>("tariffsSheet")->findChild<QWidget *>("tariffsError") == nullptr);
+        QTest::qWait(400);
+        QTest::keyClick(window.findChild<QWidget *>("tariffsSheet"), Qt::Key_Escape);
+        QTRY_VERIFY(noSheetOver(&window));
+    }
+
     void aManagerIsRefused()
     {
         DemoScope demo;
