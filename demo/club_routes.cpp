@@ -1,4 +1,4 @@
-// Club settings, the running shift and the navigation counts of the sample club.
+// The running shift and the navigation counts of the sample club.
 
 #include "demo_backend.h"
 
@@ -9,9 +9,7 @@ using Request = DemoBackend::Request;
 
 void addClubRoutes(DemoBackend &b)
 {
-    b.route("GET", QStringLiteral("/api/settings"), [&b](Request &) {
-        return Reply::ok(b.state().value(QStringLiteral("settings")).toObject());
-    });
+    // GET /api/settings: settings_routes.cpp.
 
     // The operations on offer are the asking person's own.
     b.route("GET", QStringLiteral("/api/shift/current"), [&b](Request &r) {

@@ -1,5 +1,6 @@
 #include "core/settings.h"
 
+#include "core/errors.h"
 #include "core/api.h"
 #include "core/json_reader.h"
 #include "core/scope.h"
@@ -53,6 +54,53 @@ ClubSettings ClubSettings::fromJson(const QJsonValue &answer)
     s.requireChecklist = json.object().value(QStringLiteral("requireChecklist")) != QJsonValue(false);
     s.depositMin = json.money("depositMin");
     s.depositMax = json.money("depositMax");
+
+    const QJsonObject o = json.object();
+    s.isOwner = o.value(QStringLiteral("isOwner")) == QJsonValue(true);
+    s.canEdit = o.value(QStringLiteral("canEdit")) == QJsonValue(true);
+    const JsonReader link = json.object("langame");
+    const QJsonObject l = link.object();
+    s.langame.working = l.value(QStringLiteral("working")) == QJsonValue(true);
+    s.langame.configured = l.value(QStringLiteral("configured")) == QJsonValue(true);
+    s.langame.error = link.optText("error");
+    s.langame.at = link.time("at");
+    s.langame.count = link.integer("count");
+    s.langame.total = link.money("total");
+
+    SettingsValues &v = s.values;
+    v.clubName = json.optText("clubName");
+    v.address = json.optText("address");
+    v.phone = json.optText("phone");
+    v.pcCount = json.optNumber("pcCount");
+    if (json.has("quickAmounts")) {
+        const QJsonValue list = o.value(QStringLiteral("quickAmounts"));
+        if (!list.isArray())
+            throw TypeError(QStringLiteral("quickAmounts: не список"));
+        QList<qint64> amounts;
+        const QJsonArray items = list.toArray();
+        for (qsizetype i = 0; i < items.size(); ++i)
+            amounts << JsonReader::moneyOf(items.at(i), QStringLiteral("quickAmounts[%1]").arg(i));
+        v.quickAmounts = amounts;
+    }
+    v.defaultOpeningCash = json.optInteger("defaultOpeningCash");
+    v.allowedDiff = json.optInteger("allowedDiff");
+    v.depositMin = json.optInteger("depositMin");
+    v.depositMax = json.optInteger("depositMax");
+    const QJsonValue checklist = o.value(QStringLiteral("requireChecklist"));
+    if (checklist.isBool())
+        v.requireChecklist = checklist.toBool();
+    v.wagePercent = json.optNumber("wagePercent");
+    v.pinAttempts = json.optNumber("pinAttempts");
+    v.pinLockMinutes = json.optNumber("pinLockMinutes");
+    v.autoLogoutMinutes = json.optNumber("autoLogoutMinutes");
+    for (const char *key : {"CASH", "POS", "FREEDOM", "LANGAME"})
+        if (methods.value(QLatin1String(key)) == QJsonValue(false))
+            v.methodsOff << QLatin1String(key);
+    for (const char *key : {"langameOn", "accEnabled"}) {
+        const QJsonValue flag = o.value(QLatin1String(key));
+        if (flag.isBool())
+            (QLatin1String(key) == QLatin1String("langameOn") ? v.langameOn : v.accEnabled) = flag.toBool();
+    }
     return s;
 }
 

@@ -194,6 +194,21 @@ const QHash<QString, QString> &outlines()
         {QStringLiteral("calendar_today"),
          QStringLiteral("<rect x='3' y='5' width='18' height='16' rx='2'/><path d='M3 10h18M8 3v4M16 3v4'/>")},
         {QStringLiteral("download"), QStringLiteral("<path d='M12 4v11M7 10.5l5 5 5-5'/><path d='M5 20h14'/>")},
+        // The settings page's tiles and the operator's page.
+        {QStringLiteral("link"),
+         QStringLiteral("<path d='M10 14a4 4 0 0 0 5.7 0l3.1-3.1a4 4 0 0 0-5.7-5.7L11.5 6.8'/>"
+                        "<path d='M14 10a4 4 0 0 0-5.7 0l-3.1 3.1a4 4 0 0 0 5.7 5.7l1.6-1.6'/>")},
+        {QStringLiteral("storefront"),
+         QStringLiteral("<path d='M4 9.5V20h16V9.5'/><path d='M3 9.5L4.5 4h15L21 9.5a2.6 2.6 0 0 1-4.5 1.6 2.6 2.6 0 0 1-4.5 0"
+                        " 2.6 2.6 0 0 1-4.5 0A2.6 2.6 0 0 1 3 9.5z'/><path d='M10 20v-5h4v5'/>")},
+        {QStringLiteral("cloud_download"),
+         QStringLiteral("<path d='M7 18.5a4.5 4.5 0 0 1-.6-9A6 6 0 0 1 18 8.5a4 4 0 0 1 0 10'/>"
+                        "<path d='M12 11v8M9 16l3 3 3-3'/>")},
+        {QStringLiteral("delete_forever"),
+         QStringLiteral("<path d='M4.5 7h15M9.5 7V4.5h5V7M6.5 7l1 13h9l1-13'/><path d='M10 11l4 5M14 11l-4 5'/>")},
+        {QStringLiteral("call"),
+         QStringLiteral("<path d='M5 4h3.5l1.5 4.5-2 1.5a11 11 0 0 0 6 6l1.5-2 4.5 1.5V19a1.5 1.5 0 0 1-1.5 1.5"
+                        "A15.5 15.5 0 0 1 3.5 5.5 1.5 1.5 0 0 1 5 4z'/>")},
     };
     return table;
 }

@@ -142,6 +142,11 @@ void ScaleEffect::draw(QPainter *painter)
 {
     if (_opacity <= 0)
         return;
+    // A widget not laid out yet (a view that just replaced a placeholder
+    // inside a rising sheet) has nothing to draw, and a picture of it would
+    // be a null pixmap the painter refuses.
+    if (sourceBoundingRect(Qt::LogicalCoordinates).isEmpty())
+        return;
     const auto *owner = qobject_cast<const QWidget *>(parent());
     if (qFuzzyCompare(_scale, 1.0) && qFuzzyCompare(_opacity, 1.0) && !(owner && nested(owner))) {
         drawUnder(painter, sourceBoundingRect(Qt::LogicalCoordinates));

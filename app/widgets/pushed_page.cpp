@@ -41,6 +41,7 @@ PushedPage::PushedPage(QWidget *context, const QString &title, const QString &ke
     _title->setObjectName(QStringLiteral("pageTitle"));
     _title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(_title, 1);
+    _bar = row;
     column->addWidget(bar);
 
     _scroll = new QScrollArea;
@@ -76,6 +77,8 @@ void PushedPage::announce()
 }
 
 void PushedPage::setTitle(const QString &title) { _title->setText(title); }
+
+void PushedPage::addAction(QWidget *action) { _bar->addWidget(action); }
 
 QString PushedPage::title() const { return _title->text(); }
 

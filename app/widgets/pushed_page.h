@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QHBoxLayout;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
@@ -19,6 +20,8 @@ public:
     ~PushedPage() override;
 
     void setTitle(const QString &title);
+    // A button at the end of the top bar (a page's refresh).
+    void addAction(QWidget *action);
     QString title() const;
     // Puts the body's one view in place (the page owns it).
     void setBody(QWidget *body);
@@ -42,6 +45,7 @@ private:
     void announce();
 
     QLabel *_title;
+    QHBoxLayout *_bar;
     QScrollArea *_scroll;
     QVBoxLayout *_column;
     QPointer<QWidget> _body;

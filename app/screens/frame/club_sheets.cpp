@@ -6,6 +6,7 @@
 #include "core/numbers.h"
 #include "core/product_info.h"
 #include "core/session.h"
+#include "screens/section.h"
 #include "widgets/form_fields.h"
 #include "widgets/sheet.h"
 #include "widgets/sheet_form.h"
@@ -105,3 +106,24 @@ QCoro::Task<> showDeleteClub(QWidget *context)
     });
     co_await showSheet(context, form);
 }
+
+namespace {
+
+QCoro::Task<> openDeleteClub(QPointer<QWidget> context)
+{
+    if (!context)
+        co_return;
+    try {
+        co_await showDeleteClub(context);
+    } catch (...) {
+        // Nothing reaches the event loop; the form shows its own failures.
+    }
+}
+
+// The settings page's «Удалить клуб и все данные».
+const bool deleteClubPlaced = [] {
+    registerPlacedAction(QStringLiteral("deleteClub"), [](QWidget *context) { openDeleteClub(context); });
+    return true;
+}();
+
+} // namespace

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/formats.h"
+#include "screens/section.h"
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
 #include "widgets/form_fields.h"
@@ -106,6 +107,27 @@ QCoro::Task<> showTariffs(QWidget *context)
 {
     co_await showSheet(context, new TariffsSheet);
 }
+
+namespace {
+
+QCoro::Task<> openTariffsFor(QPointer<QWidget> context)
+{
+    if (!context)
+        co_return;
+    try {
+        co_await showTariffs(context);
+    } catch (...) {
+        // Nothing reaches the event loop; the sheet tells its own failures.
+    }
+}
+
+// The settings page's tile "Тарифы времени".
+const bool tariffsPlaced = [] {
+    registerPlacedAction(QStringLiteral("settingsTariffs"), [](QWidget *context) { openTariffsFor(context); });
+    return true;
+}();
+
+} // namespace
 
 // ---- PcChip
 

@@ -1,0 +1,423 @@
+// The settings page against a scripted back end: the tiles by the person's
+// flags, taps before the settings came, the copy of the club's data, the
+// section sheets' saves and refusals, the Langame check, and the
+// operator's page of club requests.
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "core/data/club_settings.h"
+#include "core/data/platform_clubs.h"
+#include "core/platform.h"
+#include "core/session.h"
+#include "screens/settings/clubs_screen.h"
+#include "screens/settings/langame_panel.h"
+#include "screens/settings/section_sheet.h"
+#include "screens/settings/settings_screen.h"
+#include "screens/settings/settings_switch.h"
+#include "support/path_saver.h"
+#include "support/sheet_page.h"
+#include "support/test_scope.h"
+#include "widgets/btn.h"
+#include "widgets/confirm_dialog.h"
+#include "widgets/money_field.h"
+#include "widgets/page_blocks.h"
+#include "widgets/pushed_page.h"
+#include "widgets/toast.h"
+
+namespace {
+
+QJsonObject settingsJson(bool owner = true, bool canEdit = true)
+{
+    return QJsonObject{
+        {"isOwner", owner}, {"canEdit", canEdit}, {"clubName", "Арена"}, {"pcCount", 30},
+        {"quickAmounts", QJsonArray{500, 1000, 2000, 3000, 5000}}, {"allowedDiff", 500}, {"requireChecklist", true},
+        {"pinAttempts", 5}, {"pinLockMinutes", 15}, {"autoLogoutMinutes", 30}, {"langameOn", true},
+        {"accEnabled", false},
+        {"langame", QJsonObject{{"working", true}, {"configured", true}, {"count", 6}, {"total", 18500}}}};
+}
+
+// The person of the page, with the club map the operator is told by.
+void signInAs(TestScope &t, const QString &role, bool platform = false)
+{
+    t.signIn(role);
+    Session s = sessionController().session();
+    s.me->club = QJsonObject{{"code", "demo"}, {"platform", platform}};
+    sessionController().setSession(s);
+}
+
+class SettingsClipboard : public Clipboard {
+public:
+    explicit SettingsClipboard(QString *text) : _text(text) {}
+    void setText(const QString &text) override { *_text = text; }
+    void setImage(const QImage &) override {}
+
+private:
+    QString *_text;
+};
+
+class SettingsUrls : public UrlLauncher {
+public:
+    explicit SettingsUrls(QList<QUrl> *opened) : _opened(opened) {}
+    bool open(const QUrl &url) override
+    {
+        _opened->append(url);
+        return true;
+    }
+
+private:
+    QList<QUrl> *_opened;
+};
+
+QString toastText(QWidget *w)
+{
+    Toast *t = Toast::current(w->window());
+    return t ? t->text() : QString();
+}
+
+// The page in a window of its own, once the settings are there.
+struct Page {
+    QWidget window;
+    SettingsScreen *screen;
+    QStringList went;
+    explicit Page(int width = 1100)
+    {
+        window.resize(width, 800);
+        auto *column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        screen = new SettingsScreen([this](const QString &key) { went << key; });
+        column->addWidget(screen);
+        window.show();
+    }
+    template <class T = QAbstractButton>
+    T *find(const QString &name) const { return screen->findChild<T *>(name); }
+    bool tileShown(const QString &key) const
+    {
+        auto *row = find<SettingsTileRow>("set_" + key);
+        return row && row->isVisibleTo(&const_cast<QWidget &>(window));
+    }
+    void tap(const QString &key) { find("set_" + key)->click(); }
+};
+
+} // namespace
+
+class TestSettingsScreen : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { startScopesStill(); }
+
+    void tilesFollowTheSettings()
+    {
+        TestScope t;
+        t.backend.on("GET", "/api/settings", 200, settingsJson(false, false));
+        signInAs(t, "MANAGER");
+        Page page;
+        QTRY_VERIFY(settingsProvider().hasValue());
+        QTRY_VERIFY(page.tileShown("club"));
+        QVERIFY(!page.tileShown("acc"));
+        QCOMPARE(page.find<SettingsTileRow>("set_club")->subtitle(), QStringLiteral("Арена"));
+        // A manager sees neither the operator's card nor the deletion.
+        QVERIFY(!page.find<QWidget>("platformClubs")->isVisibleTo(&page.window));
+        QVERIFY(!page.find<QWidget>("deleteClub")->isVisibleTo(&page.window));
+
+        page.tap("export");
+        QCOMPARE(toastText(page.screen), QStringLiteral("Копию данных скачивает директор"));
+        page.tap("backup");
+        QCOMPARE(toastText(page.screen), QStringLiteral("Перенос данных — директору"));
+        page.tap("security");
+        QCOMPARE(toastText(page.screen), QStringLiteral("Менять настройки может директор или управляющий"));
+        QVERIFY(noSheetOver(&page.window));
+        // The Langame sheet opens for everyone, its switch read-only.
+        page.tap("langame");
+        QTRY_VERIFY(openSheetOver<SettingsSectionSheet>(&page.window));
+        auto *sw = openSheetOver<SettingsSectionSheet>(&page.window)->findChild<SettingsSwitch *>("setf_langameOn");
+        QVERIFY(sw && sw->readOnly() && !sw->isEnabled());
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &page.window, Qt::Key_Escape);
+        QTRY_VERIFY(noSheetOver(&page.window));
+        QCOMPARE(page.went, QStringList());
+        page.tap("staff");
+        QCOMPARE(page.went, QStringList{"staff"});
+    }
+
+    void theOwnerSeesAllAndTheOperatorTheClubs()
+    {
+        TestScope t;
+        t.backend.on("GET", "/api/settings", 200, settingsJson());
+        signInAs(t, "OWNER", true);
+        Page page;
+        QTRY_VERIFY(page.tileShown("acc"));
+        QCOMPARE(page.find<SettingsTileRow>("set_acc")->subtitle(), QStringLiteral("выключен"));
+        QVERIFY(page.find<QWidget>("platformClubs")->isVisibleTo(&page.window));
+        QVERIFY(page.find<QWidget>("deleteClub")->isVisibleTo(&page.window));
+        // The grid's columns follow the page.
+        page.window.resize(1280, 800);
+        QTRY_COMPARE(page.screen->grid()->columns(), 3);
+        page.window.resize(700, 800);
+        QTRY_COMPARE(page.screen->grid()->columns(), 2);
+        page.window.resize(400, 800);
+        QTRY_COMPARE(page.screen->grid()->columns(), 1);
+    }
+
+    void tapsBeforeTheSettingsCome()
+    {
+        TestScope t;
+        t.backend.never("GET", "/api/settings");
+        signInAs(t, "OWNER");
+        Page page;
+        QTRY_VERIFY(page.tileShown("club"));
+        QCOMPARE(page.find<SettingsTileRow>("set_club")->subtitle(), QString());
+        page.tap("club");
+        page.tap("tariffs");
+        page.tap("export");
+        QVERIFY(noSheetOver(&page.window));
+        QCOMPARE(toastText(page.screen), QString());
+        page.tap("zones");
+        page.tap("tech");
+        QCOMPARE(page.went, (QStringList{"zones", "tech"}));
+    }
+
+    void aFailedFirstReadOffersARetry()
+    {
+        TestScope t;
+        t.backend.on("GET", "/api/settings", 500, QJsonObject{{"message", "Сервер недоступен"}});
+        signInAs(t, "OWNER");
+        Page page;
+        QTRY_VERIFY(page.find<QWidget>("settingsError") && page.find<QWidget>("settingsError")->isVisible());
+        QVERIFY(page.tileShown("zones"));
+        QCOMPARE(page.find<SettingsTileRow>("set_shift")->subtitle(), QString());
+        t.backend.clearRoutes();
+        t.backend.on("GET", "/api/settings", 200, settingsJson());
+        QTest::mouseClick(page.find<QWidget>("settingsError"), Qt::LeftButton);
+        QTRY_COMPARE(page.find<SettingsTileRow>("set_club")->subtitle(), QStringLiteral("Арена"));
+        QTRY_VERIFY(!page.find<QWidget>("settingsError") || !page.find<QWidget>("settingsError")->isVisible());
+    }
+
+    void theCopyIsSavedWhereTheDirectorSays()
+    {
+        TestScope t;
+        t.backend.on("GET", "/api/settings", 200, settingsJson());
+        const QJsonObject copy{{"club", "Арена"}, {"staff", QJsonArray{QJsonObject{{"name", "Алия"}}}}};
+        t.backend.on("GET", "/api/settings/export", 200, copy);
+        signInAs(t, "OWNER");
+        QTemporaryDir dir;
+        QString title, suggested;
+        std::optional<QString> answer = dir.filePath("copy.json");
+        PathSaver::install([&](const QString &ti, const QString &name) {
+            title = ti;
+            suggested = name;
+            return answer;
+        });
+        Page page;
+        QTRY_VERIFY(settingsProvider().hasValue());
+        page.tap("export");
+        QTRY_COMPARE(toastText(page.screen), QStringLiteral("Копия сохранена. В файле данные сотрудников — храните его у себя"));
+        QCOMPARE(title, QStringLiteral("Сохранить копию данных"));
+        QCOMPARE(suggested, settingsExportName(QDate::currentDate()));
+        QFile file(*answer);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), indentedJson(copy));
+
+        // A cancelled dialog says nothing.
+        const QPointer<Toast> saved = Toast::current(page.window.window());
+        answer.reset();
+        suggested.clear();
+        page.tap("export");
+        QTRY_VERIFY(!suggested.isEmpty());
+        QCoreApplication::processEvents();
+        QVERIFY(!Toast::current(page.window.window()) || Toast::current(page.window.window()) == saved.data());
+
+        // A failed read is told, and nothing is asked.
+        t.backend.clearRoutes();
+        t.backend.on("GET", "/api/settings/export", 403, QJsonObject{{"message", "Нет доступа"}});
+        title.clear();
+        page.tap("export");
+        QTRY_COMPARE(toastText(page.screen), QStringLiteral("Нет доступа"));
+        QCOMPARE(title, QString());
+    }
+
+    void aSheetSavesTheWholeSet()
+    {
+        TestScope t;
+        t.backend.on("GET", "/api/settings", 200, settingsJson());
+        t.backend.on("PUT", "/api/settings", 200, QJsonObject{{"changed", QJsonArray{"wagePercent"}}});
+        signInAs(t, "OWNER");
+        Page page;
+        QTRY_VERIFY(settingsProvider().hasValue());
+        page.tap("shift");
+        QTRY_VERIFY(openSheetOver<SettingsSectionSheet>(&page.window));
+        auto *sheet = openSheetOver<SettingsSectionSheet>(&page.window);
+        auto *wage = sheet->findChild<QLineEdit *>("setf_wagePercent");
+        QVERIFY(wage);
+        // Only digits, points and commas go in.
+        QTest::keyClicks(wage, "-1a2,5");
+        QCOMPARE(wage->text(), QStringLiteral("12,5"));
+        sheet->findChild<SettingsSwitch *>("setf_requireChecklist")->click();
+        const int reads = t.backend.count("GET", "/api/settings");
+        sheet->submit();
+        QTRY_VERIFY(noSheetOver(&page.window));
+        QCOMPARE(toastText(page.screen), QStringLiteral("Настройки сохранены"));
+        const QJsonObject body = t.backend.sent("PUT", "/api/settings").constLast().json().toObject();
+        QCOMPARE(body.value("wagePercent").toDouble(), 12.5);
+        QCOMPARE(body.value("requireChecklist"), QJsonValue(false));
+        QCOMPARE(body.value("langameOn"), QJsonValue(true));
+        QCOMPARE(body.value("accEnabled"), QJsonValue(false));
+        QVERIFY(!body.value("methods").toObject().contains("BANK"));
+        QTRY_VERIFY(t.backend.count("GET", "/api/settings") > reads);
+    }
+
+    void answersOfASave_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QJsonObject>("answer");
+        QTest::addColumn<QString>("toast");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("nothing changed") << 200 << QJsonObject{{"changed", QJsonArray{}}} << "Ничего не изменилось" << "";
+        QTest::newRow("no changed list") << 200 << QJsonObject{} << ""
+                                         << "Неверный ответ сервера: changed: нет значения";
+        QTest::newRow("a manager's 403") << 403 << QJsonObject{{"message", "Менять настройки может директор или управляющий"}}
+                                         << "" << "Менять настройки может директор или управляющий";
+    }
+    void answersOfASave()
+    {
+        QFETCH(int, status);
+        QFETCH(QJsonObject, answer);
+        QFETCH(QString, toast);
+        QFETCH(QString, error);
+        TestScope t;
+        t.backend.on("GET", "/api/settings", 200, settingsJson(false, true));
+        t.backend.on("PUT", "/api/settings", status, answer);
+        signInAs(t, "MANAGER");
+        Page page;
+        QTRY_VERIFY(settingsProvider().hasValue());
+        page.tap("club");
+        QTRY_VERIFY(openSheetOver<SettingsSectionSheet>(&page.window));
+        auto *sheet = openSheetOver<SettingsSectionSheet>(&page.window);
+        sheet->submit();
+        QTRY_COMPARE(t.backend.count("PUT", "/api/settings"), 1);
+        // Not the director: the owner's keys stay out of the body.
+        const QJsonObject body = t.backend.sent("PUT", "/api/settings").constFirst().json().toObject();
+        QVERIFY(!body.contains("langameOn") && !body.contains("accEnabled"));
+        if (error.isEmpty()) {
+            QTRY_VERIFY(noSheetOver(&page.window));
+            QCOMPARE(toastText(page.screen), toast);
+        } else {
+            QTRY_COMPARE(sheet->error().value_or(QString()), error);
+            QVERIFY(openSheetOver<SettingsSectionSheet>(&page.window) == sheet);
+            // A second try sends the same edited values.
+            sheet->submit();
+            QTRY_COMPARE(t.backend.count("PUT", "/api/settings"), 2);
+            QCOMPARE(t.backend.sent("PUT", "/api/settings").constLast().json(), QJsonValue(body));
+        }
+    }
+
+    void aRefusedCheckSendsNothing()
+    {
+        TestScope t;
+        t.backend.on("GET", "/api/settings", 200, settingsJson());
+        signInAs(t, "OWNER");
+        Page page;
+        QTRY_VERIFY(settingsProvider().hasValue());
+        page.tap("topup");
+        QTRY_VERIFY(openSheetOver<SettingsSectionSheet>(&page.window));
+        auto *sheet = openSheetOver<SettingsSectionSheet>(&page.window);
+        const QList<MoneyField *> quick = sheet->findChildren<MoneyField *>();
+        QCOMPARE(quick.size(), 5);
+        quick.at(2)->clear();
+        sheet->submit();
+        QTRY_COMPARE(sheet->error().value_or(QString()), QStringLiteral("Быстрые суммы должны быть больше нуля"));
+        QCOMPARE(t.backend.count("PUT", "/api/settings"), 0);
+        // Methods: all four off is refused; Kaspi has no switch.
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        QTRY_VERIFY(noSheetOver(&page.window));
+        page.tap("methods");
+        QTRY_VERIFY(openSheetOver<SettingsSectionSheet>(&page.window));
+        sheet = openSheetOver<SettingsSectionSheet>(&page.window);
+        QVERIFY(!sheet->findChild<QWidget *>("setm_BANK"));
+        for (const char *m : {"CASH", "POS", "FREEDOM", "LANGAME"}) {
+            auto *sw = sheet->findChild<SettingsSwitch *>(QStringLiteral("setm_") + m);
+            if (sw->isChecked())
+                sw->click();
+        }
+        sheet->submit();
+        QTRY_COMPARE(sheet->error().value_or(QString()), QStringLiteral("Должен быть включён хотя бы один способ оплаты"));
+        // The loaded settings were not touched by the sheet's copy.
+        QVERIFY(settingsProvider().value()->values.methodsOff.isEmpty());
+    }
+
+    void langameCheck()
+    {
+        TestScope t;
+        t.backend.on("GET", "/api/settings", 200, settingsJson());
+        t.backend.delay("POST", "/api/shift/langame/sync", 300, 200, QJsonObject{{"ok", true}});
+        signInAs(t, "OWNER");
+        Page page;
+        QTRY_VERIFY(settingsProvider().hasValue());
+        page.tap("langame");
+        QTRY_VERIFY(openSheetOver<SettingsSectionSheet>(&page.window));
+        auto *panel = openSheetOver<SettingsSectionSheet>(&page.window)->findChild<LangamePanel *>();
+        QVERIFY(panel);
+        auto *check = panel->findChild<Btn *>("langameCheck");
+        QVERIFY(check && check->isVisibleTo(panel));
+        const int reads = t.backend.count("GET", "/api/settings");
+        check->click();
+        QTRY_VERIFY(panel->checking());
+        QCOMPARE(check->text(), QStringLiteral("Проверяю…"));
+        QTRY_COMPARE(toastText(page.screen), QStringLiteral("Langame проверен"));
+        QVERIFY(!panel->checking());
+        QCOMPARE(check->text(), QStringLiteral("Проверить сейчас"));
+        QTRY_VERIFY(t.backend.count("GET", "/api/settings") > reads);
+        // Switching the link off hides the button at once.
+        panel->findChild<SettingsSwitch *>("setf_langameOn")->click();
+        QVERIFY(!check->isVisibleTo(panel));
+        QCOMPARE(openSheetOver<SettingsSectionSheet>(&page.window)->values().langameOn, std::optional<bool>(false));
+    }
+
+    void langameStatus_data()
+    {
+        QTest::addColumn<QJsonObject>("link");
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("off") << QJsonObject{{"working", true}} << false << "отключён";
+        QTest::newRow("working") << QJsonObject{{"working", true}} << true << "подключён";
+        QTest::newRow("error") << QJsonObject{{"working", true}, {"error", "ключ отозван"}} << true << "ошибка";
+        QTest::newRow("not this club") << QJsonObject{{"configured", true}} << true << "не подключён к этому клубу";
+        QTest::newRow("no key") << QJsonObject{} << true << "ключ Langame не задан на сервере";
+    }
+    void langameStatus()
+    {
+        QFETCH(QJsonObject, link);
+        QFETCH(bool, on);
+        QFETCH(QString, status);
+        const ClubSettings s = ClubSettings::fromJson(QJsonObject{{"langame", link}});
+        QCOMPARE(LangamePanel::statusText(s.langame, on), status);
+        LangamePanel panel(s.langame, on, true, {});
+        QCOMPARE(panel.findChild<KV *>("langameStatus")->value(), status);
+        QCOMPARE(bool(panel.findChild<KV *>("langameError")), s.langame.error.has_value());
+        QCOMPARE(panel.findChild<KV *>("langameAt")->value(), QStringLiteral("—"));
+    }
+
+    void leavingWhileTheCheckRunsSaysNothing()
+    {
+        TestScope t;
+        t.backend.on("GET", "/api/settings", 200, settingsJson());
+        t.backend.delay("POST", "/api/shift/langame/sync", 300, 500, QJsonObject{{"message", "Langame не отвечает"}});
+        signInAs(t, "OWNER");
+        QWidget host;
+        host.show();
+        auto *panel = new LangamePanel(ClubSettings::fromJson(settingsJson()).langame, true, true, {}, &host);
+        panel->show();
+        panel->findChild<Btn *>("langameCheck")->click();
+        QTRY_COMPARE(t.backend.count("POST", "/api/shift/langame/sync"), 1);
+        delete panel;
+        const int reads = t.backend.count("GET", "/api/settings");
+        QTRY_VERIFY(t.backend.count("GET", "/api/settings") > reads);
+        QCOMPARE(toastText(&host), QString());
+    }
+};
+
+QTEST_MAIN(TestSettingsScreen)
+#include "tst_settings_screen.moc"
