@@ -81,6 +81,7 @@ DemoBackend::DemoBackend(QObject *parent) : QObject(parent)
     addCallsRoutes(*this);
     addBookingsRoutes(*this);
     addReportsRoutes(*this);
+    addReportsMoneyRoutes(*this);
 }
 
 DemoBackend::~DemoBackend() = default;

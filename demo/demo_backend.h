@@ -168,6 +168,8 @@ void addCallsRoutes(DemoBackend &backend);
 void addBookingsRoutes(DemoBackend &backend);
 // Shift and month reports (reports_routes.cpp).
 void addReportsRoutes(DemoBackend &backend);
+// Money, the director's collections, expenses and period reports.
+void addReportsMoneyRoutes(DemoBackend &backend);
 // A past day's takings and the desk's expenses as the bookkeeping counts them.
 qint64 demoDayIncome(const QDate &day);
 qint64 demoDayExpenses(const QDate &day);
