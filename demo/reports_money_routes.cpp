@@ -290,7 +290,7 @@ QJsonObject purchasePeriod(const QList<QDate> &days)
     for (const QDate &d : days) {
         if (d.day() % 3)
             continue;
-        const QString supplier = S(suppliers[d.day() % 3]);
+        const QString supplier = S(suppliers[(d.day() / 3) % 3]);
         const qint64 amount = 40'000 + d.day() * 1'000;
         const bool isPaid = d.day() % 2 == 0 || d < rmToday().addDays(-10);
         total += amount;

@@ -185,7 +185,7 @@ private Q_SLOTS:
         QVERIFY(labelIn(monthly, QStringLiteral("freedom ") + money(qint64(7000)) + QStringLiteral(" · наличные ")
                                      + money(qint64(12000))));
         QVERIFY(!tab.findChild<QWidget *>("spent_invoices"));
-        QVERIFY(tab.findChild<QAbstractButton *>("ownerOutList"));
+        QVERIFY(tab.findChild<QWidget *>("ownerOutList"));
         QVERIFY(!tab.findChild<QWidget *>("nothingSpent"));
         QVERIFY(!tab.findChild<QWidget *>("nowLater"));
         QVERIFY(!tab.findChild<QWidget *>("nowDeposits"));
@@ -208,7 +208,7 @@ private Q_SLOTS:
         QTRY_VERIFY(tab.findChild<QWidget *>("moneyCard"));
         QCOMPARE(tab.findChild<QLabel *>("moneyCaption")->text(), QStringLiteral("сегодня"));
         QVERIFY(tab.findChild<QWidget *>("nothingSpent"));
-        QVERIFY(!tab.findChild<QAbstractButton *>("ownerOutList"));
+        QVERIFY(!tab.findChild<QWidget *>("ownerOutList"));
         QVERIFY(tab.findChild<QWidget *>("nowLater"));
         QVERIFY(tab.findChild<QWidget *>("nowDeposits"));
         QCOMPARE(tab.findChild<InfoRow *>("nowRed")->valueColor(), Tl::red);
@@ -322,8 +322,8 @@ private Q_SLOTS:
         MoneyTab tab(nullptr, kJan15);
         tab.resize(1000, 800);
         tab.show();
-        QTRY_VERIFY(tab.findChild<QAbstractButton *>("ownerOutList"));
-        tab.findChild<QAbstractButton *>("ownerOutList")->click();
+        QTRY_VERIFY(tab.findChild<QWidget *>("ownerOutList"));
+        QTest::mouseClick(tab.findChild<QWidget *>("ownerOutList"), Qt::LeftButton);
         OwnerOutList *list = nullptr;
         QTRY_VERIFY((list = openSheetOver<OwnerOutList>(&tab)));
         QVERIFY(list->findChild<QWidget *>("ownerOut_7")->graphicsEffect());
@@ -352,8 +352,8 @@ private Q_SLOTS:
         MoneyTab tab(nullptr, kJan15);
         tab.resize(1000, 800);
         tab.show();
-        QTRY_VERIFY(tab.findChild<QAbstractButton *>("ownerOutList"));
-        tab.findChild<QAbstractButton *>("ownerOutList")->click();
+        QTRY_VERIFY(tab.findChild<QWidget *>("ownerOutList"));
+        QTest::mouseClick(tab.findChild<QWidget *>("ownerOutList"), Qt::LeftButton);
         QTRY_VERIFY(Toast::current(&tab));
         QCOMPARE(Toast::current(&tab)->text(), QStringLiteral("База недоступна"));
         QVERIFY(noSheetOver(&tab));
@@ -394,8 +394,8 @@ private Q_SLOTS:
         QTRY_VERIFY(noSheetOver(&screen));
         QTRY_VERIFY(Toast::current(&screen) && Toast::current(&screen)->text() == QStringLiteral("Записано: ") + money(qint64(77000)));
 
-        QTRY_VERIFY(screen.findChild<QAbstractButton *>("ownerOutList"));
-        screen.findChild<QAbstractButton *>("ownerOutList")->click();
+        QTRY_VERIFY(screen.findChild<QWidget *>("ownerOutList"));
+        QTest::mouseClick(screen.findChild<QWidget *>("ownerOutList"), Qt::LeftButton);
         OwnerOutList *list = nullptr;
         QTRY_VERIFY((list = openSheetOver<OwnerOutList>(&screen)));
         QAbstractButton *cancel = nullptr;

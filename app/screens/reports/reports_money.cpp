@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -68,7 +70,7 @@ QWidget *moneyRow(const QString &label, qint64 in, qint64 out, bool bold, const 
     const TextStyle base = Tl::Text::label;
     const TextStyle strong = base.withWeight(QFont::Bold);
     const qint64 left = in - out;
-    QList<QLabel *> cells{textLabel(label, bold ? strong : base)};
+    QList<QLabel *> cells{textLabel(label, bold ? strong : base, {.wrap = true})};
     cells << moneyCell(in == 0 ? QStringLiteral("—") : money(in), base.withColor(Tl::green));
     cells << moneyCell(out == 0 ? QStringLiteral("—") : money(out), base.withColor(Tl::red));
     auto *rest = moneyCell(money(left), (bold ? strong : base).withColor(left < 0 ? Tl::red : Tl::text));
@@ -77,22 +79,36 @@ QWidget *moneyRow(const QString &label, qint64 in, qint64 out, bool bold, const 
     return moneyColumns(cells, key);
 }
 
-// The line of a spending kind that opens something when tapped.
-class TapLine : public QAbstractButton {
+// The line of a spending kind that opens something when tapped. Not a
+// button: a button's palette would repaint the row's own colours.
+class TapLine : public QWidget {
 public:
-    TapLine(QWidget *content, std::function<void()> onTap)
+    TapLine(QWidget *content, std::function<void()> onTap) : _onTap(std::move(onTap))
     {
         auto *v = new QVBoxLayout(this);
         v->setContentsMargins(0, 0, 0, 0);
         v->addWidget(content);
         setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
         setAccessibleName(QStringLiteral("Инкассация / расход директора"));
-        connect(this, &QAbstractButton::clicked, this, [onTap] { onTap(); });
     }
-    QSize sizeHint() const override { return layout()->sizeHint(); }
 
 protected:
-    void paintEvent(QPaintEvent *) override {}
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            _onTap();
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
+            _onTap();
+        else
+            QWidget::keyPressEvent(event);
+    }
+
+private:
+    std::function<void()> _onTap;
 };
 
 QCoro::Task<> moneyFormRun(QWidget *context, QWidget *form, std::function<void()> after)
@@ -344,7 +360,7 @@ OwnerOutList::OwnerOutList(const QString &from, const QString &to, const OwnerOu
                            std::function<void()> onChanged, QWidget *parent)
     : QWidget(parent), _toastOn(toastOn), _onChanged(std::move(onChanged))
 {
-    setObjectName(QStringLiteral("ownerOutList"));
+    setObjectName(QStringLiteral("ownerOuts"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *scroll = new QScrollArea;

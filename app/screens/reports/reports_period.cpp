@@ -7,6 +7,8 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "core/data/reports.h"
 #include "core/data/roles.h"
 #include "core/formats.h"
@@ -66,11 +68,19 @@ public:
         row->addWidget(new PeriodIcon(kind.icon), 0, Qt::AlignVCenter);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(Tl::Gap::hair);
-        texts->addWidget(textLabel(kind.title, Tl::Text::title));
+        auto *title = textLabel(kind.title, Tl::Text::title);
+        texts->addWidget(title);
         auto *sub = textLabel(kind.subtitle, Tl::Text::note.withColor(Tl::muted), {.wrap = true});
         // Two lines at most.
-        sub->setMaximumHeight(2 * sub->fontMetrics().lineSpacing());
+        const int twoLines = 2 * sub->fontMetrics().lineSpacing();
+        sub->setMaximumHeight(twoLines);
+        sub->setMinimumWidth(0);
+        sub->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         texts->addWidget(sub);
+        texts->addStretch(1);
+        // Room for the title and two lines whatever the width: the grid never squeezes a block.
+        const int content = std::max(kIconBox, title->fontMetrics().lineSpacing() + Tl::Gap::hair + twoLines);
+        card->setMinimumHeight(content + 2 * Tl::Gap::card + TlCard::shadowRoom().top() + TlCard::shadowRoom().bottom());
         row->addLayout(texts, 1);
         auto *chevron = new QLabel;
         chevron->setPixmap(kitIcon(QStringLiteral("chevron_right"), Tl::muted).pixmap(kIconSize, kIconSize));
@@ -241,6 +251,7 @@ PeriodBlocks::PeriodBlocks(QWidget *parent, std::optional<QDateTime> now) : QWid
     new QVBoxLayout(this);
     layout()->setContentsMargins(0, 0, 0, 0);
     _withExpense = may(sessionProvider().valueOr(Session{}).me, Right::monthlyPayments);
+    _columns = 1;
     sessionProvider().watch(this, [this] {
         const bool with = may(sessionProvider().valueOr(Session{}).me, Right::monthlyPayments);
         if (with != _withExpense) {
@@ -254,9 +265,9 @@ PeriodBlocks::PeriodBlocks(QWidget *parent, std::optional<QDateTime> now) : QWid
 void PeriodBlocks::rebuild()
 {
     clearLayout(layout());
-    _sections.clear();
     auto *v = static_cast<QVBoxLayout *>(layout());
     v->setSpacing(0);
+    const int columns = std::max(1, _columns);
     for (const auto &[span, label] : Reports::periodSpans()) {
         auto *head = textLabel(label, Tl::Text::title);
         head->setContentsMargins(0, 0, 0, Tl::Gap::line);
@@ -265,39 +276,30 @@ void PeriodBlocks::rebuild()
         auto *grid = new QGridLayout(box);
         grid->setContentsMargins(0, 0, 0, 0);
         grid->setSpacing(kBlockGap);
-        QList<QWidget *> tiles;
+        int i = 0;
         for (const Reports::PeriodKindInfo &kind : Reports::periodKinds()) {
             if (kind.key == PeriodKind::expense && !_withExpense)
                 continue;
             const QString k = kind.key, s = span;
             auto *tile = new PeriodTile(kind, [this, k, s] { open(k, s); });
             tile->setObjectName(QStringLiteral("period_") + span + QLatin1Char('_') + kind.key);
-            tiles << tile;
+            grid->addWidget(tile, i / columns, i % columns);
+            ++i;
         }
+        for (int c = 0; c < columns; ++c)
+            grid->setColumnStretch(c, 1);
         v->addWidget(box);
         v->addSpacing(Tl::Gap::section);
-        _sections << qMakePair(grid, tiles);
     }
-    const int columns = _columns > 0 ? _columns : Reports::periodColumns(width());
-    _columns = 0;
-    place(columns);
 }
 
 void PeriodBlocks::place(int columns)
 {
+    // A new count of columns lays the blocks out afresh (fifteen at most).
     if (columns == _columns)
         return;
     _columns = columns;
-    for (auto &[grid, tiles] : _sections) {
-        for (QWidget *t : tiles)
-            grid->removeWidget(t);
-        for (int c = 0; c < grid->columnCount(); ++c)
-            grid->setColumnStretch(c, 0);
-        for (int i = 0; i < tiles.size(); ++i)
-            grid->addWidget(tiles.at(i), i / columns, i % columns);
-        for (int c = 0; c < columns; ++c)
-            grid->setColumnStretch(c, 1);
-    }
+    rebuild();
 }
 
 void PeriodBlocks::resizeEvent(QResizeEvent *event)

@@ -33,7 +33,6 @@ private:
     void place(int columns);
 
     std::optional<QDateTime> _now;
-    QList<QPair<QGridLayout *, QList<QWidget *>>> _sections;
     int _columns = 0;
     bool _withExpense = false;
 };
