@@ -54,7 +54,10 @@ QWidget *moneyColumns(const QList<QLabel *> &cells, const QString &key)
     h->setContentsMargins(0, Tl::Gap::tight, 0, Tl::Gap::tight);
     h->setSpacing(Tl::Gap::item);
     for (QLabel *c : cells) {
-        c->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        // Equal columns whatever the texts; a wrapped label grows its row.
+        QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        policy.setHeightForWidth(c->wordWrap());
+        c->setSizePolicy(policy);
         h->addWidget(c, 1);
     }
     return w;
