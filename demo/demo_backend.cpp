@@ -82,6 +82,7 @@ DemoBackend::DemoBackend(QObject *parent) : QObject(parent)
     addBookingsRoutes(*this);
     addReportsRoutes(*this);
     addSettingsRoutes(*this);
+    addReportsMoneyRoutes(*this);
 }
 
 DemoBackend::~DemoBackend() = default;

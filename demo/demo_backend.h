@@ -171,6 +171,8 @@ void addReportsRoutes(DemoBackend &backend);
 // The club's settings, their copy, the Langame check and the operator's
 // club requests (settings_routes.cpp).
 void addSettingsRoutes(DemoBackend &backend);
+// Money, the director's collections, expenses and period reports.
+void addReportsMoneyRoutes(DemoBackend &backend);
 // A past day's takings and the desk's expenses as the bookkeeping counts them.
 qint64 demoDayIncome(const QDate &day);
 qint64 demoDayExpenses(const QDate &day);

@@ -9,10 +9,14 @@
 #include <QVBoxLayout>
 
 #include "core/errors.h"
+#include "core/data/reports_money.h"
 #include "core/session.h"
 #include "screens/reports/report_shifts.h"
 #include "screens/reports/report_views.h"
 #include "screens/reports/reports_finance.h"
+#include "screens/reports/reports_money.h"
+#include "screens/reports/reports_period.h"
+#include "screens/reports/reports_spend.h"
 #include "screens/section.h"
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
@@ -116,6 +120,10 @@ ReportsScreen::ReportsScreen(QWidget *parent, std::optional<QDateTime> now) : QW
             monthReportProvider(monthKey()).refresh();
         if (tab() == ReportTab::shifts)
             shiftsReportProvider(monthKey()).refresh();
+        if (auto *money = findChild<MoneyTab *>())
+            moneyReportProvider(money->query()).refresh();
+        if (tab() == ReportTab::spend)
+            spendReportProvider(monthKey()).refresh();
         if (auto *bank = findChild<BankTab *>()) {
             const auto [from, to] = Reports::bankRange(bank->period(), this->now());
             bankReportProvider(from, to).refresh();
@@ -133,6 +141,7 @@ void ReportsScreen::selectTab(const QString &key)
     if (key == _tab)
         return;
     _tab = key;
+    _spendFilter = Reports::allKinds;
     if (_strip)
         _strip->setSelected(tab());
     rebuildBody();
@@ -311,7 +320,14 @@ void ReportsScreen::rebuildBody()
     } else if (current == ReportTab::bank) {
         parts << new BankTab(nullptr, _now);
     } else if (current == ReportTab::spend) {
-        parts << monthRow();
+        auto *spend = new SpendTab(monthKey(), _spendFilter);
+        connect(spend, &SpendTab::filterChanged, this, [this](const QString &f) { _spendFilter = f; });
+        parts << monthRow() << spend;
+    } else if (current == ReportTab::money) {
+        // A new visit to the tab starts on this month.
+        parts << new MoneyTab(nullptr, _now);
+    } else if (current == ReportTab::period) {
+        parts << new PeriodBlocks(nullptr, _now);
     } else if (current == ReportTab::shifts) {
         MonthShiftsView::Hooks hooks;
         hooks.step = [this](int delta) { QTimer::singleShot(0, this, [this, delta] { stepMonth(delta); }); };

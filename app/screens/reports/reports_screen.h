@@ -72,6 +72,8 @@ private:
     QString _tab = ReportTab::period;
     QDate _month;
     QString _cashier = Reports::allCashiers;
+    // The expenses' kind filter, kept while the month steps.
+    QString _spendFilter = QStringLiteral("all");
     std::optional<qint64> _detailNumber;
     bool _busy = false;
     std::optional<QDateTime> _now;

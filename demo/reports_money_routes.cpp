@@ -1,0 +1,445 @@
+// The sample club's money beyond the till: money by channel over any period,
+// the director's collections outside the desk (stateful, once per clientId,
+// one of the seeded ones cancelled), a month's expenses with receipts, and
+// the period reports of bar, time, treats, purchases and expenses.
+//
+// The expenses are made day by day from fixed rules, so every report that
+// counts them agrees: the desk's own expenses of a day are the bookkeeping's,
+// the director's collections are the stored ones. Money, spend and expense
+// reports need "finance:monthly_payments".
+
+#include <QDate>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <algorithm>
+
+#include "common.h"
+#include "demo_backend.h"
+
+using namespace demo;
+
+using Request = DemoBackend::Request;
+using Reply = DemoBackend::Reply;
+
+namespace {
+
+constexpr int kClubHours = 5;
+constexpr int kAllDays = 90;   // "all" reaches back this far
+constexpr int kMaxDays = 400;  // the longest range counted
+
+QDate rmToday() { return QDateTime::currentDateTimeUtc().addSecs(kClubHours * 3600).date(); }
+
+bool rmMayMoney(DemoBackend &b, const Request &r) { return r.me && b.can(*r.me, K("finance:monthly_payments")); }
+bool rmMayProfit(DemoBackend &b, const Request &r) { return r.me && b.can(*r.me, K("finance:view_profit")); }
+Reply rmForbidden() { return Reply::error(403, S("Нет доступа к финансам клуба"), K("FORBIDDEN")); }
+
+QString ymd(const QDate &d) { return d.toString(Qt::ISODate); }
+
+struct Expense {
+    QDate date;
+    QString kind;
+    QString method; // empty: none recorded
+    qint64 amount = 0;
+    QString what;
+    QString who;
+    QList<qint64> files;
+};
+
+QJsonArray ownerOuts(DemoBackend &b) { return b.state().value(K("ownerOuts")).toArray(); }
+
+void seedOwnerOuts(DemoBackend &b)
+{
+    const QDate today = rmToday();
+    auto rec = [](qint64 id, const QDate &d, const char *note, qint64 amount, const char *method, bool cancelled) {
+        QJsonObject o{{K("id"), id},         {K("date"), ymd(d)},        {K("note"), S(note)},
+                      {K("amount"), amount}, {K("method"), K(method)}, {K("by"), S("Марат Ахметов")}};
+        if (cancelled)
+            o.insert(K("cancelled"), ymd(d));
+        return o;
+    };
+    QJsonArray list;
+    list.append(rec(1, today.addDays(-40), "Сдал в банк", 300'000, "CASH", false));
+    list.append(rec(2, QDate(today.year(), today.month(), 1), "Ремонт кондиционера", 45'000, "BANK", false));
+    list.append(rec(3, today.addDays(-1), "Личные", 50'000, "FREEDOM", true));
+    list.append(rec(4, today, "Сдал в банк", 120'000, "CASH", false));
+    b.state().insert(K("ownerOuts"), list);
+    b.state().insert(K("ownerOutsNext"), 5);
+}
+
+// The expenses of one day, by the club's fixed habits.
+QList<Expense> dayExpenses(DemoBackend &b, const QDate &d)
+{
+    static const QStringList suppliers{S("ТОО «Напитки Степи»"), S("ИП Ахметова (снеки)"), S("Coca-Cola Almaty")};
+    static const QStringList desk{S("Вода и салфетки"), S("Моющее средство"), S("Лампочки в зал"), S("Такси для курьера")};
+    QList<Expense> out;
+    const int n = d.day();
+    const qint64 deskTotal = demoDayExpenses(d);
+    out << Expense{d, K("cashExp"), K("CASH"), deskTotal - deskTotal / 3, desk.at(n % desk.size()), S("Алия Нурланова"), {}};
+    // One desk expense a month was booked without its channel.
+    out << Expense{d, K("cashExp"), n == 7 ? QString() : K("CASH"), deskTotal / 3, desk.at((n + 1) % desk.size()),
+                   S("Ержан Абенов"), {}};
+    out << Expense{d, K("invoice"), n % 3 == 0 ? K("BANK") : (n % 3 == 1 ? K("FREEDOM") : K("CASH")), 38'000 + n * 1'500,
+                   suppliers.at(n % suppliers.size()), S("Дина Сейткали"), n % 2 ? QList<qint64>{2} : QList<qint64>{}};
+    if (n % 2 == 0)
+        out << Expense{d, K("invoice"), K("POS"), 12'000 + n * 700, suppliers.at((n + 1) % suppliers.size()),
+                       S("Дина Сейткали"), {}};
+    out << Expense{d, K("wage"), K("CASH"), 12'000, S("Смена С1"), S("Алия Нурланова"), {}};
+    out << Expense{d, K("wage"), K("CASH"), 12'000, S("Смена С2"), S("Ержан Абенов"), {}};
+    if (n % 2 == 0)
+        out << Expense{d, K("collection"), K("CASH"), 50'000, S("Инкассация в банк"), S("Алия Нурланова"), {}};
+    if (n % 4 == 0)
+        out << Expense{d, K("fromCash"), K("CASH"), 20'000, S("Взял директор"), S("Ержан Абенов"), {}};
+    if (n % 5 == 0)
+        out << Expense{d, K("refund"), K("CASH"), 3'000, S("Вернули за неработающий ПК"), S("Алия Нурланова"), {}};
+    // The month's own payments: rent through Freedom beats Freedom's takings.
+    if (n == 3)
+        out << Expense{d, K("monthly"), K("FREEDOM"), 450'000, S("Аренда помещения"), S("Марат Ахметов"), {1, 2}};
+    if (n == 5)
+        out << Expense{d, K("monthly"), K("BANK"), 96'000, S("Интернет и связь"), S("Марат Ахметов"), {2}};
+    if (n == 10)
+        out << Expense{d, K("monthly"), K("BANK"), 148'000, S("Электричество"), S("Марат Ахметов"), {1}};
+    if (n == 15)
+        out << Expense{d, K("monthly"), K("OUTSIDE"), 60'000, S("Охрана — оплатил директор со своей карты"),
+                       S("Марат Ахметов"), {}};
+    for (const QJsonValue &v : ownerOuts(b)) {
+        const QJsonObject o = v.toObject();
+        if (o.value(K("date")).toString() != ymd(d) || o.contains(K("cancelled")))
+            continue;
+        out << Expense{d, K("owner"), o.value(K("method")).toString(), num(o.value(K("amount"))), o.value(K("note")).toString(),
+                       o.value(K("by")).toString(), {}};
+    }
+    return out;
+}
+
+// The days of a range, cut at the club's today and at the longest range.
+QList<QDate> daysOf(QDate from, QDate to)
+{
+    QList<QDate> out;
+    to = std::min(to, rmToday());
+    for (QDate d = from; d.isValid() && d <= to && out.size() < kMaxDays; d = d.addDays(1))
+        out << d;
+    return out;
+}
+
+QList<Expense> expensesOf(DemoBackend &b, const QList<QDate> &days)
+{
+    QList<Expense> out;
+    for (auto it = days.rbegin(); it != days.rend(); ++it)
+        out << dayExpenses(b, *it);
+    return out;
+}
+
+QJsonObject expenseJson(const Expense &e)
+{
+    QJsonObject o{{K("amount"), e.amount}, {K("kind"), e.kind}, {K("date"), ymd(e.date)}, {K("what"), e.what}, {K("who"), e.who}};
+    if (!e.method.isEmpty())
+        o.insert(K("method"), e.method);
+    QJsonArray files;
+    for (qint64 f : e.files)
+        files.append(f);
+    if (!files.isEmpty())
+        o.insert(K("files"), files);
+    return o;
+}
+
+// A day's takings split by channel, as the bank's calendar splits them.
+QJsonObject dayIn(const QDate &d)
+{
+    const qint64 income = d < rmToday() ? demoDayIncome(d) : 0;
+    const qint64 cash = income * 45 / 100, bank = income * 35 / 100, pos = income * 12 / 100;
+    QJsonObject o{{K("CASH"), cash}, {K("BANK"), bank}, {K("POS"), pos}, {K("FREEDOM"), income - cash - bank - pos}};
+    // The director put money in from outside on the 2nd of every month.
+    o.insert(K("OUTSIDE"), d.day() == 2 ? 100'000 : 0);
+    return o;
+}
+
+QString moneyKindOf(const QString &spendKind)
+{
+    if (spendKind == QLatin1String("monthly"))
+        return K("monthly");
+    if (spendKind == QLatin1String("invoice"))
+        return K("invoices");
+    if (spendKind == QLatin1String("wage"))
+        return K("wages");
+    if (spendKind == QLatin1String("cashExp"))
+        return K("expenses");
+    if (spendKind == QLatin1String("refund"))
+        return K("refunds");
+    if (spendKind == QLatin1String("owner"))
+        return K("owner");
+    return K("fromCash"); // taken from the desk: the director's and the collections
+}
+
+QJsonObject moneyReport(DemoBackend &b, const QDate &from, const QDate &to)
+{
+    const QList<QDate> days = daysOf(from, to);
+    QJsonObject inc, out;
+    QJsonObject what{{K("monthly"), QJsonObject{}}, {K("invoices"), QJsonObject{}}, {K("wages"), QJsonObject{}},
+                     {K("expenses"), QJsonObject{}}, {K("fromCash"), QJsonObject{}}, {K("refunds"), QJsonObject{}},
+                     {K("owner"), QJsonObject{}}};
+    for (const char *c : {"CASH", "BANK", "POS", "FREEDOM", "OUTSIDE"}) {
+        inc.insert(QLatin1String(c), 0);
+        out.insert(QLatin1String(c), 0);
+    }
+    for (const QDate &d : days) {
+        const QJsonObject in = dayIn(d);
+        for (auto it = in.begin(); it != in.end(); ++it)
+            inc.insert(it.key(), num(inc.value(it.key())) + num(it.value()));
+    }
+    for (const Expense &e : expensesOf(b, days)) {
+        const QString channel = e.method.isEmpty() ? K("CASH") : e.method;
+        out.insert(channel, num(out.value(channel)) + e.amount);
+        const QString kind = moneyKindOf(e.kind);
+        QJsonObject k = what.value(kind).toObject();
+        k.insert(channel, num(k.value(channel)) + e.amount);
+        what.insert(kind, k);
+    }
+    const QJsonObject now{{K("stockCost"), 412'000},
+                          {K("noCost"), 3},
+                          {K("stockSale"), 690'000},
+                          {K("deposits"), 15'000},
+                          {K("red"), QJsonObject{{K("total"), 23'500}, {K("count"), 3}}},
+                          {K("tabs"), QJsonObject{{K("total"), 18'400}, {K("count"), 4}}},
+                          {K("later"), QJsonObject{{K("count"), 2}, {K("total"), 86'000}}}};
+    return {{K("from"), ymd(from)}, {K("to"), ymd(std::min(to, rmToday()))}, {K("inc"), inc}, {K("out"), out},
+            {K("what"), what}, {K("now"), now}};
+}
+
+struct Product {
+    const char *name;
+    qint64 price;
+    qint64 cost;
+};
+
+QJsonObject barPeriod(const QList<QDate> &days, bool profit)
+{
+    static const Product goods[]{{"Red Bull 0.25", 900, 520}, {"Coca-Cola 0.5", 600, 310}, {"Чипсы Lays", 700, 380},
+                                 {"Кофе американо", 800, 150}, {"Сэндвич", 1'200, 640}, {"Вода 0.5", 300, 120}};
+    QJsonArray rows;
+    qint64 total = 0, qty = 0, cost = 0;
+    int i = 0;
+    for (const Product &p : goods) {
+        qint64 q = 0;
+        for (const QDate &d : days)
+            q += 3 + (d.day() + i) % 6;
+        ++i;
+        const qint64 revenue = q * p.price;
+        total += revenue;
+        qty += q;
+        cost += q * p.cost;
+        QJsonObject row{{K("name"), S(p.name)}, {K("qty"), q}, {K("revenue"), revenue}};
+        if (profit)
+            row.insert(K("profit"), revenue - q * p.cost);
+        rows.append(row);
+    }
+    QJsonObject out{{K("total"), total}, {K("qty"), qty}, {K("shifts"), days.size() * 2}, {K("canProfit"), profit}, {K("rows"), rows}};
+    if (profit) {
+        out.insert(K("cost"), cost);
+        out.insert(K("profit"), total - cost);
+    }
+    return out;
+}
+
+QJsonObject timePeriod(const QList<QDate> &days)
+{
+    qint64 total = 0;
+    QJsonObject by{{K("CASH"), 0}, {K("BANK"), 0}, {K("POS"), 0}, {K("FREEDOM"), 0}, {K("LANGAME"), 0}};
+    QJsonArray rows;
+    for (const QDate &d : days) {
+        const qint64 pc = (d < rmToday() ? demoDayIncome(d) : 0) * 55 / 100;
+        total += pc;
+        const qint64 cash = pc * 40 / 100, bank = pc * 35 / 100, pos = pc * 10 / 100, freedom = pc * 5 / 100;
+        by.insert(K("CASH"), num(by.value(K("CASH"))) + cash);
+        by.insert(K("BANK"), num(by.value(K("BANK"))) + bank);
+        by.insert(K("POS"), num(by.value(K("POS"))) + pos);
+        by.insert(K("FREEDOM"), num(by.value(K("FREEDOM"))) + freedom);
+        by.insert(K("LANGAME"), num(by.value(K("LANGAME"))) + pc - cash - bank - pos - freedom);
+        rows.append(QJsonObject{{K("date"), ymd(d)}, {K("amount"), pc}});
+    }
+    return {{K("total"), total}, {K("shifts"), days.size() * 2}, {K("byMethod"), by}, {K("rows"), rows}};
+}
+
+QJsonObject treatPeriod(const QList<QDate> &days)
+{
+    static const char *guests[]{"Данияр (ПК 7)", "Асель", "Тимур (ПК 12)"};
+    QJsonArray rows;
+    qint64 total = 0;
+    for (const QDate &d : days) {
+        if (d.day() % 3)
+            continue;
+        const qint64 amount = 900 + (d.day() % 4) * 300;
+        total += amount;
+        rows.append(QJsonObject{{K("guest"), S(guests[d.day() % 3])},
+                                {K("amount"), amount},
+                                {K("date"), ymd(d)},
+                                {K("reason"), d.day() % 2 ? S("ПК завис на полчаса") : QString()},
+                                {K("by"), S("Алия Нурланова")},
+                                {K("from"), d.day() % 2 ? S("Угостил гостя") : S("Бар")}});
+    }
+    return {{K("total"), total}, {K("count"), rows.size()}, {K("rows"), rows}};
+}
+
+QJsonObject purchasePeriod(const QList<QDate> &days)
+{
+    static const char *suppliers[]{"ТОО «Напитки Степи»", "ИП Ахметова (снеки)", "Coca-Cola Almaty"};
+    QJsonArray rows;
+    QHash<QString, qint64> by;
+    QStringList order;
+    qint64 total = 0, paid = 0;
+    for (const QDate &d : days) {
+        if (d.day() % 3)
+            continue;
+        const QString supplier = S(suppliers[(d.day() / 3) % 3]);
+        const qint64 amount = 40'000 + d.day() * 1'000;
+        const bool isPaid = d.day() % 2 == 0 || d < rmToday().addDays(-10);
+        total += amount;
+        paid += isPaid ? amount : 0;
+        if (!by.contains(supplier))
+            order << supplier;
+        by[supplier] += amount;
+        rows.append(QJsonObject{{K("supplier"), supplier},
+                                {K("amount"), amount},
+                                {K("paid"), isPaid},
+                                {K("date"), ymd(d)},
+                                {K("items"), QJsonArray{QJsonObject{{K("name"), S("Red Bull 0.25")}, {K("qty"), 24}},
+                                                        QJsonObject{{K("name"), S("Вода 0.5")}, {K("qty"), 48}}}}});
+    }
+    QJsonArray bySupplier;
+    for (const QString &s : order)
+        bySupplier.append(QJsonObject{{K("supplier"), s}, {K("amount"), by.value(s)}});
+    return {{K("total"), total}, {K("count"), rows.size()}, {K("paid"), paid}, {K("unpaid"), total - paid},
+            {K("bySupplier"), bySupplier}, {K("rows"), rows}};
+}
+
+QJsonObject expensePeriod(DemoBackend &b, const QList<QDate> &days)
+{
+    QJsonObject byKind;
+    QJsonArray rows;
+    qint64 total = 0;
+    for (const Expense &e : expensesOf(b, days)) {
+        total += e.amount;
+        byKind.insert(e.kind, num(byKind.value(e.kind)) + e.amount);
+        rows.append(QJsonObject{{K("what"), e.what}, {K("kind"), e.kind}, {K("amount"), e.amount}, {K("date"), ymd(e.date)},
+                                {K("who"), e.who}});
+    }
+    return {{K("total"), total}, {K("byKind"), byKind}, {K("rows"), rows}};
+}
+
+} // namespace
+
+void addReportsMoneyRoutes(DemoBackend &b)
+{
+    seedOwnerOuts(b);
+
+    b.route("GET", QStringLiteral("/api/reports/money"), [&b](Request &r) {
+        if (!rmMayMoney(b, r))
+            return rmForbidden();
+        const QString fromText = r.query.queryItemValue(K("from"));
+        QDate from = fromText == QLatin1String("all") ? rmToday().addDays(-kAllDays) : QDate::fromString(fromText, Qt::ISODate);
+        const QDate to = QDate::fromString(r.query.queryItemValue(K("to")), Qt::ISODate);
+        if (!from.isValid() || !to.isValid() || from > to)
+            return Reply::error(400, S("Неверный период"));
+        return Reply::ok(moneyReport(b, from, to));
+    });
+
+    b.route("GET", QStringLiteral("/api/reports/owner-outs"), [&b](Request &r) {
+        if (!rmMayMoney(b, r))
+            return rmForbidden();
+        const QString from = r.query.queryItemValue(K("from")), to = r.query.queryItemValue(K("to"));
+        QJsonArray rows;
+        for (const QJsonValue &v : ownerOuts(b)) {
+            QJsonObject o = v.toObject();
+            const QString date = o.value(K("date")).toString();
+            if ((from != QLatin1String("all") && date < from) || date > to)
+                continue;
+            static const QHash<QString, QString> labels{{K("CASH"), S("Наличные")}, {K("BANK"), S("Kaspi")},
+                                                        {K("POS"), S("POS-терминал")}, {K("FREEDOM"), S("Freedom")}};
+            o.insert(K("methodLabel"), labels.value(o.value(K("method")).toString()));
+            rows.prepend(o); // newest first
+        }
+        return Reply::ok(QJsonObject{{K("rows"), rows}});
+    });
+
+    b.route("POST", QStringLiteral("/api/reports/owner-outs"), [&b](Request &r) {
+        if (!rmMayMoney(b, r))
+            return rmForbidden();
+        return b.once(r, [&b, &r]() {
+            const qint64 amount = num(r.body.value(K("amount")));
+            const QString method = r.body.value(K("method")).toString();
+            const QString note = r.body.value(K("note")).toString().trimmed();
+            const QDate date = QDate::fromString(r.body.value(K("date")).toString(), Qt::ISODate);
+            if (amount < 1)
+                return Reply::error(400, S("Укажите сумму"));
+            if (note.size() < 3)
+                return Reply::error(400, S("Напишите, на что или куда"));
+            if (!QStringList{K("CASH"), K("BANK"), K("POS"), K("FREEDOM")}.contains(method))
+                return Reply::error(400, S("Неизвестный способ"));
+            if (!date.isValid() || date > rmToday() || date < QDate(2024, 1, 1))
+                return Reply::error(400, S("Неверная дата"));
+            const qint64 id = num(b.state().value(K("ownerOutsNext")));
+            b.state().insert(K("ownerOutsNext"), id + 1);
+            const QString by = r.me->value(K("name")).toString();
+            QJsonObject o{{K("id"), id}, {K("date"), ymd(date)}, {K("note"), note}, {K("amount"), amount},
+                          {K("method"), method}, {K("by"), by}};
+            QJsonArray list = ownerOuts(b);
+            list.append(o);
+            b.state().insert(K("ownerOuts"), list);
+            return Reply::ok(o);
+        });
+    });
+
+    b.route("POST", QStringLiteral("/api/reports/owner-outs/:id/cancel"), [&b](Request &r) {
+        if (!rmMayMoney(b, r))
+            return rmForbidden();
+        QJsonArray list = ownerOuts(b);
+        for (int i = 0; i < list.size(); ++i) {
+            QJsonObject o = list.at(i).toObject();
+            if (idText(o.value(K("id"))) != r.param(0))
+                continue;
+            if (o.contains(K("cancelled")))
+                return Reply::error(409, S("Запись уже отменена"), K("ALREADY_CANCELLED"));
+            o.insert(K("cancelled"), DemoBackend::nowIso());
+            list.replace(i, o);
+            b.state().insert(K("ownerOuts"), list);
+            return Reply::ok(o);
+        }
+        return Reply::error(404, S("Запись не найдена"));
+    });
+
+    b.route("GET", QStringLiteral("/api/reports/spend"), [&b](Request &r) {
+        if (!rmMayMoney(b, r))
+            return rmForbidden();
+        const QString period = r.query.queryItemValue(K("period"));
+        const QDate first = QDate::fromString(period + QStringLiteral("-01"), Qt::ISODate);
+        if (period.size() != 7 || !first.isValid())
+            return Reply::error(400, S("Неверный месяц"));
+        QJsonArray rows;
+        for (const Expense &e : expensesOf(b, daysOf(first, first.addDays(first.daysInMonth() - 1))))
+            rows.append(expenseJson(e));
+        return Reply::ok(QJsonObject{{K("rows"), rows}});
+    });
+
+    b.route("GET", QStringLiteral("/api/reports/period"), [&b](Request &r) {
+        const QString kind = r.query.queryItemValue(K("kind"));
+        const QDate from = QDate::fromString(r.query.queryItemValue(K("from")), Qt::ISODate);
+        const QDate to = QDate::fromString(r.query.queryItemValue(K("to")), Qt::ISODate);
+        if (!from.isValid() || !to.isValid() || from > to)
+            return Reply::error(400, S("Неверный период"));
+        const QList<QDate> days = daysOf(from, to);
+        if (kind == QLatin1String("bar"))
+            return Reply::ok(barPeriod(days, rmMayProfit(b, r)));
+        if (kind == QLatin1String("time"))
+            return Reply::ok(timePeriod(days));
+        if (kind == QLatin1String("treat"))
+            return Reply::ok(treatPeriod(days));
+        if (kind == QLatin1String("purchase"))
+            return Reply::ok(purchasePeriod(days));
+        if (kind == QLatin1String("expense")) {
+            if (!rmMayMoney(b, r))
+                return rmForbidden();
+            return Reply::ok(expensePeriod(b, days));
+        }
+        return Reply::error(400, S("Неизвестный отчёт"));
+    });
+}
