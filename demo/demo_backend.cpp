@@ -81,6 +81,8 @@ DemoBackend::DemoBackend(QObject *parent) : QObject(parent)
     addCallsRoutes(*this);
     addBookingsRoutes(*this);
     addReportsRoutes(*this);
+    addTechRoutes(*this);
+    addServiceRoutes(*this);
 }
 
 DemoBackend::~DemoBackend() = default;

@@ -168,6 +168,10 @@ void addCallsRoutes(DemoBackend &backend);
 void addBookingsRoutes(DemoBackend &backend);
 // Shift and month reports (reports_routes.cpp).
 void addReportsRoutes(DemoBackend &backend);
+// The technical page, its data viewer and the owner's shadow check.
+void addTechRoutes(DemoBackend &backend);
+// The service centre's repair masters.
+void addServiceRoutes(DemoBackend &backend);
 // A past day's takings and the desk's expenses as the bookkeeping counts them.
 qint64 demoDayIncome(const QDate &day);
 qint64 demoDayExpenses(const QDate &day);
