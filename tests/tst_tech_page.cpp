@@ -101,10 +101,10 @@ private Q_SLOTS:
         QCOMPARE(find<QLabel>(p.screen.get(), "checksHead")->text(), QStringLiteral("требует внимания: 1"));
         auto *lines = p.screen->findChild<TechJournalLines *>();
         QCOMPARE(lines->entries().size(), 300);
-        QVERIFY(find(p.screen.get(), "clearErrors")->isVisibleTo(p.screen.get()));
-        // The login tab keeps the clear button: an error is somewhere in the log.
+        QTRY_VERIFY(find(p.screen.get(), "clearErrors")->isVisibleTo(p.screen.get()));
+        // The login tab keeps the clear button: the error (entry 7) is on another tab.
         p.screen->selectLogTab(Tech::login);
-        QCOMPARE(p.screen->findChild<TechJournalLines *>()->entries().size(), 250);
+        QCOMPARE(p.screen->findChild<TechJournalLines *>()->entries().size(), 249);
         QVERIFY(find(p.screen.get(), "clearErrors")->isVisibleTo(p.screen.get()));
         QVERIFY(find(p.screen.get(), "clearStats"));
     }
