@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScrollArea>
 
 #include "core/formats.h"
 #include "core/theme.h"
@@ -93,7 +94,16 @@ TechJournal::TechJournal(std::function<void(const QString &)> onTab, std::functi
     _none->setObjectName(QStringLiteral("techLogNone"));
     addWidget(_none);
     _lines = new TechJournalLines;
-    addWidget(_lines);
+    // Three hundred lines scroll inside the block, so the data viewer under
+    // it stays within reach.
+    _scroll = new QScrollArea;
+    _scroll->setObjectName(QStringLiteral("techLogScroll"));
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _scroll->setWidgetResizable(true);
+    _scroll->viewport()->setAutoFillBackground(false);
+    _scroll->setWidget(_lines);
+    addWidget(_scroll);
 }
 
 void TechJournal::setData(const QList<TechLogEntry> &log, const QString &tab)
@@ -102,6 +112,7 @@ void TechJournal::setData(const QList<TechLogEntry> &log, const QString &tab)
     _clear->setVisible(Tech::hasErrors(log));
     const QList<TechLogEntry> shown = Tech::journal(log, tab);
     _none->setVisible(shown.isEmpty());
-    _lines->setVisible(!shown.isEmpty());
+    _scroll->setVisible(!shown.isEmpty());
     _lines->setEntries(shown);
+    _scroll->setFixedHeight(qMin(int(shown.size()) * TechJournalLines::lineHeight, maxHeight));
 }

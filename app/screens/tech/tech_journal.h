@@ -2,7 +2,7 @@
 // The block "Технический журнал" of the technical page: the tabs of the
 // journal, «Очистить ошибки» while any entry is an error, and at most 300
 // lines painted by one widget (time, badge, text), so a long journal lays
-// out and paints as one.
+// out and paints as one; past fourteen lines they scroll inside the block.
 
 #include <QWidget>
 
@@ -14,6 +14,7 @@
 class Btn;
 class EmptyNote;
 class PageTabs;
+class QScrollArea;
 
 class TechJournalLines : public QWidget {
     Q_OBJECT
@@ -40,8 +41,11 @@ public:
     TechJournal(std::function<void(const QString &)> onTab, std::function<void()> onClear, QWidget *parent = nullptr);
     void setData(const QList<TechLogEntry> &log, const QString &tab);
     TechJournalLines *lines() const { return _lines; }
+    // The lines scroll inside the block past this height.
+    static constexpr int maxHeight = 14 * TechJournalLines::lineHeight;
 
 private:
+    QScrollArea *_scroll;
     PageTabs *_tabs;
     Btn *_clear;
     EmptyNote *_none;

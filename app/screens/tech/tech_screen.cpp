@@ -84,6 +84,8 @@ QWidget *TechScreen::build(const TechPayload &payload)
     _leftColumn = new QVBoxLayout(left);
     _leftColumn->setContentsMargins(0, 0, 0, 0);
     _leftColumn->setSpacing(Tl::Gap::block);
+    // Side by side the column is as tall as the journal: the room stays under the blocks.
+    _leftColumn->addStretch(1);
     _left = left;
 
     auto *right = new QWidget;
@@ -119,7 +121,8 @@ void TechScreen::rebuild()
     if (!_left || !_shown)
         return;
     const TechPayload &t = *_shown;
-    clearLayout(_leftColumn);
+    clearLayout(_leftColumn, 1);
+    const auto place = [this](QWidget *block) { _leftColumn->insertWidget(_leftColumn->count() - 1, block); };
     clearLayout(_checksBox);
 
     // Developer access.
@@ -146,7 +149,7 @@ void TechScreen::rebuild()
         devButtons << toggle;
     }
     dev->addWidget(buttonRow(devButtons));
-    _leftColumn->addWidget(dev);
+    place(dev);
 
     // The login lock.
     auto *lock = new Block(QStringLiteral("Блокировка входа"));
@@ -170,7 +173,7 @@ void TechScreen::rebuild()
         lockButtons << wipe;
     }
     lock->addWidget(buttonRow(lockButtons));
-    _leftColumn->addWidget(lock);
+    place(lock);
 
     // The system state.
     auto *state = new Block(QStringLiteral("Состояние системы"));
@@ -182,7 +185,7 @@ void TechScreen::rebuild()
                         QString::number(t.state.employees) + QStringLiteral(" / ") + QString::number(t.state.products)));
     state->addWidget(kv(QStringLiteral("Смен закрыто · текущая"), Tech::shiftLine(t.state), QStringLiteral("stateShift")));
     state->addWidget(kv(QStringLiteral("Записей в журнале"), QString::number(t.state.audit)));
-    _leftColumn->addWidget(state);
+    place(state);
 
     // This computer's slow frames, read afresh with the page.
     auto *lags = new Block(QStringLiteral("Подвисания на этом устройстве"));
@@ -206,7 +209,7 @@ void TechScreen::rebuild()
         row->addWidget(secs);
         lags->addWidget(line);
     }
-    _leftColumn->addWidget(lags);
+    place(lags);
 
     // The server's data checks.
     auto *checks = new Block(QStringLiteral("Проверка данных"));
