@@ -3,7 +3,8 @@
 #include <QHBoxLayout>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 #include "core/formats.h"
 #include "core/theme.h"
@@ -14,16 +15,45 @@ TechJournalLines::TechJournalLines(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("techLogLines"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    _bar = new QScrollBar(Qt::Vertical, this);
+    _bar->setObjectName(QStringLiteral("techLogBar"));
+    _bar->setSingleStep(lineHeight);
+    connect(_bar, &QScrollBar::valueChanged, this, [this] { update(); });
+}
+
+void TechJournalLines::wheelEvent(QWheelEvent *event)
+{
+    const int before = _bar->value();
+    _bar->setValue(before - event->angleDelta().y() * lineHeight / 40);
+    // At an end the page scrolls on.
+    if (_bar->value() == before)
+        event->ignore();
+}
+
+void TechJournalLines::resizeEvent(QResizeEvent *)
+{
+    const int w = _bar->sizeHint().width();
+    _bar->setGeometry(width() - w, 0, w, height());
 }
 
 void TechJournalLines::setEntries(QList<TechLogEntry> entries)
 {
     _entries = std::move(entries);
+    _bar->setRange(0, qMax(0, int(_entries.size()) - shownLines) * lineHeight);
+    _bar->setPageStep(shownLines * lineHeight);
+    _bar->setValue(0);
+    _bar->setVisible(_bar->maximum() > 0);
+    _times.clear();
+    for (const TechLogEntry &e : std::as_const(_entries))
+        _times << ddmmHhmm(e.at);
     updateGeometry();
     update();
 }
 
-QSize TechJournalLines::sizeHint() const { return {400, int(_entries.size()) * lineHeight}; }
+QSize TechJournalLines::sizeHint() const
+{
+    return {400, int(qMin<qsizetype>(_entries.size(), shownLines)) * lineHeight};
+}
 
 void TechJournalLines::paintEvent(QPaintEvent *event)
 {
@@ -36,18 +66,23 @@ void TechJournalLines::paintEvent(QPaintEvent *event)
     const QFont body = Tl::Text::label.font();
     const QFontMetrics badgeMetrics(badgeFont);
     const QFontMetrics bodyMetrics(body);
-    const int first = qMax(0, event->rect().top() / lineHeight);
-    const int last = qMin(int(_entries.size()) - 1, event->rect().bottom() / lineHeight);
+    // Only the lines in sight, from the scroll's offset.
+    const int offset = _bar->value();
+    const QRect area = event->rect().translated(0, offset);
+    const int first = qMax(0, area.top() / lineHeight);
+    const int last = qMin(int(_entries.size()) - 1, area.bottom() / lineHeight);
+    const int right = _bar->isVisible() ? width() - _bar->width() - Tl::Gap::tight : width();
+    p.setClipRect(QRect(0, 0, right, height()));
     for (int i = first; i <= last; ++i) {
         const TechLogEntry &e = _entries.at(i);
-        const int top = i * lineHeight;
+        const int top = i * lineHeight - offset;
         if (i > 0) {
             p.setPen(Tl::outline);
-            p.drawLine(0, top, width(), top);
+            p.drawLine(0, top, right, top);
         }
         p.setFont(small);
         p.setPen(Tl::muted);
-        p.drawText(QRect(0, top, timeColumn, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, ddmmHhmm(e.at));
+        p.drawText(QRect(0, top, timeColumn, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, _times.at(i));
 
         const Tech::Tinted badge = Tech::badge(e.type);
         const QColor tone = badge.color.value_or(Tl::bronze);
@@ -61,7 +96,7 @@ void TechJournalLines::paintEvent(QPaintEvent *event)
         p.drawText(pill, Qt::AlignCenter, badge.text);
 
         const int textLeft = timeColumn + badgeWidth + Tl::Gap::item;
-        const int textWidth = qMax(0, width() - textLeft);
+        const int textWidth = qMax(0, right - textLeft);
         p.setFont(body);
         p.setPen(Tl::text);
         p.drawText(QRect(textLeft, top, textWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
@@ -94,16 +129,7 @@ TechJournal::TechJournal(std::function<void(const QString &)> onTab, std::functi
     _none->setObjectName(QStringLiteral("techLogNone"));
     addWidget(_none);
     _lines = new TechJournalLines;
-    // Three hundred lines scroll inside the block, so the data viewer under
-    // it stays within reach.
-    _scroll = new QScrollArea;
-    _scroll->setObjectName(QStringLiteral("techLogScroll"));
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _scroll->setWidgetResizable(true);
-    _scroll->viewport()->setAutoFillBackground(false);
-    _scroll->setWidget(_lines);
-    addWidget(_scroll);
+    addWidget(_lines);
 }
 
 void TechJournal::setData(const QList<TechLogEntry> &log, const QString &tab)
@@ -112,7 +138,6 @@ void TechJournal::setData(const QList<TechLogEntry> &log, const QString &tab)
     _clear->setVisible(Tech::hasErrors(log));
     const QList<TechLogEntry> shown = Tech::journal(log, tab);
     _none->setVisible(shown.isEmpty());
-    _scroll->setVisible(!shown.isEmpty());
+    _lines->setVisible(!shown.isEmpty());
     _lines->setEntries(shown);
-    _scroll->setFixedHeight(qMin(int(shown.size()) * TechJournalLines::lineHeight, maxHeight));
 }

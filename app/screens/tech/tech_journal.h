@@ -14,24 +14,33 @@
 class Btn;
 class EmptyNote;
 class PageTabs;
-class QScrollArea;
+class QScrollBar;
 
 class TechJournalLines : public QWidget {
     Q_OBJECT
 public:
     static constexpr int lineHeight = 34;
     static constexpr int timeColumn = 84;
+    // Past this many the lines scroll inside the widget, so what stands
+    // under the journal stays within reach.
+    static constexpr int shownLines = 14;
     explicit TechJournalLines(QWidget *parent = nullptr);
     void setEntries(QList<TechLogEntry> entries);
     const QList<TechLogEntry> &entries() const { return _entries; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return {200, sizeHint().height()}; }
 
+    QScrollBar *bar() const { return _bar; }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    QScrollBar *_bar;
     QList<TechLogEntry> _entries;
+    QStringList _times; // each entry's time as shown
 };
 
 class TechJournal : public Block {
@@ -41,11 +50,7 @@ public:
     TechJournal(std::function<void(const QString &)> onTab, std::function<void()> onClear, QWidget *parent = nullptr);
     void setData(const QList<TechLogEntry> &log, const QString &tab);
     TechJournalLines *lines() const { return _lines; }
-    // The lines scroll inside the block past this height.
-    static constexpr int maxHeight = 14 * TechJournalLines::lineHeight;
-
 private:
-    QScrollArea *_scroll;
     PageTabs *_tabs;
     Btn *_clear;
     EmptyNote *_none;
