@@ -2,7 +2,7 @@
 // with a day, the Halyk credit the bank debits every day (the same two the
 // bookkeeping page sets money aside for), a Kaspi credit the club pays every
 // day that missed yesterday and is unpaid today, a repaid instalment still
-// open, and a closed loan. Orvo Bank accounting has not started.
+// open, and a closed loan. Whether Orvo Bank keeps the books follows its own sample.
 //
 // Every figure (paid, left, per cent, the end of a daily credit, today's
 // state) is counted from the stored terms, the payments and the bank's

@@ -634,9 +634,10 @@ QJsonObject advice(DemoBackend &b, qint64 amount)
 
 void addOrvoBankRoutes(DemoBackend &b)
 {
-    // The credits' sample keeps its own flag (its page shows the notice of
-    // accounting not started); a start or a restart here sets it.
+    // The credits keep their own flag of whether the books are kept: it
+    // follows this sample, then every start and restart here.
     keep(b, sampleBook());
+    demoSetBankStarted(b, book(b).value(QStringLiteral("started")).toBool());
 
     b.route("GET", QStringLiteral("/api/orvobank"), [&b](Request &r) {
         if (!topRole(*r.me))

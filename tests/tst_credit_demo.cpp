@@ -43,7 +43,8 @@ private Q_SLOTS:
         DemoScope demo;
         QVERIFY(demo.signIn(1));
         const Credits c = read(*demo.api);
-        QVERIFY(!c.bankStarted);
+        // As the Orvo Bank page and the accounting tab say.
+        QVERIFY(c.bankStarted);
         QCOMPARE(c.credits.size(), 5);
         qint64 debts = 0;
         QStringList types;

@@ -9,8 +9,21 @@
 #include "widgets/icons.h"
 #include "widgets/pickers.h"
 
+namespace {
+
+// The paperclip a label may start with is the field's own icon: not twice.
+QString withoutClip(QString label)
+{
+    static const QString clip = QStringLiteral("📎");
+    if (label.startsWith(clip))
+        label = label.mid(clip.size()).trimmed();
+    return label;
+}
+
+} // namespace
+
 DocField::DocField(QString label, QString fieldKey, QWidget *parent)
-    : QWidget(parent), _label(std::move(label)), _button(new FieldButton), _remove(new QToolButton)
+    : QWidget(parent), _label(withoutClip(std::move(label))), _button(new FieldButton), _remove(new QToolButton)
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

@@ -18,7 +18,9 @@ FieldButton::FieldButton(QWidget *parent) : QAbstractButton(parent), _color(Tl::
     setAttribute(Qt::WA_Hover); // repaints on entering and leaving; paint asks underMouse()
     setCursor(Qt::PointingHandCursor);
     setFont(Tl::Text::buttonCompact.font());
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     Pressable::attach(this);
 }
 
@@ -43,6 +45,30 @@ QSize FieldButton::minimumSizeHint() const
             kHeight};
 }
 
+QStringList FieldButton::lines(int width) const
+{
+    const QFontMetrics fm = fontMetrics();
+    const int room = qMax(0, width - Tl::buttonPadding * 2 - kIcon - kGap);
+    const QString all = text();
+    if (fm.horizontalAdvance(all) <= room)
+        return {all};
+    // The first line takes whole words while they fit; the rest is cut.
+    qsizetype cut = -1;
+    for (qsizetype at = all.indexOf(QLatin1Char(' ')); at > 0; at = all.indexOf(QLatin1Char(' '), at + 1)) {
+        if (fm.horizontalAdvance(all.left(at)) > room)
+            break;
+        cut = at;
+    }
+    if (cut < 0)
+        return {fm.elidedText(all, Qt::ElideRight, room)};
+    return {all.left(cut), fm.elidedText(all.mid(cut + 1), Qt::ElideRight, room)};
+}
+
+int FieldButton::heightForWidth(int width) const
+{
+    return kHeight + (lines(width).size() - 1) * fontMetrics().lineSpacing();
+}
+
 void FieldButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -55,11 +81,15 @@ void FieldButton::paintEvent(QPaintEvent *)
 
     // [pad][icon][gap][label …]   centred as a whole when it fits
     const int room = width() - Tl::buttonPadding * 2 - kIcon - kGap;
-    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, qMax(0, room));
-    const int used = kIcon + kGap + fontMetrics().horizontalAdvance(shown);
+    const QStringList shown = lines(width());
+    int widest = 0;
+    for (const QString &line : shown)
+        widest = qMax(widest, fontMetrics().horizontalAdvance(line));
+    const int used = kIcon + kGap + widest;
     const qreal left = qMax<qreal>(Tl::buttonPadding, (width() - used) / 2.0);
     const qreal mid = height() / 2.0;
     paintKitIcon(p, QRectF(left, mid - kIcon / 2.0, kIcon, kIcon), _icon, _color);
     p.setPen(_color);
-    p.drawText(QRectF(left + kIcon + kGap, 0, room, height()), Qt::AlignVCenter | Qt::AlignLeft, shown);
+    p.drawText(QRectF(left + kIcon + kGap, 0, room, height()), Qt::AlignVCenter | Qt::AlignLeft,
+               shown.join(QLatin1Char('\n')));
 }

@@ -26,6 +26,27 @@
 namespace {
 constexpr int kPad = 20;
 
+// The gap above a field, shown and hidden with it: a form whose fields come
+// and go (a supplier's goods, a second phone) keeps even gaps.
+class FieldGap : public QWidget {
+public:
+    FieldGap(int height, QWidget *field)
+    {
+        setFixedHeight(height);
+        field->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ShowToParent)
+            show();
+        else if (event->type() == QEvent::HideToParent)
+            hide();
+        return false;
+    }
+};
+
 // Whether the focused view handles Enter itself: a multi-line text, or a
 // field marked with the "ownEnter" property.
 bool handlesEnter(QWidget *focus, const QWidget *form)
@@ -140,8 +161,12 @@ void SheetForm::addField(QWidget *field, const QString &key)
     if (!key.isEmpty())
         bindField(key, field);
     int at = _column->indexOf(_fieldsEnd);
-    if (_fields > 0)
-        _column->insertSpacing(at++, _gaps.field);
+    if (_fields > 0) {
+        auto *gap = new FieldGap(_gaps.field, field);
+        _column->insertWidget(at++, gap);
+        if (field->isHidden() && field->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            gap->hide();
+    }
     _column->insertWidget(at, field);
     ++_fields;
     placeTail();
