@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QJsonArray>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 
 #include "core/data/tech.h"
@@ -101,6 +102,9 @@ private Q_SLOTS:
         QCOMPARE(find<QLabel>(p.screen.get(), "checksHead")->text(), QStringLiteral("требует внимания: 1"));
         auto *lines = p.screen->findChild<TechJournalLines *>();
         QCOMPARE(lines->entries().size(), 300);
+        // The lines scroll inside the block: fourteen in sight, the rest under the bar.
+        QTRY_COMPARE(lines->height(), TechJournalLines::shownLines * TechJournalLines::lineHeight);
+        QCOMPARE(lines->bar()->maximum(), (300 - TechJournalLines::shownLines) * TechJournalLines::lineHeight);
         QTRY_VERIFY(find(p.screen.get(), "clearErrors")->isVisibleTo(p.screen.get()));
         // The login tab keeps the clear button: the error (entry 7) is on another tab.
         p.screen->selectLogTab(Tech::login);
