@@ -83,6 +83,8 @@ DemoBackend::DemoBackend(QObject *parent) : QObject(parent)
     addReportsRoutes(*this);
     addSettingsRoutes(*this);
     addReportsMoneyRoutes(*this);
+    addTechRoutes(*this);
+    addServiceRoutes(*this);
 }
 
 DemoBackend::~DemoBackend() = default;

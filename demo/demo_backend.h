@@ -173,6 +173,10 @@ void addReportsRoutes(DemoBackend &backend);
 void addSettingsRoutes(DemoBackend &backend);
 // Money, the director's collections, expenses and period reports.
 void addReportsMoneyRoutes(DemoBackend &backend);
+// The technical page, its data viewer and the owner's shadow check.
+void addTechRoutes(DemoBackend &backend);
+// The service centre's repair masters.
+void addServiceRoutes(DemoBackend &backend);
 // A past day's takings and the desk's expenses as the bookkeeping counts them.
 qint64 demoDayIncome(const QDate &day);
 qint64 demoDayExpenses(const QDate &day);

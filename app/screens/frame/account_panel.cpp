@@ -12,6 +12,7 @@
 #include "core/run_reported.h"
 #include "core/theme.h"
 #include "screens/frame/frame_topbar.h"
+#include "screens/section.h"
 #include "screens/frame/change_password.h"
 #include "widgets/avatar.h"
 #include "widgets/btn.h"
@@ -62,13 +63,12 @@ AccountPanel::AccountPanel(const Me &me, QWidget *parent) : QWidget(parent)
         return r;
     };
     const bool owner = isOwner(me);
-    // Pages of later stages: their rows stand where the person will find them.
-    auto later = [this] { toast(this, QStringLiteral("Пока — в текущей Tillora.")); };
+    // The owner's check of shifts against the current system, a page pushed over the frame.
     if (owner)
         connect(add(new ListRow(QStringLiteral("shadow"), QStringLiteral("fact_check"),
                                    QStringLiteral("Сверка с текущей Tillora"),
                                    QStringLiteral("Совпадают ли смены до тенге"))),
-                &QAbstractButton::clicked, this, later);
+                &QAbstractButton::clicked, this, [this] { runPlacedAction(QStringLiteral("shadow"), this); });
 
     const bool motionOn = !Motion::off();
     auto *motion = add(new ListRow(

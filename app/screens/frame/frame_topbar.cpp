@@ -15,6 +15,7 @@
 #include "screens/frame/team_chip.h"
 #include "screens/frame/topbar_menu.h"
 #include "screens/frame/change_password.h"
+#include "screens/section.h"
 #include "widgets/avatar.h"
 #include "widgets/btn.h"
 #include "widgets/confirm_dialog.h"
@@ -448,11 +449,11 @@ void FrameTopbar::openAccountMenu()
     menu->addView(whoView(_me));
     const bool owner = isOwner(_me);
     if (owner)
-        // The owner's check against the current system is a page of a later stage.
+        // The owner's check of shifts against the current system, a page pushed over the frame.
         menu->addRow(QStringLiteral("shadow"), QStringLiteral("Сверка с текущей Tillora"), QStringLiteral("fact_check"),
                      [self] {
                          if (self)
-                             toast(self, QStringLiteral("Пока — в текущей Tillora."));
+                             runPlacedAction(QStringLiteral("shadow"), self);
                      });
     const bool off = Motion::off();
     menu->addRow(QStringLiteral("motionToggle"),

@@ -1,0 +1,250 @@
+// The technical page against a scripted back end: the blocks from one
+// payload, the toggle and «Очистить ошибки» ignoring a press while their
+// post runs, the unlock's busy button, who sees the wipe, the wipe and
+// developer forms opened from the page, and the data viewer's cut text,
+// whole download and failed save.
+
+#include <QComboBox>
+#include <QJsonArray>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
+
+#include "core/data/tech.h"
+#include "core/platform.h"
+#include "screens/tech/tech_data_view.h"
+#include "screens/tech/tech_forms.h"
+#include "screens/tech/tech_journal.h"
+#include "screens/tech/tech_screen.h"
+#include "support/path_saver.h"
+#include "support/sheet_page.h"
+#include "support/test_scope.h"
+#include "widgets/btn.h"
+#include "widgets/page_blocks.h"
+#include "widgets/toast.h"
+
+namespace {
+
+QJsonObject techPayload()
+{
+    QJsonArray log;
+    for (int i = 0; i < 500; ++i)
+        log.append(QJsonObject{{"at", "2026-03-05T10:00:00Z"},
+                               {"type", i == 7 ? "error" : (i % 2 ? "login" : "action")},
+                               {"text", QStringLiteral("запись %1").arg(i)}});
+    return {{"dev", QJsonObject{{"on", true}, {"hasPassword", true}, {"login", "dev.support"}}},
+            {"security", QJsonObject{{"pinAttempts", 5},
+                                     {"pinLockMinutes", 15},
+                                     {"locked", QJsonArray{QJsonObject{{"name", "Асель"}, {"failed", 2}}}}}},
+            {"state", QJsonObject{{"version", "2.4.1"}, {"uptimeMin", 125}}},
+            {"checks", QJsonArray{QJsonObject{{"level", "ok"}, {"title", "Касса"}},
+                                  QJsonObject{{"level", "warn"}, {"title", "Цены"}}}},
+            {"log", log}};
+}
+
+QJsonObject dataAnswer()
+{
+    return {{"keys", QJsonArray{QJsonObject{{"key", "shift"}, {"count", 200}},
+                                QJsonObject{{"key", "lost"}, {"count", 12}}}},
+            {"rows", QString(70000, 'a')}};
+}
+
+template <class T = QAbstractButton>
+T *find(QWidget *in, const QString &key)
+{
+    return in->findChild<T *>(key);
+}
+
+QString toastOn(QWidget *w)
+{
+    Toast *t = Toast::current(w->window());
+    return t ? t->text() : QString();
+}
+
+class FailingSaver : public FileSaver {
+public:
+    std::optional<QString> save(const QString &, const QString &, const QByteArray &) override
+    {
+        throw std::runtime_error("диск полон");
+    }
+};
+
+struct Page {
+    TestScope t;
+    std::unique_ptr<TechScreen> screen;
+    explicit Page(const QString &role = "OWNER")
+    {
+        t.signIn(role);
+        t.backend.on("GET", "/api/tech", 200, techPayload());
+        t.backend.on("GET", "/api/tech/data?key=shift", 200, dataAnswer());
+        screen = std::make_unique<TechScreen>();
+        screen->resize(1280, 900);
+        screen->show();
+    }
+    bool ready() const { return screen->findChild<QWidget *>("devToggle") != nullptr; }
+};
+
+} // namespace
+
+class TestTechPage : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { startScopesStill(); }
+
+    void blocksFromThePayload()
+    {
+        Page p;
+        QTRY_VERIFY(p.ready());
+        QCOMPARE(find<KV>(p.screen.get(), "stateServer")->value(), QStringLiteral("версия 2.4.1 · работает 2 ч 05 мин"));
+        QCOMPARE(find<KV>(p.screen.get(), "lockNow")->value(), QStringLiteral("вход открыт"));
+        QCOMPARE(find<KV>(p.screen.get(), "lockAttempts")->value(), QStringLiteral("Асель: 2"));
+        QVERIFY(find(p.screen.get(), "techUnlock")->isEnabled());
+        QCOMPARE(find<QLabel>(p.screen.get(), "checksHead")->text(), QStringLiteral("требует внимания: 1"));
+        auto *lines = p.screen->findChild<TechJournalLines *>();
+        QCOMPARE(lines->entries().size(), 300);
+        // The lines scroll inside the block: fourteen in sight, the rest under the bar.
+        QTRY_COMPARE(lines->height(), TechJournalLines::shownLines * TechJournalLines::lineHeight);
+        QCOMPARE(lines->bar()->maximum(), (300 - TechJournalLines::shownLines) * TechJournalLines::lineHeight);
+        QTRY_VERIFY(find(p.screen.get(), "clearErrors")->isVisibleTo(p.screen.get()));
+        // The login tab keeps the clear button: the error (entry 7) is on another tab.
+        p.screen->selectLogTab(Tech::login);
+        QCOMPARE(p.screen->findChild<TechJournalLines *>()->entries().size(), 249);
+        QVERIFY(find(p.screen.get(), "clearErrors")->isVisibleTo(p.screen.get()));
+        QVERIFY(find(p.screen.get(), "clearStats"));
+    }
+
+    void developerSeesNoWipe()
+    {
+        Page p("DEVELOPER");
+        QTRY_VERIFY(p.ready());
+        QVERIFY(!find(p.screen.get(), "clearStats"));
+        QVERIFY(find(p.screen.get(), "devSet"));
+    }
+
+    void secondPressWhilePostingIsIgnored_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("toggle") << "devToggle" << "/api/tech/dev/toggle";
+        QTest::newRow("clear errors") << "clearErrors" << "/api/tech/errors/clear";
+    }
+
+    void secondPressWhilePostingIsIgnored()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, path);
+        Page p;
+        QTRY_VERIFY(p.ready());
+        p.t.backend.delay("POST", path, 300, 200, QJsonObject{});
+        find(p.screen.get(), key)->click();
+        find(p.screen.get(), key)->click();
+        QTRY_COMPARE(p.t.backend.count("POST", path), 1);
+        // Once the post has ended a press posts again.
+        QTRY_VERIFY(p.t.backend.count("GET", "/api/tech") >= 2);
+        QTRY_VERIFY(find(p.screen.get(), key));
+        find(p.screen.get(), key)->click();
+        QTRY_COMPARE(p.t.backend.count("POST", path), 2);
+    }
+
+    void unlockIsBusyThenTold()
+    {
+        Page p;
+        QTRY_VERIFY(p.ready());
+        p.t.backend.delay("POST", "/api/tech/unlock", 300, 200, QJsonObject{});
+        find(p.screen.get(), "techUnlock")->click();
+        QTRY_COMPARE(find(p.screen.get(), "techUnlock")->text(), QStringLiteral("Снимаю…"));
+        QVERIFY(!find(p.screen.get(), "techUnlock")->isEnabled());
+        QTRY_COMPARE(toastOn(p.screen.get()), QStringLiteral("Блокировка снята — можно входить"));
+        QTRY_COMPARE(find(p.screen.get(), "techUnlock")->text(), QStringLiteral("Снять блокировку и обнулить попытки"));
+        QCOMPARE(p.t.backend.count("POST", "/api/tech/unlock"), 1);
+    }
+
+    void wipeFromThePage()
+    {
+        Page p;
+        QTRY_VERIFY(p.ready());
+        p.t.backend.on("POST", "/api/tech/clear-stats", 200, QJsonObject{});
+        p.t.backend.on("GET", "/api/shift/current", 200, QJsonObject{});
+        find(p.screen.get(), "clearStats")->click();
+        TechWipeForm *form = nullptr;
+        QTRY_VERIFY((form = openSheetOver<TechWipeForm>(p.screen->window())));
+        form->submit();
+        QTRY_COMPARE(form->error().value_or(QString()), QStringLiteral("Напишите СТЕРЕТЬ"));
+        QCOMPARE(p.t.backend.count("POST", "/api/tech/clear-stats"), 0);
+        find<QLineEdit>(form, "clearWord")->setText(" стереть ");
+        form->submit();
+        QTRY_VERIFY(noSheetOver(p.screen->window()));
+        QCOMPARE(p.t.backend.sent("POST", "/api/tech/clear-stats").first().json()["confirm"].toString(),
+                 QStringLiteral("стереть"));
+        QVERIFY(p.t.backend.count("GET", "/api/shift/current") >= 1);
+        QTRY_COMPARE(toastOn(p.screen.get()), QStringLiteral("Статистика стёрта"));
+    }
+
+    void devFormFromThePage()
+    {
+        Page p;
+        QTRY_VERIFY(p.ready());
+        p.t.backend.on("POST", "/api/tech/dev", 200, QJsonObject{});
+        find(p.screen.get(), "devSet")->click();
+        TechDevForm *form = nullptr;
+        QTRY_VERIFY((form = openSheetOver<TechDevForm>(p.screen->window())));
+        QCOMPARE(find<QLineEdit>(form, "devLogin")->text(), QStringLiteral("dev.support"));
+        find<QLineEdit>(form, "devLogin")->setText("  support2 ");
+        find<QLineEdit>(form, "devPwd")->setText(" long pass ");
+        find<QLineEdit>(form, "devPwd2")->setText(" long pass ");
+        form->submit();
+        QTRY_VERIFY(noSheetOver(p.screen->window()));
+        const QJsonValue body = p.t.backend.sent("POST", "/api/tech/dev").first().json();
+        QCOMPARE(body["login"].toString(), QStringLiteral("support2"));
+        QCOMPARE(body["password"].toString(), QStringLiteral(" long pass "));
+        QTRY_COMPARE(toastOn(p.screen.get()), QStringLiteral("Доступ разработчика включён · логин support2"));
+        // Before any login the form offers "dev".
+        TechDevForm fresh(TechDev{}, nullptr);
+        QCOMPARE(find<QLineEdit>(&fresh, "devLogin")->text(), QStringLiteral("dev"));
+    }
+
+    void dataViewCutsAndDownloadsWhole()
+    {
+        Page p;
+        QTRY_VERIFY(p.ready());
+        auto *view = p.screen->findChild<TechDataView *>();
+        QTRY_VERIFY(find<QPlainTextEdit>(view, "dataJson")->isVisibleTo(view));
+        const QString whole = '"' + QString(70000, 'a') + '"';
+        QCOMPARE(find<QPlainTextEdit>(view, "dataJson")->toPlainText(), whole.left(60000) + "\n… (обрезано)");
+        QCOMPARE(find<QComboBox>(view, "dataKey")->count(), 2);
+        QCOMPARE(find<QComboBox>(view, "dataKey")->currentText(), QStringLiteral("shift · 200"));
+
+        QTemporaryDir dir;
+        QString asked;
+        PathSaver::install([&](const QString &title, const QString &name) -> std::optional<QString> {
+            asked = title + "|" + name;
+            return dir.filePath(name);
+        });
+        find(view, "dataDownload")->click();
+        const QString name = Tech::dataFileName("shift", QDate::currentDate());
+        QCOMPARE(asked, "Скачать раздел|" + name);
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()), whole);
+
+        Platform::setFiles(std::make_unique<FailingSaver>());
+        find(view, "dataDownload")->click();
+        QTRY_COMPARE(toastOn(p.screen.get()), QStringLiteral("Не сохранилось: диск полон"));
+    }
+
+    void dataLoadFailureShowsItsText()
+    {
+        TestScope t;
+        t.signIn("OWNER");
+        t.backend.on("GET", "/api/tech/data?key=shift", 500, QJsonObject{{"message", "Нет данных"}});
+        TechDataView view;
+        view.show();
+        QTRY_VERIFY(find<QLabel>(&view, "dataError")->isVisible());
+        QCOMPARE(find<QLabel>(&view, "dataError")->text(), QStringLiteral("Нет данных"));
+        QVERIFY(!find<QComboBox>(&view, "dataKey")->isVisible());
+        QVERIFY(!find(&view, "dataDownload")->isVisible());
+    }
+};
+
+QTEST_MAIN(TestTechPage)
+#include "tst_tech_page.moc"
