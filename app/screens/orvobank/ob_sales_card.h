@@ -28,10 +28,11 @@ public:
     AsyncView *view() const { return _view; }
     // "не загрузилось" while the period's load failed; empty otherwise.
     QString failure() const;
+    // The card's body for a period's answer, as its view shows it.
+    QWidget *build(const ObSales &sales);
 
 private:
     void bind();
-    QWidget *build(const ObSales &sales);
     void syncFailure();
 
     QString _period = ObSalesPeriod::month;

@@ -194,6 +194,11 @@ QCoro::Task<> ObTookSheet::runLoad(int back, int asked)
     // A month left behind while its answer was on the way: dropped.
     if (!self || asked != _asked)
         co_return;
+    setTook(took);
+}
+
+void ObTookSheet::setTook(const ObTook &took)
+{
     _failed = false;
     setError(QString());
     _took = took;

@@ -45,6 +45,8 @@ public:
     QString error() const;
     LazyGrid *records() const { return _records; }
     QSize sizeHint() const override;
+    // Shows a month's answer (what a load that lands does).
+    void setTook(const ObTook &took);
 
 private:
     void load();
