@@ -113,7 +113,7 @@ QJsonObject sales(const QString &period)
     for (const QString &g : groupOrder)
         groupList.append(groups.value(g));
     // Time by zone: the hall, the VIP room and the console corner.
-    const qint64 hall = (prev ? 180000 : 240000) * scale, vip = (prev ? 90000 : 150000) * scale,
+    const qint64 hall = (prev ? 180000 : 300000) * scale, vip = (prev ? 90000 : 150000) * scale,
                  ps = (prev ? 0 : 42000) * scale;
     QJsonArray zones{QJsonObject{{"name", S("Общий зал")}, {"sum", hall}, {"n", 120 * scale}, {"pcs", 20}, {"perPc", hall / 20}},
                      QJsonObject{{"name", S("VIP")}, {"sum", vip}, {"n", 40 * scale}, {"pcs", prev ? 0 : 6},

@@ -619,7 +619,11 @@ QJsonObject advice(DemoBackend &b, qint64 amount)
         club += m.balance.value(w);
     const qint64 ahead = num(a.value(QStringLiteral("ahead")));
     const qint64 reserve = num(a.value(QStringLiteral("reserve")));
-    const qint64 safe = std::max<qint64>(0, club - ahead - reserve);
+    // Money already put in envelopes is not there to take, as the page's safe amount says.
+    qint64 inEnvelopes = 0;
+    for (const QJsonValue &v : o.value(QStringLiteral("envelopes")).toArray())
+        inEnvelopes += num(v.toObject().value(QStringLiteral("amount")));
+    const qint64 safe = std::max<qint64>(0, club - ahead - reserve - inEnvelopes);
     const qint64 covered = std::max<qint64>(0, club - ahead);
     QJsonObject out{{QStringLiteral("ok"), amount <= safe}, {QStringLiteral("safe"), safe},
                     {QStringLiteral("unknown"), num(a.value(QStringLiteral("unknown")))}};

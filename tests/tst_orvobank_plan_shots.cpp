@@ -24,6 +24,18 @@
 #include "widgets/money_field.h"
 #include "widgets/page_tabs.h"
 
+namespace {
+
+// A long page in screen-high pieces, to be looked at one by one.
+void savePieces(const QImage &image, const QString &name, int height)
+{
+    for (int y = 0, i = 0; y < image.height(); y += height, ++i)
+        image.copy(0, y, image.width(), std::min(height, image.height() - y))
+            .save(QStringLiteral(TILLORA_SCREENSHOT_DIR "/") + name + QStringLiteral("-part%1.png").arg(i));
+}
+
+} // namespace
+
 class TestOrvoBankPlanShots : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -48,8 +60,12 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return !screen.analyst()->advice().isEmpty(); }));
         screen.paySummary()->openEntry(QStringLiteral("Интернет"));
         TL_SHOTS(&screen, "orvobank-plan-page");
-        QVERIFY(Shots::inkRatio(Shots::take(&screen, "orvobank-plan-page-full", {1280, 6200})) > 0.002);
-        QVERIFY(Shots::inkRatio(Shots::take(&screen, "orvobank-plan-page-narrow-full", {400, 11000})) > 0.002);
+        const QImage full = Shots::take(&screen, "orvobank-plan-page-full", {1280, 6200});
+        QVERIFY(Shots::inkRatio(full) > 0.002);
+        savePieces(full, "orvobank-plan-page-full", 1300);
+        const QImage narrow = Shots::take(&screen, "orvobank-plan-page-narrow-full", {400, 11000});
+        QVERIFY(Shots::inkRatio(narrow) > 0.002);
+        savePieces(narrow, "orvobank-plan-page-narrow-full", 1400);
         for (const QString &period : {QStringLiteral("today"), QStringLiteral("prev")}) {
             screen.sales()->setPeriod(period);
             QVERIFY(waitUntil([&] { return screen.sales()->view()->view(); }));

@@ -57,9 +57,10 @@ public:
         _column->addWidget(textLabel(title, Tl::Text::noteStrong, {.wrap = true}));
         if (!subtitle.isEmpty())
             _column->addWidget(greyText(subtitle));
+        // Made taller by its row, the block keeps its rows at the top.
+        _column->addStretch(1);
     }
-    void add(QWidget *w) { _column->addWidget(w); }
-    void addLayout(QLayout *l) { _column->addLayout(l); }
+    void add(QWidget *w) { _column->insertWidget(_column->count() - 1, w); }
 
 protected:
     void paintEvent(QPaintEvent *) override
