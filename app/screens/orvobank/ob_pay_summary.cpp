@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kLeftWidth = 64;
+constexpr int kLeftWidth = 56;
 constexpr int kCheckSize = 26;
 
 QColor toneColor(ObTone tone)

@@ -24,8 +24,8 @@ namespace {
 constexpr int kKpiMinWidth = 170;
 constexpr int kBlockMinWidth = 260;
 constexpr int kBarHeight = Tl::progressHeight;
-constexpr int kQtyWidth = 36;
-constexpr int kSumWidth = 82;
+constexpr int kQtyWidth = 30;
+constexpr int kSumWidth = 72;
 constexpr int kMarkupWidth = 40;
 constexpr int kLowMarkup = 25;
 constexpr int kHourLabels = 16;
@@ -154,7 +154,7 @@ QWidget *productRow(const ObProduct &p)
     row->setObjectName(QStringLiteral("salesProduct"));
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, Tl::Gap::tight, 0, Tl::Gap::tight);
-    line->setSpacing(Tl::Gap::item);
+    line->setSpacing(Tl::Gap::tight);
     line->addWidget(textLabel(p.name, Tl::Text::label, {.wrap = true}), 1);
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     QLabel *qty = textLabel(p.qty, Tl::Text::caption.withColor(Tl::muted), {.align = right});
