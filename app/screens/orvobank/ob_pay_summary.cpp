@@ -271,10 +271,17 @@ QWidget *ObPaySummaryCard::line(const ObPayLine &l)
         middle->addWidget(m);
     }
     row->addLayout(middle, 1);
+    // The amount with the month row's controls under it, so the title keeps its width.
+    auto *right = new QVBoxLayout;
+    right->setSpacing(Tl::Gap::tight);
     QLabel *per = textLabel(money(r.per), Tl::Text::bodyStrong, {.align = Qt::AlignRight | Qt::AlignTop});
     per->setObjectName(QStringLiteral("psPer"));
-    row->addWidget(per, 0, Qt::AlignTop);
+    right->addWidget(per, 0, Qt::AlignRight);
+    row->addLayout(right);
     if (r.isMonth()) {
+        auto *controls = new QHBoxLayout;
+        controls->setSpacing(Tl::Gap::tight);
+        right->addLayout(controls);
         const QPointer<ObPaySummaryCard> self(this);
         const QString title = r.title;
         BtnLook text;
@@ -282,7 +289,7 @@ QWidget *ObPaySummaryCard::line(const ObPayLine &l)
         text.color = Tl::muted;
         auto *less = new Btn(QStringLiteral("меньше"), [self, title] { if (self) self->openEntry(title); }, text);
         less->setObjectName(QStringLiteral("psLess_") + title);
-        row->addWidget(less, 0, Qt::AlignTop);
+        controls->addWidget(less, 0, Qt::AlignVCenter);
         auto *check = new PayCheck(obCheckTone(r));
         check->setObjectName(QStringLiteral("psChk_") + title);
         check->setToolTip(r.mark ? QStringLiteral("Снять отметку") : QStringLiteral("Отложил всю сумму"));
@@ -291,14 +298,13 @@ QWidget *ObPaySummaryCard::line(const ObPayLine &l)
             if (self)
                 self->mark(title, sends);
         });
-        row->addWidget(check, 0, Qt::AlignTop);
+        controls->addWidget(check, 0, Qt::AlignVCenter);
     }
     column->addLayout(row);
 
     if (r.isMonth() && r.title == _editing) {
         auto *entry = new QHBoxLayout;
         entry->setSpacing(Tl::Gap::item);
-        entry->addSpacing(kLeftWidth + Tl::Gap::item);
         MoneyField::Options o;
         o.hint = QStringLiteral("сколько отложил");
         o.fieldKey = QStringLiteral("psAmount");

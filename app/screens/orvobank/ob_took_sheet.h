@@ -44,6 +44,8 @@ public:
     // The red line of a failed load or delete; empty when none.
     QString error() const;
     LazyGrid *records() const { return _records; }
+    // As tall as the window allows from the start: the records arrive later.
+    bool hasHeightForWidth() const override { return false; }
     QSize sizeHint() const override;
     // Shows a month's answer (what a load that lands does).
     void setTook(const ObTook &took);
