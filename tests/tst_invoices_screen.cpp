@@ -20,6 +20,7 @@
 #include "screens/invoices/upload_form.h"
 #include "support/test_scope.h"
 #include "widgets/btn.h"
+#include "widgets/press_guard.h"
 #include "widgets/doc_field.h"
 #include "widgets/form_fields.h"
 #include "widgets/lazy_grid.h"
@@ -354,16 +355,23 @@ private Q_SLOTS:
         QCOMPARE(form->findChild<QLabel *>("arrFooter")->text(), QStringLiteral("Выбрано 24 шт из 24"));
         QVERIFY(!form->findChild<ArrivalChip *>("arr_b")->isEnabled());
         QVERIFY(!form->findChild<ArrivalChip *>("arr_d"));
+        // Every choice lays the chips out anew and the sheet may grow: a chip
+        // takes a press only once it has settled where it stands.
+        const auto tapChip = [&](const char *key) {
+            ArrivalChip *chip = nullptr;
+            QTRY_VERIFY((chip = form->findChild<ArrivalChip *>(key)) && chip->isVisible() && !PressGuard::settling(chip));
+            QTest::mouseClick(chip, Qt::LeftButton);
+        };
         QTest::mouseClick(form->findChild<Btn *>("arrOld"), Qt::LeftButton);
         QTRY_VERIFY(form->findChild<ArrivalChip *>("arr_d"));
         // Off, then two in the order chosen.
-        QTest::mouseClick(form->findChild<ArrivalChip *>("arr_a"), Qt::LeftButton);
+        tapChip("arr_a");
         QTRY_COMPARE(form->chosen(), QStringList{});
         form->submit();
         QTRY_COMPARE(form->error(), std::optional<QString>(QStringLiteral("Выберите приход из Langame")));
-        QTest::mouseClick(form->findChild<ArrivalChip *>("arr_c"), Qt::LeftButton);
-        QTRY_VERIFY(form->findChild<ArrivalChip *>("arr_d"));
-        QTest::mouseClick(form->findChild<ArrivalChip *>("arr_d"), Qt::LeftButton);
+        tapChip("arr_c");
+        QTRY_COMPARE(form->chosen(), QStringList{"c"});
+        tapChip("arr_d");
         QTRY_COMPARE(form->chosen(), (QStringList{"c", "d"}));
         QCOMPARE(form->findChild<QLabel *>("arrFooter")->text(), QStringLiteral("Выбрано 24 шт из 24"));
         form->submit();

@@ -61,6 +61,12 @@ QString figure(const QString &reader, const QJsonValue &answer)
         const QList<StaffMember> s = StaffMember::listFromJson(answer);
         return s.isEmpty() ? QStringLiteral("-") : QString::number(s.first().id);
     }
+    if (reader == QLatin1String("ids")) {
+        QStringList ids;
+        for (const qint64 id : JsonReader::answer(answer, QStringLiteral("/api/x")).object("file").integers("fileIds"))
+            ids << QString::number(id);
+        return ids.join(QLatin1Char(','));
+    }
     if (reader == QLatin1String("close"))
         return QString::number(ShiftCloseResult::fromJson(answer).diff);
     qFatal("unknown reader");
@@ -177,6 +183,13 @@ private Q_SLOTS:
         QTest::newRow("staff: id as text") << "staff" << QByteArray(R"({"staff":[{"id":"4"}]})") << "error:staff[0].id";
         QTest::newRow("staff: no id") << "staff" << QByteArray(R"({"staff":[{"name":"Алия"}]})") << "error:staff[0].id";
         QTest::newRow("staff: id -0") << "staff" << QByteArray(R"({"staff":[{"id":-0,"name":"Алия"}]})") << "0";
+
+        QTest::newRow("ids: read") << "ids" << QByteArray(R"({"file":{"fileIds":[7,-0,9007199254740992]}})")
+                                   << "7,0,9007199254740992";
+        QTest::newRow("ids: absent and null") << "ids" << QByteArray(R"({"file":{"fileIds":null}})") << "";
+        QTest::newRow("ids: a map") << "ids" << QByteArray(R"({"file":{"fileIds":{"a":1}}})") << "error:file.fileIds";
+        QTest::newRow("ids: a text id") << "ids" << QByteArray(R"({"file":{"fileIds":[1,"2"]}})") << "error:file.fileIds[1]";
+        QTest::newRow("ids: a fraction") << "ids" << QByteArray(R"({"file":{"fileIds":[1.5]}})") << "error:file.fileIds[0]";
 
         QTest::newRow("close: read") << "close" << QByteArray(R"({"diff":-300,"number":41})") << "-300";
         QTest::newRow("close: diff fraction") << "close" << QByteArray(R"({"diff":-0.5})") << "error:diff";

@@ -242,6 +242,21 @@ QList<JsonReader> JsonReader::objects(JsonKey key) const
     return out;
 }
 
+QList<qint64> JsonReader::integers(JsonKey key) const
+{
+    const QJsonValue v = at(key);
+    if (absent(v))
+        return {};
+    if (!v.isArray())
+        wrong(field(key), "не список");
+    QList<qint64> out;
+    const QJsonArray list = v.toArray();
+    out.reserve(list.size());
+    for (qsizetype i = 0; i < list.size(); ++i)
+        out << moneyOf(list.at(i), field(key) + QStringLiteral("[%1]").arg(i));
+    return out;
+}
+
 int JsonReader::listSize(JsonKey key) const
 {
     const QJsonValue v = at(key);

@@ -97,6 +97,8 @@ public:
     std::optional<JsonReader> optObject(JsonKey key) const;
     // A list of objects; the empty list when absent.
     QList<JsonReader> objects(JsonKey key) const;
+    // A list of whole numbers (ids); the empty list when absent.
+    QList<qint64> integers(JsonKey key) const;
     // How many entries a list holds, whatever they are; 0 when absent.
     int listSize(JsonKey key) const;
 

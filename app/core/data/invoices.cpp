@@ -30,20 +30,6 @@ std::optional<qint64> optId(const JsonReader &r, const char *key)
     return r.optInteger(key);
 }
 
-QList<qint64> idList(const JsonReader &r, const char *key)
-{
-    QList<qint64> out;
-    if (!r.has(key))
-        return out;
-    const QJsonValue v = r.object().value(QLatin1String(key));
-    if (!v.isArray())
-        throw TypeError(r.path() + QLatin1Char('.') + QLatin1String(key) + QStringLiteral(": не список"));
-    const QJsonArray list = v.toArray();
-    for (qsizetype i = 0; i < list.size(); ++i)
-        out << JsonReader::moneyOf(list.at(i), QLatin1String(key) + QStringLiteral("[%1]").arg(i));
-    return out;
-}
-
 InvoicePaid paidOf(const JsonReader &p)
 {
     InvoicePaid out;
@@ -55,7 +41,7 @@ InvoicePaid paidOf(const JsonReader &p)
     out.comment = p.text("comment");
     out.fromCash = p.flag("fromCash");
     out.fileId = optId(p, "fileId");
-    out.fileIds = idList(p, "fileIds");
+    out.fileIds = p.integers("fileIds");
     out.split = p.has("split");
     out.kaspiFileId = optId(p, "kaspiFileId");
     return out;
@@ -91,7 +77,7 @@ Invoice invoiceOf(const JsonReader &i, int index)
     if (const auto cancel = i.optObject("cancel"))
         inv.cancel = InvoiceCancel{cancel->text("by"), cancel->time("at"), cancel->text("reason")};
     inv.fileId = i.optInteger("fileId");
-    inv.photoIds = idList(i, "photoIds");
+    inv.photoIds = i.integers("photoIds");
     inv.seen = i.flag("seen");
     return inv;
 }

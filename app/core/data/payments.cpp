@@ -13,22 +13,6 @@ namespace {
 
 QString inDays(qint64 days) { return QString::number(days) + QLatin1Char(' ') + daysWord(days); }
 
-// A list of ids (text or whole numbers) under key.
-QList<qint64> idList(const JsonReader &json, const char *key)
-{
-    const QJsonValue v = json.object().value(QLatin1String(key));
-    if (v.isUndefined() || v.isNull())
-        return {};
-    const QString where = json.path().isEmpty() ? QString::fromLatin1(key) : json.path() + QLatin1Char('.') + QLatin1String(key);
-    if (!v.isArray())
-        throw TypeError(where + QStringLiteral(": не список"));
-    QList<qint64> out;
-    int i = 0;
-    for (const QJsonValue &id : v.toArray())
-        out << JsonReader::moneyOf(id, where + QStringLiteral("[%1]").arg(i++));
-    return out;
-}
-
 QList<QString> textList(const JsonReader &json, const char *key, bool idsAsNumbers)
 {
     const QJsonValue v = json.object().value(QLatin1String(key));
@@ -86,7 +70,7 @@ Reminder reminderOf(const JsonReader &r, int i)
     rem.createdPeriod = r.text("createdPeriod");
     for (const JsonReader &d : r.objects("docs"))
         rem.docs << ReminderDoc{d.text("period"), d.integer("fileId")};
-    rem.pending = idList(r, "pending");
+    rem.pending = r.integers("pending");
     // The status is always sent: a reminder without one is no answer to show.
     const auto s = r.optObject("status");
     if (!s)
@@ -109,7 +93,7 @@ ClubPayment paymentOf(const JsonReader &p)
     out.partial = p.flag("partial");
     if (const auto c = p.optObject("cancelled"))
         out.cancelReason = c->text("reason");
-    out.fileIds = idList(p, "fileIds");
+    out.fileIds = p.integers("fileIds");
     out.by = p.text("by");
     out.comment = p.text("comment");
     return out;
@@ -185,7 +169,7 @@ Payments Payments::fromJson(const QJsonValue &answer)
     const JsonReader stats = json.object("stats");
     out.paidMonth = stats.money("paidMonth");
     out.paidCount = stats.integer("paidCount");
-    out.oneOffPending = idList(json, "oneOffPending");
+    out.oneOffPending = json.integers("oneOffPending");
     out.categories = textList(json, "categories", false);
     for (const JsonReader &w : json.objects("ways"))
         out.ways << PayWayOption{w.idText("key"), w.text("label")};

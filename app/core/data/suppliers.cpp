@@ -13,21 +13,6 @@
 
 namespace {
 
-QList<qint64> idList(const JsonReader &r, const char *key)
-{
-    QList<qint64> out;
-    if (!r.has(key))
-        return out;
-    const QJsonValue v = r.object().value(QLatin1String(key));
-    if (!v.isArray())
-        throw TypeError(r.path() + QLatin1Char('.') + QLatin1String(key) + QStringLiteral(": не список"));
-    const QJsonArray list = v.toArray();
-    for (qsizetype i = 0; i < list.size(); ++i)
-        out << JsonReader::moneyOf(list.at(i), r.path() + QLatin1Char('.') + QLatin1String(key)
-                                                   + QStringLiteral("[%1]").arg(i));
-    return out;
-}
-
 // Code point by code point, so a name outside the first plane sorts by its
 // character, not by its UTF-16 halves.
 bool codePointLess(const QString &a, const QString &b)
@@ -50,7 +35,7 @@ Supplier Supplier::fromJson(const JsonReader &s)
     out.note = s.optText("note");
     out.payPhone = s.optText("payPhone");
     out.payName = s.optText("payName");
-    out.productIds = idList(s, "productIds");
+    out.productIds = s.integers("productIds");
     return out;
 }
 

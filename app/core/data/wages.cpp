@@ -246,13 +246,7 @@ WagePaid paidOf(const JsonReader &json)
     p.fromCash = json.flag("fromCash");
     p.cashShift = json.optInteger("cashShift");
     p.wallet = json.optText("wallet");
-    const QJsonValue ids = json.object().value(QStringLiteral("fileIds"));
-    if (!ids.isUndefined() && !ids.isNull()) {
-        if (!ids.isArray())
-            throw TypeError(json.path() + QStringLiteral(".fileIds: не список"));
-        for (const QJsonValue &id : ids.toArray())
-            p.fileIds << JsonReader::moneyOf(id, json.path() + QStringLiteral(".fileIds"));
-    }
+    p.fileIds = json.integers("fileIds");
     if (const auto fixed = json.optObject("fixed"))
         p.fixedReason = fixed->text("reason");
     return p;

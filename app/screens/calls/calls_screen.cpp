@@ -11,7 +11,7 @@
 #include "screens/calls/call_shortcut.h"
 #include "screens/section.h"
 #include "widgets/async_view.h"
-#include "widgets/lazy_grid.h"
+#include "widgets/card_list.h"
 #include "widgets/page_blocks.h"
 #include "widgets/page_tabs.h"
 #include "widgets/responsive.h"
@@ -87,19 +87,9 @@ CallsScreen::CallsScreen(QWidget *parent) : KitPage(QStringLiteral("Вызовы
         &callsProvider(),
         [this](const CallList &d) -> QWidget * {
             _shown = d;
-            auto *list = new QWidget;
-            auto *column = new QVBoxLayout(list);
-            column->setContentsMargins(0, 0, 0, 0);
-            column->setSpacing(0);
-            _none = new EmptyNote(QString());
-            _none->setObjectName(QStringLiteral("callsNone"));
-            _empty = new TlCard(_none);
-            column->addWidget(_empty);
-            _grid = new LazyGrid(1, 0, Tl::Gap::item);
-            _grid->setObjectName(QStringLiteral("callsGrid"));
-            column->addWidget(_grid);
+            _list = new CardList(QStringLiteral("calls"));
             rebuildList();
-            return list;
+            return _list;
         },
         [this](QWidget *, const CallList &d) {
             _shown = d;
@@ -122,7 +112,7 @@ CallsScreen::CallsScreen(QWidget *parent) : KitPage(QStringLiteral("Вызовы
     connect(f5, &QShortcut::activated, this, [] { callsProvider().refresh(); });
 }
 
-LazyGrid *CallsScreen::grid() const { return _grid; }
+LazyGrid *CallsScreen::grid() const { return _list ? _list->grid() : nullptr; }
 
 void CallsScreen::sync() { _tabs->setLabels(tabLabels(callsProvider().value())); }
 
@@ -137,11 +127,9 @@ void CallsScreen::selectTab(const QString &tab)
 
 void CallsScreen::rebuildList()
 {
-    if (!_grid || !_shown)
+    if (!_list || !_shown)
         return;
     const QList<Call> calls = callsOf(*_shown, _tab).mid(0, kMostCards);
-    _empty->setVisible(calls.isEmpty());
-    _grid->setVisible(!calls.isEmpty());
-    _none->setText(_tab == kOpen ? QStringLiteral("Никто не ждёт") : QStringLiteral("Вызовов пока не было"));
-    _grid->setCards(int(calls.size()), [calls](int i) -> QWidget * { return new CallCard(calls.at(i)); });
+    _list->setEmptyText(_tab == kOpen ? QStringLiteral("Никто не ждёт") : QStringLiteral("Вызовов пока не было"));
+    _list->setCards(int(calls.size()), [calls](int i) -> QWidget * { return new CallCard(calls.at(i)); });
 }

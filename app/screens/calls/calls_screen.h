@@ -13,7 +13,7 @@
 #include "widgets/kit_page.h"
 
 class AsyncView;
-class EmptyNote;
+class CardList;
 class LazyGrid;
 class PageTabs;
 class Stats;
@@ -46,7 +46,5 @@ private:
     QPointer<Stats> _stats;
     PageTabs *_tabs;
     AsyncView *_listView;
-    QPointer<EmptyNote> _none;
-    QPointer<QWidget> _empty;
-    QPointer<LazyGrid> _grid;
+    QPointer<CardList> _list;
 };

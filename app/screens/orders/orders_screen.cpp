@@ -11,7 +11,7 @@
 #include "screens/orders/order_card.h"
 #include "screens/section.h"
 #include "widgets/async_view.h"
-#include "widgets/lazy_grid.h"
+#include "widgets/card_list.h"
 #include "widgets/page_blocks.h"
 #include "widgets/page_tabs.h"
 #include "widgets/responsive.h"
@@ -120,19 +120,9 @@ OrdersScreen::OrdersScreen(QWidget *parent) : KitPage(QStringLiteral("Заказ
         &ordersProvider(),
         [this](const BarOrders &d) -> QWidget * {
             _shown = d;
-            auto *list = new QWidget;
-            auto *column = new QVBoxLayout(list);
-            column->setContentsMargins(0, 0, 0, 0);
-            column->setSpacing(0);
-            _none = new EmptyNote(QString());
-            _none->setObjectName(QStringLiteral("ordersNone"));
-            _empty = new TlCard(_none);
-            column->addWidget(_empty);
-            _grid = new LazyGrid(1, 0, Tl::Gap::item);
-            _grid->setObjectName(QStringLiteral("ordersGrid"));
-            column->addWidget(_grid);
+            _list = new CardList(QStringLiteral("orders"));
             rebuildList();
-            return list;
+            return _list;
         },
         [this](QWidget *, const BarOrders &d) {
             _shown = d;
@@ -152,7 +142,7 @@ OrdersScreen::OrdersScreen(QWidget *parent) : KitPage(QStringLiteral("Заказ
     connect(f5, &QShortcut::activated, this, [] { ordersProvider().refresh(); });
 }
 
-LazyGrid *OrdersScreen::grid() const { return _grid; }
+LazyGrid *OrdersScreen::grid() const { return _list ? _list->grid() : nullptr; }
 
 void OrdersScreen::sync()
 {
@@ -188,7 +178,7 @@ bool OrdersScreen::showing(ListShown next)
 
 void OrdersScreen::rebuildList()
 {
-    if (!_grid || !_shown)
+    if (!_list || !_shown)
         return;
     const BarOrders &d = *_shown;
     const bool closed = !d.shift;
@@ -200,14 +190,12 @@ void OrdersScreen::rebuildList()
         for (const LoungeRecord &l : d.lounge)
             if (l.paid)
                 records << l;
-        _empty->setVisible(records.isEmpty());
-        _grid->setVisible(!records.isEmpty());
-        _none->setText(QStringLiteral("Бармен за смену ничего не выдавал сам"));
+        _list->setEmptyText(QStringLiteral("Бармен за смену ничего не выдавал сам"));
         const QPointer<OrdersScreen> self(this);
         const bool mayPunch = d.canPunch;
-        if (!showing({_grid, _tab, mayPunch, closed, {}, records}))
+        if (!showing({_list->grid(), _tab, mayPunch, closed, {}, records}))
             return;
-        _grid->setCards(int(records.size()), [records, self, mayPunch](int i) -> QWidget * {
+        _list->setCards(int(records.size()), [records, self, mayPunch](int i) -> QWidget * {
             const LoungeRecord r = records.at(i);
             return new LoungeCard(r, mayPunch, [self, r] {
                 if (self)
@@ -217,14 +205,12 @@ void OrdersScreen::rebuildList()
         return;
     }
     const QList<GuestOrder> orders = _tab == kOpen ? openOrdersOf(d) : _tab == kDone ? givenOrdersOf(d) : d.orders;
-    _empty->setVisible(orders.isEmpty());
-    _grid->setVisible(!orders.isEmpty());
-    _none->setText(closed          ? QStringLiteral("Откройте смену — заказы гостей появятся здесь сами")
+    _list->setEmptyText(closed          ? QStringLiteral("Откройте смену — заказы гостей появятся здесь сами")
                    : _tab == kOpen ? QStringLiteral("Все заказы выданы")
                                    : QStringLiteral("Заказов за смену пока нет"));
     const bool mayGive = maySell();
-    if (!showing({_grid, _tab, mayGive, closed, orders, {}}))
+    if (!showing({_list->grid(), _tab, mayGive, closed, orders, {}}))
         return;
-    _grid->setCards(int(orders.size()),
+    _list->setCards(int(orders.size()),
                     [orders, mayGive](int i) -> QWidget * { return new OrderCard(orders.at(i), false, mayGive); });
 }

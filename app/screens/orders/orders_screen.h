@@ -13,7 +13,7 @@
 #include "widgets/kit_page.h"
 
 class AsyncView;
-class EmptyNote;
+class CardList;
 class LazyGrid;
 class PageTabs;
 class QLabel;
@@ -60,8 +60,6 @@ private:
     PageTabs *_tabs;
     QLabel *_status;
     AsyncView *_listView;
-    QPointer<EmptyNote> _none;
-    QPointer<QWidget> _empty;
-    QPointer<LazyGrid> _grid;
+    QPointer<CardList> _list;
     ListShown _listShown;
 };
