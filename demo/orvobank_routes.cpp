@@ -28,6 +28,11 @@ using namespace demo;
 using Request = DemoBackend::Request;
 using Reply = DemoBackend::Reply;
 
+// The fees, the analyst, the pay summary, the sales and the takings
+// (orvobank_plan_routes.cpp).
+void demoObPlanInto(DemoBackend &b, QJsonObject &out);
+void addOrvoBankPlanRoutes(DemoBackend &b);
+
 namespace {
 
 const QString kBook = QStringLiteral("orvobank");
@@ -387,11 +392,6 @@ QJsonObject answer(DemoBackend &b)
     }
     out.insert(QStringLiteral("wallet"), wallet);
     out.insert(QStringLiteral("lastRec"), o.value(QStringLiteral("lastRec")).toObject());
-    out.insert(QStringLiteral("settings"),
-               QJsonObject{{QStringLiteral("POS"), QJsonObject{{QStringLiteral("pct"), 1.5}, {QStringLiteral("days"), 1}}},
-                           {QStringLiteral("BANK"), QJsonObject{{QStringLiteral("pct"), 0.0}, {QStringLiteral("days"), 1}}},
-                           {QStringLiteral("FREEDOM"), QJsonObject{{QStringLiteral("pct"), 1.0}, {QStringLiteral("days"), 1}}},
-                           {QStringLiteral("reserve"), num(o.value(QStringLiteral("advice")).toObject().value(QStringLiteral("reserve")))}});
     out.insert(QStringLiteral("pending"), o.value(QStringLiteral("pending")).toArray());
     out.insert(QStringLiteral("envelopes"), o.value(QStringLiteral("envelopes")).toArray());
     out.insert(QStringLiteral("envMoves"), o.value(QStringLiteral("envMoves")).toArray());
@@ -436,6 +436,7 @@ QJsonObject answer(DemoBackend &b)
         entries.append(e);
     }
     out.insert(QStringLiteral("entries"), entries);
+    demoObPlanInto(b, out);
     return out;
 }
 
@@ -618,7 +619,11 @@ QJsonObject advice(DemoBackend &b, qint64 amount)
         club += m.balance.value(w);
     const qint64 ahead = num(a.value(QStringLiteral("ahead")));
     const qint64 reserve = num(a.value(QStringLiteral("reserve")));
-    const qint64 safe = std::max<qint64>(0, club - ahead - reserve);
+    // Money already put in envelopes is not there to take, as the page's safe amount says.
+    qint64 inEnvelopes = 0;
+    for (const QJsonValue &v : o.value(QStringLiteral("envelopes")).toArray())
+        inEnvelopes += num(v.toObject().value(QStringLiteral("amount")));
+    const qint64 safe = std::max<qint64>(0, club - ahead - reserve - inEnvelopes);
     const qint64 covered = std::max<qint64>(0, club - ahead);
     QJsonObject out{{QStringLiteral("ok"), amount <= safe}, {QStringLiteral("safe"), safe},
                     {QStringLiteral("unknown"), num(a.value(QStringLiteral("unknown")))}};
@@ -744,4 +749,6 @@ void addOrvoBankRoutes(DemoBackend &b)
             return forbidden();
         return b.once(r, [&b, &r] { return move(b, r); });
     });
+
+    addOrvoBankPlanRoutes(b);
 }

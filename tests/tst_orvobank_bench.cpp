@@ -1,11 +1,18 @@
 // What Orvo Bank's longest lists cost to lay out and paint, beside a bare
 // page of the same size in the same run: the cash of all time (its first 600
-// of a thousand events) and a history shown to 250 rows. Run alone for
-// figures; under ctest each runs once.
+// of a thousand events), a history shown to 250 rows, the sales card's body
+// with 500 products shown whole and the treats sheet with 500 records. Run
+// alone for figures; under ctest each runs once.
 
+#include <QJsonArray>
 #include <QTest>
 
 #include "core/data/orvobank.h"
+#include "core/data/orvobank_sales.h"
+#include "core/data/orvobank_took.h"
+#include "screens/orvobank/ob_sales_card.h"
+#include "screens/orvobank/ob_took_sheet.h"
+#include "widgets/lazy_grid.h"
 #include "screens/orvobank/ob_blocks.h"
 #include "screens/orvobank/ob_sheets.h"
 #include "support/test_scope.h"
@@ -47,6 +54,33 @@ ObState history250()
     return s;
 }
 
+// A month of 500 products, every one with a price.
+ObSales products500()
+{
+    ObSales s;
+    s.total = 5'000'000;
+    s.time = 3'000'000;
+    s.bar = 2'000'000;
+    s.label = "этот месяц";
+    for (int h = 0; h < 24; ++h)
+        s.hours << 1000 * (h % 7);
+    for (int i = 0; i < 500; ++i)
+        s.products << ObProduct{QStringLiteral("Товар %1").arg(i), "3", 4000 + i, 1000 + i, 20 + i % 30, true};
+    return s;
+}
+
+// A month of 500 treats, every tenth a bonus that can be deleted.
+QJsonObject treats500()
+{
+    QJsonArray rows;
+    for (int i = 0; i < 500; ++i)
+        rows.append(QJsonObject{{"day", QStringLiteral("2026-03-%1").arg(1 + i % 28, 2, 10, QChar('0'))}, {"time", "18:00"},
+                                {"shift", "С2"}, {"guest", QStringLiteral("Гость %1").arg(i % 40)}, {"what", "Кофе"},
+                                {"amount", 500}, {"who", "Айдар"}, {"bonus", i % 10 == 0},
+                                {"id", i % 10 == 0 ? QJsonValue(QStringLiteral("b%1").arg(i)) : QJsonValue()}});
+    return {{"month", "март"}, {"total", 250000}, {"rows", rows}, {"guests", QJsonArray{}}};
+}
+
 } // namespace
 
 class TestOrvoBankBench : public QObject {
@@ -72,6 +106,38 @@ private Q_SLOTS:
             std::unique_ptr<ObListSheet> sheet(obCashAllSheet(cash));
             sheet->resize(kSheet);
             sheet->grab();
+        }
+    }
+
+    // The product table shown whole: made as it scrolls, so 500 rows cost
+    // about a screenful.
+    void salesTable()
+    {
+        TestScope t;
+        t.signIn("OWNER");
+        t.backend.on("GET", "/api/orvobank/sales?p=month", 200, QJsonObject{});
+        const ObSales s = products500();
+        ObSalesCard card;
+        card.toggleAll();
+        QBENCHMARK {
+            std::unique_ptr<QWidget> body(card.build(s));
+            body->resize(kSheet);
+            body->grab();
+        }
+    }
+
+    void tookSheet()
+    {
+        TestScope t;
+        t.signIn("OWNER");
+        t.backend.on("GET", "/api/orvobank/took?kind=treat", 200, treats500());
+        const ObTook took = ObTook::fromJson(treats500());
+        ObTookSheet sheet(ObTookKind::treat);
+        sheet.resize(kSheet);
+        QBENCHMARK {
+            sheet.setTook(took);
+            QCOMPARE(sheet.records()->count(), 500);
+            sheet.grab();
         }
     }
 

@@ -258,6 +258,8 @@ QString emoIcon(const QString &tag)
         {QStringLiteral("🛏"), QStringLiteral("king_bed")},
         {QStringLiteral("💳"), QStringLiteral("credit_card")},
         {QStringLiteral("📱"), QStringLiteral("smartphone")},
+        {QStringLiteral("👤"), QStringLiteral("person_outline")},
+        {QStringLiteral("🎁"), QStringLiteral("card_giftcard")},
     };
     return table.value(tag, QStringLiteral("account_balance_wallet"));
 }

@@ -300,7 +300,8 @@ QCoro::Task<> SheetForm::run()
         Q_EMIT completed(value);
         if (!self)
             co_return;
-        if (SheetHost *host = SheetHost::of(this))
+        // A form placed inside a larger sheet (embedded) leaves that sheet open.
+        if (SheetHost *host = _embedded ? nullptr : SheetHost::of(this))
             host->finish(value);
         else
             setBusy(false);

@@ -9,6 +9,8 @@
 #include <limits>
 
 #include "core/api.h"
+#include "core/data/orvobank_sales.h"
+#include "core/data/orvobank_took.h"
 #include "core/formats.h"
 #include "core/json_reader.h"
 #include "core/scope.h"
@@ -160,6 +162,10 @@ ObState ObState::fromJson(const QJsonValue &answer)
         s.entries << entry;
     }
     s.safe = objectOr(r, QStringLiteral("safe")).moneyOrZero("amount");
+    s.safeInfo = ObSafe::read(r.object().value(QStringLiteral("safe")));
+    s.plan = obReadPlan(r.object().value(QStringLiteral("plan")));
+    s.settings = ObSettings::read(r.object().value(QStringLiteral("settings")));
+    s.paySummary = ObPaySummary::read(r.object().value(QStringLiteral("paySummary")));
     const JsonReader f = objectOr(r, QStringLiteral("forecast"));
     for (const JsonReader &o : f.objects("obligations"))
         s.forecast.obligations << ObObligation{o.moneyOrZero("amount"), isTrue(o, "overdue")};
@@ -218,6 +224,8 @@ Provider<ObFeed> &obFeedProvider()
 void obReload()
 {
     orvoBankProvider().invalidate();
+    obTookReloadAll();
+    obSalesReloadAll();
     obFeedProvider().invalidate();
 }
 

@@ -23,6 +23,7 @@
 
 #include <optional>
 
+#include "core/data/orvobank_plan.h"
 #include "core/provider.h"
 #include "core/refusal.h"
 
@@ -186,6 +187,10 @@ struct ObState {
     QList<ObPending> pending;
     QList<ObEntry> entries;
     qint64 safe = 0; // safe.amount
+    ObSafe safeInfo;
+    QList<ObPlanRow> plan;
+    ObSettings settings;
+    ObPaySummary paySummary;
     ObForecast forecast;
     ObMonthly monthly;
     QList<ObEnvelope> envelopes;
@@ -223,7 +228,8 @@ Provider<ObState> &orvoBankProvider();
 // GET /api/orvobank/feed.
 Provider<ObFeed> &obFeedProvider();
 
-// After a write of the section: the state, then the feed.
+// After a write of the section: the state, the takings and treats, the
+// sales, then the feed.
 void obReload();
 
 // While it lives, the state and then the feed are read again every

@@ -129,13 +129,29 @@ ObFigure::ObFigure(qint64 amount, QWidget *parent)
     : CountUp(double(amount), Tl::Text::figure.withColor(amount < 0 ? Tl::red : Tl::text), parent),
       _style(Tl::Text::figure.withColor(amount < 0 ? Tl::red : Tl::text))
 {
+    _amount = amount;
     setObjectName(QStringLiteral("obTileAmount"));
 }
 
 void ObFigure::setAmount(qint64 amount)
 {
-    _style = Tl::Text::figure.withColor(amount < 0 ? Tl::red : Tl::text);
+    _amount = amount;
+    _style = Tl::Text::figure.withColor(_color ? *_color : amount < 0 ? Tl::red : Tl::text);
     setValue(double(amount));
+    update();
+}
+
+void ObFigure::setColor(std::optional<QColor> color)
+{
+    _color = color;
+    setAmount(_amount);
+}
+
+void ObFigure::setDash(bool dash)
+{
+    if (_dash == dash)
+        return;
+    _dash = dash;
     update();
 }
 
@@ -143,6 +159,12 @@ void ObFigure::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    if (_dash) {
+        p.setFont(_style.font());
+        p.setPen(Tl::muted);
+        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("—"));
+        return;
+    }
     const QString t = text();
     // A long figure in a narrow tile shrinks to fit instead of being cut.
     TextStyle style = _style;
@@ -210,6 +232,7 @@ void ObTile::setData(const ObTileData &data)
         _icon->setPixmap(kitIcon(emoIcon(data.emoji)).pixmap(kIconSize, kIconSize));
     _data = data;
     _figure->setAmount(data.amount);
+    _figure->setDash(data.failed);
     clearLayout(_lines);
     for (const QString &line : data.lines)
         _lines->addWidget(greyLine(line));

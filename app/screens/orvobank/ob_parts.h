@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/theme.h"
 #include "widgets/page_blocks.h"
 
 class QHBoxLayout;
@@ -66,6 +67,12 @@ class ObFigure : public CountUp {
 public:
     explicit ObFigure(qint64 amount, QWidget *parent = nullptr);
     void setAmount(qint64 amount);
+    // "—" in place of the amount (a figure that did not load).
+    void setDash(bool dash);
+    // A colour of its own instead of white (red below 0).
+    void setColor(std::optional<QColor> color);
+    QColor color() const { return _style.color.value_or(Tl::text); }
+    bool dash() const { return _dash; }
     QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
 
 protected:
@@ -73,6 +80,9 @@ protected:
 
 private:
     TextStyle _style;
+    bool _dash = false;
+    std::optional<QColor> _color;
+    qint64 _amount = 0;
 };
 
 // One money tile of the channels and wallets.
@@ -85,6 +95,7 @@ struct ObTileData {
     qint64 inTransit = 0;
     std::optional<qint64> today;
     QStringList lines;
+    bool failed = false; // "—" in place of the amount
     bool operator==(const ObTileData &) const = default;
 };
 

@@ -8,7 +8,13 @@
 #include "core/formats.h"
 #include "core/run_reported.h"
 #include "core/theme.h"
+#include "screens/orvobank/ob_analyst.h"
 #include "screens/orvobank/ob_blocks.h"
+#include "screens/orvobank/ob_club_money.h"
+#include "screens/orvobank/ob_fees_sheet.h"
+#include "screens/orvobank/ob_pay_summary.h"
+#include "screens/orvobank/ob_sales_card.h"
+#include "screens/orvobank/ob_took_sheet.h"
 #include "screens/orvobank/ob_sheets.h"
 #include "screens/orvobank/ob_move_sheet.h"
 #include "screens/orvobank/ob_overview.h"
@@ -17,6 +23,7 @@
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
 #include "widgets/page_blocks.h"
+#include "widgets/responsive.h"
 #include "widgets/sheet.h"
 #include "widgets/tl_card.h"
 #include "widgets/write_run.h"
@@ -74,6 +81,8 @@ OrvoBankScreen::OrvoBankScreen(GoFn go, QWidget *parent) : KitPage(QStringLitera
         auto *btn = new Btn(label, [this, kind] {
             if (!kind.isEmpty())
                 openMove(kind);
+            else
+                openFees();
         }, look);
         btn->setObjectName(QLatin1String(b.key));
         btn->hide();
@@ -156,6 +165,10 @@ bool OrvoBankScreen::update(QWidget *)
         _envelopes->setData(state);
     if (_history)
         _history->setData(state);
+    if (_analyst)
+        _analyst->setData(state);
+    if (_paySummary)
+        _paySummary->setData(state);
     return true;
 }
 
@@ -210,7 +223,19 @@ QWidget *OrvoBankScreen::buildAccounting(const ObState &state)
                     self->openEnvelope(env, direction);
             }});
             _envelopes->setData(state);
-            slot = _envelopes;
+            _paySummary = new ObPaySummaryCard([] { obReload(); });
+            _paySummary->setData(state);
+            // Side by side with equal heights from 800 wide, else one above the other.
+            slot = new Wrap2(_envelopes, _paySummary);
+        } else if (name == QLatin1String("obTookSlot")) {
+            _clubMoney = new ObClubMoneyCards([self](const QString &kind) { if (self) self->openTook(kind); });
+            slot = _clubMoney;
+        } else if (name == QLatin1String("obSalesSlot")) {
+            _sales = new ObSalesCard;
+            slot = _sales;
+        } else if (name == QLatin1String("obAnalystSlot")) {
+            _analyst = new ObAnalystCard(state);
+            slot = _analyst;
         } else if (name == QLatin1String("obHistorySlot")) {
             ObHistoryCard::Actions a;
             a.cancel = [self](const ObEntry &e) { if (self) self->openCancel(e); };
@@ -357,3 +382,11 @@ void OrvoBankScreen::openMove(const QString &kind, const QString &wallet)
 }
 
 void OrvoBankScreen::openReset() { showList(new ObResetSheet); }
+
+void OrvoBankScreen::openFees()
+{
+    const ObState state = orvoBankProvider().value().value_or(ObState{});
+    showList(new ObFeesSheet(state.settings));
+}
+
+void OrvoBankScreen::openTook(const QString &kind) { showList(new ObTookSheet(kind)); }

@@ -16,14 +16,22 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/data/orvobank.h"
+#include "screens/orvobank/ob_analyst.h"
 #include "screens/orvobank/ob_blocks.h"
+#include "screens/orvobank/ob_club_money.h"
+#include "screens/orvobank/ob_pay_summary.h"
+#include "screens/orvobank/ob_sales_card.h"
 #include "screens/section.h"
 #include "widgets/kit_page.h"
 
 class AsyncView;
 class Btn;
 class EmptyNote;
+class ObAnalystCard;
+class ObClubMoneyCards;
 class ObEnvelopesCard;
+class ObPaySummaryCard;
+class ObSalesCard;
 class ObFeedCard;
 class ObHistoryCard;
 class ObOverview;
@@ -41,6 +49,10 @@ public:
     // for a reconciliation).
     void openMove(const QString &kind, const QString &wallet = {});
     void openReset();
+    // "% Комиссии": the banks' fees and the reserve of the shown state.
+    void openFees();
+    // The month's records of the director's takings or treats.
+    void openTook(const QString &kind);
     // What a tile opens, by its key.
     void openTile(const QString &key);
     // The cash: of all time or since accounting began, as the scope says.
@@ -70,6 +82,10 @@ public:
     ObEnvelopesCard *envelopes() const { return _envelopes; }
     ObStatsGrid *stats() const { return _stats; }
     ObFeedCard *feed() const { return _feed; }
+    ObClubMoneyCards *clubMoney() const { return _clubMoney; }
+    ObSalesCard *sales() const { return _sales; }
+    ObAnalystCard *analyst() const { return _analyst; }
+    ObPaySummaryCard *paySummary() const { return _paySummary; }
     QString cashScope() const { return _cashScope; }
 
 private:
@@ -99,6 +115,10 @@ private:
     QPointer<ObFeedCard> _feed;
     QPointer<ObEnvelopesCard> _envelopes;
     QPointer<ObHistoryCard> _history;
+    QPointer<ObClubMoneyCards> _clubMoney;
+    QPointer<ObSalesCard> _sales;
+    QPointer<ObAnalystCard> _analyst;
+    QPointer<ObPaySummaryCard> _paySummary;
     QString _cashScope = QStringLiteral("all");
     QHash<QString, QString> _decisionIds;
     QSet<QString> _deciding;

@@ -1,0 +1,431 @@
+#include "core/data/orvobank_plan.h"
+
+#include <QJsonArray>
+#include <QRegularExpression>
+
+#include <cmath>
+
+#include "core/api.h"
+#include "core/data/orvobank.h"
+#include "core/formats.h"
+#include "core/scope.h"
+
+namespace {
+
+QJsonObject objectIn(const QJsonValue &v) { return v.isObject() ? v.toObject() : QJsonObject(); }
+
+QString textIn(const QJsonObject &o, const char *key)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isString())
+        return v.toString();
+    if (v.isDouble())
+        return QString::number(v.toDouble(), 'g', 16);
+    return {};
+}
+
+// A real number, 0 when missing, not a number or not finite.
+double realIn(const QJsonObject &o, const char *key)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (!v.isDouble() || !std::isfinite(v.toDouble()) || std::fabs(v.toDouble()) > 9e15)
+        return 0;
+    return v.toDouble() == 0 ? 0.0 : v.toDouble();
+}
+
+// Whole tenge: a fraction is rounded, anything that is no number reads 0.
+qint64 wholeIn(const QJsonObject &o, const char *key) { return qint64(std::llround(realIn(o, key))); }
+
+bool trueIn(const QJsonObject &o, const char *key)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    return v.isBool() && v.toBool();
+}
+
+QDateTime timeIn(const QJsonObject &o, const char *key)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (!v.isString())
+        return {};
+    return clubTime(v.toString()).value_or(QDateTime());
+}
+
+QList<QJsonObject> objectsIn(const QJsonValue &v)
+{
+    QList<QJsonObject> out;
+    if (!v.isArray())
+        return out;
+    for (const QJsonValue &e : v.toArray())
+        if (e.isObject())
+            out << e.toObject();
+    return out;
+}
+
+QString dayMonth(const QDateTime &t) { return t.isValid() ? t.toString(QStringLiteral("dd.MM")) : QString(); }
+
+// A fee as the sheet reads it: commas for points, empty for 0.
+std::optional<double> feeOf(const QString &text)
+{
+    QString t = text.trimmed();
+    if (t.isEmpty())
+        return 0.0;
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
+    if (!number.match(t).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+std::optional<qint64> daysOf(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return 0;
+    static const QRegularExpression whole(QStringLiteral("^[+-]?\\d{1,9}$"));
+    if (!whole.match(t).hasMatch())
+        return std::nullopt;
+    return t.toLongLong();
+}
+
+} // namespace
+
+// ---- fees ----
+
+namespace ObFeeChannel {
+
+const QStringList &codes()
+{
+    static const QStringList order{ObChannel::pos, ObChannel::bank, ObChannel::freedom};
+    return order;
+}
+
+QString label(const QString &code)
+{
+    if (code == ObChannel::pos)
+        return QStringLiteral("POS-терминал");
+    if (code == ObChannel::bank)
+        return QStringLiteral("Kaspi (QR, с ПК и телефона)");
+    if (code == ObChannel::freedom)
+        return QStringLiteral("Freedom");
+    return code;
+}
+
+} // namespace ObFeeChannel
+
+ObSettings ObSettings::read(const QJsonValue &settings)
+{
+    const QJsonObject o = objectIn(settings);
+    ObSettings s;
+    for (const QString &code : ObFeeChannel::codes()) {
+        const QJsonObject c = objectIn(o.value(code));
+        s.fees.insert(code, ObFee{realIn(c, "pct"), wholeIn(c, "days")});
+    }
+    s.reserve = wholeIn(o, "reserve");
+    return s;
+}
+
+QString obFeeText(double value)
+{
+    if (value == 0)
+        return {};
+    return QString::number(value, 'g', 12).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+QString obReserveText(qint64 reserve)
+{
+    if (reserve <= 0)
+        return {};
+    return fieldDigits(reserve);
+}
+
+ObFeesDraft ObFeesDraft::of(const ObSettings &settings)
+{
+    ObFeesDraft d;
+    for (const QString &code : ObFeeChannel::codes()) {
+        const ObFee f = settings.fee(code);
+        d.pct.insert(code, obFeeText(f.pct));
+        d.days.insert(code, f.days == 0 ? QString() : QString::number(f.days));
+    }
+    d.reserve = obReserveText(settings.reserve);
+    return d;
+}
+
+std::optional<Refusal> obFeesCheck(const ObFeesDraft &d)
+{
+    for (const QString &code : ObFeeChannel::codes()) {
+        const QString label = ObFeeChannel::label(code);
+        const std::optional<double> pct = feeOf(d.pct.value(code));
+        if (!pct || *pct < 0 || *pct > 20)
+            return Refusal(QStringLiteral("Комиссия ") + label + QStringLiteral(" — от 0 до 20 %"),
+                           QStringLiteral("pct_") + code);
+        const std::optional<qint64> days = daysOf(d.days.value(code));
+        if (!days || *days < 0 || *days > 10)
+            return Refusal(QStringLiteral("Дни ") + label + QStringLiteral(" — целое число от 0 до 10"),
+                           QStringLiteral("days_") + code);
+    }
+    return std::nullopt;
+}
+
+QJsonObject obFeesBody(const ObFeesDraft &d)
+{
+    QJsonObject body;
+    for (const QString &code : ObFeeChannel::codes())
+        body.insert(code, QJsonObject{{QStringLiteral("pct"), feeOf(d.pct.value(code)).value_or(0)},
+                                      {QStringLiteral("days"), daysOf(d.days.value(code)).value_or(0)}});
+    body.insert(QStringLiteral("reserve"), obDigits(d.reserve));
+    return body;
+}
+
+QCoro::Task<> putObFees(ObFeesDraft draft)
+{
+    const QJsonObject body = obFeesBody(draft);
+    co_await apiProvider().put(QStringLiteral("/api/orvobank/settings"), body);
+    obReload();
+}
+
+// ---- analyst ----
+
+ObSafe ObSafe::read(const QJsonValue &safe)
+{
+    const QJsonObject o = objectIn(safe);
+    ObSafe s;
+    s.amount = wholeIn(o, "amount");
+    s.reserve = wholeIn(o, "reserve");
+    s.savings = wholeIn(o, "savings");
+    s.minAt = timeIn(o, "minAt");
+    const QJsonValue shortage = o.value(QStringLiteral("shortage"));
+    if (shortage.isObject()) {
+        const QJsonObject g = shortage.toObject();
+        s.shortage = ObSafeShortage{timeIn(g, "at"), wholeIn(g, "gap"), textIn(g, "title")};
+    }
+    const QJsonValue unknown = o.value(QStringLiteral("unknown"));
+    if (unknown.isArray())
+        for (const QJsonValue &v : unknown.toArray())
+            s.unknown << (v.isString() ? v.toString() : v.isDouble() ? QString::number(v.toDouble(), 'g', 16) : QString());
+    s.shifts = wholeIn(o, "shifts");
+    return s;
+}
+
+QList<ObPlanRow> obReadPlan(const QJsonValue &plan)
+{
+    QList<ObPlanRow> out;
+    for (const QJsonObject &p : objectsIn(plan))
+        out << ObPlanRow{textIn(p, "title"), timeIn(p, "due"), trueIn(p, "overdue"), wholeIn(p, "amount"),
+                         wholeIn(p, "have"), wholeIn(p, "days"), wholeIn(p, "today"), wholeIn(p, "put")};
+    return out;
+}
+
+QString obSafeExplain(const ObSafe &s)
+{
+    QString out = QStringLiteral("так, чтобы хватило на все платежи ближайших 35 дней");
+    if (s.reserve > 0)
+        out += QStringLiteral(" и остался запас ") + money(s.reserve);
+    if (s.savings > 0)
+        out += QStringLiteral(", не трогая конверты-накопления ") + money(s.savings);
+    out += QStringLiteral(". Самый тонкий день — ") + dayMonth(s.minAt) + QLatin1Char('.');
+    return out;
+}
+
+QString obShortageText(const ObSafeShortage &g)
+{
+    return QStringLiteral("⚠ Уже сейчас, без изъятий: ") + dayMonth(g.at) + QStringLiteral(" не хватит ") + money(g.gap)
+           + QStringLiteral(" на «") + g.title + QStringLiteral("». Отложите заранее или перенесите платёж.");
+}
+
+QString obUnknownText(const QStringList &unknown)
+{
+    if (unknown.isEmpty())
+        return {};
+    QString out = QStringLiteral("У ") + QString::number(unknown.size()) + QStringLiteral(" ежемесячных платежей нет суммы (")
+                  + unknown.mid(0, 4).join(QStringLiteral(", "));
+    if (unknown.size() > 4)
+        out += QStringLiteral("…");
+    return out + QStringLiteral(") — аналитик их не учитывает.");
+}
+
+QString obPlanHead(const QList<ObPlanRow> &plan)
+{
+    qint64 sum = 0;
+    for (const ObPlanRow &r : plan)
+        sum += r.today;
+    return sum > 0 ? QStringLiteral("Отложить за сутки ≈ ") + money(sum) : QStringLiteral("✓ На сегодня всё отложено");
+}
+
+QString obPlanTitle(const ObPlanRow &r)
+{
+    const QString when = r.overdue ? QStringLiteral("проср.") : QStringLiteral("до ") + dayMonth(r.due);
+    return when + QStringLiteral(" · ") + r.title;
+}
+
+QString obPlanNote(const ObPlanRow &r)
+{
+    QString out = QStringLiteral("нужно ") + money(r.amount);
+    if (r.have > 0)
+        out += QStringLiteral(" · в конверте ") + money(r.have);
+    out += QStringLiteral(" · ");
+    out += r.overdue ? QStringLiteral("срок прошёл") : QString::number(r.days) + QStringLiteral(" дн.");
+    if (r.today <= 0)
+        out += QStringLiteral(" · сегодня отложено ") + money(r.put);
+    return out;
+}
+
+int obPlanShown(int count, bool expanded) { return expanded ? count : std::min(count, kObPlanFirst); }
+
+// ---- pay summary ----
+
+ObPaySummary ObPaySummary::read(const QJsonValue &summary)
+{
+    const QJsonObject o = objectIn(summary);
+    ObPaySummary s;
+    s.total = wholeIn(o, "total");
+    s.income = wholeIn(o, "income");
+    s.n = wholeIn(o, "n");
+    s.left = wholeIn(o, "left");
+    s.unknown = wholeIn(o, "unknown");
+    for (const QJsonObject &r : objectsIn(o.value(QStringLiteral("rows")))) {
+        ObPayRow row;
+        row.group = textIn(r, "group");
+        row.title = textIn(r, "title");
+        row.sub = textIn(r, "sub");
+        row.per = realIn(r, "per");
+        if (r.value(QStringLiteral("mark")).isDouble())
+            row.mark = realIn(r, "mark");
+        row.overdue = trueIn(r, "overdue");
+        row.due = timeIn(r, "due");
+        row.autoSet = realIn(r, "auto");
+        s.rows << row;
+    }
+    for (const QJsonObject &l : objectsIn(o.value(QStringLiteral("later"))))
+        s.later << ObLater{textIn(l, "title"), timeIn(l, "due")};
+    return s;
+}
+
+QList<ObPayLine> obPayLines(const ObPaySummary &s)
+{
+    QList<ObPayLine> out;
+    int n = 0;
+    for (const QString &group : {ObPayGroup::shift, ObPayGroup::month})
+        for (const ObPayRow &r : s.rows)
+            if (r.group == group)
+                out << ObPayLine{++n, r};
+    return out;
+}
+
+QString obPayLeft(const ObPayLine &l)
+{
+    QString when;
+    if (!l.row.isMonth())
+        when = QStringLiteral("смена");
+    else if (l.row.overdue)
+        when = QStringLiteral("проср.");
+    else
+        when = QStringLiteral("до ") + dayMonth(l.row.due);
+    return QString::number(l.number) + QStringLiteral(". ") + when;
+}
+
+ObToned obMarkLine(const ObPayRow &r)
+{
+    if (!r.isMonth())
+        return {};
+    if (r.mark && *r.mark < r.per)
+        return {QStringLiteral("⚠ отложил ") + money(*r.mark) + QStringLiteral(" из ") + money(r.per)
+                    + QStringLiteral(" — остальное доберётся в следующие смены"),
+                ObTone::Amber};
+    if (r.mark)
+        return {QStringLiteral("✓ отложил ") + money(*r.mark) + QStringLiteral(" в эту смену"), ObTone::Green};
+    if (r.autoSet > 0)
+        return {QStringLiteral("1С отложил ") + money(r.autoSet), ObTone::Grey};
+    return {};
+}
+
+std::optional<ObTone> obCheckTone(const ObPayRow &r)
+{
+    if (!r.mark)
+        return std::nullopt;
+    return *r.mark < r.per ? ObTone::Amber : ObTone::Green;
+}
+
+std::optional<qint64> obCheckSends(const ObPayRow &r)
+{
+    if (r.mark)
+        return std::nullopt;
+    return qint64(std::trunc(r.per));
+}
+
+QString obPaymentsWord(qint64 count)
+{
+    if (count == 1)
+        return QStringLiteral("платёж");
+    if (count >= 2 && count <= 4)
+        return QStringLiteral("платежа");
+    return QStringLiteral("платежей");
+}
+
+QString obIncomeLine(const ObPaySummary &s)
+{
+    return QStringLiteral("средний приход смены ") + (s.n > 0 ? money(s.income) : QStringLiteral("—"));
+}
+
+ObToned obLeftLine(const ObPaySummary &s)
+{
+    if (s.n <= 0)
+        return {};
+    if (s.left >= 0)
+        return {QStringLiteral("остаётся ≈ ") + money(s.left), ObTone::Green};
+    return {QStringLiteral("не хватает ≈ ") + money(-s.left), ObTone::Red};
+}
+
+QString obMarkedLine(const ObPaySummary &s)
+{
+    double marked = 0, need = 0;
+    bool any = false;
+    for (const ObPayRow &r : s.rows) {
+        if (!r.isMonth())
+            continue;
+        need += r.per;
+        if (r.mark) {
+            any = true;
+            marked += *r.mark;
+        }
+    }
+    if (!any)
+        return {};
+    return QStringLiteral("в эту смену отмечено отложенным ") + money(marked) + QStringLiteral(" из ") + money(need);
+}
+
+QString obLaterLine(const ObPaySummary &s)
+{
+    if (s.later.isEmpty())
+        return {};
+    const ObLater &first = s.later.first();
+    return QStringLiteral("Дальше — ") + QString::number(s.later.size()) + QLatin1Char(' ') + obPaymentsWord(s.later.size())
+           + QStringLiteral(" (следующий — ") + first.title + QStringLiteral(" к ") + dayMonth(first.due)
+           + QStringLiteral("): появятся здесь за 7 дней до срока.");
+}
+
+QString obClosingText(const ObPaySummary &s)
+{
+    QString out = QStringLiteral("Порядок — по важности: кредит банка, зарплата, закуп, потом платежи по сроку. "
+                                 "Платёж делится на смены до срока — не нужно откладывать всю сумму сразу. ");
+    if (s.n > 0)
+        out += QStringLiteral("Средние — по ") + QString::number(s.n) + QStringLiteral(" закрытым сменам за 14 дней. ");
+    else
+        out += QStringLiteral("Закрытых смен за 14 дней нет — средний приход, зарплата и закуп пока неизвестны. ");
+    return out + QStringLiteral("Откладывает 1С сам после каждой смены.");
+}
+
+QJsonObject obMarkBody(const QString &title, std::optional<qint64> amount)
+{
+    return {{QStringLiteral("title"), title},
+            {QStringLiteral("amount"), amount ? QJsonValue(*amount) : QJsonValue(QJsonValue::Null)}};
+}
+
+QCoro::Task<> postObMark(QString title, std::optional<qint64> amount)
+{
+    const QJsonObject body = obMarkBody(title, amount);
+    co_await apiProvider().post(QStringLiteral("/api/orvobank/pay-summary/mark"), body);
+}

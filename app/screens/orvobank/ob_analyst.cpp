@@ -1,0 +1,191 @@
+#include "screens/orvobank/ob_analyst.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "core/formats.h"
+#include "core/theme.h"
+#include "screens/orvobank/ob_parts.h"
+#include "widgets/btn.h"
+#include "widgets/cards.h"
+#include "widgets/clear_layout.h"
+#include "widgets/form_fields.h"
+#include "widgets/money_field.h"
+#include "widgets/responsive.h"
+#include "widgets/text_style.h"
+#include "widgets/tl_card.h"
+
+namespace {
+
+QVBoxLayout *plainColumn(QWidget *w, int spacing)
+{
+    auto *c = new QVBoxLayout(w);
+    c->setContentsMargins(0, 0, 0, 0);
+    c->setSpacing(spacing);
+    return c;
+}
+
+} // namespace
+
+ObAnalystCard::ObAnalystCard(const ObState &state, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("obAnalyst"));
+    _timer.setSingleShot(true);
+    _timer.setInterval(kAskDelayMs);
+
+    auto *outer = plainColumn(this, 0);
+    auto *inner = new QWidget;
+    auto *column = plainColumn(inner, Tl::Gap::line);
+
+    auto *left = new QWidget;
+    auto *lc = plainColumn(left, Tl::Gap::tight);
+    lc->addWidget(textLabel(QStringLiteral("🧠 Аналитик · можно взять безопасно"), Tl::Text::note.withColor(Tl::muted),
+                            {.wrap = true}));
+    _figure = new ObFigure(0);
+    _figure->setObjectName(QStringLiteral("obSafeAmount"));
+    lc->addWidget(_figure);
+    _explain = textLabel(QString(), Tl::Text::caption.withColor(Tl::muted), {.wrap = true});
+    _explain->setObjectName(QStringLiteral("obSafeExplain"));
+    lc->addWidget(_explain);
+    lc->addStretch(1);
+
+    auto *right = new QWidget;
+    auto *rc = plainColumn(right, Tl::Gap::tight);
+    rc->addWidget(new FieldLabel(QStringLiteral("Хочу взять")));
+    MoneyField::Options o;
+    o.hint = QStringLiteral("Например, 100 000");
+    o.fieldKey = QStringLiteral("obAsk");
+    _ask = new MoneyField(o);
+    connect(_ask, &MoneyField::changed, this, &ObAnalystCard::onAsk);
+    connect(&_timer, &QTimer::timeout, this, [this] { askNow(parseMoney(_ask->text()).value_or(0)); });
+    rc->addWidget(_ask);
+    _adviceBox = new ObAdviceBox;
+    _adviceBox->hide();
+    rc->addWidget(_adviceBox);
+    rc->addStretch(1);
+    column->addWidget(new Wrap2(left, right));
+
+    auto *notes = new QWidget;
+    _notes = plainColumn(notes, Tl::Gap::item);
+    column->addWidget(notes);
+
+    auto *card = new TlCard(inner);
+    outer->addWidget(card);
+    setData(state);
+}
+
+void ObAnalystCard::setData(const ObState &state)
+{
+    // Nothing safe to take reads red, 0 included.
+    _figure->setColor(state.safeInfo.amount > 0 ? Tl::text : Tl::red);
+    _figure->setAmount(state.safeInfo.amount);
+    _explain->setText(obSafeExplain(state.safeInfo));
+    if (_built && state.safeInfo == _safe && state.plan == _plan)
+        return;
+    _built = true;
+    _safe = state.safeInfo;
+    _plan = state.plan;
+    rebuildNotes();
+}
+
+void ObAnalystCard::onAsk(const QString &text)
+{
+    _timer.stop();
+    const qint64 amount = parseMoney(text).value_or(0);
+    if (amount > 0) {
+        _timer.start(); // the advice shown stays until the answer
+        return;
+    }
+    _advice.clear();
+    showAdvice();
+}
+
+QCoro::Task<> ObAnalystCard::askNow(qint64 amount)
+{
+    if (amount <= 0)
+        co_return;
+    QPointer<ObAnalystCard> self(this);
+    ObAdvice answer;
+    try {
+        answer = co_await loadObAdvice(amount);
+    } catch (...) {
+        co_return; // a hint: a failure keeps what is shown
+    }
+    // A late answer about an amount the field no longer holds is an old one.
+    if (!self || parseMoney(_ask->text()).value_or(0) != amount)
+        co_return;
+    _bad = !answer.ok;
+    _advice = obAdviceText(amount, answer);
+    showAdvice();
+}
+
+void ObAnalystCard::showAdvice()
+{
+    _adviceBox->setVisible(!_advice.isEmpty());
+    if (!_advice.isEmpty())
+        _adviceBox->setAdvice(_advice, _bad);
+}
+
+void ObAnalystCard::toggle()
+{
+    _expanded = !_expanded;
+    rebuildNotes();
+}
+
+int ObAnalystCard::planRows() const { return int(findChildren<InfoRow *>(QStringLiteral("obPlanRow")).size()); }
+
+void ObAnalystCard::rebuildNotes()
+{
+    clearLayout(_notes);
+    if (_safe.shortage) {
+        auto *box = new ObAdviceBox;
+        box->setObjectName(QStringLiteral("obShortage"));
+        box->setAdvice(obShortageText(*_safe.shortage), true);
+        _notes->addWidget(box);
+    }
+    const QString unknown = obUnknownText(_safe.unknown);
+    if (!unknown.isEmpty()) {
+        auto *box = new ObAdviceBox;
+        box->setObjectName(QStringLiteral("obUnknown"));
+        box->setAdvice(unknown, false, true);
+        _notes->addWidget(box);
+    }
+    if (_safe.shifts <= 0) {
+        auto *box = new ObAdviceBox;
+        box->setObjectName(QStringLiteral("obNoShifts"));
+        box->setAdvice(QStringLiteral("Нет закрытых смен за 14 дней — доход в день неизвестен, расчёт только по остаткам."),
+                       false, true);
+        _notes->addWidget(box);
+    }
+    if (_plan.isEmpty()) {
+        _notes->addWidget(hintLabel(
+            QStringLiteral("Под ближайшие платежи всё отложено (или суммы платежей не вписаны)."), QStringLiteral("obPlanNone")));
+        return;
+    }
+    QLabel *head = textLabel(obPlanHead(_plan), Tl::Text::bodyBold, {.wrap = true});
+    head->setObjectName(QStringLiteral("obPlanHead"));
+    _notes->addWidget(head);
+    _notes->addWidget(hintLabel(QStringLiteral("чтобы к сроку на каждый платёж набралось в конверте")));
+    const int shown = obPlanShown(int(_plan.size()), _expanded);
+    for (int i = 0; i < shown; ++i) {
+        const ObPlanRow &r = _plan.at(i);
+        const bool due = r.today > 0;
+        auto *row = new InfoRow(obPlanTitle(r), due ? money(r.today) : QStringLiteral("✓"), obPlanNote(r),
+                                due ? std::optional<QColor>() : std::optional<QColor>(Tl::green));
+        row->setObjectName(QStringLiteral("obPlanRow"));
+        _notes->addWidget(row);
+    }
+    if (_plan.size() > kObPlanFirst) {
+        BtnLook text;
+        text.text = true;
+        const QPointer<ObAnalystCard> self(this);
+        auto *more = new Btn(_expanded ? QStringLiteral("Свернуть")
+                                       : QStringLiteral("Ещё ") + QString::number(_plan.size() - kObPlanFirst),
+                             [self] { if (self) self->toggle(); }, text);
+        more->setObjectName(QStringLiteral("obPlanMore"));
+        _notes->addWidget(more, 0, Qt::AlignLeft);
+    }
+    _notes->addWidget(hintLabel(QStringLiteral("Откладывается само: после каждой смены (С1 и С2) 1С делит её приход по "
+                                               "платежам и кладёт в конверты — так к сроку набирается вся сумма.")));
+}

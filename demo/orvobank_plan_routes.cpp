@@ -1,0 +1,479 @@
+// Orvo Bank of the sample club, what the director plans and reads with: the
+// banks' fees and the reserve (stateful; the reserve is the advice's), the
+// analyst's figures and a plan of 7 payments (one overdue), the pay summary
+// (two needs of every shift; payments of the week marked in full, in part,
+// by 1С and not yet; five later), the sales of four periods (today empty,
+// every conclusion reachable over the others, and figures that add up: time
+// and bar make the revenue, groups and products the bar, zones the time,
+// channels and hours the revenue), and the director's takings and treats by
+// month, with cash rows, bonuses and empty months. Bonuses book once per
+// clientId and cancel by id; marks set and clear.
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <cmath>
+
+#include "demo_backend.h"
+
+using namespace demo;
+
+using Request = DemoBackend::Request;
+using Reply = DemoBackend::Reply;
+
+namespace {
+
+const QString kPlan = QStringLiteral("orvobankPlan");
+const QString kBook = QStringLiteral("orvobank");
+constexpr qint64 kOffset = 5 * 3600;
+
+bool director(const QJsonObject &me)
+{
+    const QString role = me.value(QStringLiteral("role")).toString();
+    return role == QLatin1String("OWNER") || role == QLatin1String("DEVELOPER");
+}
+
+Reply refused() { return Reply::error(403, S("Orvo Bank видит только директор"), QStringLiteral("FORBIDDEN")); }
+
+QDate today() { return QDateTime::currentDateTimeUtc().addSecs(kOffset).date(); }
+
+QString at(QDate day, int hour, int minute = 0)
+{
+    return QDateTime(day, QTime(hour, minute), Qt::UTC).addSecs(-kOffset).toString(Qt::ISODate);
+}
+
+QJsonObject plan(DemoBackend &b) { return b.state().value(kPlan).toObject(); }
+void keepPlan(DemoBackend &b, const QJsonObject &o) { b.state().insert(kPlan, o); }
+
+QString monthName(QDate d)
+{
+    static const char *names[] = {"январь", "февраль", "март", "апрель", "май", "июнь",
+                                  "июль", "август", "сентябрь", "октябрь", "ноябрь", "декабрь"};
+    return S(names[d.month() - 1]);
+}
+
+// ---- sales ----
+
+struct Product {
+    const char *name;
+    const char *group;
+    qint64 qty, price, cost; // cost 0: no purchase price
+};
+
+QJsonObject sales(const QString &period)
+{
+    const bool prev = period == QLatin1String("prev");
+    const bool week = period == QLatin1String("week");
+    const QString label = period == QLatin1String("today") ? S("сегодня")
+                          : week                            ? S("7 дней")
+                          : prev                            ? S("прошлый месяц")
+                                                            : S("этот месяц");
+    if (period == QLatin1String("today"))
+        return {{"total", 0}, {"time", 0}, {"bar", 0}, {"label", label}, {"vs", S("вчера")}, {"shifts", 1},
+                {"zones", QJsonArray{}}, {"groups", QJsonArray{}}, {"channels", QJsonArray{}},
+                {"hours", QJsonArray{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+                {"products", QJsonArray{}}, {"dead", QJsonArray{}}};
+    const int scale = week ? 1 : 4;
+    const Product all[] = {{"Red Bull 0.25", "drinks", 60, 900, 520},   {"Coca-Cola 0.5", "drinks", 90, 500, 310},
+                           {"Вода 0.5", "drinks", 70, 300, 240},        {"Капучино", "lounge", 55, 1200, 380},
+                           {"Чай с лимоном", "lounge", 40, 600, 0},     {"Молочный шейк", "lounge", 25, 1500, 0},
+                           {"Бургер", "food", 30, 1800, 1100},          {"Хот-дог", "food", 35, 1100, 880},
+                           {"Pringles", "snacks", 28, 1300, 1020},      {"Чипсы Lays", "snacks", 45, 700, 430},
+                           {"Сникерс", "snacks", 50, 450, 260},         {"Зарядка для телефона", "other", 4, 2500, 0}};
+    QJsonArray products;
+    QHash<QString, QJsonObject> groups;
+    QStringList groupOrder;
+    qint64 bar = 0, barCost = 0, barNoCost = 0;
+    for (const Product &p : all) {
+        const qint64 qty = p.qty * scale / (prev ? 2 : 1);
+        const qint64 sum = qty * p.price;
+        bar += sum;
+        QJsonObject row{{"name", S(p.name)}, {"qty", qty}, {"sum", sum}, {"hasCost", p.cost > 0}};
+        const QString g = QLatin1String(p.group);
+        if (!groups.contains(g)) {
+            groupOrder << g;
+            groups.insert(g, QJsonObject{{"key", g}, {"sum", 0}, {"noCost", 0}, {"cost", 0}});
+        }
+        QJsonObject &grp = groups[g];
+        grp["sum"] = num(grp["sum"]) + sum;
+        if (p.cost > 0) {
+            const qint64 cost = qty * p.cost;
+            barCost += cost;
+            row.insert("profit", sum - cost);
+            row.insert("m", qint64(std::llround(100.0 * double(sum - cost) / double(sum))));
+            grp["cost"] = num(grp["cost"]) + cost;
+        } else {
+            barNoCost += sum;
+            grp["noCost"] = num(grp["noCost"]) + sum;
+        }
+        products.append(row);
+    }
+    QJsonArray groupList;
+    for (const QString &g : groupOrder)
+        groupList.append(groups.value(g));
+    // Time by zone: the hall, the VIP room and the console corner.
+    const qint64 hall = (prev ? 180000 : 300000) * scale, vip = (prev ? 90000 : 150000) * scale,
+                 ps = (prev ? 0 : 42000) * scale;
+    QJsonArray zones{QJsonObject{{"name", S("Общий зал")}, {"sum", hall}, {"n", 120 * scale}, {"pcs", 20}, {"perPc", hall / 20}},
+                     QJsonObject{{"name", S("VIP")}, {"sum", vip}, {"n", 40 * scale}, {"pcs", prev ? 0 : 6},
+                                 {"perPc", prev ? 0 : vip / 6}},
+                     QJsonObject{{"name", S("PlayStation")}, {"sum", ps}, {"n", 10 * scale}, {"pcs", prev ? 0 : 2},
+                                 {"perPc", prev ? 0 : ps / 2}}};
+    // The previous month's time was thin: the bar led it.
+    const qint64 time = prev ? 0 + 40000 * scale : hall + vip + ps;
+    if (prev) {
+        zones = QJsonArray{QJsonObject{{"name", S("Общий зал")}, {"sum", time}, {"n", 60 * scale}, {"pcs", 20}, {"perPc", time / 20}}};
+    }
+    const qint64 total = time + bar;
+    // Channels and hours share the revenue out exactly.
+    const qint64 cash = total * 30 / 100, pos = total * 20 / 100, qr = total * 35 / 100;
+    QJsonArray channels{QJsonObject{{"key", "cash"}, {"sum", cash}}, QJsonObject{{"key", "pos"}, {"sum", pos}},
+                        QJsonObject{{"key", "qr"}, {"sum", qr}}, QJsonObject{{"key", "online"}, {"sum", total - cash - pos - qr}}};
+    const int weights[24] = {6, 4, 2, 1, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 8, 10, 12, 14, 14, 12, 10, 8};
+    qint64 weightSum = 0;
+    for (int w : weights)
+        weightSum += w;
+    QJsonArray hours;
+    qint64 given = 0;
+    for (int h = 0; h < 24; ++h) {
+        const qint64 v = h == 23 ? total - given : total * weights[h] / weightSum;
+        given += v;
+        hours.append(v);
+    }
+    QJsonArray dead;
+    const char *lying[] = {"Монстр 0.5", "Орешки", "Жвачка", "Батончик Bounty", "Кофе 3в1", "Наушники"};
+    for (int i = 0; i < (prev ? 5 : 6); ++i)
+        dead.append(QJsonObject{{"name", S(lying[i])}, {"stock", 3 + i}, {"money", i % 2 ? 0 : (3 + i) * 400}});
+    return {{"total", total}, {"time", time}, {"bar", bar}, {"barCost", barCost}, {"barNoCost", barNoCost},
+            {"label", label}, {"vs", prev ? S("позапрошлый месяц") : week ? S("прошлые 7 дней") : S("прошлый месяц")},
+            {"shifts", week ? 14 : prev ? 60 : 2 * today().day()},
+            {"prevTotal", prev ? 0 : total * 9 / 10}, {"prevTime", prev ? 0 : time * 11 / 10}, {"prevBar", prev ? 0 : bar},
+            {"avg", total / (week ? 14 : 40)}, {"closed", week ? 14 : 40},
+            {"avgDay", total / (week ? 16 : 45)}, {"avgNight", total / (week ? 12 : 36)},
+            {"zones", zones}, {"groups", groupList}, {"channels", channels}, {"hours", hours},
+            {"products", products}, {"dead", dead}};
+}
+
+// ---- took ----
+
+QJsonObject ownerRow(QDate d, int h, const char *shift, const char *name, qint64 qty, qint64 amount, const char *note = "")
+{
+    return {{"day", d.toString(Qt::ISODate)}, {"time", QTime(h, 15).toString("HH:mm")}, {"shift", S(shift)},
+            {"name", S(name)}, {"qty", qty}, {"amount", amount}, {"note", S(note)}};
+}
+
+QJsonObject treatRow(QDate d, int h, const char *shift, const QString &guest, const QString &what, qint64 amount,
+                     const QString &who, bool bonus = false, const QString &id = {})
+{
+    QJsonObject o{{"day", d.toString(Qt::ISODate)}, {"time", QTime(h, 40).toString("HH:mm")}, {"shift", S(shift)},
+                  {"guest", guest}, {"what", what}, {"amount", amount}, {"who", who}, {"bonus", bonus}};
+    if (!id.isEmpty())
+        o.insert("id", id);
+    return o;
+}
+
+QJsonObject took(DemoBackend &b, const QString &kind, int back)
+{
+    const QDate now = today();
+    const QDate first = QDate(now.year(), now.month(), 1).addMonths(-back);
+    QJsonObject out{{"month", monthName(first) + QLatin1Char(' ') + QString::number(first.year())}};
+    QJsonArray rows;
+    const auto day = [&](int n) { return back == 0 ? std::max(first, now.addDays(-n)) : first.addDays(n); };
+    if (kind == QLatin1String("owner")) {
+        if (back <= 1) {
+            rows.append(ownerRow(day(9), 14, "С1", "Наличные из кассы", 2, 40000, "на бензин"));
+            rows.append(ownerRow(day(6), 22, "С2", "Red Bull 0.25", 3, 2700));
+            rows.append(ownerRow(day(3), 13, "С1", "Перевод себе · Kaspi", 1, 60000));
+            rows.append(ownerRow(day(0), 12, "С1", "Наличные из кассы", 1, 15000));
+            rows.append(ownerRow(day(0), 12, "С1", "Бургер", 1, 1800));
+        }
+        qint64 total = 0, todayPart = 0;
+        QHash<QString, QJsonObject> items;
+        QStringList order;
+        for (const QJsonValue &v : rows) {
+            const QJsonObject r = v.toObject();
+            total += num(r["amount"]);
+            if (r["day"].toString() == now.toString(Qt::ISODate) && back == 0)
+                todayPart += num(r["amount"]);
+            const QString name = r["name"].toString();
+            if (!items.contains(name)) {
+                order << name;
+                items.insert(name, QJsonObject{{"name", name}, {"qty", 0}, {"amount", 0}});
+            }
+            QJsonObject &i = items[name];
+            i["qty"] = num(i["qty"]) + num(r["qty"]);
+            i["amount"] = num(i["amount"]) + num(r["amount"]);
+        }
+        QJsonArray list;
+        for (const QString &n : order)
+            list.append(items.value(n));
+        out.insert("total", total);
+        out.insert("today", todayPart);
+        out.insert("items", list);
+        out.insert("rows", rows);
+        return out;
+    }
+    const QString director = S("Айдар Сеитов");
+    if (back <= 1) {
+        rows.append(treatRow(day(8), 19, "С2", S("Dauren_kz"), S("Капучино"), 1200, director));
+        rows.append(treatRow(day(5), 20, "С2", S("Асхат"), S("2 часа VIP"), 3000, S("Алия Нурланова")));
+        rows.append(treatRow(day(2), 21, "С2", S("Dauren_kz"), S("Бургер"), 1800, QString()));
+    }
+    if (back == 0) {
+        for (const QJsonValue &v : plan(b).value("bonuses").toArray()) {
+            const QJsonObject bn = v.toObject();
+            if (bn["cancelled"].toBool())
+                continue;
+            const QString note = bn["note"].toString();
+            rows.append(treatRow(QDate::fromString(bn["day"].toString(), Qt::ISODate), bn["hour"].toInt(), "С1", bn["guest"].toString(),
+                                 note.isEmpty() ? S("бонусы") : S("бонусы · ") + note, num(bn["amount"]), bn["who"].toString(), true,
+                                 bn["id"].toString()));
+        }
+    }
+    // In order of time, as the records were made.
+    QList<QJsonValue> sorted(rows.begin(), rows.end());
+    std::stable_sort(sorted.begin(), sorted.end(), [](const QJsonValue &a, const QJsonValue &c) {
+        return a.toObject()["day"].toString() + a.toObject()["time"].toString()
+               < c.toObject()["day"].toString() + c.toObject()["time"].toString();
+    });
+    qint64 total = 0, todayPart = 0, bonus = 0;
+    QHash<QString, QJsonObject> guests;
+    QStringList order;
+    QJsonArray list;
+    for (const QJsonValue &v : sorted) {
+        const QJsonObject r = v.toObject();
+        list.append(r);
+        total += num(r["amount"]);
+        if (r["bonus"].toBool())
+            bonus += num(r["amount"]);
+        if (back == 0 && r["day"].toString() == now.toString(Qt::ISODate))
+            todayPart += num(r["amount"]);
+        const QString g = r["guest"].toString();
+        if (!guests.contains(g)) {
+            order << g;
+            guests.insert(g, QJsonObject{{"name", g}, {"n", 0}, {"amount", 0}});
+        }
+        QJsonObject &o = guests[g];
+        o["n"] = num(o["n"]) + 1;
+        o["amount"] = num(o["amount"]) + num(r["amount"]);
+    }
+    QJsonArray guestList;
+    for (const QString &g : order)
+        guestList.append(guests.value(g));
+    out.insert("total", total);
+    out.insert("today", todayPart);
+    out.insert("bonus", bonus);
+    out.insert("guests", guestList);
+    out.insert("rows", list);
+    return out;
+}
+
+// ---- the state's parts ----
+
+QJsonObject initialPlan()
+{
+    const QDate now = today();
+    return {{"settings", QJsonObject{{"POS", QJsonObject{{"pct", 1.5}, {"days", 1}}},
+                                     {"BANK", QJsonObject{{"pct", 0.0}, {"days", 1}}},
+                                     {"FREEDOM", QJsonObject{{"pct", 1.0}, {"days", 2}}},
+                                     {"reserve", 150000}}},
+            // One of the week's payments is marked in full already.
+            {"marks", QJsonObject{{S("Аренда"), 12000}}},
+            {"bonuses", QJsonArray{QJsonObject{{"id", "b1"}, {"day", now.addDays(-1).toString(Qt::ISODate)}, {"hour", 18},
+                                               {"guest", S("Асхат")}, {"amount", 2000}, {"note", S("за турнир")},
+                                               {"who", S("Айдар Сеитов")}}}},
+            {"nextBonus", 2}};
+}
+
+QJsonArray planRows()
+{
+    const QDate now = today();
+    struct P {
+        const char *title;
+        int days;
+        qint64 amount, have, todayPart, put;
+    } rows[] = {{"Рассрочка на ПК", -2, 84000, 20000, 16000, 0}, {"Аренда", 6, 330000, 200000, 21000, 0},
+                {"Интернет", 9, 36000, 36000, 0, 4000},        {"Налоги", 12, 90000, 45000, 3800, 0},
+                {"Зарплата · вторая половина", 15, 420000, 120000, 20000, 0},
+                {"Свет", 20, 28000, 5000, 1200, 0},            {"Охрана", 27, 40000, 0, 1500, 0}};
+    QJsonArray out;
+    for (const P &p : rows)
+        out.append(QJsonObject{{"title", S(p.title)}, {"due", at(now.addDays(p.days), 12)}, {"overdue", p.days < 0},
+                               {"amount", p.amount}, {"have", p.have}, {"days", std::max(0, p.days)},
+                               {"today", p.todayPart}, {"put", p.put}});
+    return out;
+}
+
+QJsonObject paySummary(const QJsonObject &marks)
+{
+    const QDate now = today();
+    struct R {
+        const char *group, *title, *sub;
+        double per;
+        int days;
+        qint64 autoSet;
+    } rows[] = {{"shift", "Зарплата персоналу", "две смены в день · ставки и проценты", 18000, 0, 0},
+                {"shift", "Закуп бара", "в среднем за 14 дней", 9000, 0, 0},
+                {"month", "Рассрочка на ПК", "осталось 64 000 из 84 000", 8000, -2, 0},
+                {"month", "Аренда", "осталось 130 000 из 330 000", 12000, 6, 0},
+                {"month", "Интернет", "36 000 в месяц", 4500.5, 4, 0},
+                {"month", "Налоги", "осталось 45 000 из 90 000", 3750, 5, 3750}};
+    QJsonArray list;
+    qint64 total = 0;
+    for (const R &r : rows) {
+        QJsonObject o{{"group", QLatin1String(r.group)}, {"title", S(r.title)}, {"sub", S(r.sub)}, {"per", r.per},
+                      {"overdue", r.days < 0}, {"due", at(now.addDays(r.days), 12)}, {"auto", r.autoSet}};
+        // Rassrochka is marked in part from the start: it is overdue and the shift was thin.
+        if (QString(S(r.title)) == S("Рассрочка на ПК") && !marks.contains(S(r.title)))
+            o.insert("mark", 5000);
+        if (marks.contains(S(r.title)) && !marks.value(S(r.title)).isNull())
+            o.insert("mark", marks.value(S(r.title)));
+        total += qint64(r.per);
+        list.append(o);
+    }
+    QJsonArray later;
+    const char *next[] = {"Свет", "Охрана", "Зарплата · вторая половина", "Вывоз мусора", "Лицензия Langame"};
+    for (int i = 0; i < 5; ++i)
+        later.append(QJsonObject{{"title", S(next[i])}, {"due", at(now.addDays(9 + i * 4), 12)}});
+    const qint64 income = 61000;
+    return {{"total", total}, {"income", income}, {"n", 14}, {"left", income - total}, {"unknown", 2},
+            {"rows", list}, {"later", later}};
+}
+
+} // namespace
+
+// The parts of GET /api/orvobank this file keeps: settings, safe, plan, paySummary.
+void demoObPlanInto(DemoBackend &b, QJsonObject &out)
+{
+    const QJsonObject p = plan(b);
+    out.insert("settings", p.value("settings"));
+    QJsonObject safe = out.value("safe").toObject();
+    safe.insert("reserve", num(p.value("settings").toObject().value("reserve")));
+    qint64 savings = 0;
+    for (const QJsonValue &v : out.value("envelopes").toArray())
+        if (v.toObject().value("name").toString() == S("Налоги"))
+            savings += num(v.toObject().value("amount"));
+    safe.insert("savings", savings);
+    safe.insert("minAt", at(today().addDays(6), 12));
+    safe.insert("unknown", QJsonArray{S("Вывоз мусора"), S("Охрана")});
+    safe.insert("shifts", 14);
+    out.insert("safe", safe);
+    out.insert("plan", planRows());
+    out.insert("paySummary", paySummary(p.value("marks").toObject()));
+}
+
+void addOrvoBankPlanRoutes(DemoBackend &b)
+{
+    keepPlan(b, initialPlan());
+
+    b.route("PUT", QStringLiteral("/api/orvobank/settings"), [&b](Request &r) {
+        if (!director(*r.me))
+            return refused();
+        QJsonObject settings;
+        for (const char *code : {"POS", "BANK", "FREEDOM"}) {
+            const QJsonObject c = r.body.value(QLatin1String(code)).toObject();
+            const double pct = c.value("pct").toDouble(-1);
+            const qint64 days = num(c.value("days"));
+            if (!c.value("pct").isDouble() || pct < 0 || pct > 20)
+                return Reply::error(400, S("Комиссия — от 0 до 20 %"));
+            if (!c.value("days").isDouble() || days < 0 || days > 10)
+                return Reply::error(400, S("Дни — целое число от 0 до 10"));
+            settings.insert(QLatin1String(code), QJsonObject{{"pct", pct}, {"days", days}});
+        }
+        const qint64 reserve = num(r.body.value("reserve"));
+        if (reserve < 0)
+            return Reply::error(400, S("Запас не может быть меньше нуля"));
+        settings.insert("reserve", reserve);
+        QJsonObject p = plan(b);
+        p.insert("settings", settings);
+        keepPlan(b, p);
+        // The advice keeps the same reserve.
+        QJsonObject book = b.state().value(kBook).toObject();
+        QJsonObject advice = book.value("advice").toObject();
+        advice.insert("reserve", reserve);
+        book.insert("advice", advice);
+        b.state().insert(kBook, book);
+        return Reply::ok(QJsonObject{{"ok", true}});
+    });
+
+    b.route("POST", QStringLiteral("/api/orvobank/pay-summary/mark"), [&b](Request &r) {
+        if (!director(*r.me))
+            return refused();
+        const QString title = r.body.value("title").toString();
+        if (title.isEmpty())
+            return Reply::error(400, S("Какой платёж?"));
+        const QJsonValue amount = r.body.value("amount");
+        if (!amount.isNull() && (!amount.isDouble() || amount.toDouble() < 0))
+            return Reply::error(400, S("Впишите сумму"));
+        QJsonObject p = plan(b);
+        QJsonObject marks = p.value("marks").toObject();
+        // A removed mark stays as null, so a mark of the sample does not come back.
+        marks.insert(title, amount.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(num(amount)));
+        p.insert("marks", marks);
+        keepPlan(b, p);
+        return Reply::ok(QJsonObject{{"ok", true}});
+    });
+
+    b.route("GET", QStringLiteral("/api/orvobank/sales"), [](Request &r) {
+        if (!director(*r.me))
+            return refused();
+        const QString period = r.query.queryItemValue("p");
+        if (!QStringList{"today", "week", "month", "prev"}.contains(period))
+            return Reply::error(400, S("Неизвестный период"));
+        return Reply::ok(sales(period));
+    });
+
+    b.route("GET", QStringLiteral("/api/orvobank/took"), [&b](Request &r) {
+        if (!director(*r.me))
+            return refused();
+        const QString kind = r.query.queryItemValue("kind");
+        if (kind != QLatin1String("owner") && kind != QLatin1String("treat"))
+            return Reply::error(400, S("Неизвестный вид"));
+        const int back = std::max(0, r.query.queryItemValue("back").toInt());
+        return Reply::ok(took(b, kind, back));
+    });
+
+    b.route("POST", QStringLiteral("/api/orvobank/bonus"), [&b](Request &r) {
+        if (!director(*r.me))
+            return refused();
+        return b.once(r, [&b, &r]() -> Reply {
+            const QString guest = r.body.value("guest").toString().trimmed();
+            const qint64 amount = num(r.body.value("amount"));
+            if (guest.isEmpty())
+                return Reply::error(400, S("Впишите гостя"));
+            if (amount <= 0)
+                return Reply::error(400, S("Впишите, сколько бонусов"));
+            QJsonObject p = plan(b);
+            const qint64 n = num(p.value("nextBonus"));
+            p.insert("nextBonus", n + 1);
+            QJsonArray list = p.value("bonuses").toArray();
+            const QDateTime now = QDateTime::currentDateTimeUtc().addSecs(kOffset);
+            list.append(QJsonObject{{"id", QStringLiteral("b%1").arg(n)}, {"day", now.date().toString(Qt::ISODate)},
+                                    {"hour", now.time().hour()}, {"guest", guest}, {"amount", amount},
+                                    {"note", r.body.value("note").toString().trimmed()},
+                                    {"who", r.me->value("name").toString()}});
+            p.insert("bonuses", list);
+            keepPlan(b, p);
+            return Reply::ok(QJsonObject{{"ok", true}});
+        });
+    });
+
+    b.route("POST", QStringLiteral("/api/orvobank/bonus/:id/cancel"), [&b](Request &r) {
+        if (!director(*r.me))
+            return refused();
+        QJsonObject p = plan(b);
+        QJsonArray list = p.value("bonuses").toArray();
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            QJsonObject bn = list.at(i).toObject();
+            if (bn.value("id").toString() != r.param(0) || bn.value("cancelled").toBool())
+                continue;
+            bn.insert("cancelled", true);
+            list.replace(i, bn);
+            p.insert("bonuses", list);
+            keepPlan(b, p);
+            return Reply::ok(QJsonObject{{"ok", true}});
+        }
+        return Reply::error(404, S("Бонусы не найдены или уже удалены"));
+    });
+}

@@ -1,0 +1,269 @@
+// The planning blocks of Orvo Bank against the demo club: its answers pass
+// the app's readers and add up (a plan of 7 with one overdue; the pay
+// summary's two shift needs and the week's payments marked in full, in
+// part, by 1С and not yet, five later; sales of four periods whose parts
+// make their totals and whose conclusions all show somewhere; takings with
+// cash rows, bonuses and empty months); fees, bonuses and marks are kept,
+// a bonus once per clientId; only the director reaches them. And the
+// director's walk: asks about 100 000, sets the POS fee, reads last month's
+// sales, records and deletes a guest's bonus, marks a payment set aside in
+// part.
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QTest>
+
+#include "core/data/orvobank.h"
+#include "core/data/orvobank_sales.h"
+#include "core/data/orvobank_took.h"
+#include "core/formats.h"
+#include "screens/orvobank/ob_analyst.h"
+#include "screens/orvobank/ob_club_money.h"
+#include "screens/orvobank/ob_fees_sheet.h"
+#include "screens/orvobank/ob_parts.h"
+#include "screens/orvobank/ob_pay_summary.h"
+#include "screens/orvobank/ob_sales_card.h"
+#include "screens/orvobank/ob_took_sheet.h"
+#include "screens/orvobank/ob_overview.h"
+#include "screens/orvobank/ob_start.h"
+#include "screens/orvobank/orvobank_screen.h"
+#include "support/demo_call.h"
+#include "support/demo_scope.h"
+#include "support/sheet_page.h"
+#include "widgets/btn.h"
+#include "widgets/confirm_dialog.h"
+#include "widgets/lazy_grid.h"
+#include "widgets/money_field.h"
+#include "widgets/page_blocks.h"
+#include "widgets/page_tabs.h"
+#include "widgets/sheet_form.h"
+
+namespace {
+
+ObState readState(Api &api) { return ObState::fromJson(call(api, "GET", "/api/orvobank").body); }
+
+QJsonObject bonus(const QString &clientId, const QString &guest, qint64 amount)
+{
+    return {{"clientId", clientId}, {"guest", guest}, {"amount", amount}, {"note", ""}};
+}
+
+QStringList texts(QWidget *in, const QString &name)
+{
+    QStringList out;
+    for (QLabel *l : in->findChildren<QLabel *>(name))
+        out << l->text();
+    return out;
+}
+
+} // namespace
+
+class TestOrvoBankPlanDemo : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { startScopesStill(); }
+
+    void sampleAddsUp()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(1));
+        const ObState s = readState(*demo.api);
+        QCOMPARE(s.plan.size(), 7);
+        QCOMPARE(std::count_if(s.plan.begin(), s.plan.end(), [](const ObPlanRow &r) { return r.overdue; }), 1);
+        QCOMPARE(s.settings.fee("POS").pct, 1.5);
+        QCOMPARE(s.settings.reserve, s.safeInfo.reserve);
+        QCOMPARE(s.safeInfo.amount, s.safe);
+        QCOMPARE(s.safeInfo.unknown.size(), 2);
+        const ObPaySummary &p = s.paySummary;
+        const QList<ObPayLine> lines = obPayLines(p);
+        QCOMPARE(std::count_if(lines.begin(), lines.end(), [](const ObPayLine &l) { return !l.row.isMonth(); }), 2);
+        QSet<int> tones;
+        for (const ObPayLine &l : lines)
+            if (l.row.isMonth())
+                tones.insert(obMarkLine(l.row).text.isEmpty() ? -1 : int(obMarkLine(l.row).tone));
+        // Marked in full, in part, by 1С, and one not yet.
+        QCOMPARE(tones, (QSet<int>{int(ObTone::Green), int(ObTone::Amber), int(ObTone::Grey), -1}));
+        QCOMPARE(p.later.size(), 5);
+        double per = 0;
+        for (const ObPayRow &r : p.rows)
+            per += r.per;
+        QCOMPARE(p.total, qint64(per));
+        QCOMPARE(p.left, p.income - p.total);
+
+        QStringList conclusions;
+        for (const auto &[period, label] : ObSalesPeriod::chips()) {
+            const ObSales sales = ObSales::fromJson(call(*demo.api, "GET", obSalesPath(period)).body);
+            if (period == ObSalesPeriod::today) {
+                QCOMPARE(sales.total, 0);
+                continue;
+            }
+            QCOMPARE(sales.time + sales.bar, sales.total);
+            qint64 hours = 0, channels = 0, groups = 0, zones = 0, products = 0;
+            for (qint64 h : sales.hours)
+                hours += h;
+            for (const ObSalesChannel &c : sales.channels)
+                channels += c.sum;
+            for (const ObSalesGroup &g : sales.groups)
+                groups += g.sum;
+            for (const ObZone &z : sales.zones)
+                zones += z.sum;
+            for (const ObProduct &pr : sales.products)
+                products += pr.sum;
+            QCOMPARE(hours, sales.total);
+            QCOMPARE(channels, sales.total);
+            QCOMPARE(groups, sales.bar);
+            QCOMPARE(products, sales.bar);
+            QCOMPARE(zones, sales.time);
+            for (const QString &c : obConclusions(sales, obSalesView(sales)))
+                conclusions << c;
+        }
+        // Every conclusion shows in some period, the bar leading one of them.
+        for (const char *start : {"Главный доход — время:", "Главный доход — бар:", "Больше всего денег", "Больше всего прибыли",
+                                  "Мало зарабатываем (наценка", "У 3 товаров", "Лежат без продаж", "Самый денежный час",
+                                  "Средняя смена: С1"})
+            QVERIFY2(std::any_of(conclusions.begin(), conclusions.end(),
+                                 [start](const QString &c) { return c.startsWith(QString::fromUtf8(start)); }),
+                     start);
+
+        const ObTook owner = ObTook::fromJson(call(*demo.api, "GET", obTookPath(ObTookKind::owner, 0)).body);
+        QVERIFY(!owner.rows.isEmpty());
+        QVERIFY(std::any_of(owner.items.begin(), owner.items.end(), [](const ObTookItem &i) {
+            return i.name.startsWith("Наличн") && i.qty > 1;
+        }));
+        const ObTook treat = ObTook::fromJson(call(*demo.api, "GET", obTookPath(ObTookKind::treat, 0)).body);
+        QVERIFY(treat.bonus > 0);
+        QVERIFY(std::any_of(treat.rows.begin(), treat.rows.end(), [](const ObTookRecord &r) { return !r.id.isEmpty(); }));
+        QVERIFY(ObTook::fromJson(call(*demo.api, "GET", obTookPath(ObTookKind::treat, 3)).body).rows.isEmpty());
+    }
+
+    void writesAreKept()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(1));
+        const qint64 before = ObTook::fromJson(call(*demo.api, "GET", obTookPath(ObTookKind::treat, 0)).body).total;
+        const QString id = newClientId();
+        QCOMPARE(call(*demo.api, "POST", "/api/orvobank/bonus", bonus(id, "Асхат", 700)).status, 200);
+        QCOMPARE(call(*demo.api, "POST", "/api/orvobank/bonus", bonus(id, "Асхат", 700)).status, 200);
+        ObTook after = ObTook::fromJson(call(*demo.api, "GET", obTookPath(ObTookKind::treat, 0)).body);
+        QCOMPARE(after.total, before + 700);
+        QString booked;
+        for (const ObTookRecord &r : after.rows)
+            if (r.bonus && r.amount == 700)
+                booked = r.id;
+        QVERIFY(!booked.isEmpty());
+        QCOMPARE(call(*demo.api, "POST", obBonusCancelPath(booked)).status, 200);
+        QCOMPARE(call(*demo.api, "POST", obBonusCancelPath(booked)).status, 404);
+        QCOMPARE(ObTook::fromJson(call(*demo.api, "GET", obTookPath(ObTookKind::treat, 0)).body).total, before);
+        QCOMPARE(call(*demo.api, "POST", "/api/orvobank/bonus", bonus(newClientId(), " ", 700)).status, 400);
+
+        QCOMPARE(call(*demo.api, "POST", "/api/orvobank/pay-summary/mark", obMarkBody("Интернет", 2000)).status, 200);
+        auto mark = [&] {
+            for (const ObPayRow &r : readState(*demo.api).paySummary.rows)
+                if (r.title == "Интернет")
+                    return r.mark;
+            return std::optional<double>();
+        };
+        QCOMPARE(mark(), std::optional<double>(2000));
+        QCOMPARE(call(*demo.api, "POST", "/api/orvobank/pay-summary/mark", obMarkBody("Интернет", std::nullopt)).status, 200);
+        QCOMPARE(mark(), std::nullopt);
+
+        ObFeesDraft fees = ObFeesDraft::of(readState(*demo.api).settings);
+        fees.pct["POS"] = "2,5";
+        fees.reserve = "200 000";
+        finish(putObFees(fees));
+        const ObState s = readState(*demo.api);
+        QCOMPARE(s.settings.fee("POS").pct, 2.5);
+        QCOMPARE(s.settings.reserve, 200000);
+        QCOMPARE(s.safeInfo.reserve, 200000);
+    }
+
+    void onlyTheDirector()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(2));
+        for (const QString &path : {obSalesPath("month"), obTookPath("treat", 0)})
+            QCOMPARE(call(*demo.api, "GET", path).status, 403);
+        QCOMPARE(call(*demo.api, "POST", "/api/orvobank/bonus", bonus(newClientId(), "Асхат", 700)).status, 403);
+        QCOMPARE(call(*demo.api, "POST", "/api/orvobank/pay-summary/mark", obMarkBody("Интернет", 1)).status, 403);
+    }
+
+    // The director asks about 100 000, sets the POS fee, reads last month's
+    // sales, records and deletes a guest's bonus, and marks a payment set
+    // aside in part.
+    void directorsWalk()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(1));
+        SheetPage page;
+        auto *screen = new OrvoBankScreen({}, &page.host);
+        screen->resize(page.host.size());
+        screen->show();
+        QVERIFY(waitUntil([&] { return screen->analyst() && screen->sales() && screen->paySummary(); }));
+
+        // Asks about 100 000.
+        MoneyField *ask = screen->analyst()->askField();
+        ask->setFocus();
+        QTest::keyClicks(ask, "100000");
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->analyst()->advice().isEmpty(), 5000);
+        qInfo() << "advice for 100 000:" << screen->analyst()->advice();
+
+        // Sets the POS fee.
+        screen->findChild<Btn *>("ob_fees")->click();
+        ObFeesSheet *fees = nullptr;
+        QVERIFY(waitUntil([&] { return (fees = page.sheet<ObFeesSheet>()); }));
+        auto *pos = fees->findChild<QLineEdit *>("obPct_POS");
+        pos->selectAll();
+        QTest::keyClicks(pos, "1,8");
+        fees->submit();
+        QVERIFY(waitUntil([&] { return page.noSheet(); }));
+        QTRY_COMPARE(orvoBankProvider().value()->settings.fee("POS").pct, 1.8);
+
+        // Reads last month's sales.
+        ObSalesCard *sales = screen->sales();
+        sales->findChild<PageTabs *>("salesChips")->tab("prev")->click();
+        QTRY_VERIFY(sales->view()->view() && sales->view()->view()->findChild<QLabel *>("salesConclusion"));
+        const QStringList said = texts(sales, "salesConclusion");
+        QVERIFY(said.first().startsWith("• Главный доход — бар:"));
+        qInfo() << "last month:" << said;
+
+        // Records a guest's bonus, then deletes it.
+        screen->openTook(ObTookKind::treat);
+        ObTookSheet *took = nullptr;
+        QVERIFY(waitUntil([&] { return (took = page.sheet<ObTookSheet>()) && took->took(); }));
+        const qint64 before = took->took()->total;
+        took->findChild<QLineEdit *>("bGuest")->setText("Dauren_kz");
+        QTest::keyClicks(took->findChild<MoneyField *>("bAmount"), "2500");
+        took->findChild<QAbstractButton *>("bonusAdd")->click();
+        QTRY_COMPARE(took->took()->total, before + 2500);
+        QTRY_COMPARE(screen->clubMoney()->tile("treat")->data().amount, before + 2500);
+        QString id;
+        for (const ObTookRecord &r : took->took()->rows)
+            if (r.bonus && r.guest == "Dauren_kz")
+                id = r.id;
+        QVERIFY(!id.isEmpty());
+        took->records()->makeUpTo(took->records()->count() - 1);
+        QTest::mouseClick(took->findChild<KV *>("tookBonus_" + id), Qt::LeftButton);
+        ConfirmDialog *confirm = nullptr;
+        QVERIFY(waitUntil([&] { return (confirm = page.host.window()->findChild<ConfirmDialog *>()); }));
+        confirm->answer(true);
+        QTRY_COMPARE(took->took()->total, before);
+        QTest::keyClick(took, Qt::Key_Escape);
+        QVERIFY(waitUntil([&] { return page.noSheet(); }));
+
+        // Marks a payment set aside in part.
+        ObPaySummaryCard *pay = screen->paySummary();
+        pay->findChild<QAbstractButton *>("psLess_Интернет")->click();
+        QTest::keyClicks(pay->findChild<MoneyField *>("psAmount"), "2000");
+        pay->findChild<QAbstractButton *>("psOk")->click();
+        QTRY_VERIFY(pay->editing().isEmpty());
+        QTRY_VERIFY(std::any_of(orvoBankProvider().value()->paySummary.rows.begin(),
+                                orvoBankProvider().value()->paySummary.rows.end(),
+                                [](const ObPayRow &r) { return r.title == "Интернет" && r.mark == 2000; }));
+        QWidget *line = nullptr;
+        QTRY_VERIFY((line = pay->findChild<QWidget *>("psLine_Интернет")) && line->findChild<QLabel *>("psMark"));
+        QVERIFY(line->findChild<QLabel *>("psMark")->text().startsWith("⚠ отложил " + money(2000)));
+        qInfo() << "marked:" << line->findChild<QLabel *>("psMark")->text();
+    }
+};
+
+QTEST_MAIN(TestOrvoBankPlanDemo)
+#include "tst_orvobank_plan_demo.moc"
