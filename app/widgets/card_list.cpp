@@ -6,21 +6,26 @@
 #include "widgets/page_blocks.h"
 #include "widgets/tl_card.h"
 
-CardList::CardList(const QString &key, int maxColumns, int minWidth, QWidget *parent)
-    : QWidget(parent), _note(new EmptyNote(QString())), _grid(new LazyGrid(maxColumns, minWidth, Tl::Gap::item))
+CardList::CardList(const QString &key, int maxColumns, int minWidth, int gap, QWidget *parent)
+    : QWidget(parent), _note(new EmptyNote(QString())), _grid(new LazyGrid(maxColumns, minWidth, gap))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     _note->setObjectName(key + QStringLiteral("None"));
     _empty = new TlCard(_note);
+    _empty->setObjectName(key + QStringLiteral("Empty"));
     column->addWidget(_empty);
     _grid->setObjectName(key + QStringLiteral("Grid"));
     column->addWidget(_grid);
     _empty->hide();
 }
 
-void CardList::setEmptyText(const QString &text) { _note->setText(text); }
+void CardList::setEmptyNote(const QString &text, const QString &title)
+{
+    _note->setText(text);
+    _note->setTitle(title);
+}
 
 void CardList::setCards(int count, LazyGrid::Make make)
 {

@@ -2,12 +2,13 @@
 // A page's list of cards made as it scrolls (LazyGrid), and in its place,
 // while the list is empty, a card saying why.
 //
-//     _list = new CardList(QStringLiteral("calls"));   // "callsGrid", "callsNone"
-//     _list->setEmptyText(QStringLiteral("Никто не ждёт"));
+//     _list = new CardList(QStringLiteral("calls"));   // "callsGrid", "callsEmpty", "callsNone"
+//     _list->setEmptyNote(QStringLiteral("Никто не ждёт"));
 //     _list->setCards(calls.size(), [calls](int i) { return new CallCard(calls.at(i)); });
 
 #include <QWidget>
 
+#include "core/theme.h"
 #include "widgets/lazy_grid.h"
 
 class EmptyNote;
@@ -15,12 +16,14 @@ class EmptyNote;
 class CardList : public QWidget {
     Q_OBJECT
 public:
-    // key names the parts: key + "Grid" and key + "None".
-    explicit CardList(const QString &key, int maxColumns = 1, int minWidth = 0, QWidget *parent = nullptr);
+    // key names the parts: key + "Grid", the empty card key + "Empty" and its
+    // note key + "None". Columns as LazyGrid takes them.
+    explicit CardList(const QString &key, int maxColumns = 1, int minWidth = 0, int gap = Tl::Gap::item,
+                      QWidget *parent = nullptr);
 
     LazyGrid *grid() const { return _grid; }
     // What the empty list says; kept until changed.
-    void setEmptyText(const QString &text);
+    void setEmptyNote(const QString &text, const QString &title = {});
     // Replaces the cards; none shows the empty card instead.
     void setCards(int count, LazyGrid::Make make);
 

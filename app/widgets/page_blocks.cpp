@@ -112,12 +112,12 @@ EmptyNote::EmptyNote(const QString &text, const QString &title, QWidget *parent)
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(Tl::Gap::item, Tl::emptyPadY, Tl::Gap::item, Tl::emptyPadY);
     col->setSpacing(0);
-    if (!title.isEmpty()) {
-        auto *t = textLabel(title, Tl::Text::heading, {.wrap = true});
-        t->setAlignment(Qt::AlignHCenter);
-        col->addWidget(t);
-        col->addSpacing(Tl::Gap::note);
-    }
+    _title = textLabel(title, Tl::Text::heading, {.wrap = true});
+    _title->setAlignment(Qt::AlignHCenter);
+    // The gap under the title goes with it.
+    _title->setContentsMargins(0, 0, 0, Tl::Gap::note);
+    col->addWidget(_title);
+    _title->setVisible(!title.isEmpty());
     _text = textLabel(text, Tl::Text::body.withColor(Tl::muted), {.wrap = true});
     _text->setAlignment(Qt::AlignHCenter);
     col->addWidget(_text);
@@ -126,6 +126,12 @@ EmptyNote::EmptyNote(const QString &text, const QString &title, QWidget *parent)
 void EmptyNote::setText(const QString &text)
 {
     _text->setText(text);
+}
+
+void EmptyNote::setTitle(const QString &title)
+{
+    _title->setText(title);
+    _title->setVisible(!title.isEmpty());
 }
 
 // ---- KV ----

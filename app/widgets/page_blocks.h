@@ -34,8 +34,10 @@ class EmptyNote : public QWidget {
 public:
     explicit EmptyNote(const QString &text, const QString &title = {}, QWidget *parent = nullptr);
     void setText(const QString &text);
+    void setTitle(const QString &title);
 
 private:
+    QLabel *_title;
     QLabel *_text;
 };
 

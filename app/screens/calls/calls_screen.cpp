@@ -130,6 +130,6 @@ void CallsScreen::rebuildList()
     if (!_list || !_shown)
         return;
     const QList<Call> calls = callsOf(*_shown, _tab).mid(0, kMostCards);
-    _list->setEmptyText(_tab == kOpen ? QStringLiteral("Никто не ждёт") : QStringLiteral("Вызовов пока не было"));
+    _list->setEmptyNote(_tab == kOpen ? QStringLiteral("Никто не ждёт") : QStringLiteral("Вызовов пока не было"));
     _list->setCards(int(calls.size()), [calls](int i) -> QWidget * { return new CallCard(calls.at(i)); });
 }

@@ -11,7 +11,7 @@
 #include "widgets/btn.h"
 #include "widgets/form_fields.h"
 #include "widgets/icons.h"
-#include "widgets/lazy_grid.h"
+#include "widgets/card_list.h"
 #include "widgets/page_blocks.h"
 #include "widgets/page_tabs.h"
 #include "widgets/responsive.h"
@@ -104,21 +104,9 @@ LostScreen::LostScreen(QWidget *parent) : KitPage(QStringLiteral("Потерян
         &lostProvider(),
         [this](const LostState &book) -> QWidget * {
             _shown = book;
-            auto *list = new QWidget;
-            auto *column = new QVBoxLayout(list);
-            column->setContentsMargins(0, 0, 0, 0);
-            column->setSpacing(0);
-            _none = new EmptyNote(QString());
-            _none->setObjectName(QStringLiteral("lostNone"));
-            _empty = new TlCard(_none);
-            _empty->setObjectName(QStringLiteral("lostEmpty"));
-            column->addWidget(_empty);
-            _grid = new LazyGrid(kColumns, kCardWidth, CardGrid::gap);
-            _grid->setObjectName(QStringLiteral("lostGrid"));
-            column->addWidget(_grid);
-            _list = list;
+            _list = new CardList(QStringLiteral("lost"), kColumns, kCardWidth, CardGrid::gap);
             rebuildList();
-            return list;
+            return _list.data();
         },
         [this](QWidget *, const LostState &book) {
             _shown = book;
@@ -166,17 +154,15 @@ void LostScreen::rebuildList()
     if (!_list || !_shown)
         return;
     const QList<LostItem> items = Lost::shown(_shown->items, _tab, _query);
-    _empty->setVisible(items.isEmpty());
-    _grid->setVisible(!items.isEmpty());
     if (items.isEmpty()) {
-        _none->setText(_shown->items.isEmpty()
-                           ? QStringLiteral("Потерянных вещей пока нет. Нашли что-то — нажмите «Нашли вещь».")
-                           : QStringLiteral("Под этот фильтр ничего нет"));
-        _grid->setCards(0, {});
+        _list->setEmptyNote(_shown->items.isEmpty()
+                                ? QStringLiteral("Потерянных вещей пока нет. Нашли что-то — нажмите «Нашли вещь».")
+                                : QStringLiteral("Под этот фильтр ничего нет"));
+        _list->setCards(0, {});
         return;
     }
     const QPointer<LostScreen> self(this);
-    _grid->setCards(int(items.size()), [items, self](int i) -> QWidget * {
+    _list->setCards(int(items.size()), [items, self](int i) -> QWidget * {
         return new LostCard(
             items.at(i), [self](const LostItem &item) { if (self) self->give(item); },
             [self](const LostItem &item) { if (self) self->dispose(item); });

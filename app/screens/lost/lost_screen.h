@@ -16,9 +16,8 @@
 #include "widgets/kit_page.h"
 
 class AsyncView;
-class EmptyNote;
+class CardList;
 class FloatingField;
-class LazyGrid;
 class PageTabs;
 class Stats;
 
@@ -58,8 +57,5 @@ private:
     FloatingField *_search;
     AsyncView *_listView;
     // The list's parts: valid while it stands.
-    QPointer<QWidget> _list;
-    QWidget *_empty = nullptr;
-    EmptyNote *_none = nullptr;
-    LazyGrid *_grid = nullptr;
+    QPointer<CardList> _list;
 };

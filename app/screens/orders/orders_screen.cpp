@@ -190,7 +190,7 @@ void OrdersScreen::rebuildList()
         for (const LoungeRecord &l : d.lounge)
             if (l.paid)
                 records << l;
-        _list->setEmptyText(QStringLiteral("Бармен за смену ничего не выдавал сам"));
+        _list->setEmptyNote(QStringLiteral("Бармен за смену ничего не выдавал сам"));
         const QPointer<OrdersScreen> self(this);
         const bool mayPunch = d.canPunch;
         if (!showing({_list->grid(), _tab, mayPunch, closed, {}, records}))
@@ -205,7 +205,7 @@ void OrdersScreen::rebuildList()
         return;
     }
     const QList<GuestOrder> orders = _tab == kOpen ? openOrdersOf(d) : _tab == kDone ? givenOrdersOf(d) : d.orders;
-    _list->setEmptyText(closed          ? QStringLiteral("Откройте смену — заказы гостей появятся здесь сами")
+    _list->setEmptyNote(closed          ? QStringLiteral("Откройте смену — заказы гостей появятся здесь сами")
                    : _tab == kOpen ? QStringLiteral("Все заказы выданы")
                                    : QStringLiteral("Заказов за смену пока нет"));
     const bool mayGive = maySell();

@@ -12,7 +12,7 @@
 #include "widgets/btn.h"
 #include "widgets/form_fields.h"
 #include "widgets/icons.h"
-#include "widgets/lazy_grid.h"
+#include "widgets/card_list.h"
 #include "widgets/page_blocks.h"
 #include "widgets/page_tabs.h"
 #include "widgets/responsive.h"
@@ -73,21 +73,9 @@ ServiceScreen::ServiceScreen(QWidget *parent) : KitPage(QStringLiteral("Серв
         &serviceProvider(),
         [this](const ServicePayload &payload) -> QWidget * {
             _shown = payload;
-            auto *list = new QWidget;
-            auto *column = new QVBoxLayout(list);
-            column->setContentsMargins(0, 0, 0, 0);
-            column->setSpacing(0);
-            _none = new EmptyNote(QString());
-            _none->setObjectName(QStringLiteral("svNone"));
-            _empty = new TlCard(_none);
-            _empty->setObjectName(QStringLiteral("svEmpty"));
-            column->addWidget(_empty);
-            _grid = new LazyGrid(kColumns, kCardWidth, CardGrid::gap);
-            _grid->setObjectName(QStringLiteral("svGrid"));
-            column->addWidget(_grid);
-            _list = list;
+            _list = new CardList(QStringLiteral("sv"), kColumns, kCardWidth, CardGrid::gap);
             rebuildList();
-            return list;
+            return _list.data();
         },
         [this](QWidget *, const ServicePayload &payload) {
             _shown = payload;
@@ -152,18 +140,14 @@ void ServiceScreen::rebuildList()
     if (!_list || !_shown)
         return;
     const QList<ServiceContact> contacts = Service::shown(*_shown, _spec, _query);
-    _empty->setVisible(contacts.isEmpty());
-    _grid->setVisible(!contacts.isEmpty());
     if (contacts.isEmpty()) {
         const bool nothing = _query.trimmed().isEmpty() && Service::shownTab(*_shown, _spec) == Service::all;
-        delete _none;
-        _none = nothing ? new EmptyNote(QStringLiteral("«Добавить мастера» — кто чинит ПК, мониторы, кондиционеры, "
-                                                       "электрику…"),
-                                        QStringLiteral("Мастеров пока нет"))
-                        : new EmptyNote(QStringLiteral("Никого не найдено"));
-        _none->setObjectName(QStringLiteral("svNone"));
-        static_cast<TlCard *>(_empty)->body()->addWidget(_none);
-        _grid->setCards(0, {});
+        if (nothing)
+            _list->setEmptyNote(QStringLiteral("«Добавить мастера» — кто чинит ПК, мониторы, кондиционеры, электрику…"),
+                                QStringLiteral("Мастеров пока нет"));
+        else
+            _list->setEmptyNote(QStringLiteral("Никого не найдено"));
+        _list->setCards(0, {});
         return;
     }
     const bool canDelete = _shown->canDelete;
@@ -182,7 +166,7 @@ void ServiceScreen::rebuildList()
         if (self)
             self->deleteMaster(c);
     };
-    _grid->setCards(int(contacts.size()), [contacts, canDelete, club, actions](int i) -> QWidget * {
+    _list->setCards(int(contacts.size()), [contacts, canDelete, club, actions](int i) -> QWidget * {
         return new ServiceCard(contacts.at(i), canDelete, club, actions);
     });
 }

@@ -13,9 +13,8 @@
 #include "widgets/kit_page.h"
 
 class AsyncView;
-class EmptyNote;
+class CardList;
 class FloatingField;
-class LazyGrid;
 class PageTabs;
 class QHBoxLayout;
 
@@ -49,8 +48,5 @@ private:
     Service::Tabs _tabList;
     FloatingField *_search;
     AsyncView *_listView;
-    QPointer<QWidget> _list;
-    QWidget *_empty = nullptr;
-    EmptyNote *_none = nullptr;
-    LazyGrid *_grid = nullptr;
+    QPointer<CardList> _list;
 };
