@@ -7,7 +7,8 @@
 // not close or a page that never settles fails it.
 //
 // ctest runs one entry per role and way (tests/CMakeLists.txt), side by
-// side. WALK_SLOWEST=n lists the n slowest steps (5 by default).
+// side. WALK_SLOWEST=n lists the n slowest steps (5 by default);
+// WALK_TRACE=1 prints each step as it starts (where a walk stops).
 
 #include <QElapsedTimer>
 #include <QTest>

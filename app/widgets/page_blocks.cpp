@@ -112,15 +112,16 @@ EmptyNote::EmptyNote(const QString &text, const QString &title, QWidget *parent)
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(Tl::Gap::item, Tl::emptyPadY, Tl::Gap::item, Tl::emptyPadY);
     col->setSpacing(0);
+    _text = textLabel(text, Tl::Text::body.withColor(Tl::muted), {.wrap = true});
+    _text->setAlignment(Qt::AlignHCenter);
+    col->addWidget(_text);
+    // Made after the text, so the note's first label stays its text.
     _title = textLabel(title, Tl::Text::heading, {.wrap = true});
     _title->setAlignment(Qt::AlignHCenter);
     // The gap under the title goes with it.
     _title->setContentsMargins(0, 0, 0, Tl::Gap::note);
-    col->addWidget(_title);
+    col->insertWidget(0, _title);
     _title->setVisible(!title.isEmpty());
-    _text = textLabel(text, Tl::Text::body.withColor(Tl::muted), {.wrap = true});
-    _text->setAlignment(Qt::AlignHCenter);
-    col->addWidget(_text);
 }
 
 void EmptyNote::setText(const QString &text)
