@@ -260,8 +260,8 @@ private Q_SLOTS:
         QTRY_COMPARE(sheet->took()->month, QStringLiteral("январь"));
         QSignalSpy answered(&page.t.backend, &FakeBackend::answered);
         QVERIFY(answered.wait(2000));
-        QTest::qWait(0);
-        QCOMPARE(sheet->took()->month, QStringLiteral("январь"));
+        // The stale answer arrives and is dropped: the month stays.
+        QVERIFY(!waitUntil([&] { return sheet->took()->month != QStringLiteral("январь"); }, 200));
         QCOMPARE(named<QLabel>(sheet, "tookMonth")->text(), "Январь · " + money(0));
         QCOMPARE(named<QLabel>(sheet, "tookEmpty")->text(), QStringLiteral("В этом месяце гостей не угощали."));
     }
@@ -275,8 +275,7 @@ private Q_SLOTS:
         named<QAbstractButton>(card, "psLess_Аренда")->click();
         QCOMPARE(card->editing(), QStringLiteral("Аренда"));
         named<QAbstractButton>(card, "psOk")->click(); // empty: nothing
-        QTest::qWait(50);
-        QCOMPARE(page.t.backend.count("POST", "/api/orvobank/pay-summary/mark"), 0);
+        QVERIFY(!waitUntil([&] { return page.t.backend.count("POST", "/api/orvobank/pay-summary/mark") > 0; }, 200));
         QTest::keyClicks(named<MoneyField>(card, "psAmount"), "0");
         named<QAbstractButton>(card, "psOk")->click();
         QTRY_COMPARE(page.toast(), QStringLiteral("Не удалось отметить"));
@@ -326,8 +325,8 @@ private Q_SLOTS:
         QVERIFY(a->advice().contains(money(500)));
         QSignalSpy answered(&page.t.backend, &FakeBackend::answered);
         QVERIFY(answered.wait(2000));
-        QTest::qWait(20);
-        QVERIFY(a->adviceBad()); // the answer about 100 came late: not shown
+        // The answer about 100 comes late: it is not shown.
+        QVERIFY(!waitUntil([&] { return !a->adviceBad(); }, 200));
         // A new state keeps the typed amount and the advice.
         orvoBankProvider().invalidate();
         QTRY_VERIFY(!orvoBankProvider().isLoading());

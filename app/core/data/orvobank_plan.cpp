@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/api.h"
+#include "core/data/ob_read.h"
 #include "core/data/orvobank.h"
 #include "core/formats.h"
 #include "core/scope.h"
@@ -14,27 +15,8 @@ namespace {
 
 QJsonObject objectIn(const QJsonValue &v) { return v.isObject() ? v.toObject() : QJsonObject(); }
 
-QString textIn(const QJsonObject &o, const char *key)
-{
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isString())
-        return v.toString();
-    if (v.isDouble())
-        return QString::number(v.toDouble(), 'g', 16);
-    return {};
-}
-
-// A real number, 0 when missing, not a number or not finite.
-double realIn(const QJsonObject &o, const char *key)
-{
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (!v.isDouble() || !std::isfinite(v.toDouble()) || std::fabs(v.toDouble()) > 9e15)
-        return 0;
-    return v.toDouble() == 0 ? 0.0 : v.toDouble();
-}
-
 // Whole tenge: a fraction is rounded, anything that is no number reads 0.
-qint64 wholeIn(const QJsonObject &o, const char *key) { return qint64(std::llround(realIn(o, key))); }
+qint64 wholeIn(const QJsonObject &o, const char *key) { return qint64(std::llround(obReal(o, key))); }
 
 bool trueIn(const QJsonObject &o, const char *key)
 {
@@ -122,7 +104,7 @@ ObSettings ObSettings::read(const QJsonValue &settings)
     ObSettings s;
     for (const QString &code : ObFeeChannel::codes()) {
         const QJsonObject c = objectIn(o.value(code));
-        s.fees.insert(code, ObFee{realIn(c, "pct"), wholeIn(c, "days")});
+        s.fees.insert(code, ObFee{obReal(c, "pct"), wholeIn(c, "days")});
     }
     s.reserve = wholeIn(o, "reserve");
     return s;
@@ -200,7 +182,7 @@ ObSafe ObSafe::read(const QJsonValue &safe)
     const QJsonValue shortage = o.value(QStringLiteral("shortage"));
     if (shortage.isObject()) {
         const QJsonObject g = shortage.toObject();
-        s.shortage = ObSafeShortage{timeIn(g, "at"), wholeIn(g, "gap"), textIn(g, "title")};
+        s.shortage = ObSafeShortage{timeIn(g, "at"), wholeIn(g, "gap"), obText(g, "title")};
     }
     const QJsonValue unknown = o.value(QStringLiteral("unknown"));
     if (unknown.isArray())
@@ -214,7 +196,7 @@ QList<ObPlanRow> obReadPlan(const QJsonValue &plan)
 {
     QList<ObPlanRow> out;
     for (const QJsonObject &p : objectsIn(plan))
-        out << ObPlanRow{textIn(p, "title"), timeIn(p, "due"), trueIn(p, "overdue"), wholeIn(p, "amount"),
+        out << ObPlanRow{obText(p, "title"), timeIn(p, "due"), trueIn(p, "overdue"), wholeIn(p, "amount"),
                          wholeIn(p, "have"), wholeIn(p, "days"), wholeIn(p, "today"), wholeIn(p, "put")};
     return out;
 }
@@ -288,19 +270,19 @@ ObPaySummary ObPaySummary::read(const QJsonValue &summary)
     s.unknown = wholeIn(o, "unknown");
     for (const QJsonObject &r : objectsIn(o.value(QStringLiteral("rows")))) {
         ObPayRow row;
-        row.group = textIn(r, "group");
-        row.title = textIn(r, "title");
-        row.sub = textIn(r, "sub");
-        row.per = realIn(r, "per");
+        row.group = obText(r, "group");
+        row.title = obText(r, "title");
+        row.sub = obText(r, "sub");
+        row.per = obReal(r, "per");
         if (r.value(QStringLiteral("mark")).isDouble())
-            row.mark = realIn(r, "mark");
+            row.mark = obReal(r, "mark");
         row.overdue = trueIn(r, "overdue");
         row.due = timeIn(r, "due");
-        row.autoSet = realIn(r, "auto");
+        row.autoSet = obReal(r, "auto");
         s.rows << row;
     }
     for (const QJsonObject &l : objectsIn(o.value(QStringLiteral("later"))))
-        s.later << ObLater{textIn(l, "title"), timeIn(l, "due")};
+        s.later << ObLater{obText(l, "title"), timeIn(l, "due")};
     return s;
 }
 

@@ -8,20 +8,11 @@
 
 #include "core/api.h"
 #include "core/formats.h"
+#include "core/data/ob_read.h"
 #include "core/json_reader.h"
 #include "core/scope.h"
 
 namespace {
-
-QString salesText(const QJsonObject &o, const char *key)
-{
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isString())
-        return v.toString();
-    if (v.isDouble())
-        return QString::number(v.toDouble(), 'g', 16);
-    return {};
-}
 
 std::optional<qint64> salesOpt(const QJsonObject &o, const char *key)
 {
@@ -86,9 +77,9 @@ ObSales ObSales::fromJson(const QJsonValue &answer)
     s.bar = salesMoney(o, "bar");
     s.barCost = salesMoney(o, "barCost");
     s.barNoCost = salesMoney(o, "barNoCost");
-    s.label = salesText(o, "label");
-    s.vs = salesText(o, "vs");
-    s.shifts = salesText(o, "shifts");
+    s.label = obText(o, "label");
+    s.vs = obText(o, "vs");
+    s.shifts = obText(o, "shifts");
     s.prevTotal = salesMoney(o, "prevTotal");
     s.prevTime = salesMoney(o, "prevTime");
     s.prevBar = salesMoney(o, "prevBar");
@@ -97,12 +88,12 @@ ObSales ObSales::fromJson(const QJsonValue &answer)
     s.avgDay = salesOpt(o, "avgDay");
     s.avgNight = salesOpt(o, "avgNight");
     for (const QJsonObject &z : salesObjects(o, "zones"))
-        s.zones << ObZone{salesText(z, "name"), salesMoney(z, "sum"), salesText(z, "n"), salesMoney(z, "pcs"),
+        s.zones << ObZone{obText(z, "name"), salesMoney(z, "sum"), obText(z, "n"), salesMoney(z, "pcs"),
                           salesMoney(z, "perPc")};
     for (const QJsonObject &g : salesObjects(o, "groups"))
-        s.groups << ObSalesGroup{salesText(g, "key"), salesMoney(g, "sum"), salesMoney(g, "noCost"), salesMoney(g, "cost")};
+        s.groups << ObSalesGroup{obText(g, "key"), salesMoney(g, "sum"), salesMoney(g, "noCost"), salesMoney(g, "cost")};
     for (const QJsonObject &c : salesObjects(o, "channels"))
-        s.channels << ObSalesChannel{salesText(c, "key"), salesMoney(c, "sum")};
+        s.channels << ObSalesChannel{obText(c, "key"), salesMoney(c, "sum")};
     // Exactly 24 hours: a short list counts the missing ones as 0.
     const QJsonArray hours = o.value(QStringLiteral("hours")).toArray();
     for (int h = 0; h < 24; ++h) {
@@ -113,11 +104,11 @@ ObSales ObSales::fromJson(const QJsonValue &answer)
     }
     for (const QJsonObject &p : salesObjects(o, "products")) {
         const QJsonValue hasCost = p.value(QStringLiteral("hasCost"));
-        s.products << ObProduct{salesText(p, "name"), salesText(p, "qty"), salesMoney(p, "sum"), salesOpt(p, "profit"),
+        s.products << ObProduct{obText(p, "name"), obText(p, "qty"), salesMoney(p, "sum"), salesOpt(p, "profit"),
                                 salesOpt(p, "m"), hasCost.isBool() && hasCost.toBool()};
     }
     for (const QJsonObject &d : salesObjects(o, "dead"))
-        s.dead << ObDead{salesText(d, "name"), salesText(d, "stock"), salesMoney(d, "money")};
+        s.dead << ObDead{obText(d, "name"), obText(d, "stock"), salesMoney(d, "money")};
     return s;
 }
 

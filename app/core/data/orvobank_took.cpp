@@ -7,28 +7,13 @@
 
 #include "core/api.h"
 #include "core/formats.h"
+#include "core/data/ob_read.h"
 #include "core/json_reader.h"
 #include "core/scope.h"
 
 namespace {
 
-QString tookText(const QJsonObject &o, const char *key)
-{
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isString())
-        return v.toString();
-    if (v.isDouble())
-        return QString::number(v.toDouble(), 'g', 16);
-    return {};
-}
-
-double tookReal(const QJsonObject &o, const char *key)
-{
-    const QJsonValue v = o.value(QLatin1String(key));
-    return v.isDouble() && std::isfinite(v.toDouble()) && std::fabs(v.toDouble()) < 9e15 ? v.toDouble() : 0;
-}
-
-qint64 tookMoney(const QJsonObject &o, const char *key) { return qint64(std::llround(tookReal(o, key))); }
+qint64 tookMoney(const QJsonObject &o, const char *key) { return qint64(std::llround(obReal(o, key))); }
 
 QList<QJsonObject> tookObjects(const QJsonObject &o, const char *key)
 {
@@ -55,30 +40,30 @@ ObTook ObTook::fromJson(const QJsonValue &answer)
     const JsonReader r = JsonReader::answer(answer, QStringLiteral("/api/orvobank/took"));
     const QJsonObject &o = r.object();
     ObTook t;
-    t.month = tookText(o, "month");
+    t.month = obText(o, "month");
     t.total = tookMoney(o, "total");
     t.today = tookMoney(o, "today");
     t.bonus = tookMoney(o, "bonus");
     for (const QJsonObject &i : tookObjects(o, "items"))
-        t.items << ObTookItem{tookText(i, "name"), tookReal(i, "qty"), tookText(i, "qty"), tookMoney(i, "amount")};
+        t.items << ObTookItem{obText(i, "name"), obReal(i, "qty"), obText(i, "qty"), tookMoney(i, "amount")};
     for (const QJsonObject &g : tookObjects(o, "guests"))
-        t.guests << ObTookGuest{tookText(g, "name"), tookMoney(g, "n"), tookMoney(g, "amount")};
+        t.guests << ObTookGuest{obText(g, "name"), tookMoney(g, "n"), tookMoney(g, "amount")};
     for (const QJsonObject &x : tookObjects(o, "rows")) {
         ObTookRecord rec;
-        rec.day = tookText(x, "day");
-        rec.time = tookText(x, "time");
-        rec.shift = tookText(x, "shift");
+        rec.day = obText(x, "day");
+        rec.time = obText(x, "time");
+        rec.shift = obText(x, "shift");
         rec.amount = tookMoney(x, "amount");
-        rec.name = tookText(x, "name");
-        rec.qty = tookReal(x, "qty");
-        rec.qtyText = tookText(x, "qty");
-        rec.note = tookText(x, "note");
-        rec.guest = tookText(x, "guest");
-        rec.what = tookText(x, "what");
-        rec.who = tookText(x, "who");
+        rec.name = obText(x, "name");
+        rec.qty = obReal(x, "qty");
+        rec.qtyText = obText(x, "qty");
+        rec.note = obText(x, "note");
+        rec.guest = obText(x, "guest");
+        rec.what = obText(x, "what");
+        rec.who = obText(x, "who");
         const QJsonValue bonus = x.value(QStringLiteral("bonus"));
         rec.bonus = bonus.isBool() && bonus.toBool();
-        rec.id = tookText(x, "id");
+        rec.id = obText(x, "id");
         t.rows << rec;
     }
     return t;
