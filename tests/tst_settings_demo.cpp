@@ -183,7 +183,7 @@ private Q_SLOTS:
         QVERIFY(!settingsProvider().value()->isOwner);
         QVERIFY(!settingsProvider().value()->canEdit);
         try {
-            finish(putSettings(settingsBody(settingsProvider().value()->values, false)));
+            finish(putSettings(settingsProvider().value()->values, false));
             QFAIL("the save went through");
         } catch (const ApiError &e) {
             QCOMPARE(e.status, 403);
@@ -206,10 +206,10 @@ private Q_SLOTS:
         SettingsValues v = settingsProvider().value()->values;
         v.langameOn = false;
         v.pcCount = 50;
-        const QStringList changed = finish(putSettings(settingsBody(v, true)));
+        const QStringList changed = finish(putSettings(v, true));
         QCOMPARE(QSet<QString>(changed.begin(), changed.end()), (QSet<QString>{"langameOn", "pcCount"}));
         QTRY_COMPARE(settingsProvider().value()->values.pcCount, std::optional<double>(50));
-        QCOMPARE(finish(putSettings(settingsBody(v, true))), QStringList());
+        QCOMPARE(finish(putSettings(v, true)), QStringList());
     }
 };
 

@@ -314,8 +314,9 @@ QJsonObject settingsBody(const SettingsValues &v, bool owner)
     return body;
 }
 
-QCoro::Task<QStringList> putSettings(QJsonObject body)
+QCoro::Task<QStringList> putSettings(SettingsValues v, bool owner)
 {
+    const QJsonObject body = settingsBody(v, owner);
     const QJsonValue answer = co_await apiProvider().put(QStringLiteral("/api/settings"), body);
     // Whatever the answer says, the settings may have changed.
     settingsProvider().invalidate();

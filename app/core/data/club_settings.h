@@ -93,9 +93,9 @@ std::optional<Refusal> collectSettings(const QString &section, const SettingsTex
 // PUT /api/settings: the fourteen keys (null when absent), the four methods,
 // and for the director langameOn and accEnabled.
 QJsonObject settingsBody(const SettingsValues &v, bool owner);
-// Sends the body and reads the settings again; the keys the server changed.
+// Sends v's body and reads the settings again; the keys the server changed.
 // An answer without a `changed` list is an error.
-QCoro::Task<QStringList> putSettings(QJsonObject body);
+QCoro::Task<QStringList> putSettings(SettingsValues v, bool owner);
 // The toast after a save.
 QString settingsSavedText(const QStringList &changed);
 

@@ -15,9 +15,6 @@ namespace {
 
 QJsonObject objectIn(const QJsonValue &v) { return v.isObject() ? v.toObject() : QJsonObject(); }
 
-// Whole tenge: a fraction is rounded, anything that is no number reads 0.
-qint64 wholeIn(const QJsonObject &o, const char *key) { return qint64(std::llround(obReal(o, key))); }
-
 bool trueIn(const QJsonObject &o, const char *key)
 {
     const QJsonValue v = o.value(QLatin1String(key));
@@ -104,9 +101,9 @@ ObSettings ObSettings::read(const QJsonValue &settings)
     ObSettings s;
     for (const QString &code : ObFeeChannel::codes()) {
         const QJsonObject c = objectIn(o.value(code));
-        s.fees.insert(code, ObFee{obReal(c, "pct"), wholeIn(c, "days")});
+        s.fees.insert(code, ObFee{obReal(c, "pct"), obWhole(c, "days")});
     }
-    s.reserve = wholeIn(o, "reserve");
+    s.reserve = obWhole(o, "reserve");
     return s;
 }
 
@@ -175,20 +172,20 @@ ObSafe ObSafe::read(const QJsonValue &safe)
 {
     const QJsonObject o = objectIn(safe);
     ObSafe s;
-    s.amount = wholeIn(o, "amount");
-    s.reserve = wholeIn(o, "reserve");
-    s.savings = wholeIn(o, "savings");
+    s.amount = obWhole(o, "amount");
+    s.reserve = obWhole(o, "reserve");
+    s.savings = obWhole(o, "savings");
     s.minAt = timeIn(o, "minAt");
     const QJsonValue shortage = o.value(QStringLiteral("shortage"));
     if (shortage.isObject()) {
         const QJsonObject g = shortage.toObject();
-        s.shortage = ObSafeShortage{timeIn(g, "at"), wholeIn(g, "gap"), obText(g, "title")};
+        s.shortage = ObSafeShortage{timeIn(g, "at"), obWhole(g, "gap"), obText(g, "title")};
     }
     const QJsonValue unknown = o.value(QStringLiteral("unknown"));
     if (unknown.isArray())
         for (const QJsonValue &v : unknown.toArray())
             s.unknown << (v.isString() ? v.toString() : v.isDouble() ? QString::number(v.toDouble(), 'g', 16) : QString());
-    s.shifts = wholeIn(o, "shifts");
+    s.shifts = obWhole(o, "shifts");
     return s;
 }
 
@@ -196,8 +193,8 @@ QList<ObPlanRow> obReadPlan(const QJsonValue &plan)
 {
     QList<ObPlanRow> out;
     for (const QJsonObject &p : objectsIn(plan))
-        out << ObPlanRow{obText(p, "title"), timeIn(p, "due"), trueIn(p, "overdue"), wholeIn(p, "amount"),
-                         wholeIn(p, "have"), wholeIn(p, "days"), wholeIn(p, "today"), wholeIn(p, "put")};
+        out << ObPlanRow{obText(p, "title"), timeIn(p, "due"), trueIn(p, "overdue"), obWhole(p, "amount"),
+                         obWhole(p, "have"), obWhole(p, "days"), obWhole(p, "today"), obWhole(p, "put")};
     return out;
 }
 
@@ -263,11 +260,11 @@ ObPaySummary ObPaySummary::read(const QJsonValue &summary)
 {
     const QJsonObject o = objectIn(summary);
     ObPaySummary s;
-    s.total = wholeIn(o, "total");
-    s.income = wholeIn(o, "income");
-    s.n = wholeIn(o, "n");
-    s.left = wholeIn(o, "left");
-    s.unknown = wholeIn(o, "unknown");
+    s.total = obWhole(o, "total");
+    s.income = obWhole(o, "income");
+    s.n = obWhole(o, "n");
+    s.left = obWhole(o, "left");
+    s.unknown = obWhole(o, "unknown");
     for (const QJsonObject &r : objectsIn(o.value(QStringLiteral("rows")))) {
         ObPayRow row;
         row.group = obText(r, "group");

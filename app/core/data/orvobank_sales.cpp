@@ -24,17 +24,6 @@ std::optional<qint64> salesOpt(const QJsonObject &o, const char *key)
 
 qint64 salesMoney(const QJsonObject &o, const char *key) { return salesOpt(o, key).value_or(0); }
 
-QList<QJsonObject> salesObjects(const QJsonObject &o, const char *key)
-{
-    QList<QJsonObject> out;
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isArray())
-        for (const QJsonValue &e : v.toArray())
-            if (e.isObject())
-                out << e.toObject();
-    return out;
-}
-
 // num ÷ den to the nearest whole number, halves away from zero; den > 0.
 qint64 roundDiv(qint64 num, qint64 den)
 {
@@ -87,12 +76,12 @@ ObSales ObSales::fromJson(const QJsonValue &answer)
     s.closed = salesMoney(o, "closed");
     s.avgDay = salesOpt(o, "avgDay");
     s.avgNight = salesOpt(o, "avgNight");
-    for (const QJsonObject &z : salesObjects(o, "zones"))
+    for (const QJsonObject &z : obObjects(o, "zones"))
         s.zones << ObZone{obText(z, "name"), salesMoney(z, "sum"), obText(z, "n"), salesMoney(z, "pcs"),
                           salesMoney(z, "perPc")};
-    for (const QJsonObject &g : salesObjects(o, "groups"))
+    for (const QJsonObject &g : obObjects(o, "groups"))
         s.groups << ObSalesGroup{obText(g, "key"), salesMoney(g, "sum"), salesMoney(g, "noCost"), salesMoney(g, "cost")};
-    for (const QJsonObject &c : salesObjects(o, "channels"))
+    for (const QJsonObject &c : obObjects(o, "channels"))
         s.channels << ObSalesChannel{obText(c, "key"), salesMoney(c, "sum")};
     // Exactly 24 hours: a short list counts the missing ones as 0.
     const QJsonArray hours = o.value(QStringLiteral("hours")).toArray();
@@ -102,12 +91,12 @@ ObSales ObSales::fromJson(const QJsonValue &answer)
                         ? qint64(std::llround(v.toDouble()))
                         : 0);
     }
-    for (const QJsonObject &p : salesObjects(o, "products")) {
+    for (const QJsonObject &p : obObjects(o, "products")) {
         const QJsonValue hasCost = p.value(QStringLiteral("hasCost"));
         s.products << ObProduct{obText(p, "name"), obText(p, "qty"), salesMoney(p, "sum"), salesOpt(p, "profit"),
                                 salesOpt(p, "m"), hasCost.isBool() && hasCost.toBool()};
     }
-    for (const QJsonObject &d : salesObjects(o, "dead"))
+    for (const QJsonObject &d : obObjects(o, "dead"))
         s.dead << ObDead{obText(d, "name"), obText(d, "stock"), salesMoney(d, "money")};
     return s;
 }

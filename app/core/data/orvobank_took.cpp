@@ -13,19 +13,6 @@
 
 namespace {
 
-qint64 tookMoney(const QJsonObject &o, const char *key) { return qint64(std::llround(obReal(o, key))); }
-
-QList<QJsonObject> tookObjects(const QJsonObject &o, const char *key)
-{
-    QList<QJsonObject> out;
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isArray())
-        for (const QJsonValue &e : v.toArray())
-            if (e.isObject())
-                out << e.toObject();
-    return out;
-}
-
 ProviderFamily<QString, ObTook> &tookFamily()
 {
     return scopeFamily<QString, ObTook>([](const QString &kind) {
@@ -41,19 +28,19 @@ ObTook ObTook::fromJson(const QJsonValue &answer)
     const QJsonObject &o = r.object();
     ObTook t;
     t.month = obText(o, "month");
-    t.total = tookMoney(o, "total");
-    t.today = tookMoney(o, "today");
-    t.bonus = tookMoney(o, "bonus");
-    for (const QJsonObject &i : tookObjects(o, "items"))
-        t.items << ObTookItem{obText(i, "name"), obReal(i, "qty"), obText(i, "qty"), tookMoney(i, "amount")};
-    for (const QJsonObject &g : tookObjects(o, "guests"))
-        t.guests << ObTookGuest{obText(g, "name"), tookMoney(g, "n"), tookMoney(g, "amount")};
-    for (const QJsonObject &x : tookObjects(o, "rows")) {
+    t.total = obWhole(o, "total");
+    t.today = obWhole(o, "today");
+    t.bonus = obWhole(o, "bonus");
+    for (const QJsonObject &i : obObjects(o, "items"))
+        t.items << ObTookItem{obText(i, "name"), obReal(i, "qty"), obText(i, "qty"), obWhole(i, "amount")};
+    for (const QJsonObject &g : obObjects(o, "guests"))
+        t.guests << ObTookGuest{obText(g, "name"), obWhole(g, "n"), obWhole(g, "amount")};
+    for (const QJsonObject &x : obObjects(o, "rows")) {
         ObTookRecord rec;
         rec.day = obText(x, "day");
         rec.time = obText(x, "time");
         rec.shift = obText(x, "shift");
-        rec.amount = tookMoney(x, "amount");
+        rec.amount = obWhole(x, "amount");
         rec.name = obText(x, "name");
         rec.qty = obReal(x, "qty");
         rec.qtyText = obText(x, "qty");

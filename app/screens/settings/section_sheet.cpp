@@ -203,8 +203,7 @@ QCoro::Task<std::optional<Refusal>> SettingsSectionSheet::save()
             texts.insert(it.key(), it.value()->text());
     if (auto refused = collectSettings(_section, texts, _v))
         co_return refused;
-    const QJsonObject body = settingsBody(_v, _owner);
-    const QStringList changed = co_await putSettings(body);
+    const QStringList changed = co_await putSettings(_v, _owner);
     if (self)
         toast(self, settingsSavedText(changed));
     co_return std::nullopt;
