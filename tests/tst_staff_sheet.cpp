@@ -441,6 +441,19 @@ private Q_SLOTS:
         openEmployeeById(&page.host, 4);
         QTRY_COMPARE(toastText(&page.host), QStringLiteral("Сервер занят"));
         QVERIFY(page.noSheet());
+
+        // A second press while the record is on its way opens no second sheet.
+        t.backend.delay("GET", "/api/employees", 300, 200, QJsonArray{record(4)});
+        const int before = t.backend.count("GET", "/api/employees");
+        int sentByFirstAnswer = -1;
+        connect(&t.backend, &FakeBackend::answered, &page.host, [&](const QByteArray &, const QString &path) {
+            if (path == QLatin1String("/api/employees") && sentByFirstAnswer < 0)
+                sentByFirstAnswer = t.backend.count("GET", "/api/employees") - before;
+        });
+        openEmployeeById(&page.host, 4);
+        openEmployeeById(&page.host, 4);
+        QTRY_VERIFY((sheet = page.sheet<EmployeeSheet>()));
+        QCOMPARE(sentByFirstAnswer, 1);
     }
 };
 

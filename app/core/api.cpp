@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
 #include <cstring>
 
 #include <qcoro/qcorosignal.h>
@@ -299,8 +300,21 @@ QCoro::Task<QByteArray> Api::sendRaw(QByteArray method, QString path, std::optio
     QObject::connect(reply, &QNetworkReply::uploadProgress, &silence, alive);
     silence.start();
 
+    // Counted down on the answer, or when the waiting call is torn down.
+    struct OpenCall {
+        int &count;
+        bool open = true;
+        explicit OpenCall(int &n) : count(n) { ++count; }
+        ~OpenCall() { end(); }
+        void end()
+        {
+            if (std::exchange(open, false))
+                --count;
+        }
+    } openCall(_openCalls);
     if (!reply->isFinished())
         co_await qCoro(reply, &QNetworkReply::finished);
+    openCall.end();
     silence.stop();
 
     const QNetworkReply::NetworkError netError = reply->error();

@@ -41,6 +41,11 @@ public:
     int timeoutMs() const { return _timeoutMs; }
     void setTimeoutMs(int ms) { _timeoutMs = ms; }
 
+    // Calls sent and not yet answered. It drops in the same turn of the loop
+    // that hands the answer to its caller, so a caller's next step (a sheet
+    // shown on the answer) has run by the time it reads zero.
+    int openCalls() const { return _openCalls; }
+
     QCoro::Task<QJsonValue> get(QString path);
     QCoro::Task<QJsonValue> post(QString path, std::optional<QJsonValue> body = std::nullopt);
     QCoro::Task<QJsonValue> put(QString path, QJsonObject body);
@@ -67,6 +72,7 @@ private:
     QString _base;
     std::optional<QString> _token;
     int _timeoutMs = 15000;
+    int _openCalls = 0;
     // One long-lived manager for the whole process: its connections are reused.
     QNetworkAccessManager _client;
 };

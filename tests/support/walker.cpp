@@ -19,6 +19,7 @@
 
 #include "core/data/calls.h"
 #include "core/platform.h"
+#include "core/scope.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/watch.h"
@@ -280,7 +281,14 @@ void Walker::fail(const QString &what)
 
 HomeShell *Walker::shell() const { return _app->findChild<HomeShell *>(); }
 
-bool Walker::quiet() const { return _proxy->inFlight() == 0 && _proxy->idleMs() >= kQuietMs; }
+// Quiet: nothing crossing the proxy, and no answer still on its way into the
+// app (under load the app may take longer than the pause to act on one). Held
+// reads never answer, so then only the proxy speaks.
+bool Walker::quiet() const
+{
+    const bool appDone = _proxy->reads() == WalkProxy::Reads::Hang || apiProvider().openCalls() == 0;
+    return appDone && _proxy->inFlight() == 0 && _proxy->idleMs() >= kQuietMs;
+}
 
 bool Walker::signIn(qint64 employeeId, const QString &pin)
 {

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpressionValidator>
+#include <QSet>
 
 #include "core/data/roles.h"
 #include "core/errors.h"
@@ -367,17 +368,30 @@ QCoro::Task<> editEmployee(QWidget *context, std::optional<Employee> record)
 
 namespace {
 
+// People whose record is being fetched: a second press meanwhile would stack
+// a second sheet over the first.
+QSet<qint64> &fetching()
+{
+    static QSet<qint64> ids;
+    return ids;
+}
+
 QCoro::Task<> openById(QPointer<QWidget> context, qint64 id)
 {
+    if (fetching().contains(id))
+        co_return;
+    fetching().insert(id);
     std::optional<Employee> found;
     try {
         found = co_await EmployeeWrite::findEmployee(id);
     } catch (...) {
+        fetching().remove(id);
         const QString text = errorText(std::current_exception());
         if (context)
             sayOn(context, text);
         co_return;
     }
+    fetching().remove(id);
     if (!context || !context->isVisible())
         co_return;
     if (!found) {
