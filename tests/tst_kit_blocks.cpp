@@ -363,7 +363,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("look");
         QTest::newRow("theme filled") << "filled";
         QTest::newRow("sign-in filled, 48 high") << "signin";
-        QTest::newRow("inline") << "inline";
         QTest::newRow("solid red") << "solid";
         QTest::newRow("page button, primary") << "btn";
     }
@@ -383,8 +382,6 @@ private Q_SLOTS:
                 applyFilledButton(push);
             else if (look == QLatin1String("signin"))
                 applyFilledButton(push, Tl::signinButtonHeight);
-            else if (look == QLatin1String("inline"))
-                applyInlineButton(push);
             else
                 applySolidButton(push, Tl::red);
             applyFilledButton(push); // a second look keeps one glow and one press
@@ -392,8 +389,6 @@ private Q_SLOTS:
                 applySolidButton(push, Tl::red);
             else if (look == QLatin1String("signin"))
                 applyFilledButton(push, Tl::signinButtonHeight);
-            else if (look == QLatin1String("inline"))
-                applyInlineButton(push);
             button = push;
         }
         button->setGeometry(QRect(QPoint(40, 20), button->sizeHint()));
@@ -404,7 +399,7 @@ private Q_SLOTS:
         QVERIFY(glow);
         if (look == QLatin1String("signin"))
             QCOMPARE(button->sizeHint().height(), 48);
-        else if (look != QLatin1String("btn") && look != QLatin1String("inline"))
+        else if (look != QLatin1String("btn"))
             QCOMPARE(button->sizeHint().height(), Tl::filledButtonHeight);
 
         // Focus lights it, losing focus puts it out.

@@ -17,6 +17,7 @@
 #include "widgets/async_view.h"
 #include "widgets/aurora.h"
 #include "widgets/avatar.h"
+#include "widgets/btn.h"
 #include "widgets/button_styles.h"
 #include "widgets/form_fields.h"
 #include "widgets/icons.h"
@@ -121,10 +122,7 @@ TlCard *brandCard()
     label->setBusy(true);
     inButton->addWidget(label);
     card->body()->addWidget(busy);
-    auto *idle = new QPushButton;
-    applyInlineButton(idle);
-    idle->setText(QStringLiteral("Открыть смену"));
-    card->body()->addWidget(idle);
+    card->body()->addWidget(new Btn(QStringLiteral("Открыть смену"), [] {}, {.primary = true}));
     return card;
 }
 

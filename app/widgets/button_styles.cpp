@@ -49,22 +49,12 @@ QColor pressedFill(const QColor &fill)
 }
 
 QString filledButtonStyle(int minHeight) { return gradientButton(minHeight, 16); }
-QString inlineButton() { return gradientButton(Tl::buttonHeight, Tl::buttonPadding); }
 
 void applyFilledButton(QPushButton *button, int minHeight)
 {
     button->setStyleSheet(filledButtonStyle(minHeight));
     button->setFont(Tl::Text::button.font());
     button->setMinimumHeight(minHeight);
-    button->setCursor(Qt::PointingHandCursor);
-    attachFeedback(button);
-}
-
-void applyInlineButton(QPushButton *button)
-{
-    button->setStyleSheet(inlineButton());
-    button->setFont(Tl::Text::buttonCompact.font());
-    button->setMinimumHeight(Tl::buttonHeight);
     button->setCursor(Qt::PointingHandCursor);
     attachFeedback(button);
 }

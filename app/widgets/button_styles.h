@@ -1,7 +1,8 @@
 #pragma once
-// Shared looks of filled buttons: the theme's full-width filled button
-// (52 high, the bronze gradient) and `inlineButton`, the compact filled
-// button that stands inside rows (44 high, padding 18, 13.5 semi-bold).
+// Shared looks of filled buttons made as style sheets: the theme's
+// full-width filled button (52 high, the bronze gradient) and solid ones.
+// The compact filled button inside rows is a painted Btn (primary), cheap
+// enough for long lists of cards.
 // Every filled button glows while hovered or focused, and shrinks to 0.97
 // under a white 6 % highlight while pressed.
 
@@ -17,12 +18,9 @@ class QPushButton;
 // Style sheet of the theme's filled button.
 QString filledButtonStyle(int minHeight);
 inline QString filledButtonStyle() { return filledButtonStyle(Tl::filledButtonHeight); }
-// Style sheet of the compact filled button used inside rows and by Btn.
-QString inlineButton();
 // Apply a look (style sheet, font, minimum height, glow and press) to a
 // button. Applying again (another look) keeps one glow and one press.
 void applyFilledButton(QPushButton *button, int minHeight = Tl::filledButtonHeight);
-void applyInlineButton(QPushButton *button);
 // The compact row button in a solid colour with its own text colour (the
 // green buttons that mark a floor task done).
 void applyInlineSolid(QPushButton *button, const QColor &fill, const QColor &fg);

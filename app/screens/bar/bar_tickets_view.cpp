@@ -121,31 +121,27 @@ QWidget *card(QWidget *view, const BarWork &w, bool bartender)
 
     QPointer<QWidget> guard(view);
     if (state == OrderStatus::fresh) {
-        auto *ready = new QPushButton(QStringLiteral("Готово"));
-        ready->setObjectName(QStringLiteral("btReady_") + w.key());
-        applyInlineButton(ready);
         const QString done = QStringLiteral("Готово — кассир и оператор увидят");
+        std::function<void()> press;
         if (isTicket)
-            QObject::connect(ready, &QPushButton::clicked, box, [guard, id = w.ticket.id, done] {
-                act(guard, bar::postTicketStep(id, QStringLiteral("ready")), done);
-            });
+            press = [guard, id = w.ticket.id, done] { act(guard, bar::postTicketStep(id, QStringLiteral("ready")), done); };
         else
-            QObject::connect(ready, &QPushButton::clicked, box, [guard, order = w.order, done] {
-                act(guard, bar::postOrderReady(order), done);
-            });
+            press = [guard, order = w.order, done] { act(guard, bar::postOrderReady(order), done); };
+        auto *ready = new Btn(QStringLiteral("Готово"), std::move(press), {.primary = true});
+        ready->setObjectName(QStringLiteral("btReady_") + w.key());
         row->addWidget(ready, 0, Qt::AlignVCenter);
     } else if (state == OrderStatus::ready && !bartender) {
-        auto *taken = new QPushButton(QStringLiteral("Выдано"));
-        taken->setObjectName(QStringLiteral("btTaken_") + w.key());
-        applyInlineButton(taken);
+        std::function<void()> press;
         if (isTicket)
-            QObject::connect(taken, &QPushButton::clicked, box, [guard, id = w.ticket.id] {
+            press = [guard, id = w.ticket.id] {
                 act(guard, bar::postTicketStep(id, QStringLiteral("taken")), QStringLiteral("Отмечено: отнесли"));
-            });
+            };
         else
-            QObject::connect(taken, &QPushButton::clicked, box, [guard, order = w.order] {
+            press = [guard, order = w.order] {
                 act(guard, bar::postOrderDone(order), QStringLiteral("Заказ отмечен: выдано"));
-            });
+            };
+        auto *taken = new Btn(QStringLiteral("Выдано"), std::move(press), {.primary = true});
+        taken->setObjectName(QStringLiteral("btTaken_") + w.key());
         row->addWidget(taken, 0, Qt::AlignVCenter);
     } else if (state == OrderStatus::ready) {
         auto *waits = new QVBoxLayout;

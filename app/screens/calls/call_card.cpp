@@ -77,10 +77,9 @@ CallCard::CallCard(const Call &call, QWidget *parent) : ToneCard(toneOf(call), c
         addTrailing(go);
     }
     if (!done) {
-        auto *close = new QPushButton(QStringLiteral("Готово"));
+        auto *close = new Btn(QStringLiteral("Готово"), [guard, call] { answer(guard, call, CallVerb::done); },
+                              {.primary = true});
         close->setObjectName(QStringLiteral("callDone_") + call.id);
-        applyInlineButton(close);
-        connect(close, &QPushButton::clicked, this, [guard, call] { answer(guard, call, CallVerb::done); });
         addTrailing(close);
     }
 }

@@ -8,6 +8,7 @@
 #include "core/data/roles.h"
 #include "core/formats.h"
 #include "core/theme.h"
+#include "widgets/btn.h"
 #include "widgets/button_styles.h"
 #include "widgets/text_style.h"
 #include "widgets/write_run.h"
@@ -64,17 +65,18 @@ OrderCard::OrderCard(const GuestOrder &order, bool compact, bool mayGive, QWidge
     if (order.done) {
         addTrailing(doneMark(QStringLiteral("✓ выдано"), *order.done));
     } else if (mayGive) {
-        auto *give = new QPushButton(QStringLiteral("Выдано"));
-        give->setObjectName(QStringLiteral("orderDone_") + order.key);
-        applyInlineButton(give);
         QPointer<QWidget> guard(this);
-        connect(give, &QPushButton::clicked, this, [guard, order] {
-            if (!guard)
-                return;
-            WriteReport report;
-            report.done = QStringLiteral("Заказ отмечен: выдано");
-            startWrite(guard, bar::postOrderDone(order), report);
-        });
+        auto *give = new Btn(
+            QStringLiteral("Выдано"),
+            [guard, order] {
+                if (!guard)
+                    return;
+                WriteReport report;
+                report.done = QStringLiteral("Заказ отмечен: выдано");
+                startWrite(guard, bar::postOrderDone(order), report);
+            },
+            {.primary = true});
+        give->setObjectName(QStringLiteral("orderDone_") + order.key);
         addTrailing(give);
     }
 }
@@ -91,13 +93,14 @@ LoungeCard::LoungeCard(const LoungeRecord &record, bool mayPunch, std::function<
     if (record.paid) {
         addTrailing(doneMark(QStringLiteral("✓ пробито"), *record.paid));
     } else if (mayPunch) {
-        auto *button = new QPushButton(QStringLiteral("Пробил"));
+        auto *button = new Btn(
+            QStringLiteral("Пробил"),
+            [punch] {
+                if (punch)
+                    punch();
+            },
+            {.primary = true});
         button->setObjectName(QStringLiteral("loungePunch_") + record.id);
-        applyInlineButton(button);
-        connect(button, &QPushButton::clicked, this, [punch] {
-            if (punch)
-                punch();
-        });
         addTrailing(button);
     } else {
         auto *waits = textLabel(QStringLiteral("ждёт кассира"), Tl::Text::caption.withColor(Tl::amber));

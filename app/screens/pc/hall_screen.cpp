@@ -314,15 +314,16 @@ void HallScreen::setData(const std::optional<HallState> &value)
         auto *card = alert(QStringLiteral("hallMoveCard_") + m.tabId, Tl::amber, pcBox(m.from),
                            m.guest + QStringLiteral(" теперь за ПК ") + pc2(m.to),
                            QStringLiteral("счёт ещё на ПК ") + pc2(m.from) + QStringLiteral(" — туда может сесть другой гость"));
-        auto *move = new QPushButton(QStringLiteral("→ ПК ") + pc2(m.to));
-        move->setObjectName(QStringLiteral("hallMove_") + m.tabId);
-        applyInlineButton(move);
         const QString tabId = m.tabId;
         const int to = m.to;
-        connect(move, &QPushButton::clicked, card, [self, tabId, to] {
-            if (self)
-                self->run(postBillMove(tabId, to), QStringLiteral("Счёт перенесён на ПК ") + pc2(to));
-        });
+        auto *move = new Btn(
+            QStringLiteral("→ ПК ") + pc2(m.to),
+            [self, tabId, to] {
+                if (self)
+                    self->run(postBillMove(tabId, to), QStringLiteral("Счёт перенесён на ПК ") + pc2(to));
+            },
+            {.primary = true});
+        move->setObjectName(QStringLiteral("hallMove_") + m.tabId);
         card->addTrailing(move);
         _movesRows->addWidget(card);
     }
