@@ -29,6 +29,7 @@
 #include "widgets/money_field.h"
 #include "widgets/page_blocks.h"
 #include "widgets/pushed_page.h"
+#include "widgets/sheet.h"
 #include "widgets/toast.h"
 
 namespace {
@@ -170,7 +171,7 @@ private Q_SLOTS:
         screen->findChild<QAbstractButton *>("set_tariffs")->click();
         QTRY_VERIFY(window.findChild<QWidget *>("tariffsSheet"));
         QTRY_VERIFY(window.findChild<QWidget *>("tariffsSheet")->findChild<QWidget *>("tariffsError") == nullptr);
-        QTest::qWait(400);
+        QTRY_VERIFY(SheetHost::of(window.findChild<QWidget *>("tariffsSheet"))->inPlace());
         QTest::keyClick(window.findChild<QWidget *>("tariffsSheet"), Qt::Key_Escape);
         QTRY_VERIFY(noSheetOver(&window));
     }

@@ -37,6 +37,8 @@ public:
     QWidget *panel() const { return _panel; }
     QWidget *content() const { return _content; }
     bool closing() const { return _closing; }
+    // Fully in, its entrance over.
+    bool inPlace() const { return !_closing && _shown >= 1 && _anim.state() != QAbstractAnimation::Running; }
     // False while a form inside is submitting.
     bool dismissible() const;
 

@@ -34,7 +34,7 @@ public:
     // wakes and flushes the whole window, so the faint, 90 px wide gradient
     // moves 10 px a step at 12.5 frames a second: still a glide, at two
     // thirds of the idle cost of twenty.
-    static constexpr int bandFrameMs = 80;
+    static constexpr int bandFrameMs = 100;
     // Moves the running sweep to cycle value v (0..1) now; tests use it to
     // see a band without waiting for one.
     void setShimmerPhase(qreal v);
