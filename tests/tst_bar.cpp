@@ -22,6 +22,7 @@
 #include "screens/bar/bar_showcase.h"
 #include "screens/frame/section_screen.h"
 #include "support/test_scope.h"
+#include "support/toast_text.h"
 #include "widgets/btn.h"
 #include "widgets/form_fields.h"
 #include "widgets/sheet.h"
@@ -133,12 +134,6 @@ Bar openBar(TestScope &t, int width = 1280, const QJsonArray &list = fixture())
     bar.window->show();
     waitUntil([&] { return bar.screen && bar.screen->cart()->offered().size() > 0; });
     return bar;
-}
-
-QString toastText(QWidget *w)
-{
-    Toast *toast = Toast::current(w->window());
-    return toast ? toast->text() : QString();
 }
 
 } // namespace

@@ -21,8 +21,10 @@
 #include "screens/pc/club_map.h"
 #include "support/demo_call.h"
 #include "support/demo_scope.h"
+#include "support/fake_outside.h"
 #include "support/sheet_page.h"
 #include "support/test_scope.h"
+#include "support/toast_text.h"
 #include "widgets/lazy_grid.h"
 #include "widgets/page_blocks.h"
 #include "widgets/sheet.h"
@@ -65,55 +67,19 @@ BookingDraft draftAt(const QDateTime &club, const QString &hours)
     return d;
 }
 
-struct Outside {
-    QString clipboard;
-    QList<QUrl> opened;
-    bool opens = true;
-};
-
-class FakeClipboard : public Clipboard {
-public:
-    explicit FakeClipboard(Outside *o) : _o(o) {}
-    void setText(const QString &text) override { _o->clipboard = text; }
-    void setImage(const QImage &) override {}
-
-private:
-    Outside *_o;
-};
-
-class FakeUrls : public UrlLauncher {
-public:
-    explicit FakeUrls(Outside *o) : _o(o) {}
-    bool open(const QUrl &url) override
-    {
-        _o->opened << url;
-        return _o->opens;
-    }
-
-private:
-    Outside *_o;
-};
-
-QString toastText(QWidget *over)
-{
-    Toast *t = Toast::current(over->window());
-    return t ? t->text() : QString();
-}
-
 } // namespace
 
 class TestBookings : public QObject {
     Q_OBJECT
 
-    Outside _out;
+    FakeOutside _out;
 
 private Q_SLOTS:
     void initTestCase() { startScopesStill(); }
     void init()
     {
         _out = {};
-        Platform::setClipboard(std::make_unique<FakeClipboard>(&_out));
-        Platform::setUrls(std::make_unique<FakeUrls>(&_out));
+        _out.install();
     }
 
     // A waiting booking of PC 5 from 18:00 to 21:00.

@@ -29,8 +29,10 @@
 #include "screens/frame/calls_watcher.h"
 #include "screens/frame/home_shell.h"
 #include "support/demo_scope.h"
+#include "support/fake_outside.h"
 #include "support/sheet_page.h"
 #include "support/test_scope.h"
+#include "support/toast_text.h"
 #include "widgets/lazy_grid.h"
 #include "widgets/page_blocks.h"
 #include "widgets/toast.h"
@@ -61,47 +63,12 @@ QString line(const QString &place, int times = 1)
 using Payloads = QList<QJsonObject>;
 using Rings = QList<QStringList>;
 
-struct Outside {
-    QString clipboard;
-    QList<QUrl> opened;
-    bool opens = true;
-};
-
-class FakeClipboard : public Clipboard {
-public:
-    explicit FakeClipboard(Outside *o) : _o(o) {}
-    void setText(const QString &text) override { _o->clipboard = text; }
-    void setImage(const QImage &) override {}
-
-private:
-    Outside *_o;
-};
-
-class FakeUrls : public UrlLauncher {
-public:
-    explicit FakeUrls(Outside *o) : _o(o) {}
-    bool open(const QUrl &url) override
-    {
-        _o->opened << url;
-        return _o->opens;
-    }
-
-private:
-    Outside *_o;
-};
-
-QString toastText(QWidget *over)
-{
-    Toast *t = Toast::current(over->window());
-    return t ? t->text() : QString();
-}
-
 } // namespace
 
 class TestCalls : public QObject {
     Q_OBJECT
 
-    Outside _out;
+    FakeOutside _out;
 
 private Q_SLOTS:
     void initTestCase() { startScopesStill(); }
@@ -109,8 +76,7 @@ private Q_SLOTS:
     void init()
     {
         _out = {};
-        Platform::setClipboard(std::make_unique<FakeClipboard>(&_out));
-        Platform::setUrls(std::make_unique<FakeUrls>(&_out));
+        _out.install();
     }
     void cleanup() { CallShortcut::setDownloadsFolder(std::nullopt); }
 

@@ -12,6 +12,7 @@
 #include "core/platform.h"
 #include "core/server_files.h"
 #include "support/test_scope.h"
+#include "support/toast_text.h"
 #include "widgets/doc_field.h"
 #include "widgets/field_button.h"
 #include "widgets/image_overlay.h"
@@ -53,12 +54,6 @@ QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArra
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         qFatal("cannot write a test file");
     return file.fileName();
-}
-
-QString toastText(QWidget *w)
-{
-    Toast *t = Toast::current(w->window());
-    return t ? t->text() : QString();
 }
 
 // The dialog answers with this path (nothing: cancelled) and counts its calls.

@@ -11,6 +11,7 @@
 #include "core/errors.h"
 #include "support/screenshots.h"
 #include "support/test_scope.h"
+#include "support/toast_text.h"
 #include "widgets/sheet.h"
 #include "widgets/sheet_form.h"
 #include "widgets/toast.h"
@@ -39,12 +40,6 @@ QCoro::Task<QString> saying(QPointer<Gate> gate, QString text)
 {
     co_await gated(gate);
     co_return text;
-}
-
-QString toastText(QWidget *window)
-{
-    Toast *shown = Toast::current(window);
-    return shown ? shown->text() : QString();
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "screens/cash/product_picker.h"
 #include "screens/cash/shift_screen.h"
 #include "support/test_scope.h"
+#include "support/toast_text.h"
 #include "widgets/async_view.h"
 #include "widgets/form_fields.h"
 #include "widgets/money_field.h"
@@ -107,12 +108,6 @@ void press(QWidget *in, const QString &key)
     auto *b = child<QAbstractButton>(in, key);
     QVERIFY2(b, qPrintable(key));
     b->click();
-}
-
-QString toastText(QWidget *page)
-{
-    Toast *t = Toast::current(page->window());
-    return t ? t->text() : QString();
 }
 
 struct Page {

@@ -24,6 +24,7 @@
 #include "support/test_scope.h"
 #include "widgets/page_blocks.h"
 #include "support/sheet_page.h"
+#include "support/toast_text.h"
 #include "widgets/sheet.h"
 #include "widgets/toast.h"
 
@@ -51,12 +52,6 @@ QJsonObject hall()
                                                       {"49", player(50)}}}}},
             {"offline", QJsonObject{{"9", QJsonObject{{"by", "Тимур"}}}, {"27", QJsonObject{{"by", "Алия"}, {"reason", "монитор"}}}}},
             {"tabs", QJsonObject{{"12", QJsonObject{{"guest", "Арман"}, {"total", 2500}, {"lines", QJsonArray{"Пакет"}}}}}}};
-}
-
-QString toastText(QWidget *w)
-{
-    Toast *t = Toast::current(w->window());
-    return t ? t->text() : QString();
 }
 
 struct Floor {

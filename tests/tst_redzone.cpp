@@ -20,6 +20,7 @@
 #include "screens/redzone/redzone_screen.h"
 #include "support/test_scope.h"
 #include "support/records.h"
+#include "support/toast_text.h"
 #include "widgets/drag_card.h"
 #include "widgets/form_fields.h"
 #include "widgets/money_field.h"
@@ -58,12 +59,6 @@ bool hasText(QWidget *root, const QString &text)
 {
     const auto labels = root->findChildren<QLabel *>();
     return std::any_of(labels.begin(), labels.end(), [&](QLabel *l) { return l->text() == text; });
-}
-
-QString toastText(QWidget *w)
-{
-    auto *t = Toast::current(w->window());
-    return t ? t->text() : QString();
 }
 
 // The request bodies sent to a path.

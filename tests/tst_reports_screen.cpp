@@ -27,6 +27,7 @@
 #include "support/path_saver.h"
 #include "support/screenshots.h"
 #include "support/test_scope.h"
+#include "support/toast_text.h"
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
 #include "widgets/month_switch.h"
@@ -80,12 +81,6 @@ QString run(const QString &program, const QStringList &args)
 }
 
 Btn *pdfButton(QWidget &screen) { return screen.findChild<Btn *>(QStringLiteral("reportPdf")); }
-
-QString toastText(QWidget &screen)
-{
-    Toast *t = Toast::current(screen.window());
-    return t ? t->text() : QString();
-}
 
 const QDateTime kFebruary(QDate(2026, 2, 10), QTime(8, 0), Qt::UTC);
 

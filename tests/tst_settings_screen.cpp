@@ -22,6 +22,7 @@
 #include "support/path_saver.h"
 #include "support/sheet_page.h"
 #include "support/test_scope.h"
+#include "support/toast_text.h"
 #include "widgets/btn.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/money_field.h"
@@ -72,12 +73,6 @@ public:
 private:
     QList<QUrl> *_opened;
 };
-
-QString toastText(QWidget *w)
-{
-    Toast *t = Toast::current(w->window());
-    return t ? t->text() : QString();
-}
 
 // The page in a window of its own, once the settings are there.
 struct Page {

@@ -16,6 +16,7 @@
 #include "screens/staff/staff_roles.h"
 #include "screens/staff/staff_screen.h"
 #include "support/test_scope.h"
+#include "support/toast_text.h"
 #include "widgets/async_view.h"
 #include "widgets/page_tabs.h"
 #include "widgets/toast.h"
@@ -42,12 +43,6 @@ QJsonObject club()
 {
     return payload({role("OWNER", {}), role("MANAGER", {"cash:open", "bar:sell", "cash:open"}),
                     role("CASHIER", {"cash:open"})});
-}
-
-QString toastText(QWidget *w)
-{
-    Toast *t = Toast::current(w->window());
-    return t ? t->text() : QString();
 }
 
 struct Tab {

@@ -20,6 +20,7 @@
 #include "screens/staff/employee_sheet.h"
 #include "support/sheet_page.h"
 #include "support/test_scope.h"
+#include "support/toast_text.h"
 #include "widgets/btn.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/form_fields.h"
@@ -47,12 +48,6 @@ QJsonObject record(int id, const QString &role = "CASHIER")
 }
 
 Employee employee(const QJsonObject &json) { return Employee::listFromJson(QJsonArray{json}).first(); }
-
-QString toastText(QWidget *w)
-{
-    Toast *t = Toast::current(w->window());
-    return t ? t->text() : QString();
-}
 
 QStringList calls(const FakeBackend &b)
 {

@@ -18,6 +18,7 @@
 #include "screens/suppliers/suppliers_screen.h"
 #include "support/sheet_page.h"
 #include "support/test_scope.h"
+#include "support/toast_text.h"
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
 #include "widgets/confirm_dialog.h"
@@ -82,12 +83,6 @@ template <class T>
 T *child(QWidget *in, const QString &key)
 {
     return in->findChild<T *>(key);
-}
-
-QString toastText(QWidget *w)
-{
-    Toast *t = Toast::current(w->window());
-    return t ? t->text() : QString();
 }
 
 // A shown suppliers page over a scripted back end.
