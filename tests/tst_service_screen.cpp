@@ -14,8 +14,10 @@
 #include "screens/service/service_card.h"
 #include "screens/service/service_forms.h"
 #include "screens/service/service_screen.h"
+#include "support/fake_outside.h"
 #include "support/sheet_page.h"
 #include "support/test_scope.h"
+#include "support/toast_text.h"
 #include "widgets/async_view.h"
 #include "widgets/form_fields.h"
 #include "widgets/lazy_grid.h"
@@ -24,24 +26,6 @@
 #include "widgets/toast.h"
 
 namespace {
-
-struct Opened {
-    QList<QUrl> urls;
-    bool opens = true;
-};
-
-class ServiceUrls : public UrlLauncher {
-public:
-    explicit ServiceUrls(Opened *o) : _o(o) {}
-    bool open(const QUrl &url) override
-    {
-        _o->urls << url;
-        return _o->opens;
-    }
-
-private:
-    Opened *_o;
-};
 
 QJsonObject contact(int id, const QString &name, const QString &phone, const QStringList &specs,
                     const QString &phone2 = {})
@@ -68,12 +52,6 @@ QStringList idsOf(const QList<ServiceContact> &contacts)
     for (const ServiceContact &c : contacts)
         out << c.id;
     return out;
-}
-
-QString toastOn(QWidget *w)
-{
-    Toast *t = Toast::current(w->window());
-    return t ? t->text() : QString();
 }
 
 } // namespace
@@ -239,7 +217,7 @@ private Q_SLOTS:
         QCOMPARE(sent[0].json()["clientId"], sent[1].json()["clientId"]);
         QVERIFY(!sent[0].json()["clientId"].toString().isEmpty());
         QCOMPARE(sent[1].json()["specs"].toArray(), (QJsonArray{"Электрика"}));
-        QTRY_COMPARE(toastOn(&page.host), QStringLiteral("Добавлено: Саян"));
+        QTRY_COMPARE(toastText(&page.host), QStringLiteral("Добавлено: Саян"));
     }
 
     void editPatchesTheEncodedId()
@@ -259,7 +237,7 @@ private Q_SLOTS:
         form->submit();
         QTRY_VERIFY(page.noSheet());
         QCOMPARE(t.backend.count("PATCH", "/api/service/a%2Fb"), 1);
-        QTRY_COMPARE(toastOn(&page.host), QStringLiteral("Сохранено"));
+        QTRY_COMPARE(toastText(&page.host), QStringLiteral("Сохранено"));
     }
 
     void pageCardsTabsAndDelete()
@@ -267,8 +245,8 @@ private Q_SLOTS:
         TestScope t;
         t.signIn("CASHIER");
         t.backend.on("GET", "/api/service", 200, payload(false));
-        Opened opened;
-        Platform::setUrls(std::make_unique<ServiceUrls>(&opened));
+        FakeOutside outside;
+        outside.install();
         ServiceScreen screen;
         screen.resize(1280, 720);
         screen.show();
@@ -276,10 +254,10 @@ private Q_SLOTS:
         QVERIFY(!screen.findChild<QWidget *>("svDel_1")); // canDelete false
         QVERIFY(!screen.findChild<QWidget *>("svWa_9"));
         // Calling and a link that does not open.
-        opened.opens = false;
+        outside.opens = false;
         qobject_cast<QAbstractButton *>(screen.findChild<QWidget *>("svCall_1"))->click();
-        QCOMPARE(opened.urls.last().toString(), QStringLiteral("tel:+77015551234"));
-        QTRY_COMPARE(toastOn(&screen), QStringLiteral("Не открылось: tel:+77015551234"));
+        QCOMPARE(outside.opened.last().toString(), QStringLiteral("tel:+77015551234"));
+        QTRY_COMPARE(toastText(&screen), QStringLiteral("Не открылось: tel:+77015551234"));
 
         // A tab whose last master goes: the strip and the list fall back.
         screen.selectSpec("Кондиционеры");

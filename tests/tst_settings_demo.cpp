@@ -24,6 +24,7 @@
 #include "support/path_saver.h"
 #include "support/sheet_page.h"
 #include "support/test_scope.h"
+#include "support/toast_text.h"
 #include "widgets/btn.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/money_field.h"
@@ -43,12 +44,6 @@ public:
 private:
     QString *_text;
 };
-
-QString toastOf(QWidget *w)
-{
-    Toast *t = Toast::current(w->window());
-    return t ? t->text() : QString();
-}
 
 } // namespace
 
@@ -84,7 +79,7 @@ private Q_SLOTS:
         QTest::keyClicks(diff, "1500");
         sheet->submit();
         QTRY_VERIFY(noSheetOver(&window));
-        QCOMPARE(toastOf(screen), QStringLiteral("Настройки сохранены"));
+        QCOMPARE(toastText(screen), QStringLiteral("Настройки сохранены"));
         QTRY_VERIFY(sub("shift").startsWith("допуск " + money(1500)));
 
         // 2. Security: the idle sign-out after 45 minutes.
@@ -102,11 +97,11 @@ private Q_SLOTS:
         QTRY_VERIFY(openSheetOver<SettingsSectionSheet>(&window));
         openSheetOver<SettingsSectionSheet>(&window)->submit();
         QTRY_VERIFY(noSheetOver(&window));
-        QCOMPARE(toastOf(screen), QStringLiteral("Ничего не изменилось"));
+        QCOMPARE(toastText(screen), QStringLiteral("Ничего не изменилось"));
 
         // 3. A copy of the club's data, in Cyrillic UTF-8.
         screen->findChild<QAbstractButton *>("set_export")->click();
-        QTRY_COMPARE(toastOf(screen), QStringLiteral("Копия сохранена. В файле данные сотрудников — храните его у себя"));
+        QTRY_COMPARE(toastText(screen), QStringLiteral("Копия сохранена. В файле данные сотрудников — храните его у себя"));
         QFile file(dir.filePath(settingsExportName(QDate::currentDate())));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
@@ -121,7 +116,7 @@ private Q_SLOTS:
         const QString before2m = sub("langame");
         QVERIFY(before2m.startsWith("подключён · "));
         panel->findChild<Btn *>("langameCheck")->click();
-        QTRY_COMPARE(toastOf(screen), QStringLiteral("Langame проверен"));
+        QTRY_COMPARE(toastText(screen), QStringLiteral("Langame проверен"));
         QTRY_VERIFY(sub("langame") != before2m);
         QVERIFY(sub("langame").startsWith("подключён · "));
         QTest::keyClick(panel, Qt::Key_Escape);

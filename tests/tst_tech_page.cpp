@@ -19,6 +19,7 @@
 #include "support/path_saver.h"
 #include "support/sheet_page.h"
 #include "support/test_scope.h"
+#include "support/toast_text.h"
 #include "widgets/btn.h"
 #include "widgets/page_blocks.h"
 #include "widgets/toast.h"
@@ -53,12 +54,6 @@ template <class T = QAbstractButton>
 T *find(QWidget *in, const QString &key)
 {
     return in->findChild<T *>(key);
-}
-
-QString toastOn(QWidget *w)
-{
-    Toast *t = Toast::current(w->window());
-    return t ? t->text() : QString();
 }
 
 class FailingSaver : public FileSaver {
@@ -154,7 +149,7 @@ private Q_SLOTS:
         find(p.screen.get(), "techUnlock")->click();
         QTRY_COMPARE(find(p.screen.get(), "techUnlock")->text(), QStringLiteral("Снимаю…"));
         QVERIFY(!find(p.screen.get(), "techUnlock")->isEnabled());
-        QTRY_COMPARE(toastOn(p.screen.get()), QStringLiteral("Блокировка снята — можно входить"));
+        QTRY_COMPARE(toastText(p.screen.get()), QStringLiteral("Блокировка снята — можно входить"));
         QTRY_COMPARE(find(p.screen.get(), "techUnlock")->text(), QStringLiteral("Снять блокировку и обнулить попытки"));
         QCOMPARE(p.t.backend.count("POST", "/api/tech/unlock"), 1);
     }
@@ -177,7 +172,7 @@ private Q_SLOTS:
         QCOMPARE(p.t.backend.sent("POST", "/api/tech/clear-stats").first().json()["confirm"].toString(),
                  QStringLiteral("стереть"));
         QVERIFY(p.t.backend.count("GET", "/api/shift/current") >= 1);
-        QTRY_COMPARE(toastOn(p.screen.get()), QStringLiteral("Статистика стёрта"));
+        QTRY_COMPARE(toastText(p.screen.get()), QStringLiteral("Статистика стёрта"));
     }
 
     void devFormFromThePage()
@@ -197,7 +192,7 @@ private Q_SLOTS:
         const QJsonValue body = p.t.backend.sent("POST", "/api/tech/dev").first().json();
         QCOMPARE(body["login"].toString(), QStringLiteral("support2"));
         QCOMPARE(body["password"].toString(), QStringLiteral(" long pass "));
-        QTRY_COMPARE(toastOn(p.screen.get()), QStringLiteral("Доступ разработчика включён · логин support2"));
+        QTRY_COMPARE(toastText(p.screen.get()), QStringLiteral("Доступ разработчика включён · логин support2"));
         // Before any login the form offers "dev".
         TechDevForm fresh(TechDev{}, nullptr);
         QCOMPARE(find<QLineEdit>(&fresh, "devLogin")->text(), QStringLiteral("dev"));
@@ -229,7 +224,7 @@ private Q_SLOTS:
 
         Platform::setFiles(std::make_unique<FailingSaver>());
         find(view, "dataDownload")->click();
-        QTRY_COMPARE(toastOn(p.screen.get()), QStringLiteral("Не сохранилось: диск полон"));
+        QTRY_COMPARE(toastText(p.screen.get()), QStringLiteral("Не сохранилось: диск полон"));
     }
 
     void dataLoadFailureShowsItsText()
