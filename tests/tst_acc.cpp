@@ -174,7 +174,10 @@ private Q_SLOTS:
         AccScreen screen(nullptr, kJanuary);
         screen.show();
         QTRY_VERIFY(screen.filled());
-        QTest::mouseClick(screen.findChild<QWidget *>(QStringLiteral("accSave")), Qt::LeftButton);
+        // The settings block has just appeared: a click lands once it is laid out.
+        QWidget *save = screen.findChild<QWidget *>(QStringLiteral("accSave"));
+        QTRY_VERIFY(!save->rect().isEmpty());
+        QTest::mouseClick(save, Qt::LeftButton);
         QTRY_COMPARE(t.backend.count("PUT", "/api/acc/settings"), 1);
         const QJsonObject body = t.backend.sent("PUT", "/api/acc/settings").first().json().toObject();
         QCOMPARE(body, (QJsonObject{{"keep", 12000}, {"ownerMax", 0}}));

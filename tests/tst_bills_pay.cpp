@@ -513,7 +513,7 @@ private Q_SLOTS:
     // to that bill under the same key, with no second spill.
     void repeatAfterLostRepost()
     {
-        TestScope t(400);
+        TestScope t;
         t.signIn("CASHIER");
         t.backend.on("GET", "/api/tariffs", 200, QJsonObject{});
         t.backend.on("POST", "/api/tabs/8/time", 409, overDeposit(false));
@@ -530,6 +530,8 @@ private Q_SLOTS:
         QVERIFY(dialog);
         dialog->yesButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(form->error().has_value(), 5000);
+        // Answered this time: a busy machine must not time the retry out as well.
+        t.api->setTimeoutMs(15000);
         t.backend.on("POST", "/api/tabs/31/time", 200, QJsonObject{});
         QSignalSpy done(form, &SheetForm::completed);
         form->submit();

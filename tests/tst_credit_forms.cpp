@@ -276,7 +276,7 @@ private Q_SLOTS:
     void retryKeepsClientId()
     {
         QFETCH(bool, payment);
-        TestScope t(500);
+        TestScope t;
         t.signIn(QStringLiteral("OWNER"));
         const QString path = payment ? QStringLiteral("/api/credits/7/pay") : QStringLiteral("/api/credits");
         t.backend.never("POST", path);
@@ -297,6 +297,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(sheet->error().has_value(), 5000);
         QCOMPARE(*sheet->error(), QStringLiteral("Нет связи с сервером — проверьте интернет"));
         QVERIFY(!page.noSheet());
+        // Answered this time: a busy machine must not time the retry out as well.
+        t.api->setTimeoutMs(15000);
         t.backend.on("POST", path, 200, QJsonObject{});
         sheet->submit();
         QTRY_VERIFY(page.noSheet());

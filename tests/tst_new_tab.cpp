@@ -415,7 +415,7 @@ private Q_SLOTS:
     // A submit whose answer was lost is repeated with the same key.
     void repeatKeepsKey()
     {
-        TestScope t(400);
+        TestScope t;
         t.signIn("CASHIER");
         t.backend.on("GET", "/api/redzone/*", 200, QJsonObject{});
         t.backend.never("POST", "/api/tabs");
@@ -424,6 +424,8 @@ private Q_SLOTS:
         o.type("ntPhone", QStringLiteral("7015551234"));
         o.form->submit();
         QTRY_VERIFY_WITH_TIMEOUT(o.form->error().has_value(), 5000);
+        // Answered this time: a busy machine must not time the retry out as well.
+        t.api->setTimeoutMs(15000);
         t.backend.on("POST", "/api/tabs", 200, QJsonObject{{"id", 5}});
         QSignalSpy done(o.form.data(), &SheetForm::completed);
         o.form->submit();

@@ -256,7 +256,7 @@ private Q_SLOTS:
     // says what it recorded and the shown period is read again.
     void retryAfterLostAnswerBooksOnce()
     {
-        TestScope t(400);
+        TestScope t;
         int posts = 0;
         t.backend.onHandler("POST", "/api/reports/owner-outs", [&posts](const FakeBackend::Request &) {
             FakeBackend::Answer a;
@@ -278,11 +278,14 @@ private Q_SLOTS:
         QTest::keyClicks(form->findChild<MoneyField *>("ooAmount"), "12500");
         form->findChild<QLineEdit *>("ooNote")->setText(QStringLiteral("Сдал в банк"));
         QCOMPARE(form->findChild<QAbstractButton *>("ooDate")->text(), QStringLiteral("Дата: 15.01.2026"));
+        // The first answer is lost: it is given up after the scope's short
+        // wait, long enough that even a busy machine has sent the request.
         form->submit();
         QTRY_VERIFY(form->error().has_value());
         QVERIFY(form->error()->contains(QStringLiteral("Нет связи")));
+        t.api->setTimeoutMs(15000);
         form->submit();
-        QTRY_VERIFY(noSheetOver(&tab));
+        QTRY_VERIFY_WITH_TIMEOUT(noSheetOver(&tab), 15000);
         const auto sent = t.backend.sent("POST", "/api/reports/owner-outs");
         QCOMPARE(sent.size(), 2);
         QCOMPARE(sent.at(0).json().toObject().value("clientId"), sent.at(1).json().toObject().value("clientId"));

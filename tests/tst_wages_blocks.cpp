@@ -272,7 +272,7 @@ private Q_SLOTS:
     void retriesKeepClientId()
     {
         QFETCH(bool, advance);
-        TestScope t(500);
+        TestScope t;
         t.signIn(QStringLiteral("OWNER"));
         const QString path = advance ? QStringLiteral("/api/advances") : QStringLiteral("/api/wages/manual");
         t.backend.never("POST", path);
@@ -294,6 +294,8 @@ private Q_SLOTS:
         openSheet(&page.host, sheet);
         sheet->submit();
         QTRY_VERIFY_WITH_TIMEOUT(sheet->error().has_value(), 5000);
+        // Answered this time: a busy machine must not time the retry out as well.
+        t.api->setTimeoutMs(15000);
         t.backend.on("POST", path, 200, QJsonObject{});
         sheet->submit();
         QTRY_VERIFY(page.noSheet());
