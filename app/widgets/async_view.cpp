@@ -190,6 +190,15 @@ AsyncView::State AsyncView::stateOf(const ProviderBase &provider)
     return State::Loading;
 }
 
+AsyncView::State AsyncView::stateFailureFirst(const ProviderBase &provider)
+{
+    if (!provider.hasError())
+        return stateOf(provider);
+    if (!provider.inFlight())
+        return State::Error;
+    return provider.hasValue() ? State::Data : State::Loading;
+}
+
 void AsyncView::setLook(Look look)
 {
     if (_look == look)

@@ -116,6 +116,10 @@ public:
     // to show is an error; anything else still loads. For a form that waits
     // for data it does not show itself.
     static State stateOf(const ProviderBase &provider);
+    // The same for a page whose figures must not stand once a read of them
+    // failed: a failure outranks a value until a read under way or a
+    // success clears it.
+    static State stateFailureFirst(const ProviderBase &provider);
 
     void setLook(Look look);
     // The error card's (or line's) objectName: "errorRetry" unless told.

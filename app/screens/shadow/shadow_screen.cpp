@@ -9,6 +9,7 @@
 #include "core/formats.h"
 #include "core/theme.h"
 #include "screens/section.h"
+#include "widgets/async_view.h"
 #include "widgets/btn.h"
 #include "widgets/icons.h"
 #include "widgets/clear_layout.h"
@@ -169,13 +170,13 @@ void ShadowScreen::load() { shadowProvider().refresh(); }
 void ShadowScreen::sync()
 {
     Provider<ShadowPayload> &p = shadowProvider();
-    // A failure outranks any earlier payload; a read under way clears it.
-    const bool failed = p.hasError() && !p.inFlight();
+    const AsyncView::State state = AsyncView::stateFailureFirst(p);
+    const bool failed = state == AsyncView::State::Error;
     _error->setVisible(failed);
     if (failed)
         _errorText->setText(p.errorText());
-    const bool data = !failed && p.hasValue();
-    _spinner->setVisible(!failed && !data);
+    const bool data = state == AsyncView::State::Data;
+    _spinner->setVisible(state == AsyncView::State::Loading);
     _data->setVisible(data);
     if (data && (!_shown || !(*_shown == *p.value())))
         setData(*p.value());
