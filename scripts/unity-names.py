@@ -142,6 +142,12 @@ def main():
         root = root.parent / 'demo'
         layers = {'demo': ['.']}
     alone = []
+    # A local helper named like a free function a header declares: a batch
+    # holding a file that includes the header sees both (an ambiguous call,
+    # or the wrong one picked silently).
+    declared = set()
+    for h in sorted(root.rglob('*.h')):
+        declared |= global_names(h.read_text(encoding='utf-8'))
     for layer, folders in layers.items():
         owners = collections.defaultdict(list)
         for folder in folders:
@@ -151,6 +157,11 @@ def main():
                     owners[n].append((str(p.relative_to(root)), alias))
         kept = set()
         for name, owned in sorted(owners.items()):
+            if name in declared:
+                if '--alone' not in sys.argv:
+                    print(f'{layer}: {name}: a header declares it too: ' + ' '.join(f for f, _ in owned))
+                kept.update(f for f, _ in owned)
+                continue
             files = [f for f, _ in owned]
             # The same alias in several files is one declaration repeated.
             aliases = {a for _, a in owned}

@@ -3,12 +3,14 @@
 // bare Qt window of plain labels, shown normally, minimised or unmapped.
 //
 //   idle_probe app|bare [--real] [--motion-off] [--minimised|--unmapped]
-//              [--seconds N] [--why]
+//              [--seconds N] [--news-ms N] [--why]
 //
 // --real starts the app as a person starts the demo (support/real_start.h):
 // the update offered in the bar, the news on, the intro, club code and PIN.
 // --unmapped takes the window off an X server (as a window manager does on
 // another desktop) without minimising it; elsewhere it acts as --minimised.
+// --news-ms sets how often the demo has news in the real start (the demo
+// program's 40 000; 0 for none), which tells news apart from idling.
 //
 // Prints one line: what, seconds, CPU % of one core, wake-ups per second.
 // The demo back end answers from a thread of its own, and its time is not
@@ -93,6 +95,8 @@ int main(int argc, char **argv)
     const bool motionOff = args.contains(QStringLiteral("--motion-off"));
     const int at = int(args.indexOf(QStringLiteral("--seconds")));
     const int seconds = at > 0 ? args.value(at + 1).toInt() : 60;
+    const int newsAt = int(args.indexOf(QStringLiteral("--news-ms")));
+    const int newsMs = newsAt > 0 ? args.value(newsAt + 1).toInt() : 40000;
     Shots::prepareApp();
 
     std::unique_ptr<RealStart> start;
@@ -100,7 +104,7 @@ int main(int argc, char **argv)
     std::unique_ptr<QWidget> window;
     DemoScope *scope = nullptr;
     if (app && real) {
-        start = std::make_unique<RealStart>(!motionOff);
+        start = std::make_unique<RealStart>(!motionOff, newsMs);
         if (!start->started)
             fprintf(stderr, "idle_probe: the real start did not reach the dashboard\n");
         scope = &start->demo;
@@ -177,7 +181,8 @@ int main(int argc, char **argv)
     qapp.exec();
     const double wall = clock.elapsed() / 1000.0;
     const double cpu = cpuSeconds() - serverCpu() - cpu0;
-    printf("%s%s%s%s %.0fs cpu %.3f%% wakeups %.2f/s\n", app ? (real ? "app-real" : "app") : "bare",
+    printf("%s%s%s%s%s %.0fs cpu %.3f%% wakeups %.2f/s\n", app ? (real ? "app-real" : "app") : "bare",
+           real && newsMs != 40000 ? qPrintable(QStringLiteral(" news-%1ms").arg(newsMs)) : "",
            motionOff ? " motion-off" : "", minimised ? " minimised" : "",
            unmapped ? (offServer ? " unmapped" : " unmapped(minimised)") : "", wall, 100 * cpu / wall,
            (wakeups - 1) / wall);

@@ -43,8 +43,6 @@ QIcon backIcon()
     return QIcon(pm);
 }
 
-QString firstWord(const QString &name) { return TeamChip::firstName(name); }
-
 // A fixed icon.
 class IconBox : public QWidget {
 public:
@@ -369,7 +367,7 @@ void FrameTopbar::setState(bool canGoBack, const QString &title, const Me &me, c
     if (!(me == _me)) {
         _me = me;
         _avatar->setName(me.name);
-        _firstName->setText(firstWord(me.name));
+        _firstName->setText(TeamChip::firstName(me.name));
         _roleLabel->setText(me.roleLabel);
     }
     _adminSections = adminSections;
