@@ -12,8 +12,10 @@ cmake --build "$build" -j "$jobs"
 
 export QT_QPA_PLATFORM=offscreen
 # Qt and fontconfig keep caches for the life of the process: leaks are not
-# what this run looks for.
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+# what this run looks for. Freed memory stays with the process instead of
+# going back to the system every few seconds and faulting in again: the same
+# checks, a tenth less time in the walk.
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:allocator_release_to_os_interval_ms=-1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 # A private home, session bus and unlocked keyring, so nothing lands in the
