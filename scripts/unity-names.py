@@ -69,9 +69,20 @@ def global_names(text):
     return names
 
 
-def batches(files, texts, size):
+def header_globals(*folders):
+    """Free functions and classes the headers under folders declare."""
+    out = set()
+    for folder in folders:
+        for h in sorted(folder.rglob('*.h')):
+            out |= global_names(h.read_text(encoding='utf-8'))
+    return out
+
+
+def batches(files, texts, size, declared=frozenset()):
     """Deals files into unity batches of at most size, no two sharing a
-    file-local name; returns {file: batch number}."""
+    file-local name; returns {file: batch number}. A file with a local helper
+    named like a declared function gets a batch of its own: another file of
+    its batch may include the header that declares it."""
     # A local name must not even appear in another file of the batch: a
     # helper overloading a shared one (a local finish() beside the fixture's
     # template) would be picked in the files after it.
@@ -79,6 +90,10 @@ def batches(files, texts, size):
     out, members = {}, []
     for f in files:
         mine = local_names(texts[f])
+        if set(mine) & declared:
+            out[f] = len(members)
+            members.append([f] * size)
+            continue
 
         def clash(other):
             theirs = local_names(texts[other])
@@ -102,6 +117,7 @@ def tests(size):
     global name an earlier file of the area declares, which gets its own."""
     folder = root.parent / 'tests'
     texts = {p.stem: p.read_text(encoding='utf-8') for p in sorted(folder.glob('tst_*.cpp'))}
+    declared = header_globals(root, folder / 'support')
     areas = collections.defaultdict(list)
     for name in texts:
         areas[re.match(r'tst_([a-z0-9]+)', name + '_').group(1)].append(name)
@@ -120,7 +136,7 @@ def tests(size):
                 members.append(n)
         if len(members) == 1:
             own.insert(0, members.pop())
-        for n, b in batches(members, texts, size).items():
+        for n, b in batches(members, texts, size, declared).items():
             print(n, program, b)
         for n in own:
             print(n, n, 0)
@@ -134,7 +150,8 @@ def main():
         # The demo back end: batch numbers for its sources.
         folder = root.parent / 'demo'
         texts = {p.name: p.read_text(encoding='utf-8') for p in sorted(folder.glob('*.cpp'))}
-        for f, b in batches(list(texts), texts, int(sys.argv[sys.argv.index('--batches') + 1])).items():
+        size = int(sys.argv[sys.argv.index('--batches') + 1])
+        for f, b in batches(list(texts), texts, size, header_globals(folder)).items():
             print(f, b)
         return
     # --demo: the demo back end's folder, one batch list of its own.
@@ -145,9 +162,7 @@ def main():
     # A local helper named like a free function a header declares: a batch
     # holding a file that includes the header sees both (an ambiguous call,
     # or the wrong one picked silently).
-    declared = set()
-    for h in sorted(root.rglob('*.h')):
-        declared |= global_names(h.read_text(encoding='utf-8'))
+    declared = header_globals(root)
     for layer, folders in layers.items():
         owners = collections.defaultdict(list)
         for folder in folders:
