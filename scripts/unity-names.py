@@ -87,12 +87,13 @@ def batches(files, texts, size, declared=frozenset()):
     # helper overloading a shared one (a local finish() beside the fixture's
     # template) would be picked in the files after it.
     words = {f: set(re.findall(r'[A-Za-z_]\w*', texts[f])) for f in files}
-    out, members = {}, []
+    out, members, solo = {}, [], set()
     for f in files:
         mine = local_names(texts[f])
         if set(mine) & declared:
+            solo.add(len(members))
             out[f] = len(members)
-            members.append([f] * size)
+            members.append([f])
             continue
 
         def clash(other):
@@ -101,7 +102,7 @@ def batches(files, texts, size, declared=frozenset()):
             return bool((set(mine) - same) & words[other] or (set(theirs) - same) & words[f])
 
         for i, batch in enumerate(members):
-            if len(batch) < size and not any(clash(other) for other in batch):
+            if i not in solo and len(batch) < size and not any(clash(other) for other in batch):
                 batch.append(f)
                 out[f] = i
                 break
