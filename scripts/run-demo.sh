@@ -9,9 +9,14 @@ bash scripts/deps.sh
 
 # Only what runs: the app, its launcher and the demo back end (the tests
 # build in their own folder through scripts/test.sh).
+# Optimised at -O2 and without debug information: a demo needs neither -O3's
+# extra compile time nor line tables.
 build=${TILLORA_BUILD:-build}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILLORA_API_BASE=http://127.0.0.1:8787 \
-  -DTILLORA_TESTS=OFF >/dev/null
+if [ ! -f "$build/build.ninja" ]; then
+  echo "run-demo: the first build takes a few minutes (later starts rebuild only what changed)."
+fi
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+  -DTILLORA_API_BASE=http://127.0.0.1:8787 -DTILLORA_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target app tillora tillora-demo
 
 # The app starts only once its own demo back end serves: with port 8787 held
