@@ -9,13 +9,13 @@ bash scripts/deps.sh
 
 # Only what runs: the app, its launcher and the demo back end (the tests
 # build in their own folder through scripts/test.sh).
-# Optimised at -O2 and without debug information: a demo needs neither -O3's
-# extra compile time nor line tables.
+# Optimised (-O1) without debug information: a demo needs no line tables,
+# nor the compile time -O2 adds (a fifth more, measured).
 build=${TILLORA_BUILD:-build}
 if [ ! -f "$build/build.ninja" ]; then
   echo "run-demo: the first build takes a few minutes (later starts rebuild only what changed)."
 fi
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" \
   -DTILLORA_API_BASE=http://127.0.0.1:8787 -DTILLORA_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target app tillora tillora-demo
 
