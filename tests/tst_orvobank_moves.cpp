@@ -434,7 +434,7 @@ private Q_SLOTS:
         QTRY_COMPARE(s.t.backend.count("GET", kAdvice + "5000"), 1);
         s.pick("obTo", "clubcash"); // no advice due now
         QSignalSpy answered(&s.t.backend, &FakeBackend::answered);
-        QVERIFY(answered.wait(3000));
+        QVERIFY(answered.wait(TestTime::waitMs()));
         s.t.drainAnswers();
         QCoreApplication::processEvents();
         QVERIFY(!s.box()->isVisible());

@@ -259,7 +259,7 @@ private Q_SLOTS:
         prev->click();
         QTRY_COMPARE(sheet->took()->month, QStringLiteral("январь"));
         QSignalSpy answered(&page.t.backend, &FakeBackend::answered);
-        QVERIFY(answered.wait(2000));
+        QVERIFY(answered.wait(TestTime::waitMs()));
         // The stale answer arrives and is dropped: the month stays.
         QVERIFY(!waitUntil([&] { return sheet->took()->month != QStringLiteral("январь"); }, 200));
         QCOMPARE(named<QLabel>(sheet, "tookMonth")->text(), "Январь · " + money(0));
@@ -324,7 +324,7 @@ private Q_SLOTS:
         QTRY_VERIFY(a->adviceBad());
         QVERIFY(a->advice().contains(money(500)));
         QSignalSpy answered(&page.t.backend, &FakeBackend::answered);
-        QVERIFY(answered.wait(2000));
+        QVERIFY(answered.wait(TestTime::waitMs()));
         // The answer about 100 comes late: it is not shown.
         QVERIFY(!waitUntil([&] { return !a->adviceBad(); }, 200));
         // A new state keeps the typed amount and the advice.
@@ -382,8 +382,8 @@ private Q_SLOTS:
         // Back again: the card and the tile show their figures.
         page.t.backend.on("GET", "/api/orvobank/sales?p=month", 200, kSales);
         page.t.backend.on("GET", "/api/orvobank/took?kind=owner", 200, kOwner);
-        QTRY_VERIFY_WITH_TIMEOUT(page.screen->sales()->failure().isEmpty(), 15000);
-        QTRY_VERIFY_WITH_TIMEOUT(!owner->figure()->dash(), 15000);
+        QTRY_VERIFY(page.screen->sales()->failure().isEmpty());
+        QTRY_VERIFY(!owner->figure()->dash());
         QCOMPARE(owner->data().amount, 1000);
     }
 };

@@ -216,7 +216,7 @@ private Q_SLOTS:
         later.setSingleShot(true);
         QSignalSpy passed(&later, &QTimer::timeout);
         later.start(200);
-        QVERIFY(passed.wait(2000));
+        QVERIFY(passed.wait(TestTime::waitMs()));
         QCOMPARE(feed.paths.size(), stopped);
 
         // Only the pull of the start counts: the next tick is far away.
@@ -237,7 +237,7 @@ private Q_SLOTS:
         QTRY_COMPARE(s.backend.requests.size(), 1);
         Push::unregisterFeed(*s.api);
         QSignalSpy answered(&s.backend, &FakeBackend::answered);
-        QVERIFY(answered.wait(3000));
+        QVERIFY(answered.wait(TestTime::waitMs()));
         s.drainAnswers();
         QCOMPARE(heard.texts, QStringList());
         QCOMPARE(AlertSound::rings(), 0);
@@ -300,7 +300,7 @@ private Q_SLOTS:
         TilloraApp app;
         app.resize(1280, 800);
         app.show();
-        QVERIFY(waitUntil([&] { return app.findChild<HomeShell *>() && shiftProvider().hasValue(); }, 15000));
+        QVERIFY(waitUntil([&] { return app.findChild<HomeShell *>() && shiftProvider().hasValue(); }));
         HomeShell *shell = app.findChild<HomeShell *>();
         QVERIFY(Push::running());
         QCOMPARE(Watch::api(), demo.api);

@@ -27,7 +27,7 @@ bool press(QWidget *in, const QString &name)
 }
 } // namespace
 
-RealStart::RealStart(bool motionOn, int newsEveryMs)
+RealStart::RealStart(bool motionOn, int newsEveryMs) : _newsEveryMs(newsEveryMs)
 {
     setDemoNews(demo.backend, newsEveryMs);
     if (!motionOn)
@@ -71,6 +71,17 @@ RealStart::~RealStart()
     IntroGate::arm(false);
     IntroGate::resetPlayed();
     Motion::setOff(false);
+}
+
+void RealStart::postponeNews()
+{
+    setDemoNews(demo.backend, _newsEveryMs);
+    const QString key = QStringLiteral("barOrders");
+    QJsonObject orders = demo.backend.state().value(key).toObject();
+    if (orders.contains(QStringLiteral("firstRead")) && !orders.value(QStringLiteral("addedLater")).toBool()) {
+        orders.insert(QStringLiteral("firstRead"), QDateTime::currentMSecsSinceEpoch());
+        demo.backend.state().insert(key, orders);
+    }
 }
 
 HomeShell *RealStart::shell() const
