@@ -162,7 +162,7 @@ struct Dashboard {
         app = std::make_unique<TilloraApp>();
         app->resize(1280, 800);
         app->show();
-        settled = waitUntil([this] { return ready(); }, 15000);
+        settled = waitUntil([this] { return ready(); });
         shiftController().setPollIntervalMs(60000);
         Push::setPeriodMs(60000);
     }

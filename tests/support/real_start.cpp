@@ -42,7 +42,7 @@ RealStart::RealStart(bool motionOn, int newsEveryMs) : _newsEveryMs(newsEveryMs)
     auto page = [this] { return app->root() ? app->root()->page() : nullptr; };
     auto kind = [this] { return app->root() ? app->root()->kind() : Root::Kind::Plain; };
     // The intro covers the club page first; it ends by itself.
-    if (!waitUntil([&] { return kind() == Root::Kind::Club && !app->findChild<Intro *>(); }, 20000))
+    if (!waitUntil([&] { return kind() == Root::Kind::Club && !app->findChild<Intro *>(); }))
         return;
     auto *code = page()->findChild<QLineEdit *>(QStringLiteral("clubCode"));
     if (!code)
@@ -53,16 +53,16 @@ RealStart::RealStart(bool motionOn, int newsEveryMs) : _newsEveryMs(newsEveryMs)
     if (!waitUntil([&] {
             auto *login = qobject_cast<LoginScreen *>(page());
             return kind() == Root::Kind::Login && login && login->staffLoaded();
-        }, 10000))
+        }))
         return;
     if (!waitUntil([&] { return press(page(), QStringLiteral("staff_4")); }))
         return;
     for (int i = 0; i < 4; ++i)
         if (!waitUntil([&] { return press(page(), QStringLiteral("pinKey_4")); }))
             return;
-    if (!waitUntil([&] { return updater().available().has_value(); }, 10000))
+    if (!waitUntil([&] { return updater().available().has_value(); }))
         return;
-    started = waitUntil([this] { return ready(); }, 20000);
+    started = waitUntil([this] { return ready(); });
 }
 
 RealStart::~RealStart()
