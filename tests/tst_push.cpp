@@ -233,11 +233,12 @@ private Q_SLOTS:
         s.signIn(QStringLiteral("CASHIER"));
         s.backend.delay("GET", QStringLiteral("/api/push/*"), 300, 200, batch({item("late")}, 3));
         Heard heard;
+        // Heard from the start: the late answer can come before the wait.
+        QSignalSpy answered(&s.backend, &FakeBackend::answered);
         Push::registerFeed(*s.api);
         QTRY_COMPARE(s.backend.requests.size(), 1);
         Push::unregisterFeed(*s.api);
-        QSignalSpy answered(&s.backend, &FakeBackend::answered);
-        QVERIFY(answered.wait(TestTime::waitMs()));
+        QVERIFY(!answered.isEmpty() || answered.wait(TestTime::waitMs()));
         s.drainAnswers();
         QCOMPARE(heard.texts, QStringList());
         QCOMPARE(AlertSound::rings(), 0);
