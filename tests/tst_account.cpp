@@ -217,7 +217,7 @@ private Q_SLOTS:
 
         if (how == "sidebar")
             f.app->findChild<QAbstractButton *>("nav_logout")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(f.onSignIn(), 3000);
+        QTRY_VERIFY(f.onSignIn());
         QVERIFY(SheetHost::openOver(f.app.get()).isEmpty());
         QTRY_VERIFY(!f.app->findChild<SheetHost *>());
         QVERIFY(!f.app->findChild<QWidget *>("opAmount"));

@@ -138,7 +138,7 @@ void checkHint(Desk &d, const QString &hint)
                  qPrintable(d.toastText()));
         return;
     }
-    QVERIFY(waitUntil([&] { return d.toastText() == hint; }, 3000));
+    QVERIFY(waitUntil([&] { return d.toastText() == hint; }));
     QVERIFY(d.sent.isValid());
     QVERIFY2(d.sent.elapsed() >= kAdjustHintDelayMs - 20, qPrintable(QString::number(d.sent.elapsed())));
 }

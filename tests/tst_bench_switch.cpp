@@ -81,7 +81,7 @@ private Q_SLOTS:
         // The dashboard once, settled, to count its widgets.
         QWidget *page = dashboard();
         showAndPaint(&_host, page);
-        QVERIFY(waitUntil([page] { return shiftProvider().hasValue() && settled(page); }, 15000));
+        QVERIFY(waitUntil([page] { return shiftProvider().hasValue() && settled(page); }));
         _widgets = int(page->findChildren<QWidget *>().size()) + 1;
         delete page;
         qInfo("dashboard: %d widgets", _widgets);
@@ -123,7 +123,7 @@ private Q_SLOTS:
         QFETCH(bool, isDashboard);
         QWidget *page = isDashboard ? dashboard() : plainPage(_widgets);
         showAndPaint(&_host, page);
-        QVERIFY(waitUntil([page] { return settled(page); }, 15000));
+        QVERIFY(waitUntil([page] { return settled(page); }));
         QBENCHMARK {
             _host.repaint();
         }

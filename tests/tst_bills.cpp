@@ -442,7 +442,7 @@ private Q_SLOTS:
         t.backend.on("GET", "/api/tabs", 200, QJsonObject{{"open", open}});
         QSignalSpy loaded(&tabsProvider(), &ProviderBase::loaded);
         tabsProvider().invalidate();
-        QVERIFY(loaded.wait(3000));
+        QVERIFY(loaded.wait(TestTime::waitMs()));
         QTRY_COMPARE(gridOrder(&screen, "openGrid"), (QStringList{"2", "1", "3", "4"}));
         // Dragged upward it takes the target's place.
         Q_EMIT screen.findChild<DragCard *>("drag_4")->moved("4", "1");
@@ -503,7 +503,7 @@ private Q_SLOTS:
         DebtsScreen screen;
         screen.resize(1000, 900);
         screen.show();
-        QTRY_VERIFY_WITH_TIMEOUT(screen.findChild<QWidget *>("debtsError"), 20000);
+        QTRY_VERIFY(screen.findChild<QWidget *>("debtsError"));
         t.backend.on("GET", "/api/tabs", 200, QJsonObject{{"open", QJsonArray{openBill(1, 1, "А")}}});
         Q_EMIT screen.findChild<ErrorRetry *>("debtsError")->retry();
         QTRY_VERIFY(screen.findChild<QWidget *>("drag_1"));

@@ -312,7 +312,7 @@ private Q_SLOTS:
         QVERIFY(form->findChild<QWidget *>("payWho_6") && form->findChild<QWidget *>("payWho_7"));
         QSignalSpy done(form, &SheetForm::completed);
         form->submit();
-        QVERIFY(done.wait(3000));
+        QVERIFY(done.wait(TestTime::waitMs()));
         QCOMPARE(postCount(t), 1);
         QVERIFY(!posts(t, "/api/tabs/6/pay").first().json().toObject().contains("clientId"));
         QCOMPARE(page.toast(), QStringLiteral("Закрыто счетов: 2 · итого ₸ 5 000 · из депозита ₸ 4 000"));
@@ -498,7 +498,7 @@ private Q_SLOTS:
             QCOMPARE(posts(t, "/api/tabs/8/spill").size(), 0);
             return;
         }
-        QVERIFY(done.wait(3000));
+        QVERIFY(done.wait(TestTime::waitMs()));
         QCOMPARE(posts(t, "/api/tabs/8/spill").size(), 1);
         const QJsonObject first = posts(t, "/api/tabs/8/time").first().json().toObject();
         const QJsonObject again = posts(t, "/api/tabs/31/time").first().json().toObject();
@@ -528,14 +528,16 @@ private Q_SLOTS:
         form->submit();
         ConfirmDialog *dialog = dialogOver(&page.host);
         QVERIFY(dialog);
+        // The spill and the lost line that follows it run under the short wait.
+        t.api->setTimeoutMs(TestScope::kLostAnswerMs * 2);
         dialog->yesButton()->click();
-        QTRY_VERIFY_WITH_TIMEOUT(form->error().has_value(), 5000);
+        QTRY_VERIFY(form->error().has_value());
         // Answered this time: a busy machine must not time the retry out as well.
         t.api->setTimeoutMs(15000);
         t.backend.on("POST", "/api/tabs/31/time", 200, QJsonObject{});
         QSignalSpy done(form, &SheetForm::completed);
         form->submit();
-        QVERIFY(done.wait(3000));
+        QVERIFY(done.wait(TestTime::waitMs()));
         QCOMPARE(posts(t, "/api/tabs/8/time").size(), 1);
         QCOMPARE(posts(t, "/api/tabs/8/spill").size(), 1);
         const auto reposts = posts(t, "/api/tabs/31/time");
@@ -758,7 +760,7 @@ private Q_SLOTS:
         QTRY_COMPARE(sheet->error().value_or(QString()), QStringLiteral("Сервер занят"));
         QSignalSpy done(sheet, &SheetForm::completed);
         sheet->submit();
-        QVERIFY(done.wait(3000));
+        QVERIFY(done.wait(TestTime::waitMs()));
         QList<FakeBackend::Request> sent;
         for (const auto &r : t.backend.requests)
             if (r.method == "POST")
@@ -788,7 +790,7 @@ private Q_SLOTS:
         type(form->findChild<QLineEdit *>("depAmount"), "100");
         QSignalSpy done(form, &SheetForm::completed);
         form->submit();
-        QVERIFY(done.wait(3000));
+        QVERIFY(done.wait(TestTime::waitMs()));
         const QJsonObject sent = posts(t, "/api/tabs/12/deposit").first().json().toObject();
         QCOMPARE(sent.value("method"), QJsonValue("CASH"));
         QCOMPARE(sent.value("amount"), QJsonValue(100));

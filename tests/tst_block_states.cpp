@@ -214,7 +214,7 @@ private Q_SLOTS:
             QVERIFY(!failure(w));
         } else if (state == QLatin1String("failed")) {
             QString text;
-            QVERIFY(waitUntil([&] { return failure(w, &text) != nullptr; }, 15000));
+            QVERIFY(waitUntil([&] { return failure(w, &text) != nullptr; }));
             QVERIFY2(text.startsWith(kFailure) && text.endsWith(QStringLiteral(" — повторить")), qPrintable(text));
             // The tap reads again and the data comes.
             t.backend.on("GET", b.path, 200, b.data);
@@ -277,7 +277,7 @@ private Q_SLOTS:
         window.show();
         auto *tile = news->findChild<HomeTile *>("news_wages");
         QVERIFY(tile);
-        QVERIFY(waitUntil([&] { return tile->data().foot == foot; }, 15000));
+        QVERIFY(waitUntil([&] { return tile->data().foot == foot; }));
         if (state == QLatin1String("failed")) {
             t.backend.on("GET", "/api/wages", 200, QJsonObject{{"bills", QJsonArray{}}});
             QTest::mouseClick(tile, Qt::LeftButton);

@@ -368,7 +368,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return ring.listening() && ring.memory().seen("1:1"); }));
         QCOMPARE(rang.count(), 0);
         calls << call("2", "NEW", 2, 1, 18, QDateTime::currentDateTimeUtc());
-        QVERIFY(rang.wait(3000));
+        QVERIFY(rang.wait(TestTime::waitMs()));
         QCOMPARE(rang.first().first().toStringList(), QStringList{line("ПК 18")});
     }
 
@@ -396,7 +396,7 @@ private Q_SLOTS:
         QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
 
         callsProvider().refresh();
-        QVERIFY(rang.count() || rang.wait(5000));
+        QVERIFY(rang.count() || rang.wait(TestTime::waitMs()));
         const QStringList lines = rang.first().first().toStringList();
         QCOMPARE(lines, QStringList{line("ПК 18")});
 
@@ -433,15 +433,15 @@ private Q_SLOTS:
         app.resize(1280, 800);
         app.show();
         HomeShell *shell = nullptr;
-        QVERIFY(waitUntil([&] { return (shell = app.findChild<HomeShell *>()) && shell->callsWatcher(); }, 15000));
+        QVERIFY(waitUntil([&] { return (shell = app.findChild<HomeShell *>()) && shell->callsWatcher(); }));
         CallsRing &ring = shell->callsWatcher()->ring();
-        QVERIFY(waitUntil([&] { return ring.listening() && !ring.memory().first(); }, 15000));
+        QVERIFY(waitUntil([&] { return ring.listening() && !ring.memory().first(); }));
         QNetworkAccessManager browser;
         const QUrl link(demo.backend.base() + "/call?club=demo&pc=PC18&k=k7Qz2mVd9xLp");
         std::unique_ptr<QNetworkReply> reply(browser.get(QNetworkRequest(link)));
         QVERIFY(waitUntil([&] { return reply->isFinished(); }));
         callsProvider().refresh();
-        QTRY_VERIFY_WITH_TIMEOUT(toastText(shell).startsWith(QStringLiteral("🔔 ПК 18 зовёт — Позвать оператора")), 10000);
+        QTRY_VERIFY(toastText(shell).startsWith(QStringLiteral("🔔 ПК 18 зовёт — Позвать оператора")));
         QVERIFY(shell->shown() != QLatin1String("calls"));
     }
 };

@@ -320,7 +320,7 @@ private Q_SLOTS:
         else
             QTest::keyClick(&screen, Qt::Key_F5);
         // The re-read may land while the write is still being finished.
-        QVERIFY(failed.size() == 1 || failed.wait(10000));
+        QVERIFY(failed.size() == 1 || failed.wait(TestTime::waitMs()));
         QVERIFY(Toast::current(&screen));
         QCOMPARE(Toast::current(&screen)->text(), QStringLiteral("Сервер перегружен"));
         // The page and its figures stay.
@@ -373,9 +373,10 @@ private Q_SLOTS:
         quietNeighbours(t);
         t.backend.on("GET", "/api/shift/current", 200, openShift(summary));
         finish(shiftController().refresh(false));
+        // The figure follows the reading on the page's own turn.
+        QTRY_COMPARE(liveText(page, "cashNow"), QStringLiteral("₸ 64 000"));
         QCOMPARE(screen.body()->view(), page);
         QCOMPARE(screen.body()->builds(), builds);
-        QCOMPARE(liveText(page, "cashNow"), QStringLiteral("₸ 64 000"));
         QVERIFY(waitUntil([&] { return !page->findChild<InfoCard *>("debtPayments"); }));
 
         // Closing the shift swaps in the opening card.
@@ -731,8 +732,8 @@ private Q_SLOTS:
         finish(shiftController().refresh(true));
         tabsProvider().refresh();
         hallProvider().refresh();
-        QVERIFY(tabsLoaded.wait(2000));
-        QVERIFY(hallLoaded.size() == 1 || hallLoaded.wait(2000));
+        QVERIFY(tabsLoaded.wait(TestTime::waitMs()));
+        QVERIFY(hallLoaded.size() == 1 || hallLoaded.wait(TestTime::waitMs()));
         // A replaced card would be deleted later: let that happen first.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(screen.body()->builds(), builds);

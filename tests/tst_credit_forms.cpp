@@ -293,8 +293,9 @@ private Q_SLOTS:
             sheet = form;
         }
         openSheet(&page.host, sheet);
+        t.api->setTimeoutMs(TestScope::kLostAnswerMs);
         sheet->submit();
-        QTRY_VERIFY_WITH_TIMEOUT(sheet->error().has_value(), 5000);
+        QTRY_VERIFY(sheet->error().has_value());
         QCOMPARE(*sheet->error(), QStringLiteral("Нет связи с сервером — проверьте интернет"));
         QVERIFY(!page.noSheet());
         // Answered this time: a busy machine must not time the retry out as well.

@@ -867,7 +867,7 @@ private Q_SLOTS:
         }
         f.demo.store->values.insert("who", "4");
         QVERIFY(f.signedIn());
-        QTRY_VERIFY_WITH_TIMEOUT(!f.signedIn(), 10000);
+        QTRY_VERIFY(!f.signedIn());
         // This device only: the club and the last PIN user stay.
         QCOMPARE(f.demo.store->values.value("who"), QStringLiteral("4"));
         QVERIFY(sessionController().session().club);
@@ -975,7 +975,7 @@ private Q_SLOTS:
         QWidget *hit = f.app->childAt(button->mapTo(f.app.get(), button->rect().center()));
         QVERIFY(hit == button || button->isAncestorOf(hit));
         QTest::mouseClick(button, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!f.signedIn(), 10000);
+        QTRY_VERIFY(!f.signedIn());
         QTRY_VERIFY(SheetHost::openOver(f.app.get()).isEmpty());
         QTRY_VERIFY(f.app->root()->kind() == Root::Kind::Login);
         QTRY_VERIFY(!f.app->findChild<QWidget *>(QStringLiteral("sessionEnded")));
@@ -1005,7 +1005,7 @@ private Q_SLOTS:
             HomeShell::setMinuteMs(1);
             f.shell()->touch();
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!f.signedIn(), 10000);
+        QTRY_VERIFY(!f.signedIn());
         QTRY_VERIFY(f.app->root()->kind() == Root::Kind::Login);
         QTRY_VERIFY(Toast::current(f.app.get()));
         const QString told = Toast::current(f.app.get())->text();

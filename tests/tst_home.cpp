@@ -348,7 +348,7 @@ private Q_SLOTS:
         HomeScreen screen([](const QString &) {}, "Айдар");
         screen.resize(1280, 800);
         screen.show();
-        QVERIFY(waitUntil([&] { return screen.findChild<ErrorRetry *>() != nullptr; }, 15000));
+        QVERIFY(waitUntil([&] { return screen.findChild<ErrorRetry *>() != nullptr; }));
         t.backend.on("GET", "/api/home", 200, homeAnswer());
         const int invoicesRead = t.backend.count("GET", "/api/invoices");
         Q_EMIT screen.findChild<ErrorRetry *>()->retry();

@@ -140,6 +140,16 @@ void runFor(int ms)
     QTRY_VERIFY_WITH_TIMEOUT(clock.hasExpired(ms), ms + 5000);
 }
 
+// The strip of the window's content area the glow can reach.
+QRect glowStripIn(QWidget *window)
+{
+    auto *aurora = window->findChild<Aurora *>();
+    qreal bottom = 0;
+    for (qreal tau = 0; tau < 84; tau += 0.5)
+        bottom = qMax(bottom, Aurora::glowBox(aurora->width(), tau).bottom());
+    return QRect(aurora->mapTo(window, QPoint()), QSize(aurora->width(), qCeil(bottom) + 2));
+}
+
 // The cashier's window on the cash dashboard, with the data in, every
 // entrance played and nothing polling within the next minute.
 struct Dashboard {
@@ -152,7 +162,7 @@ struct Dashboard {
         app = std::make_unique<TilloraApp>();
         app->resize(1280, 800);
         app->show();
-        settled = waitUntil([this] { return ready(); }, 15000);
+        settled = waitUntil([this] { return ready(); });
         shiftController().setPollIntervalMs(60000);
         Push::setPeriodMs(60000);
     }
@@ -180,15 +190,7 @@ struct Dashboard {
     }
     NavItem *selected() const { return app->findChild<NavItem *>(QStringLiteral("nav_orvo")); }
     QRect inWindow(QWidget *w) const { return QRect(w->mapTo(app.get(), QPoint()), w->size()); }
-    // The strip of the content area the glow can reach.
-    QRect glowStrip() const
-    {
-        auto *aurora = app->findChild<Aurora *>();
-        qreal bottom = 0;
-        for (qreal tau = 0; tau < 84; tau += 0.5)
-            bottom = qMax(bottom, Aurora::glowBox(aurora->width(), tau).bottom());
-        return QRect(aurora->mapTo(app.get(), QPoint()), QSize(aurora->width(), qCeil(bottom) + 2));
-    }
+    QRect glowStrip() const { return glowStripIn(app.get()); }
 
     DemoScope demo;
     std::unique_ptr<TilloraApp> app;
@@ -383,6 +385,11 @@ private Q_SLOTS:
         auto *aurora = window->findChild<Aurora *>();
         QVERIFY(item && aurora);
         QCOMPARE(item->shimmering(), motion);
+        // A slow start can reach the demo's next news or its guest's order:
+        // neither may come in the stretch measured, and the start's late
+        // answers land before it.
+        start.postponeNews();
+        QVERIFY(quiet(window, {QRect(item->mapTo(window, QPoint()), item->size()), glowStripIn(window)}));
         if (seen == Seen::minimised)
             window->showMinimized();
         else if (seen == Seen::hidden)
@@ -463,7 +470,7 @@ private Q_SLOTS:
         finish(Push::pullNow());
         QTRY_VERIFY(Toast::current(d.app.get()));
         QPointer<QWidget> shown = Toast::current(d.app.get());
-        QTRY_VERIFY_WITH_TIMEOUT(!shown, Tl::toastDurationMs + 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!shown, Tl::toastDurationMs + TestTime::waitMs());
         QCOMPARE(rec.animationTicks > 0, !minimised);
     }
 
@@ -489,7 +496,7 @@ private Q_SLOTS:
         Recorder rec(d.app.get());
         QSignalSpy done(&p, &ProviderBase::settled);
         p.refresh(true);
-        QVERIFY(done.wait(5000));
+        QVERIFY(done.wait(TestTime::waitMs()));
         runFor(300); // what the answer posted
 
         QVERIFY(p.hasValue());

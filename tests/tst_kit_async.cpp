@@ -138,12 +138,12 @@ private Q_SLOTS:
         QSignalSpy settled(&f.provider, &ProviderBase::settled);
         f.provider.refresh();
         f.gate.answer(QStringLiteral("6"));
-        QVERIFY(settled.size() == 1 || settled.wait(2000));
+        QVERIFY(settled.size() == 1 || settled.wait(TestTime::waitMs()));
         QCOMPARE(f.built, inPlace ? 1 : 2);
         QCOMPARE(f.updates.size(), inPlace ? 1 : 0);
         f.provider.refresh();
         f.gate.answer(QStringLiteral("fail"));
-        QVERIFY(settled.size() == 2 || settled.wait(2000));
+        QVERIFY(settled.size() == 2 || settled.wait(TestTime::waitMs()));
         QCOMPARE(f.view->state(), AsyncView::State::Data);
         QVERIFY(!f.card());
     }

@@ -179,7 +179,7 @@ private Q_SLOTS:
         delete screen;
         QVERIFY(!waitUntil([&] { return Toast::current(&window) != second; }, 1500));
         QVERIFY(second && Toast::current(&window) == second);
-        QTRY_VERIFY_WITH_TIMEOUT(!Toast::current(&window), 2000);
+        QTRY_VERIFY(!Toast::current(&window));
         // Floating at the bottom, inside the window.
         toast(&window, QStringLiteral("Снова"));
         const QRect g = Toast::current(&window)->geometry();
@@ -225,7 +225,7 @@ private Q_SLOTS:
             seen << current->text();
             QElapsedTimer held;
             held.start();
-            QVERIFY(waitUntil([&] { return Toast::current(&window) != current; }, 5000));
+            QVERIFY(waitUntil([&] { return Toast::current(&window) != current; }));
             // Each had its own time, less a little for a busy machine.
             QVERIFY2(held.elapsed() >= Tl::toastDurationMs - 300, qPrintable(current ? current->text() : seen.last()));
             current = Toast::current(&window);

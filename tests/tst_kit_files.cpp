@@ -305,7 +305,7 @@ private Q_SLOTS:
         ServerPhoto photo(12, 80);
         photo.show();
         QSignalSpy settled(&photo, &ServerPhoto::settled);
-        QVERIFY(settled.wait());
+        QVERIFY(settled.wait(TestTime::waitMs()));
         const auto &sent = scope.backend.requests.last();
         QCOMPARE(sent.header("Authorization"), signedIn ? QByteArray("Bearer t4") : QByteArray());
         QCOMPARE(sent.hasHeader("Authorization"), signedIn);

@@ -76,7 +76,7 @@ private Q_SLOTS:
         QVERIFY(!Motion::quiet());
         Motion::hush();
         QVERIFY(Motion::quiet());
-        QTRY_VERIFY_WITH_TIMEOUT(!Motion::quiet(), 1500);
+        QTRY_VERIFY(!Motion::quiet());
     }
 
     void nothingAnimatesWhenOff_data()
@@ -174,7 +174,7 @@ private Q_SLOTS:
         QVERIFY(reveal->animates());
         QCOMPARE(reveal->progress(), 0.0);
         QTRY_VERIFY(reveal->progress() > 0);
-        QTRY_VERIFY_WITH_TIMEOUT(reveal->finished(), 3000);
+        QTRY_VERIFY(reveal->finished());
         QVERIFY(!reveal->graphicsEffect());
         // Decided once: a later policy change does not replay it.
         Motion::setOff(true);
@@ -219,9 +219,9 @@ private Q_SLOTS:
             if (rolling) {
                 // It starts from the old figure and lands on the new one.
                 QCOMPARE(live.shownText(), from.shown());
-                QTRY_COMPARE_WITH_TIMEOUT(live.shownText(), to.shown(), 1000);
+                QTRY_COMPARE(live.shownText(), to.shown());
             }
-            QTRY_VERIFY_WITH_TIMEOUT(!live.animating(), 2500);
+            QTRY_VERIFY(!live.animating());
         }
         QCOMPARE(live.shownText(), to.shown());
     }
@@ -289,7 +289,7 @@ private Q_SLOTS:
         auto *later = new ActionTile(QStringLiteral("Расход"), QStringLiteral("remove"), [] {});
         inner->addWidget(later);
         QVERIFY(waitUntil([&] { return !later->graphicsEffect()->isEnabled() || reveal->finished(); }));
-        QVERIFY(waitUntil([&] { return reveal->finished(); }, 4000));
+        QVERIFY(waitUntil([&] { return reveal->finished(); }));
         QVERIFY(first->graphicsEffect()->isEnabled());
         QVERIFY(later->graphicsEffect()->isEnabled());
     }
@@ -334,7 +334,7 @@ private Q_SLOTS:
         page->setGeometry(window.rect());
         page->show();
         // Its next step finds the glow covered and stays asleep.
-        QTRY_VERIFY_WITH_TIMEOUT(!aurora->awake(), 12000);
+        QTRY_VERIFY(!aurora->awake());
         QVERIFY(aurora->running());
 
         page->hide();

@@ -303,11 +303,11 @@ private Q_SLOTS:
         CountUp c(1000, {24});
         QCOMPARE(c.shown(), 0);
         c.show();
-        QTRY_COMPARE_WITH_TIMEOUT(c.shown(), 1000, 2000);
+        QTRY_COMPARE(c.shown(), 1000);
         c.setValue(1500);
-        QVERIFY(waitUntil([&] { return c.shown() != 1000; }, 2000));
+        QVERIFY(waitUntil([&] { return c.shown() != 1000; }));
         QVERIFY2(c.shown() >= 1000 && c.shown() < 1500, qPrintable(QString::number(c.shown())));
-        QTRY_COMPARE_WITH_TIMEOUT(c.shown(), 1500, 2000);
+        QTRY_COMPARE(c.shown(), 1500);
         QCOMPARE(c.text(), money(1500));
     }
 

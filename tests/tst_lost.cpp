@@ -607,7 +607,7 @@ private Q_SLOTS:
         LostScreen screen;
         screen.resize(1100, 800);
         screen.show();
-        QVERIFY(waitUntil([&] { return screen.findChild<ErrorRetry *>("lostError") != nullptr; }, 15000));
+        QVERIFY(waitUntil([&] { return screen.findChild<ErrorRetry *>("lostError") != nullptr; }));
         QVERIFY(screen.findChild<ErrorRetry *>("lostError")->text().contains(QStringLiteral("не текст")));
         // No tiles counting a book that was not read; the found-item button stays.
         QVERIFY(!screen.findChild<QWidget *>("lostStats"));

@@ -98,7 +98,7 @@ private Q_SLOTS:
         t.backend.on("GET", "/api/orders", 500, QJsonObject{{"message", "нет связи"}});
         QSignalSpy settled(&ordersProvider(), &ProviderBase::settled);
         ordersProvider().invalidate();
-        QVERIFY(settled.wait(5000));
+        QVERIFY(settled.wait(TestTime::waitMs()));
         QVERIFY(page->findChild<QWidget *>("loungeNoShift"));
         QVERIFY(!page->findChild<ErrorRetry *>());
     }

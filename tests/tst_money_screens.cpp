@@ -290,7 +290,8 @@ private Q_SLOTS:
         QCOMPARE(posts.first().json(), posts.last().json());
         QCOMPARE(posts.last().json().toObject(),
                  (QJsonObject{{"ids", QJsonArray{"a"}}, {"type", "owner"}, {"who", "Айдар"}}));
-        QVERIFY(t.backend.count("GET", "/api/shift/current") > shiftReads);
+        // The shift is read again after the mark, in the background.
+        QVERIFY(waitUntil([&] { return t.backend.count("GET", "/api/shift/current") > shiftReads; }));
         QVERIFY(waitUntil([&] { return Toast::current(&page.host) != nullptr; }));
         QCOMPARE(Toast::current(&page.host)->text(), QStringLiteral("Отмечено"));
     }

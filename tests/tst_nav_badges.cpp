@@ -256,7 +256,7 @@ private Q_SLOTS:
         t.backend.on("GET", "/api/nav/counts", 500, QJsonObject{{"message", "down"}});
         QSignalSpy settled(&navCountsProvider(), &ProviderBase::settled);
         navCountsProvider().refresh(true);
-        QVERIFY(settled.wait(5000));
+        QVERIFY(settled.wait(TestTime::waitMs()));
         QVERIFY(badge->isVisible());
         QCOMPARE(badge->findChild<CountPill *>()->count(), qint64(3));
     }
@@ -283,7 +283,7 @@ private Q_SLOTS:
         t.backend.on("GET", "/api/nav/counts", 200, QJsonObject{{"debts", 2}, {"tasks", 7}});
         QSignalSpy changed(&navCountsProvider(), &ProviderBase::changed);
         navCountsProvider().refresh(true);
-        QVERIFY(changed.wait(5000));
+        QVERIFY(changed.wait(TestTime::waitMs()));
         QTRY_COMPARE(taskPill->count(), qint64(7));
         QTRY_VERIFY(taskPainted.paints > 0);
         QCOMPARE(painted.paints, 0);
@@ -346,7 +346,7 @@ private Q_SLOTS:
         TilloraApp app;
         app.resize(1280, 800);
         app.show();
-        QVERIFY(waitUntil([&] { return app.findChild<HomeShell *>() != nullptr; }, 15000));
+        QVERIFY(waitUntil([&] { return app.findChild<HomeShell *>() != nullptr; }));
         auto *tasks = app.findChild<NavItem *>("nav_tasks");
         QVERIFY(tasks);
         QVERIFY(waitUntil([&] {

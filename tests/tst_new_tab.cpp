@@ -255,7 +255,7 @@ private Q_SLOTS:
         QVERIFY(o.form->found().isEmpty());
         // Let the older answer arrive: it is dropped.
         QSignalSpy answered(&t.backend, &FakeBackend::answered);
-        QVERIFY(answered.wait(2000));
+        QVERIFY(answered.wait(TestTime::waitMs()));
         QCoreApplication::processEvents();
         t.drainAnswers();
         QCOMPARE(landed.size(), 1);
@@ -352,7 +352,7 @@ private Q_SLOTS:
         QVERIFY(tick->isVisible() && tick->isChecked());
         QSignalSpy done(o.form.data(), &SheetForm::completed);
         o.form->submit();
-        QVERIFY(done.wait(3000));
+        QVERIFY(done.wait(TestTime::waitMs()));
         const QJsonObject sent = posts(t).first().json().toObject();
         QCOMPARE(sent.value("pcId"), QJsonValue(3));
         QCOMPARE(sent.value("freeOld"), QJsonValue(true));
@@ -398,7 +398,7 @@ private Q_SLOTS:
         QCOMPARE(dialog->noButton()->text(), QStringLiteral("Понятно — добавлю туда"));
         (other ? dialog->yesButton() : dialog->noButton())->click();
         if (other) {
-            QVERIFY(done.wait(3000));
+            QVERIFY(done.wait(TestTime::waitMs()));
             QCOMPARE(posts(t).size(), 2);
             const QJsonObject first = posts(t).at(0).json().toObject();
             const QJsonObject second = posts(t).at(1).json().toObject();
@@ -422,14 +422,15 @@ private Q_SLOTS:
         Opened o({});
         o.type("ntGuest", QStringLiteral("Арман"));
         o.type("ntPhone", QStringLiteral("7015551234"));
+        t.api->setTimeoutMs(TestScope::kLostAnswerMs);
         o.form->submit();
-        QTRY_VERIFY_WITH_TIMEOUT(o.form->error().has_value(), 5000);
+        QTRY_VERIFY(o.form->error().has_value());
         // Answered this time: a busy machine must not time the retry out as well.
         t.api->setTimeoutMs(15000);
         t.backend.on("POST", "/api/tabs", 200, QJsonObject{{"id", 5}});
         QSignalSpy done(o.form.data(), &SheetForm::completed);
         o.form->submit();
-        QVERIFY(done.wait(3000));
+        QVERIFY(done.wait(TestTime::waitMs()));
         QCOMPARE(posts(t).size(), 2);
         QCOMPARE(posts(t).at(1).json().toObject().value("clientId"), posts(t).at(0).json().toObject().value("clientId"));
     }

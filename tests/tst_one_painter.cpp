@@ -103,7 +103,7 @@ private Q_SLOTS:
             QVERIFY(waitUntil([&] { return app.findChild<HomeShell *>(); }));
             HomeShell *shell = app.findChild<HomeShell *>();
             shell->go(QStringLiteral("redzone"));
-            QVERIFY(waitUntil([&] { return shell->page() && redzoneProvider().hasValue(); }, 10000));
+            QVERIFY(waitUntil([&] { return shell->page() && redzoneProvider().hasValue(); }));
             // The page's fade and every entrance on it run to their end.
             QVERIFY(waitUntil([&] { return !shell->page()->graphicsEffect() && settledEntrances(shell->page()); },
                               10000));

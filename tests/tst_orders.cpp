@@ -286,7 +286,7 @@ private Q_SLOTS:
         ordersProvider().refresh();
         shift = kOpenShift;
         shiftProvider().refresh();
-        QVERIFY(rang.wait(3000));
+        QVERIFY(rang.wait(TestTime::waitMs()));
         QCOMPARE(rang.first().first().toStringList(), (QStringList{kOrderLine, kOrderLine, kOrderLine}));
     }
 

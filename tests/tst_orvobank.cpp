@@ -228,7 +228,7 @@ private Q_SLOTS:
         p.t.backend.on("GET", "/api/orvobank", 500, parse(R"({"message":"нет"})"));
         QSignalSpy settled(&orvoBankProvider(), &ProviderBase::settled);
         p.screen->rhythm()->tick();
-        QVERIFY(settled.wait());
+        QVERIFY(settled.wait(TestTime::waitMs()));
         QCOMPARE(p.screen->overview(), overview);
         QVERIFY(!child<QWidget>(p.screen, "obFailed")->isVisible());
 

@@ -430,11 +430,13 @@ private Q_SLOTS:
         Sheet s;
         s.t.backend.delay("GET", kAdvice + "5000", 600, 200, shortAdvice());
         QVERIFY(s.open(ObMoveKind::transfer));
+        // Heard from the start: on a slow machine the late answer can come
+        // before the pick below.
+        QSignalSpy answered(&s.t.backend, &FakeBackend::answered);
         s.type("5000");
         QTRY_COMPARE(s.t.backend.count("GET", kAdvice + "5000"), 1);
         s.pick("obTo", "clubcash"); // no advice due now
-        QSignalSpy answered(&s.t.backend, &FakeBackend::answered);
-        QVERIFY(answered.wait(3000));
+        QVERIFY(!answered.isEmpty() || answered.wait(TestTime::waitMs()));
         s.t.drainAnswers();
         QCoreApplication::processEvents();
         QVERIFY(!s.box()->isVisible());

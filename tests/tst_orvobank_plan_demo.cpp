@@ -203,7 +203,7 @@ private Q_SLOTS:
         MoneyField *ask = screen->analyst()->askField();
         ask->setFocus();
         QTest::keyClicks(ask, "100000");
-        QTRY_VERIFY_WITH_TIMEOUT(!screen->analyst()->advice().isEmpty(), 5000);
+        QTRY_VERIFY(!screen->analyst()->advice().isEmpty());
         qInfo() << "advice for 100 000:" << screen->analyst()->advice();
 
         // Sets the POS fee.

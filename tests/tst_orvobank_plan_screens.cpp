@@ -37,6 +37,15 @@
 
 namespace {
 
+// Whether a spy on the back end's answers saw the answer to that path.
+bool answeredTo(const QSignalSpy &answers, const QString &path)
+{
+    for (const QList<QVariant> &args : answers)
+        if (args.at(1).toString() == path)
+            return true;
+    return false;
+}
+
 QJsonObject json(const char *text) { return QJsonDocument::fromJson(text).object(); }
 
 QJsonArray planOf(int n)
@@ -252,14 +261,15 @@ private Q_SLOTS:
         QVERIFY(sheet);
         QVERIFY(!sheet->bonusForm()->isHidden());
         auto *prev = named<QAbstractButton>(sheet, "tookPrev");
+        // Heard from the start: the late answer can come before the newer one shows.
+        QSignalSpy answered(&page.t.backend, &FakeBackend::answered);
         prev->click();
         // The form follows the month at once; "позже ›" shows.
         QVERIFY(sheet->bonusForm()->isHidden());
         QVERIFY(!named<QWidget>(sheet, "tookNext")->isHidden());
         prev->click();
         QTRY_COMPARE(sheet->took()->month, QStringLiteral("январь"));
-        QSignalSpy answered(&page.t.backend, &FakeBackend::answered);
-        QVERIFY(answered.wait(2000));
+        QVERIFY(waitUntil([&] { return answeredTo(answered, "/api/orvobank/took?kind=treat&back=1"); }));
         // The stale answer arrives and is dropped: the month stays.
         QVERIFY(!waitUntil([&] { return sheet->took()->month != QStringLiteral("январь"); }, 200));
         QCOMPARE(named<QLabel>(sheet, "tookMonth")->text(), "Январь · " + money(0));
@@ -318,13 +328,15 @@ private Q_SLOTS:
         ObAnalystCard *a = page.screen->analyst();
         MoneyField *ask = a->askField();
         ask->setFocus();
+        // Heard from the start: on a slow machine the late answer can be
+        // written before the newer one shows.
+        QSignalSpy answered(&page.t.backend, &FakeBackend::answered);
         QTest::keyClicks(ask, "100");
         QTRY_COMPARE(page.t.backend.count("GET", "/api/orvobank/advice?amount=100"), 1);
         QTest::keyClicks(ask, "0");
         QTRY_VERIFY(a->adviceBad());
         QVERIFY(a->advice().contains(money(500)));
-        QSignalSpy answered(&page.t.backend, &FakeBackend::answered);
-        QVERIFY(answered.wait(2000));
+        QVERIFY(waitUntil([&] { return answeredTo(answered, "/api/orvobank/advice?amount=100"); }));
         // The answer about 100 comes late: it is not shown.
         QVERIFY(!waitUntil([&] { return !a->adviceBad(); }, 200));
         // A new state keeps the typed amount and the advice.
@@ -382,8 +394,8 @@ private Q_SLOTS:
         // Back again: the card and the tile show their figures.
         page.t.backend.on("GET", "/api/orvobank/sales?p=month", 200, kSales);
         page.t.backend.on("GET", "/api/orvobank/took?kind=owner", 200, kOwner);
-        QTRY_VERIFY_WITH_TIMEOUT(page.screen->sales()->failure().isEmpty(), 15000);
-        QTRY_VERIFY_WITH_TIMEOUT(!owner->figure()->dash(), 15000);
+        QTRY_VERIFY(page.screen->sales()->failure().isEmpty());
+        QTRY_VERIFY(!owner->figure()->dash());
         QCOMPARE(owner->data().amount, 1000);
     }
 };

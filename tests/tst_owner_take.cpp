@@ -244,7 +244,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return toastText(&page.w) == QStringLiteral("Записано: Взял директор: всё"); }));
         QVERIFY(waitUntil([&] { return SheetHost::openOver(&page.w).isEmpty(); }));
         if (!hint.isEmpty())
-            QVERIFY(waitUntil([&] { return toastText(&page.w) == hint; }, 3000));
+            QVERIFY(waitUntil([&] { return toastText(&page.w) == hint; }));
     }
 
     // The first failing rule gives the only message.
@@ -375,7 +375,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return toastText(&page.w) == QStringLiteral("Записано: Угостил директор: бонусы ₸ 1 000"); }));
         QElapsedTimer since;
         since.start();
-        QVERIFY(waitUntil([&] { return toastText(&page.w) == QStringLiteral("Начислите гостю бонусы в Langame"); }, 3000));
+        QVERIFY(waitUntil([&] { return toastText(&page.w) == QStringLiteral("Начислите гостю бонусы в Langame"); }));
         QVERIFY2(since.elapsed() >= 800, qPrintable(QString::number(since.elapsed())));
         // The shift is read again after the record.
         QVERIFY(waitUntil([&] { return t.backend.count("GET", "/api/shift/current") >= 1; }));

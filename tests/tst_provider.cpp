@@ -134,7 +134,7 @@ private Q_SLOTS:
         QObject owner;
         p.hold(&owner);
         // 200 ms, then 400 ms.
-        QVERIFY(waitUntil([&] { return p.hasValue(); }, 3000));
+        QVERIFY(waitUntil([&] { return p.hasValue(); }));
         QCOMPARE(*p.value(), 3);
         QCOMPARE(s->calls, 3);
     }
@@ -146,7 +146,7 @@ private Q_SLOTS:
         Provider<int> p(loaderOf(s), {.autoDispose = false});
         auto *owner = new QObject;
         p.hold(owner);
-        QVERIFY(waitUntil([&] { return s->calls >= 2; }, 2000));
+        QVERIFY(waitUntil([&] { return s->calls >= 2; }));
         delete owner;
         const int calls = s->calls;
         // The next retries would come after 400 and 800 ms.
@@ -338,13 +338,13 @@ private Q_SLOTS:
         p.hold(owner);
         QVERIFY(p.polling());
         QSignalSpy loaded(&p, &ProviderBase::loaded);
-        QTRY_VERIFY_WITH_TIMEOUT(loaded.size() >= 3, 3000);
+        QTRY_VERIFY(loaded.size() >= 3);
         QCOMPARE(s->mostRunning, 1);
 
         // Nobody watches: the poll stops and no load starts any more.
         delete owner;
         QVERIFY(!p.polling());
-        QTRY_COMPARE_WITH_TIMEOUT(s->running, 0, 1000);
+        QTRY_COMPARE(s->running, 0);
         const int calls = s->calls;
         QVERIFY(!QSignalSpy(&p, &ProviderBase::loaded).wait(200));
         QCOMPARE(s->calls, calls);
@@ -363,13 +363,13 @@ private Q_SLOTS:
         p.watch(&screen, [&] { ++changes; });
         QTRY_VERIFY(p.hasValue());
         const int afterFirst = changes;
-        QTRY_VERIFY_WITH_TIMEOUT(loaded.size() >= 4, 3000);
+        QTRY_VERIFY(loaded.size() >= 4);
         QCOMPARE(changes, afterFirst);
 
         s->results = {6};
-        QTRY_VERIFY_WITH_TIMEOUT(*p.value() == 6, 3000);
+        QTRY_VERIFY(*p.value() == 6);
         const int seen = loaded.size();
-        QTRY_VERIFY_WITH_TIMEOUT(loaded.size() >= seen + 2, 3000);
+        QTRY_VERIFY(loaded.size() >= seen + 2);
         QCOMPARE(changes, afterFirst + 1);
     }
 
@@ -383,9 +383,9 @@ private Q_SLOTS:
         Provider<int> p(loaderOf(s), {.autoDispose = false, .pollMs = 40});
         QObject screen;
         p.watch(&screen, [] {});
-        QTRY_VERIFY_WITH_TIMEOUT(p.hasValue(), 3000);
+        QTRY_VERIFY(p.hasValue());
         QCOMPARE(*p.value(), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(*p.value() >= 2, 3000);
+        QTRY_VERIFY(*p.value() >= 2);
         QCOMPARE(s->mostRunning, 1);
     }
 
@@ -406,7 +406,7 @@ private Q_SLOTS:
         QCOMPARE(s->calls, calls + 1);
         QVERIFY(p.polling());
         QSignalSpy loaded(&p, &ProviderBase::loaded);
-        QTRY_VERIFY_WITH_TIMEOUT(loaded.size() >= 3, 3000);
+        QTRY_VERIFY(loaded.size() >= 3);
 
         p.setShown(page, false);
         QVERIFY(!p.polling());

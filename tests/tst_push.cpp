@@ -216,7 +216,7 @@ private Q_SLOTS:
         later.setSingleShot(true);
         QSignalSpy passed(&later, &QTimer::timeout);
         later.start(200);
-        QVERIFY(passed.wait(2000));
+        QVERIFY(passed.wait(TestTime::waitMs()));
         QCOMPARE(feed.paths.size(), stopped);
 
         // Only the pull of the start counts: the next tick is far away.
@@ -233,11 +233,12 @@ private Q_SLOTS:
         s.signIn(QStringLiteral("CASHIER"));
         s.backend.delay("GET", QStringLiteral("/api/push/*"), 300, 200, batch({item("late")}, 3));
         Heard heard;
+        // Heard from the start: the late answer can come before the wait.
+        QSignalSpy answered(&s.backend, &FakeBackend::answered);
         Push::registerFeed(*s.api);
         QTRY_COMPARE(s.backend.requests.size(), 1);
         Push::unregisterFeed(*s.api);
-        QSignalSpy answered(&s.backend, &FakeBackend::answered);
-        QVERIFY(answered.wait(3000));
+        QVERIFY(!answered.isEmpty() || answered.wait(TestTime::waitMs()));
         s.drainAnswers();
         QCOMPARE(heard.texts, QStringList());
         QCOMPARE(AlertSound::rings(), 0);
@@ -300,7 +301,7 @@ private Q_SLOTS:
         TilloraApp app;
         app.resize(1280, 800);
         app.show();
-        QVERIFY(waitUntil([&] { return app.findChild<HomeShell *>() && shiftProvider().hasValue(); }, 15000));
+        QVERIFY(waitUntil([&] { return app.findChild<HomeShell *>() && shiftProvider().hasValue(); }));
         HomeShell *shell = app.findChild<HomeShell *>();
         QVERIFY(Push::running());
         QCOMPARE(Watch::api(), demo.api);

@@ -235,7 +235,7 @@ private Q_SLOTS:
         f.ticks(2);
         QVERIFY(f.panel->polling());
         f.panel.reset();
-        QVERIFY(answered.wait(5000));
+        QVERIFY(answered.wait(TestTime::waitMs()));
         f.t.drainAnswers();
         QVERIFY(!sessionController().session().me);
         QCOMPARE(f.t.backend.count("GET", kMe), 0);

@@ -285,7 +285,7 @@ private Q_SLOTS:
         QVERIFY(form->error()->contains(QStringLiteral("Нет связи")));
         t.api->setTimeoutMs(15000);
         form->submit();
-        QTRY_VERIFY_WITH_TIMEOUT(noSheetOver(&tab), 15000);
+        QTRY_VERIFY(noSheetOver(&tab));
         const auto sent = t.backend.sent("POST", "/api/reports/owner-outs");
         QCOMPARE(sent.size(), 2);
         QCOMPARE(sent.at(0).json().toObject().value("clientId"), sent.at(1).json().toObject().value("clientId"));

@@ -512,7 +512,7 @@ private Q_SLOTS:
         // No celebration without the form; the sign-out still comes.
         QVERIFY(!d.window.findChild<PartyOverlay *>());
         QVERIFY(pendingSignOut());
-        QTRY_VERIFY_WITH_TIMEOUT(!sessionController().session().me, 5000);
+        QTRY_VERIFY(!sessionController().session().me);
         QVERIFY(!d.t.store->values.contains("who"));
     }
 
@@ -548,10 +548,10 @@ private Q_SLOTS:
             QVERIFY(d.t.store->values.contains("who"));
             return;
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!sessionController().session().me, 5000);
+        QTRY_VERIFY(!sessionController().session().me);
         QVERIFY2(since.elapsed() >= CloseShiftForm::signOutDelayMs - 150, qPrintable(QString::number(since.elapsed())));
         QVERIFY(!d.t.store->values.contains("who"));
-        QCOMPARE(d.t.backend.count("POST", "/api/auth/logout"), 1);
+        QTRY_COMPARE(d.t.backend.count("POST", "/api/auth/logout"), 1);
     }
 
     void pageClosesItselfAfterTheClose()
@@ -740,7 +740,7 @@ private Q_SLOTS:
         Q_EMIT cleaner->activated(1);
         QTRY_VERIFY(d.find("wage_cleaner"));
         closeInfoProvider().refresh();
-        QVERIFY(QSignalSpy(&closeInfoProvider(), &ProviderBase::settled).wait());
+        QVERIFY(QSignalSpy(&closeInfoProvider(), &ProviderBase::settled).wait(TestTime::waitMs()));
         QVERIFY(d.find("wage_cleaner"));
         QCOMPARE(d.find<QLineEdit>("wage_cashier")->text(), QStringLiteral("9 000"));
     }
@@ -849,8 +849,8 @@ private Q_SLOTS:
         QVERIFY(window.findChild<TickOverlay *>()->testAttribute(Qt::WA_TransparentForMouseEvents));
         QVERIFY(window.findChild<PartyOverlay *>()->testAttribute(Qt::WA_TransparentForMouseEvents));
         QCOMPARE(window.findChild<PartyOverlay *>()->geometry(), window.rect());
-        QTRY_VERIFY_WITH_TIMEOUT(window.findChildren<TickOverlay *>().isEmpty(), 4000);
-        QTRY_VERIFY_WITH_TIMEOUT(window.findChildren<PartyOverlay *>().isEmpty(), 5000);
+        QTRY_VERIFY(window.findChildren<TickOverlay *>().isEmpty());
+        QTRY_VERIFY(window.findChildren<PartyOverlay *>().isEmpty());
         // Without a window to stand on nothing shows.
         celebrate(nullptr, QStringLiteral("x"));
         successTick(nullptr, QStringLiteral("x"));

@@ -282,7 +282,7 @@ private Q_SLOTS:
         // entrance may be over by the time the page is ready.
         if (reveal->started() && reveal->moving())
             QVERIFY(!tile->graphicsEffect()->isEnabled());
-        QVERIFY(waitUntil([&] { return reveal->finished(); }, 4000));
+        QVERIFY(waitUntil([&] { return reveal->finished(); }));
         QVERIFY(waitUntil([&] { return tile->graphicsEffect() && tile->graphicsEffect()->isEnabled(); }));
     }
 

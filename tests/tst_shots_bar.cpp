@@ -150,9 +150,9 @@ private Q_SLOTS:
             std::unique_ptr<QWidget> page(sectionScreen(sectionByKey("lounge"), "Алия", [](const QString &) {}));
             page->resize(size);
             page->show();
-            QVERIFY(waitUntil([&] { return page->findChild<QAbstractButton *>(QStringLiteral("btNew")) != nullptr; }, 10000));
+            QVERIFY(waitUntil([&] { return page->findChild<QAbstractButton *>(QStringLiteral("btNew")) != nullptr; }));
             page->findChild<QAbstractButton *>(QStringLiteral("btNew"))->click();
-            QVERIFY(waitUntil([&] { return page->findChild<TicketSheet *>() != nullptr; }, 10000));
+            QVERIFY(waitUntil([&] { return page->findChild<TicketSheet *>() != nullptr; }));
             QVERIFY(Shots::sheetInPlace(page.get()));
             auto *sheet = page->findChild<TicketSheet *>();
             for (const char *key : {"btPlus_126", "btPlus_126", "btPlus_131"})

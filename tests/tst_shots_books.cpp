@@ -74,7 +74,7 @@ private Q_SLOTS:
         screen.show();
         QVERIFY(waitUntil([&] { return screen.findChild<QWidget *>(QStringLiteral("znLoading")) != nullptr; }));
         TL_SHOTS(&screen, "zones-loading");
-        QVERIFY(waitUntil([&] { return screen.cycle()->ready(); }, 10000));
+        QVERIFY(waitUntil([&] { return screen.cycle()->ready(); }));
         TL_SHOTS(&screen, "zones-figures");
         QVERIFY(Shots::inkRatio(Shots::take(&screen, "zones-full", {1280, 3000})) > 0.002);
         screen.resize(Shots::wide);

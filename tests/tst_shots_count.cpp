@@ -62,7 +62,7 @@ private Q_SLOTS:
         std::unique_ptr<QWidget> page(sectionScreen(sectionByKey("lounge"), "Дана", [](const QString &) {}));
         page->resize(Shots::wide);
         page->show();
-        QVERIFY(waitUntil([&] { return page->findChild<BarTicketsView *>() != nullptr; }, 10000));
+        QVERIFY(waitUntil([&] { return page->findChild<BarTicketsView *>() != nullptr; }));
         TL_SHOTS(page.get(), name);
     }
 };

@@ -43,7 +43,7 @@ private Q_SLOTS:
         TilloraApp app;
         app.resize(Shots::wide);
         app.show();
-        QVERIFY(waitUntil([&] { return settled(app); }, 15000));
+        QVERIFY(waitUntil([&] { return settled(app); }));
         QVERIFY(waitUntil([&] { return app.findChild<CountPill *>("adminSum") != nullptr; }));
         const QImage badges = Shots::take(&app, QStringLiteral("topbar-badges-wide"), Shots::wide);
         QVERIFY(Shots::inkRatio(badges) > 0.002);
@@ -79,7 +79,7 @@ private Q_SLOTS:
         TilloraApp app;
         app.resize(Shots::wide);
         app.show();
-        QVERIFY(waitUntil([&] { return frameOf(app) && ordersProvider().hasValue(); }, 15000));
+        QVERIFY(waitUntil([&] { return frameOf(app) && ordersProvider().hasValue(); }));
         QCOMPARE(frameOf(app)->shown(), QStringLiteral("lounge"));
         TL_SHOTS(&app, "lounge");
     }

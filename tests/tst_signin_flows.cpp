@@ -373,7 +373,7 @@ private Q_SLOTS:
         QVERIFY(!apiErrorText([&] { settle(t.api->post(QStringLiteral("/api/club/delete"), QJsonObject{})); }).isEmpty());
         QVERIFY(waitUntil([&] { return t.backend.count("GET", QStringLiteral("/api/auth/me")) == 1; }));
         if (ended) {
-            QVERIFY(spy.count() == 1 || spy.wait());
+            QVERIFY(spy.count() == 1 || spy.wait(TestTime::waitMs()));
         } else {
             t.drainAnswers();
             QCoreApplication::processEvents();

@@ -305,7 +305,7 @@ private Q_SLOTS:
     void wrongAnswerShowsTheErrorCardAndRetries()
     {
         SupPage p(directory({QJsonObject{{"name", "без id"}}}));
-        QTRY_VERIFY_WITH_TIMEOUT(p.screen->findChild<ErrorRetry *>("supError"), 15000);
+        QTRY_VERIFY(p.screen->findChild<ErrorRetry *>("supError"));
         QVERIFY(!p.screen->findChild<Btn *>("supNew"));
         p.t.backend.clearRoutes();
         p.t.backend.on("GET", "/api/suppliers", 200, directory({ice()}));

@@ -319,7 +319,7 @@ private Q_SLOTS:
         // Closing mid-run is allowed; the answer finds nobody to tell.
         QVERIFY(SheetHost::of(p.sheet)->dismiss());
         QSignalSpy answered(&p.t.backend, &FakeBackend::answered);
-        QVERIFY(answered.wait(3000));
+        QVERIFY(answered.wait(TestTime::waitMs()));
         p.t.drainAnswers();
         QTRY_VERIFY(p.page.noSheet());
         QCOMPARE(settled.size(), 0);

@@ -291,7 +291,7 @@ private Q_SLOTS:
         t.signIn(QStringLiteral("OWNER"));
         t.backend.on("GET", "/api/tasks", 500, QJsonObject{{"message", "Сервер занят"}});
         Page p;
-        QVERIFY(waitUntil([&] { return p.find("tasksError") != nullptr; }, 15000));
+        QVERIFY(waitUntil([&] { return p.find("tasksError") != nullptr; }));
         QCOMPARE(p.screen.findChild<PageTabs *>("tasksTabs")->tab(TaskStatus::all)->text(), QStringLiteral("Все · 0"));
         QVERIFY(!p.find("checklistBlock"));
         // «Новая задача» still opens, with the shift's cashier alone.

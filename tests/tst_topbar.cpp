@@ -423,9 +423,9 @@ private Q_SLOTS:
             TilloraApp app;
             app.resize(1280, 720);
             app.show();
-            QVERIFY(waitUntil([&] { return app.findChild<HomeShell *>() != nullptr; }, 15000));
+            QVERIFY(waitUntil([&] { return app.findChild<HomeShell *>() != nullptr; }));
             key = wageSeenKey(sessionController().session().club.value_or(QString()), 1);
-            QVERIFY(waitUntil([&] { return demo.prefs->values.contains(key); }, 15000));
+            QVERIFY(waitUntil([&] { return demo.prefs->values.contains(key); }));
             QCOMPARE(demo.prefs->values.value(key), QStringLiteral("7"));
             QVERIFY(!app.findChild<SheetForm *>("wagePaidNotice"));
         }

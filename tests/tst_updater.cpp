@@ -333,12 +333,12 @@ private Q_SLOTS:
         QSignalSpy checked(&updater(), &Updater::checked);
         updater().start();
         QVERIFY(updater().started());
-        QVERIFY(checked.wait(5000));
+        QVERIFY(checked.wait(TestTime::waitMs()));
         updater().start(); // a second start does nothing
         now += after;
         updater().resumed();
         if (checks)
-            QVERIFY(checked.wait(5000));
+            QVERIFY(checked.wait(TestTime::waitMs()));
         f.t.drainAnswers();
         QCOMPARE(f.t.backend.count("GET", kLatest), checks ? 2 : 1);
     }

@@ -292,8 +292,9 @@ private Q_SLOTS:
             sheet = s;
         }
         openSheet(&page.host, sheet);
+        t.api->setTimeoutMs(TestScope::kLostAnswerMs);
         sheet->submit();
-        QTRY_VERIFY_WITH_TIMEOUT(sheet->error().has_value(), 5000);
+        QTRY_VERIFY(sheet->error().has_value());
         // Answered this time: a busy machine must not time the retry out as well.
         t.api->setTimeoutMs(15000);
         t.backend.on("POST", path, 200, QJsonObject{});

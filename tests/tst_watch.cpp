@@ -145,7 +145,7 @@ private Q_SLOTS:
         Watch::setWhere(section);
         Watch::report(QStringLiteral("boom"), context);
         QSignalSpy asked(&s.backend, &FakeBackend::requested);
-        QVERIFY(asked.wait(3000));
+        QVERIFY(asked.wait(TestTime::waitMs()));
         const QJsonObject body = s.backend.requests.last().json().toObject();
         QCOMPARE(body.value("where").toString(), where);
         QCOMPARE(body.value("text").toString(), QStringLiteral("boom"));
@@ -177,7 +177,7 @@ private Q_SLOTS:
         Watch::setApi(s.api);
         Watch::report(QStringLiteral("x"));
         QSignalSpy answered(&s.backend, &FakeBackend::answered);
-        QVERIFY(answered.wait(3000));
+        QVERIFY(answered.wait(TestTime::waitMs()));
         Watch::report(QStringLiteral("x"));
         s.drainAnswers();
         QCOMPARE(sentTexts(s).size(), 1);
@@ -273,7 +273,7 @@ private Q_SLOTS:
             QObject screen;
             provider.watch(&screen, fail);
             QSignalSpy settled(&provider, &ProviderBase::settled);
-            QVERIFY(settled.wait());
+            QVERIFY(settled.wait(TestTime::waitMs()));
             QCOMPARE(provider.value(), std::optional<int>(3));
         } else {
             runReported([](Api *api, std::function<void()> fail) -> QCoro::Task<> {
@@ -304,6 +304,8 @@ private Q_SLOTS:
         QTest::newRow("layout") << int(QtWarningMsg) << "QLayout: Attempting to add QLayout \"\" to QWidget \"\"" << true;
         QTest::newRow("widget") << int(QtWarningMsg) << "QWidget::repaint: Recursive repaint detected" << true;
         QTest::newRow("connect") << int(QtWarningMsg) << "QObject::connect: No such signal QTimer::gone()" << true;
+        QTest::newRow("reply ended twice") << int(QtWarningMsg)
+            << "QNetworkReplyImplPrivate::error: Internal problem, this method must only be called once." << true;
         QTest::newRow("critical") << int(QtCriticalMsg) << "anything critical" << true;
         QTest::newRow("other warning") << int(QtWarningMsg) << "propagateSizeHints() is not supported" << false;
         QTest::newRow("info") << int(QtInfoMsg) << "QPainter said hello" << false;
@@ -386,7 +388,7 @@ private Q_SLOTS:
         });
         QSignalSpy loopCameRound(&after, &QTimer::timeout);
         stall.start(0);
-        QVERIFY(loopCameRound.wait(5000));
+        QVERIFY(loopCameRound.wait(TestTime::waitMs()));
         if (lag) {
             QTRY_COMPARE(Watch::lags().size(), 1);
             QVERIFY2(Watch::lags().first().ms >= stallMs, qPrintable(QString::number(Watch::lags().first().ms)));

@@ -111,7 +111,7 @@ private Q_SLOTS:
         auto *line = screen.findChild<QLabel *>(QStringLiteral("znLoadingLine"));
         QTRY_VERIFY((line = screen.findChild<QLabel *>(QStringLiteral("znLoadingLine")))
                     && line->text() == QStringLiteral("Загружаю из Langame: 40…"));
-        QTRY_VERIFY_WITH_TIMEOUT(screen.cycle()->ready(), 8000);
+        QTRY_VERIFY(screen.cycle()->ready());
         QCOMPARE(t.backend.requests.size(), 3);
         QVERIFY(t.backend.requests.at(0).path.endsWith(QStringLiteral("&force=1")));
         QVERIFY(!t.backend.requests.at(1).path.contains(QStringLiteral("force")));

@@ -291,6 +291,12 @@ QCoro::Task<QByteArray> Api::sendRaw(QByteArray method, QString path, std::optio
     silence.setSingleShot(true);
     silence.setInterval(_timeoutMs);
     QObject::connect(&silence, &QTimer::timeout, reply, [reply, &timedOut] {
+        // An answer's error status comes a step before its finish: on a
+        // loaded machine the timer can fall between the two. That reply is
+        // finishing with the server's own answer; aborting it then would set
+        // a second error (the toolkit's "must only be called once").
+        if (reply->isFinished() || reply->error() != QNetworkReply::NoError)
+            return;
         timedOut = true;
         reply->abort();
     });

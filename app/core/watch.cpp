@@ -61,12 +61,15 @@ QCoro::Task<> reportEnd(QCoro::Task<> task, QString context)
 }
 
 // The toolkit's complaints about building, laying out and painting the
-// interface; its other chatter (fonts, platform plugin notes) is not a fault.
+// interface, and its network stack's; its other chatter (fonts, platform
+// plugin notes) is not a fault.
 const char *const kInterfaceWarnings[] = {
     "QPainter",        "QWidget",           "QLayout",         "QBoxLayout",      "QGridLayout",
     "QFormLayout",     "QStackedLayout",    "QStackedWidget",  "QPixmap",         "QImage",
     "QBackingStore",   "QPaintDevice",      "QObject::connect", "QPropertyAnimation", "QVariantAnimation",
     "QGraphicsEffect", "QAbstractAnimation", "QScrollArea",     "QTextLayout",
+    // The network stack's: a reply aborted or finished twice.
+    "QNetworkReply",
 };
 
 bool worthReporting(QtMsgType type, const QString &text)

@@ -8,9 +8,10 @@
 
 DemoScope::DemoScope()
 {
+    failOnNetworkFaults();
     backend.listen();
     api = new Api(backend.base());
-    api->setTimeoutMs(5000);
+    api->setTimeoutMs(TestTime::scaled(TestScope::kAnswerMs));
     store = new MemoryKeyStore;
     scope = std::make_unique<Scope>(api, store);
     prefs = new MemoryPrefStore;

@@ -27,7 +27,7 @@ bool press(QWidget *in, const QString &name)
 }
 } // namespace
 
-RealStart::RealStart(bool motionOn, int newsEveryMs)
+RealStart::RealStart(bool motionOn, int newsEveryMs) : _newsEveryMs(newsEveryMs)
 {
     setDemoNews(demo.backend, newsEveryMs);
     if (!motionOn)
@@ -42,7 +42,7 @@ RealStart::RealStart(bool motionOn, int newsEveryMs)
     auto page = [this] { return app->root() ? app->root()->page() : nullptr; };
     auto kind = [this] { return app->root() ? app->root()->kind() : Root::Kind::Plain; };
     // The intro covers the club page first; it ends by itself.
-    if (!waitUntil([&] { return kind() == Root::Kind::Club && !app->findChild<Intro *>(); }, 20000))
+    if (!waitUntil([&] { return kind() == Root::Kind::Club && !app->findChild<Intro *>(); }))
         return;
     auto *code = page()->findChild<QLineEdit *>(QStringLiteral("clubCode"));
     if (!code)
@@ -53,16 +53,16 @@ RealStart::RealStart(bool motionOn, int newsEveryMs)
     if (!waitUntil([&] {
             auto *login = qobject_cast<LoginScreen *>(page());
             return kind() == Root::Kind::Login && login && login->staffLoaded();
-        }, 10000))
+        }))
         return;
     if (!waitUntil([&] { return press(page(), QStringLiteral("staff_4")); }))
         return;
     for (int i = 0; i < 4; ++i)
         if (!waitUntil([&] { return press(page(), QStringLiteral("pinKey_4")); }))
             return;
-    if (!waitUntil([&] { return updater().available().has_value(); }, 10000))
+    if (!waitUntil([&] { return updater().available().has_value(); }))
         return;
-    started = waitUntil([this] { return ready(); }, 20000);
+    started = waitUntil([this] { return ready(); });
 }
 
 RealStart::~RealStart()
@@ -71,6 +71,17 @@ RealStart::~RealStart()
     IntroGate::arm(false);
     IntroGate::resetPlayed();
     Motion::setOff(false);
+}
+
+void RealStart::postponeNews()
+{
+    setDemoNews(demo.backend, _newsEveryMs);
+    const QString key = QStringLiteral("barOrders");
+    QJsonObject orders = demo.backend.state().value(key).toObject();
+    if (orders.contains(QStringLiteral("firstRead")) && !orders.value(QStringLiteral("addedLater")).toBool()) {
+        orders.insert(QStringLiteral("firstRead"), QDateTime::currentMSecsSinceEpoch());
+        demo.backend.state().insert(key, orders);
+    }
 }
 
 HomeShell *RealStart::shell() const

@@ -7,6 +7,33 @@
 
 #include <QtTest/QtTest>
 
+// How long a test waits for something asynchronous (an answer, a signal, a
+// sheet going) before it gives up. Long, as the wait ends the moment the
+// thing happens: only a fault pays for it. TILLORA_TEST_TIME_SCALE (a
+// factor, e.g. 3) stretches every deadline further on a slow machine.
+namespace TestTime {
+inline double scale()
+{
+    static const double factor = [] {
+        bool ok = false;
+        const double f = qEnvironmentVariable("TILLORA_TEST_TIME_SCALE").toDouble(&ok);
+        return ok && f > 0 ? f : 1.0;
+    }();
+    return factor;
+}
+inline int scaled(int ms) { return int(ms * scale()); }
+inline int waitMs() { return scaled(30000); }
+} // namespace TestTime
+
+// The toolkit's QTRY_* macros without a deadline of their own wait that long
+// (theirs is 5 s, short on a loaded machine).
+#undef QTRY_VERIFY
+#define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, TestTime::waitMs())
+#undef QTRY_VERIFY2
+#define QTRY_VERIFY2(expr, messageExpression) QTRY_VERIFY2_WITH_TIMEOUT(expr, messageExpression, TestTime::waitMs())
+#undef QTRY_COMPARE
+#define QTRY_COMPARE(expr, expected) QTRY_COMPARE_WITH_TIMEOUT(expr, expected, TestTime::waitMs())
+
 namespace TestGroup {
 using Run = int (*)(int argc, char *argv[]);
 // Registers a test class under the base name of the file it is declared in.

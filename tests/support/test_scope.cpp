@@ -19,10 +19,16 @@ void applyStillScopes()
         Motion::setOff(true);
 }
 
+void failOnNetworkFaults()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("^QNetworkReply")));
+}
+
 TestScope::TestScope(int timeoutMs)
 {
+    failOnNetworkFaults();
     api = new Api(backend.base());
-    api->setTimeoutMs(timeoutMs);
+    api->setTimeoutMs(timeoutMs == kAnswerMs ? TestTime::scaled(kAnswerMs) : timeoutMs);
     store = new MemoryKeyStore;
     scope = std::make_unique<Scope>(api, store);
     prefs = new MemoryPrefStore;
@@ -62,5 +68,5 @@ void TestScope::drainAnswers()
 
 bool waitUntil(const std::function<bool()> &ready, int timeoutMs)
 {
-    return QTest::qWaitFor(ready, timeoutMs);
+    return QTest::qWaitFor(ready, timeoutMs < 0 ? TestTime::waitMs() : TestTime::scaled(timeoutMs));
 }

@@ -15,11 +15,19 @@
 #include "core/prefs.h"
 #include "core/scope.h"
 #include "support/fake_backend.h"
+#include "support/test_group.h"
 
 class TestScope {
 public:
-    // timeoutMs shortens the client's wait for an answer.
-    explicit TestScope(int timeoutMs = 2000);
+    // timeoutMs: how long the client waits for a sign of life before "no
+    // connection". By default the app's own 15 s (stretched by the time
+    // scale), so that no answer times out on a busy machine; a test of what
+    // a timeout does passes a short one.
+    explicit TestScope(int timeoutMs = kAnswerMs);
+    static constexpr int kAnswerMs = 15000;
+    // A wait short enough that a test of a lost answer ends soon: set it on
+    // the Api just before the one request that is never answered.
+    static constexpr int kLostAnswerMs = 1500;
     ~TestScope();
 
     // Puts a signed-in employee of club "demo" on the session (and a token on
@@ -44,15 +52,21 @@ public:
 void startScopesStill(bool still = true);
 // Applies that choice to the scope just made.
 void applyStillScopes();
+// The test that made a scope fails on the network stack's complaint that a
+// reply ended twice (the app's watch reports it as a fault), as on any other
+// warning it names with QTest::failOnWarning. Both scopes call it.
+void failOnNetworkFaults();
 
-// Waits (processing events) until ready() or the timeout; true when ready.
-bool waitUntil(const std::function<bool()> &ready, int timeoutMs = 5000);
+// Waits (processing events) until ready() or the deadline; true when ready.
+// The deadline is TestTime::waitMs() unless given; a given one is stretched
+// by the time scale too.
+bool waitUntil(const std::function<bool()> &ready, int timeoutMs = -1);
 
 // Runs a task to its end (processing events) and returns its value or
 // rethrows its exception. QCoro::waitFor of this QCoro version hangs for ever
 // when the task throws: use this instead.
 template <class T>
-T finish(QCoro::Task<T> task, int timeoutMs = 20000)
+T finish(QCoro::Task<T> task, int timeoutMs = -1)
 {
     bool done = false;
     std::exception_ptr error;
