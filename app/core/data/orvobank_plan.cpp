@@ -188,6 +188,7 @@ QList<ObPlanRow> obReadPlan(const QJsonValue &plan)
     for (const JsonReader &p : JsonReader(QJsonObject{{QStringLiteral("plan"), plan}}).looseObjects("plan"))
         out << ObPlanRow{p.shownText("title"), timeIn(p, "due"), trueIn(p, "overdue"), p.moneyOrZero("amount"),
                          p.moneyOrZero("have"), p.moneyOrZero("days"), p.moneyOrZero("today"), p.moneyOrZero("put")};
+    JsonReader::checkSummable(out, [](const ObPlanRow &r) { return r.today; }, QStringLiteral("plan"));
     return out;
 }
 
