@@ -8,13 +8,22 @@
 
 #include "core/api.h"
 #include "core/data/bills.h"
+#include "core/data/bookings.h"
+#include "core/data/credits.h"
 #include "core/data/free_topups.h"
 #include "core/data/hall.h"
+#include "core/data/history.h"
+#include "core/data/orvobank.h"
+#include "core/data/orvobank_took.h"
+#include "core/data/recon.h"
 #include "core/data/redzone.h"
+#include "core/data/reports.h"
 #include "core/data/shift_state.h"
 #include "core/data/wages.h"
 #include "core/errors.h"
+#include "core/formats.h"
 #include "core/json_text.h"
+#include "core/wa_bill.h"
 #include "support/read_figure.h"
 
 namespace {
@@ -70,6 +79,66 @@ QString figure(const QString &reader, const QJsonValue &answer)
             out << t.id + QLatin1Char(':') + QString::number(t.amount);
         return joined(out);
     }
+    if (reader == QLatin1String("bar line")) {
+        const BillsState bills = BillsState::fromJson(answer);
+        for (const BillRow &row : waBill(bills.open, QStringLiteral("77011234567")).rows)
+            if (row.label.contains(QStringLiteral(" ×")))
+                return row.amount.value_or(QString());
+        return QStringLiteral("no line");
+    }
+    if (reader == QLatin1String("stats")) {
+        QStringList out;
+        for (const ObStat &s : obStats(ObState::fromJson(answer)))
+            out << QString::number(s.value);
+        return joined(out);
+    }
+    if (reader == QLatin1String("groups")) {
+        QStringList out;
+        for (const ObGroup &g : obGroups(ObState::fromJson(answer).entries))
+            out << QString::number(g.sum);
+        return joined(out);
+    }
+    if (reader == QLatin1String("took"))
+        return QString::number(ObTook::fromJson(answer).total);
+    if (reader == QLatin1String("round"))
+        return QString::number(HallState::fromJson(answer).round.count);
+    if (reader == QLatin1String("moves")) {
+        const HallState hall = HallState::fromJson(answer);
+        return QStringLiteral("%1>%2").arg(hall.moves.first().from).arg(hall.moves.first().to);
+    }
+    if (reader == QLatin1String("booked pcs")) {
+        QStringList pcs;
+        for (const int pc : BookingList::fromJson(answer).bookings.first().pcs)
+            pcs << QString::number(pc);
+        return joined(pcs);
+    }
+    if (reader == QLatin1String("method")) {
+        const MethodHistory h = MethodHistory::fromJson(answer, QStringLiteral("/api/cash/method"));
+        const CreditSums sums = creditSums(h.credit);
+        QStringList out;
+        for (const MethodPay &p : h.rows)
+            out << p.pc + QLatin1Char('/') + p.phone;
+        return joined(out) + QStringLiteral(";%1").arg(sums.onBills);
+    }
+    if (reader == QLatin1String("recon")) {
+        const Recon recon = Recon::fromJson(answer);
+        QStringList out;
+        for (const ReconItem &i : recon.missing)
+            out << i.time;
+        return joined(out) + QStringLiteral(";%1").arg(ReconText::missingSum(recon));
+    }
+    if (reader == QLatin1String("credit left"))
+        return QString::number(Credits::fromJson(answer).credits.first().left);
+    if (reader == QLatin1String("report")) {
+        const ShiftReport r = ShiftReport::fromJson(answer);
+        return QStringLiteral("%1,%2,%3,%4").arg(r.barCount).arg(r.barTotal).arg(r.pcTotal).arg(r.topupTotal);
+    }
+    if (reader == QLatin1String("opening cash"))
+        return QString::number(ShiftReport::fromJson(answer).shift->openingCash);
+    if (reader == QLatin1String("split")) {
+        const Split s = split(ShiftReport::fromJson(answer));
+        return QStringLiteral("%1,%2").arg(s.fridgeRev).arg(s.loungeRev);
+    }
     qFatal("unknown reader");
 }
 
@@ -87,6 +156,37 @@ QByteArray wageBills(int count, qint64 total)
     for (int i = 0; i < count; ++i)
         out += (i ? "," : "") + QByteArray(R"({"total":)") + QByteArray::number(total) + "}";
     return out + "]}";
+}
+
+// A shift report with every required figure; extra is spliced into the top
+// level and summary into the summary.
+QByteArray report(const QByteArray &summary, const QByteArray &extra = {})
+{
+    return R"({"summary":{"byMethod":{"BANK":0,"POS":0,"FREEDOM":0},"expensesTotal":0,"withdrawals":0,)"
+           R"("collections":0)" + (summary.isEmpty() ? QByteArray() : "," + summary)
+           + R"(},"income":0,"cashNet":0)" + (extra.isEmpty() ? QByteArray() : "," + extra) + "}";
+}
+
+QByteArray reportFigures(const QByteArray &figures)
+{
+    return report(figures, R"("topups":{"count":0,"total":0})");
+}
+
+QByteArray products(qint64 revenue, int count)
+{
+    QByteArray list;
+    for (int i = 0; i < count; ++i)
+        list += (i ? "," : "") + QByteArray(R"({"name":"Кола","qty":1,"type":"fridge","revenue":)")
+              + QByteArray::number(revenue) + "}";
+    return report(R"("barCount":0,"pcTotal":0)", R"("topups":{"count":0,"total":0},"products":[)" + list + "]");
+}
+
+QByteArray obEntries(qint64 amount, int count)
+{
+    QByteArray list;
+    for (int i = 0; i < count; ++i)
+        list += (i ? "," : "") + QByteArray(R"({"what":"Аренда","amount":)") + QByteArray::number(amount) + "}";
+    return R"({"entries":[)" + list + "]}";
 }
 
 QByteArray cash(const QByteArray &number) { return R"({"summary":{"expectedCash":)" + number + "}}"; }
@@ -200,7 +300,112 @@ private Q_SLOTS:
                                                << "error:list[0].amount: нет значения";
         QTest::newRow("top-ups absent") << "topups" << QByteArray("{}") << "";
 
+        // A product of two figures stays within the exact range.
+        const QByteArray barBill = R"({"open":[{"id":1,"bill":{"total":0,"minutes":0},"deposit":0,"part":0,"due":0,"items":[)";
+        QTest::newRow("bar line 3 × 500") << "bar line" << barBill + R"({"name":"Кола","qty":3,"price":500}]}]})"
+                                          << money(qint64(1500));
+        QTest::newRow("bar line 10^6 × 10^13") << "bar line"
+                                               << barBill + R"({"name":"Кола","qty":1000000,"price":10000000000000}]}]})"
+                                               << "error:items[0]";
+        QTest::newRow("bar line −2 × 2^52") << "bar line"
+                                            << barBill + R"({"name":"Кола","qty":-2,"price":4503599627370496}]}]})"
+                                            << "error:items[0]";
+        const QByteArray forecast = R"({"forecast":{"oblTotal":0,"envelopes":0,)";
+        QTest::newRow("per day × days") << "stats" << forecast + R"("perDay":1000,"daysLeft":30}})" << "0,0,0";
+        QTest::newRow("per day 10^13 × 10^6 days") << "stats" << forecast + R"("perDay":10000000000000,"daysLeft":1000000}})"
+                                                   << "error:forecast";
+        QTest::newRow("overdue past the limit") << "stats" << QByteArray(R"({"forecast":{"obligations":[)"
+                                                                         R"({"amount":9007199254740991,"overdue":true},)"
+                                                                         R"({"amount":1,"overdue":true}]}})")
+                                                << "error:forecast.obligations";
+
+        // Sums of a list: two figures can pass the limit, and 1 025 of 2^53−1 overflow unchecked.
+        QTest::newRow("money moves") << "groups" << obEntries(2500, 3) << "7500";
+        QTest::newRow("money moves, two of 2^52") << "groups" << obEntries(4503599627370496, 2) << "error:entries";
+        QTest::newRow("money moves, 1025 of 2^53-1") << "groups" << obEntries(9007199254740991, 1025) << "error:entries";
+        QTest::newRow("bar products") << "split" << products(1500, 2) << "3000,0";
+        QTest::newRow("bar products past the limit") << "split" << products(4503599627370496, 2) << "error:products";
+        QTest::newRow("bar products 1025 of 2^53-1") << "split" << products(9007199254740991, 1025) << "error:products";
+        QTest::newRow("credits on bills") << "method"
+                                          << QByteArray(R"({"credit":[{"state":"open","amount":4503599627370496},)"
+                                                        R"({"state":"open","amount":4503599627370496}]})")
+                                          << "error:credit";
+        QTest::newRow("missing payments") << "recon"
+                                          << QByteArray(R"({"missing":[{"amount":9007199254740991},{"amount":-1}]})")
+                                          << "error:missing";
+        QTest::newRow("missing payments summed") << "recon"
+                                                 << QByteArray(R"({"missing":[{"time":"10:00","amount":1500},)"
+                                                               R"({"time":"11:00","amount":-500}]})")
+                                                 << "10:00,11:00;1000";
+
+        // Whole numbers in range, never cast into it.
+        QTest::newRow("round count 3") << "round" << QByteArray(R"({"round":{"count":3}})") << "3";
+        QTest::newRow("round count 2.9") << "round" << QByteArray(R"({"round":{"count":2.9}})") << "error:round.count";
+        QTest::newRow("round count 1e10") << "round" << QByteArray(R"({"round":{"count":1e10}})") << "error:round.count";
+        QTest::newRow("round count -1") << "round" << QByteArray(R"({"round":{"count":-1}})") << "error:round.count";
+        QTest::newRow("move 3 to 12") << "moves" << QByteArray(R"({"moves":[{"from":3,"to":12}]})") << "3>12";
+        QTest::newRow("move to 4294967308") << "moves" << QByteArray(R"({"moves":[{"from":3,"to":4294967308}]})")
+                                            << "error:moves[0].to";
+        QTest::newRow("move from 0") << "moves" << QByteArray(R"({"moves":[{"from":0,"to":3}]})") << "error:moves[0].from";
+        QTest::newRow("booked pcs") << "booked pcs" << QByteArray(R"({"bookings":[{"id":1,"pcs":[3,12]}]})") << "3,12";
+        QTest::newRow("booked pc 4294967308") << "booked pcs" << QByteArray(R"({"bookings":[{"id":1,"pcs":[4294967308]}]})")
+                                              << "error:pcs[0]";
+        QTest::newRow("booked pc 2.5") << "booked pcs" << QByteArray(R"({"bookings":[{"id":1,"pcs":[2.5]}]})")
+                                       << "error:pcs[0]";
+
+        // Texts that may be numbers show what was sent.
+        QTest::newRow("PC and phone as sent") << "method"
+                                              << QByteArray(R"({"rows":[{"pc":12,"phone":"+7 701"},{"pc":12.5,"phone":77011234567},)"
+                                                            R"({"pc":9007199254740993,"phone":true}]})")
+                                              << "12/+7 701,12.5/77011234567,/;0";
+        QTest::newRow("time 12.5") << "recon" << QByteArray(R"({"missing":[{"time":12.5,"amount":0}]})") << "12.5;0";
+
+        // The money section reads one way: absent or no number is 0, a number exactly.
+        QTest::newRow("took total") << "took" << QByteArray(R"({"total":1500})") << "1500";
+        QTest::newRow("took total as text") << "took" << QByteArray(R"({"total":"много"})") << "0";
+        QTest::newRow("took total 1500.5") << "took" << QByteArray(R"({"total":1500.5})") << "error:total";
+
+        // An exponent is read to its last digit.
+        const QByteArray nearlyOne = "1000000000000000000001" + QByteArray(999979, '0');
+        QTest::newRow("1.000000000000000000001 with a seven-digit exponent") << "cash" << cash(nearlyOne + "e-1000000")
+                                                                              << "error:";
+        QTest::newRow("whole with a seven-digit exponent") << "cash" << cash("1" + QByteArray(1000000, '0') + "e-1000000")
+                                                           << "1";
+        QTest::newRow("exponent of 20 digits") << "cash" << cash("1.5e-00000000000000000001") << "error:";
+
         // Figures without a default are required.
+        QTest::newRow("credit left") << "credit left" << QByteArray(R"({"credits":[{"id":1,"left":1500}]})") << "1500";
+        QTest::newRow("credit left as text") << "credit left" << QByteArray(R"({"credits":[{"id":1,"left":"1500"}]})")
+                                             << "error:credits[0].left";
+        QTest::newRow("credit without left") << "credit left" << QByteArray(R"({"credits":[{"id":1}]})")
+                                             << "error:credits[0].left: нет значения";
+        QTest::newRow("report figures") << "report"
+                                        << report(R"("barCount":2,"barTotal":900,"pcTotal":5000)",
+                                                  R"("topups":{"count":1,"total":700})")
+                                        << "2,900,5000,700";
+        QTest::newRow("no bar receipts, no bar total") << "report" << reportFigures(R"("barCount":0,"pcTotal":0)")
+                                                       << "0,0,0,0";
+        QTest::newRow("report without barCount") << "report" << reportFigures(R"("pcTotal":0)")
+                                                 << "error:summary.barCount: нет значения";
+        QTest::newRow("report without barTotal") << "report" << reportFigures(R"("barCount":2,"pcTotal":0)")
+                                                 << "error:summary.barTotal: нет значения";
+        QTest::newRow("report without pcTotal") << "report" << reportFigures(R"("barCount":0)")
+                                                << "error:summary.pcTotal: нет значения";
+        QTest::newRow("report pcTotal as text") << "report" << reportFigures(R"("barCount":0,"pcTotal":"—")")
+                                                << "error:summary.pcTotal";
+        QTest::newRow("report without topups") << "report" << report(R"("barCount":0,"pcTotal":0)") << "error:topups";
+        QTest::newRow("top-ups without total") << "report"
+                                               << report(R"("barCount":0,"pcTotal":0)", R"("topups":{"count":0})")
+                                               << "error:topups.total: нет значения";
+        QTest::newRow("shift without opening cash") << "opening cash"
+                                                    << reportFigures(R"("barCount":0,"pcTotal":0)")
+                                                           .replace("\"income\"", R"("shift":{"date":"2026-12-15"},"income")")
+                                                    << "error:shift.openingCash: нет значения";
+        QTest::newRow("expected cash as text") << "opening cash"
+                                               << reportFigures(R"("barCount":0,"pcTotal":0)")
+                                                      .replace("\"income\"", R"("shift":{"openingCash":5000,"expectedCash":"x"},"income")")
+                                               << "error:shift.expectedCash";
+
         QTest::newRow("bill without total") << "total" << QByteArray(R"({"open":[{"id":1,"bill":{"minutes":5}}]})")
                                             << "error:open[0].bill.total: нет значения";
         QTest::newRow("bill total null") << "total" << QByteArray(R"({"open":[{"id":1,"bill":{"total":null}}]})")

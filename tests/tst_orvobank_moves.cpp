@@ -316,6 +316,13 @@ private Q_SLOTS:
         QTest::newRow("reconcile, short") << "obW_kaspi" << "1 199 500" << "" << QJsonObject{{"amount", -500}}
                                           << "Сверка: разница " + money(qint64(-500));
         QTest::newRow("reconcile, no amount in reply") << "obW_kaspi" << "10" << "" << QJsonObject{} << "Сверка: сходится";
+        QTest::newRow("reconcile, amount as text in reply") << "obW_kaspi" << "10" << "" << QJsonObject{{"amount", "-500"}}
+                                                            << "Сверка: сходится";
+        // A difference that is no whole tenge is not shown cut to one: the move is booked, its difference untold.
+        QTest::newRow("reconcile, amount 1500.5 in reply") << "obW_kaspi" << "10" << "" << QJsonObject{{"amount", 1500.5}}
+                                                           << "Записано";
+        QTest::newRow("reconcile, amount -0.5 in reply") << "obW_kaspi" << "10" << "" << QJsonObject{{"amount", -0.5}}
+                                                         << "Записано";
     }
     void submits()
     {

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "core/data/wage_writes.h"
 #include "core/data/wages.h"
 #include "screens/wages/advance_sheets.h"
 #include "screens/wages/advances_block.h"
@@ -446,6 +447,35 @@ private Q_SLOTS:
         QCOMPARE(t.backend.sent("POST", "/api/advances/hold").first().json().toObject(),
                  parse(R"({"employeeId":4,"amount":3000,"how":"WAGE","wageId":411})"));
         QCOMPARE(Toast::current(&page.host)->text(), QStringLiteral("Списано ₸\u00A03\u00A0000 · осталось ₸\u00A07\u00A0000"));
+    }
+
+    // The write-off's answer tells what is left only as a whole figure; any
+    // other left leaves it untold, never cut to a whole one.
+    void holdAnswer_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<std::optional<qint64>>("left");
+        QTest::newRow("7000") << QByteArray(R"({"left":7000})") << std::optional<qint64>(7000);
+        QTest::newRow("-0") << QByteArray(R"({"left":-0})") << std::optional<qint64>(0);
+        QTest::newRow("1500.5") << QByteArray(R"({"left":1500.5})") << std::optional<qint64>();
+        QTest::newRow("-0.5") << QByteArray(R"({"left":-0.5})") << std::optional<qint64>();
+        QTest::newRow("as text") << QByteArray(R"({"left":"7000"})") << std::optional<qint64>();
+        QTest::newRow("2^53") << QByteArray(R"({"left":9007199254740992})") << std::optional<qint64>();
+        QTest::newRow("absent") << QByteArray(R"({})") << std::optional<qint64>();
+        QTest::newRow("no object") << QByteArray(R"([7000])") << std::optional<qint64>();
+    }
+    void holdAnswer()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(std::optional<qint64>, left);
+        TestScope t;
+        t.signIn(QStringLiteral("OWNER"));
+        t.backend.onRaw("POST", "/api/advances/hold", 200, answer);
+        HoldDraft draft;
+        draft.employeeId = 4;
+        draft.how = QStringLiteral("RETURNED");
+        draft.amount = QStringLiteral("1000");
+        QCOMPARE(QCoro::waitFor(postAdvanceHold(draft)), left);
     }
 
     // "Отменить" only on an advance nothing was written off from; the

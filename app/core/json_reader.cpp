@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QLocale>
+
 #include "core/formats.h"
 #include "core/numbers.h"
 
@@ -117,6 +119,39 @@ void JsonReader::checkSummable(const QList<qint64> &values, const QString &name)
     }
 }
 
+qint64 JsonReader::sum(qint64 a, qint64 b, const QString &name)
+{
+    const auto total = exactSum(a, b);
+    if (!total)
+        wrong(name, "сумма вне допустимого диапазона");
+    return *total;
+}
+
+qint64 JsonReader::product(qint64 a, qint64 b, const QString &name)
+{
+    const bool held = a >= -kMaxExactInteger && a <= kMaxExactInteger && b >= -kMaxExactInteger && b <= kMaxExactInteger;
+    // Both within 2^53: the division tells whether the product stays within it.
+    if (!held || (a != 0 && b != 0 && (a < 0 ? -a : a) > kMaxExactInteger / (b < 0 ? -b : b)))
+        wrong(name, "произведение вне допустимого диапазона");
+    return a * b;
+}
+
+int JsonReader::wholeOf(const QJsonValue &value, const QString &name, int low, int high)
+{
+    const qint64 n = moneyOf(value, name);
+    if (n < low || n > high)
+        wrong(name, "число вне допустимого диапазона");
+    return int(n);
+}
+
+int JsonReader::whole(JsonKey key, int low, int high, int fallback) const
+{
+    const QJsonValue v = at(key);
+    if (absent(v))
+        return fallback;
+    return wholeOf(v, field(key), low, high);
+}
+
 qint64 JsonReader::money(JsonKey key, qint64 fallback) const
 {
     const QJsonValue v = at(key);
@@ -138,6 +173,11 @@ qint64 JsonReader::moneyOrZero(JsonKey key) const
     if (!v.isDouble())
         return 0;
     return moneyOf(v, field(key));
+}
+
+double JsonReader::numberOrZero(JsonKey key) const
+{
+    return at(key).isDouble() ? number(key) : 0.0;
 }
 
 double JsonReader::number(JsonKey key, double fallback) const
@@ -195,6 +235,20 @@ QString JsonReader::idText(JsonKey key) const
     return QString::number(moneyOf(v, field(key)));
 }
 
+QString JsonReader::shownText(JsonKey key) const { return shownTextOf(at(key)); }
+
+QString JsonReader::shownTextOf(const QJsonValue &v)
+{
+    if (v.isString())
+        return v.toString();
+    if (!v.isDouble() || !heldExactly(v.toDouble()))
+        return {};
+    if (const auto whole = exactInteger(v))
+        return QString::number(*whole);
+    // The shortest text that reads back as the same double: what was sent.
+    return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+}
+
 bool JsonReader::flag(JsonKey key, bool fallback) const { return optFlag(key).value_or(fallback); }
 
 std::optional<bool> JsonReader::optFlag(JsonKey key) const
@@ -239,6 +293,16 @@ QList<JsonReader> JsonReader::objects(JsonKey key) const
     out.reserve(list.size());
     for (qsizetype i = 0; i < list.size(); ++i)
         out << objectOf(list.at(i), field(key) + QStringLiteral("[%1]").arg(i));
+    return out;
+}
+
+QList<JsonReader> JsonReader::looseObjects(JsonKey key) const
+{
+    QList<JsonReader> out;
+    const QJsonArray list = at(key).toArray();
+    for (qsizetype i = 0; i < list.size(); ++i)
+        if (list.at(i).isObject())
+            out << JsonReader(list.at(i).toObject(), field(key) + QStringLiteral("[%1]").arg(i));
     return out;
 }
 

@@ -74,9 +74,11 @@ public:
     qint64 money(JsonKey key, qint64 fallback = 0) const;
     qint64 integer(JsonKey key, qint64 fallback = 0) const { return money(key, fallback); }
     std::optional<qint64> optInteger(JsonKey key) const;
-    // Money where the server may send a non-number that means nothing to
-    // show: such a value reads as 0; a number is still read exactly.
+    // Money where a non-number means nothing to show: absent, null or another
+    // JSON type reads as 0; a number is still read exactly.
     qint64 moneyOrZero(JsonKey key) const;
+    // The same for any finite number (shares, quantities).
+    double numberOrZero(JsonKey key) const;
     // Any finite number (minutes, shares).
     double number(JsonKey key, double fallback = 0) const;
     std::optional<double> optNumber(JsonKey key) const;
@@ -89,6 +91,11 @@ public:
     std::optional<QDateTime> optTime(JsonKey key) const;
     // An id or number that the app only shows or compares: text or a whole number.
     QString idText(JsonKey key) const;
+    // A text or a number only to be shown, as the back end sent it: a whole
+    // number in its digits, a fraction as written (12.5, never "12" or "0");
+    // empty for anything else, a number beyond ±(2^53 − 1) included.
+    QString shownText(JsonKey key) const;
+    static QString shownTextOf(const QJsonValue &value);
     bool flag(JsonKey key, bool fallback = false) const;
     std::optional<bool> optFlag(JsonKey key) const;
 
@@ -97,6 +104,9 @@ public:
     std::optional<JsonReader> optObject(JsonKey key) const;
     // A list of objects; the empty list when absent.
     QList<JsonReader> objects(JsonKey key) const;
+    // The objects of a list where anything else in it is passed over; the
+    // empty list when absent or not a list.
+    QList<JsonReader> looseObjects(JsonKey key) const;
     // A list of whole numbers (ids); the empty list when absent.
     QList<qint64> integers(JsonKey key) const;
     // How many entries a list holds, whatever they are; 0 when absent.
@@ -106,6 +116,26 @@ public:
     // sum of some of them stays held exactly: the sum of their sizes must be
     // within ±(2^53 − 1), else a TypeError naming the list.
     static void checkSummable(const QList<qint64> &values, const QString &name);
+    // The same over one figure of each item of a list read from the answer.
+    template <class List, class Figure>
+    static void checkSummable(const List &items, Figure figure, const QString &name)
+    {
+        QList<qint64> values;
+        values.reserve(items.size());
+        for (const auto &item : items)
+            values << figure(item);
+        checkSummable(values, name);
+    }
+
+    // a + b and a × b of figures read from the answer's list name: a result
+    // beyond ±(2^53 − 1) is a TypeError naming the list, as a figure beyond it
+    // is; never overflows, whatever it is given.
+    static qint64 sum(qint64 a, qint64 b, const QString &name);
+    static qint64 product(qint64 a, qint64 b, const QString &name);
+    // A whole number within [low, high] (a PC, a count): a fraction or a
+    // number outside is a TypeError, never cast into range.
+    int whole(JsonKey key, int low, int high, int fallback = 0) const;
+    static int wholeOf(const QJsonValue &value, const QString &name, int low, int high);
 
     // The same rules for a value that is not under a key of this object
     // (map values, list elements); name is what the error calls it.

@@ -2,10 +2,14 @@
 
 #include <charconv>
 #include <string_view>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 namespace {
+
+// Far above the digits any text can hold; ten times it still fits qint64.
+constexpr qint64 kExponentCap = 100000000000000000; // 10^17
 
 class Scanner {
 public:
@@ -201,9 +205,11 @@ private:
             const char *expFrom = _p;
             if (!digits())
                 return refuse(QStringLiteral("не JSON"));
-            // Far beyond any double either way; the clamp only keeps the sum finite.
-            for (const char *d = expFrom; d != _p && exponent < 100000; ++d)
-                exponent = exponent * 10 + (*d - '0');
+            // Every digit counts (a clamp would misjudge a long mantissa); the
+            // value saturates far above any digit count a text can hold, so
+            // the power below keeps its sign and never overflows.
+            for (const char *d = expFrom; d != _p; ++d)
+                exponent = std::min<qint64>(exponent * 10 + (*d - '0'), kExponentCap);
             exponent = negative ? -exponent : exponent;
             plain = false;
         }

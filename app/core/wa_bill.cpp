@@ -1,6 +1,7 @@
 #include "core/wa_bill.h"
 
 #include "core/formats.h"
+#include "core/json_reader.h"
 #include "core/platform.h"
 
 #ifndef TILLORA_WA_WEB_HOST
@@ -16,7 +17,7 @@ QList<BillRow> linesOf(const Tab &tab)
         rows << BillRow{QStringLiteral("line"), t.label, money(t.amount)};
     for (const BarLine &b : tab.items)
         rows << BillRow{QStringLiteral("line"), b.name + QStringLiteral(" ×") + QString::number(b.qty),
-                        money(b.qty * b.price)};
+                        money(JsonReader::product(b.qty, b.price, QStringLiteral("items")))};
     if (rows.isEmpty())
         rows << BillRow{QStringLiteral("line"), QStringLiteral("Пока ничего"), QString()};
     return rows;
@@ -38,8 +39,8 @@ WaBill waBill(const QList<Tab> &group, const QString &phone)
     qint64 total = 0, deposits = 0;
     bool allParts = true;
     for (const Tab &t : group) {
-        total += t.total;
-        deposits += t.deposit;
+        total = JsonReader::sum(total, t.total, QStringLiteral("open"));
+        deposits = JsonReader::sum(deposits, t.deposit, QStringLiteral("open"));
         allParts &= t.deposit == 0 || t.part == t.deposit;
     }
     const qint64 prepaid = treat ? tab.white : deposits;

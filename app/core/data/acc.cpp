@@ -33,6 +33,7 @@ AccDist AccDist::fromJson(const JsonReader &j)
     d.expenses = j.moneyOrZero("expenses");
     for (const JsonReader &l : j.objects("lines"))
         d.lines << AccLine::fromJson(l);
+    JsonReader::checkSummable(d.lines, [](const AccLine &l) { return l.full; }, QStringLiteral("lines"));
     d.owner = j.moneyOrZero("owner");
     d.ownerTaken = j.moneyOrZero("ownerTaken");
     d.ownerLeft = j.moneyOrZero("ownerLeft");
@@ -108,6 +109,7 @@ AccMonth AccMonth::fromJson(const QJsonValue &answer)
     m.distributedOwner = dist.moneyOrZero("owner");
     for (const JsonReader &e : month.objects("expenses"))
         m.expenses << AccExpense{e.text("group"), e.text("title"), e.moneyOrZero("amount")};
+    JsonReader::checkSummable(m.expenses, [](const AccExpense &e) { return e.amount; }, QStringLiteral("expenses"));
     m.expTotal = month.moneyOrZero("expTotal");
     m.net = month.moneyOrZero("net");
     for (const JsonReader &d : j.objects("days")) {
@@ -224,7 +226,7 @@ QList<ExpenseGroup> expenseGroups(const QList<AccExpense> &expenses)
             groups << ExpenseGroup{e.group, 0, {}};
             entries << QList<AccExpense>{};
         }
-        groups[*it].total += e.amount;
+        groups[*it].total = JsonReader::sum(groups[*it].total, e.amount, QStringLiteral("expenses"));
         entries[*it] << e;
     }
     for (qsizetype i = 0; i < groups.size(); ++i) {
@@ -250,7 +252,7 @@ qint64 needed(const AccDist &dist)
 {
     qint64 sum = 0;
     for (const AccLine &l : dist.lines)
-        sum += l.full;
+        sum = JsonReader::sum(sum, l.full, QStringLiteral("lines"));
     return sum;
 }
 

@@ -110,6 +110,7 @@ Tab Tab::fromJson(const JsonReader &b, bool open)
     for (const JsonReader &l : b.objects("items")) {
         BarLine line{l.idText("productId"), textOf(l, "name"), l.money("qty"), l.money("price"),
                      l.money("lgPunched"), l.flag("langame"), {}};
+        JsonReader::product(line.qty, line.price, l.path()); // the line's sum, shown on the bill image
         for (const JsonReader &a : l.objects("adds"))
             line.adds << BarAdd{textOf(a, "by"), a.text("at"), a.money("qty")};
         t.items << line;

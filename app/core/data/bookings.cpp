@@ -1,5 +1,7 @@
 #include "core/data/bookings.h"
 
+#include <limits>
+
 std::optional<QString> waPhone(const QString &value)
 {
     QString digits;
@@ -53,7 +55,8 @@ BookingList BookingList::fromJson(const QJsonValue &answer)
         b.hours = r.integer("hours");
         const QJsonArray pcs = r.object().value(QStringLiteral("pcs")).toArray();
         for (qsizetype i = 0; i < pcs.size(); ++i)
-            b.pcs << int(JsonReader::moneyOf(pcs[i], r.path() + QStringLiteral(".pcs[") + QString::number(i) + u']'));
+            b.pcs << JsonReader::wholeOf(pcs[i], r.path() + QStringLiteral(".pcs[") + QString::number(i) + u']', 1,
+                                         std::numeric_limits<int>::max());
         b.guest = r.text("guest");
         b.phone = r.text("phone");
         b.comment = r.text("comment");

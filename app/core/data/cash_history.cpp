@@ -13,19 +13,9 @@ namespace {
 
 const QString kPath = QStringLiteral("/api/cash/history");
 
-// A number or a text as the back end sent it; empty for anything else.
-QString looseText(const QJsonValue &v)
-{
-    if (v.isString())
-        return v.toString();
-    if (v.isDouble())
-        return QString::number(v.toInteger());
-    return {};
-}
-
 } // namespace
 
-QString ShiftPay::pcText() const { return looseText(pc); }
+QString ShiftPay::pcText() const { return JsonReader::shownTextOf(pc); }
 
 QString ShiftPay::placeLine() const
 {

@@ -57,7 +57,8 @@ Credit Credit::fromJson(const JsonReader &c)
     out.paid = c.moneyOrZero("paid");
     const QJsonValue pct = c.object().value(QStringLiteral("pct"));
     out.pct = pct.isDouble() ? pct.toDouble() : 0;
-    out.left = c.moneyOrZero("left");
+    // Payments are checked against it: never read a malformed one as nothing left.
+    out.left = c.requiredMoney("left");
     out.monthly = c.moneyOrZero("monthly");
     out.day = c.optInteger("day");
     out.daily = c.moneyOrZero("daily");

@@ -13,13 +13,18 @@
 
 namespace {
 
+constexpr int kMaxInt = std::numeric_limits<int>::max();
+
 int pcOfKey(const JsonReader &map, const QString &key)
 {
     const qint64 pc = map.idKey(key);
-    if (pc < 1 || pc > std::numeric_limits<int>::max())
+    if (pc < 1 || pc > kMaxInt)
         throw TypeError(map.path() + QLatin1Char('.') + key + QStringLiteral(": не номер ПК"));
     return int(pc);
 }
+
+// A PC's number in a list: whole and from 1, never cast into range.
+int pcOf(const JsonReader &e, const char *key) { return e.whole(key, 1, kMaxInt); }
 
 JsonReader entryOf(const JsonReader &map, const QString &key)
 {
@@ -80,7 +85,7 @@ HallState HallState::fromJson(const QJsonValue &answer)
     }
     std::sort(h.busy.begin(), h.busy.end(), [](const BusyPc &a, const BusyPc &b) { return a.pc < b.pc; });
     for (const JsonReader &e : live.objects("ended"))
-        h.ended << EndedPc{int(e.integer("n")), e.text("guest"), e.text("stopped"), e.number("minutesAgo")};
+        h.ended << EndedPc{pcOf(e, "n"), e.text("guest"), e.text("stopped"), e.number("minutesAgo")};
     const JsonReader offline = json.object("offline");
     for (const QString &key : offline.keys()) {
         const JsonReader e = entryOf(offline, key);
@@ -101,16 +106,16 @@ HallState HallState::fromJson(const QJsonValue &answer)
                       PcBooking{hallInstant(e, "start"), hallInstant(e, "end"), e.flag("unlim"), e.text("guest"), e.flag("going")});
     }
     for (const JsonReader &e : json.objects("clean"))
-        h.clean << CleanPc{int(e.integer("n")), e.idText("stopAt"), e.text("stopped"), e.number("minutesAgo"), e.text("guest")};
+        h.clean << CleanPc{pcOf(e, "n"), e.idText("stopAt"), e.text("stopped"), e.number("minutesAgo"), e.text("guest")};
     h.cleanCount = int(h.clean.size());
     for (const JsonReader &e : json.objects("moves"))
-        h.moves << HallMove{e.idText("tabId"), int(e.integer("from")), int(e.integer("to")), e.text("guest")};
+        h.moves << HallMove{e.idText("tabId"), pcOf(e, "from"), pcOf(e, "to"), e.text("guest")};
     for (const JsonReader &e : json.objects("issues"))
-        h.issues << HallIssue{e.idText("id"), int(e.integer("pc")), e.text("text"), e.text("by"), e.time("at"), e.idText("photoId")};
+        h.issues << HallIssue{e.idText("id"), pcOf(e, "pc"), e.text("text"), e.text("by"), e.time("at"), e.idText("photoId")};
     const JsonReader round = json.object("round");
     h.round.open = round.flag("open");
     h.round.due = round.flag("due");
-    h.round.count = int(round.number("count"));
+    h.round.count = round.whole("count", 0, kMaxInt);
     h.round.last = round.time("last");
     h.round.next = round.time("next");
     for (const QJsonValue &v : round.object().value(QStringLiteral("list")).toArray())

@@ -11,6 +11,7 @@
 namespace {
 
 const QString kBonusPath = QStringLiteral("/api/cash/bonus");
+const QString kCredit = QStringLiteral("credit");
 
 QString methodPath(const QString &method)
 {
@@ -18,18 +19,6 @@ QString methodPath(const QString &method)
     query.addQueryItem(QStringLiteral("m"), method);
     return QStringLiteral("/api/cash/method?") + query.toString(QUrl::FullyEncoded);
 }
-
-// A number or a text as the back end sent it; empty for anything else.
-QString looseText(const JsonReader &r, const char *key)
-{
-    const QJsonValue v = r.object().value(QLatin1String(key));
-    if (v.isString())
-        return v.toString();
-    if (v.isDouble())
-        return QString::number(v.toInteger());
-    return {};
-}
-
 } // namespace
 
 QString MethodPay::details() const
@@ -81,11 +70,12 @@ MethodHistory MethodHistory::fromJson(const QJsonValue &answer, const QString &p
     h.pcSum = whole(rawFigure(r, "pcSum"));
     h.phoneSum = whole(rawFigure(r, "phoneSum"));
     for (const JsonReader &p : r.objects("rows"))
-        h.rows << MethodPay{p.text("time"), p.text("src"), p.text("guest"), looseText(p, "phone"),
-                            looseText(p, "pc"), p.text("who"), p.text("what"), p.moneyOrZero("amount")};
+        h.rows << MethodPay{p.text("time"), p.text("src"), p.text("guest"), p.shownText("phone"),
+                            p.shownText("pc"), p.text("who"), p.text("what"), p.moneyOrZero("amount")};
     for (const JsonReader &c : r.objects("credit"))
-        h.credit << CreditLine{c.text("time"), c.text("guest"), looseText(c, "pc"), c.text("state"),
+        h.credit << CreditLine{c.text("time"), c.text("guest"), c.shownText("pc"), c.text("state"),
                                c.moneyOrZero("amount")};
+    JsonReader::checkSummable(h.credit, [](const CreditLine &l) { return l.amount; }, kCredit);
     return h;
 }
 
@@ -94,11 +84,11 @@ CreditSums creditSums(const QList<CreditLine> &lines)
     CreditSums s;
     for (const CreditLine &l : lines) {
         if (l.state == CreditState::open || l.state == CreditState::wait)
-            s.onBills += l.amount;
+            s.onBills = JsonReader::sum(s.onBills, l.amount, kCredit);
         if (l.state == CreditState::wait)
-            s.waiting += l.amount;
+            s.waiting = JsonReader::sum(s.waiting, l.amount, kCredit);
         if (l.state == CreditState::paid)
-            s.paid += l.amount;
+            s.paid = JsonReader::sum(s.paid, l.amount, kCredit);
     }
     return s;
 }
@@ -153,7 +143,7 @@ BonusHistory BonusHistory::fromJson(const QJsonValue &answer, const QString &pat
             b.at = e.text("at");
             b.guest = e.text("guest");
             b.guestId = e.optInteger("guestId");
-            b.phone = looseText(e, "phone");
+            b.phone = e.shownText("phone");
             b.automatic = e.flag("auto");
             b.admin = e.text("admin");
             b.comment = e.text("comment");

@@ -75,6 +75,7 @@ BarOrders BarOrders::fromJson(const QJsonValue &answer)
         order.source = o.text("source");
         d.orders << order;
     }
+    JsonReader::checkSummable(d.orders, [](const GuestOrder &o) { return o.amount; }, QStringLiteral("orders"));
     for (const JsonReader &l : json.objects("lounge"))
         d.lounge << LoungeRecord{l.idText("id"), l.text("guest"), itemsOf(l, "items"), l.money("total"),
                                  l.time("at"), l.text("employee"), markOf(l, "paid")};
@@ -189,7 +190,7 @@ qint64 ordersSum(const QList<GuestOrder> &orders)
 {
     qint64 sum = 0;
     for (const GuestOrder &o : orders)
-        sum += o.amount;
+        sum = JsonReader::sum(sum, o.amount, QStringLiteral("orders"));
     return sum;
 }
 

@@ -17,18 +17,6 @@
 
 namespace {
 
-// The texts of the section are shown as sent: a number shows as its digits,
-// anything else that is not text as nothing.
-QString anyText(const JsonReader &r, const char *key)
-{
-    const QJsonValue v = r.object().value(QLatin1String(key));
-    if (v.isString())
-        return v.toString();
-    if (v.isDouble())
-        return QString::number(v.toDouble(), 'g', 16);
-    return {};
-}
-
 bool isTrue(const JsonReader &r, const char *key)
 {
     const QJsonValue v = r.object().value(QLatin1String(key));
@@ -55,7 +43,7 @@ const QString kState = QStringLiteral("/api/orvobank");
 
 ObRow rowOf(const JsonReader &r)
 {
-    return ObRow{anyText(r, "what"), r.moneyOrZero("amount"), timeOr(r, "at"), anyText(r, "by"), isTrue(r, "move")};
+    return ObRow{r.shownText("what"), r.moneyOrZero("amount"), timeOr(r, "at"), r.shownText("by"), isTrue(r, "move")};
 }
 
 } // namespace
@@ -112,7 +100,7 @@ ObState ObState::fromJson(const QJsonValue &answer)
     s.cashNow = r.moneyOrZero("cashNow");
     s.shiftOpen = isTrue(r, "shiftOpen");
     s.since = timeOr(r, "since");
-    s.today = anyText(r, "today");
+    s.today = r.shownText("today");
     const JsonReader balances = objectOr(r, QStringLiteral("balances"));
     for (const QString &key : balances.keys()) {
         if (key == QLatin1String("transit"))
@@ -143,32 +131,36 @@ ObState ObState::fromJson(const QJsonValue &answer)
     }
     s.debts = r.moneyOrZero("debts");
     for (const JsonReader &p : r.objects("pending"))
-        s.pending << ObPending{anyText(p, "key"), anyText(p, "kind"), anyText(p, "what"),
-                               anyText(p, "by"), timeOr(p, "at"), p.moneyOrZero("amount")};
+        s.pending << ObPending{p.shownText("key"), p.shownText("kind"), p.shownText("what"),
+                               p.shownText("by"), timeOr(p, "at"), p.moneyOrZero("amount")};
     for (const JsonReader &e : r.objects("entries")) {
         ObEntry entry;
-        entry.day = anyText(e, "day");
+        entry.day = e.shownText("day");
         entry.at = timeOr(e, "at");
-        entry.kind = anyText(e, "kind");
-        entry.wallet = anyText(e, "wallet");
-        entry.what = anyText(e, "what");
+        entry.kind = e.shownText("kind");
+        entry.wallet = e.shownText("wallet");
+        entry.what = e.shownText("what");
         entry.amount = e.moneyOrZero("amount");
-        entry.by = anyText(e, "by");
-        entry.ref = anyText(e, "ref");
-        entry.key = anyText(e, "key");
+        entry.by = e.shownText("by");
+        entry.ref = e.shownText("ref");
+        entry.key = e.shownText("key");
         entry.pending = isTrue(e, "pending");
         entry.inTransit = isTrue(e, "inTransit");
         entry.settle = timeOr(e, "settle");
         s.entries << entry;
     }
-    s.safe = objectOr(r, QStringLiteral("safe")).moneyOrZero("amount");
+    JsonReader::checkSummable(s.entries, [](const ObEntry &e) { return e.amount; }, QStringLiteral("entries"));
     s.safeInfo = ObSafe::read(r.object().value(QStringLiteral("safe")));
+    s.safe = s.safeInfo.amount;
     s.plan = obReadPlan(r.object().value(QStringLiteral("plan")));
     s.settings = ObSettings::read(r.object().value(QStringLiteral("settings")));
     s.paySummary = ObPaySummary::read(r.object().value(QStringLiteral("paySummary")));
     const JsonReader f = objectOr(r, QStringLiteral("forecast"));
     for (const JsonReader &o : f.objects("obligations"))
         s.forecast.obligations << ObObligation{o.moneyOrZero("amount"), isTrue(o, "overdue")};
+    JsonReader::checkSummable(s.forecast.obligations, [](const ObObligation &o) { return o.amount; },
+                              QStringLiteral("forecast.obligations"));
+    JsonReader::product(std::max<qint64>(0, f.moneyOrZero("perDay")), f.moneyOrZero("daysLeft"), QStringLiteral("forecast"));
     s.forecast.envelopes = f.moneyOrZero("envelopes");
     s.forecast.oblTotal = f.moneyOrZero("oblTotal");
     s.forecast.shifts = f.moneyOrZero("shifts");
@@ -179,18 +171,18 @@ ObState ObState::fromJson(const QJsonValue &answer)
     s.monthly.total = m.moneyOrZero("total");
     s.monthly.paid = m.moneyOrZero("paid");
     s.monthly.left = m.moneyOrZero("left");
-    s.monthly.period = anyText(m, "period");
+    s.monthly.period = m.shownText("period");
     for (const JsonReader &p : m.objects("pays"))
-        s.monthly.pays << ObMonthlyPay{anyText(p, "title"), isTrue(p, "partial"), p.moneyOrZero("amount"),
-                                       anyText(p, "date"), anyText(p, "by")};
+        s.monthly.pays << ObMonthlyPay{p.shownText("title"), isTrue(p, "partial"), p.moneyOrZero("amount"),
+                                       p.shownText("date"), p.shownText("by")};
     for (const JsonReader &row : m.objects("rows"))
-        s.monthly.rows << ObMonthlyRow{anyText(row, "title"), row.moneyOrZero("want"), row.moneyOrZero("paid"),
+        s.monthly.rows << ObMonthlyRow{row.shownText("title"), row.moneyOrZero("want"), row.moneyOrZero("paid"),
                                        isTrue(row, "done")};
     for (const JsonReader &e : r.objects("envelopes"))
-        s.envelopes << ObEnvelope{anyText(e, "name"), e.moneyOrZero("target"), e.moneyOrZero("amount")};
+        s.envelopes << ObEnvelope{e.shownText("name"), e.moneyOrZero("target"), e.moneyOrZero("amount")};
     for (const JsonReader &e : r.objects("envMoves"))
-        s.envMoves << ObEnvMove{anyText(e, "env"), e.moneyOrZero("amount"), timeOr(e, "at"), anyText(e, "note"),
-                                anyText(e, "by")};
+        s.envMoves << ObEnvMove{e.shownText("env"), e.moneyOrZero("amount"), timeOr(e, "at"), e.shownText("note"),
+                                e.shownText("by")};
     return s;
 }
 
@@ -201,7 +193,7 @@ ObFeed ObFeed::fromJson(const QJsonValue &answer)
     const QJsonValue open = r.object().value(QStringLiteral("open"));
     f.closed = open.isBool() && !open.toBool();
     for (const JsonReader &i : r.objects("list"))
-        f.list << ObFeedItem{timeOr(i, "at"), anyText(i, "what"), anyText(i, "wallet"), i.moneyOrZero("amount")};
+        f.list << ObFeedItem{timeOr(i, "at"), i.shownText("what"), i.shownText("wallet"), i.moneyOrZero("amount")};
     return f;
 }
 
@@ -401,26 +393,28 @@ QJsonObject obMoveBody(const ObMove &m)
     return body;
 }
 
-QCoro::Task<qint64> postObMove(ObMove move)
+QCoro::Task<std::optional<qint64>> postObMove(ObMove move)
 {
     const QJsonObject body = obMoveBody(move);
     const QJsonValue answer = co_await apiProvider().post(QStringLiteral("/api/orvobank/moves"), body);
     obReload();
-    // The move is booked: an answer that says little is still a success.
-    const QJsonValue amount = answer.toObject().value(QStringLiteral("amount"));
-    if (!amount.isDouble())
-        co_return 0;
-    const double v = amount.toDouble();
-    co_return std::abs(v) < 9e15 ? qint64(v) : 0;
+    // The move is booked: an answer that says little is still a success, and
+    // an amount that is no whole number leaves the difference untold rather
+    // than shown cut to one.
+    try {
+        co_return JsonReader(answer.toObject()).moneyOrZero("amount");
+    } catch (const TypeError &) {
+        co_return std::nullopt;
+    }
 }
 
-QString obMoveDone(const QString &kind, qint64 difference)
+QString obMoveDone(const QString &kind, std::optional<qint64> difference)
 {
-    if (kind != ObMoveKind::reconcile)
+    if (kind != ObMoveKind::reconcile || !difference)
         return QStringLiteral("Записано");
-    if (difference == 0)
+    if (*difference == 0)
         return QStringLiteral("Сверка: сходится");
-    return QStringLiteral("Сверка: разница ") + obSigned(difference);
+    return QStringLiteral("Сверка: разница ") + obSigned(*difference);
 }
 
 QString obTransferPreview(const ObState &state, const ObMove &m)
@@ -447,7 +441,7 @@ ObAdvice ObAdvice::fromJson(const QJsonValue &answer)
     const QJsonValue s = r.object().value(QStringLiteral("shortage"));
     if (s.isObject()) {
         const JsonReader sr(s.toObject(), QStringLiteral("shortage"));
-        a.shortage = ObShortage{anyText(sr, "at"), sr.moneyOrZero("gap"), anyText(sr, "title")};
+        a.shortage = ObShortage{sr.shownText("at"), sr.moneyOrZero("gap"), sr.shownText("title")};
     }
     return a;
 }
@@ -507,7 +501,7 @@ QList<ObGroup> obGroups(const QList<ObEntry> &entries)
         } else {
             ObGroup &g = out[*it];
             ++g.count;
-            g.sum += e.amount;
+            g.sum = JsonReader::sum(g.sum, e.amount, QStringLiteral("entries"));
         }
     }
     std::stable_sort(out.begin(), out.end(),
@@ -576,7 +570,7 @@ ObCashAll ObCashAll::fromJson(const QJsonValue &answer)
     c.out = r.moneyOrZero("out");
     c.moved = r.moneyOrZero("moved");
     for (const JsonReader &cat : r.objects("cats"))
-        c.cats << ObCashCat{anyText(cat, "cat"), cat.moneyOrZero("n"), cat.moneyOrZero("sum"), isTrue(cat, "move")};
+        c.cats << ObCashCat{cat.shownText("cat"), cat.moneyOrZero("n"), cat.moneyOrZero("sum"), isTrue(cat, "move")};
     for (const JsonReader &row : r.objects("rows"))
         c.rows << rowOf(row);
     return c;
@@ -699,9 +693,9 @@ QList<ObStat> obStats(const ObState &s)
     qint64 overdue = 0;
     for (const ObObligation &o : f.obligations)
         if (o.overdue)
-            overdue += o.amount;
+            overdue = JsonReader::sum(overdue, o.amount, QStringLiteral("forecast.obligations"));
     const qint64 need = std::max<qint64>(0, f.oblTotal - f.envelopes);
-    const qint64 expected = std::max<qint64>(0, f.perDay) * f.daysLeft;
+    const qint64 expected = JsonReader::product(std::max<qint64>(0, f.perDay), f.daysLeft, QStringLiteral("forecast"));
     QList<ObStat> out;
     QString safeNote;
     if (s.safe > 0)

@@ -319,10 +319,11 @@ QStringList obMoveWallets(const QString &kind, const QString &field);
 std::optional<Refusal> obMoveCheck(const ObMove &move);
 QJsonObject obMoveBody(const ObMove &move);
 // POST /api/orvobank/moves; the section reads again. The answer's amount
-// (the correction a reconciliation recorded; 0 when absent or not a number).
-QCoro::Task<qint64> postObMove(ObMove move);
+// (the correction a reconciliation recorded; 0 when absent or not a number,
+// none when it is a number but no whole one).
+QCoro::Task<std::optional<qint64>> postObMove(ObMove move);
 // "Записано"; for a reconciliation "Сверка: сходится" or "Сверка: разница +₸ 500".
-QString obMoveDone(const QString &kind, qint64 difference);
+QString obMoveDone(const QString &kind, std::optional<qint64> difference);
 // The transfer's line under the amount: both balances and, with an amount,
 // what each becomes.
 QString obTransferPreview(const ObState &state, const ObMove &move);

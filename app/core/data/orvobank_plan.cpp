@@ -6,38 +6,33 @@
 #include <cmath>
 
 #include "core/api.h"
-#include "core/data/ob_read.h"
 #include "core/data/orvobank.h"
 #include "core/formats.h"
+#include "core/json_reader.h"
 #include "core/scope.h"
 
 namespace {
 
 QJsonObject objectIn(const QJsonValue &v) { return v.isObject() ? v.toObject() : QJsonObject(); }
 
-bool trueIn(const QJsonObject &o, const char *key)
+bool trueIn(const JsonReader &o, const char *key)
 {
-    const QJsonValue v = o.value(QLatin1String(key));
+    const QJsonValue v = o.object().value(QLatin1String(key));
     return v.isBool() && v.toBool();
 }
 
-QDateTime timeIn(const QJsonObject &o, const char *key)
+QDateTime timeIn(const JsonReader &o, const char *key)
 {
-    const QJsonValue v = o.value(QLatin1String(key));
+    const QJsonValue v = o.object().value(QLatin1String(key));
     if (!v.isString())
         return {};
     return clubTime(v.toString()).value_or(QDateTime());
 }
 
-QList<QJsonObject> objectsIn(const QJsonValue &v)
+// The section's answer under name: a missing part, or one of another type, reads as empty.
+JsonReader partOf(const QJsonValue &v, const char *name)
 {
-    QList<QJsonObject> out;
-    if (!v.isArray())
-        return out;
-    for (const QJsonValue &e : v.toArray())
-        if (e.isObject())
-            out << e.toObject();
-    return out;
+    return JsonReader(objectIn(v), QString::fromLatin1(name));
 }
 
 QString dayMonth(const QDateTime &t) { return t.isValid() ? t.toString(QStringLiteral("dd.MM")) : QString(); }
@@ -97,13 +92,13 @@ QString label(const QString &code)
 
 ObSettings ObSettings::read(const QJsonValue &settings)
 {
-    const QJsonObject o = objectIn(settings);
+    const JsonReader o = partOf(settings, "settings");
     ObSettings s;
     for (const QString &code : ObFeeChannel::codes()) {
-        const QJsonObject c = objectIn(o.value(code));
-        s.fees.insert(code, ObFee{obReal(c, "pct"), obWhole(c, "days")});
+        const JsonReader c(objectIn(o.object().value(code)), o.path() + QLatin1Char('.') + code);
+        s.fees.insert(code, ObFee{c.numberOrZero("pct"), c.moneyOrZero("days")});
     }
-    s.reserve = obWhole(o, "reserve");
+    s.reserve = o.moneyOrZero("reserve");
     return s;
 }
 
@@ -170,31 +165,30 @@ QCoro::Task<> putObFees(ObFeesDraft draft)
 
 ObSafe ObSafe::read(const QJsonValue &safe)
 {
-    const QJsonObject o = objectIn(safe);
+    const JsonReader o = partOf(safe, "safe");
     ObSafe s;
-    s.amount = obWhole(o, "amount");
-    s.reserve = obWhole(o, "reserve");
-    s.savings = obWhole(o, "savings");
+    s.amount = o.moneyOrZero("amount");
+    s.reserve = o.moneyOrZero("reserve");
+    s.savings = o.moneyOrZero("savings");
     s.minAt = timeIn(o, "minAt");
-    const QJsonValue shortage = o.value(QStringLiteral("shortage"));
+    const QJsonValue shortage = o.object().value(QStringLiteral("shortage"));
     if (shortage.isObject()) {
-        const QJsonObject g = shortage.toObject();
-        s.shortage = ObSafeShortage{timeIn(g, "at"), obWhole(g, "gap"), obText(g, "title")};
+        const JsonReader g(shortage.toObject(), o.path() + QStringLiteral(".shortage"));
+        s.shortage = ObSafeShortage{timeIn(g, "at"), g.moneyOrZero("gap"), g.shownText("title")};
     }
-    const QJsonValue unknown = o.value(QStringLiteral("unknown"));
-    if (unknown.isArray())
-        for (const QJsonValue &v : unknown.toArray())
-            s.unknown << (v.isString() ? v.toString() : v.isDouble() ? QString::number(v.toDouble(), 'g', 16) : QString());
-    s.shifts = obWhole(o, "shifts");
+    for (const QJsonValue &v : o.object().value(QStringLiteral("unknown")).toArray())
+        s.unknown << JsonReader::shownTextOf(v);
+    s.shifts = o.moneyOrZero("shifts");
     return s;
 }
 
 QList<ObPlanRow> obReadPlan(const QJsonValue &plan)
 {
     QList<ObPlanRow> out;
-    for (const QJsonObject &p : objectsIn(plan))
-        out << ObPlanRow{obText(p, "title"), timeIn(p, "due"), trueIn(p, "overdue"), obWhole(p, "amount"),
-                         obWhole(p, "have"), obWhole(p, "days"), obWhole(p, "today"), obWhole(p, "put")};
+    for (const JsonReader &p : JsonReader(QJsonObject{{QStringLiteral("plan"), plan}}).looseObjects("plan"))
+        out << ObPlanRow{p.shownText("title"), timeIn(p, "due"), trueIn(p, "overdue"), p.moneyOrZero("amount"),
+                         p.moneyOrZero("have"), p.moneyOrZero("days"), p.moneyOrZero("today"), p.moneyOrZero("put")};
+    JsonReader::checkSummable(out, [](const ObPlanRow &r) { return r.today; }, QStringLiteral("plan"));
     return out;
 }
 
@@ -230,7 +224,7 @@ QString obPlanHead(const QList<ObPlanRow> &plan)
 {
     qint64 sum = 0;
     for (const ObPlanRow &r : plan)
-        sum += r.today;
+        sum = JsonReader::sum(sum, r.today, QStringLiteral("plan"));
     return sum > 0 ? QStringLiteral("Отложить за сутки ≈ ") + money(sum) : QStringLiteral("✓ На сегодня всё отложено");
 }
 
@@ -258,28 +252,28 @@ int obPlanShown(int count, bool expanded) { return expanded ? count : std::min(c
 
 ObPaySummary ObPaySummary::read(const QJsonValue &summary)
 {
-    const QJsonObject o = objectIn(summary);
+    const JsonReader o = partOf(summary, "paySummary");
     ObPaySummary s;
-    s.total = obWhole(o, "total");
-    s.income = obWhole(o, "income");
-    s.n = obWhole(o, "n");
-    s.left = obWhole(o, "left");
-    s.unknown = obWhole(o, "unknown");
-    for (const QJsonObject &r : objectsIn(o.value(QStringLiteral("rows")))) {
+    s.total = o.moneyOrZero("total");
+    s.income = o.moneyOrZero("income");
+    s.n = o.moneyOrZero("n");
+    s.left = o.moneyOrZero("left");
+    s.unknown = o.moneyOrZero("unknown");
+    for (const JsonReader &r : o.looseObjects("rows")) {
         ObPayRow row;
-        row.group = obText(r, "group");
-        row.title = obText(r, "title");
-        row.sub = obText(r, "sub");
-        row.per = obReal(r, "per");
-        if (r.value(QStringLiteral("mark")).isDouble())
-            row.mark = obReal(r, "mark");
+        row.group = r.shownText("group");
+        row.title = r.shownText("title");
+        row.sub = r.shownText("sub");
+        row.per = r.numberOrZero("per");
+        if (r.object().value(QStringLiteral("mark")).isDouble())
+            row.mark = r.numberOrZero("mark");
         row.overdue = trueIn(r, "overdue");
         row.due = timeIn(r, "due");
-        row.autoSet = obReal(r, "auto");
+        row.autoSet = r.numberOrZero("auto");
         s.rows << row;
     }
-    for (const QJsonObject &l : objectsIn(o.value(QStringLiteral("later"))))
-        s.later << ObLater{obText(l, "title"), timeIn(l, "due")};
+    for (const JsonReader &l : o.looseObjects("later"))
+        s.later << ObLater{l.shownText("title"), timeIn(l, "due")};
     return s;
 }
 

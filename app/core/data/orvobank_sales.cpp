@@ -8,21 +8,20 @@
 
 #include "core/api.h"
 #include "core/formats.h"
-#include "core/data/ob_read.h"
 #include "core/json_reader.h"
 #include "core/scope.h"
 
 namespace {
 
-std::optional<qint64> salesOpt(const QJsonObject &o, const char *key)
+// Absent or not a number shows "—"; a number is read exactly.
+std::optional<qint64> salesOpt(const JsonReader &o, const char *key)
 {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (!v.isDouble() || !std::isfinite(v.toDouble()) || std::fabs(v.toDouble()) > 9e15)
+    if (!o.object().value(QLatin1String(key)).isDouble())
         return std::nullopt;
-    return qint64(std::llround(v.toDouble()));
+    return o.moneyOrZero(key);
 }
 
-qint64 salesMoney(const QJsonObject &o, const char *key) { return salesOpt(o, key).value_or(0); }
+qint64 salesMoney(const JsonReader &o, const char *key) { return o.moneyOrZero(key); }
 
 // num ÷ den to the nearest whole number, halves away from zero; den > 0.
 qint64 roundDiv(qint64 num, qint64 den)
@@ -59,16 +58,16 @@ const QList<QPair<QString, QString>> &chips()
 ObSales ObSales::fromJson(const QJsonValue &answer)
 {
     const JsonReader r = JsonReader::answer(answer, QStringLiteral("/api/orvobank/sales"));
-    const QJsonObject &o = r.object();
+    const JsonReader &o = r;
     ObSales s;
     s.total = salesMoney(o, "total");
     s.time = salesMoney(o, "time");
     s.bar = salesMoney(o, "bar");
     s.barCost = salesMoney(o, "barCost");
     s.barNoCost = salesMoney(o, "barNoCost");
-    s.label = obText(o, "label");
-    s.vs = obText(o, "vs");
-    s.shifts = obText(o, "shifts");
+    s.label = o.shownText("label");
+    s.vs = o.shownText("vs");
+    s.shifts = o.shownText("shifts");
     s.prevTotal = salesMoney(o, "prevTotal");
     s.prevTime = salesMoney(o, "prevTime");
     s.prevBar = salesMoney(o, "prevBar");
@@ -76,28 +75,26 @@ ObSales ObSales::fromJson(const QJsonValue &answer)
     s.closed = salesMoney(o, "closed");
     s.avgDay = salesOpt(o, "avgDay");
     s.avgNight = salesOpt(o, "avgNight");
-    for (const QJsonObject &z : obObjects(o, "zones"))
-        s.zones << ObZone{obText(z, "name"), salesMoney(z, "sum"), obText(z, "n"), salesMoney(z, "pcs"),
+    for (const JsonReader &z : o.looseObjects("zones"))
+        s.zones << ObZone{z.shownText("name"), salesMoney(z, "sum"), z.shownText("n"), salesMoney(z, "pcs"),
                           salesMoney(z, "perPc")};
-    for (const QJsonObject &g : obObjects(o, "groups"))
-        s.groups << ObSalesGroup{obText(g, "key"), salesMoney(g, "sum"), salesMoney(g, "noCost"), salesMoney(g, "cost")};
-    for (const QJsonObject &c : obObjects(o, "channels"))
-        s.channels << ObSalesChannel{obText(c, "key"), salesMoney(c, "sum")};
+    for (const JsonReader &g : o.looseObjects("groups"))
+        s.groups << ObSalesGroup{g.shownText("key"), salesMoney(g, "sum"), salesMoney(g, "noCost"), salesMoney(g, "cost")};
+    for (const JsonReader &c : o.looseObjects("channels"))
+        s.channels << ObSalesChannel{c.shownText("key"), salesMoney(c, "sum")};
     // Exactly 24 hours: a short list counts the missing ones as 0.
-    const QJsonArray hours = o.value(QStringLiteral("hours")).toArray();
+    const QJsonArray hours = o.object().value(QStringLiteral("hours")).toArray();
     for (int h = 0; h < 24; ++h) {
         const QJsonValue v = hours.at(h);
-        s.hours << (v.isDouble() && std::isfinite(v.toDouble()) && std::fabs(v.toDouble()) < 9e15
-                        ? qint64(std::llround(v.toDouble()))
-                        : 0);
+        s.hours << (v.isDouble() ? JsonReader::moneyOf(v, QStringLiteral("hours[%1]").arg(h)) : 0);
     }
-    for (const QJsonObject &p : obObjects(o, "products")) {
-        const QJsonValue hasCost = p.value(QStringLiteral("hasCost"));
-        s.products << ObProduct{obText(p, "name"), obText(p, "qty"), salesMoney(p, "sum"), salesOpt(p, "profit"),
+    for (const JsonReader &p : o.looseObjects("products")) {
+        const QJsonValue hasCost = p.object().value(QStringLiteral("hasCost"));
+        s.products << ObProduct{p.shownText("name"), p.shownText("qty"), salesMoney(p, "sum"), salesOpt(p, "profit"),
                                 salesOpt(p, "m"), hasCost.isBool() && hasCost.toBool()};
     }
-    for (const QJsonObject &d : obObjects(o, "dead"))
-        s.dead << ObDead{obText(d, "name"), obText(d, "stock"), salesMoney(d, "money")};
+    for (const JsonReader &d : o.looseObjects("dead"))
+        s.dead << ObDead{d.shownText("name"), d.shownText("stock"), salesMoney(d, "money")};
     return s;
 }
 

@@ -7,7 +7,6 @@
 
 #include "core/api.h"
 #include "core/formats.h"
-#include "core/data/ob_read.h"
 #include "core/json_reader.h"
 #include "core/scope.h"
 
@@ -25,32 +24,32 @@ ProviderFamily<QString, ObTook> &tookFamily()
 ObTook ObTook::fromJson(const QJsonValue &answer)
 {
     const JsonReader r = JsonReader::answer(answer, QStringLiteral("/api/orvobank/took"));
-    const QJsonObject &o = r.object();
+    const JsonReader &o = r;
     ObTook t;
-    t.month = obText(o, "month");
-    t.total = obWhole(o, "total");
-    t.today = obWhole(o, "today");
-    t.bonus = obWhole(o, "bonus");
-    for (const QJsonObject &i : obObjects(o, "items"))
-        t.items << ObTookItem{obText(i, "name"), obReal(i, "qty"), obText(i, "qty"), obWhole(i, "amount")};
-    for (const QJsonObject &g : obObjects(o, "guests"))
-        t.guests << ObTookGuest{obText(g, "name"), obWhole(g, "n"), obWhole(g, "amount")};
-    for (const QJsonObject &x : obObjects(o, "rows")) {
+    t.month = o.shownText("month");
+    t.total = o.moneyOrZero("total");
+    t.today = o.moneyOrZero("today");
+    t.bonus = o.moneyOrZero("bonus");
+    for (const JsonReader &i : o.looseObjects("items"))
+        t.items << ObTookItem{i.shownText("name"), i.numberOrZero("qty"), i.shownText("qty"), i.moneyOrZero("amount")};
+    for (const JsonReader &g : o.looseObjects("guests"))
+        t.guests << ObTookGuest{g.shownText("name"), g.moneyOrZero("n"), g.moneyOrZero("amount")};
+    for (const JsonReader &x : o.looseObjects("rows")) {
         ObTookRecord rec;
-        rec.day = obText(x, "day");
-        rec.time = obText(x, "time");
-        rec.shift = obText(x, "shift");
-        rec.amount = obWhole(x, "amount");
-        rec.name = obText(x, "name");
-        rec.qty = obReal(x, "qty");
-        rec.qtyText = obText(x, "qty");
-        rec.note = obText(x, "note");
-        rec.guest = obText(x, "guest");
-        rec.what = obText(x, "what");
-        rec.who = obText(x, "who");
-        const QJsonValue bonus = x.value(QStringLiteral("bonus"));
+        rec.day = x.shownText("day");
+        rec.time = x.shownText("time");
+        rec.shift = x.shownText("shift");
+        rec.amount = x.moneyOrZero("amount");
+        rec.name = x.shownText("name");
+        rec.qty = x.numberOrZero("qty");
+        rec.qtyText = x.shownText("qty");
+        rec.note = x.shownText("note");
+        rec.guest = x.shownText("guest");
+        rec.what = x.shownText("what");
+        rec.who = x.shownText("who");
+        const QJsonValue bonus = x.object().value(QStringLiteral("bonus"));
         rec.bonus = bonus.isBool() && bonus.toBool();
-        rec.id = obText(x, "id");
+        rec.id = x.shownText("id");
         t.rows << rec;
     }
     return t;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/json_reader.h"
 #include "core/theme.h"
 
 QColor payTintColor(PayTint tint)
@@ -104,7 +105,7 @@ PayHistoryMonth payHistory(const Payments &payload, const QString &month)
             continue;
         out.payments << p;
         if (!p.cancelled()) {
-            out.total += p.amount;
+            out.total = JsonReader::sum(out.total, p.amount, QStringLiteral("payments"));
             ++out.count;
         }
     }

@@ -164,6 +164,11 @@ Payments Payments::fromJson(const QJsonValue &answer)
     int i = 0;
     for (const JsonReader &r : json.objects("reminders"))
         out.reminders << reminderOf(r, i++);
+    // What the groups of the screen add up (payGroups) stays within the exact range.
+    JsonReader::checkSummable(out.reminders, [](const Reminder &r) { return std::max<qint64>(0, r.usual - r.partialSum); },
+                              QStringLiteral("reminders"));
+    JsonReader::checkSummable(out.reminders, [](const Reminder &r) { return r.status.payment ? r.status.payment->amount : 0; },
+                              QStringLiteral("reminders"));
     for (const JsonReader &p : json.objects("payments"))
         out.payments << paymentOf(p);
     const JsonReader stats = json.object("stats");
@@ -290,17 +295,18 @@ int payRank(const ReminderStatus &s)
 
 PayGroups payGroups(const Payments &payload)
 {
+    static const QString kReminders = QStringLiteral("reminders");
     PayGroups g;
     for (const Reminder &r : payload.reminders) {
         const QString &state = r.status.state;
         if (PayState::open(state)) {
             g.toPay << r;
-            g.toPayTotal += std::max<qint64>(0, r.usual - r.partialSum);
+            g.toPayTotal = JsonReader::sum(g.toPayTotal, std::max<qint64>(0, r.usual - r.partialSum), kReminders);
         } else if (state == PayState::paid && !r.pending.isEmpty()) {
             g.pending << r;
         } else if (state == PayState::paid) {
             g.paid << r;
-            g.paidTotal += r.status.payment ? r.status.payment->amount : 0;
+            g.paidTotal = JsonReader::sum(g.paidTotal, r.status.payment ? r.status.payment->amount : 0, kReminders);
         } else if (state == PayState::upcoming) {
             g.later << r;
         } else if (state == PayState::paused) {

@@ -5,6 +5,7 @@
 #include "core/api.h"
 #include "core/formats.h"
 #include "core/json_reader.h"
+#include "core/numbers.h"
 #include "core/product_info.h"
 #include "core/scope.h"
 
@@ -161,8 +162,8 @@ QCoro::Task<QString> approveRequest(QString id)
     const QJsonValue code = answer.toObject().value(QStringLiteral("code"));
     if (code.isString())
         co_return code.toString();
-    if (code.isDouble())
-        co_return QString::number(code.toInteger());
+    if (const auto number = exactInteger(code))
+        co_return QString::number(*number);
     co_return QStringLiteral("—");
 }
 

@@ -122,11 +122,12 @@ QJsonArray PickedGoods::items() const
 namespace {
 qint64 pickedSum(const QList<QPair<qint64, int>> &lines, const QList<Product> &products, qint64 Product::*field)
 {
+    static const QString kLines = QStringLiteral("lines");
     qint64 sum = 0;
     for (const auto &line : lines)
         for (const Product &p : products)
             if (p.id == line.first) {
-                sum += qint64(line.second) * (p.*field);
+                sum = JsonReader::sum(sum, JsonReader::product(line.second, p.*field, kLines), kLines);
                 break;
             }
     return sum;

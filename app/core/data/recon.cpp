@@ -10,20 +10,9 @@ namespace {
 
 const QString kPath = QStringLiteral("/api/recon");
 
-// A number or a text as the back end sent it.
-QString looseText(const JsonReader &r, const char *key)
-{
-    const QJsonValue v = r.object().value(QLatin1String(key));
-    if (v.isString())
-        return v.toString();
-    if (v.isDouble())
-        return QString::number(v.toInteger());
-    return {};
-}
-
 ReconItem itemOf(const JsonReader &r)
 {
-    return {looseText(r, "time"), r.text("text"), r.text("sub"), r.text("pay"),
+    return {r.shownText("time"), r.text("text"), r.text("sub"), r.text("pay"),
             r.text("who"),        r.flag("part"), r.money("amount")};
 }
 
@@ -57,7 +46,7 @@ Recon Recon::fromJson(const QJsonValue &answer)
         out.langameOn = lg->flag("on");
         out.langameError = lg->text("error");
         if (const auto ws = lg->optObject("workShift"))
-            out.workShift = WorkShift{looseText(*ws, "id"), ws->text("start")};
+            out.workShift = WorkShift{ws->shownText("id"), ws->text("start")};
         out.langameAt = lg->text("at");
     }
     if (const auto lg = r.optObject("lg"))
@@ -79,6 +68,7 @@ Recon Recon::fromJson(const QJsonValue &answer)
     }
     for (const JsonReader &i : r.objects("missing"))
         out.missing << itemOf(i);
+    JsonReader::checkSummable(out.missing, [](const ReconItem &i) { return i.amount; }, QStringLiteral("missing"));
     for (const JsonReader &i : r.objects("dups"))
         out.dups << itemOf(i);
     return out;
@@ -183,7 +173,7 @@ qint64 missingSum(const Recon &recon)
 {
     qint64 sum = 0;
     for (const ReconItem &i : recon.missing)
-        sum += i.amount;
+        sum = JsonReader::sum(sum, i.amount, QStringLiteral("missing"));
     return sum;
 }
 

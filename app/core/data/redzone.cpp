@@ -106,8 +106,13 @@ RedzoneState RedzoneState::fromJson(const QJsonValue &answer)
         s.debts << Debt::fromJson(d);
         lefts << s.debts.last().left;
     }
-    // The page adds up any group of debts (Red::leftOf).
+    // The page adds up any group of debts (Red::leftOf) and of their lines (RedGoods).
     JsonReader::checkSummable(lefts, QStringLiteral("debts"));
+    QList<qint64> lines;
+    for (const Debt &d : s.debts)
+        for (const RedLine &l : d.lines)
+            lines << l.amount;
+    JsonReader::checkSummable(lines, QStringLiteral("debts"));
     const JsonReader paid = json.object("shiftPaid");
     s.shiftPaidTotal = paid.money("total");
     s.shiftPaidCount = paid.integer("count");
@@ -163,7 +168,7 @@ qint64 leftOf(const QList<Debt> &debts)
     // past the exact range: no group of them can overflow.
     qint64 sum = 0;
     for (const Debt &d : debts)
-        sum += d.left;
+        sum = JsonReader::sum(sum, d.left, QStringLiteral("debts"));
     return sum;
 }
 

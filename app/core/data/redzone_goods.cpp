@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "core/json_reader.h"
+
 namespace {
 
 QString folded(const QString &search) { return search.trimmed().toLower(); }
@@ -29,6 +31,7 @@ std::optional<QPair<QString, int>> RedGoods::productLine(const QString &label)
 
 RedGoods RedGoods::of(const QList<Debt> &open)
 {
+    static const QString kDebts = QStringLiteral("debts");
     RedGoods out;
     QHash<QString, qsizetype> at;
     for (const Debt &d : open) {
@@ -36,7 +39,7 @@ RedGoods RedGoods::of(const QList<Debt> &open)
             const RedLine &line = d.lines[j];
             const auto product = productLine(line.label);
             if (!product) {
-                out.other += line.amount;
+                out.other = JsonReader::sum(out.other, line.amount, kDebts);
                 continue;
             }
             const auto &[name, qty] = *product;
@@ -55,7 +58,7 @@ RedGoods RedGoods::of(const QList<Debt> &open)
                 p.who.append({guest, qty});
             else
                 taker->second += qty;
-            p.amount += line.amount;
+            p.amount = JsonReader::sum(p.amount, line.amount, kDebts);
             p.qty += qty;
             if (!off)
                 p.notOff += qty;
@@ -63,7 +66,7 @@ RedGoods RedGoods::of(const QList<Debt> &open)
     }
     for (const RedProduct &p : out.products) {
         out.totalQty += p.qty;
-        out.totalAmount += p.amount;
+        out.totalAmount = JsonReader::sum(out.totalAmount, p.amount, kDebts);
     }
     std::stable_sort(out.products.begin(), out.products.end(),
                      [](const RedProduct &a, const RedProduct &b) { return a.qty > b.qty; });

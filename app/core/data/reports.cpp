@@ -25,11 +25,11 @@ ReportShift shiftOf(const JsonReader &j)
     s.open = j.flag("open");
     s.openedBy = j.text("openedBy");
     s.closedBy = j.text("closedBy");
-    s.openingCash = j.moneyOrZero("openingCash");
-    s.expectedCash = j.moneyOrZero("expectedCash");
+    s.openingCash = j.requiredMoney("openingCash");
+    s.expectedCash = j.money("expectedCash");
     if (j.has("countedCash"))
         s.countedCash = j.money("countedCash");
-    s.diff = j.moneyOrZero("diff");
+    s.diff = j.money("diff");
     s.comment = j.text("comment");
     for (const JsonReader &t : j.objects("todo"))
         s.todo << ReportTodo{t.text("state"), t.text("text"), t.text("reason"), t.text("by")};
@@ -59,39 +59,43 @@ ShiftReport ShiftReport::fromJson(const QJsonValue &answer)
     r.pos = byMethod.requiredMoney("POS");
     r.freedom = byMethod.requiredMoney("FREEDOM");
     const JsonReader kaspi = summary.object("kaspi");
-    r.kaspiApp = kaspi.moneyOrZero("app");
-    r.kaspiPc = kaspi.moneyOrZero("pc");
+    r.kaspiApp = kaspi.money("app");
+    r.kaspiPc = kaspi.money("pc");
     r.expensesTotal = summary.requiredMoney("expensesTotal");
-    r.wagesCash = summary.moneyOrZero("wagesCash");
-    r.ownerCash = summary.moneyOrZero("ownerCash");
+    r.wagesCash = summary.money("wagesCash");
+    r.ownerCash = summary.money("ownerCash");
     r.withdrawals = summary.requiredMoney("withdrawals");
     r.collections = summary.requiredMoney("collections");
-    r.barCount = summary.moneyOrZero("barCount");
-    r.barTotal = summary.moneyOrZero("barTotal");
-    r.pcTotal = summary.moneyOrZero("pcTotal");
+    r.barCount = summary.requiredMoney("barCount");
+    r.barTotal = r.barCount != 0 ? summary.requiredMoney("barTotal") : summary.money("barTotal");
+    r.pcTotal = summary.requiredMoney("pcTotal");
 
     r.income = j.requiredMoney("income");
     r.cashNet = j.requiredMoney("cashNet");
     r.canProfit = j.flag("canProfit");
     for (const JsonReader &e : j.objects("expenses"))
-        r.expenses << ReportExpense{e.text("label"), e.moneyOrZero("amount")};
+        r.expenses << ReportExpense{e.text("label"), e.money("amount")};
     for (const JsonReader &p : j.objects("products")) {
         ReportProduct product;
         product.name = p.text("name");
         product.qty = p.requiredMoney("qty");
         product.revenue = p.requiredMoney("revenue");
-        product.cost = p.moneyOrZero("cost");
+        product.cost = p.money("cost");
         product.own = p.flag("own");
         product.type = p.text("type");
         product.noCost = p.flag("noCost");
         r.products << product;
     }
+    JsonReader::checkSummable(r.products, [](const ReportProduct &p) { return p.revenue; }, QStringLiteral("products"));
+    JsonReader::checkSummable(r.products, [](const ReportProduct &p) { return p.cost; }, QStringLiteral("products"));
     r.loungePct = j.number("loungePct");
+    if (!j.has("topups"))
+        j.requiredMoney("topups"); // names the missing part
     const JsonReader topups = j.object("topups");
-    r.topupCount = topups.moneyOrZero("count");
-    r.topupTotal = topups.moneyOrZero("total");
+    r.topupCount = topups.requiredMoney("count");
+    r.topupTotal = topups.requiredMoney("total");
     for (const JsonReader &t : topups.objects("byPc"))
-        r.topupsByPc << qMakePair(t.idText("pc"), t.moneyOrZero("amount"));
+        r.topupsByPc << qMakePair(t.idText("pc"), t.money("amount"));
     for (const JsonReader &o : j.objects("ops")) {
         ReportOp op;
         op.label = o.text("label");
@@ -129,7 +133,7 @@ MonthShifts MonthShifts::fromJson(const QJsonValue &answer)
         row.kind = s.text("kind");
         row.cashier = s.text("cashier");
         row.open = s.flag("open");
-        row.diff = s.moneyOrZero("diff");
+        row.diff = s.money("diff");
         row.income = s.requiredMoney("income");
         row.cash = s.requiredMoney("cash");
         row.nonCash = s.requiredMoney("nonCash");
@@ -137,6 +141,8 @@ MonthShifts MonthShifts::fromJson(const QJsonValue &answer)
         row.comment = s.text("comment");
         m.shifts << row;
     }
+    JsonReader::checkSummable(m.shifts, [](const ReportShiftRow &r) { return r.income; }, QStringLiteral("shifts"));
+    JsonReader::checkSummable(m.shifts, [](const ReportShiftRow &r) { return r.diff; }, QStringLiteral("shifts"));
     return m;
 }
 
@@ -154,7 +160,7 @@ qint64 MonthReport::unpaidSum() const
 {
     qint64 sum = 0;
     for (const auto &u : unpaid)
-        sum += u.second;
+        sum = JsonReader::sum(sum, u.second, QStringLiteral("unpaid"));
     return sum;
 }
 
@@ -192,6 +198,7 @@ MonthReport MonthReport::fromJson(const QJsonValue &answer)
     }
     for (const JsonReader &u : j.objects("unpaid"))
         r.unpaid << qMakePair(u.text("title"), u.moneyOrZero("amount"));
+    JsonReader::checkSummable(r.unpaid, [](const QPair<QString, qint64> &u) { return u.second; }, QStringLiteral("unpaid"));
     for (const JsonReader &d : j.objects("byDay"))
         r.byDay << MonthDay{d.requiredInteger("day"), d.moneyOrZero("revenue"), d.moneyOrZero("bar"), d.flag("open")};
     return r;
@@ -384,19 +391,20 @@ std::optional<qint64> loungeCost(const ReportProduct &product, double loungePct)
 
 Split split(const ShiftReport &report)
 {
+    static const QString kProducts = QStringLiteral("products");
     Split s;
     for (const ReportProduct &p : report.products) {
         if (p.fridge()) {
-            s.fridgeRev += p.revenue;
-            s.fridgeCost += p.cost;
+            s.fridgeRev = JsonReader::sum(s.fridgeRev, p.revenue, kProducts);
+            s.fridgeCost = JsonReader::sum(s.fridgeCost, p.cost, kProducts);
             s.noCostCount += p.noCost ? 1 : 0;
             continue;
         }
-        s.loungeRev += p.revenue;
+        s.loungeRev = JsonReader::sum(s.loungeRev, p.revenue, kProducts);
         if (const auto cost = loungeCost(p, report.loungePct)) {
             s.loungeKnown = true;
-            s.loungeKnownRev += p.revenue;
-            s.loungeCost += *cost;
+            s.loungeKnownRev = JsonReader::sum(s.loungeKnownRev, p.revenue, kProducts);
+            s.loungeCost = JsonReader::sum(s.loungeCost, *cost, kProducts);
         }
     }
     return s;
@@ -503,11 +511,11 @@ HistoryFigures historyFigures(const QList<ReportShiftRow> &shown)
         if (r.open)
             continue;
         ++closed;
-        income += r.income;
+        income = JsonReader::sum(income, r.income, QStringLiteral("shifts"));
         if (r.diff != 0)
             ++f.withDiff;
         if (r.diff < 0)
-            f.shortage += r.diff;
+            f.shortage = JsonReader::sum(f.shortage, r.diff, QStringLiteral("shifts"));
     }
     f.average = roundDiv(income, closed);
     f.withDiffPct = pct(f.withDiff, closed);

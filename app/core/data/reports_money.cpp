@@ -151,6 +151,7 @@ ChannelAmounts amountsOf(const JsonReader &j, const QStringList &order)
             keys << k;
     for (const QString &k : keys)
         out << qMakePair(k, j.moneyOrZero(k));
+    JsonReader::checkSummable(out, [](const QPair<QString, qint64> &a) { return a.second; }, j.path());
     return out;
 }
 
@@ -414,7 +415,7 @@ qint64 sum(const ChannelAmounts &amounts)
 {
     qint64 total = 0;
     for (const auto &a : amounts)
-        total += a.second;
+        total = JsonReader::sum(total, a.second, QStringLiteral("channels"));
     return total;
 }
 
@@ -449,7 +450,7 @@ ChannelAmounts spendBy(const QList<SpendRecord> &rows, SpendField field)
             at.insert(key, out.size());
             out << qMakePair(key, r.amount);
         } else {
-            out[*it].second += r.amount;
+            out[*it].second = JsonReader::sum(out[*it].second, r.amount, QStringLiteral("rows"));
         }
     }
     return out;
@@ -459,7 +460,7 @@ qint64 spendTotal(const QList<SpendRecord> &rows)
 {
     qint64 total = 0;
     for (const SpendRecord &r : rows)
-        total += r.amount;
+        total = JsonReader::sum(total, r.amount, QStringLiteral("rows"));
     return total;
 }
 

@@ -10,7 +10,7 @@ qint64 TimeSales::total() const
 {
     qint64 sum = 0;
     for (const TimeSale &s : rows)
-        sum += s.amount;
+        sum = JsonReader::sum(sum, s.amount, QStringLiteral("rows"));
     return sum;
 }
 
@@ -18,7 +18,7 @@ qint64 TimeSales::channel(const QString &key) const
 {
     qint64 sum = 0;
     for (const TimeSale &s : rows)
-        sum += s.parts.value(key);
+        sum = JsonReader::sum(sum, s.parts.value(key), QStringLiteral("rows"));
     return sum;
 }
 
@@ -38,6 +38,7 @@ TimeSales TimeSales::fromJson(const QJsonValue &answer)
         const JsonReader parts = row.object("parts");
         for (const QString &key : parts.keys())
             s.parts.insert(key, parts.money(key));
+        amounts << s.parts.values();
         amounts << s.amount;
         out.rows << s;
     }

@@ -253,13 +253,13 @@ QCoro::Task<std::optional<qint64>> postAdvanceHold(HoldDraft draft)
     const QJsonObject body = holdBody(draft);
     const QJsonValue answer = co_await apiProvider().post(QStringLiteral("/api/advances/hold"), body);
     reloadAdvanceData();
-    // The write is booked; an answer that says little leaves the debt untold.
-    if (!answer.isObject())
+    // The write is booked; an answer that says little, or a left that is no
+    // whole number, leaves the debt untold rather than shown cut to one.
+    try {
+        co_return JsonReader(answer.toObject()).optInteger("left");
+    } catch (const TypeError &) {
         co_return std::nullopt;
-    const QJsonValue left = answer.toObject().value(QStringLiteral("left"));
-    if (!left.isDouble())
-        co_return std::nullopt;
-    co_return qint64(left.toDouble());
+    }
 }
 
 QString holdToast(qint64 amount, std::optional<qint64> left)

@@ -325,7 +325,7 @@ qint64 Wages::billsTotal() const
 {
     qint64 sum = 0;
     for (const WageBill &b : bills)
-        sum += b.total;
+        sum = JsonReader::sum(sum, b.total, QStringLiteral("bills"));
     return sum;
 }
 

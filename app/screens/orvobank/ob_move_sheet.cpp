@@ -212,7 +212,7 @@ QCoro::Task<std::optional<Refusal>> ObMoveSheet::send()
     SheetHost *host = SheetHost::of(this);
     QPointer<QWidget> page = host ? host->context() : nullptr;
     const ObMove move = _move;
-    const qint64 difference = co_await postObMove(move);
+    const std::optional<qint64> difference = co_await postObMove(move);
     // Booked: a later sheet's move is another one.
     if (self)
         _move.clientId = newClientId();
