@@ -2,8 +2,12 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 
+#include <optional>
+
+#include "core/errors.h"
 #include "widgets/btn.h"
 #include "widgets/form_fields.h"
 #include "widgets/sheet.h"
@@ -76,4 +80,38 @@ QCoro::Task<ConfirmAnswer> askConfirm(QWidget *context, ConfirmAsk ask)
     auto *dialog = new ConfirmDialog(ask);
     const auto result = co_await showSheet(context, dialog);
     co_return ConfirmAnswer{result.has_value(), result ? result->toString() : QString()};
+}
+
+QCoro::Task<bool> askSendAnew(QWidget *context, const KeyInDoubt &doubt, std::function<void()> reread)
+{
+    const KeyInDoubt kept = doubt;
+    if (reread)
+        reread();
+    const ConfirmAsk ask{.title = QStringLiteral("Прошлая попытка могла записаться"),
+                         .text = QStringLiteral("Ответ сервера на прошлую отправку не пришёл — она могла записаться "
+                                                "с прежними значениями. Проверьте список. Отправить новые значения "
+                                                "как ещё одну запись?"),
+                         .no = QStringLiteral("Не отправлять"),
+                         .yes = QStringLiteral("Отправить ещё раз"),
+                         .yesKey = QStringLiteral("anewYes"),
+                         .noKey = QStringLiteral("anewNo")};
+    const ConfirmAnswer answer = co_await askConfirm(context, ask);
+    if (answer.yes)
+        kept.renew();
+    co_return answer.yes;
+}
+
+QCoro::Task<> keyedAttempt(QWidget *context, std::function<QCoro::Task<>()> attempt, std::function<void()> reread)
+{
+    const QPointer<QWidget> guard(context);
+    std::optional<KeyInDoubt> doubt;
+    try {
+        co_await attempt();
+        co_return;
+    } catch (const KeyInDoubt &e) {
+        doubt = e;
+    }
+    if (!guard || !co_await askSendAnew(guard, *doubt, reread))
+        throw CalledOff();
+    co_await attempt();
 }

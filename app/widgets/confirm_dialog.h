@@ -17,6 +17,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
+
 class Btn;
 class FloatingField;
 
@@ -65,3 +67,22 @@ private:
 
 // Shows the question in context's window; completes with the answer.
 QCoro::Task<ConfirmAnswer> askConfirm(QWidget *context, ConfirmAsk ask);
+
+class KeyInDoubt;
+
+// The question after an answer that never came, when the user changed the
+// values: the earlier attempt may have been booked. reread runs first, so the
+// list behind shows what was booked. On yes the key is renewed and the
+// caller sends again; no sends nothing.
+QCoro::Task<bool> askSendAnew(QWidget *context, const KeyInDoubt &doubt, std::function<void()> reread = {});
+
+// A tap's keyed write: runs attempt, and when it stops in doubt asks and on
+// yes runs it once more. No throws CalledOff (its text is empty: nothing to
+// toast).
+QCoro::Task<> keyedAttempt(QWidget *context, std::function<QCoro::Task<>()> attempt,
+                           std::function<void()> reread = {});
+
+class CalledOff : public std::exception {
+public:
+    const char *what() const noexcept override { return ""; }
+};

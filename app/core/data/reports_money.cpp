@@ -273,10 +273,12 @@ QJsonObject ownerOutBody(const OwnerOutDraft &draft)
             {QStringLiteral("note"), draft.note.trimmed()}};
 }
 
-QCoro::Task<> postOwnerOut(OwnerOutDraft draft)
+QCoro::Task<qint64> postOwnerOut(OwnerOutDraft draft)
 {
     const QJsonObject body = ownerOutBody(draft);
-    co_await apiProvider().post(QStringLiteral("/api/reports/owner-outs"), body);
+    const QString path = QStringLiteral("/api/reports/owner-outs");
+    const QJsonValue answer = co_await apiProvider().post(path, body);
+    co_return JsonReader::answer(answer, path).requiredMoney("amount");
 }
 
 QString ownerOutCancelPath(const QString &id)
