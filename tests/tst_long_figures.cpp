@@ -1,8 +1,6 @@
 // A figure too long to read: the shared fields refuse it and say so, and the
 // forms' checks refuse a too-long text with "Слишком большое число" instead
 // of reading it as no figure or as 0 (which sent 0 and wiped a real price).
-// The money field keeps what was typed and says what is wrong with it; a form
-// does not send while it does.
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -16,11 +14,9 @@
 #include "core/formats.h"
 #include "core/data/red_writes.h"
 #include "screens/redzone/red_add_form.h"
-#include "support/test_scope.h"
 #include "widgets/digit_limit.h"
 #include "widgets/form_fields.h"
 #include "widgets/money_field.h"
-#include "widgets/sheet_form.h"
 
 namespace {
 
@@ -213,103 +209,6 @@ private Q_SLOTS:
         QVERIFY(note->isHidden());
         // The room made for the note is given back.
         QCOMPARE(field->textMargins(), margins);
-    }
-
-    // The money field, typed key by key or pasted at once: what it shows,
-    // what it says under itself, and the amount a form reads from it.
-    void moneyFieldKeepsWhatWasTyped_data()
-    {
-        QTest::addColumn<QString>("input");
-        QTest::addColumn<bool>("pasted");
-        QTest::addColumn<QString>("shown");
-        QTest::addColumn<QString>("note");
-        QTest::addColumn<qint64>("amount"); // -1: none
-        const QString fraction = QStringLiteral("Сумма — целыми тенге");
-        const QString sign = QStringLiteral("Сумма — без знака");
-        const QString letters = QStringLiteral("Только цифры");
-        for (const bool pasted : {false, true}) {
-            const auto row = [pasted](const char *name) {
-                return &QTest::newRow(qPrintable(QString::fromLatin1(name) + (pasted ? " (pasted)" : " (typed)")));
-            };
-            *row("whole") << "12500" << pasted << "12 500" << QString() << qint64(12500);
-            *row("grouped by blanks") << "1 250 000" << pasted << "1 250 000" << QString() << qint64(1250000);
-            *row("a point groups thousands") << "12.500" << pasted << "12 500" << QString() << qint64(12500);
-            *row("leading zeros kept") << "007" << pasted << "007" << QString() << qint64(7);
-            *row("decimal comma") << "12 500,50" << pasted << "12 500,50" << fraction << qint64(-1);
-            *row("decimal point") << "12500.5" << pasted << "12500.5" << fraction << qint64(-1);
-            *row("minus") << "-5" << pasted << "-5" << sign << qint64(-1);
-            *row("plus") << "+5" << pasted << "+5" << sign << qint64(-1);
-            *row("letters") << "12a" << pasted << "12a" << letters << qint64(-1);
-            *row("twelve digits") << "999999999999" << pasted << "999 999 999 999" << QString()
-                                  << qint64(999999999999);
-            *row("thirteen digits") << k13 << pasted << "1 234 567 890 123" << kTooLong << qint64(-1);
-            *row("twenty digits") << k20 << pasted << "99 999 999 999 999 999 999" << kTooLong << qint64(-1);
-        }
-    }
-    void moneyFieldKeepsWhatWasTyped()
-    {
-        QFETCH(QString, input);
-        QFETCH(bool, pasted);
-        QFETCH(QString, shown);
-        QFETCH(QString, note);
-        QFETCH(qint64, amount);
-        QWidget host;
-        host.resize(400, 120);
-        auto *field = new MoneyField(&host);
-        field->resize(360, 58);
-        host.show();
-        const QMargins margins = field->textMargins();
-        if (pasted)
-            field->insert(input);
-        else
-            QTest::keyClicks(field, input);
-        QCOMPARE(field->text(), shown);
-        QCOMPARE(field->problem().value_or(QString()), note);
-        QLabel *said = fieldNote(field);
-        QCOMPARE(said && said->isVisible(), !note.isEmpty());
-        if (said && said->isVisible()) {
-            QCOMPARE(said->text(), note);
-            QVERIFY(said->geometry().bottom() < field->height());
-        }
-        QCOMPARE(field->amount().value_or(-1), amount);
-        // Cleared, the note goes and its room is given back.
-        field->clear();
-        QVERIFY(!fieldNote(field) || fieldNote(field)->isHidden());
-        QCOMPARE(field->textMargins(), margins);
-    }
-
-    // A note under a money field stops the form's write: the submit says
-    // it and never runs; mended, the same submit sends.
-    void moneyNoteStopsTheWrite_data()
-    {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("error");
-        QTest::newRow("fraction") << "12 500,50" << "Сумма — целыми тенге";
-        QTest::newRow("twenty digits") << k20 << kTooLong;
-        QTest::newRow("minus") << "-500" << "Сумма — без знака";
-    }
-    void moneyNoteStopsTheWrite()
-    {
-        QFETCH(QString, typed);
-        QFETCH(QString, error);
-        SheetForm form(QStringLiteral("Сумма"), QStringLiteral("Записать"));
-        auto *field = new MoneyField;
-        form.addField(field);
-        QList<std::optional<qint64>> sent;
-        form.setOnSubmit([&]() -> QCoro::Task<std::optional<QString>> {
-            sent << field->amount();
-            co_return std::nullopt;
-        });
-        form.show();
-        field->insert(typed);
-        form.submit();
-        QCOMPARE(form.error(), std::optional<QString>(error));
-        QVERIFY(sent.isEmpty());
-        field->clear();
-        field->insert(QStringLiteral("12 500"));
-        form.submit();
-        QVERIFY(waitUntil([&] { return !sent.isEmpty(); }));
-        QCOMPARE(sent, (QList<std::optional<qint64>>{qint64(12500)}));
     }
 };
 

@@ -2,12 +2,8 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QVBoxLayout>
 
-#include <optional>
-
-#include "core/errors.h"
 #include "widgets/btn.h"
 #include "widgets/form_fields.h"
 #include "widgets/sheet.h"
@@ -99,19 +95,4 @@ QCoro::Task<bool> askSendAnew(QWidget *context, const KeyInDoubt &doubt, std::fu
     if (answer.yes)
         kept.renew();
     co_return answer.yes;
-}
-
-QCoro::Task<> keyedAttempt(QWidget *context, std::function<QCoro::Task<>()> attempt, std::function<void()> reread)
-{
-    const QPointer<QWidget> guard(context);
-    std::optional<KeyInDoubt> doubt;
-    try {
-        co_await attempt();
-        co_return;
-    } catch (const KeyInDoubt &e) {
-        doubt = e;
-    }
-    if (!guard || !co_await askSendAnew(guard, *doubt, reread))
-        throw CalledOff();
-    co_await attempt();
 }
