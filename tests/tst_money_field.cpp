@@ -149,7 +149,8 @@ private Q_SLOTS:
         field->insert(QStringLiteral("12 500"));
         form.submit();
         QVERIFY(waitUntil([&] { return !sent.isEmpty(); }));
-        QCOMPARE(sent, (QList<std::optional<qint64>>{qint64(12500)}));
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first(), std::optional<qint64>(12500));
     }
 
     void deletingEverythingLeavesItEmpty()

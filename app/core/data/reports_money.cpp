@@ -3,6 +3,7 @@
 #include <QUrlQuery>
 
 #include "core/api.h"
+#include "core/booked.h"
 #include "core/data/reports.h"
 #include "core/formats.h"
 #include "core/json_reader.h"
@@ -273,12 +274,15 @@ QJsonObject ownerOutBody(const OwnerOutDraft &draft)
             {QStringLiteral("note"), draft.note.trimmed()}};
 }
 
-QCoro::Task<qint64> postOwnerOut(OwnerOutDraft draft)
+QCoro::Task<std::optional<qint64>> postOwnerOut(OwnerOutDraft draft)
 {
     const QJsonObject body = ownerOutBody(draft);
     const QString path = QStringLiteral("/api/reports/owner-outs");
     const QJsonValue answer = co_await apiProvider().post(path, body);
-    co_return JsonReader::answer(answer, path).requiredMoney("amount");
+    const auto read = [&path](const QJsonValue &a) {
+        return std::optional<qint64>(JsonReader::answer(a, path).requiredMoney("amount"));
+    };
+    co_return readBooked<std::optional<qint64>>(answer, read, path);
 }
 
 QString ownerOutCancelPath(const QString &id)

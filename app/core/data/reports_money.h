@@ -110,8 +110,8 @@ std::optional<Refusal> ownerOutCheck(const OwnerOutDraft &draft);
 QJsonObject ownerOutBody(const OwnerOutDraft &draft);
 // POST /api/reports/owner-outs.
 // Completes with the amount the back end booked (its answer's, which a
-// replayed answer keeps).
-QCoro::Task<qint64> postOwnerOut(OwnerOutDraft draft);
+// replayed answer keeps); nothing when the booked answer does not say.
+QCoro::Task<std::optional<qint64>> postOwnerOut(OwnerOutDraft draft);
 // POST /api/reports/owner-outs/<id>/cancel, the id kept inside one segment.
 QCoro::Task<> postOwnerOutCancel(QString id);
 QString ownerOutCancelPath(const QString &id);

@@ -351,10 +351,10 @@ QCoro::Task<std::optional<Refusal>> OwnerOutSheet::send()
     const OwnerOutDraft draft = _draft;
     // The same clientId on a repeat after a lost answer: booked once, and
     // the toast names what was booked, not what the form holds now.
-    const qint64 booked = co_await postOwnerOut(draft);
+    const std::optional<qint64> booked = co_await postOwnerOut(draft);
     if (self)
         _draft.clientId = newClientId();
-    sayOn(toastOn, QStringLiteral("Записано: ") + money(booked));
+    sayOn(toastOn, booked ? QStringLiteral("Записано: ") + money(*booked) : QStringLiteral("Записано"));
     co_return std::nullopt;
 }
 
