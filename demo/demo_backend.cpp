@@ -222,18 +222,33 @@ void DemoBackend::signOutEmployee(qint64 employeeId)
         it = it.value() == employeeId ? _tokens.erase(it) : std::next(it);
 }
 
-DemoBackend::Reply DemoBackend::once(const Request &request, const std::function<Reply()> &write)
+DemoBackend::Reply DemoBackend::once(const Request &, const std::function<Reply()> &write)
 {
-    const QString clientId = request.body.value(QStringLiteral("clientId")).toString();
-    if (clientId.isEmpty())
-        return write();
-    const QString key = request.path + QLatin1Char('#') + clientId;
-    auto it = _done.constFind(key);
-    if (it != _done.constEnd())
-        return *it;
-    Reply reply = write();
-    if (reply.status < 400)
-        _done.insert(key, reply);
+    return write();
+}
+
+DemoBackend::Reply DemoBackend::keyed(Request &request, const Route &handler)
+{
+    const QJsonValue key = request.body.value(QStringLiteral("clientId"));
+    if (request.method == "GET" || !key.isString() || key.toString().isEmpty())
+        return handler(request);
+    QJsonObject rest = request.body;
+    rest.remove(QStringLiteral("clientId"));
+    const QByteArray print = request.method + ' ' + request.path.toUtf8() + ' '
+                             + QJsonDocument(rest).toJson(QJsonDocument::Compact);
+    const auto it = _done.constFind(key.toString());
+    if (it != _done.constEnd()) {
+        if (it->print != print)
+            return Reply::error(422, QStringLiteral("Этот ключ записи уже использован с другими значениями"),
+                                QStringLiteral("KEY_REUSED"));
+        return it->reply;
+    }
+    Reply reply = handler(request);
+    // A refusal booked nothing: the same key may come again and be booked.
+    if (reply.status < 400) {
+        _done.insert(key.toString(), {print, reply});
+        ++_booked[request.path];
+    }
     return reply;
 }
 
@@ -278,8 +293,13 @@ void DemoBackend::handle(const HttpRequestInfo &info, QHttpServerResponder &&res
         if (!entry.open && !request.me)
             reply = Reply::error(401, QStringLiteral("Войдите заново"));
         else
-            reply = entry.handler(request);
+            reply = keyed(request, entry.handler);
         break;
+    }
+    if (_drop && _drop(request)) {
+        if (info.socket)
+            info.socket->abort();
+        return;
     }
     if (!reply.contentType.isEmpty()) {
         HttpHost::reply(responder, reply.status, reply.raw, reply.contentType);

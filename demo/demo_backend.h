@@ -2,7 +2,9 @@
 // The demo back end: a sample club served from JSON files, with simple state
 // kept in memory. Like a real back end it checks the bearer token, refuses
 // what the signed-in role may not do (403) and answers a repeated clientId
-// with its first answer.
+// with its first answer: every write whose body carries one is booked once,
+// a repeat with the same body gets the first success answer whatever
+// happened since, and the key sent again with another body is refused (422).
 //
 // Each area of the app adds its routes in a file of its own (add...Routes).
 
@@ -88,14 +90,21 @@ public:
     // Every token of an employee goes (a dismissal).
     void signOutEmployee(qint64 employeeId);
 
-    // Runs a write once per clientId: a repeat gets the first answer again.
+    // Runs a write; the clientId replay is handle()'s, for every route.
     Reply once(const Request &request, const std::function<Reply()> &write);
+    // Tests: the writes it picks are booked, then their connection closes
+    // unanswered (an answer lost on its way back).
+    void setAnswerDrop(std::function<bool(const Request &)> drop) { _drop = std::move(drop); }
+    // Tests: how many keyed writes to path were booked (replays aside).
+    int booked(const QString &path) const { return _booked.value(path); }
 
     // Milliseconds since the epoch in ISO form, for "now" in answers.
     static QString nowIso();
 
 private:
     void handle(const HttpRequestInfo &info, QHttpServerResponder &&responder);
+    // The clientId replay around a route's handler.
+    Reply keyed(Request &request, const Route &handler);
 
     struct Entry {
         QByteArray method;
@@ -108,7 +117,13 @@ private:
     QJsonObject _state;
     std::vector<Entry> _routes;
     QHash<QString, qint64> _tokens;
-    QHash<QString, Reply> _done;
+    struct Keyed {
+        QByteArray print; // method, path and body without the key
+        Reply reply;
+    };
+    QHash<QString, Keyed> _done;
+    std::function<bool(const Request &)> _drop;
+    QHash<QString, int> _booked;
 };
 
 // Route sets, one file each.

@@ -121,6 +121,100 @@ private Q_SLOTS:
         QCOMPARE(r[4].header("Content-Type"), QByteArray("application/json"));
     }
 
+    // A keyed write (a body with a clientId): the key belongs to the body it
+    // was first sent with. Each step answers one way (ok, lost: the request
+    // is taken and the connection closes, refused: 409, 502) with the given
+    // amount, and expects the wire key named by a letter (the same letter,
+    // the same key; A is the form's own) or "ask": KeyInDoubt, nothing sent.
+    // "renew" is the user's yes to the question.
+    void keyedWrites_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        const auto row = [](const char *name, QStringList steps) { QTest::newRow(name) << steps; };
+        row("booked, the same again replays", {"ok 100 A", "ok 100 A"});
+        row("booked, another body is a new write", {"ok 100 A", "ok 200 B"});
+        row("lost, the same body reuses the key", {"lost 100 A", "ok 100 A"});
+        row("lost twice, still the same key", {"lost 100 A", "lost 100 A", "ok 100 A"});
+        row("lost, a changed body asks first", {"lost 100 A", "ok 200 ask", "ok 100 A"});
+        row("lost, changed, yes: a fresh key", {"lost 100 A", "ok 200 ask", "renew", "ok 200 B", "ok 200 B"});
+        row("a 5xx leaves the outcome unknown", {"502 100 A", "ok 300 ask"});
+        row("refused, a changed body: fresh key, no question", {"refused 100 A", "ok 200 B"});
+        row("refused, the same body: checked again under its key", {"refused 100 A", "ok 100 A"});
+        row("refused, then lost, then changed asks", {"refused 100 A", "lost 200 B", "ok 300 ask"});
+        row("renewed and lost again asks again", {"lost 100 A", "renew", "lost 200 B", "ok 300 ask", "ok 200 B"});
+    }
+    void keyedWrites()
+    {
+        QFETCH(QStringList, steps);
+        TestScope t;
+        t.api->setTimeoutMs(15000);
+        QString mode;
+        t.backend.onHandler("POST", QStringLiteral("/api/pay"), [&mode](const FakeBackend::Request &) {
+            FakeBackend::Answer a;
+            if (mode == "lost")
+                a.mode = FakeBackend::Answer::Mode::Drop;
+            else if (mode == "refused")
+                a = {409, R"({"message":"Нельзя"})"};
+            else if (mode == "502")
+                a = {502, R"({"message":"Шлюз"})"};
+            else
+                a.body = R"({"id":1})";
+            return a;
+        });
+        QHash<QString, QString> keys{{"A", "form-key"}};
+        for (const QString &step : steps) {
+            if (step == "renew") {
+                t.api->renewKey("form-key");
+                continue;
+            }
+            const QStringList p = step.split(' ');
+            mode = p[0];
+            const qsizetype before = t.backend.requests.size();
+            const QJsonObject body{{"clientId", "form-key"}, {"amount", p[1].toInt()}};
+            bool doubt = false;
+            try {
+                finish(t.api->post(QStringLiteral("/api/pay"), QJsonValue(body)));
+            } catch (const KeyInDoubt &e) {
+                doubt = true;
+                QCOMPARE(e.key, QStringLiteral("form-key"));
+            } catch (const ApiError &e) {
+                QCOMPARE(e.status, mode == "lost" ? 0 : mode == "refused" ? 409 : 502);
+            }
+            if (p[2] == "ask") {
+                QVERIFY2(doubt, qPrintable(step));
+                QCOMPARE(t.backend.requests.size(), before);
+                continue;
+            }
+            QVERIFY2(!doubt, qPrintable(step));
+            QCOMPARE(t.backend.requests.size(), before + 1);
+            const QJsonObject sent = t.backend.requests.last().json().toObject();
+            QCOMPARE(sent.value("amount").toInt(), p[1].toInt());
+            const QString wire = sent.value("clientId").toString();
+            QVERIFY(!wire.isEmpty());
+            if (!keys.contains(p[2])) {
+                QVERIFY2(!keys.values().contains(wire), qPrintable(step + ": a key used before"));
+                keys.insert(p[2], wire);
+            }
+            QCOMPARE(wire, keys.value(p[2]));
+        }
+    }
+
+    // Reads and writes without a clientId are not keyed: the same path with
+    // other bodies goes out as it is.
+    void unkeyedWritesPassAsTheyAre()
+    {
+        TestScope t;
+        t.backend.never("POST", QStringLiteral("/api/x"));
+        t.api->setTimeoutMs(200);
+        QVERIFY(!run(t.api->post(QStringLiteral("/api/x"), QJsonObject{{"a", 1}})).ok);
+        t.backend.on("POST", QStringLiteral("/api/x"), 200, QJsonObject{});
+        t.api->setTimeoutMs(15000);
+        QVERIFY(run(t.api->post(QStringLiteral("/api/x"), QJsonObject{{"a", 2}})).ok);
+        QVERIFY(run(t.api->post(QStringLiteral("/api/x"), QJsonObject{{"a", 2}, {"clientId", ""}})).ok);
+        QCOMPARE(t.backend.requests.size(), 3);
+        QCOMPARE(t.backend.requests[2].json().toObject().value("clientId").toString(), QString());
+    }
+
     void answers_data()
     {
         QTest::addColumn<int>("status");

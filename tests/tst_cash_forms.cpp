@@ -1,6 +1,7 @@
 // Opening a shift and the cash operation sheet: the local checks in their
 // order, the request bodies, a failed attempt that keeps the form with the
-// same clientId, and Enter that cannot start a second save.
+// same clientId, an answer lost on its way back, and Enter that cannot start
+// a second save.
 
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,8 @@
 #include "screens/cash/cash_op_sheet.h"
 #include "screens/cash/open_shift_view.h"
 #include "support/test_scope.h"
+#include "support/sheet_page.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/money_field.h"
 #include "widgets/sheet.h"
 #include "widgets/toast.h"
@@ -43,6 +46,34 @@ AllowedOp opOf(const QJsonObject &op)
 {
     return ShiftState::fromJson(QJsonObject{{"allowedOps", QJsonArray{op}}}).allowedOps.value(0);
 }
+
+// A back end that books each write key once (the first answer replayed)
+// and can lose the answer of the next write: booked, then the connection
+// closes. It refuses a key sent again with another body, as the demo does.
+struct Booker {
+    QHash<QString, QByteArray> bodies; // key → the body without it
+    int booked = 0;
+    bool dropNext = false;
+    void serve(FakeBackend &backend, const QString &path, const QByteArray &answer)
+    {
+        backend.onHandler("POST", path, [this, answer](const FakeBackend::Request &r) {
+            QJsonObject body = r.json().toObject();
+            const QString key = body.take("clientId").toString();
+            const QByteArray print = QJsonDocument(body).toJson(QJsonDocument::Compact);
+            FakeBackend::Answer a;
+            a.body = answer;
+            if (bodies.contains(key) && bodies.value(key) != print)
+                return FakeBackend::Answer{422, R"({"message":"Этот ключ записи уже использован с другими значениями"})"};
+            if (!bodies.contains(key)) {
+                bodies.insert(key, print);
+                ++booked;
+            }
+            if (std::exchange(dropNext, false))
+                a.mode = FakeBackend::Answer::Mode::Drop;
+            return a;
+        });
+    }
+};
 
 void pressEnter(QWidget *w)
 {
@@ -480,6 +511,130 @@ private Q_SLOTS:
         QVERIFY(error);
         QTRY_COMPARE(top(error) - bottom(reason), 10);
         QCOMPARE(top(button) - bottom(error), 16);
+    }
+
+    // The answer to the first save is lost. The same amount again books once
+    // and toasts it; a changed amount asks first, and only a yes books it.
+    void opAnswerLost_data()
+    {
+        QTest::addColumn<QString>("retyped"); // empty: the same amount
+        QTest::addColumn<int>("answer");      // to the question: -1 none, 0 no, 1 yes
+        QTest::addColumn<int>("booked");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("same amount") << QString() << -1 << 1 << QStringLiteral("Внесение: ₸ 2 000");
+        QTest::newRow("changed, kept the first") << "3000" << 0 << 1 << QString();
+        QTest::newRow("changed, sent anew") << "3000" << 1 << 2 << QStringLiteral("Внесение: ₸ 3 000");
+    }
+    void opAnswerLost()
+    {
+        QFETCH(QString, retyped);
+        QFETCH(int, answer);
+        QFETCH(int, booked);
+        QFETCH(QString, toast);
+        TestScope t;
+        t.api->setTimeoutMs(15000);
+        t.backend.on("GET", "/api/shift/current", 200, kOpen);
+        Booker booker;
+        booker.serve(t.backend, "/api/cash/ops", R"({"id":1})");
+        t.signIn("CASHIER", {"cash:open_shift"});
+        SheetPage page;
+        auto *sheet = new OpSheet(AllowedOp{"DEPOSIT", "Внесение", false}, &page.host);
+        SheetHost *host = openSheet(&page.host, sheet);
+        QTest::keyClicks(sheet->amountField(), "2000");
+        booker.dropNext = true;
+        sheet->submit();
+        QVERIFY(waitUntil([&] { return sheet->error().has_value(); }));
+        QVERIFY(sheet->error()->contains(QStringLiteral("Нет связи")));
+        QCOMPARE(booker.booked, 1);
+
+        if (!retyped.isEmpty()) {
+            sheet->amountField()->clear();
+            QTest::keyClicks(sheet->amountField(), retyped);
+        }
+        sheet->submit();
+        if (answer >= 0) {
+            ConfirmDialog *ask = nullptr;
+            QVERIFY(waitUntil([&] { return (ask = page.sheet<ConfirmDialog>()) != nullptr; }));
+            QCOMPARE(posts(t.backend, "/api/cash/ops").size(), 1); // nothing sent before the answer
+            ask->answer(answer == 1);
+        }
+        if (toast.isEmpty()) {
+            QVERIFY(waitUntil([&] { return !sheet->busy(); }));
+            QVERIFY(!host->closing());
+            QCOMPARE(sheet->amountField()->text(), QStringLiteral("3 000"));
+        } else {
+            QVERIFY(waitUntil([&] { return host->closing(); }));
+            QVERIFY(Toast::current(&page.host));
+            QCOMPARE(Toast::current(&page.host)->text(), toast);
+        }
+        QCOMPARE(booker.booked, booked);
+    }
+
+    // The back end refuses a key sent again with other values (422): the
+    // form shows its message and keeps what was typed.
+    void keyReusedIsShownAsTheError()
+    {
+        TestScope t;
+        t.backend.on("GET", "/api/shift/current", 200, kOpen);
+        t.backend.on("POST", "/api/cash/ops", 422,
+                     QJsonObject{{"message", "Этот ключ записи уже использован с другими значениями"},
+                                 {"code", "KEY_REUSED"}});
+        t.signIn("CASHIER", {"cash:open_shift"});
+        SheetPage page;
+        auto *sheet = new OpSheet(AllowedOp{"DEPOSIT", "Внесение", false}, &page.host);
+        SheetHost *host = openSheet(&page.host, sheet);
+        QTest::keyClicks(sheet->amountField(), "2000");
+        sheet->submit();
+        QVERIFY(waitUntil([&] { return sheet->error().has_value(); }));
+        QCOMPARE(*sheet->error(), QStringLiteral("Этот ключ записи уже использован с другими значениями"));
+        QVERIFY(!host->closing());
+        QCOMPARE(sheet->amountField()->text(), QStringLiteral("2 000"));
+    }
+
+    // Opening a shift whose answer was lost: the same count again opens it
+    // once; another count asks first.
+    void openingAnswerLost()
+    {
+        TestScope t;
+        t.api->setTimeoutMs(15000);
+        t.backend.on("GET", "/api/shift/current", 200, kNoShift);
+        Booker booker;
+        booker.serve(t.backend, "/api/shift/open", R"({"id":43})");
+        t.signIn("CASHIER", {"cash:open_shift"});
+        shiftProvider().ensureStarted();
+        QVERIFY(waitUntil([] { return shiftProvider().hasValue(); }));
+        OpenShiftView view;
+        view.resize(1000, 800);
+        view.show();
+        QLineEdit *count = view.count();
+        QVERIFY(count);
+        count->clear();
+        QTest::keyClicks(count, "20000");
+        booker.dropNext = true;
+        view.open();
+        QVERIFY(waitUntil([&] { return view.error().has_value(); }));
+        view.open();
+        QVERIFY(waitUntil([&] { return !view.busy() && posts(t.backend, "/api/shift/open").size() == 2; }));
+        QCOMPARE(booker.booked, 1);
+        const auto sent = posts(t.backend, "/api/shift/open");
+        QCOMPARE(sent[0].json()["clientId"], sent[1].json()["clientId"]);
+
+        // Booked: the next opening is another write under another key...
+        booker.dropNext = true;
+        view.open();
+        QVERIFY(waitUntil([&] { return view.error().has_value(); }));
+        QCOMPARE(booker.booked, 2);
+        QVERIFY(posts(t.backend, "/api/shift/open")[2].json()["clientId"] != sent[0].json()["clientId"]);
+        // ...and once lost, another count asks before anything is sent.
+        count->clear();
+        QTest::keyClicks(count, "25000");
+        view.open();
+        ConfirmDialog *ask = nullptr;
+        QVERIFY(waitUntil([&] { return (ask = openSheetOver<ConfirmDialog>(&view)) != nullptr; }));
+        QCOMPARE(posts(t.backend, "/api/shift/open").size(), 3);
+        ask->answer(false);
+        QVERIFY(waitUntil([&] { return !view.busy(); }));
+        QCOMPARE(booker.booked, 2);
     }
 };
 

@@ -1,6 +1,7 @@
 // The demo back end's cash desk: opening a shift, cash operations and their
 // cancelling move the expected cash as a real back end would, refuse what the
-// role may not do and answer a repeated clientId once.
+// role may not do and answer a repeated clientId once; the keyed money
+// writes, each with its answer lost on the way back.
 
 #include <QTcpSocket>
 #include <QTest>
@@ -338,6 +339,130 @@ private Q_SLOTS:
         // No shift: nothing on offer.
         closeShift(demo);
         QVERIFY(current(*demo.api)["allowedOps"].toArray().isEmpty());
+    }
+
+    // Every keyed money write the same way, as the app's client sends it to
+    // the demo with the answer of an attempt lost on its way back (booked,
+    // then the connection closed): the same body again books once; a changed
+    // body stops unsent until the user's yes; after a refusal a changed body
+    // books once; the key sent again with another body is refused (422).
+    void keyedWritesAnswerLost_data()
+    {
+        QTest::addColumn<qint64>("employee");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonObject>("body"); // "amount" is set per attempt
+        QTest::newRow("cash deposit") << qint64(4) << "/api/cash/ops" << QJsonObject{{"type", "DEPOSIT"}};
+        QTest::newRow("owner's take from the desk")
+            << qint64(2) << "/api/cash/adjust"
+            << QJsonObject{{"type", "owner"}, {"treat", false}, {"kind", "cash"}, {"whoId", 1}, {"note", "на хоз. нужды"}};
+        QTest::newRow("credit payment") << qint64(1) << "/api/credits/1/pay" << QJsonObject{{"wallet", "kaspi"}};
+        QTest::newRow("advance") << qint64(1) << "/api/advances" << QJsonObject{{"employeeId", 5}, {"method", "CASH"}};
+        QTest::newRow("advance write-off")
+            << qint64(1) << "/api/advances/hold" << QJsonObject{{"employeeId", 5}, {"how", "RETURNED"}};
+        QTest::newRow("owner-out")
+            << qint64(1) << "/api/reports/owner-outs"
+            << QJsonObject{{"method", "BANK"}, {"note", "сдал в банк"},
+                           {"date", QDateTime::currentDateTimeUtc().addSecs(5 * 3600).date().toString(Qt::ISODate)}};
+    }
+    void keyedWritesAnswerLost()
+    {
+        QFETCH(qint64, employee);
+        QFETCH(QString, path);
+        QFETCH(QJsonObject, body);
+        DemoScope demo;
+        as(demo, employee);
+        bool drop = false;
+        demo.backend.setAnswerDrop([&drop](const DemoBackend::Request &r) {
+            return r.method == "POST" && std::exchange(drop, false);
+        });
+        const auto attempt = [&](const QString &key, qint64 amount) {
+            QJsonObject b = body;
+            b["clientId"] = key;
+            b["amount"] = amount;
+            return call(*demo.api, "POST", path, b);
+        };
+
+        // Lost, then the same body: booked once, the first answer replayed.
+        drop = true;
+        QCOMPARE(attempt("k1", 100).status, 0);
+        QCOMPARE(demo.backend.booked(path), 1);
+        const Answer again = attempt("k1", 100);
+        QCOMPARE(again.status, 200);
+        QCOMPARE(demo.backend.booked(path), 1);
+        QCOMPARE(attempt("k1", 100).body, again.body);
+
+        // Lost, then a changed body: nothing sent until the yes.
+        drop = true;
+        QCOMPARE(attempt("k2", 100).status, 0);
+        QVERIFY_THROWS_EXCEPTION(KeyInDoubt, finish(demo.api->post(path, QJsonValue([&] {
+                                     QJsonObject b = body;
+                                     b["clientId"] = "k2";
+                                     b["amount"] = 200;
+                                     return b;
+                                 }()))));
+        QCOMPARE(demo.backend.booked(path), 2);
+        demo.api->renewKey("k2");
+        QCOMPARE(attempt("k2", 200).status, 200);
+        QCOMPARE(demo.backend.booked(path), 3);
+
+        // Refused, then changed: one booking of the new body.
+        QVERIFY(attempt("k3", 0).status >= 400);
+        QCOMPARE(attempt("k3", 100).status, 200);
+        QCOMPARE(demo.backend.booked(path), 4);
+
+        // Another client sends k1 with another body: the demo refuses it.
+        Api other(demo.backend.base());
+        other.setToken(demo.api->token());
+        QJsonObject changed = body;
+        changed["clientId"] = "k1";
+        changed["amount"] = 300;
+        const Answer reused = call(other, "POST", path, changed);
+        QCOMPARE(reused.status, 422);
+        QCOMPARE(reused.code, QStringLiteral("KEY_REUSED"));
+        QCOMPARE(demo.backend.booked(path), 4);
+    }
+
+    // A write whose answer was lost, pressed again with the same form: the
+    // demo replays the first answer, though the first already changed what
+    // the route checks (a paid bill is no open bill, a cancelled advance no
+    // advance to cancel).
+    void repeatAfterLostAnswerGetsTheFirstAnswer_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("bill payment") << "bill";
+        QTest::newRow("advance cancel") << "cancel";
+    }
+    void repeatAfterLostAnswerGetsTheFirstAnswer()
+    {
+        QFETCH(QString, what);
+        DemoScope demo;
+        QString path;
+        QJsonObject body{{"clientId", "repeat-key"}};
+        if (what == "bill") {
+            as(demo, 4);
+            const BillsState bills = BillsState::fromJson(call(*demo.api, "GET", "/api/tabs").body);
+            QVERIFY(!bills.open.isEmpty());
+            path = "/api/tabs/" + pathSeg(bills.open.first().id) + "/pay";
+            body["method"] = "BANK";
+        } else {
+            as(demo, 1);
+            QCOMPARE(call(*demo.api, "POST", "/api/advances",
+                          {{"clientId", "give-key"}, {"employeeId", 7}, {"amount", 2000}, {"method", "DRAWER"}}).status, 200);
+            const QJsonArray history = call(*demo.api, "GET", "/api/advances").body.toObject()["history"].toArray();
+            path = QStringLiteral("/api/advances/%1/cancel").arg(history.first().toObject()["id"].toInteger());
+            body["reason"] = "ошибка";
+        }
+        bool drop = true;
+        demo.backend.setAnswerDrop([&drop](const DemoBackend::Request &r) {
+            return r.method == "POST" && std::exchange(drop, false);
+        });
+        QCOMPARE(call(*demo.api, "POST", path, body).status, 0);
+        const Answer again = call(*demo.api, "POST", path, body);
+        QCOMPARE(again.status, 200);
+        QCOMPARE(demo.backend.booked(path), 1);
+        // Without the key the route itself answers: the state moved on.
+        body.remove("clientId");
+        QVERIFY(call(*demo.api, "POST", path, body).status >= 400);
     }
 };
 

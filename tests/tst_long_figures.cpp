@@ -177,29 +177,21 @@ private Q_SLOTS:
     }
 
     // Typed or pasted, a figure past twelve digits is refused whole by the
-    // shared fields, which say why until the next accepted edit.
-    void fieldsRefuseAndSay_data()
+    // whole-number field, which says why until the next accepted edit.
+    void intFieldRefusesAndSays()
     {
-        QTest::addColumn<bool>("money");
-        QTest::newRow("whole-number field") << false;
-        QTest::newRow("money field") << true;
-    }
-    void fieldsRefuseAndSay()
-    {
-        QFETCH(bool, money);
         QWidget host;
         host.resize(400, 120);
-        QLineEdit *field = money ? static_cast<QLineEdit *>(new MoneyField(&host))
-                                 : new IntField(QStringLiteral("Закупочная цена, ₸"), QStringLiteral("price"), &host);
+        QLineEdit *field = new IntField(QStringLiteral("Закупочная цена, ₸"), QStringLiteral("price"), &host);
         field->resize(360, 58);
         host.show();
         const QMargins margins = field->textMargins();
         QTest::keyClicks(field, QStringLiteral("999999999999"));
         const QString twelve = field->text();
-        QVERIFY(!tooLongNote(field) || tooLongNote(field)->isHidden());
+        QVERIFY(!fieldNote(field) || fieldNote(field)->isHidden());
         QTest::keyClick(field, '9');
         QCOMPARE(field->text(), twelve);
-        QLabel *note = tooLongNote(field);
+        QLabel *note = fieldNote(field);
         QVERIFY(note);
         QVERIFY(note->isVisible());
         QCOMPARE(note->text(), kTooLong);

@@ -356,8 +356,8 @@ private Q_SLOTS:
         QCOMPARE(sent[0].json()["reason"].toString(), QStringLiteral("ошиблись суммой"));
     }
 
-    // A failed decision keeps its item and its clientId; a tap while the
-    // post runs is ignored; a booked one renews the clientId.
+    // A failed decision keeps its item and its clientId and says why; a tap
+    // while the post runs is ignored; a booked one renews the clientId.
     void decisions()
     {
         Page p;
@@ -371,12 +371,12 @@ private Q_SLOTS:
         toBed->click();
         toBed->click(); // while the first runs
         QVERIFY(p.screen->deciding("p1"));
-        const QString id = p.screen->decisionId("p1");
+        const QString id = p.screen->decisionId("p1", "bed");
         QTRY_VERIFY(!p.screen->deciding("p1"));
         QCOMPARE(p.t.backend.count("POST", "/api/orvobank/moves"), 1);
-        QCOMPARE(p.screen->decisionId("p1"), id);
+        QCOMPARE(p.screen->decisionId("p1", "bed"), id);
         QVERIFY(child<Btn>(p.screen->pending(), "obAssign_p1_bed"));
-        QVERIFY(p.toast().isEmpty());
+        QCOMPARE(p.toast(), QStringLiteral("нет"));
 
         p.t.backend.on("POST", "/api/orvobank/moves", 200, QJsonObject{});
         child<Btn>(p.screen->pending(), "obAssign_p1_bed")->click();
@@ -386,7 +386,7 @@ private Q_SLOTS:
         QCOMPARE(sent[1].json()["clientId"].toString(), id);
         QCOMPARE(sent[1].json()["kind"].toString(), QStringLiteral("assign"));
         QCOMPARE(sent[1].json()["to"].toString(), QStringLiteral("bed"));
-        QVERIFY(p.screen->decisionId("p1").isEmpty());
+        QVERIFY(p.screen->decisionId("p1", "bed").isEmpty());
     }
 
     void envelopesCard()

@@ -263,7 +263,7 @@ private Q_SLOTS:
             if (++posts == 1)
                 a.mode = FakeBackend::Answer::Mode::Never;
             else
-                a.body = "{}";
+                a.body = R"({"id":7,"amount":12500})";
             return a;
         });
         t.backend.onRaw("GET", "/api/reports/money?" + kJanQuery, 200, moneyText());

@@ -18,6 +18,7 @@
 #include <qcoro/qcorosignal.h>
 
 #include "core/api_events.h"
+#include "core/formats.h"
 #include "core/json_text.h"
 #include "core/numbers.h"
 
@@ -243,9 +244,69 @@ std::optional<QString> dotSegment(const QString &path)
 }
 } // namespace
 
+QString Api::bindKey(const QString &key, const QByteArray &print)
+{
+    using Outcome = KeyedWrite::Outcome;
+    auto it = _keyed.find(key);
+    if (it == _keyed.end()) {
+        _keyed.insert(key, {key, print, Outcome::Open});
+        return key;
+    }
+    const bool same = it->print == print;
+    if (!same && (it->outcome == Outcome::Open || it->outcome == Outcome::Unknown))
+        throw KeyInDoubt(key);
+    // Other values after a refusal or a booking are another write; after the
+    // user's yes too.
+    if (!same || it->outcome == Outcome::Renewed)
+        it->wire = newClientId();
+    it->print = print;
+    it->outcome = Outcome::Open;
+    return it->wire;
+}
+
+void Api::settleKey(const QString &key, const QString &wire, KeyedWrite::Outcome outcome)
+{
+    auto it = _keyed.find(key);
+    // A later attempt took the key over meanwhile (renewed): it tells its own.
+    if (it != _keyed.end() && it->wire == wire)
+        it->outcome = outcome;
+}
+
+void Api::renewKey(const QString &key)
+{
+    auto it = _keyed.find(key);
+    if (it != _keyed.end())
+        it->outcome = KeyedWrite::Outcome::Renewed;
+}
+
 QCoro::Task<QJsonValue> Api::send(QByteArray method, QString path, std::optional<QJsonValue> body)
 {
-    const QByteArray bytes = co_await sendRaw(std::move(method), std::move(path), std::move(body), true);
+    const QJsonValue keyValue = body && body->isObject() ? body->toObject().value(QStringLiteral("clientId")) : QJsonValue();
+    if (!isWrite(method) || !keyValue.isString() || keyValue.toString().isEmpty()) {
+        const QByteArray bytes = co_await sendRaw(std::move(method), std::move(path), std::move(body), true);
+        co_return decodeBody(bytes);
+    }
+    using Outcome = KeyedWrite::Outcome;
+    const QString key = keyValue.toString();
+    QJsonObject sent = body->toObject();
+    sent.remove(QStringLiteral("clientId"));
+    // QJsonObject keeps its keys sorted: equal bodies encode alike.
+    const QByteArray print = method + ' ' + path.toUtf8() + ' ' + encodeBody(sent);
+    const QString wire = bindKey(key, print);
+    sent.insert(QStringLiteral("clientId"), wire);
+    QByteArray bytes;
+    try {
+        bytes = co_await sendRaw(std::move(method), std::move(path), QJsonValue(sent), true);
+    } catch (const ApiError &e) {
+        // A 4xx is the back end's refusal; no answer, a 5xx or a redirect
+        // leaves the outcome unknown.
+        settleKey(key, wire, e.status >= 400 && e.status < 500 ? Outcome::Refused : Outcome::Unknown);
+        throw;
+    } catch (...) {
+        settleKey(key, wire, Outcome::Unknown);
+        throw;
+    }
+    settleKey(key, wire, Outcome::Booked);
     co_return decodeBody(bytes);
 }
 

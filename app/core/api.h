@@ -4,7 +4,16 @@
 // success answer that is not JSON, or holds a number beyond ±(2^53 − 1),
 // throws FormatError. No retries, no cache, no queue, no cookies, no
 // redirects: a write reaches the wire at most once per call.
+//
+// A write whose body is an object with a "clientId" is keyed: the key belongs
+// to the body it was first sent with. The same body again goes under the same
+// key (the back end books it once, or checks a refused one again); another
+// body after a refusal (a 4xx answer) or a booking goes under a fresh key; another body while the
+// outcome of the last attempt is unknown (no answer, a 5xx) throws KeyInDoubt
+// unsent, until renewKey says the user wants it sent anyway. A form keeps
+// one clientId for all its attempts and this keeps the wire honest.
 
+#include <QHash>
 #include <QJsonValue>
 #include <QNetworkAccessManager>
 #include <QObject>
@@ -55,6 +64,10 @@ public:
     // rules as every call; without the token when withToken is false.
     QCoro::Task<QByteArray> getBytes(QString path, bool withToken = true);
 
+    // The user confirmed sending other values under key after an attempt
+    // whose outcome is unknown: its next write goes under a fresh key.
+    void renewKey(const QString &key);
+
     // The error message of an error answer (exposed for tests).
     static QString messageFor(const QJsonValue &decoded, int status);
     // Strict UTF-8 and JSON decoding of a body; Undefined for an empty one.
@@ -69,8 +82,19 @@ private:
     QCoro::Task<QByteArray> sendRaw(QByteArray method, QString path, std::optional<QJsonValue> body,
                                     bool withToken);
 
+    struct KeyedWrite {
+        enum class Outcome { Open, Unknown, Refused, Booked, Renewed };
+        QString wire;      // the key on the wire for print
+        QByteArray print;  // method, path and body without the key
+        Outcome outcome = Outcome::Open;
+    };
+    // The key the wire carries for this attempt; throws KeyInDoubt.
+    QString bindKey(const QString &key, const QByteArray &print);
+    void settleKey(const QString &key, const QString &wire, KeyedWrite::Outcome outcome);
+
     QString _base;
     std::optional<QString> _token;
+    QHash<QString, KeyedWrite> _keyed;
     int _timeoutMs = 15000;
     int _openCalls = 0;
     // One long-lived manager for the whole process: its connections are reused.

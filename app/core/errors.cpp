@@ -2,6 +2,9 @@
 
 #include <QJsonValue>
 
+#include "core/api.h"
+#include "core/scope.h"
+
 ApiError::ApiError(QString message_, int status_, std::optional<QJsonObject> body_)
     : message(std::move(message_)), status(status_), body(std::move(body_)), _what(message.toUtf8())
 {
@@ -22,6 +25,15 @@ std::optional<QString> ApiError::code() const
 QString ApiError::noConnectionText()
 {
     return QStringLiteral("Нет связи с сервером — проверьте интернет");
+}
+
+KeyInDoubt::KeyInDoubt(QString key_) : std::runtime_error(text().toStdString()), key(std::move(key_)) {}
+
+void KeyInDoubt::renew() const { apiProvider().renewKey(key); }
+
+QString KeyInDoubt::text()
+{
+    return QStringLiteral("Ответ на прошлую попытку не пришёл — она могла записаться. Проверьте, прежде чем отправить другие значения");
 }
 
 FormatError::FormatError(const QString &detail)

@@ -31,6 +31,19 @@ private:
     QByteArray _what;
 };
 
+// A keyed write (a body with a "clientId") stopped before it was sent: an
+// earlier attempt under the same key carried other values and its outcome is
+// unknown, so it may have been booked. Sending the new values needs the
+// user's yes (Api::renewKey); nothing was sent.
+class KeyInDoubt : public std::runtime_error {
+public:
+    explicit KeyInDoubt(QString key);
+    QString key;
+    // The user said send the new values: the key's next write goes under a fresh one.
+    void renew() const;
+    static QString text();
+};
+
 // A success answer that is not valid UTF-8 JSON.
 class FormatError : public std::runtime_error {
 public:

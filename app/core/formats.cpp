@@ -1,6 +1,7 @@
 #include "core/formats.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTimeZone>
 
 #include <cmath>
@@ -129,10 +130,7 @@ namespace {
 // The digits of a figure without its leading zeros ("0" stays "0").
 QString significantDigits(const QString &text)
 {
-    QString digits;
-    for (QChar c : text)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            digits += c;
+    const QString digits = digitsOf(text);
     qsizetype first = 0;
     while (first < digits.size() - 1 && digits.at(first) == QLatin1Char('0'))
         ++first;
@@ -140,6 +138,16 @@ QString significantDigits(const QString &text)
 }
 
 } // namespace
+
+QString digitsOf(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            out += c;
+    return out;
+}
 
 std::optional<qint64> parseMoney(const QString &text)
 {
@@ -153,6 +161,34 @@ std::optional<qint64> parseMoney(const QString &text)
 bool figureTooLong(const QString &text) { return significantDigits(text).size() > kMoneyDigits; }
 
 QString tooLongText() { return QStringLiteral("Слишком большое число"); }
+
+bool endsInFraction(const QString &text)
+{
+    static const QRegularExpression fraction(QStringLiteral("\\d[.,]\\d{1,2}\\s*(₸\\s*)?$"));
+    return fraction.match(text.trimmed()).hasMatch();
+}
+
+std::optional<QString> moneyTextProblem(const QString &text)
+{
+    QString t = text.trimmed();
+    t.replace(QChar(0x00A0), QLatin1Char(' ')).replace(QChar(0x202F), QLatin1Char(' '));
+    if (t.endsWith(QChar(0x20B8)))
+        t = t.chopped(1).trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    if (t.front() == QLatin1Char('-') || t.front() == QLatin1Char('+') || t.front() == QChar(0x2212))
+        return QStringLiteral("Сумма — без знака");
+    if (endsInFraction(t))
+        return QStringLiteral("Сумма — целыми тенге");
+    // Digits in groups: blanks anywhere, a point or a comma only before a
+    // group of three.
+    static const QRegularExpression whole(QStringLiteral("^\\d[\\d\\s]*([.,]\\d{3}[\\d\\s]*)*$"));
+    if (!whole.match(t).hasMatch())
+        return QStringLiteral("Только цифры");
+    if (figureTooLong(t))
+        return tooLongText();
+    return std::nullopt;
+}
 
 std::optional<QString> tooLongRefusal(std::initializer_list<QString> figures)
 {

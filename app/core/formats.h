@@ -55,5 +55,8 @@ QString ddmmHhmm(const QDateTime &clubTime);
 // zone), as a UTC date-time whose fields read as club time.
 QDateTime clubClock(const QDateTime &instant);
 
+// The ASCII digits of text, in order (a phone, a typed figure).
+QString digitsOf(const QString &text);
+
 // 16 lower-case hex characters from 8 bytes of the OS secure random source.
 QString newClientId();

@@ -3,6 +3,7 @@
 #include <qcoro/qcorosignal.h>
 
 #include "core/api.h"
+#include "core/formats.h"
 #include "core/scope.h"
 #include "core/session.h"
 
@@ -88,9 +89,27 @@ QCoro::Task<QJsonValue> ShiftController::_act(QString path, QJsonObject body)
     co_return answer;
 }
 
+QCoro::Task<QJsonValue> ShiftController::_actKeyed(Keyed which, QString path, QJsonObject body)
+{
+    QPointer<ShiftController> self(this);
+    QString &key = which == Keyed::Open ? _openKey : _closeKey;
+    if (key.isEmpty())
+        key = newClientId();
+    const QString sent = key;
+    body.insert(QStringLiteral("clientId"), sent);
+    const QJsonValue answer = co_await _act(std::move(path), std::move(body));
+    // Booked: the next opening or closing is another write.
+    if (self) {
+        QString &now = which == Keyed::Open ? self->_openKey : self->_closeKey;
+        if (now == sent)
+            now.clear();
+    }
+    co_return answer;
+}
+
 QCoro::Task<QJsonValue> ShiftController::open(qint64 openingCash)
 {
-    return _act(QStringLiteral("/api/shift/open"), {{QStringLiteral("openingCash"), openingCash}});
+    return _actKeyed(Keyed::Open, QStringLiteral("/api/shift/open"), {{QStringLiteral("openingCash"), openingCash}});
 }
 
 QCoro::Task<QJsonValue> ShiftController::setTeamPlace(QString key, QJsonValue person)
@@ -136,7 +155,7 @@ QCoro::Task<ShiftCloseResult> ShiftController::close(qint64 countedCash, QString
         body.insert(QStringLiteral("comment"), comment);
     if (!wages.isEmpty())
         body.insert(QStringLiteral("wages"), wages);
-    const QJsonValue answer = co_await _act(QStringLiteral("/api/shift/close"), body);
+    const QJsonValue answer = co_await _actKeyed(Keyed::Close, QStringLiteral("/api/shift/close"), body);
     co_return ShiftCloseResult::fromJson(answer);
 }
 

@@ -27,7 +27,9 @@ public:
 
     // The writes: each throws the request's failure to the caller. On success
     // they return as soon as the back end answered and re-read the shift in
-    // the background (the provider shows the outcome).
+    // the background (the provider shows the outcome). Opening and closing
+    // carry a clientId: a repeat after a lost answer books once, and changed
+    // figures after one throw KeyInDoubt unsent.
     QCoro::Task<QJsonValue> open(qint64 openingCash);
     QCoro::Task<QJsonValue> setTeam(QJsonObject body);
     // One place of the team (its key in POST /api/shift/team) given to a
@@ -57,6 +59,12 @@ Q_SIGNALS:
 private:
     QCoro::Task<ShiftState> build();
     QCoro::Task<QJsonValue> _act(QString path, QJsonObject body);
+    // Opening and closing are keyed by the controller, not by a view that a
+    // re-read may rebuild: the key stays until that write is booked.
+    enum class Keyed { Open, Close };
+    QCoro::Task<QJsonValue> _actKeyed(Keyed which, QString path, QJsonObject body);
+    QString _openKey;
+    QString _closeKey;
 
     Provider<ShiftState> *_provider;
     int _pollMs = 10000;

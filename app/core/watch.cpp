@@ -195,7 +195,17 @@ void Watch::caught(const std::exception_ptr &error, const QString &context)
 {
     if (!error || asApiError(error))
         return;
-    report(errorText(error), context);
+    // A write held back for the user's yes, or one the user called off
+    // (no text), is no fault.
+    try {
+        std::rethrow_exception(error);
+    } catch (const KeyInDoubt &) {
+        return;
+    } catch (...) {
+    }
+    const QString text = errorText(error);
+    if (!text.isEmpty())
+        report(text, context);
 }
 
 void runReported(QCoro::Task<> task, const QString &context)

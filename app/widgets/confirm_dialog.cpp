@@ -77,3 +77,22 @@ QCoro::Task<ConfirmAnswer> askConfirm(QWidget *context, ConfirmAsk ask)
     const auto result = co_await showSheet(context, dialog);
     co_return ConfirmAnswer{result.has_value(), result ? result->toString() : QString()};
 }
+
+QCoro::Task<bool> askSendAnew(QWidget *context, const KeyInDoubt &doubt, std::function<void()> reread)
+{
+    const KeyInDoubt kept = doubt;
+    if (reread)
+        reread();
+    const ConfirmAsk ask{.title = QStringLiteral("Прошлая попытка могла записаться"),
+                         .text = QStringLiteral("Ответ сервера на прошлую отправку не пришёл — она могла записаться "
+                                                "с прежними значениями. Проверьте список. Отправить новые значения "
+                                                "как ещё одну запись?"),
+                         .no = QStringLiteral("Не отправлять"),
+                         .yes = QStringLiteral("Отправить ещё раз"),
+                         .yesKey = QStringLiteral("anewYes"),
+                         .noKey = QStringLiteral("anewNo")};
+    const ConfirmAnswer answer = co_await askConfirm(context, ask);
+    if (answer.yes)
+        kept.renew();
+    co_return answer.yes;
+}

@@ -12,10 +12,16 @@
 // The question is a named variable: GCC 12 destroys a braced aggregate whose
 // full expression holds a co_await twice.
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+#include "core/errors.h"
 
 class Btn;
 class FloatingField;
@@ -65,3 +71,33 @@ private:
 
 // Shows the question in context's window; completes with the answer.
 QCoro::Task<ConfirmAnswer> askConfirm(QWidget *context, ConfirmAsk ask);
+
+// The question after an answer that never came, when the user changed the
+// values: the earlier attempt may have been booked. reread runs first, so the
+// list behind shows what was booked. On yes the key is renewed and the
+// caller sends again; no sends nothing.
+QCoro::Task<bool> askSendAnew(QWidget *context, const KeyInDoubt &doubt, std::function<void()> reread = {});
+
+class CalledOff : public std::exception {
+public:
+    const char *what() const noexcept override { return ""; }
+};
+
+// A tap's keyed write: runs attempt, and when it stops in doubt asks and on
+// yes runs it once more. No throws CalledOff (its text is empty: nothing to
+// toast). attempt makes the write afresh each time.
+template <typename T = void>
+QCoro::Task<T> keyedAttempt(QWidget *context, std::function<QCoro::Task<T>()> attempt,
+                            std::function<void()> reread = {})
+{
+    const QPointer<QWidget> guard(context);
+    std::optional<KeyInDoubt> doubt;
+    try {
+        co_return co_await attempt();
+    } catch (const KeyInDoubt &e) {
+        doubt = e;
+    }
+    if (!guard || !co_await askSendAnew(guard, *doubt, reread))
+        throw CalledOff();
+    co_return co_await attempt();
+}

@@ -15,22 +15,40 @@
 
 namespace {
 
-const char *const kNoteName = "tooLongNote";
+const char *const kNoteName = "fieldNote";
+const char *const kPlacerName = "fieldNotePlacer";
 
-class DigitLimit : public QValidator {
+// Keeps the note along the bottom edge as the field changes size.
+class NotePlacer : public QObject {
 public:
-    explicit DigitLimit(QLineEdit *field) : QValidator(field), _field(field)
+    explicit NotePlacer(QLineEdit *field) : QObject(field), _field(field)
     {
+        setObjectName(QString::fromLatin1(kPlacerName));
         field->installEventFilter(this);
     }
 
-    State validate(QString &input, int &) const override
+    void show(const QString &text)
     {
-        const bool tooLong = figureTooLong(input);
-        // Asked for the text an edit would make: a refusal shows the note,
-        // the next accepted edit takes it away.
-        const_cast<DigitLimit *>(this)->showNote(tooLong);
-        return tooLong ? Invalid : Acceptable;
+        const bool on = !text.isEmpty();
+        if (!on && (!_note || _note->isHidden()))
+            return;
+        if (!_note) {
+            _note = textLabel(text, Tl::Text::caption.withColor(Tl::red), {}, _field);
+            _note->setObjectName(QString::fromLatin1(kNoteName));
+            _note->setAttribute(Qt::WA_TransparentForMouseEvents);
+        }
+        if (on)
+            _note->setText(text);
+        if (on != _note->isVisible()) {
+            // The typed figure moves up to make room for the note under it.
+            const QMargins m = _field->textMargins();
+            const int room = _note->sizeHint().height();
+            _field->setTextMargins(m.left(), m.top(), m.right(),
+                                   on ? m.bottom() + room : qMax(0, m.bottom() - room));
+            _note->setVisible(on);
+        }
+        if (on)
+            place();
     }
 
 protected:
@@ -42,26 +60,6 @@ protected:
     }
 
 private:
-    void showNote(bool on)
-    {
-        if (!_field || (!on && (!_note || _note->isHidden())))
-            return;
-        if (!_note) {
-            _note = textLabel(tooLongText(), Tl::Text::caption.withColor(Tl::red), {}, _field);
-            _note->setObjectName(QString::fromLatin1(kNoteName));
-            _note->setAttribute(Qt::WA_TransparentForMouseEvents);
-        }
-        if (on == _note->isVisible())
-            return;
-        // The typed figure moves up to make room for the note under it.
-        const QMargins m = _field->textMargins();
-        const int room = _note->sizeHint().height();
-        _field->setTextMargins(m.left(), m.top(), m.right(), on ? m.bottom() + room : qMax(0, m.bottom() - room));
-        _note->setVisible(on);
-        if (on)
-            place();
-    }
-
     void place()
     {
         const QSize s = _note->sizeHint();
@@ -69,15 +67,46 @@ private:
                            qMin(s.width(), _field->width() - 2 * Tl::fieldPadding), s.height());
     }
 
-    QPointer<QLineEdit> _field;
+    QLineEdit *_field;
     QPointer<QLabel> _note;
+};
+
+class DigitLimit : public QValidator {
+public:
+    explicit DigitLimit(QLineEdit *field) : QValidator(field), _field(field) {}
+
+    State validate(QString &input, int &) const override
+    {
+        const bool tooLong = figureTooLong(input);
+        // Asked for the text an edit would make: a refusal shows the note,
+        // the next accepted edit takes it away.
+        if (_field)
+            setFieldNote(_field, tooLong ? tooLongText() : QString());
+        return tooLong ? Invalid : Acceptable;
+    }
+
+private:
+    QPointer<QLineEdit> _field;
 };
 
 } // namespace
 
 void limitDigits(QLineEdit *field) { field->setValidator(new DigitLimit(field)); }
 
-QLabel *tooLongNote(const QLineEdit *field)
+void setFieldNote(QLineEdit *field, const QString &text)
+{
+    // NotePlacer has no meta-object of its own: found by its name.
+    auto *placer = static_cast<NotePlacer *>(
+        field->findChild<QObject *>(QString::fromLatin1(kPlacerName), Qt::FindDirectChildrenOnly));
+    if (!placer) {
+        if (text.isEmpty())
+            return;
+        placer = new NotePlacer(field);
+    }
+    placer->show(text);
+}
+
+QLabel *fieldNote(const QLineEdit *field)
 {
     return field->findChild<QLabel *>(QString::fromLatin1(kNoteName), Qt::FindDirectChildrenOnly);
 }

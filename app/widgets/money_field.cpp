@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include "core/figures.h"
 #include "core/formats.h"
 #include "core/theme.h"
 #include "widgets/digit_limit.h"
@@ -24,30 +25,35 @@ MoneyField::MoneyField(const Options &options, QWidget *parent)
     // The same margin on both sides keeps the digits centred in the box.
     const int room = _suffix->sizeHint().width() + 8;
     setTextMargins(room, 0, room, 0);
-    limitDigits(this);
     connect(this, &QLineEdit::textEdited, this, &MoneyField::reformat);
+    // Typed or set by the form, the note follows the text.
+    connect(this, &QLineEdit::textChanged, this,
+            [this](const QString &text) { setFieldNote(this, moneyTextProblem(text).value_or(QString())); });
 }
 
-std::optional<qint64> MoneyField::amount() const { return parseMoney(text()); }
+std::optional<qint64> MoneyField::amount() const
+{
+    return problem() ? std::nullopt : parseMoney(text());
+}
+
+std::optional<QString> MoneyField::problem() const { return moneyTextProblem(text()); }
 
 QString MoneyField::group(const QString &text)
 {
-    QString digits;
-    digits.reserve(text.size());
-    for (QChar c : text)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            digits += c;
-    return groupByThree(digits, QLatin1Char(' '));
+    // A figure past the limit is still grouped: its digits are all kept.
+    if (const auto problem = moneyTextProblem(text); problem && *problem != tooLongText())
+        return text;
+    return groupByThree(digitsOf(text), QLatin1Char(' '));
 }
 
 void MoneyField::reformat(const QString &edited)
 {
     const QString shown = group(edited);
-    if (shown != edited)
+    if (shown != edited) {
         setText(shown); // programmatic: does not come back here
-    // The cursor always ends up after the last digit, even after an edit in
-    // the middle: regrouping moves the digits under it anyway.
-    setCursorPosition(int(shown.size()));
+        // Regrouping moves the digits under the cursor: it goes after the last.
+        setCursorPosition(int(shown.size()));
+    }
     Q_EMIT changed(shown);
 }
 

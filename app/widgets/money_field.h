@@ -1,8 +1,10 @@
 #pragma once
-// The one input for a whole amount of tenge: digits only, grouped by three
-// with blanks as the user types, the tenge sign after them; an edit that would
-// make more than twelve digits is refused. Read the amount back with
-// parseMoney(text()).
+// The one input for a whole amount of tenge, the tenge sign after it. It keeps
+// what was typed or pasted: a whole figure is grouped by three with blanks as
+// the user types; a fraction, a sign, letters or more than twelve digits stay
+// as typed, with the reason under the field (moneyTextProblem), and the form
+// around it does not send. Nothing is ever dropped from the figure. Read the
+// amount back with amount().
 
 #include <QLabel>
 #include <QLineEdit>
@@ -22,13 +24,16 @@ public:
     explicit MoneyField(const Options &options, QWidget *parent = nullptr);
     explicit MoneyField(QWidget *parent = nullptr) : MoneyField(Options{}, parent) {}
 
-    // parseMoney of the text; nothing while it holds no digit.
+    // The typed whole figure; nothing while it holds no digit or a problem.
     std::optional<qint64> amount() const;
+    // What the note under the field says; nothing for a whole figure.
+    std::optional<QString> problem() const;
     bool big() const { return _big; }
     QLabel *suffix() const { return _suffix; }
 
-    // What an edit turns the new text into: the digits alone, leading zeros
-    // kept, a blank before every complete group of three from the end.
+    // What an edit turns the new text into: a whole figure's digits (past the
+    // limit too), leading zeros kept, a blank before every complete group of
+    // three from the end; a fraction, a sign or letters as they are.
     static QString group(const QString &text);
 
 Q_SIGNALS:

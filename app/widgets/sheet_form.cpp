@@ -20,6 +20,8 @@
 #include "core/watch.h"
 #include "core/theme.h"
 #include "widgets/button_styles.h"
+#include "widgets/confirm_dialog.h"
+#include "widgets/money_field.h"
 #include "widgets/sheet.h"
 #include "widgets/small_views.h"
 
@@ -271,20 +273,52 @@ void SheetForm::submit()
 
 QCoro::Task<> SheetForm::run()
 {
+    // A note under a money field stops the write: its figure is not the one meant.
+    for (MoneyField *field : findChildren<MoneyField *>()) {
+        if (!field->isVisibleTo(this))
+            continue;
+        if (const auto problem = field->problem()) {
+            Platform::haptics().pulse();
+            field->setFocus(Qt::OtherFocusReason);
+            setError(*problem);
+            co_return;
+        }
+    }
     setBusy(true);
     setError(std::nullopt);
     // The action is copied into this frame: the form may go while it runs.
     const Submit action = _onSubmit;
     QPointer<SheetForm> self(this);
     std::optional<Refusal> outcome;
-    try {
-        outcome = co_await action();
-    } catch (...) {
-        outcome = Refusal(errorText(std::current_exception()));
-        Watch::caught(std::current_exception(), QStringLiteral("форма"));
+    // A keyed write with changed values after a lost answer stops unsent and
+    // asks; on yes the same action runs once more under a fresh key.
+    for (bool asked = false;;) {
+        std::optional<KeyInDoubt> doubt;
+        try {
+            outcome = co_await action();
+        } catch (const KeyInDoubt &e) {
+            doubt = e;
+        } catch (...) {
+            outcome = Refusal(errorText(std::current_exception()));
+            Watch::caught(std::current_exception(), QStringLiteral("форма"));
+        }
+        if (!self)
+            co_return;
+        if (!doubt)
+            break;
+        if (asked) {
+            outcome = Refusal(doubt->text());
+            break;
+        }
+        asked = true;
+        const bool anew = co_await askSendAnew(this, *doubt, _reread);
+        if (!self)
+            co_return;
+        if (!anew) {
+            outcome = calledOff();
+            break;
+        }
     }
-    if (!self)
-        co_return;
     // Its sheet was closed meanwhile: the outcome is dropped.
     if (SheetHost *host = SheetHost::of(this); host && host->closing())
         co_return;

@@ -52,6 +52,9 @@ public:
     QWidget *boundField(const QString &key) const;
     void setOnSubmit(Submit submit) { _onSubmit = std::move(submit); }
     void setOnSubmit(TextSubmit submit);
+    // What to re-read when a keyed write asks whether to send changed values
+    // after an answer that never came (the list where the first may show).
+    void setOnDoubt(std::function<void()> reread) { _reread = std::move(reread); }
     // Paints the submit button red.
     void setDanger(bool danger);
     // The value the form closes with after a successful submit; nothing or an
@@ -138,6 +141,7 @@ private:
     QHash<QString, QPointer<QWidget>> _bound;
     QPointer<QWidget> _refused; // the field the last refusal named
     std::function<QVariant()> _result;
+    std::function<void()> _reread;
     bool _busy = false;
     std::optional<QString> _error;
     QString _submitText;

@@ -156,6 +156,10 @@ void FakeBackend::handle(const HttpRequestInfo &info, QHttpServerResponder &&res
         held->writeBody("{\"a\":");
         _held.push_back(held);
         return;
+    case Answer::Mode::Drop:
+        if (info.socket)
+            info.socket->abort();
+        return;
     case Answer::Mode::Normal:
         break;
     }

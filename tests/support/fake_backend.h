@@ -30,7 +30,9 @@ public:
         QByteArray body;
         QByteArray contentType = "application/json";
         int delayMs = 0;
-        enum class Mode { Normal, Never, HeadThenStall } mode = Mode::Normal;
+        // Drop: the request is taken (logged, its handler ran) and the
+        // connection closes unanswered: an answer lost on its way back.
+        enum class Mode { Normal, Never, HeadThenStall, Drop } mode = Mode::Normal;
     };
     using Handler = std::function<Answer(const Request &)>;
 

@@ -11,15 +11,6 @@
 
 namespace {
 
-QString digitsOf(const QString &text)
-{
-    QString out;
-    for (const QChar c : text)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            out += c;
-    return out;
-}
-
 bool green(const QString &kind) { return kind != QLatin1String("white"); }
 
 const QString kMixed = QStringLiteral("MIXED");
@@ -353,6 +344,8 @@ QJsonObject payBody(const PayFigures &f, const PayChoice &c)
     // Nothing due: no method was offered.
     const QString method = f.due < 1 ? QStringLiteral("CASH") : c.method;
     QJsonObject body{{QStringLiteral("method"), method}, {QStringLiteral("keepDeposit"), c.keepDeposit}};
+    if (!c.clientId.isEmpty())
+        body.insert(QStringLiteral("clientId"), c.clientId);
     if (method == kMixed) {
         QJsonObject split;
         for (qsizetype i = 0; i < splitKeys().size(); ++i)

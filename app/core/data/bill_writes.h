@@ -178,6 +178,8 @@ struct PayChoice {
     QString received;     // "Гость дал наличными"
     QStringList split{QString(), QString(), QString(), QString()}; // splitKeys() order
     bool keepDeposit = false;
+    // One per opened form: a repeat after a lost answer pays once.
+    QString clientId;
 
     qint64 receivedAmount() const { return parseOr0(received); }
     qint64 typed() const;
@@ -187,7 +189,6 @@ struct PayChoice {
 // Fields: received, split.
 std::optional<Refusal> payCheck(const PayFigures &f, const PayChoice &c);
 QJsonObject payBody(const PayFigures &f, const PayChoice &c);
-// No clientId: the server refuses to pay a closed bill twice.
 QCoro::Task<PayAnswer> postPay(QString tabId, PayFigures f, PayChoice c);
 
 // ---- closed bills back to open ----

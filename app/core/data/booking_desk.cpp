@@ -77,17 +77,6 @@ bool bookingLate(const Booking &b, const QDateTime &nowUtc)
     return b.start.secsTo(nowUtc) / 60 > 15;
 }
 
-namespace {
-QString digitsOnly(const QString &text)
-{
-    QString out;
-    for (const QChar c : text)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            out += c;
-    return out;
-}
-} // namespace
-
 bool bookingMatches(const Booking &b, const QString &query)
 {
     const QString q = query.trimmed().toLower();
@@ -95,8 +84,8 @@ bool bookingMatches(const Booking &b, const QString &query)
         return true;
     if (b.guest.toLower().contains(q))
         return true;
-    const QString d = digitsOnly(q);
-    if (d.size() >= 3 && digitsOnly(b.phone).contains(d))
+    const QString d = digitsOf(q);
+    if (d.size() >= 3 && digitsOf(b.phone).contains(d))
         return true;
     if (q.size() <= 3 && d == q)
         return b.pcs.contains(q.toInt());

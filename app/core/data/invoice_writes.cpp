@@ -137,6 +137,8 @@ QJsonObject payBody(const PayDraft &draft)
         body.insert(QStringLiteral("fileName"), draft.receipts.first().name);
     }
     body.insert(QStringLiteral("comment"), draft.comment.trimmed());
+    if (!draft.clientId.isEmpty())
+        body.insert(QStringLiteral("clientId"), draft.clientId);
     return body;
 }
 
@@ -241,6 +243,8 @@ QJsonObject cashBody(const CashDraft &draft)
 {
     const qint64 cash = amountOf(draft.cash), kaspi = amountOf(draft.kaspi);
     QJsonObject body{{QStringLiteral("cash"), cash}, {QStringLiteral("kaspi"), kaspi}};
+    if (!draft.clientId.isEmpty())
+        body.insert(QStringLiteral("clientId"), draft.clientId);
     if (cash >= 1 && draft.photo)
         body.insert(QStringLiteral("file"), draft.photo->b64);
     if (kaspi >= 1 && draft.kaspiFile)

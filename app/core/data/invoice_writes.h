@@ -55,6 +55,7 @@ struct PayDraft {
     bool later = false;        // the receipt comes afterwards
     QList<PickedDoc> receipts; // at most mostPayReceipts
     QString comment;
+    QString clientId; // one per opened sheet: a repeat pays once
 };
 
 // A fresh pay sheet: one way, from Kaspi when it is offered, else from the
@@ -103,6 +104,7 @@ struct CashDraft {
     std::optional<PickedDoc> photo;     // the cash handed over
     std::optional<PickedDoc> kaspiFile; // the transfer's receipt
     QString comment;
+    QString clientId; // one per opened sheet: a repeat pays once
 };
 // The whole amount in cash.
 CashDraft cashStart(const Invoice &invoice);

@@ -3,6 +3,7 @@
 #include <QUrlQuery>
 
 #include "core/api.h"
+#include "core/booked.h"
 #include "core/data/reports.h"
 #include "core/formats.h"
 #include "core/json_reader.h"
@@ -274,10 +275,15 @@ QJsonObject ownerOutBody(const OwnerOutDraft &draft)
             {QStringLiteral("note"), draft.note.trimmed()}};
 }
 
-QCoro::Task<> postOwnerOut(OwnerOutDraft draft)
+QCoro::Task<std::optional<qint64>> postOwnerOut(OwnerOutDraft draft)
 {
     const QJsonObject body = ownerOutBody(draft);
-    co_await apiProvider().post(QStringLiteral("/api/reports/owner-outs"), body);
+    const QString path = QStringLiteral("/api/reports/owner-outs");
+    const QJsonValue answer = co_await apiProvider().post(path, body);
+    const auto read = [&path](const QJsonValue &a) {
+        return std::optional<qint64>(JsonReader::answer(a, path).requiredMoney("amount"));
+    };
+    co_return readBooked<std::optional<qint64>>(answer, read, path);
 }
 
 QString ownerOutCancelPath(const QString &id)

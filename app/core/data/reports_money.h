@@ -109,7 +109,9 @@ struct OwnerOutDraft {
 std::optional<Refusal> ownerOutCheck(const OwnerOutDraft &draft);
 QJsonObject ownerOutBody(const OwnerOutDraft &draft);
 // POST /api/reports/owner-outs.
-QCoro::Task<> postOwnerOut(OwnerOutDraft draft);
+// Completes with the amount the back end booked (its answer's, which a
+// replayed answer keeps); nothing when the booked answer does not say.
+QCoro::Task<std::optional<qint64>> postOwnerOut(OwnerOutDraft draft);
 // POST /api/reports/owner-outs/<id>/cancel, the id kept inside one segment.
 QCoro::Task<> postOwnerOutCancel(QString id);
 QString ownerOutCancelPath(const QString &id);

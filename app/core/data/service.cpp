@@ -7,6 +7,7 @@
 #include "core/api.h"
 #include "core/data/bookings.h"
 #include "core/errors.h"
+#include "core/formats.h"
 #include "core/json_reader.h"
 #include "core/scope.h"
 #include "core/wa_bill.h"
@@ -82,15 +83,6 @@ QString contactPath(const QString &id, const QString &verb)
     return path;
 }
 
-QString digits(const QString &text)
-{
-    QString out;
-    for (const QChar c : text)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            out += c;
-    return out;
-}
-
 Tabs tabs(const ServicePayload &payload)
 {
     Tabs out{{all, QStringLiteral("Все · ") + QString::number(payload.contacts.size())}};
@@ -123,10 +115,10 @@ bool matches(const ServiceContact &contact, const QString &tab, const QString &q
     for (const QString &t : std::as_const(texts))
         if (t.toLower().contains(q))
             return true;
-    const QString d = digits(q);
+    const QString d = digitsOf(q);
     if (d.size() < 3)
         return false;
-    return (digits(contact.phone) + digits(contact.phone2)).contains(d);
+    return (digitsOf(contact.phone) + digitsOf(contact.phone2)).contains(d);
 }
 
 QList<ServiceContact> shown(const ServicePayload &payload, const QString &chosen, const QString &query)
@@ -141,7 +133,7 @@ QList<ServiceContact> shown(const ServicePayload &payload, const QString &chosen
 
 QString callLink(const QString &phone)
 {
-    return QStringLiteral("tel:+") + waPhone(phone).value_or(digits(phone));
+    return QStringLiteral("tel:+") + waPhone(phone).value_or(digitsOf(phone));
 }
 
 QString greeting(const QString &clubName)
@@ -185,7 +177,7 @@ std::optional<Refusal> check(const Draft &draft)
 {
     if (draft.name.trimmed().isEmpty())
         return Refusal(QStringLiteral("Впишите имя или название мастерской"), QStringLiteral("name"));
-    if (digits(draft.phone).size() < 11)
+    if (digitsOf(draft.phone).size() < 11)
         return Refusal(QStringLiteral("Впишите телефон полностью"), QStringLiteral("phone"));
     return std::nullopt;
 }

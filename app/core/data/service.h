@@ -56,9 +56,6 @@ inline const QString all = QStringLiteral("all");
 // path segment.
 QString contactPath(const QString &id, const QString &verb = {});
 
-// The decimal digits of a text, nothing else.
-QString digits(const QString &text);
-
 // The tab strip: "Все · <n>", then each speciality of the payload's list
 // that some contact has, in that order.
 using Tabs = QList<QPair<QString, QString>>;

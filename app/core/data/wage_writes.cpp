@@ -1,9 +1,9 @@
 #include "core/data/wage_writes.h"
 
 #include <QJsonArray>
-#include <QRegularExpression>
 
 #include "core/api.h"
+#include "core/figures.h"
 #include "core/formats.h"
 #include "core/json_reader.h"
 #include "core/run_reported.h"
@@ -11,10 +11,7 @@
 
 std::optional<Refusal> wholeTengeRefusal(const QString &text, const QString &field)
 {
-    // A separator before one or two final digits is a fraction; before three
-    // it groups thousands.
-    static const QRegularExpression fraction(QStringLiteral("\\d[.,]\\d{1,2}\\s*(₸\\s*)?$"));
-    if (fraction.match(text.trimmed()).hasMatch())
+    if (endsInFraction(text))
         return Refusal(QStringLiteral("Сумма — целыми тенге"), field);
     return std::nullopt;
 }
@@ -245,6 +242,8 @@ QJsonObject holdBody(const HoldDraft &draft)
         body.insert(QStringLiteral("wageId"), *draft.wageId);
     if (const QString note = draft.note.trimmed(); !note.isEmpty())
         body.insert(QStringLiteral("note"), note);
+    if (!draft.clientId.isEmpty())
+        body.insert(QStringLiteral("clientId"), draft.clientId);
     return body;
 }
 
@@ -279,7 +278,9 @@ std::optional<Refusal> advanceCancelCheck(const AdvanceCancelDraft &draft) { ret
 
 QCoro::Task<> postAdvanceCancel(AdvanceCancelDraft draft)
 {
-    const QJsonObject body{{QStringLiteral("reason"), draft.reason.trimmed()}};
+    QJsonObject body{{QStringLiteral("reason"), draft.reason.trimmed()}};
+    if (!draft.clientId.isEmpty())
+        body.insert(QStringLiteral("clientId"), draft.clientId);
     const QString path = QStringLiteral("/api/advances/") + pathSeg(draft.id) + QStringLiteral("/cancel");
     co_await apiProvider().post(path, body);
     reloadAdvanceData();

@@ -117,6 +117,7 @@ struct HoldDraft {
     std::optional<qint64> wageId;
     QString amount;
     QString note;
+    QString clientId; // one per opened sheet: a repeat writes off once
 };
 // The sheet's start: the first wage line when there is one, else money returned.
 HoldDraft holdStart(const OpenAdvance &entry);
@@ -135,6 +136,7 @@ QCoro::Task<> postAdvanceAuto(qint64 employeeId, bool on);
 struct AdvanceCancelDraft {
     qint64 id = 0;
     QString reason;
+    QString clientId; // one per opened sheet: a repeat gets the first answer
 };
 std::optional<Refusal> advanceCancelCheck(const AdvanceCancelDraft &draft);
 QCoro::Task<> postAdvanceCancel(AdvanceCancelDraft draft);

@@ -23,6 +23,7 @@
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
 #include "widgets/celebrate.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/form_fields.h"
 #include "widgets/icons.h"
 #include "widgets/page_tabs.h"
@@ -261,8 +262,15 @@ QCoro::Task<> BarScreen::submit()
     const qint64 amount = _cart->cart().priceSum(productsProvider().valueOr({}).products);
     const bool lounge = _cart->lounge();
     const QString guest = _cart->guest().trimmed();
-    QCoro::Task<> write = lounge ? bar::postLounge(_cart->clientId(), _cart->cart(), _cart->guest())
-                                 : bar::postSale(_cart->clientId(), _cart->cart(), _cart->method(), _cart->split());
+    // After a lost answer a changed cart asks before it is sent again.
+    const QString key = _cart->clientId();
+    const PickedGoods cart = _cart->cart();
+    const QString method = _cart->method(), guestTyped = _cart->guest();
+    const SplitParts split = _cart->split();
+    const std::function<QCoro::Task<>()> attempt = [=] {
+        return lounge ? bar::postLounge(key, cart, guestTyped) : bar::postSale(key, cart, method, split);
+    };
+    QCoro::Task<> write = keyedAttempt(this, attempt);
     WriteReport report;
     report.busy = [self](bool busy) {
         if (self)

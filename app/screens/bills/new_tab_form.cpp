@@ -14,15 +14,6 @@
 
 namespace {
 
-QString digitsOf(const QString &text)
-{
-    QString out;
-    for (const QChar c : text)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            out += c;
-    return out;
-}
-
 const QList<qint64> kAmounts{5000, 10000, 20000};
 
 bool green(const QString &kind) { return kind != TabKind::white; }

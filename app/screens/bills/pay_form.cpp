@@ -69,6 +69,7 @@ PayForm::PayForm(Tab tab, QList<Tab> mates, QWidget *parent)
       _f(payFigures(_tab, _mates))
 {
     setObjectName(QStringLiteral("payForm"));
+    _c.clientId = newClientId();
     setSubmitKey(QStringLiteral("paySubmit"));
     setBusyText(QStringLiteral("Закрываю…"));
     QList<Tab> bills{_tab};

@@ -6,8 +6,8 @@
 // stays in the club. The server books; the form checks the sums and sends
 // the choices, to the paying bill only.
 //
-// The sums are fixed when the form opens. The payment carries no clientId:
-// the server refuses to pay a closed bill twice.
+// The sums are fixed when the form opens. The payment carries one clientId
+// per opened form: a repeat after a lost answer gets the first answer.
 
 #include "core/data/bill_answers.h"
 #include "core/data/bill_writes.h"

@@ -11,6 +11,7 @@
 #include "screens/cash/bar_count_line.h"
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/icons.h"
 #include "widgets/lazy_grid.h"
 #include "widgets/text_style.h"
@@ -304,7 +305,11 @@ QCoro::Task<> BarCountView::save()
     setBusy(true);
     QPointer<BarCountView> self(this);
     const WriteReport report;
-    const bool saved = co_await runWrite(this, saveCount(_diffs, _clientId), report);
+    const Diffs diffs = _diffs;
+    const QString key = _clientId;
+    const std::function<QCoro::Task<QString>()> attempt = [diffs, key] { return saveCount(diffs, key); };
+    // After a lost answer a changed count asks before it is sent again.
+    const bool saved = co_await runWrite(this, keyedAttempt(this, attempt), report);
     if (!self)
         co_return;
     if (!saved) {

@@ -40,6 +40,8 @@ OpSheet::OpSheet(const AllowedOp &op, QWidget *context, QWidget *parent)
     _amount->installEventFilter(this);
 
     setOnSubmit([this] { return save(); });
+    // Asked after a lost answer: the shift's operations show what was booked.
+    setOnDoubt([] { shiftProvider().refresh(); });
 }
 
 bool OpSheet::eventFilter(QObject *watched, QEvent *event)

@@ -32,6 +32,7 @@ InvoiceCashForm::InvoiceCashForm(const Invoice &invoice, const Invoices &payload
       _invoice(invoice), _context(invoicePage(context)), _draft(Inv::cashStart(invoice))
 {
     setObjectName(QStringLiteral("invCashForm"));
+    _draft.clientId = newClientId();
     setSubtitle(invoice.supplier + QStringLiteral(" · в кассе сейчас ") + money(payload.inCash));
     setSubmitKey(QStringLiteral("invCashSubmit"));
 

@@ -39,6 +39,7 @@ InvoicePayForm::InvoicePayForm(const Invoice &invoice, const Invoices &payload, 
       _invoice(invoice), _payFrom(payload.payFrom), _context(invoicePage(context)), _draft(Inv::payStart(payload.payFrom))
 {
     setObjectName(QStringLiteral("invPayForm"));
+    _draft.clientId = newClientId();
     setSubtitle(invoice.supplier + QStringLiteral(" · загрузил ") + invoice.createdBy + QLatin1Char(' ')
                 + ddmmHhmm(invoice.created));
     setSubmitKey(QStringLiteral("invPaySubmit"));

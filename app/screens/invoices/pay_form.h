@@ -3,7 +3,7 @@
 // one wallet or split over two to four, with up to five receipts now (the
 // first rides in the payment, the rest follow one by one) or later; and the
 // receipt sheet that adds receipts to a payment afterwards ("Чек оплаты").
-// Neither carries a clientId; a failure keeps every input.
+// Each carries one clientId per opened sheet; a failure keeps every input.
 
 #include <QPointer>
 

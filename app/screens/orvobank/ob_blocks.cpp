@@ -424,6 +424,8 @@ ObEnvSheet::ObEnvSheet(const ObState &state, const QString &name, int direction,
             addField(hintLabel(QStringLiteral("Сейчас в конверте ") + money(e.amount), QStringLiteral("obEnvNow")));
     addField(hintLabel(QStringLiteral("Деньги остаются в своих кошельках — конверт только отмечает, что они уже заняты.")));
     setOnSubmit([this] { return send(); });
+    // Asked after a lost answer: the envelopes behind show what was booked.
+    setOnDoubt([] { orvoBankProvider().refresh(); });
 }
 
 QCoro::Task<std::optional<Refusal>> ObEnvSheet::send()

@@ -132,6 +132,8 @@ ObMoveSheet::ObMoveSheet(const ObState &state, const QString &kind, const QStrin
                                           "сами — вписывать их не нужно.")));
 
     setOnSubmit([this] { return send(); });
+    // Asked after a lost answer: the wallets behind show what was booked.
+    setOnDoubt([] { orvoBankProvider().refresh(); });
     changed();
 }
 

@@ -346,12 +346,24 @@ void OrvoBankScreen::openEnvelope(const QString &name, int direction)
 
 void OrvoBankScreen::openCancel(const ObEntry &entry) { showList(new ObCancelSheet(entry)); }
 
+namespace {
+// A decision's key belongs to its item and its target: another target is
+// another write, never the first one's replay.
+QString decisionTarget(const QString &key, const QString &to) { return key + QLatin1Char('\n') + to; }
+} // namespace
+
+QString OrvoBankScreen::decisionId(const QString &key, const QString &to) const
+{
+    return _decisionIds.value(decisionTarget(key, to));
+}
+
 void OrvoBankScreen::decide(const QString &key, const QString &to)
 {
     if (_deciding.contains(key))
         return; // its post runs: a second tap would book twice
-    if (!_decisionIds.contains(key))
-        _decisionIds.insert(key, newClientId());
+    const QString target = decisionTarget(key, to);
+    if (!_decisionIds.contains(target))
+        _decisionIds.insert(target, newClientId());
     runReported(runDecision(key, to), QStringLiteral("Orvo Bank: решение"));
 }
 
@@ -359,7 +371,8 @@ QCoro::Task<> OrvoBankScreen::runDecision(QString key, QString to)
 {
     QPointer<OrvoBankScreen> self(this);
     _deciding.insert(key);
-    const QString clientId = _decisionIds.value(key);
+    const QString target = decisionTarget(key, to);
+    const QString clientId = _decisionIds.value(target);
     struct Done {
         QPointer<OrvoBankScreen> self;
         QString key;
@@ -369,10 +382,14 @@ QCoro::Task<> OrvoBankScreen::runDecision(QString key, QString to)
                 self->_deciding.remove(key);
         }
     } done{self, key};
-    co_await postObAssign(clientId, key, to);
-    // Booked: a later decision on the same item is another one.
-    if (self)
-        self->_decisionIds.remove(key);
+    // A failure is said; the row stays as it was until the re-read shows
+    // whether a lost answer's decision was booked after all.
+    const WriteReport report;
+    const bool booked = co_await runWrite(this, postObAssign(clientId, key, to), report);
+    if (booked && self)
+        self->_decisionIds.remove(target);
+    if (!booked)
+        orvoBankProvider().refresh();
 }
 
 void OrvoBankScreen::openMove(const QString &kind, const QString &wallet)

@@ -61,10 +61,11 @@ public:
     void openEnvelope(const QString &name, int direction);
     void openCancel(const ObEntry &entry);
     // A decision on pending cash (or a re-assignment): one clientId per
-    // item until it is booked; taps while its post runs are ignored.
+    // item and target until it is booked; taps while its post runs are
+    // ignored; a failure is toasted.
     void decide(const QString &key, const QString &to);
     bool deciding(const QString &key) const { return _deciding.contains(key); }
-    QString decisionId(const QString &key) const { return _decisionIds.value(key); }
+    QString decisionId(const QString &key, const QString &to) const;
     static constexpr int kScopeReopenMs = 150;
 
     AsyncView *body() const { return _view; }

@@ -349,11 +349,12 @@ QCoro::Task<std::optional<Refusal>> OwnerOutSheet::send()
     const QPointer<OwnerOutSheet> self(this);
     const QPointer<QWidget> toastOn = _toastOn;
     const OwnerOutDraft draft = _draft;
-    // The same clientId on a repeat after a lost answer: booked once.
-    co_await postOwnerOut(draft);
+    // The same clientId on a repeat after a lost answer: booked once, and
+    // the toast names what was booked, not what the form holds now.
+    const std::optional<qint64> booked = co_await postOwnerOut(draft);
     if (self)
         _draft.clientId = newClientId();
-    sayOn(toastOn, QStringLiteral("Записано: ") + money(parseMoney(draft.amount).value_or(0)));
+    sayOn(toastOn, booked ? QStringLiteral("Записано: ") + money(*booked) : QStringLiteral("Записано"));
     co_return std::nullopt;
 }
 

@@ -109,6 +109,7 @@ ManageAdvanceSheet::ManageAdvanceSheet(QWidget *context, const OpenAdvance &entr
       _entry(entry), _draft(holdStart(entry)), _auto(entry.autoHold)
 {
     setObjectName(QStringLiteral("manageAdvanceSheet"));
+    _draft.clientId = newClientId();
     setSubtitle(QStringLiteral("не возвращено ") + money(entry.left));
     setSubmitKey(QStringLiteral("advHoldSubmit"));
 
@@ -356,6 +357,7 @@ CancelAdvanceSheet::CancelAdvanceSheet(const Advance &a, QWidget *parent)
     setSubmitKey(QStringLiteral("advCancelSubmit"));
     setDanger(true);
     _draft.id = a.id;
+    _draft.clientId = newClientId();
     auto *reason = new FloatingField(QStringLiteral("Причина *"));
     reason->setObjectName(QStringLiteral("advCancelReason"));
     connect(reason, &QLineEdit::textChanged, this, [this](const QString &t) { _draft.reason = t; });
