@@ -82,7 +82,7 @@ QJsonObject roundDue()
 }
 
 
-struct Block {
+struct BlockCase {
     QString path;     // what the block reads
     QJsonValue empty; // an answer with nothing to show
     QJsonValue data;  // an answer with one thing
@@ -112,9 +112,9 @@ QJsonObject hoz(const QJsonArray &items)
             {"canEdit", false}};
 }
 
-const QHash<QString, Block> &blocks()
+const QHash<QString, BlockCase> &blocks()
 {
-    static const QHash<QString, Block> table{
+    static const QHash<QString, BlockCase> table{
         {"open bills card",
          {"/api/tabs", QJsonObject{{"open", QJsonArray{}}}, QJsonObject{{"open", QJsonArray{openBill()}}},
           [] { return new TabsMini([] {}); }, "Открытых счетов нет", "tabMini_1"}},
@@ -332,7 +332,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, block);
         QFETCH(QString, state);
-        const Block &b = blocks()[block];
+        const BlockCase &b = blocks()[block];
         TestScope t;
         t.signIn("OWNER");
         if (state == QLatin1String("loading"))
@@ -498,10 +498,11 @@ private Q_SLOTS:
 
         // Hidden, the clock sleeps; seen again, the page catches up at once.
         host.hide();
-        QVERIFY(!clock.running());
+        QVERIFY(waitUntil([&] { return !clock.running(); }));
         clock.setNow(kT0.addSecs(fromSecs));
         QCOMPARE(c.read(w), after);
         host.show();
+        QVERIFY(waitUntil([&] { return clock.running(); }));
         QCOMPARE(c.read(w), again);
         clock.setNow({});
     }

@@ -241,9 +241,9 @@ HallScreen::HallScreen(QWidget *parent) : KitPage(QStringLiteral("Зал опе�
     addBlock(_seats, {.reveal = false, .gapAfter = 0});
 
     // Every opening reads the hall afresh and the page keeps its quicker
-    // rhythm while seen; the open bills stay loaded beside it.
+    // rhythm while seen (its state view shows the hall); the open bills stay
+    // loaded beside it.
     tabsProvider().hold(this);
-    OnScreen::showsData(this, &hallProvider());
     hallProvider().watch(this, [this] {
         const auto &value = hallProvider().value();
         setData(value);
