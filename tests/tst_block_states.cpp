@@ -1,6 +1,10 @@
-// Every block that shows a provider, in each of its four states: still
-// loading (its placeholder, never its "nothing" words), failed (it says so
-// and a tap reads again), empty (its "nothing" words) and with data.
+// Every block that shows a provider, in each of its states: still loading
+// (its placeholder, never its "nothing" words), failed (it says so and a tap
+// reads again), empty (its "nothing" words), with data, and with data whose
+// re-read failed (the data stays, marked, and the mark reads again). Then
+// what a page derives from now, moving with the club clock while its data
+// stays the same, and each page reading on its provider's rhythm: while it
+// is seen, never while it is hidden.
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -11,6 +15,21 @@
 
 #include <functional>
 
+#include "core/club_time.h"
+#include "core/data/bookings.h"
+#include "core/data/calls.h"
+#include "core/data/hall.h"
+#include "core/data/invoices.h"
+#include "core/data/orders.h"
+#include "core/data/payments.h"
+#include "screens/calls/calls_screen.h"
+#include "screens/invoices/invoices_screen.h"
+#include "screens/orders/orders_screen.h"
+#include "screens/payments/payments_screen.h"
+#include "screens/pc/bookings_screen.h"
+#include "screens/pc/hall_screen.h"
+#include "screens/pc/pc_screen.h"
+#include "widgets/page_blocks.h"
 #include "core/data/home.h"
 #include "core/data/wages.h"
 #include "screens/bar/bar_shift_view.h"
@@ -34,7 +53,36 @@ namespace {
 
 const QString kFailure = QStringLiteral("Сбой чтения");
 
-struct Block {
+// 15:00 in the club.
+const QDateTime kT0(QDate(2026, 12, 16), QTime(10, 0), Qt::UTC);
+
+QString iso(const QDateTime &t) { return t.toString(Qt::ISODate); }
+
+QJsonObject bookingAt(const QDateTime &start)
+{
+    return {{"bookings", QJsonArray{QJsonObject{{"id", "b1"},
+                                                {"status", "BOOKED"},
+                                                {"start", iso(start)},
+                                                {"end", iso(start.addSecs(2 * 3600))},
+                                                {"pcs", QJsonArray{3}},
+                                                {"guest", "Арман"}}}}};
+}
+
+QJsonObject callAt(const QDateTime &at)
+{
+    return {{"calls", QJsonArray{QJsonObject{{"id", "c1"}, {"status", "NEW"}, {"pc", 5}, {"label", "Позвать"},
+                                             {"at", iso(at)}}}}};
+}
+
+QJsonObject roundDue()
+{
+    return {{"live", QJsonObject{{"ok", true}, {"at", iso(kT0)}, {"busy", QJsonObject{}}}},
+            {"clean", QJsonArray{}},
+            {"round", QJsonObject{{"due", true}}}};
+}
+
+
+struct BlockCase {
     QString path;     // what the block reads
     QJsonValue empty; // an answer with nothing to show
     QJsonValue data;  // an answer with one thing
@@ -64,9 +112,9 @@ QJsonObject hoz(const QJsonArray &items)
             {"canEdit", false}};
 }
 
-const QHash<QString, Block> &blocks()
+const QHash<QString, BlockCase> &blocks()
 {
-    static const QHash<QString, Block> table{
+    static const QHash<QString, BlockCase> table{
         {"open bills card",
          {"/api/tabs", QJsonObject{{"open", QJsonArray{}}}, QJsonObject{{"open", QJsonArray{openBill()}}},
           [] { return new TabsMini([] {}); }, "Открытых счетов нет", "tabMini_1"}},
@@ -121,6 +169,18 @@ const QHash<QString, Block> &blocks()
                       {"totals", QJsonObject{{"count", 0}, {"items", 0}, {"total", 0}}},
                       {"sales", QJsonArray{}}},
           [] { return new BarShiftView; }, "Смена закрыта", "barShiftTitle"}},
+        {"guest calls page",
+         {"/api/calls", QJsonObject{{"calls", QJsonArray{}}}, callAt(kT0), [] { return new CallsScreen; },
+          "Никто не ждёт", "call_c1"}},
+        {"monthly payments page",
+         {"/api/payments", QJsonObject{{"alerts", QJsonArray{}}, {"reminders", QJsonArray{}}},
+          QJsonObject{{"alerts", QJsonArray{}},
+                      {"reminders", QJsonArray{QJsonObject{
+                                        {"id", "b"},
+                                        {"title", "Интернет"},
+                                        {"status", QJsonObject{{"state", "overdue"}, {"from", "2026-12-20"},
+                                                               {"due", "2026-12-25"}, {"days", 5}}}}}}},
+          [] { return new PaymentsScreen; }, "Список пуст", "rem_b"}},
     };
     return table;
 }
@@ -160,10 +220,91 @@ QWidget *failure(QWidget *root, QString *text = nullptr)
     return nullptr;
 }
 
+// The "Не обновилось · Повторить" mark over data, if one stands.
+StaleMark *staleMark(QWidget *root)
+{
+    for (auto *mark : root->findChildren<StaleMark *>())
+        if (mark->isVisibleTo(root))
+            return mark;
+    return nullptr;
+}
+
 bool shown(QWidget *root, const QString &key)
 {
     QWidget *w = root->findChild<QWidget *>(key);
     return w && w->isVisibleTo(root);
+}
+
+
+QString statValue(QWidget *page, const char *stats, int index)
+{
+    auto *s = page->findChild<Stats *>(QLatin1String(stats));
+    return s && s->items().size() > index ? s->items().at(index).value : QString();
+}
+
+struct ClockCase {
+    QString path;
+    QJsonObject answer;
+    std::function<QWidget *(QWidget *)> make;
+    std::function<QString(QWidget *)> read;
+};
+
+const QHash<QString, ClockCase> &clockCases()
+{
+    static const QHash<QString, ClockCase> table{
+        {"booking late",
+         {"/api/bookings", bookingAt(kT0), [](QWidget *host) { return new BookingsScreen(host); },
+          [](QWidget *page) { return statValue(page, "bkStats", 2); }}},
+        {"booking soon",
+         {"/api/bookings", bookingAt(kT0.addSecs(31 * 60)), [](QWidget *host) { return new BookingsScreen(host); },
+          [](QWidget *page) { return statValue(page, "bkStats", 1); }}},
+        {"call age",
+         {"/api/calls", callAt(kT0), [](QWidget *host) { return new CallsScreen(host); },
+          [](QWidget *page) {
+              auto *when = page->findChild<QLabel *>("callWhen_c1");
+              return when ? when->text().section(QStringLiteral(" · "), 1) : QString();
+          }}},
+        {"call today",
+         {"/api/calls", callAt(kT0.addSecs(8 * 3600 + 59 * 60)), [](QWidget *host) { return new CallsScreen(host); },
+          [](QWidget *page) { return statValue(page, "callsStats", 1); }}},
+        {"round re-alarm",
+         {"/api/hall", roundDue(), [](QWidget *host) { return new HallScreen(host); },
+          [](QWidget *page) {
+              const auto &last = static_cast<HallScreen *>(page)->signalState().lastRound;
+              return last ? iso(*last) : QString();
+          }}},
+    };
+    return table;
+}
+
+struct PollCase {
+    QString path;
+    QJsonObject answer;
+    std::function<QWidget *(QWidget *)> make;
+    std::function<ProviderBase *()> provider;
+    int periodMs; // while the page is seen; 0: no timer
+    int hiddenMs = 0; // while it is not (the hall keeps the badge's rhythm)
+};
+
+const QHash<QString, PollCase> &pollCases()
+{
+    static const QHash<QString, PollCase> table{
+        {"bookings", {"/api/bookings", bookingAt(kT0), [](QWidget *h) { return new BookingsScreen(h); },
+                      [] { return &bookingsProvider(); }, 30000}},
+        {"calls", {"/api/calls", callAt(kT0), [](QWidget *h) { return new CallsScreen(h); },
+                   [] { return &callsProvider(); }, 15000}},
+        {"hall", {"/api/hall", roundDue(), [](QWidget *h) { return new HallScreen(h); }, [] { return &hallProvider(); },
+                  20000, 30000}},
+        {"pc map", {"/api/hall", roundDue(), [](QWidget *h) { return new PcScreen([](const QString &) {}, h); },
+                    [] { return &hallProvider(); }, 20000, 30000}},
+        {"orders", {"/api/orders", QJsonObject{{"orders", QJsonArray{}}}, [](QWidget *h) { return new OrdersScreen(h); },
+                    [] { return &ordersProvider(); }, 10000}},
+        {"invoices", {"/api/invoices", QJsonObject{{"invoices", QJsonArray{}}},
+                      [](QWidget *h) { return new InvoicesScreen(h); }, [] { return &invoicesProvider(); }, 0}},
+        {"monthly payments", {"/api/payments", QJsonObject{{"reminders", QJsonArray{}}},
+                              [](QWidget *h) { return new PaymentsScreen(h); }, [] { return &paymentsProvider(); }, 0}},
+    };
+    return table;
 }
 
 } // namespace
@@ -184,14 +325,14 @@ private Q_SLOTS:
         QStringList names = blocks().keys();
         names.sort();
         for (const QString &name : names)
-            for (const char *state : {"loading", "failed", "empty", "data"})
+            for (const char *state : {"loading", "failed", "empty", "data", "failed after data"})
                 QTest::newRow(qPrintable(name + QStringLiteral(": ") + QLatin1String(state))) << name << state;
     }
     void states()
     {
         QFETCH(QString, block);
         QFETCH(QString, state);
-        const Block &b = blocks()[block];
+        const BlockCase &b = blocks()[block];
         TestScope t;
         t.signIn("OWNER");
         if (state == QLatin1String("loading"))
@@ -231,9 +372,26 @@ private Q_SLOTS:
             QVERIFY(waitUntil([&] { return says(w, b.none); }));
             QVERIFY(!placeholder(w));
             QVERIFY(!shown(w, b.dataKey));
-        } else {
+        } else if (state == QLatin1String("data")) {
             QVERIFY(waitUntil([&] { return shown(w, b.dataKey); }));
             QVERIFY(!placeholder(w));
+        } else {
+            QVERIFY(waitUntil([&] { return shown(w, b.dataKey); }));
+            QVERIFY(!staleMark(w));
+            // A re-read as a poll makes it, and it fails: the data stays, marked.
+            t.backend.on("GET", b.path, 500, QJsonObject{{"message", kFailure}});
+            for (AsyncView *view : w->findChildren<AsyncView *>())
+                if (view->provider() && !view->provider()->inFlight())
+                    view->provider()->refresh(true);
+            QVERIFY(waitUntil([&] { return staleMark(w) != nullptr; }, 15000));
+            QVERIFY(shown(w, b.dataKey));
+            QVERIFY(!failure(w));
+            QVERIFY(!placeholder(w));
+            // The mark reads again; read, it goes.
+            t.backend.on("GET", b.path, 200, b.data);
+            Q_EMIT staleMark(w)->retry();
+            QVERIFY(waitUntil([&] { return staleMark(w) == nullptr; }));
+            QVERIFY(shown(w, b.dataKey));
         }
         // Never "nothing" before the data said so.
         if (state != QLatin1String("empty"))
@@ -283,6 +441,119 @@ private Q_SLOTS:
             QTest::mouseClick(tile, Qt::LeftButton);
             QVERIFY(waitUntil([&] { return tile->data().foot == QStringLiteral("вся оплачена"); }));
         }
+    }
+
+    // The same answer, the clock moved on: the page says something new.
+    void pageMovesWithTheClock_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("fromSecs");
+        QTest::addColumn<int>("toSecs");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("again"); // shown again after the clock went back to "from"
+        // Late once sixteen whole minutes have gone: 15:59 is not yet.
+        QTest::newRow("late at 16:00") << "booking late" << 15 * 60 + 59 << 16 * 60 << "0" << "1" << "0";
+        QTest::newRow("not late at 15:59") << "booking late" << 15 * 60 << 15 * 60 + 59 << "0" << "0" << "0";
+        QTest::newRow("soon within 30 min") << "booking soon" << 0 << 60 << "0" << "1" << "0";
+        QTest::newRow("just now, then 2 min") << "call age" << 30 << 120 << "только что" << "2 мин назад" << "только что";
+        QTest::newRow("ages into hours") << "call age" << 59 * 60 << 61 * 60 << "59 мин назад" << "1 ч 1 мин назад" << "59 мин назад";
+        // A call at 23:59 in the club is no longer today after midnight.
+        QTest::newRow("today ends at midnight") << "call today" << 8 * 3600 + 59 * 60 + 30 << 9 * 3600 + 60 << "1" << "0" << "1";
+        QTest::newRow("round again after 10 min")
+            << "round re-alarm" << 0 << 10 * 60 << iso(kT0) << iso(kT0.addSecs(10 * 60))
+            << iso(kT0.addSecs(10 * 60));
+        QTest::newRow("round quiet at 9:59") << "round re-alarm" << 0 << 9 * 60 + 59 << iso(kT0) << iso(kT0) << iso(kT0);
+    }
+    void pageMovesWithTheClock()
+    {
+        QFETCH(QString, page);
+        QFETCH(int, fromSecs);
+        QFETCH(int, toSecs);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(QString, again);
+        const ClockCase &c = clockCases()[page];
+        TestScope t;
+        t.signIn("OWNER");
+        t.backend.on("GET", c.path, 200, c.answer);
+        t.backend.on("GET", "/api/tabs", 200, QJsonObject{{"open", QJsonArray{}}});
+        ClubTime &clock = ClubTime::get();
+        clock.setNow(kT0.addSecs(fromSecs));
+        QWidget host;
+        host.resize(1280, 900);
+        auto *column = new QVBoxLayout(&host);
+        QWidget *w = c.make(nullptr);
+        column->addWidget(w);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QVERIFY(waitUntil([&] { return c.read(w) == before; }));
+        QVERIFY(clock.running());
+        const int reads = t.backend.count("GET", c.path);
+
+        clock.setNow(kT0.addSecs(toSecs));
+        QCOMPARE(c.read(w), after);
+        // Nothing was read for it.
+        QCOMPARE(t.backend.count("GET", c.path), reads);
+
+        // Hidden, the clock sleeps; seen again, the page catches up at once.
+        host.hide();
+        QVERIFY(waitUntil([&] { return !clock.running(); }));
+        clock.setNow(kT0.addSecs(fromSecs));
+        QCOMPARE(c.read(w), after);
+        host.show();
+        QVERIFY(waitUntil([&] { return clock.running(); }));
+        QCOMPARE(c.read(w), again);
+        clock.setNow({});
+    }
+
+    // Every page reads on its provider's rhythm while it is seen, and not at
+    // all while hidden; a page whose data has no timer reads only on opening.
+    void pagePollsOnlyWhileSeen_data()
+    {
+        QTest::addColumn<QString>("page");
+        QStringList names = pollCases().keys();
+        names.sort();
+        for (const QString &name : names)
+            QTest::newRow(qPrintable(name)) << name;
+    }
+    void pagePollsOnlyWhileSeen()
+    {
+        QFETCH(QString, page);
+        const PollCase &c = pollCases()[page];
+        TestScope t;
+        t.signIn("OWNER");
+        t.backend.on("GET", c.path, 200, c.answer);
+        t.backend.on("GET", "/api/tabs", 200, QJsonObject{{"open", QJsonArray{}}});
+        QWidget host;
+        host.resize(1280, 900);
+        auto *column = new QVBoxLayout(&host);
+        column->addWidget(c.make(nullptr));
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        ProviderBase *p = c.provider();
+        QVERIFY(waitUntil([&] { return p->hasValue() && !p->inFlight(); }));
+        QCOMPARE(p->pollPeriod(), c.periodMs);
+        QCOMPARE(p->polling(), c.periodMs > 0);
+
+        const int period = 40;
+        // Only the seen page's rhythm is made quick.
+        if (c.hiddenMs)
+            p->setShownPollInterval(period);
+        else if (c.periodMs)
+            p->setPollInterval(period);
+        int reads = t.backend.count("GET", c.path);
+        if (c.periodMs) {
+            QVERIFY(waitUntil([&] { return t.backend.count("GET", c.path) >= reads + 3; }));
+        } else {
+            QVERIFY(!waitUntil([&] { return t.backend.count("GET", c.path) > reads; }, 10 * period));
+        }
+
+        host.hide();
+        QVERIFY(waitUntil([&] { return !p->inFlight(); }));
+        reads = t.backend.count("GET", c.path);
+        QVERIFY(!waitUntil([&] { return t.backend.count("GET", c.path) > reads; }, 10 * period));
+        QCOMPARE(p->pollPeriod(), c.hiddenMs);
     }
 };
 

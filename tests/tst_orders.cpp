@@ -290,6 +290,28 @@ private Q_SLOTS:
         QCOMPARE(rang.first().first().toStringList(), (QStringList{kOrderLine, kOrderLine, kOrderLine}));
     }
 
+    // The watcher re-reads quietly: an equal answer tells no one, and the
+    // shown orders never pass through loading.
+    void ringPollsQuietly()
+    {
+        TestScope t;
+        t.signIn("CASHIER", {"bar:sell_products"});
+        t.backend.on("GET", "/api/shift/current", 200, kOpenShift);
+        t.backend.on("GET", "/api/orders", 200, payload({order("1")}));
+        OrdersRing ring;
+        QVERIFY(waitUntil([&] { return ring.listening() && ring.memory().seen("o1"); }));
+        QObject screen;
+        int changes = 0;
+        ordersProvider().watch(&screen, [&] {
+            ++changes;
+            QVERIFY(ordersProvider().hasValue() && !ordersProvider().isLoading());
+        });
+        const int reads = t.backend.count("GET", "/api/orders");
+        ring.setPeriodMs(40);
+        QVERIFY(waitUntil([&] { return t.backend.count("GET", "/api/orders") >= reads + 3; }));
+        QCOMPARE(changes, 0);
+    }
+
     // "Выдано" posts the order's key; a refusal is a toast of its text.
     void giveFailureIsToasted()
     {

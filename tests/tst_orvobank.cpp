@@ -1,6 +1,6 @@
 // Orvo Bank against a scripted back end: the reader of the state (amounts
 // that are no numbers, flags only by JSON true), the page's three faces
-// (loading, the failure without a retry, the start page for a state not
+// (loading, the failure told without a retry, the start page for a state not
 // started) and a reload that never falls back, the 60 s rhythm (state, then
 // feed), the tiles (the total without Kaspi's transit, five or six tiles,
 // link texts, the credits link), the start page (zeros, grouped digits, one
@@ -55,6 +55,9 @@ QJsonObject state(std::function<void(QJsonObject &)> change = {})
 }
 
 const QJsonObject kFeed = parse(R"({"open":true,"list":[]})");
+
+// One beat of the page's rhythm: the quiet re-read its poll makes.
+void pollOnce() { orvoBankProvider().refresh(true); }
 
 template <class T>
 T *child(QWidget *in, const QString &name)
@@ -150,7 +153,7 @@ private Q_SLOTS:
 
     // ---- the page ----
 
-    void loadingThenFailureWithoutRetry()
+    void loadingThenFailureThatOnlyTells()
     {
         TestScope t;
         t.signIn(QStringLiteral("OWNER"));
@@ -160,23 +163,23 @@ private Q_SLOTS:
         auto *screen = new OrvoBankScreen({}, &host.host);
         screen->show();
         QTRY_COMPARE(screen->body()->state(), AsyncView::State::Loading);
-        QVERIFY(!child<QWidget>(screen, "obFailed")->isVisible());
+        QVERIFY(!child<QWidget>(screen, "obFailed"));
         QVERIFY(!child<Btn>(screen, "ob_transfer")->isVisible());
         delete screen;
 
         t.backend.on("GET", "/api/orvobank", 500, parse(R"({"message":"База недоступна"})"));
         screen = new OrvoBankScreen({}, &host.host);
         screen->show();
-        QTRY_VERIFY(child<QWidget>(screen, "obFailed")->isVisible());
-        const QList<QLabel *> texts = child<QWidget>(screen, "obFailed")->findChildren<QLabel *>();
-        QStringList shown;
-        for (QLabel *l : texts)
-            shown << l->text();
-        QVERIFY2(shown.contains("Не загрузилось") && shown.contains("База недоступна"), qPrintable(shown.join('|')));
-        // No retry of its own: neither the kit's error card nor its line.
-        QVERIFY(!screen->findChild<ErrorRetry *>());
-        QVERIFY(!screen->findChild<ErrorLine *>());
+        // The kit's error card, naming the failure and only telling it.
+        QTRY_VERIFY(child<ErrorRetry>(screen, "obFailed") && child<ErrorRetry>(screen, "obFailed")->isVisible());
+        auto *error = child<ErrorRetry>(screen, "obFailed");
+        QCOMPARE(error->text(), QStringLiteral("База недоступна"));
         QVERIFY(!child<Btn>(screen, "ob_transfer")->isVisible());
+        // The next poll reads again.
+        t.backend.on("GET", "/api/orvobank", 200, state());
+        pollOnce();
+        QTRY_VERIFY(child<Btn>(screen, "ob_transfer")->isVisible());
+        QVERIFY(!child<ErrorRetry>(screen, "obFailed"));
     }
 
     void startedOnlyByTrue_data()
@@ -219,7 +222,7 @@ private Q_SLOTS:
             b["kaspi"] = 1'000'000;
             s["balances"] = b;
         }));
-        p.screen->rhythm()->tick();
+        pollOnce();
         QVERIFY(orvoBankProvider().inFlight());
         QCOMPARE(p.screen->body()->view(), shown); // no skeleton while it reloads
         QTRY_COMPARE(child<QLabel>(overview, "obTotal")->text(), money(qint64(62000 + 525000 + 35000 + 1000000)));
@@ -227,39 +230,47 @@ private Q_SLOTS:
 
         p.t.backend.on("GET", "/api/orvobank", 500, parse(R"({"message":"нет"})"));
         QSignalSpy settled(&orvoBankProvider(), &ProviderBase::settled);
-        p.screen->rhythm()->tick();
+        pollOnce();
         QVERIFY(settled.wait(TestTime::waitMs()));
         QCOMPARE(p.screen->overview(), overview);
-        QVERIFY(!child<QWidget>(p.screen, "obFailed")->isVisible());
+        // The page stays, marked as not brought up to date.
+        QVERIFY(!child<QWidget>(p.screen, "obFailed"));
+        QVERIFY(p.screen->body()->stale());
 
         p.t.backend.on("GET", "/api/orvobank", 200, state([](QJsonObject &s) { s["started"] = false; }));
-        p.screen->rhythm()->tick();
+        pollOnce();
         QTRY_VERIFY(p.screen->startPage());
         QVERIFY(!p.screen->overview());
         QVERIFY(!child<Btn>(p.screen, "ob_transfer")->isVisible());
     }
 
-    // Every 60 s the state is read again, then the feed, on every page.
-    void tickReadsStateThenFeed()
+    // While the page is seen the state is read every 60 s, then the feed,
+    // on every page; hidden or left, nothing is read.
+    void pollReadsStateThenFeed()
     {
         Page p(state([](QJsonObject &s) { s["started"] = false; }));
-        QCOMPARE(p.screen->rhythm()->timer().interval(), 60'000);
-        QVERIFY(p.screen->rhythm()->timer().isActive());
         QTRY_VERIFY(p.screen->startPage());
-        QStringList order;
-        QObject listening;
-        connect(&orvoBankProvider(), &ProviderBase::changed, &listening, [&] { order << "state"; });
-        connect(&obFeedProvider(), &ProviderBase::changed, &listening, [&] { order << "feed"; });
+        QCOMPARE(orvoBankProvider().pollPeriod(), 60'000);
+        QVERIFY(orvoBankProvider().polling());
+        QTRY_VERIFY(!orvoBankProvider().inFlight() && !obFeedProvider().inFlight());
+        const qsizetype from = p.t.backend.requests.size();
+        const auto pair = [&] {
+            QStringList order;
+            for (qsizetype i = from; i < p.t.backend.requests.size(); ++i)
+                if (p.t.backend.requests[i].path == QLatin1String("/api/orvobank")
+                    || p.t.backend.requests[i].path == QLatin1String("/api/orvobank/feed"))
+                    order << p.t.backend.requests[i].path;
+            return order.mid(0, 4);
+        };
+        orvoBankProvider().setPollInterval(40);
+        QTRY_COMPARE(pair().size(), 4);
+        QCOMPARE(pair(), (QStringList{"/api/orvobank", "/api/orvobank/feed", "/api/orvobank", "/api/orvobank/feed"}));
+
+        p.host.host.hide();
+        QVERIFY(!orvoBankProvider().polling());
+        QTRY_VERIFY(!orvoBankProvider().inFlight() && !obFeedProvider().inFlight());
         const int states = p.t.backend.count("GET", "/api/orvobank");
-        const int feeds = p.t.backend.count("GET", "/api/orvobank/feed");
-        p.screen->rhythm()->tick();
-        QCOMPARE(order.mid(0, 2), (QStringList{"state", "feed"}));
-        QTRY_COMPARE(p.t.backend.count("GET", "/api/orvobank"), states + 1);
-        QTRY_COMPARE(p.t.backend.count("GET", "/api/orvobank/feed"), feeds + 1);
-        // Leaving the section stops it.
-        QPointer<OrvoBankRhythm> rhythm(p.screen->rhythm());
-        delete p.screen;
-        QVERIFY(!rhythm);
+        QVERIFY(!waitUntil([&] { return p.t.backend.count("GET", "/api/orvobank") > states; }, 400));
     }
 
     // Leaving and coming back starts the history and the cash sheet afresh.
@@ -352,7 +363,7 @@ private Q_SLOTS:
 
         // Debts paid: the link goes with the next read.
         p.t.backend.on("GET", "/api/orvobank", 200, state([](QJsonObject &s) { s["debts"] = 0; }));
-        p.screen->rhythm()->tick();
+        pollOnce();
         QTRY_VERIFY(!child<ObLink>(o, "obCredits"));
     }
 
@@ -454,7 +465,7 @@ private Q_SLOTS:
             s["shiftOpen"] = false;
             s["cashNow"] = 81000;
         }));
-        p.screen->rhythm()->tick();
+        pollOnce();
         QTRY_COMPARE(child<QLabel>(start, "obCashNote")->text(),
                      "Касса считается сама из смены — сейчас в ящике " + money(qint64(81000)) + ".");
         QCOMPARE(p.screen->startPage(), start);

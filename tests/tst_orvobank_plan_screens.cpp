@@ -312,7 +312,7 @@ private Q_SLOTS:
                               page.t.backend.count("GET", "/api/orvobank/sales?p=month")};
         };
         const QList<int> before = counts();
-        page.screen->rhythm()->tick();
+        orvoBankProvider().refresh(true);
         QTRY_VERIFY(counts()[0] > before[0]);
         QCOMPARE(counts().mid(1), before.mid(1));
         obReload();

@@ -452,6 +452,95 @@ private Q_SLOTS:
         QCOMPARE(s->calls, calls);
     }
 
+    // A failed re-read is known beside the value it leaves standing, quiet
+    // or not, without a word to the watchers of a quiet one; a read that
+    // lands clears it, and a reset forgets it.
+    void readFailedStandsUntilARead_data()
+    {
+        QTest::addColumn<bool>("keepOnQuiet");
+        QTest::addColumn<bool>("quiet");
+        QTest::addColumn<int>("told");
+        QTest::newRow("quiet, kept") << true << true << 0;
+        QTest::newRow("quiet, not kept") << false << true << 1;
+        QTest::newRow("asked for") << true << false << 1;
+    }
+    void readFailedStandsUntilARead()
+    {
+        QFETCH(bool, keepOnQuiet);
+        QFETCH(bool, quiet);
+        QFETCH(int, told);
+        auto s = std::make_shared<Script>();
+        s->results = {5, std::nullopt, 5, 6};
+        Provider<int> p(loaderOf(s), {.autoDispose = false, .retry = false, .keepValueOnQuietFailure = keepOnQuiet});
+        QObject owner;
+        p.hold(&owner);
+        QVERIFY(waitUntil([&] { return p.hasValue(); }));
+        QVERIFY(!p.readFailed());
+        int changes = 0;
+        p.watch(&owner, [&] { ++changes; });
+        QSignalSpy settled(&p, &ProviderBase::settled);
+        p.refresh(quiet);
+        QTRY_COMPARE(settled.size(), 1);
+        QVERIFY(p.readFailed());
+        QCOMPARE(*p.value(), 5);
+        QCOMPARE(changes, told);
+        p.refresh(true);
+        QTRY_COMPARE(settled.size(), 2);
+        QVERIFY(!p.readFailed());
+        p.reset();
+        QVERIFY(!p.readFailed());
+    }
+
+    // A page shown reads on its own quicker rhythm, at once when it comes
+    // into view; out of view the watched rhythm stands again.
+    void shownRhythmWhileAPageShows()
+    {
+        auto s = std::make_shared<Script>();
+        Provider<int> p(loaderOf(s), {.autoDispose = false, .pollMs = 60000, .shownPollMs = 40});
+        QObject badge, page;
+        p.hold(&badge);
+        QVERIFY(waitUntil([&] { return p.hasValue() && !p.inFlight(); }));
+        QCOMPARE(p.pollPeriod(), 60000);
+        const int before = s->calls;
+        p.setShown(&page, true);
+        QCOMPARE(s->calls, before + 1); // at once
+        QCOMPARE(p.pollPeriod(), 40);
+        QVERIFY(waitUntil([&] { return s->calls >= before + 4; }));
+        p.setShown(&page, false);
+        QCOMPARE(p.pollPeriod(), 60000);
+        QVERIFY(p.polling());
+        QVERIFY(waitUntil([&] { return !p.inFlight(); }));
+        const int after = s->calls;
+        QVERIFY(!waitUntil([&] { return s->calls > after; }, 300));
+    }
+
+    // A follower reads after each read of its leader that brings a value,
+    // so the two are read in order; unwatched, it reads nothing.
+    void followReadsAfterTheLeader()
+    {
+        auto leaderScript = std::make_shared<Script>();
+        leaderScript->results = {1, 1, std::nullopt};
+        auto followerScript = std::make_shared<Script>();
+        Provider<int> leader(loaderOf(leaderScript), {.autoDispose = false, .retry = false});
+        Provider<int> follower(loaderOf(followerScript), {.autoDispose = false, .retry = false});
+        follower.followReads(&leader);
+        QVERIFY(waitUntil([&] { return leader.hasValue() && !leader.inFlight(); }));
+        QCOMPARE(followerScript->calls, 0);
+
+        QObject owner;
+        follower.hold(&owner);
+        QVERIFY(waitUntil([&] { return follower.hasValue() && !follower.inFlight(); }));
+        const int reads = followerScript->calls;
+        QSignalSpy leaderLoaded(&leader, &ProviderBase::loaded);
+        leader.refresh(true); // equal: still a read
+        QVERIFY(leaderLoaded.wait());
+        QVERIFY(waitUntil([&] { return followerScript->calls == reads + 1; }));
+        QSignalSpy leaderSettled(&leader, &ProviderBase::settled);
+        leader.refresh(true); // fails: nothing to follow
+        QVERIFY(leaderSettled.wait());
+        QVERIFY(!waitUntil([&] { return followerScript->calls > reads + 1; }, 200));
+    }
+
     void quietFailureKeepsTheShownValueWhenAsked()
     {
         auto s = std::make_shared<Script>();

@@ -164,6 +164,39 @@ private Q_SLOTS:
         QCOMPARE(t.backend.count("GET", "/api/roles"), reads);
     }
 
+    // A switch that went through waits for the matrix to be read back: after
+    // a failed read the shown lists are the old ones, and a second switch
+    // would send one of them and undo the first. The matrix says it is not
+    // current, and its retry brings the role back.
+    void switchWaitsForAFreshMatrix()
+    {
+        TestScope t;
+        t.signIn(QStringLiteral("OWNER"), {}, 1);
+        t.backend.on("GET", "/api/roles", 200, club());
+        Tab tab;
+        QTRY_VERIFY(tab.sw("CASHIER", "bar:sell"));
+        t.backend.on("PUT", "/api/roles/CASHIER", 200, QJsonObject{});
+        t.backend.on("GET", "/api/roles", 500, QJsonObject{{"message", "Нет связи с базой"}});
+        tab.sw("CASHIER", "bar:sell")->click();
+        QTRY_COMPARE(t.backend.count("PUT", "/api/roles/CASHIER"), 1);
+        auto *view = tab.roles.findChild<AsyncView *>();
+        QTRY_VERIFY(view->stale());
+        QVERIFY(!tab.sw("CASHIER", "bar:sell")->isEnabled());
+        QVERIFY(!tab.sw("CASHIER", "cash:open")->isEnabled());
+        QVERIFY(tab.sw("MANAGER", "bar:sell")->isEnabled());
+        tab.sw("CASHIER", "cash:open")->click(); // waits: nothing sent
+        QCOMPARE(t.backend.count("PUT", "/api/roles/CASHIER"), 1);
+
+        t.backend.on("GET", "/api/roles", 200,
+                     payload({role("OWNER", {}), role("MANAGER", {"cash:open", "bar:sell"}),
+                              role("CASHIER", {"cash:open", "bar:sell"})}));
+        if (auto *mark = tab.roles.findChild<StaleMark *>(); mark && mark->isVisible())
+            Q_EMIT mark->retry();
+        QTRY_VERIFY(tab.sw("CASHIER", "bar:sell")->isEnabled());
+        QVERIFY(tab.sw("CASHIER", "bar:sell")->on());
+        QVERIFY(!view->stale());
+    }
+
     void rolesLoadErrorInRed()
     {
         TestScope t;

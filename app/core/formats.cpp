@@ -6,8 +6,10 @@
 
 #include <cmath>
 
+#include "core/club_time.h"
 #include "core/figures.h"
 #include "core/numbers.h"
+#include "core/scope.h"
 
 namespace {
 const QChar kMinus(0x2212);
@@ -260,4 +262,89 @@ QString newClientId()
     for (int i = 0; i < 8; ++i)
         out += QStringLiteral("%1").arg(bytes[i], 2, 16, QLatin1Char('0'));
     return out;
+}
+
+// ---- ClubTime
+
+ClubTime &ClubTime::get()
+{
+    return Scope::current().single<ClubTime>([] { return new ClubTime; });
+}
+
+ClubTime::ClubTime()
+{
+    // Named, so that a count of what wakes the app can tell it apart.
+    _timer.setObjectName(QStringLiteral("clubTimeTick"));
+    _timer.setSingleShot(true);
+    _timer.setTimerType(Qt::CoarseTimer);
+    connect(&_timer, &QTimer::timeout, this, [this] { tick(); });
+}
+
+QDateTime ClubTime::now() const { return _fixed.isValid() ? _fixed : QDateTime::currentDateTimeUtc(); }
+
+QDateTime clockNow() { return ClubTime::get().now(); }
+
+void ClubTime::follow(QObject *context, int stepMs, std::function<void()> onTick, bool shown)
+{
+    Q_ASSERT(context && stepMs > 0);
+    const bool known = _followers.contains(context);
+    _followers.insert(context, Follower{qMax(1000, stepMs), std::move(onTick), shown});
+    if (!known)
+        connect(context, &QObject::destroyed, this, [this, context] {
+            _followers.remove(context);
+            schedule();
+        });
+    schedule();
+}
+
+void ClubTime::setShown(QObject *context, bool shown)
+{
+    auto it = _followers.find(context);
+    if (it == _followers.end() || it->shown == shown)
+        return;
+    it->shown = shown;
+    if (shown)
+        tickOne(context);
+    schedule();
+}
+
+void ClubTime::setNow(const QDateTime &at)
+{
+    _fixed = at.isValid() ? at.toUTC() : QDateTime();
+    tick();
+}
+
+void ClubTime::tickOne(QObject *context)
+{
+    auto it = _followers.find(context);
+    if (it == _followers.end() || !it->shown)
+        return;
+    // A copy: the tick may unfollow or follow anew.
+    const std::function<void()> onTick = it->onTick;
+    onTick();
+}
+
+void ClubTime::tick()
+{
+    ++_ticks;
+    // Every shown block re-derives: one wake for all of them.
+    for (QObject *context : _followers.keys())
+        tickOne(context);
+    schedule();
+}
+
+void ClubTime::schedule()
+{
+    int step = 0;
+    for (const Follower &f : std::as_const(_followers))
+        if (f.shown && (!step || f.stepMs < step))
+            step = f.stepMs;
+    if (!step) {
+        _timer.stop();
+        return;
+    }
+    // Just past the wall clock's next step, so the texts change with it.
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    const int delay = int(step - ms % step) + 50;
+    _timer.start(delay);
 }

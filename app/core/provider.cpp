@@ -46,16 +46,31 @@ void ProviderBase::setPollInterval(int ms)
     syncPolling();
 }
 
+void ProviderBase::setShownPollInterval(int ms)
+{
+    _options.shownPollMs = qMax(0, ms);
+    syncPolling();
+}
+
+int ProviderBase::pollPeriod() const
+{
+    if (!_shownBy.isEmpty() && _options.shownPollMs > 0)
+        return _options.shownPollMs;
+    if (_options.pollWhileShown && _shownBy.isEmpty())
+        return 0;
+    return _options.pollMs;
+}
+
 void ProviderBase::syncPolling()
 {
-    const bool run = _options.pollMs > 0 && !_disposed && !_watchers.isEmpty() && _status != Status::Idle
-                     && (!_options.pollWhileShown || !_shownBy.isEmpty());
+    const int period = pollPeriod();
+    const bool run = period > 0 && !_disposed && !_watchers.isEmpty() && _status != Status::Idle;
     if (!run) {
         _pollTimer.stop();
         return;
     }
-    if (!_pollTimer.isActive() || _pollTimer.interval() != _options.pollMs)
-        _pollTimer.start(_options.pollMs);
+    if (!_pollTimer.isActive() || _pollTimer.interval() != period)
+        _pollTimer.start(period);
 }
 
 void ProviderBase::pollTick()
@@ -118,6 +133,7 @@ void ProviderBase::reset()
     _retries = 0;
     _retryTimer.stop();
     dropValue();
+    _readFailed = false;
     _error = nullptr;
     _errorText.clear();
     // From Idle the build below passes through loading and announces it,
@@ -173,6 +189,7 @@ void ProviderBase::finishWithValue(bool valueChanged)
 {
     const bool statusChanged = _status != Status::Data || _error;
     _status = Status::Data;
+    _readFailed = false;
     _errorText.clear();
     _error = nullptr;
     _retries = 0;
@@ -185,6 +202,7 @@ void ProviderBase::finishWithValue(bool valueChanged)
 
 void ProviderBase::finishWithError(std::exception_ptr error)
 {
+    _readFailed = true;
     if (_keepOnFailure && hasValue()) {
         // A quiet re-read failed: what is shown stays, and the poll tries again.
         _keepOnFailure = false;
@@ -255,7 +273,7 @@ void ProviderBase::setShown(QObject *context, bool shown)
     syncPolling();
     // Back in view after time unseen (or a page opened on data read for
     // something else): what it shows is read again at once.
-    if (first && _options.pollWhileShown && _options.pollMs > 0 && !_inFlight
+    if (first && ((_options.pollWhileShown && _options.pollMs > 0) || _options.shownPollMs > 0) && !_inFlight
         && (_status == Status::Data || _status == Status::Error))
         refresh(true);
 }
@@ -305,6 +323,15 @@ void ProviderBase::scheduleDisposeCheck()
         _pollTimer.stop();
         Q_EMIT disposing();
         deleteLater();
+    });
+}
+
+void ProviderBase::followReads(ProviderBase *other)
+{
+    other->hold(this);
+    connect(other, &ProviderBase::loaded, this, [this] {
+        if (!_watchers.isEmpty() && !_inFlight)
+            refresh(true);
     });
 }
 

@@ -51,6 +51,10 @@ public:
         // watcher: a badge or another page's card that reads the same data
         // keeps no poll going. Shown again, the data is read at once.
         bool pollWhileShown = false;
+        // While a page shows the data, re-read this often instead of pollMs
+        // (0: the same); shown again, the data is read at once. A floor page
+        // keeps the hall quicker than the badge that counts it.
+        int shownPollMs = 0;
     };
 
     explicit ProviderBase(Options options, QObject *parent = nullptr);
@@ -63,6 +67,9 @@ public:
     // Text of the last failure (what the user is shown); empty without one.
     QString errorText() const { return _errorText; }
     std::exception_ptr error() const { return _error; }
+    // The last read ended in a failure while a value stays shown (beside an
+    // error, or kept by a quiet failure): what is shown may be out of date.
+    bool readFailed() const { return _readFailed && hasValue(); }
     // A refresh is running while a value or error stays shown.
     bool isRefreshing() const { return _inFlight && _status != Status::Loading; }
 
@@ -97,6 +104,10 @@ public:
     // right now; the kit's views tell this as they come and go on screen.
     void setShown(QObject *context, bool shown);
 
+    // Re-reads quietly after every load of other that brought a value, so a
+    // pair is read in order on the other's rhythm (while this is watched).
+    void followReads(ProviderBase *other);
+
     // Reloads this provider when key() of the other provider's state changes.
     // Reset: the value of the old key is dropped instead of kept beside the
     // load (data of another person or club must not stand for the new one).
@@ -107,9 +118,12 @@ public:
     quint64 generation() const { return _generation; }
     bool inFlight() const { return _inFlight; }
 
-    // The poll period (0 stops it); polling runs only while watched.
+    // The poll period (0 stops it); polling runs only while watched. The
+    // period running now: the shown one while a page shows the data.
+    int pollPeriod() const;
     void setPollInterval(int ms);
     int pollInterval() const { return _options.pollMs; }
+    void setShownPollInterval(int ms);
     bool polling() const { return _pollTimer.isActive(); }
 
     // An auto-disposed provider that nobody watches by the next turn of the
@@ -157,6 +171,7 @@ private:
     // The running build keeps a failure away from a shown value.
     bool _keepOnFailure = false;
     bool _disposed = false;
+    bool _readFailed = false;
     QHash<QObject *, QMetaObject::Connection> _watchers;
     QSet<QObject *> _shownBy;
     QTimer _retryTimer;

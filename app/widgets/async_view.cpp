@@ -129,6 +129,24 @@ void ErrorLine::keyPressEvent(QKeyEvent *event)
     QLabel::keyPressEvent(event);
 }
 
+StaleMark::StaleMark(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("staleMark"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, Tl::Gap::line);
+    row->setSpacing(Tl::Gap::hair);
+    row->addWidget(textLabel(QStringLiteral("Не обновилось ·"), Tl::Text::label.withColor(Tl::amber)));
+    BtnLook look;
+    look.text = true;
+    auto *again = new Btn(QStringLiteral("Повторить"), [this] { Q_EMIT retry(); }, look, this);
+    again->setObjectName(QStringLiteral("staleRetry"));
+    row->addWidget(again);
+    row->addStretch();
+    setAccessibleName(text());
+}
+
+QString StaleMark::text() const { return QStringLiteral("Не обновилось · Повторить"); }
+
 AsyncView::AsyncView(ProviderBase *provider, Build build, Update update, Changed changed, QWidget *parent)
     : AsyncView(parent)
 {
@@ -149,8 +167,11 @@ void AsyncView::init(ProviderBase *provider, Build build, Update update, Changed
     _build = std::move(build);
     _update = std::move(update);
     _changed = std::move(changed);
-    if (provider)
+    if (provider) {
         provider->watch(this, [this] { sync(); });
+        // A quiet re-read that failed announces nothing, yet the mark tells it.
+        connect(provider, &ProviderBase::settled, this, [this] { syncStale(); });
+    }
     // Seen, it keeps a provider that polls while shown polling.
     OnScreen::watch(this, [this](bool seen) { syncShown(seen); });
     syncShown(OnScreen::seen(this));
@@ -246,6 +267,7 @@ void AsyncView::setGapAfter(int gap)
 void AsyncView::setErrorShown(bool shown)
 {
     _errorShown = shown;
+    syncStale();
     if (_state == State::Error)
         sync();
 }
@@ -268,10 +290,10 @@ void AsyncView::sync()
         if (_state == State::Data && _shown) {
             // Data is shown: a change of status alone (a refresh starting or a
             // quiet failure) keeps it; a new value updates it in place.
-            if (_changed && !_changed())
+            if ((_changed && !_changed()) || (_update && _update(_shown))) {
+                syncStale();
                 return;
-            if (_update && _update(_shown))
-                return;
+            }
         }
         ++_builds;
         show(_build(), State::Data);
@@ -283,6 +305,27 @@ void AsyncView::sync()
         if (_state != State::Loading)
             showLoading();
     }
+}
+
+void AsyncView::syncStale()
+{
+    const bool stale = _state == State::Data && _errorShown && _provider && _provider->readFailed();
+    if (!stale) {
+        if (_stale)
+            _stale->hide();
+        return;
+    }
+    if (!_stale) {
+        _stale = new StaleMark(this);
+        connect(_stale, &StaleMark::retry, this, [this] {
+            if (_onRetry)
+                _onRetry();
+            else if (_provider)
+                _provider->refresh();
+        });
+        _layout->insertWidget(0, _stale);
+    }
+    _stale->show();
 }
 
 void AsyncView::rebuildView()
@@ -361,6 +404,7 @@ void AsyncView::show(QWidget *w, State state)
         _layout->addWidget(w);
     if (w && w == _standing)
         w->show();
+    syncStale();
 }
 
 // ---- SourceNotice

@@ -11,6 +11,9 @@
 //         [this](const HallState &hall) { return buildView(hall); },
 //         [this](QWidget *view, const HallState &hall) { updateView(view, hall); });
 //
+// Data shown whose re-read failed stays, marked "Не обновилось · Повторить"
+// (StaleMark) until a read succeeds.
+//
 // A page whose head (title, tabs, buttons) stays during the first load puts
 // the head beside the view, not in it; a card that keeps its title while its
 // data loads holds a view of the Line look.
@@ -80,6 +83,18 @@ private:
     QString _text;
 };
 
+// Over data whose last re-read failed: "Не обновилось · Повторить". The data
+// stays below it; it is no longer known to be current.
+class StaleMark : public QWidget {
+    Q_OBJECT
+public:
+    explicit StaleMark(QWidget *parent = nullptr);
+    QString text() const;
+
+Q_SIGNALS:
+    void retry();
+};
+
 class AsyncView : public QWidget {
     Q_OBJECT
 public:
@@ -146,6 +161,8 @@ public:
     void rebuildView();
 
     State state() const { return _state; }
+    // Data is shown and its last re-read failed (the mark stands over it).
+    bool stale() const { return _stale && !_stale->isHidden(); }
     QWidget *view() const { return _state == State::Data ? _shown.data() : nullptr; }
     ProviderBase *provider() const { return _provider; }
     int builds() const { return _builds; }
@@ -159,6 +176,7 @@ private:
     QWidget *errorView();
     void retry();
     void syncShown(bool seen);
+    void syncStale();
 
     QPointer<ProviderBase> _provider;
     Build _build;
@@ -176,6 +194,7 @@ private:
     QVBoxLayout *_layout;
     QPointer<QWidget> _shown;
     QPointer<QWidget> _standing;
+    StaleMark *_stale = nullptr;
     State _state = State::Gone;
     int _builds = 0;
 };

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "core/club_time.h"
 #include "core/provider.h"
 
 namespace {
@@ -134,6 +135,17 @@ OnScreen *OnScreen::showsData(QWidget *w, ProviderBase *provider)
             p->setShown(w, seen);
     });
     provider->setShown(w, gate->isSeen());
+    return gate;
+}
+
+OnScreen *OnScreen::followsClock(QWidget *w, std::function<void()> onTick, int stepMs)
+{
+    QPointer<ClubTime> clock(&ClubTime::get());
+    auto *gate = watch(w, [w, clock](bool seen) {
+        if (clock)
+            clock->setShown(w, seen);
+    });
+    clock->follow(w, stepMs, std::move(onTick), gate->isSeen());
     return gate;
 }
 

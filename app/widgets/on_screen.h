@@ -26,6 +26,10 @@ public:
     // for a block that reads data beside the one its view follows.
     static OnScreen *showsData(QWidget *w, ProviderBase *provider);
 
+    // Calls onTick on the club clock's steps (ClubTime, core/club_time.h)
+    // while w can be seen, for a block that derives texts from now.
+    static OnScreen *followsClock(QWidget *w, std::function<void()> onTick, int stepMs = 60000);
+
     ~OnScreen() override;
     bool isSeen() const { return _seen; }
 

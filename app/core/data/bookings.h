@@ -12,6 +12,7 @@
 
 #include <optional>
 
+#include "core/club_time.h"
 #include "core/provider.h"
 
 struct HallState;
@@ -50,7 +51,7 @@ struct BookingList {
 Provider<BookingList> &bookingsProvider();
 
 // The club's wall clock now: a UTC date-time whose fields read as club time.
-QDateTime clubNow(const QDateTime &nowUtc = QDateTime::currentDateTimeUtc());
+QDateTime clubNow(const QDateTime &nowUtc = clockNow());
 // The true instant of a club wall-clock value (its fields read as club time);
 // seconds dropped.
 QDateTime fromClub(const QDateTime &club);
@@ -59,7 +60,7 @@ QString p2(qint64 n);
 // "ПК 3–5, 9": runs of two or more as first–last.
 QString pcsText(QList<int> pcs);
 // "Бронь завтра 19:00–22:00 · Арман — время брони идёт"; nothing without a booking on the PC.
-std::optional<QString> pcBookingText(const HallState &hall, int pc, const QDateTime &nowUtc = QDateTime::currentDateTimeUtc());
+std::optional<QString> pcBookingText(const HallState &hall, int pc, const QDateTime &nowUtc = clockNow());
 // The PCs the floor maps outline as booked.
 QSet<int> bookedPcs(const HallState *hall);
 // Club-time "HH:mm" and "dd.MM" of an instant; empty for an invalid one.
@@ -83,4 +84,4 @@ struct MapBookLine {
 };
 // The first 12 waiting bookings that have not ended, by start; the day word
 // by the club's date.
-QList<MapBookLine> mapBookLines(const BookingList &list, const QDateTime &nowUtc = QDateTime::currentDateTimeUtc());
+QList<MapBookLine> mapBookLines(const BookingList &list, const QDateTime &nowUtc = clockNow());

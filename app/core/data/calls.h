@@ -15,6 +15,7 @@
 
 #include <optional>
 
+#include "core/club_time.h"
 #include "core/provider.h"
 #include "core/ring.h"
 
@@ -56,16 +57,16 @@ Provider<CallList> &callsProvider();
 // "ПК 05", "ПК 123"; without a PC the name, else "Гость".
 QString callPlace(const Call &call);
 // "только что", "59 мин назад", "1 ч 0 мин назад"; empty for no time.
-QString agoText(const QDateTime &clubWall, const QDateTime &nowUtc = QDateTime::currentDateTimeUtc());
+QString agoText(const QDateTime &clubWall, const QDateTime &nowUtc = clockNow());
 // Calls not closed, and those made today by the club's calendar.
 QList<Call> openCalls(const QList<Call> &calls);
-QList<Call> todayCalls(const QList<Call> &calls, const QDateTime &nowUtc = QDateTime::currentDateTimeUtc());
+QList<Call> todayCalls(const QList<Call> &calls, const QDateTime &nowUtc = clockNow());
 
 // The desk's ring for one payload: NEW calls whose last press is under 16
 // whole minutes old, keyed "id:times" so that pressing again rings again;
 // three lines at most; the first payload a memory takes is silent. Calls
 // that may not ring are not remembered.
-QStringList callsRing(RingMemory &memory, const CallList &data, const QDateTime &nowUtc = QDateTime::currentDateTimeUtc());
+QStringList callsRing(RingMemory &memory, const CallList &data, const QDateTime &nowUtc = clockNow());
 
 // The calls watcher's gate: a signed-in seller.
 bool callsGateOpen();

@@ -135,7 +135,7 @@ Provider<HallState> &hallProvider()
                        co_return HallState::fromJson(co_await apiProvider().get(QStringLiteral("/api/hall")));
                    };
                },
-               {.keepValueOnQuietFailure = true, .pollMs = 30000})
+               {.keepValueOnQuietFailure = true, .pollMs = 30000, .shownPollMs = 20000})
         .get(QString());
 }
 
@@ -168,17 +168,6 @@ QCoro::Task<> postOffline(QList<int> pcs, bool offline)
     const QJsonObject body = offlineBody(pcs, offline);
     co_await apiProvider().post(QStringLiteral("/api/hall/offline"), body);
     hallProvider().refresh(true);
-}
-
-HallRhythm::HallRhythm(int periodMs, QObject *parent) : QObject(parent)
-{
-    _timer.setInterval(periodMs);
-    _timer.setTimerType(Qt::CoarseTimer);
-    connect(&_timer, &QTimer::timeout, this, [] { hallProvider().refresh(true); });
-    _timer.start();
-    // Opening a floor page always brings a fresh hall, even when another
-    // watcher kept the last one.
-    QTimer::singleShot(0, this, [] { hallProvider().refresh(true); });
 }
 
 QString pc2(double pc) { return QString::number(qint64(pc)).rightJustified(2, QLatin1Char('0')); }

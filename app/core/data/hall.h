@@ -3,8 +3,8 @@
 // plays where and how long is left, the PCs switched off, the open bills and
 // bookings that sit on a PC, the freed PCs to clean, the moved guests, the
 // breakdowns and the round. The PC map, the hall operator's page, the cash
-// dashboard's club-now card and the hall badge read it. The main frame's
-// rhythm is 30 s; a floor page that is shown holds a HallRhythm of its own.
+// dashboard's club-now card and the hall badge read it. It is read again
+// every 30 s while watched, every 20 s while a floor page shows it.
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -244,14 +244,3 @@ double leftOr99(const BusyPc &player);
 QJsonObject offlineBody(const QList<int> &pcs, bool offline);
 QCoro::Task<> postOffline(QList<int> pcs, bool offline);
 
-// While it lives, the hall is read again right after the next turn of the
-// event loop and then every periodMs: a floor page shown keeps one.
-class HallRhythm : public QObject {
-    Q_OBJECT
-public:
-    explicit HallRhythm(int periodMs, QObject *parent = nullptr);
-    int periodMs() const { return _timer.interval(); }
-
-private:
-    QTimer _timer;
-};

@@ -237,7 +237,8 @@ void OrdersRing::listen(QObject *context)
     ordersProvider().watch(context, [this] { process(); });
 }
 
-void OrdersRing::poll() { ordersProvider().invalidate(); }
+// Quiet: what is shown stays while it is read, and an equal answer tells nobody.
+void OrdersRing::poll() { ordersProvider().refresh(true); }
 
 std::optional<QStringList> OrdersRing::collect(RingMemory &memory)
 {
@@ -265,12 +266,4 @@ Provider<BarOrders> &ordersProvider()
                },
                {.keepValueOnQuietFailure = true, .pollMs = 10000, .pollWhileShown = true})
         .get(QString());
-}
-
-OrdersRhythm::OrdersRhythm(int periodMs, QObject *parent) : QObject(parent)
-{
-    _timer.setInterval(periodMs);
-    _timer.setTimerType(Qt::CoarseTimer);
-    connect(&_timer, &QTimer::timeout, this, [] { ordersProvider().invalidate(); });
-    _timer.start();
 }

@@ -173,17 +173,6 @@ protected:
 // read again.
 QCoro::Task<> postLoungePunch(QString id);
 
-// While it lives, the orders are read again every periodMs: the orders
-// page keeps one of 20 s (its view does not poll on its own).
-class OrdersRhythm : public QObject {
-    Q_OBJECT
-public:
-    explicit OrdersRhythm(int periodMs, QObject *parent = nullptr);
-    int periodMs() const { return _timer.interval(); }
-
-private:
-    QTimer _timer;
-};
 
 // GET /api/orders; polls every 10 s while a page shows it (the lounge),
 // not for the badges that count it.

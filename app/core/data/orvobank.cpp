@@ -201,16 +201,21 @@ Provider<ObState> &orvoBankProvider()
 {
     return scopeFamily<QString, ObState>([](const QString &) {
                return []() -> QCoro::Task<ObState> { co_return ObState::fromJson(co_await apiProvider().get(kState)); };
-           }).get(QString());
+           }, {.pollMs = 60000, .pollWhileShown = true}).get(QString());
 }
 
 Provider<ObFeed> &obFeedProvider()
 {
-    return scopeFamily<QString, ObFeed>([](const QString &) {
-               return []() -> QCoro::Task<ObFeed> {
-                   co_return ObFeed::fromJson(co_await apiProvider().get(QStringLiteral("/api/orvobank/feed")));
-               };
-           }).get(QString());
+    auto &feed = scopeFamily<QString, ObFeed>([](const QString &) {
+                     return []() -> QCoro::Task<ObFeed> {
+                         co_return ObFeed::fromJson(co_await apiProvider().get(QStringLiteral("/api/orvobank/feed")));
+                     };
+                 }).get(QString());
+    if (!feed.property("followsState").toBool()) {
+        feed.setProperty("followsState", true);
+        feed.followReads(&orvoBankProvider());
+    }
+    return feed;
 }
 
 void obReload()
@@ -218,22 +223,6 @@ void obReload()
     orvoBankProvider().invalidate();
     obTookReloadAll();
     obSalesReloadAll();
-    obFeedProvider().invalidate();
-}
-
-OrvoBankRhythm::OrvoBankRhythm(int periodMs, QObject *parent) : QObject(parent)
-{
-    _timer.setObjectName(QStringLiteral("obPoll"));
-    _timer.setInterval(periodMs);
-    _timer.setTimerType(Qt::CoarseTimer);
-    connect(&_timer, &QTimer::timeout, this, &OrvoBankRhythm::tick);
-    _timer.start();
-}
-
-void OrvoBankRhythm::tick()
-{
-    // The state first: the feed follows it, as the page reads them.
-    orvoBankProvider().invalidate();
     obFeedProvider().invalidate();
 }
 

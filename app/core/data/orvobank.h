@@ -223,28 +223,16 @@ struct ObFeed {
     bool operator==(const ObFeed &) const = default;
 };
 
-// GET /api/orvobank; the page's rhythm is OrvoBankRhythm, no poll of its own.
+// GET /api/orvobank; read again every 60 s while the page is seen.
 Provider<ObState> &orvoBankProvider();
-// GET /api/orvobank/feed.
+// GET /api/orvobank/feed: read again after every read of the state, so the
+// pair is read in order.
 Provider<ObFeed> &obFeedProvider();
 
 // After a write of the section: the state, the takings and treats, the
 // sales, then the feed.
 void obReload();
 
-// While it lives, the state and then the feed are read again every
-// periodMs, whichever page of the section shows (loading, start, accounting).
-class OrvoBankRhythm : public QObject {
-    Q_OBJECT
-public:
-    static constexpr int kPeriodMs = 60000;
-    explicit OrvoBankRhythm(int periodMs = kPeriodMs, QObject *parent = nullptr);
-    const QTimer &timer() const { return _timer; }
-    void tick();
-
-private:
-    QTimer _timer;
-};
 
 // Money a page shows: "+₸ 5 000" (the plus right before the sign) above 0,
 // money() otherwise.

@@ -10,6 +10,7 @@
 #include "core/json_reader.h"
 #include "core/scope.h"
 #include "core/session.h"
+#include "core/shift.h"
 #include "core/theme.h"
 
 // ---- the shift's to-do ----
@@ -51,11 +52,14 @@ Todo Todo::fromJson(const QJsonValue &answer)
 
 Provider<Todo> &todoProvider()
 {
-    return scopeFamily<QString, Todo>([](const QString &) {
-               return []() -> QCoro::Task<Todo> {
-                   co_return Todo::fromJson(co_await apiProvider().get(QStringLiteral("/api/todo")));
-               };
-           }).get(QString());
+    Provider<Todo> &p = scopeFamily<QString, Todo>([](const QString &) {
+                            return []() -> QCoro::Task<Todo> {
+                                co_return Todo::fromJson(co_await apiProvider().get(QStringLiteral("/api/todo")));
+                            };
+                        }).get(QString());
+    // The list follows the shift: every read of it, changed or not.
+    followShiftReads(p);
+    return p;
 }
 
 namespace TodoRules {

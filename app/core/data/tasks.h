@@ -68,7 +68,8 @@ struct Todo {
     bool operator==(const Todo &) const = default;
 };
 
-// GET /api/todo; disposed when nobody watches it.
+// GET /api/todo; disposed when nobody watches it; read again quietly on
+// every read of the shift, and afresh for another sign-in.
 Provider<Todo> &todoProvider();
 
 namespace TodoRules {

@@ -9,6 +9,7 @@
 #include "core/theme.h"
 #include "widgets/btn.h"
 #include "widgets/button_styles.h"
+#include "widgets/on_screen.h"
 #include "widgets/text_style.h"
 #include "widgets/write_run.h"
 
@@ -60,8 +61,14 @@ CallCard::CallCard(const Call &call, QWidget *parent) : ToneCard(toneOf(call), c
         headRow->addWidget(again, 0, Qt::AlignVCenter);
     }
     middle()->addWidget(head);
-    middle()->addWidget(textLabel(ddmmHhmm(call.at) + QStringLiteral(" · ") + agoText(call.lastAt.isValid() ? call.lastAt : call.at),
-                                  Tl::Text::caption.withColor(Tl::muted), {.wrap = true}));
+    const auto whenText = [call] {
+        return ddmmHhmm(call.at) + QStringLiteral(" · ") + agoText(call.lastAt.isValid() ? call.lastAt : call.at);
+    };
+    auto *when = textLabel(whenText(), Tl::Text::caption.withColor(Tl::muted), {.wrap = true});
+    when->setObjectName(QStringLiteral("callWhen_") + call.id);
+    middle()->addWidget(when);
+    // "2 мин назад" counts up on its own: the data does not change for it.
+    OnScreen::followsClock(when, [when, whenText] { when->setText(whenText()); });
     if (call.status == CallStatus::going)
         middle()->addWidget(textLabel(QStringLiteral("🏃 идёт ") + call.by, Tl::Text::caption.withColor(Tl::lightBronze),
                                       {.wrap = true}));

@@ -15,6 +15,7 @@
 #include "widgets/page_blocks.h"
 #include "widgets/page_tabs.h"
 #include "widgets/responsive.h"
+#include "widgets/on_screen.h"
 #include "widgets/text_style.h"
 #include "widgets/tl_card.h"
 
@@ -106,6 +107,14 @@ CallsScreen::CallsScreen(QWidget *parent) : KitPage(QStringLiteral("Вызовы
 
     callsProvider().watch(this, [this] { sync(); });
     sync();
+    // "Сегодня" ends at midnight whatever the data says.
+    OnScreen::followsClock(this, [this] {
+        const auto &data = callsProvider().value();
+        if (_stats && data)
+            _stats->setItems(statsOf(*data));
+        if (_tab == kToday)
+            rebuildList();
+    });
 
     auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
     f5->setContext(Qt::WidgetWithChildrenShortcut);

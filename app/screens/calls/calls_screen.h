@@ -32,8 +32,8 @@ public:
 
     // The calls of a tab ("open", "today", "all"), in the server's order.
     static QList<Call> callsOf(const CallList &data, const QString &tab,
-                               const QDateTime &nowUtc = QDateTime::currentDateTimeUtc());
-    static QList<Stat> statsOf(const CallList &data, const QDateTime &nowUtc = QDateTime::currentDateTimeUtc());
+                               const QDateTime &nowUtc = clockNow());
+    static QList<Stat> statsOf(const CallList &data, const QDateTime &nowUtc = clockNow());
     static QList<QPair<QString, QString>> tabLabels(const std::optional<CallList> &data);
 
 private:

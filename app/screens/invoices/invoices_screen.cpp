@@ -54,6 +54,8 @@ InvoicesScreen::InvoicesScreen(QWidget *parent) : KitPage(QStringLiteral("Еже
             syncTiles();
         });
     _tilesView->setLook(AsyncView::Look::Block);
+    // The invoices have no timer here: read on opening and after writes.
+    _tilesView->setPolls(false);
     _tilesView->setErrorKey(QStringLiteral("invError"));
     _tilesView->setOnRetry([] { reload(); });
     _tilesView->setPlaceholder([]() -> QWidget * { return nullptr; });
@@ -120,6 +122,7 @@ InvoicesScreen::InvoicesScreen(QWidget *parent) : KitPage(QStringLiteral("Еже
             rebuildList();
         });
     _listView->setLook(AsyncView::Look::Block);
+    _listView->setPolls(false);
     _listView->setErrorShown(false);
     addBlock(_listView, {.reveal = false, .gapAfter = 0});
 

@@ -130,7 +130,6 @@ OrdersScreen::OrdersScreen(QWidget *parent) : KitPage(QStringLiteral("Заказ
         });
     _listView->setLook(AsyncView::Look::Block);
     _listView->setErrorShown(false);
-    _listView->setPolls(false);
     addBlock(_listView, {.reveal = false, .gapAfter = 0});
 
     ordersProvider().watch(this, [this] { sync(); });

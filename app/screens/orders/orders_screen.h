@@ -3,7 +3,8 @@
 // shift and the bartender's own lounge records, three tiles, the tabs as
 // chips with one grey status line beside them, and the cards. The desk
 // hands orders over ("Выдано"), the cashier punches lounge records
-// ("Пробил"). The orders are read again every 20 s while the page stands.
+// ("Пробил"). The orders are read again on their provider's rhythm while
+// the page is seen.
 
 #include <QPointer>
 
@@ -52,7 +53,6 @@ private:
     // False when the grid already shows next.
     bool showing(ListShown next);
 
-    OrdersRhythm _rhythm{OrdersRing::kPeriodMs};
     QString _tab = QStringLiteral("open");
     std::optional<BarOrders> _shown;
     AsyncView *_statsView;

@@ -62,8 +62,7 @@ QCoro::Task<> openForm(QPointer<QWidget> page, QWidget *form)
 OrvoBankScreen::OrvoBankScreen(GoFn go, QWidget *parent) : KitPage(QStringLiteral("Orvo Bank"), parent), _go(std::move(go))
 {
     setObjectName(QStringLiteral("orvoBankScreen"));
-    _rhythm = new OrvoBankRhythm(OrvoBankRhythm::kPeriodMs, this);
-    // The feed's card reads it; the page keeps it read with the state.
+    // The feed's card reads it; it is read after every read of the state.
     obFeedProvider().hold(this);
 
     const struct {
@@ -90,20 +89,13 @@ OrvoBankScreen::OrvoBankScreen(GoFn go, QWidget *parent) : KitPage(QStringLitera
         _actions << btn;
     }
 
-    _failed = new EmptyNote(QString(), QStringLiteral("Не загрузилось"));
-    _failed->setObjectName(QStringLiteral("obFailed"));
-    _failedCard = new TlCard(_failed);
-    _failedCard->hide();
-    addBlock(_failedCard, {.reveal = false, .gapAfter = 0});
-
     _view = new AsyncView(&orvoBankProvider(), [this] { return build(); }, [this](QWidget *v) { return update(v); });
     _view->setObjectName(QStringLiteral("obBody"));
     _view->setLook(AsyncView::Look::Block);
-    // The failure is told above, as this page tells it: no retry of its own.
-    _view->setErrorShown(false);
+    _view->setErrorKey(QStringLiteral("obFailed"));
+    // A first read that failed only tells: the next poll reads again.
+    _view->setRetryShown(false);
     addBlock(_view, {.reveal = false, .gapAfter = 0});
-    orvoBankProvider().watch(this, [this] { syncFailure(); });
-    syncFailure();
 
     auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
     f5->setContext(Qt::WidgetWithChildrenShortcut);
@@ -111,15 +103,6 @@ OrvoBankScreen::OrvoBankScreen(GoFn go, QWidget *parent) : KitPage(QStringLitera
         orvoBankProvider().refresh();
         obFeedProvider().refresh();
     });
-}
-
-void OrvoBankScreen::syncFailure()
-{
-    const ProviderBase &p = orvoBankProvider();
-    const bool failed = AsyncView::stateOf(p) == AsyncView::State::Error;
-    if (failed)
-        _failed->setText(p.errorText());
-    _failedCard->setVisible(failed);
 }
 
 QWidget *OrvoBankScreen::slot(const QString &name) const

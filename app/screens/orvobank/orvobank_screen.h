@@ -4,10 +4,10 @@
 // channels and wallets, the blocks of the club's money, and the history,
 // with the transfer, income, expense and fee buttons beside the title.
 //
-// The state and the shift feed are read again every 60 s on every page of
-// the section (OrvoBankRhythm) and after each write; a reload, failed or
-// not, keeps the page as it stands. A first read that fails says so, with
-// no retry of its own: the next tick reads again.
+// The state is read again every 60 s while the page is seen, the shift feed
+// after it, and both after each write; a reload, failed or not, keeps the
+// page as it stands, marked when it failed. A first read that fails says so,
+// with no retry of its own: the next poll reads again.
 
 #include <QHash>
 #include <QPointer>
@@ -26,7 +26,6 @@
 
 class AsyncView;
 class Btn;
-class EmptyNote;
 class ObAnalystCard;
 class ObClubMoneyCards;
 class ObEnvelopesCard;
@@ -69,7 +68,6 @@ public:
     static constexpr int kScopeReopenMs = 150;
 
     AsyncView *body() const { return _view; }
-    OrvoBankRhythm *rhythm() const { return _rhythm; }
     ObOverview *overview() const { return _overview; }
     ObStartPage *startPage() const { return _start; }
     // Where the later blocks of the accounting page stand, in order.
@@ -94,7 +92,6 @@ private:
     bool update(QWidget *view);
     QWidget *buildAccounting(const ObState &state);
     void setAccounting(bool on);
-    void syncFailure();
     QCoro::Task<> openCashAll();
     QCoro::Task<> runDecision(QString key, QString to);
     void showList(QWidget *sheet);
@@ -102,10 +99,7 @@ private:
     void closeSheets();
 
     GoFn _go;
-    OrvoBankRhythm *_rhythm;
     AsyncView *_view;
-    EmptyNote *_failed;
-    QWidget *_failedCard;
     QList<Btn *> _actions;
     std::optional<bool> _shownStarted;
     QPointer<ObOverview> _overview;

@@ -63,6 +63,8 @@ PaymentsScreen::PaymentsScreen(QWidget *parent) : KitPage(QStringLiteral("Еже
         &paymentsProvider(), [this](const Payments &payload) { return build(payload); },
         [this](QWidget *, const Payments &payload) { setData(payload); });
     _view->setLook(AsyncView::Look::Block);
+    // No timer here: read on opening and after writes (the home keeps it fresh).
+    _view->setPolls(false);
     _view->setErrorKey(QStringLiteral("payError"));
     addBlock(_view, {.reveal = false, .gapAfter = 0});
 

@@ -17,6 +17,7 @@
 #include "widgets/form_fields.h"
 #include "widgets/icons.h"
 #include "widgets/lazy_grid.h"
+#include "widgets/on_screen.h"
 #include "widgets/page_blocks.h"
 #include "widgets/page_tabs.h"
 #include "widgets/responsive.h"
@@ -74,7 +75,7 @@ QList<Stat> BookingsScreen::statsOf(const std::optional<BookingList> &data, cons
 
 QList<QPair<QString, QString>> BookingsScreen::tabLabels(const std::optional<BookingList> &data)
 {
-    const int waiting = data ? bookingCounts(*data, QDateTime::currentDateTimeUtc()).waiting : 0;
+    const int waiting = data ? bookingCounts(*data, clockNow()).waiting : 0;
     return {{kMap, QStringLiteral("Карта клуба")},
             {kNext, QStringLiteral("Предстоящие") + (waiting ? QStringLiteral(" · ") + QString::number(waiting) : QString())},
             {kHist, QStringLiteral("История")}};
@@ -92,7 +93,7 @@ BookingsScreen::BookingsScreen(QWidget *parent) : KitPage(QStringLiteral("Бро
     _errorView->setGapAfter(Tl::Gap::block);
     addBlock(_errorView, {.reveal = false, .gapAfter = 0});
 
-    _stats = new Stats(statsOf(std::nullopt, QDateTime::currentDateTimeUtc()));
+    _stats = new Stats(statsOf(std::nullopt, clockNow()));
     _stats->setObjectName(QStringLiteral("bkStats"));
     addBlock(_stats, {.reveal = false, .gapAfter = Tl::Gap::section});
 
@@ -177,6 +178,11 @@ BookingsScreen::BookingsScreen(QWidget *parent) : KitPage(QStringLiteral("Бро
 
     bookingsProvider().watch(this, [this] { sync(); });
     sync();
+    // Late, soon and the map's twelve hours move with the clock, not the data.
+    OnScreen::followsClock(this, [this] {
+        sync();
+        rebuild();
+    });
 
     auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
     f5->setContext(Qt::WidgetWithChildrenShortcut);
@@ -189,7 +195,7 @@ ClubMap *BookingsScreen::map() const { return _map; }
 void BookingsScreen::sync()
 {
     const auto &data = bookingsProvider().value();
-    _stats->setItems(statsOf(data, QDateTime::currentDateTimeUtc()));
+    _stats->setItems(statsOf(data, clockNow()));
     _tabs->setLabels(tabLabels(data));
 }
 
@@ -250,7 +256,7 @@ void BookingsScreen::syncMapCard()
 {
     if (!_map)
         return;
-    const BookingMapWindow window = bookingMapWindow(_shown.value_or(BookingList{}), QDateTime::currentDateTimeUtc());
+    const BookingMapWindow window = bookingMapWindow(_shown.value_or(BookingList{}), clockNow());
     ClubMap::Marks marks;
     marks.picked = _selection;
     marks.booked = window.booked;
@@ -283,7 +289,7 @@ void BookingsScreen::rebuild()
         syncMapCard();
         return;
     }
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime now = clockNow();
     const bool history = _tab == kHist;
     QList<Entry> entries;
     for (const BookingGroup &g : bookingGroups(*_shown, history, _query, now)) {

@@ -21,6 +21,7 @@
 #include "widgets/clear_layout.h"
 #include "widgets/form_fields.h"
 #include "widgets/icons.h"
+#include "widgets/on_screen.h"
 #include "widgets/page_blocks.h"
 #include "widgets/ring_toast.h"
 #include "widgets/server_photo.h"
@@ -163,6 +164,12 @@ QColor HallScreen::lookColor(PcLook look)
 
 void HallScreen::reload() { reloadHall(); }
 
+QString HallScreen::pendingText() const
+{
+    // A first read that failed is told by its card, never as still loading.
+    return _hallView->state() == AsyncView::State::Error ? QStringLiteral("Не загрузилось") : QStringLiteral("Загрузка…");
+}
+
 HallScreen::HallScreen(QWidget *parent) : KitPage(QStringLiteral("Зал оператора"), parent)
 {
     setObjectName(QStringLiteral("hallScreen"));
@@ -181,10 +188,15 @@ HallScreen::HallScreen(QWidget *parent) : KitPage(QStringLiteral("Зал опе�
     issue->setObjectName(QStringLiteral("hallIssue"));
     addAction(issue);
 
-    _errorHolder = new QWidget;
-    _errorRows = new QVBoxLayout(_errorHolder);
-    _errorRows->setContentsMargins(0, 0, 0, 0);
-    addBlock(_errorHolder, {.reveal = false, .gapAfter = 0});
+    // The hall's state as every view tells it: a first read that failed is
+    // its card (which reads again), a failed re-read marks the page.
+    _hallView = AsyncView::make<HallState>(&hallProvider(), [](const HallState &) -> QWidget * { return nullptr; });
+    _hallView->setLook(AsyncView::Look::Block);
+    _hallView->setErrorKey(QStringLiteral("hallError"));
+    _hallView->setPlaceholder([]() -> QWidget * { return nullptr; });
+    _hallView->setOnRetry([] { reload(); });
+    _hallView->setGapAfter(Tl::Gap::block);
+    addBlock(_hallView, {.reveal = false, .gapAfter = 0});
 
     _debts = hallBlock(QStringLiteral("⚠️ Гости с неоплаченными счетами в зале"), QStringLiteral("hallDebts"), &_debtsRows,
                        &_debtsCount, QStringLiteral("hallDebtsCount"));
@@ -228,7 +240,9 @@ HallScreen::HallScreen(QWidget *parent) : KitPage(QStringLiteral("Зал опе�
     _seatRows->insertWidget(0, _search);
     addBlock(_seats, {.reveal = false, .gapAfter = 0});
 
-    // Every opening reads the hall afresh; the open bills stay loaded beside it.
+    // Every opening reads the hall afresh and the page keeps its quicker
+    // rhythm while seen (its state view shows the hall); the open bills stay
+    // loaded beside it.
     tabsProvider().hold(this);
     hallProvider().watch(this, [this] {
         const auto &value = hallProvider().value();
@@ -239,6 +253,11 @@ HallScreen::HallScreen(QWidget *parent) : KitPage(QStringLiteral("Зал опе�
     setData(hallProvider().value());
     if (hallProvider().value())
         signal(*hallProvider().value());
+    // A round still due alarms again after ten minutes, new data or not.
+    OnScreen::followsClock(this, [this] {
+        if (_hall)
+            signal(*_hall);
+    });
 
     auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
     f5->setContext(Qt::WidgetWithChildrenShortcut);
@@ -247,7 +266,7 @@ HallScreen::HallScreen(QWidget *parent) : KitPage(QStringLiteral("Зал опе�
 
 void HallScreen::signal(const HallState &hall)
 {
-    const QString text = hallSignal(_signals, hall, QDateTime::currentDateTime());
+    const QString text = hallSignal(_signals, hall, clockNow());
     if (!text.isEmpty())
         ringToast(this, text);
 }
@@ -272,17 +291,6 @@ void HallScreen::setData(const std::optional<HallState> &value)
     _hall = value;
     const HallState hall = value.value_or(HallState{});
     const bool loaded = value.has_value();
-    const ProviderBase &p = hallProvider();
-    // The first read failed (as every view reads a failure): its card,
-    // which reads again.
-    clearLayout(_errorRows);
-    if (AsyncView::stateOf(p) == AsyncView::State::Error) {
-        auto *error = new ErrorRetry(p.errorText());
-        error->setObjectName(QStringLiteral("hallError"));
-        connect(error, &ErrorRetry::retry, this, [] { reload(); });
-        _errorRows->addWidget(error);
-        _errorRows->addSpacing(Tl::Gap::block);
-    }
     setSubtitle(subtitleOf(value));
     QPointer<HallScreen> self(this);
 
@@ -388,7 +396,7 @@ void HallScreen::setData(const std::optional<HallState> &value)
     setCount(_cleanCount, int(hall.clean.size()), Tl::red);
     clearLayout(_cleanRows);
     if (hall.clean.isEmpty())
-        _cleanRows->addWidget(note(!loaded      ? QStringLiteral("Загрузка…")
+        _cleanRows->addWidget(note(!loaded      ? pendingText()
                                    : hall.liveOk ? QStringLiteral("Все ПК убраны")
                                                  : QStringLiteral("Langame недоступен"),
                                    QStringLiteral("hallCleanNone")));
@@ -476,7 +484,7 @@ void HallScreen::fillSeats()
     }
     if (seats.isEmpty()) {
         _seatRows->addWidget(note(!search.trimmed().isEmpty() ? QStringLiteral("Никого не найдено")
-                                  : !_hall                    ? QStringLiteral("Загрузка…")
+                                  : !_hall                    ? pendingText()
                                                               : QStringLiteral("Никто не играет"),
                                   QStringLiteral("hallSeatsNone")));
         return;

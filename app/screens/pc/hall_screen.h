@@ -7,8 +7,8 @@
 // while the page is shown; what is on the floor when it opens is taken in
 // silently.
 //
-// The hall is read right after the page opens and every 20 s while it
-// stands (HallRhythm); the open bills stay loaded beside it.
+// The hall is read right after the page opens and every 20 s while it is
+// seen (the hall's shown rhythm); the open bills stay loaded beside it.
 
 #include <QDateTime>
 #include <QPointer>
@@ -19,9 +19,9 @@
 #include "core/data/hall.h"
 #include "widgets/kit_page.h"
 
+class AsyncView;
 class Block;
 class ClubMap;
-class ErrorRetry;
 class FloatingField;
 class QLabel;
 class QVBoxLayout;
@@ -50,19 +50,18 @@ private:
     void setData(const std::optional<HallState> &hall);
     void fillSeats();
     void syncMarks();
+    QString pendingText() const;
     void signal(const HallState &hall);
     // Runs one write from a card: toasts either way, reloads on success.
     void run(QCoro::Task<> write, const QString &done);
     static QCoro::Task<bool> cleanFrom(QPointer<HallScreen> self, CleanPc entry);
     static QCoro::Task<> cleanTap(QPointer<HallScreen> self, CleanPc entry);
 
-    HallRhythm _rhythm{20000};
     std::optional<HallState> _hall;
     std::optional<int> _highlight;
     HallSignals _signals;
 
-    QWidget *_errorHolder;
-    QVBoxLayout *_errorRows;
+    AsyncView *_hallView;
     Block *_debts;
     Block *_moves;
     Block *_issues;

@@ -7,6 +7,7 @@
 #include "core/formats.h"
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
+#include "widgets/on_screen.h"
 #include "widgets/responsive.h"
 #include "widgets/small_views.h"
 #include "widgets/text_style.h"
@@ -45,6 +46,8 @@ MapBooks::MapBooks(std::function<void()> allBookings, QWidget *parent)
     _view->setLook(AsyncView::Look::Line);
     _view->setErrorKey(QStringLiteral("mapBooksError"));
     addWidget(_view);
+    // "скоро" and "опаздывает" move with the clock, not with the data.
+    OnScreen::followsClock(this, [this] { refreshClock(); });
 }
 
 void MapBooks::refreshClock()

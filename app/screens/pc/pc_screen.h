@@ -5,8 +5,9 @@
 // mode a tap switches a PC online or offline. The second tab lists the
 // running shift's time sales.
 //
-// The hall is read right after the page opens and every 20 s while it stands
-// (HallRhythm); a poll updates the map and the side column in place.
+// The hall is read right after the page opens and every 20 s while it is
+// seen (the hall's shown rhythm); a poll updates the map and the side column
+// in place.
 
 #include <QPointer>
 
@@ -62,7 +63,6 @@ private:
     void switchPc(int pc);
 
     std::function<void(const QString &)> _go;
-    HallRhythm _rhythm{20000};
     bool _manage = false;
     QString _tab = QStringLiteral("map");
     std::optional<int> _selected;

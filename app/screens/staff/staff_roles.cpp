@@ -72,10 +72,11 @@ StaffRoles::StaffRoles(QWidget *parent) : QWidget(parent)
     _view->setErrorKey(QStringLiteral("rolesError"));
     _view->setRetryShown(false);
     column->addWidget(_view);
-    // A role whose list went through waits for the read that follows it,
-    // failed or not.
+    // A role whose list went through waits for a read that brings it back:
+    // after a failed one the shown list is the old one, and the next switch
+    // would send it and undo the change just made.
     connect(&rolesProvider(), &ProviderBase::settled, this, [this] {
-        if (_sent.isEmpty())
+        if (_sent.isEmpty() || rolesProvider().readFailed())
             return;
         for (const QString &role : std::as_const(_sent))
             _pending.remove(role);

@@ -67,8 +67,8 @@ TasksScreen::TasksScreen(QWidget *parent) : KitPage(QStringLiteral("Задачи
 {
     setObjectName(QStringLiteral("tasksScreen"));
 
-    // A failed first read stands over the tiles; the tiles and chips show
-    // zeros then.
+    // A failed first read stands where the tiles will; the tiles stand only
+    // once the tasks are read, never as zeros meanwhile.
     auto *error = AsyncView::make<TasksPayload>(&tasksProvider(), [](const TasksPayload &) -> QWidget * { return nullptr; });
     error->setLook(AsyncView::Look::Block);
     error->setErrorKey(QStringLiteral("tasksError"));
@@ -121,16 +121,16 @@ TasksScreen::TasksScreen(QWidget *parent) : KitPage(QStringLiteral("Задачи
     _body->setErrorShown(false);
     addBlock(_body, {.reveal = false, .gapAfter = 0});
 
-    tasksProvider().watch(this, [this] {
-        if (const auto &value = tasksProvider().value()) {
+    const auto head = [this] {
+        const auto &value = tasksProvider().value();
+        _stats->setVisible(value.has_value());
+        if (value) {
             _shown = *value;
             syncHead();
         }
-    });
-    if (const auto &value = tasksProvider().value()) {
-        _shown = *value;
-        syncHead();
-    }
+    };
+    tasksProvider().watch(this, head);
+    head();
 
     auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
     f5->setContext(Qt::WidgetWithChildrenShortcut);

@@ -6,7 +6,6 @@
 #include <QPointer>
 
 #include "core/session.h"
-#include "core/shift.h"
 #include "core/theme.h"
 #include "screens/section.h"
 #include "screens/tasks/todo_sheets.h"
@@ -84,8 +83,6 @@ TodoBlock::TodoBlock(bool onCash, std::function<void()> onChanged, QWidget *pare
     todo->watch(this, [this] { syncShown(); });
     // Who marks the shift's rows, and the link, follow the signed-in person.
     sessionProvider().watch(this, [this] { _view->rebuildView(); });
-    // The list follows the shift: every read of it, changed or not.
-    connect(&shiftProvider(), &ProviderBase::loaded, this, [] { todoProvider().invalidate(); });
     syncShown();
 }
 

@@ -59,6 +59,9 @@ WagesCard::WagesCard(bool compact, QWidget *parent) : QWidget(parent), _compact(
             return card && shows(*wages->value(), compact) && card->setData(*wages->value());
         });
     _view->setLook(AsyncView::Look::Line);
+    // The home keeps the wages fresh; shown beside the invoices they are
+    // read when the page opens and after writes, with no timer.
+    _view->setPolls(compact);
     // Loading or failed: the card takes no room (the home's news tile tells).
     _view->setPlaceholder([]() -> QWidget * { return nullptr; });
     _view->setErrorShown(false);
@@ -192,6 +195,7 @@ WagesPaidList::WagesPaidList(QWidget *parent) : QWidget(parent)
             else
                 _view->rebuildView();
         });
+    _view->setPolls(false);
     _view->setLook(AsyncView::Look::Block);
     layout->addWidget(_view);
 }
