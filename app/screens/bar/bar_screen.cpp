@@ -261,17 +261,24 @@ QCoro::Task<> BarScreen::submit()
     const qint64 amount = _cart->cart().priceSum(productsProvider().valueOr({}).products);
     const bool lounge = _cart->lounge();
     const QString guest = _cart->guest().trimmed();
-    QCoro::Task<> write = lounge ? bar::postLounge(_cart->clientId(), _cart->cart(), _cart->guest())
-                                 : bar::postSale(_cart->clientId(), _cart->cart(), _cart->method(), _cart->split());
+    std::function<QCoro::Task<>()> write;
+    if (lounge)
+        write = [key = _cart->clientId(), cart = _cart->cart(), guest = _cart->guest()] {
+            return bar::postLounge(key, cart, guest);
+        };
+    else
+        write = [key = _cart->clientId(), cart = _cart->cart(), method = _cart->method(), split = _cart->split()] {
+            return bar::postSale(key, cart, method, split);
+        };
     WriteReport report;
-    report.busy = [self](bool busy) {
-        if (self)
-            self->_cart->setBusy(busy);
-    };
     report.done = lounge ? QStringLiteral("Записано: ") + money(amount) + (guest.isEmpty() ? QString() : QStringLiteral(" · ") + guest)
                          : QStringLiteral("Продажа на ") + money(amount) + QStringLiteral(" проведена · пробейте её в Langame");
     // The sale stands whether or not the screen is still there.
-    const bool booked = co_await runWrite(this, std::move(write), report);
+    // The cart is one sale at a time, whichever of its buttons sent it.
+    _cart->setBusy(true);
+    const bool booked = co_await runWrite(this, Press(this, Press::Look::Kept), std::move(write), report);
+    if (self)
+        _cart->setBusy(false);
     if (!booked || !self)
         co_return;
     if (isVisible())

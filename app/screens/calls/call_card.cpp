@@ -18,8 +18,8 @@ namespace {
 QCoro::Task<> answerTask(QPointer<QWidget> card, Call call, QString verb)
 {
     const WriteReport report;
-    QCoro::Task<QString> write = postCallMark(std::move(call), std::move(verb));
-    co_await runWrite(card, std::move(write), report);
+    // The card is held: «Иду» and «Готово» send one answer at a time.
+    co_await runWrite(card, card.data(), [call, verb] { return postCallMark(call, verb); }, report);
 }
 
 void answer(QWidget *card, const Call &call, const QString &verb)

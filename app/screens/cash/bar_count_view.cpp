@@ -304,7 +304,7 @@ QCoro::Task<> BarCountView::save()
     setBusy(true);
     QPointer<BarCountView> self(this);
     const WriteReport report;
-    const bool saved = co_await runWrite(this, saveCount(_diffs, _clientId), report);
+    const bool saved = co_await runWrite(this, _save, [diffs = _diffs, key = _clientId] { return saveCount(diffs, key); }, report);
     if (!self)
         co_return;
     if (!saved) {

@@ -297,7 +297,9 @@ QCoro::Task<> pickTeamSlot(QWidget *dialog, TeamPlace place)
         co_return;
     // On success the re-read shift shows the new person in the dialog.
     const WriteReport report;
-    co_await runWrite(shown, setPlace(place.requestKey, choice->value<QJsonValue>()), report);
+    co_await runWrite(shown, Press(shown.data(), place.requestKey),
+                      [key = place.requestKey, person = choice->value<QJsonValue>()] { return setPlace(key, person); },
+                      report);
 }
 
 QCoro::Task<> showTeamDialog(QWidget *context)
