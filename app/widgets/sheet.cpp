@@ -175,9 +175,11 @@ void SheetHost::markPage(QWidget *w)
 
 QWidget *SheetHost::pageOf(QWidget *w)
 {
-    for (QWidget *p = w; p && !p->isWindow(); p = p->parentWidget()) {
+    for (QWidget *p = w; p; p = p->parentWidget()) {
         if (p->property(kPage).toBool() || qobject_cast<KitPage *>(p) || qobject_cast<PushedPage *>(p))
             return p;
+        if (p->isWindow())
+            break;
         // The content of a sheet: a sheet opened from it stays while it does.
         QWidget *panel = p->parentWidget();
         if (auto *host = qobject_cast<SheetHost *>(panel ? panel->parentWidget() : nullptr); host && host->content() == p)
