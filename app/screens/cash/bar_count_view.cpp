@@ -304,7 +304,8 @@ QCoro::Task<> BarCountView::save()
     setBusy(true);
     QPointer<BarCountView> self(this);
     const WriteReport report;
-    const bool saved = co_await runWrite(this, _save, [diffs = _diffs, key = _clientId] { return saveCount(diffs, key); }, report);
+    const bool saved = co_await runWrite(
+        this, _save.data(), [diffs = _diffs, key = _clientId] { return saveCount(diffs, key); }, report);
     if (!self)
         co_return;
     if (!saved) {
