@@ -93,7 +93,8 @@ private Q_SLOTS:
         report.after = [&followed] { ++followed; };
         std::optional<bool> outcome;
         QPointer<Gate> g(&gate);
-        auto run = [&]() -> QCoro::Task<> { outcome = co_await runWrite(context, control, [g] { return gated(g); }, report); };
+        const auto sending = [g] { return gated(g); };
+        auto run = [&]() -> QCoro::Task<> { outcome = co_await runWrite(context, control, sending, report); };
         run();
         QVERIFY(!control->isEnabled());
         if (page == QStringLiteral("hidden"))
@@ -124,7 +125,8 @@ private Q_SLOTS:
         std::optional<bool> outcome;
         auto run = [&]() -> QCoro::Task<> {
             QPointer<Gate> g(&gate);
-            outcome = co_await runWrite(&window, Press(&window, Press::Look::Kept), [g] { return saying(g, QStringLiteral("Списано ₸ 500")); },
+            const auto sending = [g] { return saying(g, QStringLiteral("Списано ₸ 500")); };
+            outcome = co_await runWrite(&window, Press(&window, Press::Look::Kept), sending,
                                         report);
         };
         run();

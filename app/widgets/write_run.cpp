@@ -123,8 +123,10 @@ QCoro::Task<bool> runWrite(QWidget *context, Press press, std::function<QCoro::T
     if (!press)
         co_return false;
     const QString done = report.done;
-    co_return co_await runWrite(
-        context, std::move(press), [write = std::move(write), done] { return saying(write, done); }, std::move(report));
+    // Named apart from the co_await: GCC 12 destroys a temporary closure
+    // inside one twice. Callers name theirs too.
+    const std::function<QCoro::Task<QString>()> said = [write = std::move(write), done] { return saying(write, done); };
+    co_return co_await runWrite(context, std::move(press), said, std::move(report));
 }
 
 QCoro::Task<bool> runWrite(QWidget *context, Press press, std::function<QCoro::Task<QString>()> write,

@@ -5,7 +5,8 @@
 // runWrite, and a form opened for a write through runForm:
 //
 //     const WriteReport report{.done = QStringLiteral("Счета связаны"), .after = onChanged};
-//     co_await runWrite(this, button, [id] { return postTabLink(id); }, report);
+//     const auto sending = [id] { return postTabLink(id); };
+//     co_await runWrite(this, button, sending, report);
 //
 // The write is handed over unstarted: the control that started it is held
 // (disabled) from the press until the write ends, and a second press of it
@@ -58,8 +59,8 @@ private:
 
 // Runs write for context unless press was not taken: a failure is a toast of
 // its text, never thrown. Returns whether the write was booked. Name the
-// report in a statement of its own (GCC 12 frees a braced one inside a
-// co_await twice).
+// report and the write in statements of their own (GCC 12 frees a braced
+// one or a closure inside a co_await twice).
 QCoro::Task<bool> runWrite(QWidget *context, Press press, std::function<QCoro::Task<>()> write,
                            WriteReport report);
 QCoro::Task<bool> runWrite(QWidget *context, Press press, std::function<QCoro::Task<QString>()> write,

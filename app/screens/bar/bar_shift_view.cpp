@@ -285,6 +285,7 @@ QCoro::Task<> BarShiftView::cancel(bar::RowKind kind, BarRow row, Press press)
         co_return;
     // The row re-reads with the shift's bar: no toast on success.
     const WriteReport quiet;
-    co_await runWrite(this, std::move(press), [kind, id = row.id, reason] { return bar::postRowCancel(kind, id, reason); },
+    const auto sending = [kind, id = row.id, reason] { return bar::postRowCancel(kind, id, reason); };
+    co_await runWrite(this, std::move(press), sending,
                       quiet);
 }

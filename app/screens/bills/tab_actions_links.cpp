@@ -196,7 +196,8 @@ QCoro::Task<bool> TabActions::untreat(Tab tab)
     const auto answer = co_await askConfirm(_context, untreatAsk(tab.guest));
     if (!answer.yes)
         co_return false;
-    co_return co_await runWrite(context, std::move(press), [id = tab.id] { return postUntreat(id); }, report);
+    const auto sending = [id = tab.id] { return postUntreat(id); };
+    co_return co_await runWrite(context, std::move(press), sending, report);
 }
 
 QCoro::Task<> TabActions::unpay(Tab tab)

@@ -19,7 +19,8 @@ QCoro::Task<> answerTask(QPointer<QWidget> card, Call call, QString verb)
 {
     const WriteReport report;
     // The card is held: «Иду» and «Готово» send one answer at a time.
-    co_await runWrite(card, card.data(), [call, verb] { return postCallMark(call, verb); }, report);
+    const auto sending = [call, verb] { return postCallMark(call, verb); };
+    co_await runWrite(card, card.data(), sending, report);
 }
 
 void answer(QWidget *card, const Call &call, const QString &verb)

@@ -304,8 +304,9 @@ QCoro::Task<> BarCountView::save()
     setBusy(true);
     QPointer<BarCountView> self(this);
     const WriteReport report;
+    const auto sending = [diffs = _diffs, key = _clientId] { return saveCount(diffs, key); };
     const bool saved = co_await runWrite(
-        this, _save.data(), [diffs = _diffs, key = _clientId] { return saveCount(diffs, key); }, report);
+        this, _save.data(), sending, report);
     if (!self)
         co_return;
     if (!saved) {

@@ -124,8 +124,9 @@ QCoro::Task<> signOut(QPointer<QWidget> context, bool everywhere)
         window = QApplication::topLevelWidgets().constFirst();
     const WriteReport quiet;
     // One sign-out per window at a time, whichever menu asked.
+    const auto sending = [everywhere] { return sessionController().logout(everywhere); };
     co_await runWrite(window, Press(window.data(), QStringLiteral("logout")),
-                      [everywhere] { return sessionController().logout(everywhere); }, quiet);
+                      sending, quiet);
 }
 
 QCoro::Task<> switchMotion(bool on)

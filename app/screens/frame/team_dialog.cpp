@@ -297,8 +297,9 @@ QCoro::Task<> pickTeamSlot(QWidget *dialog, TeamPlace place)
         co_return;
     // On success the re-read shift shows the new person in the dialog.
     const WriteReport report;
+    const auto sending = [key = place.requestKey, person = choice->value<QJsonValue>()] { return setPlace(key, person); };
     co_await runWrite(shown, Press(shown.data(), place.requestKey),
-                      [key = place.requestKey, person = choice->value<QJsonValue>()] { return setPlace(key, person); },
+                      sending,
                       report);
 }
 

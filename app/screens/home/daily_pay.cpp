@@ -99,8 +99,9 @@ QCoro::Task<> DailyPay::postpone(Invoice invoice)
         invoicesProvider().invalidate();
         homeProvider().invalidate();
     };
+    const auto sending = [id = invoice.id, due] { return postponeInvoice(id, due, QStringLiteral("отложено с Главной")); };
     co_await runWrite(this, std::move(press),
-                      [id = invoice.id, due] { return postponeInvoice(id, due, QStringLiteral("отложено с Главной")); },
+                      sending,
                       report);
     if (self)
         _postponing.remove(invoice.id);

@@ -67,7 +67,8 @@ QCoro::Task<> statusTask(QPointer<QWidget> card, Booking booking, QString status
 {
     const WriteReport report;
     // The card is held: «Пришёл» and «Не пришёл» send one status at a time.
-    co_await runWrite(card, card.data(), [booking, status] { return postBookingStatus(booking, status); }, report);
+    const auto sending = [booking, status] { return postBookingStatus(booking, status); };
+    co_await runWrite(card, card.data(), sending, report);
 }
 
 QCoro::Task<> openTask(QPointer<QWidget> context, QWidget *form)

@@ -264,7 +264,8 @@ QCoro::Task<bool> HallScreen::clean(CleanPc entry, Press press)
 {
     WriteReport report;
     report.done = QStringLiteral("ПК ") + pc2(entry.pc) + QStringLiteral(" — убран");
-    const bool booked = co_await runWrite(this, std::move(press), [entry] { return postHallClean(entry); }, report);
+    const auto sending = [entry] { return postHallClean(entry); };
+    const bool booked = co_await runWrite(this, std::move(press), sending, report);
     co_return booked;
 }
 

@@ -310,7 +310,8 @@ QCoro::Task<> TariffForm::remove()
     QPointer<TariffForm> self(this);
     WriteReport report;
     // The form is held: no second delete and no save until it ends.
-    const bool removed = co_await runWrite(this, this, [id = _tariff->id] { return deleteTariff(id); }, report);
+    const auto sending = [id = _tariff->id] { return deleteTariff(id); };
+    const bool removed = co_await runWrite(this, this, sending, report);
     if (removed && self)
         if (SheetHost *host = SheetHost::of(self))
             host->finish(QVariant(true));

@@ -295,7 +295,8 @@ QCoro::Task<> PlatformClubsScreen::reject(ClubRequest request, Press press)
         co_return;
     WriteReport report;
     report.done = QStringLiteral("Заявка отклонена");
-    co_await runWrite(self, std::move(press), [id = request.id] { return PlatformAdmin::rejectRequest(id); }, report);
+    const auto sending = [id = request.id] { return PlatformAdmin::rejectRequest(id); };
+    co_await runWrite(self, std::move(press), sending, report);
 }
 
 QCoro::Task<> PlatformClubsScreen::approve(ClubRequest request, Press press)
@@ -316,7 +317,8 @@ QCoro::Task<> PlatformClubsScreen::approve(ClubRequest request, Press press)
     };
     WriteReport report;
     const bool booked =
-        co_await runWrite(self, std::move(press), [send, id = request.id, code] { return send(id, code); }, report);
+        const auto sending = [send, id = request.id, code] { return send(id, code); };
+        co_await runWrite(self, std::move(press), sending, report);
     if (booked && self)
         openSheet(self, new NewClubSheet(request, *code));
 }

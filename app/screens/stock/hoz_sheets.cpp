@@ -218,7 +218,8 @@ QCoro::Task<> HozEditSheet::remove()
     if (!self || !answer.yes)
         co_return;
     const WriteReport report;
-    if (!co_await runWrite(this, std::move(press), [id = _item.id] { return deleteHozItem(id); }, report) || !self)
+    const auto sending = [id = _item.id] { return deleteHozItem(id); };
+    if (!co_await runWrite(this, std::move(press), sending, report) || !self)
         co_return;
     if (SheetHost *host = SheetHost::of(this))
         host->finish(true);

@@ -356,7 +356,8 @@ QCoro::Task<> InventoryScreen::setType(qint64 id, QString type)
 {
     const WriteReport report;
     // One type change per product at a time.
-    co_await runWrite(this, Press(this, QString::number(id)), [id, type] { return setProductType(id, type); }, report);
+    const auto sending = [id, type] { return setProductType(id, type); };
+    co_await runWrite(this, Press(this, QString::number(id)), sending, report);
 }
 
 QCoro::Task<> InventoryScreen::sync()
@@ -382,7 +383,8 @@ QCoro::Task<> InventoryScreen::sync()
     busy(true);
     WriteReport report;
     report.after = [] { productsProvider().invalidate(); };
-    co_await runWrite(this, std::move(press), [] { return syncProducts(); }, report);
+    const auto sending = [] { return syncProducts(); };
+    co_await runWrite(this, std::move(press), sending, report);
     busy(false);
 }
 

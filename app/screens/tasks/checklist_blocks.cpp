@@ -39,7 +39,8 @@ QCoro::Task<bool> addItem(QPointer<ChecklistBlock> block, Press press, QPointer<
 {
     WriteReport report;
     const bool added =
-        co_await runWrite(block, std::move(press), [text, key] { return Tasks::postCheckItem(text, key); }, report);
+        const auto sending = [text, key] { return Tasks::postCheckItem(text, key); };
+        co_await runWrite(block, std::move(press), sending, report);
     // Cleared after a failure too: its toast told what went wrong.
     if (field)
         field->clear();

@@ -293,7 +293,8 @@ QCoro::Task<> TechScreen::runUnlock()
     const QPointer<TechScreen> self(this);
     WriteReport report;
     report.done = QStringLiteral("Блокировка снята — можно входить");
-    co_await runWrite(this, Press(this, QStringLiteral("unlock")), [] { return Tech::postUnlock(); }, report);
+    const auto sending = [] { return Tech::postUnlock(); };
+    co_await runWrite(this, Press(this, QStringLiteral("unlock")), sending, report);
     if (!self)
         co_return;
     _unlocking = false;
