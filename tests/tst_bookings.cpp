@@ -339,6 +339,34 @@ private Q_SLOTS:
         QVERIFY(!form.findChild<QLineEdit *>("bkPrepay")->isVisibleTo(&form));
     }
 
+    // «Пришёл» and «Не пришёл», pressed twice in one turn of the event loop
+    // or one after the other, send one status.
+    void statusOncePerDoublePress_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("Пришёл twice") << "bkCame_b/1" << "bkCame_b/1";
+        QTest::newRow("Не пришёл twice") << "bkNoshow_b/1" << "bkNoshow_b/1";
+        QTest::newRow("Пришёл, then Не пришёл") << "bkCame_b/1" << "bkNoshow_b/1";
+    }
+    void statusOncePerDoublePress()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        TestScope t;
+        t.signIn("CASHIER");
+        t.backend.on("GET", "/api/bookings", 200, QJsonObject{{"bookings", QJsonArray{}}});
+        t.backend.on("POST", "/api/bookings/b%2F1/status", 200, QJsonObject{});
+        const BookingList list = listOf({booking("b/1", "BOOKED", club(18), 3, {3}, "Арман", "8 (707) 555-66-77")});
+        SheetPage page;
+        auto *card = new BookingCard(list.bookings[0], false, false, list, &page.host);
+        card->show();
+        card->findChild<QAbstractButton *>(first)->click();
+        card->findChild<QAbstractButton *>(second)->click();
+        QTRY_VERIFY(!toastText(&page.host).isEmpty());
+        QCOMPARE(t.backend.count("POST", "/api/bookings/b%2F1/status"), 1);
+    }
+
     void cardButtonsAndCancel()
     {
         TestScope t;

@@ -285,6 +285,35 @@ private Q_SLOTS:
         QCOMPARE(CallCard::toneOf(list.calls[1]), Tl::bronze);
     }
 
+    // «Иду» or «Готово» pressed twice in one turn of the event loop, or one
+    // of each, sends one answer.
+    void answerOncePerDoublePress_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("Иду twice") << "callGo_a/b" << "callGo_a/b";
+        QTest::newRow("Готово twice") << "callDone_a/b" << "callDone_a/b";
+        QTest::newRow("Иду, then Готово") << "callGo_a/b" << "callDone_a/b";
+    }
+    void answerOncePerDoublePress()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        TestScope t;
+        t.signIn("CASHIER", {"bar:sell_products"});
+        t.backend.on("POST", "/api/calls/a%2Fb/going", 200, QJsonObject{});
+        t.backend.on("POST", "/api/calls/a%2Fb/done", 200, QJsonObject{});
+        t.backend.on("GET", "/api/calls", 200, payload({}));
+        SheetPage page;
+        const Call c = CallList::fromJson(payload({call("a/b", "NEW", 5)})).calls.first();
+        auto *card = new CallCard(c, &page.host);
+        card->show();
+        card->findChild<QAbstractButton *>(first)->click();
+        card->findChild<QAbstractButton *>(second)->click();
+        QTRY_VERIFY(!toastText(&page.host).isEmpty());
+        QCOMPARE(t.backend.count("POST", "/api/calls/a%2Fb/going") + t.backend.count("POST", "/api/calls/a%2Fb/done"), 1);
+    }
+
     // "Иду" posts once to the call's path; a refusal is a toast of its text.
     void answerToasts()
     {

@@ -296,6 +296,41 @@ private Q_SLOTS:
         QVERIFY(screen->findChild<QWidget *>("hallCleanCard_7"));
     }
 
+    // Each tap write of the floor, pressed twice in one turn of the event
+    // loop, sends one request.
+    void tapWritesOnce_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("✓ Убрал") << "hallClean_7" << "/api/hall/clean";
+        QTest::newRow("✓ Починили") << "hallFixed_31" << "/api/hall/issues/31/fixed";
+        QTest::newRow("→ ПК") << "hallMove_212" << "/api/tabs/212/move";
+    }
+    void tapWritesOnce()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, path);
+        TestScope t;
+        t.signIn("OPERATOR");
+        QJsonObject hall = hallJson({}, {cleanEntry(7, "2026-03-07T10:00:00Z")}, true,
+                                    {QJsonObject{{"tabId", "212"}, {"from", 5}, {"to", 19}, {"guest", "Арман"}}});
+        hall.insert("issues", QJsonArray{QJsonObject{{"id", "31"}, {"pc", 27}, {"text", "Не включается"}, {"by", "Алия"},
+                                                     {"at", "2026-03-07T09:00:00Z"}}});
+        t.backend.on("GET", "/api/hall", 200, hall);
+        t.backend.on("GET", "/api/tabs", 200, QJsonObject{{"open", QJsonArray()}, {"history", QJsonArray()}});
+        t.backend.on("POST", path, 200, QJsonObject{});
+        SheetPage page;
+        auto *screen = new HallScreen(&page.host);
+        screen->resize(1000, 800);
+        screen->show();
+        QTRY_VERIFY(screen->findChild<QAbstractButton *>(button));
+        auto *pressed = screen->findChild<QAbstractButton *>(button);
+        pressed->click();
+        pressed->click();
+        QVERIFY(waitUntil([&] { return Toast::current(&page.host) != nullptr; }));
+        QCOMPARE(t.backend.count("POST", path), 1);
+    }
+
     // The demo's operator cleans a PC, fixes a breakdown, records a round and
     // moves a bill; then a new guest order rings over another page and is
     // handed over.

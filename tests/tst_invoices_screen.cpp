@@ -310,6 +310,42 @@ private Q_SLOTS:
         QTRY_COMPARE(p.toastText(), QStringLiteral("Квитанция отправлена директору"));
     }
 
+    // The arrivals sheet opened from a card stays with its choice when a
+    // cash sale changes the invoices and every card is made anew.
+    void arrivalsSheetOutlivesItsCard()
+    {
+        TestScope t;
+        t.signIn("CASHIER", {"cash:open_shift"});
+        QJsonObject i = inv(8, "PAID", "Напитки", 100, "2025-03-05T09:00:00Z");
+        i.insert("arrival", "WAITING");
+        i.insert("items", QJsonArray{QJsonObject{{"name", "Салфетки"}, {"qty", 2}},
+                                     QJsonObject{{"name", "Cola"}, {"qty", 24}, {"langameId", 5}}});
+        serve(t, {i}, QJsonObject{{"inCash", 5000}});
+        t.backend.on("GET", "/api/invoices/8/lg/1/arrivals", 200,
+                     QJsonObject{{"list", QJsonArray{QJsonObject{{"key", "a"}, {"count", 24}, {"at", "2025-03-05T14:05:00"}},
+                                                     QJsonObject{{"key", "c"}, {"count", 12}}}}});
+        Page p;
+        QVERIFY(p.loaded());
+        p.screen.selectTab("PAID");
+        QTRY_VERIFY(p.screen.findChild<Btn *>("invLg_8_1"));
+        const QPointer<Btn> opener = p.screen.findChild<Btn *>("invLg_8_1");
+        QTest::mouseClick(opener.data(), Qt::LeftButton);
+        LgArrivalsForm *form = nullptr;
+        QTRY_VERIFY((form = p.form<LgArrivalsForm>()));
+        QTRY_VERIFY(form->loaded());
+        ArrivalChip *chip = nullptr;
+        QTRY_VERIFY((chip = form->findChild<ArrivalChip *>("arr_c")) && chip->isVisible() && !PressGuard::settling(chip));
+        QTest::mouseClick(chip, Qt::LeftButton);
+        QTRY_COMPARE(form->chosen(), (QStringList{"a", "c"}));
+
+        serve(t, {i}, QJsonObject{{"inCash", 7500}});
+        invoicesProvider().refresh();
+        QTRY_VERIFY(!opener);
+        QVERIFY(p.screen.findChild<Btn *>("invLg_8_1"));
+        QCOMPARE(p.form<LgArrivalsForm>(), form);
+        QCOMPARE(form->chosen(), (QStringList{"a", "c"}));
+    }
+
     void arrivalsSheet_data()
     {
         QTest::addColumn<bool>("noLangame");

@@ -19,6 +19,7 @@
 #include "support/screenshots.h"
 #include "support/test_scope.h"
 #include "widgets/form_fields.h"
+#include "widgets/kit_page.h"
 #include "widgets/sheet.h"
 #include "widgets/sheet_form.h"
 #include "widgets/small_views.h"
@@ -438,6 +439,67 @@ private Q_SLOTS:
         if (busy)
             gate.pass(); // a late answer finds nothing to close
         QVERIFY(!outcome.has_value() || !outcome->has_value());
+    }
+
+    // A sheet opened from a card stays when a poll rebuilds the card (the
+    // card goes, or hides while the list is laid anew), with what was typed
+    // in it, and leaves with the page around the card.
+    void sheetOutlivesItsCard_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("card");
+        QTest::newRow("a kit page, the card rebuilt") << "kit" << "destroy";
+        QTest::newRow("a kit page, the card hidden") << "kit" << "hide";
+        QTest::newRow("a section's screen, the card rebuilt") << "marked" << "destroy";
+        QTest::newRow("a sheet's rows, one rebuilt") << "sheet" << "destroy";
+    }
+    void sheetOutlivesItsCard()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, card);
+        QWidget window;
+        window.resize(1280, 800);
+        window.show();
+        QPointer<QWidget> home;
+        if (page == QStringLiteral("kit")) {
+            home = new KitPage(QString(), &window);
+        } else if (page == QStringLiteral("marked")) {
+            home = new QWidget(&window);
+            SheetHost::markPage(home);
+        } else {
+            home = new QWidget;
+            openSheet(&window, home);
+        }
+        home->show();
+        QPointer<QWidget> row = new QWidget(home);
+        auto *button = new QPushButton(QStringLiteral("Отменить"), row);
+        row->show();
+        auto *form = new SheetForm(QStringLiteral("Отмена аванса"), QStringLiteral("Отменить"));
+        auto *reason = new QLineEdit;
+        form->addField(reason, QStringLiteral("reason"));
+        std::optional<std::optional<QVariant>> outcome;
+        QPointer<SheetHost> host = openSheet(button, form, [&outcome](std::optional<QVariant> r) { outcome = r; });
+        QCOMPARE(host->context(), home.data());
+        QTest::keyClicks(reason, QStringLiteral("ошибка"));
+
+        if (card == QStringLiteral("destroy"))
+            delete row.data();
+        else
+            row->hide();
+        bool checked = false;
+        QTimer::singleShot(0, &window, [&checked] { checked = true; });
+        QTRY_VERIFY(checked);
+        QVERIFY(host && !host->closing());
+        QCOMPARE(reason->text(), QStringLiteral("ошибка"));
+        QVERIFY(!outcome.has_value());
+
+        // The page goes: so does the sheet.
+        if (page == QStringLiteral("sheet"))
+            SheetHost::of(home)->finish(std::nullopt);
+        else
+            delete home.data();
+        QTRY_VERIFY(!host);
+        QVERIFY(outcome.has_value() && !outcome->has_value());
     }
 
     void pageUnderSheetGetsNoKeys()

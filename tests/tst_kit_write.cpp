@@ -1,10 +1,12 @@
-// The one way a write reports outside a form (widgets/write_run.h): busy
-// while it runs, the error or the done text as a toast on a page still shown,
-// and what follows a booked write run even when the page went meanwhile.
+// The one way a write reports outside a form (widgets/write_run.h): the
+// control that started it held while it runs, one write per press, the error
+// or the done text as a toast on a page still shown, and what follows a
+// booked write run even when the page went meanwhile.
 
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <qcoro/qcorosignal.h>
 
@@ -12,6 +14,9 @@
 #include "support/screenshots.h"
 #include "support/test_scope.h"
 #include "support/toast_text.h"
+#include "support/gestures.h"
+#include "widgets/btn.h"
+#include "widgets/press_guard.h"
 #include "widgets/sheet.h"
 #include "widgets/sheet_form.h"
 #include "widgets/toast.h"
@@ -80,17 +85,18 @@ private Q_SLOTS:
         window.resize(800, 600);
         auto *context = new QLabel(QStringLiteral("Страница"), &window);
         window.show();
+        auto *control = new Btn(QStringLiteral("Связать"), [] {}, {}, &window);
         Gate gate;
         int followed = 0;
-        QList<bool> busy;
         WriteReport report;
         report.done = QStringLiteral("Счета связаны");
         report.after = [&followed] { ++followed; };
-        report.busy = [&busy](bool on) { busy << on; };
         std::optional<bool> outcome;
-        auto run = [&]() -> QCoro::Task<> { outcome = co_await runWrite(context, gated(&gate), report); };
+        QPointer<Gate> g(&gate);
+        const auto sending = [g] { return gated(g); };
+        auto run = [&]() -> QCoro::Task<> { outcome = co_await runWrite(context, control, sending, report); };
         run();
-        QCOMPARE(busy, QList<bool>{true});
+        QVERIFY(!control->isEnabled());
         if (page == QStringLiteral("hidden"))
             context->hide();
         else if (page == QStringLiteral("gone"))
@@ -102,8 +108,8 @@ private Q_SLOTS:
         QTRY_VERIFY(outcome.has_value());
         QCOMPARE(*outcome, booked);
         QCOMPARE(followed, afters);
-        // Busy ends where the page still stands to hear it.
-        QCOMPARE(busy, page == QStringLiteral("gone") ? QList<bool>{true} : (QList<bool>{true, false}));
+        // The control is free again, whatever became of the page.
+        QVERIFY(control->isEnabled());
         QCOMPARE(toastText(&window), toast);
     }
 
@@ -118,13 +124,140 @@ private Q_SLOTS:
         report.done = QStringLiteral("Не это");
         std::optional<bool> outcome;
         auto run = [&]() -> QCoro::Task<> {
-            outcome = co_await runWrite(&window, saying(&gate, QStringLiteral("Списано ₸ 500")), report);
+            QPointer<Gate> g(&gate);
+            const auto sending = [g] { return saying(g, QStringLiteral("Списано ₸ 500")); };
+            outcome = co_await runWrite(&window, Press(&window, Press::Look::Kept), sending,
+                                        report);
         };
         run();
         gate.pass();
         QTRY_VERIFY(outcome.has_value());
         QVERIFY(*outcome);
         QCOMPARE(toastText(&window), QStringLiteral("Списано ₸ 500"));
+    }
+
+    // Two presses in one turn of the event loop start one write; the next
+    // press after it ended starts the next. What is held, and how it shows.
+    void onePressOneWrite_data()
+    {
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<int>("writes");
+        QTest::addColumn<bool>("disabled");
+        QTest::newRow("a button") << "button" << 1 << true;
+        QTest::newRow("a card of buttons") << "card" << 1 << true;
+        QTest::newRow("a page, its look kept") << "page" << 1 << false;
+        QTest::newRow("one key of a page") << "key" << 1 << false;
+        QTest::newRow("two keys of a page run side by side") << "two keys" << 2 << false;
+        QTest::newRow("a form: busy, no submit meanwhile") << "form" << 1 << false;
+    }
+    void onePressOneWrite()
+    {
+        QFETCH(QString, held);
+        QFETCH(int, writes);
+        QFETCH(bool, disabled);
+        QWidget window;
+        window.resize(1280, 800);
+        auto *card = new QWidget(&window);
+        auto *button = new Btn(QStringLiteral("Выдано"), [] {}, {}, card);
+        window.show();
+        auto *form = new SheetForm(QStringLiteral("Тариф"), QStringLiteral("Сохранить"));
+        int submits = 0;
+        form->setOnSubmit([&submits]() -> QCoro::Task<std::optional<Refusal>> {
+            ++submits;
+            co_return std::nullopt;
+        });
+        openSheet(&window, form);
+
+        Gate gate;
+        QPointer<Gate> g(&gate);
+        int started = 0;
+        auto write = [g, &started] {
+            ++started;
+            return gated(g);
+        };
+        auto press = [&](int i) -> Press {
+            if (held == QStringLiteral("button"))
+                return Press(button);
+            if (held == QStringLiteral("card"))
+                return Press(card);
+            if (held == QStringLiteral("page"))
+                return Press(&window, Press::Look::Kept);
+            if (held == QStringLiteral("key"))
+                return Press(&window, QStringLiteral("pc:7"));
+            if (held == QStringLiteral("two keys"))
+                return Press(&window, QStringLiteral("pc:%1").arg(i));
+            return Press(form);
+        };
+        const WriteReport report;
+        startWrite(&window, press(1), write, report);
+        startWrite(&window, press(2), write, report);
+        QCOMPARE(started, writes);
+        if (held == QStringLiteral("card"))
+            QVERIFY(!card->isEnabled() && !button->isEnabled());
+        if (held == QStringLiteral("button"))
+            QVERIFY(!button->isEnabled());
+        if (!disabled)
+            QVERIFY(card->isEnabled() && button->isEnabled());
+        if (held == QStringLiteral("form")) {
+            QVERIFY(form->busy());
+            form->submit();
+            QCOMPARE(submits, 0);
+            QVERIFY(!SheetHost::of(form)->dismiss());
+        }
+
+        gate.pass();
+        QTRY_VERIFY(button->isEnabled() && card->isEnabled() && !form->busy());
+        startWrite(&window, press(1), write, report);
+        QCOMPARE(started, writes + 1);
+        gate.pass();
+    }
+
+    // A double click on a button whose write ends before the second click
+    // and changes the button (a recount saved, «✅ Всё сходится — сохранить»
+    // beneath the pointer) writes once; a later click writes again.
+    void doubleClickWritesOnce()
+    {
+        QWidget window;
+        window.resize(400, 300);
+        auto *column = new QVBoxLayout(&window);
+        QStringList saved;
+        auto *save = new Btn(QStringLiteral("Сохранить · недостача ₸ 2 400"));
+        save->setOnPressed([&saved, save] {
+            const QString label = save->text();
+            const WriteReport report;
+            startWrite(save, save, [&saved, label]() -> QCoro::Task<> {
+                saved << label;
+                co_return;
+            }, report);
+            save->setText(QStringLiteral("✅ Всё сходится — сохранить"));
+        });
+        column->addWidget(save);
+        column->addStretch();
+        window.show();
+        const QPoint p = Gesture::centre(save);
+        Gesture::click(&window, p);
+        QTRY_VERIFY(save->isEnabled());
+        Gesture::secondClick(&window, p);
+        QCOMPARE(saved, QStringList{QStringLiteral("Сохранить · недостача ₸ 2 400")});
+
+        Gesture::clickAfter(&window, p, PressGuard::kSettleMs + 1);
+        QTRY_COMPARE(saved.size(), 2);
+        QCOMPARE(saved.last(), QStringLiteral("✅ Всё сходится — сохранить"));
+    }
+
+    // A launcher (a call, a chat) opens once for a double press, and again
+    // for the next gesture.
+    void launcherOncePerGesture()
+    {
+        QWidget window;
+        window.show();
+        int calls = 0;
+        launchOnce(&window, QStringLiteral("tel:+77015551234"), [&calls] { ++calls; });
+        launchOnce(&window, QStringLiteral("tel:+77015551234"), [&calls] { ++calls; });
+        launchOnce(&window, QStringLiteral("https://wa.me/77015551234"), [&calls] { ++calls; });
+        QCOMPARE(calls, 2);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (launchOnce(&window, QStringLiteral("tel:+77015551234"), [&calls] { ++calls; }), calls == 3), 5000);
     }
 
     // A form opened for a write follows only a success: a value other than

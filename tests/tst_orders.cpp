@@ -21,6 +21,7 @@
 #include "screens/orders/orders_screen.h"
 #include "support/sheet_page.h"
 #include "support/test_scope.h"
+#include "support/toast_text.h"
 #include "widgets/lazy_grid.h"
 #include "widgets/toast.h"
 
@@ -310,6 +311,23 @@ private Q_SLOTS:
         ring.setPeriodMs(40);
         QVERIFY(waitUntil([&] { return t.backend.count("GET", "/api/orders") >= reads + 3; }));
         QCOMPARE(changes, 0);
+    }
+
+    // "Выдано" pressed twice in one turn of the event loop posts once.
+    void giveOncePerDoublePress()
+    {
+        TestScope t;
+        t.signIn("CASHIER", {"bar:sell_products"});
+        t.backend.on("POST", "/api/orders/done", 200, QJsonObject{});
+        SheetPage page;
+        const GuestOrder o = BarOrders::fromJson(payload({order("QR-1")})).orders.first();
+        auto *card = new OrderCard(o, false, true, &page.host);
+        card->show();
+        auto *give = card->findChild<QAbstractButton *>("orderDone_QR-1");
+        give->click();
+        give->click();
+        QTRY_COMPARE(toastText(&page.host), QStringLiteral("Заказ отмечен: выдано"));
+        QCOMPARE(t.backend.count("POST", "/api/orders/done"), 1);
     }
 
     // "Выдано" posts the order's key; a refusal is a toast of its text.

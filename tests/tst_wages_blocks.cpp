@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -476,6 +477,52 @@ private Q_SLOTS:
         draft.how = QStringLiteral("RETURNED");
         draft.amount = QStringLiteral("1000");
         QCOMPARE(QCoro::waitFor(postAdvanceHold(draft)), left);
+    }
+
+    // The history opened from the advances card stays when cancelling an
+    // employee's only open advance makes the card anew, and shows that
+    // advance cancelled.
+    void historyOutlivesItsCard()
+    {
+        TestScope t;
+        t.signIn(QStringLiteral("OWNER"));
+        t.backend.on("GET", "/api/advances", 200, parse(kAdvances));
+        t.backend.on("GET", "/api/wages", 200, parse(kWages));
+        t.backend.on("GET", "/api/shift/current", 200, QJsonObject{});
+        t.backend.on("POST", "/api/advances/8/cancel", 200, QJsonObject{});
+        Page page;
+        SheetHost::markPage(&page.host);
+        auto *card = new AdvancesCard(&page.host);
+        card->show();
+        AdvancesCardView *view = nullptr;
+        QTRY_VERIFY((view = card->findChild<AdvancesCardView *>()));
+        const QPointer<AdvancesCardView> first(view);
+        view->findChild<Btn *>("advancesHistory")->click();
+        AdvancesHistory *history = nullptr;
+        QTRY_VERIFY((history = page.sheet<AdvancesHistory>()));
+        QTRY_VERIFY(history->findChild<QWidget *>("advCancel_8"));
+        history->findChild<Btn *>("advCancel_8")->click();
+        CancelAdvanceSheet *cancel = nullptr;
+        QTRY_VERIFY((cancel = page.sheet<CancelAdvanceSheet>()));
+
+        // Ержан's only open advance goes: one open advance is left.
+        QJsonObject after = parse(kAdvances);
+        after.insert("open", QJsonArray{after.value("open").toArray().at(0)});
+        QJsonArray list = after.value("history").toArray();
+        QJsonObject cancelled = list[0].toObject();
+        cancelled.insert("cancelled", QJsonObject{{"by", "Айдар"}, {"at", "2026-05-05T05:00:00Z"}, {"reason", "ошибка"}});
+        list[0] = cancelled;
+        after.insert("history", list);
+        t.backend.on("GET", "/api/advances", 200, after);
+        child<QLineEdit>(cancel, "advCancelReason")->setText(QStringLiteral("выдал по ошибке"));
+        cancel->submit();
+        QTRY_VERIFY(!page.sheet<CancelAdvanceSheet>());
+        QTRY_VERIFY(!first);
+        QTRY_COMPARE(card->findChild<AdvancesCardView *>()->title(), QStringLiteral("Авансы · 1"));
+        QCOMPARE(page.sheet<AdvancesHistory>(), history);
+        QTRY_VERIFY(!history->findChild<QWidget *>("advCancel_8"));
+        QCOMPARE(history->findChild<QWidget *>("advHist_8")->findChild<QLabel *>("advHistState")->text(),
+                 QStringLiteral("отменён"));
     }
 
     // "Отменить" only on an advance nothing was written off from; the

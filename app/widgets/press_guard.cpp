@@ -37,6 +37,19 @@ public:
     }
     qint64 now() const { return _inputMs + (_wall.isValid() ? _wall.elapsed() : 0); }
 
+    bool claimWrite()
+    {
+        // Only within the gesture's time: a key pressed later is its own press.
+        const bool inGesture =
+            _last && _last->owner && now() - _last->ms <= qApp->styleHints()->mouseDoubleClickInterval();
+        if (!inGesture)
+            return true;
+        if (_continued && _wrote == _gesture)
+            return false;
+        _wrote = _gesture;
+        return true;
+    }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -112,6 +125,7 @@ private:
         const bool samePoint = _last && near(_last->at, e->globalPosition());
         const bool goesOn = samePoint && _last->window
                             && ms - _last->ms <= qApp->styleHints()->mouseDoubleClickInterval();
+        _continued = goesOn;
         if (goesOn) {
             _last->ms = ms;
             if (_last->owner != w)
@@ -123,6 +137,7 @@ private:
         const bool cameUnder = samePoint && _last->window == w->window() && _last->owner != w;
         const bool dropped = cameUnder && settling(w, at);
         _last = Press{dropped ? nullptr : w, w->window(), e->globalPosition(), ms};
+        ++_gesture;
         if (dropped)
             return drop();
         _down = QPointer<QWidget>(w);
@@ -137,6 +152,11 @@ private:
     }
 
     std::optional<Press> _last;
+    // Gestures are counted; _wrote is the last one that started a write, and
+    // _continued tells that the last press went on with its gesture.
+    quint64 _gesture = 0;
+    quint64 _wrote = 0;
+    bool _continued = false;
     // The widget the held press went to, while a button is down.
     std::optional<QPointer<QWidget>> _down;
     bool _dropRelease = false;
@@ -170,6 +190,11 @@ bool settling(const QWidget *w)
 {
     const Guard &g = Guard::instance();
     return g.settling(w, g.now());
+}
+
+bool claimWrite()
+{
+    return Guard::instance().claimWrite();
 }
 
 } // namespace PressGuard

@@ -12,6 +12,9 @@
 //   press) reaches nothing either.
 // - A widget that moved or appeared under a pointer that stayed where it last
 //   pressed something else takes no press there for kSettleMs.
+// - A gesture starts at most one write (claimWrite): the second press of a
+//   double click starts none, even where the first one's write has ended and
+//   changed the control under the pointer.
 //
 // Times are those of the input events, so tests drive them with their own
 // event clock.
@@ -26,5 +29,9 @@ inline constexpr int kSettleMs = 500;
 void install();
 // Whether w, or a widget holding it, moved or appeared less than kSettleMs ago.
 bool settling(const QWidget *w);
+// Called as a write starts from a press: whether it may. False only for a
+// press that goes on with a pointer gesture that already started a write; a
+// key or a call from code always may.
+bool claimWrite();
 
 } // namespace PressGuard

@@ -12,8 +12,10 @@
 
 #include "core/motion.h"
 #include "core/theme.h"
+#include "widgets/kit_page.h"
 #include "widgets/kit_paint.h"
 #include "widgets/pressable.h"
+#include "widgets/pushed_page.h"
 #include "widgets/sheet_form.h"
 
 namespace {
@@ -161,8 +163,34 @@ void SheetHost::closeAllOver(const QWidget *window)
         host->finish(std::nullopt);
 }
 
+namespace {
+const char *const kPage = "tilloraPage";
+}
+
+void SheetHost::markPage(QWidget *w)
+{
+    if (w)
+        w->setProperty(kPage, true);
+}
+
+QWidget *SheetHost::pageOf(QWidget *w)
+{
+    for (QWidget *p = w; p; p = p->parentWidget()) {
+        if (p->property(kPage).toBool() || qobject_cast<KitPage *>(p) || qobject_cast<PushedPage *>(p))
+            return p;
+        if (p->isWindow())
+            break;
+        // The content of a sheet: a sheet opened from it stays while it does.
+        QWidget *panel = p->parentWidget();
+        if (auto *host = qobject_cast<SheetHost *>(panel ? panel->parentWidget() : nullptr); host && host->content() == p)
+            return p;
+    }
+    return w;
+}
+
 void SheetHost::bindTo(QWidget *context)
 {
+    context = pageOf(context);
     _context = context;
     if (!context || context == _window)
         return;

@@ -11,9 +11,12 @@
 // on the bottom sheet) gives nothing. Nothing leaves while a form inside is
 // submitting: a write that succeeds must still be reported and refreshed.
 //
-// A sheet belongs to the page that opened it: it closes, busy or not, when its
-// context widget is destroyed or hidden with its page, and closeAllOver()
-// closes every sheet of a window when the session changes.
+// A sheet belongs to the page that opened it: it closes, busy or not, when
+// that page is destroyed or hidden, and closeAllOver() closes every sheet of a
+// window when the session changes. The page is the nearest page around the
+// context (a KitPage, a pushed page, a section's screen, or the sheet the
+// context sits in), so a card or a button rebuilt by a poll never takes its
+// sheet with it; without one the context itself is the page.
 
 #include <QPointer>
 #include <QVariant>
@@ -56,8 +59,12 @@ public:
     // session that opened them is gone).
     static void closeAllOver(const QWidget *window);
 
-    // The widget whose page the sheet belongs to.
+    // The page the sheet belongs to (see above).
     QWidget *context() const { return _context; }
+    // The page around w, w itself when none holds it.
+    static QWidget *pageOf(QWidget *w);
+    // Marks w as a page: sheets opened inside it stay until it goes.
+    static void markPage(QWidget *w);
 
 Q_SIGNALS:
     // Emitted once when the sheet starts closing.

@@ -89,6 +89,9 @@ public:
     void setGaps(const Gaps &gaps);
 
     bool busy() const { return _busy; }
+    // Busy while a write beside the submit runs (a delete from the form): no
+    // submit and no leaving meanwhile. A Press on the form sets it.
+    void setHeld(bool held) { setBusy(held); }
     std::optional<QString> error() const { return _error; }
     // The user changed something the last refusal was about.
     void clearError() { setError(std::nullopt); }

@@ -1,11 +1,19 @@
 #pragma once
 // The one way a write reports. A form's write runs in its SheetForm (busy,
 // the error line, closing on success); a write from a tap (a card's button,
-// a confirm dialog's yes) runs through runWrite, and a form opened for a
-// write through runForm:
+// a confirm dialog's yes, a menu item, Enter in a field) runs through
+// runWrite, and a form opened for a write through runForm:
 //
 //     const WriteReport report{.done = QStringLiteral("Счета связаны"), .after = onChanged};
-//     co_await runWrite(this, postTabLink(link), report);
+//     const auto sending = [id] { return postTabLink(id); };
+//     co_await runWrite(this, button, sending, report);
+//
+// The write is handed over unstarted: the control that started it is held
+// (disabled) from the press until the write ends, and a second press of it
+// meanwhile, or the rest of the gesture that started it (the second press of
+// a double click, even on a control the write replaced), starts nothing.
+// A gesture that asks or loads before writing takes its Press first and
+// hands it to runWrite, so the hold spans the question too.
 //
 // Both outlive their context: what follows a booked write (after) runs even
 // when the page went meanwhile, as the data changed all the same; toasts
@@ -18,6 +26,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 
 struct WriteReport {
     // Toasted on success (nothing when empty); a write whose value is a text
@@ -25,19 +34,48 @@ struct WriteReport {
     QString done;
     // Runs on success, whether or not the context still stands.
     std::function<void()> after;
-    // Told true as the write starts and false as it ends, while the context
-    // stands (a button that must not be pressed twice).
-    std::function<void(bool)> busy;
 };
 
-// Runs write for context: a failure is a toast of its text, never thrown.
-// Returns whether the write was booked. Name the report in a statement of
-// its own (GCC 12 frees a braced one inside a co_await twice).
-QCoro::Task<bool> runWrite(QWidget *context, QCoro::Task<> write, WriteReport report);
-QCoro::Task<bool> runWrite(QWidget *context, QCoro::Task<QString> write, WriteReport report);
+// A press of a control that starts a write. Taking it holds the control
+// until the last copy goes; it is not taken (false) while a write from the
+// control still runs, or when the press goes on with a gesture that already
+// started a write.
+class Press {
+public:
+    // A held control is disabled (a button, a field, a card of buttons); a
+    // page that holds one write of a kind keeps its look (Look::Kept).
+    enum class Look { Disabled, Kept };
+    Press(QWidget *control, Look look = Look::Disabled);
+    // One of many things a control starts writes for (a PC of the floor
+    // plan): held per key, the control's look kept.
+    Press(QWidget *control, const QString &key, Look look = Look::Kept);
+    explicit operator bool() const { return bool(_hold); }
+    QWidget *control() const;
+
+private:
+    struct Hold;
+    std::shared_ptr<Hold> _hold;
+};
+
+// Runs write for context unless press was not taken: a failure is a toast of
+// its text, never thrown. Returns whether the write was booked. Name the
+// report and the write in statements of their own (GCC 12 frees a braced
+// one or a closure inside a co_await twice).
+QCoro::Task<bool> runWrite(QWidget *context, Press press, std::function<QCoro::Task<>()> write,
+                           WriteReport report);
+QCoro::Task<bool> runWrite(QWidget *context, Press press, std::function<QCoro::Task<QString>()> write,
+                           WriteReport report);
 
 // The same for a tap that does not wait for it (started through runReported).
-void startWrite(QWidget *context, QCoro::Task<> write, WriteReport report);
+void startWrite(QWidget *context, Press press, std::function<QCoro::Task<>()> write, WriteReport report);
+
+// Runs a gesture that ends in a write (a question first, a load, a sheet) with
+// its press held throughout; nothing when the press was not taken.
+void startHeld(Press press, std::function<QCoro::Task<>(Press)> gesture, const QString &what);
+
+// A launcher (a call, a chat): launch runs once per gesture for key; the same
+// key on context takes no press for a double click's time after it.
+void launchOnce(QWidget *context, const QString &key, const std::function<void()> &launch);
 
 // Shows form over context and waits for it; a form that closed with success
 // (any value but false) runs after. Returns whether it did.

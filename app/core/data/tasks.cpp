@@ -383,9 +383,9 @@ std::optional<Refusal> checkItemCheck(const QString &text)
     return std::nullopt;
 }
 
-QCoro::Task<> postCheckItem(QString text)
+QCoro::Task<> postCheckItem(QString text, QString key)
 {
-    const QJsonObject body{{QStringLiteral("text"), text.trimmed()}};
+    const QJsonObject body{{QStringLiteral("text"), text.trimmed()}, {QStringLiteral("clientId"), key}};
     co_await apiProvider().post(QStringLiteral("/api/tasks/checklist"), body);
     tasksProvider().invalidate();
 }

@@ -271,7 +271,8 @@ inline constexpr int checkMax = 80;
 inline constexpr int textMax = 140;
 // "Напишите пункт" below 3 characters.
 std::optional<Refusal> checkItemCheck(const QString &text);
-QCoro::Task<> postCheckItem(QString text);
+// key: the clientId, so a repeat after a lost answer adds the item once.
+QCoro::Task<> postCheckItem(QString text, QString key);
 QCoro::Task<> postCheckDelete(QString id);
 
 // The history: "Смена №12 · Алия · 07.03 09:00 – сейчас".

@@ -471,14 +471,9 @@ void AccScreen::fill(const AccMonth &m)
 void AccScreen::save()
 {
     Acc::Settings settings{_keep->text(), _ownerMax->text()};
-    const QPointer<Btn> button(_save);
     WriteReport report;
     report.done = QStringLiteral("Настройки 1С сохранены");
-    report.busy = [button](bool busy) {
-        if (button)
-            button->setEnabled(!busy);
-    };
-    startWrite(this, Acc::putSettings(settings, period()), report);
+    startWrite(this, _save, [settings, period = period()] { return Acc::putSettings(settings, period); }, report);
 }
 
 void AccScreen::openDay(const AccDay &day)

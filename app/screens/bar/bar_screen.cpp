@@ -270,16 +270,16 @@ QCoro::Task<> BarScreen::submit()
     const std::function<QCoro::Task<>()> attempt = [=] {
         return lounge ? bar::postLounge(key, cart, guestTyped) : bar::postSale(key, cart, method, split);
     };
-    QCoro::Task<> write = keyedAttempt(this, attempt);
+    std::function<QCoro::Task<>()> write = [self, attempt] { return keyedAttempt(self.data(), attempt); };
     WriteReport report;
-    report.busy = [self](bool busy) {
-        if (self)
-            self->_cart->setBusy(busy);
-    };
     report.done = lounge ? QStringLiteral("Записано: ") + money(amount) + (guest.isEmpty() ? QString() : QStringLiteral(" · ") + guest)
                          : QStringLiteral("Продажа на ") + money(amount) + QStringLiteral(" проведена · пробейте её в Langame");
     // The sale stands whether or not the screen is still there.
-    const bool booked = co_await runWrite(this, std::move(write), report);
+    // The cart is one sale at a time, whichever of its buttons sent it.
+    _cart->setBusy(true);
+    const bool booked = co_await runWrite(this, Press(this, Press::Look::Kept), std::move(write), report);
+    if (self)
+        _cart->setBusy(false);
     if (!booked || !self)
         co_return;
     if (isVisible())

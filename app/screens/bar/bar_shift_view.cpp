@@ -222,9 +222,11 @@ QWidget *BarShiftView::build(const BarShiftState &s)
             const BarRow &row = list.at(i);
             auto *r = new BarShiftRow(row, line(row));
             if (!row.cancelled)
-                QObject::connect(r, &QAbstractButton::clicked, r, [self, kind, row] {
+                QObject::connect(r, &QAbstractButton::clicked, r, [self, kind, row, r] {
                     if (self)
-                        runReported(self->cancel(kind, row), QStringLiteral("бар смены"));
+                        startHeld(
+                            r, [self, kind, row](Press press) { return self->cancel(kind, row, std::move(press)); },
+                            QStringLiteral("бар смены"));
                 });
             return r;
         });
@@ -275,7 +277,7 @@ ConfirmAsk cancelAsk(qint64 total)
 
 } // namespace
 
-QCoro::Task<> BarShiftView::cancel(bar::RowKind kind, BarRow row)
+QCoro::Task<> BarShiftView::cancel(bar::RowKind kind, BarRow row, Press press)
 {
     const ConfirmAnswer answer = co_await askConfirm(this, cancelAsk(row.total));
     const QString reason = answer.text.trimmed();
@@ -283,5 +285,7 @@ QCoro::Task<> BarShiftView::cancel(bar::RowKind kind, BarRow row)
         co_return;
     // The row re-reads with the shift's bar: no toast on success.
     const WriteReport quiet;
-    co_await runWrite(this, bar::postRowCancel(kind, row.id, reason), quiet);
+    const auto sending = [kind, id = row.id, reason] { return bar::postRowCancel(kind, id, reason); };
+    co_await runWrite(this, std::move(press), sending,
+                      quiet);
 }

@@ -14,6 +14,7 @@
 
 #include "core/data/bar.h"
 #include "core/data/bar_writes.h"
+#include "widgets/write_run.h"
 
 class QLabel;
 class QVBoxLayout;
@@ -57,7 +58,7 @@ public:
     // The method as a sale row names it.
     static QString methodLabel(const QString &method);
     // Asks for a reason and posts the cancel; an empty reason sends nothing.
-    QCoro::Task<> cancel(bar::RowKind kind, BarRow row);
+    QCoro::Task<> cancel(bar::RowKind kind, BarRow row, Press press);
 
 private:
     QWidget *build(const BarShiftState &s);

@@ -46,12 +46,12 @@ QString stateOf(const BarWork &w)
 }
 
 // One action of a card: the write (which reads the orders again), its
-// outcome toasted while the view stands.
-void act(QPointer<QWidget> view, QCoro::Task<> write, QString done)
+// outcome toasted while the view stands. The card is held while it runs.
+void act(QPointer<QWidget> view, QWidget *card, std::function<QCoro::Task<>()> write, QString done)
 {
     WriteReport report;
     report.done = done;
-    startWrite(view, std::move(write), report);
+    startWrite(view, card, std::move(write), report);
 }
 
 // A card tinted and edged in its state's colour.
@@ -124,21 +124,26 @@ QWidget *card(QWidget *view, const BarWork &w, bool bartender)
         const QString done = QStringLiteral("Готово — кассир и оператор увидят");
         std::function<void()> press;
         if (isTicket)
-            press = [guard, id = w.ticket.id, done] { act(guard, bar::postTicketStep(id, QStringLiteral("ready")), done); };
+            press = [guard, box, id = w.ticket.id, done] {
+                act(guard, box, [id] { return bar::postTicketStep(id, QStringLiteral("ready")); }, done);
+            };
         else
-            press = [guard, order = w.order, done] { act(guard, bar::postOrderReady(order), done); };
+            press = [guard, box, order = w.order, done] {
+                act(guard, box, [order] { return bar::postOrderReady(order); }, done);
+            };
         auto *ready = new Btn(QStringLiteral("Готово"), std::move(press), {.primary = true});
         ready->setObjectName(QStringLiteral("btReady_") + w.key());
         row->addWidget(ready, 0, Qt::AlignVCenter);
     } else if (state == OrderStatus::ready && !bartender) {
         std::function<void()> press;
         if (isTicket)
-            press = [guard, id = w.ticket.id] {
-                act(guard, bar::postTicketStep(id, QStringLiteral("taken")), QStringLiteral("Отмечено: отнесли"));
+            press = [guard, box, id = w.ticket.id] {
+                act(guard, box, [id] { return bar::postTicketStep(id, QStringLiteral("taken")); },
+                    QStringLiteral("Отмечено: отнесли"));
             };
         else
-            press = [guard, order = w.order] {
-                act(guard, bar::postOrderDone(order), QStringLiteral("Заказ отмечен: выдано"));
+            press = [guard, box, order = w.order] {
+                act(guard, box, [order] { return bar::postOrderDone(order); }, QStringLiteral("Заказ отмечен: выдано"));
             };
         auto *taken = new Btn(QStringLiteral("Выдано"), std::move(press), {.primary = true});
         taken->setObjectName(QStringLiteral("btTaken_") + w.key());
@@ -164,8 +169,9 @@ QWidget *card(QWidget *view, const BarWork &w, bool bartender)
         cancel->setIconSize(QSize(18, 18));
         cancel->setAutoRaise(true);
         cancel->setCursor(Qt::PointingHandCursor);
-        QObject::connect(cancel, &QToolButton::clicked, box, [guard, id = w.ticket.id] {
-            act(guard, bar::postTicketStep(id, QStringLiteral("cancel")), QStringLiteral("Заказ бармену отменён"));
+        QObject::connect(cancel, &QToolButton::clicked, box, [guard, box, id = w.ticket.id] {
+            act(guard, box, [id] { return bar::postTicketStep(id, QStringLiteral("cancel")); },
+                QStringLiteral("Заказ бармену отменён"));
         });
         row->addWidget(cancel, 0, Qt::AlignTop);
     }

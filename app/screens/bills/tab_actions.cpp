@@ -52,12 +52,18 @@ QCoro::Task<bool> TabActions::sheet(QWidget *form)
     co_return co_await runForm(_context, form, _onChanged);
 }
 
-QCoro::Task<bool> TabActions::write(QCoro::Task<> task, QString done)
+Press TabActions::pressFor(const Tab &tab) const
+{
+    // A bill takes one of these writes at a time, from whichever card or menu.
+    return Press(_context, QStringLiteral("tab:") + tab.id);
+}
+
+QCoro::Task<bool> TabActions::write(Press press, std::function<QCoro::Task<>()> task, QString done)
 {
     WriteReport report;
     report.done = done;
     report.after = _onChanged;
-    co_return co_await runWrite(_context, std::move(task), report);
+    co_return co_await runWrite(_context, std::move(press), std::move(task), report);
 }
 
 QCoro::Task<> TabActions::sheetSaying(QWidget *form, QString done)

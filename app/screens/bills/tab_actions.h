@@ -19,6 +19,7 @@
 
 #include "core/data/bill_writes.h"
 #include "core/data/bills.h"
+#include "widgets/write_run.h"
 
 struct Me;
 
@@ -50,7 +51,8 @@ public:
     QCoro::Task<bool> sheet(QWidget *form);
     // Runs a write of a tap: on success onChanged and, while the page is
     // shown, the toast done; on failure a toast of the error. Never throws.
-    QCoro::Task<bool> write(QCoro::Task<> task, QString done);
+    Press pressFor(const Tab &tab) const;
+    QCoro::Task<bool> write(Press press, std::function<QCoro::Task<>()> task, QString done);
 
     // Links between bills and to Langame's top-ups (tab_actions_links.cpp).
     QCoro::Task<> link(Tab tab);

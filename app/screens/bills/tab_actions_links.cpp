@@ -53,13 +53,15 @@ QCoro::Task<> TabActions::link(Tab tab)
 
 QCoro::Task<> TabActions::unlink(Tab tab)
 {
-    co_await write(postTabUnlink(tab.id), tab.guest + QStringLiteral(" теперь платит сам"));
+    co_await write(pressFor(tab), [id = tab.id] { return postTabUnlink(id); },
+                   tab.guest + QStringLiteral(" теперь платит сам"));
 }
 
 QCoro::Task<> TabActions::linkTo(Tab tab, TabSummary other)
 {
     const QStringList ids{other.id};
-    co_await write(postTabLink(tab.id, ids), QStringLiteral("Счета связаны — «Оплатил» закроет оба"));
+    co_await write(pressFor(tab), [id = tab.id, ids] { return postTabLink(id, ids); },
+                   QStringLiteral("Счета связаны — «Оплатил» закроет оба"));
 }
 
 QCoro::Task<> TabActions::merge(Tab tab, TabSummary dup)
@@ -90,7 +92,8 @@ QCoro::Task<> TabActions::linkLg(Tab tab, TimeLine line)
 
 QCoro::Task<> TabActions::unlinkLg(Tab tab, TimeLine line)
 {
-    co_await write(postLgUnlink(tab.id, line.id), QStringLiteral("Отвязано — само больше не свяжется, связать можно вручную"));
+    co_await write(pressFor(tab), [id = tab.id, lineId = line.id] { return postLgUnlink(id, lineId); },
+                   QStringLiteral("Отвязано — само больше не свяжется, связать можно вручную"));
 }
 
 // ---- place changes ----
@@ -182,6 +185,9 @@ QCoro::Task<bool> TabActions::untreat(Tab tab)
 {
     if (!_context)
         co_return false;
+    Press press = pressFor(tab);
+    if (!press)
+        co_return false;
     WriteReport report;
     report.done = QStringLiteral("🎁 ") + tab.guest + QStringLiteral(" — снова в открытых");
     // The reopened treat shows at once rather than with the next poll.
@@ -190,7 +196,8 @@ QCoro::Task<bool> TabActions::untreat(Tab tab)
     const auto answer = co_await askConfirm(_context, untreatAsk(tab.guest));
     if (!answer.yes)
         co_return false;
-    co_return co_await runWrite(context, postUntreat(tab.id), report);
+    const auto sending = [id = tab.id] { return postUntreat(id); };
+    co_return co_await runWrite(context, std::move(press), sending, report);
 }
 
 QCoro::Task<> TabActions::unpay(Tab tab)

@@ -19,8 +19,9 @@ namespace {
 QCoro::Task<> answerTask(QPointer<QWidget> card, Call call, QString verb)
 {
     const WriteReport report;
-    QCoro::Task<QString> write = postCallMark(std::move(call), std::move(verb));
-    co_await runWrite(card, std::move(write), report);
+    // The card is held: «Иду» and «Готово» send one answer at a time.
+    const auto sending = [call, verb] { return postCallMark(call, verb); };
+    co_await runWrite(card, card.data(), sending, report);
 }
 
 void answer(QWidget *card, const Call &call, const QString &verb)

@@ -309,7 +309,11 @@ QCoro::Task<> BarCountView::save()
     const QString key = _clientId;
     const std::function<QCoro::Task<QString>()> attempt = [diffs, key] { return saveCount(diffs, key); };
     // After a lost answer a changed count asks before it is sent again.
-    const bool saved = co_await runWrite(this, keyedAttempt(this, attempt), report);
+    const QPointer<BarCountView> asker(this);
+    const std::function<QCoro::Task<QString>()> sending = [asker, attempt] {
+        return keyedAttempt<QString>(asker.data(), attempt);
+    };
+    const bool saved = co_await runWrite(this, _save.data(), sending, report);
     if (!self)
         co_return;
     if (!saved) {

@@ -12,6 +12,7 @@
 #include "screens/cash/exchange_sheet.h"
 #include "screens/cash/mark_sheet.h"
 #include "screens/cash/refund_sheet.h"
+#include "core/run_reported.h"
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
 #include "widgets/cards.h"
@@ -22,6 +23,7 @@
 #include "widgets/tiles.h"
 #include "widgets/tone_box.h"
 #include "widgets/toast.h"
+#include "widgets/write_run.h"
 
 namespace {
 
@@ -39,16 +41,25 @@ Btn *mini(const QString &label, const QString &key, std::function<void()> run)
 }
 
 // A sheet's failure that escaped it goes to a toast, never the event loop.
-QCoro::Task<> guarded(QPointer<QWidget> context, QCoro::Task<> sheet)
+// The view holds one such sheet at a time: they load before they open, and a
+// double press would open two (and could book two).
+QCoro::Task<> guardedSheet(QPointer<QWidget> context, Press press, std::function<QCoro::Task<>()> sheet)
 {
     std::optional<QString> failed;
     try {
-        co_await std::move(sheet);
+        co_await sheet();
     } catch (const std::exception &e) {
         failed = errorText(e);
     }
     if (failed && context)
         toast(context, *failed);
+}
+
+void guarded(QWidget *context, std::function<QCoro::Task<>()> sheet)
+{
+    Press press(context, QStringLiteral("sheet"));
+    if (press)
+        runReported(guardedSheet(context, std::move(press), std::move(sheet)), QStringLiteral("смена: лист"));
 }
 
 } // namespace
@@ -286,12 +297,14 @@ void ShiftHistoryView::rebuildList()
 void ShiftHistoryView::openMark(const ShiftPay &row)
 {
     if (_shown)
-        guarded(this, showMark(this, row, *_shown));
+        guarded(this, [self = QPointer<ShiftHistoryView>(this), row, shown = *_shown] {
+            return showMark(self, row, shown);
+        });
 }
 
 void ShiftHistoryView::openExchange(const ShiftPay &row)
 {
-    guarded(this, showExchange(this, row.exchangeRow()));
+    guarded(this, [self = QPointer<ShiftHistoryView>(this), row] { return showExchange(self, row.exchangeRow()); });
 }
 
 void ShiftHistoryView::openRefund(const ShiftPay &row)
@@ -300,5 +313,5 @@ void ShiftHistoryView::openRefund(const ShiftPay &row)
     prefill.amount = row.amount;
     prefill.guest = row.guest;
     prefill.part = ShiftPays::refundPart(row);
-    guarded(this, showRefund(this, prefill));
+    guarded(this, [self = QPointer<ShiftHistoryView>(this), prefill] { return showRefund(self, prefill); });
 }

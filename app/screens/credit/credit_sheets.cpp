@@ -285,6 +285,8 @@ void cancelCreditPayment(QWidget *context, const Credit &credit, const CreditPay
 void closeCredit(QWidget *context, const Credit &credit)
 {
     // No question: the card offers it only once nothing is left to repay.
+    // Held per credit on the page: the card may be rebuilt while it runs.
     const WriteReport report;
-    startWrite(context, postCreditClose(credit.id), report);
+    startWrite(context, Press(context, QStringLiteral("close:") + credit.id),
+               [id = credit.id] { return postCreditClose(id); }, report);
 }

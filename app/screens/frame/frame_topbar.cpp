@@ -1,5 +1,6 @@
 #include "screens/frame/frame_topbar.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
@@ -116,9 +117,16 @@ QCoro::Task<bool> askLogoutAll(QWidget *context)
 QCoro::Task<> signOut(QPointer<QWidget> context, bool everywhere)
 {
     // Told over the window: the frame that asked goes with the session.
-    const QPointer<QWidget> window = context ? context->window() : nullptr;
+    // Without a page the window of the application still holds it: a yes
+    // given on a page that went still signs out.
+    QPointer<QWidget> window = context ? context->window() : nullptr;
+    if (!window && !QApplication::topLevelWidgets().isEmpty())
+        window = QApplication::topLevelWidgets().constFirst();
     const WriteReport quiet;
-    co_await runWrite(window, sessionController().logout(everywhere), quiet);
+    // One sign-out per window at a time, whichever menu asked.
+    const auto sending = [everywhere] { return sessionController().logout(everywhere); };
+    co_await runWrite(window, Press(window.data(), QStringLiteral("logout")),
+                      sending, quiet);
 }
 
 QCoro::Task<> switchMotion(bool on)

@@ -15,6 +15,7 @@
 #include "widgets/icons.h"
 #include "widgets/kit_page.h"
 #include "widgets/nav_badge.h"
+#include "widgets/sheet.h"
 #include "widgets/text_style.h"
 #include "widgets/tl_card.h"
 
@@ -173,8 +174,11 @@ QWidget *sectionScreen(const Section &section, const QString &name, GoFn go)
 {
     const auto it = registry().constFind(section.key);
     if (it != registry().constEnd() && *it)
-        if (QWidget *page = (*it)(section, name, std::move(go)))
+        if (QWidget *page = (*it)(section, name, std::move(go))) {
+            // Sheets opened anywhere on the section stay until it goes.
+            SheetHost::markPage(page);
             return page;
+        }
     return new SectionSoon(section);
 }
 

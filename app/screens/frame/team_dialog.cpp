@@ -297,7 +297,10 @@ QCoro::Task<> pickTeamSlot(QWidget *dialog, TeamPlace place)
         co_return;
     // On success the re-read shift shows the new person in the dialog.
     const WriteReport report;
-    co_await runWrite(shown, setPlace(place.requestKey, choice->value<QJsonValue>()), report);
+    const auto sending = [key = place.requestKey, person = choice->value<QJsonValue>()] { return setPlace(key, person); };
+    co_await runWrite(shown, Press(shown.data(), place.requestKey),
+                      sending,
+                      report);
 }
 
 QCoro::Task<> showTeamDialog(QWidget *context)

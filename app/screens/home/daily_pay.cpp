@@ -82,7 +82,8 @@ QWidget *DailyPay::rows(const Invoices &invoices)
 QCoro::Task<> DailyPay::postpone(Invoice invoice)
 {
     // A second press while the first runs would move the date twice.
-    if (_postponing.contains(invoice.id))
+    Press press(this, QStringLiteral("postpone:") + invoice.id);
+    if (!press || _postponing.contains(invoice.id))
         co_return;
     _postponing.insert(invoice.id);
     QPointer<DailyPay> self(this);
@@ -98,7 +99,10 @@ QCoro::Task<> DailyPay::postpone(Invoice invoice)
         invoicesProvider().invalidate();
         homeProvider().invalidate();
     };
-    co_await runWrite(this, postponeInvoice(invoice.id, due, QStringLiteral("отложено с Главной")), report);
+    const auto sending = [id = invoice.id, due] { return postponeInvoice(id, due, QStringLiteral("отложено с Главной")); };
+    co_await runWrite(this, std::move(press),
+                      sending,
+                      report);
     if (self)
         _postponing.remove(invoice.id);
 }

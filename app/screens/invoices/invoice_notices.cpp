@@ -16,6 +16,7 @@
 #include "core/run_reported.h"
 #include "widgets/text_style.h"
 #include "widgets/wrap_layout.h"
+#include "widgets/write_run.h"
 
 namespace {
 constexpr int kBar = 3;
@@ -127,7 +128,8 @@ void InvoiceNotices::sync()
 
 QCoro::Task<> InvoiceNotices::acknowledge(QString id)
 {
-    if (_posting.contains(id))
+    const Press press(this, QStringLiteral("seen:") + id);
+    if (!press || _posting.contains(id))
         co_return;
     _posting.insert(id);
     const QPointer<InvoiceNotices> self(this);

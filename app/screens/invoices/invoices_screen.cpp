@@ -175,7 +175,9 @@ void InvoicesScreen::seen(const Invoice &invoice)
 {
     WriteReport report;
     report.after = [] { reload(); };
-    startWrite(this, Inv::postSeen(invoice.id), report);
+    // Per invoice on the page: the card is rebuilt by the reload.
+    startWrite(this, Press(this, QStringLiteral("seen:") + invoice.id), [id = invoice.id] { return Inv::postSeen(id); },
+               report);
 }
 
 PageTabs::Tabs InvoicesScreen::tabs() const

@@ -45,7 +45,8 @@ void showLgArrivals(QWidget *context, const Invoice &invoice, int index, std::fu
 {
     if (!context || index < 0 || index >= invoice.items.size())
         return;
-    openForm(context, new LgArrivalsForm(invoice, index, context, std::move(after)));
+    // Its toasts go to the page: a cash sale rebuilds the card that opened it.
+    openForm(context, new LgArrivalsForm(invoice, index, SheetHost::pageOf(context), std::move(after)));
 }
 
 ArrivalChip::ArrivalChip(const Inv::LgArrival &a, bool chosen, QWidget *parent) : QAbstractButton(parent), _chosen(chosen)

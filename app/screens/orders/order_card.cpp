@@ -66,22 +66,20 @@ OrderCard::OrderCard(const GuestOrder &order, bool compact, bool mayGive, QWidge
         addTrailing(doneMark(QStringLiteral("✓ выдано"), *order.done));
     } else if (mayGive) {
         QPointer<QWidget> guard(this);
-        auto *give = new Btn(
-            QStringLiteral("Выдано"),
-            [guard, order] {
-                if (!guard)
-                    return;
-                WriteReport report;
-                report.done = QStringLiteral("Заказ отмечен: выдано");
-                startWrite(guard, bar::postOrderDone(order), report);
-            },
-            {.primary = true});
+        auto *give = new Btn(QStringLiteral("Выдано"), {}, {.primary = true});
+        give->setOnPressed([guard, order, give] {
+            if (!guard)
+                return;
+            WriteReport report;
+            report.done = QStringLiteral("Заказ отмечен: выдано");
+            startWrite(guard, give, [order] { return bar::postOrderDone(order); }, report);
+        });
         give->setObjectName(QStringLiteral("orderDone_") + order.key);
         addTrailing(give);
     }
 }
 
-LoungeCard::LoungeCard(const LoungeRecord &record, bool mayPunch, std::function<void()> punch, QWidget *parent)
+LoungeCard::LoungeCard(const LoungeRecord &record, bool mayPunch, std::function<void(QWidget *)> punch, QWidget *parent)
     : ToneCard(record.paid ? Tl::outline : Tl::amber, !record.paid, parent)
 {
     setObjectName(QStringLiteral("lounge_") + record.id);
@@ -93,13 +91,11 @@ LoungeCard::LoungeCard(const LoungeRecord &record, bool mayPunch, std::function<
     if (record.paid) {
         addTrailing(doneMark(QStringLiteral("✓ пробито"), *record.paid));
     } else if (mayPunch) {
-        auto *button = new Btn(
-            QStringLiteral("Пробил"),
-            [punch] {
-                if (punch)
-                    punch();
-            },
-            {.primary = true});
+        auto *button = new Btn(QStringLiteral("Пробил"), {}, {.primary = true});
+        button->setOnPressed([punch, button] {
+            if (punch)
+                punch(button);
+        });
         button->setObjectName(QStringLiteral("loungePunch_") + record.id);
         addTrailing(button);
     } else {

@@ -26,5 +26,6 @@ public:
 class LoungeCard : public ToneCard {
     Q_OBJECT
 public:
-    LoungeCard(const LoungeRecord &record, bool mayPunch, std::function<void()> punch, QWidget *parent = nullptr);
+    // punch is given the button, held while its write runs.
+    LoungeCard(const LoungeRecord &record, bool mayPunch, std::function<void(QWidget *)> punch, QWidget *parent = nullptr);
 };

@@ -160,11 +160,11 @@ void OrdersScreen::selectTab(const QString &tab)
     rebuildList();
 }
 
-void OrdersScreen::punch(const LoungeRecord &record)
+void OrdersScreen::punch(const LoungeRecord &record, QWidget *control)
 {
     WriteReport report;
     report.done = QStringLiteral("Отмечено: пробито");
-    startWrite(this, postLoungePunch(record.id), report);
+    startWrite(this, control, [id = record.id] { return postLoungePunch(id); }, report);
 }
 
 bool OrdersScreen::showing(ListShown next)
@@ -196,9 +196,9 @@ void OrdersScreen::rebuildList()
             return;
         _list->setCards(int(records.size()), [records, self, mayPunch](int i) -> QWidget * {
             const LoungeRecord r = records.at(i);
-            return new LoungeCard(r, mayPunch, [self, r] {
+            return new LoungeCard(r, mayPunch, [self, r](QWidget *control) {
                 if (self)
-                    self->punch(r);
+                    self->punch(r, control);
             });
         });
         return;

@@ -34,7 +34,7 @@ public:
     // The tab labels, with their counts.
     static QList<QPair<QString, QString>> tabLabels(const std::optional<BarOrders> &data);
 
-    void punch(const LoungeRecord &record);
+    void punch(const LoungeRecord &record, QWidget *control);
 
 private:
     void sync();

@@ -157,7 +157,9 @@ QCoro::Task<> ObPaySummaryCard::runMark(QString title, std::optional<qint64> amo
     QPointer<ObPaySummaryCard> self(this);
     _marking = true;
     WriteReport report;
-    const bool booked = co_await runWrite(this, postObMark(title, amount), report);
+    const auto sending = [title, amount] { return postObMark(title, amount); };
+    const bool booked = co_await runWrite(this, Press(this, Press::Look::Kept),
+                                          sending, report);
     if (!self)
         co_return;
     _marking = false;

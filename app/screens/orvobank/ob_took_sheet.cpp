@@ -290,6 +290,10 @@ void ObTookSheet::deleteBonus(const ObTookRecord &record)
 
 QCoro::Task<> ObTookSheet::runDelete(ObTookRecord record)
 {
+    // Held from the press: one question, one cancel.
+    const Press press(this, QStringLiteral("delete:") + record.id);
+    if (!press)
+        co_return;
     QPointer<ObTookSheet> self(this);
     _deleting = true;
     ConfirmAsk ask;

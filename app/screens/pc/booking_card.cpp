@@ -66,8 +66,9 @@ QLabel *grey(const QString &text)
 QCoro::Task<> statusTask(QPointer<QWidget> card, Booking booking, QString status)
 {
     const WriteReport report;
-    QCoro::Task<QString> write = postBookingStatus(std::move(booking), std::move(status));
-    co_await runWrite(card, std::move(write), report);
+    // The card is held: «Пришёл» and «Не пришёл» send one status at a time.
+    const auto sending = [booking, status] { return postBookingStatus(booking, status); };
+    co_await runWrite(card, card.data(), sending, report);
 }
 
 QCoro::Task<> openTask(QPointer<QWidget> context, QWidget *form)
@@ -80,8 +81,10 @@ QCoro::Task<> openTask(QPointer<QWidget> context, QWidget *form)
 }
 
 // The back end's note that a reminder went out is best effort.
-QCoro::Task<> remindTask(QString id)
+QCoro::Task<> remindTask(QString id, Press press)
 {
+    if (!press)
+        co_return;
     try {
         co_await postBookingRemind(std::move(id));
     } catch (...) {
@@ -193,7 +196,8 @@ void BookingCard::remind()
     } catch (const std::exception &) {
         opened = false;
     }
-    runReported(remindTask(_booking.id), QStringLiteral("напоминание"));
+    // The note that it went out is sent once while one is on its way.
+    runReported(remindTask(_booking.id, Press(this, QStringLiteral("remind"))), QStringLiteral("напоминание"));
     sayOn(this, opened ? QStringLiteral("Открываю WhatsApp — текст напоминания уже вписан")
                        : QStringLiteral("WhatsApp не открылся — текст скопирован, отправьте его гостю"));
 }

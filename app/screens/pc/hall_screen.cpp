@@ -123,14 +123,15 @@ QCoro::Task<bool> HallScreen::cleanFrom(QPointer<HallScreen> self, CleanPc entry
 {
     if (!self)
         co_return false;
-    const bool booked = co_await self->clean(entry);
+    // The sheet's form holds its own submit; the page takes one clean of it at a time.
+    const bool booked = co_await self->clean(entry, Press(self.data(), Press::Look::Kept));
     co_return booked;
 }
 
-QCoro::Task<> HallScreen::cleanTap(QPointer<HallScreen> self, CleanPc entry)
+QCoro::Task<> HallScreen::cleanTap(QPointer<HallScreen> self, CleanPc entry, Press press)
 {
     if (self)
-        co_await self->clean(entry);
+        co_await self->clean(entry, std::move(press));
 }
 
 QString HallScreen::subtitleOf(const std::optional<HallState> &hall)
@@ -271,18 +272,19 @@ void HallScreen::signal(const HallState &hall)
         ringToast(this, text);
 }
 
-void HallScreen::run(QCoro::Task<> write, const QString &done)
+void HallScreen::run(QWidget *control, std::function<QCoro::Task<>()> write, const QString &done)
 {
     WriteReport report;
     report.done = done;
-    startWrite(this, std::move(write), report);
+    startWrite(this, control, std::move(write), report);
 }
 
-QCoro::Task<bool> HallScreen::clean(CleanPc entry)
+QCoro::Task<bool> HallScreen::clean(CleanPc entry, Press press)
 {
     WriteReport report;
     report.done = QStringLiteral("ПК ") + pc2(entry.pc) + QStringLiteral(" — убран");
-    const bool booked = co_await runWrite(this, postHallClean(entry), report);
+    const auto sending = [entry] { return postHallClean(entry); };
+    const bool booked = co_await runWrite(this, std::move(press), sending, report);
     co_return booked;
 }
 
@@ -324,13 +326,12 @@ void HallScreen::setData(const std::optional<HallState> &value)
                            QStringLiteral("счёт ещё на ПК ") + pc2(m.from) + QStringLiteral(" — туда может сесть другой гость"));
         const QString tabId = m.tabId;
         const int to = m.to;
-        auto *move = new Btn(
-            QStringLiteral("→ ПК ") + pc2(m.to),
-            [self, tabId, to] {
-                if (self)
-                    self->run(postBillMove(tabId, to), QStringLiteral("Счёт перенесён на ПК ") + pc2(to));
-            },
-            {.primary = true});
+        auto *move = new Btn(QStringLiteral("→ ПК ") + pc2(m.to), {}, {.primary = true});
+        move->setOnPressed([self, tabId, to, move] {
+            if (self)
+                self->run(move, [tabId, to] { return postBillMove(tabId, to); },
+                          QStringLiteral("Счёт перенесён на ПК ") + pc2(to));
+        });
         move->setObjectName(QStringLiteral("hallMove_") + m.tabId);
         card->addTrailing(move);
         _movesRows->addWidget(card);
@@ -348,9 +349,10 @@ void HallScreen::setData(const std::optional<HallState> &value)
         auto *fixed = greenButton(QStringLiteral("✓ Починили"), QStringLiteral("hallFixed_") + i.id);
         const QString id = i.id;
         const int pc = i.pc;
-        connect(fixed, &QPushButton::clicked, card, [self, id, pc] {
+        connect(fixed, &QPushButton::clicked, card, [self, id, pc, fixed] {
             if (self)
-                self->run(postIssueFixed(id), QStringLiteral("ПК ") + pc2(pc) + QStringLiteral(" — починили"));
+                self->run(fixed, [id] { return postIssueFixed(id); },
+                          QStringLiteral("ПК ") + pc2(pc) + QStringLiteral(" — починили"));
         });
         card->addTrailing(fixed);
         _issuesRows->addWidget(card);
@@ -418,8 +420,8 @@ void HallScreen::setData(const std::optional<HallState> &value)
         });
         auto *done = greenButton(QStringLiteral("✓ Убрал"), QStringLiteral("hallClean_%1").arg(c.pc));
         const CleanPc entry = c;
-        connect(done, &QPushButton::clicked, card, [self, entry] {
-            runReported(cleanTap(self, entry), QStringLiteral("убрал"));
+        connect(done, &QPushButton::clicked, card, [self, entry, done] {
+            runReported(cleanTap(self, entry, done), QStringLiteral("убрал"));
         });
         auto *buttons = new QWidget;
         auto *row = new QHBoxLayout(buttons);

@@ -18,6 +18,7 @@
 
 #include "core/data/hall.h"
 #include "widgets/kit_page.h"
+#include "widgets/write_run.h"
 
 class AsyncView;
 class Block;
@@ -39,7 +40,7 @@ public:
     // The hall and the open bills read again (after every write here).
     static void reload();
     // Marks a PC cleaned; toasts either way; true when booked.
-    QCoro::Task<bool> clean(CleanPc entry);
+    QCoro::Task<bool> clean(CleanPc entry, Press press);
     // Opens the PC's sheet over the page, with the hall as it is now.
     void pcSheet(int pc);
     std::optional<int> highlighted() const { return _highlight; }
@@ -53,9 +54,9 @@ private:
     QString pendingText() const;
     void signal(const HallState &hall);
     // Runs one write from a card: toasts either way, reloads on success.
-    void run(QCoro::Task<> write, const QString &done);
+    void run(QWidget *control, std::function<QCoro::Task<>()> write, const QString &done);
     static QCoro::Task<bool> cleanFrom(QPointer<HallScreen> self, CleanPc entry);
-    static QCoro::Task<> cleanTap(QPointer<HallScreen> self, CleanPc entry);
+    static QCoro::Task<> cleanTap(QPointer<HallScreen> self, CleanPc entry, Press press);
 
     std::optional<HallState> _hall;
     std::optional<int> _highlight;

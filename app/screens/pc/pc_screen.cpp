@@ -390,7 +390,8 @@ void PcScreen::switchPc(int pc)
     const auto bill = hall.tabs.constFind(pc);
     if (off && bill != hall.tabs.constEnd())
         report.done = QStringLiteral("На ПК #%1 открыт счёт (%2) — не забудьте его закрыть").arg(pc).arg(bill->guest);
-    startWrite(this, postOffline({pc}, off), report);
+    // Each PC of the plan takes one switch at a time.
+    startWrite(this, Press(this, QString::number(pc)), [pc, off] { return postOffline({pc}, off); }, report);
 }
 
 void PcScreen::allOnline()
@@ -402,5 +403,5 @@ void PcScreen::allOnline()
     }
     WriteReport report;
     report.done = QStringLiteral("Все компьютеры онлайн");
-    startWrite(this, postOffline(value->offline.keys(), false), report);
+    startWrite(this, _allOnlineBtn, [pcs = value->offline.keys()] { return postOffline(pcs, false); }, report);
 }

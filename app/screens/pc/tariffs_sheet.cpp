@@ -222,6 +222,7 @@ TariffForm::TariffForm(const TariffsState &state, std::optional<Tariff> tariff, 
         red.color = Tl::red;
         auto *del = new Btn(QStringLiteral("Удалить тариф"), [this] { remove(); }, red);
         del->setObjectName(QStringLiteral("tariffDelete"));
+        connect(this, &SheetForm::busyChanged, del, [del](bool busy) { del->setEnabled(!busy); });
         setExtra(del);
     }
     syncCount();
@@ -304,11 +305,13 @@ QCoro::Task<std::optional<Refusal>> TariffForm::save()
 
 QCoro::Task<> TariffForm::remove()
 {
-    if (!_tariff || busy())
+    if (!_tariff)
         co_return;
     QPointer<TariffForm> self(this);
     WriteReport report;
-    const bool removed = co_await runWrite(this, deleteTariff(_tariff->id), report);
+    // The form is held: no second delete and no save until it ends.
+    const auto sending = [id = _tariff->id] { return deleteTariff(id); };
+    const bool removed = co_await runWrite(this, this, sending, report);
     if (removed && self)
         if (SheetHost *host = SheetHost::of(self))
             host->finish(QVariant(true));

@@ -431,9 +431,6 @@ void OwnerOutList::cancel(const OwnerOut &out, Btn *button)
                 host->finish(true);
     };
     // One post a tap: the button is off until the back end answered.
-    report.busy = [pressed](bool busy) {
-        if (pressed)
-            pressed->setEnabled(!busy);
-    };
-    startWrite(_toastOn ? _toastOn.data() : this, postOwnerOutCancel(out.id), report);
+    startWrite(_toastOn ? _toastOn.data() : this, pressed.data(), [id = out.id] { return postOwnerOutCancel(id); },
+               report);
 }

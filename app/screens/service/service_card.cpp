@@ -65,14 +65,17 @@ void ServiceSpecChip::paintEvent(QPaintEvent *event)
 void serviceOpen(QWidget *context, const QString &link)
 {
     const QPointer<QWidget> page(context);
-    bool opened = false;
-    try {
-        opened = Platform::urls().open(QUrl(link));
-    } catch (...) {
-        opened = false;
-    }
-    if (!opened)
-        sayOn(page, QStringLiteral("Не открылось: ") + link);
+    // A double press calls or opens the chat once.
+    launchOnce(context, link, [page, link] {
+        bool opened = false;
+        try {
+            opened = Platform::urls().open(QUrl(link));
+        } catch (...) {
+            opened = false;
+        }
+        if (!opened)
+            sayOn(page, QStringLiteral("Не открылось: ") + link);
+    });
 }
 
 namespace {

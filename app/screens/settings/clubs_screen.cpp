@@ -208,18 +208,21 @@ void PlatformClubsScreen::fill()
                 wrap->addWidget(phoneButton(r.phone.trimmed()));
             BtnLook filled;
             filled.primary = true;
-            auto *approveButton = new Btn(QStringLiteral("Подключить"), [self, r] {
+            // The card is held from either press until its write ends.
+            auto *approveButton = new Btn(QStringLiteral("Подключить"), [self, r, card] {
                 if (self)
-                    self->approve(r);
+                    startHeld(card, [self, r](Press press) { return self->approve(r, std::move(press)); },
+                              QStringLiteral("заявка клуба"));
             }, filled);
             approveButton->setObjectName(QStringLiteral("approve_") + r.id);
             wrap->addWidget(approveButton);
             BtnLook red;
             red.text = true;
             red.color = Tl::red;
-            auto *rejectButton = new Btn(QStringLiteral("Отклонить"), [self, r] {
+            auto *rejectButton = new Btn(QStringLiteral("Отклонить"), [self, r, card] {
                 if (self)
-                    self->reject(r);
+                    startHeld(card, [self, r](Press press) { return self->reject(r, std::move(press)); },
+                              QStringLiteral("заявка клуба"));
             }, red);
             rejectButton->setObjectName(QStringLiteral("reject_") + r.id);
             wrap->addWidget(rejectButton);
@@ -279,7 +282,7 @@ void PlatformClubsScreen::fill()
     _column->addWidget(_grid);
 }
 
-QCoro::Task<> PlatformClubsScreen::reject(ClubRequest request)
+QCoro::Task<> PlatformClubsScreen::reject(ClubRequest request, Press press)
 {
     const QPointer<PlatformClubsScreen> self(this);
     ConfirmAsk ask;
@@ -292,11 +295,11 @@ QCoro::Task<> PlatformClubsScreen::reject(ClubRequest request)
         co_return;
     WriteReport report;
     report.done = QStringLiteral("Заявка отклонена");
-    QCoro::Task<> write = PlatformAdmin::rejectRequest(request.id);
-    co_await runWrite(self, std::move(write), report);
+    const auto sending = [id = request.id] { return PlatformAdmin::rejectRequest(id); };
+    co_await runWrite(self, std::move(press), sending, report);
 }
 
-QCoro::Task<> PlatformClubsScreen::approve(ClubRequest request)
+QCoro::Task<> PlatformClubsScreen::approve(ClubRequest request, Press press)
 {
     const QPointer<PlatformClubsScreen> self(this);
     ConfirmAsk ask;
@@ -312,14 +315,10 @@ QCoro::Task<> PlatformClubsScreen::approve(ClubRequest request)
     const auto send = [](QString id, std::shared_ptr<QString> out) -> QCoro::Task<> {
         *out = co_await PlatformAdmin::approveRequest(id);
     };
-    QPointer<QWidget> card = findChild<QWidget *>(QStringLiteral("request_") + request.id);
     WriteReport report;
-    report.busy = [card](bool busy) {
-        if (card)
-            card->setEnabled(!busy);
-    };
-    QCoro::Task<> write = send(request.id, code);
-    const bool booked = co_await runWrite(self, std::move(write), report);
+    const bool booked =
+        const auto sending = [send, id = request.id, code] { return send(id, code); };
+        co_await runWrite(self, std::move(press), sending, report);
     if (booked && self)
         openSheet(self, new NewClubSheet(request, *code));
 }

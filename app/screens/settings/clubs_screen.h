@@ -13,6 +13,7 @@
 
 class AsyncView;
 #include "widgets/lazy_grid.h"
+#include "widgets/write_run.h"
 class QVBoxLayout;
 
 class PlatformClubsScreen : public QWidget {
@@ -21,8 +22,8 @@ public:
     explicit PlatformClubsScreen(QWidget *parent = nullptr);
 
     static void reload();
-    QCoro::Task<> approve(ClubRequest request);
-    QCoro::Task<> reject(ClubRequest request);
+    QCoro::Task<> approve(ClubRequest request, Press press);
+    QCoro::Task<> reject(ClubRequest request, Press press);
     LazyGrid *clubsGrid() const { return _grid; }
 
 private:

@@ -13,6 +13,7 @@
 #include "widgets/page_blocks.h"
 #include "widgets/text_style.h"
 #include "widgets/toast.h"
+#include "widgets/write_run.h"
 
 QString LangamePanel::statusText(const LangameLink &link, bool on)
 {
@@ -97,7 +98,8 @@ void LangamePanel::sync()
 
 QCoro::Task<> LangamePanel::check()
 {
-    if (_checking)
+    const Press press(this, QStringLiteral("sync"));
+    if (!press || _checking)
         co_return;
     QPointer<LangamePanel> self(this);
     _checking = true;

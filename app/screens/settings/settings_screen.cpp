@@ -12,6 +12,7 @@
 #include "core/platform.h"
 #include "core/session.h"
 #include "screens/settings/section_sheet.h"
+#include "widgets/write_run.h"
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
 #include "widgets/icons.h"
@@ -317,6 +318,10 @@ void SettingsScreen::open(const QString &key)
 
 QCoro::Task<> SettingsScreen::exportCopy()
 {
+    // One copy per press: a double press would read twice and ask twice where to save.
+    const Press press(this, QStringLiteral("export"));
+    if (!press)
+        co_return;
     QPointer<SettingsScreen> self(this);
     try {
         const QByteArray bytes = co_await loadSettingsExport();

@@ -117,6 +117,9 @@ void EmployeeDocs::rebuild()
 
 QCoro::Task<> EmployeeDocs::attach(qint64 slot)
 {
+    const Press press(this, QStringLiteral("doc:%1").arg(slot));
+    if (!press)
+        co_return;
     QString title;
     for (const EmployeeDoc &d : _docs)
         if (d.slot == slot)
@@ -144,6 +147,10 @@ QCoro::Task<> EmployeeDocs::attach(qint64 slot)
 
 QCoro::Task<> EmployeeDocs::remove(qint64 slot)
 {
+    // A slot takes one change at a time: a double press removes once.
+    const Press press(this, QStringLiteral("doc:%1").arg(slot));
+    if (!press)
+        co_return;
     const QPointer<EmployeeDocs> self(this);
     const qint64 id = _id;
     const Failed failed = _failed;

@@ -319,6 +319,10 @@ QCoro::Task<> EmployeeSheet::removePin()
 {
     if (!_record)
         co_return;
+    // The form is held from the press: one question, one removal, no save meanwhile.
+    const Press press(this);
+    if (!press)
+        co_return;
     const Employee record = *_record;
     ConfirmAsk ask;
     ask.title = QStringLiteral("Удалить PIN у %1?").arg(record.name);

@@ -18,6 +18,7 @@
 #include "widgets/text_style.h"
 #include "widgets/tl_card.h"
 #include "widgets/toast.h"
+#include "widgets/write_run.h"
 
 namespace {
 
@@ -183,7 +184,9 @@ RightSwitch *StaffRoles::switchOf(const QString &role, const QString &code) cons
 
 QCoro::Task<> StaffRoles::toggle(RoleRights role, QString code, bool on)
 {
-    if (!_director || _pending.contains(role.role))
+    // One change of a role's rights at a time.
+    const Press press(this, QStringLiteral("role:") + role.role);
+    if (!press || !_director || _pending.contains(role.role))
         co_return;
     _pending.insert(role.role);
     syncEnabled();

@@ -205,6 +205,10 @@ QCoro::Task<std::optional<QString>> HozEditSheet::send()
 
 QCoro::Task<> HozEditSheet::remove()
 {
+    // The form is held from the press: one question, one delete, no save meanwhile.
+    Press press(this);
+    if (!press)
+        co_return;
     QPointer<HozEditSheet> self(this);
     // A named question: GCC 12 destroys a braced one inside the co_await twice.
     const ConfirmAsk ask{.title = QStringLiteral("Удалить «") + _item.name + QStringLiteral("»?"),
@@ -214,7 +218,8 @@ QCoro::Task<> HozEditSheet::remove()
     if (!self || !answer.yes)
         co_return;
     const WriteReport report;
-    if (!co_await runWrite(this, deleteHozItem(_item.id), report) || !self)
+    const auto sending = [id = _item.id] { return deleteHozItem(id); };
+    if (!co_await runWrite(this, std::move(press), sending, report) || !self)
         co_return;
     if (SheetHost *host = SheetHost::of(this))
         host->finish(true);

@@ -355,7 +355,9 @@ QWidget *InventoryScreen::typeNote(const QList<Product> &waiting)
 QCoro::Task<> InventoryScreen::setType(qint64 id, QString type)
 {
     const WriteReport report;
-    co_await runWrite(this, setProductType(id, type), report);
+    // One type change per product at a time.
+    const auto sending = [id, type] { return setProductType(id, type); };
+    co_await runWrite(this, Press(this, QString::number(id)), sending, report);
 }
 
 QCoro::Task<> InventoryScreen::sync()
@@ -363,21 +365,27 @@ QCoro::Task<> InventoryScreen::sync()
     if (_syncing)
         co_return;
     QPointer<InventoryScreen> self(this);
-    WriteReport report;
-    report.busy = [self](bool busy) {
+    Press press(this, QStringLiteral("sync"));
+    if (!press)
+        co_return;
+    const auto busy = [self](bool on) {
         if (!self)
             return;
-        self->_syncing = busy;
+        self->_syncing = on;
         if (self->_syncButton) {
-            self->_syncButton->setText(busy ? QStringLiteral("Обновляю…") : QStringLiteral("Обновить"));
-            self->_syncButton->setOnPressed(busy ? std::function<void()>() : std::function<void()>([self] {
+            self->_syncButton->setText(on ? QStringLiteral("Обновляю…") : QStringLiteral("Обновить"));
+            self->_syncButton->setOnPressed(on ? std::function<void()>() : std::function<void()>([self] {
                 if (self)
                     self->sync();
             }));
         }
     };
+    busy(true);
+    WriteReport report;
     report.after = [] { productsProvider().invalidate(); };
-    co_await runWrite(this, syncProducts(), report);
+    const auto sending = [] { return syncProducts(); };
+    co_await runWrite(this, std::move(press), sending, report);
+    busy(false);
 }
 
 QCoro::Task<> InventoryScreen::edit(Product product)

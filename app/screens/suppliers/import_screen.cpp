@@ -17,6 +17,7 @@
 #include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/toast.h"
+#include "widgets/write_run.h"
 
 namespace {
 
@@ -194,7 +195,9 @@ QCoro::Task<> ImportSheet::load()
 
 QCoro::Task<> ImportSheet::run(bool dryRun)
 {
-    if (_busy || !_counts || !_counts->ready)
+    // Held from the press, across the question: one run per press.
+    const Press press(this, QStringLiteral("run"));
+    if (!press || _busy || !_counts || !_counts->ready)
         co_return;
     const QPointer<ImportSheet> self(this);
     if (!dryRun) {

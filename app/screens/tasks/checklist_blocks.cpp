@@ -7,6 +7,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/formats.h"
+#include "core/run_reported.h"
 #include "core/theme.h"
 #include "screens/tasks/task_sheets.h"
 #include "widgets/btn.h"
@@ -32,13 +34,17 @@ QCoro::Task<> openDelete(QPointer<QWidget> context, ChecklistItem item)
     }
 }
 
-QCoro::Task<> addItem(QPointer<ChecklistBlock> block, QPointer<QLineEdit> field, QString text)
+QCoro::Task<bool> addItem(QPointer<ChecklistBlock> block, Press press, QPointer<QLineEdit> field, QString text,
+                          QString key)
 {
     WriteReport report;
-    co_await runWrite(block, Tasks::postCheckItem(text), report);
+    const bool added =
+        const auto sending = [text, key] { return Tasks::postCheckItem(text, key); };
+        co_await runWrite(block, std::move(press), sending, report);
     // Cleared after a failure too: its toast told what went wrong.
     if (field)
         field->clear();
+    co_return added;
 }
 
 } // namespace
@@ -65,9 +71,9 @@ ChecklistBlock::ChecklistBlock(QWidget *parent)
     _text->setPlaceholderText(QStringLiteral("Новый пункт, например: проверить кальяны"));
     _text->setMaxLength(Tasks::checkMax);
     h->addWidget(_text, 1);
-    auto *add = new Btn(QStringLiteral("Добавить"), [this] { this->add(); });
-    add->setObjectName(QStringLiteral("checkAdd"));
-    h->addWidget(add);
+    _add = new Btn(QStringLiteral("Добавить"), [this] { this->add(); });
+    _add->setObjectName(QStringLiteral("checkAdd"));
+    h->addWidget(_add);
     connect(_text, &QLineEdit::returnPressed, this, &ChecklistBlock::add);
     addWidget(line);
     setItems({});
@@ -114,7 +120,22 @@ void ChecklistBlock::add()
         toast(this, refused->text);
         return;
     }
-    addItem(this, _text, text);
+    // Enter in the field is a press of the button: one item per gesture.
+    Press press(_add);
+    if (!press)
+        return;
+    if (_key.isEmpty() || _keyText != text.trimmed()) {
+        _key = newClientId();
+        _keyText = text.trimmed();
+    }
+    const QPointer<ChecklistBlock> self(this);
+    runReported(
+        [](QPointer<ChecklistBlock> self, Press press, QPointer<QLineEdit> field, QString text,
+           QString key) -> QCoro::Task<> {
+            if (co_await addItem(self, std::move(press), field, text, key) && self)
+                self->_key.clear();
+        }(self, std::move(press), _text, text, _key),
+        QStringLiteral("чек-лист"));
 }
 
 HistoryBlock::HistoryBlock(QWidget *parent) : Block(QStringLiteral("Как выполняли по сменам"), {}, parent)

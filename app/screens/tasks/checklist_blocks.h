@@ -11,6 +11,8 @@ class LazyGrid;
 class QLineEdit;
 class QVBoxLayout;
 
+class Btn;
+
 class ChecklistBlock : public Block {
     Q_OBJECT
 public:
@@ -24,7 +26,11 @@ private:
     QWidget *_rows = nullptr;
     QVBoxLayout *_column;
     QLineEdit *_text;
-    bool _adding = false;
+    Btn *_add;
+    // The key of the item being added and the text it was made for: a repeat
+    // of the same item after a lost answer books it once.
+    QString _key;
+    QString _keyText;
 };
 
 class HistoryBlock : public Block {

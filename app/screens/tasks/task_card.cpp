@@ -48,7 +48,8 @@ TaskCard::TaskCard(const Task &task, const Actions &actions, QWidget *parent) : 
 
     QList<Btn *> buttons;
     if (task.status == TaskStatus::check) {
-        auto *accept = new Btn(QStringLiteral("Принять"), [task, actions] { actions.accept(task); }, {.primary = true});
+        auto *accept = new Btn(QStringLiteral("Принять"), {}, {.primary = true});
+        accept->setOnPressed([task, actions, accept] { actions.accept(task, accept); });
         accept->setObjectName(QStringLiteral("taskAccept_") + task.id);
         auto *back = new Btn(QStringLiteral("Вернуть"), [task, actions] { actions.giveBack(task); });
         back->setObjectName(QStringLiteral("taskReturn_") + task.id);

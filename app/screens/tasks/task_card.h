@@ -13,7 +13,9 @@ class TaskCard : public TlCard {
     Q_OBJECT
 public:
     struct Actions {
-        std::function<void(const Task &)> accept, giveBack, edit, cancel;
+        std::function<void(const Task &)> giveBack, edit, cancel;
+        // Given the button, held while the write runs.
+        std::function<void(const Task &, QWidget *)> accept;
     };
     TaskCard(const Task &task, const Actions &actions, QWidget *parent = nullptr);
 };

@@ -177,7 +177,7 @@ void TasksScreen::rebuildList()
     _none->setText(Tasks::emptyText(current));
     const QPointer<TasksScreen> self(this);
     TaskCard::Actions actions;
-    actions.accept = [self](const Task &t) { if (self) self->accept(t); };
+    actions.accept = [self](const Task &t, QWidget *control) { if (self) self->accept(t, control); };
     actions.giveBack = [self](const Task &t) { if (self) self->giveBack(t); };
     actions.edit = [self](const Task &t) { if (self) self->openTaskForm(t); };
     actions.cancel = [self](const Task &t) { if (self) self->cancel(t); };
@@ -189,11 +189,11 @@ void TasksScreen::openTaskForm(const std::optional<Task> &edit)
     openForm(this, new TaskForm(edit, _shown.people, this));
 }
 
-void TasksScreen::accept(const Task &task)
+void TasksScreen::accept(const Task &task, QWidget *control)
 {
     WriteReport report;
     report.done = QStringLiteral("Задача принята");
-    startWrite(this, Tasks::postAccept(task.id), report);
+    startWrite(this, control, [id = task.id] { return Tasks::postAccept(id); }, report);
 }
 
 void TasksScreen::cancel(const Task &task)

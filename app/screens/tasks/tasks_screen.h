@@ -34,7 +34,7 @@ public:
     static void reload();
 
     void openTaskForm(const std::optional<Task> &edit);
-    void accept(const Task &task);
+    void accept(const Task &task, QWidget *control);
     void cancel(const Task &task);
     void giveBack(const Task &task);
 

@@ -228,15 +228,9 @@ void TodoRowView::markDone()
         return;
     }
     const TodoRules::Mark mark{_row.kind, _row.id, true, QString()};
-    const QPointer<TodoRowView> self(this);
     WriteReport report;
     report.done = QStringLiteral("Отмечено: ") + _row.text;
-    report.busy = [self](bool busy) {
-        if (self)
-            for (Btn *b : self->_buttons)
-                b->setEnabled(!busy);
-    };
-    startWrite(_context ? _context : this, TodoRules::postMark(mark), report);
+    startWrite(_context ? _context : this, _buttons.value(0), [mark] { return TodoRules::postMark(mark); }, report);
 }
 
 void TodoRowView::askReason(bool change)

@@ -264,6 +264,9 @@ void TechScreen::toggleDev()
 
 QCoro::Task<> TechScreen::runToggle()
 {
+    const Press press(this, QStringLiteral("dev"));
+    if (!press)
+        co_return;
     _toggling = true;
     const QPointer<TechScreen> self(this);
     try {
@@ -290,7 +293,8 @@ QCoro::Task<> TechScreen::runUnlock()
     const QPointer<TechScreen> self(this);
     WriteReport report;
     report.done = QStringLiteral("Блокировка снята — можно входить");
-    co_await runWrite(this, Tech::postUnlock(), report);
+    const auto sending = [] { return Tech::postUnlock(); };
+    co_await runWrite(this, Press(this, QStringLiteral("unlock")), sending, report);
     if (!self)
         co_return;
     _unlocking = false;
@@ -306,6 +310,9 @@ void TechScreen::clearErrors()
 
 QCoro::Task<> TechScreen::runClearErrors()
 {
+    const Press press(this, QStringLiteral("errors"));
+    if (!press)
+        co_return;
     _clearing = true;
     const QPointer<TechScreen> self(this);
     try {

@@ -20,6 +20,7 @@
 #include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/toast.h"
+#include "widgets/write_run.h"
 
 namespace {
 
@@ -185,7 +186,8 @@ void ManageAdvanceSheet::syncChoice()
 
 QCoro::Task<> ManageAdvanceSheet::flipAuto(bool on)
 {
-    if (_flipping)
+    const Press press(this, QStringLiteral("auto"));
+    if (!press || _flipping)
         co_return;
     QPointer<ManageAdvanceSheet> self(this);
     _flipping = true;
@@ -381,7 +383,8 @@ void giveAdvance(QWidget *context, const Advances &payload) { openSheet(context,
 
 void manageAdvance(QWidget *context, const OpenAdvance &entry)
 {
-    openSheet(context, new ManageAdvanceSheet(context, entry));
+    // Its toasts go to the page: the card that opened it may be rebuilt meanwhile.
+    openSheet(context, new ManageAdvanceSheet(SheetHost::pageOf(context), entry));
 }
 
 void advancesHistory(QWidget *context) { openSheet(context, new AdvancesHistory); }

@@ -9,6 +9,7 @@
 #include "core/formats.h"
 #include "core/run_reported.h"
 #include "core/theme.h"
+#include "widgets/write_run.h"
 #include "widgets/btn.h"
 #include "widgets/cards.h"
 #include "widgets/form_fields.h"
@@ -193,7 +194,10 @@ QCoro::Task<std::optional<Refusal>> PayWagesSheet::send()
 
 QCoro::Task<> PayWagesSheet::release(Wage wage)
 {
-    if (_releasing || busy())
+    // The form is held while the release runs: no second release and no
+    // «Оплачено» meanwhile.
+    const Press press(this);
+    if (!press || _releasing)
         co_return;
     QPointer<PayWagesSheet> self(this);
     const QPointer<QWidget> context = _context;
@@ -302,7 +306,8 @@ QCoro::Task<std::optional<Refusal>> FixKaspiSheet::send()
 
 void payWages(QWidget *context, const WageBill &bill, const Wages &payload)
 {
-    openSheet(context, new PayWagesSheet(context, bill, payload));
+    // Its toasts go to the page: the card that opened it may be rebuilt meanwhile.
+    openSheet(context, new PayWagesSheet(SheetHost::pageOf(context), bill, payload));
 }
 
 void addWage(QWidget *context, const Wages &payload)
