@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -239,6 +240,52 @@ private Q_SLOTS:
         QTest::mouseClick(p.screen.findChild<Btn *>("payNumCopy_1"), Qt::LeftButton);
         QCOMPARE(copied, QStringLiteral("+77015551234"));
         QTRY_COMPARE(p.toastText(), QStringLiteral("Номер скопирован"));
+    }
+
+    // A number that is not a phone is copied as written and never dialled:
+    // a wrong "+" number would call a stranger.
+    void phonesOfTheCard()
+    {
+        QString copied;
+        Platform::setClipboard(std::make_unique<TextClipboard>(&copied));
+        TestScope t;
+        t.signIn("CASHIER", {"cash:open_shift"});
+        QJsonObject local = inv(1, "WAITING", "A", 100);
+        local.insert("payPhone", "701 555 12 34");
+        local.insert("supplierPhone", "7015551234");
+        QJsonObject odd = inv(2, "WAITING", "B", 100, "2025-03-02T10:00:00Z");
+        odd.insert("payPhone", "4400 4301 2345 6789");
+        odd.insert("supplierPhone", "8 222 33");
+        serve(t, {local, odd});
+        Page p;
+        QVERIFY(p.loaded());
+        QTRY_VERIFY(p.screen.findChild<Btn *>("payNumCopy_1") && p.screen.findChild<Btn *>("payNumCopy_2"));
+        QTest::mouseClick(p.screen.findChild<Btn *>("payNumCopy_1"), Qt::LeftButton);
+        QCOMPARE(copied, QStringLiteral("+77015551234"));
+        QTest::mouseClick(p.screen.findChild<Btn *>("payNumCopy_2"), Qt::LeftButton);
+        QCOMPARE(copied, QStringLiteral("4400 4301 2345 6789"));
+        QVERIFY(p.screen.findChild<Btn *>("invTel_1"));
+        QVERIFY(!p.screen.findChild<Btn *>("invTel_2"));
+    }
+
+    // One record the app cannot read shows as its own card saying so; the
+    // rest of the page and its sums stand.
+    void anUnreadableInvoiceCostsOnlyItsCard()
+    {
+        TestScope t;
+        t.signIn("OWNER");
+        QJsonObject broken = inv(2, "WAITING", "B", 0, "2025-03-02T10:00:00Z");
+        broken.remove("amount");
+        serve(t, {inv(1, "WAITING", "A", 100), broken}, {{"canPay", true}});
+        Page p;
+        QVERIFY(p.loaded());
+        QTRY_VERIFY(p.grid() && p.grid()->count() == 2);
+        p.grid()->makeUpTo(1);
+        QTRY_VERIFY(p.screen.findChild<QLabel *>("invUnreadable_2"));
+        QVERIFY(p.screen.findChild<QLabel *>("invUnreadable_2")->text().contains("amount: нет значения"));
+        QVERIFY(p.screen.findChild<QWidget *>("invSum_1"));
+        QVERIFY(!p.screen.findChild<QWidget *>("invSum_2"));
+        QVERIFY(!p.screen.findChild<QWidget *>("invPay_2"));
     }
 
     // The checks answer in order; quantities settle when the field is left;

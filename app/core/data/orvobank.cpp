@@ -541,8 +541,12 @@ QString obMonthOf(const QString &period)
 QList<ObHistLink> obHistLinks(const ObEntry &e)
 {
     using namespace ObWallet;
+    // A cancel names its entry by ref: a row without one (the daily supplier
+    // and household rows) has nothing to cancel by.
     if (e.kind == QLatin1String("move") || e.kind == QLatin1String("reconcile"))
-        return {{QStringLiteral("отменить"), QStringLiteral("obCancel_") + e.ref + QLatin1Char('_') + e.wallet, {}}};
+        return e.ref.isEmpty() ? QList<ObHistLink>{}
+                               : QList<ObHistLink>{{QStringLiteral("отменить"),
+                                                    QStringLiteral("obCancel_") + e.ref + QLatin1Char('_') + e.wallet, {}}};
     if (e.pending)
         return {};
     const bool fromBed = e.wallet == bed;
