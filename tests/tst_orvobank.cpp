@@ -15,6 +15,7 @@
 #include "core/data/orvobank.h"
 #include "core/errors.h"
 #include "core/formats.h"
+#include "screens/orvobank/ob_blocks.h"
 #include "screens/orvobank/ob_overview.h"
 #include "screens/orvobank/ob_parts.h"
 #include "screens/orvobank/ob_start.h"
@@ -322,6 +323,17 @@ private Q_SLOTS:
                                                                    : QString());
         for (ObTile *t : o->findChildren<ObTile *>())
             QVERIFY2(t->width() >= ObOverview::kTileMinWidth, qPrintable(t->objectName()));
+    }
+
+    // A block placed in its slot keeps its own key: tests and the walk find
+    // the feed, the figures and the history by them.
+    void blocksKeepTheirKeys()
+    {
+        Page p;
+        QTRY_VERIFY(p.accounting());
+        QTRY_VERIFY(p.screen->findChild<ObFeedCard *>("obFeed"));
+        QVERIFY(p.screen->findChild<ObStatsGrid *>("obStats"));
+        QVERIFY(p.screen->findChild<ObHistoryCard *>("obHistory"));
     }
 
     void tileTexts()
