@@ -141,6 +141,34 @@ private Q_SLOTS:
         QVERIFY(!p.tabKeys().contains("NORCPT"));
     }
 
+    // Leaving the emptied receipt tab by a tap on the strip rebuilds the
+    // strip inside its own click: the old one must outlive that click.
+    void leavingTheReceiptTabByTheStrip()
+    {
+        TestScope t;
+        t.signIn("OWNER");
+        serve(t, {inv(1, "WAITING", "A", 100), paidNoReceipt(2)}, {{"canPay", true}});
+        Page p;
+        QVERIFY(p.loaded());
+        QTRY_VERIFY(p.tabKeys().contains("NORCPT"));
+        p.screen.selectTab("NORCPT");
+        QJsonObject done = paidNoReceipt(2);
+        QJsonObject pay = done.value("paid").toObject();
+        pay.insert("fileId", 9);
+        done.insert("paid", pay);
+        serve(t, {inv(1, "WAITING", "A", 100), done}, {{"canPay", true}});
+        invoicesProvider().refresh();
+        QTRY_VERIFY(p.screen.findChild<EmptyNote *>("invNone")->isVisibleTo(&p.screen));
+        auto *strip = p.screen.findChild<QWidget *>("invTabs");
+        QVERIFY(strip);
+        auto *paid = strip->findChild<QAbstractButton *>("tab_PAID");
+        QVERIFY(paid);
+        QTest::mouseClick(paid, Qt::LeftButton);
+        QTRY_VERIFY(!p.tabKeys().contains("NORCPT"));
+        QCOMPARE(p.screen.findChildren<QWidget *>("invTabs").size(), 1);
+        QVERIFY(p.screen.findChild<QWidget *>("invTabs")->findChild<QAbstractButton *>("tab_PAID"));
+    }
+
     void searchGoesOverEveryTab()
     {
         TestScope t;

@@ -402,10 +402,17 @@ private Q_SLOTS:
         check->click();
         QTRY_VERIFY(panel->checking());
         QCOMPARE(check->text(), QStringLiteral("Проверяю…"));
+        // A press while it runs asks nothing more.
+        check->click();
         QTRY_COMPARE(toastText(page.screen), QStringLiteral("Langame проверен"));
         QVERIFY(!panel->checking());
         QCOMPARE(check->text(), QStringLiteral("Проверить сейчас"));
+        QCOMPARE(t.backend.count("POST", "/api/shift/langame/sync"), 1);
         QTRY_VERIFY(t.backend.count("GET", "/api/settings") > reads);
+        // The same button checks again once the first check is over.
+        check->click();
+        QTRY_COMPARE(t.backend.count("POST", "/api/shift/langame/sync"), 2);
+        QTRY_VERIFY(!panel->checking());
         // Switching the link off hides the button at once.
         panel->findChild<SettingsSwitch *>("setf_langameOn")->click();
         QVERIFY(!check->isVisibleTo(panel));

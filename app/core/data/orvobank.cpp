@@ -311,7 +311,15 @@ QJsonObject obStartBody(const QMap<QString, QString> &fields)
 QCoro::Task<> postObStart(QMap<QString, QString> fields)
 {
     const QJsonObject body = obStartBody(fields);
-    co_await apiProvider().post(QStringLiteral("/api/orvobank/start"), body);
+    // A start whose answer was lost may have been booked: whatever the
+    // outcome, the state is read again, so the page shows what the back end
+    // holds rather than inviting a second start.
+    try {
+        co_await apiProvider().post(QStringLiteral("/api/orvobank/start"), body);
+    } catch (...) {
+        obReload();
+        throw;
+    }
     obReload();
 }
 
