@@ -138,11 +138,11 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return reply->isFinished(); }));
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         QVERIFY2(status >= 400 && status < 500, qPrintable(QString::number(status)));
-        QCOMPARE(read(*demo.api).entries, before.entries);
+        QVERIFY(read(*demo.api).entries == before.entries);
 
         const Answer refused = call(*demo.api, "POST", obCancelPath(QString()), reason);
         QCOMPARE(refused.status, 0);
-        QCOMPARE(read(*demo.api).entries, before.entries);
+        QVERIFY(read(*demo.api).entries == before.entries);
 
         int own = 0;
         for (const ObEntry &e : before.entries)

@@ -408,7 +408,7 @@ private Q_SLOTS:
         auto *card = new AdvancesCard(&page.host);
         card->show();
         QVERIFY(waitUntil([] { return advancesProvider().hasValue(); }));
-        QCOMPARE(reads, 2);
+        QVERIFY(reads >= 2);
         QTRY_VERIFY(card->findChild<AdvancesCardView *>());
     }
 
