@@ -310,14 +310,14 @@ QJsonObject paySummary(const QJsonObject &marks)
     const QDate now = today();
     struct R {
         const char *group, *title, *sub;
-        double per;
+        qint64 per; // whole tenge: the sample club takes no fractions
         int days;
         qint64 autoSet;
     } rows[] = {{"shift", "Зарплата персоналу", "две смены в день · ставки и проценты", 18000, 0, 0},
                 {"shift", "Закуп бара", "в среднем за 14 дней", 9000, 0, 0},
                 {"month", "Рассрочка на ПК", "осталось 64 000 из 84 000", 8000, -2, 0},
                 {"month", "Аренда", "осталось 130 000 из 330 000", 12000, 6, 0},
-                {"month", "Интернет", "36 000 в месяц", 4500.5, 4, 0},
+                {"month", "Интернет", "36 000 в месяц", 4500, 4, 0},
                 {"month", "Налоги", "осталось 45 000 из 90 000", 3750, 5, 3750}};
     QJsonArray list;
     qint64 total = 0;
@@ -329,7 +329,7 @@ QJsonObject paySummary(const QJsonObject &marks)
             o.insert("mark", 5000);
         if (marks.contains(S(r.title)) && !marks.value(S(r.title)).isNull())
             o.insert("mark", marks.value(S(r.title)));
-        total += qint64(r.per);
+        total += r.per;
         list.append(o);
     }
     QJsonArray later;

@@ -725,12 +725,17 @@ void addOrvoBankRoutes(DemoBackend &b)
         const QString reason = r.body.value(QStringLiteral("reason")).toString().trimmed();
         if (reason.isEmpty())
             return Reply::error(400, S("Напишите причину"));
+        // An empty ref names nothing: it must never match the rows that have none.
+        const QString ref = r.param(0);
+        if (ref.isEmpty())
+            return Reply::error(400, S("Не указана запись"));
         QJsonObject o = book(b);
         QJsonArray entries = o.value(QStringLiteral("entries")).toArray();
         bool found = false;
         for (qsizetype i = 0; i < entries.size(); ++i) {
             QJsonObject e = entries.at(i).toObject();
-            if (e.value(QStringLiteral("ref")).toString() != r.param(0) || e.value(QStringLiteral("cancelled")).toBool())
+            const QJsonValue own = e.value(QStringLiteral("ref"));
+            if (!own.isString() || own.toString() != ref || e.value(QStringLiteral("cancelled")).toBool())
                 continue;
             found = true;
             e.insert(QStringLiteral("cancelled"), true);

@@ -485,7 +485,9 @@ std::optional<Reply> termsRefused(const QJsonObject &body)
         return Reply::error(400, S("Напишите название"));
     if (day < 1 || day > 31)
         return Reply::error(400, S("Число — от 1 до 31"));
-    if (from > day || from < 1)
+    if (from < 1 || from > 31)
+        return Reply::error(400, S("«С» — от 1 до 31"));
+    if (from > day)
         return Reply::error(400, S("«С» не может быть позже «по»"));
     return std::nullopt;
 }

@@ -429,6 +429,14 @@ QList<qint64> onShift(DemoBackend &b)
 QJsonObject advancesJson(DemoBackend &b, const QJsonObject &me)
 {
     catchUp(b);
+    // Who may not manage advances sees none of them, as the wages hide their
+    // bills: no one's debts, history or the staff list.
+    if (!canAdvance(me))
+        return {{QStringLiteral("can"), false},
+                {QStringLiteral("open"), QJsonArray{}},
+                {QStringLiteral("total"), 0},
+                {QStringLiteral("history"), QJsonArray{}},
+                {QStringLiteral("staff"), QJsonArray{}}};
     const QJsonArray list = b.state().value(kAdv).toArray();
     const QJsonObject autos = b.state().value(kAuto).toObject();
     const QList<qint64> team = onShift(b);

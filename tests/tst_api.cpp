@@ -544,6 +544,12 @@ private Q_SLOTS:
         QTest::newRow("three dots are a name") << club + pathSeg(QStringLiteral("...")) << QByteArray("/api/auth/club/...");
         QTest::newRow("dotted name") << club + pathSeg(QStringLiteral("a.b")) << QByteArray("/api/auth/club/a.b");
         QTest::newRow("dots in the query") << QStringLiteral("/api/feed?after=..") << QByteArray("/api/feed?after=..");
+        // An empty value names nothing: a route keyed by it would match the
+        // records that lack one.
+        QTest::newRow("empty value inside") << QStringLiteral("/api/orvobank/moves/") + pathSeg(QString()) + "/cancel"
+                                            << QByteArray();
+        QTest::newRow("empty value at the end") << club + pathSeg(QString()) << QByteArray();
+        QTest::newRow("empty query value") << QStringLiteral("/api/feed?after=") << QByteArray("/api/feed?after=");
     }
     void dotSegments()
     {

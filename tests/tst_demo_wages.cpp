@@ -67,7 +67,16 @@ private Q_SLOTS:
         QVERIFY(!w.canPay);
         QVERIFY(w.bills.isEmpty());
         QCOMPARE(call(*demo.api, "POST", "/api/wages/pay", {{"shiftId", 41}, {"method", "DRAWER"}}).status, 403);
-        QVERIFY(!Advances::fromJson(call(*demo.api, "GET", "/api/advances").body).can);
+        const Advances hidden = Advances::fromJson(call(*demo.api, "GET", "/api/advances").body);
+        QVERIFY(!hidden.can);
+        // Nobody's debts or history for those who may not manage them.
+        QVERIFY(hidden.open.isEmpty() && hidden.history.isEmpty() && hidden.staff.isEmpty());
+        QCOMPARE(hidden.total, 0);
+        QVERIFY(!hidden.drawer);
+        as(demo, 5); // operator
+        const Advances operatorSees = Advances::fromJson(call(*demo.api, "GET", "/api/advances").body);
+        QVERIFY(operatorSees.open.isEmpty() && operatorSees.history.isEmpty());
+        as(demo, 4);
         QCOMPARE(call(*demo.api, "POST", "/api/advances", {{"employeeId", 5}, {"amount", 100}, {"method", "CASH"}}).status, 403);
         as(demo, 2); // manager: advances, not wages
         QVERIFY(Advances::fromJson(call(*demo.api, "GET", "/api/advances").body).can);

@@ -313,6 +313,16 @@ private Q_SLOTS:
                                             << "Пакет «Пять»: укажите количество часов";
         QTest::newRow("no package price") << "Arena" << "1500" << QStringList{"Ночь", "9", "₸"}
                                           << "Пакет «Ночь»: укажите цену";
+        // Past twelve digits the price is there, only too long: say the limit.
+        QTest::newRow("package price of 12 digits") << "Arena" << "1500"
+                                                    << QStringList{"Ночь", "9", "999 999 999 999"} << "";
+        QTest::newRow("package price of 13 digits") << "Arena" << "1500"
+                                                    << QStringList{"Ночь", "9", "1 000 000 000 000"}
+                                                    << "Пакет «Ночь»: цена — не больше 12 цифр";
+        QTest::newRow("leading zeros are no digits") << "Arena" << "1500"
+                                                     << QStringList{"Ночь", "9", "0000000000000900"} << "";
+        QTest::newRow("hourly price of 13 digits") << "Arena" << "1234567890123" << QStringList{}
+                                                   << "Цена за час — не больше 12 цифр";
     }
     void tariffCheck()
     {
@@ -414,6 +424,15 @@ private Q_SLOTS:
         const GuestDiscountInfo d = GuestDiscountInfo::fromJson(answer);
         QCOMPARE(GuestHistoryText::discount(d), text);
         QCOMPARE(GuestHistoryText::discountColor(d).has_value(), green);
+    }
+
+    // An empty reply tells nothing yet: the line waits ("…"), it did not fail.
+    void discountOfAnEmptyReply()
+    {
+        const GuestDiscountInfo d = GuestDiscountInfo::fromJson(QJsonValue());
+        QCOMPARE(GuestHistoryText::discount(d), QStringLiteral("…"));
+        QVERIFY(!GuestHistoryText::discountColor(d));
+        QVERIFY_THROWS_EXCEPTION(TypeError, GuestDiscountInfo::fromJson(QJsonValue(QJsonArray{})));
     }
 
     void timeSalesSumByChannel()

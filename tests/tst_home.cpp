@@ -279,10 +279,11 @@ private Q_SLOTS:
         QTest::newRow("home: no recap") << "/api/home" << QJsonValue(noRecap) << "recap: нет значения";
         QTest::newRow("home: income as text") << "/api/home" << QJsonValue(textIncome)
                                               << "recap.yesterday.income: не число";
-        QTest::newRow("invoices: amount missing")
-            << "/api/invoices"
-            << QJsonValue(QJsonObject{{"invoices", QJsonArray{QJsonObject{{"id", 1}, {"status", "WAITING"}}}}})
-            << "invoices[0].amount: нет значения";
+        // One unreadable invoice costs only its card; a list that is no list
+        // costs the block.
+        QTest::newRow("invoices: not a list")
+            << "/api/invoices" << QJsonValue(QJsonObject{{"invoices", QJsonObject{{"id", 1}}}})
+            << "invoices: не список";
         QTest::newRow("payments: no status")
             << "/api/payments" << QJsonValue(QJsonObject{{"reminders", QJsonArray{QJsonObject{{"id", "rent"}}}}})
             << "reminders[0].status: нет значения";

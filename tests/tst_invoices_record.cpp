@@ -11,6 +11,7 @@
 #include "core/data/invoices.h"
 #include "core/data/wages.h"
 #include "core/errors.h"
+#include "core/phone.h"
 #include "core/theme.h"
 
 namespace {
@@ -53,6 +54,10 @@ private Q_SLOTS:
         QTest::newRow("yesterday") << "2025-03-09" << "просрочено на 1 день" << true;
         QTest::newRow("11 days ago") << "2025-02-27" << "просрочено на 11 дней" << true;
         QTest::newRow("21 days ago") << "2025-02-17" << "просрочено на 21 день" << true;
+        // No day to count from: neither due today nor urgent.
+        QTest::newRow("no due day") << "" << "срок не указан" << false;
+        QTest::newRow("not a day") << "10.03.2025" << "срок не указан" << false;
+        QTest::newRow("no such day") << "2025-02-30" << "срок не указан" << false;
     }
     void laterText()
     {
@@ -124,7 +129,8 @@ private Q_SLOTS:
         QCOMPARE(Inv::paidHow(how), QStringLiteral("Kaspi ИП ₸\u00A030\u00A0000 + Под кроватью ₸\u00A020\u00A0000"));
     }
 
-    // What «скопировать» and the phone link give.
+    // What «скопировать», «позвонить» and a chat link give; empty: not a
+    // phone number, nothing to dial.
     void transferNumbers_data()
     {
         QTest::addColumn<QString>("stored");
@@ -132,14 +138,25 @@ private Q_SLOTS:
         QTest::newRow("trunk 8") << "8 701 555 12 34" << "+77015551234";
         QTest::newRow("+7") << "+7 (705) 222-33-44" << "+77052223344";
         QTest::newRow("7 without plus") << "77052223344" << "+77052223344";
-        QTest::newRow("short local") << "8 222 33" << "+822233";
+        QTest::newRow("ten-digit local") << "7011234567" << "+77011234567";
+        QTest::newRow("local with dashes") << "701-123-45-67" << "+77011234567";
+        QTest::newRow("blanks around") << "  8(701)1234567\u00A0" << "+77011234567";
         QTest::newRow("foreign") << "+998 90 123 45 67" << "+998901234567";
+        QTest::newRow("short local") << "8 222 33" << "";
+        QTest::newRow("eleven digits of no country") << "97011234567" << "";
+        QTest::newRow("twelve digits without plus") << "877011234567" << "";
+        QTest::newRow("plus too short") << "+7 701 123" << "";
+        QTest::newRow("plus inside") << "8 701 +1234567" << "";
+        QTest::newRow("letters") << "8 701 CALL ME" << "";
+        QTest::newRow("card number") << "4400 4301 2345 6789" << "";
+        QTest::newRow("empty") << "" << "";
     }
     void transferNumbers()
     {
         QFETCH(QString, stored);
         QFETCH(QString, number);
-        QCOMPARE(Inv::dialNumber(stored), number);
+        QCOMPARE(dialable(stored), number);
+        QCOMPARE(phoneDigits(stored), number.mid(1));
     }
 
     // A payment at 22:00 UTC on the last day of a month is made on the 1st
@@ -205,18 +222,52 @@ private Q_SLOTS:
     {
         QTest::addColumn<QJsonValue>("answer");
         QTest::newRow("not an object") << QJsonValue(QJsonArray{});
-        QTest::newRow("amount as text") << QJsonValue(QJsonObject{
-            {"invoices", QJsonArray{QJsonObject{{"id", 1}, {"status", "PAID"}, {"amount", "500"}}}}});
-        QTest::newRow("waiting without amount") << QJsonValue(QJsonObject{
-            {"invoices", QJsonArray{QJsonObject{{"id", 1}, {"status", "WAITING"}}}}});
-        QTest::newRow("photoIds not a list") << QJsonValue(QJsonObject{
-            {"invoices", QJsonArray{QJsonObject{{"id", 1}, {"status", "PAID"}, {"amount", 5}, {"photoIds", 3}}}}});
         QTest::newRow("fractional inCash") << QJsonValue(QJsonObject{{"inCash", 1.5}});
+        QTest::newRow("invoices not a list") << QJsonValue(QJsonObject{{"invoices", 3}});
+        QTest::newRow("an invoice not an object") << QJsonValue(QJsonObject{{"invoices", QJsonArray{7}}});
     }
     void malformedAnswers()
     {
         QFETCH(QJsonValue, answer);
         QVERIFY_THROWS_EXCEPTION(TypeError, Invoices::fromJson(answer));
+    }
+
+    // A record that cannot be read costs its own card, not the page: the
+    // others read as usual, it keeps its id and status with the reason, and
+    // it counts in no sum.
+    void anUnreadableRecordCostsItsCard_data()
+    {
+        QTest::addColumn<QJsonObject>("record");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("waiting without amount") << QJsonObject{{"id", 2}, {"status", "WAITING"}, {"supplier", "B"}}
+                                                << "invoices[1].amount: нет значения";
+        QTest::newRow("amount as text") << QJsonObject{{"id", 2}, {"status", "PAID"}, {"amount", "500"}}
+                                        << "invoices[1].amount: не число";
+        QTest::newRow("photoIds not a list")
+            << QJsonObject{{"id", 2}, {"status", "LATER"}, {"amount", 5}, {"photoIds", 3}} << "invoices[1].photoIds";
+    }
+    void anUnreadableRecordCostsItsCard()
+    {
+        QFETCH(QJsonObject, record);
+        QFETCH(QString, reason);
+        const QJsonArray list{
+            QJsonObject{{"id", 1}, {"status", "WAITING"}, {"amount", 700}, {"supplier", "A"}, {"createdAt", "2025-03-01T10:00:00Z"}},
+            record,
+            QJsonObject{{"id", 3}, {"status", "WAITING"}, {"amount", 300}, {"supplier", "C"}, {"createdAt", "2025-03-02T10:00:00Z"}},
+        };
+        const Invoices inv = read(list);
+        QCOMPARE(inv.invoices.size(), 3);
+        QVERIFY(inv.invoices[0].readable() && inv.invoices[2].readable());
+        const Invoice &broken = inv.invoices[1];
+        QCOMPARE(broken.id, QStringLiteral("2"));
+        QCOMPARE(broken.status, record.value("status").toString());
+        QVERIFY2(broken.unreadable.contains(reason), qPrintable(broken.unreadable));
+        QCOMPARE(inv.waiting().size(), 2);
+        const Inv::Tiles t = Inv::tiles(inv, {}, utc("2025-03-10T12:00:00Z"));
+        QCOMPARE(t.waitingSum, 1000);
+        QCOMPARE(t.waitingCount, 2);
+        QCOMPARE(t.laterCount, 0);
+        QVERIFY(!Inv::urgent(broken));
     }
 
     void defaultsOfAMinimalAnswer()

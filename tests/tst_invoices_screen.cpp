@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -140,6 +141,34 @@ private Q_SLOTS:
         QVERIFY(!p.tabKeys().contains("NORCPT"));
     }
 
+    // Leaving the emptied receipt tab by a tap on the strip rebuilds the
+    // strip inside its own click: the old one must outlive that click.
+    void leavingTheReceiptTabByTheStrip()
+    {
+        TestScope t;
+        t.signIn("OWNER");
+        serve(t, {inv(1, "WAITING", "A", 100), paidNoReceipt(2)}, {{"canPay", true}});
+        Page p;
+        QVERIFY(p.loaded());
+        QTRY_VERIFY(p.tabKeys().contains("NORCPT"));
+        p.screen.selectTab("NORCPT");
+        QJsonObject done = paidNoReceipt(2);
+        QJsonObject pay = done.value("paid").toObject();
+        pay.insert("fileId", 9);
+        done.insert("paid", pay);
+        serve(t, {inv(1, "WAITING", "A", 100), done}, {{"canPay", true}});
+        invoicesProvider().refresh();
+        QTRY_VERIFY(p.screen.findChild<EmptyNote *>("invNone")->isVisibleTo(&p.screen));
+        auto *strip = p.screen.findChild<QWidget *>("invTabs");
+        QVERIFY(strip);
+        auto *paid = strip->findChild<QAbstractButton *>("tab_PAID");
+        QVERIFY(paid);
+        QTest::mouseClick(paid, Qt::LeftButton);
+        QTRY_VERIFY(!p.tabKeys().contains("NORCPT"));
+        QCOMPARE(p.screen.findChildren<QWidget *>("invTabs").size(), 1);
+        QVERIFY(p.screen.findChild<QWidget *>("invTabs")->findChild<QAbstractButton *>("tab_PAID"));
+    }
+
     void searchGoesOverEveryTab()
     {
         TestScope t;
@@ -239,6 +268,52 @@ private Q_SLOTS:
         QTest::mouseClick(p.screen.findChild<Btn *>("payNumCopy_1"), Qt::LeftButton);
         QCOMPARE(copied, QStringLiteral("+77015551234"));
         QTRY_COMPARE(p.toastText(), QStringLiteral("Номер скопирован"));
+    }
+
+    // A number that is not a phone is copied as written and never dialled:
+    // a wrong "+" number would call a stranger.
+    void phonesOfTheCard()
+    {
+        QString copied;
+        Platform::setClipboard(std::make_unique<TextClipboard>(&copied));
+        TestScope t;
+        t.signIn("CASHIER", {"cash:open_shift"});
+        QJsonObject local = inv(1, "WAITING", "A", 100);
+        local.insert("payPhone", "701 555 12 34");
+        local.insert("supplierPhone", "7015551234");
+        QJsonObject odd = inv(2, "WAITING", "B", 100, "2025-03-02T10:00:00Z");
+        odd.insert("payPhone", "4400 4301 2345 6789");
+        odd.insert("supplierPhone", "8 222 33");
+        serve(t, {local, odd});
+        Page p;
+        QVERIFY(p.loaded());
+        QTRY_VERIFY(p.screen.findChild<Btn *>("payNumCopy_1") && p.screen.findChild<Btn *>("payNumCopy_2"));
+        QTest::mouseClick(p.screen.findChild<Btn *>("payNumCopy_1"), Qt::LeftButton);
+        QCOMPARE(copied, QStringLiteral("+77015551234"));
+        QTest::mouseClick(p.screen.findChild<Btn *>("payNumCopy_2"), Qt::LeftButton);
+        QCOMPARE(copied, QStringLiteral("4400 4301 2345 6789"));
+        QVERIFY(p.screen.findChild<Btn *>("invTel_1"));
+        QVERIFY(!p.screen.findChild<Btn *>("invTel_2"));
+    }
+
+    // One record the app cannot read shows as its own card saying so; the
+    // rest of the page and its sums stand.
+    void anUnreadableInvoiceCostsOnlyItsCard()
+    {
+        TestScope t;
+        t.signIn("OWNER");
+        QJsonObject broken = inv(2, "WAITING", "B", 0, "2025-03-02T10:00:00Z");
+        broken.remove("amount");
+        serve(t, {inv(1, "WAITING", "A", 100), broken}, {{"canPay", true}});
+        Page p;
+        QVERIFY(p.loaded());
+        QTRY_VERIFY(p.grid() && p.grid()->count() == 2);
+        p.grid()->makeUpTo(1);
+        QTRY_VERIFY(p.screen.findChild<QLabel *>("invUnreadable_2"));
+        QVERIFY(p.screen.findChild<QLabel *>("invUnreadable_2")->text().contains("amount: нет значения"));
+        QVERIFY(p.screen.findChild<QWidget *>("invSum_1"));
+        QVERIFY(!p.screen.findChild<QWidget *>("invSum_2"));
+        QVERIFY(!p.screen.findChild<QWidget *>("invPay_2"));
     }
 
     // The checks answer in order; quantities settle when the field is left;

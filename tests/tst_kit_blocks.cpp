@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include "core/formats.h"
@@ -21,13 +22,17 @@
 #include "widgets/avatar.h"
 #include "widgets/btn.h"
 #include "widgets/button_styles.h"
+#include "widgets/async_view.h"
 #include "widgets/cards.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/icons.h"
 #include "widgets/money_text.h"
 #include "widgets/news_toast.h"
 #include "widgets/page_tabs.h"
 #include "widgets/pressable.h"
+#include "widgets/sheet_form.h"
 #include "widgets/skeleton.h"
+#include "widgets/tiles.h"
 #include "widgets/toast.h"
 
 namespace {
@@ -159,6 +164,73 @@ private Q_SLOTS:
     }
 
     // A second toast replaces the first at once and gets its own full time.
+    // Names and notes come from people and the back end: every kit label
+    // shows them as typed, never as markup.
+    void userTextIsNeverMarkup_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("bold tag") << QStringLiteral("<b>Аренда</b>");
+        QTest::newRow("image tag") << QStringLiteral("<img src=\"file:///etc/passwd\"> Касса");
+        QTest::newRow("escaped lt") << QStringLiteral("&lt;3 и &amp;");
+        QTest::newRow("html document") << QStringLiteral("<html><body><h1>Вася</h1></body></html>");
+    }
+    void userTextIsNeverMarkup()
+    {
+        QFETCH(QString, text);
+        // What the label puts on screen: its text as markup when it reads it so.
+        const auto shown = [](const QLabel *l) {
+            const bool rich = l->textFormat() == Qt::RichText
+                              || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()));
+            if (!rich)
+                return l->text();
+            QTextDocument doc;
+            doc.setHtml(l->text());
+            return doc.toPlainText();
+        };
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+
+        auto *sheet = new SheetForm(text, QStringLiteral("Сохранить"));
+        sheet->setSubtitle(text);
+        column->addWidget(sheet);
+        auto *card = new InfoCard(text);
+        card->setSubtitle(text);
+        column->addWidget(card);
+        auto *error = new ErrorRetry(text);
+        column->addWidget(error);
+        auto *ask = new ConfirmDialog(ConfirmAsk{.title = text, .text = text});
+        column->addWidget(ask);
+        auto *tile = new MoneyStat(text, 500);
+        column->addWidget(tile);
+        window.show();
+        toast(&window, text);
+
+        const QList<QPair<QString, const QLabel *>> labels{
+            {"sheet title", sheet->findChild<QLabel *>("sheetTitle")},
+            {"sheet subtitle", sheet->findChild<QLabel *>("sheetSubtitle")},
+            {"card title", card->findChild<QLabel *>("cardTitle")},
+            {"card subtitle", card->findChild<QLabel *>("cardSubtitle")},
+        };
+        for (const auto &[where, label] : labels) {
+            QVERIFY2(label, qPrintable(where));
+            QVERIFY2(shown(label) == text, qPrintable(where + ": " + shown(label)));
+        }
+        const auto holds = [&](const QWidget *w) {
+            for (const QLabel *l : w->findChildren<QLabel *>())
+                if (shown(l).contains(text))
+                    return true;
+            return false;
+        };
+        QVERIFY2(holds(error), "error card");
+        QVERIFY2(holds(ask), "confirm title");
+        Toast *shownToast = Toast::current(&window);
+        QVERIFY(shownToast);
+        QCOMPARE(shownToast->text(), text);
+        QVERIFY2(holds(shownToast), "toast");
+        // A tile paints its label as plain text.
+        QCOMPARE(tile->label(), text);
+    }
+
     void toastReplaces()
     {
         QWidget window;

@@ -342,6 +342,8 @@ private Q_SLOTS:
         QTest::newRow("sum of fractions rounds up") << QByteArray(R"({"total":1,"lgSum":0.4,"orvoSum":0.4})")
                                                     << false << qint64(1);
         QTest::newRow("text counts as 0") << QByteArray(R"({"total":"1000","lgSum":0})") << false << qint64(0);
+        QTest::newRow("fractions over a zero total") << QByteArray(R"({"total":0.4,"lgSum":0.4,"orvoSum":0.4})")
+                                                     << true << qint64(0);
     }
     void methodFigures()
     {
@@ -351,6 +353,8 @@ private Q_SLOTS:
         const MethodHistory h = MethodHistory::fromJson(QJsonDocument::fromJson(payload).object(), "m");
         QCOMPARE(h.listedDiffers, differs);
         QCOMPARE(h.total, total);
+        // The note shows the figures it decided by: they differ exactly when it shows.
+        QCOMPARE(h.listed != h.total, differs);
     }
 
     void creditSumsByState()
@@ -377,6 +381,21 @@ private Q_SLOTS:
         QCOMPARE(h.list[1].how(), QStringLiteral("вручную"));
         QCOMPARE(h.list[1].sum, 0);
         QCOMPARE(h.list[2].how(), QStringLiteral("вручную · Алия · день рождения"));
+    }
+
+    // A guest id sent as text costs at most that id, never the list.
+    void bonusGuestIdAsText()
+    {
+        const BonusHistory h = BonusHistory::fromJson(parse(R"({"bonus":{"list":[
+            {"guestId":"77","auto":true,"sum":500},
+            {"guestId":"g-12","auto":false,"sum":250},
+            {"guestId":12,"auto":false,"sum":100}]}})"),
+                                                      "b");
+        QCOMPARE(h.list.size(), 3);
+        QCOMPARE(h.list[0].guestId, std::optional<qint64>(77));
+        QVERIFY(!h.list[1].guestId);
+        QCOMPARE(h.list[1].sum, 250);
+        QCOMPARE(h.list[2].guestId, std::optional<qint64>(12));
     }
 
     void reconFreedom_data()

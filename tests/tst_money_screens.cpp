@@ -20,6 +20,7 @@
 #include "support/sheet_page.h"
 #include "support/test_scope.h"
 #include "widgets/async_view.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/form_fields.h"
 #include "widgets/lazy_grid.h"
 #include "widgets/page_tabs.h"
@@ -253,6 +254,34 @@ private Q_SLOTS:
         QCOMPARE(s->findChild<QLineEdit *>("markGuest")->text(), QStringLiteral("Гость с ПК"));
     }
 
+    // Without the open bills a mark could open a second bill: a failed read
+    // is said with «Повторить», and the sheet opens once they are read.
+    void markTellsWhenTheBillsFail()
+    {
+        TestScope t;
+        t.backend.on("GET", "/api/employees", 200, staff(false));
+        t.backend.on("GET", "/api/tabs", 500, QJsonObject{{"message", "Счета недоступны"}});
+        t.signIn("CASHIER", kCashier);
+        SheetPage page;
+        const ShiftHistory h = ShiftHistory::fromJson(history({row("a", "CASH", 1500, {{"markable", true},
+                                                                                       {"nonMoney", "later"}})}));
+        showMark(&page.host, h.rows.first(), h);
+        QVERIFY(waitUntil([&] { return page.sheet<ConfirmDialog>() != nullptr; }));
+        auto *ask = page.sheet<ConfirmDialog>();
+        bool told = false;
+        for (const QLabel *l : ask->findChildren<QLabel *>())
+            told = told || l->text() == QStringLiteral("Счета недоступны");
+        QVERIFY(told);
+        QVERIFY(!page.sheet<MarkSheet>());
+
+        t.backend.on("GET", "/api/tabs", 200,
+                     QJsonObject{{"open", QJsonArray{billRecord(QJsonObject{{"id", 201}, {"guest", "Арман"}, {"pcId", "12"}},
+                                                                true)}}});
+        ask->findChild<QAbstractButton *>("markBillsRetry")->click();
+        QVERIFY(waitUntil([&] { return page.sheet<MarkSheet>() != nullptr; }));
+        QVERIFY(page.sheet<MarkSheet>()->findChild<PickChips *>("markBill"));
+    }
+
     void markSaveFailsThenSucceeds()
     {
         TestScope t;
@@ -365,6 +394,35 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return compare.wide() == table; }));
         QCOMPARE(compare.findChild<QWidget *>("reconTable") != nullptr, table);
         QCOMPARE(compare.findChild<QWidget *>("reconCards") != nullptr, !table);
+    }
+
+    // A shift just closed still shows the figures the back end counted,
+    // under the note that it is closed.
+    void reconClosedButCounted_data()
+    {
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<bool>("ready");
+        QTest::addColumn<bool>("note");
+        QTest::addColumn<bool>("body");
+        QTest::newRow("open, counted") << true << true << false << true;
+        QTest::newRow("closed, counted") << false << true << true << true;
+        QTest::newRow("closed, not counted") << false << false << true << false;
+        QTest::newRow("open, not counted") << true << false << true << false;
+    }
+    void reconClosedButCounted()
+    {
+        QFETCH(bool, open);
+        QFETCH(bool, ready);
+        QFETCH(bool, note);
+        QFETCH(bool, body);
+        TestScope t;
+        t.backend.on("GET", "/api/recon", 200, QJsonObject{{"open", open}, {"ready", ready}});
+        ReconScreen screen;
+        screen.resize(1000, 700);
+        screen.show();
+        QVERIFY(waitUntil([&] { return screen.findChild<QWidget *>("reconBody") != nullptr; }));
+        QCOMPARE(screen.findChild<QWidget *>("reconNote") != nullptr, note);
+        QCOMPARE(screen.findChild<QWidget *>("reconStats") != nullptr, body);
     }
 
     void reconLinesStayOpenAcrossReloads()

@@ -15,6 +15,7 @@
 #include "core/data/orvobank.h"
 #include "core/errors.h"
 #include "core/formats.h"
+#include "screens/orvobank/ob_blocks.h"
 #include "screens/orvobank/ob_overview.h"
 #include "screens/orvobank/ob_parts.h"
 #include "screens/orvobank/ob_start.h"
@@ -335,6 +336,17 @@ private Q_SLOTS:
             QVERIFY2(t->width() >= ObOverview::kTileMinWidth, qPrintable(t->objectName()));
     }
 
+    // A block placed in its slot keeps its own key: tests and the walk find
+    // the feed, the figures and the history by them.
+    void blocksKeepTheirKeys()
+    {
+        Page p;
+        QTRY_VERIFY(p.accounting());
+        QTRY_VERIFY(p.screen->findChild<ObFeedCard *>("obFeed"));
+        QVERIFY(p.screen->findChild<ObStatsGrid *>("obStats"));
+        QVERIFY(p.screen->findChild<ObHistoryCard *>("obHistory"));
+    }
+
     void tileTexts()
     {
         Page p;
@@ -447,6 +459,33 @@ private Q_SLOTS:
         QVERIFY(child<Btn>(start, "obStart")->isEnabled());
         QCOMPARE(start->field(ObWallet::clubcash)->text(), QStringLiteral("500"));
         QVERIFY(!Toast::current(&p.host.host));
+    }
+
+    // The start was booked but its answer was lost: the state is read again
+    // at once, so the page moves on instead of inviting a second start.
+    void aStartWhoseAnswerWasLost()
+    {
+        Page p(state([](QJsonObject &s) { s["started"] = false; }));
+        auto booked = std::make_shared<bool>(false);
+        p.t.backend.onHandler("GET", "/api/orvobank", [booked](const FakeBackend::Request &) {
+            FakeBackend::Answer a;
+            a.body = FakeBackend::encode(state([booked](QJsonObject &s) { s["started"] = *booked; }));
+            return a;
+        });
+        p.t.backend.onHandler("POST", "/api/orvobank/start", [booked](const FakeBackend::Request &) {
+            *booked = true;
+            FakeBackend::Answer a;
+            a.status = 502;
+            a.body = FakeBackend::encode(QJsonObject{{"message", "Шлюз не ответил"}});
+            return a;
+        });
+        QTRY_VERIFY(p.screen->startPage());
+        ObStartPage *start = p.screen->startPage();
+        QTest::keyClicks(start->field(ObWallet::clubcash), "500");
+        child<Btn>(start, "obStart")->click();
+        QTRY_COMPARE(p.t.backend.count("POST", "/api/orvobank/start"), 1);
+        QTRY_VERIFY(p.accounting());
+        QCOMPARE(p.t.backend.count("POST", "/api/orvobank/start"), 1);
     }
 
     // The minute's poll while the director types: the typed values stay,

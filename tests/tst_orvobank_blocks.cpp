@@ -213,6 +213,17 @@ private Q_SLOTS:
         QCOMPARE(obCancelPath("a/b"), QStringLiteral("/api/orvobank/moves/a%2Fb/cancel"));
     }
 
+    // The daily supplier and household rows carry no ref: a cancel of them
+    // would name nothing, so none is offered.
+    void noCancelWithoutRef()
+    {
+        for (const QString kind : {QStringLiteral("move"), QStringLiteral("reconcile")}) {
+            ObEntry e = entry(kind, ObWallet::kaspi);
+            e.ref.clear();
+            QVERIFY2(obHistLinks(e).isEmpty(), qPrintable(kind));
+        }
+    }
+
     void cashBars()
     {
         const QList<ObCashCat> cats{{"Недостача", 1, -50, false}, {"Выручка", 10, 100'000, false},

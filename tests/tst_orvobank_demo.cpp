@@ -9,7 +9,10 @@
 // and the tiles follow.
 
 #include <QComboBox>
+#include <QJsonDocument>
 #include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTest>
 
 #include "core/data/orvobank.h"
@@ -105,6 +108,52 @@ private Q_SLOTS:
         QCOMPARE(after.walletFlow(ObWallet::kaspi).out, before.walletFlow(ObWallet::kaspi).out + 10000);
         QCOMPARE(after.entries.first().what, QStringLiteral("Перевод → На себя"));
         QCOMPARE(obTotal(after), obTotal(before) - 10000);
+    }
+
+    // The sample's daily rows have no ref. A cancel with an empty ref must
+    // touch none of them (the client refuses to send it; the demo refuses it
+    // too), and a cancel by ref touches only its own entries.
+    void aCancelNamesItsOwnEntries()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(1));
+        const ObState before = read(*demo.api);
+        int unnamed = 0;
+        QString named;
+        for (const ObEntry &e : before.entries) {
+            unnamed += e.ref.isEmpty() ? 1 : 0;
+            if (named.isEmpty() && !e.ref.isEmpty() && e.kind == QLatin1String("move"))
+                named = e.ref;
+        }
+        QVERIFY(unnamed > 1);
+        QVERIFY(!named.isEmpty());
+        const QJsonObject reason{{"reason", "ошибка"}};
+
+        // Straight to the demo, past the client's refusal.
+        QNetworkAccessManager raw;
+        QNetworkRequest request(QUrl(demo.api->base() + "/api/orvobank/moves//cancel"));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        request.setRawHeader("Authorization", "Bearer " + demo.api->token().value_or(QString()).toUtf8());
+        std::unique_ptr<QNetworkReply> reply(raw.post(request, QJsonDocument(reason).toJson()));
+        QVERIFY(waitUntil([&] { return reply->isFinished(); }));
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        QVERIFY2(status >= 400 && status < 500, qPrintable(QString::number(status)));
+        QVERIFY(read(*demo.api).entries == before.entries);
+
+        const Answer refused = call(*demo.api, "POST", obCancelPath(QString()), reason);
+        QCOMPARE(refused.status, 0);
+        QVERIFY(read(*demo.api).entries == before.entries);
+
+        int own = 0;
+        for (const ObEntry &e : before.entries)
+            own += e.ref == named ? 1 : 0;
+        QCOMPARE(call(*demo.api, "POST", obCancelPath(named), reason).status, 200);
+        const ObState after = read(*demo.api);
+        QCOMPARE(after.entries.size(), before.entries.size() - own);
+        int unnamedAfter = 0;
+        for (const ObEntry &e : after.entries)
+            unnamedAfter += e.ref.isEmpty() ? 1 : 0;
+        QCOMPARE(unnamedAfter, unnamed);
     }
 
     void reconcileAnswersTheDifference()

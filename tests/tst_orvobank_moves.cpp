@@ -450,7 +450,9 @@ private Q_SLOTS:
         QVERIFY(s.sheet->adviceText().isEmpty());
     }
 
-    void deadBackEndKeepsTheBox()
+    // A verdict about 5 000 is none about 50 000: it goes while the new ask
+    // runs, and a failed ask brings none back. The failure itself is quiet.
+    void noVerdictWhileAskingOrAfterAFailure()
     {
         Sheet s;
         s.t.backend.on("GET", kAdvice + "5000", 200, okAdvice());
@@ -458,15 +460,20 @@ private Q_SLOTS:
         QVERIFY(s.open(ObMoveKind::expense));
         s.type("5000");
         QTRY_VERIFY(s.box()->isVisible());
-        const QString shown = s.box()->text();
         QTest::keyClicks(child<MoneyField>(s.sheet, "obAmount"), "0");
+        QVERIFY(!s.box()->isVisible());
+        QVERIFY(s.sheet->adviceText().isEmpty());
         QTRY_COMPARE(s.t.backend.count("GET", kAdvice + "50000"), 1);
         s.t.drainAnswers();
         QCoreApplication::processEvents();
-        QVERIFY(s.box()->isVisible());
-        QCOMPARE(s.box()->text(), shown);
+        QVERIFY(!s.box()->isVisible());
+        QVERIFY(s.sheet->adviceText().isEmpty());
         QVERIFY(!s.sheet->error());
         QVERIFY(s.toast().isEmpty());
+        // Back to the amount asked before: asked again, the verdict returns.
+        QTest::keyClick(child<MoneyField>(s.sheet, "obAmount"), Qt::Key_Backspace);
+        QTRY_VERIFY(s.box()->isVisible());
+        QCOMPARE(s.box()->tone(), Tl::green);
     }
 
     // Closed, the sheet asks nothing more.

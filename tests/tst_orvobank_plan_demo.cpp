@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QTest>
 
+#include <cmath>
+
 #include "core/data/orvobank.h"
 #include "core/data/orvobank_sales.h"
 #include "core/data/orvobank_took.h"
@@ -84,9 +86,13 @@ private Q_SLOTS:
         QCOMPARE(tones, (QSet<int>{int(ObTone::Green), int(ObTone::Amber), int(ObTone::Grey), -1}));
         QCOMPARE(p.later.size(), 5);
         double per = 0;
-        for (const ObPayRow &r : p.rows)
+        for (const ObPayRow &r : p.rows) {
+            // A whole-tenge club: "отложил всю сумму" must match the sum shown.
+            QVERIFY2(r.per == std::trunc(r.per), qPrintable(r.title));
             per += r.per;
+        }
         QCOMPARE(p.total, qint64(per));
+        QCOMPARE(double(p.total), per);
         QCOMPARE(p.left, p.income - p.total);
 
         QStringList conclusions;

@@ -349,6 +349,28 @@ private Q_SLOTS:
         QVERIFY(a->advice().isEmpty());
     }
 
+    // «✓ Можно» for 100 000 is no verdict on 1 000 000: it goes at once,
+    // and a failed ask for the new amount brings none.
+    void analystLeavesNoStaleVerdict()
+    {
+        PlanPage page;
+        page.t.backend.on("GET", "/api/orvobank/advice?amount=100000", 200, QJsonObject{{"ok", true}, {"safe", 500000}});
+        page.t.backend.on("GET", "/api/orvobank/advice?amount=1000000", 503, QJsonObject{{"message", "нет"}});
+        QVERIFY(waitUntil([&] { return page.screen->analyst(); }));
+        ObAnalystCard *a = page.screen->analyst();
+        MoneyField *ask = a->askField();
+        ask->setFocus();
+        QTest::keyClicks(ask, "100000");
+        QTRY_VERIFY(!a->advice().isEmpty());
+        QVERIFY(!a->adviceBad());
+        QTest::keyClicks(ask, "0");
+        QVERIFY(a->advice().isEmpty());
+        QTRY_COMPARE(page.t.backend.count("GET", "/api/orvobank/advice?amount=1000000"), 1);
+        page.t.drainAnswers();
+        QCoreApplication::processEvents();
+        QVERIFY(a->advice().isEmpty());
+    }
+
     void analystPlan_data()
     {
         QTest::addColumn<int>("rows");

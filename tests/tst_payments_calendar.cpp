@@ -20,6 +20,7 @@
 #include "screens/payments/payments_screen.h"
 #include "screens/payments/receipt_sheets.h"
 #include "screens/payments/reminder_row.h"
+#include "support/demo_call.h"
 #include "support/demo_scope.h"
 #include "support/sheet_page.h"
 #include "support/test_scope.h"
@@ -312,6 +313,32 @@ private Q_SLOTS:
 
     // The director attaches a receipt, uploads a month's bill and cancels a
     // payment; the rows, calendar and history follow.
+    // The demo refuses a reminder's days with the rule each one broke.
+    void demoReminderDays_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("day");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("from 0") << 0 << 5 << "«С» — от 1 до 31";
+        QTest::newRow("from below 0") << -3 << 5 << "«С» — от 1 до 31";
+        QTest::newRow("from after to") << 10 << 5 << "«С» не может быть позже «по»";
+        QTest::newRow("to 0") << 1 << 0 << "Число — от 1 до 31";
+        QTest::newRow("a good window") << 1 << 5 << "";
+    }
+    void demoReminderDays()
+    {
+        QFETCH(int, from);
+        QFETCH(int, day);
+        QFETCH(QString, refusal);
+        DemoScope demo;
+        QVERIFY(demo.signIn(1));
+        const Answer a = call(*demo.api, "POST", "/api/payments/reminders",
+                              {{"clientId", newClientId()}, {"title", "Интернет"}, {"amount", 36000},
+                               {"dayFrom", from}, {"day", day}});
+        QCOMPARE(a.status, refusal.isEmpty() ? 200 : 400);
+        QCOMPARE(a.message, refusal);
+    }
+
     void demoWalk()
     {
         DemoScope demo;

@@ -126,6 +126,12 @@ private Q_SLOTS:
         const int reads = o.t.backend.count("GET", "/api/platform/clubs");
         o.find<QAbstractButton>("clubsRefresh")->click();
         QTRY_VERIFY(o.t.backend.count("GET", "/api/platform/clubs") > reads);
+        // F5 too, both lists.
+        const int clubsRead = o.t.backend.count("GET", "/api/platform/clubs");
+        const int requestsRead = o.t.backend.count("GET", "/api/platform/requests");
+        QTest::keyClick(page, Qt::Key_F5);
+        QTRY_VERIFY(o.t.backend.count("GET", "/api/platform/clubs") > clubsRead);
+        QTRY_VERIFY(o.t.backend.count("GET", "/api/platform/requests") > requestsRead);
         QTest::keyClick(page, Qt::Key_Escape);
         QTRY_VERIFY(PushedPage::over(&o.window).isEmpty());
     }

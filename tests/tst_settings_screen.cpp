@@ -264,6 +264,47 @@ private Q_SLOTS:
         QTRY_VERIFY(t.backend.count("GET", "/api/settings") > reads);
     }
 
+    // Every save sends every key: a second sheet opened before the re-read
+    // of the first save lands must start from what that save booked, or it
+    // sends the old values back.
+    void aSaveIsWhatTheNextSheetStartsFrom()
+    {
+        TestScope t;
+        t.backend.on("GET", "/api/settings", 200, settingsJson());
+        t.backend.on("PUT", "/api/settings", 200, QJsonObject{{"changed", QJsonArray{"clubName"}}});
+        signInAs(t, "OWNER");
+        Page page;
+        QTRY_VERIFY(settingsProvider().hasValue());
+        // The re-read after a save never comes.
+        t.backend.never("GET", "/api/settings");
+
+        page.tap("club");
+        QTRY_VERIFY(openSheetOver<SettingsSectionSheet>(&page.window));
+        auto *club = openSheetOver<SettingsSectionSheet>(&page.window);
+        auto *name = club->findChild<QLineEdit *>("setf_clubName");
+        QVERIFY(name);
+        name->setText("Арена Про");
+        club->submit();
+        QTRY_VERIFY(noSheetOver(&page.window));
+        QCOMPARE(toastText(page.screen), QStringLiteral("Настройки сохранены"));
+
+        page.tap("shift");
+        QTRY_VERIFY(openSheetOver<SettingsSectionSheet>(&page.window));
+        auto *shift = openSheetOver<SettingsSectionSheet>(&page.window);
+        shift->findChild<SettingsSwitch *>("setf_requireChecklist")->click();
+        shift->submit();
+        QTRY_COMPARE(t.backend.count("PUT", "/api/settings"), 2);
+        const QJsonObject second = t.backend.sent("PUT", "/api/settings").constLast().json().toObject();
+        QCOMPARE(second.value("clubName").toString(), QStringLiteral("Арена Про"));
+        QCOMPARE(second.value("requireChecklist"), QJsonValue(false));
+        QTRY_VERIFY(noSheetOver(&page.window));
+        // The first sheet's own edit is back where it was booked, too.
+        page.tap("club");
+        QTRY_VERIFY(openSheetOver<SettingsSectionSheet>(&page.window));
+        QCOMPARE(openSheetOver<SettingsSectionSheet>(&page.window)->findChild<QLineEdit *>("setf_clubName")->text(),
+                 QStringLiteral("Арена Про"));
+    }
+
     void answersOfASave_data()
     {
         QTest::addColumn<int>("status");
@@ -361,10 +402,17 @@ private Q_SLOTS:
         check->click();
         QTRY_VERIFY(panel->checking());
         QCOMPARE(check->text(), QStringLiteral("Проверяю…"));
+        // A press while it runs asks nothing more.
+        check->click();
         QTRY_COMPARE(toastText(page.screen), QStringLiteral("Langame проверен"));
         QVERIFY(!panel->checking());
         QCOMPARE(check->text(), QStringLiteral("Проверить сейчас"));
+        QCOMPARE(t.backend.count("POST", "/api/shift/langame/sync"), 1);
         QTRY_VERIFY(t.backend.count("GET", "/api/settings") > reads);
+        // The same button checks again once the first check is over.
+        check->click();
+        QTRY_COMPARE(t.backend.count("POST", "/api/shift/langame/sync"), 2);
+        QTRY_VERIFY(!panel->checking());
         // Switching the link off hides the button at once.
         panel->findChild<SettingsSwitch *>("setf_langameOn")->click();
         QVERIFY(!check->isVisibleTo(panel));

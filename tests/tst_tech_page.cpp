@@ -227,6 +227,36 @@ private Q_SLOTS:
         QTRY_COMPARE(toastText(p.screen.get()), QStringLiteral("Не сохранилось: диск полон"));
     }
 
+    // While another key loads, the shown rows are still the old key's: a
+    // download names the file after them, not after the key being read.
+    void downloadWhileAnotherKeyLoads()
+    {
+        TestScope t;
+        t.signIn("OWNER");
+        t.backend.on("GET", "/api/tech/data?key=shift", 200,
+                     QJsonObject{{"keys", QJsonArray{QJsonObject{{"key", "shift"}, {"count", 1}},
+                                                     QJsonObject{{"key", "tabs"}, {"count", 2}}}},
+                                 {"rows", QJsonArray{QJsonObject{{"id", 1}}}}});
+        t.backend.never("GET", "/api/tech/data?key=tabs");
+        TechDataView view;
+        view.show();
+        QTRY_VERIFY(find(&view, "dataDownload")->isVisible());
+        const QString rows = view.wholeText();
+        view.pick("tabs");
+        QTRY_COMPARE(t.backend.count("GET", "/api/tech/data?key=tabs"), 1);
+        QTemporaryDir dir;
+        QString asked;
+        PathSaver::install([&](const QString &, const QString &name) -> std::optional<QString> {
+            asked = name;
+            return dir.filePath(name);
+        });
+        find(&view, "dataDownload")->click();
+        QCOMPARE(asked, Tech::dataFileName("shift", QDate::currentDate()));
+        QFile file(dir.filePath(asked));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()), rows);
+    }
+
     void dataLoadFailureShowsItsText()
     {
         TestScope t;

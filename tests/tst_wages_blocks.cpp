@@ -390,6 +390,31 @@ private Q_SLOTS:
         QVERIFY(!card->findChild<QLabel *>());
     }
 
+    // One failed read does not hide the home's card until the next poll:
+    // the provider tries again while the card watches it.
+    void advancesCardComesBackAfterAFailedRead()
+    {
+        TestScope t;
+        t.signIn(QStringLiteral("OWNER"));
+        int reads = 0;
+        t.backend.onHandler("GET", "/api/advances", [&reads](const FakeBackend::Request &) {
+            FakeBackend::Answer a;
+            if (reads++ == 0) {
+                a.status = 500;
+                a.body = FakeBackend::encode(QJsonObject{{"message", "Сбой"}});
+            } else {
+                a.body = QByteArray(kAdvances);
+            }
+            return a;
+        });
+        Page page;
+        auto *card = new AdvancesCard(&page.host);
+        card->show();
+        QVERIFY(waitUntil([] { return advancesProvider().hasValue(); }));
+        QVERIFY(reads >= 2);
+        QTRY_VERIFY(card->findChild<AdvancesCardView *>());
+    }
+
     void giveChips()
     {
         TestScope t;

@@ -25,7 +25,8 @@
 QString pathSeg(const QString &value)
 {
     // "." and ".." cannot travel as a segment at all (QUrl decodes "%2E" and
-    // drops dot segments): the call refuses them, see send().
+    // drops dot segments), and an empty one would ask the route one level up
+    // or match whatever lacks the value: the call refuses them, see send().
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
 
@@ -231,14 +232,20 @@ bool isTransportFailure(QNetworkReply::NetworkError error)
 
 namespace {
 // A segment "." or ".." (escaped or not): URL normalisation would read it as
-// "here" or "up one" and ask another route.
-std::optional<QString> dotSegment(const QString &path)
+// "here" or "up one" and ask another route. An empty segment ("//", a
+// trailing "/") is a value that was never there: a route keyed by it would
+// act on the wrong thing, or on everything without one.
+std::optional<QString> badSegment(const QString &path)
 {
     const QString route = path.section(QLatin1Char('?'), 0, 0);
-    for (const QString &segment : route.split(QLatin1Char('/'))) {
-        const QString plain = QUrl::fromPercentEncoding(segment.toUtf8());
+    const QStringList segments = route.split(QLatin1Char('/'));
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        const QString plain = QUrl::fromPercentEncoding(segments.at(i).toUtf8());
         if (plain == QLatin1String(".") || plain == QLatin1String(".."))
-            return plain;
+            return QStringLiteral("«%1»").arg(plain);
+        // The path's leading "/" makes the first piece empty.
+        if (plain.isEmpty() && i > 0)
+            return QStringLiteral("пустое");
     }
     return std::nullopt;
 }
@@ -313,8 +320,8 @@ QCoro::Task<QJsonValue> Api::send(QByteArray method, QString path, std::optional
 QCoro::Task<QByteArray> Api::sendRaw(QByteArray method, QString path, std::optional<QJsonValue> body,
                                      bool withToken)
 {
-    if (const auto dots = dotSegment(path))
-        throw ApiError(QStringLiteral("Недопустимое значение в адресе запроса: «%1»").arg(*dots), 0);
+    if (const auto bad = badSegment(path))
+        throw ApiError(QStringLiteral("Недопустимое значение в адресе запроса: %1").arg(*bad), 0);
     QNetworkRequest request(QUrl(_base + path));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     if (_token && withToken)

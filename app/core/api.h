@@ -28,8 +28,9 @@
 class QNetworkReply;
 
 // Percent-encodes a server or user value (an id, a code) as one path segment.
-// A call whose path holds a segment "." or ".." is refused unsent (ApiError,
-// status 0): no encoding keeps them one literal segment.
+// A call whose path holds a segment "." or "..", or an empty one (an empty
+// value), is refused unsent (ApiError, status 0): no encoding keeps the dots
+// one literal segment, and an empty value names nothing.
 QString pathSeg(const QString &value);
 QString pathSeg(qint64 value);
 

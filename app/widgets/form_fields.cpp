@@ -185,8 +185,10 @@ void WrapCheck::paintEvent(QPaintEvent *)
                text());
 }
 
-FieldLabel::FieldLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
+FieldLabel::FieldLabel(const QString &text, QWidget *parent) : QLabel(parent)
 {
+    setTextFormat(Qt::PlainText);
+    setText(text);
     setWordWrap(true);
     setTextStyle(this, Tl::Text::body.withColor(Tl::muted));
 }

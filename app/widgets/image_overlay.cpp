@@ -47,6 +47,7 @@ ImageOverlay::ImageOverlay(QWidget *window, const Options &options)
         connect(back, &QToolButton::clicked, this, &QWidget::close);
         bar->addWidget(back);
         auto *title = new QLabel;
+        title->setTextFormat(Qt::PlainText);
         setTextStyle(title, Tl::Text::title);
         const QString text = options.title.isEmpty() ? QStringLiteral("Фото") : options.title;
         title->setText(text);

@@ -43,7 +43,9 @@ QWidget *choiceSheet(const QString &title)
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(4);
-    auto *head = new QLabel(title);
+    auto *head = new QLabel;
+    head->setTextFormat(Qt::PlainText);
+    head->setText(title);
     setTextStyle(head, Tl::Text::titleBold);
     head->setContentsMargins(12, 4, 12, 8);
     column->addWidget(head);

@@ -110,7 +110,10 @@ SheetForm::SheetForm(const QString &title, const QString &submitLabel, QWidget *
     _column->setContentsMargins(0, 0, 0, 0);
     _column->setSpacing(0);
 
-    _title = new QLabel(title, _inner);
+    // Heads carry names people typed (an envelope, a guest): never markup.
+    _title = new QLabel(_inner);
+    _title->setTextFormat(Qt::PlainText);
+    _title->setText(title);
     _title->setObjectName(QStringLiteral("sheetTitle"));
     _title->setAlignment(Qt::AlignCenter);
     _title->setWordWrap(true);
@@ -146,6 +149,7 @@ void SheetForm::setSubtitle(const QString &subtitle)
 {
     if (!_subtitle) {
         _subtitle = new QLabel(_inner);
+        _subtitle->setTextFormat(Qt::PlainText);
         _subtitle->setObjectName(QStringLiteral("sheetSubtitle"));
         _subtitle->setAlignment(Qt::AlignCenter);
         _subtitle->setWordWrap(true);

@@ -27,6 +27,8 @@ SplitPay::SplitPay(qint64 total, MethodList methods, SplitParts parts, QWidget *
     : QWidget(parent), _total(total), _methods(std::move(methods)), _parts(std::move(parts)),
       _message(new QLabel), _left(new QLabel)
 {
+    _message->setTextFormat(Qt::PlainText);
+    _left->setTextFormat(Qt::PlainText);
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(10);

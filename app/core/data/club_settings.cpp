@@ -314,10 +314,36 @@ QJsonObject settingsBody(const SettingsValues &v, bool owner)
     return body;
 }
 
+ClubSettings withBooked(ClubSettings settings, const SettingsValues &v)
+{
+    settings.values = v;
+    // The figures other pages read follow the values they come from.
+    settings.defaultOpeningCash = v.defaultOpeningCash.value_or(0);
+    settings.depositMin = v.depositMin.value_or(0);
+    settings.depositMax = v.depositMax.value_or(0);
+    settings.requireChecklist = v.requireChecklist != false;
+    settings.autoLogoutMinutes = v.autoLogoutMinutes;
+    if (v.accEnabled)
+        settings.accEnabled = *v.accEnabled;
+    for (const QString &m : SettingsMethod::switchable()) {
+        if (m == SettingsMethod::langame)
+            continue;
+        settings.methodsOff.removeAll(m);
+        if (v.methodsOff.contains(m))
+            settings.methodsOff << m;
+    }
+    return settings;
+}
+
 QCoro::Task<QStringList> putSettings(SettingsValues v, bool owner)
 {
     const QJsonObject body = settingsBody(v, owner);
     const QJsonValue answer = co_await apiProvider().put(QStringLiteral("/api/settings"), body);
+    // What was booked is what the next sheet starts from: every save sends
+    // every key, so a sheet opened before the re-read lands would otherwise
+    // send this save's old values back.
+    if (const std::optional<ClubSettings> &shown = settingsProvider().value())
+        settingsProvider().setValue(withBooked(*shown, v));
     // Whatever the answer says, the settings may have changed.
     settingsProvider().invalidate();
     const JsonReader json = JsonReader::answer(answer, QStringLiteral("/api/settings"));

@@ -93,7 +93,11 @@ std::optional<Refusal> collectSettings(const QString &section, const SettingsTex
 // PUT /api/settings: the fourteen keys (null when absent), the four methods,
 // and for the director langameOn and accEnabled.
 QJsonObject settingsBody(const SettingsValues &v, bool owner);
-// Sends v's body and reads the settings again; the keys the server changed.
+// The settings with a booked save's values in place, as they stand until the
+// re-read brings the server's own.
+ClubSettings withBooked(ClubSettings settings, const SettingsValues &v);
+// Sends v's body, keeps v as the settings' values at once and reads the
+// settings again; the keys the server changed.
 // An answer without a `changed` list is an error.
 QCoro::Task<QStringList> putSettings(SettingsValues v, bool owner);
 // The toast after a save.

@@ -41,6 +41,11 @@ GuestHistory GuestHistory::fromJson(const QJsonValue &answer)
 
 GuestDiscountInfo GuestDiscountInfo::fromJson(const QJsonValue &answer)
 {
+    if (answer.isUndefined()) {
+        GuestDiscountInfo d;
+        d.empty = true;
+        return d;
+    }
     const JsonReader r = JsonReader::answer(answer, QStringLiteral("/api/hall/guest/discount"));
     GuestDiscountInfo d;
     d.found = r.object().value(QStringLiteral("found")).toBool();
@@ -81,6 +86,8 @@ QString at(const QString &at)
 
 QString discount(const GuestDiscountInfo &d)
 {
+    if (d.empty)
+        return QStringLiteral("…");
     if (!d.found)
         return QStringLiteral("—");
     QStringList parts;

@@ -36,6 +36,8 @@ struct GuestDiscountInfo {
     QString group;
     double birthday = 0;
     std::optional<double> hours;
+    // The reply came with no body: nothing is known yet, which is no failure.
+    bool empty = false;
 
     static GuestDiscountInfo fromJson(const QJsonValue &answer);
     bool operator==(const GuestDiscountInfo &) const = default;
@@ -50,7 +52,8 @@ QString value(const GuestHistoryRow &row);
 std::optional<QColor> color(const GuestHistoryRow &row);
 // "07.03 21:45" cut out of "2025-03-07T21:45:10"; a short text unchanged.
 QString at(const QString &at);
-// "−10% · VIP · в ДР +15 · 12 ч за квартал", "—" for an unknown guest.
+// "−10% · VIP · в ДР +15 · 12 ч за квартал", "—" for an unknown guest, "…"
+// after an empty reply.
 QString discount(const GuestDiscountInfo &d);
 std::optional<QColor> discountColor(const GuestDiscountInfo &d);
 } // namespace GuestHistoryText

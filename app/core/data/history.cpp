@@ -65,7 +65,8 @@ MethodHistory MethodHistory::fromJson(const QJsonValue &answer, const QString &p
     h.total = whole(total);
     h.lgSum = whole(lg);
     h.orvoSum = whole(orvo);
-    h.listedDiffers = whole(lg + orvo) != h.total;
+    h.listed = whole(lg + orvo);
+    h.listedDiffers = h.listed != h.total;
     h.count = whole(rawFigure(r, "count"));
     h.pcSum = whole(rawFigure(r, "pcSum"));
     h.phoneSum = whole(rawFigure(r, "phoneSum"));
@@ -142,7 +143,17 @@ BonusHistory BonusHistory::fromJson(const QJsonValue &answer, const QString &pat
             BonusEntry b;
             b.at = e.text("at");
             b.guest = e.text("guest");
-            b.guestId = e.optInteger("guestId");
+            // Some records send the id as text: a wrong type costs the id,
+            // not the whole list.
+            const QJsonValue id = e.object().value(QStringLiteral("guestId"));
+            if (id.isString()) {
+                bool ok = false;
+                const qint64 n = id.toString().trimmed().toLongLong(&ok);
+                if (ok)
+                    b.guestId = n;
+            } else {
+                b.guestId = e.optInteger("guestId");
+            }
             b.phone = e.shownText("phone");
             b.automatic = e.flag("auto");
             b.admin = e.text("admin");

@@ -55,8 +55,11 @@ struct MethodHistory {
     qint64 phoneSum = 0;
     QList<MethodPay> rows;
     QList<CreditLine> credit;
-    // Whether lgSum + orvoSum and total, each to the whole tenge as sent,
-    // differ (the sums may come with fractions of a tenge).
+    // lgSum + orvoSum as sent, to the whole tenge: what the mismatch note
+    // shows, so it never reads "₸ 0 из ₸ 0" when fractions alone differ.
+    qint64 listed = 0;
+    // Whether listed and total differ (the sums may come with fractions of
+    // a tenge).
     bool listedDiffers = false;
 
     // Throws TypeError for a malformed answer.

@@ -110,8 +110,22 @@ Invoices Invoices::fromJson(const QJsonValue &answer)
     out.me = json.optInteger("me");
     out.inCash = json.money("inCash");
     int index = 0;
-    for (const JsonReader &i : json.objects("invoices"))
-        out.invoices << invoiceOf(i, index++);
+    for (const JsonReader &i : json.objects("invoices")) {
+        // One record that cannot be read costs its own card, not the page.
+        try {
+            out.invoices << invoiceOf(i, index);
+        } catch (const TypeError &e) {
+            Invoice broken;
+            const QJsonObject o = i.object();
+            const QJsonValue id = o.value(QStringLiteral("id"));
+            broken.id = id.isDouble() ? QString::number(id.toInteger()) : id.toString();
+            broken.status = o.value(QStringLiteral("status")).toString();
+            broken.createdAt = o.value(QStringLiteral("createdAt")).toString();
+            broken.unreadable = errorText(e);
+            out.invoices << broken;
+        }
+        ++index;
+    }
     for (const JsonReader &s : json.objects("suppliers")) {
         InvoiceSupplier sup;
         sup.id = s.integer("id");
@@ -168,9 +182,14 @@ QString dmy(const QString &day)
 
 QString clubMonth(const QDateTime &now) { return ymd(clubToday(now)).left(7); }
 
+QDate dueDay(const Invoice &invoice)
+{
+    return QDate::fromString(invoice.later ? invoice.later->due : QString(), QStringLiteral("yyyy-MM-dd"));
+}
+
 int daysLeft(const Invoice &invoice, const QDateTime &now)
 {
-    const QDate due = QDate::fromString(invoice.later ? invoice.later->due : QString(), QStringLiteral("yyyy-MM-dd"));
+    const QDate due = dueDay(invoice);
     if (!due.isValid())
         return 0;
     return int(clubToday(now).daysTo(due));
@@ -178,6 +197,9 @@ int daysLeft(const Invoice &invoice, const QDateTime &now)
 
 QString laterText(const Invoice &invoice, const QDateTime &now)
 {
+    // No day to count from: neither "today" nor urgent.
+    if (!dueDay(invoice).isValid())
+        return QStringLiteral("срок не указан");
     const int n = daysLeft(invoice, now);
     if (n < 0)
         return QStringLiteral("просрочено на ") + QString::number(-n) + QLatin1Char(' ') + dayWord(-n);
@@ -189,7 +211,8 @@ QString laterText(const Invoice &invoice, const QDateTime &now)
 
 bool urgent(const Invoice &invoice, const QDateTime &now)
 {
-    return invoice.status == InvStatus::later && daysLeft(invoice, now) < 4;
+    return invoice.status == InvStatus::later && invoice.readable() && dueDay(invoice).isValid()
+           && daysLeft(invoice, now) < 4;
 }
 
 bool noReceipt(const Invoice &invoice)
@@ -238,18 +261,6 @@ bool outlined(const Invoice &invoice, const QDateTime &now)
     return invoice.status == InvStatus::waiting || urgent(invoice, now);
 }
 
-QString dialNumber(const QString &phone)
-{
-    QString digits;
-    for (const QChar c : phone)
-        if (c.isDigit())
-            digits += c;
-    // "8 701 …" is the old way of writing a Kazakh number: +7 701 …
-    if (digits.size() == 11 && digits.startsWith(QLatin1Char('8')))
-        digits = QLatin1Char('7') + digits.mid(1);
-    return QLatin1Char('+') + digits;
-}
-
 QList<Invoice> ofTab(const QList<Invoice> &invoices, const QString &tab)
 {
     if (tab == InvTab::all)
@@ -293,6 +304,8 @@ Tiles tiles(const Invoices &invoices, const QList<WageBill> &paidWages, const QD
     };
     QSet<QString> names;
     for (const Invoice &i : invoices.invoices) {
+        if (!i.readable())
+            continue;
         names.insert(i.supplier);
         if (i.status == InvStatus::waiting) {
             t.waitingSum += i.amount;

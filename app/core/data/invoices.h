@@ -109,8 +109,13 @@ struct Invoice {
     std::optional<qint64> fileId;
     QList<qint64> photoIds;
     bool seen = false;
+    // Why the record could not be read; empty when it was. Such a record
+    // keeps only its id and status: its card says so, and it counts in no
+    // sum and offers no action.
+    QString unreadable;
 
-    bool waiting() const { return status == InvStatus::waiting; }
+    bool readable() const { return unreadable.isEmpty(); }
+    bool waiting() const { return status == InvStatus::waiting && readable(); }
     bool operator==(const Invoice &) const = default;
 };
 
@@ -145,7 +150,8 @@ struct Invoices {
     // The waiting invoices, oldest first (createdAt compared as text).
     QList<Invoice> waiting() const;
 
-    // Throws TypeError for a malformed answer.
+    // Throws TypeError for a malformed answer; an invoice that cannot be read
+    // stays in the list with `unreadable` set.
     static Invoices fromJson(const QJsonValue &answer);
     bool operator==(const Invoices &) const = default;
 };
@@ -173,11 +179,16 @@ QString dmy(const QString &day);
 // "2025-03": the club month's prefix of the instant.
 QString clubMonth(const QDateTime &now = QDateTime::currentDateTimeUtc());
 
-// Calendar days from the club's today to later.due; negative once passed.
+// A postponed invoice's due day read as a date (invalid when absent or not a day).
+QDate dueDay(const Invoice &invoice);
+// Calendar days from the club's today to later.due; negative once passed,
+// 0 without a valid due day.
 int daysLeft(const Invoice &invoice, const QDateTime &now = QDateTime::currentDateTimeUtc());
-// "оплатить сегодня", "оплатить до 07.03.2025 · 5 дней", "просрочено на 1 день".
+// "оплатить сегодня", "оплатить до 07.03.2025 · 5 дней", "просрочено на 1 день";
+// "срок не указан" without a valid due day.
 QString laterText(const Invoice &invoice, const QDateTime &now = QDateTime::currentDateTimeUtc());
-// A postponed invoice due in 3 days or less (overdue included).
+// A postponed invoice due in 3 days or less (overdue included); never one
+// without a valid due day.
 bool urgent(const Invoice &invoice, const QDateTime &now = QDateTime::currentDateTimeUtc());
 // Paid by the director and no receipt yet.
 bool noReceipt(const Invoice &invoice);
@@ -194,10 +205,6 @@ struct Chip {
 Chip chip(const Invoice &invoice, const QDateTime &now = QDateTime::currentDateTimeUtc());
 // The card is outlined in its chip colour: waiting, or postponed and urgent.
 bool outlined(const Invoice &invoice, const QDateTime &now = QDateTime::currentDateTimeUtc());
-
-// A stored phone as the number to dial or transfer to: "+" and its digits;
-// 11 digits led by the old trunk 8 become +7 and the rest.
-QString dialNumber(const QString &phone);
 
 // The invoices of a tab (a status, NORCPT or all).
 QList<Invoice> ofTab(const QList<Invoice> &invoices, const QString &tab);

@@ -292,7 +292,15 @@ QJsonObject obStartBody(const QMap<QString, QString> &fields)
 QCoro::Task<> postObStart(QMap<QString, QString> fields)
 {
     const QJsonObject body = obStartBody(fields);
-    co_await apiProvider().post(QStringLiteral("/api/orvobank/start"), body);
+    // A start whose answer was lost may have been booked: whatever the
+    // outcome, the state is read again, so the page shows what the back end
+    // holds rather than inviting a second start.
+    try {
+        co_await apiProvider().post(QStringLiteral("/api/orvobank/start"), body);
+    } catch (...) {
+        obReload();
+        throw;
+    }
     obReload();
 }
 
@@ -524,8 +532,12 @@ QString obMonthOf(const QString &period)
 QList<ObHistLink> obHistLinks(const ObEntry &e)
 {
     using namespace ObWallet;
+    // A cancel names its entry by ref: a row without one (the daily supplier
+    // and household rows) has nothing to cancel by.
     if (e.kind == QLatin1String("move") || e.kind == QLatin1String("reconcile"))
-        return {{QStringLiteral("отменить"), QStringLiteral("obCancel_") + e.ref + QLatin1Char('_') + e.wallet, {}}};
+        return e.ref.isEmpty() ? QList<ObHistLink>{}
+                               : QList<ObHistLink>{{QStringLiteral("отменить"),
+                                                    QStringLiteral("obCancel_") + e.ref + QLatin1Char('_') + e.wallet, {}}};
     if (e.pending)
         return {};
     const bool fromBed = e.wallet == bed;

@@ -25,6 +25,19 @@ QList<qint64> tariffNumbers(const JsonReader &r, const char *key)
 
 qint64 tariffDigits(const QString &text) { return parseMoney(text).value_or(0); }
 
+// Digits typed past what a money field takes: such a price is there, only
+// too long, and is refused as such rather than as missing.
+bool tooLong(const QString &text)
+{
+    QString digits;
+    for (const QChar c : text)
+        if (c.isDigit())
+            digits += c;
+    while (digits.startsWith(QLatin1Char('0')))
+        digits.remove(0, 1);
+    return digits.size() > 12;
+}
+
 } // namespace
 
 bool Tariff::covers(const QString &pcId) const
@@ -107,6 +120,8 @@ std::optional<Refusal> tariffCheck(const TariffDraft &d)
 {
     if (d.name.trimmed().isEmpty())
         return Refusal(QStringLiteral("Введите название тарифа"), QStringLiteral("name"));
+    if (tooLong(d.price))
+        return Refusal(QStringLiteral("Цена за час — не больше 12 цифр"), QStringLiteral("price"));
     if (tariffDigits(d.price) < 1)
         return Refusal(QStringLiteral("Укажите цену за час"), QStringLiteral("price"));
     for (const TariffDraft::Row &typed : d.rows) {
@@ -118,6 +133,8 @@ std::optional<Refusal> tariffCheck(const TariffDraft &d)
             return Refusal(QStringLiteral("Укажите название каждого пакета"));
         if (hours < 1 || hours > 24)
             return Refusal(QStringLiteral("Пакет «") + name + QStringLiteral("»: укажите количество часов"));
+        if (tooLong(typed.price))
+            return Refusal(QStringLiteral("Пакет «") + name + QStringLiteral("»: цена — не больше 12 цифр"));
         if (price < 1)
             return Refusal(QStringLiteral("Пакет «") + name + QStringLiteral("»: укажите цену"));
     }

@@ -450,8 +450,10 @@ ProviderFamily<QString, Advances> &advancesFamily()
                    co_return Advances::fromJson(co_await apiProvider().get(QStringLiteral("/api/advances")));
                };
            },
-           // A tap on the advance tile reads once and tells its failure.
-           {.retry = false, .pollMs = 60000, .pollWhileShown = true});
+           // A failed read is retried while watched, so the home's card is
+           // back before the next poll; a tap on the advance tile still tells
+           // the failure of its own read.
+           {.retry = true, .pollMs = 60000, .pollWhileShown = true});
 }
 
 } // namespace

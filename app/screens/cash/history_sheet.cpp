@@ -198,7 +198,7 @@ QWidget *methodView(const QString &method, const MethodHistory &h)
         figures->add(QStringLiteral("В Tillora"), money(h.orvoSum), QStringLiteral("figOrvo"));
     figures->add(QStringLiteral("Оплат"), QString::number(h.count), QStringLiteral("figCount"));
     if (h.listedDiffers)
-        figures->addNote(QStringLiteral("в списке %1 из %2").arg(money(h.lgSum + h.orvoSum), money(h.total)),
+        figures->addNote(QStringLiteral("в списке %1 из %2").arg(money(h.listed), money(h.total)),
                          QStringLiteral("figMismatch"));
     col->addWidget(figures);
     if (h.rows.isEmpty())

@@ -8,6 +8,7 @@
 #include "core/formats.h"
 #include "core/theme.h"
 #include "widgets/clear_layout.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/form_fields.h"
 #include "widgets/sheet.h"
 #include "widgets/text_style.h"
@@ -195,12 +196,27 @@ QCoro::Task<> showMark(QWidget *context, ShiftPay row, ShiftHistory history)
         toast(page, *failed);
         co_return;
     }
-    // The open bills as they are now, not whatever was read last.
+    // The open bills as they are now, not whatever was read last. Without
+    // them a mark could open a second bill for a guest who has one: a failed
+    // read is said, with a retry, never passed over.
     QPointer<Provider<BillsState>> tabs(&tabsProvider());
     tabs->hold(page);
-    co_await tabs->readAndWait();
-    if (!page)
-        co_return;
+    for (;;) {
+        const bool read = co_await tabs->readAndWait();
+        if (!page || !tabs)
+            co_return;
+        if (read)
+            break;
+        const ConfirmAnswer again = co_await askConfirm(
+            page, ConfirmAsk{.title = QStringLiteral("Открытые счета не загрузились"),
+                             .text = tabs->errorText(),
+                             .no = QStringLiteral("Отмена"),
+                             .yes = QStringLiteral("Повторить"),
+                             .yesKey = QStringLiteral("markBillsRetry"),
+                             .noKey = QStringLiteral("markBillsCancel")});
+        if (!page || !tabs || !again.yes)
+            co_return;
+    }
     const QList<Tab> bills = tabs && tabs->value() ? tabs->value()->open : QList<Tab>{};
     auto *sheet = new MarkSheet(row, history.compReasons, takers, bills);
     const std::optional<QVariant> closed = co_await showSheet(page, sheet);

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/formats.h"
+#include "core/phone.h"
 #include "core/platform.h"
 #include "core/run_reported.h"
 #include "core/theme.h"
@@ -67,7 +68,10 @@ QWidget *invoicePayNum(const Invoice &invoice)
     if (!invoice.payName.isEmpty())
         text += QStringLiteral(" · ") + invoice.payName;
     row->addWidget(textLabel(text, Tl::Text::note, {.wrap = true}));
-    const QString number = Inv::dialNumber(invoice.payPhone);
+    // A number the normaliser cannot read (a card number, a typo) is copied
+    // as it stands rather than turned into a wrong phone.
+    const QString phone = dialable(invoice.payPhone);
+    const QString number = phone.isEmpty() ? invoice.payPhone.trimmed() : phone;
     auto *copy = new Btn(QStringLiteral("скопировать"), {}, textLook());
     const QPointer<QWidget> guard(copy);
     copy->setOnPressed([guard, number] {
@@ -143,6 +147,18 @@ InvoiceCard::InvoiceCard(const Invoice &inv, const Invoices &payload, std::funct
     setPadding(Tl::Gap::block);
     auto *body = this->body();
     body->setSpacing(Tl::Gap::item);
+    if (!inv.readable()) {
+        // Only this record failed: say so on its own card and offer nothing
+        // that would act on figures nobody could read.
+        _outline = Tl::red;
+        _outline.setAlphaF(0.6);
+        body->addWidget(textLabel(QStringLiteral("Квитанция №") + inv.id, Tl::Text::note.withColor(Tl::muted)));
+        auto *why = textLabel(QStringLiteral("Не удалось прочитать квитанцию: ") + inv.unreadable,
+                              Tl::Text::label.withColor(Tl::red), {.wrap = true});
+        why->setObjectName(QStringLiteral("invUnreadable_") + inv.id);
+        body->addWidget(why);
+        return;
+    }
     const Inv::Chip chip = Inv::chip(inv);
     if (Inv::outlined(inv)) {
         _outline = chip.color;
@@ -172,11 +188,17 @@ InvoiceCard::InvoiceCard(const Invoice &inv, const Invoices &payload, std::funct
     status->setObjectName(QStringLiteral("invChip_") + inv.id);
     chips->addWidget(status);
     if (!inv.supplierPhone.isEmpty()) {
-        const QUrl tel(QStringLiteral("tel:") + Inv::dialNumber(inv.supplierPhone));
-        auto *phone = new Btn(QStringLiteral("📞 ") + inv.supplierPhone, [tel] { Platform::urls().open(tel); },
-                              textLook());
-        phone->setObjectName(QStringLiteral("invTel_") + inv.id);
-        chips->addWidget(phone);
+        const QString number = dialable(inv.supplierPhone);
+        if (number.isEmpty()) {
+            // Nothing to dial: the phone stays readable, not a link to a wrong number.
+            chips->addWidget(textLabel(QStringLiteral("📞 ") + inv.supplierPhone, Tl::Text::note));
+        } else {
+            const QUrl tel(QStringLiteral("tel:") + number);
+            auto *phone = new Btn(QStringLiteral("📞 ") + inv.supplierPhone, [tel] { Platform::urls().open(tel); },
+                                  textLook());
+            phone->setObjectName(QStringLiteral("invTel_") + inv.id);
+            chips->addWidget(phone);
+        }
     }
     body->addWidget(chipRow);
 

@@ -216,7 +216,15 @@ void InvoicesScreen::syncTabs()
         _tabs->setSelected(_tab);
         return;
     }
-    delete _tabs;
+    if (_tabs) {
+        // This may run inside the old strip's own click: it goes once that
+        // click has returned, out of sight and deaf meanwhile.
+        _tabs->disconnect(this);
+        _tabs->setObjectName(QString());
+        _tabs->hide();
+        _tabsColumn->removeWidget(_tabs);
+        _tabs->deleteLater();
+    }
     _tabs = new PageTabs(now, _tab, true);
     _tabs->setObjectName(QStringLiteral("invTabs"));
     connect(_tabs, &PageTabs::changed, this, &InvoicesScreen::selectTab);

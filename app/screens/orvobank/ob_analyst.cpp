@@ -93,12 +93,14 @@ void ObAnalystCard::onAsk(const QString &text)
 {
     _timer.stop();
     const qint64 amount = parseMoney(text).value_or(0);
-    if (amount > 0) {
-        _timer.start(); // the advice shown stays until the answer
-        return;
+    if (amount != _adviceFor) {
+        // A verdict about another amount is none about this one.
+        _advice.clear();
+        _adviceFor = 0;
+        showAdvice();
     }
-    _advice.clear();
-    showAdvice();
+    if (amount > 0)
+        _timer.start();
 }
 
 QCoro::Task<> ObAnalystCard::askNow(qint64 amount)
@@ -107,16 +109,27 @@ QCoro::Task<> ObAnalystCard::askNow(qint64 amount)
         co_return;
     QPointer<ObAnalystCard> self(this);
     ObAdvice answer;
+    bool failed = false;
     try {
         answer = co_await loadObAdvice(amount);
     } catch (...) {
-        co_return; // a hint: a failure keeps what is shown
+        failed = true;
+    }
+    if (failed) {
+        // A hint: a failure says nothing, and leaves no verdict standing.
+        if (self && parseMoney(_ask->text()).value_or(0) == amount) {
+            _advice.clear();
+            _adviceFor = 0;
+            showAdvice();
+        }
+        co_return;
     }
     // A late answer about an amount the field no longer holds is an old one.
     if (!self || parseMoney(_ask->text()).value_or(0) != amount)
         co_return;
     _bad = !answer.ok;
     _advice = obAdviceText(amount, answer);
+    _adviceFor = amount;
     showAdvice();
 }
 

@@ -49,6 +49,7 @@ private:
     QTimer _timer;
     QString _advice;
     bool _bad = false;
+    qint64 _adviceFor = 0; // the amount the shown advice answers
     bool _expanded = false;
     ObFigure *_figure;
     QLabel *_explain;

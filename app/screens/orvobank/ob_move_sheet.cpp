@@ -172,10 +172,18 @@ void ObMoveSheet::ask()
     if (_closed)
         return;
     if (obAdviceAsks(_move)) {
-        _askTimer.start(); // the shown advice stays until the answer
+        // An advice about another amount is no verdict on this one: none
+        // shows until the answer for it comes.
+        if (_adviceFor != asked()) {
+            _advice.clear();
+            _adviceFor.reset();
+            showAdvice();
+        }
+        _askTimer.start();
         return;
     }
     _advice.clear();
+    _adviceFor.reset();
     showAdvice();
 }
 
@@ -184,10 +192,20 @@ QCoro::Task<> ObMoveSheet::askNow()
     QPointer<ObMoveSheet> self(this);
     const Asked question = asked();
     ObAdvice answer;
+    bool failed = false;
     try {
         answer = co_await loadObAdvice(question.amount);
     } catch (...) {
-        // Advice is a hint: a failure keeps what is shown and says nothing.
+        failed = true;
+    }
+    // Advice is a hint: a failure says nothing, but leaves no verdict about
+    // the amount standing either.
+    if (failed) {
+        if (self && asked() == question) {
+            _advice.clear();
+            _adviceFor.reset();
+            showAdvice();
+        }
         co_return;
     }
     // An answer about another amount or other wallets than the sheet holds
@@ -196,6 +214,7 @@ QCoro::Task<> ObMoveSheet::askNow()
         co_return;
     _bad = !answer.ok;
     _advice = obAdviceText(question.amount, answer);
+    _adviceFor = question;
     showAdvice();
 }
 

@@ -61,6 +61,7 @@ private:
     ObMove _move;
     QString _advice;
     bool _bad = false;
+    std::optional<Asked> _adviceFor; // the question the shown advice answers
     QTimer _askTimer;
     bool _closed = false;
     QPointer<QWidget> _host; // the sheet whose closing ends the advice

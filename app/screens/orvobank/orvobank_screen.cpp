@@ -231,7 +231,10 @@ QWidget *OrvoBankScreen::buildAccounting(const ObState &state)
             slot = new QWidget;
             slot->hide();
         }
-        slot->setObjectName(name);
+        // A block keeps its own key (obFeed, obStats, obHistory); only a
+        // bare slot takes the slot's name.
+        if (slot->objectName().isEmpty())
+            slot->setObjectName(name);
         column->addWidget(slot);
     }
 

@@ -455,7 +455,9 @@ void ReconScreen::setData(const Recon &r)
         auto *card = new TlCard(text);
         card->setObjectName(QStringLiteral("reconNoteCard"));
         _bodyColumn->addWidget(card);
-        return;
+        // Figures the back end could count stand even for a shift just closed.
+        if (!r.ready)
+            return;
     }
 
     auto *stats = new Stats({

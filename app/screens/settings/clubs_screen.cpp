@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -24,6 +25,7 @@
 #include "widgets/toast.h"
 #include "widgets/wrap_layout.h"
 #include "widgets/write_run.h"
+#include "core/run_reported.h"
 
 namespace {
 
@@ -124,6 +126,10 @@ void openPlatformClubs(QWidget *context)
     refresh->setCursor(Qt::PointingHandCursor);
     QObject::connect(refresh, &QToolButton::clicked, page, [] { PlatformClubsScreen::reload(); });
     page->addAction(refresh);
+    // The desk's pull-to-refresh: F5 reads both lists again.
+    auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), page);
+    f5->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(f5, &QShortcut::activated, page, [] { PlatformClubsScreen::reload(); });
     page->setBody(new PlatformClubsScreen);
 }
 

@@ -7,6 +7,7 @@
 #include "core/data/club_settings.h"
 #include "core/errors.h"
 #include "core/formats.h"
+#include "core/run_reported.h"
 #include "core/theme.h"
 #include "screens/settings/settings_switch.h"
 #include "widgets/btn.h"
@@ -74,7 +75,10 @@ LangamePanel::LangamePanel(const LangameLink &link, bool on, bool canSwitch, std
     _checkRow = new QWidget;
     auto *row = new QHBoxLayout(_checkRow);
     row->setContentsMargins(0, Tl::Gap::head, 0, 0);
-    _check = new Btn(QStringLiteral("Проверить сейчас"), [this] { check(); });
+    // One handler for the button's life: check() itself ignores a press
+    // while a check runs, so nothing replaces the handler as it runs.
+    _check = new Btn(QStringLiteral("Проверить сейчас"),
+                     [this] { runReported(check(), QStringLiteral("langame check")); });
     _check->setObjectName(QStringLiteral("langameCheck"));
     row->addWidget(_check);
     row->addStretch(1);
@@ -93,7 +97,6 @@ void LangamePanel::sync()
     _statusSlot->addWidget(_status);
     _checkRow->setVisible(_on);
     _check->setText(_checking ? QStringLiteral("Проверяю…") : QStringLiteral("Проверить сейчас"));
-    _check->setOnPressed(_checking ? std::function<void()>() : std::function<void()>([this] { check(); }));
 }
 
 QCoro::Task<> LangamePanel::check()

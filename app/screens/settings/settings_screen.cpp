@@ -10,6 +10,7 @@
 #include "core/data/roles.h"
 #include "core/errors.h"
 #include "core/platform.h"
+#include "core/run_reported.h"
 #include "core/session.h"
 #include "screens/settings/section_sheet.h"
 #include "widgets/write_run.h"
@@ -302,7 +303,7 @@ void SettingsScreen::open(const QString &key)
         runPlacedAction(QStringLiteral("settingsTariffs"), this);
         return;
     case SettingsTile::Tap::Export:
-        exportCopy();
+        runReported(exportCopy(), QStringLiteral("settings export"));
         return;
     case SettingsTile::Tap::Import:
         openDataImport(this);

@@ -132,6 +132,7 @@ QCoro::Task<> TechDataView::load()
         co_return;
     if (answer) {
         _answer = std::move(answer);
+        _answerKey = key;
         _error.reset();
     } else {
         _error = error;
@@ -168,7 +169,8 @@ void TechDataView::download()
 {
     if (!_answer)
         return;
-    const QString name = Tech::dataFileName(_key, QDate::currentDate());
+    // While another key loads, the rows shown are still the old key's.
+    const QString name = Tech::dataFileName(_answerKey, QDate::currentDate());
     try {
         Platform::files().save(QStringLiteral("Скачать раздел"), name, _answer->text.toUtf8());
     } catch (const std::exception &e) {

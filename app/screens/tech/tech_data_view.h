@@ -57,6 +57,7 @@ private:
 
     QString _key = QStringLiteral("shift");
     std::optional<Tech::DataAnswer> _answer;
+    QString _answerKey; // the key _answer was read for: a file names its own rows
     std::optional<QString> _error;
     bool _started = false;
     quint64 _generation = 0;
