@@ -18,6 +18,21 @@ using namespace demo;
 
 namespace {
 
+// A phone as a back end takes it: 10 or 11 digits, written with blanks,
+// "+", "-", brackets or dots; an empty one clears it.
+std::optional<DemoBackend::Reply> badPhone(const QJsonObject &body)
+{
+    static const QRegularExpression written(QStringLiteral("^[0-9 +().-]*$"));
+    for (const char *key : {"phone", "phone2"}) {
+        const QString text = body.value(QLatin1String(key)).toString().trimmed();
+        const qsizetype digits = digitsOf(text).size();
+        if (!text.isEmpty() && (!written.match(text).hasMatch() || (digits != 10 && digits != 11)))
+            return DemoBackend::Reply::error(400, QString::fromUtf8("Телефон — 11 цифр, например +7 707 400 44 44"),
+                                             QStringLiteral("BAD_PHONE"));
+    }
+    return std::nullopt;
+}
+
 using Reply = DemoBackend::Reply;
 using Request = DemoBackend::Request;
 
@@ -264,6 +279,8 @@ void addStaffRoutes(DemoBackend &b)
                 id = qMax(id, v.toObject().value(K("id")).toInteger());
             ++id;
             QJsonObject e{{K("id"), id}, {K("name"), name}, {K("role"), role}};
+            if (const auto bad = badPhone(r.body))
+                return *bad;
             for (const char *key : {"phone", "phone2"})
                 if (!trimmedText(r.body, key).isEmpty())
                     e.insert(QLatin1String(key), trimmedText(r.body, key));
@@ -282,6 +299,8 @@ void addStaffRoutes(DemoBackend &b)
                     return Reply::error(400, S("Введите имя"));
                 e.insert(K("name"), trimmedText(r.body, "name"));
             }
+            if (const auto bad = badPhone(r.body))
+                return *bad;
             for (const char *key : {"phone", "phone2"})
                 if (r.body.contains(QLatin1String(key)))
                     e.insert(QLatin1String(key), trimmedText(r.body, key));
@@ -299,10 +318,14 @@ void addStaffRoutes(DemoBackend &b)
                     b.signOutEmployee(e.value(K("id")).toInteger());
                 } else if (status == QLatin1String("ACTIVE") || status == QLatin1String("SUSPENDED")) {
                     e.remove(K("fired"));
-                    if (status == QLatin1String("ACTIVE"))
+                    if (status == QLatin1String("ACTIVE")) {
                         e.remove(K("status"));
-                    else
+                    } else {
+                        // Suspended ends her sign-ins as a dismissal does: a
+                        // later return to work means signing in again.
                         e.insert(K("status"), status);
+                        b.signOutEmployee(e.value(K("id")).toInteger());
+                    }
                 } else {
                     return Reply::error(400, S("Такого статуса нет"));
                 }
@@ -358,11 +381,9 @@ void addStaffRoutes(DemoBackend &b)
                 return Reply::error(400, S("Логин — латиница и цифры, 3–30 знаков"));
             if (password.size() < 8)
                 return Reply::error(400, S("Пароль — минимум 8 знаков"));
-            for (const QJsonValue &v : b.staff()) {
-                const QJsonObject other = v.toObject();
-                if (other.value(K("id")) != e.value(K("id")) && other.value(K("login")).toString() == login)
-                    return Reply::error(409, S("Логин уже занят"), K("LOGIN_TAKEN"));
-            }
+            // Anybody's else: of this club, of another, the developer's.
+            if (b.loginTaken(login) && e.value(K("login")).toString().toLower() != login)
+                return Reply::error(409, S("Логин уже занят"), K("LOGIN_TAKEN"));
             e.insert(K("login"), login);
             e.insert(K("password"), password);
             return std::nullopt;

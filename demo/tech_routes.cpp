@@ -224,10 +224,13 @@ QJsonObject shadowOf()
 
 } // namespace
 
+void addTechNote(DemoBackend &b, const char *type, const QString &text, bool dev) { note(b, type, text, dev); }
+
 void addTechRoutes(DemoBackend &b)
 {
     keep(b, QJsonObject{
-                {K("dev"), QJsonObject{{K("on"), true}, {K("hasPassword"), true}, {K("login"), K("dev.support")}}},
+                {K("dev"), QJsonObject{{K("on"), true}, {K("hasPassword"), true}, {K("login"), K("dev.support")},
+                                       {K("password"), K("dev-support-demo")}}},
                 {K("locked"), QJsonArray{QJsonObject{{K("employeeId"), 11}, {K("name"), S("Олжас Тулегенов")},
                                                      {K("failed"), 5}},
                                          QJsonObject{{K("employeeId"), 12}, {K("name"), S("Асель Маратова")},
@@ -271,7 +274,11 @@ void addTechRoutes(DemoBackend &b)
             return Reply::error(400, S("Логин — латиница и цифры, от 3 символов"));
         if (password.size() < 10)
             return Reply::error(400, S("Пароль — от 10 символов"));
+        // One login, one person: the developer's may be nobody's of the club.
         QJsonObject t = tech(b);
+        const QString own = t.value(K("dev")).toObject().value(K("login")).toString();
+        if (name.toLower() != own.toLower() && b.loginTaken(name))
+            return Reply::error(409, S("Этот логин уже у сотрудника клуба — выберите другой"), K("LOGIN_TAKEN"));
         t.insert(K("dev"), QJsonObject{{K("on"), true}, {K("hasPassword"), true}, {K("login"), name},
                                        {K("password"), password}});
         keep(b, t);

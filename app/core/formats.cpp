@@ -225,3 +225,117 @@ QString newClientId()
         out += QStringLiteral("%1").arg(bytes[i], 2, 16, QLatin1Char('0'));
     return out;
 }
+
+namespace Phone {
+
+namespace {
+
+// Every digit of the text, or none when the text holds a character that
+// no way of writing a phone uses.
+std::optional<QString> onlyDigits(const QString &text)
+{
+    QString out;
+    for (const QChar c : text) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            out += c;
+        else if (!c.isSpace() && !QStringLiteral("+-().").contains(c))
+            return std::nullopt;
+    }
+    return out;
+}
+
+// A full number's 8 in front reads as 7; ten digits get the 7.
+QString countryAsSeven(QString d)
+{
+    if (d.size() == 10)
+        return QLatin1Char('7') + d;
+    if (d.size() == 11 && d.startsWith(QLatin1Char('8')))
+        d[0] = QLatin1Char('7');
+    return d;
+}
+
+} // namespace
+
+std::optional<QString> digits(const QString &text)
+{
+    const std::optional<QString> d = onlyDigits(text.trimmed());
+    if (!d || (d->size() != 10 && d->size() != 11))
+        return std::nullopt;
+    // A plus belongs in front of the country alone.
+    const QString t = text.trimmed();
+    if (t.lastIndexOf(QLatin1Char('+')) > 0)
+        return std::nullopt;
+    if (d->size() == 11 && !d->startsWith(QLatin1Char('7')) && !d->startsWith(QLatin1Char('8')))
+        return std::nullopt;
+    if (d->size() == 11 && d->startsWith(QLatin1Char('8')) && t.startsWith(QLatin1Char('+')))
+        return std::nullopt;
+    return countryAsSeven(*d);
+}
+
+std::optional<QString> normal(const QString &text)
+{
+    const std::optional<QString> d = digits(text);
+    if (!d)
+        return std::nullopt;
+    return QStringLiteral("+7 %1 %2 %3 %4").arg(d->mid(1, 3), d->mid(4, 3), d->mid(7, 2), d->mid(9, 2));
+}
+
+std::optional<QString> refusal(const QString &text, bool required)
+{
+    if (text.trimmed().isEmpty())
+        return required ? std::optional<QString>(QStringLiteral("Впишите телефон")) : std::nullopt;
+    if (!onlyDigits(text))
+        return QStringLiteral("В телефоне только цифры, например +7 707 400 44 44");
+    if (!digits(text))
+        return QStringLiteral("Телефон — 11 цифр, например +7 707 400 44 44");
+    return std::nullopt;
+}
+
+bool matches(const QString &phone, const QString &query)
+{
+    QString q;
+    for (const QChar c : query)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            q += c;
+    if (q.size() < 3)
+        return false;
+    QString p;
+    for (const QChar c : phone)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            p += c;
+    p = countryAsSeven(p);
+    return p.contains(q) || (q.size() == 11 && p.contains(countryAsSeven(q)));
+}
+
+} // namespace Phone
+
+QString firstNameGenitive(const QString &fullName)
+{
+    const QStringList words = fullName.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return {};
+    const QString first = words.first();
+    const QString surname = words.size() > 1 ? words.at(1).toLower() : QString();
+    const bool woman = surname.endsWith(QStringLiteral("а")) || surname.endsWith(QStringLiteral("ая"));
+    const QString low = first.toLower();
+    const auto swap = [&](int cut, const QString &ending) { return first.left(first.size() - cut) + ending; };
+    if (first.size() < 2)
+        return first;
+    if (low.endsWith(QStringLiteral("ия")))
+        return swap(1, QStringLiteral("и"));
+    if (low.endsWith(QStringLiteral("я")))
+        return swap(1, QStringLiteral("и"));
+    if (low.endsWith(QStringLiteral("а"))) {
+        // After г, к, х and the hushing sounds Russian writes и, not ы.
+        const QChar before = low.at(low.size() - 2);
+        return swap(1, QStringLiteral("гкхжчшщ").contains(before) ? QStringLiteral("и") : QStringLiteral("ы"));
+    }
+    if (low.endsWith(QStringLiteral("й")))
+        return swap(1, QStringLiteral("я"));
+    if (low.endsWith(QStringLiteral("ь")))
+        return swap(1, woman ? QStringLiteral("и") : QStringLiteral("я"));
+    const QChar last = low.back();
+    if (QStringLiteral("оеиуюыэё").contains(last) || !last.isLetter() || woman)
+        return first;
+    return first + QStringLiteral("а");
+}

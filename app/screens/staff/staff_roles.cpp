@@ -162,6 +162,13 @@ void StaffRoles::fill(const RolesPayload &payload)
         }
     }
     _grid->setColumnStretch(roles.size() + 1, 1);
+    // Cells added to a matrix already on screen stay hidden until a queued
+    // show, and a hidden cell has no size: shown now, the height below counts
+    // them instead of collapsing the card to its headless strip.
+    for (int i = 0; i < _grid->count(); ++i)
+        if (QWidget *cell = _grid->itemAt(i)->widget())
+            cell->setVisible(true);
+    _grid->invalidate();
     _grid->activate();
     _scroll->setFixedHeight(_matrix->sizeHint().height() + _scroll->horizontalScrollBar()->sizeHint().height());
     syncEnabled();
@@ -190,8 +197,10 @@ QCoro::Task<> StaffRoles::toggle(RoleRights role, QString code, bool on)
     const QStringList list = Rights::switched(role.permissions, code, on);
     try {
         co_await Rights::putRole(role.role, list);
-        if (self)
-            _sent.insert(role.role);
+        if (!self)
+            co_return;
+        _sent.insert(role.role);
+        toast(this, QStringLiteral("Права роли «%1» сохранены").arg(role.label));
     } catch (...) {
         const QString text = errorText(std::current_exception());
         if (!self)

@@ -349,7 +349,7 @@ QSize AdvancesHistory::sizeHint() const
 // ---- cancelling ----
 
 CancelAdvanceSheet::CancelAdvanceSheet(const Advance &a, QWidget *parent)
-    : SheetForm(QStringLiteral("Отменить аванс ") + firstWord(a.name) + QStringLiteral(" ") + money(a.amount) + QStringLiteral("?"),
+    : SheetForm(QStringLiteral("Отменить аванс ") + firstNameGenitive(a.name) + QStringLiteral(" ") + money(a.amount) + QStringLiteral("?"),
                 QStringLiteral("Отменить аванс"), parent)
 {
     setObjectName(QStringLiteral("cancelAdvanceSheet"));

@@ -61,7 +61,7 @@ PayWagesSheet::PayWagesSheet(QWidget *context, const WageBill &bill, const Wages
     for (const Wage &w : bill.list) {
         if (w.advance <= 0)
             continue;
-        auto *release = new Btn(QStringLiteral("Не удерживать аванс у ") + firstWord(w.name) + QStringLiteral(" (")
+        auto *release = new Btn(QStringLiteral("Не удерживать аванс у ") + firstNameGenitive(w.name) + QStringLiteral(" (")
                                     + money(w.advance) + QStringLiteral(")"),
                                 [this, w] { runReported(this->release(w), QStringLiteral("advance release")); }, {.text = true});
         release->setObjectName(QStringLiteral("wageRelease_%1").arg(w.id));
