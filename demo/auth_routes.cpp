@@ -76,6 +76,7 @@ void addAuthRoutes(DemoBackend &b)
         if (const auto locked = lockedOut(*e))
             return *locked;
         addDemoAudit(b, QStringLiteral("auth.pin"), QStringLiteral("Вход по PIN — ") + e->value(QStringLiteral("name")).toString());
+        addTechNote(b, "login", QStringLiteral("Вход по PIN — ") + e->value(QStringLiteral("name")).toString(), false);
         return Reply::ok(QJsonObject{{QStringLiteral("token"), b.signIn(e->value(QStringLiteral("id")).toInteger())}});
     }, true);
 
@@ -91,6 +92,8 @@ void addAuthRoutes(DemoBackend &b)
                 && e.value(QStringLiteral("password")).toString() == r.body.value(QStringLiteral("password")).toString()) {
                 addDemoAudit(b, QStringLiteral("auth.password"),
                              QStringLiteral("Вход по логину и паролю — ") + e.value(QStringLiteral("name")).toString());
+                addTechNote(b, "login", QStringLiteral("Вход по логину и паролю — ") + e.value(QStringLiteral("name")).toString(),
+                            false);
                 return Reply::ok(QJsonObject{{QStringLiteral("token"), b.signIn(e.value(QStringLiteral("id")).toInteger())}});
             }
         }

@@ -61,6 +61,9 @@ void addClubRoutes(DemoBackend &b)
         counts.insert(QStringLiteral("redzone"),
                       count(b.state().value(QStringLiteral("redzone")).toObject().value(QStringLiteral("debts")).toArray(),
                             "status", "OPEN"));
+        // Tasks waiting: to be done, or done and waiting for the check.
+        const QJsonArray tasks = b.state().value(QStringLiteral("tasks")).toArray();
+        counts.insert(QStringLiteral("tasks"), count(tasks, "status", "OPEN") + count(tasks, "status", "CHECK"));
         counts.insert(QStringLiteral("invoices"), count(b.state().value(QStringLiteral("invoices")).toArray(), "status", "WAITING"));
         counts.insert(QStringLiteral("lost"),
                       count(b.state().value(QStringLiteral("lost")).toObject().value(QStringLiteral("items")).toArray(),

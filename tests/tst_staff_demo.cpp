@@ -442,6 +442,57 @@ private Q_SLOTS:
         demo.api->setToken(devToken);
         QCOMPARE(call(*demo.api, "GET", QStringLiteral("/api/auth/me")).status, 401);
     }
+    // The tasks' badge counts the tasks waiting, as the tasks page lists them.
+    void taskBadgeCountsWaitingTasks()
+    {
+        DemoScope demo;
+        actAs(demo, 1);
+        qint64 waiting = 0;
+        for (const QJsonValue &v : call(*demo.api, "GET", QStringLiteral("/api/tasks")).body.toObject().value("tasks").toArray()) {
+            const QString status = v.toObject().value("status").toString();
+            waiting += status == QLatin1String("OPEN") || status == QLatin1String("CHECK");
+        }
+        QVERIFY(waiting > 0);
+        QCOMPARE(call(*demo.api, "GET", QStringLiteral("/api/nav/counts")).body.toObject().value("tasks").toInteger(), waiting);
+    }
+    // Every wage line with a bonus reads the club's wage percent.
+    void wageLinesReadThePercentSetting()
+    {
+        DemoScope demo;
+        actAs(demo, 1);
+        const double percent = call(*demo.api, "GET", QStringLiteral("/api/settings")).body.toObject().value("wagePercent").toDouble(-1);
+        QVERIFY(percent > 0);
+        const QJsonObject wages = call(*demo.api, "GET", QStringLiteral("/api/wages")).body.toObject();
+        int lines = 0;
+        for (const char *list : {"bills", "paid"})
+            for (const QJsonValue &bill : wages.value(QLatin1String(list)).toArray())
+                for (const QJsonValue &l : bill.toObject().value("list").toArray())
+                    if (l.toObject().value("bonus").toInteger() > 0) {
+                        ++lines;
+                        QCOMPARE(l.toObject().value("percent").toDouble(), percent);
+                    }
+        QVERIFY(lines > 0);
+    }
+    // The technical journal: times fixed when written, and the sign-ins of
+    // today the ones that happened.
+    void techJournalKeepsItsTimes()
+    {
+        DemoScope demo;
+        actAs(demo, 1);
+        const auto log = [&] { return call(*demo.api, "GET", QStringLiteral("/api/tech")).body.toObject().value("log").toArray(); };
+        const QJsonArray first = log();
+        QVERIFY(first.size() > 10);
+        const QDateTime hourAgo = QDateTime::currentDateTimeUtc().addSecs(-3600);
+        for (const QJsonValue &v : first)
+            QVERIFY2(v.toObject().value("type") != QJsonValue("login")
+                         || QDateTime::fromString(v.toObject().value("at").toString(), Qt::ISODate) < hourAgo,
+                     qPrintable(v.toObject().value("text").toString()));
+        QCOMPARE(call(*demo.api, "POST", QStringLiteral("/api/auth/pin"), {{"club", "demo"}, {"employeeId", 4}, {"pin", "4444"}}).status, 200);
+        const QJsonArray second = log();
+        QCOMPARE(second.at(0).toObject().value("text"), QJsonValue(QStringLiteral("Вход по PIN — Алия Нурланова")));
+        QCOMPARE(second.at(1).toObject().value("at"), first.at(0).toObject().value("at"));
+        QCOMPARE(second.last().toObject().value("at"), first.last().toObject().value("at"));
+    }
 };
 
 QTEST_MAIN(TestStaffDemo)
