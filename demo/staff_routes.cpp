@@ -116,13 +116,24 @@ Reply changeEmployee(DemoBackend &b, Request &r, bool wayIn, const QString &what
     if (wayIn && e.value(K("role")).toString() == QLatin1String("OWNER")
         && r.me->value(K("id")).toInteger() != e.value(K("id")).toInteger())
         return Reply::error(403, S("Вход директора меняет только директор"));
+    const QJsonObject before = e;
     if (const auto failed = change(e))
         return *failed;
     staff.replace(*at, e);
     b.state().insert(K("staff"), staff);
+    // The log says what changed, not only that something did.
+    static const QList<QPair<const char *, const char *>> fields{
+        {"name", "имя"}, {"phone", "телефон"}, {"phone2", "второй телефон"}, {"role", "роль"},
+        {"status", "статус"}, {"fired", "статус"}, {"wagesAccess", "доступ к зарплатам"}, {"login", "логин"},
+        {"password", "пароль"}, {"pin", "PIN"}, {"photo", "фото"}, {"docs", "документы"}};
+    QStringList changed;
+    for (const auto &[key, label] : fields)
+        if (before.value(QLatin1String(key)) != e.value(QLatin1String(key)) && !changed.contains(S(label)))
+            changed << S(label);
     addDemoAudit(b, K("staff.update"),
-                 what + QStringLiteral(": ") + e.value(K("name")).toString() + QStringLiteral(" — ")
-                     + r.me->value(K("name")).toString());
+                 what + QStringLiteral(": ") + e.value(K("name")).toString()
+                     + (changed.isEmpty() ? QString() : QStringLiteral(" (") + changed.join(QStringLiteral(", ")) + QLatin1Char(')'))
+                     + QStringLiteral(" — ") + r.me->value(K("name")).toString());
     return Reply::ok(QJsonObject{{K("ok"), true}});
 }
 
@@ -429,7 +440,8 @@ void addStaffRoutes(DemoBackend &b)
 
     // ---- roles and rights, the audit log, the own password ----
 
-    b.state().insert(K("audit"), sampleAudit());
+    // Times fixed once: a reload of the log shows the same times.
+    b.state().insert(K("audit"), resolveTimes(sampleAudit(), QDateTime::currentDateTimeUtc()));
 
     b.route("GET", K("/api/roles"), [&b](Request &) {
         const QJsonObject roles = b.state().value(K("roles")).toObject();

@@ -157,7 +157,7 @@ QJsonValue rowsOf(DemoBackend &b, const QString &key)
     if (key == K("shift"))
         return sampleShifts();
     if (key == K("employees"))
-        return hiddenStaff(b.staff());
+        return resolveTimes(hiddenStaff(b.staff()), QDateTime::currentDateTimeUtc());
     if (key == K("products"))
         return b.state().value(K("products")).toArray();
     if (key == K("lost"))

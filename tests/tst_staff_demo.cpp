@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -492,6 +493,46 @@ private Q_SLOTS:
         QCOMPARE(second.at(0).toObject().value("text"), QJsonValue(QStringLiteral("Вход по PIN — Алия Нурланова")));
         QCOMPARE(second.at(1).toObject().value("at"), first.at(0).toObject().value("at"));
         QCOMPARE(second.last().toObject().value("at"), first.last().toObject().value("at"));
+    }
+    // The staff log names what changed in a profile, and its times hold
+    // from one reading to the next.
+    void auditSaysWhatChanged()
+    {
+        DemoScope demo;
+        actAs(demo, 1);
+        const QJsonArray before = call(*demo.api, "GET", QStringLiteral("/api/audit")).body.toArray();
+        QCOMPARE(send(*demo.api, "PATCH", QStringLiteral("/api/employees/5"),
+                      {{"name", "Тимур Жаксылыков"}, {"phone", "+7 747 500 55 56"}, {"role", "CASHIER"}}).status, 200);
+        const QJsonArray after = call(*demo.api, "GET", QStringLiteral("/api/audit")).body.toArray();
+        QCOMPARE(after.at(0).toObject().value("text"),
+                 QJsonValue(QStringLiteral("Изменён профиль: Тимур Жаксылыков (телефон, роль) — Айдар Сеитов")));
+        QCOMPARE(after.at(1).toObject().value("at"), before.at(0).toObject().value("at"));
+        // A phone the one rule refuses is refused by the back end too.
+        QCOMPARE(send(*demo.api, "PATCH", QStringLiteral("/api/employees/5"), {{"phone", "abc"}}).status, 400);
+        QCOMPARE(send(*demo.api, "PATCH", QStringLiteral("/api/employees/5"), {{"phone", "12345678901234567890"}}).status, 400);
+    }
+    // Scrolled sideways on a narrow window, the matrix keeps every row's name.
+    void rowNamesStayWhenScrolledSideways()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(1));
+        StaffRoles roles;
+        roles.resize(420, 800);
+        roles.show();
+        QTRY_VERIFY(roles.switchOf(QStringLiteral("CASHIER"), QStringLiteral("bar:sell_products")));
+        auto *frozen = roles.findChild<FrozenNames *>(QStringLiteral("rolesFrozenNames"));
+        QVERIFY(frozen);
+        QVERIFY(frozen->names().isEmpty()); // not scrolled: the cells show
+        QScrollBar *bar = roles.findChild<QScrollArea *>(QStringLiteral("rolesScroll"))->horizontalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum());
+        QTRY_VERIFY(frozen->isVisible());
+        const QStringList names = frozen->names();
+        QVERIFY(names.contains(QStringLiteral("Право")));
+        auto *sell = roles.findChild<QLabel *>(QStringLiteral("right_bar:sell_products"));
+        QVERIFY(sell && names.contains(sell->text()));
+        bar->setValue(0);
+        QTRY_VERIFY(!frozen->isVisible());
     }
 };
 
