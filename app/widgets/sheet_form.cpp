@@ -20,6 +20,7 @@
 #include "core/watch.h"
 #include "core/theme.h"
 #include "widgets/button_styles.h"
+#include "widgets/form_fields.h"
 #include "widgets/sheet.h"
 #include "widgets/small_views.h"
 
@@ -266,6 +267,14 @@ void SheetForm::submit()
 {
     if (_busy || !_onSubmit)
         return;
+    // A count, a price or a day is never below zero: a minus typed in a
+    // number field is refused here for every form, never dropped unseen.
+    for (IntField *number : findChildren<IntField *>())
+        if (number->isVisibleTo(this) && number->text().trimmed().startsWith(QLatin1Char('-'))) {
+            setError(QStringLiteral("Число не может быть меньше нуля — уберите минус"));
+            number->setFocus();
+            return;
+        }
     run();
 }
 
