@@ -8,13 +8,14 @@ void addStockRoutes(DemoBackend &b)
     using Reply = DemoBackend::Reply;
     using Request = DemoBackend::Request;
     b.route("GET", QStringLiteral("/api/products"), [&b](Request &r) {
-        // The purchase price is for who sets prices, receives stock or reads
-        // the expenses; the counter and the bartender see sale prices only.
+        // The purchase price is for who sets prices, receives stock, reads the
+        // expenses or writes off defects at the desk; the bar sees sale prices.
         const QString role = r.me->value(QStringLiteral("role")).toString();
         const bool seesCost = role == QLatin1String("OWNER") || role == QLatin1String("DEVELOPER")
                               || b.can(*r.me, QStringLiteral("bar:edit_prices"))
                               || b.can(*r.me, QStringLiteral("inventory:receive_stock"))
-                              || b.can(*r.me, QStringLiteral("finance:view_expenses"));
+                              || b.can(*r.me, QStringLiteral("finance:view_expenses"))
+                              || b.can(*r.me, QStringLiteral("cash:open_shift"));
         QJsonArray products = b.state().value(QStringLiteral("products")).toArray();
         if (!seesCost)
             for (qsizetype i = 0; i < products.size(); ++i) {

@@ -356,7 +356,8 @@ private Q_SLOTS:
         QCOMPARE(!st.value("ops").toArray().isEmpty(), money);
     }
 
-    // Purchase prices: for who sets prices or receives stock, not the bar.
+    // Purchase prices: for who sets prices, receives stock or writes off
+    // defects at the desk, not the bar.
     void purchasePricesByRight_data()
     {
         QTest::addColumn<qint64>("employee");
@@ -364,8 +365,9 @@ private Q_SLOTS:
         QTest::newRow("owner") << qint64(1) << true;
         QTest::newRow("manager") << qint64(2) << true;
         QTest::newRow("senior admin receives stock") << qint64(3) << true;
-        QTest::newRow("cashier") << qint64(4) << false;
+        QTest::newRow("cashier writes off defects") << qint64(4) << true;
         QTest::newRow("bartender") << qint64(6) << false;
+        QTest::newRow("cleaner") << qint64(7) << false;
     }
     void purchasePricesByRight()
     {
