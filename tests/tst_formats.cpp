@@ -6,6 +6,7 @@
 #include <QTextBoundaryFinder>
 
 #include "core/formats.h"
+#include "core/phone.h"
 #include "core/numbers.h"
 
 #include <limits>

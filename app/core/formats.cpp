@@ -7,6 +7,7 @@
 
 #include "core/figures.h"
 #include "core/numbers.h"
+#include "core/phone.h"
 
 namespace {
 const QChar kMinus(0x2212);

@@ -57,27 +57,3 @@ QDateTime clubClock(const QDateTime &instant);
 
 // 16 lower-case hex characters from 8 bytes of the OS secure random source.
 QString newClientId();
-
-// The club's one phone rule, for every form and every search: a phone of
-// the country's plan is 11 digits beginning 7 or 8 ("+7 707 400 44 44",
-// "8 (707) 400-44-44", "87074004444"), or its 10 digits without the 7.
-// Blanks, "+", "-", brackets and dots may stand between the digits; a letter
-// or anything else makes it no phone.
-namespace Phone {
-// The 11 digits with the country as 7; none when the text is no phone.
-std::optional<QString> digits(const QString &text);
-// As a form saves it: "+7 707 400 44 44"; none when the text is no phone.
-std::optional<QString> normal(const QString &text);
-// The error line of a phone field: none for a phone, and for an empty text
-// unless required.
-std::optional<QString> refusal(const QString &text, bool required = false);
-// Whether a search finds the phone: 3 or more digits of the query, however
-// written ("7707", "87074004444", "+7 707 400"), among the phone's digits;
-// the leading 8 of a full number counts as 7. Fewer digits find nothing.
-bool matches(const QString &phone, const QString &query);
-} // namespace Phone
-
-// The first word of a person's name in the genitive ("у Алии", "аванс
-// Тимура"): the surname tells a woman's name that keeps its ending (Айгерим
-// Сапарова) from a man's that takes one (Айдар Сеитов); unknown endings stay.
-QString firstNameGenitive(const QString &fullName);

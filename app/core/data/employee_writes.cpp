@@ -4,8 +4,8 @@
 
 #include "core/api.h"
 #include "core/data/roles.h"
-#include "core/formats.h"
 #include "core/json_reader.h"
+#include "core/phone.h"
 #include "core/scope.h"
 
 bool EmployeeDraft::ownerRecord() const { return record && record->role == Role::owner; }

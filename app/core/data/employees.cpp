@@ -2,8 +2,8 @@
 
 #include "core/api.h"
 #include "core/data/roles.h"
-#include "core/formats.h"
 #include "core/json_reader.h"
+#include "core/phone.h"
 #include "core/scope.h"
 
 EmployeeDoc EmployeeDoc::fromJson(const JsonReader &d)

@@ -7,6 +7,7 @@
 
 #include "core/errors.h"
 #include "core/formats.h"
+#include "core/phone.h"
 #include "core/run_reported.h"
 #include "core/theme.h"
 #include "widgets/btn.h"
