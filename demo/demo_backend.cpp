@@ -1,11 +1,12 @@
 #include "demo_backend.h"
 
 #include <QDateTime>
-#include <algorithm>
 #include <QFile>
 #include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QHash>
 #include <QSet>
+#include <QStringList>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
