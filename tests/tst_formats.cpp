@@ -290,6 +290,8 @@ private Q_SLOTS:
         QTest::newRow("the operator's code") << "+7 707 400 44 44" << "707" << true;
         QTest::newRow("the end, spaced") << "+7 707 400 44 44" << "44 44" << true;
         QTest::newRow("written with an eight, asked with a plus") << "8 707 400-44-44" << "+7 707 400" << true;
+        QTest::newRow("its start the local way") << "+7 702 200 22 22" << "8 (702) 200-22" << true;
+        QTest::newRow("an eight inside is no start") << "+7 702 200 22 22" << "8220" << false;
         QTest::newRow("two digits find nothing") << "+7 707 400 44 44" << "44" << false;
         QTest::newRow("another number") << "+7 707 400 44 44" << "87015550000" << false;
         QTest::newRow("no digits") << "+7 707 400 44 44" << "Алия" << false;

@@ -305,7 +305,9 @@ bool matches(const QString &phone, const QString &query)
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
             p += c;
     p = countryAsSeven(p);
-    return p.contains(q) || (q.size() == 11 && p.contains(countryAsSeven(q)));
+    // A number typed from its start the local way, "8 702 …", is the 7 of
+    // the saved one.
+    return p.contains(q) || (q.startsWith(QLatin1Char('8')) && q.size() >= 4 && p.startsWith(QLatin1Char('7') + q.mid(1)));
 }
 
 } // namespace Phone

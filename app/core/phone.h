@@ -22,7 +22,8 @@ std::optional<QString> normal(const QString &text);
 std::optional<QString> refusal(const QString &text, bool required = false);
 // Whether a search finds the phone: 3 or more digits of the query, however
 // written ("7707", "87074004444", "+7 707 400"), among the phone's digits;
-// the leading 8 of a full number counts as 7. Fewer digits find nothing.
+// a query begun with 8 is also the number's start with its 7 ("8 702 200").
+// Fewer digits find nothing.
 bool matches(const QString &phone, const QString &query);
 } // namespace Phone
 
