@@ -19,11 +19,7 @@ QJsonObject publicEmployee(const QJsonObject &e, const QJsonObject &roles)
     };
 }
 
-bool mayEnter(const QJsonObject &e)
-{
-    return !e.value(QStringLiteral("fired")).toBool()
-           && e.value(QStringLiteral("status")).toString(QStringLiteral("ACTIVE")) == QLatin1String("ACTIVE");
-}
+bool mayEnter(const QJsonObject &e) { return DemoBackend::mayEnter(e); }
 
 // The sign-in of an employee the club closed for now (too many wrong PINs).
 std::optional<Reply> lockedOut(const QJsonObject &e)
@@ -80,6 +76,7 @@ void addAuthRoutes(DemoBackend &b)
         if (const auto locked = lockedOut(*e))
             return *locked;
         addDemoAudit(b, QStringLiteral("auth.pin"), QStringLiteral("Вход по PIN — ") + e->value(QStringLiteral("name")).toString());
+        addTechNote(b, "login", QStringLiteral("Вход по PIN — ") + e->value(QStringLiteral("name")).toString(), false);
         return Reply::ok(QJsonObject{{QStringLiteral("token"), b.signIn(e->value(QStringLiteral("id")).toInteger())}});
     }, true);
 
@@ -95,8 +92,15 @@ void addAuthRoutes(DemoBackend &b)
                 && e.value(QStringLiteral("password")).toString() == r.body.value(QStringLiteral("password")).toString()) {
                 addDemoAudit(b, QStringLiteral("auth.password"),
                              QStringLiteral("Вход по логину и паролю — ") + e.value(QStringLiteral("name")).toString());
+                addTechNote(b, "login", QStringLiteral("Вход по логину и паролю — ") + e.value(QStringLiteral("name")).toString(),
+                            false);
                 return Reply::ok(QJsonObject{{QStringLiteral("token"), b.signIn(e.value(QStringLiteral("id")).toInteger())}});
             }
+        }
+        // The developer's own access (the technical page), while it is on.
+        if (const auto dev = b.developer(login, r.body.value(QStringLiteral("password")).toString())) {
+            addTechNote(b, "login", QStringLiteral("Вход разработчика — ") + login, true);
+            return Reply::ok(QJsonObject{{QStringLiteral("token"), b.signIn(DemoBackend::developerId)}});
         }
         return Reply::error(401, QStringLiteral("Неверный логин или пароль"));
     }, true);

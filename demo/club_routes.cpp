@@ -5,6 +5,34 @@
 namespace {
 using Reply = DemoBackend::Reply;
 using Request = DemoBackend::Request;
+
+// The shift's money is the desk's, the expenses' and the top roles': anybody
+// else learns that a shift runs and who works it, never a sum.
+bool seesShiftMoney(const DemoBackend &b, const QJsonObject &me)
+{
+    const QString role = me.value(QStringLiteral("role")).toString();
+    return role == QLatin1String("OWNER") || role == QLatin1String("DEVELOPER")
+           || b.can(me, QStringLiteral("cash:open_shift")) || b.can(me, QStringLiteral("cash:close_shift"))
+           || b.can(me, QStringLiteral("finance:view_expenses"));
+}
+
+QJsonObject withoutMoney(QJsonObject st)
+{
+    st.insert(QStringLiteral("summary"), QJsonObject{});
+    st.insert(QStringLiteral("ops"), QJsonArray{});
+    st.insert(QStringLiteral("adjustments"), QJsonArray{});
+    if (st.value(QStringLiteral("shift")).isObject()) {
+        QJsonObject shift = st.value(QStringLiteral("shift")).toObject();
+        shift.remove(QStringLiteral("openingCash"));
+        st.insert(QStringLiteral("shift"), shift);
+    }
+    if (st.value(QStringLiteral("lastClosed")).isObject()) {
+        QJsonObject last = st.value(QStringLiteral("lastClosed")).toObject();
+        last.remove(QStringLiteral("countedCash"));
+        st.insert(QStringLiteral("lastClosed"), last);
+    }
+    return st;
+}
 } // namespace
 
 void addClubRoutes(DemoBackend &b)
@@ -16,7 +44,7 @@ void addClubRoutes(DemoBackend &b)
         QJsonObject st = b.state().value(QStringLiteral("shiftState")).toObject();
         const bool open = st.value(QStringLiteral("shift")).isObject();
         st.insert(QStringLiteral("allowedOps"), open && r.me ? cashOpsFor(b, *r.me) : QJsonArray{});
-        return Reply::ok(st);
+        return Reply::ok(seesShiftMoney(b, *r.me) ? st : withoutMoney(st));
     });
 
     // What waits in each section, counted from the records; what the demo
@@ -33,6 +61,9 @@ void addClubRoutes(DemoBackend &b)
         counts.insert(QStringLiteral("redzone"),
                       count(b.state().value(QStringLiteral("redzone")).toObject().value(QStringLiteral("debts")).toArray(),
                             "status", "OPEN"));
+        // Tasks waiting: to be done, or done and waiting for the check.
+        const QJsonArray tasks = b.state().value(QStringLiteral("tasks")).toArray();
+        counts.insert(QStringLiteral("tasks"), count(tasks, "status", "OPEN") + count(tasks, "status", "CHECK"));
         counts.insert(QStringLiteral("invoices"), count(b.state().value(QStringLiteral("invoices")).toArray(), "status", "WAITING"));
         counts.insert(QStringLiteral("lost"),
                       count(b.state().value(QStringLiteral("lost")).toObject().value(QStringLiteral("items")).toArray(),

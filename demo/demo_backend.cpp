@@ -6,6 +6,8 @@
 #include <QRandomGenerator>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 QJsonObject loadJson(const QString &name)
@@ -131,7 +133,20 @@ void DemoBackend::route(const QByteArray &method, const QString &pattern, Route 
 
 std::optional<QJsonObject> DemoBackend::employee(qint64 id) const
 {
-    for (const QJsonValue &v : staff()) {
+    if (id == developerId) {
+        // Switched off, his sign-ins end with it.
+        const QJsonObject dev = _state.value(QStringLiteral("tech")).toObject().value(QStringLiteral("dev")).toObject();
+        if (!dev.value(QStringLiteral("on")).toBool() || !dev.value(QStringLiteral("hasPassword")).toBool())
+            return std::nullopt;
+        return QJsonObject{{QStringLiteral("id"), developerId},
+                           {QStringLiteral("name"), QStringLiteral("Разработчик")},
+                           {QStringLiteral("role"), QStringLiteral("DEVELOPER")},
+                           {QStringLiteral("login"), dev.value(QStringLiteral("login"))}};
+    }
+    QJsonArray everyone = staff();
+    for (const QJsonValue &v : otherStaff())
+        everyone.append(v);
+    for (const QJsonValue &v : everyone) {
         const QJsonObject e = v.toObject();
         if (e.value(QStringLiteral("id")).toInteger() == id)
             return e;
@@ -164,10 +179,53 @@ QString DemoBackend::clubOf(const QJsonObject &employee) const
 QJsonArray DemoBackend::staffOf(const QString &code) const
 {
     QJsonArray out;
-    for (const QJsonValue &v : staff())
-        if (clubOf(v.toObject()) == code)
-            out.append(v);
+    for (const QJsonArray &list : {staff(), otherStaff()})
+        for (const QJsonValue &v : list)
+            if (clubOf(v.toObject()) == code)
+                out.append(v);
     return out;
+}
+
+qint64 DemoBackend::addOtherStaff(QJsonObject person)
+{
+    qint64 id = 100;
+    for (const QJsonArray &list : {staff(), otherStaff()})
+        for (const QJsonValue &v : list)
+            id = std::max(id, v.toObject().value(QStringLiteral("id")).toInteger() + 1);
+    person.insert(QStringLiteral("id"), id);
+    QJsonArray others = otherStaff();
+    others.append(person);
+    _state.insert(QStringLiteral("otherStaff"), others);
+    return id;
+}
+
+bool DemoBackend::loginTaken(const QString &login) const
+{
+    const QString wanted = login.trimmed().toLower();
+    const QJsonObject dev = _state.value(QStringLiteral("tech")).toObject().value(QStringLiteral("dev")).toObject();
+    if (!wanted.isEmpty() && dev.value(QStringLiteral("login")).toString().toLower() == wanted)
+        return true;
+    for (const QJsonArray &list : {staff(), otherStaff()})
+        for (const QJsonValue &v : list)
+            if (!wanted.isEmpty() && v.toObject().value(QStringLiteral("login")).toString().toLower() == wanted)
+                return true;
+    return false;
+}
+
+std::optional<QJsonObject> DemoBackend::developer(const QString &login, const QString &password) const
+{
+    const QJsonObject dev = _state.value(QStringLiteral("tech")).toObject().value(QStringLiteral("dev")).toObject();
+    const QString own = dev.value(QStringLiteral("password")).toString();
+    if (login.isEmpty() || own.isEmpty() || password != own
+        || dev.value(QStringLiteral("login")).toString().toLower() != login.trimmed().toLower())
+        return std::nullopt;
+    return employee(developerId);
+}
+
+bool DemoBackend::mayEnter(const QJsonObject &e)
+{
+    return !e.value(QStringLiteral("fired")).toBool()
+           && e.value(QStringLiteral("status")).toString(QStringLiteral("ACTIVE")) == QLatin1String("ACTIVE");
 }
 
 QJsonObject DemoBackend::meJson(const QJsonObject &employee) const
@@ -271,8 +329,13 @@ void DemoBackend::handle(const HttpRequestInfo &info, QHttpServerResponder &&res
     const QByteArray auth = info.headers.value("authorization");
     if (auth.startsWith("Bearer "))
         request.token = QString::fromUtf8(auth.mid(7));
-    if (_tokens.contains(request.token))
-        request.me = employee(_tokens.value(request.token));
+    // A token outlives nobody's right to work: a dismissed or suspended
+    // person's every request is refused as if signed out.
+    if (_tokens.contains(request.token)) {
+        const auto person = employee(_tokens.value(request.token));
+        if (person && mayEnter(*person))
+            request.me = person;
+    }
 
     const QStringList parts = info.path.split(QLatin1Char('/'));
     Reply reply = Reply::error(404, QStringLiteral("Не найдено"));

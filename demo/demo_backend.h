@@ -70,8 +70,23 @@ public:
     // The day begins with the last shift closed: nothing of the sample
     // shift's own (money, operations, recount, tickets) is left to show.
     void startWithoutShift();
+    // The sample club's people: what every route of the club lists and
+    // changes. Clubs signed up since keep theirs apart (otherStaff), so no
+    // picker or list of this club ever offers another club's person.
     QJsonArray staff() const { return _state.value(QStringLiteral("staff")).toArray(); }
+    QJsonArray otherStaff() const { return _state.value(QStringLiteral("otherStaff")).toArray(); }
+    // The first person of another club (its director), with a new id.
+    qint64 addOtherStaff(QJsonObject person);
+    // Whether anybody of any club signs in with this login.
+    bool loginTaken(const QString &login) const;
+    // Anyone of any club: tokens and sign-ins find people here. The
+    // developer is nobody's employee: he exists while his access is on.
     std::optional<QJsonObject> employee(qint64 id) const;
+    static constexpr qint64 developerId = 900;
+    // The developer when his access is on and login and password are his.
+    std::optional<QJsonObject> developer(const QString &login, const QString &password) const;
+    // A person who may work now: not dismissed, not suspended.
+    static bool mayEnter(const QJsonObject &employee);
     // The clubs served: the sample club first, then those signed up since.
     QJsonArray clubs() const;
     std::optional<QJsonObject> club(const QString &code) const;
@@ -87,7 +102,7 @@ public:
     // Issues a new token for the employee.
     QString signIn(qint64 employeeId);
     void signOut(const QString &token, bool everywhere);
-    // Every token of an employee goes (a dismissal).
+    // Every token of an employee goes (a dismissal, a suspension).
     void signOutEmployee(qint64 employeeId);
 
     // Runs a write; the clientId replay is handle()'s, for every route.
@@ -190,6 +205,9 @@ void addSettingsRoutes(DemoBackend &backend);
 void addReportsMoneyRoutes(DemoBackend &backend);
 // The technical page, its data viewer and the owner's shadow check.
 void addTechRoutes(DemoBackend &backend);
+// A line of the technical journal (dev: the developer's own, kept out of
+// the staff's audit).
+void addTechNote(DemoBackend &backend, const char *type, const QString &text, bool dev);
 // The service centre's repair masters.
 void addServiceRoutes(DemoBackend &backend);
 // A past day's takings and the desk's expenses as the bookkeeping counts them.

@@ -258,9 +258,8 @@ void addSettingsRoutes(DemoBackend &b)
                 q.insert(K("status"), K("REJECTED"));
             } else {
                 const QString login = q.value(K("login")).toString().toLower();
-                for (const QJsonValue &v : b.staff())
-                    if (v.toObject().value(K("login")).toString() == login)
-                        return Reply::error(409, S("Такой логин уже занят"), K("LOGIN_TAKEN"));
+                if (b.loginTaken(login))
+                    return Reply::error(409, S("Такой логин уже занят"), K("LOGIN_TAKEN"));
                 const QString code = newClubCode(b);
                 QJsonArray clubs = b.state().value(K("clubs")).toArray();
                 clubs.append(QJsonObject{{K("code"), code},
@@ -271,19 +270,14 @@ void addSettingsRoutes(DemoBackend &b)
                                                                   {K("selfSignup"), false},
                                                                   {K("code"), code}}}});
                 b.state().insert(K("clubs"), clubs);
-                qint64 ownerId = 100;
-                for (const QJsonValue &v : b.staff())
-                    ownerId = std::max(ownerId, v.toObject().value(K("id")).toInteger() + 1);
-                QJsonArray staff = b.staff();
-                // The password is the one the director chose on the web site.
-                staff.append(QJsonObject{{K("id"), ownerId},
-                                         {K("club"), code},
-                                         {K("name"), q.value(K("ownerName"))},
-                                         {K("role"), K("OWNER")},
-                                         {K("login"), login},
-                                         {K("password"), K("demo-club-1")},
-                                         {K("phone"), q.value(K("phone"))}});
-                b.state().insert(K("staff"), staff);
+                // The password is the one the director chose on the web site;
+                // the club's people stay apart from this club's.
+                b.addOtherStaff(QJsonObject{{K("club"), code},
+                                            {K("name"), q.value(K("ownerName"))},
+                                            {K("role"), K("OWNER")},
+                                            {K("login"), login},
+                                            {K("password"), K("demo-club-1")},
+                                            {K("phone"), q.value(K("phone"))}});
                 q.insert(K("status"), K("DONE"));
                 q.insert(K("clubCode"), code);
                 answer.insert(K("code"), code);

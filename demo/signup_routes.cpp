@@ -133,9 +133,8 @@ void addSignupRoutes(DemoBackend &b)
         const QString pin = r.body.value(QStringLiteral("pin")).toString();
         if (!QRegularExpression(QStringLiteral("^\\d{4}$")).match(pin).hasMatch())
             return Reply::error(400, QStringLiteral("PIN — 4 цифры"));
-        for (const QJsonValue &v : b.staff())
-            if (v.toObject().value(QStringLiteral("login")).toString() == text("login").toLower())
-                return Reply::error(409, QStringLiteral("Такой логин уже занят"), QStringLiteral("LOGIN_TAKEN"));
+        if (b.loginTaken(text("login")))
+            return Reply::error(409, QStringLiteral("Такой логин уже занят"), QStringLiteral("LOGIN_TAKEN"));
 
         QString code;
         do
@@ -150,19 +149,14 @@ void addSignupRoutes(DemoBackend &b)
                                                                       {QStringLiteral("selfSignup"), true},
                                                                       {QStringLiteral("code"), code}}}});
         b.state().insert(QStringLiteral("clubs"), clubs);
-        qint64 ownerId = 100;
-        for (const QJsonValue &v : b.staff())
-            ownerId = std::max(ownerId, v.toObject().value(QStringLiteral("id")).toInteger() + 1);
-        QJsonArray staff = b.staff();
-        staff.append(QJsonObject{{QStringLiteral("id"), ownerId},
-                                 {QStringLiteral("club"), code},
-                                 {QStringLiteral("name"), text("ownerName")},
-                                 {QStringLiteral("role"), QStringLiteral("OWNER")},
-                                 {QStringLiteral("pin"), pin},
-                                 {QStringLiteral("login"), text("login").toLower()},
-                                 {QStringLiteral("password"), password},
-                                 {QStringLiteral("phone"), text("phone")}});
-        b.state().insert(QStringLiteral("staff"), staff);
+        // The new club's director is a person of that club, never of this one.
+        const qint64 ownerId = b.addOtherStaff(QJsonObject{{QStringLiteral("club"), code},
+                                                           {QStringLiteral("name"), text("ownerName")},
+                                                           {QStringLiteral("role"), QStringLiteral("OWNER")},
+                                                           {QStringLiteral("pin"), pin},
+                                                           {QStringLiteral("login"), text("login").toLower()},
+                                                           {QStringLiteral("password"), password},
+                                                           {QStringLiteral("phone"), text("phone")}});
         return Reply::ok(QJsonObject{
             {QStringLiteral("club"), QJsonObject{{QStringLiteral("code"), code}, {QStringLiteral("name"), name}}},
             {QStringLiteral("token"), b.signIn(ownerId)},
@@ -185,11 +179,11 @@ void addSignupRoutes(DemoBackend &b)
         for (const QJsonValue &v : b.state().value(QStringLiteral("clubs")).toArray())
             if (v.toObject().value(QStringLiteral("code")).toString() != code)
                 clubs.append(v);
-        for (const QJsonValue &v : b.staff())
+        for (const QJsonValue &v : b.otherStaff())
             if (b.clubOf(v.toObject()) != code)
                 staff.append(v);
         b.state().insert(QStringLiteral("clubs"), clubs);
-        b.state().insert(QStringLiteral("staff"), staff);
+        b.state().insert(QStringLiteral("otherStaff"), staff);
         return Reply::ok();
     });
 

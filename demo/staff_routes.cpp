@@ -18,6 +18,21 @@ using namespace demo;
 
 namespace {
 
+// A phone as a back end takes it: 10 or 11 digits, written with blanks,
+// "+", "-", brackets or dots; an empty one clears it.
+std::optional<DemoBackend::Reply> badPhone(const QJsonObject &body)
+{
+    static const QRegularExpression written(QStringLiteral("^[0-9 +().-]*$"));
+    for (const char *key : {"phone", "phone2"}) {
+        const QString text = body.value(QLatin1String(key)).toString().trimmed();
+        const qsizetype digits = digitsOf(text).size();
+        if (!text.isEmpty() && (!written.match(text).hasMatch() || (digits != 10 && digits != 11)))
+            return DemoBackend::Reply::error(400, QString::fromUtf8("Телефон — 11 цифр, например +7 707 400 44 44"),
+                                             QStringLiteral("BAD_PHONE"));
+    }
+    return std::nullopt;
+}
+
 using Reply = DemoBackend::Reply;
 using Request = DemoBackend::Request;
 
@@ -101,13 +116,24 @@ Reply changeEmployee(DemoBackend &b, Request &r, bool wayIn, const QString &what
     if (wayIn && e.value(K("role")).toString() == QLatin1String("OWNER")
         && r.me->value(K("id")).toInteger() != e.value(K("id")).toInteger())
         return Reply::error(403, S("Вход директора меняет только директор"));
+    const QJsonObject before = e;
     if (const auto failed = change(e))
         return *failed;
     staff.replace(*at, e);
     b.state().insert(K("staff"), staff);
+    // The log says what changed, not only that something did.
+    static const QList<QPair<const char *, const char *>> fields{
+        {"name", "имя"}, {"phone", "телефон"}, {"phone2", "второй телефон"}, {"role", "роль"},
+        {"status", "статус"}, {"fired", "статус"}, {"wagesAccess", "доступ к зарплатам"}, {"login", "логин"},
+        {"password", "пароль"}, {"pin", "PIN"}, {"photo", "фото"}, {"docs", "документы"}};
+    QStringList changed;
+    for (const auto &[key, label] : fields)
+        if (before.value(QLatin1String(key)) != e.value(QLatin1String(key)) && !changed.contains(S(label)))
+            changed << S(label);
     addDemoAudit(b, K("staff.update"),
-                 what + QStringLiteral(": ") + e.value(K("name")).toString() + QStringLiteral(" — ")
-                     + r.me->value(K("name")).toString());
+                 what + QStringLiteral(": ") + e.value(K("name")).toString()
+                     + (changed.isEmpty() ? QString() : QStringLiteral(" (") + changed.join(QStringLiteral(", ")) + QLatin1Char(')'))
+                     + QStringLiteral(" — ") + r.me->value(K("name")).toString());
     return Reply::ok(QJsonObject{{K("ok"), true}});
 }
 
@@ -264,6 +290,8 @@ void addStaffRoutes(DemoBackend &b)
                 id = qMax(id, v.toObject().value(K("id")).toInteger());
             ++id;
             QJsonObject e{{K("id"), id}, {K("name"), name}, {K("role"), role}};
+            if (const auto bad = badPhone(r.body))
+                return *bad;
             for (const char *key : {"phone", "phone2"})
                 if (!trimmedText(r.body, key).isEmpty())
                     e.insert(QLatin1String(key), trimmedText(r.body, key));
@@ -282,6 +310,8 @@ void addStaffRoutes(DemoBackend &b)
                     return Reply::error(400, S("Введите имя"));
                 e.insert(K("name"), trimmedText(r.body, "name"));
             }
+            if (const auto bad = badPhone(r.body))
+                return *bad;
             for (const char *key : {"phone", "phone2"})
                 if (r.body.contains(QLatin1String(key)))
                     e.insert(QLatin1String(key), trimmedText(r.body, key));
@@ -299,10 +329,14 @@ void addStaffRoutes(DemoBackend &b)
                     b.signOutEmployee(e.value(K("id")).toInteger());
                 } else if (status == QLatin1String("ACTIVE") || status == QLatin1String("SUSPENDED")) {
                     e.remove(K("fired"));
-                    if (status == QLatin1String("ACTIVE"))
+                    if (status == QLatin1String("ACTIVE")) {
                         e.remove(K("status"));
-                    else
+                    } else {
+                        // Suspended ends her sign-ins as a dismissal does: a
+                        // later return to work means signing in again.
                         e.insert(K("status"), status);
+                        b.signOutEmployee(e.value(K("id")).toInteger());
+                    }
                 } else {
                     return Reply::error(400, S("Такого статуса нет"));
                 }
@@ -358,11 +392,9 @@ void addStaffRoutes(DemoBackend &b)
                 return Reply::error(400, S("Логин — латиница и цифры, 3–30 знаков"));
             if (password.size() < 8)
                 return Reply::error(400, S("Пароль — минимум 8 знаков"));
-            for (const QJsonValue &v : b.staff()) {
-                const QJsonObject other = v.toObject();
-                if (other.value(K("id")) != e.value(K("id")) && other.value(K("login")).toString() == login)
-                    return Reply::error(409, S("Логин уже занят"), K("LOGIN_TAKEN"));
-            }
+            // Anybody's else: of this club, of another, the developer's.
+            if (b.loginTaken(login) && e.value(K("login")).toString().toLower() != login)
+                return Reply::error(409, S("Логин уже занят"), K("LOGIN_TAKEN"));
             e.insert(K("login"), login);
             e.insert(K("password"), password);
             return std::nullopt;
@@ -408,7 +440,8 @@ void addStaffRoutes(DemoBackend &b)
 
     // ---- roles and rights, the audit log, the own password ----
 
-    b.state().insert(K("audit"), sampleAudit());
+    // Times fixed once: a reload of the log shows the same times.
+    b.state().insert(K("audit"), resolveTimes(sampleAudit(), QDateTime::currentDateTimeUtc()));
 
     b.route("GET", K("/api/roles"), [&b](Request &) {
         const QJsonObject roles = b.state().value(K("roles")).toObject();

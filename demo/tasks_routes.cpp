@@ -21,6 +21,19 @@ using Request = DemoBackend::Request;
 
 const QString kManage = QStringLiteral("tasks:manage");
 
+// A task kept for a check waits for the director's own acceptance (the
+// owner's or the manager's): a right to manage tasks does not pass it.
+bool checksTasks(const QJsonObject &me)
+{
+    const QString role = me.value(QStringLiteral("role")).toString();
+    return role == QLatin1String("OWNER") || role == QLatin1String("MANAGER");
+}
+DemoBackend::Reply notYourCheck()
+{
+    return DemoBackend::Reply::error(403, QString::fromUtf8("Принимает и возвращает задачу с проверкой директор или управляющий"),
+                                     QStringLiteral("FORBIDDEN"));
+}
+
 QString agoIso(qint64 minutes)
 {
     return QDateTime::currentDateTimeUtc().addSecs(-minutes * 60).toString(Qt::ISODateWithMs);
@@ -585,6 +598,8 @@ void addTasksRoutes(DemoBackend &b)
     };
 
     b.route("POST", QStringLiteral("/api/tasks/:id/accept"), verb("CHECK", [](Request &r, QJsonObject &t) -> std::optional<Reply> {
+        if (!checksTasks(*r.me))
+            return notYourCheck();
         t.insert(QStringLiteral("status"), QStringLiteral("DONE"));
         t.insert(QStringLiteral("checkedBy"), r.me->value(QStringLiteral("name")));
         t.insert(QStringLiteral("checkedAt"), DemoBackend::nowIso());
@@ -592,6 +607,8 @@ void addTasksRoutes(DemoBackend &b)
     }));
 
     b.route("POST", QStringLiteral("/api/tasks/:id/return"), verb("CHECK", [](Request &r, QJsonObject &t) -> std::optional<Reply> {
+        if (!checksTasks(*r.me))
+            return notYourCheck();
         const QString reason = r.body.value(QStringLiteral("reason")).toString().trimmed();
         if (reason.size() < 3)
             return Reply::error(400, S("Напишите, что не так"), QStringLiteral("NO_REASON"));

@@ -29,15 +29,16 @@ void keep(DemoBackend &b, const QJsonObject &t) { b.state().insert(K("tech"), t)
 
 QString minutesAgo(qint64 m) { return QDateTime::currentDateTimeUtc().addSecs(-60 * m).toString(Qt::ISODate); }
 
+// An entry's time is fixed when it is written: a reload shows the same.
 QJsonObject entry(qint64 minAgo, const char *type, const QString &text, bool dev = false)
 {
-    QJsonObject e{{K("at"), minAgo}, {K("type"), QLatin1String(type)}, {K("text"), text}};
+    QJsonObject e{{K("at"), minutesAgo(minAgo)}, {K("type"), QLatin1String(type)}, {K("text"), text}};
     if (dev)
         e.insert(K("dev"), true);
     return e;
 }
 
-// About 500 entries, newest first, minutes ago kept as numbers until served.
+// About 500 entries, newest first.
 QJsonArray sampleLog()
 {
     const QStringList people{S("Алия Нурланова"), S("Тимур Жаксылыков"), S("Мария Ким"), S("Дана Омарова"),
@@ -48,7 +49,9 @@ QJsonArray sampleLog()
                              S("Ошибка печати чека: принтер не найден")};
     QJsonArray log;
     for (int i = 0; i < 500; ++i) {
-        const qint64 ago = 7 + i * 23;
+        // The sample is the history before the demo started; what happens
+        // since (sign-ins, actions) is written as it happens.
+        const qint64 ago = 24 * 60 + 7 + i * 23;
         const QString who = people.at(i % people.size());
         if (i % 41 == 5)
             log.append(entry(ago, "error", errors.at(i % errors.size())));
@@ -62,16 +65,7 @@ QJsonArray sampleLog()
     return log;
 }
 
-QJsonArray servedLog(const QJsonArray &log)
-{
-    QJsonArray out;
-    for (const QJsonValue &v : log) {
-        QJsonObject e = v.toObject();
-        e.insert(K("at"), minutesAgo(e.value(K("at")).toInteger()));
-        out.append(e);
-    }
-    return out;
-}
+QJsonArray servedLog(const QJsonArray &log) { return log; }
 
 void note(DemoBackend &b, const char *type, const QString &text, bool dev)
 {
@@ -163,7 +157,7 @@ QJsonValue rowsOf(DemoBackend &b, const QString &key)
     if (key == K("shift"))
         return sampleShifts();
     if (key == K("employees"))
-        return hiddenStaff(b.staff());
+        return resolveTimes(hiddenStaff(b.staff()), QDateTime::currentDateTimeUtc());
     if (key == K("products"))
         return b.state().value(K("products")).toArray();
     if (key == K("lost"))
@@ -224,10 +218,13 @@ QJsonObject shadowOf()
 
 } // namespace
 
+void addTechNote(DemoBackend &b, const char *type, const QString &text, bool dev) { note(b, type, text, dev); }
+
 void addTechRoutes(DemoBackend &b)
 {
     keep(b, QJsonObject{
-                {K("dev"), QJsonObject{{K("on"), true}, {K("hasPassword"), true}, {K("login"), K("dev.support")}}},
+                {K("dev"), QJsonObject{{K("on"), true}, {K("hasPassword"), true}, {K("login"), K("dev.support")},
+                                       {K("password"), K("dev-support-demo")}}},
                 {K("locked"), QJsonArray{QJsonObject{{K("employeeId"), 11}, {K("name"), S("Олжас Тулегенов")},
                                                      {K("failed"), 5}},
                                          QJsonObject{{K("employeeId"), 12}, {K("name"), S("Асель Маратова")},
@@ -271,7 +268,11 @@ void addTechRoutes(DemoBackend &b)
             return Reply::error(400, S("Логин — латиница и цифры, от 3 символов"));
         if (password.size() < 10)
             return Reply::error(400, S("Пароль — от 10 символов"));
+        // One login, one person: the developer's may be nobody's of the club.
         QJsonObject t = tech(b);
+        const QString own = t.value(K("dev")).toObject().value(K("login")).toString();
+        if (name.toLower() != own.toLower() && b.loginTaken(name))
+            return Reply::error(409, S("Этот логин уже у сотрудника клуба — выберите другой"), K("LOGIN_TAKEN"));
         t.insert(K("dev"), QJsonObject{{K("on"), true}, {K("hasPassword"), true}, {K("login"), name},
                                        {K("password"), password}});
         keep(b, t);

@@ -6,6 +6,7 @@
 #include <QTextBoundaryFinder>
 
 #include "core/formats.h"
+#include "core/phone.h"
 #include "core/numbers.h"
 
 #include <limits>
@@ -242,6 +243,88 @@ private Q_SLOTS:
             seen.insert(id);
         }
         QCOMPARE(seen.size(), 200);
+    }
+    // The one phone rule: what a form takes and saves, what it refuses.
+    void phoneRule_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("saved"); // empty: refused
+        QTest::newRow("spaced with the country") << "+7 707 400 44 44" << "+7 707 400 44 44";
+        QTest::newRow("eight in front") << "87074004444" << "+7 707 400 44 44";
+        QTest::newRow("brackets and dashes") << "8 (707) 400-44-44" << "+7 707 400 44 44";
+        QTest::newRow("ten digits") << "7074004444" << "+7 707 400 44 44";
+        QTest::newRow("blanks around") << "  +77074004444 " << "+7 707 400 44 44";
+        QTest::newRow("letters") << "abc" << "";
+        QTest::newRow("letters after the country") << "+7 abc" << "";
+        QTest::newRow("a letter among digits") << "+7 707 4OO 44 44" << "";
+        QTest::newRow("twenty digits") << "12345678901234567890" << "";
+        QTest::newRow("too short") << "+7 707 400" << "";
+        QTest::newRow("another country's eleven") << "+1 202 555 01 23" << "";
+        QTest::newRow("plus before an eight") << "+8 707 400 44 44" << "";
+        QTest::newRow("plus in the middle") << "7 707+400 44 44" << "";
+    }
+    void phoneRule()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, saved);
+        QCOMPARE(Phone::normal(typed).value_or(QString()), saved);
+        QCOMPARE(Phone::refusal(typed).has_value(), saved.isEmpty());
+    }
+
+    void phoneRuleEmpty()
+    {
+        QVERIFY(!Phone::refusal(QString()).has_value());
+        QVERIFY(!Phone::refusal(QStringLiteral("   ")).has_value());
+        QCOMPARE(Phone::refusal(QString(), true), std::optional<QString>(QStringLiteral("Впишите телефон")));
+    }
+
+    // A search finds a phone by its digits however either side writes them.
+    void phoneSearch_data()
+    {
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("eleven digits with the eight") << "+7 707 400 44 44" << "87074004444" << true;
+        QTest::newRow("eleven digits with the seven") << "+7 707 400 44 44" << "77074004444" << true;
+        QTest::newRow("the beginning") << "+7 707 400 44 44" << "7707" << true;
+        QTest::newRow("the operator's code") << "+7 707 400 44 44" << "707" << true;
+        QTest::newRow("the end, spaced") << "+7 707 400 44 44" << "44 44" << true;
+        QTest::newRow("written with an eight, asked with a plus") << "8 707 400-44-44" << "+7 707 400" << true;
+        QTest::newRow("its start the local way") << "+7 702 200 22 22" << "8 (702) 200-22" << true;
+        QTest::newRow("an eight inside is no start") << "+7 702 200 22 22" << "8220" << false;
+        QTest::newRow("two digits find nothing") << "+7 707 400 44 44" << "44" << false;
+        QTest::newRow("another number") << "+7 707 400 44 44" << "87015550000" << false;
+        QTest::newRow("no digits") << "+7 707 400 44 44" << "Алия" << false;
+    }
+    void phoneSearch()
+    {
+        QFETCH(QString, phone);
+        QFETCH(QString, query);
+        QFETCH(bool, found);
+        QCOMPARE(Phone::matches(phone, query), found);
+    }
+    void firstNameGenitive_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("genitive");
+        QTest::newRow("ия") << "Алия Нурланова" << "Алии";
+        QTest::newRow("ия, Мария") << "Мария Ким" << "Марии";
+        QTest::newRow("а after a hard sound") << "Дана Омарова" << "Даны";
+        QTest::newRow("а after к") << "Аружка Бекова" << "Аружки";
+        QTest::newRow("man's consonant") << "Тимур Жаксылыков" << "Тимура";
+        QTest::newRow("man's consonant, one word") << "Ержан" << "Ержана";
+        QTest::newRow("woman's consonant stays") << "Айгерим Сапарова" << "Айгерим";
+        QTest::newRow("й") << "Сергей Ли" << "Сергея";
+        QTest::newRow("woman's ь") << "Асель Маратова" << "Асели";
+        QTest::newRow("man's ь") << "Игорь Петров" << "Игоря";
+        QTest::newRow("vowel stays") << "Нуржамалы Ахметова" << "Нуржамалы";
+        QTest::newRow("empty") << "" << "";
+    }
+    void firstNameGenitive()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, genitive);
+        QCOMPARE(::firstNameGenitive(name), genitive);
     }
 };
 

@@ -25,6 +25,10 @@
 #include "support/demo_scope.h"
 #include "support/test_scope.h"
 #include "widgets/kit_page.h"
+#include "widgets/tiles.h"
+#include "widgets/run_text.h"
+#include "widgets/live_text.h"
+#include "widgets/cards.h"
 #include "widgets/sheet.h"
 #include "widgets/tl_card.h"
 #include "widgets/toast.h"
@@ -47,6 +51,33 @@ public:
 };
 
 // The app window for one demo employee, settled on its first section.
+// The money a person can read in the window: every shown text with the
+// tenge sign, the drawer's figures by name, and the cards made of sums.
+QStringList moneyOnScreen(QWidget *root)
+{
+    QStringList out;
+    const QString tenge = QStringLiteral("₸");
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(root))
+            continue;
+        QString text;
+        if (auto *label = qobject_cast<QLabel *>(w))
+            text = label->text();
+        else if (auto *live = qobject_cast<LiveText *>(w))
+            text = live->text();
+        else if (auto *row = qobject_cast<InfoRow *>(w))
+            text = row->value();
+        else if (auto *runs = qobject_cast<RunText *>(w))
+            text = runs->text();
+        if (text.contains(tenge))
+            out << (w->objectName().isEmpty() ? text : w->objectName() + QLatin1Char('=') + text);
+        else if (qobject_cast<MoneyStat *>(w) || w->inherits("RevenueCard") || w->inherits("TabsMini")
+                 || w->inherits("RedMini"))
+            out << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(':') + w->objectName();
+    }
+    return out;
+}
+
 struct Frame {
     explicit Frame(qint64 employee, const std::function<void(DemoBackend &)> &prepare = {}, QSize size = {1280, 800})
     {
@@ -109,6 +140,82 @@ private Q_SLOTS:
             if (first != QLatin1String("orvo") || employee != 7) // one section: still listed
                 QVERIFY(item);
         }
+    }
+
+    // Each role of the sample club opens the cash dashboard where its
+    // sections hold it: the drawer's figures only for a right that opens
+    // the shift's money, and the cleaner reads no sum anywhere.
+    void moneyEachRoleSees_data()
+    {
+        QTest::addColumn<qint64>("employee");
+        QTest::addColumn<bool>("reachesDashboard");
+        QTest::addColumn<bool>("drawer");
+        QTest::newRow("owner") << qint64(1) << true << true;
+        QTest::newRow("manager") << qint64(2) << true << true;
+        QTest::newRow("senior admin") << qint64(3) << true << true;
+        QTest::newRow("cashier") << qint64(4) << true << true;
+        // The hall operator and the bartender are not offered the dashboard.
+        QTest::newRow("operator") << qint64(5) << false << false;
+        QTest::newRow("bartender") << qint64(6) << false << false;
+        QTest::newRow("cleaner") << qint64(7) << true << false;
+    }
+    void moneyEachRoleSees()
+    {
+        QFETCH(qint64, employee);
+        QFETCH(bool, reachesDashboard);
+        QFETCH(bool, drawer);
+        Frame f(employee);
+        QVERIFY(f.shell());
+        f.shell()->go(QStringLiteral("orvo"));
+        QCOMPARE(f.shell()->shown() == QLatin1String("orvo"), reachesDashboard);
+        if (!reachesDashboard)
+            return;
+        QWidget *hero = nullptr;
+        QVERIFY(waitUntil([&] {
+            hero = f.shell()->page() ? f.shell()->page()->findChild<QWidget *>(QStringLiteral("cashHero")) : nullptr;
+            return hero && hero->isVisible();
+        }, 15000));
+        const QStringList seen = moneyOnScreen(f.app.get());
+        auto *cashNow = hero->findChild<LiveText *>(QStringLiteral("cashNow"));
+        QCOMPARE(cashNow && cashNow->isVisibleTo(f.app.get()), drawer);
+        if (drawer) {
+            QVERIFY2(seen.join(' ').contains(QStringLiteral("stat_CASH")), qPrintable(seen.join(" | ")));
+            return;
+        }
+        // The team and the note stay; no sum, no card of sums.
+        QVERIFY2(seen.isEmpty(), qPrintable(seen.join(" | ")));
+        QVERIFY(hero->findChild<QLabel *>(QStringLiteral("shiftTotalNote"))->isVisibleTo(f.app.get()));
+    }
+
+    // A suspended person's open sign-in: her next request is refused, and
+    // the frame ends it as it does a dismissal, dropping every figure.
+    void aSuspensionEndsTheSignIn()
+    {
+        Frame f(4);
+        QVERIFY(f.shell());
+        QVERIFY(waitUntil([&] { return !moneyOnScreen(f.app.get()).isEmpty(); }, 15000));
+        QJsonArray staff = f.demo.backend.staff();
+        for (qsizetype i = 0; i < staff.size(); ++i)
+            if (staff.at(i).toObject().value("id").toInteger() == 4) {
+                QJsonObject e = staff.at(i).toObject();
+                e.insert("status", "SUSPENDED");
+                staff.replace(i, e);
+            }
+        f.demo.backend.state().insert("staff", staff);
+        shiftProvider().invalidate();
+        QWidget *ended = nullptr;
+        QVERIFY(waitUntil([&] {
+            ended = f.app->findChild<QWidget *>(QStringLiteral("sessionEnded"));
+            return ended && ended->isVisible();
+        }, 15000));
+        QVERIFY2(moneyOnScreen(f.app.get()).isEmpty(), qPrintable(moneyOnScreen(f.app.get()).join(" | ")));
+        QVERIFY(!f.shell()->page() || !f.shell()->page()->isVisibleTo(f.app.get()));
+        // Nothing of the frame is left to read or tap but the way back.
+        auto *sidebar = f.app->findChild<Sidebar *>();
+        QVERIFY(!sidebar || !sidebar->isVisibleTo(f.app.get()));
+        f.shell()->go(QStringLiteral("cash"));
+        QVERIFY(f.app->findChild<QWidget *>(QStringLiteral("sessionEnded"))->isVisible());
+        QVERIFY(moneyOnScreen(f.app.get()).isEmpty());
     }
 
     void operatorModeFollowsTheTeam_data()
@@ -950,8 +1057,8 @@ private Q_SLOTS:
     }
 
     // The back end ended this sign-in (signed out everywhere from another
-    // device): the 401 signs nobody out, but a banner above every sheet leads
-    // back to sign-in, and its button closes the sheets on the way.
+    // device): the 401 signs nobody out, but the frame gives way to the way
+    // back to sign-in, and the sheets and figures go with the sign-in.
     void endedSignInLeadsBackToSignIn()
     {
         Frame f(4);
@@ -967,9 +1074,12 @@ private Q_SLOTS:
             return bar && bar->isVisible();
         }));
         QVERIFY(f.signedIn());
-        QCOMPARE(SheetHost::openOver(f.app.get()).size(), 1);
+        // The ended sign-in's sheets and pages go: only the way back stays.
+        QTRY_VERIFY(SheetHost::openOver(f.app.get()).isEmpty());
+        QVERIFY(!f.shell()->page() || !f.shell()->page()->isVisibleTo(f.app.get()));
+        QVERIFY(moneyOnScreen(f.app.get()).isEmpty());
 
-        // Above the sheet: a tap there reaches the button, not the sheet.
+        // Nothing stands over it: a tap there reaches the button.
         auto *button = bar->findChild<QAbstractButton *>(QStringLiteral("signInAgain"));
         QVERIFY(button);
         QWidget *hit = f.app->childAt(button->mapTo(f.app.get(), button->rect().center()));

@@ -155,8 +155,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, stored);
         QFETCH(QString, number);
-        QCOMPARE(dialable(stored), number);
-        QCOMPARE(phoneDigits(stored), number.mid(1));
+        QCOMPARE(Phone::dialable(stored), number);
     }
 
     // A payment at 22:00 UTC on the last day of a month is made on the 1st

@@ -564,7 +564,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("kept");
         QTest::newRow("letters dropped") << "1a2" << "12";
-        QTest::newRow("signs dropped") << "-5.5" << "55";
+        // A minus in front stays for the form to refuse; any other sign goes.
+        QTest::newRow("a leading minus stays") << "-5.5" << "-55";
+        QTest::newRow("a minus inside dropped") << "5-5" << "55";
         QTest::newRow("nothing left") << "abc" << "";
     }
     void intFieldKeepsDigits()
@@ -583,6 +585,29 @@ private Q_SLOTS:
         Q_EMIT field.textEdited(field.text());
         QCOMPARE(field.text(), kept);
         QVERIFY(changed.count() > 0);
+    }
+
+    // A minus typed in a number field is refused with a word by every form
+    // and never reaches the form's own action.
+    void aMinusIsRefusedByTheForm()
+    {
+        SheetForm form(QStringLiteral("Приход"), QStringLiteral("Сохранить"));
+        auto *qty = new IntField(QStringLiteral("Сколько пришло *"), QStringLiteral("qty"));
+        form.addField(qty, QStringLiteral("qty"));
+        int sent = 0;
+        form.setOnSubmit([&sent]() -> QCoro::Task<std::optional<Refusal>> {
+            ++sent;
+            co_return std::nullopt;
+        });
+        form.show();
+        QTest::keyClicks(qty, QStringLiteral("-3"));
+        QCOMPARE(qty->text(), QStringLiteral("-3"));
+        form.submit();
+        QCOMPARE(form.error().value_or(QString()), QStringLiteral("Число не может быть меньше нуля — уберите минус"));
+        QCOMPARE(sent, 0);
+        qty->setText(QStringLiteral("3"));
+        form.submit();
+        QTRY_COMPARE(sent, 1);
     }
 
     void pickChips()

@@ -8,6 +8,8 @@
 // sign-in list to those who may sign in.
 
 #include <QBuffer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,6 +22,7 @@
 #include "support/demo_call.h"
 #include "support/demo_scope.h"
 #include "support/sheet_page.h"
+#include "support/toast_text.h"
 #include "widgets/btn.h"
 #include "widgets/form_fields.h"
 #include "widgets/pickers.h"
@@ -73,6 +76,20 @@ QByteArray pngBytes()
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+// Signs the scope's client in as the employee, straight at the back end.
+void actAs(DemoScope &demo, qint64 employeeId)
+{
+    demo.api->setToken(demo.backend.signIn(employeeId));
+}
+
+QStringList namesIn(const QJsonArray &people)
+{
+    QStringList out;
+    for (const QJsonValue &v : people)
+        out << v.toObject().value("name").toString();
+    return out;
 }
 
 } // namespace
@@ -191,8 +208,15 @@ private Q_SLOTS:
         QTRY_VERIFY((sw = roles.switchOf(QStringLiteral("CASHIER"), QStringLiteral("bar:sell_products"))));
         QVERIFY(sw->on());
         sw->click();
+        QTRY_COMPARE(toastText(roles), QStringLiteral("Права роли «Кассир» сохранены"));
         QTRY_VERIFY(roles.switchOf(QStringLiteral("CASHIER"), QStringLiteral("bar:sell_products"))
                     && !roles.switchOf(QStringLiteral("CASHIER"), QStringLiteral("bar:sell_products"))->on());
+        // The matrix read again keeps its rows and heads on screen.
+        RightSwitch *after = roles.switchOf(QStringLiteral("CASHIER"), QStringLiteral("bar:sell_products"));
+        QTRY_VERIFY(after->isVisible());
+        auto *scroll = roles.findChild<QScrollArea *>(QStringLiteral("rolesScroll"));
+        QVERIFY2(scroll->height() > 10 * after->height(), qPrintable(QString::number(scroll->height())));
+        QVERIFY(roles.findChild<QWidget *>(QStringLiteral("roleHead_CASHIER"))->isVisible());
         const QString directorToken = *demo.api->token();
         const Answer in = call(*demo.api, "POST", QStringLiteral("/api/auth/pin"),
                                {{"club", "demo"}, {"employeeId", 4}, {"pin", "4444"}});
@@ -232,6 +256,285 @@ private Q_SLOTS:
                       {{"club", "demo"}, {"login", "manager"}, {"password", "manager-demo"}}).status, 401);
         QCOMPARE(call(*demo.api, "POST", QStringLiteral("/api/auth/password"),
                       {{"club", "demo"}, {"login", "manager"}, {"password", "kim-2026-new"}}).status, 200);
+    }
+
+    // Who may do what, as the back end decides it whatever the app offers.
+    void routeRights_data()
+    {
+        QTest::addColumn<qint64>("employee");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<int>("status");
+        const QJsonObject reason{{"reason", "не разобран угол"}};
+        const QJsonObject devLogin{{"login", "dev.kairat"}, {"password", "kairat-pass-1"}};
+        // Task 4 of the sample waits for a check.
+        QTest::newRow("senior admin accepts a checked task") << qint64(3) << QByteArray("POST") << "/api/tasks/4/accept" << QJsonObject{} << 403;
+        QTest::newRow("senior admin returns a checked task") << qint64(3) << QByteArray("POST") << "/api/tasks/4/return" << reason << 403;
+        QTest::newRow("cashier accepts a checked task") << qint64(4) << QByteArray("POST") << "/api/tasks/4/accept" << QJsonObject{} << 403;
+        QTest::newRow("manager accepts a checked task") << qint64(2) << QByteArray("POST") << "/api/tasks/4/accept" << QJsonObject{} << 200;
+        QTest::newRow("owner returns a checked task") << qint64(1) << QByteArray("POST") << "/api/tasks/4/return" << reason << 200;
+        QTest::newRow("manager changes a role's rights") << qint64(2) << QByteArray("PUT") << "/api/roles/CASHIER" << QJsonObject{{"permissions", QJsonArray{}}} << 403;
+        QTest::newRow("cleaner reads the technical page") << qint64(7) << QByteArray("GET") << "/api/tech" << QJsonObject{} << 403;
+        QTest::newRow("cleaner sets the developer's login") << qint64(7) << QByteArray("POST") << "/api/tech/dev" << devLogin << 403;
+        QTest::newRow("developer login of the director") << qint64(1) << QByteArray("POST") << "/api/tech/dev"
+                                                        << QJsonObject{{"login", "Owner"}, {"password", "long-enough-1"}} << 409;
+        QTest::newRow("developer login of a cashier") << qint64(1) << QByteArray("POST") << "/api/tech/dev"
+                                                      << QJsonObject{{"login", "cashier"}, {"password", "long-enough-1"}} << 409;
+        QTest::newRow("developer login of nobody") << qint64(1) << QByteArray("POST") << "/api/tech/dev" << devLogin << 200;
+        QTest::newRow("staff login of the developer") << qint64(1) << QByteArray("PUT") << "/api/employees/5/password"
+                                                      << QJsonObject{{"login", "dev.support"}, {"password", "12345678"}} << 409;
+    }
+    void routeRights()
+    {
+        QFETCH(qint64, employee);
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(QJsonObject, body);
+        QFETCH(int, status);
+        DemoScope demo;
+        actAs(demo, employee);
+        const Answer a = send(*demo.api, method, path, body);
+        QVERIFY2(a.status == status, qPrintable(QStringLiteral("%1: %2").arg(a.status).arg(a.message)));
+    }
+
+    // A suspended or dismissed person's open sign-in is refused at its next
+    // request, and a return to work means signing in again.
+    void aSuspendedTokenIsRefused_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::newRow("suspended") << "SUSPENDED";
+        QTest::newRow("dismissed") << "ARCHIVED";
+    }
+    void aSuspendedTokenIsRefused()
+    {
+        QFETCH(QString, status);
+        DemoScope demo;
+        const QString cashier = demo.backend.signIn(4);
+        const QString manager = demo.backend.signIn(2);
+        demo.api->setToken(cashier);
+        QCOMPARE(call(*demo.api, "GET", QStringLiteral("/api/auth/me")).status, 200);
+        demo.api->setToken(manager);
+        QCOMPARE(send(*demo.api, "PATCH", QStringLiteral("/api/employees/4"), {{"status", status}}).status, 200);
+        demo.api->setToken(cashier);
+        for (const QString &path : {QStringLiteral("/api/auth/me"), QStringLiteral("/api/shift/current"), QStringLiteral("/api/todo")})
+            QCOMPARE(call(*demo.api, "GET", path).status, 401);
+        QCOMPARE(call(*demo.api, "POST", QStringLiteral("/api/todo"), {{"kind", "task"}, {"id", "1"}, {"done", true}}).status, 401);
+        QCOMPARE(call(*demo.api, "POST", QStringLiteral("/api/auth/pin"), {{"club", "demo"}, {"employeeId", 4}, {"pin", "4444"}}).status, 401);
+        // Back at work: the old sign-in stays ended, a new one works.
+        demo.api->setToken(manager);
+        QCOMPARE(send(*demo.api, "PATCH", QStringLiteral("/api/employees/4"), {{"status", "ACTIVE"}}).status, 200);
+        demo.api->setToken(cashier);
+        QCOMPARE(call(*demo.api, "GET", QStringLiteral("/api/auth/me")).status, 401);
+        QCOMPARE(call(*demo.api, "POST", QStringLiteral("/api/auth/pin"), {{"club", "demo"}, {"employeeId", 4}, {"pin", "4444"}}).status, 200);
+    }
+
+    // The running shift's money goes to whom a right opens it; the others
+    // learn that a shift runs and who works it.
+    void shiftMoneyByRole_data()
+    {
+        QTest::addColumn<qint64>("employee");
+        QTest::addColumn<bool>("money");
+        QTest::newRow("owner") << qint64(1) << true;
+        QTest::newRow("manager") << qint64(2) << true;
+        QTest::newRow("senior admin") << qint64(3) << true;
+        QTest::newRow("cashier") << qint64(4) << true;
+        QTest::newRow("operator") << qint64(5) << true;
+        QTest::newRow("bartender") << qint64(6) << false;
+        QTest::newRow("cleaner") << qint64(7) << false;
+    }
+    void shiftMoneyByRole()
+    {
+        QFETCH(qint64, employee);
+        QFETCH(bool, money);
+        DemoScope demo;
+        actAs(demo, employee);
+        const QJsonObject st = call(*demo.api, "GET", QStringLiteral("/api/shift/current")).body.toObject();
+        QVERIFY(st.value("shift").toObject().value("team").isObject());
+        QCOMPARE(!st.value("summary").toObject().isEmpty(), money);
+        QCOMPARE(st.value("shift").toObject().contains("openingCash"), money);
+        QCOMPARE(!st.value("ops").toArray().isEmpty(), money);
+    }
+
+    // Purchase prices: for who sets prices, receives stock or writes off
+    // defects at the desk, not the bar.
+    void purchasePricesByRight_data()
+    {
+        QTest::addColumn<qint64>("employee");
+        QTest::addColumn<bool>("cost");
+        QTest::newRow("owner") << qint64(1) << true;
+        QTest::newRow("manager") << qint64(2) << true;
+        QTest::newRow("senior admin receives stock") << qint64(3) << true;
+        QTest::newRow("cashier writes off defects") << qint64(4) << true;
+        QTest::newRow("bartender") << qint64(6) << false;
+        QTest::newRow("cleaner") << qint64(7) << false;
+    }
+    void purchasePricesByRight()
+    {
+        QFETCH(qint64, employee);
+        QFETCH(bool, cost);
+        DemoScope demo;
+        actAs(demo, employee);
+        const QJsonArray products = call(*demo.api, "GET", QStringLiteral("/api/products")).body.toObject().value("products").toArray();
+        QVERIFY(!products.isEmpty());
+        bool anyCost = false;
+        for (const QJsonValue &v : products)
+            anyCost = anyCost || v.toObject().contains("cost");
+        QCOMPARE(anyCost, cost);
+    }
+
+    // A club signed up or connected from here is a club of its own: its
+    // director is nobody this club's lists and pickers offer.
+    void anotherClubsPeopleStayApart()
+    {
+        DemoScope demo;
+        const Answer up = call(*demo.api, "POST", QStringLiteral("/api/auth/signup"),
+                               {{"clubName", "Арена Cyber"}, {"ownerName", "Нурлан Беков"}, {"city", "Алматы"},
+                                {"login", "nurlan"}, {"password", "arena-pass-1"}, {"pin", "7777"}, {"phone", "+7 701 777 77 77"}});
+        QCOMPARE(up.status, 200);
+        const QString code = up.body.toObject().value("club").toObject().value("code").toString();
+        // A login of either club is taken for both.
+        QCOMPARE(call(*demo.api, "POST", QStringLiteral("/api/auth/signup"),
+                      {{"clubName", "Ещё клуб"}, {"ownerName", "Кто-то"}, {"login", "owner"}, {"password", "arena-pass-1"}, {"pin", "1234"}}).code,
+                 QStringLiteral("LOGIN_TAKEN"));
+
+        actAs(demo, 1);
+        const QString stranger = QStringLiteral("Нурлан Беков");
+        QVERIFY(!namesIn(call(*demo.api, "GET", QStringLiteral("/api/employees")).body.toArray()).contains(stranger));
+        QVERIFY(!namesIn(call(*demo.api, "GET", QStringLiteral("/api/advances")).body.toObject().value("staff").toArray()).contains(stranger));
+        QVERIFY(!namesIn(call(*demo.api, "GET", QStringLiteral("/api/wages")).body.toObject().value("staff").toArray()).contains(stranger));
+        QVERIFY(!namesIn(call(*demo.api, "GET", QStringLiteral("/api/hoz")).body.toObject().value("staff").toArray()).contains(stranger));
+        QVERIFY(!signInList(*demo.api).contains(stranger));
+        QVERIFY(namesIn(call(*demo.api, "GET", QStringLiteral("/api/employees")).body.toArray()).contains(QStringLiteral("Алия Нурланова")));
+
+        // He signs in to his own club, never to this one.
+        QCOMPARE(call(*demo.api, "POST", QStringLiteral("/api/auth/password"),
+                      {{"club", "demo"}, {"login", "nurlan"}, {"password", "arena-pass-1"}}).status, 401);
+        const Answer in = call(*demo.api, "POST", QStringLiteral("/api/auth/password"),
+                               {{"club", code}, {"login", "nurlan"}, {"password", "arena-pass-1"}});
+        QCOMPARE(in.status, 200);
+        demo.api->setToken(in.body.toObject().value("token").toString());
+        QCOMPARE(call(*demo.api, "GET", QStringLiteral("/api/auth/me")).body.toObject().value("name"), QJsonValue(stranger));
+    }
+
+    // The developer's access is a way in of its own while it is on, with
+    // the login and password the technical page set.
+    void developerAccessSignsIn()
+    {
+        DemoScope demo;
+        const auto signIn = [&](const char *login, const char *password) {
+            return call(*demo.api, "POST", QStringLiteral("/api/auth/password"),
+                        {{"club", "demo"}, {"login", login}, {"password", password}});
+        };
+        const Answer in = signIn("dev.support", "dev-support-demo");
+        QCOMPARE(in.status, 200);
+        const QString devToken = in.body.toObject().value("token").toString();
+        demo.api->setToken(devToken);
+        QCOMPARE(call(*demo.api, "GET", QStringLiteral("/api/auth/me")).body.toObject().value("role"), QJsonValue("DEVELOPER"));
+        QCOMPARE(call(*demo.api, "GET", QStringLiteral("/api/tech")).status, 200);
+        QCOMPARE(signIn("dev.support", "owner-demo").status, 401);
+
+        // A new login replaces the old one.
+        actAs(demo, 1);
+        QCOMPARE(call(*demo.api, "POST", QStringLiteral("/api/tech/dev"), {{"login", " dev.kairat "}, {"password", "kairat-pass-1"}}).status, 200);
+        QCOMPARE(signIn("dev.support", "dev-support-demo").status, 401);
+        QCOMPARE(signIn("dev.kairat", "kairat-pass-1").status, 200);
+        // Switched off: no way in, and the open sign-in ends.
+        QCOMPARE(call(*demo.api, "POST", QStringLiteral("/api/tech/dev/toggle")).status, 200);
+        QCOMPARE(signIn("dev.kairat", "kairat-pass-1").status, 401);
+        demo.api->setToken(devToken);
+        QCOMPARE(call(*demo.api, "GET", QStringLiteral("/api/auth/me")).status, 401);
+    }
+    // The tasks' badge counts the tasks waiting, as the tasks page lists them.
+    void taskBadgeCountsWaitingTasks()
+    {
+        DemoScope demo;
+        actAs(demo, 1);
+        qint64 waiting = 0;
+        for (const QJsonValue &v : call(*demo.api, "GET", QStringLiteral("/api/tasks")).body.toObject().value("tasks").toArray()) {
+            const QString status = v.toObject().value("status").toString();
+            waiting += status == QLatin1String("OPEN") || status == QLatin1String("CHECK");
+        }
+        QVERIFY(waiting > 0);
+        QCOMPARE(call(*demo.api, "GET", QStringLiteral("/api/nav/counts")).body.toObject().value("tasks").toInteger(), waiting);
+    }
+    // Every wage line with a bonus reads the club's wage percent.
+    void wageLinesReadThePercentSetting()
+    {
+        DemoScope demo;
+        actAs(demo, 1);
+        const double percent = call(*demo.api, "GET", QStringLiteral("/api/settings")).body.toObject().value("wagePercent").toDouble(-1);
+        QVERIFY(percent > 0);
+        const QJsonObject wages = call(*demo.api, "GET", QStringLiteral("/api/wages")).body.toObject();
+        int lines = 0;
+        for (const char *list : {"bills", "paid"})
+            for (const QJsonValue &bill : wages.value(QLatin1String(list)).toArray())
+                for (const QJsonValue &l : bill.toObject().value("list").toArray())
+                    if (l.toObject().value("bonus").toInteger() > 0) {
+                        ++lines;
+                        QCOMPARE(l.toObject().value("percent").toDouble(), percent);
+                    }
+        QVERIFY(lines > 0);
+    }
+    // The technical journal: times fixed when written, and the sign-ins of
+    // today the ones that happened.
+    void techJournalKeepsItsTimes()
+    {
+        DemoScope demo;
+        actAs(demo, 1);
+        const auto log = [&] { return call(*demo.api, "GET", QStringLiteral("/api/tech")).body.toObject().value("log").toArray(); };
+        const QJsonArray first = log();
+        QVERIFY(first.size() > 10);
+        const QDateTime hourAgo = QDateTime::currentDateTimeUtc().addSecs(-3600);
+        for (const QJsonValue &v : first)
+            QVERIFY2(v.toObject().value("type") != QJsonValue("login")
+                         || QDateTime::fromString(v.toObject().value("at").toString(), Qt::ISODate) < hourAgo,
+                     qPrintable(v.toObject().value("text").toString()));
+        QCOMPARE(call(*demo.api, "POST", QStringLiteral("/api/auth/pin"), {{"club", "demo"}, {"employeeId", 4}, {"pin", "4444"}}).status, 200);
+        const QJsonArray second = log();
+        QCOMPARE(second.at(0).toObject().value("text"), QJsonValue(QStringLiteral("Вход по PIN — Алия Нурланова")));
+        QCOMPARE(second.at(1).toObject().value("at"), first.at(0).toObject().value("at"));
+        QCOMPARE(second.last().toObject().value("at"), first.last().toObject().value("at"));
+    }
+    // The staff log names what changed in a profile, and its times hold
+    // from one reading to the next.
+    void auditSaysWhatChanged()
+    {
+        DemoScope demo;
+        actAs(demo, 1);
+        const QJsonArray before = call(*demo.api, "GET", QStringLiteral("/api/audit")).body.toArray();
+        QCOMPARE(send(*demo.api, "PATCH", QStringLiteral("/api/employees/5"),
+                      {{"name", "Тимур Жаксылыков"}, {"phone", "+7 747 500 55 56"}, {"role", "CASHIER"}}).status, 200);
+        const QJsonArray after = call(*demo.api, "GET", QStringLiteral("/api/audit")).body.toArray();
+        QCOMPARE(after.at(0).toObject().value("text"),
+                 QJsonValue(QStringLiteral("Изменён профиль: Тимур Жаксылыков (телефон, роль) — Айдар Сеитов")));
+        QCOMPARE(after.at(1).toObject().value("at"), before.at(0).toObject().value("at"));
+        // A phone the one rule refuses is refused by the back end too.
+        QCOMPARE(send(*demo.api, "PATCH", QStringLiteral("/api/employees/5"), {{"phone", "abc"}}).status, 400);
+        QCOMPARE(send(*demo.api, "PATCH", QStringLiteral("/api/employees/5"), {{"phone", "12345678901234567890"}}).status, 400);
+    }
+    // Scrolled sideways on a narrow window, the matrix keeps every row's name.
+    void rowNamesStayWhenScrolledSideways()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(1));
+        StaffRoles roles;
+        roles.resize(420, 800);
+        roles.show();
+        QTRY_VERIFY(roles.switchOf(QStringLiteral("CASHIER"), QStringLiteral("bar:sell_products")));
+        auto *frozen = roles.findChild<FrozenNames *>(QStringLiteral("rolesFrozenNames"));
+        QVERIFY(frozen);
+        QVERIFY(frozen->names().isEmpty()); // not scrolled: the cells show
+        QScrollBar *bar = roles.findChild<QScrollArea *>(QStringLiteral("rolesScroll"))->horizontalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum());
+        QTRY_VERIFY(frozen->isVisible());
+        const QStringList names = frozen->names();
+        QVERIFY(names.contains(QStringLiteral("Право")));
+        auto *sell = roles.findChild<QLabel *>(QStringLiteral("right_bar:sell_products"));
+        QVERIFY(sell && names.contains(sell->text()));
+        bar->setValue(0);
+        QTRY_VERIFY(!frozen->isVisible());
     }
 };
 

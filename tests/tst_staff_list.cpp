@@ -115,6 +115,9 @@ private Q_SLOTS:
         QTest::newRow("a role nobody has") << "SENIOR_ADMIN" << true << "" << QStringList{};
         QTest::newRow("a dismissed operator only with the archive") << "OPERATOR" << false << "" << QStringList{};
         QTest::newRow("part of a phone") << "all" << false << "400 44" << QStringList{"алия нурланова"};
+        QTest::newRow("a phone typed with an eight") << "all" << false << "87074004444" << QStringList{"алия нурланова"};
+        QTest::newRow("a phone's first digits") << "all" << false << "7707" << QStringList{"алия нурланова"};
+        QTest::newRow("a phone written another way") << "all" << false << "8 (702) 200-22" << QStringList{"Мария Ким"};
         QTest::newRow("capitals find a lower-case name") << "all" << false << "АЛИЯ" << QStringList{"алия нурланова"};
         QTest::newRow("blanks around are ignored") << "all" << false << "  ким  " << QStringList{"Мария Ким"};
         QTest::newRow("a login") << "all" << false << "OWNER" << QStringList{"Айдар Сеитов"};

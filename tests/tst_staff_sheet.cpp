@@ -131,6 +131,37 @@ private Q_SLOTS:
         QCOMPARE(r ? r->text : QString(), refusal);
     }
 
+    // Staff phones follow the club's one phone rule: refused with the
+    // field named, saved written one way.
+    void phonesFollowTheOneRule_data()
+    {
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("phone2");
+        QTest::addColumn<QString>("field"); // the refused field; empty: taken
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("letters") << "abc" << "" << "phone" << "";
+        QTest::newRow("twenty digits") << "12345678901234567890" << "" << "phone" << "";
+        QTest::newRow("a bad second phone") << "+7 707 400 44 44" << "+7 abc" << "phone2" << "";
+        QTest::newRow("digits only") << "87074004444" << "" << "" << "+7 707 400 44 44";
+        QTest::newRow("none") << "" << "" << "" << "";
+    }
+    void phonesFollowTheOneRule()
+    {
+        QFETCH(QString, phone);
+        QFETCH(QString, phone2);
+        QFETCH(QString, field);
+        QFETCH(QString, saved);
+        EmployeeDraft d;
+        d.name = QStringLiteral("Алия");
+        d.role = QStringLiteral("CASHIER");
+        d.phone = phone;
+        d.phone2 = phone2;
+        const auto r = EmployeeWrite::check(d);
+        QCOMPARE(r ? r->field : QString(), field);
+        if (!r)
+            QCOMPARE(EmployeeWrite::createBody(d).value("phone").toString(), saved);
+    }
+
     void bodies()
     {
         EmployeeDraft d;

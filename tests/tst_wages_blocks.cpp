@@ -348,6 +348,30 @@ private Q_SLOTS:
                  parse(R"({"shiftId":39,"at":"2026-05-02T10:00:00.000Z","reason":"платил Kaspi"})"));
     }
 
+    // A paid line keeps the advance withheld from it, so its parts add up.
+    void paidLineKeepsItsAdvance()
+    {
+        TestScope t;
+        t.signIn(QStringLiteral("OWNER"));
+        QJsonObject wages = parse(kWages);
+        QJsonObject bill = wages.value("bills").toArray().at(0).toObject();
+        bill.insert("paid", QJsonObject{{"at", "2026-05-03T10:00:00.000Z"}, {"by", "Айдар"}, {"method", "BANK"}});
+        wages.insert("bills", QJsonArray{});
+        wages.insert("paid", QJsonArray{bill});
+        t.backend.on("GET", "/api/wages", 200, wages);
+        Page page;
+        auto *list = new WagesPaidList(&page.host);
+        list->resize(800, 600);
+        list->show();
+        QWidget *card = nullptr;
+        QTRY_VERIFY((card = list->findChild<QWidget *>("wagePaid_41")));
+        QStringList notes;
+        for (QLabel *label : card->findChildren<QLabel *>())
+            notes << label->text();
+        QVERIFY2(notes.join('|').contains(QStringLiteral("ставка ₸\u00A08\u00A0000 + 5% ₸\u00A05\u00A0900 · − аванс ₸\u00A03\u00A0000")),
+                 qPrintable(notes.join('|')));
+    }
+
     void advancesCard()
     {
         TestScope t;

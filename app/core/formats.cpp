@@ -9,6 +9,7 @@
 #include "core/club_time.h"
 #include "core/figures.h"
 #include "core/numbers.h"
+#include "core/phone.h"
 #include "core/scope.h"
 
 namespace {
@@ -347,4 +348,35 @@ void ClubTime::schedule()
     const qint64 ms = QDateTime::currentMSecsSinceEpoch();
     const int delay = int(step - ms % step) + 50;
     _timer.start(delay);
+}
+
+QString firstNameGenitive(const QString &fullName)
+{
+    const QStringList words = fullName.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return {};
+    const QString first = words.first();
+    const QString surname = words.size() > 1 ? words.at(1).toLower() : QString();
+    const bool woman = surname.endsWith(QStringLiteral("а")) || surname.endsWith(QStringLiteral("ая"));
+    const QString low = first.toLower();
+    const auto swap = [&](int cut, const QString &ending) { return first.left(first.size() - cut) + ending; };
+    if (first.size() < 2)
+        return first;
+    if (low.endsWith(QStringLiteral("ия")))
+        return swap(1, QStringLiteral("и"));
+    if (low.endsWith(QStringLiteral("я")))
+        return swap(1, QStringLiteral("и"));
+    if (low.endsWith(QStringLiteral("а"))) {
+        // After г, к, х and the hushing sounds Russian writes и, not ы.
+        const QChar before = low.at(low.size() - 2);
+        return swap(1, QStringLiteral("гкхжчшщ").contains(before) ? QStringLiteral("и") : QStringLiteral("ы"));
+    }
+    if (low.endsWith(QStringLiteral("й")))
+        return swap(1, QStringLiteral("я"));
+    if (low.endsWith(QStringLiteral("ь")))
+        return swap(1, woman ? QStringLiteral("и") : QStringLiteral("я"));
+    const QChar last = low.back();
+    if (QStringLiteral("оеиуюыэё").contains(last) || !last.isLetter() || woman)
+        return first;
+    return first + QStringLiteral("а");
 }

@@ -106,7 +106,16 @@ void IntField::keepDigits(const QString &edited)
     int cursor = cursorPosition(), kept = 0;
     for (qsizetype i = 0; i < edited.size(); ++i) {
         const QChar c = edited.at(i);
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+        // A minus in front stays in sight: the form refuses it with a word
+        // instead of quietly turning -3 into 3.
+        const bool leadingMinus = i == 0 && (c == QLatin1Char('-') || c == QChar(0x2212));
+        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || leadingMinus) {
+            if (leadingMinus) {
+                digits += QLatin1Char('-');
+                if (i < cursorPosition())
+                    ++kept;
+                continue;
+            }
             digits += c;
             if (i < cursorPosition())
                 ++kept;

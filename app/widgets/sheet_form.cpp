@@ -21,6 +21,7 @@
 #include "core/theme.h"
 #include "widgets/button_styles.h"
 #include "widgets/confirm_dialog.h"
+#include "widgets/form_fields.h"
 #include "widgets/money_field.h"
 #include "widgets/sheet.h"
 #include "widgets/small_views.h"
@@ -272,6 +273,14 @@ void SheetForm::submit()
 {
     if (_busy || !_onSubmit)
         return;
+    // A count, a price or a day is never below zero: a minus typed in a
+    // number field is refused here for every form, never dropped unseen.
+    for (IntField *number : findChildren<IntField *>())
+        if (number->isVisibleTo(this) && number->text().trimmed().startsWith(QLatin1Char('-'))) {
+            setError(QStringLiteral("Число не может быть меньше нуля — уберите минус"));
+            number->setFocus();
+            return;
+        }
     run();
 }
 

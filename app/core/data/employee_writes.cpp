@@ -5,6 +5,7 @@
 #include "core/api.h"
 #include "core/data/roles.h"
 #include "core/json_reader.h"
+#include "core/phone.h"
 #include "core/scope.h"
 
 bool EmployeeDraft::ownerRecord() const { return record && record->role == Role::owner; }
@@ -33,6 +34,9 @@ QString docPath(qint64 id, qint64 slot)
     return employeePath(id, QStringLiteral("docs/") + pathSeg(slot));
 }
 
+// One way of writing every phone saved; the check refused any other text.
+QString savedPhone(const QString &text) { return Phone::normal(text).value_or(text.trimmed()); }
+
 } // namespace
 
 std::optional<Refusal> check(const EmployeeDraft &d)
@@ -41,6 +45,10 @@ std::optional<Refusal> check(const EmployeeDraft &d)
         return Refusal(QStringLiteral("Введите имя"), QStringLiteral("name"));
     if (!d.pin.isEmpty() && d.pin.size() < 4)
         return Refusal(QStringLiteral("PIN — 4 цифры"), QStringLiteral("pin"));
+    if (const auto bad = Phone::refusal(d.phone))
+        return Refusal(*bad, QStringLiteral("phone"));
+    if (const auto bad = Phone::refusal(d.phone2))
+        return Refusal(*bad, QStringLiteral("phone2"));
     if (!d.password.isEmpty()) {
         const QString login = d.login.trimmed();
         if (login.isEmpty())
@@ -58,9 +66,9 @@ QJsonObject createBody(const EmployeeDraft &d)
 {
     QJsonObject body{{QStringLiteral("name"), d.name.trimmed()}, {QStringLiteral("role"), d.role}};
     if (!d.phone.trimmed().isEmpty())
-        body.insert(QStringLiteral("phone"), d.phone.trimmed());
+        body.insert(QStringLiteral("phone"), savedPhone(d.phone));
     if (!d.phone2.trimmed().isEmpty())
-        body.insert(QStringLiteral("phone2"), d.phone2.trimmed());
+        body.insert(QStringLiteral("phone2"), savedPhone(d.phone2));
     if (!d.clientId.isEmpty())
         body.insert(QStringLiteral("clientId"), d.clientId);
     return body;
@@ -69,8 +77,8 @@ QJsonObject createBody(const EmployeeDraft &d)
 QJsonObject updateBody(const EmployeeDraft &d)
 {
     QJsonObject body{{QStringLiteral("name"), d.name.trimmed()},
-                     {QStringLiteral("phone"), d.phone.trimmed()},
-                     {QStringLiteral("phone2"), d.phone2.trimmed()}};
+                     {QStringLiteral("phone"), savedPhone(d.phone)},
+                     {QStringLiteral("phone2"), savedPhone(d.phone2)}};
     if (!d.ownerRecord()) {
         body.insert(QStringLiteral("role"), d.role);
         // A new employee completed after a failure has no status choice.

@@ -3,6 +3,7 @@
 #include "core/api.h"
 #include "core/data/roles.h"
 #include "core/json_reader.h"
+#include "core/phone.h"
 #include "core/scope.h"
 
 EmployeeDoc EmployeeDoc::fromJson(const JsonReader &d)
@@ -137,7 +138,8 @@ bool visible(const Employee &e, const QString &role, bool archive, const QString
     if (q.isEmpty())
         return true;
     const QString hay = e.name + QLatin1Char(' ') + e.phone + QLatin1Char(' ') + e.login.value_or(QString());
-    return hay.toLower().contains(q);
+    // A phone is found by its digits however either side writes them.
+    return hay.toLower().contains(q) || Phone::matches(e.phone, q) || Phone::matches(e.phone2, q);
 }
 
 QList<Employee> shown(const QList<Employee> &all, const QString &role, bool archive, const QString &query)

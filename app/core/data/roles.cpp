@@ -28,3 +28,11 @@ bool givesAdvances(const std::optional<Me> &me)
 {
     return isDirector(me) || (me && me->role == Role::developer);
 }
+
+bool seesShiftMoney(const std::optional<Me> &me)
+{
+    if (!me)
+        return false;
+    return me->role == Role::owner || me->role == Role::developer || me->can(Right::openShift)
+           || me->can(Right::closeShift) || me->can(Right::viewExpenses);
+}

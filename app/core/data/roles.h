@@ -49,5 +49,8 @@ bool isBartender(const std::optional<Me> &me);
 bool may(const std::optional<Me> &me, const QString &right);
 // Treating a guest: the directors always, others with the right.
 bool mayTreatGuests(const std::optional<Me> &me);
+// The running shift's money (the drawer, takings, guests' bills): the top
+// roles and whoever a right of the desk or of expenses opens it to.
+bool seesShiftMoney(const std::optional<Me> &me);
 // Advances from the drawer: the owner, the service's developer, the manager.
 bool givesAdvances(const std::optional<Me> &me);

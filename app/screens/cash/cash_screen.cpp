@@ -225,6 +225,8 @@ public:
         qint64 cashNow = 0, shiftTotal = 0;
         QString note, shiftLine;
         QList<QPair<QString, QString>> team;
+        // False: the name block alone, with the note under it; no figure.
+        bool figures = true;
     };
 
     explicit CashHero(QWidget *parent = nullptr) : QWidget(parent)
@@ -335,7 +337,21 @@ private:
 
         if (apply) {
             _welcome->setVisible(!isNarrow);
-            _note->setVisible(!isNarrow && !_data.note.isEmpty());
+            _note->setVisible((!isNarrow || !_data.figures) && !_data.note.isEmpty());
+            for (QWidget *figure : {static_cast<QWidget *>(_cashLabel), static_cast<QWidget *>(_cash),
+                                    static_cast<QWidget *>(_totalLabel), static_cast<QWidget *>(_total)})
+                figure->setVisible(_data.figures);
+        }
+
+        if (!_data.figures) {
+            const int nameHt = nameBlock(padX, padY, inner, apply);
+            const int noteH = _data.note.isEmpty() ? 0 : _note->sizeHint().height();
+            if (apply) {
+                _rule = {};
+                _note->setGeometry(padX, padY + nameHt + Tl::Gap::tight, inner, noteH);
+                update();
+            }
+            return padY * 2 + nameHt + (noteH ? Tl::Gap::tight + noteH : 0);
         }
 
         if (!isNarrow) {
@@ -449,6 +465,7 @@ OpenCash::OpenCash(const ShiftState &state, GoFn go, QWidget *parent)
 {
     setObjectName(QStringLiteral("openCash"));
     setEdges(Edges::Even);
+    _seesMoney = seesShiftMoney(sessionController().session().me);
 
     const auto slot = [](QVBoxLayout *&layout) {
         auto *w = new QWidget;
@@ -470,13 +487,25 @@ OpenCash::OpenCash(const ShiftState &state, GoFn go, QWidget *parent)
     // The guests' bar orders, with their own gap, while any waits.
     if (QWidget *orders = placedBlock(QStringLiteral("guestOrdersGap")))
         addBlock(orders, {.reveal = false, .gapAfter = 0});
-    addBlock(slot(_moneySlot), {.gapAfter = Tl::Gap::section});
     // The shift's to-do, placed by the tasks; its link opens their section.
     QWidget *todo = placedLinkBlock(QStringLiteral("todoBlock"), [this](const QString &key) { _go(key); });
     if (!todo) {
         todo = new QWidget;
         todo->hide();
     }
+    if (!_seesMoney) {
+        // Without the money: the team, the actions his rights open, the tasks.
+        todo->setContentsMargins(0, Tl::Gap::section, 0, 0);
+        addBlock(todo, {.reveal = false, .gapAfter = 0});
+        syncHero();
+        buildActions();
+        sessionProvider().watch(this, [this] {
+            syncHero();
+            buildActions();
+        });
+        return;
+    }
+    addBlock(slot(_moneySlot), {.gapAfter = Tl::Gap::section});
     addBlock(new Wrap2(todo, new ClubNowCard([this] { _go(QStringLiteral("pc")); })), {.reveal = false, .gapAfter = 0});
     addBlock(slot(_summarySlot), {.reveal = false, .gapAfter = Tl::Gap::section});
     addBlock(new Wrap2(new TabsMini([this] { _go(QStringLiteral("debts")); }),
@@ -501,6 +530,8 @@ void OpenCash::setState(const ShiftState &state)
 {
     _state = state;
     syncHero();
+    if (!_seesMoney)
+        return;
     syncMoney();
     buildSummaryBlocks();
 }
@@ -525,10 +556,15 @@ void OpenCash::syncHero()
     CashHero::Data d;
     const Session s = sessionController().session();
     d.name = s.me ? s.me->name : QString();
-    d.cashNow = _state.cash();
-    d.shiftTotal = summary.allMoney;
-    d.note = summary.depositHeld > 0 ? QStringLiteral("в т.ч. депозиты гостей ") + money(summary.depositHeld)
-                                     : QStringLiteral("нал + Kaspi + POS + Freedom");
+    d.figures = _seesMoney;
+    if (_seesMoney) {
+        d.cashNow = _state.cash();
+        d.shiftTotal = summary.allMoney;
+        d.note = summary.depositHeld > 0 ? QStringLiteral("в т.ч. депозиты гостей ") + money(summary.depositHeld)
+                                         : QStringLiteral("нал + Kaspi + POS + Freedom");
+    } else {
+        d.note = QStringLiteral("Деньги смены видят кассир, администратор и директор");
+    }
     d.shiftLine = QStringLiteral("Смена · ")
                   + (shift.kind == ShiftKind::day ? QStringLiteral("дневная") : QStringLiteral("ночная"))
                   + QStringLiteral(" · открыта ") + hhmm(shift.openedAt);

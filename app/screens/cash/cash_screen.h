@@ -90,4 +90,7 @@ private:
     QVBoxLayout *_summarySlot;
     QWidget *_summary = nullptr;
     ShiftSummary _shownSummary;
+    // The shift's money is shown only to whom a right opens it: the page of
+    // anybody else holds the team, the tasks and the actions of his rights.
+    bool _seesMoney = false;
 };

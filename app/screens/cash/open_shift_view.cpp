@@ -32,10 +32,12 @@ QString OpenShiftView::initialCount(qint64 defaultOpeningCash)
     return fieldDigits(defaultOpeningCash);
 }
 
-QString OpenShiftView::lastClosedLine(const std::optional<ClosedShift> &lastClosed)
+QString OpenShiftView::lastClosedLine(const std::optional<ClosedShift> &lastClosed, bool withCash)
 {
     if (!lastClosed)
         return QStringLiteral("Это первая смена в Tillora 2.0");
+    if (!withCash)
+        return QStringLiteral("Прошлая смена №%1 закрыта %2").arg(lastClosed->number, ddmmHhmm(lastClosed->closedAt));
     return QStringLiteral("Прошлая смена №%1 закрыта %2, в кассе оставили %3")
         .arg(lastClosed->number, ddmmHhmm(lastClosed->closedAt), money(lastClosed->countedCash));
 }
@@ -84,7 +86,8 @@ OpenShiftView::OpenShiftView(QWidget *parent) : KitPage(QString(), parent)
 
 void OpenShiftView::sync()
 {
-    _lastLine->setText(lastClosedLine(shiftController().state().lastClosed));
+    _lastLine->setText(lastClosedLine(shiftController().state().lastClosed,
+                                      seesShiftMoney(sessionController().session().me)));
     const bool can = mayOpen();
     if (can && !_countBlock)
         buildCountBlock();

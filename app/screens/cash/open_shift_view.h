@@ -33,7 +33,7 @@ public:
     static QString initialCount(qint64 defaultOpeningCash);
     // The grey line under the title for the last closed shift (none: the
     // club's first shift).
-    static QString lastClosedLine(const std::optional<ClosedShift> &lastClosed);
+    static QString lastClosedLine(const std::optional<ClosedShift> &lastClosed, bool withCash = true);
 
     // The button's action (and Enter's in the count); nothing while busy.
     void open();

@@ -244,32 +244,51 @@ void HomeShell::dropEndedBar()
 {
     if (!_endedBar)
         return;
+    _layouts->removeWidget(_endedBar);
     _endedBar->hide();
     _endedBar->deleteLater();
     _endedBar = nullptr;
 }
 
+bool HomeShell::ended() const { return sessionEnd().ended() && sessionController().session().me; }
+
 void HomeShell::syncEnded()
 {
-    const bool ended = sessionEnd().ended() && sessionController().session().me;
-    if (!ended) {
-        dropEndedBar();
+    if (!ended()) {
+        if (_endedBar) {
+            dropEndedBar();
+            rebuild();
+        }
         return;
     }
     if (_endedBar)
         return;
-    // It stands over the window, which a frame not yet placed does not have.
-    if (!parentWidget()) {
-        QTimer::singleShot(0, this, &HomeShell::syncEnded);
-        return;
+    // The ended sign-in's pages, sheets and figures go; its watchers stop
+    // ringing. Only the way back to sign-in stays.
+    if (QWidget *w = window(); w && w != this)
+        SheetHost::closeAllOver(w);
+    if (QWidget *old = _host->page()) {
+        old->hide();
+        old->deleteLater();
     }
-    // The window's sheets belong to the ended sign-in: they go with it.
-    _endedBar = new SessionEndedBar(window(), [self = QPointer<HomeShell>(this)] {
+    _pageKey.clear();
+    if (_more) {
+        _more->hide();
+        _more->deleteLater();
+        _more = nullptr;
+    }
+    if (_orders)
+        _orders->ring().setActive(false);
+    if (_calls)
+        _calls->ring().setActive(false);
+    _endedBar = new SessionEndedBar([self = QPointer<HomeShell>(this)] {
         if (!self)
             return;
         SheetHost::closeAllOver(self->window());
         runReported(signOut(self.data(), false), QStringLiteral("войти заново"));
     });
+    _layouts->addWidget(_endedBar);
+    _layouts->setCurrentWidget(_endedBar);
 }
 
 HomeShell::~HomeShell()
@@ -466,6 +485,9 @@ void HomeShell::rebuild()
         _host->hide();
         return;
     }
+    // An ended sign-in shows only the way back in, whatever changes meanwhile.
+    if (_endedBar)
+        return;
     const Me &me = *session.me;
     Watch::setWhere(_section.value_or(QString()));
 

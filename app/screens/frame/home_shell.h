@@ -85,8 +85,10 @@ protected:
 private:
     void start();
     void rebuild();
-    // The back end ended this sign-in: the way back to sign-in over the window.
+    // The back end ended this sign-in: the frame gives way to the way back
+    // to sign-in, and holds nothing of the sign-in any more.
     void syncEnded();
+    bool ended() const;
     void dropEndedBar();
     void placeContent();
     bool inside(QObject *o) const;

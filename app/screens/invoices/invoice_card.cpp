@@ -70,7 +70,7 @@ QWidget *invoicePayNum(const Invoice &invoice)
     row->addWidget(textLabel(text, Tl::Text::note, {.wrap = true}));
     // A number the normaliser cannot read (a card number, a typo) is copied
     // as it stands rather than turned into a wrong phone.
-    const QString phone = dialable(invoice.payPhone);
+    const QString phone = Phone::dialable(invoice.payPhone);
     const QString number = phone.isEmpty() ? invoice.payPhone.trimmed() : phone;
     auto *copy = new Btn(QStringLiteral("скопировать"), {}, textLook());
     const QPointer<QWidget> guard(copy);
@@ -188,7 +188,7 @@ InvoiceCard::InvoiceCard(const Invoice &inv, const Invoices &payload, std::funct
     status->setObjectName(QStringLiteral("invChip_") + inv.id);
     chips->addWidget(status);
     if (!inv.supplierPhone.isEmpty()) {
-        const QString number = dialable(inv.supplierPhone);
+        const QString number = Phone::dialable(inv.supplierPhone);
         if (number.isEmpty()) {
             // Nothing to dial: the phone stays readable, not a link to a wrong number.
             chips->addWidget(textLabel(QStringLiteral("📞 ") + inv.supplierPhone, Tl::Text::note));

@@ -53,6 +53,79 @@ void RightSwitch::paintEvent(QPaintEvent *)
     p.drawEllipse(QRectF(x, track.top() + 2, d, d));
 }
 
+FrozenNames::FrozenNames(QScrollArea *scroll, QWidget *matrix) : QWidget(scroll), _scroll(scroll), _matrix(matrix)
+{
+    setObjectName(QStringLiteral("rolesFrozenNames"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(scroll->horizontalScrollBar(), &QScrollBar::valueChanged, this, &FrozenNames::sync);
+    scroll->viewport()->installEventFilter(this);
+    matrix->installEventFilter(this);
+    hide();
+}
+
+QList<QLabel *> FrozenNames::cells() const
+{
+    QList<QLabel *> out;
+    auto *grid = qobject_cast<QGridLayout *>(_matrix->layout());
+    if (!grid)
+        return out;
+    for (int row = 0; row < grid->rowCount(); ++row)
+        if (QLayoutItem *item = grid->itemAtPosition(row, 0))
+            if (auto *label = qobject_cast<QLabel *>(item->widget()))
+                out << label;
+    return out;
+}
+
+QStringList FrozenNames::names() const
+{
+    QStringList out;
+    if (isVisible())
+        for (QLabel *cell : cells())
+            out << cell->text();
+    return out;
+}
+
+void FrozenNames::sync()
+{
+    const int shift = _scroll->horizontalScrollBar()->value();
+    const QList<QLabel *> names = cells();
+    int width = 0;
+    for (QLabel *cell : names)
+        width = qMax(width, cell->width());
+    if (shift <= 0 || names.isEmpty()) {
+        hide();
+        return;
+    }
+    const QRect view = _scroll->viewport()->geometry();
+    setGeometry(view.left(), view.top(), qMin(width + Tl::Gap::line, view.width()), view.height());
+    show();
+    raise();
+    update();
+}
+
+bool FrozenNames::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)
+        QMetaObject::invokeMethod(this, &FrozenNames::sync, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
+}
+
+void FrozenNames::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    // The card's own fill, so the switches pass under the names.
+    p.fillRect(rect(), Tl::surface);
+    const QPoint offset = _matrix->mapTo(_scroll->viewport(), QPoint(0, 0));
+    for (QLabel *cell : cells()) {
+        QRect box = cell->geometry();
+        box.moveTop(box.top() + offset.y());
+        box.moveLeft(0);
+        p.setFont(cell->font());
+        p.setPen(cell->palette().color(cell->foregroundRole()));
+        p.drawText(box, int(cell->alignment()) | Qt::TextWordWrap, cell->text());
+    }
+}
+
 QString StaffRoles::noteFor(bool director)
 {
     return director ? QStringLiteral("Права выдаёт директор. У директора всегда полный доступ.")
@@ -114,6 +187,7 @@ QWidget *StaffRoles::build(const RolesPayload &payload)
     _grid->setHorizontalSpacing(Tl::Gap::line);
     _grid->setVerticalSpacing(Tl::Gap::item);
     scroll->setWidget(_matrix);
+    _frozen = new FrozenNames(scroll, _matrix);
     auto *card = new TlCard(scroll);
     card->setObjectName(QStringLiteral("rolesCard"));
     column->addWidget(card);
@@ -164,9 +238,18 @@ void StaffRoles::fill(const RolesPayload &payload)
         }
     }
     _grid->setColumnStretch(roles.size() + 1, 1);
+    // Cells added to a matrix already on screen stay hidden until a queued
+    // show, and a hidden cell has no size: shown now, the height below counts
+    // them instead of collapsing the card to its headless strip.
+    for (int i = 0; i < _grid->count(); ++i)
+        if (QWidget *cell = _grid->itemAt(i)->widget())
+            cell->setVisible(true);
+    _grid->invalidate();
     _grid->activate();
     _scroll->setFixedHeight(_matrix->sizeHint().height() + _scroll->horizontalScrollBar()->sizeHint().height());
     syncEnabled();
+    if (_frozen)
+        _frozen->sync();
 }
 
 void StaffRoles::syncEnabled()
@@ -194,8 +277,10 @@ QCoro::Task<> StaffRoles::toggle(RoleRights role, QString code, bool on)
     const QStringList list = Rights::switched(role.permissions, code, on);
     try {
         co_await Rights::putRole(role.role, list);
-        if (self)
-            _sent.insert(role.role);
+        if (!self)
+            co_return;
+        _sent.insert(role.role);
+        toast(this, QStringLiteral("Права роли «%1» сохранены").arg(role.label));
     } catch (...) {
         const QString text = errorText(std::current_exception());
         if (!self)

@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QHash>
 #include <QSet>
+#include <QStringList>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -32,6 +33,26 @@ protected:
 
 private:
     bool _on;
+};
+
+// The rights' names over the left edge of the matrix while it is scrolled
+// sideways, so a row never loses its name; painted from the name cells.
+class FrozenNames : public QWidget {
+    Q_OBJECT
+public:
+    FrozenNames(QScrollArea *scroll, QWidget *matrix);
+    // The names it shows now, top to bottom (empty while not scrolled).
+    QStringList names() const;
+    void sync();
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QList<QLabel *> cells() const;
+    QScrollArea *_scroll;
+    QWidget *_matrix;
 };
 
 class StaffRoles : public QWidget {
@@ -60,5 +81,6 @@ private:
     QWidget *_matrix = nullptr;
     QScrollArea *_scroll = nullptr;
     QGridLayout *_grid = nullptr;
+    FrozenNames *_frozen = nullptr;
     QHash<QString, RightSwitch *> _switches; // role + '|' + code
 };

@@ -9,6 +9,7 @@
 
 #include "core/errors.h"
 #include "core/formats.h"
+#include "core/phone.h"
 #include "core/run_reported.h"
 #include "core/theme.h"
 #include "widgets/async_view.h"
@@ -352,7 +353,7 @@ QSize AdvancesHistory::sizeHint() const
 // ---- cancelling ----
 
 CancelAdvanceSheet::CancelAdvanceSheet(const Advance &a, QWidget *parent)
-    : SheetForm(QStringLiteral("Отменить аванс ") + firstWord(a.name) + QStringLiteral(" ") + money(a.amount) + QStringLiteral("?"),
+    : SheetForm(QStringLiteral("Отменить аванс ") + firstNameGenitive(a.name) + QStringLiteral(" ") + money(a.amount) + QStringLiteral("?"),
                 QStringLiteral("Отменить аванс"), parent)
 {
     setObjectName(QStringLiteral("cancelAdvanceSheet"));

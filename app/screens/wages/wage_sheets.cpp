@@ -7,6 +7,7 @@
 
 #include "core/errors.h"
 #include "core/formats.h"
+#include "core/phone.h"
 #include "core/run_reported.h"
 #include "core/theme.h"
 #include "widgets/write_run.h"
@@ -62,7 +63,7 @@ PayWagesSheet::PayWagesSheet(QWidget *context, const WageBill &bill, const Wages
     for (const Wage &w : bill.list) {
         if (w.advance <= 0)
             continue;
-        auto *release = new Btn(QStringLiteral("Не удерживать аванс у ") + firstWord(w.name) + QStringLiteral(" (")
+        auto *release = new Btn(QStringLiteral("Не удерживать аванс у ") + firstNameGenitive(w.name) + QStringLiteral(" (")
                                     + money(w.advance) + QStringLiteral(")"),
                                 [this, w] { runReported(this->release(w), QStringLiteral("advance release")); }, {.text = true});
         release->setObjectName(QStringLiteral("wageRelease_%1").arg(w.id));

@@ -141,7 +141,8 @@ WagePaidCard::WagePaidCard(const WageBill &bill, QWidget *parent)
     for (const Wage &w : bill.list) {
         const QString title = w.name + QStringLiteral(" · ") + w.roleLabel
                               + (w.manual ? QStringLiteral(" · вручную") : QString());
-        addWidget(new InfoRow(title, money(w.total), wageParts(w, false)));
+        // The withheld advance stays on a paid line: its parts add up to its total.
+        addWidget(new InfoRow(title, money(w.total), wageParts(w, true)));
     }
     const WagePaid paid = bill.paid.value_or(WagePaid{});
     auto *line = textLabel(paidText(paid), Tl::Text::note.withColor(Tl::muted), {.wrap = true});
