@@ -10,7 +10,8 @@ class QWidget;
 
 namespace Tl {
 
-// Loads the bundled font and installs palette, font, style and the sheets.
+// Loads the bundled font and installs palette, font, style and the sheets;
+// a value box (combo, spin box, slider) turns with the wheel only when focused.
 void applyTheme(QApplication &app);
 // True when w wears the theme's sheet (its own rules follow the theme's).
 bool dressedBySheet(const QWidget *w);
