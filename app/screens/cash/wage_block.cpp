@@ -199,9 +199,11 @@ QWidget *WageBlock::row(const WageRole &role)
         sums->setSpacing(0);
         r.bonus = line(Tl::Text::caption.withColor(Tl::muted));
         r.advance = line(Tl::Text::caption.withColor(Tl::red), QStringLiteral("wageAdv_") + role.key);
+        r.shortage = line(Tl::Text::caption.withColor(Tl::red), QStringLiteral("wageShort_") + role.key);
         r.sum = line(Tl::Text::bodyBold, QStringLiteral("wageSum_") + role.key);
         sums->addWidget(r.bonus);
         sums->addWidget(r.advance);
+        sums->addWidget(r.shortage);
         sums->addWidget(r.sum);
         auto *sumBox = new QWidget;
         sumBox->setMinimumWidth(kSumWidth);
@@ -272,7 +274,13 @@ void WageBlock::refresh()
         r.bonus->setVisible(!r.bonus->text().isEmpty());
         r.advance->setText(sum.closed > 0 ? QStringLiteral("− аванс ") + money(sum.closed) : QString());
         r.advance->setVisible(sum.closed > 0);
-        r.sum->setText(sum.total() ? money(*sum.total()) : QStringLiteral("—"));
+        r.shortage->setText(sum.shortage > 0 ? QStringLiteral("− недостача ") + money(sum.shortage) : QString());
+        r.shortage->setVisible(sum.shortage > 0);
+        // More advance than owed is refused at the close: no wage below zero
+        // is shown for it, only the dash the advance box explains.
+        const bool overClosed = id && sum.closed > _info.advOf(*id);
+        r.sum->setText(sum.total() && !overClosed ? money(*sum.total()) : QStringLiteral("—"));
+        setTextStyle(r.sum, Tl::Text::bodyBold.withColor(overClosed ? Tl::red : Tl::text));
     }
     for (auto it = _boxes.begin(); it != _boxes.end(); ++it) {
         const AdvanceBox &b = *it;

@@ -37,7 +37,7 @@ private:
     struct Row {
         QPointer<QComboBox> who;
         QPointer<MoneyField> rate;
-        QPointer<QLabel> bonus, advance, sum;
+        QPointer<QLabel> bonus, advance, shortage, sum;
     };
     struct AdvanceBox {
         QPointer<MoneyField> field;
