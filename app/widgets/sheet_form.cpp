@@ -3,8 +3,11 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
+#include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -12,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -174,6 +178,52 @@ void SheetForm::addField(QWidget *field, const QString &key)
 }
 
 void SheetForm::bindField(const QString &key, QWidget *view) { _bound.insert(key, view); }
+
+void SheetForm::watchEdits()
+{
+    // Marks a view already heard, so a second message adds no second link.
+    static const char *const kHeard = "_tl_editHeard";
+    const auto changed = [this] {
+        if (_error && !_busy)
+            setError(std::nullopt);
+    };
+    const int end = _column->indexOf(_fieldsEnd);
+    for (int i = 0; i < end; ++i) {
+        QWidget *field = _column->itemAt(i)->widget();
+        if (!field)
+            continue;
+        QList<QWidget *> views = field->findChildren<QWidget *>();
+        views.prepend(field);
+        for (QWidget *w : std::as_const(views)) {
+            if (w->property(kHeard).toBool())
+                continue;
+            // What the user does, never what the code sets: a total that
+            // refills a field must not wipe the refusal about it. A button
+            // is heard on its press, before its own handler may say more.
+            if (auto *line = qobject_cast<QLineEdit *>(w))
+                connect(line, &QLineEdit::textEdited, this, changed);
+            else if (auto *plain = qobject_cast<QPlainTextEdit *>(w))
+                connect(plain, &QPlainTextEdit::textChanged, this, [plain, changed] {
+                    if (plain->hasFocus())
+                        changed();
+                });
+            else if (auto *rich = qobject_cast<QTextEdit *>(w))
+                connect(rich, &QTextEdit::textChanged, this, [rich, changed] {
+                    if (rich->hasFocus())
+                        changed();
+                });
+            else if (auto *button = qobject_cast<QAbstractButton *>(w))
+                connect(button, &QAbstractButton::pressed, this, changed);
+            else if (auto *combo = qobject_cast<QComboBox *>(w))
+                connect(combo, &QComboBox::activated, this, changed);
+            else if (auto *slider = qobject_cast<QAbstractSlider *>(w); slider && !qobject_cast<QScrollBar *>(w))
+                connect(slider, &QAbstractSlider::actionTriggered, this, changed);
+            else
+                continue;
+            w->setProperty(kHeard, true);
+        }
+    }
+}
 
 QWidget *SheetForm::boundField(const QString &key) const { return _bound.value(key); }
 
@@ -373,6 +423,7 @@ void SheetForm::setError(std::optional<QString> error)
         }
         _errorLine->setText(*error);
         _errorLine->setVisible(true);
+        watchEdits();
     }
     placeTail();
     _inner->adjustSize();
