@@ -318,6 +318,13 @@ qint64 PayChoice::typed() const
     return sum;
 }
 
+qint64 PayChoice::splitChange(qint64 due) const
+{
+    const qint64 over = typed() - due;
+    // The change comes out of the cash the guest gave, never out of a card.
+    return over > 0 && parseOr0(split.value(0)) >= over ? over : 0;
+}
+
 PayFigures payFigures(const Tab &tab, const QList<Tab> &mates)
 {
     PayFigures f;
@@ -342,7 +349,10 @@ std::optional<Refusal> payCheck(const PayFigures &f, const PayChoice &c)
     const qint64 received = c.receivedAmount();
     if (c.method == QLatin1String("CASH") && received > 0 && received < f.due)
         return Refusal(QStringLiteral("Гость дал меньше суммы к оплате"), QStringLiteral("received"));
-    if (c.method == kMixed && c.typed() != f.due)
+    if (c.method == kMixed && c.typed() > f.due && c.splitChange(f.due) == 0)
+        return Refusal(QStringLiteral("Сдача — только наличными: безналичные части больше итога ") + money(f.due),
+                       QStringLiteral("split"));
+    if (c.method == kMixed && c.typed() < f.due)
         return Refusal(QStringLiteral("Сумма частей (%1) не совпадает с итогом %2").arg(money(c.typed()), money(f.due)),
                        QStringLiteral("split"));
     return std::nullopt;
@@ -354,9 +364,11 @@ QJsonObject payBody(const PayFigures &f, const PayChoice &c)
     const QString method = f.due < 1 ? QStringLiteral("CASH") : c.method;
     QJsonObject body{{QStringLiteral("method"), method}, {QStringLiteral("keepDeposit"), c.keepDeposit}};
     if (method == kMixed) {
+        // The parts as booked: the change handed back leaves the cash part.
+        const qint64 change = c.splitChange(f.due);
         QJsonObject split;
         for (qsizetype i = 0; i < splitKeys().size(); ++i)
-            if (const qint64 part = PayChoice::parseOr0(c.split.value(i)); part >= 1)
+            if (const qint64 part = PayChoice::parseOr0(c.split.value(i)) - (i == 0 ? change : 0); part >= 1)
                 split.insert(splitKeys().at(i), part);
         body.insert(QStringLiteral("split"), split);
     }
