@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -127,6 +128,11 @@ private Q_SLOTS:
         QVERIFY(!badge->isVisible());
         QVERIFY(badge->findChildren<CountPill *>().isEmpty());
         QVERIFY(!NavBadge::hasBadge("settings"));
+        // «Ещё» of the phone tabs is no section: asked quietly, every time.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("no section")));
+        QVERIFY(!NavBadge::hasBadge("more"));
+        auto *more = host.add(new NavBadge("more"));
+        QVERIFY(!more->isVisible());
     }
 
     void pillTextAndInk_data()
