@@ -8,7 +8,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "core/api.h"
 #include "core/data/hall.h"
+#include "core/errors.h"
+#include "core/scope.h"
 #include "core/data/nav_counts.h"
 #include "core/data/orders.h"
 #include "root.h"
@@ -111,6 +114,54 @@ private Q_SLOTS:
             QCOMPARE(pill->text(), text);
             QCOMPARE(pill->color(), color);
             QVERIFY(badge->sizeHint().height() >= 22);
+        }
+    }
+
+    // A decision on a receipt changes what waits: the badge reads the counts
+    // again after any successful write, not at the next poll; a refused
+    // write or a read changes nothing.
+    void writeRefreshesTheCounts_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("a write") << "POST" << 200 << "4";
+        QTest::newRow("a change") << "PATCH" << 200 << "4";
+        QTest::newRow("a refused write") << "POST" << 409 << "5";
+        QTest::newRow("a read") << "GET" << 200 << "5";
+    }
+    void writeRefreshesTheCounts()
+    {
+        QFETCH(QString, method);
+        QFETCH(int, status);
+        QFETCH(QString, after);
+        TestScope t;
+        t.signIn("OWNER");
+        t.backend.on("GET", "/api/nav/counts", 200, QJsonObject{{"invoices", 5}});
+        t.backend.on(method.toUtf8(), "/api/invoices/7/decide", status, QJsonObject{{"message", "Нельзя"}});
+        Host host;
+        auto *badge = host.add(new NavBadge("invoices"));
+        QVERIFY(loaded(navCountsProvider()));
+        auto *pill = badge->findChild<CountPill *>("navBadge_invoices");
+        QCOMPARE(pill->text(), QStringLiteral("5"));
+        const int reads = t.backend.sent("GET", "/api/nav/counts").size();
+        t.backend.on("GET", "/api/nav/counts", 200, QJsonObject{{"invoices", 4}});
+        try {
+            if (method == "POST")
+                finish(apiProvider().post("/api/invoices/7/decide", QJsonObject{{"ok", true}}));
+            else if (method == "PATCH")
+                finish(apiProvider().patch("/api/invoices/7/decide", QJsonObject{{"ok", true}}));
+            else
+                finish(apiProvider().get("/api/invoices/7/decide"));
+        } catch (const ApiError &) {
+        }
+        if (after == "4") {
+            QTRY_COMPARE(pill->text(), after);
+            QCOMPARE(t.backend.sent("GET", "/api/nav/counts").size(), reads + 1);
+        } else {
+            QCoreApplication::processEvents();
+            QCOMPARE(t.backend.sent("GET", "/api/nav/counts").size(), reads);
+            QCOMPARE(pill->text(), after);
         }
     }
 

@@ -245,8 +245,12 @@ std::optional<QString> dotSegment(const QString &path)
 
 QCoro::Task<QJsonValue> Api::send(QByteArray method, QString path, std::optional<QJsonValue> body)
 {
+    const bool write = isWrite(method);
     const QByteArray bytes = co_await sendRaw(std::move(method), std::move(path), std::move(body), true);
-    co_return decodeBody(bytes);
+    QJsonValue answer = decodeBody(bytes);
+    if (write)
+        Q_EMIT wrote();
+    co_return answer;
 }
 
 QCoro::Task<QByteArray> Api::sendRaw(QByteArray method, QString path, std::optional<QJsonValue> body,
