@@ -8,6 +8,7 @@
 
 #include "core/api.h"
 #include "core/data/wages.h"
+#include "screens/cash/wage_block.h"
 #include "support/demo_call.h"
 #include "support/demo_scope.h"
 #include "support/test_scope.h"
@@ -166,7 +167,7 @@ private Q_SLOTS:
         QList<qint64> shown;
         for (const WageRole &role : wageRoles())
             if (typed.person(role.key))
-                shown << *wageSum(info, typed, role.key).total();
+                shown << *WageBlock::shownSum(info, typed, role.key);
         QCOMPARE(shown.size(), wages.entries.size());
         QCOMPARE(shown.first(), 8000 + info.bonus("cashier") - 2000 - info.barShort->amount);
         markShiftTodo(*demo.api);

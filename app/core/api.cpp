@@ -1,4 +1,5 @@
 #include "core/api.h"
+#include "core/write_notice.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -249,7 +250,7 @@ QCoro::Task<QJsonValue> Api::send(QByteArray method, QString path, std::optional
     const QByteArray bytes = co_await sendRaw(std::move(method), std::move(path), std::move(body), true);
     QJsonValue answer = decodeBody(bytes);
     if (write)
-        Q_EMIT wrote();
+        WriteNotice::note();
     co_return answer;
 }
 

@@ -63,11 +63,6 @@ public:
     // JSON text of any value (objects, lists and plain values alike).
     static QByteArray encodeBody(const QJsonValue &value);
 
-Q_SIGNALS:
-    // A write (anything but GET) was answered with success: counts that
-    // follow every record (the navigation's badges) read again.
-    void wrote();
-
 private:
     QCoro::Task<QJsonValue> send(QByteArray method, QString path, std::optional<QJsonValue> body);
     // The body of a 2xx answer; ApiError for any other answer or none.

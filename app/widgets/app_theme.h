@@ -10,8 +10,7 @@ class QWidget;
 
 namespace Tl {
 
-// Loads the bundled font and installs palette, font, style and the sheets;
-// a value box (combo, spin box, slider) turns with the wheel only when focused.
+// Loads the bundled font and installs palette, font, style and the sheets.
 void applyTheme(QApplication &app);
 // True when w wears the theme's sheet (its own rules follow the theme's).
 bool dressedBySheet(const QWidget *w);

@@ -65,6 +65,55 @@ bool handlesEnter(QWidget *focus, const QWidget *form)
     }
     return false;
 }
+// The form's message goes as soon as the user changes any field's value:
+// each view in the fields (before fieldsEnd) is heard once.
+void hearEdits(SheetForm *form, QVBoxLayout *column, QWidget *fieldsEnd)
+{
+    // Marks a view already heard, so a second message adds no second link.
+    static const char *const kHeard = "_tl_editHeard";
+    const QPointer<SheetForm> self(form);
+    const auto changed = [self] {
+        if (self && self->error() && !self->busy())
+            self->clearError();
+    };
+    const int end = column->indexOf(fieldsEnd);
+    for (int i = 0; i < end; ++i) {
+        QWidget *field = column->itemAt(i)->widget();
+        if (!field)
+            continue;
+        QList<QWidget *> views = field->findChildren<QWidget *>();
+        views.prepend(field);
+        for (QWidget *w : std::as_const(views)) {
+            if (w->property(kHeard).toBool())
+                continue;
+            // What the user does, never what the code sets: a total that
+            // refills a field must not wipe the refusal about it. A button
+            // is heard on its press, before its own handler may say more.
+            if (auto *line = qobject_cast<QLineEdit *>(w))
+                QObject::connect(line, &QLineEdit::textEdited, form, changed);
+            else if (auto *plain = qobject_cast<QPlainTextEdit *>(w))
+                QObject::connect(plain, &QPlainTextEdit::textChanged, form, [plain, changed] {
+                    if (plain->hasFocus())
+                        changed();
+                });
+            else if (auto *rich = qobject_cast<QTextEdit *>(w))
+                QObject::connect(rich, &QTextEdit::textChanged, form, [rich, changed] {
+                    if (rich->hasFocus())
+                        changed();
+                });
+            else if (auto *button = qobject_cast<QAbstractButton *>(w))
+                QObject::connect(button, &QAbstractButton::pressed, form, changed);
+            else if (auto *combo = qobject_cast<QComboBox *>(w))
+                QObject::connect(combo, &QComboBox::activated, form, changed);
+            else if (auto *slider = qobject_cast<QAbstractSlider *>(w); slider && !qobject_cast<QScrollBar *>(w))
+                QObject::connect(slider, &QAbstractSlider::actionTriggered, form, changed);
+            else
+                continue;
+            w->setProperty(kHeard, true);
+        }
+    }
+}
+
 } // namespace
 
 namespace {
@@ -178,52 +227,6 @@ void SheetForm::addField(QWidget *field, const QString &key)
 }
 
 void SheetForm::bindField(const QString &key, QWidget *view) { _bound.insert(key, view); }
-
-void SheetForm::watchEdits()
-{
-    // Marks a view already heard, so a second message adds no second link.
-    static const char *const kHeard = "_tl_editHeard";
-    const auto changed = [this] {
-        if (_error && !_busy)
-            setError(std::nullopt);
-    };
-    const int end = _column->indexOf(_fieldsEnd);
-    for (int i = 0; i < end; ++i) {
-        QWidget *field = _column->itemAt(i)->widget();
-        if (!field)
-            continue;
-        QList<QWidget *> views = field->findChildren<QWidget *>();
-        views.prepend(field);
-        for (QWidget *w : std::as_const(views)) {
-            if (w->property(kHeard).toBool())
-                continue;
-            // What the user does, never what the code sets: a total that
-            // refills a field must not wipe the refusal about it. A button
-            // is heard on its press, before its own handler may say more.
-            if (auto *line = qobject_cast<QLineEdit *>(w))
-                connect(line, &QLineEdit::textEdited, this, changed);
-            else if (auto *plain = qobject_cast<QPlainTextEdit *>(w))
-                connect(plain, &QPlainTextEdit::textChanged, this, [plain, changed] {
-                    if (plain->hasFocus())
-                        changed();
-                });
-            else if (auto *rich = qobject_cast<QTextEdit *>(w))
-                connect(rich, &QTextEdit::textChanged, this, [rich, changed] {
-                    if (rich->hasFocus())
-                        changed();
-                });
-            else if (auto *button = qobject_cast<QAbstractButton *>(w))
-                connect(button, &QAbstractButton::pressed, this, changed);
-            else if (auto *combo = qobject_cast<QComboBox *>(w))
-                connect(combo, &QComboBox::activated, this, changed);
-            else if (auto *slider = qobject_cast<QAbstractSlider *>(w); slider && !qobject_cast<QScrollBar *>(w))
-                connect(slider, &QAbstractSlider::actionTriggered, this, changed);
-            else
-                continue;
-            w->setProperty(kHeard, true);
-        }
-    }
-}
 
 QWidget *SheetForm::boundField(const QString &key) const { return _bound.value(key); }
 
@@ -423,7 +426,7 @@ void SheetForm::setError(std::optional<QString> error)
         }
         _errorLine->setText(*error);
         _errorLine->setVisible(true);
-        watchEdits();
+        hearEdits(this, _column, _fieldsEnd);
     }
     placeTail();
     _inner->adjustSize();

@@ -7,11 +7,10 @@
 // onSubmit validates in order (the first failing rule gives the only
 // message), calls the back end and completes with nothing on success or the
 // refusal to show; a refusal that names a field bound with bindField puts
-// the cursor there, and the message goes when the user changes any field's
-// value; `calledOff()` ends an attempt the user called off (a question
-// answered no) and leaves the form as it was. It may throw; the error's text
-// is shown. Write it as a member or free coroutine taking its inputs by
-// value. An empty title shows none (the page around the form has one).
+// the cursor there; `calledOff()` ends an attempt the user called off (a
+// question answered no) and leaves the form as it was. It may throw; the error's text is shown. Write it as a member or free
+// coroutine taking its inputs by value. An empty title shows none (the page
+// around the form has one).
 
 #include <QHash>
 #include <QPointer>
@@ -115,8 +114,6 @@ private:
     QCoro::Task<> run();
     void setBusy(bool busy);
     void setError(std::optional<QString> error);
-    // The message goes as soon as the user changes any field's value.
-    void watchEdits();
     void focusField(const QString &key);
     int naturalHeight(int width) const;
     void placeTail();

@@ -181,10 +181,6 @@ struct PayChoice {
 
     qint64 receivedAmount() const { return parseOr0(received); }
     qint64 typed() const;
-    // A split above what is due gives the rest back from its cash part
-    // (splitKeys() starts with cash); 0 when it cannot (the cards alone are
-    // above what is due) or nothing is over.
-    qint64 splitChange(qint64 due) const;
     static qint64 parseOr0(const QString &text);
 };
 

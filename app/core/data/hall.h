@@ -210,9 +210,8 @@ struct IssueDraft {
     bool off = true;
     std::optional<QString> photo; // base64 JPEG
 };
-// "Укажите номер ПК" (field pc) unless 1..999, "На карте зала нет ПК 60" past
-// the floor plan's count; "Напишите, что сломалось" (field text) below 2
-// characters.
+// "Укажите номер ПК" (field pc) unless 1..999; "Напишите, что сломалось"
+// (field text) below 2 characters.
 std::optional<Refusal> issueCheck(const IssueDraft &draft);
 QJsonObject issueBody(const IssueDraft &draft);
 // The PC of a checked draft.

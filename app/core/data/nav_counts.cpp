@@ -4,6 +4,7 @@
 
 #include "core/api.h"
 #include "core/json_reader.h"
+#include "core/write_notice.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ Provider<NavCounts> &navCountsProvider()
     if (!p.property("followsWrites").toBool()) {
         p.setProperty("followsWrites", true);
         ProviderBase *counts = &p;
-        QObject::connect(&apiProvider(), &Api::wrote, counts, [counts] { counts->refresh(true); });
+        WriteNotice::listen(counts, [counts] { counts->refresh(true); });
     }
     return p;
 }

@@ -138,9 +138,6 @@ WageSum wageSum(const CloseInfo &info, WageEntries &entries, const QString &role
     // The advance comes off the person's first role only.
     if (entries.firstRoleOf(*id) == role)
         sum.closed = advanceClosed(info, entries, *id);
-    // The bar is the cashier's: "вычтется из зарплаты кассира".
-    if (role == QLatin1String("cashier") && info.barShort)
-        sum.shortage = info.barShort->amount;
     return sum;
 }
 

@@ -89,16 +89,14 @@ struct WageEntries {
 };
 
 // A role's sum for the wage block: the rate and bonus less the advance paid
-// back (on the person's first role only) and, for the cashier, the bar
-// shortage; nothing without a rate. The back end books the same figures.
+// back (on the person's first role only); nothing without a rate.
 struct WageSum {
     std::optional<qint64> base;
     qint64 bonus = 0;
     qint64 closed = 0;
-    qint64 shortage = 0;
     std::optional<qint64> total() const
     {
-        return base ? std::optional<qint64>(*base + bonus - closed - shortage) : std::nullopt;
+        return base ? std::optional<qint64>(*base + bonus - closed) : std::nullopt;
     }
 };
 WageSum wageSum(const CloseInfo &info, WageEntries &entries, const QString &role);

@@ -1,9 +1,7 @@
 #pragma once
 // Bar goods onto an open bill: a search ("barSearch") over the products on
 // sale, the first 60 rows ("tabProduct_<id>") with minus, count and plus,
-// posted as the bill's item lines in the order they were first picked. A
-// tap changes its row in place ("tabStock_<id>" says what the shelf holds,
-// amber when the bill takes more), so the list never moves under the finger.
+// posted as the bill's item lines in the order they were first picked.
 //
 // One clientId per opened form, kept across failures. A deposit or treat
 // that no longer covers the goods (OVER_DEPOSIT) goes to the bill actions'

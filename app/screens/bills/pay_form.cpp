@@ -216,7 +216,11 @@ void PayForm::sync()
         _change->setText(received > _f.due ? QStringLiteral("Сдача: ") + money(received - _f.due) : QString());
         _change->setVisible(received > _f.due);
         const qint64 typed = _c.typed();
-        const qint64 splitChange = _c.splitChange(_f.due);
+        // The change a split gives: what was typed above the parts as booked.
+        qint64 booked = 0;
+        for (const QJsonValue &part : payBody(_f, _c).value(QStringLiteral("split")).toObject())
+            booked += part.toInteger();
+        const qint64 splitChange = booked == _f.due ? typed - booked : 0;
         _typed->setText(QStringLiteral("Набрано ") + money(typed) + QStringLiteral(" из ") + money(_f.due)
                         + (splitChange > 0 ? QStringLiteral(" · сдача наличными ") + money(splitChange) : QString()));
         setTextStyle(_typed,

@@ -64,6 +64,17 @@ void WageBlock::setInfo(const CloseInfo &info)
     rebuild();
 }
 
+qint64 WageBlock::shortageOf(const CloseInfo &info, const QString &role)
+{
+    return role == QLatin1String("cashier") && info.barShort ? info.barShort->amount : 0;
+}
+
+std::optional<qint64> WageBlock::shownSum(const CloseInfo &info, WageEntries &entries, const QString &role)
+{
+    const auto total = wageSum(info, entries, role).total();
+    return total ? std::optional<qint64>(*total - shortageOf(info, role)) : std::nullopt;
+}
+
 QStringList WageBlock::listed() const
 {
     QStringList out;
@@ -274,12 +285,14 @@ void WageBlock::refresh()
         r.bonus->setVisible(!r.bonus->text().isEmpty());
         r.advance->setText(sum.closed > 0 ? QStringLiteral("− аванс ") + money(sum.closed) : QString());
         r.advance->setVisible(sum.closed > 0);
-        r.shortage->setText(sum.shortage > 0 ? QStringLiteral("− недостача ") + money(sum.shortage) : QString());
-        r.shortage->setVisible(sum.shortage > 0);
+        const qint64 shortage = shortageOf(_info, it.key());
+        r.shortage->setText(shortage > 0 ? QStringLiteral("− недостача ") + money(shortage) : QString());
+        r.shortage->setVisible(shortage > 0);
         // More advance than owed is refused at the close: no wage below zero
         // is shown for it, only the dash the advance box explains.
         const bool overClosed = id && sum.closed > _info.advOf(*id);
-        r.sum->setText(sum.total() && !overClosed ? money(*sum.total()) : QStringLiteral("—"));
+        const auto shown = shownSum(_info, _entries, it.key());
+        r.sum->setText(shown && !overClosed ? money(*shown) : QStringLiteral("—"));
         setTextStyle(r.sum, Tl::Text::bodyBold.withColor(overClosed ? Tl::red : Tl::text));
     }
     for (auto it = _boxes.begin(); it != _boxes.end(); ++it) {
