@@ -192,6 +192,9 @@ void addCloseRoutes(DemoBackend &b)
             return Reply::error(409, S("Отметьте чек-лист и задачи смены — не отмечено: ") + QString::number(left),
                                 QStringLiteral("TODO_LEFT"));
 
+        // The figures the close showed beside the rates: the bill is booked
+        // from them, not from whatever the shift holds by the time it is read.
+        const QJsonObject shown = closeInfo(b);
         // Advances paid back come off the debts.
         QJsonObject debts = b.state().value(QStringLiteral("advances")).toObject();
         const QHash<qint64, qint64> closed = advancesPaid(wages);
@@ -215,7 +218,11 @@ void addCloseRoutes(DemoBackend &b)
         paid.append(QJsonObject{{QStringLiteral("shift"), shift.value(QStringLiteral("number"))},
                                 {QStringLiteral("kind"), shift.value(QStringLiteral("kind"))},
                                 {QStringLiteral("openedAt"), shift.value(QStringLiteral("openedAt"))},
-                                {QStringLiteral("wages"), wages.isArray() ? wages : QJsonArray{}}});
+                                {QStringLiteral("wages"), wages.isArray() ? wages : QJsonArray{}},
+                                {QStringLiteral("pct"), shown.value(QStringLiteral("pct"))},
+                                {QStringLiteral("income"), shown.value(QStringLiteral("income"))},
+                                {QStringLiteral("shortage"), shown.value(QStringLiteral("barShort")).toObject()
+                                                                 .value(QStringLiteral("amount"))}});
         b.state().insert(QStringLiteral("shiftWages"), paid);
 
         const QJsonObject cashier = shift.value(QStringLiteral("team")).toObject()

@@ -1,5 +1,6 @@
 // The running shift and the navigation counts of the sample club.
 
+#include "common.h"
 #include "demo_backend.h"
 
 namespace {
@@ -68,6 +69,18 @@ void addClubRoutes(DemoBackend &b)
         counts.insert(QStringLiteral("lost"),
                       count(b.state().value(QStringLiteral("lost")).toObject().value(QStringLiteral("items")).toArray(),
                             "status", "STORED"));
+        // The hall's breakdowns and the bookings still to come are counted
+        // from their lists, so a badge says what its page lists.
+        counts.insert(QStringLiteral("issues"),
+                      b.state().value(QStringLiteral("hall")).toObject().value(QStringLiteral("issues")).toArray().size());
+        const QDateTime now = demo::timeOf(DemoBackend::nowIso());
+        qint64 waiting = 0;
+        for (const QJsonValue &v : b.state().value(QStringLiteral("bookings")).toArray()) {
+            const QJsonObject o = v.toObject();
+            waiting += o.value(QStringLiteral("status")).toString() == QLatin1String("BOOKED")
+                       && demo::timeOf(o.value(QStringLiteral("end")).toString()) > now;
+        }
+        counts.insert(QStringLiteral("bookings"), waiting);
         if (b.state().contains(QStringLiteral("calls"))) {
             const QJsonArray calls = b.state().value(QStringLiteral("calls")).toArray();
             counts.insert(QStringLiteral("calls"), count(calls, "status", "NEW") + count(calls, "status", "GOING"));

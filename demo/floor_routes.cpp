@@ -392,6 +392,8 @@ void addFloorRoutes(DemoBackend &b)
             const QString text = r.body.value(K("text")).toString().trimmed();
             if (pc < 1 || pc > 999)
                 return Reply::error(400, S("Укажите номер ПК"), K("BAD_PC"));
+            if (pc > 48)
+                return Reply::error(400, S("На карте зала нет ПК ") + QString::number(pc), K("BAD_PC"));
             if (text.size() < 2)
                 return Reply::error(400, S("Напишите, что сломалось"), K("BAD_TEXT"));
             QJsonObject h = floorOf(b, "hall");

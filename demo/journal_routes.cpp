@@ -78,9 +78,12 @@ QList<Line> payments(const QList<Take> &takes)
         if (t.cancelled)
             continue;
         QStringList methods;
+        QJsonObject split;
         for (const auto &part : t.parts)
-            if (part.second != 0)
+            if (part.second != 0) {
                 methods << methodWords(part.first);
+                split.insert(part.first, part.second);
+            }
         const QString method = methods.join(QStringLiteral(" + "));
         switch (t.kind) {
         case Take::Bill:
@@ -105,6 +108,9 @@ QList<Line> payments(const QList<Take> &takes)
                                   QStringLiteral("bar"))};
             break;
         }
+        // A filter by method counts only that method's part.
+        if (split.size() > 1)
+            out.last().row.insert(QStringLiteral("split"), split);
     }
     return out;
 }

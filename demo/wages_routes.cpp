@@ -8,6 +8,7 @@
 #include <QJsonArray>
 
 #include <algorithm>
+#include <cmath>
 
 #include "demo_backend.h"
 
@@ -262,6 +263,11 @@ void catchUp(DemoBackend &b)
         QJsonArray list;
         qint64 lineId = number * 10;
         QList<qint64> held;
+        // As the close showed them: the cashier and the operator get the
+        // share of the income, the cashier loses the bar's shortage.
+        const double pct = c.value(QStringLiteral("pct")).toDouble();
+        const qint64 share = std::llround(double(num(c.value(QStringLiteral("income")))) * pct / 100.0);
+        const qint64 shortage = num(c.value(QStringLiteral("shortage")));
         for (const QJsonValue &v : c.value(QStringLiteral("wages")).toArray()) {
             const QJsonObject w = v.toObject();
             const qint64 emp = num(w.value(QStringLiteral("employeeId")));
@@ -269,8 +275,14 @@ void catchUp(DemoBackend &b)
             // A person in two roles repeats the advance on each: it is held once.
             const qint64 advance = held.contains(emp) ? 0 : num(w.value(QStringLiteral("advance")));
             held << emp;
-            list.append(line(b, ++lineId, emp, role.toLatin1().constData(), num(w.value(QStringLiteral("base"))), 0, 0,
-                             advance));
+            const bool cashier = role == QLatin1String("cashier");
+            const qint64 bonus = cashier || role == QLatin1String("operator") ? share : 0;
+            QJsonObject l = line(b, ++lineId, emp, role.toLatin1().constData(), num(w.value(QStringLiteral("base"))),
+                                 bonus, cashier ? shortage : 0, advance);
+            l.insert(QStringLiteral("percent"), bonus > 0 ? pct : 0);
+            if (cashier && shortage > 0)
+                l.insert(QStringLiteral("deductionNote"), QStringLiteral("недостача бара"));
+            list.append(l);
         }
         if (list.isEmpty())
             continue;

@@ -1,14 +1,18 @@
 // Bar goods onto a bill: the first 60 rows after the search, the order the
 // goods were picked in, the key kept for a repeat, and a refused deposit
-// carried over to a linked bill once, with repeats posted straight there.
+// carried over to a linked bill once, with repeats posted straight there;
+// a tap keeps the list where it was, and a good short of stock says so.
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "core/data/bills.h"
+#include "core/formats.h"
 #include "core/json_reader.h"
 #include "screens/bills/bar_lines_form.h"
 #include "screens/bills/tab_actions.h"
@@ -17,9 +21,9 @@
 
 namespace {
 
-QJsonObject prod(int id, const QString &name, int price = 500, const QJsonValue &active = true)
+QJsonObject prod(int id, const QString &name, int price = 500, const QJsonValue &active = true, int stock = 4)
 {
-    return {{"id", id}, {"name", name}, {"price", price}, {"stock", 4}, {"active", active},
+    return {{"id", id}, {"name", name}, {"price", price}, {"stock", stock}, {"active", active},
             {"category", "drinks"}, {"type", "fridge"}};
 }
 
@@ -252,6 +256,74 @@ private Q_SLOTS:
         QCOMPARE(treats, (QList<bool>{true, true}));
         QVERIFY(!f.form->spilledTo());
         QCOMPARE(posts(t)[1].json().toObject()["clientId"], posts(t)[0].json().toObject()["clientId"]);
+    }
+
+    // A tap on a row deep in the list changes that row in place: the list
+    // stays where it was and the next tap lands on the same good.
+    void tapKeepsTheListInPlace()
+    {
+        TestScope t;
+        t.signIn("CASHIER");
+        Form f = openForm(t, many(30));
+        auto *scroll = f.form->findChild<QScrollArea *>();
+        QVERIFY(scroll);
+        QWidget *row = f.form->findChild<QWidget *>("tabProduct_20");
+        QVERIFY(row);
+        scroll->ensureWidgetVisible(row);
+        const int at = scroll->verticalScrollBar()->value();
+        QVERIFY(at > 0);
+        const QPoint place = row->mapTo(scroll->viewport(), QPoint());
+
+        tap(f.form, "tabProduct_20");
+        tap(f.form, "tabPlus_20");
+        QCoreApplication::processEvents();
+        QCOMPARE(f.form->findChild<QWidget *>("tabProduct_20"), row);
+        QCOMPARE(scroll->verticalScrollBar()->value(), at);
+        QCOMPARE(row->mapTo(scroll->viewport(), QPoint()), place);
+        QCOMPARE(f.form->cart().count(20), 2);
+        QCOMPARE(f.form->findChild<QLabel *>("tabQty_20")->text(), QString("2"));
+
+        tap(f.form, "tabMinus_20");
+        tap(f.form, "tabMinus_20");
+        QCoreApplication::processEvents();
+        QVERIFY(!f.form->findChild<QWidget *>("tabMinus_20"));
+        QCOMPARE(scroll->verticalScrollBar()->value(), at);
+        QCOMPARE(row->mapTo(scroll->viewport(), QPoint()), place);
+    }
+
+    // The row under a good says what the shelf holds, and turns amber when
+    // the bill takes more than that (none at all included).
+    void stockNote_data()
+    {
+        QTest::addColumn<int>("stock");
+        QTest::addColumn<int>("taps");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("in stock") << 4 << 0 << "4 шт" << false;
+        QTest::newRow("all the shelf holds") << 2 << 2 << "2 шт" << false;
+        QTest::newRow("one more than the shelf") << 2 << 3 << "2 шт" << true;
+        QTest::newRow("none, not picked") << 0 << 0 << "нет в наличии" << true;
+        QTest::newRow("none, picked anyway") << 0 << 1 << "нет в наличии" << true;
+        QTest::newRow("below zero") << -1 << 0 << "нет в наличии" << true;
+    }
+    void stockNote()
+    {
+        QFETCH(int, stock);
+        QFETCH(int, taps);
+        QFETCH(QString, note);
+        QFETCH(bool, warned);
+        TestScope t;
+        t.signIn("CASHIER");
+        Form f = openForm(t, {prod(1, "Кола", 600, true, stock)});
+        for (int i = 0; i < taps; ++i)
+            tap(f.form, "tabProduct_1");
+        QCoreApplication::processEvents();
+        auto *label = f.form->findChild<QLabel *>("tabStock_1");
+        QVERIFY(label);
+        QCOMPARE(label->text(), money(600) + " · " + note);
+        QCOMPARE(label->palette().color(QPalette::WindowText) == Tl::amber, warned);
+        // Still offered: the count is the cashier's to decide.
+        QCOMPARE(f.form->cart().count(1), taps);
     }
 };
 

@@ -198,6 +198,18 @@ private Q_SLOTS:
             << payer << mate << "MIXED" << "" << QStringList{"300", "600", "", ""} << false << "Оплачено ₸ 1 000"
             << "К оплате ₸ 1 000" << "" << "Сумма частей (₸ 900) не совпадает с итогом ₸ 1 000"
             << QJsonObject{{"method", "MIXED"}, {"keepDeposit", false}, {"split", QJsonObject{{"CASH", 300}, {"BANK", 600}}}};
+        QTest::newRow("split: the cash part gives the change")
+            << payer << mate << "MIXED" << "" << QStringList{"1000", "400", "", ""} << false << "Оплачено ₸ 1 000"
+            << "К оплате ₸ 1 000" << "" << ""
+            << QJsonObject{{"method", "MIXED"}, {"keepDeposit", false}, {"split", QJsonObject{{"CASH", 600}, {"BANK", 400}}}};
+        QTest::newRow("split: the cards alone pass the total")
+            << payer << mate << "MIXED" << "" << QStringList{"100", "1200", "", ""} << false << "Оплачено ₸ 1 000"
+            << "К оплате ₸ 1 000" << "" << "Сдача — только наличными: безналичные части больше итога ₸ 1 000"
+            << QJsonObject{{"method", "MIXED"}, {"keepDeposit", false}, {"split", QJsonObject{{"CASH", 100}, {"BANK", 1200}}}};
+        QTest::newRow("split: cash exactly the change")
+            << payer << mate << "MIXED" << "" << QStringList{"300", "1000", "", ""} << false << "Оплачено ₸ 1 000"
+            << "К оплате ₸ 1 000" << "" << ""
+            << QJsonObject{{"method", "MIXED"}, {"keepDeposit", false}, {"split", QJsonObject{{"BANK", 1000}}}};
         QTest::newRow("split: a field of 0 is left out")
             << payer << mate << "MIXED" << "5000" << QStringList{"0", "", "", "1000"} << false << "Оплачено ₸ 1 000"
             << "К оплате ₸ 1 000" << "" << ""

@@ -188,6 +188,41 @@ private Q_SLOTS:
         QCOMPARE(view.count()->text(), shown);
     }
 
+    // Counting less (or more) than the last shift left says so under the
+    // count, as the cashier types.
+    void leftNote_data()
+    {
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("less than left") << "19 500" << "Меньше, чем оставили, на ₸ 500";
+        QTest::newRow("more than left") << "21000" << "Больше, чем оставили, на ₸ 1 000";
+        QTest::newRow("what was left") << "20 000" << "";
+        QTest::newRow("nothing typed") << "" << "";
+        QTest::newRow("zero") << "0" << "Меньше, чем оставили, на ₸ 20 000";
+    }
+    void leftNote()
+    {
+        QFETCH(QString, count);
+        QFETCH(QString, note);
+        const auto last = ShiftState::fromJson(kNoShift).lastClosed;
+        QCOMPARE(OpenShiftView::leftNote(last, count), note);
+        QCOMPARE(OpenShiftView::leftNote(std::nullopt, count), QString());
+
+        TestScope t;
+        t.backend.on("GET", "/api/shift/current", 200, kNoShift);
+        t.backend.on("GET", "/api/settings", 200, QJsonObject{});
+        t.signIn("CASHIER", {"cash:open_shift"});
+        OpenShiftView view;
+        view.show();
+        QVERIFY(waitUntil([] { return shiftController().state().lastClosed.has_value(); }));
+        QTest::keyClicks(view.count(), count);
+        auto *line = view.findChild<QLabel *>("openLeftNote");
+        QVERIFY(line);
+        QCOMPARE(line->isVisibleTo(&view), !note.isEmpty());
+        if (!note.isEmpty())
+            QCOMPARE(line->text(), note);
+    }
+
     void openingChecksAndSends()
     {
         TestScope t;

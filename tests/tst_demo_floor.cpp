@@ -1,7 +1,9 @@
 // The demo club's floor through the app's own readers: every answer reads,
 // its figures agree with the pages already built (the hall's bills are the
 // open bills, the time sales sum to the shift's takings for time), and its
-// writes hold: switching PCs, the tariffs (owner and manager only).
+// writes hold: switching PCs, the tariffs (owner and manager only); the
+// sidebar's counts are the pages' own (breakdowns, bookings to come) and a
+// breakdown on a PC the map lacks is refused.
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -11,6 +13,7 @@
 #include "core/data/bookings.h"
 #include "core/data/guest_history.h"
 #include "core/data/hall.h"
+#include "core/data/nav_counts.h"
 #include "core/data/tariffs.h"
 #include "core/data/time_sales.h"
 #include "core/errors.h"
@@ -60,6 +63,36 @@ private Q_SLOTS:
         QVERIFY(h.book.contains(24) && h.book.contains(10));
         QVERIFY(!h.book.contains(29)); // tomorrow's tournament
         QVERIFY(h.book.value(10).going);
+    }
+
+    void badgesCountWhatThePagesList()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(4));
+        const auto waiting = [] {
+            qint64 n = 0;
+            const QDateTime now = QDateTime::currentDateTimeUtc();
+            for (const Booking &b : BookingList::fromJson(get("/api/bookings")).bookings)
+                n += b.status == BookingStatus::booked && b.end.isValid() && b.end > now;
+            return n;
+        };
+        NavCounts counts = NavCounts::fromJson(get("/api/nav/counts"));
+        const qint64 issues = HallState::fromJson(get("/api/hall")).issues.size();
+        QVERIFY(issues >= 2);
+        QCOMPARE(counts.issues, issues);
+        QVERIFY(waiting() >= 2);
+        QCOMPARE(counts.bookings, waiting());
+
+        finish(apiProvider().post("/api/hall/issues",
+                                  QJsonObject{{"clientId", "b1"}, {"pc", 5}, {"text", "Мышь"}, {"off", false}}));
+        counts = NavCounts::fromJson(get("/api/nav/counts"));
+        QCOMPARE(counts.issues, issues + 1);
+        QCOMPARE(HallState::fromJson(get("/api/hall")).issues.size(), issues + 1);
+        // No such PC on the map: refused, nothing booked.
+        QVERIFY_THROWS_EXCEPTION(ApiError, finish(apiProvider().post(
+                                               "/api/hall/issues",
+                                               QJsonObject{{"clientId", "b2"}, {"pc", 999}, {"text", "Мышь"}, {"off", false}})));
+        QCOMPARE(NavCounts::fromJson(get("/api/nav/counts")).issues, issues + 1);
     }
 
     void switchingHolds()

@@ -8,6 +8,7 @@
 
 #include "core/api.h"
 #include "core/data/wages.h"
+#include "screens/cash/wage_block.h"
 #include "support/demo_call.h"
 #include "support/demo_scope.h"
 #include "support/test_scope.h"
@@ -155,24 +156,47 @@ private Q_SLOTS:
         QCOMPARE(demo.backend.state()["advances"].toObject()["3"].toInteger(), 5000);
     }
 
-    // The close sends the rates; the closed shift then waits to be paid,
-    // with the advance it held written off the debt.
+    // The close sends the rates; the closed shift then waits to be paid with
+    // each line as the close form showed it (rate, the share of the income,
+    // the advance paid back, the bar's shortage on the cashier), and the
+    // advance it held written off the debt.
     void closedShiftAddsItsBill()
     {
         DemoScope demo;
         as(demo, 4);
         const double counted = cash(*demo.api);
-        const QJsonArray wages{QJsonObject{{"employeeId", 4}, {"role", "cashier"}, {"base", 8000}, {"advance", 2000}},
-                               QJsonObject{{"employeeId", 5}, {"role", "operator"}, {"base", 7000}}};
+        const CloseInfo info = CloseInfo::fromJson(call(*demo.api, "GET", "/api/wages/close-info").body);
+        QVERIFY(info.pct > 0 && info.income > 0);
+        QVERIFY(info.barShort && info.barShort->amount > 0);
+        WageEntries typed;
+        typed.advance[4] = QStringLiteral("2 000");
+        const WageList wages = wageList(info, typed);
+        QVERIFY(!wages.refusal);
+        // What each row of the close form shows, in the order of the entries.
+        QList<qint64> shown;
+        for (const WageRole &role : wageRoles())
+            if (typed.person(role.key))
+                shown << *WageBlock::shownSum(info, typed, role.key);
+        QCOMPARE(shown.size(), wages.entries.size());
+        QCOMPARE(shown.first(), 8000 + info.bonus("cashier") - 2000 - info.barShort->amount);
         markShiftTodo(*demo.api);
-        QCOMPARE(call(*demo.api, "POST", "/api/shift/close", {{"countedCash", counted}, {"wages", wages}}).status, 200);
+        QCOMPARE(call(*demo.api, "POST", "/api/shift/close", {{"countedCash", counted}, {"wages", wages.entries}}).status,
+                 200);
         as(demo, 1);
         const Wages w = Wages::fromJson(call(*demo.api, "GET", "/api/wages").body);
         QCOMPARE(w.bills.size(), 3);
         const WageBill &bill = w.bills.last();
         QCOMPARE(bill.shift.number, 42);
-        QCOMPARE(bill.total, 8000 - 2000 + 7000);
+        QCOMPARE(bill.list.size(), shown.size());
+        qint64 sum = 0;
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            QCOMPARE(bill.list[i].total, shown[i]);
+            sum += shown[i];
+        }
+        QCOMPARE(bill.total, sum);
         QCOMPARE(bill.list.first().advance, 2000);
+        QCOMPARE(bill.list.first().deduction, info.barShort->amount);
+        QCOMPARE(bill.list.first().bonus, info.bonus("cashier"));
         QVERIFY(!w.drawer);
         const Advances a = Advances::fromJson(call(*demo.api, "GET", "/api/advances").body);
         for (const OpenAdvance &o : a.open)

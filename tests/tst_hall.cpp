@@ -134,7 +134,9 @@ private Q_SLOTS:
         QTest::newRow("007 is PC 7") << " 007 " << "Мышь" << "" << 7;
         QTest::newRow("one character") << "7" << "x" << "Напишите, что сломалось" << 0;
         QTest::newRow("spaces around one") << "7" << "  x  " << "Напишите, что сломалось" << 0;
-        QTest::newRow("999") << "999" << "ок" << "" << 999;
+        QTest::newRow("the last PC of the plan") << "48" << "ок" << "" << 48;
+        QTest::newRow("one past the plan") << "49" << "ок" << "На карте зала нет ПК 49" << 0;
+        QTest::newRow("999, no such PC") << "999" << "ок" << "На карте зала нет ПК 999" << 0;
     }
     void issueRules()
     {

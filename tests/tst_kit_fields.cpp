@@ -1,13 +1,27 @@
 // The kit's fields and words: the floating-label field's example never lies
 // under the resting label, an emoji no font draws becomes words, and Qt's
-// own texts speak Russian.
+// own texts speak Russian; a value box turns with the wheel only when it has
+// the focus; a list that scrolls inside a sheet shows the sheet, not the
+// page; a form's message goes when the user changes a field.
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QImage>
 #include <QMenu>
+#include <QLabel>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QSpinBox>
+#include <QSpontaneKeyEvent>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
+#include <functional>
 #include <memory>
 
 #include "core/platform.h"
@@ -15,6 +29,8 @@
 #include "widgets/app_theme.h"
 #include "widgets/form_fields.h"
 #include "widgets/icons.h"
+#include "widgets/sheet.h"
+#include "widgets/sheet_form.h"
 
 class TestKitFields : public QObject {
     Q_OBJECT
@@ -102,6 +118,216 @@ private Q_SLOTS:
                 texts << a->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
         QVERIFY2(texts.contains(QStringLiteral("Копировать")), qPrintable(texts.join(QLatin1Char('|'))));
         QVERIFY2(!texts.contains(QStringLiteral("Copy")), qPrintable(texts.join(QLatin1Char('|'))));
+    }
+
+    // Scrolling a form over a box must not change what it holds: without the
+    // focus the wheel scrolls the page and the box keeps its value and stays
+    // unfocused; with the focus the box turns and the page stays.
+    void wheelTurnsOnlyFocusedBox_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("focused");
+        for (const char *kind : {"combo", "spin", "date", "slider"}) {
+            QTest::addRow("%s, not focused: the page scrolls", kind) << QString::fromLatin1(kind) << false;
+            QTest::addRow("%s, focused: the box turns", kind) << QString::fromLatin1(kind) << true;
+        }
+    }
+    void wheelTurnsOnlyFocusedBox()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, focused);
+        TestScope scope;
+        QWidget window;
+        auto *outer = new QVBoxLayout(&window);
+        auto *other = new QLineEdit; // somewhere else for the focus to be
+        auto *scroll = new QScrollArea;
+        outer->addWidget(other);
+        outer->addWidget(scroll);
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        column->addSpacing(400);
+        QWidget *box = nullptr;
+        std::function<QString()> value;
+        if (kind == QLatin1String("combo")) {
+            auto *combo = new QComboBox;
+            combo->addItems({QStringLiteral("за ноябрь 2026"), QStringLiteral("за декабрь 2026"),
+                             QStringLiteral("за январь 2027")});
+            combo->setCurrentIndex(1);
+            box = combo;
+            value = [combo] { return combo->currentText(); };
+        } else if (kind == QLatin1String("spin")) {
+            auto *spin = new QSpinBox;
+            spin->setRange(0, 100);
+            spin->setValue(50);
+            box = spin;
+            value = [spin] { return spin->text(); };
+        } else if (kind == QLatin1String("date")) {
+            auto *date = new QDateEdit(QDate(2026, 11, 15));
+            box = date;
+            value = [date] { return date->date().toString(Qt::ISODate); };
+        } else {
+            auto *slider = new QSlider(Qt::Horizontal);
+            slider->setRange(0, 100);
+            slider->setValue(50);
+            box = slider;
+            value = [slider] { return QString::number(slider->value()); };
+        }
+        column->addWidget(box);
+        column->addSpacing(400);
+        scroll->setWidget(content);
+        scroll->setWidgetResizable(true);
+        window.resize(360, 260);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        scroll->ensureWidgetVisible(box);
+        (focused ? box : static_cast<QWidget *>(other))->setFocus();
+        QTRY_VERIFY(focused ? box->hasFocus() : other->hasFocus());
+
+        const QString before = value();
+        const int scrolledBefore = scroll->verticalScrollBar()->value();
+        QVERIFY(scrolledBefore < scroll->verticalScrollBar()->maximum());
+        // The wheel lands on what is under the pointer (a spin box's editor),
+        // and as the window system's own event, so Qt hands it on and gives
+        // the wheel focus as it would.
+        const QPoint middle = box->rect().center();
+        QWidget *under = box->childAt(middle) ? box->childAt(middle) : box;
+        const QPointF at = under->mapFrom(box, middle);
+        QWheelEvent wheel(at, under->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        QApplication::sendEvent(under, &wheel);
+
+        QCOMPARE(value() != before, focused);
+        QCOMPARE(box->hasFocus(), focused);
+        QCOMPARE(scroll->verticalScrollBar()->value() > scrolledBefore, !focused);
+    }
+
+    // A scroll area inside a sheet lies on the sheet's surface: where no row
+    // is, the surface shows (not the page's colour), and after a scroll the
+    // window's pixels are what the sheet draws afresh, with no tiles left
+    // behind. A scroll area on a page keeps its own fill.
+    void sheetListShowsTheSheet_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("dialog") << 1000;
+        QTest::newRow("bottom sheet") << 400;
+    }
+    void sheetListShowsTheSheet()
+    {
+        QFETCH(int, width);
+        TestScope scope;
+        QWidget window;
+        window.resize(width, 800);
+        auto *pageList = new QScrollArea(&window);
+        pageList->setWidget(new QLabel(QStringLiteral("страница")));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        auto *scroll = new QScrollArea;
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setFixedHeight(300);
+        auto *rows = new QWidget;
+        auto *rowColumn = new QVBoxLayout(rows);
+        for (int i = 0; i < 40; ++i)
+            rowColumn->addWidget(new QLabel(QStringLiteral("Конверт %1 · ₸ 1 000").arg(i + 1)));
+        scroll->setWidget(rows);
+        column->addWidget(scroll);
+        SheetHost *host = openSheet(&window, content, [](std::optional<QVariant>) {});
+        QTRY_VERIFY(host->inPlace());
+        QCoreApplication::processEvents();
+
+        QVERIFY(!rows->autoFillBackground());
+        QVERIFY(!scroll->viewport()->autoFillBackground());
+        QVERIFY(pageList->widget()->autoFillBackground());
+        // Right of the short rows nothing is drawn: the sheet's surface.
+        const QPoint blank = scroll->viewport()->mapTo(&window, QPoint(scroll->viewport()->width() - 12, 150));
+        QCOMPARE(window.grab().toImage().pixelColor(blank), Tl::surface);
+
+        scroll->verticalScrollBar()->setValue(137);
+        QCoreApplication::processEvents();
+        const QRect area(scroll->viewport()->mapTo(&window, QPoint()), scroll->viewport()->size());
+        const QImage onScreen = window.screen()->grabWindow(window.winId()).toImage().copy(area);
+        const QImage fresh = window.grab().toImage().copy(area);
+        QCOMPARE(onScreen.convertToFormat(QImage::Format_RGB32), fresh.convertToFormat(QImage::Format_RGB32));
+    }
+
+    // «Выберите разные кошельки» stayed after another wallet was picked: a
+    // refusal's message goes with the user's next change to any field, and
+    // stays through what the code itself sets.
+    void messageGoesWithChange_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("gone");
+        QTest::newRow("typing in the named field") << "type amount" << true;
+        QTest::newRow("typing in another field") << "type note" << true;
+        QTest::newRow("another chip") << "chip" << true;
+        QTest::newRow("a pick in a list") << "combo" << true;
+        QTest::newRow("a tick") << "tick" << true;
+        QTest::newRow("the code refills a field") << "set text" << false;
+        QTest::newRow("the code picks for the user") << "set combo" << false;
+        QTest::newRow("nothing changed") << "none" << false;
+    }
+    void messageGoesWithChange()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, gone);
+        TestScope scope;
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *form = new SheetForm(QStringLiteral("Перевод"), QStringLiteral("Перевести"));
+        auto *amount = new QLineEdit;
+        auto *note = new QLineEdit;
+        auto *chips = new PickChips({{QStringLiteral("kaspi"), QStringLiteral("Kaspi")},
+                                     {QStringLiteral("cash"), QStringLiteral("Наличные")}},
+                                    QStringLiteral("cash"));
+        auto *combo = new QComboBox;
+        combo->addItems({QStringLiteral("Сейф"), QStringLiteral("Конверт")});
+        auto *tick = new QCheckBox(QStringLiteral("Закрыть месяц"));
+        form->addField(amount, QStringLiteral("amount"));
+        form->addField(note);
+        form->addField(chips);
+        form->addField(combo);
+        form->addField(tick);
+        form->setOnSubmit([]() -> QCoro::Task<std::optional<Refusal>> {
+            co_return Refusal(QStringLiteral("В кассе нет столько наличных"), QStringLiteral("amount"));
+        });
+        column->addWidget(form);
+        window.resize(480, 600);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        form->submit();
+        QTRY_COMPARE(form->error().value_or(QString()), QStringLiteral("В кассе нет столько наличных"));
+
+        if (how == "type amount") {
+            amount->setFocus();
+            QTest::keyClicks(amount, "5");
+        } else if (how == "type note") {
+            note->setFocus();
+            QTest::keyClicks(note, "з");
+        } else if (how == "chip") {
+            chips->chip(QStringLiteral("kaspi"))->click();
+        } else if (how == "combo") {
+            combo->setCurrentIndex(1);
+            Q_EMIT combo->activated(1);
+        } else if (how == "tick") {
+            tick->click();
+        } else if (how == "set text") {
+            amount->setText(QStringLiteral("1 000"));
+        } else if (how == "set combo") {
+            combo->setCurrentIndex(1);
+        }
+        QCOMPARE(!form->error().has_value(), gone);
+        QCOMPARE(form->findChild<QLabel *>(QStringLiteral("sheetError")) == nullptr, gone);
+        // The next refusal shows again, and a change ends it again.
+        form->submit();
+        QTRY_VERIFY(form->error().has_value());
+        tick->click();
+        QVERIFY(!form->error().has_value());
     }
 };
 

@@ -4,10 +4,14 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
+#include "core/api.h"
 #include "core/data/hall.h"
+#include "core/errors.h"
+#include "core/scope.h"
 #include "core/data/nav_counts.h"
 #include "core/data/orders.h"
 #include "root.h"
@@ -113,6 +117,54 @@ private Q_SLOTS:
         }
     }
 
+    // A decision on a receipt changes what waits: the badge reads the counts
+    // again after any successful write, not at the next poll; a refused
+    // write or a read changes nothing.
+    void writeRefreshesTheCounts_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("a write") << "POST" << 200 << "4";
+        QTest::newRow("a change") << "PATCH" << 200 << "4";
+        QTest::newRow("a refused write") << "POST" << 409 << "5";
+        QTest::newRow("a read") << "GET" << 200 << "5";
+    }
+    void writeRefreshesTheCounts()
+    {
+        QFETCH(QString, method);
+        QFETCH(int, status);
+        QFETCH(QString, after);
+        TestScope t;
+        t.signIn("OWNER");
+        t.backend.on("GET", "/api/nav/counts", 200, QJsonObject{{"invoices", 5}});
+        t.backend.on(method.toUtf8(), "/api/invoices/7/decide", status, QJsonObject{{"message", "Нельзя"}});
+        Host host;
+        auto *badge = host.add(new NavBadge("invoices"));
+        QVERIFY(loaded(navCountsProvider()));
+        auto *pill = badge->findChild<CountPill *>("navBadge_invoices");
+        QCOMPARE(pill->text(), QStringLiteral("5"));
+        const int reads = t.backend.sent("GET", "/api/nav/counts").size();
+        t.backend.on("GET", "/api/nav/counts", 200, QJsonObject{{"invoices", 4}});
+        try {
+            if (method == "POST")
+                finish(apiProvider().post("/api/invoices/7/decide", QJsonObject{{"ok", true}}));
+            else if (method == "PATCH")
+                finish(apiProvider().patch("/api/invoices/7/decide", QJsonObject{{"ok", true}}));
+            else
+                finish(apiProvider().get("/api/invoices/7/decide"));
+        } catch (const ApiError &) {
+        }
+        if (after == "4") {
+            QTRY_COMPARE(pill->text(), after);
+            QCOMPARE(t.backend.sent("GET", "/api/nav/counts").size(), reads + 1);
+        } else {
+            QCoreApplication::processEvents();
+            QCOMPARE(t.backend.sent("GET", "/api/nav/counts").size(), reads);
+            QCOMPARE(pill->text(), after);
+        }
+    }
+
     // A key outside the table never shows a badge and loads nothing.
     void keyWithoutBadge()
     {
@@ -127,6 +179,11 @@ private Q_SLOTS:
         QVERIFY(!badge->isVisible());
         QVERIFY(badge->findChildren<CountPill *>().isEmpty());
         QVERIFY(!NavBadge::hasBadge("settings"));
+        // «Ещё» of the phone tabs is no section: asked quietly, every time.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("no section")));
+        QVERIFY(!NavBadge::hasBadge("more"));
+        auto *more = host.add(new NavBadge("more"));
+        QVERIFY(!more->isVisible());
     }
 
     void pillTextAndInk_data()

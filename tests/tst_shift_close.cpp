@@ -735,6 +735,10 @@ private Q_SLOTS:
         d.type("wageAdvIn_cashier", "12000");
         QCOMPARE(d.find<QLabel>("wageAdvLeft_cashier")->text(), QStringLiteral("—"));
         QCOMPARE(d.find<QLabel>("wageAdvNote_cashier")->text(), QStringLiteral("Больше, чем должен (₸ 10 000)"));
+        // No wage below zero for an advance the close will refuse.
+        QCOMPARE(d.find<QLabel>("wageSum_cashier")->text(), QStringLiteral("—"));
+        QCOMPARE(d.find<QLabel>("wageSum_cashier")->palette().color(QPalette::WindowText), Tl::red);
+        QCOMPARE(d.find<QLabel>("wageSum_operator")->text(), QStringLiteral("₸ 15 173"));
         // Picking the cleaner lists her rate field; a reload keeps the pick.
         cleaner->setCurrentIndex(1);
         Q_EMIT cleaner->activated(1);
@@ -743,6 +747,26 @@ private Q_SLOTS:
         QVERIFY(QSignalSpy(&closeInfoProvider(), &ProviderBase::settled).wait(TestTime::waitMs()));
         QVERIFY(d.find("wage_cleaner"));
         QCOMPARE(d.find<QLineEdit>("wage_cashier")->text(), QStringLiteral("9 000"));
+    }
+
+    // The bar's shortage "вычтется из зарплаты кассира": the cashier's row
+    // shows it and its sum is what the back end books; the other roles of
+    // the same person keep theirs whole.
+    void wageBlockTakesShortageFromCashier()
+    {
+        QJsonObject info = closeInfo();
+        info.insert("barShort", QJsonObject{{"amount", 600}, {"items", "Кола ×2"}});
+        Desk d(QStringLiteral("CASHIER"), info);
+        QVERIFY(d.ready());
+        QTRY_VERIFY(d.find("wageCard"));
+        QCOMPARE(d.find<QLabel>("wageShort_cashier")->text(), QStringLiteral("− недостача ₸ 600"));
+        QVERIFY(!d.find<QLabel>("wageShort_cashier")->isHidden());
+        QVERIFY(d.find<QLabel>("wageShort_operator")->isHidden());
+        // 8 000 + 6 173 − 600.
+        QCOMPARE(d.find<QLabel>("wageSum_cashier")->text(), QStringLiteral("₸ 13 573"));
+        QCOMPARE(d.find<QLabel>("wageSum_operator")->text(), QStringLiteral("₸ 14 173"));
+        d.type("wageAdvIn_cashier", "5000");
+        QCOMPARE(d.find<QLabel>("wageSum_cashier")->text(), QStringLiteral("₸ 8 573"));
     }
 
     void wageBlockIsAbsentWithNobodyToPay()

@@ -271,6 +271,48 @@ private Q_SLOTS:
         QCOMPARE(s.journal.rowsView()->rows().size(), kRows.size());
     }
 
+    // A payment split over cash and Kaspi: under one method only its part
+    // shows, so the rows of a filter add up to that method's takings; the
+    // whole amount shows without a method filter. A split that gave change
+    // in cash shows the change under cash.
+    void splitCountsItsPartOnly_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("pay");
+        QTest::addColumn<QList<qint64>>("amounts");
+        QTest::newRow("all") << "all" << "all" << QList<qint64>{900, 500, 1000};
+        QTest::newRow("cash: the parts in cash") << "all" << "CASH" << QList<qint64>{500, -100, 1000};
+        QTest::newRow("kaspi: the parts in Kaspi") << "all" << "BANK" << QList<qint64>{400, 600};
+        QTest::newRow("in, cash: the change went out") << "in" << "CASH" << QList<qint64>{500, 1000};
+        QTest::newRow("out, cash: the change") << "out" << "CASH" << QList<qint64>{-100};
+        QTest::newRow("pos: no part") << "all" << "POS" << QList<qint64>{};
+    }
+    void splitCountsItsPartOnly()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, pay);
+        QFETCH(QList<qint64>, amounts);
+        const QJsonArray rows{
+            jrow("split", {{"method", "Наличные + Kaspi"}, {"amount", 900},
+                           {"split", QJsonObject{{"CASH", 500}, {"BANK", 400}}}}),
+            jrow("change", {{"method", "Наличные + Kaspi"}, {"amount", 500},
+                            {"split", QJsonObject{{"CASH", -100}, {"BANK", 600}}}}),
+            jrow("cash", {}),
+        };
+        TestScope t;
+        serve(t, openShift(), QJsonObject{{"rows", rows}});
+        t.signIn("CASHIER", kCashier);
+        Shown s;
+        QVERIFY(waitUntil([&] { return s.rows(); }));
+        s.click("jk_" + kind);
+        s.click("jp_" + pay);
+        QList<qint64> shown;
+        if (s.journal.shows() == ShiftJournal::Shows::Rows)
+            for (const JournalRow &r : s.journal.rowsView()->rows())
+                shown << r.amount;
+        QCOMPARE(shown, amounts);
+    }
+
     void chipTables()
     {
         QStringList kinds, pays;

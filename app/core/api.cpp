@@ -1,4 +1,5 @@
 #include "core/api.h"
+#include "core/write_notice.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -290,8 +291,12 @@ QCoro::Task<QJsonValue> Api::send(QByteArray method, QString path, std::optional
 {
     const QJsonValue keyValue = body && body->isObject() ? body->toObject().value(QStringLiteral("clientId")) : QJsonValue();
     if (!isWrite(method) || !keyValue.isString() || keyValue.toString().isEmpty()) {
+        const bool write = isWrite(method);
         const QByteArray bytes = co_await sendRaw(std::move(method), std::move(path), std::move(body), true);
-        co_return decodeBody(bytes);
+        QJsonValue answer = decodeBody(bytes);
+        if (write)
+            WriteNotice::note();
+        co_return answer;
     }
     using Outcome = KeyedWrite::Outcome;
     const QString key = keyValue.toString();
@@ -314,7 +319,9 @@ QCoro::Task<QJsonValue> Api::send(QByteArray method, QString path, std::optional
         throw;
     }
     settleKey(key, wire, Outcome::Booked);
-    co_return decodeBody(bytes);
+    QJsonValue answer = decodeBody(bytes);
+    WriteNotice::note();
+    co_return answer;
 }
 
 QCoro::Task<QByteArray> Api::sendRaw(QByteArray method, QString path, std::optional<QJsonValue> body,

@@ -6,7 +6,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QSlider>
 #include <QSpinBox>
 #include <QTextEdit>
 #include <QFontDatabase>
@@ -16,6 +18,7 @@
 #include <QStyleOption>
 
 #include "core/theme.h"
+#include "widgets/sheet.h"
 #include "widgets/tl_card.h"
 
 namespace Tl {
@@ -104,12 +107,59 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Polish && watched->isWidgetType())
-            dress(static_cast<QWidget *>(watched));
+        if (event->type() == QEvent::Polish && watched->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(watched);
+            dress(w);
+            keepWheelOff(w);
+            clearSheetScrollFill(w);
+        } else if (event->type() == QEvent::Wheel && watched->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(watched);
+            if (turnedByWheel(w) && !w->hasFocus()) {
+                // Not this box's wheel: ignored, Qt hands it on to the parents,
+                // so the page scrolls on as if the box were not there.
+                event->ignore();
+                return true;
+            }
+        }
         return false;
     }
 
 private:
+    // QScrollArea fills its viewport and its content (setWidget turns the
+    // fill on) with the page's colour. Inside a sheet that hides the sheet's
+    // surface, and an opaque content is moved by blitting the window's
+    // pixels past the sheet's effect: the page underneath showed through as
+    // ghost tiles and rows appeared only where the pointer passed. Polished
+    // on first show, when the sheet already holds it.
+    static void clearSheetScrollFill(QWidget *w)
+    {
+        QWidget *parent = w->parentWidget();
+        if (!parent)
+            return;
+        auto *area = qobject_cast<QScrollArea *>(parent);
+        if (area && area->viewport() == w) {
+            if (SheetHost::of(w))
+                w->setAutoFillBackground(false);
+            return;
+        }
+        area = qobject_cast<QScrollArea *>(parent->parentWidget());
+        if (area && area->widget() == w && SheetHost::of(w))
+            w->setAutoFillBackground(false);
+    }
+    // A value the wheel can turn: scrolling a form past it changed what was
+    // paid without a word. Scroll bars are the wheel's own.
+    static bool turnedByWheel(const QWidget *w)
+    {
+        return qobject_cast<const QComboBox *>(w) || qobject_cast<const QAbstractSpinBox *>(w)
+            || (qobject_cast<const QAbstractSlider *>(w) && !qobject_cast<const QScrollBar *>(w));
+    }
+    // Qt gives the wheel focus to these by default, so the first turn over
+    // one would focus it and then turn it.
+    static void keepWheelOff(QWidget *w)
+    {
+        if (turnedByWheel(w) && w->focusPolicy() == Qt::WheelFocus)
+            w->setFocusPolicy(Qt::StrongFocus);
+    }
     static void dress(QWidget *w)
     {
         const QString rules = rulesFor(w);

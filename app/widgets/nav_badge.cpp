@@ -36,8 +36,9 @@ QColor over(const QColor &top, qreal alpha, const QColor &base)
     return lerpColor(base, top, alpha);
 }
 
-// The section table's badge column for key.
-SectionBadge badgeOf(const QString &key) { return sectionByKey(key).badge; }
+// The section table's badge column for key; none for a key outside it (the
+// phone's «Ещё»), asked without the warning a missing section deserves.
+SectionBadge badgeOf(const QString &key) { return hasSection(key) ? sectionByKey(key).badge : SectionBadge{}; }
 
 } // namespace
 

@@ -3,8 +3,11 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
+#include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -12,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -64,6 +68,55 @@ bool handlesEnter(QWidget *focus, const QWidget *form)
     }
     return false;
 }
+// The form's message goes as soon as the user changes any field's value:
+// each view in the fields (before fieldsEnd) is heard once.
+void hearEdits(SheetForm *form, QVBoxLayout *column, QWidget *fieldsEnd)
+{
+    // Marks a view already heard, so a second message adds no second link.
+    static const char *const kHeard = "_tl_editHeard";
+    const QPointer<SheetForm> self(form);
+    const auto changed = [self] {
+        if (self && self->error() && !self->busy())
+            self->clearError();
+    };
+    const int end = column->indexOf(fieldsEnd);
+    for (int i = 0; i < end; ++i) {
+        QWidget *field = column->itemAt(i)->widget();
+        if (!field)
+            continue;
+        QList<QWidget *> views = field->findChildren<QWidget *>();
+        views.prepend(field);
+        for (QWidget *w : std::as_const(views)) {
+            if (w->property(kHeard).toBool())
+                continue;
+            // What the user does, never what the code sets: a total that
+            // refills a field must not wipe the refusal about it. A button
+            // is heard on its press, before its own handler may say more.
+            if (auto *line = qobject_cast<QLineEdit *>(w))
+                QObject::connect(line, &QLineEdit::textEdited, form, changed);
+            else if (auto *plain = qobject_cast<QPlainTextEdit *>(w))
+                QObject::connect(plain, &QPlainTextEdit::textChanged, form, [plain, changed] {
+                    if (plain->hasFocus())
+                        changed();
+                });
+            else if (auto *rich = qobject_cast<QTextEdit *>(w))
+                QObject::connect(rich, &QTextEdit::textChanged, form, [rich, changed] {
+                    if (rich->hasFocus())
+                        changed();
+                });
+            else if (auto *button = qobject_cast<QAbstractButton *>(w))
+                QObject::connect(button, &QAbstractButton::pressed, form, changed);
+            else if (auto *combo = qobject_cast<QComboBox *>(w))
+                QObject::connect(combo, &QComboBox::activated, form, changed);
+            else if (auto *slider = qobject_cast<QAbstractSlider *>(w); slider && !qobject_cast<QScrollBar *>(w))
+                QObject::connect(slider, &QAbstractSlider::actionTriggered, form, changed);
+            else
+                continue;
+            w->setProperty(kHeard, true);
+        }
+    }
+}
+
 } // namespace
 
 namespace {
@@ -420,6 +473,7 @@ void SheetForm::setError(std::optional<QString> error)
         }
         _errorLine->setText(*error);
         _errorLine->setVisible(true);
+        hearEdits(this, _column, _fieldsEnd);
     }
     placeTail();
     _inner->adjustSize();

@@ -309,6 +309,17 @@ qint64 PayChoice::typed() const
     return sum;
 }
 
+namespace {
+// A split above what is due gives the rest back from its cash part (the
+// first of splitKeys()), never out of a card: 0 when the cards alone pass
+// what is due, or when nothing is over.
+qint64 splitChange(const PayChoice &c, qint64 due)
+{
+    const qint64 over = c.typed() - due;
+    return over > 0 && PayChoice::parseOr0(c.split.value(0)) >= over ? over : 0;
+}
+} // namespace
+
 PayFigures payFigures(const Tab &tab, const QList<Tab> &mates)
 {
     PayFigures f;
@@ -333,7 +344,10 @@ std::optional<Refusal> payCheck(const PayFigures &f, const PayChoice &c)
     const qint64 received = c.receivedAmount();
     if (c.method == QLatin1String("CASH") && received > 0 && received < f.due)
         return Refusal(QStringLiteral("Гость дал меньше суммы к оплате"), QStringLiteral("received"));
-    if (c.method == kMixed && c.typed() != f.due)
+    if (c.method == kMixed && c.typed() > f.due && splitChange(c, f.due) == 0)
+        return Refusal(QStringLiteral("Сдача — только наличными: безналичные части больше итога ") + money(f.due),
+                       QStringLiteral("split"));
+    if (c.method == kMixed && c.typed() < f.due)
         return Refusal(QStringLiteral("Сумма частей (%1) не совпадает с итогом %2").arg(money(c.typed()), money(f.due)),
                        QStringLiteral("split"));
     return std::nullopt;
@@ -347,9 +361,11 @@ QJsonObject payBody(const PayFigures &f, const PayChoice &c)
     if (!c.clientId.isEmpty())
         body.insert(QStringLiteral("clientId"), c.clientId);
     if (method == kMixed) {
+        // The parts as booked: the change handed back leaves the cash part.
+        const qint64 change = splitChange(c, f.due);
         QJsonObject split;
         for (qsizetype i = 0; i < splitKeys().size(); ++i)
-            if (const qint64 part = PayChoice::parseOr0(c.split.value(i)); part >= 1)
+            if (const qint64 part = PayChoice::parseOr0(c.split.value(i)) - (i == 0 ? change : 0); part >= 1)
                 split.insert(splitKeys().at(i), part);
         body.insert(QStringLiteral("split"), split);
     }

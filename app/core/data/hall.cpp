@@ -296,8 +296,12 @@ std::optional<int> pcOfText(const QString &text)
 
 std::optional<Refusal> issueCheck(const IssueDraft &draft)
 {
-    if (!pcOfText(draft.pc))
+    const auto pc = pcOfText(draft.pc);
+    if (!pc)
         return Refusal(QStringLiteral("Укажите номер ПК"), QStringLiteral("pc"));
+    // A number the floor plan lacks would book a breakdown nobody can find.
+    if (*pc > kHallPcs)
+        return Refusal(QStringLiteral("На карте зала нет ПК ") + pc2(*pc), QStringLiteral("pc"));
     if (draft.text.trimmed().size() < 2)
         return Refusal(QStringLiteral("Напишите, что сломалось"), QStringLiteral("text"));
     return std::nullopt;

@@ -67,6 +67,9 @@ Journal Journal::fromJson(const QJsonValue &answer)
         row.cancelled = r.flag("cancelled");
         row.tag = shown(r, "tag");
         row.kind = shown(r, "kind");
+        if (const auto split = r.optObject("split"))
+            for (const QString &code : split->keys())
+                row.split.insert(code, split->money(code));
         j.rows << row;
     }
     return j;
@@ -96,6 +99,16 @@ bool journalPayOk(const QString &pay, const JournalRow &row)
         return false;
     const QRegularExpression *re = methodPattern(pay);
     return re && !row.method.isEmpty() && re->match(row.method).hasMatch();
+}
+
+JournalRow journalRowUnder(const QString &pay, const JournalRow &row)
+{
+    if (row.split.isEmpty() || !methodPattern(pay))
+        return row;
+    JournalRow part = row;
+    part.amount = row.split.value(pay);
+    part.kind = part.amount < 0 ? QStringLiteral("out") : QStringLiteral("in");
+    return part;
 }
 
 Provider<Journal> &journalProvider()

@@ -4,6 +4,7 @@
 // end's order. The journal re-reads whenever the shift is read again.
 
 #include <QList>
+#include <QMap>
 #include <QString>
 
 #include <optional>
@@ -30,6 +31,8 @@ struct JournalRow {
     bool cancelled = false;
     QString tag;  // the row's kind for the filters
     QString kind; // "in" or "out"
+    // A payment split over methods: method code → its part (absent: one method).
+    QMap<QString, qint64> split;
     bool operator==(const JournalRow &) const = default;
 };
 
@@ -49,6 +52,10 @@ inline const QString kDebtPaidLabel = QStringLiteral("Оплата неопла�
 // ("all", "treat", "owner", "debt", "none" or a method code).
 bool journalKindOk(const QString &kind, const JournalRow &row);
 bool journalPayOk(const QString &pay, const JournalRow &row);
+// The row as a payment filter shows it: under one method a split payment
+// counts only that method's part, so the filtered rows add up as the
+// dashboard's figure for the method does.
+JournalRow journalRowUnder(const QString &pay, const JournalRow &row);
 
 // Dropped once nobody watches it; reads again whenever the shift does, and
 // starts from nothing for another person or club.

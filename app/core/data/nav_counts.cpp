@@ -4,6 +4,7 @@
 
 #include "core/api.h"
 #include "core/json_reader.h"
+#include "core/write_notice.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ NavCounts NavCounts::fromJson(const QJsonValue &answer)
 Provider<NavCounts> &navCountsProvider()
 {
     // A failed poll keeps the counts shown; the next one tries again.
-    return scopeFamily<QString, NavCounts>(
+    Provider<NavCounts> &p = scopeFamily<QString, NavCounts>(
                [](const QString &) {
                    return []() -> QCoro::Task<NavCounts> {
                        co_return NavCounts::fromJson(co_await apiProvider().get(QStringLiteral("/api/nav/counts")));
@@ -63,4 +64,12 @@ Provider<NavCounts> &navCountsProvider()
                },
                {.keepValueOnQuietFailure = true, .pollMs = 30000})
         .get(QString());
+    // A decision, a payment or a call taken changes what waits: the badges
+    // follow the write at once, not the next poll.
+    if (!p.property("followsWrites").toBool()) {
+        p.setProperty("followsWrites", true);
+        ProviderBase *counts = &p;
+        WriteNotice::listen(counts, [counts] { counts->refresh(true); });
+    }
+    return p;
 }

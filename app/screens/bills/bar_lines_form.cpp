@@ -31,38 +31,71 @@ QToolButton *roundButton(const QString &icon, const QString &key, const QString 
     return b;
 }
 
-// One product: a tap anywhere on it adds a piece.
+// One product: a tap anywhere on it adds a piece. Its count and figures
+// change in place, so a tap never moves the list under the next one.
 class ProductRow : public QAbstractButton {
 public:
-    ProductRow(const Product &p, int count, std::function<void(int)> step)
+    ProductRow(const Product &p, int count, std::function<void(int)> step) : _id(p.id), _step(std::move(step))
     {
         setObjectName(QStringLiteral("tabProduct_%1").arg(p.id));
         setCursor(Qt::PointingHandCursor);
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(Tl::Gap::tight, Tl::Gap::note, 0, Tl::Gap::note);
-        row->setSpacing(Tl::Gap::item);
+        _row = new QHBoxLayout(this);
+        _row->setContentsMargins(Tl::Gap::tight, Tl::Gap::note, 0, Tl::Gap::note);
+        _row->setSpacing(Tl::Gap::item);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(0);
-        auto *name = textLabel(p.name, count > 0 ? Tl::Text::label.withColor(Tl::lightBronze) : Tl::Text::label);
-        name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        texts->addWidget(name);
-        texts->addWidget(textLabel(money(p.price) + QStringLiteral(" · ") + QString::number(p.stock) + QStringLiteral(" шт"),
-                                   Tl::Text::caption.withColor(Tl::muted)));
-        row->addLayout(texts, 1);
-        if (count > 0) {
-            auto *minus = roundButton(QStringLiteral("remove"), QStringLiteral("tabMinus_%1").arg(p.id),
-                                      QStringLiteral("Меньше"));
-            connect(minus, &QToolButton::clicked, this, [step] { step(-1); });
-            row->addWidget(minus);
-            auto *qty = textLabel(QString::number(count), Tl::Text::bodyBold, {.align = Qt::AlignCenter});
-            qty->setObjectName(QStringLiteral("tabQty_%1").arg(p.id));
-            qty->setMinimumWidth(22);
-            row->addWidget(qty);
-        }
+        _name = textLabel(p.name, Tl::Text::label);
+        _name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        texts->addWidget(_name);
+        _figures = textLabel(QString(), Tl::Text::caption);
+        _figures->setObjectName(QStringLiteral("tabStock_%1").arg(p.id));
+        texts->addWidget(_figures);
+        _row->addLayout(texts, 1);
         auto *plus = roundButton(QStringLiteral("add"), QStringLiteral("tabPlus_%1").arg(p.id), QStringLiteral("Больше"));
-        connect(plus, &QToolButton::clicked, this, [step] { step(1); });
-        row->addWidget(plus);
-        connect(this, &QAbstractButton::clicked, this, [step] { step(1); });
+        connect(plus, &QToolButton::clicked, this, [this] { _step(1); });
+        _row->addWidget(plus);
+        connect(this, &QAbstractButton::clicked, this, [this] { _step(1); });
+        setProduct(p, count);
+    }
+
+    // A good with no stock still goes in (the shelf may be ahead of the
+    // books), but the row says so before and after the tap.
+    static QString stockNote(const Product &p)
+    {
+        return p.stock <= 0 ? QStringLiteral("нет в наличии") : QString::number(p.stock) + QStringLiteral(" шт");
+    }
+
+    void setProduct(const Product &p, int count)
+    {
+        _name->setText(p.name);
+        setTextStyle(_name, count > 0 ? Tl::Text::label.withColor(Tl::lightBronze) : Tl::Text::label);
+        _figures->setText(money(p.price) + QStringLiteral(" · ") + stockNote(p));
+        const bool short_ = p.stock <= 0 || count > p.stock;
+        setTextStyle(_figures, Tl::Text::caption.withColor(short_ ? Tl::amber : Tl::muted));
+        if (count > 0 && !_minus) {
+            _minus = roundButton(QStringLiteral("remove"), QStringLiteral("tabMinus_%1").arg(_id),
+                                 QStringLiteral("Меньше"));
+            connect(_minus, &QToolButton::clicked, this, [this] { _step(-1); });
+            _row->insertWidget(1, _minus);
+            _qty = textLabel(QString(), Tl::Text::bodyBold, {.align = Qt::AlignCenter});
+            _qty->setObjectName(QStringLiteral("tabQty_%1").arg(_id));
+            _qty->setMinimumWidth(22);
+            _row->insertWidget(2, _qty);
+        } else if (count == 0 && _minus) {
+            // The focus stays on the row rather than falling to whatever
+            // comes next in the list.
+            if (_minus->hasFocus())
+                setFocus();
+            for (QWidget *w : {static_cast<QWidget *>(_minus), static_cast<QWidget *>(_qty)}) {
+                w->hide();
+                w->setParent(nullptr);
+                w->deleteLater();
+            }
+            _minus = nullptr;
+            _qty = nullptr;
+        }
+        if (_qty)
+            _qty->setText(QString::number(count));
     }
 
 protected:
@@ -78,6 +111,15 @@ protected:
     }
     void enterEvent(QEnterEvent *) override { update(); }
     void leaveEvent(QEvent *) override { update(); }
+
+private:
+    const qint64 _id;
+    const std::function<void(int)> _step;
+    QHBoxLayout *_row;
+    QLabel *_name;
+    QLabel *_figures;
+    QToolButton *_minus = nullptr;
+    QLabel *_qty = nullptr;
 };
 
 } // namespace
@@ -148,13 +190,26 @@ void BarLinesForm::step(qint64 id, int delta)
         _cart.add(id);
     else
         _cart.take(id);
-    // Rebuilt after the click that called this has returned.
+    // Updated after the click that called this has returned (the minus may go).
     QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
     syncSubmit();
 }
 
 void BarLinesForm::rebuild()
 {
+    const QList<Product> shownNow = shown(_offered, _search);
+    QList<qint64> ids;
+    for (const Product &p : shownNow)
+        ids << p.id;
+    // The same rows: counts, prices and stock change in place and the list
+    // stays where the reader left it.
+    if (ids == _shownIds && !ids.isEmpty()) {
+        for (const Product &p : shownNow)
+            if (auto *row = _list->findChild<QAbstractButton *>(QStringLiteral("tabProduct_%1").arg(p.id)))
+                static_cast<ProductRow *>(row)->setProduct(p, _cart.count(p.id));
+        syncSubmit();
+        return;
+    }
     clearLayout(_listLayout);
     _shownIds.clear();
     if (_offered.isEmpty() && productsProvider().hasValue()) {
@@ -164,7 +219,7 @@ void BarLinesForm::rebuild()
         _listLayout->addWidget(none);
     }
     const QPointer<BarLinesForm> self(this);
-    for (const Product &p : shown(_offered, _search)) {
+    for (const Product &p : shownNow) {
         const qint64 id = p.id;
         auto *row = new ProductRow(p, _cart.count(id), [self, id](int delta) {
             if (self)

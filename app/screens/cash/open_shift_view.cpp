@@ -84,10 +84,30 @@ OpenShiftView::OpenShiftView(QWidget *parent) : KitPage(QString(), parent)
     }
 }
 
+QString OpenShiftView::leftNote(const std::optional<ClosedShift> &lastClosed, const QString &count)
+{
+    const auto counted = parseMoney(count);
+    if (!lastClosed || !counted || *counted == lastClosed->countedCash)
+        return {};
+    const qint64 gap = *counted - lastClosed->countedCash;
+    return (gap < 0 ? QStringLiteral("Меньше, чем оставили, на ") : QStringLiteral("Больше, чем оставили, на "))
+           + money(gap < 0 ? -gap : gap);
+}
+
+void OpenShiftView::syncLeftNote()
+{
+    if (!_leftNote)
+        return;
+    const QString note = leftNote(shiftController().state().lastClosed, _count->text());
+    _leftNote->setText(note);
+    _leftNote->setVisible(!note.isEmpty());
+}
+
 void OpenShiftView::sync()
 {
     _lastLine->setText(lastClosedLine(shiftController().state().lastClosed,
                                       seesShiftMoney(sessionController().session().me)));
+    syncLeftNote();
     const bool can = mayOpen();
     if (can && !_countBlock)
         buildCountBlock();
@@ -107,8 +127,16 @@ void OpenShiftView::buildCountBlock()
     _count = new MoneyField({.hint = QStringLiteral("₸ 0"), .big = true, .fieldKey = QStringLiteral("openingCash")});
     _count->setText(initialCount(clubSettings().defaultOpeningCash));
     // The field's own reformatting resets isModified: keep a flag of our own.
-    connect(_count, &MoneyField::changed, this, [this] { _countTyped = true; });
+    connect(_count, &MoneyField::changed, this, [this] {
+        _countTyped = true;
+        syncLeftNote();
+    });
     _countBlock->addField(_count, QStringLiteral("count"));
+    _leftNote = textLabel(QString(), Tl::Text::label.withColor(Tl::amber), kCentred);
+    _leftNote->setObjectName(QStringLiteral("openLeftNote"));
+    _leftNote->hide();
+    _countBlock->addField(_leftNote);
+    syncLeftNote();
     _countBlock->setOnSubmit([this] { return send(); });
     _card->body()->addWidget(_countBlock);
 }

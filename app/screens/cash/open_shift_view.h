@@ -34,6 +34,9 @@ public:
     // The grey line under the title for the last closed shift (none: the
     // club's first shift).
     static QString lastClosedLine(const std::optional<ClosedShift> &lastClosed, bool withCash = true);
+    // The amber line under the count when it differs from what the last
+    // shift left in the drawer; empty when it matches or nothing is known.
+    static QString leftNote(const std::optional<ClosedShift> &lastClosed, const QString &count);
 
     // The button's action (and Enter's in the count); nothing while busy.
     void open();
@@ -41,6 +44,7 @@ public:
 private:
     void sync();
     void buildCountBlock();
+    void syncLeftNote();
     QCoro::Task<std::optional<Refusal>> send();
 
     TlCard *_card;
@@ -48,6 +52,7 @@ private:
     QLabel *_noRight;
     SheetForm *_countBlock = nullptr;
     MoneyField *_count = nullptr;
+    QLabel *_leftNote = nullptr;
     bool _countSeeded = false;
     bool _countTyped = false;
 };

@@ -232,8 +232,11 @@ void ShiftJournal::sync()
     // Earlier rows stay while a reload runs or after it failed.
     QList<JournalRow> shown;
     for (const JournalRow &row : _provider->value()->rows)
-        if (journalKindOk(_kind, row) && journalPayOk(_pay, row))
-            shown << row;
+        if (journalPayOk(_pay, row)) {
+            const JournalRow under = journalRowUnder(_pay, row);
+            if (journalKindOk(_kind, under))
+                shown << under;
+        }
     _rowsView->setRows(shown);
     const bool all = _kind == QLatin1String("all") && _pay == QLatin1String("all");
     _note->setText(all ? QStringLiteral("Операций пока нет") : QStringLiteral("Под этот фильтр операций нет"));

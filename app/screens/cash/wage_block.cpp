@@ -64,6 +64,17 @@ void WageBlock::setInfo(const CloseInfo &info)
     rebuild();
 }
 
+qint64 WageBlock::shortageOf(const CloseInfo &info, const QString &role)
+{
+    return role == QLatin1String("cashier") && info.barShort ? info.barShort->amount : 0;
+}
+
+std::optional<qint64> WageBlock::shownSum(const CloseInfo &info, WageEntries &entries, const QString &role)
+{
+    const auto total = wageSum(info, entries, role).total();
+    return total ? std::optional<qint64>(*total - shortageOf(info, role)) : std::nullopt;
+}
+
 QStringList WageBlock::listed() const
 {
     QStringList out;
@@ -199,9 +210,11 @@ QWidget *WageBlock::row(const WageRole &role)
         sums->setSpacing(0);
         r.bonus = line(Tl::Text::caption.withColor(Tl::muted));
         r.advance = line(Tl::Text::caption.withColor(Tl::red), QStringLiteral("wageAdv_") + role.key);
+        r.shortage = line(Tl::Text::caption.withColor(Tl::red), QStringLiteral("wageShort_") + role.key);
         r.sum = line(Tl::Text::bodyBold, QStringLiteral("wageSum_") + role.key);
         sums->addWidget(r.bonus);
         sums->addWidget(r.advance);
+        sums->addWidget(r.shortage);
         sums->addWidget(r.sum);
         auto *sumBox = new QWidget;
         sumBox->setMinimumWidth(kSumWidth);
@@ -272,7 +285,15 @@ void WageBlock::refresh()
         r.bonus->setVisible(!r.bonus->text().isEmpty());
         r.advance->setText(sum.closed > 0 ? QStringLiteral("− аванс ") + money(sum.closed) : QString());
         r.advance->setVisible(sum.closed > 0);
-        r.sum->setText(sum.total() ? money(*sum.total()) : QStringLiteral("—"));
+        const qint64 shortage = shortageOf(_info, it.key());
+        r.shortage->setText(shortage > 0 ? QStringLiteral("− недостача ") + money(shortage) : QString());
+        r.shortage->setVisible(shortage > 0);
+        // More advance than owed is refused at the close: no wage below zero
+        // is shown for it, only the dash the advance box explains.
+        const bool overClosed = id && sum.closed > _info.advOf(*id);
+        const auto shown = shownSum(_info, _entries, it.key());
+        r.sum->setText(shown && !overClosed ? money(*shown) : QStringLiteral("—"));
+        setTextStyle(r.sum, Tl::Text::bodyBold.withColor(overClosed ? Tl::red : Tl::text));
     }
     for (auto it = _boxes.begin(); it != _boxes.end(); ++it) {
         const AdvanceBox &b = *it;

@@ -29,6 +29,13 @@ public:
     // The roles listed (someone to pay or to pick), in table order.
     QStringList listed() const;
 
+    // What the bar's shortage takes off a role's wage: all of it off the
+    // cashier's ("вычтется из зарплаты кассира"), nothing off the others.
+    static qint64 shortageOf(const CloseInfo &info, const QString &role);
+    // A role's wage as its row shows it and the back end books it: rate and
+    // share, less the advance paid back and the shortage; none without a rate.
+    static std::optional<qint64> shownSum(const CloseInfo &info, WageEntries &entries, const QString &role);
+
 Q_SIGNALS:
     // A rate, an advance or a person changed.
     void edited();
@@ -37,7 +44,7 @@ private:
     struct Row {
         QPointer<QComboBox> who;
         QPointer<MoneyField> rate;
-        QPointer<QLabel> bonus, advance, sum;
+        QPointer<QLabel> bonus, advance, shortage, sum;
     };
     struct AdvanceBox {
         QPointer<MoneyField> field;

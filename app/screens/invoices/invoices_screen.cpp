@@ -257,7 +257,9 @@ void InvoicesScreen::syncTiles()
                   QStringLiteral("%1 квит.").arg(t.paidMonthCount), std::nullopt, QString()};
     if (wages && wages->canPay)
         stats << Stat{QStringLiteral("Зарплата в этом месяце"), money(t.wagesMonthSum),
-                      QStringLiteral("%1 смен").arg(t.wagesMonthCount), std::nullopt, QString()};
+                      QString::number(t.wagesMonthCount) + QLatin1Char(' ')
+                          + plural(t.wagesMonthCount, QStringLiteral("смена"), QStringLiteral("смены"),
+                                   QStringLiteral("смен")), std::nullopt, QString()};
     stats << Stat{QStringLiteral("Поставщиков"), QString::number(t.suppliers), QStringLiteral("с кем работали"),
                   std::optional<QColor>(Tl::text), QString()};
     _stats->setItems(stats);
