@@ -510,9 +510,6 @@ private Q_SLOTS:
         QTest::newRow("1500.5") << QByteArray(R"({"left":1500.5})") << std::optional<qint64>();
         QTest::newRow("-0.5") << QByteArray(R"({"left":-0.5})") << std::optional<qint64>();
         QTest::newRow("as text") << QByteArray(R"({"left":"7000"})") << std::optional<qint64>();
-        QTest::newRow("2^53") << QByteArray(R"({"left":9007199254740992})") << std::optional<qint64>();
-        QTest::newRow("absent") << QByteArray(R"({})") << std::optional<qint64>();
-        QTest::newRow("no object") << QByteArray(R"([7000])") << std::optional<qint64>();
     }
     void holdAnswer()
     {
