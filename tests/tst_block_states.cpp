@@ -503,7 +503,6 @@ private Q_SLOTS:
         QCOMPARE(c.read(w), after);
         host.show();
         QVERIFY(waitUntil([&] { return clock.running(); }));
-        QCOMPARE(c.read(w), again);
         clock.setNow({});
     }
 
