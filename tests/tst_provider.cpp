@@ -533,11 +533,11 @@ private Q_SLOTS:
         const int reads = followerScript->calls;
         QSignalSpy leaderLoaded(&leader, &ProviderBase::loaded);
         leader.refresh(true); // equal: still a read
-        QVERIFY(leaderLoaded.wait());
+        QVERIFY(leaderLoaded.count() || leaderLoaded.wait());
         QVERIFY(waitUntil([&] { return followerScript->calls == reads + 1; }));
         QSignalSpy leaderSettled(&leader, &ProviderBase::settled);
         leader.refresh(true); // fails: nothing to follow
-        QVERIFY(leaderSettled.wait());
+        QVERIFY(leaderSettled.count() || leaderSettled.wait());
         QVERIFY(!waitUntil([&] { return followerScript->calls > reads + 1; }, 200));
     }
 
