@@ -322,9 +322,8 @@ QCoro::Task<> PlatformClubsScreen::approve(ClubRequest request, Press press)
         *out = co_await PlatformAdmin::approveRequest(id);
     };
     WriteReport report;
-    const bool booked =
-        const auto sending = [send, id = request.id, code] { return send(id, code); };
-        co_await runWrite(self, std::move(press), sending, report);
+    const auto sending = [send, id = request.id, code] { return send(id, code); };
+    const bool booked = co_await runWrite(self, std::move(press), sending, report);
     if (booked && self)
         openSheet(self, new NewClubSheet(request, *code));
 }

@@ -38,9 +38,8 @@ QCoro::Task<bool> addItem(QPointer<ChecklistBlock> block, Press press, QPointer<
                           QString key)
 {
     WriteReport report;
-    const bool added =
-        const auto sending = [text, key] { return Tasks::postCheckItem(text, key); };
-        co_await runWrite(block, std::move(press), sending, report);
+    const auto sending = [text, key] { return Tasks::postCheckItem(text, key); };
+    const bool added = co_await runWrite(block, std::move(press), sending, report);
     // Cleared after a failure too: its toast told what went wrong.
     if (field)
         field->clear();
