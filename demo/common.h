@@ -28,7 +28,7 @@ inline QString digitsOf(const QString &text)
 }
 
 // A phone as its last ten digits: "+7 705 111 22 33" and "87051112233" are one phone.
-inline QString phoneKey(const QString &text) { return digitsOf(text).right(10); }
+inline QString phoneKey(const QString &text) { return demo::digitsOf(text).right(10); }
 
 // A time of the records; an unreadable one is invalid.
 inline QDateTime timeOf(const QString &iso) { return QDateTime::fromString(iso, Qt::ISODateWithMs); }

@@ -254,7 +254,9 @@ private Q_SLOTS:
         QCOMPARE(button->text(), QStringLiteral("Открыть смену"));
         QCOMPARE(view.count()->text(), QStringLiteral("0"));
         QCOMPARE(posts(t.backend, "/api/shift/open").size(), 1);
-        QCOMPARE(posts(t.backend, "/api/shift/open")[0].json().toObject(), QJsonObject({{"openingCash", 0}}));
+        QJsonObject first = posts(t.backend, "/api/shift/open")[0].json().toObject();
+        QVERIFY(!first.take("clientId").toString().isEmpty());
+        QCOMPARE(first, QJsonObject({{"openingCash", 0}}));
 
         // Now it works: the body carries the grouped count as a number and the
         // shift is read again.
@@ -266,8 +268,10 @@ private Q_SLOTS:
         QCOMPARE(view.count()->text(), QStringLiteral("18 500"));
         pressEnter(view.count());
         QVERIFY(waitUntil([] { return shiftController().state().open(); }));
-        QCOMPARE(posts(t.backend, "/api/shift/open").last().json().toObject(),
-                 QJsonObject({{"openingCash", 18500}}));
+        QJsonObject second = posts(t.backend, "/api/shift/open").last().json().toObject();
+        // Other values after a refusal: another key.
+        QVERIFY(second.take("clientId") != posts(t.backend, "/api/shift/open")[0].json()["clientId"]);
+        QCOMPARE(second, QJsonObject({{"openingCash", 18500}}));
         QCOMPARE(view.error(), std::nullopt);
     }
 
@@ -556,9 +560,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("answer");      // to the question: -1 none, 0 no, 1 yes
         QTest::addColumn<int>("booked");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("same amount") << QString() << -1 << 1 << QStringLiteral("Внесение: ₸ 2 000");
+        QTest::newRow("same amount") << QString() << -1 << 1 << QStringLiteral("Внесение: ") + money(qint64(2000));
         QTest::newRow("changed, kept the first") << "3000" << 0 << 1 << QString();
-        QTest::newRow("changed, sent anew") << "3000" << 1 << 2 << QStringLiteral("Внесение: ₸ 3 000");
+        QTest::newRow("changed, sent anew") << "3000" << 1 << 2 << QStringLiteral("Внесение: ") + money(qint64(3000));
     }
     void opAnswerLost()
     {

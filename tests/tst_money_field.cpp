@@ -75,7 +75,7 @@ private Q_SLOTS:
             *row("a point groups thousands") << "12.500" << pasted << "12 500" << QString() << qint64(12500);
             *row("leading zeros kept") << "007" << pasted << "007" << QString() << qint64(7);
             *row("decimal comma") << "12 500,50" << pasted << "12 500,50" << fraction << qint64(-1);
-            *row("decimal point") << "12500.5" << pasted << "12500.5" << fraction << qint64(-1);
+            *row("decimal point") << "12 500.5" << pasted << "12 500.5" << fraction << qint64(-1);
             *row("minus") << "-5" << pasted << "-5" << sign << qint64(-1);
             *row("plus") << "+5" << pasted << "+5" << sign << qint64(-1);
             *row("letters") << "12a" << pasted << "12a" << letters << qint64(-1);

@@ -49,11 +49,10 @@ QString MoneyField::group(const QString &text)
 void MoneyField::reformat(const QString &edited)
 {
     const QString shown = group(edited);
-    if (shown != edited) {
+    if (shown != edited)
         setText(shown); // programmatic: does not come back here
-        // Regrouping moves the digits under the cursor: it goes after the last.
-        setCursorPosition(int(shown.size()));
-    }
+    // Regrouping moves the digits under the cursor: it goes after the last.
+    setCursorPosition(int(shown.size()));
     Q_EMIT changed(shown);
 }
 
