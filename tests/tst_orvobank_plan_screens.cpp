@@ -320,11 +320,13 @@ private Q_SLOTS:
         ask->setFocus();
         QTest::keyClicks(ask, "100");
         QTRY_COMPARE(page.t.backend.count("GET", "/api/orvobank/advice?amount=100"), 1);
+        // Heard from here on: the late answer may land before the new one shows.
+        QSignalSpy answered(&page.t.backend, &FakeBackend::answered);
         QTest::keyClicks(ask, "0");
         QTRY_VERIFY(a->adviceBad());
         QVERIFY(a->advice().contains(money(500)));
-        QSignalSpy answered(&page.t.backend, &FakeBackend::answered);
-        QVERIFY(answered.wait(2000));
+        // Both answers in: the one about 1 000 and the late one about 100.
+        QTRY_VERIFY(answered.count() >= 2);
         // The answer about 100 comes late: it is not shown.
         QVERIFY(!waitUntil([&] { return !a->adviceBad(); }, 200));
         // A new state keeps the typed amount and the advice.
