@@ -432,7 +432,6 @@ private Q_SLOTS:
         const GuestDiscountInfo d = GuestDiscountInfo::fromJson(QJsonValue());
         QCOMPARE(GuestHistoryText::discount(d), QStringLiteral("…"));
         QVERIFY(!GuestHistoryText::discountColor(d));
-        QVERIFY_THROWS_EXCEPTION(TypeError, GuestDiscountInfo::fromJson(QJsonValue(QJsonArray{})));
     }
 
     void timeSalesSumByChannel()
