@@ -429,7 +429,7 @@ private Q_SLOTS:
     // An empty reply tells nothing yet: the line waits ("…"), it did not fail.
     void discountOfAnEmptyReply()
     {
-        const GuestDiscountInfo d = GuestDiscountInfo::fromJson(QJsonValue());
+        const GuestDiscountInfo d = GuestDiscountInfo::fromJson(QJsonValue(QJsonValue::Undefined));
         QCOMPARE(GuestHistoryText::discount(d), QStringLiteral("…"));
         QVERIFY(!GuestHistoryText::discountColor(d));
     }
