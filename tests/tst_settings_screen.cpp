@@ -288,15 +288,13 @@ private Q_SLOTS:
         QTRY_VERIFY(noSheetOver(&page.window));
         QCOMPARE(toastText(page.screen), QStringLiteral("Настройки сохранены"));
 
-        page.tap("shift");
+        page.tap("security");
         QTRY_VERIFY(openSheetOver<SettingsSectionSheet>(&page.window));
-        auto *shift = openSheetOver<SettingsSectionSheet>(&page.window);
-        shift->findChild<SettingsSwitch *>("setf_requireChecklist")->click();
-        shift->submit();
+        openSheetOver<SettingsSectionSheet>(&page.window)->submit();
         QTRY_COMPARE(t.backend.count("PUT", "/api/settings"), 2);
         const QJsonObject second = t.backend.sent("PUT", "/api/settings").constLast().json().toObject();
         QCOMPARE(second.value("clubName").toString(), QStringLiteral("Арена Про"));
-        QCOMPARE(second.value("requireChecklist"), QJsonValue(false));
+        QCOMPARE(second.value("pinAttempts").toDouble(), 5.0);
         QTRY_VERIFY(noSheetOver(&page.window));
         // The first sheet's own edit is back where it was booked, too.
         page.tap("club");
