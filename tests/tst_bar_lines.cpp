@@ -13,6 +13,7 @@
 
 #include "core/data/bills.h"
 #include "core/formats.h"
+#include "core/theme.h"
 #include "core/json_reader.h"
 #include "screens/bills/bar_lines_form.h"
 #include "screens/bills/tab_actions.h"
