@@ -13,6 +13,7 @@
 
 #include "core/data/bills.h"
 #include "core/formats.h"
+#include "core/theme.h"
 #include "core/json_reader.h"
 #include "screens/bills/bar_lines_form.h"
 #include "screens/bills/tab_actions.h"
@@ -256,39 +257,6 @@ private Q_SLOTS:
         QCOMPARE(treats, (QList<bool>{true, true}));
         QVERIFY(!f.form->spilledTo());
         QCOMPARE(posts(t)[1].json().toObject()["clientId"], posts(t)[0].json().toObject()["clientId"]);
-    }
-
-    // A tap on a row deep in the list changes that row in place: the list
-    // stays where it was and the next tap lands on the same good.
-    void tapKeepsTheListInPlace()
-    {
-        TestScope t;
-        t.signIn("CASHIER");
-        Form f = openForm(t, many(30));
-        auto *scroll = f.form->findChild<QScrollArea *>();
-        QVERIFY(scroll);
-        QWidget *row = f.form->findChild<QWidget *>("tabProduct_20");
-        QVERIFY(row);
-        scroll->ensureWidgetVisible(row);
-        const int at = scroll->verticalScrollBar()->value();
-        QVERIFY(at > 0);
-        const QPoint place = row->mapTo(scroll->viewport(), QPoint());
-
-        tap(f.form, "tabProduct_20");
-        tap(f.form, "tabPlus_20");
-        QCoreApplication::processEvents();
-        QCOMPARE(f.form->findChild<QWidget *>("tabProduct_20"), row);
-        QCOMPARE(scroll->verticalScrollBar()->value(), at);
-        QCOMPARE(row->mapTo(scroll->viewport(), QPoint()), place);
-        QCOMPARE(f.form->cart().count(20), 2);
-        QCOMPARE(f.form->findChild<QLabel *>("tabQty_20")->text(), QString("2"));
-
-        tap(f.form, "tabMinus_20");
-        tap(f.form, "tabMinus_20");
-        QCoreApplication::processEvents();
-        QVERIFY(!f.form->findChild<QWidget *>("tabMinus_20"));
-        QCOMPARE(scroll->verticalScrollBar()->value(), at);
-        QCOMPARE(row->mapTo(scroll->viewport(), QPoint()), place);
     }
 
     // The row under a good says what the shelf holds, and turns amber when

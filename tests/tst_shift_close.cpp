@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "core/theme.h"
 #include "core/data/bar.h"
 #include "core/data/bills.h"
 #include "core/data/wages.h"
