@@ -136,7 +136,7 @@ QString figure(const QString &reader, const QJsonValue &answer)
     if (reader == QLatin1String("opening cash"))
         return QString::number(ShiftReport::fromJson(answer).shift->openingCash);
     if (reader == QLatin1String("split")) {
-        const Split s = split(ShiftReport::fromJson(answer));
+        const Reports::Split s = Reports::split(ShiftReport::fromJson(answer));
         return QStringLiteral("%1,%2").arg(s.fridgeRev).arg(s.loungeRev);
     }
     qFatal("unknown reader");

@@ -371,7 +371,8 @@ QCoro::Task<> OrvoBankScreen::runDecision(QString key, QString to)
     // A failure is said; the row stays as it was until the re-read shows
     // whether a lost answer's decision was booked after all.
     const WriteReport report;
-    const bool booked = co_await runWrite(this, postObAssign(clientId, key, to), report);
+    const std::function<QCoro::Task<>()> write = [clientId, key, to] { return postObAssign(clientId, key, to); };
+    const bool booked = co_await runWrite(this, Press(this, QStringLiteral("decide:") + key), write, report);
     if (booked && self)
         self->_decisionIds.remove(target);
     if (!booked)
