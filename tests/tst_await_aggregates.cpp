@@ -2,8 +2,10 @@
 // `{.title = …}`) twice when its full expression holds a co_await: a QString
 // in it is freed twice, a QPointer dereferences freed memory. The sources
 // name such a value in a statement of its own; this scan keeps it that way.
-// It sees designated initializers only: a plain `{a, b}` aggregate is as
-// affected but looks like any other braced value.
+// A closure written inside such an expression, after its co_await, is
+// destroyed twice too. It
+// sees designated initializers and closures only: a plain `{a, b}` aggregate
+// is as affected but looks like any other braced value.
 
 #include <QCoreApplication>
 #include <QDirIterator>
@@ -56,6 +58,9 @@ QList<int> offending(const QString &source)
 {
     static const QRegularExpression designated(QStringLiteral("\\{\\s*\\.[A-Za-z_]\\w*\\s*="));
     static const QRegularExpression await(QStringLiteral("\\bco_await\\b"));
+    // A lambda: its captures, then its parameters, specifiers and body.
+    static const QRegularExpression closure(
+        QStringLiteral("\\[[^\\[\\]]*\\]\\s*(\\([^()]*\\))?\\s*(mutable\\s*)?(->\\s*[\\w:<>]+\\s*)?\\{"));
     const QString code = codeOnly(source);
     QList<int> lines;
     qsizetype from = 0;
@@ -74,7 +79,9 @@ QList<int> offending(const QString &source)
         if (!view.contains(u"co_await"))
             continue;
         const QString statement = view.toString();
-        if (const auto found = await.match(statement); found.hasMatch() && designated.match(statement).hasMatch())
+        if (const auto found = await.match(statement); found.hasMatch()
+                                                   && (designated.match(statement).hasMatch()
+                                                       || closure.match(statement, found.capturedEnd()).hasMatch()))
             lines << int(QStringView(code).left(view.data() - code.data() + found.capturedStart()).count(u'\n')) + 1;
     }
     return lines;
@@ -121,6 +128,12 @@ private Q_SLOTS:
         QTest::newRow("class value") << "co_await post(path, QJsonObject{{\"a\", 1}});" << false;
         QTest::newRow("in a comment") << "co_await g(); // {.a = 1}\n" << false;
         QTest::newRow("in a string") << "co_await g(QStringLiteral(\"{.a = 1}\"));" << false;
+        QTest::newRow("closure argument") << "co_await write(p, [id] { return post(id); }, done);" << true;
+        QTest::newRow("closure with parameters") << "co_await f([](int a) mutable -> int { return a; });" << true;
+        QTest::newRow("closure named first") << "const auto s = [id] { return post(id); };\nco_await write(p, s);" << false;
+        QTest::newRow("subscript") << "co_await g(list[i]);" << false;
+        QTest::newRow("a closure around the await")
+            << "[](int) { return []() -> Task { co_return f(co_await get()); }; }" << false;
     }
     void scan()
     {

@@ -248,7 +248,11 @@ private Q_SLOTS:
         QTEST(change && change->isVisible() ? change->text() : QString(), "change");
         const std::optional<Refusal> refused = payCheck(form->figures(), form->choice());
         QTEST(refused ? refused->text : QString(), "refusal");
-        QTEST(payBody(form->figures(), form->choice()), "body");
+        // The payment carries its key; the rest is what the table says.
+        QJsonObject sent = payBody(form->figures(), form->choice());
+        const QString key = sent.take(QStringLiteral("clientId")).toString();
+        QVERIFY(key.isEmpty() == sent.isEmpty());
+        QTEST(sent, "body");
         // Nothing due: no way of paying is offered.
         QCOMPARE(form->findChild<QWidget *>("payMethod") != nullptr, form->figures().due >= 1);
     }
@@ -326,7 +330,8 @@ private Q_SLOTS:
         form->submit();
         QVERIFY(done.wait(TestTime::waitMs()));
         QCOMPARE(postCount(t), 1);
-        QVERIFY(!posts(t, "/api/tabs/6/pay").first().json().toObject().contains("clientId"));
+        // The payment carries its key, so a repeat after a lost answer pays once.
+        QVERIFY(!posts(t, "/api/tabs/6/pay").first().json().toObject().value("clientId").toString().isEmpty());
         QCOMPARE(page.toast(), QStringLiteral("Закрыто счетов: 2 · итого ₸ 5 000 · из депозита ₸ 4 000"));
     }
 

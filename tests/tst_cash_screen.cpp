@@ -392,7 +392,8 @@ private Q_SLOTS:
         TestScope t;
         quietNeighbours(t);
         t.backend.on("GET", "/api/shift/current", 200, openShift(QJsonObject{}));
-        t.signIn("CLEANER", {});
+        // Sees the shift's money, may do nothing with it.
+        t.signIn("CLEANER", {"finance:view_expenses"});
         CashScreen screen([](const QString &) {});
         screen.resize(1280, 800);
         screen.show();

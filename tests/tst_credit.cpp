@@ -138,7 +138,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("fails");
         QTest::newRow("empty object") << QByteArray("{}") << false;
         QTest::newRow("debts as text") << QByteArray(R"({"debts":"много","bankStarted":"yes"})") << false;
-        QTest::newRow("left as text") << QByteArray(R"({"credits":[{"id":1,"left":"—","closed":null}]})") << false;
+        // What is left bounds every payment: never guessed as 0.
+        QTest::newRow("left as text") << QByteArray(R"({"credits":[{"id":1,"left":"—","closed":null}]})") << true;
         QTest::newRow("credits not a list") << QByteArray(R"({"credits":{}})") << true;
         QTest::newRow("a credit not an object") << QByteArray(R"({"credits":[5]})") << true;
         QTest::newRow("money with a fraction") << QByteArray(R"({"credits":[{"id":1,"left":10.5}]})") << true;

@@ -442,7 +442,8 @@ private Q_SLOTS:
         form->findChild<QLineEdit *>("invCashComment")->setText(" водителю Ерлану ");
         form->submit();
         QTRY_VERIFY(!d.form<InvoiceCashForm>());
-        const QJsonObject body = t.backend.sent("POST", "/api/invoices/1/cash").first().json().toObject();
+        QJsonObject body = t.backend.sent("POST", "/api/invoices/1/cash").first().json().toObject();
+        QVERIFY(!body.take(QStringLiteral("clientId")).toString().isEmpty());
         QCOMPARE(body, (QJsonObject{{"cash", 0}, {"kaspi", 10000}, {"kaspiFile", "b64-2"}, {"comment", "водителю Ерлану"}}));
         QTRY_COMPARE(d.toastText(), QStringLiteral("Оплачено: Напитки"));
     }

@@ -480,7 +480,8 @@ private Q_SLOTS:
         std::optional<std::optional<QVariant>> outcome;
         QPointer<SheetHost> host = openSheet(button, form, [&outcome](std::optional<QVariant> r) { outcome = r; });
         QCOMPARE(host->context(), home.data());
-        QTest::keyClicks(reason, QStringLiteral("ошибка"));
+        // Typed as the keyboard would (a Cyrillic key has no ASCII code for keyClicks).
+        reason->insert(QStringLiteral("ошибка"));
 
         if (card == QStringLiteral("destroy"))
             delete row.data();

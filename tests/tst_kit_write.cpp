@@ -171,9 +171,11 @@ private Q_SLOTS:
         Gate gate;
         QPointer<Gate> g(&gate);
         int started = 0;
-        auto write = [g, &started] {
+        int ended = 0;
+        const std::function<QCoro::Task<>()> write = [g, &started, &ended]() -> QCoro::Task<> {
             ++started;
-            return gated(g);
+            co_await gated(g);
+            ++ended;
         };
         auto press = [&](int i) -> Press {
             if (held == QStringLiteral("button"))
@@ -206,6 +208,8 @@ private Q_SLOTS:
         }
 
         gate.pass();
+        // A kept look shows nothing: wait for the writes themselves to end.
+        QTRY_COMPARE(ended, writes);
         QTRY_VERIFY(button->isEnabled() && card->isEnabled() && !form->busy());
         startWrite(&window, press(1), write, report);
         QCOMPARE(started, writes + 1);
@@ -286,7 +290,8 @@ private Q_SLOTS:
             form->setResult([] { return QVariant(false); });
         int followed = 0;
         std::optional<bool> outcome;
-        auto run = [&]() -> QCoro::Task<> { outcome = co_await runForm(&window, form, [&followed] { ++followed; }); };
+        const std::function<void()> follow = [&followed] { ++followed; };
+        auto run = [&]() -> QCoro::Task<> { outcome = co_await runForm(&window, form, follow); };
         run();
         QTRY_VERIFY(SheetHost::of(form));
         if (how == QStringLiteral("dismiss"))
@@ -304,7 +309,8 @@ private Q_SLOTS:
         QPointer<SheetForm> form = new SheetForm(QStringLiteral("Форма"), QStringLiteral("Сохранить"));
         int followed = 0;
         std::optional<bool> outcome;
-        auto run = [&]() -> QCoro::Task<> { outcome = co_await runForm(nullptr, form, [&followed] { ++followed; }); };
+        const std::function<void()> follow = [&followed] { ++followed; };
+        auto run = [&]() -> QCoro::Task<> { outcome = co_await runForm(nullptr, form, follow); };
         run();
         QTRY_VERIFY(outcome.has_value());
         QVERIFY(!*outcome);

@@ -175,6 +175,8 @@ private Q_SLOTS:
         openSheetOver<ConfirmDialog>(&o.window)->answer(false);
         QTRY_VERIFY(noSheetOver(&o.window));
         QCOMPARE(o.t.backend.count("POST", "/api/platform/requests/a%2F17"), 0);
+        // The card is held until the question's answer has come back to it.
+        QTRY_VERIFY(o.find<Btn>("approve_a/17")->isEnabled());
         o.find<Btn>("approve_a/17")->click();
         QTRY_VERIFY(openSheetOver<ConfirmDialog>(&o.window));
         openSheetOver<ConfirmDialog>(&o.window)->answer(true);

@@ -299,7 +299,11 @@ private Q_SLOTS:
         }();
         QCOMPARE(posts.size(), 1);
         QCOMPARE(posts[0].path, path);
-        QCOMPARE(posts[0].json().toObject(), body);
+        // Every shift write carries its key; the rest is what the table says.
+        QJsonObject sent = posts[0].json().toObject();
+        if (path == QLatin1String("/api/shift/open") || path == QLatin1String("/api/shift/close"))
+            QVERIFY(!sent.take(QStringLiteral("clientId")).toString().isEmpty());
+        QCOMPARE(sent, body);
         // The write returned on the back end's answer; the shift is re-read after it.
         QVERIFY(waitUntil([&] { return t.backend.count("GET", "/api/shift/current") == reads + 1; }));
     }

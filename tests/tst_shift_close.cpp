@@ -272,7 +272,9 @@ private Q_SLOTS:
         // A second press while sending sends nothing more.
         d.form->submit();
         QTRY_COMPARE(d.closes(), 1);
-        QCOMPARE(d.closeBody(), body);
+        QJsonObject sent = d.closeBody();
+        QVERIFY(!sent.take(QStringLiteral("clientId")).toString().isEmpty());
+        QCOMPARE(sent, body);
         QTRY_VERIFY(Toast::current(&d.window));
         QCOMPARE(Toast::current(&d.window)->text(), QStringLiteral("Смена №42 закрыта, расхождение − ₸ 1 000"));
         // The form is done with: the line stands in its place and another

@@ -92,8 +92,9 @@ private Q_SLOTS:
             << QStringList{"CASH=3000", "rest:POS"} << QStringList{"3 000", "7 000", ""} << even << qint64(10000);
         QTest::newRow("rest button counts as an edit")
             << QStringList{"rest:CASH", "BANK=4000"} << QStringList{"10 000", "4 000", ""} << over << qint64(4000);
-        QTest::newRow("letters and blanks dropped")
-            << QStringList{"CASH=1 2a3"} << QStringList{"123", "9 877", ""} << even << qint64(10000);
+        // Never silently changed: a letter stays in sight, and its field refuses it.
+        QTest::newRow("a letter stays in sight")
+            << QStringList{"CASH=1 2a3"} << QStringList{"12a3", "9 877", ""} << even << qint64(10000);
         QTest::newRow("cleared field is 0 and stays empty")
             << QStringList{"CASH=3000", "CASH="} << QStringList{"", "10 000", ""} << even << qint64(10000);
         QTest::newRow("new total before typing changes no part")
@@ -149,10 +150,10 @@ private Q_SLOTS:
         TestScope scope;
         SplitPay split(10000, kMethods);
         split.show();
+        // Past the limit the figure stays as typed (its field says so) and counts nothing.
         type(split, QStringLiteral("CASH"), QStringLiteral("99999999999999999999"));
-        QCOMPARE(field(split, QStringLiteral("CASH"))->text(), QStringLiteral("999 999 999 999"));
-        QCOMPARE(split.parts().value(QStringLiteral("CASH")), kMaxSplitPart);
-        QCOMPARE(split.findChild<QLabel *>(QStringLiteral("splitLeft"))->text(), money(kMaxSplitPart - 10000));
+        QCOMPARE(field(split, QStringLiteral("CASH"))->text(), QStringLiteral("99 999 999 999 999 999 999"));
+        QCOMPARE(split.parts().value(QStringLiteral("CASH")), 0);
 
         const qint64 huge = std::numeric_limits<qint64>::max();
         SplitPay wild(huge, kMethods, {{"CASH", huge}, {"BANK", huge}});

@@ -494,8 +494,10 @@ private Q_SLOTS:
         QCOMPARE(amount->text(), QStringLiteral("3 000"));
         sheet->submit();
         QTRY_VERIFY(page.noSheet());
-        QCOMPARE(t.backend.sent("POST", "/api/advances/hold").first().json().toObject(),
-                 parse(R"({"employeeId":4,"amount":3000,"how":"WAGE","wageId":411})"));
+        // The write-off carries its key, so a repeat after a lost answer books once.
+        QJsonObject hold = t.backend.sent("POST", "/api/advances/hold").first().json().toObject();
+        QVERIFY(!hold.take(QStringLiteral("clientId")).toString().isEmpty());
+        QCOMPARE(hold, parse(R"({"employeeId":4,"amount":3000,"how":"WAGE","wageId":411})"));
         QCOMPARE(Toast::current(&page.host)->text(), QStringLiteral("Списано ₸\u00A03\u00A0000 · осталось ₸\u00A07\u00A0000"));
     }
 
@@ -607,8 +609,9 @@ private Q_SLOTS:
         child<QLineEdit>(cancel, "advCancelReason")->setText(QStringLiteral("выдал по ошибке"));
         cancel->submit();
         QTRY_VERIFY(!page.sheet<CancelAdvanceSheet>());
-        QCOMPARE(t.backend.sent("POST", "/api/advances/8/cancel").first().json().toObject(),
-                 parse(R"({"reason":"выдал по ошибке"})"));
+        QJsonObject cancelled = t.backend.sent("POST", "/api/advances/8/cancel").first().json().toObject();
+        QVERIFY(!cancelled.take(QStringLiteral("clientId")).toString().isEmpty());
+        QCOMPARE(cancelled, parse(R"({"reason":"выдал по ошибке"})"));
         // Still open, the history shows the advance as cancelled.
         QTRY_VERIFY(!history->findChild<QWidget *>("advCancel_8"));
         QVERIFY(page.sheet<AdvancesHistory>());

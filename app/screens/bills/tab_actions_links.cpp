@@ -53,15 +53,16 @@ QCoro::Task<> TabActions::link(Tab tab)
 
 QCoro::Task<> TabActions::unlink(Tab tab)
 {
-    co_await write(pressFor(tab), [id = tab.id] { return postTabUnlink(id); },
-                   tab.guest + QStringLiteral(" теперь платит сам"));
+    // Named apart from the co_await: GCC 12 destroys a temporary closure inside one twice.
+    const std::function<QCoro::Task<>()> sending = [id = tab.id] { return postTabUnlink(id); };
+    co_await write(pressFor(tab), sending, tab.guest + QStringLiteral(" теперь платит сам"));
 }
 
 QCoro::Task<> TabActions::linkTo(Tab tab, TabSummary other)
 {
     const QStringList ids{other.id};
-    co_await write(pressFor(tab), [id = tab.id, ids] { return postTabLink(id, ids); },
-                   QStringLiteral("Счета связаны — «Оплатил» закроет оба"));
+    const std::function<QCoro::Task<>()> sending = [id = tab.id, ids] { return postTabLink(id, ids); };
+    co_await write(pressFor(tab), sending, QStringLiteral("Счета связаны — «Оплатил» закроет оба"));
 }
 
 QCoro::Task<> TabActions::merge(Tab tab, TabSummary dup)
@@ -92,8 +93,8 @@ QCoro::Task<> TabActions::linkLg(Tab tab, TimeLine line)
 
 QCoro::Task<> TabActions::unlinkLg(Tab tab, TimeLine line)
 {
-    co_await write(pressFor(tab), [id = tab.id, lineId = line.id] { return postLgUnlink(id, lineId); },
-                   QStringLiteral("Отвязано — само больше не свяжется, связать можно вручную"));
+    const std::function<QCoro::Task<>()> sending = [id = tab.id, lineId = line.id] { return postLgUnlink(id, lineId); };
+    co_await write(pressFor(tab), sending, QStringLiteral("Отвязано — само больше не свяжется, связать можно вручную"));
 }
 
 // ---- place changes ----

@@ -207,13 +207,14 @@ QCoro::Task<> showMark(QWidget *context, ShiftPay row, ShiftHistory history)
             co_return;
         if (read)
             break;
-        const ConfirmAnswer again = co_await askConfirm(
-            page, ConfirmAsk{.title = QStringLiteral("Открытые счета не загрузились"),
+        // Named apart from the co_await: GCC 12 destroys a braced aggregate inside one twice.
+        const ConfirmAsk ask{.title = QStringLiteral("Открытые счета не загрузились"),
                              .text = tabs->errorText(),
                              .no = QStringLiteral("Отмена"),
                              .yes = QStringLiteral("Повторить"),
                              .yesKey = QStringLiteral("markBillsRetry"),
-                             .noKey = QStringLiteral("markBillsCancel")});
+                             .noKey = QStringLiteral("markBillsCancel")};
+        const ConfirmAnswer again = co_await askConfirm(page, ask);
         if (!page || !tabs || !again.yes)
             co_return;
     }
