@@ -107,8 +107,11 @@ QString figure(const QString &reader, const QJsonValue &answer)
         return QStringLiteral("%1>%2").arg(hall.moves.first().from).arg(hall.moves.first().to);
     }
     if (reader == QLatin1String("booked pcs")) {
+        // The list is held while its PCs are read: a range-for keeps only the
+        // last temporary of its expression alive, not the list it came from.
+        const BookingList list = BookingList::fromJson(answer);
         QStringList pcs;
-        for (const int pc : BookingList::fromJson(answer).bookings.first().pcs)
+        for (const int pc : list.bookings.first().pcs)
             pcs << QString::number(pc);
         return joined(pcs);
     }
@@ -311,7 +314,7 @@ private Q_SLOTS:
                                             << barBill + R"({"name":"Кола","qty":-2,"price":4503599627370496}]}]})"
                                             << "error:items[0]";
         const QByteArray forecast = R"({"forecast":{"oblTotal":0,"envelopes":0,)";
-        QTest::newRow("per day × days") << "stats" << forecast + R"("perDay":1000,"daysLeft":30}})" << "0,0,0";
+        QTest::newRow("per day × days") << "stats" << forecast + R"("perDay":1000,"daysLeft":30}})" << "0,0,0,0";
         QTest::newRow("per day 10^13 × 10^6 days") << "stats" << forecast + R"("perDay":10000000000000,"daysLeft":1000000}})"
                                                    << "error:forecast";
         QTest::newRow("overdue past the limit") << "stats" << QByteArray(R"({"forecast":{"obligations":[)"
@@ -356,8 +359,11 @@ private Q_SLOTS:
         // Texts that may be numbers show what was sent.
         QTest::newRow("PC and phone as sent") << "method"
                                               << QByteArray(R"({"rows":[{"pc":12,"phone":"+7 701"},{"pc":12.5,"phone":77011234567},)"
-                                                            R"({"pc":9007199254740993,"phone":true}]})")
+                                                            R"({"pc":false,"phone":true}]})")
                                               << "12/+7 701,12.5/77011234567,/;0";
+        // A number past 2^53 has lost digits: the answer is refused before any reader sees it.
+        QTest::newRow("PC past 2^53") << "method" << QByteArray(R"({"rows":[{"pc":9007199254740993,"phone":"+7 701"}]})")
+                                      << "error:число вне допустимого диапазона";
         QTest::newRow("time 12.5") << "recon" << QByteArray(R"({"missing":[{"time":12.5,"amount":0}]})") << "12.5;0";
 
         // The money section reads one way: absent or no number is 0, a number exactly.

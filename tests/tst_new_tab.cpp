@@ -360,7 +360,8 @@ private Q_SLOTS:
     }
 
     // The server knows the phone: "Другой гость — открыть" sends again with
-    // dupOk and the first request's key; "Понятно" keeps the form open.
+    // dupOk; after the refusal that changed body is another write and goes
+    // under a fresh key. "Понятно" keeps the form open.
     void duplicateResend_data()
     {
         QTest::addColumn<bool>("other");
@@ -404,11 +405,21 @@ private Q_SLOTS:
             const QJsonObject second = posts(t).at(1).json().toObject();
             QVERIFY(!first.contains("dupOk"));
             QCOMPARE(second.value("dupOk"), QJsonValue(true));
-            QCOMPARE(second.value("clientId"), first.value("clientId"));
+            QVERIFY(!first.value("clientId").toString().isEmpty());
+            QVERIFY(!second.value("clientId").toString().isEmpty());
+            QVERIFY(second.value("clientId") != first.value("clientId"));
         } else {
             QTRY_COMPARE(o.form->error().value_or(QString()), QStringLiteral("У гостя уже открыт счёт: Арман · ПК 12"));
             QVERIFY(o.form);
             QCOMPARE(posts(t).size(), 1);
+            // The unchanged form sent again after the refusal keeps its key.
+            o.form->submit();
+            QTRY_COMPARE(posts(t).size(), 2);
+            const QJsonObject first = posts(t).at(0).json().toObject();
+            const QJsonObject second = posts(t).at(1).json().toObject();
+            QVERIFY(!second.contains("dupOk"));
+            QVERIFY(!first.value("clientId").toString().isEmpty());
+            QCOMPARE(second.value("clientId"), first.value("clientId"));
         }
     }
 
