@@ -39,7 +39,9 @@ QJsonObject longShift()
                             {"openingCash", 20000}, {"expectedCash", 70000}, {"countedCash", 69500}, {"diff", -500}};
     return {{"shift", shift},
             {"summary", QJsonObject{{"byMethod", QJsonObject{{"BANK", 30000}, {"POS", 10000}, {"FREEDOM", 0}}},
-                                    {"expensesTotal", 12000}, {"withdrawals", 0}, {"collections", 50000}}},
+                                    {"expensesTotal", 12000}, {"withdrawals", 0}, {"collections", 50000},
+                                    {"barCount", 0}, {"pcTotal", 0}}},
+            {"topups", QJsonObject{{"count", 0}, {"total", 0}}},
             {"income", 90000}, {"cashNet", 38000}, {"canProfit", true}, {"loungePct", 30},
             {"expenses", QJsonArray{QJsonObject{{"label", "Вода"}, {"amount", 12000}}}},
             {"products", products}, {"ops", ops}};

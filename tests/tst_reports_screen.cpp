@@ -45,7 +45,10 @@ QJsonObject shiftReport(const QJsonValue &shift)
              QJsonObject{{"byMethod", QJsonObject{{"BANK", 3000}, {"POS", 1000}, {"FREEDOM", 0}}},
                          {"expensesTotal", 0},
                          {"withdrawals", 0},
-                         {"collections", 0}}},
+                         {"collections", 0},
+                         {"barCount", 0},
+                         {"pcTotal", 0}}},
+            {"topups", QJsonObject{{"count", 0}, {"total", 0}}},
             {"income", 9000},
             {"cashNet", 5000},
             {"products", QJsonArray{QJsonObject{{"name", "Cola"}, {"qty", 2}, {"revenue", 1000}, {"type", "fridge"}}}}};

@@ -440,8 +440,9 @@ private Q_SLOTS:
         QTRY_VERIFY(docs->findChild<QWidget *>("docAdd_1"));
         QCOMPARE(docs->findChild<QLabel *>("docLine_1")->text(), QStringLiteral("нет"));
         QTRY_COMPARE(toastText(docs), QStringLiteral("Документ убран"));
-        // The failure stays until the next save starts.
-        QCOMPARE(o.error(), QStringLiteral("Недостаточно прав"));
+        // The press on the slot is the user's change in the sheet: the
+        // earlier refusal's message went with it.
+        QCOMPARE(o.error(), QString());
     }
 
     void openByIdReadsAfresh()

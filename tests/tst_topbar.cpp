@@ -362,14 +362,19 @@ private Q_SLOTS:
         form->submit();
         QTRY_COMPARE(form->error().value_or(QString()), QStringLiteral("Неверный текущий пароль"));
         QCOMPARE(form->findChild<QLineEdit *>("pwdNext")->text(), QStringLiteral(" newpass22 "));
-        const QJsonObject first = b.t.backend.requests.last().json().toObject();
+        const QString route = QStringLiteral("/api/employees/me/password");
+        // A write that went through makes the navigation ask its counts
+        // again: the password's own requests are read by their route.
+        QCOMPARE(b.t.backend.sent("POST", route).size(), 1);
+        const QJsonObject first = b.t.backend.sent("POST", route).last().json().toObject();
         QCOMPARE(first["current"].toString(), QStringLiteral("old pass1"));
         QCOMPARE(first["next"].toString(), QStringLiteral(" newpass22 "));
 
         b.t.backend.on("POST", "/api/employees/me/password", 200, QJsonObject{});
         form->submit();
         QTRY_VERIFY(SheetHost::openOver(&b.window).isEmpty());
-        const QJsonObject second = b.t.backend.requests.last().json().toObject();
+        QCOMPARE(b.t.backend.sent("POST", route).size(), 2);
+        const QJsonObject second = b.t.backend.sent("POST", route).last().json().toObject();
         QCOMPARE(second["clientId"], first["clientId"]);
         QVERIFY(Toast::current(&b.window));
         QCOMPARE(Toast::current(&b.window)->text(), QStringLiteral("Пароль изменён. Используйте его при следующем входе"));
