@@ -247,32 +247,42 @@ struct ClockCase {
     QJsonObject answer;
     std::function<QWidget *(QWidget *)> make;
     std::function<QString(QWidget *)> read;
+    // The page shows what it read, where it can be seen: a text read before
+    // may be the one it had with nothing read yet.
+    std::function<bool(QWidget *)> ready;
 };
+
+QLabel *callWhen(QWidget *page) { return page->findChild<QLabel *>("callWhen_c1"); }
 
 const QHash<QString, ClockCase> &clockCases()
 {
     static const QHash<QString, ClockCase> table{
         {"booking late",
          {"/api/bookings", bookingAt(kT0), [](QWidget *host) { return new BookingsScreen(host); },
-          [](QWidget *page) { return statValue(page, "bkStats", 2); }}},
+          [](QWidget *page) { return statValue(page, "bkStats", 2); },
+          [](QWidget *) { return bookingsProvider().hasValue(); }}},
         {"booking soon",
          {"/api/bookings", bookingAt(kT0.addSecs(31 * 60)), [](QWidget *host) { return new BookingsScreen(host); },
-          [](QWidget *page) { return statValue(page, "bkStats", 1); }}},
+          [](QWidget *page) { return statValue(page, "bkStats", 1); },
+          [](QWidget *) { return bookingsProvider().hasValue(); }}},
         {"call age",
          {"/api/calls", callAt(kT0), [](QWidget *host) { return new CallsScreen(host); },
           [](QWidget *page) {
-              auto *when = page->findChild<QLabel *>("callWhen_c1");
+              auto *when = callWhen(page);
               return when ? when->text().section(QStringLiteral(" · "), 1) : QString();
-          }}},
+          },
+          [](QWidget *page) { return callWhen(page) && callWhen(page)->isVisible(); }}},
         {"call today",
          {"/api/calls", callAt(kT0.addSecs(8 * 3600 + 59 * 60)), [](QWidget *host) { return new CallsScreen(host); },
-          [](QWidget *page) { return statValue(page, "callsStats", 1); }}},
+          [](QWidget *page) { return statValue(page, "callsStats", 1); },
+          [](QWidget *) { return callsProvider().hasValue(); }}},
         {"round re-alarm",
          {"/api/hall", roundDue(), [](QWidget *host) { return new HallScreen(host); },
           [](QWidget *page) {
               const auto &last = static_cast<HallScreen *>(page)->signalState().lastRound;
               return last ? iso(*last) : QString();
-          }}},
+          },
+          [](QWidget *) { return hallProvider().hasValue(); }}},
     };
     return table;
 }
@@ -488,7 +498,7 @@ private Q_SLOTS:
         column->addWidget(w);
         host.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host));
-        QVERIFY(waitUntil([&] { return c.read(w) == before; }));
+        QVERIFY(waitUntil([&] { return c.ready(w) && c.read(w) == before; }));
         QVERIFY(clock.running());
         const int reads = t.backend.count("GET", c.path);
 

@@ -406,9 +406,10 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return app.findChild<HomeShell *>() != nullptr; }));
         auto *tasks = app.findChild<NavItem *>("nav_tasks");
         QVERIFY(tasks);
+        // The tasks the demo keeps that still wait: six to do, one to check.
         QVERIFY(waitUntil([&] {
             auto *pill = tasks->findChild<CountPill *>("navBadge_tasks");
-            return pill && pill->isVisible() && pill->text() == QStringLiteral("99+");
+            return pill && pill->isVisible() && pill->text() == QStringLiteral("7");
         }, 15000));
         auto *lounge = app.findChild<NavItem *>("nav_lounge");
         QVERIFY(lounge);

@@ -1,8 +1,9 @@
 // The tasks page against a scripted back end: the default chip and its
 // counts, the cards' labels and buttons, the task form (every key sent,
 // nulls included, the date kept when untouched, the key kept across a
-// failure), accept, return and cancel, the checklist and the history; and
-// against the demo club, a big task set, marked and accepted.
+// failure for the same values, other values asked about first), accept,
+// return and cancel, the checklist and the history; and against the demo
+// club, a big task set, marked and accepted.
 
 #include <QComboBox>
 #include <QLabel>
@@ -23,6 +24,7 @@
 #include "support/demo_call.h"
 #include "support/demo_scope.h"
 #include "support/test_scope.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/form_fields.h"
 #include "widgets/lazy_grid.h"
 #include "widgets/page_tabs.h"
@@ -157,15 +159,29 @@ private Q_SLOTS:
         QCOMPARE(first.value("needCheck"), QJsonValue(false));
         QCOMPARE(first.value("clientId").toString().size(), 16);
 
-        // A retry carries the same key, with what was changed since.
+        // A retry of the same values carries the same key.
+        form->submit();
+        QVERIFY(waitUntil([&] { return t.backend.count("POST", "/api/tasks") == 2 && !form->busy(); }));
+        QCOMPARE(t.backend.sent("POST", "/api/tasks").last().json().toObject(), first);
+
+        // Other values while the last answer is unknown (a 5xx) are not sent
+        // unasked; on yes they go as another write, under a fresh key.
         t.backend.on("POST", "/api/tasks", 200, QJsonObject{});
         who->setCurrentIndex(2);
         form->setDue(QStringLiteral("2025-03-07"));
         form->findChild<WrapCheck *>("taskBig")->setChecked(true);
         form->submit();
+        QVERIFY(waitUntil([&] { return openSheetOver<ConfirmDialog>(&p.screen) != nullptr; }));
+        QCOMPARE(t.backend.count("POST", "/api/tasks"), 2);
+        auto *yes = openSheetOver<ConfirmDialog>(&p.screen)->findChild<QAbstractButton *>("anewYes");
+        QVERIFY(yes);
+        yes->click();
         QVERIFY(waitUntil([&] { return noSheetOver(&p.screen); }));
+        QCOMPARE(t.backend.count("POST", "/api/tasks"), 3);
         const QJsonObject second = t.backend.sent("POST", "/api/tasks").last().json().toObject();
-        QCOMPARE(second.value("clientId"), first.value("clientId"));
+        QCOMPARE(second.value("clientId").toString().size(), 16);
+        QVERIFY(second.value("clientId") != first.value("clientId"));
+        QCOMPARE(second.value("text").toString(), QStringLiteral("Протереть ПК"));
         QCOMPARE(second.value("assigneeId").toInteger(), 5);
         QCOMPARE(second.value("dueDate").toString(), QStringLiteral("2025-03-07"));
         QCOMPARE(second.value("needCheck"), QJsonValue(true));
@@ -271,7 +287,11 @@ private Q_SLOTS:
         field->setText(QStringLiteral("  abc  "));
         press(&p.screen, "checkAdd");
         QVERIFY(waitUntil([&] { return field->text().isEmpty(); }));
-        QCOMPARE(t.backend.sent("POST", "/api/tasks/checklist").last().json().toObject(), (QJsonObject{{"text", "abc"}}));
+        // The post carries its own key so that a repeat is not added twice.
+        QJsonObject added = t.backend.sent("POST", "/api/tasks/checklist").last().json().toObject();
+        QVERIFY(!added.value("clientId").toString().isEmpty());
+        added.remove("clientId");
+        QCOMPARE(added, (QJsonObject{{"text", "abc"}}));
 
         press(&p.screen, "checkDel_1");
         QVERIFY(waitUntil([&] { return openSheetOver<CheckDeleteForm>(&p.screen) != nullptr; }));
