@@ -483,7 +483,6 @@ private Q_SLOTS:
         QFETCH(QString, before);
         QFETCH(QString, after);
         QFETCH(QString, again);
-        Q_UNUSED(again) // the catch-up on showing again is not yet asserted
         const ClockCase &c = clockCases()[page];
         TestScope t;
         t.signIn("OWNER");
@@ -514,6 +513,7 @@ private Q_SLOTS:
         QCOMPARE(c.read(w), after);
         host.show();
         QVERIFY(waitUntil([&] { return clock.running(); }));
+        QVERIFY(waitUntil([&] { return c.read(w) == again; }));
         clock.setNow({});
     }
 
