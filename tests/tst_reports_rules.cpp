@@ -214,6 +214,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("drinkNote");
         QTest::newRow("no percentage") << 0.0 << false << false << qint64(0) << qint64(0) << "себестоимость не считается";
         QTest::newRow("30 %") << 30.0 << false << true << qint64(300 + 60) << qint64(1200) << "≈ " + money(700) + " · 70%";
+        // No figure comes of a percentage past any club's: its cost is not known.
+        QTest::newRow("a percentage past money") << 1e300 << false << false << qint64(0) << qint64(0)
+                                                 << "себестоимость не считается";
         QTest::newRow("own cost without a percentage") << 0.0 << true << true << qint64(250) << qint64(1000)
                                                        << "себест. " + money(250) + " · прибыль " + money(750) + " · 75%";
     }

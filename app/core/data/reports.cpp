@@ -9,6 +9,7 @@
 #include "core/data/roles.h"
 #include "core/formats.h"
 #include "core/json_reader.h"
+#include "core/numbers.h"
 #include "core/scope.h"
 #include "core/theme.h"
 
@@ -380,12 +381,24 @@ QString pct(qint64 part, qint64 base)
     return QString::number(roundDiv(part * 100, base));
 }
 
+namespace {
+// pct % of amount to the nearest tenge; none past what money can be (a
+// percentage no club has would otherwise round to an unspecified figure).
+std::optional<qint64> shareOf(qint64 amount, double pct)
+{
+    const double share = double(amount) * pct / 100.0;
+    if (!std::isfinite(share) || std::abs(share) > double(kMaxExactInteger))
+        return std::nullopt;
+    return std::llround(share);
+}
+} // namespace
+
 std::optional<qint64> loungeCost(const ReportProduct &product, double loungePct)
 {
     if (product.own)
         return product.cost;
     if (loungePct > 0)
-        return std::llround(double(product.revenue) * loungePct / 100.0);
+        return shareOf(product.revenue, loungePct);
     return std::nullopt;
 }
 
@@ -417,9 +430,11 @@ QString profitPart(const ReportProduct &p, double loungePct, bool canProfit)
     if (p.fridge() || p.own)
         return QStringLiteral("себест. ") + money(p.cost) + QStringLiteral(" · прибыль ") + money(p.revenue - p.cost)
                + QStringLiteral(" · ") + pct(p.revenue - p.cost, p.revenue) + QLatin1Char('%');
-    if (loungePct > 0)
-        return QStringLiteral("≈ ") + money(qint64(std::llround(double(p.revenue) * (100 - loungePct) / 100.0)))
-               + QStringLiteral(" · ") + QString::number(100 - loungePct) + QLatin1Char('%');
+    if (loungePct > 0) {
+        if (const std::optional<qint64> profit = shareOf(p.revenue, 100 - loungePct))
+            return QStringLiteral("≈ ") + money(*profit) + QStringLiteral(" · ") + QString::number(100 - loungePct)
+                   + QLatin1Char('%');
+    }
     return QStringLiteral("себестоимость не считается");
 }
 
