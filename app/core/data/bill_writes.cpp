@@ -353,6 +353,14 @@ std::optional<Refusal> payCheck(const PayFigures &f, const PayChoice &c)
     return std::nullopt;
 }
 
+qint64 splitChange(const PayFigures &f, const PayChoice &c)
+{
+    qint64 booked = 0;
+    for (const QJsonValue &part : payBody(f, c).value(QStringLiteral("split")).toObject())
+        booked += part.toInteger();
+    return booked == f.due ? c.typed() - booked : 0;
+}
+
 QJsonObject payBody(const PayFigures &f, const PayChoice &c)
 {
     // Nothing due: no method was offered.

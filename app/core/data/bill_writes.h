@@ -189,6 +189,9 @@ struct PayChoice {
 // Fields: received, split.
 std::optional<Refusal> payCheck(const PayFigures &f, const PayChoice &c);
 QJsonObject payBody(const PayFigures &f, const PayChoice &c);
+// The change a split gives in cash: what was typed above its parts as the
+// body books them, once they cover what is due; 0 otherwise.
+qint64 splitChange(const PayFigures &f, const PayChoice &c);
 QCoro::Task<PayAnswer> postPay(QString tabId, PayFigures f, PayChoice c);
 
 // ---- closed bills back to open ----

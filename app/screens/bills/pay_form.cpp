@@ -217,15 +217,10 @@ void PayForm::sync()
         _change->setText(received > _f.due ? QStringLiteral("Сдача: ") + money(received - _f.due) : QString());
         _change->setVisible(received > _f.due);
         const qint64 typed = _c.typed();
-        // The change a split gives: what was typed above the parts as booked.
-        qint64 booked = 0;
-        for (const QJsonValue &part : payBody(_f, _c).value(QStringLiteral("split")).toObject())
-            booked += part.toInteger();
-        const qint64 splitChange = booked == _f.due ? typed - booked : 0;
+        const qint64 change = splitChange(_f, _c);
         _typed->setText(QStringLiteral("Набрано ") + money(typed) + QStringLiteral(" из ") + money(_f.due)
-                        + (splitChange > 0 ? QStringLiteral(" · сдача наличными ") + money(splitChange) : QString()));
-        setTextStyle(_typed,
-                     Tl::Text::label.withColor(typed == _f.due || splitChange > 0 ? Tl::green : Tl::muted));
+                        + (change > 0 ? QStringLiteral(" · сдача наличными ") + money(change) : QString()));
+        setTextStyle(_typed, Tl::Text::label.withColor(typed == _f.due || change > 0 ? Tl::green : Tl::muted));
     }
     if (_restChips)
         _restChips->setSelected(_c.keepDeposit ? QStringLiteral("keep") : QStringLiteral("back"));
