@@ -298,6 +298,39 @@ private Q_SLOTS:
         QVERIFY(!out.message.isEmpty());
     }
 
+    // The same answers to a write: the back end took it, so the call stands
+    // and says nothing (an error would invite a repeat that books twice).
+    void unreadableAnswerToAWriteStands_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("keyed");
+        QTest::newRow("past 2^53") << QByteArray(R"({"left":9007199254740993})") << false;
+        QTest::newRow("past 2^53, keyed") << QByteArray(R"({"left":9007199254740993})") << true;
+        QTest::newRow("html, keyed") << QByteArray("<html>ok</html>") << true;
+        QTest::newRow("key given twice") << QByteArray(R"({"total":1,"total":2})") << false;
+    }
+    void unreadableAnswerToAWriteStands()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, keyed);
+        TestScope t;
+        t.backend.onRaw("POST", QStringLiteral("/api/thing"), 200, body);
+        QJsonObject sent{{"amount", 1000}};
+        if (keyed)
+            sent.insert("clientId", "k1");
+        const Outcome out = run(t.api->post(QStringLiteral("/api/thing"), QJsonValue(sent)));
+        QVERIFY2(out.ok, qPrintable(out.message));
+        QVERIFY(out.value.isUndefined());
+        if (keyed) {
+            // Booked: the same key with other values is another write, sent at once.
+            sent.insert("amount", 2000);
+            QVERIFY(run(t.api->post(QStringLiteral("/api/thing"), QJsonValue(sent))).ok);
+            const auto posts = t.backend.sent("POST", "/api/thing");
+            QCOMPARE(posts.size(), 2);
+            QVERIFY(posts[1].json()["clientId"] != posts[0].json()["clientId"]);
+        }
+    }
+
     void codeOfWrongTypeIsTypeError()
     {
         ApiError e(QStringLiteral("x"), 400, QJsonObject{{QStringLiteral("code"), 7}});

@@ -14,6 +14,8 @@
 
 #include "core/data/bar.h"
 #include "core/data/bar_sale.h"
+#include "core/errors.h"
+#include "core/formats.h"
 #include "core/json_reader.h"
 #include "core/settings.h"
 #include "screens/bar/bar_cart.h"
@@ -21,6 +23,7 @@
 #include "screens/bar/bar_screen.h"
 #include "screens/bar/bar_showcase.h"
 #include "screens/frame/section_screen.h"
+#include "support/booker.h"
 #include "support/test_scope.h"
 #include "support/toast_text.h"
 #include "widgets/btn.h"
@@ -395,6 +398,62 @@ private Q_SLOTS:
         click(bar.screen, "barSubmit");
         QTRY_COMPARE(t.backend.count("POST", "/api/bar/sales"), 3);
         QCOMPARE(bodyOf(t, "/api/bar/sales", 2)["clientId"].toString(), renewed);
+    }
+
+    // The answer to a sale was lost (booked, then the connection closed).
+    // The same cart again books once and toasts it; a cart changed since
+    // asks first, books nothing on «Не отправлять» and keeps the cart, and
+    // books the new cart only on «Отправить ещё раз».
+    void saleAnswerLost_data()
+    {
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<bool>("sendAnew");
+        QTest::addColumn<int>("booked");
+        QTest::addColumn<QString>("toast");
+        const QString sold = QStringLiteral(" проведена · пробейте её в Langame");
+        QTest::newRow("same cart") << false << false << 1 << QStringLiteral("Продажа на ") + money(qint64(600)) + sold;
+        QTest::newRow("changed, kept the first") << true << false << 1 << QString();
+        QTest::newRow("changed, sent anew") << true << true << 2 << QStringLiteral("Продажа на ") + money(qint64(1050)) + sold;
+    }
+    void saleAnswerLost()
+    {
+        QFETCH(bool, changed);
+        QFETCH(bool, sendAnew);
+        QFETCH(int, booked);
+        QFETCH(QString, toast);
+        TestScope t;
+        t.signIn("CASHIER");
+        Booker booker;
+        booker.serve(t.backend, "/api/bar/sales", R"({"id":1})");
+        Bar bar = openBar(t);
+        click(bar.screen, "product_2");
+        booker.dropNext = true;
+        click(bar.screen, "barSubmit");
+        QVERIFY(waitUntil([&] { return !bar.screen->cart()->busy() && t.backend.count("POST", "/api/bar/sales") == 1; }));
+        QCOMPARE(toastText(bar.screen), ApiError::noConnectionText());
+        QCOMPARE(booker.booked, 1);
+
+        if (changed)
+            click(bar.screen, "product_4");
+        click(bar.screen, "barSubmit");
+        if (changed) {
+            ConfirmDialog *ask = nullptr;
+            QVERIFY(waitUntil([&] { return (ask = openSheetOver<ConfirmDialog>(bar.window.get())) != nullptr; }));
+            QCOMPARE(t.backend.count("POST", "/api/bar/sales"), 1); // nothing sent before the answer
+            ask->answer(sendAnew);
+        }
+        QVERIFY(waitUntil([&] { return !bar.screen->cart()->busy() && !openSheetOver<ConfirmDialog>(bar.window.get()); }));
+        QCOMPARE(booker.booked, booked);
+        if (toast.isEmpty()) {
+            // Nothing was sent: the cart stays as it was changed, and no
+            // toast claims a sale.
+            QCOMPARE(t.backend.count("POST", "/api/bar/sales"), 1);
+            QCOMPARE(bar.screen->cart()->cart().lines().size(), 2);
+            QVERIFY(!toastText(bar.screen).startsWith(QStringLiteral("Продажа")));
+        } else {
+            QVERIFY(waitUntil([&] { return bar.screen->cart()->cart().isEmpty(); }));
+            QCOMPARE(toastText(bar.screen), toast);
+        }
     }
 
     // While a submit runs a second one sends nothing.

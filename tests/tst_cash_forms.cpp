@@ -17,6 +17,7 @@
 #include "core/shift.h"
 #include "screens/cash/cash_op_sheet.h"
 #include "screens/cash/open_shift_view.h"
+#include "support/booker.h"
 #include "support/test_scope.h"
 #include "support/sheet_page.h"
 #include "widgets/confirm_dialog.h"
@@ -46,34 +47,6 @@ AllowedOp opOf(const QJsonObject &op)
 {
     return ShiftState::fromJson(QJsonObject{{"allowedOps", QJsonArray{op}}}).allowedOps.value(0);
 }
-
-// A back end that books each write key once (the first answer replayed)
-// and can lose the answer of the next write: booked, then the connection
-// closes. It refuses a key sent again with another body, as the demo does.
-struct Booker {
-    QHash<QString, QByteArray> bodies; // key → the body without it
-    int booked = 0;
-    bool dropNext = false;
-    void serve(FakeBackend &backend, const QString &path, const QByteArray &answer)
-    {
-        backend.onHandler("POST", path, [this, answer](const FakeBackend::Request &r) {
-            QJsonObject body = r.json().toObject();
-            const QString key = body.take("clientId").toString();
-            const QByteArray print = QJsonDocument(body).toJson(QJsonDocument::Compact);
-            FakeBackend::Answer a;
-            a.body = answer;
-            if (bodies.contains(key) && bodies.value(key) != print)
-                return FakeBackend::Answer{422, R"({"message":"Этот ключ записи уже использован с другими значениями"})"};
-            if (!bodies.contains(key)) {
-                bodies.insert(key, print);
-                ++booked;
-            }
-            if (std::exchange(dropNext, false))
-                a.mode = FakeBackend::Answer::Mode::Drop;
-            return a;
-        });
-    }
-};
 
 void pressEnter(QWidget *w)
 {

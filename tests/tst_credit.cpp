@@ -19,6 +19,7 @@
 #include "screens/credit/credit_sheets.h"
 #include "screens/credit/loan.h"
 #include "support/sheet_page.h"
+#include "support/booker.h"
 #include "support/test_scope.h"
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
@@ -469,13 +470,57 @@ private Q_SLOTS:
         child<Btn>(screen->loan("4"), "crClose_4")->click();
         QTRY_COMPARE(t.backend.count("POST", "/api/credits/4/close"), 1);
         QVERIFY(page.noSheet());
-        QVERIFY(t.backend.sent("POST", "/api/credits/4/close").first().body.isEmpty());
+        // Its body is its key alone: a close pressed again after a lost answer is the same write.
+        const QJsonObject body = t.backend.sent("POST", "/api/credits/4/close").first().json().toObject();
+        QCOMPARE(body.keys(), QStringList{"clientId"});
+        QCOMPARE(body.value("clientId").toString().size(), 16);
         if (status == 200) {
             QTRY_VERIFY(t.backend.count("GET", "/api/credits") > reads);
         } else {
             QTRY_VERIFY(Toast::current(&page.host) && Toast::current(&page.host)->text() == "Кредит ещё не выплачен");
             QCOMPARE(t.backend.count("GET", "/api/credits"), reads);
         }
+    }
+
+    // «Закрыть кредит» pressed twice in one turn of the event loop posts
+    // once; pressed again after an answer that never came, it sends the same
+    // key (the back end answers it as the first), and after a booked close
+    // the next one is another write.
+    void closeOnce()
+    {
+        TestScope t;
+        t.signIn(QStringLiteral("OWNER"));
+        t.backend.on("GET", "/api/credits", 200, parse(kCredits));
+        Booker booker;
+        booker.serve(t.backend, "/api/credits/4/close", "{}");
+        SheetPage page;
+        auto *screen = new CreditScreen(&page.host);
+        screen->resize(page.host.size());
+        screen->show();
+        QTRY_VERIFY(screen->loan("4"));
+        const auto press = [&] {
+            Btn *close = child<Btn>(screen->loan("4"), "crClose_4");
+            QVERIFY(close);
+            close->click();
+        };
+        booker.dropNext = true;
+        press();
+        press();
+        QVERIFY(waitUntil([&] { return Toast::current(&page.host) != nullptr; }));
+        QCOMPARE(Toast::current(&page.host)->text(), ApiError::noConnectionText());
+        QCOMPARE(t.backend.count("POST", "/api/credits/4/close"), 1);
+
+        const int reads = t.backend.count("GET", "/api/credits");
+        QTRY_VERIFY(screen->loan("4"));
+        press();
+        QTRY_VERIFY(t.backend.count("GET", "/api/credits") > reads);
+        QTRY_VERIFY(screen->loan("4"));
+        press();
+        QTRY_COMPARE(t.backend.count("POST", "/api/credits/4/close"), 3);
+        const auto sent = t.backend.sent("POST", "/api/credits/4/close");
+        QCOMPARE(sent[1].json()["clientId"], sent[0].json()["clientId"]);
+        QVERIFY(sent[2].json()["clientId"] != sent[0].json()["clientId"]);
+        QCOMPARE(booker.booked, 2);
     }
 
     // The page's buttons open their sheets, and the sheets leave again.

@@ -357,6 +357,9 @@ private Q_SLOTS:
             << QJsonObject{{"type", "owner"}, {"treat", false}, {"kind", "cash"}, {"whoId", 1}, {"note", "на хоз. нужды"}};
         QTest::newRow("credit payment") << qint64(1) << "/api/credits/1/pay" << QJsonObject{{"wallet", "kaspi"}};
         QTest::newRow("advance") << qint64(1) << "/api/advances" << QJsonObject{{"employeeId", 5}, {"method", "CASH"}};
+        // Written off twice once, when the repeat carried no key.
+        QTest::newRow("advance write-off")
+            << qint64(1) << "/api/advances/hold" << QJsonObject{{"employeeId", 5}, {"how", "RETURNED"}};
         QTest::newRow("owner-out")
             << qint64(1) << "/api/reports/owner-outs"
             << QJsonObject{{"method", "BANK"}, {"note", "сдал в банк"},
@@ -429,6 +432,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("what");
         QTest::newRow("bill payment") << "bill";
         QTest::newRow("advance cancel") << "cancel";
+        QTest::newRow("credit close") << "close";
     }
     void repeatAfterLostAnswerGetsTheFirstAnswer()
     {
@@ -442,6 +446,9 @@ private Q_SLOTS:
             QVERIFY(!bills.open.isEmpty());
             path = "/api/tabs/" + pathSeg(bills.open.first().id) + "/pay";
             body["method"] = "BANK";
+        } else if (what == "close") {
+            as(demo, 1);
+            path = "/api/credits/4/close"; // repaid, not closed yet
         } else {
             as(demo, 1);
             QCOMPARE(call(*demo.api, "POST", "/api/advances",

@@ -21,6 +21,7 @@
 #include "core/data/bills.h"
 #include "core/data/wages.h"
 #include "core/api.h"
+#include "core/errors.h"
 #include "core/motion.h"
 #include "core/platform.h"
 #include "core/session.h"
@@ -34,6 +35,7 @@
 #include "support/records.h"
 #include "support/demo_call.h"
 #include "support/demo_scope.h"
+#include "support/booker.h"
 #include "support/test_scope.h"
 #include "widgets/btn.h"
 #include "widgets/celebrate.h"
@@ -302,6 +304,60 @@ private Q_SLOTS:
         // Marking or ticking clears the line; the next press checks again.
         d.find<QCheckBox>("check_expenses")->setChecked(false);
         QVERIFY(!d.form->error());
+    }
+
+    // The answer to the close was lost (booked, then the connection closed).
+    // The same count again closes once and says so; another count asks
+    // first and closes nothing more unless sent anew.
+    void closeAnswerLost_data()
+    {
+        QTest::addColumn<QString>("recounted"); // empty: the same count
+        QTest::addColumn<bool>("sendAnew");
+        QTest::addColumn<int>("booked");
+        QTest::newRow("same count") << QString() << false << 1;
+        QTest::newRow("another count, kept the first") << "19000" << false << 1;
+        QTest::newRow("another count, sent anew") << "19000" << true << 2;
+    }
+    void closeAnswerLost()
+    {
+        QFETCH(QString, recounted);
+        QFETCH(bool, sendAnew);
+        QFETCH(int, booked);
+        Desk d(QStringLiteral("OWNER"));
+        QVERIFY(d.ready());
+        Booker booker;
+        booker.serve(d.t.backend, "/api/shift/close", R"({"diff":-1000,"number":42})");
+        QVERIFY(d.press("tabStay_101"));
+        d.tickAll();
+        d.type("countedCash", "20000");
+        booker.dropNext = true;
+        QCOMPARE(d.attempt(), QString());
+        QTRY_VERIFY(!d.form->busy());
+        QCOMPARE(d.form->error().value_or(QString()), ApiError::noConnectionText());
+        QCOMPARE(booker.booked, 1);
+
+        if (!recounted.isEmpty()) {
+            d.type("countedCash", recounted);
+            d.type("closeWhy", "сдача гостю");
+        }
+        QCOMPARE(d.attempt(), QString());
+        if (!recounted.isEmpty()) {
+            ConfirmDialog *ask = nullptr;
+            QVERIFY(waitUntil([&] { return (ask = openSheetOver<ConfirmDialog>(&d.window)) != nullptr; }));
+            QCOMPARE(d.closes(), 1); // nothing sent before the answer
+            ask->answer(sendAnew);
+        }
+        QVERIFY(waitUntil([&] { return !openSheetOver<ConfirmDialog>(&d.window) && (!d.form || !d.form->busy()); }));
+        QCOMPARE(booker.booked, booked);
+        if (recounted.isEmpty() || sendAnew) {
+            QTRY_VERIFY(Toast::current(&d.window));
+            QCOMPARE(Toast::current(&d.window)->text(), QStringLiteral("Смена №42 закрыта, расхождение −\u00A0₸\u00A01\u00A0000"));
+        } else {
+            QCOMPARE(d.closes(), 1);
+            QVERIFY(!d.form->error());
+            QCOMPARE(d.find<QLineEdit>("countedCash")->text(), QStringLiteral("19 000"));
+            QVERIFY(d.find<QPushButton>("closeShift")->isVisible());
+        }
     }
 
     void checklistMayBeOptional()

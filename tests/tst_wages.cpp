@@ -283,7 +283,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::newRow("some left") << std::optional<qint64>(2000) << "Списано ₸\u00A01\u00A0000 · осталось ₸\u00A02\u00A0000";
         QTest::newRow("none left") << std::optional<qint64>(0) << "Списано ₸\u00A01\u00A0000 · аванс погашен ✓";
-        QTest::newRow("answer silent") << std::optional<qint64>() << "Списано ₸\u00A01\u00A0000 · аванс погашен ✓";
+        // What is left is not known: only what was written off is said.
+        QTest::newRow("answer silent") << std::optional<qint64>() << "Списано ₸\u00A01\u00A0000";
     }
     void writeOffToast()
     {

@@ -512,6 +512,9 @@ private Q_SLOTS:
         QTest::newRow("1500.5") << QByteArray(R"({"left":1500.5})") << std::optional<qint64>();
         QTest::newRow("-0.5") << QByteArray(R"({"left":-0.5})") << std::optional<qint64>();
         QTest::newRow("as text") << QByteArray(R"({"left":"7000"})") << std::optional<qint64>();
+        // Past what the client reads exactly: booked all the same, left untold.
+        QTest::newRow("past 2^53") << QByteArray(R"({"left":9007199254740993})") << std::optional<qint64>();
+        QTest::newRow("not JSON") << QByteArray("<html>ok</html>") << std::optional<qint64>();
     }
     void holdAnswer()
     {

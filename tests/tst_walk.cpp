@@ -2,9 +2,12 @@
 // demo club: every role signs in through the sign-in screens, opens every
 // section its frame offers and every sheet, menu and page its controls open,
 // and closes each by its own cancel and by Esc, at the desk's width and a
-// phone's, with reads that fail and reads that never answer. A crash, a
+// phone's, with reads that fail and reads that never answer. A control that
+// writes on its tap is also pressed twice in one turn of the event loop
+// where reads pass: it must write no more than one press does. A crash, a
 // sanitizer report, a fault the app's watch would send, a control that does
-// not close or a page that never settles fails it.
+// not close, a page that never settles or a double press that writes twice
+// fails it.
 //
 // ctest runs one entry per role and way (tests/CMakeLists.txt), side by
 // side. WALK_SLOWEST=n lists the n slowest steps (5 by default);

@@ -22,6 +22,7 @@
 #include "core/formats.h"
 #include "core/json_text.h"
 #include "core/numbers.h"
+#include "core/watch.h"
 
 QString pathSeg(const QString &value)
 {
@@ -252,6 +253,21 @@ std::optional<QString> badSegment(const QString &path)
 }
 } // namespace
 
+namespace {
+// The answer to a write the back end took (2xx). One that cannot be read is
+// reported and taken as saying nothing: the write stands, and an error would
+// invite a repeat that books it twice.
+QJsonValue bookedAnswer(const QByteArray &bytes, const QString &path)
+{
+    try {
+        return Api::decodeBody(bytes);
+    } catch (const FormatError &) {
+        Watch::caught(std::current_exception(), QStringLiteral("ответ на запись ") + path.section(QLatin1Char('?'), 0, 0));
+        return QJsonValue(QJsonValue::Undefined);
+    }
+}
+} // namespace
+
 QString Api::bindKey(const QString &key, const QByteArray &print)
 {
     using Outcome = KeyedWrite::Outcome;
@@ -292,11 +308,12 @@ QCoro::Task<QJsonValue> Api::send(QByteArray method, QString path, std::optional
     const QJsonValue keyValue = body && body->isObject() ? body->toObject().value(QStringLiteral("clientId")) : QJsonValue();
     if (!isWrite(method) || !keyValue.isString() || keyValue.toString().isEmpty()) {
         const bool write = isWrite(method);
+        const QString route = path;
         const QByteArray bytes = co_await sendRaw(std::move(method), std::move(path), std::move(body), true);
-        QJsonValue answer = decodeBody(bytes);
-        if (write)
-            WriteNotice::note();
-        co_return answer;
+        if (!write)
+            co_return decodeBody(bytes);
+        WriteNotice::note();
+        co_return bookedAnswer(bytes, route);
     }
     using Outcome = KeyedWrite::Outcome;
     const QString key = keyValue.toString();
@@ -306,6 +323,7 @@ QCoro::Task<QJsonValue> Api::send(QByteArray method, QString path, std::optional
     const QByteArray print = method + ' ' + path.toUtf8() + ' ' + encodeBody(sent);
     const QString wire = bindKey(key, print);
     sent.insert(QStringLiteral("clientId"), wire);
+    const QString route = path;
     QByteArray bytes;
     try {
         bytes = co_await sendRaw(std::move(method), std::move(path), QJsonValue(sent), true);
@@ -319,9 +337,8 @@ QCoro::Task<QJsonValue> Api::send(QByteArray method, QString path, std::optional
         throw;
     }
     settleKey(key, wire, Outcome::Booked);
-    QJsonValue answer = decodeBody(bytes);
     WriteNotice::note();
-    co_return answer;
+    co_return bookedAnswer(bytes, route);
 }
 
 QCoro::Task<QByteArray> Api::sendRaw(QByteArray method, QString path, std::optional<QJsonValue> body,

@@ -1,9 +1,9 @@
 #pragma once
 // The one client of the back end. Every call returns the decoded JSON of a 2xx
 // answer (Undefined for an empty body) or throws ApiError, a 3xx included; a
-// success answer that is not JSON, or holds a number beyond ±(2^53 − 1),
-// throws FormatError. No retries, no cache, no queue, no cookies, no
-// redirects: a write reaches the wire at most once per call.
+// read's success answer that is not JSON, or holds a number beyond ±(2^53 − 1),
+// throws FormatError (a write's is reported and read as Undefined: it stands).
+// No retries, no cache, no queue, no cookies, no redirects: a write reaches the wire at most once per call.
 //
 // A write whose body is an object with a "clientId" is keyed: the key belongs
 // to the body it was first sent with. The same body again goes under the same

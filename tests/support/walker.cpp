@@ -525,10 +525,44 @@ void Walker::tryControl(QWidget *control, int depth)
     if (openAndClose(c, depth, false, &kind, &escaped) && !escaped && kind != Opened::Nothing
         && kind != Opened::Section && c && c->isVisible() && c->isEnabled())
         openAndClose(c, depth, true, &kind, &escaped);
+    if (kind == Opened::Nothing && !_signedOut)
+        pressTwice(c);
     collectReports();
     if (!_signedOut && depth == 0)
         cleanUp(QStringLiteral("left over after the control"));
     _control = saved;
+}
+
+void Walker::pressTwice(QPointer<QWidget> control)
+{
+    // Reads that fail or hang change what a press does, and held reads may
+    // keep a write from the wire: the count is taken where reads pass.
+    if (_proxy->reads() != WalkProxy::Reads::Pass)
+        return;
+    until([this] { return quiet(); }, 3000);
+    const QStringList once = _proxy->takeRefused();
+    for (const QString &write : once)
+        wrote << QStringLiteral("%1 · %2 · %3: %4").arg(_role, _section, _control, write);
+    if (once.isEmpty() || !control)
+        return;
+    // The write was refused, so nothing changed: the control, free again once
+    // the write ended, starts the same write.
+    setStep(QStringLiteral("wait for the write to end"));
+    if (!until([&] { return !control || (control->isVisible() && control->isEnabled() && quiet()); }) || !control)
+        return;
+    setStep(QStringLiteral("press twice in one turn"));
+    scrollTo(control);
+    const QPoint at = control->rect().center();
+    QTest::mouseClick(control, Qt::LeftButton, {}, at);
+    if (control)
+        QTest::mouseClick(control, Qt::LeftButton, {}, at);
+    until([&] { return (!control || control->isEnabled()) && quiet(); });
+    const QStringList twice = _proxy->takeRefused();
+    if (twice.size() > once.size())
+        fail(QStringLiteral("pressed twice in one turn it wrote %1 time(s) where one press writes %2: %3")
+                 .arg(twice.size())
+                 .arg(once.size())
+                 .arg(twice.join(QStringLiteral(", "))));
 }
 
 bool Walker::openAndClose(QPointer<QWidget> control, int depth, bool byEscape, Opened *kindOut, bool *escaped)

@@ -4,7 +4,9 @@
 // that opens a sheet, a menu or a page; settles what opened, then closes it
 // by its own cancel or back control, opens it again and closes it by Esc.
 // A submit, a confirmation's "yes" or any other control inside what opened
-// is never pressed.
+// is never pressed. A control that writes on its tap (the proxy refuses the
+// write) is pressed twice in one turn of the event loop as well, and fails
+// when that sends more than one press does.
 //
 // A control the walk cannot close, a page that never settles, a sheet left
 // over, the app's watch reporting a fault: each is a failure naming the
@@ -78,6 +80,9 @@ private:
     // escaped: what opened had no way out but Esc, which closed it.
     bool openAndClose(QPointer<QWidget> control, int depth, bool escape, Opened *kind, bool *escaped);
     bool close(Opened kind, QWidget *what, bool escape, bool *escaped);
+    // A control whose tap wrote, pressed twice in one turn of the event loop:
+    // a failure when that writes more than one press does.
+    void pressTwice(QPointer<QWidget> control);
     void cleanUp(const QString &why);
     void collectReports();
 

@@ -1,5 +1,7 @@
 #include "core/data/credits.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 #include "core/api.h"
@@ -312,9 +314,32 @@ QCoro::Task<> postCreditCancel(CreditCancelDraft draft)
     creditsProvider().invalidate();
 }
 
+namespace {
+// Each credit's close key, kept by the scope until the close is booked: a
+// close pressed again after an answer that never came is the same write,
+// answered as the first rather than refused as already closed.
+class CreditCloseKeys : public QObject {
+public:
+    static QHash<QString, QString> &keys()
+    {
+        return Scope::current().single<CreditCloseKeys>([] { return new CreditCloseKeys; })._keys;
+    }
+
+private:
+    QHash<QString, QString> _keys;
+};
+} // namespace
+
 QCoro::Task<> postCreditClose(QString id)
 {
     const QString path = creditPath(id, QStringLiteral("close"));
-    co_await apiProvider().post(path);
+    if (!CreditCloseKeys::keys().contains(id))
+        CreditCloseKeys::keys().insert(id, newClientId());
+    const QString key = CreditCloseKeys::keys().value(id);
+    const QJsonObject body{{QStringLiteral("clientId"), key}};
+    co_await apiProvider().post(path, body);
+    // Booked: a later close is another write.
+    if (CreditCloseKeys::keys().value(id) == key)
+        CreditCloseKeys::keys().remove(id);
     creditsProvider().invalidate();
 }

@@ -177,5 +177,5 @@ struct CreditCancelDraft {
 std::optional<Refusal> creditCancelCheck(const CreditCancelDraft &draft);
 QJsonObject creditCancelBody(const CreditCancelDraft &draft);
 QCoro::Task<> postCreditCancel(CreditCancelDraft draft);
-// POST /api/credits/<id>/close, no body.
+// POST /api/credits/<id>/close under a clientId kept per credit until booked.
 QCoro::Task<> postCreditClose(QString id);

@@ -66,6 +66,8 @@ QJsonObject wagePayBody(const WagePayDraft &draft)
     for (const PickedDoc &d : draft.docs)
         files.append(d.b64);
     body.insert(QStringLiteral("files"), files);
+    if (!draft.clientId.isEmpty())
+        body.insert(QStringLiteral("clientId"), draft.clientId);
     return body;
 }
 
@@ -263,8 +265,11 @@ QCoro::Task<std::optional<qint64>> postAdvanceHold(HoldDraft draft)
 
 QString holdToast(qint64 amount, std::optional<qint64> left)
 {
-    return QStringLiteral("Списано ") + money(amount) + QStringLiteral(" · ")
-           + (left && *left > 0 ? QStringLiteral("осталось ") + money(*left) : QStringLiteral("аванс погашен ✓"));
+    // An answer that does not say what is left says nothing of it.
+    const QString done = QStringLiteral("Списано ") + money(amount);
+    if (!left)
+        return done;
+    return done + QStringLiteral(" · ") + (*left > 0 ? QStringLiteral("осталось ") + money(*left) : QStringLiteral("аванс погашен ✓"));
 }
 
 QCoro::Task<> postAdvanceAuto(qint64 employeeId, bool on)

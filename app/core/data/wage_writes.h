@@ -48,6 +48,7 @@ struct WagePayDraft {
     QDate day;      // club day the money was handed over
     std::optional<QString> wallet;
     QList<PickedDoc> docs;
+    QString clientId; // one per opened sheet: a repeat after a lost answer pays once
 };
 // The method a pay sheet starts with: the drawer while a shift is open.
 QString wagePayStart(const Wages &payload);

@@ -54,6 +54,7 @@ PayWagesSheet::PayWagesSheet(QWidget *context, const WageBill &bill, const Wages
     setSubtitle(peopleText(bill.list.size()));
     setSubmitKey(QStringLiteral("wagePaySubmit"));
     _draft.shiftId = bill.shiftId;
+    _draft.clientId = newClientId();
     _draft.method = wagePayStart(payload);
     _draft.day = _today;
 

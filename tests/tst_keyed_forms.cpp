@@ -1,0 +1,211 @@
+// Keyed forms whose answer was lost on its way back (booked, then the
+// connection closed): submitted again with the same values they book once
+// and toast what was booked; with changed values they ask first, book
+// nothing on «Не отправлять» and keep what was typed, and book the new values
+// as another write only on «Отправить ещё раз», never toasting values that
+// were not booked.
+
+#include <QLineEdit>
+#include <QTest>
+
+#include "core/data/credits.h"
+#include "core/data/red_pay.h"
+#include "core/data/redzone.h"
+#include "core/data/payments.h"
+#include "core/data/wage_writes.h"
+#include "core/data/wages.h"
+#include "core/errors.h"
+#include "core/formats.h"
+#include "core/json_reader.h"
+#include "screens/credit/credit_sheets.h"
+#include "screens/lost/lost_add_form.h"
+#include "screens/payments/pay_sheet.h"
+#include "screens/redzone/red_add_form.h"
+#include "screens/redzone/red_pay_form.h"
+#include "screens/wages/wage_sheets.h"
+#include "support/booker.h"
+#include "support/records.h"
+#include "support/sheet_page.h"
+#include "support/test_scope.h"
+#include "widgets/money_field.h"
+#include "widgets/sheet.h"
+
+namespace {
+
+QJsonObject parsed(const char *json) { return QJsonDocument::fromJson(json).object(); }
+
+// A field of the form by its key, typed anew as a person would.
+void retype(QWidget *form, const QString &key, const QString &text)
+{
+    auto *field = form->findChild<QLineEdit *>(key);
+    QVERIFY2(field, qPrintable(key));
+    field->clear();
+    field->insert(text);
+}
+
+QString fieldText(QWidget *form, const QString &key)
+{
+    auto *field = form->findChild<QLineEdit *>(key);
+    return field ? field->text() : QStringLiteral("<no field %1>").arg(key);
+}
+
+// One keyed form: where it posts, how it opens filled in, how the user
+// changes it, and the toasts of the first and of the changed values.
+struct KeyedForm {
+    QString path;
+    QByteArray answer;
+    std::function<SheetForm *(QWidget *page)> open;
+    std::function<void(SheetForm *)> change;
+    QString firstToast;
+    QString changedToast;
+    QString changedKey;  // a field that keeps the changed value when nothing is sent
+    QString changedText;
+};
+
+const char *kWages = R"({"canPay":true,
+  "bills":[{"shiftId":41,"number":41,"kind":"DAY","openedAt":"2026-05-03T03:00:00Z","total":22900,
+    "list":[{"id":412,"name":"Тимур Жаксылыков","roleLabel":"Оператор","total":22900,"base":7000,"bonus":5000,"percent":5}]}]})";
+
+// No instalment: the sheet offers all that is left.
+Credit credit()
+{
+    Credit c;
+    c.id = QStringLiteral("7");
+    c.name = QStringLiteral("Рассрочка на ПК");
+    c.left = 30'000;
+    c.wallet = CreditWallet::clubcash;
+    return c;
+}
+
+KeyedForm keyedForm(const QString &name)
+{
+    if (name == QLatin1String("wage pay")) {
+        const Wages payload = Wages::fromJson(parsed(kWages));
+        const QString done = wagePaidToast(payload.bills.first(), WagePay::cash);
+        return {QStringLiteral("/api/wages/pay"), "{}",
+                [payload](QWidget *page) -> SheetForm * {
+                    return new PayWagesSheet(page, payload.bills.first(), payload, QDate(2026, 5, 10));
+                },
+                [](SheetForm *f) { static_cast<PayWagesSheet *>(f)->setDay(QDate(2026, 5, 9)); }, done, done, {}, {}};
+    }
+    if (name == QLatin1String("monthly payment")) {
+        const Payments payload = Payments::fromJson(
+            QJsonObject{{"today", "2026-03-12"},
+                        {"ways", QJsonArray{QJsonObject{{"key", "cash"}, {"label", "Наличные"}},
+                                            QJsonObject{{"key", "kaspi"}, {"label", "Kaspi"}}}},
+                        {"categories", QJsonArray{"Прочее"}}});
+        return {QStringLiteral("/api/payments/pay"), "{}",
+                [payload](QWidget *page) -> SheetForm * {
+                    auto *sheet = new MonthPaySheet(page, payload, std::nullopt);
+                    retype(sheet, "payTitle", "Ремонт кондиционера");
+                    retype(sheet, "payPart_kaspi", "35000");
+                    return sheet;
+                },
+                [](SheetForm *f) { retype(f, "payPart_kaspi", "40000"); },
+                QStringLiteral("Оплачено: Ремонт кондиционера — ") + money(qint64(35000)),
+                QStringLiteral("Оплачено: Ремонт кондиционера — ") + money(qint64(40000)), "payPart_kaspi", "40 000"};
+    }
+    if (name == QLatin1String("credit payment")) {
+        return {QStringLiteral("/api/credits/7/pay"), "{}",
+                [](QWidget *page) -> SheetForm * { return new CreditPaySheet(page, credit()); },
+                [](SheetForm *f) { retype(f, "crPayAmount", "10000"); },
+                QStringLiteral("Платёж записан — кредит выплачен полностью"), QStringLiteral("Платёж записан"),
+                "crPayAmount", "10 000"};
+    }
+    if (name == QLatin1String("found item")) {
+        return {QStringLiteral("/api/hall/lost"), R"({"id":9})",
+                [](QWidget *page) -> SheetForm * {
+                    auto *form = new LostForm(page, QStringLiteral("Арман"), {}, 7);
+                    retype(form, "lostWhat", "Синий зонт");
+                    return form;
+                },
+                [](SheetForm *f) { retype(f, "lostWhat", "Чёрный зонт"); },
+                QStringLiteral("Записано в «Потерянные вещи»: Синий зонт"),
+                QStringLiteral("Записано в «Потерянные вещи»: Чёрный зонт"), "lostWhat", "Чёрный зонт"};
+    }
+    if (name == QLatin1String("manual debt")) {
+        return {QStringLiteral("/api/redzone"), R"({"id":"m1"})",
+                [](QWidget *) -> SheetForm * {
+                    auto *form = new RedAddForm;
+                    retype(form, "redGuest", "Асель");
+                    retype(form, "redAmount", "4700");
+                    return form;
+                },
+                [](SheetForm *f) { retype(f, "redAmount", "5000"); },
+                QStringLiteral("Асель — в красной зоне на ") + money(qint64(4700)),
+                QStringLiteral("Асель — в красной зоне на ") + money(qint64(5000)), "redAmount", "5000"};
+    }
+    // The red zone's payment.
+    const Debt bill = Debt::fromJson(JsonReader(
+        debtRecord(parsed(R"({"id":5,"guest":"Санжар","amount":3000,"left":3000})")), QStringLiteral("debt")));
+    return {QStringLiteral("/api/redzone/pay"), R"({"left":0})",
+            [bill](QWidget *page) -> SheetForm * { return new RedPayForm({bill}, page); },
+            [](SheetForm *f) { retype(f, "redPayAmount", "1000"); },
+            Red::payDoneText(QStringLiteral("Санжар"), 3000, 0, 0, false),
+            Red::payDoneText(QStringLiteral("Санжар"), 1000, 0, 0, false), "redPayAmount", "1 000"};
+}
+
+} // namespace
+
+class TestKeyedForms : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { startScopesStill(); }
+
+    void answerLost_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("way"); // same, kept (changed, not sent), anew (changed, sent)
+        for (const char *form : {"wage pay", "monthly payment", "credit payment", "found item", "manual debt",
+                                 "red-zone payment"})
+            for (const char *way : {"same", "kept", "anew"})
+                QTest::addRow("%s, %s", form, way) << QString::fromUtf8(form) << QString::fromLatin1(way);
+    }
+    void answerLost()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, way);
+        const KeyedForm k = keyedForm(form);
+        TestScope t;
+        t.signIn(QStringLiteral("OWNER"));
+        Booker booker;
+        booker.serve(t.backend, k.path, k.answer);
+        SheetPage page;
+        SheetForm *sheet = k.open(&page.host);
+        QVERIFY(!QTest::currentTestFailed());
+        openSheet(&page.host, sheet);
+        const std::function<void()> change = way == QLatin1String("same") ? std::function<void()>()
+                                                                           : [&] { k.change(sheet); };
+        const LostAnswerRun run = lostAnswer(&page.host, sheet, booker, t.backend, k.path, change,
+                                             way == QLatin1String("anew"));
+        QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
+        QCOMPARE(run.firstError, ApiError::noConnectionText());
+        if (way == QLatin1String("same")) {
+            QVERIFY(!run.asked);
+            QCOMPARE(booker.booked, 1);
+            QVERIFY(run.closed);
+            QCOMPARE(run.toast, k.firstToast);
+            QCOMPARE(t.backend.count("POST", k.path), 2);
+            return;
+        }
+        // Changed: nothing goes before the answer to the question.
+        QVERIFY(run.asked);
+        QCOMPARE(run.sentAtQuestion, 1);
+        if (way == QLatin1String("kept")) {
+            QCOMPARE(booker.booked, 1);
+            QCOMPARE(t.backend.count("POST", k.path), 1);
+            QVERIFY(!run.closed);
+            QVERIFY2(run.toast.isEmpty(), qPrintable(run.toast));
+            QVERIFY(!sheet->error());
+            if (!k.changedKey.isEmpty())
+                QCOMPARE(fieldText(sheet, k.changedKey), k.changedText);
+            return;
+        }
+        QCOMPARE(booker.booked, 2);
+        QVERIFY(run.closed);
+        QCOMPARE(run.toast, k.changedToast);
+    }
+};
+
+QTEST_MAIN(TestKeyedForms)
+#include "tst_keyed_forms.moc"
