@@ -357,9 +357,10 @@ private Q_SLOTS:
             << QJsonObject{{"type", "owner"}, {"treat", false}, {"kind", "cash"}, {"whoId", 1}, {"note", "на хоз. нужды"}};
         QTest::newRow("credit payment") << qint64(1) << "/api/credits/1/pay" << QJsonObject{{"wallet", "kaspi"}};
         QTest::newRow("advance") << qint64(1) << "/api/advances" << QJsonObject{{"employeeId", 5}, {"method", "CASH"}};
-        // Written off twice once, when the repeat carried no key.
+        // Written off twice once, when the repeat carried no key. Ержан owes
+        // 5 000 in the sample (someone who owes nothing is refused: no booking).
         QTest::newRow("advance write-off")
-            << qint64(1) << "/api/advances/hold" << QJsonObject{{"employeeId", 5}, {"how", "RETURNED"}};
+            << qint64(1) << "/api/advances/hold" << QJsonObject{{"employeeId", 3}, {"how", "RETURNED"}};
         QTest::newRow("owner-out")
             << qint64(1) << "/api/reports/owner-outs"
             << QJsonObject{{"method", "BANK"}, {"note", "сдал в банк"},
