@@ -322,14 +322,18 @@ private Q_SLOTS:
         QFETCH(bool, pickAnother);
         QFETCH(bool, reachable);
         QFETCH(QString, told);
-        TestScope t(300);
+        // The app's own wait for the sign-in's reads (a loaded machine
+        // answers late); a short one only for the logout never answered.
+        TestScope t;
         serveMe(t.backend);
         start(t, with(with(clubOnly, QStringLiteral("token"), QStringLiteral("tok4")), QStringLiteral("who"), QStringLiteral("4")));
         QVERIFY(sessionController().session().me);
-        if (reachable)
+        if (reachable) {
             t.backend.on("POST", QStringLiteral("/api/auth/logout"), 200, QJsonObject{});
-        else
+        } else {
             t.backend.never("POST", QStringLiteral("/api/auth/logout"));
+            t.api->setTimeoutMs(TestScope::kLostAnswerMs);
+        }
         t.store->refuseWrites = refused;
 
         QString said;
