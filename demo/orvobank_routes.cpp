@@ -152,7 +152,7 @@ QJsonObject sampleBook()
         const qint64 fee = dayPos * feePermille / 1000;
         const qint64 dayCash = collection + (k * 900) % 7000;
         const QString closeAt = clubAt(d, 23, 30);
-        const QString creditAt = clubAt(d.addDays(1), 9, 15);
+        const QString creditAt = soFar(d.addDays(1), 9, 15);
         flows.append(flowRow(QStringLiteral("BANK"), closeAt, S("Kaspi QR · за день"), dayBank));
         flows.append(flowRow(QStringLiteral("POS"), closeAt, S("POS · за день"), dayPos));
         flows.append(flowRow(QStringLiteral("POS"), creditAt, S("Комиссия банка · POS"), -fee));

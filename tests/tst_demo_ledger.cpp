@@ -13,7 +13,7 @@ namespace {
 
 const QStringList kWallets{"kaspi", "clubcash", "freedom", "bed", "personal"};
 
-QJsonObject bank(Api &api) { return call(api, "GET", "/api/orvobank").body.toObject(); }
+const QJsonObject bank(Api &api) { return call(api, "GET", "/api/orvobank").body.toObject(); }
 
 QHash<QString, qint64> balancesOf(const QJsonObject &ob)
 {
@@ -273,7 +273,7 @@ private Q_SLOTS:
         QCOMPARE(paid.status, 200);
         QCOMPARE(bank(*demo.api)["balances"]["kaspi"].toInteger(), before - 7000);
         qint64 id = 0;
-        for (const QJsonValue &c : call(*demo.api, "GET", "/api/credits").body["list"].toArray())
+        for (const QJsonValue &c : call(*demo.api, "GET", "/api/credits").body["credits"].toArray())
             if (c["id"].toInteger() == 1)
                 for (const QJsonValue &p : c["payments"].toArray())
                     id = std::max(id, p["id"].toInteger());
@@ -307,7 +307,7 @@ private Q_SLOTS:
         QTest::newRow("a credit payment from no wallet")
             << "/api/credits/1/pay" << QJsonObject{{"amount", 1}, {"wallet", "nowhere"}} << 400;
         QTest::newRow("an invoice paid from a wallet short of it")
-            << "/api/invoices/301/pay" << QJsonObject{{"from", "personal"}, {"later", true}} << 400;
+            << "/api/invoices/301/pay" << QJsonObject{{"from", "bed"}, {"later", true}} << 400;
         QTest::newRow("an owner's takings past the limit")
             << "/api/reports/owner-outs"
             << QJsonObject{{"amount", 1e15}, {"method", "BANK"}, {"note", "на бензин"}, {"date", today()}} << 400;
@@ -322,10 +322,10 @@ private Q_SLOTS:
         DemoScope demo;
         QVERIFY(demo.signIn(1));
         if (path.contains("301")) {
-            // Spend the director's own pocket down first, so the invoice is more than it holds.
-            const qint64 has = bank(*demo.api)["balances"]["personal"].toInteger();
+            // Spend the money under the bed first, so the invoice is more than it holds.
+            const qint64 has = bank(*demo.api)["balances"]["bed"].toInteger();
             QCOMPARE(call(*demo.api, "POST", "/api/orvobank/moves",
-                          {{"kind", "expense"}, {"amount", has}, {"from", "personal"}, {"note", "всё"}})
+                          {{"kind", "expense"}, {"amount", has - 1000}, {"from", "bed"}, {"note", "ремонт"}})
                          .status,
                      200);
         }
