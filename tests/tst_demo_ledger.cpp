@@ -130,15 +130,20 @@ QString yesterdayAgrees(DemoScope &demo)
                : QStringLiteral("home %1, its shifts %2, reports %3").arg(home).arg(chips).arg(reports);
 }
 
+const QList<QPair<const char *, Invariant>> kRules{
+    {"every wallet is its opening plus its moves", walletsAddUp},
+    {"credits' debts equal in both sections", debtsAgree},
+    {"director's transfers to himself on his tile", takingsInHistory},
+    {"nothing dated ahead of the clock", nothingAhead},
+    {"month revenue in the money section, the reports and «1С»", monthRevenueAgrees},
+    {"yesterday on the home page and in the reports", yesterdayAgrees},
+};
+
 void invariantRows()
 {
     QTest::addColumn<Invariant>("rule");
-    QTest::newRow("every wallet is its opening plus its moves") << Invariant(walletsAddUp);
-    QTest::newRow("credits' debts equal in both sections") << Invariant(debtsAgree);
-    QTest::newRow("director's transfers to himself on his tile") << Invariant(takingsInHistory);
-    QTest::newRow("nothing dated ahead of the clock") << Invariant(nothingAhead);
-    QTest::newRow("month revenue in the money section, the reports and «1С»") << Invariant(monthRevenueAgrees);
-    QTest::newRow("yesterday on the home page and in the reports") << Invariant(yesterdayAgrees);
+    for (const auto &[name, rule] : kRules)
+        QTest::newRow(name) << rule;
 }
 
 // One write of the director's day and what it moves in the books.
@@ -224,11 +229,10 @@ private Q_SLOTS:
     }
 
     // Each write moves its wallets once, a repeat of a keyed write moves
-    // nothing more, and every rule still holds when the day is done.
-    void afterTheDay_data() { invariantRows(); }
+    // nothing more, and every rule still holds when the day is done (the
+    // day is walked once: each rule names itself when it breaks).
     void afterTheDay()
     {
-        QFETCH(Invariant, rule);
         DemoScope demo;
         QVERIFY(demo.signIn(1));
         for (const Step &step : directorsDay(*demo.api)) {
@@ -258,8 +262,10 @@ private Q_SLOTS:
         QVERIFY2(closed.status == 200, qPrintable(closed.message));
         demo.api->setToken(demo.backend.signIn(1));
         QCOMPARE(balancesOf(bank(*demo.api)), kept);
-        const QString broken = rule(demo);
-        QVERIFY2(broken.isEmpty(), qPrintable(broken));
+        for (const auto &[name, rule] : kRules) {
+            const QString broken = rule(demo);
+            QVERIFY2(broken.isEmpty(), qPrintable(QString::fromUtf8(name) + QStringLiteral(": ") + broken));
+        }
     }
 
     // A payment taken back gives its wallet the money back.
