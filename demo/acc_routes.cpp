@@ -132,14 +132,16 @@ QJsonArray shifts(qint64 income, bool nightRuns)
     return {day, night};
 }
 
-// Today's income so far: the day shift's and what the running shift took.
-qint64 todayIncome(DemoBackend &b, const QDate &today)
+// Today's income so far: what the running shift took, as the reports count
+// it (yesterday's night shift is the last one closed).
+qint64 todayIncome(DemoBackend &b, const QDate &)
 {
     qint64 running = 0;
-    for (const Take &t : b.store().takes())
-        if (!t.cancelled)
-            running += t.amount();
-    return dayIncome(today) * 45 / 100 + std::max<qint64>(running, 0);
+    const QJsonObject byMethod =
+        b.store().shiftState().value(QStringLiteral("summary")).toObject().value(QStringLiteral("byMethod")).toObject();
+    for (auto it = byMethod.begin(); it != byMethod.end(); ++it)
+        running += it.value().toInteger();
+    return b.store().shiftOpen() ? std::max<qint64>(running, 0) : 0;
 }
 
 QJsonObject monthPayload(DemoBackend &b, const QDate &month)
@@ -155,10 +157,8 @@ QJsonObject monthPayload(DemoBackend &b, const QDate &month)
         QJsonObject day{{QStringLiteral("date"), date}};
         if (d == today) {
             const qint64 income = todayIncome(b, today);
-            QJsonArray s = shifts(dayIncome(today), true);
-            QJsonObject night = s.at(1).toObject();
-            night.insert(QStringLiteral("income"), income - dayIncome(today) * 45 / 100);
-            s.replace(1, night);
+            const QJsonArray s{QJsonObject{{QStringLiteral("name"), S("С1")}, {QStringLiteral("income"), income},
+                                           {QStringLiteral("closed"), !b.store().shiftOpen()}}};
             day.insert(QStringLiteral("income"), income);
             day.insert(QStringLiteral("shifts"), s);
             day.insert(QStringLiteral("status"), QStringLiteral("open"));
@@ -290,6 +290,7 @@ std::optional<QDate> monthOf(const QString &period)
 
 qint64 demoDayIncome(const QDate &day) { return dayIncome(day); }
 qint64 demoDayExpenses(const QDate &day) { return dayExpenses(day); }
+qint64 demoDayOwnerTook(const QDate &day) { return ownerTaken(day); }
 
 void addAccRoutes(DemoBackend &b)
 {

@@ -334,11 +334,24 @@ void addCreditRoutes(DemoBackend &b)
             QJsonObject c;
             if (auto refused = takeTerms(r.body, c))
                 return *refused;
+            // The money received goes to a wallet once Orvo Bank keeps the
+            // books; until then only the credit is recorded.
+            const qint64 got = num(r.body.value(QStringLiteral("got")));
+            if (got < 0 || got > kDemoMaxMoney)
+                return Reply::error(400, S("Впишите, сколько получили"));
+            const QString gotWallet = r.body.value(QStringLiteral("gotWallet")).toString(QStringLiteral("kaspi"));
+            if (got > 0 && !demoWallets().contains(gotWallet))
+                return Reply::error(400, S("Неизвестный кошелёк"));
             const qint64 id = nextId(b, "nextId");
             c.insert(QStringLiteral("id"), id);
             c.insert(QStringLiteral("payments"), QJsonArray{});
-            // The money received goes to a wallet once Orvo Bank keeps the
-            // books; until then only the credit is recorded.
+            if (got > 0) {
+                const DemoStore::Booked booked = b.store().book(
+                    {WalletMove::received(gotWallet, got, S("Кредит получен · ") + c.value(QStringLiteral("name")).toString(),
+                                          r.me->value(QStringLiteral("name")).toString())});
+                if (!booked.ref.isEmpty())
+                    c.insert(QStringLiteral("gotRef"), booked.ref);
+            }
             QJsonArray list = creditList(b);
             list.append(c);
             keepList(b, list);
@@ -369,12 +382,20 @@ void addCreditRoutes(DemoBackend &b)
                     return Reply::error(400, S("Впишите сумму"));
                 if (amount > left)
                     return Reply::error(400, S("Больше, чем осталось вернуть (") + moneyText(left) + QLatin1Char(')'));
+                if (!demoWallets().contains(wallet))
+                    return Reply::error(400, S("Неизвестный кошелёк"));
+                const DemoStore::Booked booked = b.store().book(
+                    {WalletMove::paid(wallet, amount, S("Платёж по кредиту · ") + c.value(QStringLiteral("name")).toString(), by)});
+                if (!booked.refusal.isEmpty())
+                    return Reply::error(400, booked.refusal, QStringLiteral("NOT_ENOUGH"));
                 QJsonArray pays = c.value(QStringLiteral("payments")).toArray();
                 QJsonObject p{{QStringLiteral("id"), nextId(b, "nextPayment")},
                               {QStringLiteral("at"), DemoBackend::nowIso()},
                               {QStringLiteral("amount"), amount},
                               {QStringLiteral("wallet"), wallet},
                               {QStringLiteral("by"), by}};
+                if (!booked.ref.isEmpty())
+                    p.insert(QStringLiteral("ledgerRef"), booked.ref);
                 pays.append(p);
                 c.insert(QStringLiteral("payments"), pays);
                 return Reply::ok(QJsonObject{{QStringLiteral("left"), left - amount}});
@@ -398,6 +419,7 @@ void addCreditRoutes(DemoBackend &b)
                 if (p.contains(QStringLiteral("cancelled")))
                     return Reply::error(409, S("Платёж уже отменён"));
                 p.insert(QStringLiteral("cancelled"), QJsonObject{{QStringLiteral("reason"), reason}});
+                b.store().cancelMoves(p.value(QStringLiteral("ledgerRef")).toString(), reason);
                 pays.replace(i, p);
                 c.insert(QStringLiteral("payments"), pays);
                 return Reply::ok();

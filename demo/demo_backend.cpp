@@ -4,9 +4,11 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -20,6 +22,32 @@ QJsonObject loadJson(const QString &name)
     if (error.error != QJsonParseError::NoError)
         qFatal("demo data %s: %s", qPrintable(name), qPrintable(error.errorString()));
     return doc.object();
+}
+
+// Whether a request carries a sum past what the app's money fields take:
+// such a figure was cut or mistyped, and a back end must not book it.
+bool moneyTooBig(const QJsonValue &v, bool money = false)
+{
+    static const QSet<QString> keys{QStringLiteral("amount"), QStringLiteral("total"), QStringLiteral("cash"),
+                                    QStringLiteral("kaspi"), QStringLiteral("got"), QStringLiteral("monthly"),
+                                    QStringLiteral("daily"), QStringLiteral("actual"), QStringLiteral("target"),
+                                    QStringLiteral("reserve"), QStringLiteral("openingCash"), QStringLiteral("received"),
+                                    QStringLiteral("countedCash"), QStringLiteral("price")};
+    if (v.isDouble())
+        return money && std::fabs(v.toDouble()) > double(kDemoMaxMoney);
+    if (v.isArray()) {
+        for (const QJsonValue &x : v.toArray())
+            if (moneyTooBig(x, money))
+                return true;
+        return false;
+    }
+    const QJsonObject o = v.toObject();
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        const bool sums = it.key() == QLatin1String("balances") || it.key() == QLatin1String("split");
+        if (moneyTooBig(it.value(), sums || keys.contains(it.key())))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -355,6 +383,9 @@ void DemoBackend::handle(const HttpRequestInfo &info, QHttpServerResponder &&res
         request.params = params;
         if (!entry.open && !request.me)
             reply = Reply::error(401, QStringLiteral("Войдите заново"));
+        else if (request.method != "GET" && moneyTooBig(request.rawBody))
+            reply = Reply::error(400, QStringLiteral("Слишком большое число: больше %1 не бывает").arg(moneyText(kDemoMaxMoney)),
+                                 QStringLiteral("TOO_BIG"));
         else
             reply = keyed(request, entry.handler);
         break;

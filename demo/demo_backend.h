@@ -213,6 +213,10 @@ void addServiceRoutes(DemoBackend &backend);
 // A past day's takings and the desk's expenses as the bookkeeping counts them.
 qint64 demoDayIncome(const QDate &day);
 qint64 demoDayExpenses(const QDate &day);
+// The month's revenue as the reports count it, the running shift's included.
+qint64 demoMonthRevenue(DemoBackend &b, const QDate &month);
+// What the director took from a past day's shifts.
+qint64 demoDayOwnerTook(const QDate &day);
 // The news feed: something happens every everyMs (0: never, as in tests),
 // or one piece of news now.
 void setDemoNews(DemoBackend &backend, int everyMs);

@@ -29,44 +29,41 @@ QString weekday(const QDate &d)
 
 
 // The last shifts, oldest first: four days of a day and a night shift each
-// (yesterday's two last), their takings and cashiers.
-struct PastShift {
-    int daysAgo;
-    const char *kind;
-    qint64 total;
-    const char *cashier;
-};
-const PastShift kPast[] = {
-    {4, "DAY", 148000, "Алия Нурланова"},  {4, "NIGHT", 96500, "Ержан Абенов"},
-    {3, "DAY", 171500, "Алия Нурланова"},  {3, "NIGHT", 118000, "Ержан Абенов"},
-    {2, "DAY", 139000, "Алия Нурланова"},  {2, "NIGHT", 88000, "Ержан Абенов"},
-    {1, "DAY", 186500, "Алия Нурланова"},  {1, "NIGHT", 132000, "Ержан Абенов"},
-};
-
+// (yesterday's two last), their takings and cashiers. A day's takings are
+// the bookkeeping's, split as the reports split them (the day shift 45 %),
+// so the home, the reports and the shift history name one figure.
 QJsonObject recap()
 {
     QJsonArray shifts;
-    qint64 income = 0;
-    for (const PastShift &p : kPast) {
-        QJsonObject s{{QStringLiteral("total"), p.total},
-                      {QStringLiteral("kind"), QLatin1String(p.kind)},
-                      {QStringLiteral("date"), clubDate(-p.daysAgo)}};
-        if (p.daysAgo == 1) {
-            s.insert(QStringLiteral("yesterday"), true);
-            income += p.total;
+    const QDate today = clubNow().date();
+    for (int back = 4; back >= 1; --back) {
+        const QDate d = today.addDays(-back);
+        const qint64 income = demoDayIncome(d);
+        for (const auto &[kind, total] : {QPair<const char *, qint64>{"DAY", income * 45 / 100},
+                                          QPair<const char *, qint64>{"NIGHT", income - income * 45 / 100}}) {
+            QJsonObject s{{QStringLiteral("total"), total},
+                          {QStringLiteral("kind"), QLatin1String(kind)},
+                          {QStringLiteral("date"), clubDate(-back)}};
+            if (back == 1)
+                s.insert(QStringLiteral("yesterday"), true);
+            shifts.append(s);
         }
-        shifts.append(s);
     }
-    const qint64 usual = 290000;
-    const QDate yesterday = clubNow().date().addDays(-1);
+    // Usual: the week before yesterday.
+    qint64 week = 0;
+    for (int back = 2; back <= 8; ++back)
+        week += demoDayIncome(today.addDays(-back));
+    const qint64 usual = week / 7;
+    const QDate yesterday = today.addDays(-1);
+    const qint64 income = demoDayIncome(yesterday);
     const QJsonObject day{
         {QStringLiteral("wd"), weekday(yesterday)},
         {QStringLiteral("date"), yesterday.toString(Qt::ISODate)},
         {QStringLiteral("income"), income},
         {QStringLiteral("usual"), usual},
         {QStringLiteral("vsUsualPct"), std::llround(double(income - usual) * 100.0 / double(usual))},
-        {QStringLiteral("ownerTook"), 12000},
-        {QStringLiteral("expenses"), 8700},
+        {QStringLiteral("ownerTook"), demoDayOwnerTook(yesterday)},
+        {QStringLiteral("expenses"), demoDayExpenses(yesterday)},
     };
     return {{QStringLiteral("yesterday"), day}, {QStringLiteral("shifts"), shifts}};
 }
@@ -74,13 +71,13 @@ QJsonObject recap()
 QJsonArray recent()
 {
     QJsonArray out;
-    // The last four, newest first as the chips read left to right.
-    for (int i = int(std::size(kPast)) - 1; i >= int(std::size(kPast)) - 4; --i) {
-        const PastShift &p = kPast[i];
-        out.append(QJsonObject{{QStringLiteral("kind"), QLatin1String(p.kind)},
-                               {QStringLiteral("date"), clubDate(-p.daysAgo)},
-                               {QStringLiteral("cashier"), S(p.cashier)}});
-    }
+    // The last four, newest first as the chips read left to right: the
+    // reports' night shifts are Ержан's, the day shifts Алия's.
+    for (int back = 1; back <= 2; ++back)
+        for (const char *kind : {"NIGHT", "DAY"})
+            out.append(QJsonObject{{QStringLiteral("kind"), QLatin1String(kind)},
+                                   {QStringLiteral("date"), clubDate(-back)},
+                                   {QStringLiteral("cashier"), qstrcmp(kind, "DAY") == 0 ? S("Алия Нурланова") : S("Ержан Абенов")}});
     return out;
 }
 

@@ -61,7 +61,9 @@ struct Product {
     qint64 qty, price, cost; // cost 0: no purchase price
 };
 
-QJsonObject sales(const QString &period)
+// revenue: the month's takings as the reports and «1С» count them; the
+// month's card shares exactly that out.
+QJsonObject sales(const QString &period, qint64 revenue)
 {
     const bool prev = period == QLatin1String("prev");
     const bool week = period == QLatin1String("week");
@@ -81,12 +83,19 @@ QJsonObject sales(const QString &period)
                            {"Бургер", "food", 30, 1800, 1100},          {"Хот-дог", "food", 35, 1100, 880},
                            {"Pringles", "snacks", 28, 1300, 1020},      {"Чипсы Lays", "snacks", 45, 700, 430},
                            {"Сникерс", "snacks", 50, 450, 260},         {"Зарядка для телефона", "other", 4, 2500, 0}};
+    const bool month = period == QLatin1String("month");
+    // The month's bar is its share of the revenue (as the reports count
+    // it), in whole items.
+    qint64 baseBar = 0;
+    for (const Product &p : all)
+        baseBar += p.qty * scale * p.price;
+    const qint64 barWanted = std::max<qint64>(0, revenue) * 28 / 100;
     QJsonArray products;
     QHash<QString, QJsonObject> groups;
     QStringList groupOrder;
     qint64 bar = 0, barCost = 0, barNoCost = 0;
     for (const Product &p : all) {
-        const qint64 qty = p.qty * scale / (prev ? 2 : 1);
+        const qint64 qty = month ? p.qty * scale * barWanted / baseBar : p.qty * scale / (prev ? 2 : 1);
         const qint64 sum = qty * p.price;
         bar += sum;
         QJsonObject row{{"name", S(p.name)}, {"qty", qty}, {"sum", sum}, {"hasCost", p.cost > 0}};
@@ -101,7 +110,7 @@ QJsonObject sales(const QString &period)
             const qint64 cost = qty * p.cost;
             barCost += cost;
             row.insert("profit", sum - cost);
-            row.insert("m", qint64(std::llround(100.0 * double(sum - cost) / double(sum))));
+            row.insert("m", sum > 0 ? qint64(std::llround(100.0 * double(sum - cost) / double(sum))) : 0);
             grp["cost"] = num(grp["cost"]) + cost;
         } else {
             barNoCost += sum;
@@ -113,8 +122,14 @@ QJsonObject sales(const QString &period)
     for (const QString &g : groupOrder)
         groupList.append(groups.value(g));
     // Time by zone: the hall, the VIP room and the console corner.
-    const qint64 hall = (prev ? 180000 : 300000) * scale, vip = (prev ? 90000 : 150000) * scale,
-                 ps = (prev ? 0 : 42000) * scale;
+    qint64 hall = (prev ? 180000 : 300000) * scale, vip = (prev ? 90000 : 150000) * scale,
+           ps = (prev ? 0 : 42000) * scale;
+    if (month) {
+        const qint64 time = std::max<qint64>(0, revenue) - bar;
+        hall = time * 60 / 100;
+        vip = time * 30 / 100;
+        ps = time - hall - vip;
+    }
     QJsonArray zones{QJsonObject{{"name", S("Общий зал")}, {"sum", hall}, {"n", 120 * scale}, {"pcs", 20}, {"perPc", hall / 20}},
                      QJsonObject{{"name", S("VIP")}, {"sum", vip}, {"n", 40 * scale}, {"pcs", prev ? 0 : 6},
                                  {"perPc", prev ? 0 : vip / 6}},
@@ -173,6 +188,45 @@ QJsonObject treatRow(QDate d, int h, const char *shift, const QString &guest, co
     return o;
 }
 
+// What the books show the director took in the month from first: cash
+// from the drawer put under his bed and transfers from the club's wallets
+// to his own, merged into rows by time.
+QJsonArray ownerMoves(DemoBackend &b, QDate first, const QJsonArray &rows)
+{
+    const QList<WalletMove> moves = b.store().moves();
+    QHash<QString, QString> fromOf; // ref → the club's wallet the transfer left
+    for (const WalletMove &m : moves)
+        if (!m.ref.isEmpty() && m.amount < 0 && (m.wallet == "kaspi" || m.wallet == "clubcash" || m.wallet == "freedom"))
+            fromOf.insert(m.ref, m.wallet);
+    QList<QJsonValue> out(rows.begin(), rows.end());
+    for (const WalletMove &m : moves) {
+        if (m.cancelled || m.inTransit || m.amount <= 0)
+            continue;
+        const QDateTime t = timeOf(m.at).toUTC().addSecs(kOffset);
+        if (t.date() < first || t.date() >= first.addMonths(1))
+            continue;
+        QString name;
+        if (m.kind == QLatin1String("cashout") && m.wallet == QLatin1String("bed"))
+            name = S("Наличные из кассы");
+        else if ((m.kind == QLatin1String("move") || m.kind == QLatin1String("took"))
+                 && (m.wallet == "personal" || m.wallet == "bed") && fromOf.contains(m.ref))
+            name = S("Перевод себе · ") + demoWalletName(fromOf.value(m.ref));
+        if (name.isEmpty())
+            continue;
+        out.append(QJsonObject{{"day", t.date().toString(Qt::ISODate)}, {"time", t.time().toString("HH:mm")},
+                               {"shift", t.time().hour() < 20 && t.time().hour() >= 8 ? S("С1") : S("С2")},
+                               {"name", name}, {"qty", 1}, {"amount", m.amount}, {"note", QString()}});
+    }
+    std::stable_sort(out.begin(), out.end(), [](const QJsonValue &a, const QJsonValue &c) {
+        return a.toObject()["day"].toString() + a.toObject()["time"].toString()
+               < c.toObject()["day"].toString() + c.toObject()["time"].toString();
+    });
+    QJsonArray sorted;
+    for (const QJsonValue &v : out)
+        sorted.append(v);
+    return sorted;
+}
+
 QJsonObject took(DemoBackend &b, const QString &kind, int back)
 {
     const QDate now = today();
@@ -181,13 +235,13 @@ QJsonObject took(DemoBackend &b, const QString &kind, int back)
     QJsonArray rows;
     const auto day = [&](int n) { return back == 0 ? std::max(first, now.addDays(-n)) : first.addDays(n); };
     if (kind == QLatin1String("owner")) {
+        // Bar goods at bar price are the shifts'; cash and transfers to
+        // himself are the books' own lines, so the tile and the history agree.
         if (back <= 1) {
-            rows.append(ownerRow(day(9), 14, "С1", "Наличные из кассы", 2, 40000, "на бензин"));
             rows.append(ownerRow(day(6), 22, "С2", "Red Bull 0.25", 3, 2700));
-            rows.append(ownerRow(day(3), 13, "С1", "Перевод себе · Kaspi", 1, 60000));
-            rows.append(ownerRow(day(0), 12, "С1", "Наличные из кассы", 1, 15000));
             rows.append(ownerRow(day(0), 12, "С1", "Бургер", 1, 1800));
         }
+        rows = ownerMoves(b, first, rows);
         qint64 total = 0, todayPart = 0;
         QHash<QString, QJsonObject> items;
         QStringList order;
@@ -415,13 +469,14 @@ void addOrvoBankPlanRoutes(DemoBackend &b)
         return Reply::ok(QJsonObject{{"ok", true}});
     });
 
-    b.route("GET", QStringLiteral("/api/orvobank/sales"), [](Request &r) {
+    b.route("GET", QStringLiteral("/api/orvobank/sales"), [&b](Request &r) {
         if (!director(*r.me))
             return refused();
         const QString period = r.query.queryItemValue("p");
         if (!QStringList{"today", "week", "month", "prev"}.contains(period))
             return Reply::error(400, S("Неизвестный период"));
-        return Reply::ok(sales(period));
+        const QDate now = today();
+        return Reply::ok(sales(period, demoMonthRevenue(b, QDate(now.year(), now.month(), 1))));
     });
 
     b.route("GET", QStringLiteral("/api/orvobank/took"), [&b](Request &r) {

@@ -55,26 +55,22 @@ QString clubAt(QDate day, int hour, int minute = 0)
     return QDateTime(day, QTime(hour, minute), Qt::UTC).addSecs(-kClubOffsetSecs).toString(Qt::ISODate);
 }
 
+// A moment of today that has not come yet is taken as a few minutes ago,
+// so nothing of the sample is dated ahead of the clock.
+QString soFar(QDate day, int hour, int minute)
+{
+    const QDateTime at = QDateTime(day, QTime(hour, minute), Qt::UTC).addSecs(-kClubOffsetSecs);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    return (at < now ? at : now.addSecs(-60 * (5 + minute % 30))).toString(Qt::ISODate);
+}
+
 QString dayOf(const QString &iso)
 {
     const QDateTime t = timeOf(iso);
     return t.isValid() ? t.toUTC().addSecs(kClubOffsetSecs).date().toString(Qt::ISODate) : QString();
 }
 
-QString walletName(const QString &key)
-{
-    if (key == QLatin1String("kaspi"))
-        return S("Kaspi ИП");
-    if (key == QLatin1String("clubcash"))
-        return S("Отложенный нал");
-    if (key == QLatin1String("freedom"))
-        return S("Freedom");
-    if (key == QLatin1String("bed"))
-        return S("Под кроватью");
-    if (key == QLatin1String("personal"))
-        return S("На себя");
-    return key;
-}
+QString walletName(const QString &key) { return demoWalletName(key); }
 
 const QStringList kWallets{QStringLiteral("kaspi"), QStringLiteral("clubcash"), QStringLiteral("personal"),
                            QStringLiteral("freedom"), QStringLiteral("bed")};
@@ -156,7 +152,7 @@ QJsonObject sampleBook()
         const qint64 fee = dayPos * feePermille / 1000;
         const qint64 dayCash = collection + (k * 900) % 7000;
         const QString closeAt = clubAt(d, 23, 30);
-        const QString creditAt = clubAt(d.addDays(1), 9, 15);
+        const QString creditAt = soFar(d.addDays(1), 9, 15);
         flows.append(flowRow(QStringLiteral("BANK"), closeAt, S("Kaspi QR · за день"), dayBank));
         flows.append(flowRow(QStringLiteral("POS"), closeAt, S("POS · за день"), dayPos));
         flows.append(flowRow(QStringLiteral("POS"), creditAt, S("Комиссия банка · POS"), -fee));
@@ -188,10 +184,19 @@ QJsonObject sampleBook()
                                  freedom, QString()));
         }
     }
+    // The director took cash from the drawer twice this morning: his
+    // takings tile counts these lines.
+    const QDateTime nowUtc = QDateTime::currentDateTimeUtc();
+    for (const auto &[ago, amount] : {QPair<int, qint64>{180, 15000}, QPair<int, qint64>{40, 25000}}) {
+        QJsonObject e = entry(nowUtc.addSecs(-60 * ago).toString(Qt::ISODate), QStringLiteral("cashout"), QStringLiteral("bed"),
+                              S("Взял из кассы · директор"), amount, kDirector);
+        e.insert(QStringLiteral("key"), QStringLiteral("t%1").arg(ago));
+        entries.append(e);
+    }
     // Today so far: takings not yet credited.
-    flows.append(flowRow(QStringLiteral("BANK"), clubAt(today, 12, 10), S("Kaspi QR · сегодня"), 17500));
-    flows.append(flowRow(QStringLiteral("POS"), clubAt(today, 12, 10), S("POS · сегодня"), 9000));
-    flows.append(flowRow(QStringLiteral("CASH"), clubAt(today, 12, 10), S("Наличные · сегодня"), 12000));
+    flows.append(flowRow(QStringLiteral("BANK"), soFar(today, 12, 10), S("Kaspi QR · сегодня"), 17500));
+    flows.append(flowRow(QStringLiteral("POS"), soFar(today, 12, 10), S("POS · сегодня"), 9000));
+    flows.append(flowRow(QStringLiteral("CASH"), soFar(today, 12, 10), S("Наличные · сегодня"), 12000));
     for (const QJsonValue &v : s.value(QStringLiteral("moves")).toArray()) {
         const QJsonObject m = v.toObject();
         const QString at = clubAt(today.addDays(-m.value(QStringLiteral("days")).toInt()), 14, 20);
@@ -206,7 +211,7 @@ QJsonObject sampleBook()
     }
     for (const QJsonValue &v : s.value(QStringLiteral("transit")).toArray()) {
         const QJsonObject t = v.toObject();
-        QJsonObject e = entry(clubAt(today, 8, 5), QStringLiteral("bank"), t.value(QStringLiteral("wallet")).toString(),
+        QJsonObject e = entry(soFar(today, 8, 5), QStringLiteral("bank"), t.value(QStringLiteral("wallet")).toString(),
                               t.value(QStringLiteral("what")).toString(), num(t.value(QStringLiteral("amount"))),
                               QString());
         e.insert(QStringLiteral("inTransit"), true);
@@ -217,10 +222,10 @@ QJsonObject sampleBook()
     o.insert(QStringLiteral("pending"),
              QJsonArray{QJsonObject{{QStringLiteral("key"), QStringLiteral("p1")}, {QStringLiteral("kind"), QStringLiteral("cashout")},
                                     {QStringLiteral("what"), S("Изъятие из кассы · смена 42")}, {QStringLiteral("by"), S("Алия Нурланова")},
-                                    {QStringLiteral("at"), clubAt(today, 13, 20)}, {QStringLiteral("amount"), 20000}},
+                                    {QStringLiteral("at"), soFar(today, 13, 20)}, {QStringLiteral("amount"), 20000}},
                         QJsonObject{{QStringLiteral("key"), QStringLiteral("p2")}, {QStringLiteral("kind"), QStringLiteral("cashin")},
                                     {QStringLiteral("what"), S("Внесение в кассу · размен")}, {QStringLiteral("by"), S("Алия Нурланова")},
-                                    {QStringLiteral("at"), clubAt(today, 10, 5)}, {QStringLiteral("amount"), 10000}}});
+                                    {QStringLiteral("at"), soFar(today, 10, 5)}, {QStringLiteral("amount"), 10000}}});
     // Over its target, without one, empty.
     o.insert(QStringLiteral("envelopes"),
              QJsonArray{QJsonObject{{QStringLiteral("name"), S("Аренда")}, {QStringLiteral("target"), 180000}, {QStringLiteral("amount"), 200000}},
@@ -303,20 +308,14 @@ struct Money {
     QHash<QString, qint64> balance, transit;
 };
 
-Money count(DemoBackend &b, const QJsonObject &o)
+Money count(DemoBackend &b, const QJsonObject &)
 {
     Money m;
-    const QJsonObject opening = o.value(QStringLiteral("opening")).toObject();
-    for (const QString &w : kWallets)
-        m.balance[w] = num(opening.value(w));
-    for (const QJsonValue &v : o.value(QStringLiteral("entries")).toArray()) {
-        const QJsonObject e = v.toObject();
-        if (e.value(QStringLiteral("cancelled")).toBool())
-            continue;
-        const QString w = e.value(QStringLiteral("wallet")).toString();
-        (e.value(QStringLiteral("inTransit")).toBool() ? m.transit : m.balance)[w] += num(e.value(QStringLiteral("amount")));
-    }
     DemoStore store = b.store();
+    for (const QString &w : kWallets) {
+        m.balance[w] = store.balance(w);
+        m.transit[w] = store.transit(w);
+    }
     m.balance[QStringLiteral("cash")] =
         store.shiftOpen() ? num(store.shiftState().value(QStringLiteral("summary")).toObject().value(QStringLiteral("expectedCash")))
                           : 0;
@@ -467,7 +466,7 @@ QJsonObject feed(DemoBackend &b)
     } moves[] = {{13, 20, "Изъятие из кассы", "cash", -20000}, {12, 40, "Размен · сдача", "cash", 0},
                  {11, 15, "Возврат гостю · ПК 07", "kaspi", -1500}, {10, 5, "Внесение в кассу · размен", "cash", 10000}};
     for (const auto &mv : moves)
-        list.append(QJsonObject{{QStringLiteral("at"), clubAt(today, mv.h, mv.m)}, {QStringLiteral("what"), S(mv.what)},
+        list.append(QJsonObject{{QStringLiteral("at"), soFar(today, mv.h, mv.m)}, {QStringLiteral("what"), S(mv.what)},
                                 {QStringLiteral("wallet"), QLatin1String(mv.wallet)}, {QStringLiteral("amount"), mv.amount}});
     return {{QStringLiteral("open"), store.shiftOpen()}, {QStringLiteral("list"), list}};
 }
@@ -487,13 +486,28 @@ Reply move(DemoBackend &b, const Request &r)
     const qint64 amount = num(body.value(QStringLiteral("amount")));
     const QString from = body.value(QStringLiteral("from")).toString();
     const QString to = body.value(QStringLiteral("to")).toString();
-    QJsonArray entries = o.value(QStringLiteral("entries")).toArray();
-    const QString ref = nextRef(o);
-    const auto add = [&](const QString &wallet, const QString &what, qint64 sum, const QString &k = QStringLiteral("move")) {
-        entries.prepend(entry(at, k, wallet, what, sum, by, ref));
+    DemoStore store = b.store();
+    const auto line = [&](const QString &wallet, const QString &what, qint64 sum, const QString &k = QStringLiteral("move")) {
+        WalletMove m;
+        m.kind = k;
+        m.wallet = wallet;
+        m.what = what;
+        m.amount = sum;
+        m.by = by;
+        m.at = at;
+        return m;
+    };
+    // The wallets' own moves go into the books; a refusal books nothing.
+    const auto booked = [&](const QList<WalletMove> &lines, QJsonObject answer) {
+        const DemoStore::Booked done = store.book(lines);
+        if (!done.refusal.isEmpty())
+            return Reply::error(400, done.refusal, QStringLiteral("NOT_ENOUGH"));
+        answer.insert(QStringLiteral("ok"), true);
+        if (!done.ref.isEmpty())
+            answer.insert(QStringLiteral("ref"), done.ref);
+        return Reply::ok(answer);
     };
     const auto withNote = [&note](const QString &what) { return note.isEmpty() ? what : what + QStringLiteral(" · ") + note; };
-    Reply reply = Reply::ok(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("ref"), ref}});
     if (kind == QLatin1String("transfer")) {
         if (amount < 1)
             return Reply::error(400, S("Впишите сумму"));
@@ -502,36 +516,47 @@ Reply move(DemoBackend &b, const Request &r)
         if (from == to)
             return Reply::error(400, S("Выберите разные кошельки"));
         // Newest first: the line of the wallet it left stands on top.
-        add(to, withNote(S("Перевод ← ") + walletName(from)), amount);
-        add(from, withNote(S("Перевод → ") + walletName(to)), -amount);
-    } else if (kind == QLatin1String("income")) {
+        return booked({line(from, withNote(S("Перевод → ") + walletName(to)), -amount),
+                       line(to, withNote(S("Перевод ← ") + walletName(from)), amount)},
+                      {});
+    }
+    if (kind == QLatin1String("income")) {
         if (amount < 1)
             return Reply::error(400, S("Впишите сумму"));
         if (!kWallets.contains(to))
             return Reply::error(400, S("Неизвестный кошелёк"));
-        add(to, withNote(S("Внесение")), amount);
-    } else if (kind == QLatin1String("expense")) {
+        return booked({line(to, withNote(S("Внесение")), amount)}, {});
+    }
+    if (kind == QLatin1String("expense")) {
         if (amount < 1)
             return Reply::error(400, S("Впишите сумму"));
         if (note.isEmpty())
             return Reply::error(400, S("Напишите, на что"));
         if (!kWallets.contains(from))
             return Reply::error(400, S("Неизвестный кошелёк"));
-        add(from, S("Расход · ") + note, -amount);
-    } else if (kind == QLatin1String("reconcile")) {
+        return booked({line(from, S("Расход · ") + note, -amount)}, {});
+    }
+    if (kind == QLatin1String("reconcile")) {
         const QString wallet = body.value(QStringLiteral("wallet")).toString();
         if (!kWallets.contains(wallet))
             return Reply::error(400, S("Неизвестный кошелёк"));
-        if (!body.value(QStringLiteral("actual")).isDouble() || num(body.value(QStringLiteral("actual"))) < 0)
+        const qint64 actual = num(body.value(QStringLiteral("actual")));
+        if (!body.value(QStringLiteral("actual")).isDouble() || actual < 0 || actual > kDemoMaxMoney)
             return Reply::error(400, S("Впишите, сколько на самом деле"));
-        const qint64 diff = num(body.value(QStringLiteral("actual"))) - count(b, o).balance.value(wallet);
-        if (diff != 0)
-            add(wallet, withNote(S("Сверка · разница")), diff, QStringLiteral("reconcile"));
+        const qint64 diff = actual - store.balance(wallet);
         QJsonObject lastRec = o.value(QStringLiteral("lastRec")).toObject();
         lastRec.insert(wallet, at);
         o.insert(QStringLiteral("lastRec"), lastRec);
-        reply = Reply::ok(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("amount"), diff}});
-    } else if (kind == QLatin1String("env")) {
+        keep(b, o);
+        if (diff == 0)
+            return Reply::ok(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("amount"), 0}});
+        return booked({line(wallet, withNote(S("Сверка · разница")), diff, QStringLiteral("reconcile"))},
+                      {{QStringLiteral("amount"), diff}});
+    }
+    QJsonArray entries = o.value(QStringLiteral("entries")).toArray();
+    const QString ref = nextRef(o);
+    Reply reply = Reply::ok(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("ref"), ref}});
+    if (kind == QLatin1String("env")) {
         const QString name = body.value(QStringLiteral("env")).toString().trimmed();
         if (name.size() < 2)
             return Reply::error(400, S("Напишите название"));
@@ -729,23 +754,15 @@ void addOrvoBankRoutes(DemoBackend &b)
         const QString ref = r.param(0);
         if (ref.isEmpty())
             return Reply::error(400, S("Не указана запись"));
-        QJsonObject o = book(b);
-        QJsonArray entries = o.value(QStringLiteral("entries")).toArray();
-        bool found = false;
-        for (qsizetype i = 0; i < entries.size(); ++i) {
-            QJsonObject e = entries.at(i).toObject();
-            const QJsonValue own = e.value(QStringLiteral("ref"));
-            if (!own.isString() || own.toString() != ref || e.value(QStringLiteral("cancelled")).toBool())
-                continue;
-            found = true;
-            e.insert(QStringLiteral("cancelled"), true);
-            e.insert(QStringLiteral("cancelReason"), reason);
-            entries.replace(i, e);
-        }
-        if (!found)
+        // Only the moves made here cancel here; a payment of another
+        // section is taken back where it was made.
+        DemoStore store = b.store();
+        bool own = false;
+        for (const WalletMove &m : store.moves())
+            if (m.ref == ref && !m.cancelled && (m.kind == QLatin1String("move") || m.kind == QLatin1String("reconcile")))
+                own = true;
+        if (!own || !store.cancelMoves(ref, reason))
             return Reply::error(404, S("Запись не найдена или уже отменена"));
-        o.insert(QStringLiteral("entries"), entries);
-        keep(b, o);
         return Reply::ok(QJsonObject{{QStringLiteral("ok"), true}});
     });
 

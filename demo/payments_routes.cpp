@@ -551,6 +551,17 @@ QString methodOf(const QString &way)
     return QStringLiteral("OUTSIDE");
 }
 
+// The wallet a way of paying takes the money from: the put-aside cash (not
+// the shift's drawer), Kaspi ИП, or none for money not the club's.
+QString walletOfWay(const QString &way)
+{
+    if (way == QLatin1String("cash"))
+        return QStringLiteral("clubcash");
+    if (way == QLatin1String("kaspi"))
+        return QStringLiteral("kaspi");
+    return {};
+}
+
 Reply payMonth(DemoBackend &b, const Request &r)
 {
     const QJsonObject &body = r.body;
@@ -588,6 +599,19 @@ Reply payMonth(DemoBackend &b, const Request &r)
     if (sent.size() > 3)
         return Reply::error(400, S("Не больше 3 файлов"));
     const bool full = oneOff || body.value(QStringLiteral("full")).toBool(true);
+    // A way of the club's money is a move of its wallet, dated the day paid.
+    const auto lineOf = [&](const QPair<QString, qint64> &part) {
+        WalletMove m = WalletMove::paid(walletOfWay(part.first), part.second, title, r.me->value(QStringLiteral("name")).toString());
+        if (date < clubToday())
+            m.at = QDateTime(date, QTime(12, 0), Qt::UTC).addSecs(-5 * 3600).toString(Qt::ISODate);
+        return m;
+    };
+    QList<WalletMove> lines;
+    for (const auto &part : parts)
+        lines << lineOf(part);
+    DemoStore store = b.store();
+    if (const QString refusal = store.refusalOf(lines); !refusal.isEmpty())
+        return Reply::error(400, refusal, QStringLiteral("NOT_ENOUGH"));
     const QJsonArray files = monthlyKeepFiles(b, sent);
     m = monthly(b);
     // One record a way; the receipts go with the Kaspi part (else the first).
@@ -618,7 +642,8 @@ Reply payMonth(DemoBackend &b, const Request &r)
                                 {QStringLiteral("fileIds"), mine},
                                 {QStringLiteral("by"), r.me->value(QStringLiteral("name")).toString()},
                                 {QStringLiteral("comment"), body.value(QStringLiteral("comment")).toString().trimmed()},
-                                {QStringLiteral("needsReceipt"), kaspi}});
+                                {QStringLiteral("needsReceipt"), kaspi},
+                                {QStringLiteral("ledgerRef"), store.book({lineOf(parts[i])}).ref}});
     }
     m.insert(QStringLiteral("payments"), pays);
     m.insert(QStringLiteral("nextPayment"), next);
@@ -740,6 +765,8 @@ void addPaymentsRoutes(DemoBackend &b)
             if (!live(p))
                 return Reply::error(409, S("Оплата уже отменена"));
             p.insert(QStringLiteral("cancelled"), QJsonObject{{QStringLiteral("reason"), reason}});
+            // The wallet it was paid from gets the money back.
+            b.store().cancelMoves(p.value(QStringLiteral("ledgerRef")).toString(), reason);
             return Reply::ok();
         });
     });

@@ -614,6 +614,19 @@ void addPurchasingRoutes(DemoBackend &b)
         const QString file = r.body.value(QStringLiteral("file")).toString();
         if (!later && file.isEmpty())
             return Reply::error(400, S("Загрузите чек оплаты"), QStringLiteral("NO_RECEIPT"));
+        // Each wallet it was paid from gives its part, once; money not the
+        // club's moves no wallet.
+        const QString by = r.me->value(QStringLiteral("name")).toString();
+        const QString what = S("Квитанция №") + r.param(0) + S(" · ") + f.inv.value(QStringLiteral("supplier")).toString();
+        QList<WalletMove> lines;
+        if (parts.isEmpty())
+            lines << WalletMove::paid(from, amount, what, by);
+        for (const QJsonValue &v : r.body.value(QStringLiteral("parts")).toArray())
+            lines << WalletMove::paid(v.toObject().value(QStringLiteral("from")).toString(),
+                                      num(v.toObject().value(QStringLiteral("amount"))), what, by);
+        const DemoStore::Booked booked = b.store().book(lines);
+        if (!booked.refusal.isEmpty())
+            return Reply::error(400, booked.refusal, QStringLiteral("NOT_ENOUGH"));
         QJsonObject p{{QStringLiteral("by"), r.me->value(QStringLiteral("name"))},
                       {QStringLiteral("at"), DemoBackend::nowIso()},
                       {QStringLiteral("method"), method},
@@ -623,6 +636,8 @@ void addPurchasingRoutes(DemoBackend &b)
                       {QStringLiteral("fileIds"), QJsonArray{}}};
         if (!parts.isEmpty())
             p.insert(QStringLiteral("parts"), parts);
+        if (!booked.ref.isEmpty())
+            p.insert(QStringLiteral("ledgerRef"), booked.ref);
         if (!later) {
             const qint64 id = keepFile(b, file, r.body.value(QStringLiteral("fileName")).toString());
             p.insert(QStringLiteral("fileId"), id);
@@ -686,6 +701,12 @@ void addPurchasingRoutes(DemoBackend &b)
         if (cash > inCash)
             return Reply::error(400, S("В кассе нет столько наличных: сейчас %1").arg(moneyText(inCash)), QStringLiteral("OVER_CASH"));
         const QString supplier = f.inv.value(QStringLiteral("supplier")).toString();
+        // The Kaspi part leaves Kaspi ИП; the cash part is the drawer's.
+        const DemoStore::Booked booked = b.store().book(
+            {WalletMove::paid(QStringLiteral("kaspi"), kaspi, S("Квитанция №") + r.param(0) + S(" · ") + supplier,
+                              r.me->value(QStringLiteral("name")).toString())});
+        if (!booked.refusal.isEmpty())
+            return Reply::error(400, booked.refusal, QStringLiteral("NOT_ENOUGH"));
         QJsonObject p{{QStringLiteral("by"), r.me->value(QStringLiteral("name"))},
                       {QStringLiteral("at"), DemoBackend::nowIso()},
                       {QStringLiteral("method"), cash > 0 && kaspi > 0 ? S("Касса смены + Kaspi")
@@ -703,6 +724,8 @@ void addPurchasingRoutes(DemoBackend &b)
             if (cash == 0)
                 p.insert(QStringLiteral("fileId"), id);
         }
+        if (!booked.ref.isEmpty())
+            p.insert(QStringLiteral("ledgerRef"), booked.ref);
         if (cash > 0 && kaspi > 0)
             p.insert(QStringLiteral("split"), QJsonObject{{QStringLiteral("cash"), cash}, {QStringLiteral("kaspi"), kaspi}});
         f.inv.insert(QStringLiteral("status"), QStringLiteral("PAID"));

@@ -377,11 +377,26 @@ void addReportsMoneyRoutes(DemoBackend &b)
                 return Reply::error(400, S("Неизвестный способ"));
             if (!date.isValid() || date > rmToday() || date < QDate(2024, 1, 1))
                 return Reply::error(400, S("Неверная дата"));
+            const QString by = r.me->value(K("name")).toString();
+            // The director's takings leave the club's wallet of the method for
+            // his own, dated the day he took them.
+            const QString wallet = method == QLatin1String("CASH")      ? K("clubcash")
+                                   : method == QLatin1String("FREEDOM") ? K("freedom")
+                                                                        : K("kaspi");
+            WalletMove from = WalletMove::paid(wallet, amount, S("Взял директор · ") + note, by);
+            WalletMove to = WalletMove::received(K("personal"), amount, S("Взял директор · ") + note, by);
+            from.kind = to.kind = K("took");
+            if (date < rmToday())
+                from.at = to.at = QDateTime(date, QTime(12, 0), Qt::UTC).addSecs(-kClubHours * 3600).toString(Qt::ISODate);
+            const DemoStore::Booked booked = b.store().book({from, to});
+            if (!booked.refusal.isEmpty())
+                return Reply::error(400, booked.refusal, K("NOT_ENOUGH"));
             const qint64 id = num(b.state().value(K("ownerOutsNext")));
             b.state().insert(K("ownerOutsNext"), id + 1);
-            const QString by = r.me->value(K("name")).toString();
             QJsonObject o{{K("id"), id}, {K("date"), ymd(date)}, {K("note"), note}, {K("amount"), amount},
                           {K("method"), method}, {K("by"), by}};
+            if (!booked.ref.isEmpty())
+                o.insert(K("ledgerRef"), booked.ref);
             QJsonArray list = ownerOuts(b);
             list.append(o);
             b.state().insert(K("ownerOuts"), list);
@@ -400,6 +415,7 @@ void addReportsMoneyRoutes(DemoBackend &b)
             if (o.contains(K("cancelled")))
                 return Reply::error(409, S("Запись уже отменена"), K("ALREADY_CANCELLED"));
             o.insert(K("cancelled"), DemoBackend::nowIso());
+            b.store().cancelMoves(o.value(K("ledgerRef")).toString(), S("отменено"));
             list.replace(i, o);
             b.state().insert(K("ownerOuts"), list);
             return Reply::ok(o);

@@ -468,6 +468,11 @@ std::optional<QDate> monthOf(const QString &text)
 
 } // namespace
 
+qint64 demoMonthRevenue(DemoBackend &b, const QDate &month)
+{
+    return num(monthReport(b, month).value(K("month")).toObject().value(K("revenue")));
+}
+
 void addReportsRoutes(DemoBackend &b)
 {
     QFile file(QStringLiteral(":/demo/reports.json"));

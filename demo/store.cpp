@@ -288,3 +288,206 @@ void Tabs::save()
     all.insert(K("history"), history);
     b.state().insert(K("tabs"), all);
 }
+
+// ---- the books ----
+
+namespace {
+
+const QString kBooks = QStringLiteral("orvobank");
+
+QString bookDayOf(const QString &iso)
+{
+    const QDateTime t = timeOf(iso);
+    return t.isValid() ? t.toUTC().addSecs(5 * 3600).date().toString(Qt::ISODate) : QString();
+}
+
+} // namespace
+
+const QStringList &demoWallets()
+{
+    static const QStringList w{K("kaspi"), K("clubcash"), K("personal"), K("freedom"), K("bed")};
+    return w;
+}
+
+QString demoWalletName(const QString &key)
+{
+    static const QHash<QString, QString> names{{K("kaspi"), S("Kaspi ИП")},   {K("clubcash"), S("Отложенный нал")},
+                                               {K("freedom"), S("Freedom")},  {K("bed"), S("Под кроватью")},
+                                               {K("personal"), S("На себя")}, {K("cash"), S("Касса")}};
+    return names.value(key, key);
+}
+
+QJsonObject WalletMove::toJson() const
+{
+    QJsonObject e{{K("day"), bookDayOf(at)}, {K("at"), at},         {K("kind"), kind}, {K("wallet"), wallet},
+                  {K("what"), what},         {K("amount"), amount}, {K("by"), by}};
+    if (!ref.isEmpty())
+        e.insert(K("ref"), ref);
+    if (!key.isEmpty())
+        e.insert(K("key"), key);
+    if (inTransit)
+        e.insert(K("inTransit"), true);
+    if (!settle.isEmpty())
+        e.insert(K("settle"), settle);
+    if (cancelled) {
+        e.insert(K("cancelled"), true);
+        e.insert(K("cancelReason"), cancelReason);
+    }
+    return e;
+}
+
+WalletMove WalletMove::fromJson(const QJsonObject &o)
+{
+    WalletMove m;
+    m.ref = o.value(K("ref")).toString();
+    m.at = o.value(K("at")).toString();
+    m.kind = o.value(K("kind")).toString();
+    m.wallet = o.value(K("wallet")).toString();
+    m.what = o.value(K("what")).toString();
+    m.by = o.value(K("by")).toString();
+    m.amount = num(o.value(K("amount")));
+    m.key = o.value(K("key")).toString();
+    m.inTransit = o.value(K("inTransit")).toBool();
+    m.settle = o.value(K("settle")).toString();
+    m.cancelled = o.value(K("cancelled")).toBool();
+    m.cancelReason = o.value(K("cancelReason")).toString();
+    return m;
+}
+
+WalletMove WalletMove::paid(const QString &wallet, qint64 amount, const QString &what, const QString &by)
+{
+    WalletMove m;
+    m.kind = K("payment");
+    m.wallet = wallet;
+    m.amount = -amount;
+    m.what = what;
+    m.by = by;
+    return m;
+}
+
+WalletMove WalletMove::received(const QString &wallet, qint64 amount, const QString &what, const QString &by)
+{
+    WalletMove m = paid(wallet, -amount, what, by);
+    m.kind = K("income");
+    return m;
+}
+
+bool DemoStore::booksKept() const { return _b.state().value(kBooks).toObject().value(K("started")).toBool(); }
+
+QHash<QString, qint64> DemoStore::opening() const
+{
+    QHash<QString, qint64> out;
+    const QJsonObject o = _b.state().value(kBooks).toObject().value(K("opening")).toObject();
+    for (const QString &w : demoWallets())
+        out.insert(w, num(o.value(w)));
+    return out;
+}
+
+QList<WalletMove> DemoStore::moves() const
+{
+    QList<WalletMove> out;
+    for (const QJsonValue &v : _b.state().value(kBooks).toObject().value(K("entries")).toArray())
+        out.append(WalletMove::fromJson(v.toObject()));
+    return out;
+}
+
+void DemoStore::setMoves(const QList<WalletMove> &moves)
+{
+    QJsonArray list;
+    for (const WalletMove &m : moves)
+        list.append(m.toJson());
+    QJsonObject o = _b.state().value(kBooks).toObject();
+    o.insert(K("entries"), list);
+    _b.state().insert(kBooks, o);
+}
+
+qint64 DemoStore::balance(const QString &wallet) const
+{
+    qint64 sum = opening().value(wallet);
+    for (const WalletMove &m : moves())
+        if (m.wallet == wallet && !m.cancelled && !m.inTransit)
+            sum += m.amount;
+    return sum;
+}
+
+qint64 DemoStore::transit(const QString &wallet) const
+{
+    qint64 sum = 0;
+    for (const WalletMove &m : moves())
+        if (m.wallet == wallet && !m.cancelled && m.inTransit)
+            sum += m.amount;
+    return sum;
+}
+
+QString DemoStore::refusalOf(const QList<WalletMove> &lines) const
+{
+    if (!booksKept())
+        return {};
+    QHash<QString, qint64> net;
+    QStringList order;
+    for (const WalletMove &m : lines) {
+        if (!demoWallets().contains(m.wallet))
+            continue;
+        if (m.amount > kDemoMaxMoney || m.amount < -kDemoMaxMoney)
+            return S("Слишком большое число");
+        if (!net.contains(m.wallet))
+            order << m.wallet;
+        net[m.wallet] += m.amount;
+    }
+    for (const QString &w : order) {
+        const qint64 has = balance(w);
+        if (net.value(w) < 0 && has + net.value(w) < 0)
+            return S("В «%1» только %2 — столько не взять").arg(demoWalletName(w), moneyText(std::max<qint64>(0, has)));
+    }
+    return {};
+}
+
+DemoStore::Booked DemoStore::book(QList<WalletMove> lines)
+{
+    if (!booksKept())
+        return {};
+    if (const QString refusal = refusalOf(lines); !refusal.isEmpty())
+        return {{}, refusal};
+    QJsonObject o = _b.state().value(kBooks).toObject();
+    const qint64 n = o.value(K("nextRef")).toInteger(1000);
+    o.insert(K("nextRef"), n + 1);
+    _b.state().insert(kBooks, o);
+    const QString ref = K("m") + QString::number(n);
+    const QString now = DemoBackend::nowIso();
+    QList<WalletMove> all = moves();
+    bool any = false;
+    // Newest first: the first line of the write stands on top.
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+        if (!demoWallets().contains(it->wallet) || it->amount == 0)
+            continue;
+        it->ref = ref;
+        if (it->at.isEmpty())
+            it->at = now;
+        all.prepend(*it);
+        any = true;
+    }
+    if (!any)
+        return {};
+    // A payment dated earlier than now takes its place in the history.
+    std::stable_sort(all.begin(), all.end(),
+                     [](const WalletMove &x, const WalletMove &y) { return timeOf(x.at) > timeOf(y.at); });
+    setMoves(all);
+    return {ref, {}};
+}
+
+bool DemoStore::cancelMoves(const QString &ref, const QString &reason)
+{
+    if (ref.isEmpty())
+        return false;
+    QList<WalletMove> all = moves();
+    bool found = false;
+    for (WalletMove &m : all)
+        if (m.ref == ref && !m.cancelled) {
+            m.cancelled = true;
+            m.cancelReason = reason;
+            found = true;
+        }
+    if (found)
+        setMoves(all);
+    return found;
+}

@@ -5,10 +5,12 @@
 // the dashboard, the journal, the red zone and the close read one truth.
 
 #include <QJsonArray>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 #include "common.h"
 
@@ -33,6 +35,32 @@ struct Take {
     QJsonObject toJson() const;
     static Take fromJson(const QJsonObject &o);
 };
+
+// One line of the club's books: money into (positive) or out of (negative)
+// one wallet. Every section that pays books its lines here, and Orvo Bank's
+// balances, flow and history are counted from them.
+struct WalletMove {
+    QString ref; // the write it belongs to: its lines cancel together
+    QString at, kind, wallet, what, by;
+    qint64 amount = 0;
+    QString key; // a drawer event that a decision may re-assign
+    bool inTransit = false;
+    QString settle;
+    bool cancelled = false;
+    QString cancelReason;
+
+    QJsonObject toJson() const;
+    static WalletMove fromJson(const QJsonObject &o);
+    // A payment of another section out of a wallet, and money into one.
+    static WalletMove paid(const QString &wallet, qint64 amount, const QString &what, const QString &by);
+    static WalletMove received(const QString &wallet, qint64 amount, const QString &what, const QString &by);
+};
+
+// The wallets the books keep (the drawer is counted from the shift).
+const QStringList &demoWallets();
+QString demoWalletName(const QString &key);
+// The biggest figure the app's money fields take (twelve digits).
+inline constexpr qint64 kDemoMaxMoney = 999'999'999'999;
 
 class DemoStore {
 public:
@@ -66,6 +94,31 @@ public:
     QPair<qint64, qint64> debtsPaid() const;
     // Money guests left on open bills, not yet spent.
     qint64 depositHeld() const;
+
+    // The books: whether they are kept (the opening balances were typed),
+    // the opening balances and every line, newest first.
+    bool booksKept() const;
+    QHash<QString, qint64> opening() const;
+    QList<WalletMove> moves() const;
+    void setMoves(const QList<WalletMove> &moves);
+    // A wallet's money: its opening plus its settled, not cancelled lines;
+    // and what is on its way into it.
+    qint64 balance(const QString &wallet) const;
+    qint64 transit(const QString &wallet) const;
+    // Books the lines of one write under one new ref (at now, unless a line
+    // has its own time). A line of a wallet the books do not keep (money
+    // not the club's) is left out; nothing is booked while the books are
+    // not kept. Refused, with the message, when a wallet would give more
+    // than it holds; then nothing is booked.
+    struct Booked {
+        QString ref; // empty when nothing was booked
+        QString refusal;
+    };
+    Booked book(QList<WalletMove> lines);
+    // The message of a refusal book() would give, booking nothing.
+    QString refusalOf(const QList<WalletMove> &lines) const;
+    // Takes back every line of a write; false when none was there.
+    bool cancelMoves(const QString &ref, const QString &reason);
 
 private:
     DemoBackend &_b;

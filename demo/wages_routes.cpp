@@ -521,6 +521,18 @@ bool wholePositive(const QJsonValue &v) { return v.isDouble() && v.toDouble() >=
 Reply noPay() { return Reply::error(403, S("Зарплату платит директор или кому он разрешил"), QStringLiteral("FORBIDDEN")); }
 Reply noAdvance() { return Reply::error(403, S("Авансами занимается директор или управляющий"), QStringLiteral("FORBIDDEN")); }
 
+// The wallet wages not from the drawer leave: the one named, else by the
+// method (cash from the put-aside cash, Kaspi from Kaspi ИП).
+QString wageWallet(const QJsonObject &body, const QString &method)
+{
+    const QString named = body.value(QStringLiteral("wallet")).toString();
+    if (!named.isEmpty())
+        return named;
+    return method == QLatin1String("BANK") ? QStringLiteral("kaspi") : QStringLiteral("clubcash");
+}
+
+QDate clubDay() { return QDateTime::currentDateTimeUtc().addSecs(5 * 3600).date(); }
+
 } // namespace
 
 void addWagesRoutes(DemoBackend &b)
@@ -571,6 +583,16 @@ void addWagesRoutes(DemoBackend &b)
                 return Reply::error(400, S("Укажите, когда выдали"), QStringLiteral("BAD_DATE"));
             if (r.body.value(QStringLiteral("wallet")).isString())
                 p.insert(QStringLiteral("wallet"), r.body.value(QStringLiteral("wallet")));
+            WalletMove line = WalletMove::paid(wageWallet(r.body, method), total,
+                                               S("Зарплата · смена №%1").arg(num(bl.value(QStringLiteral("number")))),
+                                               r.me->value(QStringLiteral("name")).toString());
+            if (day < clubDay())
+                line.at = QDateTime(day, QTime(12, 0), Qt::UTC).addSecs(-5 * 3600).toString(Qt::ISODate);
+            const DemoStore::Booked booked = b.store().book({line});
+            if (!booked.refusal.isEmpty())
+                return Reply::error(400, booked.refusal, QStringLiteral("NOT_ENOUGH"));
+            if (!booked.ref.isEmpty())
+                p.insert(QStringLiteral("ledgerRef"), booked.ref);
         }
         p.insert(QStringLiteral("fileIds"), keepFiles(b, files));
         bl.insert(QStringLiteral("paid"), p);
@@ -636,6 +658,15 @@ void addWagesRoutes(DemoBackend &b)
                 continue;
             if (!bl.value(QStringLiteral("canFix")).toBool())
                 return Reply::error(409, S("Эту выплату исправить нельзя"), QStringLiteral("NOT_FIXABLE"));
+            // Paid by Kaspi after all: the wallet gives it, the drawer gets it back.
+            const DemoStore::Booked booked = b.store().book(
+                {WalletMove::paid(wageWallet(r.body, QStringLiteral("BANK")), num(bl.value(QStringLiteral("total"))),
+                                  S("Зарплата · смена №%1").arg(num(bl.value(QStringLiteral("number")))),
+                                  r.me->value(QStringLiteral("name")).toString())});
+            if (!booked.refusal.isEmpty())
+                return Reply::error(400, booked.refusal, QStringLiteral("NOT_ENOUGH"));
+            if (!booked.ref.isEmpty())
+                p.insert(QStringLiteral("ledgerRef"), booked.ref);
             // The drawer gets the money back while its shift runs.
             if (p.contains(QStringLiteral("opId")))
                 undoExpense(b, num(p.value(QStringLiteral("opId"))), S("оплачено Kaspi"));
@@ -738,6 +769,14 @@ void addWagesRoutes(DemoBackend &b)
                     return Reply::error(400, S("В кассе нет столько наличных: сейчас %1").arg(moneyText(cashInDrawer(b))),
                                         QStringLiteral("OVER_CASH"));
                 a.insert(QStringLiteral("opId"), drawerExpense(b, amount, S("Аванс"), S("Аванс: ") + nameOf(b, emp), *r.me));
+            } else {
+                const DemoStore::Booked booked = b.store().book(
+                    {WalletMove::paid(wageWallet(r.body, method), amount, S("Аванс: ") + nameOf(b, emp),
+                                      r.me->value(QStringLiteral("name")).toString())});
+                if (!booked.refusal.isEmpty())
+                    return Reply::error(400, booked.refusal, QStringLiteral("NOT_ENOUGH"));
+                if (!booked.ref.isEmpty())
+                    a.insert(QStringLiteral("ledgerRef"), booked.ref);
             }
             list.prepend(a);
             b.state().insert(kAdv, list);
@@ -825,6 +864,7 @@ void addWagesRoutes(DemoBackend &b)
                 return Reply::error(409, S("С аванса уже списывали — отменить нельзя"), QStringLiteral("NOT_CANCELLABLE"));
             if (a.contains(QStringLiteral("opId")))
                 undoExpense(b, num(a.value(QStringLiteral("opId"))), S("аванс отменён"));
+            b.store().cancelMoves(a.value(QStringLiteral("ledgerRef")).toString(), reason);
             a.insert(QStringLiteral("cancelled"), QJsonObject{{QStringLiteral("by"), r.me->value(QStringLiteral("name"))},
                                                               {QStringLiteral("at"), DemoBackend::nowIso()},
                                                               {QStringLiteral("reason"), reason}});

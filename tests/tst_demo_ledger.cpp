@@ -1,0 +1,349 @@
+// The demo club keeps one set of books: every write of any section that pays
+// money moves the wallet it pays from, once, and the money section's
+// balances and history are counted from those moves. Checked over the
+// demo's own answers at the start and after a director's day of writes made
+// through the routes the app calls; and what the books refuse.
+
+#include <QTest>
+
+#include "support/demo_call.h"
+#include "support/demo_scope.h"
+
+namespace {
+
+const QStringList kWallets{"kaspi", "clubcash", "freedom", "bed", "personal"};
+
+const QJsonObject bank(Api &api) { return call(api, "GET", "/api/orvobank").body.toObject(); }
+
+QHash<QString, qint64> balancesOf(const QJsonObject &ob)
+{
+    QHash<QString, qint64> out;
+    for (const QString &w : kWallets)
+        out.insert(w, ob["balances"][w].toInteger());
+    return out;
+}
+
+QString today() { return QDateTime::currentDateTimeUtc().addSecs(5 * 3600).date().toString(Qt::ISODate); }
+
+// A cross-page rule of the books; empty when it holds, else what differs.
+using Invariant = QString (*)(DemoScope &);
+
+// Every wallet is its opening plus its settled lines in the history, and
+// its flow (in less out) is those lines.
+QString walletsAddUp(DemoScope &demo)
+{
+    const QJsonObject ob = bank(*demo.api);
+    const QHash<QString, qint64> opening = demo.backend.store().opening();
+    for (const QString &w : kWallets) {
+        qint64 moves = 0;
+        for (const QJsonValue &v : ob["entries"].toArray())
+            if (v["wallet"].toString() == w && !v["inTransit"].toBool())
+                moves += v["amount"].toInteger();
+        const qint64 shown = ob["balances"][w].toInteger();
+        if (shown != opening.value(w) + moves)
+            return QStringLiteral("%1: balance %2, opening %3 + moves %4").arg(w).arg(shown).arg(opening.value(w)).arg(moves);
+        const QJsonObject flow = ob["wallet"][w].toObject();
+        if (!flow.isEmpty() && flow["in"].toInteger() - flow["out"].toInteger() != moves)
+            return QStringLiteral("%1: flow %2 − %3, moves %4").arg(w).arg(flow["in"].toInteger()).arg(flow["out"].toInteger()).arg(moves);
+    }
+    return {};
+}
+
+// What the club owes on its credits reads the same in both sections.
+QString debtsAgree(DemoScope &demo)
+{
+    const qint64 bankDebts = bank(*demo.api)["debts"].toInteger();
+    const qint64 credits = call(*demo.api, "GET", "/api/credits").body["debts"].toInteger();
+    return bankDebts == credits ? QString() : QStringLiteral("money section %1, credits %2").arg(bankDebts).arg(credits);
+}
+
+// The director's takings tile counts every transfer to himself the
+// history shows this month.
+QString takingsInHistory(DemoScope &demo)
+{
+    const QJsonObject took = call(*demo.api, "GET", "/api/orvobank/took?kind=owner").body.toObject();
+    const QString month = today().left(7);
+    qint64 tookMoves = 0, history = 0;
+    for (const QJsonValue &v : took["rows"].toArray())
+        if (v["name"].toString().startsWith(QStringLiteral("Перевод себе")))
+            tookMoves += v["amount"].toInteger();
+    const QJsonArray entries = bank(*demo.api)["entries"].toArray();
+    QSet<QString> fromClub;
+    for (const QJsonValue &v : entries)
+        if (v["amount"].toInteger() < 0 && QStringList{"kaspi", "clubcash", "freedom"}.contains(v["wallet"].toString()))
+            fromClub.insert(v["ref"].toString());
+    for (const QJsonValue &v : entries)
+        if (v["wallet"].toString() == QLatin1String("personal") && v["amount"].toInteger() > 0
+            && v["day"].toString().startsWith(month) && fromClub.contains(v["ref"].toString()))
+            history += v["amount"].toInteger();
+    return tookMoves == history ? QString() : QStringLiteral("tile %1, history %2").arg(tookMoves).arg(history);
+}
+
+// Nothing in the books is dated ahead of the club's clock.
+QString nothingAhead(DemoScope &demo)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc().addSecs(60);
+    const QJsonObject ob = bank(*demo.api);
+    QJsonArray all = ob["entries"].toArray();
+    for (const QJsonValue &v : ob["pending"].toArray())
+        all.append(v);
+    for (const char *channel : {"CASH", "BANK", "POS", "FREEDOM"})
+        for (const QJsonValue &v : ob["flow"][channel]["rows"].toArray())
+            all.append(v);
+    for (const QJsonValue &v : call(*demo.api, "GET", "/api/orvobank/feed").body["list"].toArray())
+        all.append(v);
+    for (const QJsonValue &v : all)
+        if (QDateTime::fromString(v["at"].toString(), Qt::ISODateWithMs) > now)
+            return QStringLiteral("«%1» at %2").arg(v["what"].toString(), v["at"].toString());
+    return {};
+}
+
+// The month's revenue is one figure in the money section's sales, the
+// reports' month and «1С».
+QString monthRevenueAgrees(DemoScope &demo)
+{
+    const QString month = today().left(7);
+    const qint64 reports = call(*demo.api, "GET", "/api/reports/month?period=" + month).body["month"]["revenue"].toInteger();
+    const qint64 acc = call(*demo.api, "GET", "/api/acc?period=" + month).body["month"]["income"]["total"].toInteger();
+    const qint64 money = call(*demo.api, "GET", "/api/orvobank/sales?p=month").body["total"].toInteger();
+    return reports == acc && reports == money && reports > 0
+               ? QString()
+               : QStringLiteral("reports %1, 1С %2, money section %3").arg(reports).arg(acc).arg(money);
+}
+
+// Yesterday's takings: the home page's recap, its shifts and the reports'
+// shift list of that day name one figure.
+QString yesterdayAgrees(DemoScope &demo)
+{
+    const QJsonObject recap = call(*demo.api, "GET", "/api/home").body["recap"].toObject();
+    const QString day = recap["yesterday"]["date"].toString();
+    const qint64 home = recap["yesterday"]["income"].toInteger();
+    qint64 chips = 0, reports = 0;
+    for (const QJsonValue &v : recap["shifts"].toArray())
+        if (v["yesterday"].toBool())
+            chips += v["total"].toInteger();
+    for (const QJsonValue &v : call(*demo.api, "GET", "/api/reports/shifts?month=" + day.left(7)).body["shifts"].toArray())
+        if (v["date"].toString() == day)
+            reports += v["income"].toInteger();
+    return home == chips && home == reports && home > 0
+               ? QString()
+               : QStringLiteral("home %1, its shifts %2, reports %3").arg(home).arg(chips).arg(reports);
+}
+
+const QList<QPair<const char *, Invariant>> kRules{
+    {"every wallet is its opening plus its moves", walletsAddUp},
+    {"credits' debts equal in both sections", debtsAgree},
+    {"director's transfers to himself on his tile", takingsInHistory},
+    {"nothing dated ahead of the clock", nothingAhead},
+    {"month revenue in the money section, the reports and «1С»", monthRevenueAgrees},
+    {"yesterday on the home page and in the reports", yesterdayAgrees},
+};
+
+void invariantRows()
+{
+    QTest::addColumn<Invariant>("rule");
+    for (const auto &[name, rule] : kRules)
+        QTest::newRow(name) << rule;
+}
+
+// One write of the director's day and what it moves in the books.
+struct Step {
+    const char *name;
+    qint64 employee;
+    QString path;
+    QJsonObject body;
+    QHash<QString, qint64> moves; // wallet → change; unnamed wallets stay
+};
+
+QJsonObject keyed(QJsonObject body, const char *key)
+{
+    body.insert("clientId", QString::fromLatin1(key));
+    return body;
+}
+
+QList<Step> directorsDay(Api &api)
+{
+    const QJsonObject wages = call(api, "GET", "/api/wages").body.toObject();
+    const QJsonObject bill = wages["bills"].toArray().first().toObject();
+    const qint64 wage = bill["total"].toInteger();
+    const QJsonValue reminder = call(api, "GET", "/api/payments").body["reminders"][0]["id"];
+    const QString month = today().left(7);
+    const QString receipt = QString::fromLatin1(QByteArray("receipt").toBase64());
+    return {
+        {"an invoice paid from the put-aside cash", 1, "/api/invoices/304/pay",
+         {{"from", "clubcash"}, {"later", true}}, {{"clubcash", -14700}}},
+        {"an invoice split between Kaspi and the put-aside cash", 1, "/api/invoices/302/pay",
+         {{"parts", QJsonArray{QJsonObject{{"from", "kaspi"}, {"amount", 30000}},
+                               QJsonObject{{"from", "clubcash"}, {"amount", 6000}},
+                               QJsonObject{{"from", "outside"}, {"amount", 200}}}},
+          {"later", true}},
+         {{"kaspi", -30000}, {"clubcash", -6000}}},
+        {"a monthly payment by Kaspi and cash", 1, "/api/payments/pay",
+         {{"reminderId", reminder}, {"period", month}, {"date", today()}, {"full", false},
+          {"parts", QJsonArray{QJsonObject{{"way", "kaspi"}, {"amount", 25000}}, QJsonObject{{"way", "cash"}, {"amount", 5000}}}},
+          {"files", QJsonArray{}}},
+         {{"kaspi", -25000}, {"clubcash", -5000}}},
+        {"a shift's wages paid by Kaspi", 1, "/api/wages/pay",
+         {{"shiftId", bill["shiftId"]}, {"method", "BANK"}, {"date", today()}, {"files", QJsonArray{receipt}}},
+         {{"kaspi", -wage}}},
+        {"an advance in cash, not from the drawer", 1, "/api/advances",
+         keyed({{"employeeId", 4}, {"amount", 5000}, {"method", "CASH"}, {"note", ""}}, "ledger-advance"),
+         {{"clubcash", -5000}}},
+        {"a credit payment", 1, "/api/credits/1/pay", keyed({{"amount", 10000}, {"wallet", "kaspi"}}, "ledger-credit"),
+         {{"kaspi", -10000}}},
+        {"a credit received", 1, "/api/credits",
+         keyed({{"name", "Кредит на ремонт"}, {"type", "monthly"}, {"total", 300000}, {"monthly", 30000}, {"note", ""},
+                {"got", 250000}, {"gotWallet", "kaspi"}},
+               "ledger-got"),
+         {{"kaspi", 250000}}},
+        {"a transfer between wallets", 1, "/api/orvobank/moves",
+         keyed({{"kind", "transfer"}, {"amount", 20000}, {"from", "kaspi"}, {"to", "clubcash"}, {"note", ""}}, "ledger-move"),
+         {{"kaspi", -20000}, {"clubcash", 20000}}},
+        {"money put in an envelope moves no wallet", 1, "/api/orvobank/moves",
+         keyed({{"kind", "env"}, {"env", "Аренда"}, {"amount", 10000}}, "ledger-env"), {}},
+        {"the director's takings by Kaspi", 1, "/api/reports/owner-outs",
+         keyed({{"amount", 15000}, {"method", "BANK"}, {"note", "на бензин"}, {"date", today()}}, "ledger-took"),
+         {{"kaspi", -15000}, {"personal", 15000}}},
+        {"cash taken from the drawer put aside", 1, "/api/orvobank/moves",
+         keyed({{"kind", "assign"}, {"key", "p1"}, {"to", "clubcash"}}, "ledger-assign"), {{"clubcash", 20000}}},
+    };
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Invariant)
+
+class TestDemoLedger : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { startScopesStill(); }
+
+    void atStart_data() { invariantRows(); }
+    void atStart()
+    {
+        QFETCH(Invariant, rule);
+        DemoScope demo;
+        QVERIFY(demo.signIn(1));
+        const QString broken = rule(demo);
+        QVERIFY2(broken.isEmpty(), qPrintable(broken));
+    }
+
+    // Each write moves its wallets once, a repeat of a keyed write moves
+    // nothing more, and every rule still holds when the day is done (the
+    // day is walked once: each rule names itself when it breaks).
+    void afterTheDay()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(1));
+        for (const Step &step : directorsDay(*demo.api)) {
+            demo.api->setToken(demo.backend.signIn(step.employee));
+            QHash<QString, qint64> want = balancesOf(bank(*demo.api));
+            const int lines = bank(*demo.api)["entries"].toArray().size();
+            const Answer a = call(*demo.api, "POST", step.path, step.body);
+            QVERIFY2(a.status == 200, qPrintable(QStringLiteral("%1: %2 %3").arg(step.name).arg(a.status).arg(a.message)));
+            if (step.body.contains("clientId"))
+                QCOMPARE(call(*demo.api, "POST", step.path, step.body).status, 200);
+            demo.api->setToken(demo.backend.signIn(1));
+            for (auto it = step.moves.cbegin(); it != step.moves.cend(); ++it)
+                want[it.key()] += it.value();
+            const QJsonObject after = bank(*demo.api);
+            QVERIFY2(balancesOf(after) == want, step.name);
+            QVERIFY2(after["entries"].toArray().size() == lines + step.moves.size(), step.name);
+        }
+        // The cashier's end of the day: a guest's bill paid, the shift
+        // closed. The drawer is no wallet of the books: they stay as they are.
+        const QHash<QString, qint64> kept = balancesOf(bank(*demo.api));
+        demo.api->setToken(demo.backend.signIn(4));
+        const Answer paid = call(*demo.api, "POST", "/api/tabs/201/pay", {{"method", "CASH"}});
+        QVERIFY2(paid.status == 200, qPrintable(paid.message));
+        markShiftTodo(*demo.api);
+        const qint64 counted = call(*demo.api, "GET", "/api/shift/current").body["summary"]["expectedCash"].toInteger();
+        const Answer closed = call(*demo.api, "POST", "/api/shift/close", {{"countedCash", counted}, {"wages", QJsonArray{}}});
+        QVERIFY2(closed.status == 200, qPrintable(closed.message));
+        demo.api->setToken(demo.backend.signIn(1));
+        QCOMPARE(balancesOf(bank(*demo.api)), kept);
+        for (const auto &[name, rule] : kRules) {
+            const QString broken = rule(demo);
+            QVERIFY2(broken.isEmpty(), qPrintable(QString::fromUtf8(name) + QStringLiteral(": ") + broken));
+        }
+    }
+
+    // A payment taken back gives its wallet the money back.
+    void cancelGivesBack()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(1));
+        const qint64 before = bank(*demo.api)["balances"]["kaspi"].toInteger();
+        const Answer paid = call(*demo.api, "POST", "/api/credits/1/pay",
+                                 {{"clientId", "ledger-back"}, {"amount", 7000}, {"wallet", "kaspi"}});
+        QCOMPARE(paid.status, 200);
+        QCOMPARE(bank(*demo.api)["balances"]["kaspi"].toInteger(), before - 7000);
+        qint64 id = 0;
+        for (const QJsonValue &c : call(*demo.api, "GET", "/api/credits").body["credits"].toArray())
+            if (c["id"].toInteger() == 1)
+                for (const QJsonValue &p : c["payments"].toArray())
+                    id = std::max(id, p["id"].toInteger());
+        QVERIFY(id > 0);
+        QCOMPARE(call(*demo.api, "POST", QStringLiteral("/api/credits/1/payments/%1/cancel").arg(id), {{"reason", "ошибка"}}).status,
+                 200);
+        QCOMPARE(bank(*demo.api)["balances"]["kaspi"].toInteger(), before);
+        // Another section's payment is not cancelled from the money section.
+        QString ref;
+        for (const QJsonValue &v : bank(*demo.api)["entries"].toArray())
+            if (v["kind"].toString() == QLatin1String("payment") && ref.isEmpty())
+                ref = v["ref"].toString();
+        if (!ref.isEmpty())
+            QCOMPARE(call(*demo.api, "POST", "/api/orvobank/moves/" + ref + "/cancel", {{"reason", "не то"}}).status, 404);
+    }
+
+    // What a back end must refuse, and that a refusal moves nothing.
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<int>("status");
+        const auto transfer = [](QJsonValue amount) {
+            return QJsonObject{{"kind", "transfer"}, {"amount", amount}, {"from", "kaspi"}, {"to", "personal"}, {"note", ""}};
+        };
+        QTest::newRow("a transfer of more than the wallet holds") << "/api/orvobank/moves" << transfer(123456789012.0) << 400;
+        QTest::newRow("a twenty-digit amount") << "/api/orvobank/moves" << transfer(12345678901234567890.0) << 400;
+        QTest::newRow("an expense past the wallet")
+            << "/api/orvobank/moves"
+            << QJsonObject{{"kind", "expense"}, {"amount", 900000000.0}, {"from", "bed"}, {"note", "машина"}} << 400;
+        QTest::newRow("a credit payment from no wallet")
+            << "/api/credits/1/pay" << QJsonObject{{"amount", 1}, {"wallet", "nowhere"}} << 400;
+        QTest::newRow("an invoice paid from a wallet short of it")
+            << "/api/invoices/301/pay" << QJsonObject{{"from", "bed"}, {"later", true}} << 400;
+        QTest::newRow("an owner's takings past the limit")
+            << "/api/reports/owner-outs"
+            << QJsonObject{{"amount", 1e15}, {"method", "BANK"}, {"note", "на бензин"}, {"date", today()}} << 400;
+        QTest::newRow("a reconciliation past the limit")
+            << "/api/orvobank/moves" << QJsonObject{{"kind", "reconcile"}, {"wallet", "kaspi"}, {"actual", 1e13}} << 400;
+    }
+    void refusals()
+    {
+        QFETCH(QString, path);
+        QFETCH(QJsonObject, body);
+        QFETCH(int, status);
+        DemoScope demo;
+        QVERIFY(demo.signIn(1));
+        if (path.contains("301")) {
+            // Spend the money under the bed first, so the invoice is more than it holds.
+            const qint64 has = bank(*demo.api)["balances"]["bed"].toInteger();
+            QCOMPARE(call(*demo.api, "POST", "/api/orvobank/moves",
+                          {{"kind", "expense"}, {"amount", has - 1000}, {"from", "bed"}, {"note", "ремонт"}})
+                         .status,
+                     200);
+        }
+        const QJsonObject before = bank(*demo.api);
+        const Answer a = call(*demo.api, "POST", path, body);
+        QCOMPARE(a.status, status);
+        QVERIFY(!a.message.isEmpty());
+        const QJsonObject after = bank(*demo.api);
+        QCOMPARE(balancesOf(after), balancesOf(before));
+        QCOMPARE(after["entries"].toArray().size(), before["entries"].toArray().size());
+    }
+};
+
+QTEST_MAIN(TestDemoLedger)
+#include "tst_demo_ledger.moc"
