@@ -416,8 +416,8 @@ private Q_SLOTS:
             QVERIFY(!placeholder(w));
             QVERIFY(!shown(w, b.dataKey));
         } else if (state == QLatin1String("data")) {
-            QVERIFY(waitUntil([&] { return shown(w, b.dataKey); }));
-            QVERIFY(!placeholder(w));
+            // Every part the block reads lands; none keeps a placeholder.
+            QVERIFY(waitUntil([&] { return shown(w, b.dataKey) && !placeholder(w); }));
         } else {
             QVERIFY(waitUntil([&] { return shown(w, b.dataKey); }));
             QVERIFY(!staleMark(w));

@@ -17,6 +17,7 @@
 #include "screens/orvobank/ob_overview.h"
 #include "screens/orvobank/ob_parts.h"
 #include "screens/orvobank/ob_sheets.h"
+#include "screens/orvobank/ob_start.h"
 #include "screens/orvobank/orvobank_screen.h"
 #include "widgets/async_view.h"
 #include "support/sheet_page.h"
