@@ -13,6 +13,7 @@
 #include <QTextDocumentFragment>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 #include "core/club_time.h"
@@ -25,7 +26,9 @@
 #include "screens/calls/calls_screen.h"
 #include "screens/invoices/invoices_screen.h"
 #include "screens/orders/orders_screen.h"
+#include "screens/orvobank/ob_blocks.h"
 #include "screens/payments/payments_screen.h"
+#include "screens/settings/clubs_screen.h"
 #include "screens/pc/bookings_screen.h"
 #include "screens/pc/hall_screen.h"
 #include "screens/pc/pc_screen.h"
@@ -87,8 +90,9 @@ struct BlockCase {
     QJsonValue empty; // an answer with nothing to show
     QJsonValue data;  // an answer with one thing
     std::function<QWidget *()> make;
-    QString none;     // the block's words for "nothing"
+    QString none;     // the block's words for "nothing"; empty: it says nothing then
     QString dataKey;  // a part that stands only with data
+    QHash<QString, QJsonValue> beside = {}; // what else the block reads, answered alike in every state
 };
 
 QJsonObject openBill()
@@ -140,7 +144,8 @@ const QHash<QString, BlockCase> &blocks()
         {"shift money",
          {"/api/shift/current", QJsonObject{{"shift", QJsonValue::Null}},
           QJsonObject{{"shift", QJsonObject{{"id", 1}, {"openedAt", "2026-12-15T04:00:00Z"}}}},
-          [] { return new OrvoCard([](const QString &) {}); }, "Смена не открыта", "homeCash"}},
+          [] { return new OrvoCard([](const QString &) {}); }, "Смена не открыта", "homeCash",
+          {{"/api/todo", QJsonObject{{"open", true}, {"left", 0}}}}}},
         {"open bills page",
          {"/api/tabs", QJsonObject{{"open", QJsonArray{}}, {"history", QJsonArray{}}},
           QJsonObject{{"open", QJsonArray{openBill()}}}, [] { return new DebtsScreen; }, "Все расплатились ✓",
@@ -172,6 +177,20 @@ const QHash<QString, BlockCase> &blocks()
         {"guest calls page",
          {"/api/calls", QJsonObject{{"calls", QJsonArray{}}}, callAt(kT0), [] { return new CallsScreen; },
           "Никто не ждёт", "call_c1"}},
+        {"club requests",
+         {"/api/platform/requests", QJsonObject{{"requests", QJsonArray{}}},
+          QJsonObject{{"requests", QJsonArray{QJsonObject{{"id", "17"}, {"status", "NEW"}, {"clubName", "Арена"}}}}},
+          [] { return new PlatformClubsScreen; }, "", "request_17",
+          {{"/api/platform/clubs", QJsonObject{{"clubs", QJsonArray{}}}}}}},
+        {"money card's shift tasks",
+         {"/api/todo", QJsonObject{{"open", true}, {"left", 0}}, QJsonObject{{"open", true}, {"left", 2}},
+          [] { return new OrvoCard([](const QString &) {}); }, "", "homeTasks",
+          {{"/api/shift/current",
+            QJsonObject{{"shift", QJsonObject{{"id", 1}, {"openedAt", "2026-12-15T04:00:00Z"}}}}}}}},
+        {"money page feed",
+         {"/api/orvobank/feed", QJsonObject{{"list", QJsonArray{}}},
+          QJsonObject{{"list", QJsonArray{QJsonObject{{"what", "ПК"}, {"wallet", "kaspi"}, {"amount", 500}}}}},
+          [] { return new ObFeedCard; }, "Пока тихо", "obFeedAmount"}},
         {"monthly payments page",
          {"/api/payments", QJsonObject{{"alerts", QJsonArray{}}, {"reminders", QJsonArray{}}},
           QJsonObject{{"alerts", QJsonArray{}},
@@ -227,6 +246,13 @@ StaleMark *staleMark(QWidget *root)
         if (mark->isVisibleTo(root))
             return mark;
     return nullptr;
+}
+
+// Every view under root shows what it read.
+bool allData(QWidget *root)
+{
+    const QList<AsyncView *> views = root->findChildren<AsyncView *>();
+    return !views.isEmpty() && std::ranges::all_of(views, [](AsyncView *v) { return v->state() == AsyncView::State::Data; });
 }
 
 bool shown(QWidget *root, const QString &key)
@@ -294,6 +320,7 @@ struct PollCase {
     std::function<ProviderBase *()> provider;
     int periodMs; // while the page is seen; 0: no timer
     int hiddenMs = 0; // while it is not (the hall keeps the badge's rhythm)
+    QHash<QString, QJsonValue> beside = {}; // what else is read, answered alike
 };
 
 const QHash<QString, PollCase> &pollCases()
@@ -345,6 +372,8 @@ private Q_SLOTS:
         const BlockCase &b = blocks()[block];
         TestScope t;
         t.signIn("OWNER");
+        for (auto it = b.beside.cbegin(); it != b.beside.cend(); ++it)
+            t.backend.on("GET", it.key(), 200, it.value());
         if (state == QLatin1String("loading"))
             t.backend.never("GET", b.path);
         else if (state == QLatin1String("failed"))
@@ -379,12 +408,16 @@ private Q_SLOTS:
             QVERIFY(waitUntil([&] { return shown(w, b.dataKey); }));
             QVERIFY(!failure(w));
         } else if (state == QLatin1String("empty")) {
-            QVERIFY(waitUntil([&] { return says(w, b.none); }));
+            // A block with no words for nothing shows its data, none of it.
+            if (b.none.isEmpty())
+                QVERIFY(waitUntil([&] { return allData(w); }));
+            else
+                QVERIFY(waitUntil([&] { return says(w, b.none); }));
             QVERIFY(!placeholder(w));
             QVERIFY(!shown(w, b.dataKey));
         } else if (state == QLatin1String("data")) {
-            QVERIFY(waitUntil([&] { return shown(w, b.dataKey); }));
-            QVERIFY(!placeholder(w));
+            // Every part the block reads lands; none keeps a placeholder.
+            QVERIFY(waitUntil([&] { return shown(w, b.dataKey) && !placeholder(w); }));
         } else {
             QVERIFY(waitUntil([&] { return shown(w, b.dataKey); }));
             QVERIFY(!staleMark(w));
@@ -404,7 +437,7 @@ private Q_SLOTS:
             QVERIFY(shown(w, b.dataKey));
         }
         // Never "nothing" before the data said so.
-        if (state != QLatin1String("empty"))
+        if (state != QLatin1String("empty") && !b.none.isEmpty())
             QVERIFY2(!says(w, b.none), qPrintable(b.none));
         QVERIFY(state == QLatin1String("failed") || !failure(w));
     }
@@ -533,6 +566,8 @@ private Q_SLOTS:
         const PollCase &c = pollCases()[page];
         TestScope t;
         t.signIn("OWNER");
+        for (auto it = c.beside.cbegin(); it != c.beside.cend(); ++it)
+            t.backend.on("GET", it.key(), 200, it.value());
         t.backend.on("GET", c.path, 200, c.answer);
         t.backend.on("GET", "/api/tabs", 200, QJsonObject{{"open", QJsonArray{}}});
         QWidget host;
@@ -548,7 +583,7 @@ private Q_SLOTS:
 
         const int period = 40;
         // Only the seen page's rhythm is made quick.
-        if (c.hiddenMs)
+        if (p->pollPeriod() != p->pollInterval())
             p->setShownPollInterval(period);
         else if (c.periodMs)
             p->setPollInterval(period);

@@ -2,8 +2,9 @@
 // under 16 whole minutes, "id:times" so a second press rings again, three
 // lines), the places and ages, the shortcut's link, text and file names
 // with their guards against command injection, where the file goes, the
-// page's 200 cards and the owner's block, an answer's toasts, and the
-// whole way in the demo: «Проверить как ПК 18» rings and is answered.
+// page's 200 cards and the owner's block, an answer's toasts, the ring that
+// waits until answered, and the whole way in the demo: «Проверить как ПК 18»
+// rings and is answered.
 
 #include <QAbstractButton>
 #include <QDir>
@@ -35,6 +36,7 @@
 #include "support/toast_text.h"
 #include "widgets/lazy_grid.h"
 #include "widgets/page_blocks.h"
+#include "widgets/ring_toast.h"
 #include "widgets/toast.h"
 
 namespace {
@@ -470,8 +472,71 @@ private Q_SLOTS:
         std::unique_ptr<QNetworkReply> reply(browser.get(QNetworkRequest(link)));
         QVERIFY(waitUntil([&] { return reply->isFinished(); }));
         callsProvider().refresh();
-        QTRY_VERIFY(toastText(shell).startsWith(QStringLiteral("🔔 ПК 18 зовёт — Позвать оператора")));
+        RingNotice *notice = nullptr;
+        QVERIFY(waitUntil([&] {
+            notice = RingNotice::current(shell->window(), QStringLiteral("calls"));
+            return notice && notice->text().startsWith(QStringLiteral("🔔 ПК 18 зовёт — Позвать оператора"));
+        }));
         QVERIFY(shell->shown() != QLatin1String("calls"));
+        // The notice's button opens the calls, where the call is answered.
+        notice->findChild<QAbstractButton *>(QStringLiteral("ringAnswer_calls"))->click();
+        QTRY_COMPARE(shell->shown(), QStringLiteral("calls"));
+        QTRY_VERIFY(!RingNotice::current(shell->window(), QStringLiteral("calls")));
+    }
+
+    // A call's ring waits for the desk: a passing toast comes and goes over
+    // it; it ends when its button opens the calls, its ✕ hides it, or the
+    // call is answered elsewhere (no longer NEW). One ring of two calls
+    // stays while one of them still waits.
+    void ringWaitsUntilAnswered_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("opened") << "opened";
+        QTest::newRow("hidden") << "hidden";
+        QTest::newRow("answered elsewhere") << "answered";
+    }
+    void ringWaitsUntilAnswered()
+    {
+        QFETCH(QString, end);
+        TestScope t;
+        t.signIn("CASHIER", {"bar:sell_products"});
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        QJsonArray calls{call("1", "NEW", 5, 1, 7, now)};
+        t.backend.onHandler("GET", "/api/calls", [&](const FakeBackend::Request &) {
+            return FakeBackend::Answer{200, FakeBackend::encode(payload(calls))};
+        });
+        SheetPage page;
+        QStringList went;
+        CallsWatcher watcher(&page.host, [&](const QString &key) { went << key; });
+        CallsRing &ring = watcher.ring();
+        QVERIFY(waitUntil([&] { return ring.listening() && !ring.memory().first(); }));
+        calls << call("2", "NEW", 2, 1, 18, now) << call("3", "NEW", 2, 1, 19, now);
+        callsProvider().refresh();
+        RingNotice *notice = nullptr;
+        QVERIFY(waitUntil([&] { return (notice = RingNotice::current(&page.host, QStringLiteral("calls"))); }));
+        QCOMPARE(notice->text(), line("ПК 18") + QLatin1Char('\n') + line("ПК 19"));
+        QVERIFY(notice->isVisible());
+
+        // A passing toast leaves; the ring stays.
+        toast(&page.host, QStringLiteral("Сохранено"));
+        QVERIFY(waitUntil([&] { return !Toast::current(&page.host); }));
+        QVERIFY(RingNotice::current(&page.host, QStringLiteral("calls")));
+
+        if (end == QLatin1String("opened")) {
+            notice->findChild<QAbstractButton *>(QStringLiteral("ringAnswer_calls"))->click();
+            QCOMPARE(went, QStringList{QStringLiteral("calls")});
+        } else if (end == QLatin1String("hidden")) {
+            notice->findChild<QAbstractButton *>(QStringLiteral("ringClose_calls"))->click();
+            QVERIFY(went.isEmpty());
+        } else {
+            // One answered: the other still waits, alone.
+            calls[1] = call("2", "GOING", 2, 1, 18, now);
+            callsProvider().refresh();
+            QVERIFY(waitUntil([&] { return notice->text() == line("ПК 19"); }));
+            calls[2] = call("3", "DONE", 2, 1, 19, now);
+            callsProvider().refresh();
+        }
+        QVERIFY(waitUntil([&] { return !RingNotice::current(&page.host, QStringLiteral("calls")); }));
     }
 };
 

@@ -21,6 +21,7 @@
 #include "support/sheet_page.h"
 #include "support/test_scope.h"
 #include "widgets/sheet_form.h"
+#include "widgets/ring_toast.h"
 #include "widgets/toast.h"
 
 namespace {
@@ -379,10 +380,9 @@ private Q_SLOTS:
         QJsonObject orders = demo.backend.state().value("barOrders").toObject();
         orders.insert("firstRead", QDateTime::currentMSecsSinceEpoch() - 61000);
         demo.backend.state().insert("barOrders", orders);
-        QVERIFY(waitUntil([&] {
-            return Toast::current(&page.host) && Toast::current(&page.host)->text().startsWith("🛎 Заказ · ПК 03 · Мирас");
-        }));
-        QCOMPARE(Toast::current(&page.host)->text(),
+        const auto rung = [&] { return RingNotice::current(&page.host, QStringLiteral("orders")); };
+        QVERIFY(waitUntil([&] { return rung() && rung()->text().startsWith("🛎 Заказ · ПК 03 · Мирас"); }));
+        QCOMPARE(rung()->text(),
                  QStringLiteral("🛎 Заказ · ПК 03 · Мирас — Coca-Cola 0,5, Pringles · ") + money(qint64(1700)));
         // The operator may not punch: the bartender's new record stays silent.
         QVERIFY(watcher.ring().memory().seen("l502"));
@@ -391,6 +391,8 @@ private Q_SLOTS:
         card->show();
         card->findChild<QAbstractButton *>("orderDone_QR-5103")->click();
         QVERIFY(waitUntil([] { return ordersProvider().value()->orders.last().done.has_value(); }));
+        // Given out, the order no longer waits: its ring goes.
+        QVERIFY(waitUntil([&] { return !rung(); }));
     }
 };
 

@@ -327,10 +327,13 @@ private Q_SLOTS:
             QVERIFY(screen.findChild<DailyPay *>());
         } else {
             // A neighbour's failure stays in its own block, never as the
-            // page's card; a list of things to tick that failed counts none.
+            // page's card; a list of things to tick that failed says so
+            // where its link would stand, never that nothing is left.
             QVERIFY(!card);
             QVERIFY(waitUntil([&] { return screen.findChild<NewsCard *>() != nullptr; }));
-            const QHash<QString, QString> lines{{"/api/invoices", "dailyPayError"}, {"/api/payments", "monthlyError"}};
+            const QHash<QString, QString> lines{{"/api/invoices", "dailyPayError"},
+                                                {"/api/payments", "monthlyError"},
+                                                {"/api/todo", "homeTasksError"}};
             if (lines.contains(path))
                 QVERIFY(waitUntil([&] {
                     auto *line = screen.findChild<ErrorLine *>(lines.value(path));

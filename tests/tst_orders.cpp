@@ -313,6 +313,34 @@ private Q_SLOTS:
         QCOMPARE(changes, 0);
     }
 
+    // One rhythm at a time: while a page shows the orders they poll on its
+    // rhythm and the watcher's ticks ask for nothing; with no page, the
+    // watcher reads on its own.
+    void ringLeavesAShownPageItsRhythm()
+    {
+        TestScope t;
+        t.signIn("CASHIER", {"bar:sell_products"});
+        t.backend.on("GET", "/api/shift/current", 200, kOpenShift);
+        t.backend.on("GET", "/api/orders", 200, payload({order("1")}));
+        OrdersRing ring;
+        QVERIFY(waitUntil([&] { return ring.listening() && ring.memory().seen("o1"); }));
+        QCOMPARE(ordersProvider().pollInterval(), OrdersRing::kPeriodMs);
+        QObject page;
+        ordersProvider().setShown(&page, true);
+        QVERIFY(ordersProvider().polling());
+        QVERIFY(waitUntil([&] { return !ordersProvider().inFlight(); }));
+        int reads = t.backend.count("GET", "/api/orders");
+        ring.setPeriodMs(40);
+        QSignalSpy ticks(ring.findChild<QTimer *>(), &QTimer::timeout);
+        QTRY_VERIFY(ticks.count() >= 5);
+        QCOMPARE(t.backend.count("GET", "/api/orders"), reads);
+
+        ordersProvider().setShown(&page, false);
+        QVERIFY(!ordersProvider().polling());
+        reads = t.backend.count("GET", "/api/orders");
+        QVERIFY(waitUntil([&] { return t.backend.count("GET", "/api/orders") >= reads + 3; }));
+    }
+
     // "Выдано" pressed twice in one turn of the event loop posts once.
     void giveOncePerDoublePress()
     {

@@ -17,7 +17,9 @@
 #include "screens/orvobank/ob_overview.h"
 #include "screens/orvobank/ob_parts.h"
 #include "screens/orvobank/ob_sheets.h"
+#include "screens/orvobank/ob_start.h"
 #include "screens/orvobank/orvobank_screen.h"
+#include "widgets/async_view.h"
 #include "support/sheet_page.h"
 #include "support/test_scope.h"
 #include "widgets/btn.h"
@@ -478,6 +480,32 @@ private Q_SLOTS:
             QTRY_VERIFY(child<QLabel>(f, "obFeedAmount"));
             QCOMPARE(child<QLabel>(f, "obFeedAmount")->text(), first);
         }
+    }
+
+    // A re-read of shown rows that fails: the rows stay, marked, and the line
+    // no longer says the feed updates by itself until a read succeeds.
+    void feedAfterAFailedReRead()
+    {
+        Page p;
+        p.t.backend.on("GET", "/api/orvobank/feed", 200, parse(R"({"list":[{"what":"ПК","wallet":"kaspi","amount":500}]})"));
+        obFeedProvider().refresh();
+        QTRY_VERIFY(p.screen->feed());
+        ObFeedCard *f = p.screen->feed();
+        QTRY_VERIFY(child<QLabel>(f, "obFeedAmount"));
+        const QString updating = QStringLiteral("обновляется само");
+        QTRY_VERIFY(f->stateLine().contains(updating));
+        QTRY_VERIFY(!obFeedProvider().inFlight());
+
+        p.t.backend.on("GET", "/api/orvobank/feed", 500, QJsonObject{{"message", "Сбой"}});
+        obFeedProvider().refresh(true);
+        QTRY_VERIFY(child<StaleMark>(f, "staleMark") && child<StaleMark>(f, "staleMark")->isVisibleTo(f));
+        QVERIFY2(!f->stateLine().contains(updating), qPrintable(f->stateLine()));
+        QVERIFY(child<QLabel>(f, "obFeedAmount"));
+
+        p.t.backend.on("GET", "/api/orvobank/feed", 200, parse(R"({"list":[{"what":"ПК","wallet":"kaspi","amount":500}]})"));
+        Q_EMIT child<StaleMark>(f, "staleMark")->retry();
+        QTRY_VERIFY(f->stateLine().contains(updating));
+        QVERIFY(!child<StaleMark>(f, "staleMark")->isVisibleTo(f));
     }
 
     // The cash tile: all time, a failed load said; the scope switch reopens

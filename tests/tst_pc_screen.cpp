@@ -1,7 +1,8 @@
 // The PC map against a scripted back end: the seat colours and counts, the
 // switch's bodies and toasts, "Все онлайн", the PC and zone sheets opened
-// and closed from the page, the new bill from a PC sheet, a failed bookings
-// read with its retry, and a tariff save the server refuses.
+// and closed from the page, the new bill from a PC sheet (also on the sample
+// club's map), a failed bookings read with its retry, and a tariff save the
+// server refuses.
 
 #include <QAbstractButton>
 #include <QJsonArray>
@@ -21,6 +22,7 @@
 #include "screens/pc/pc_screen.h"
 #include "screens/pc/pc_sheets.h"
 #include "screens/pc/tariffs_sheet.h"
+#include "support/demo_scope.h"
 #include "support/test_scope.h"
 #include "widgets/page_blocks.h"
 #include "support/sheet_page.h"
@@ -215,6 +217,62 @@ private Q_SLOTS:
         QString digits = form->findChild<QLineEdit *>("ntPhone")->text();
         digits.remove(QRegularExpression(QStringLiteral("\\D")));
         QCOMPARE(digits, QStringLiteral("77015551234"));
+    }
+
+    // The sample club's map, as the cashier taps it: a playing PC without a
+    // bill offers the bill for its player, one with a bill shows that bill,
+    // a free PC tells it is free and offers no bill.
+    void demoMapSheetOffersTheBill_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("playing, no bill") << "playing";
+        QTest::newRow("playing, a bill") << "billed";
+        QTest::newRow("free") << "free";
+    }
+    void demoMapSheetOffersTheBill()
+    {
+        QFETCH(QString, kind);
+        DemoScope demo;
+        QVERIFY(demo.signIn(4));
+        SheetPage page;
+        auto *screen = new PcScreen([](const QString &) {}, &page.host);
+        screen->resize(1280, 900);
+        screen->show();
+        QVERIFY(waitUntil([&] { return screen->map() && hallProvider().hasValue(); }));
+        const HallState hall = *hallProvider().value();
+        std::optional<int> pc;
+        for (int n = 1; n <= 48 && !pc; ++n) {
+            const bool playing = hall.player(n) && !hall.offline.contains(n);
+            const bool billed = hall.tabs.contains(n);
+            if ((kind == QLatin1String("playing") && playing && !billed)
+                || (kind == QLatin1String("billed") && playing && billed)
+                || (kind == QLatin1String("free") && !playing && !billed && !hall.offline.contains(n)))
+                pc = n;
+        }
+        QVERIFY2(pc, qPrintable(kind));
+        ClubMap *map = screen->map();
+        QTest::mouseClick(map, Qt::LeftButton, {}, map->seatRect(*pc).center().toPoint());
+        QTRY_VERIFY(page.sheet<PcSheet>());
+        PcSheet *sheet = page.sheet<PcSheet>();
+        auto *open = sheet->findChild<QAbstractButton *>("pcOpenTab");
+        if (kind == QLatin1String("free")) {
+            QVERIFY(!open);
+            QVERIFY(!sheet->findChild<QWidget *>("pcBill"));
+            QCOMPARE(sheet->findChild<QLabel *>("pcState")->text(),
+                     QStringLiteral("Сейчас за этим компьютером никто не играет."));
+            return;
+        }
+        if (kind == QLatin1String("billed")) {
+            QVERIFY(!open);
+            QVERIFY(sheet->findChild<QWidget *>("pcBill"));
+            return;
+        }
+        QVERIFY(open);
+        QCOMPARE(open->text(), QStringLiteral("＋ Открыть счёт на этот ПК"));
+        open->click();
+        QTRY_VERIFY(page.sheet<NewTabForm>());
+        QCOMPARE(page.sheet<NewTabForm>()->findChild<QLineEdit *>("ntGuest")->text(), hall.player(*pc)->guest);
+        QVERIFY(!page.sheet<PcSheet>());
     }
 
     void zoneSheetFromARoomLine()

@@ -144,8 +144,10 @@ private Q_SLOTS:
         o.open();
         QTRY_VERIFY(o.find("clubsNone"));
         QCOMPARE(o.find<QLabel>("clubsTotal")->text(), QStringLiteral("0"));
-        // Requests that failed count as none.
+        // Requests that failed are not "none": their failure stands above the clubs.
         QVERIFY(!o.find("requestsHeading") && !o.find("processedCard"));
+        QTRY_VERIFY(o.find<ErrorRetry>("requestsError"));
+        QVERIFY(o.find<ErrorRetry>("requestsError")->text().startsWith("нет"));
     }
 
     void theClubsFailedToLoad()

@@ -26,8 +26,10 @@ private:
         if (!waitUntil([&] { return homeProvider().hasValue() && screen.findChild<NewsCard *>() != nullptr; }))
             return false;
         return waitUntil([] {
+            // The shift's tasks are read only while a shift is open.
             return homeProvider().hasValue() && invoicesProvider().hasValue() && paymentsProvider().hasValue()
-                   && wagesProvider().hasValue() && todoProvider().hasValue() && shiftProvider().hasValue();
+                   && wagesProvider().hasValue() && shiftProvider().hasValue()
+                   && (!shiftProvider().value()->open() || todoProvider().hasValue());
         });
     }
 

@@ -17,14 +17,18 @@ bool RingMemory::takeFirst()
     return was;
 }
 
-QStringList takeRing(RingMemory &memory, const QList<RingItem> &items, int most)
+QStringList takeRing(RingMemory &memory, const QList<RingItem> &items, int most, QStringList *keys)
 {
-    QStringList lines;
+    QStringList lines, rung;
     for (const RingItem &item : items)
-        if (memory.add(item.key) && item.rings)
+        if (memory.add(item.key) && item.rings) {
             lines << item.line;
+            rung << item.key;
+        }
     if (memory.takeFirst())
         return {};
+    if (keys)
+        *keys = rung.mid(0, most);
     return lines.mid(0, most);
 }
 
@@ -71,7 +75,11 @@ void RingWatch::process()
 {
     if (!_listener)
         return;
-    const std::optional<QStringList> lines = collect(_memory);
-    if (lines && !lines->isEmpty())
-        Q_EMIT rang(*lines);
+    QStringList keys;
+    const std::optional<QStringList> lines = collect(_memory, &keys);
+    if (!lines)
+        return;
+    if (!lines->isEmpty())
+        Q_EMIT rang(*lines, keys);
+    Q_EMIT read();
 }

@@ -41,8 +41,9 @@ struct RingItem {
 
 // Takes a payload's items in order into memory: every key is remembered;
 // the lines of the items new to it that may ring, at most `most` of them.
-// The first payload a memory takes rings nothing.
-QStringList takeRing(RingMemory &memory, const QList<RingItem> &items, int most);
+// The first payload a memory takes rings nothing. keys, when given, gets the
+// keys of the lines returned, in their order.
+QStringList takeRing(RingMemory &memory, const QList<RingItem> &items, int most, QStringList *keys = nullptr);
 
 // The polling half of a watcher that wraps every section: every periodMs it
 // reads its gate and, when open, asks for fresh data; while the gate is open
@@ -68,9 +69,16 @@ public:
     // Reads the gate again and starts or stops listening.
     void sync();
 
+    // Whether what rang under key still waits for the desk in the current
+    // payload (a call not answered, an order not given); gone counts as not.
+    virtual bool waits(const QString &key) const = 0;
+
 Q_SIGNALS:
-    // New lines to announce, after the frame that brought them.
-    void rang(const QStringList &lines);
+    // New lines to announce, after the frame that brought them, with the
+    // keys of what they tell.
+    void rang(const QStringList &lines, const QStringList &keys);
+    // A payload was taken in (rang or not): what waits may have changed.
+    void read();
 
 protected:
     // The right and state the watcher needs (a signed-in seller, an open shift).
@@ -81,8 +89,9 @@ protected:
     virtual void listen(QObject *context) = 0;
     // Asks for fresh data.
     virtual void poll() = 0;
-    // The lines of the current payload, or nothing without one.
-    virtual std::optional<QStringList> collect(RingMemory &memory) = 0;
+    // The lines of the current payload (their keys into keys), or nothing
+    // without one.
+    virtual std::optional<QStringList> collect(RingMemory &memory, QStringList *keys) = 0;
 
     // Runs collect on the current payload and rings what it gives.
     void process();

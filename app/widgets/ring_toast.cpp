@@ -1,21 +1,208 @@
 #include "widgets/ring_toast.h"
 
-#include <QPointer>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
 #include <QTimer>
-#include <QWidget>
+#include <QVBoxLayout>
 
 #include "core/alert_sound.h"
 #include "core/platform.h"
+#include "core/ring.h"
+#include "core/theme.h"
+#include "widgets/btn.h"
+#include "widgets/text_style.h"
 #include "widgets/toast.h"
 
-void ringToast(QWidget *context, const QString &text)
+namespace {
+constexpr int kMargin = 16;    // from the window's edges
+constexpr int kMaxWidth = 440; // beside the toasts of a wide window, not over them
+constexpr int kMostLines = 3;
+constexpr char kKind[] = "tlRingKind";
+
+// Sound and pulse now, the rest after them; nothing when context went.
+void ringAfterFrame(QWidget *context, std::function<void(QWidget *)> then)
 {
     QPointer<QWidget> guard(context);
-    QTimer::singleShot(0, context, [guard, text] {
+    QTimer::singleShot(0, context, [guard, then = std::move(then)] {
         if (!guard)
             return;
         AlertSound::play();
         Platform::haptics().pulse();
-        toast(guard, text);
+        then(guard);
     });
+}
+} // namespace
+
+void ringToast(QWidget *context, const QString &text)
+{
+    ringAfterFrame(context, [text](QWidget *c) { toast(c, text); });
+}
+
+void ringNotice(QWidget *context, const QString &kind, RingWatch *ring, const QStringList &lines,
+                const QStringList &keys, RingAnswer answer)
+{
+    QPointer<RingWatch> watch(ring);
+    ringAfterFrame(context, [kind, watch, lines, keys, answer = std::move(answer)](QWidget *c) {
+        if (!watch)
+            return;
+        QWidget *window = c->window();
+        RingNotice *notice = RingNotice::current(window, kind);
+        if (!notice)
+            notice = new RingNotice(window, kind, watch, answer);
+        notice->add(lines, keys);
+        notice->show();
+        notice->raise();
+    });
+}
+
+void noticeRings(RingWatch *ring, QObject *owner, QWidget *context, const QString &kind, RingAnswer answer)
+{
+    const QPointer<QWidget> guard(context);
+    QObject::connect(ring, &RingWatch::rang, owner,
+                     [ring, guard, kind, answer](const QStringList &lines, const QStringList &keys) {
+                         if (guard)
+                             ringNotice(guard, kind, ring, lines, keys, answer);
+                     });
+}
+
+RingNotice::RingNotice(QWidget *window, const QString &kind, RingWatch *ring, RingAnswer answer)
+    : QWidget(window), _ring(ring)
+{
+    setObjectName(QStringLiteral("ringNotice_") + kind);
+    setProperty(kKind, kind);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(Tl::Gap::block, Tl::Gap::card, Tl::Gap::card, Tl::Gap::card);
+    column->setSpacing(Tl::Gap::item);
+    auto *top = new QHBoxLayout;
+    top->setSpacing(Tl::Gap::item);
+    _label = textLabel(QString(), Tl::Text::label, {.wrap = true});
+    _label->setObjectName(QStringLiteral("ringText_") + kind);
+    top->addWidget(_label, 1);
+    auto *hideButton = new Btn(QString(), [this] { dismiss(); },
+                               BtnLook{.icon = QStringLiteral("close"), .text = true, .color = Tl::muted});
+    hideButton->setObjectName(QStringLiteral("ringClose_") + kind);
+    hideButton->setToolTip(QStringLiteral("Скрыть"));
+    top->addWidget(hideButton, 0, Qt::AlignTop);
+    column->addLayout(top);
+    auto *row = new QHBoxLayout;
+    auto *open = new Btn(answer.label, [this, go = answer.open] {
+        // Opened where it is answered, the notice has said what it had to.
+        const QPointer<RingNotice> self(this);
+        if (go)
+            go();
+        if (self)
+            dismiss();
+    }, BtnLook{.primary = true});
+    open->setObjectName(QStringLiteral("ringAnswer_") + kind);
+    row->addWidget(open);
+    row->addStretch(1);
+    column->addLayout(row);
+
+    window->installEventFilter(this);
+    if (ring) {
+        connect(ring, &RingWatch::read, this, &RingNotice::prune);
+        // The watcher ends with its frame (a sign-out): so does what it rang.
+        connect(ring, &QObject::destroyed, this, &RingNotice::dismiss);
+    }
+}
+
+RingNotice *RingNotice::current(QWidget *window, const QString &kind)
+{
+    if (!window)
+        return nullptr;
+    return window->findChild<RingNotice *>(QStringLiteral("ringNotice_") + kind, Qt::FindDirectChildrenOnly);
+}
+
+QString RingNotice::text() const { return _label->text(); }
+
+QStringList RingNotice::keys() const
+{
+    QStringList out;
+    for (const auto &[key, line] : _items)
+        out << key;
+    return out;
+}
+
+void RingNotice::add(const QStringList &lines, const QStringList &keys)
+{
+    QList<QPair<QString, QString>> fresh;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        fresh << qMakePair(keys.value(i), lines.at(i));
+    for (const auto &item : std::as_const(_items))
+        if (!keys.contains(item.first))
+            fresh << item;
+    _items = fresh;
+    sync();
+}
+
+void RingNotice::prune()
+{
+    if (!_ring)
+        return;
+    QList<QPair<QString, QString>> left;
+    for (const auto &item : std::as_const(_items))
+        if (_ring->waits(item.first))
+            left << item;
+    if (left == _items)
+        return;
+    _items = left;
+    if (_items.isEmpty())
+        dismiss();
+    else
+        sync();
+}
+
+void RingNotice::dismiss()
+{
+    QWidget *window = parentWidget();
+    setObjectName(QString());
+    hide();
+    deleteLater();
+    if (window)
+        place(window);
+}
+
+void RingNotice::sync()
+{
+    QStringList shown;
+    for (const auto &item : std::as_const(_items).mid(0, kMostLines))
+        shown << item.second;
+    _label->setText(shown.join(QLatin1Char('\n')));
+    place(parentWidget());
+}
+
+// The notices of a window stand in the bottom right corner, one above the other.
+void RingNotice::place(QWidget *window)
+{
+    if (!window)
+        return;
+    int bottom = window->height() - kMargin;
+    for (RingNotice *n : window->findChildren<RingNotice *>(Qt::FindDirectChildrenOnly)) {
+        if (n->objectName().isEmpty())
+            continue;
+        const int w = qMin(kMaxWidth, window->width() - 2 * kMargin);
+        const int h = n->layout()->hasHeightForWidth() ? n->layout()->totalHeightForWidth(w) : n->sizeHint().height();
+        n->setGeometry(window->width() - kMargin - w, bottom - h, w, h);
+        bottom -= h + Tl::Gap::item;
+    }
+}
+
+bool RingNotice::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        place(parentWidget());
+    if (watched == parentWidget() && event->type() == QEvent::ChildAdded)
+        raise(); // stays above sheets opened after it
+    return false;
+}
+
+void RingNotice::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Tl::amber, 1));
+    p.setBrush(Tl::surface);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Tl::snackRadius, Tl::snackRadius);
 }

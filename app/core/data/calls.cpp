@@ -88,7 +88,7 @@ QList<Call> todayCalls(const QList<Call> &calls, const QDateTime &nowUtc)
     return out;
 }
 
-QStringList callsRing(RingMemory &memory, const CallList &data, const QDateTime &nowUtc)
+QStringList callsRing(RingMemory &memory, const CallList &data, const QDateTime &nowUtc, QStringList *keys)
 {
     const QDateTime now = clubClock(nowUtc);
     QList<RingItem> items;
@@ -104,7 +104,7 @@ QStringList callsRing(RingMemory &memory, const CallList &data, const QDateTime 
                                          : QStringLiteral("🔔 ") + place + QStringLiteral(" зовёт — ") + c.label;
         items << RingItem{c.id + QLatin1Char(':') + QString::number(c.times), true, line};
     }
-    return takeRing(memory, items, 3);
+    return takeRing(memory, items, 3, keys);
 }
 
 bool callsGateOpen()
@@ -129,12 +129,25 @@ void CallsRing::listen(QObject *context)
 
 void CallsRing::poll() { callsProvider().refresh(true); }
 
-std::optional<QStringList> CallsRing::collect(RingMemory &memory)
+std::optional<QStringList> CallsRing::collect(RingMemory &memory, QStringList *keys)
 {
     const auto &data = callsProvider().value();
     if (!data)
         return std::nullopt;
-    return callsRing(memory, *data);
+    return callsRing(memory, *data, clockNow(), keys);
+}
+
+bool CallsRing::waits(const QString &key) const
+{
+    const auto &data = callsProvider().value();
+    if (!data)
+        return true;
+    // The key is "<id>:<times>"; an id may hold a colon of its own.
+    const QString id = key.section(QLatin1Char(':'), 0, -2);
+    for (const Call &c : data->calls)
+        if (c.id == id)
+            return c.status == CallStatus::fresh;
+    return false;
 }
 
 QCoro::Task<QString> postCallMark(Call call, QString verb)

@@ -66,7 +66,8 @@ QList<Call> todayCalls(const QList<Call> &calls, const QDateTime &nowUtc = clock
 // whole minutes old, keyed "id:times" so that pressing again rings again;
 // three lines at most; the first payload a memory takes is silent. Calls
 // that may not ring are not remembered.
-QStringList callsRing(RingMemory &memory, const CallList &data, const QDateTime &nowUtc = clockNow());
+QStringList callsRing(RingMemory &memory, const CallList &data, const QDateTime &nowUtc = clockNow(),
+                      QStringList *keys = nullptr);
 
 // The calls watcher's gate: a signed-in seller.
 bool callsGateOpen();
@@ -84,7 +85,9 @@ protected:
     void watchGate(QObject *context) override;
     void listen(QObject *context) override;
     void poll() override;
-    std::optional<QStringList> collect(RingMemory &memory) override;
+    std::optional<QStringList> collect(RingMemory &memory, QStringList *keys) override;
+    // A call not yet answered: still NEW.
+    bool waits(const QString &key) const override;
 };
 
 // POST /api/calls/<id>/<verb>, then the calls are read again. Gives the

@@ -12,6 +12,9 @@
 
 namespace {
 
+// A page that shows the orders reads them every 10 s.
+constexpr int kShownPollMs = 10000;
+
 // null, absent and false mean "not yet"; a time, true or anything else is set.
 bool isSet(const JsonReader &json, const char *key)
 {
@@ -194,7 +197,7 @@ qint64 ordersSum(const QList<GuestOrder> &orders)
     return sum;
 }
 
-QStringList ordersRing(RingMemory &memory, const BarOrders &data)
+QStringList ordersRing(RingMemory &memory, const BarOrders &data, QStringList *keys)
 {
     QList<RingItem> items;
     for (const GuestOrder &o : data.orders) {
@@ -209,7 +212,7 @@ QStringList ordersRing(RingMemory &memory, const BarOrders &data)
                           QStringLiteral("🍹 Бармен выдал") + guest + QStringLiteral(" — ") + itemsText(l.items)
                               + QStringLiteral(" · ") + money(l.total) + QStringLiteral(" — пробейте оплату")};
     }
-    return takeRing(memory, items, 3);
+    return takeRing(memory, items, 3, keys);
 }
 
 bool ordersGateOpen()
@@ -237,15 +240,32 @@ void OrdersRing::listen(QObject *context)
     ordersProvider().watch(context, [this] { process(); });
 }
 
-// Quiet: what is shown stays while it is read, and an equal answer tells nobody.
-void OrdersRing::poll() { ordersProvider().refresh(true); }
+// Quiet: what is shown stays while it is read, and an equal answer tells
+// nobody. A page that shows the orders keeps them polled already.
+void OrdersRing::poll()
+{
+    Provider<BarOrders> &orders = ordersProvider();
+    if (!orders.polling())
+        orders.refresh(true);
+}
 
-std::optional<QStringList> OrdersRing::collect(RingMemory &memory)
+std::optional<QStringList> OrdersRing::collect(RingMemory &memory, QStringList *keys)
 {
     const auto &data = ordersProvider().value();
     if (!data)
         return std::nullopt;
-    return ordersRing(memory, *data);
+    return ordersRing(memory, *data, keys);
+}
+
+bool OrdersRing::waits(const QString &key) const
+{
+    const auto &data = ordersProvider().value();
+    if (!data)
+        return true;
+    const QString id = key.mid(1);
+    if (key.startsWith(QLatin1Char('o')))
+        return std::ranges::any_of(data->orders, [&](const GuestOrder &o) { return o.key == id && !o.done; });
+    return std::ranges::any_of(data->lounge, [&](const LoungeRecord &l) { return l.id == id && !l.paid; });
 }
 
 QCoro::Task<> postLoungePunch(QString id)
@@ -264,6 +284,7 @@ Provider<BarOrders> &ordersProvider()
                        co_return BarOrders::fromJson(co_await apiProvider().get(QStringLiteral("/api/orders")));
                    };
                },
-               {.keepValueOnQuietFailure = true, .pollMs = 10000, .pollWhileShown = true})
+               {.keepValueOnQuietFailure = true, .pollMs = OrdersRing::kPeriodMs, .pollWhileShown = true,
+                .shownPollMs = kShownPollMs})
         .get(QString());
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The bar-orders data (GET /api/orders): the guests' QR orders, the lounge
 // records, the bartender's tickets and whether a shift is open. The lounge
-// page reloads it every 10 s while shown, the orders page and the frame's
-// orders watcher every 20 s; the navigation and the ticket queue only watch
-// it; every ticket or order action invalidates it.
+// and orders pages keep it read every 10 s while shown, the frame's orders
+// watcher every 20 s while none is; the navigation and the ticket queue only
+// watch it; every ticket or order action invalidates it.
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -147,13 +147,15 @@ qint64 ordersSum(const QList<GuestOrder> &orders);
 // The desk's ring for one payload: new orders not given out, then the
 // lounge records not punched (only when the payload says the user may
 // punch), three lines at most; the first payload a memory takes is silent.
-QStringList ordersRing(RingMemory &memory, const BarOrders &data);
+QStringList ordersRing(RingMemory &memory, const BarOrders &data, QStringList *keys = nullptr);
 
 // The orders watcher's gate: a signed-in seller with an open shift.
 bool ordersGateOpen();
 
-// The orders watcher: every 20 s, while its gate is open, it reads the
-// orders again and rings for what is new.
+// The orders watcher: every 20 s, the orders' own rhythm while no page shows
+// them, it reads them again while its gate is open and rings for what is
+// new. While a page shows them they poll on its quicker rhythm, and the
+// watcher's tick asks for nothing more: one rhythm at a time.
 class OrdersRing : public RingWatch {
     Q_OBJECT
 public:
@@ -165,7 +167,9 @@ protected:
     void watchGate(QObject *context) override;
     void listen(QObject *context) override;
     void poll() override;
-    std::optional<QStringList> collect(RingMemory &memory) override;
+    std::optional<QStringList> collect(RingMemory &memory, QStringList *keys) override;
+    // An order not given out, a lounge record not punched.
+    bool waits(const QString &key) const override;
 };
 
 // Handing an order over is bar::postOrderDone (core/data/bar_writes.h).
@@ -174,6 +178,7 @@ protected:
 QCoro::Task<> postLoungePunch(QString id);
 
 
-// GET /api/orders; polls every 10 s while a page shows it (the lounge),
-// not for the badges that count it.
+// GET /api/orders; polls every 10 s while a page shows it (the lounge, the
+// orders), not for the badges that count it; its pollMs is the desk's
+// ring's (OrdersRing) 20 s.
 Provider<BarOrders> &ordersProvider();

@@ -4,10 +4,12 @@
 
 #include "widgets/ring_toast.h"
 
-CallsWatcher::CallsWatcher(QWidget *context) : QObject(context), _context(context)
+CallsWatcher::CallsWatcher(QWidget *context, std::function<void(const QString &)> go)
+    : QObject(context), _context(context), _go(std::move(go))
 {
-    connect(&_ring, &RingWatch::rang, this, [this](const QStringList &lines) {
-        if (_context)
-            ringToast(_context, lines.join(QLatin1Char('\n')));
-    });
+    const QPointer<CallsWatcher> self(this);
+    noticeRings(&_ring, this, context, QStringLiteral("calls"), {QStringLiteral("К вызовам"), [self] {
+                                                                     if (self && self->_go)
+                                                                         self->_go(QStringLiteral("calls"));
+                                                                 }});
 }

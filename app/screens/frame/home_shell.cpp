@@ -334,9 +334,14 @@ void HomeShell::start()
         });
     }
     Watch::useScopeApi();
-    _orders = new OrdersWatcher(this);
+    // A ring's notice opens the section where it is answered.
+    const auto goFromRing = [self](const QString &key) {
+        if (self)
+            self->go(key);
+    };
+    _orders = new OrdersWatcher(this, goFromRing);
     _orders->ring().setActive(_wide || !_moreOpen);
-    _calls = new CallsWatcher(this);
+    _calls = new CallsWatcher(this, goFromRing);
     _calls->ring().setActive(_wide || !_moreOpen);
     // The hall data and the navigation counts poll themselves while watched.
 }

@@ -12,7 +12,7 @@
 #include "widgets/text_style.h"
 #include "widgets/wrap_layout.h"
 
-OrvoView OrvoView::of(const std::optional<ShiftState> &state, qint64 todoLeft)
+OrvoView OrvoView::of(const std::optional<ShiftState> &state)
 {
     OrvoView v;
     if (!state || !state->open())
@@ -28,7 +28,6 @@ OrvoView OrvoView::of(const std::optional<ShiftState> &state, qint64 todoLeft)
     v.freedom = s.methodAmount(QStringLiteral("FREEDOM"));
     // The total always adds up the methods, whatever the Kaspi and POS tiles show.
     v.total = v.cashIn + s.methodAmount(QStringLiteral("BANK")) + s.methodAmount(QStringLiteral("POS")) + v.freedom;
-    v.todoLeft = todoLeft;
     return v;
 }
 
@@ -53,19 +52,27 @@ OrvoCard::OrvoCard(GoFn go, QWidget *parent) : QWidget(parent), _go(std::move(go
     _body->setOnRetry([] { shiftController().refresh(false); });
     _card->addWidget(_body);
     layout->addWidget(_card);
-    // Loading or failed counts as nothing left to tick. A list already read
-    // (the frame rebuilt for the same sign-in) counts from the start: an
-    // equal re-read announces nothing.
-    todoProvider().watch(this, [this] {
-        if (_body->view() && current() != _view)
-            _body->rebuildView();
-    });
 }
 
-OrvoView OrvoCard::current() const
+OrvoView OrvoCard::current() const { return OrvoView::of(shiftProvider().value()); }
+
+// The shift's tasks left, read on their own: loading or failed is not
+// "nothing left to tick" (the failure stands in the link's place).
+QWidget *OrvoCard::tasksLink()
 {
-    const auto &todo = todoProvider().value();
-    return OrvoView::of(shiftProvider().value(), todo ? todo->left : 0);
+    auto *view = AsyncView::make<Todo>(&todoProvider(), [this](const Todo &todo) -> QWidget * {
+        if (todo.left <= 0)
+            return new QWidget;
+        auto *tasks = new Btn(QStringLiteral("Задачи смены: ") + QString::number(todo.left)
+                                  + QStringLiteral(" не отмечено"),
+                              [this] { _go(QStringLiteral("tasks")); }, {.text = true, .color = Tl::amber});
+        tasks->setObjectName(QStringLiteral("homeTasks"));
+        return tasks;
+    });
+    view->setObjectName(QStringLiteral("homeTasksView"));
+    view->setLook(AsyncView::Look::Line);
+    view->setErrorKey(QStringLiteral("homeTasksError"));
+    return view;
 }
 
 QWidget *OrvoCard::build()
@@ -119,13 +126,7 @@ QWidget *OrvoCard::build()
     auto *cashier = new Btn(QStringLiteral("Экран кассира →"), [this] { _go(QStringLiteral("orvo")); }, {.text = true});
     cashier->setObjectName(QStringLiteral("homeCashier"));
     wrap->addWidget(cashier);
-    if (_view.todoLeft > 0) {
-        auto *tasks = new Btn(QStringLiteral("Задачи смены: ") + QString::number(_view.todoLeft)
-                                  + QStringLiteral(" не отмечено"),
-                              [this] { _go(QStringLiteral("tasks")); }, {.text = true, .color = Tl::amber});
-        tasks->setObjectName(QStringLiteral("homeTasks"));
-        wrap->addWidget(tasks);
-    }
+    wrap->addWidget(tasksLink());
     column->addWidget(links);
     return box;
 }

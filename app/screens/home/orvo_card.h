@@ -15,15 +15,14 @@ class AsyncView;
 class InfoCard;
 class StatusDot;
 
-// What the card shows, read from the shift state and the to-do list.
+// What the card shows of the money, read from the shift state.
 struct OrvoView {
     bool open = false;
     qint64 cash = 0, cashIn = 0;
     qint64 kaspi = 0, kaspiPc = 0, kaspiApp = 0;
     qint64 pos = 0, freedom = 0;
     qint64 total = 0; // the four methods added up
-    qint64 todoLeft = 0;
-    static OrvoView of(const std::optional<ShiftState> &state, qint64 todoLeft);
+    static OrvoView of(const std::optional<ShiftState> &state);
     bool operator==(const OrvoView &) const = default;
 };
 
@@ -37,6 +36,7 @@ public:
 private:
     OrvoView current() const;
     QWidget *build();
+    QWidget *tasksLink();
 
     GoFn _go;
     InfoCard *_card;

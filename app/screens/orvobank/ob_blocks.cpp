@@ -9,6 +9,7 @@
 #include "core/theme.h"
 #include "screens/orvobank/ob_parts.h"
 #include "screens/orvobank/ob_sheets.h"
+#include "widgets/async_view.h"
 #include "widgets/btn.h"
 #include "widgets/cards.h"
 #include "widgets/clear_layout.h"
@@ -484,33 +485,52 @@ ObFeedCard::ObFeedCard(QWidget *parent) : QWidget(parent)
     _line = textLabel(QString(), Tl::Text::caption.withColor(Tl::muted), {.wrap = true});
     _line->setObjectName(QStringLiteral("obFeedLine"));
     _card->addWidget(_line);
-    auto *rows = new QWidget;
-    _rows = columnOf(rows, Tl::Gap::item);
-    _card->addWidget(rows);
+    // The rows: the placeholder while the feed first loads, its failure with
+    // a retry, and the mark when a later read of shown rows failed.
+    _view = AsyncView::make<ObFeed>(
+        &obFeedProvider(), [this](const ObFeed &feed) { return buildRows(feed); },
+        [this](QWidget *, const ObFeed &feed) { fillRows(feed); });
+    _view->setLook(AsyncView::Look::Line);
+    _view->setErrorKey(QStringLiteral("obFeedError"));
+    _card->addWidget(_view);
     outer->addWidget(_card);
-    obFeedProvider().watch(this, [this] { sync(); });
-    sync();
+    // The line says whether the rows keep up; a quiet failure announces
+    // nothing, so it follows every read's end as well.
+    obFeedProvider().watch(this, [this] { syncLine(); });
+    connect(&obFeedProvider(), &ProviderBase::settled, this, [this] { syncLine(); });
+    syncLine();
 }
 
 QString ObFeedCard::stateLine() const { return _line->text(); }
 
-void ObFeedCard::sync()
+void ObFeedCard::syncLine()
 {
-    const auto &value = obFeedProvider().value();
-    if (value)
-        _everLoaded = true;
-    if (value == _shown && _rows->count() > 0)
-        return;
-    _shown = value;
-    clearLayout(_rows);
-    if (!_everLoaded) {
+    const Provider<ObFeed> &p = obFeedProvider();
+    const auto &value = p.value();
+    if (!value) {
         // Never loaded: not a quiet shift, a feed that did not come.
-        _line->setText(QStringLiteral("лента не загрузилась"));
+        _line->setText(p.hasError() ? QStringLiteral("лента не загрузилась") : QString());
         return;
     }
-    const ObFeed &feed = *value;
-    _line->setText(feed.closed ? QStringLiteral("смена закрыта")
-                               : QStringLiteral("оплаты и движения идущей смены — обновляется само"));
+    if (value->closed)
+        _line->setText(QStringLiteral("смена закрыта"));
+    else if (p.readFailed())
+        _line->setText(QStringLiteral("оплаты и движения идущей смены — не обновилось"));
+    else
+        _line->setText(QStringLiteral("оплаты и движения идущей смены — обновляется само"));
+}
+
+QWidget *ObFeedCard::buildRows(const ObFeed &feed)
+{
+    auto *rows = new QWidget;
+    _rows = columnOf(rows, Tl::Gap::item);
+    fillRows(feed);
+    return rows;
+}
+
+void ObFeedCard::fillRows(const ObFeed &feed)
+{
+    clearLayout(_rows);
     if (feed.list.isEmpty()) {
         _rows->addWidget(hintLabel(QStringLiteral("Пока тихо — оплаты появятся здесь сразу, как пройдут."),
                                    QStringLiteral("obFeedQuiet")));

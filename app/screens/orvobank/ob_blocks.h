@@ -14,6 +14,7 @@
 #include "core/data/orvobank.h"
 #include "widgets/sheet_form.h"
 
+class AsyncView;
 class Btn;
 class CardGrid;
 class EmptyNote;
@@ -142,8 +143,9 @@ private:
     CardGrid *_grid = nullptr;
 };
 
-// "Прямо сейчас": the running shift's payments and moves. Until a load
-// succeeds it says the feed did not load, never that it is quiet.
+// "Прямо сейчас": the running shift's payments and moves. A feed that never
+// loaded says so, never that it is quiet; one whose re-read failed no longer
+// says it updates by itself.
 class ObFeedCard : public QWidget {
     Q_OBJECT
 public:
@@ -151,13 +153,14 @@ public:
     QString stateLine() const;
 
 private:
-    void sync();
+    void syncLine();
+    QWidget *buildRows(const ObFeed &feed);
+    void fillRows(const ObFeed &feed);
 
-    std::optional<ObFeed> _shown;
-    bool _everLoaded = false;
     InfoCard *_card;
     QLabel *_line;
-    QVBoxLayout *_rows;
+    AsyncView *_view;
+    QVBoxLayout *_rows = nullptr;
 };
 
 // The history of the envelopes and the month's obligations, as list sheets.

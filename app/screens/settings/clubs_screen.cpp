@@ -19,6 +19,7 @@
 #include "widgets/lazy_grid.h"
 #include "widgets/pushed_page.h"
 #include "widgets/sheet.h"
+#include "widgets/skeleton.h"
 #include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/tl_card.h"
@@ -32,6 +33,7 @@ namespace {
 constexpr int kCountWidth = 160;
 constexpr int kListGap = 12;
 constexpr int kClubMinWidth = 280;
+constexpr int kSkeletonLine = 20;
 const TextStyle kCodeStyle{36, QFont::ExtraBold, Tl::bronze, 4};
 
 QWidget *countCard(const QString &label, int number)
@@ -144,6 +146,20 @@ PlatformClubsScreen::PlatformClubsScreen(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("platformClubsScreen"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    // The requests stand apart from the clubs: a failed read of them says so
+    // above the clubs, never reads as no request waiting.
+    _requestsView = AsyncView::make<ClubRequests>(
+        &clubRequestsProvider(), [this](const ClubRequests &requests) { return buildRequests(requests); },
+        [this](QWidget *, const ClubRequests &requests) {
+            _requests = requests;
+            fillRequests();
+        });
+    _requestsView->setLook(AsyncView::Look::Block);
+    _requestsView->setErrorKey(QStringLiteral("requestsError"));
+    _requestsView->setGapAfter(kListGap);
+    _requestsView->setPlaceholder([] { return new Skeleton(kSkeletonLine); });
+    column->addWidget(_requestsView);
     _view = AsyncView::make<PlatformClubs>(
         &platformClubsProvider(), [this](const PlatformClubs &clubs) { return build(clubs); },
         [this](QWidget *, const PlatformClubs &clubs) {
@@ -159,9 +175,6 @@ PlatformClubsScreen::PlatformClubsScreen(QWidget *parent) : QWidget(parent)
         return box;
     });
     column->addWidget(_view);
-    // The requests count as none while they load or failed; they redraw the
-    // list when they come.
-    clubRequestsProvider().watch(this, [this] { fill(); });
 }
 
 QWidget *PlatformClubsScreen::build(const PlatformClubs &clubs)
@@ -176,24 +189,58 @@ QWidget *PlatformClubsScreen::build(const PlatformClubs &clubs)
     return list;
 }
 
+QWidget *PlatformClubsScreen::buildRequests(const ClubRequests &requests)
+{
+    _requests = requests;
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("clubRequests"));
+    _requestsColumn = new QVBoxLayout(box);
+    _requestsColumn->setContentsMargins(0, 0, 0, 0);
+    _requestsColumn->setSpacing(kListGap);
+    _requestsBox = box;
+    fillRequests();
+    return box;
+}
+
 void PlatformClubsScreen::fill()
 {
     if (!_list || !_clubs)
         return;
     clearLayout(_column);
     const QList<PlatformClub> clubs = PlatformAdmin::shownClubs(_clubs->clubs);
-    const QList<ClubRequest> all = clubRequestsProvider().valueOr(ClubRequests{}).requests;
-    QList<ClubRequest> waiting, done;
-    for (const ClubRequest &r : all)
-        (r.waiting() ? waiting : done) << r;
 
     _column->addWidget(countCard(QStringLiteral("Всего клубов"), int(clubs.size())), 0, Qt::AlignLeft);
     _column->addSpacing(Tl::Gap::block - kListGap);
 
+    if (clubs.isEmpty()) {
+        auto *card = new TlCard;
+        card->setObjectName(QStringLiteral("clubsNone"));
+        card->body()->addWidget(textLabel(
+            QStringLiteral("Пока ни один клуб не подключился. Клубы подключаются сами (на компьютере и Android — «Подключить "
+                           "свой клуб») или по заявке с сайта ")
+                + PlatformAdmin::connectPage() + QLatin1Char('.'),
+            Tl::Text::label.withColor(Tl::muted), {.wrap = true}));
+        _column->addWidget(card);
+    }
+
+    _grid = new LazyGrid(1, kClubMinWidth, kListGap);
+    _grid->setObjectName(QStringLiteral("clubsGrid"));
+    _grid->setCards(int(clubs.size()), [clubs](int i) { return clubCard(clubs.at(i)); });
+    _column->addWidget(_grid);
+}
+
+void PlatformClubsScreen::fillRequests()
+{
+    if (!_requestsBox || !_requests)
+        return;
+    clearLayout(_requestsColumn);
+    QList<ClubRequest> waiting, done;
+    for (const ClubRequest &r : _requests->requests)
+        (r.waiting() ? waiting : done) << r;
     if (!waiting.isEmpty()) {
         auto *heading = textLabel(QStringLiteral("Заявки с сайта · ") + QString::number(waiting.size()), Tl::Text::heading);
         heading->setObjectName(QStringLiteral("requestsHeading"));
-        _column->addWidget(heading);
+        _requestsColumn->addWidget(heading);
         const QPointer<PlatformClubsScreen> self(this);
         for (const ClubRequest &r : waiting) {
             auto *card = new TlCard;
@@ -233,7 +280,7 @@ void PlatformClubsScreen::fill()
             rejectButton->setObjectName(QStringLiteral("reject_") + r.id);
             wrap->addWidget(rejectButton);
             card->body()->addWidget(buttons);
-            _column->addWidget(card);
+            _requestsColumn->addWidget(card);
         }
     }
 
@@ -251,7 +298,7 @@ void PlatformClubsScreen::fill()
             if (!self)
                 return;
             self->_processedOpen = !self->_processedOpen;
-            self->fill();
+            self->fillRequests();
         });
         auto *toggleRow = new QHBoxLayout;
         toggleRow->addWidget(toggle);
@@ -268,24 +315,8 @@ void PlatformClubsScreen::fill()
                 v->addWidget(textLabel(processedLine(r), Tl::Text::note.withColor(Tl::muted), {.wrap = true}));
                 card->body()->addWidget(row);
             }
-        _column->addWidget(card);
+        _requestsColumn->addWidget(card);
     }
-
-    if (clubs.isEmpty()) {
-        auto *card = new TlCard;
-        card->setObjectName(QStringLiteral("clubsNone"));
-        card->body()->addWidget(textLabel(
-            QStringLiteral("Пока ни один клуб не подключился. Клубы подключаются сами (на компьютере и Android — «Подключить "
-                           "свой клуб») или по заявке с сайта ")
-                + PlatformAdmin::connectPage() + QLatin1Char('.'),
-            Tl::Text::label.withColor(Tl::muted), {.wrap = true}));
-        _column->addWidget(card);
-    }
-
-    _grid = new LazyGrid(1, kClubMinWidth, kListGap);
-    _grid->setObjectName(QStringLiteral("clubsGrid"));
-    _grid->setCards(int(clubs.size()), [clubs](int i) { return clubCard(clubs.at(i)); });
-    _column->addWidget(_grid);
 }
 
 QCoro::Task<> PlatformClubsScreen::reject(ClubRequest request, Press press)

@@ -28,13 +28,19 @@ public:
 
 private:
     QWidget *build(const PlatformClubs &clubs);
+    QWidget *buildRequests(const ClubRequests &requests);
     void fill();
+    void fillRequests();
 
+    AsyncView *_requestsView;
     AsyncView *_view;
     QPointer<QWidget> _list;
     QVBoxLayout *_column = nullptr;
     QPointer<LazyGrid> _grid;
     std::optional<PlatformClubs> _clubs;
+    QPointer<QWidget> _requestsBox;
+    QVBoxLayout *_requestsColumn = nullptr;
+    std::optional<ClubRequests> _requests;
     bool _processedOpen = false;
 };
 
