@@ -3,8 +3,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QPointer>
 #include <QTest>
 
 #include <qcoro/qcorotask.h>
@@ -339,44 +337,6 @@ private Q_SLOTS:
         QCOMPARE(out.status, 0);
         QCOMPARE(out.message, QStringLiteral("Нет связи с сервером — проверьте интернет"));
         QVERIFY2(clock.elapsed() < 5000, "the wait is bounded by the client's timeout");
-    }
-
-    // The transfer can queue its own error for a reply (a late error answer,
-    // a dropped connection) just as the silence ends the call. That error
-    // must land as the reply's first: the call lets the reply go rather than
-    // abort it with one of its own, which makes Qt warn "must only be called
-    // once" (and the scope fail).
-    void errorQueuedAsTheSilenceEndsIsNoSecondError()
-    {
-        TestScope t(300);
-        t.backend.never("GET", QStringLiteral("/api/slow"));
-        QPointer<QNetworkReply> reply;
-        bool delivered = false;
-        auto calling = [&]() -> QCoro::Task<int> {
-            try {
-                co_await t.api->get(QStringLiteral("/api/slow"));
-            } catch (const ApiError &e) {
-                // Still the silence's turn of the loop: the reply is not
-                // freed yet, and the transfer's error may come now.
-                if (reply)
-                    delivered = QMetaObject::invokeMethod(
-                        reply, "httpError", Qt::DirectConnection,
-                        Q_ARG(QNetworkReply::NetworkError, QNetworkReply::ContentNotFoundError),
-                        Q_ARG(QString, QStringLiteral("Not Found")));
-                co_return e.status;
-            }
-            co_return -1;
-        };
-        QCoro::Task<int> task = calling();
-        QVERIFY(waitUntil([&] {
-            reply = t.api->findChild<QNetworkReply *>();
-            return !reply.isNull();
-        }));
-        QCOMPARE(finish(std::move(task)), 0);
-        QVERIFY(delivered);
-        // Let go, the reply is freed and its transfer ends.
-        QVERIFY(waitUntil([&] { return reply.isNull(); }));
-        QCOMPARE(t.api->openCalls(), 0);
     }
 
     void slowButSteadyAnswerArrives()

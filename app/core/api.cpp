@@ -13,9 +13,10 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <coroutine>
 #include <utility>
 #include <cstring>
+
+#include <qcoro/qcorosignal.h>
 
 #include "core/api_events.h"
 #include "core/formats.h"
@@ -36,26 +37,6 @@ QString pathSeg(qint64 value)
 }
 
 namespace {
-
-// The end of a call, awaited once: its reply's finish or the silence before
-// it, whichever comes first, resumes the waiting coroutine.
-class CallEnd {
-public:
-    bool await_ready() const noexcept { return _ended; }
-    void await_suspend(std::coroutine_handle<> waiting) noexcept { _waiting = waiting; }
-    void await_resume() const noexcept {}
-    void end()
-    {
-        if (std::exchange(_ended, true))
-            return;
-        if (auto waiting = std::exchange(_waiting, {}))
-            waiting.resume();
-    }
-
-private:
-    bool _ended = false;
-    std::coroutine_handle<> _waiting;
-};
 
 // The token is the only credential: cookies a server sets are neither kept
 // nor sent back.
@@ -133,9 +114,6 @@ Api::Api(QString base, QObject *parent) : QObject(parent), _base(std::move(base)
     // the token (and a write's body) to whatever host it names.
     _client.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     _client.setCookieJar(new NoCookies(&_client));
-    // The calls in flight are found under the client. A member leaves its
-    // parent before the parent deletes its children: no double delete.
-    _client.setParent(this);
 }
 
 QCoro::Task<QJsonValue> Api::get(QString path)
@@ -382,23 +360,21 @@ QCoro::Task<QByteArray> Api::sendRaw(QByteArray method, QString path, std::optio
     }
 
     // Any sign of life restarts the wait; silence for the whole wait ends the
-    // call as "no connection", also when the body stops halfway. A silent
-    // call is let go, never aborted: the transfer thread may have queued an
-    // error for the reply already (an answer's error status comes a step
-    // before its finish), and an abort before it lands sets a second error
-    // (the toolkit's "must only be called once"). Freed below, the reply
-    // stops its transfer and drops what was still queued for it.
+    // call as "no connection", also when the body stops halfway.
     bool timedOut = false;
-    CallEnd end;
     QTimer silence;
     silence.setSingleShot(true);
     silence.setInterval(_timeoutMs);
-    QObject::connect(&silence, &QTimer::timeout, &silence, [&timedOut, &end] {
+    QObject::connect(&silence, &QTimer::timeout, reply, [reply, &timedOut] {
+        // An answer's error status comes a step before its finish: on a
+        // loaded machine the timer can fall between the two. That reply is
+        // finishing with the server's own answer; aborting it then would set
+        // a second error (the toolkit's "must only be called once").
+        if (reply->isFinished() || reply->error() != QNetworkReply::NoError)
+            return;
         timedOut = true;
-        end.end();
+        reply->abort();
     });
-    // Connections live as long as the timer: none reaches a frame that is gone.
-    QObject::connect(reply, &QNetworkReply::finished, &silence, [&end] { end.end(); });
     auto alive = [&silence] { silence.start(); };
     QObject::connect(reply, &QNetworkReply::metaDataChanged, &silence, alive);
     QObject::connect(reply, &QNetworkReply::readyRead, &silence, alive);
@@ -418,19 +394,16 @@ QCoro::Task<QByteArray> Api::sendRaw(QByteArray method, QString path, std::optio
         }
     } openCall(_openCalls);
     if (!reply->isFinished())
-        co_await end;
+        co_await qCoro(reply, &QNetworkReply::finished);
     openCall.end();
     silence.stop();
-    QObject::disconnect(reply, nullptr, &silence, nullptr);
 
-    reply->deleteLater();
-    if (timedOut)
-        throw ApiError(ApiError::noConnectionText(), 0);
     const QNetworkReply::NetworkError netError = reply->error();
     const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QByteArray bytes = reply->isOpen() ? reply->readAll() : QByteArray();
+    reply->deleteLater();
 
-    if (isTransportFailure(netError))
+    if (timedOut || isTransportFailure(netError))
         throw ApiError(ApiError::noConnectionText(), 0);
     // A proxy on the way wants a password; through a tunnel (HTTPS) no status
     // reaches the reply, only the error.
