@@ -4,9 +4,13 @@
 // subtitle and the cleaning that fails.
 
 #include <QAbstractButton>
+#include <QBuffer>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "core/data/hall.h"
@@ -20,6 +24,7 @@
 #include "support/demo_scope.h"
 #include "support/sheet_page.h"
 #include "support/test_scope.h"
+#include "widgets/server_photo.h"
 #include "widgets/sheet_form.h"
 #include "widgets/ring_toast.h"
 #include "widgets/toast.h"
@@ -297,6 +302,59 @@ private Q_SLOTS:
         QVERIFY(!hallProvider().inFlight());
         QCOMPARE(t.backend.count("GET", "/api/hall"), reads);
         QVERIFY(screen->findChild<QWidget *>("hallCleanCard_7"));
+    }
+
+    // A read that changes the floor but not the breakdowns keeps their cards:
+    // a breakdown's photo is neither fetched again nor blank while it comes.
+    // A changed list of breakdowns makes the cards again.
+    void floorReadKeepsTheBreakdownCards()
+    {
+        TestScope t;
+        t.signIn("OPERATOR");
+        const QJsonObject issue{{"id", "31"}, {"pc", 27}, {"text", "не включается монитор"}, {"by", "Алия"},
+                                {"at", "2026-03-07T09:00:00Z"}, {"photoId", 904}};
+        const auto hallWith = [&](int leftMin, const QJsonArray &issues) {
+            QJsonObject hall = hallJson({{"12", player("Арман", leftMin)}});
+            hall.insert("issues", issues);
+            return hall;
+        };
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(Qt::gray);
+        QByteArray png;
+        QBuffer buffer(&png);
+        picture.save(&buffer, "PNG");
+        t.backend.onRaw("GET", "/api/hall/photo/904", 200, png, "image/png");
+        t.backend.on("GET", "/api/hall", 200, hallWith(40, {issue}));
+        t.backend.on("GET", "/api/tabs", 200, QJsonObject{{"open", QJsonArray()}, {"history", QJsonArray()}});
+        SheetPage page;
+        auto *screen = new HallScreen(&page.host);
+        screen->resize(1000, 800);
+        screen->show();
+        QVERIFY(waitUntil([&] { return screen->findChild<QWidget *>("hallIssueCard_31"); }));
+        QPointer<QWidget> card = screen->findChild<QWidget *>("hallIssueCard_31");
+        QPointer<ServerPhoto> photo = card->findChild<ServerPhoto *>();
+        QVERIFY(photo);
+        QVERIFY(waitUntil([&] { return photo->loaded(); }));
+
+        const auto read = [&](const QJsonObject &hall) {
+            t.backend.on("GET", "/api/hall", 200, hall);
+            QSignalSpy loaded(&hallProvider(), &ProviderBase::loaded);
+            hallProvider().refresh(true);
+            return loaded.wait(TestTime::waitMs());
+        };
+        QVERIFY(read(hallWith(39, {issue})));
+        QCOMPARE(hallProvider().value()->player(12)->leftMin, std::optional<double>(39));
+        QCOMPARE(screen->findChild<QWidget *>("hallIssueCard_31"), card.data());
+        QVERIFY(photo && photo->loaded());
+        QCOMPARE(t.backend.count("GET", "/api/hall/photo/904"), 1);
+
+        QJsonObject second = issue;
+        second.insert("id", "32");
+        second.insert("pc", 41);
+        second.remove("photoId");
+        QVERIFY(read(hallWith(39, {issue, second})));
+        QVERIFY(waitUntil([&] { return screen->findChild<QWidget *>("hallIssueCard_32") && !card; }));
+        QVERIFY(waitUntil([&] { return t.backend.count("GET", "/api/hall/photo/904") == 2; }));
     }
 
     // Each tap write of the floor, pressed twice in one turn of the event

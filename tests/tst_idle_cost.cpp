@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPaintEvent>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -228,6 +229,42 @@ protected:
     }
 };
 
+// The paint events of the selected entry, each with where its band is then.
+class BandFrames : public QObject {
+public:
+    explicit BandFrames(NavItem *item) : _item(item), _before(item->bandRect()) { item->installEventFilter(this); }
+    ~BandFrames() override
+    {
+        if (_item)
+            _item->removeEventFilter(this);
+    }
+    // Paints that reach past the band's box now and its box at the frame
+    // before (what a frame must repaint: where the band was and where it is).
+    QStringList pastTheBand() const { return _past; }
+    int frames = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() != QEvent::Paint)
+            return false;
+        ++frames;
+        const QRect band = _item->bandRect();
+        const QRect painted = static_cast<QPaintEvent *>(e)->rect();
+        if (!band.united(_before).contains(painted))
+            _past << QStringLiteral("%1,%2 %3x%4 (band %5..%6, before %7..%8)")
+                         .arg(painted.x()).arg(painted.y()).arg(painted.width()).arg(painted.height())
+                         .arg(band.left()).arg(band.right()).arg(_before.left()).arg(_before.right());
+        _before = band;
+        return false;
+    }
+
+private:
+    QPointer<NavItem> _item;
+    QRect _before;
+    QStringList _past;
+};
+
 // A block that counts how often a layout measures it.
 class MeasuredBlock : public QWidget {
 public:
@@ -263,8 +300,8 @@ private Q_SLOTS:
     void initTestCase() { Shots::prepareApp(); }
 
     // One band crosses the selected entry in the window: about 1.8 s of
-    // frames, 20 a second, each repainting the entry alone. The glow
-    // repaints its own strip a few times a second at most.
+    // frames, one per frame time, each repainting the band's box alone. The
+    // glow repaints its own strip a few times a second at most.
     void motionOnPaintsOnlyTheBandAndTheGlow()
     {
         Dashboard d(true);
@@ -277,9 +314,14 @@ private Q_SLOTS:
         item->setShimmerPhase(0.6); // the band starts 0.6 s into the window
         QVERIFY(item->shimmerAwake());
 
+        BandFrames band(item);
         Recorder rec(d.app.get());
         runFor(kWindowMs);
 
+        // Each frame repaints the band's own box, where it was and where it
+        // is, never the rest of the entry.
+        QVERIFY(band.frames > 0);
+        QVERIFY2(band.pastTheBand().isEmpty(), qPrintable(band.pastTheBand().mid(0, 5).join(QLatin1String("; "))));
         const QRect entry = d.inWindow(item);
         const QRect glow = d.glowStrip();
         const QStringList stray = rec.paintsOutside({entry, glow});

@@ -15,6 +15,7 @@
 #include "support/screenshots.h"
 #include "support/sheet_page.h"
 #include "support/test_scope.h"
+#include "widgets/server_photo.h"
 #include "widgets/sheet.h"
 
 namespace {
@@ -37,8 +38,18 @@ private Q_SLOTS:
         HallScreen screen;
         screen.show();
         QVERIFY(waitUntil([&] { return screen.findChild<QWidget *>("hallClean_7"); }));
-        TL_SHOTS(&screen, "hall");
-        QVERIFY(Shots::inkRatio(Shots::take(&screen, "hall-full", {1280, 3400})) > 0.002);
+        // A breakdown with a photo shows it in each shot, not the empty
+        // square of a photo still on its way.
+        const auto photoOf = [&]() -> ServerPhoto * {
+            QWidget *card = screen.findChild<QWidget *>(QStringLiteral("hallIssueCard_31"));
+            return card ? card->findChild<ServerPhoto *>() : nullptr;
+        };
+        for (const auto &[name, size] : {std::pair{"hall-wide", Shots::wide}, std::pair{"hall-narrow", Shots::narrow},
+                                         std::pair{"hall-full", QSize(1280, 3400)}}) {
+            const QImage shot = Shots::take(&screen, QString::fromLatin1(name), size);
+            QVERIFY2(Shots::inkRatio(shot) > 0.002, name);
+            QVERIFY2(photoOf() && photoOf()->loaded(), name);
+        }
     }
 
     void hallNone()

@@ -188,6 +188,8 @@ int main(int argc, char **argv)
            (wakeups - 1) / wall);
     for (auto it = why.counts.cbegin(); it != why.counts.cend(); ++it)
         fprintf(stderr, "%6d %s\n", it.value(), qPrintable(it.key()));
+    if (args.contains(QStringLiteral("--why")))
+        fprintf(stderr, "window active: %s\n", shown->isActiveWindow() ? "yes" : "no");
     fflush(stdout);
     fflush(stderr);
     // The back end lives on in its thread: leave without tearing down.

@@ -16,6 +16,7 @@
 #include "widgets/app_theme.h"
 #include "widgets/pressable.h"
 #include "widgets/reveal.h"
+#include "widgets/server_photo.h"
 #include "widgets/sheet.h"
 
 #ifndef TILLORA_SCREENSHOT_DIR
@@ -96,11 +97,17 @@ QImage take(QWidget *w, const QString &name, QSize size)
         return {};
     // Settled once no one-off animation runs (fades, entrances; looping
     // ones never end), every open sheet is in place (a sheet may wait a turn
-    // before it starts to rise) and two pictures a turn of the event loop
-    // apart are the same: layouts and answers already in flight have landed.
+    // before it starts to rise), every photo shown has come or failed (its
+    // fetch takes more than a turn, and an empty square is no picture of the
+    // page) and two pictures a turn of the event loop apart are the same:
+    // layouts and answers already in flight have landed.
     const auto moving = [w] {
         const QList<SheetHost *> hosts = SheetHost::openOver(w);
         if (std::any_of(hosts.begin(), hosts.end(), [w](SheetHost *h) { return !settledSheet(w, h); }))
+            return true;
+        const auto photos = w->findChildren<ServerPhoto *>();
+        if (std::any_of(photos.begin(), photos.end(),
+                        [](ServerPhoto *p) { return p->isVisible() && !p->loaded() && !p->failed(); }))
             return true;
         const auto animations = w->findChildren<QAbstractAnimation *>();
         const auto reveals = w->findChildren<Reveal *>();

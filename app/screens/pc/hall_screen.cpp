@@ -340,22 +340,25 @@ void HallScreen::setData(const std::optional<HallState> &value)
     // Breakdowns.
     _issues->parentWidget()->setVisible(!hall.issues.isEmpty());
     setCount(_issuesCount, int(hall.issues.size()), Tl::muted);
-    clearLayout(_issuesRows);
-    for (const HallIssue &i : hall.issues) {
-        QWidget *lead = i.photoId.isEmpty() ? pcBox(i.pc) : new ServerPhoto(i.photoId.toLongLong(), std::optional<int>(kPhotoSide));
-        auto *card = alert(QStringLiteral("hallIssueCard_") + i.id, Tl::muted, lead,
-                           QStringLiteral("ПК ") + pc2(i.pc) + QStringLiteral(" — ") + i.text,
-                           i.by + QStringLiteral(" · ") + ddmmHhmm(i.at));
-        auto *fixed = greenButton(QStringLiteral("✓ Починили"), QStringLiteral("hallFixed_") + i.id);
-        const QString id = i.id;
-        const int pc = i.pc;
-        connect(fixed, &QPushButton::clicked, card, [self, id, pc, fixed] {
-            if (self)
-                self->run(fixed, [id] { return postIssueFixed(id); },
-                          QStringLiteral("ПК ") + pc2(pc) + QStringLiteral(" — починили"));
-        });
-        card->addTrailing(fixed);
-        _issuesRows->addWidget(card);
+    if (_shownIssues != hall.issues) {
+        _shownIssues = hall.issues;
+        clearLayout(_issuesRows);
+        for (const HallIssue &i : hall.issues) {
+            QWidget *lead = i.photoId.isEmpty() ? pcBox(i.pc) : new ServerPhoto(i.photoId.toLongLong(), std::optional<int>(kPhotoSide));
+            auto *card = alert(QStringLiteral("hallIssueCard_") + i.id, Tl::muted, lead,
+                               QStringLiteral("ПК ") + pc2(i.pc) + QStringLiteral(" — ") + i.text,
+                               i.by + QStringLiteral(" · ") + ddmmHhmm(i.at));
+            auto *fixed = greenButton(QStringLiteral("✓ Починили"), QStringLiteral("hallFixed_") + i.id);
+            const QString id = i.id;
+            const int pc = i.pc;
+            connect(fixed, &QPushButton::clicked, card, [self, id, pc, fixed] {
+                if (self)
+                    self->run(fixed, [id] { return postIssueFixed(id); },
+                              QStringLiteral("ПК ") + pc2(pc) + QStringLiteral(" — починили"));
+            });
+            card->addTrailing(fixed);
+            _issuesRows->addWidget(card);
+        }
     }
 
     // The round.

@@ -59,6 +59,9 @@ private:
     static QCoro::Task<> cleanTap(QPointer<HallScreen> self, CleanPc entry, Press press);
 
     std::optional<HallState> _hall;
+    // The breakdowns the cards show: a read that changes the floor but not
+    // them keeps the cards, so their photos are not fetched (and blank) again.
+    std::optional<QList<HallIssue>> _shownIssues;
     std::optional<int> _highlight;
     HallSignals _signals;
 
