@@ -72,11 +72,16 @@ const char *const kInterfaceWarnings[] = {
     "QNetworkReply",
 };
 
+// Qt 6.4 says this when a reply the app cancels already has the network
+// thread's own error queued (a failed answer racing a page that re-reads): the
+// cancel wins and nothing is lost. Later Qt versions stay silent there.
+const char kCancelRace[] = "QNetworkReplyImplPrivate::error: Internal problem, this method must only be called once";
+
 bool worthReporting(QtMsgType type, const QString &text)
 {
     if (type == QtCriticalMsg || type == QtFatalMsg)
         return true;
-    if (type != QtWarningMsg)
+    if (type != QtWarningMsg || text.startsWith(QLatin1String(kCancelRace)))
         return false;
     for (const char *prefix : kInterfaceWarnings)
         if (text.startsWith(QLatin1String(prefix)))

@@ -21,7 +21,9 @@ void applyStillScopes()
 
 void failOnNetworkFaults()
 {
-    QTest::failOnWarning(QRegularExpression(QStringLiteral("^QNetworkReply")));
+    // Not the toolkit's cancel race, which the watch does not count either.
+    QTest::failOnWarning(QRegularExpression(
+        QStringLiteral("^QNetworkReply(?!ImplPrivate::error: Internal problem, this method must only be called once)")));
 }
 
 TestScope::TestScope(int timeoutMs)

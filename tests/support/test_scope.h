@@ -52,8 +52,8 @@ public:
 void startScopesStill(bool still = true);
 // Applies that choice to the scope just made.
 void applyStillScopes();
-// The test that made a scope fails on the network stack's complaint that a
-// reply ended twice (the app's watch reports it as a fault), as on any other
+// The test that made a scope fails on the network stack's complaints (the
+// app's watch reports them as faults; Qt 6.4's cancel race aside), as on any other
 // warning it names with QTest::failOnWarning. Both scopes call it.
 void failOnNetworkFaults();
 
