@@ -735,6 +735,35 @@ private Q_SLOTS:
         QTRY_VERIFY2(overflow().isEmpty(), qPrintable(overflow().join(QStringLiteral("; "))));
     }
 
+    // No page shows the sample data's relative times ("now-43200m") as they
+    // are stored: every answer carries real dates.
+    void noPageShowsAStoredRelativeTime()
+    {
+        Frame f(1);
+        HomeShell *s = f.shell();
+        static const QRegularExpression raw(QStringLiteral("now[-+]\\d+m"));
+        QStringList found;
+        QList<Section> sections = s->visible() + s->settingsArea();
+        for (const Section &section : sections) {
+            s->go(section.key);
+            if (!waitUntil([&] { return s->shown() == section.key && s->page(); }))
+                continue;
+            waitUntil([&] { return !s->page()->findChild<PageSkeleton *>() && !s->page()->findChild<Skeleton *>(); });
+            for (QWidget *w : s->page()->findChildren<QWidget *>()) {
+                QString text;
+                if (auto *label = qobject_cast<QLabel *>(w))
+                    text = label->text();
+                else if (auto *runs = qobject_cast<RunText *>(w))
+                    text = runs->text();
+                else if (auto *row = qobject_cast<InfoRow *>(w))
+                    text = row->value();
+                if (raw.match(text).hasMatch())
+                    found << section.key + QStringLiteral(": ") + text;
+            }
+        }
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));
+    }
+
     // On a phone's width the bottom tabs stay readable under a toast.
     void toastStandsAboveThePhoneTabs()
     {

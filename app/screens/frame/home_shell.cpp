@@ -536,7 +536,7 @@ void HomeShell::rebuild()
             for (int i = 0; i < _nav.tabs.size(); ++i)
                 if (_nav.tabs[i].key == _shown)
                     selected = i;
-        _phoneTabs->setTabs(_nav.tabs, selected);
+        _phoneTabs->setTabs(_nav.tabs, selected, _nav.more);
         _swipe->setEnabledBack(_moreOpen || !_history.isEmpty());
     }
     placeContent();
