@@ -1,6 +1,8 @@
 #include "widgets/pickers.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QStandardPaths>
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -19,11 +21,11 @@ Pickers::AskFile &askFile()
     return ask;
 }
 
-std::optional<QString> ask(QWidget *parent, const QString &title, const QString &filter)
+std::optional<QString> ask(QWidget *parent, const QString &title, const QString &filter, bool photo)
 {
     if (askFile())
         return askFile()(parent, title, filter);
-    const QString path = QFileDialog::getOpenFileName(parent, title, {}, filter);
+    const QString path = QFileDialog::getOpenFileName(parent, title, Pickers::startFolder(photo), filter);
     if (path.isEmpty())
         return std::nullopt;
     return path;
@@ -70,7 +72,7 @@ QWidget *choiceSheet(const QString &title)
 // The picker proper, without telling failures.
 QCoro::Task<std::optional<QString>> photoOrNothing(QPointer<QWidget> context)
 {
-    const auto path = ask(context, QStringLiteral("Фото"), Pickers::imageFilter());
+    const auto path = ask(context, QStringLiteral("Фото"), Pickers::imageFilter(), true);
     if (!path)
         co_return std::nullopt;
     co_return co_await readPhoto(*path);
@@ -85,6 +87,18 @@ QString imageFilter()
     return QStringLiteral("Images (*.jpg *.jpeg *.png *.bmp *.webp *.gif *.tif *.tiff *.apng)");
 }
 QString docFilter() { return QStringLiteral("PDF или фото (*.pdf *.jpg *.jpeg *.png *.webp)"); }
+
+QString startFolder(bool photo)
+{
+    const auto first = {photo ? QStandardPaths::PicturesLocation : QStandardPaths::DocumentsLocation,
+                        QStandardPaths::HomeLocation};
+    for (QStandardPaths::StandardLocation where : first) {
+        const QString dir = QStandardPaths::writableLocation(where);
+        if (!dir.isEmpty() && QDir(dir).exists())
+            return dir;
+    }
+    return QDir::homePath();
+}
 } // namespace Pickers
 
 QCoro::Task<std::optional<QString>> takePhoto(QWidget *context)
@@ -113,7 +127,7 @@ QCoro::Task<std::optional<PickedDoc>> pickDoc(QWidget *context, QString title)
         co_return PickedDoc{*photo, true, QStringLiteral("фото.jpg")};
     }
     try {
-        const auto path = ask(guard, title, Pickers::docFilter());
+        const auto path = ask(guard, title, Pickers::docFilter(), false);
         if (!path)
             co_return std::nullopt;
         co_return co_await readDoc(*path);
