@@ -20,6 +20,7 @@
 #include "widgets/image_overlay.h"
 #include "widgets/photo_field.h"
 #include "widgets/pickers.h"
+#include "widgets/start_folder.h"
 #include "widgets/server_file.h"
 #include "widgets/server_photo.h"
 #include "widgets/sheet.h"

@@ -27,6 +27,7 @@
 #include "widgets/pressable.h"
 #include "widgets/sheet.h"
 #include "widgets/sheet_form.h"
+#include "widgets/sheet_list_scroll.h"
 #include "widgets/small_views.h"
 
 // The back end of a test form: each submit waits until the test releases it.
@@ -89,6 +90,12 @@ struct Fixture {
     QLabel *errorLine() const { return form->findChild<QLabel *>(QStringLiteral("sheetError")); }
     QPushButton *submit() const { return form->findChild<QPushButton *>(QStringLiteral("sheetSubmit")); }
 };
+
+// The sheet's close cross.
+QAbstractButton *cross(SheetHost *host)
+{
+    return host->panel()->findChild<QAbstractButton *>(QStringLiteral("sheetClose"), Qt::FindDirectChildrenOnly);
+}
 
 void pressEnter(QWidget *w, bool repeat = false)
 {
@@ -223,7 +230,7 @@ private Q_SLOTS:
         f.form->submit();
         QTest::keyClick(f.name, Qt::Key_Escape);
         QTest::mouseClick(f.host, Qt::LeftButton, {}, QPoint(5, 5)); // outside the panel
-        QTest::mouseClick(f.host->closeButton(), Qt::LeftButton);
+        QTest::mouseClick(cross(f.host), Qt::LeftButton);
         QVERIFY(!f.host->dismiss());
         QVERIFY(!f.host->closing());
         if (f.host->kind() == SheetHost::Kind::BottomSheet) {
@@ -263,7 +270,7 @@ private Q_SLOTS:
         QFETCH(bool, leaves);
         Fixture f(width);
         // The cross stands in the panel's top right corner, over the content.
-        QAbstractButton *cross = f.host->closeButton();
+        QAbstractButton *cross = ::cross(f.host);
         QVERIFY(cross && cross->isVisible());
         const QRect panel = f.host->panel()->rect();
         QVERIFY(panel.contains(cross->geometry()));

@@ -1,8 +1,6 @@
 #include "widgets/pickers.h"
 
-#include <QDir>
 #include <QFileDialog>
-#include <QStandardPaths>
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -10,6 +8,7 @@
 #include "core/theme.h"
 #include "widgets/list_row.h"
 #include "widgets/sheet.h"
+#include "widgets/start_folder.h"
 #include "widgets/text_style.h"
 #include "widgets/toast.h"
 
@@ -88,17 +87,6 @@ QString imageFilter()
 }
 QString docFilter() { return QStringLiteral("PDF или фото (*.pdf *.jpg *.jpeg *.png *.webp)"); }
 
-QString startFolder(bool photo)
-{
-    const auto first = {photo ? QStandardPaths::PicturesLocation : QStandardPaths::DocumentsLocation,
-                        QStandardPaths::HomeLocation};
-    for (QStandardPaths::StandardLocation where : first) {
-        const QString dir = QStandardPaths::writableLocation(where);
-        if (!dir.isEmpty() && QDir(dir).exists())
-            return dir;
-    }
-    return QDir::homePath();
-}
 } // namespace Pickers
 
 QCoro::Task<std::optional<QString>> takePhoto(QWidget *context)

@@ -22,9 +22,6 @@ using AskFile = std::function<std::optional<QString>(QWidget *parent, const QStr
 void setAskFile(AskFile ask);
 QString imageFilter(); // jpg, jpeg, png, bmp, webp, gif, tif, tiff, apng
 QString docFilter();   // pdf, jpg, jpeg, png, webp
-// Where the dialog opens: the user's pictures for a photo, documents for a
-// file, else the home folder; never the program's own folder.
-QString startFolder(bool photo);
 } // namespace Pickers
 
 // A picture from the computer as a shrunk JPEG in base64.

@@ -157,8 +157,8 @@ SheetHost::SheetHost(QWidget *window, QWidget *content)
     _panel->layout()->addWidget(content);
     _panel->installEventFilter(this);
     window->installEventFilter(this);
-    _close = new CloseMark(_panel);
-    connect(_close, &QAbstractButton::clicked, this, [this] { dismiss(); });
+    auto *close = new CloseMark(_panel);
+    connect(close, &QAbstractButton::clicked, this, [this] { dismiss(); });
 
     connect(&_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { setShown(v.toReal()); });
 
@@ -365,12 +365,13 @@ QRect SheetHost::panelRect() const
 void SheetHost::place()
 {
     _panel->setGeometry(panelRect());
-    if (!_close)
+    auto *close = _panel->findChild<QAbstractButton *>(QStringLiteral("sheetClose"), Qt::FindDirectChildrenOnly);
+    if (!close)
         return;
     const int inset = CloseMark::kInset;
     const int top = _kind == Kind::BottomSheet ? (kHandleZone - CloseMark::kSize) / 2 : inset;
-    _close->move(_panel->width() - CloseMark::kSize - inset, top);
-    _close->raise();
+    close->move(_panel->width() - CloseMark::kSize - inset, top);
+    close->raise();
 }
 
 void SheetHost::paintEvent(QPaintEvent *)

@@ -7,8 +7,8 @@
 //     if (auto r = co_await showSheet(this, form)) refresh();
 //
 // The content closes with a value (a SheetForm with its result, true by
-// default); every way of leaving without one (Esc, the cross in the corner, a
-// tap outside or a drag on the bottom sheet) gives nothing. Nothing leaves while a form inside is
+// default); every way of leaving without one (Esc, a tap outside or a drag
+// on the bottom sheet) gives nothing. Nothing leaves while a form inside is
 // submitting: a write that succeeds must still be reported and refreshed.
 //
 // A sheet belongs to the page that opened it: it closes, busy or not, when
@@ -28,7 +28,6 @@
 #include <functional>
 #include <optional>
 
-class QAbstractButton;
 class ScaleEffect;
 
 class SheetHost : public QWidget {
@@ -40,8 +39,6 @@ public:
     Kind kind() const { return _kind; }
     QWidget *panel() const { return _panel; }
     QWidget *content() const { return _content; }
-    // The cross that dismisses it (refused while busy, as Esc is).
-    QAbstractButton *closeButton() const { return _close; }
     bool closing() const { return _closing; }
     // Fully in, its entrance over.
     bool inPlace() const { return !_closing && _shown >= 1 && _anim.state() != QAbstractAnimation::Running; }
@@ -98,7 +95,6 @@ private:
     QPointer<QWidget> _context;
     QWidget *_panel;
     QWidget *_content;
-    QAbstractButton *_close = nullptr;
     QPointer<QWidget> _focusBefore;
     ScaleEffect *_effect = nullptr;
     QVariantAnimation _anim;

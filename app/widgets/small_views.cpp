@@ -33,19 +33,6 @@ Centered::Centered(QWidget *child, int maxWidth, QWidget *parent) : QScrollArea(
     inner->setAutoFillBackground(false); // setWidget turns it on
 }
 
-QScrollArea *sheetListScroll(QWidget *inner, const QString &name)
-{
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(name);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setWidget(inner);
-    inner->setAutoFillBackground(false); // setWidget turns it on
-    return scroll;
-}
-
 IconLabel::IconLabel(const QString &icon, const QString &label, const QString &extraHtml, QWidget *parent)
     : QWidget(parent)
 {

@@ -19,11 +19,6 @@ private:
     QWidget *_child;
 };
 
-// A list's scroll area inside a sheet: no frame, no sideways scrolling, and
-// see-through, so the rows sit on the sheet's surface with its padding rather
-// than on a dark box of their own that starts at the rows' edge.
-QScrollArea *sheetListScroll(QWidget *inner, const QString &name);
-
 // A 16 px bronze icon, an 8 gap and a soft 13 px label (rich text), with an
 // optional extra rich-text span appended.
 class IconLabel : public QWidget {

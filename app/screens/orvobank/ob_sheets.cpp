@@ -12,7 +12,7 @@
 #include "widgets/lazy_grid.h"
 #include "widgets/page_blocks.h"
 #include "widgets/page_tabs.h"
-#include "widgets/small_views.h"
+#include "widgets/sheet_list_scroll.h"
 #include "widgets/text_style.h"
 
 namespace {

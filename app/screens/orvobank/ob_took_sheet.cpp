@@ -20,7 +20,7 @@
 #include "widgets/sheet.h"
 #include "widgets/sheet_form.h"
 #include "widgets/skeleton.h"
-#include "widgets/small_views.h"
+#include "widgets/sheet_list_scroll.h"
 #include "widgets/text_style.h"
 #include "widgets/write_run.h"
 

@@ -17,6 +17,7 @@
 #include "widgets/lazy_grid.h"
 #include "widgets/money_field.h"
 #include "widgets/sheet.h"
+#include "widgets/sheet_list_scroll.h"
 #include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/toast.h"
