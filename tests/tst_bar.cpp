@@ -591,7 +591,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("note");
         QTest::newRow("out, room enough") << 0 << "нет в наличии" << "нет в наличии";
         QTest::newRow("out, narrow") << 0 << "нет в нал" << "нет";
-        QTest::newRow("low, narrow") << 3 << "ост" << "3 шт";
+        QTest::newRow("low, narrow") << 3 << "3 шт" << "3 шт";
+        QTest::newRow("low, cut") << 3 << "3 …" << "3 …";
         QTest::newRow("plenty, fits") << 12 << "12 шт" << "12 шт";
         QTest::newRow("no room at all") << 0 << "" << "";
     }
