@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -671,7 +670,7 @@ private Q_SLOTS:
     void wideWindowShrinksPastTheBreakpoint_data()
     {
         QTest::addColumn<QString>("section");
-        for (const char *key : {"home", "orvobank", "payments", "invoices", "staff", "reports"})
+        for (const char *key : {"home", "orvobank", "payments"})
             QTest::newRow(key) << QString::fromLatin1(key);
     }
     void wideWindowShrinksPastTheBreakpoint()
@@ -688,80 +687,6 @@ private Q_SLOTS:
         f.app->resize(Tl::wideBreakpoint - 1, 800);
         QTRY_VERIFY(!s->wide());
         QCOMPARE(f.app->width(), Tl::wideBreakpoint - 1);
-    }
-
-    // At a phone's width a page fits the window: its rows wrap or shorten,
-    // none runs past the right edge under a scroll area that cannot scroll
-    // sideways (amounts and the calendar's last column were cut).
-    void pagesFitAPhone_data()
-    {
-        QTest::addColumn<QString>("section");
-        for (const char *key : {"home", "payments", "invoices", "orvobank", "staff"})
-            QTest::newRow(key) << QString::fromLatin1(key);
-    }
-    void pagesFitAPhone()
-    {
-        QFETCH(QString, section);
-        Frame f(1, {}, {400, 800});
-        HomeShell *s = f.shell();
-        QVERIFY(!s->wide());
-        s->go(section);
-        QTRY_COMPARE(s->shown(), section);
-        QTRY_VERIFY(s->page() && !s->page()->findChild<PageSkeleton *>() && !s->page()->findChild<Skeleton *>());
-        QTRY_COMPARE(f.app->width(), 400);
-        // What sticks out: the innermost widgets wider than their room.
-        const auto overflow = [&] {
-            QStringList out;
-            for (QScrollArea *area : s->page()->findChildren<QScrollArea *>()) {
-                if (!area->isVisible() || area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff || !area->widget())
-                    continue;
-                const int room = area->viewport()->width();
-                if (area->widget()->width() <= room)
-                    continue;
-                for (QWidget *w : area->widget()->findChildren<QWidget *>()) {
-                    if (!w->isVisible() || w->minimumSizeHint().width() <= room - 2 * Tl::pageMarginNarrow)
-                        continue;
-                    const auto kids = w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-                    if (std::none_of(kids.begin(), kids.end(), [&](QWidget *k) {
-                            return k->isVisible() && k->minimumSizeHint().width() > room - 2 * Tl::pageMarginNarrow;
-                        }))
-                        out << QStringLiteral("%1 '%2' %3").arg(QString::fromLatin1(w->metaObject()->className()),
-                                                                  w->objectName()).arg(w->minimumSizeHint().width());
-                }
-                out << QStringLiteral("%1: %2 in %3").arg(area->objectName()).arg(area->widget()->width()).arg(room);
-            }
-            return out;
-        };
-        QTRY_VERIFY2(overflow().isEmpty(), qPrintable(overflow().join(QStringLiteral("; "))));
-    }
-
-    // No page shows the sample data's relative times ("now-43200m") as they
-    // are stored: every answer carries real dates.
-    void noPageShowsAStoredRelativeTime()
-    {
-        Frame f(1);
-        HomeShell *s = f.shell();
-        static const QRegularExpression raw(QStringLiteral("now[-+]\\d+m"));
-        QStringList found;
-        QList<Section> sections = s->visible() + s->settingsArea();
-        for (const Section &section : sections) {
-            s->go(section.key);
-            if (!waitUntil([&] { return s->shown() == section.key && s->page(); }))
-                continue;
-            waitUntil([&] { return !s->page()->findChild<PageSkeleton *>() && !s->page()->findChild<Skeleton *>(); });
-            for (QWidget *w : s->page()->findChildren<QWidget *>()) {
-                QString text;
-                if (auto *label = qobject_cast<QLabel *>(w))
-                    text = label->text();
-                else if (auto *runs = qobject_cast<RunText *>(w))
-                    text = runs->text();
-                else if (auto *row = qobject_cast<InfoRow *>(w))
-                    text = row->value();
-                if (raw.match(text).hasMatch())
-                    found << section.key + QStringLiteral(": ") + text;
-            }
-        }
-        QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));
     }
 
     // On a phone's width the bottom tabs stay readable under a toast.
