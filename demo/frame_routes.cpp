@@ -23,12 +23,12 @@ QJsonArray paidWages(qint64 employee, int looks)
     };
     QJsonArray out;
     if (employee == 1) {
-        out << wage(5, QStringLiteral("№ 39, 11.12"), 18000, QStringLiteral("наличными"), 0, 0)
-            << wage(7, QStringLiteral("№ 40, 12.12"), 20000, QStringLiteral("Kaspi"), 0, 0);
+        out << wage(5, QStringLiteral("№39, 11.12"), 18000, QStringLiteral("наличными"), 0, 0)
+            << wage(7, QStringLiteral("№40, 12.12"), 20000, QStringLiteral("Kaspi"), 0, 0);
         if (looks > 0)
-            out << wage(9, QStringLiteral("№ 41, 13.12"), 15000, QStringLiteral("наличными"), 5000, 0);
+            out << wage(9, QStringLiteral("№41, 13.12"), 15000, QStringLiteral("наличными"), 5000, 0);
     } else if (employee == 4) {
-        out << wage(6, QStringLiteral("№ 40, 12.12"), 14000, QStringLiteral("наличными"), 0, 0);
+        out << wage(6, QStringLiteral("№40, 12.12"), 14000, QStringLiteral("наличными"), 0, 0);
     }
     return out;
 }

@@ -17,6 +17,7 @@
 #include "core/errors.h"
 #include "core/formats.h"
 #include "core/json_reader.h"
+#include "core/theme.h"
 #include "core/settings.h"
 #include "screens/bar/bar_cart.h"
 #include "screens/bar/bar_order_panel.h"
@@ -638,6 +639,35 @@ private Q_SLOTS:
         p.stock = stock;
         p.low = low;
         QCOMPARE(ProductTile::stockNote(p), note);
+    }
+
+    // Beside the price on a phone's narrow tile the note shortens, then cuts:
+    // it never runs over the price.
+    void stockNoteInItsRoom_data()
+    {
+        QTest::addColumn<int>("stock");
+        QTest::addColumn<QString>("roomFor");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("out, room enough") << 0 << "нет в наличии" << "нет в наличии";
+        QTest::newRow("out, narrow") << 0 << "нет в нал" << "нет";
+        QTest::newRow("low, narrow") << 3 << "3 шт" << "3 шт";
+        QTest::newRow("low, cut") << 3 << "3 …" << "3 …";
+        QTest::newRow("plenty, fits") << 12 << "12 шт" << "12 шт";
+        QTest::newRow("no room at all") << 0 << "" << "";
+    }
+    void stockNoteInItsRoom()
+    {
+        QFETCH(int, stock);
+        QFETCH(QString, roomFor);
+        QFETCH(QString, note);
+        Product p;
+        p.stock = stock;
+        p.low = stock > 0 && stock < 5;
+        const QFontMetricsF metrics(Tl::Text::caption.font());
+        const qreal room = roomFor.isEmpty() ? 0 : metrics.horizontalAdvance(roomFor) + 0.5;
+        const QString got = ProductTile::stockNote(p, room, metrics);
+        QVERIFY2(metrics.horizontalAdvance(got) <= room, qPrintable(got));
+        QCOMPARE(got, note);
     }
 };
 

@@ -72,7 +72,7 @@ private Q_SLOTS:
         QTest::newRow("empty") << std::optional<qint64>() << false << false << "Укажите номер ПК" << "pc";
         QTest::newRow("zero") << std::optional<qint64>(0) << false << false << "Укажите номер ПК" << "pc";
         QTest::newRow("busy, not freed") << std::optional<qint64>(5) << true << false
-                                         << "На ПК 5 открыт счёт Мирас — отметьте, что он отошёл" << "freeOld";
+                                         << "На ПК 5 открыт счёт Мирас — отметьте, что гость отошёл" << "freeOld";
         QTest::newRow("busy, freed") << std::optional<qint64>(5) << true << true << "" << "";
         QTest::newRow("no upper bound") << std::optional<qint64>(999) << false << false << "" << "";
     }
@@ -112,7 +112,7 @@ private Q_SLOTS:
         auto *tick = sheet->findChild<QCheckBox *>("moveFree");
         type(pc, "5");
         QVERIFY(tick->isVisible());
-        QCOMPARE(tick->text(), QStringLiteral("Мирас отошёл — освободить ПК, его счёт останется «без ПК»"));
+        QCOMPARE(tick->text(), QStringLiteral("Мирас: гость отошёл — освободить ПК, счёт останется «без ПК»"));
         tick->click();
         type(pc, "7");
         QVERIFY(!tick->isVisible());

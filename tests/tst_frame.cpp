@@ -30,6 +30,7 @@
 #include "widgets/live_text.h"
 #include "widgets/cards.h"
 #include "widgets/sheet.h"
+#include "widgets/skeleton.h"
 #include "widgets/tl_card.h"
 #include "widgets/toast.h"
 
@@ -661,6 +662,31 @@ private Q_SLOTS:
         QTRY_COMPARE(f.app->width(), 400);
         f.app->resize(1280, 800);
         QTRY_VERIFY(s->wide());
+    }
+
+    // Dragging a wide window's edge reaches the narrow layout whatever page
+    // is shown: the wide frame's minimum (915 px with a money page) held the
+    // window above the breakpoint, so the phone layout was out of reach.
+    void wideWindowShrinksPastTheBreakpoint_data()
+    {
+        QTest::addColumn<QString>("section");
+        for (const char *key : {"home", "orvobank", "payments"})
+            QTest::newRow(key) << QString::fromLatin1(key);
+    }
+    void wideWindowShrinksPastTheBreakpoint()
+    {
+        QFETCH(QString, section);
+        Frame f(1);
+        HomeShell *s = f.shell();
+        s->go(section);
+        QTRY_COMPARE(s->shown(), section);
+        QVERIFY(s->wide());
+        // The page's data is in, with whatever width its rows ask for.
+        QTRY_VERIFY(s->page() && !s->page()->findChild<PageSkeleton *>() && !s->page()->findChild<Skeleton *>());
+        QTRY_VERIFY(f.app->minimumSizeHint().width() < Tl::wideBreakpoint);
+        f.app->resize(Tl::wideBreakpoint - 1, 800);
+        QTRY_VERIFY(!s->wide());
+        QCOMPARE(f.app->width(), Tl::wideBreakpoint - 1);
     }
 
     // On a phone's width the bottom tabs stay readable under a toast.

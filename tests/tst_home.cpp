@@ -470,6 +470,27 @@ private Q_SLOTS:
         QCOMPARE(shortAmount(amount), text);
     }
 
+    // The recap's "обычно в среду": the weekday comes in the nominative.
+    void onWeekday_data()
+    {
+        QTest::addColumn<QString>("sent");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("monday") << "понедельник" << "в понедельник";
+        QTest::newRow("tuesday") << "вторник" << "во вторник";
+        QTest::newRow("wednesday") << "среда" << "в среду";
+        QTest::newRow("friday") << "пятница" << "в пятницу";
+        QTest::newRow("saturday") << "суббота" << "в субботу";
+        QTest::newRow("sunday") << "воскресенье" << "в воскресенье";
+        QTest::newRow("capitalised") << "Среда" << "в среду";
+        QTest::newRow("not a weekday") << "праздник" << "в праздник";
+    }
+    void onWeekday()
+    {
+        QFETCH(QString, sent);
+        QFETCH(QString, shown);
+        QCOMPARE(::onWeekday(sent), shown);
+    }
+
     void chartBars()
     {
         const QList<RecapShift> shifts{{0, "DAY", "2026-12-13"}, {50000, "NIGHT", "2026-12-13"},

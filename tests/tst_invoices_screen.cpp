@@ -316,6 +316,33 @@ private Q_SLOTS:
         QVERIFY(!p.screen.findChild<QWidget *>("invPay_2"));
     }
 
+    // The receipt goes to whoever decides its payment: a director uploading
+    // one is not sending it to himself.
+    void uploadSaysWhereItGoes_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("canPay");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("cashier") << "CASHIER" << false << "Отправить директору";
+        QTest::newRow("director") << "OWNER" << true << "Загрузить";
+    }
+    void uploadSaysWhereItGoes()
+    {
+        QFETCH(QString, role);
+        QFETCH(bool, canPay);
+        QFETCH(QString, button);
+        TestScope t;
+        t.signIn(role, {"cash:open_shift"});
+        serve(t, {inv(1, "PAID", "A", 100)}, {{"canPay", canPay}});
+        Page p;
+        QVERIFY(p.loaded());
+        QTest::mouseClick(p.screen.findChild<Btn *>("invAdd"), Qt::LeftButton);
+        InvoiceUploadForm *form = nullptr;
+        QTRY_VERIFY((form = p.form<InvoiceUploadForm>()));
+        QCOMPARE(form->submitLabel(), button);
+        QCOMPARE(form->findChild<QLabel *>("sheetSubtitle")->text().contains(QStringLiteral("директор")), !canPay);
+    }
+
     // The checks answer in order; quantities settle when the field is left;
     // a failed send keeps the clientId; a success selects the waiting tab.
     void uploadForm()

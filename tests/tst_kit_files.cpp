@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QBuffer>
+#include <QDir>
+#include <QStandardPaths>
 #include <QImageWriter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -18,6 +20,7 @@
 #include "widgets/image_overlay.h"
 #include "widgets/photo_field.h"
 #include "widgets/pickers.h"
+#include "widgets/start_folder.h"
 #include "widgets/server_file.h"
 #include "widgets/server_photo.h"
 #include "widgets/sheet.h"
@@ -203,6 +206,26 @@ private Q_SLOTS:
     }
 
     // Dismissing the choice sheet asks no dialog and changes nothing.
+    // The system's dialog opens among the user's own files, never in the
+    // program's folder (where it opened before).
+    void dialogStartsInTheUsersFolder_data()
+    {
+        QTest::addColumn<bool>("photo");
+        QTest::addColumn<int>("where");
+        QTest::newRow("photo") << true << int(QStandardPaths::PicturesLocation);
+        QTest::newRow("document") << false << int(QStandardPaths::DocumentsLocation);
+    }
+    void dialogStartsInTheUsersFolder()
+    {
+        QFETCH(bool, photo);
+        QFETCH(int, where);
+        const QString got = Pickers::startFolder(photo);
+        QVERIFY(QDir(got).exists());
+        QVERIFY(QDir(got) != QDir(QCoreApplication::applicationDirPath()));
+        const QString wanted = QStandardPaths::writableLocation(QStandardPaths::StandardLocation(where));
+        QCOMPARE(got, !wanted.isEmpty() && QDir(wanted).exists() ? wanted : QDir::homePath());
+    }
+
     void docChoiceDismissed()
     {
         TestScope scope;

@@ -2,12 +2,16 @@
 // (busy, error line, success closing with the result, Enter) and that no
 // sheet leaves while its submit runs.
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -20,8 +24,10 @@
 #include "support/test_scope.h"
 #include "widgets/form_fields.h"
 #include "widgets/kit_page.h"
+#include "widgets/pressable.h"
 #include "widgets/sheet.h"
 #include "widgets/sheet_form.h"
+#include "widgets/sheet_list_scroll.h"
 #include "widgets/small_views.h"
 
 // The back end of a test form: each submit waits until the test releases it.
@@ -84,6 +90,12 @@ struct Fixture {
     QLabel *errorLine() const { return form->findChild<QLabel *>(QStringLiteral("sheetError")); }
     QPushButton *submit() const { return form->findChild<QPushButton *>(QStringLiteral("sheetSubmit")); }
 };
+
+// The sheet's close cross.
+QAbstractButton *cross(SheetHost *host)
+{
+    return host->panel()->findChild<QAbstractButton *>(QStringLiteral("sheetClose"), Qt::FindDirectChildrenOnly);
+}
 
 void pressEnter(QWidget *w, bool repeat = false)
 {
@@ -218,6 +230,7 @@ private Q_SLOTS:
         f.form->submit();
         QTest::keyClick(f.name, Qt::Key_Escape);
         QTest::mouseClick(f.host, Qt::LeftButton, {}, QPoint(5, 5)); // outside the panel
+        QTest::mouseClick(cross(f.host), Qt::LeftButton);
         QVERIFY(!f.host->dismiss());
         QVERIFY(!f.host->closing());
         if (f.host->kind() == SheetHost::Kind::BottomSheet) {
@@ -246,6 +259,9 @@ private Q_SLOTS:
         QTest::newRow("dialog barrier tap stays") << 1280 << "tap" << false;
         QTest::newRow("sheet esc") << 400 << "esc" << true;
         QTest::newRow("sheet tap outside") << 400 << "tap" << true;
+        // Every sheet shows a way out besides the keyboard, wide and narrow.
+        QTest::newRow("dialog cross") << 1280 << "cross" << true;
+        QTest::newRow("sheet cross") << 400 << "cross" << true;
     }
     void dismissWhenIdle()
     {
@@ -253,8 +269,17 @@ private Q_SLOTS:
         QFETCH(QString, how);
         QFETCH(bool, leaves);
         Fixture f(width);
+        // The cross stands in the panel's top right corner, over the content.
+        QAbstractButton *cross = ::cross(f.host);
+        QVERIFY(cross && cross->isVisible());
+        const QRect panel = f.host->panel()->rect();
+        QVERIFY(panel.contains(cross->geometry()));
+        QVERIFY(cross->geometry().right() > panel.width() - 48 && cross->geometry().top() < 16);
+        QCOMPARE(f.host->panel()->childAt(cross->geometry().center()), cross);
         if (how == QStringLiteral("esc"))
             QTest::keyClick(f.host->panel(), Qt::Key_Escape);
+        else if (how == QStringLiteral("cross"))
+            QTest::mouseClick(cross, Qt::LeftButton);
         else
             QTest::mouseClick(f.host, Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(f.outcome.has_value(), leaves);
@@ -557,6 +582,77 @@ private Q_SLOTS:
         QVERIFY(f.outcome.has_value());
         QPointer<SheetHost> host = f.host;
         QTRY_VERIFY(!host);
+        Motion::setOff(true);
+    }
+
+    // The fade and scale are for the moves only: a sheet at rest carries no
+    // effect, and a dialog takes one again to leave.
+    void restsWithoutAnEffect_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("dialog") << 1280;
+        QTest::newRow("bottom sheet") << 400;
+    }
+    void restsWithoutAnEffect()
+    {
+        QFETCH(int, width);
+        Motion::setOff(false);
+        Fixture f(width);
+        QTRY_VERIFY(f.host->inPlace());
+        QCOMPARE(f.host->panel()->graphicsEffect(), nullptr);
+        QPointer<SheetHost> host = f.host;
+        QTest::keyClick(f.host->panel(), Qt::Key_Escape);
+        QVERIFY(f.host->closing());
+        if (f.host->kind() == SheetHost::Kind::Dialog)
+            QVERIFY(f.host->panel()->graphicsEffect());
+        QTRY_VERIFY(!host);
+        Motion::setOff(true);
+    }
+
+    // What a sheet at rest shows on screen is what it paints: with an effect
+    // kept on its panel, a list scrolled inside showed the page behind it
+    // between the strips it repainted (the kit's buttons carry effects of
+    // their own, which sends the whole panel through a picture).
+    void scrolledListPaintsWhole_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("dialog") << 1280;
+        QTest::newRow("bottom sheet") << 400;
+    }
+    void scrolledListPaintsWhole()
+    {
+        QFETCH(int, width);
+        Motion::setOff(false);
+        QWidget window;
+        window.resize(width, 800);
+        auto *behind = new QLabel(QStringLiteral("СТРАНИЦА ПОД ЛИСТОМ ").repeated(300), &window);
+        behind->setWordWrap(true);
+        behind->setGeometry(window.rect());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *content = new QWidget;
+        auto *col = new QVBoxLayout(content);
+        auto *inner = new QWidget;
+        auto *rows = new QVBoxLayout(inner);
+        for (int i = 0; i < 80; ++i)
+            rows->addWidget(new QLabel(QStringLiteral("Строка %1 · ₸%2").arg(i).arg(i * 1000)));
+        auto *button = new QPushButton(QStringLiteral("Отменить"));
+        button->setGraphicsEffect(new ScaleEffect(button));
+        rows->addWidget(button);
+        QScrollArea *scroll = sheetListScroll(inner, QStringLiteral("list"));
+        scroll->setMinimumHeight(400);
+        col->addWidget(scroll);
+        SheetHost *host = openSheet(&window, content);
+        QTRY_VERIFY(host->inPlace());
+        const QRect panel = host->panel()->geometry();
+        const auto onScreen = [&] {
+            return window.screen()->grabWindow(window.winId()).toImage().copy(panel).convertToFormat(QImage::Format_RGB32);
+        };
+        const auto painted = [&] { return window.grab().toImage().copy(panel).convertToFormat(QImage::Format_RGB32); };
+        for (int to : {600, 1300, 200}) {
+            scroll->verticalScrollBar()->setValue(to);
+            QTRY_VERIFY2(onScreen() == painted(), qPrintable(QStringLiteral("scrolled to %1").arg(to)));
+        }
         Motion::setOff(true);
     }
 

@@ -265,6 +265,37 @@ private Q_SLOTS:
         QCOMPARE(taps, 1);
     }
 
+    // An accent changes the edge's colour only: the box ends where a plain
+    // card's does, above the shadow's room, which reaches into the gap below
+    // the card's cell (a gold card drew into it and touched the next one).
+    void accentKeepsTheBox_data()
+    {
+        QTest::addColumn<bool>("accent");
+        QTest::addColumn<bool>("highlight");
+        QTest::newRow("plain") << false << false;
+        QTest::newRow("accent") << true << false;
+        QTest::newRow("accent, highlighted") << true << true;
+    }
+    void accentKeepsTheBox()
+    {
+        QFETCH(bool, accent);
+        QFETCH(bool, highlight);
+        InfoCard card(QStringLiteral("Ежедневные платежи"));
+        card.addWidget(new InfoRow(QStringLiteral("Аренда"), money(100000)));
+        if (accent)
+            card.setAccent(Tl::amber);
+        card.setHighlight(highlight);
+        card.resize(420, card.sizeHint().height());
+        const QImage image = card.grab().toImage();
+        const QColor fill = highlight ? Tl::cardHighlight : Tl::surface;
+        const int x = card.width() / 2;
+        const int bottom = card.box().bottom();
+        QVERIFY(bottom < card.height() - 4);
+        QCOMPARE(QColor(image.pixel(x, bottom - 4)), fill);
+        for (int y = bottom + 2; y < card.height(); ++y)
+            QVERIFY2(QColor(image.pixel(x, y)) != fill, qPrintable(QStringLiteral("the box's fill at y %1").arg(y)));
+    }
+
     // One titled card serves both looks: the dashboard's keeps a view beside
     // its title, a page block's puts it at the far right (before its link);
     // a link set again runs only its new action.

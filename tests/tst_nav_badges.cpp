@@ -445,6 +445,38 @@ private Q_SLOTS:
         QCOMPARE(tabs.findChild<PhoneTab *>("tab_calls")->badge(), qint64(0));
         QCOMPARE(tabs.findChild<PhoneTab *>("tab_orvo")->badge(), qint64(0));
     }
+
+    // "Ещё" tells what waits behind it: the sum of its sections' counts, red
+    // when one of them is urgent, nothing when none waits.
+    void moreTabSumsWhatIsBehindIt_data()
+    {
+        QTest::addColumn<int>("calls");
+        QTest::addColumn<int>("debts");
+        QTest::addColumn<qint64>("badge");
+        QTest::addColumn<bool>("urgent");
+        QTest::newRow("calls wait") << 2 << 0 << qint64(2) << true;
+        QTest::newRow("calls and debts") << 2 << 3 << qint64(5) << true;
+        QTest::newRow("debts only") << 0 << 3 << qint64(3) << false;
+        QTest::newRow("nothing waits") << 0 << 0 << qint64(0) << false;
+    }
+    void moreTabSumsWhatIsBehindIt()
+    {
+        QFETCH(int, calls);
+        QFETCH(int, debts);
+        QFETCH(qint64, badge);
+        QFETCH(bool, urgent);
+        TestScope t;
+        t.signIn("CASHIER");
+        t.backend.on("GET", "/api/nav/counts", 200, QJsonObject{{"debts", debts}, {"calls", calls}});
+        PhoneTabs tabs;
+        tabs.setTabs({sectionByKey("orvo")}, 0, {sectionByKey("calls"), sectionByKey("debts"), sectionByKey("lost")});
+        QVERIFY(loaded(navCountsProvider()));
+        auto *more = tabs.findChild<PhoneTab *>("tab_more");
+        QVERIFY(more);
+        QTRY_COMPARE(more->badge(), badge);
+        if (badge > 0)
+            QCOMPARE(more->badgeColor(), urgent ? NavBadge::urgent : NavBadge::ordinary);
+    }
 };
 
 QTEST_MAIN(TestNavBadges)

@@ -125,7 +125,7 @@ private Q_SLOTS:
         d.pc = QStringLiteral("3");
         d.busy = busyBill();
         QTest::newRow("4: PC busy") << d
-                                    << "На ПК 3 открыт счёт Мирас — отметьте, что он отошёл, или укажите другой ПК" << "freeOld";
+                                    << "На ПК 3 открыт счёт Мирас — отметьте, что гость отошёл, или укажите другой ПК" << "freeOld";
         d.freeOld = true;
         QTest::newRow("4: busy PC freed") << d << none << "";
         d = ready(true);
@@ -339,10 +339,10 @@ private Q_SLOTS:
         QVERIFY(!tick->isVisible());
         o.type("ntPc", QStringLiteral("3"));
         QVERIFY(tick->isVisible());
-        QCOMPARE(tick->text(), QStringLiteral("На ПК 3 открыт счёт: Мирас. Он отошёл — освободить ПК, его счёт останется «без ПК»"));
+        QCOMPARE(tick->text(), QStringLiteral("На ПК 3 открыт счёт: Мирас. Гость отошёл — освободить ПК, счёт останется «без ПК»"));
         o.form->submit();
         QTRY_COMPARE(o.form->error().value_or(QString()),
-                     QStringLiteral("На ПК 3 открыт счёт Мирас — отметьте, что он отошёл, или укажите другой ПК"));
+                     QStringLiteral("На ПК 3 открыт счёт Мирас — отметьте, что гость отошёл, или укажите другой ПК"));
         QVERIFY(posts(t).isEmpty());
         tick->setChecked(true);
         // The tick stays when the PC changes and comes back.

@@ -79,9 +79,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("refusal");
         QTest::addColumn<QString>("field");
         QTest::newRow("fee 20 passes") << "20" << "" << "" << "" << "";
-        QTest::newRow("fee 20,5") << "20,5" << "" << "" << "Комиссия POS-терминал — от 0 до 20 %" << "pct_POS";
-        QTest::newRow("negative fee") << "-1" << "" << "" << "Комиссия POS-терминал — от 0 до 20 %" << "pct_POS";
-        QTest::newRow("fee of letters") << "abc" << "" << "" << "Комиссия POS-терминал — от 0 до 20 %" << "pct_POS";
+        QTest::newRow("fee 20,5") << "20,5" << "" << "" << "Комиссия «POS-терминал» — от 0 до 20 %" << "pct_POS";
+        QTest::newRow("negative fee") << "-1" << "" << "" << "Комиссия «POS-терминал» — от 0 до 20 %" << "pct_POS";
+        QTest::newRow("fee of letters") << "abc" << "" << "" << "Комиссия «POS-терминал» — от 0 до 20 %" << "pct_POS";
         QTest::newRow("days 10 pass") << "1,5" << " 10 " << "" << "" << "";
         QTest::newRow("days 11") << "" << "11" << "" << "Дни POS-терминал — целое число от 0 до 10" << "days_POS";
         QTest::newRow("days 2,5") << "" << "2,5" << "" << "Дни POS-терминал — целое число от 0 до 10" << "days_POS";
@@ -89,7 +89,7 @@ private Q_SLOTS:
         QTest::newRow("bad BANK fee, bad POS days: POS days first")
             << "" << "11" << "25" << "Дни POS-терминал — целое число от 0 до 10" << "days_POS";
         QTest::newRow("bad BANK fee alone")
-            << "" << "" << "25" << "Комиссия Kaspi (QR, с ПК и телефона) — от 0 до 20 %" << "pct_BANK";
+            << "" << "" << "25" << "Комиссия «Kaspi (QR, с ПК и телефона)» — от 0 до 20 %" << "pct_BANK";
     }
     void feeChecks()
     {

@@ -107,7 +107,7 @@ private Q_SLOTS:
             QCOMPARE(view->title(), QStringLiteral("Зарплата за смены · 1"));
             QVERIFY(view->findChild<Btn *>("wagePay_41"));
             QCOMPARE(WagesCardView::linesText(w.bills.first()),
-                     QStringLiteral("Алия (Кассир) ₸\u00A010\u00A0900 · Тимур (Оператор) ₸\u00A012\u00A0000"));
+                     QStringLiteral("Алия\u00A0(Кассир)\u00A0₸\u00A010\u00A0900 · Тимур\u00A0(Оператор)\u00A0₸\u00A012\u00A0000"));
         }
     }
 

@@ -8,6 +8,7 @@
 #include "core/theme.h"
 #include "widgets/list_row.h"
 #include "widgets/sheet.h"
+#include "widgets/start_folder.h"
 #include "widgets/text_style.h"
 #include "widgets/toast.h"
 
@@ -19,11 +20,11 @@ Pickers::AskFile &askFile()
     return ask;
 }
 
-std::optional<QString> ask(QWidget *parent, const QString &title, const QString &filter)
+std::optional<QString> ask(QWidget *parent, const QString &title, const QString &filter, bool photo)
 {
     if (askFile())
         return askFile()(parent, title, filter);
-    const QString path = QFileDialog::getOpenFileName(parent, title, {}, filter);
+    const QString path = QFileDialog::getOpenFileName(parent, title, Pickers::startFolder(photo), filter);
     if (path.isEmpty())
         return std::nullopt;
     return path;
@@ -70,7 +71,7 @@ QWidget *choiceSheet(const QString &title)
 // The picker proper, without telling failures.
 QCoro::Task<std::optional<QString>> photoOrNothing(QPointer<QWidget> context)
 {
-    const auto path = ask(context, QStringLiteral("Фото"), Pickers::imageFilter());
+    const auto path = ask(context, QStringLiteral("Фото"), Pickers::imageFilter(), true);
     if (!path)
         co_return std::nullopt;
     co_return co_await readPhoto(*path);
@@ -85,6 +86,7 @@ QString imageFilter()
     return QStringLiteral("Images (*.jpg *.jpeg *.png *.bmp *.webp *.gif *.tif *.tiff *.apng)");
 }
 QString docFilter() { return QStringLiteral("PDF или фото (*.pdf *.jpg *.jpeg *.png *.webp)"); }
+
 } // namespace Pickers
 
 QCoro::Task<std::optional<QString>> takePhoto(QWidget *context)
@@ -113,7 +115,7 @@ QCoro::Task<std::optional<PickedDoc>> pickDoc(QWidget *context, QString title)
         co_return PickedDoc{*photo, true, QStringLiteral("фото.jpg")};
     }
     try {
-        const auto path = ask(guard, title, Pickers::docFilter());
+        const auto path = ask(guard, title, Pickers::docFilter(), false);
         if (!path)
             co_return std::nullopt;
         co_return co_await readDoc(*path);

@@ -1,5 +1,6 @@
 #include "widgets/sheet.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDateTime>
 #include <QKeyEvent>
@@ -13,6 +14,7 @@
 #include "core/motion.h"
 #include "core/theme.h"
 #include "widgets/kit_page.h"
+#include "widgets/icons.h"
 #include "widgets/kit_paint.h"
 #include "widgets/pressable.h"
 #include "widgets/pushed_page.h"
@@ -61,6 +63,39 @@ protected:
 
 private:
     SheetHost::Kind _kind;
+};
+
+// The visible way out beside Esc, a tap outside and a drag: a cross in the
+// panel's top right corner (in the handle's strip on a bottom sheet).
+class CloseMark : public QAbstractButton {
+public:
+    explicit CloseMark(QWidget *parent) : QAbstractButton(parent)
+    {
+        setObjectName(QStringLiteral("sheetClose"));
+        setAccessibleName(QStringLiteral("Закрыть"));
+        setToolTip(QStringLiteral("Закрыть"));
+        setFocusPolicy(Qt::NoFocus);
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+        setFixedSize(kSize, kSize);
+    }
+    static constexpr int kSize = 32;
+    static constexpr int kInset = 8;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (underMouse() || isDown()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(Tl::pressHighlight);
+            p.drawEllipse(QRectF(rect()));
+        }
+        const qreal icon = 18;
+        paintKitIcon(p, QRectF((width() - icon) / 2, (height() - icon) / 2, icon, icon), QStringLiteral("close"),
+                     isEnabled() ? Tl::muted : Tl::dimmed);
+    }
 };
 
 // Keeps keys and focus inside the topmost sheet of a window.
@@ -122,9 +157,9 @@ SheetHost::SheetHost(QWidget *window, QWidget *content)
     _panel->layout()->addWidget(content);
     _panel->installEventFilter(this);
     window->installEventFilter(this);
+    auto *close = new CloseMark(_panel);
+    connect(close, &QAbstractButton::clicked, this, [this] { dismiss(); });
 
-    _effect = new ScaleEffect(_panel);
-    _panel->setGraphicsEffect(_effect);
     connect(&_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { setShown(v.toReal()); });
 
     setGeometry(window->rect());
@@ -287,8 +322,23 @@ void SheetHost::setShown(qreal t)
 {
     _shown = t;
     if (_kind == Kind::Dialog) {
-        _effect->setOpacity(t);
-        _effect->setScale(0.95 + 0.05 * t);
+        // The fade and scale only while the dialog moves: an effect paints the
+        // panel's whole tree through a picture, and a scroll area inside then
+        // repaints only the strips it scrolled or the mouse passed, over
+        // pieces of the page behind.
+        if (t >= 1 && !_closing) {
+            if (_effect) {
+                _panel->setGraphicsEffect(nullptr); // deletes it
+                _effect = nullptr;
+            }
+        } else {
+            if (!_effect) {
+                _effect = new ScaleEffect(_panel);
+                _panel->setGraphicsEffect(_effect);
+            }
+            _effect->setOpacity(t);
+            _effect->setScale(0.95 + 0.05 * t);
+        }
     }
     place();
     update();
@@ -315,6 +365,13 @@ QRect SheetHost::panelRect() const
 void SheetHost::place()
 {
     _panel->setGeometry(panelRect());
+    auto *close = _panel->findChild<QAbstractButton *>(QStringLiteral("sheetClose"), Qt::FindDirectChildrenOnly);
+    if (!close)
+        return;
+    const int inset = CloseMark::kInset;
+    const int top = _kind == Kind::BottomSheet ? (kHandleZone - CloseMark::kSize) / 2 : inset;
+    close->move(_panel->width() - CloseMark::kSize - inset, top);
+    close->raise();
 }
 
 void SheetHost::paintEvent(QPaintEvent *)

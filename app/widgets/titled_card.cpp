@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "core/theme.h"
+#include "widgets/kit_paint.h"
 #include "widgets/text_style.h"
 #include "widgets/wrap_layout.h"
 
@@ -159,9 +161,11 @@ void TitledCard::paintEvent(QPaintEvent *e)
         TlCard::paintEvent(e);
         return;
     }
+    // The accent changes only the edge: the box keeps the shadow's room under
+    // it, or its bottom edge would run into the gap before the next card.
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Tl::alphaF(*_accent, Tl::accentEdgeOpacity), 1));
-    p.setBrush(highlight() ? Tl::cardHighlight : Tl::surface);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Tl::cardRadius, Tl::cardRadius);
+    paintSoftRect(p, shadowRect(box()), Tl::cardRadius, Tl::cardShadow, shadowBlur, true);
+    paintRoundedBox(p, box(), Tl::cardRadius, highlight() ? Tl::cardHighlight : Tl::surface,
+                    Tl::alphaF(*_accent, Tl::accentEdgeOpacity));
 }

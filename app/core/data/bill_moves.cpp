@@ -27,7 +27,7 @@ std::optional<Refusal> tabMoveCheck(const TabMove &move)
         return Refusal(QStringLiteral("Укажите номер ПК"), QStringLiteral("pc"));
     if (move.busy && !move.freeOld)
         return Refusal(QStringLiteral("На ПК ") + QString::number(*move.pc) + QStringLiteral(" открыт счёт ")
-                           + move.busy->guest + QStringLiteral(" — отметьте, что он отошёл"),
+                           + move.busy->guest + QStringLiteral(" — отметьте, что гость отошёл"),
                        QStringLiteral("freeOld"));
     return std::nullopt;
 }

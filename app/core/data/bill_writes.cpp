@@ -85,7 +85,7 @@ std::optional<Refusal> newTabCheck(const NewTabDraft &d)
             return Refusal(QStringLiteral("Номер ПК — число (или оставьте пустым)"), QStringLiteral("pc"));
     }
     if (d.busy && !d.freeOld)
-        return Refusal(QStringLiteral("На ПК %1 открыт счёт %2 — отметьте, что он отошёл, или укажите другой ПК")
+        return Refusal(QStringLiteral("На ПК %1 открыт счёт %2 — отметьте, что гость отошёл, или укажите другой ПК")
                            .arg(pc, d.busy->guest),
                        QStringLiteral("freeOld"));
     if (!d.deposit)

@@ -1,5 +1,7 @@
 #include "core/data/home.h"
 
+#include <QHash>
+
 #include <cmath>
 
 #include "core/api.h"
@@ -172,4 +174,15 @@ QString shortAmount(qint64 amount)
     if (amount >= 1000)
         return QString::number(std::llround(double(amount) / 1000.0)) + QStringLiteral("к");
     return QString::number(amount);
+}
+
+QString onWeekday(const QString &weekday)
+{
+    const QString day = weekday.trimmed().toLower();
+    if (day == QStringLiteral("вторник"))
+        return QStringLiteral("во вторник");
+    static const QHash<QString, QString> accusative{{QStringLiteral("среда"), QStringLiteral("среду")},
+                                                    {QStringLiteral("пятница"), QStringLiteral("пятницу")},
+                                                    {QStringLiteral("суббота"), QStringLiteral("субботу")}};
+    return QStringLiteral("в ") + accusative.value(day, weekday.trimmed());
 }

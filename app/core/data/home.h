@@ -128,5 +128,8 @@ QString shiftBadge(const QString &kind);
 QString dayMonth(const QString &date);
 // A chart label: 999, 235к, 1,5 млн, 12 млн (halves away from zero).
 QString shortAmount(qint64 amount);
+// "в среду", "во вторник": a weekday named as the answer sends it, after
+// "в"; a text that is no weekday stays as it came.
+QString onWeekday(const QString &weekday);
 // The first word of a name.
 QString firstWord(const QString &name);

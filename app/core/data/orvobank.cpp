@@ -469,7 +469,7 @@ QString obAdviceText(qint64 amount, const ObAdvice &a)
         return QStringLiteral("⚠ Больше безопасного (") + safe
                + QStringLiteral("): платежи покроются, но тронете запас и отложенное в конверты.") + tail;
     return QStringLiteral("⚠ Если взять ") + money(amount) + QStringLiteral(", то ") + ddmm(QJsonValue(a.shortage->at))
-           + QStringLiteral(" не хватит ") + money(a.shortage->gap) + QStringLiteral(" на «") + a.shortage->title
+           + QStringLiteral(" не хватит ") + money(a.shortage->gap) + QStringLiteral(" на платёж «") + a.shortage->title
            + QStringLiteral("». Безопасно — до ") + safe + QLatin1Char('.') + tail;
 }
 

@@ -134,7 +134,7 @@ std::optional<Refusal> obFeesCheck(const ObFeesDraft &d)
         const QString label = ObFeeChannel::label(code);
         const std::optional<double> pct = feeOf(d.pct.value(code));
         if (!pct || *pct < 0 || *pct > 20)
-            return Refusal(QStringLiteral("Комиссия ") + label + QStringLiteral(" — от 0 до 20 %"),
+            return Refusal(QStringLiteral("Комиссия «") + label + QStringLiteral("» — от 0 до 20 %"),
                            QStringLiteral("pct_") + code);
         const std::optional<qint64> days = daysOf(d.days.value(code));
         if (!days || *days < 0 || *days > 10)
@@ -206,7 +206,7 @@ QString obSafeExplain(const ObSafe &s)
 QString obShortageText(const ObSafeShortage &g)
 {
     return QStringLiteral("⚠ Уже сейчас, без изъятий: ") + dayMonth(g.at) + QStringLiteral(" не хватит ") + money(g.gap)
-           + QStringLiteral(" на «") + g.title + QStringLiteral("». Отложите заранее или перенесите платёж.");
+           + QStringLiteral(" на платёж «") + g.title + QStringLiteral("». Отложите заранее или перенесите платёж.");
 }
 
 QString obUnknownText(const QStringList &unknown)

@@ -65,6 +65,18 @@ QString ProductTile::stockNote(const Product &p)
     return QString::number(p.stock) + QStringLiteral(" шт");
 }
 
+QString ProductTile::stockNote(const Product &p, qreal room, const QFontMetricsF &metrics)
+{
+    const QString full = stockNote(p);
+    if (metrics.horizontalAdvance(full) <= room)
+        return full;
+    const QString brief = p.stock <= 0 ? QStringLiteral("нет") : QString::number(p.stock) + QStringLiteral(" шт");
+    if (metrics.horizontalAdvance(brief) <= room)
+        return brief;
+    const QString cut = metrics.elidedText(brief, Qt::ElideRight, qMax<qreal>(0, room));
+    return metrics.horizontalAdvance(cut) <= room ? cut : QString();
+}
+
 void ProductTile::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -134,9 +146,11 @@ void ProductTile::paintEvent(QPaintEvent *)
     const QRectF bottom(pad, height() - pad - bottomH, textWidth, bottomH);
     paintMoney(p, bottom, money(_product.price), Tl::Text::bodyBold);
     const QFont noteFont = Tl::Text::caption.font();
+    const qreal priceWidth = moneyTextWidth(money(_product.price), Tl::Text::bodyBold);
     p.setFont(noteFont);
     p.setPen(_product.stock <= 0 ? Tl::muted : _product.low ? Tl::amber : Tl::muted);
-    p.drawText(bottom, Qt::AlignRight | Qt::AlignVCenter, stockNote(_product));
+    p.drawText(bottom, Qt::AlignRight | Qt::AlignVCenter,
+               stockNote(_product, textWidth - priceWidth - Tl::Gap::tight, QFontMetricsF(noteFont)));
 }
 
 Showcase::Showcase(QWidget *parent) : QWidget(parent)

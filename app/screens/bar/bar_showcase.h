@@ -6,6 +6,7 @@
 // A tap adds one piece; the grid shows the cart's counts but keeps no cart.
 
 #include <QAbstractButton>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -23,6 +24,9 @@ public:
     int count() const { return _count; }
     // The one-line stock note as the tile writes it.
     static QString stockNote(const Product &product);
+    // The note for the room beside the price: the long form, else a short
+    // one ("нет"), else cut; it never runs over the price.
+    static QString stockNote(const Product &product, qreal room, const QFontMetricsF &metrics);
 
 protected:
     void paintEvent(QPaintEvent *) override;

@@ -192,7 +192,7 @@ void NewTabForm::sync()
 {
     const std::optional<Tab> busy = _o.busy ? _o.busy(typedPc()) : std::nullopt;
     if (busy) {
-        _free->setText(QStringLiteral("На ПК %1 открыт счёт: %2. Он отошёл — освободить ПК, его счёт останется «без ПК»")
+        _free->setText(QStringLiteral("На ПК %1 открыт счёт: %2. Гость отошёл — освободить ПК, счёт останется «без ПК»")
                            .arg(_pc->text(), busy->guest));
         QSignalBlocker quiet(_free);
         _free->setChecked(_freeOld);

@@ -79,7 +79,7 @@ void MoveSheet::sync()
 {
     const auto other = busyAtTyped();
     if (other) {
-        _free->setText(other->guest + QStringLiteral(" отошёл — освободить ПК, его счёт останется «без ПК»"));
+        _free->setText(other->guest + QStringLiteral(": гость отошёл — освободить ПК, счёт останется «без ПК»"));
         const QSignalBlocker quiet(_free);
         _free->setChecked(_freeOld);
     }

@@ -15,7 +15,8 @@ OpSheet::OpSheet(const AllowedOp &op, QWidget *context, QWidget *parent)
       _clientId(newClientId())
 {
     setObjectName(QStringLiteral("opSheet"));
-    setSubtitle(QStringLiteral("Наличными из кассы"));
+    // Money put in does not come out of the drawer.
+    setSubtitle(op.type == OpType::deposit ? QStringLiteral("Наличными в кассу") : QStringLiteral("Наличными из кассы"));
     setSubmitKey(QStringLiteral("opSave"));
     setBusyText(QStringLiteral("Сохраняю…"));
     setBottomSheet(true);

@@ -233,7 +233,7 @@ QWidget *WageBlock::advanceBox(const WageRole &role, qint64 id)
     col->setContentsMargins(Tl::Gap::line, Tl::Gap::line, Tl::Gap::line, Tl::Gap::line);
     col->setSpacing(Tl::Gap::item);
     const qint64 debt = _info.advOf(id);
-    col->addWidget(textLabel(_info.shortName(id) + QStringLiteral(" брал аванс — должен ") + money(debt),
+    col->addWidget(textLabel(_info.shortName(id) + QStringLiteral(" · долг по авансу ") + money(debt),
                              Tl::Text::bodyBold, {.wrap = true}));
     auto *h = new QHBoxLayout;
     h->setSpacing(Tl::Gap::line);

@@ -541,7 +541,7 @@ void HomeShell::rebuild()
             for (int i = 0; i < _nav.tabs.size(); ++i)
                 if (_nav.tabs[i].key == _shown)
                     selected = i;
-        _phoneTabs->setTabs(_nav.tabs, selected);
+        _phoneTabs->setTabs(_nav.tabs, selected, _nav.more);
         _swipe->setEnabledBack(_moreOpen || !_history.isEmpty());
     }
     placeContent();
@@ -552,9 +552,12 @@ void HomeShell::placeContent()
     _layouts->setCurrentWidget(_wide ? _wideFrame : _narrowFrame);
     // The frame not shown asks for no room: a stack counts every page's
     // minimum, and the wide frame's kept a phone-wide window from 400 px.
+    // Shown, the wide frame asks for no width either: its pages' minimum
+    // (915 px on some) held the window above the breakpoint, so dragging the
+    // edge never reached the narrow layout.
     const QSizePolicy shown(QSizePolicy::Preferred, QSizePolicy::Preferred);
     const QSizePolicy hidden(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    _wideFrame->setSizePolicy(_wide ? shown : hidden);
+    _wideFrame->setSizePolicy(_wide ? QSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred) : hidden);
     _narrowFrame->setSizePolicy(_wide ? hidden : shown);
     if (_wide || !_moreOpen) {
         if (_more) {

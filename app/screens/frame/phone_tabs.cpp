@@ -96,11 +96,13 @@ void PhoneTabs::paintEvent(QPaintEvent *)
     p.fillRect(QRect(0, 0, width(), 1), Tl::outline);
 }
 
-void PhoneTabs::setTabs(const QList<Section> &tabs, int selected)
+void PhoneTabs::setTabs(const QList<Section> &tabs, int selected, const QList<Section> &more)
 {
     const QStringList keys = keysOf(tabs);
-    if (keys != _keys || _tabs.isEmpty()) {
+    const QStringList moreKeys = keysOf(more);
+    if (keys != _keys || moreKeys != _moreKeys || _tabs.isEmpty()) {
         _keys = keys;
+        _moreKeys = moreKeys;
         // Deferred: this may run inside a click of one of them.
         for (PhoneTab *old : std::as_const(_tabs)) {
             old->hide();
@@ -121,7 +123,7 @@ void PhoneTabs::setTabs(const QList<Section> &tabs, int selected)
         // Only the data these tabs count is watched (and so loaded).
         delete _badgeFeed;
         _badgeFeed = new QObject(this);
-        for (const QString &key : keys)
+        for (const QString &key : keys + moreKeys)
             NavBadge::watchFor(key, _badgeFeed, [this] { syncBadges(); });
         syncBadges();
     }
@@ -132,16 +134,32 @@ void PhoneTabs::setTabs(const QList<Section> &tabs, int selected)
 
 void PhoneTabs::syncBadges()
 {
+    // The hall's count: the PCs to clean, else the breakdowns.
+    const auto shown = [](const QString &key) -> std::pair<qint64, QColor> {
+        const BadgeCount c = NavBadge::countFor(key);
+        return c.count >= 1 ? std::pair<qint64, QColor>{c.count, c.color} : std::pair<qint64, QColor>{c.issues, NavBadge::urgent};
+    };
     for (PhoneTab *tab : std::as_const(_tabs)) {
         if (NavBadge::hasBadge(tab->key())) {
-            const BadgeCount c = NavBadge::countFor(tab->key());
-            // The hall's tab: the PCs to clean, else the breakdowns.
-            if (c.count >= 1)
-                tab->setBadge(c.count, c.color);
-            else
-                tab->setBadge(c.issues, NavBadge::urgent);
+            const auto [count, color] = shown(tab->key());
+            tab->setBadge(count, color);
         }
     }
+    // "Ещё": what waits behind it (calls, an order), red when any of it is urgent.
+    qint64 behind = 0;
+    QColor color = NavBadge::ordinary;
+    for (const QString &key : std::as_const(_moreKeys)) {
+        if (!NavBadge::hasBadge(key))
+            continue;
+        const auto [count, c] = shown(key);
+        if (count <= 0)
+            continue;
+        behind += count;
+        if (c == NavBadge::urgent)
+            color = NavBadge::urgent;
+    }
+    if (!_tabs.isEmpty() && _tabs.last()->key() == QStringLiteral("more"))
+        _tabs.last()->setBadge(behind, color);
 }
 
 // ---- EdgeSwipeBack

@@ -45,8 +45,8 @@ public:
     explicit PhoneTabs(QWidget *parent = nullptr);
 
     // Rebuilds the destinations when the tab keys change; index tabs.size()
-    // selects "Ещё".
-    void setTabs(const QList<Section> &tabs, int selected);
+    // selects "Ещё", whose badge sums the counts of the sections behind it.
+    void setTabs(const QList<Section> &tabs, int selected, const QList<Section> &more = {});
     int selected() const { return _selected; }
     QList<PhoneTab *> tabs() const { return _tabs; }
 
@@ -64,6 +64,7 @@ private:
     QHBoxLayout *_row;
     QObject *_badgeFeed = nullptr; // watches the counts' data for the tabs shown
     QStringList _keys;
+    QStringList _moreKeys;
     QList<PhoneTab *> _tabs;
     int _selected = -1;
 };

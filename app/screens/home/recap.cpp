@@ -225,7 +225,7 @@ QWidget *RecapCard::yesterdayHalf(const RecapDay &day)
     auto *income = new CountUp(double(day.income), Tl::Text::recapFigure);
     income->setObjectName(QStringLiteral("recapIncome"));
     col->addWidget(income);
-    col->addWidget(textLabel(day.usual ? QStringLiteral("обычно в ") + day.wd + QStringLiteral(" — ") + money(*day.usual)
+    col->addWidget(textLabel(day.usual ? QStringLiteral("обычно ") + onWeekday(day.wd) + QStringLiteral(" — ") + money(*day.usual)
                                        : QStringLiteral("пришло за сутки С1 + С2"),
                              Tl::Text::mutedNote, {.wrap = true}));
     col->addSpacing(Tl::Gap::tight);

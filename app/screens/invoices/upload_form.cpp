@@ -43,11 +43,14 @@ void openInvoiceUpload(QWidget *context, const Invoices &payload, std::function<
 
 InvoiceUploadForm::InvoiceUploadForm(const Invoices &payload, QWidget *context, std::function<void()> done,
                                      QWidget *parent)
-    : SheetForm(QStringLiteral("Загрузить квитанцию"), QStringLiteral("Отправить директору"), parent), _payload(payload),
-      _context(context), _done(std::move(done))
+    // Who decides the payment uploads for himself, not to the director.
+    : SheetForm(QStringLiteral("Загрузить квитанцию"),
+                payload.canPay ? QStringLiteral("Загрузить") : QStringLiteral("Отправить директору"), parent),
+      _payload(payload), _context(context), _done(std::move(done))
 {
     setObjectName(QStringLiteral("invUploadForm"));
-    setSubtitle(QStringLiteral("Закуп у поставщика — директор увидит и оплатит"));
+    setSubtitle(payload.canPay ? QStringLiteral("Закуп у поставщика — встанет в «Ждут решения»")
+                               : QStringLiteral("Закуп у поставщика — директор увидит и оплатит"));
     setSubmitKey(QStringLiteral("invSubmit"));
     setBusyText(QStringLiteral("Отправляю…"));
     _draft.clientId = newClientId();

@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "core/formats.h"
@@ -13,6 +12,7 @@
 #include "widgets/lazy_grid.h"
 #include "widgets/page_blocks.h"
 #include "widgets/page_tabs.h"
+#include "widgets/sheet_list_scroll.h"
 #include "widgets/text_style.h"
 
 namespace {
@@ -46,18 +46,12 @@ ObListSheet::ObListSheet(const QString &title, const QString &subtitle, QWidget 
     s->setObjectName(QStringLiteral("obSheetSubtitle"));
     outer->addWidget(s);
     outer->addSpacing(Tl::Gap::line);
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("obSheetScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *inner = new QWidget;
     _column = new QVBoxLayout(inner);
     _column->setContentsMargins(0, 0, 0, 0);
     _column->setSpacing(0);
     _column->addStretch(1);
-    scroll->setWidget(inner);
-    outer->addWidget(scroll, 1);
+    outer->addWidget(sheetListScroll(inner, QStringLiteral("obSheetScroll")), 1);
 }
 
 void ObListSheet::add(QWidget *view) { _column->insertWidget(_column->count() - 1, view); }

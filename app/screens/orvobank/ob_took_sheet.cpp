@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "core/errors.h"
@@ -21,6 +20,7 @@
 #include "widgets/sheet.h"
 #include "widgets/sheet_form.h"
 #include "widgets/skeleton.h"
+#include "widgets/sheet_list_scroll.h"
 #include "widgets/text_style.h"
 #include "widgets/write_run.h"
 
@@ -64,11 +64,6 @@ ObTookSheet::ObTookSheet(const QString &kind, QWidget *parent) : QWidget(parent)
     outer->addWidget(_subtitle);
     outer->addSpacing(Tl::Gap::line);
 
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("obSheetScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *inner = new QWidget;
     auto *column = new QVBoxLayout(inner);
     column->setContentsMargins(0, 0, 0, 0);
@@ -129,8 +124,7 @@ ObTookSheet::ObTookSheet(const QString &kind, QWidget *parent) : QWidget(parent)
     _body->setSpacing(0);
     column->addWidget(body);
     column->addStretch(1);
-    scroll->setWidget(inner);
-    outer->addWidget(scroll, 1);
+    outer->addWidget(sheetListScroll(inner, QStringLiteral("obSheetScroll")), 1);
 
     syncHead();
     rebuildBody();

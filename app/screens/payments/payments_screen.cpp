@@ -22,6 +22,7 @@
 #include "widgets/server_file.h"
 #include "widgets/sheet.h"
 #include "widgets/text_style.h"
+#include "widgets/wrap_layout.h"
 
 static SectionRegistration registration(QStringLiteral("payments"),
                                         [](const Section &, const QString &, GoFn) { return new PaymentsScreen; });
@@ -87,9 +88,9 @@ QWidget *PaymentsScreen::build(const Payments &payload)
     auto *list = new Block(QStringLiteral("Платежи клуба"));
     list->setObjectName(QStringLiteral("payList"));
     auto *buttons = new QWidget;
-    auto *buttonsRow = new QHBoxLayout(buttons);
-    buttonsRow->setContentsMargins(0, 0, 0, 0);
-    buttonsRow->setSpacing(Tl::Gap::item);
+    // On a phone the two buttons go under each other beside the title rather
+    // than pushing the page past the window's edge.
+    auto *buttonsRow = new WrapLayout(Tl::Gap::item, Tl::Gap::item, WrapLayout::Align::End, buttons);
     const QPointer<PaymentsScreen> self(this);
     auto *oneOff = new Btn(QStringLiteral("Разовый платёж"), [self] { if (self) self->pay(std::nullopt); });
     oneOff->setObjectName(QStringLiteral("payOneOff"));

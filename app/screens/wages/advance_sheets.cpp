@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "core/errors.h"
@@ -18,6 +17,7 @@
 #include "widgets/lazy_grid.h"
 #include "widgets/money_field.h"
 #include "widgets/sheet.h"
+#include "widgets/sheet_list_scroll.h"
 #include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/toast.h"
@@ -293,11 +293,6 @@ AdvancesHistory::AdvancesHistory(QWidget *parent) : QWidget(parent)
     col->setContentsMargins(Tl::Gap::wide, Tl::Gap::wide, Tl::Gap::wide, Tl::Gap::wide);
     col->setSpacing(Tl::Gap::card);
     col->addWidget(textLabel(QStringLiteral("История авансов"), Tl::Text::heading, {.align = Qt::AlignCenter}));
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("advHistScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *inner = new QWidget;
     _inner = inner;
     auto *innerCol = new QVBoxLayout(inner);
@@ -326,8 +321,7 @@ AdvancesHistory::AdvancesHistory(QWidget *parent) : QWidget(parent)
     _view->setPlaceholder([]() -> QWidget * { return new Spinner(24, Tl::bronze); });
     innerCol->addWidget(_view);
     innerCol->addStretch(1);
-    scroll->setWidget(inner);
-    col->addWidget(scroll, 1);
+    col->addWidget(sheetListScroll(inner, QStringLiteral("advHistScroll")), 1);
     // The scroll area keeps its rows' growth to itself: pass it on, so the
     // sheet takes the rows' height once they land.
     inner->installEventFilter(this);

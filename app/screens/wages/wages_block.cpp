@@ -71,9 +71,11 @@ WagesCard::WagesCard(bool compact, QWidget *parent) : QWidget(parent), _compact(
 
 QString WagesCardView::linesText(const WageBill &bill)
 {
+    // One person's share never breaks across lines (an amount wrapped alone
+    // onto a line of its own); the line breaks only between people.
     QStringList parts;
     for (const Wage &w : bill.list)
-        parts << firstWord(w.name) + QStringLiteral(" (") + w.roleLabel + QStringLiteral(") ") + money(w.total);
+        parts << firstWord(w.name) + QStringLiteral("\u00A0(") + w.roleLabel + QStringLiteral(")\u00A0") + money(w.total);
     return parts.join(QStringLiteral(" · "));
 }
 
