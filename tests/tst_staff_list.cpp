@@ -132,10 +132,11 @@ private Q_SLOTS:
         const QList<Employee> all = clubList();
         QCOMPARE(names(Staff::shown(all, role, archive, query)), shown);
         const Staff::Counts c = Staff::counts(all);
-        QCOMPARE(c.active, 4);
+        QCOMPARE(c.active, 3);  // Гульнара cannot sign in: not among those who can
         QCOMPARE(c.suspended, 1);
         QCOMPARE(c.noDocs, 2);  // Алия's slot is empty, Гульнара has none
         QCOMPARE(c.noPin, 1);   // Гульнара: neither PIN nor login
+        QCOMPARE(c.active + c.noPin, 4); // every working person is in one of the two
     }
 
     void locksCountOnlyAhead()
