@@ -490,7 +490,8 @@ private Q_SLOTS:
         tabsProvider().setPollInterval(30);
         QTRY_VERIFY(screen.findChild<QWidget *>("drag_4"));
         QCOMPARE(screen.findChild<QAbstractButton *>("tab_open")->text(), QStringLiteral("Открытые счета · 2"));
-        QCOMPARE(stats->items().first().value, QStringLiteral("3"));
+        // The tile counts what the tab counts: the treat is under the deposits.
+        QCOMPARE(stats->items().first().value, QStringLiteral("2"));
         QCOMPARE(screen.findChild<Stats *>("debtsStats"), stats.data());
         QCOMPARE(screen.findChild<QWidget *>("openGrid"), grid.data());
 

@@ -226,7 +226,13 @@ private Q_SLOTS:
         DemoScope demo;
         QVERIFY(demo.signIn(1));
         const QJsonObject before = call(*demo.api, "GET", "/api/settings").body.toObject();
-        const Answer put = call(*demo.api, "PUT", "/api/settings", {{"pcCount", pcs}, {"clubName", "Другое имя"}});
+        Answer put;
+        try {
+            finish(demo.api->put(QStringLiteral("/api/settings"), QJsonObject{{"pcCount", pcs}, {"clubName", "Другое имя"}}));
+        } catch (const ApiError &e) {
+            put.status = e.status;
+            put.message = e.message;
+        }
         QCOMPARE(put.status, status);
         const QJsonObject after = call(*demo.api, "GET", "/api/settings").body.toObject();
         QCOMPARE(after.value("pcCount").toDouble(), 48.0);

@@ -498,6 +498,7 @@ private Q_SLOTS:
         QFETCH(QJsonObject, link);
         QFETCH(bool, on);
         QFETCH(QString, status);
+        TestScope t; // the panel follows the settings as they are re-read
         const ClubSettings s = ClubSettings::fromJson(QJsonObject{{"langame", link}});
         QCOMPARE(LangamePanel::statusText(s.langame, on), status);
         LangamePanel panel(s.langame, on, true, {});

@@ -207,7 +207,8 @@ private Q_SLOTS:
         screen.resize(1280, 900);
         screen.show();
         QTRY_VERIFY(screen.findChild<StaffTableRow *>("staffRow_2"));
-        QCOMPARE(screen.findChild<MoneyStat *>("staffActive")->value(), QStringLiteral("4"));
+        // One of the four working cannot sign in: «Без PIN», not «Активных».
+        QCOMPARE(screen.findChild<MoneyStat *>("staffActive")->value(), QStringLiteral("3"));
         QCOMPARE(screen.findChild<MoneyStat *>("staffNoPin")->value(), QStringLiteral("1"));
         QCOMPARE(screen.findChild<StaffTableRow *>("staffRow_2")->nameText(), QStringLiteral("Мария Ким (вы)"));
         QCOMPARE(screen.findChild<StaffTableRow *>("staffRow_1")->nameText(), QStringLiteral("Айдар Сеитов"));

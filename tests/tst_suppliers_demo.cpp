@@ -201,7 +201,8 @@ private Q_SLOTS:
         // The transfer reports what it wrote: each section's list grew by
         // what it says was carried over, and the source counts say as much.
         const QJsonObject source = call(*demo.api, "GET", "/api/import").body.toObject().value("source").toObject();
-        for (const ImportResult &r : *sheet->results()) {
+        const QList<ImportResult> done = *sheet->results();
+        for (const ImportResult &r : done) {
             const QSet<QString> now = names(r.section);
             QVERIFY2(now.contains(before.value(r.section)), qPrintable(r.section));
             QCOMPARE(now.size() - before.value(r.section).size(), r.added);

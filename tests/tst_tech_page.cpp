@@ -143,22 +143,22 @@ private Q_SLOTS:
         QTRY_VERIFY(p.ready());
         p.t.backend.delay("POST", path, 300, 200, QJsonObject{});
         // A gesture that asks first sends nothing until the yes.
-        const auto yes = [&] {
+        const auto yes = [&](int before) {
             if (!asks)
                 return;
             QTRY_VERIFY(dialogOver(p.screen->window()));
-            QCOMPARE(p.t.backend.count("POST", path), 0);
+            QCOMPARE(p.t.backend.count("POST", path), before);
             dialogOver(p.screen->window())->answer(true);
         };
         find(p.screen.get(), key)->click();
         find(p.screen.get(), key)->click();
-        yes();
+        yes(0);
         QTRY_COMPARE(p.t.backend.count("POST", path), 1);
         // Once the post has ended a press posts again.
         QTRY_VERIFY(p.t.backend.count("GET", "/api/tech") >= 2);
         QTRY_VERIFY(find(p.screen.get(), key));
         find(p.screen.get(), key)->click();
-        yes();
+        yes(1);
         QTRY_COMPARE(p.t.backend.count("POST", path), 2);
     }
 
