@@ -500,6 +500,7 @@ private Q_SLOTS:
         QFETCH(QString, status);
         TestScope t; // the panel follows the settings as they are re-read
         const ClubSettings s = ClubSettings::fromJson(QJsonObject{{"langame", link}});
+        settingsProvider().setValue(s);
         QCOMPARE(LangamePanel::statusText(s.langame, on), status);
         LangamePanel panel(s.langame, on, true, {});
         QCOMPARE(panel.findChild<KV *>("langameStatus")->value(), status);

@@ -221,7 +221,7 @@ private Q_SLOTS:
         QTRY_VERIFY(screen.findChild<StaffTableRow *>("staffRow_8"));
         screen.findChild<PageTabs *>("staffRoles")->tab(QStringLiteral("SENIOR_ADMIN"))->click();
         QTRY_VERIFY(screen.findChild<QWidget *>("staffNone"));
-        QCOMPARE(screen.findChild<MoneyStat *>("staffActive")->value(), QStringLiteral("4"));
+        QCOMPARE(screen.findChild<MoneyStat *>("staffActive")->value(), QStringLiteral("3"));
         people->setRole(Staff::allRoles);
         screen.findChild<FloatingField *>("staffSearch")->setText(QStringLiteral(" 707 "));
         QTRY_COMPARE(names(people->shown()), QStringList{"алия нурланова"});

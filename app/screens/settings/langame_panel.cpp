@@ -62,18 +62,6 @@ LangamePanel::LangamePanel(const LangameLink &link, bool on, bool canSwitch, std
     auto *paid = new KV(QStringLiteral("Оплат через Langame за смену"), paidText(link), {}, Tl::text);
     paid->setObjectName(QStringLiteral("langamePaid"));
     column->addWidget(paid);
-    // A check (here or by the back end's own minute) re-reads the settings:
-    // the figures follow the link as read, the switch stays the sheet's.
-    const QPointer<KV> checkedRow(checked), paidRow(paid);
-    settingsProvider().select(this, [](const ClubSettings &s) { return s.langame; },
-                              [this, checkedRow, paidRow](const LangameLink &now) {
-                                  _link = now;
-                                  if (checkedRow)
-                                      checkedRow->setValue(checkedText(now));
-                                  if (paidRow)
-                                      paidRow->setValue(paidText(now));
-                                  sync();
-                              });
     if (link.error) {
         auto *why = new KV(QStringLiteral("Причина"), *link.error, {}, Tl::amber);
         why->setObjectName(QStringLiteral("langameError"));
@@ -95,6 +83,18 @@ LangamePanel::LangamePanel(const LangameLink &link, bool on, bool canSwitch, std
     row->addStretch(1);
     column->addWidget(_checkRow);
     sync();
+    // A check (here or by the back end's own minute) re-reads the settings:
+    // the figures follow the link as read, the switch stays the sheet's.
+    const QPointer<KV> checkedRow(checked), paidRow(paid);
+    settingsProvider().select(this, [](const ClubSettings &s) { return s.langame; },
+                              [this, checkedRow, paidRow](const LangameLink &now) {
+                                  _link = now;
+                                  if (checkedRow)
+                                      checkedRow->setValue(checkedText(now));
+                                  if (paidRow)
+                                      paidRow->setValue(paidText(now));
+                                  sync();
+                              });
 }
 
 QString LangamePanel::checkedText(const LangameLink &link)
