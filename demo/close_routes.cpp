@@ -188,9 +188,15 @@ void addCloseRoutes(DemoBackend &b)
         if (auto bad = badWages(b, wages))
             return *bad;
         // The checklist and the shift's tasks: each marked, or not done with a reason.
-        if (const qint64 left = demoTodoRequiredLeft(b); left > 0)
-            return Reply::error(409, S("Отметьте чек-лист и задачи смены — не отмечено: ") + QString::number(left),
-                                QStringLiteral("TODO_LEFT"));
+        // The count told is the page's «N не отмечено»; the required ones are
+        // what holds the close.
+        if (const qint64 required = demoTodoRequiredLeft(b); required > 0) {
+            const qint64 left = demoTodoLeft(b);
+            QString text = S("Отметьте чек-лист и задачи смены — не отмечено: ") + QString::number(left);
+            if (required < left)
+                text += S(" (обязательных — ") + QString::number(required) + QLatin1Char(')');
+            return Reply::error(409, text, QStringLiteral("TODO_LEFT"));
+        }
 
         // The figures the close showed beside the rates: the bill is booked
         // from them, not from whatever the shift holds by the time it is read.
@@ -219,6 +225,7 @@ void addCloseRoutes(DemoBackend &b)
                                 {QStringLiteral("kind"), shift.value(QStringLiteral("kind"))},
                                 {QStringLiteral("openedAt"), shift.value(QStringLiteral("openedAt"))},
                                 {QStringLiteral("wages"), wages.isArray() ? wages : QJsonArray{}},
+                                {QStringLiteral("team"), shift.value(QStringLiteral("team"))},
                                 {QStringLiteral("pct"), shown.value(QStringLiteral("pct"))},
                                 {QStringLiteral("income"), shown.value(QStringLiteral("income"))},
                                 {QStringLiteral("shortage"), shown.value(QStringLiteral("barShort")).toObject()

@@ -73,14 +73,9 @@ void addClubRoutes(DemoBackend &b)
         // from their lists, so a badge says what its page lists.
         counts.insert(QStringLiteral("issues"),
                       b.state().value(QStringLiteral("hall")).toObject().value(QStringLiteral("issues")).toArray().size());
-        const QDateTime now = demo::timeOf(DemoBackend::nowIso());
-        qint64 waiting = 0;
-        for (const QJsonValue &v : b.state().value(QStringLiteral("bookings")).toArray()) {
-            const QJsonObject o = v.toObject();
-            waiting += o.value(QStringLiteral("status")).toString() == QLatin1String("BOOKED")
-                       && demo::timeOf(o.value(QStringLiteral("end")).toString()) > now;
-        }
-        counts.insert(QStringLiteral("bookings"), waiting);
+        // Every booking not yet marked, late ones included: the page's
+        // «Всего ждём» and «Предстоящие», so «Опаздывают» is never more.
+        counts.insert(QStringLiteral("bookings"), count(b.state().value(QStringLiteral("bookings")).toArray(), "status", "BOOKED"));
         if (b.state().contains(QStringLiteral("calls"))) {
             const QJsonArray calls = b.state().value(QStringLiteral("calls")).toArray();
             counts.insert(QStringLiteral("calls"), count(calls, "status", "NEW") + count(calls, "status", "GOING"));

@@ -13,6 +13,10 @@ inline QString K(const char *s) { return QString::fromLatin1(s); }
 
 // A whole figure of an answer or a request: a number cut to its whole part,
 // anything else 0.
+// The PCs on the sample club's hall map (numbered 1…hallPcs): the tariffs
+// and the hall offer these, and the club's PC count is this.
+inline constexpr int hallPcs = 48;
+
 inline qint64 num(const QJsonValue &v) { return v.isDouble() ? qint64(v.toDouble()) : 0; }
 
 // An id as text, whether it came as a number or a string.

@@ -185,6 +185,8 @@ QJsonArray demoSuppliers(DemoBackend &backend);
 void addTasksRoutes(DemoBackend &backend);
 // Required rows of the running shift's to-do not marked yet (the close
 // waits for them), and the close itself putting the to-do into the history.
+// The running shift's to-do rows not yet marked, as «N не отмечено» shows them.
+qint64 demoTodoLeft(DemoBackend &backend);
 qint64 demoTodoRequiredLeft(DemoBackend &backend);
 void demoTodoShiftClosed(DemoBackend &backend);
 void addMoneyRoutes(DemoBackend &backend);

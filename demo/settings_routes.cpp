@@ -158,6 +158,12 @@ void addSettingsRoutes(DemoBackend &b)
         if (!b.can(*r.me, K("settings:manage")))
             return Reply::error(403, S("Менять настройки может директор или управляющий"));
         QJsonObject s = b.state().value(K("settings")).toObject();
+        // One list of PCs: the count is the hall map's, which the tariffs and
+        // the hall offer; another figure would name PCs nobody can sell.
+        const QJsonValue pcs = r.body.value(K("pcCount"));
+        if (pcs.isDouble() && pcs.toDouble() != hallPcs)
+            return Reply::error(409, S("На карте зала %1 ПК — число ПК меняется вместе с картой зала").arg(hallPcs),
+                                K("PC_COUNT"));
         QJsonArray changed;
         const auto take = [&](const char *key) {
             const QJsonValue v = r.body.value(K(key));

@@ -24,7 +24,6 @@ namespace {
 
 const QString kSuppliers = QStringLiteral("suppliers");
 const QString kImportReady = QStringLiteral("importReady");
-const QString kImportWritten = QStringLiteral("importWritten");
 
 QJsonObject supplier(qint64 id, const char *name, const char *phone, const char *payPhone, const char *payName,
                      QList<qint64> products, const char *note = nullptr)
@@ -107,31 +106,35 @@ std::optional<Reply> readForm(const QJsonObject &body, QJsonObject &into)
     return std::nullopt;
 }
 
-// The previous generation's data by section: key, label, records, notes.
+// The previous generation's data the sample club holds: a few named records
+// of the sections the demo keeps, each written into the demo's own list by
+// the transfer, so what the report counts is what then appears.
+struct OldRecord {
+    const char *name;
+    const char *role;  // employees: the role
+    const char *phone; // employees and suppliers
+};
 struct OldSection {
     const char *key;
     const char *label;
-    qint64 total;
+    QList<OldRecord> records;
     QList<const char *> notes;
 };
 
 const QList<OldSection> &oldSections()
 {
     static const QList<OldSection> list{
-        {"employees", "Сотрудники", 14, {"PIN не переносятся — каждый задаст новый при первом входе"}},
-        {"settings", "Настройки клуба", 1, {}},
-        {"tariffs", "Тарифы", 9, {}},
-        {"products", "Товары", 46, {"4 товара без цены — проверьте в «Складе»"}},
-        {"suppliers", "Поставщики", 10, {}},
-        {"payments", "Платежи", 96, {"3 платежа без квитанции — перенесутся без файла"}},
-        {"invoices", "Квитанции", 238, {}},
-        {"wages", "Зарплата", 401, {}},
-        {"credits", "Кредиты", 0, {}},
-        {"bookings", "Брони", 37, {}},
-        {"lost", "Потерянные вещи", 21, {}},
-        {"tasks", "Задачи", 57, {}},
-        {"shifts", "История смен", 412, {"Смены до 01.03.2025 — без разбивки по способам оплаты"}},
-        {"redzone", "Неоплаченные счета", 18, {}},
+        {"employees", "Сотрудники",
+         {{"Бауыржан Касымов", "OPERATOR", "+7 701 234 56 78"}, {"Жанна Ержанова", "CASHIER", "+7 702 345 67 89"},
+          {"Нурлан Серикбаев", "CLEANER", "+7 705 456 78 90"}},
+         {"PIN не переносятся — задайте каждому в профиле"}},
+        {"suppliers", "Поставщики",
+         {{"ИП Бекова (салфетки)", nullptr, "+7 701 111 22 33"}, {"ТОО «Снек Трейд»", nullptr, "+7 727 333 44 55"}},
+         {}},
+        {"tasks", "Задачи",
+         {{"Проверить наушники в VIP-зале", nullptr, nullptr}, {"Заменить лампу над баром", nullptr, nullptr},
+          {"Протереть кресла в зоне PS5", nullptr, nullptr}},
+         {}},
     };
     return list;
 }
@@ -140,8 +143,59 @@ qint64 oldTotal(const char *key)
 {
     for (const OldSection &s : oldSections())
         if (qstrcmp(s.key, key) == 0)
-            return s.total;
+            return s.records.size();
     return 0;
+}
+
+// The list a section writes to and the field that names a record there.
+QString listOf(const OldSection &s)
+{
+    return qstrcmp(s.key, "employees") == 0 ? QStringLiteral("staff") : QLatin1String(s.key);
+}
+QString nameKey(const OldSection &s)
+{
+    return qstrcmp(s.key, "tasks") == 0 ? QStringLiteral("text") : QStringLiteral("name");
+}
+
+bool holds(const QJsonArray &list, const QString &key, const QString &name)
+{
+    for (const QJsonValue &v : list)
+        if (v.toObject().value(key).toString() == name)
+            return true;
+    return false;
+}
+
+qint64 topId(const QJsonArray &list)
+{
+    qint64 top = 0;
+    for (const QJsonValue &v : list)
+        top = qMax(top, v.toObject().value(QStringLiteral("id")).toInteger());
+    return top;
+}
+
+// One old record as the demo's list keeps its own.
+QJsonObject written(DemoBackend &b, const OldSection &s, const OldRecord &o, qint64 id, const QJsonObject &me)
+{
+    if (qstrcmp(s.key, "employees") == 0)
+        // Ids are one series with the other clubs' people.
+        return {{QStringLiteral("id"), qMax(id, topId(b.otherStaff()) + 1)}, {QStringLiteral("name"), S(o.name)}, {QStringLiteral("role"), QLatin1String(o.role)},
+                {QStringLiteral("phone"), S(o.phone)}};
+    if (qstrcmp(s.key, "suppliers") == 0)
+        return supplier(id, o.name, o.phone, nullptr, nullptr, {});
+    const qint64 seq = qMax(id, b.state().value(QStringLiteral("taskSeq")).toInteger() + 1);
+    b.state().insert(QStringLiteral("taskSeq"), seq);
+    return {{QStringLiteral("id"), seq},
+            {QStringLiteral("status"), QStringLiteral("OPEN")},
+            {QStringLiteral("text"), S(o.name)},
+            {QStringLiteral("note"), S("перенесена из текущей Tillora")},
+            {QStringLiteral("needCheck"), false},
+            {QStringLiteral("assignee"), S("Кассир смены")},
+            {QStringLiteral("assigneeId"), QJsonValue()},
+            {QStringLiteral("dueDate"), QJsonValue()},
+            {QStringLiteral("createdBy"), me.value(QStringLiteral("name"))},
+            {QStringLiteral("createdAt"), DemoBackend::nowIso()},
+            {QStringLiteral("skips"), QJsonArray{}},
+            {QStringLiteral("returns"), QJsonArray{}}};
 }
 
 } // namespace
@@ -227,29 +281,44 @@ void addSuppliersRoutes(DemoBackend &b)
         const QJsonValue dry = r.body.value(QStringLiteral("dryRun"));
         if (!dry.isBool())
             return Reply::error(400, S("Не указано, проверка это или перенос"), QStringLiteral("BAD_DRY_RUN"));
-        QJsonObject written = b.state().value(kImportWritten).toObject();
+        // A record already in the demo's list (by its name) is skipped: a
+        // second run writes nothing twice.
         QJsonArray results;
         for (const OldSection &s : oldSections()) {
-            const QString key = QLatin1String(s.key);
-            const qint64 done = qMin(s.total, written.value(key).toInteger());
-            QJsonObject res{{QStringLiteral("section"), key},
+            if (qstrcmp(s.key, "suppliers") == 0)
+                demoSuppliers(b);
+            QJsonArray list = b.state().value(listOf(s)).toArray();
+            qint64 added = 0, skipped = 0;
+            for (const OldRecord &o : s.records) {
+                if (holds(list, nameKey(s), S(o.name))) {
+                    ++skipped;
+                    continue;
+                }
+                ++added;
+                if (!dry.toBool()) {
+                    const QJsonObject record = written(b, s, o, topId(list) + 1, *r.me);
+                    if (qstrcmp(s.key, "tasks") == 0)
+                        list.prepend(record);
+                    else
+                        list.append(record);
+                }
+            }
+            if (!dry.toBool())
+                b.state().insert(listOf(s), list);
+            QJsonObject res{{QStringLiteral("section"), QLatin1String(s.key)},
                             {QStringLiteral("label"), S(s.label)},
-                            {QStringLiteral("added"), s.total - done},
-                            {QStringLiteral("skipped"), done},
-                            {QStringLiteral("total"), s.total}};
+                            {QStringLiteral("added"), added},
+                            {QStringLiteral("skipped"), skipped},
+                            {QStringLiteral("total"), qint64(s.records.size())}};
             // The notes speak of what is written now.
-            if (!s.notes.isEmpty() && s.total > done) {
+            if (!s.notes.isEmpty() && added > 0) {
                 QJsonArray notes;
                 for (const char *n : s.notes)
                     notes.append(S(n));
                 res.insert(QStringLiteral("notes"), notes);
             }
             results.append(res);
-            if (!dry.toBool())
-                written.insert(key, s.total);
         }
-        if (!dry.toBool())
-            b.state().insert(kImportWritten, written);
         return Reply::ok(QJsonObject{{QStringLiteral("results"), results}});
     });
 }

@@ -283,9 +283,7 @@ QJsonArray shiftItems(DemoBackend &b)
 QJsonObject todoOf(DemoBackend &b, const QJsonObject &me)
 {
     const QJsonArray items = shiftItems(b);
-    qint64 left = 0;
-    for (const QJsonValue &v : items)
-        left += v.toObject().value(QStringLiteral("state")).toString() == QLatin1String("open");
+    const qint64 left = demoTodoLeft(b);
     QJsonArray mine;
     const qint64 number = b.store().shiftNumber();
     const qint64 myId = num(me.value(QStringLiteral("id")));
@@ -422,6 +420,14 @@ bool marksShift(DemoBackend &b, const QJsonObject &me)
 }
 
 } // namespace
+
+qint64 demoTodoLeft(DemoBackend &b)
+{
+    qint64 left = 0;
+    for (const QJsonValue &v : shiftItems(b))
+        left += v.toObject().value(QStringLiteral("state")).toString() == QLatin1String("open");
+    return left;
+}
 
 qint64 demoTodoRequiredLeft(DemoBackend &b)
 {

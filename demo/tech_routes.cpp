@@ -49,14 +49,13 @@ QJsonArray sampleLog()
                              S("Ошибка печати чека: принтер не найден")};
     QJsonArray log;
     for (int i = 0; i < 500; ++i) {
-        // The sample is the history before the demo started; what happens
-        // since (sign-ins, actions) is written as it happens.
+        // The sample is the history before the demo started, without
+        // sign-ins: those are written as they happen, so the journal lists
+        // none that did not.
         const qint64 ago = 24 * 60 + 7 + i * 23;
         const QString who = people.at(i % people.size());
         if (i % 41 == 5)
             log.append(entry(ago, "error", errors.at(i % errors.size())));
-        else if (i % 3 == 0)
-            log.append(entry(ago, "login", S("Вход по PIN — ") + who));
         else if (i % 50 == 12)
             log.append(entry(ago, "action", S("Открыта вкладка «Данные»"), true));
         else

@@ -49,7 +49,31 @@ QString roleLabel(const QString &role)
         return S("Оператор");
     if (role == QLatin1String("cleaner"))
         return S("Клинер");
+    if (role == QLatin1String("bartender"))
+        return S("Бармен");
     return role;
+}
+
+// Neither dismissed nor suspended.
+bool working(const QJsonObject &e)
+{
+    return !e.value(QStringLiteral("fired")).toBool()
+           && e.value(QStringLiteral("status")).toString(QStringLiteral("ACTIVE")) == QLatin1String("ACTIVE");
+}
+
+// The wage place a person's role holds on a shift; empty for the top roles.
+QString placeOf(const QJsonObject &e)
+{
+    const QString role = e.value(QStringLiteral("role")).toString();
+    if (role == QLatin1String("CASHIER") || role == QLatin1String("SENIOR_ADMIN"))
+        return QStringLiteral("cashier");
+    if (role == QLatin1String("OPERATOR"))
+        return QStringLiteral("operator");
+    if (role == QLatin1String("CLEANER"))
+        return QStringLiteral("cleaner");
+    if (role == QLatin1String("BARTENDER"))
+        return QStringLiteral("bartender");
+    return {};
 }
 
 QString nameOf(DemoBackend &b, qint64 id)
@@ -64,6 +88,7 @@ QJsonObject line(DemoBackend &b, qint64 id, qint64 employeeId, const char *role,
     QJsonObject l{{QStringLiteral("id"), id},
                   {QStringLiteral("employeeId"), employeeId},
                   {QStringLiteral("name"), nameOf(b, employeeId)},
+                  {QStringLiteral("role"), QLatin1String(role)},
                   {QStringLiteral("roleLabel"), roleLabel(QLatin1String(role))},
                   {QStringLiteral("base"), base},
                   {QStringLiteral("percent"), bonus > 0 ? 5 : 0},
@@ -293,6 +318,13 @@ void catchUp(DemoBackend &b)
                        {QStringLiteral("total"), sumLines(list)}};
         if (c.value(QStringLiteral("openedAt")).isString())
             bl.insert(QStringLiteral("openedAt"), c.value(QStringLiteral("openedAt")));
+        // Who held a place on the shift, paid by the close or not (a bartender).
+        QJsonArray team;
+        const QJsonObject places = c.value(QStringLiteral("team")).toObject();
+        for (auto it = places.begin(); it != places.end(); ++it)
+            team.append(QJsonObject{{QStringLiteral("employeeId"), it.value().toObject().value(QStringLiteral("id"))},
+                                    {QStringLiteral("role"), it.key()}});
+        bl.insert(QStringLiteral("team"), team);
         bills.append(bl);
         // The advances the close took back.
         for (const QJsonValue &v : list) {
@@ -390,24 +422,34 @@ QJsonObject wagesJson(DemoBackend &b, const QJsonObject &me)
     catchUp(b);
     const QJsonArray bills = b.state().value(kBills).toArray();
     const QJsonArray paidList = b.state().value(kPaid).toArray();
-    QJsonArray shifts;
-    for (const QJsonArray &group : {bills, paidList})
-        for (const QJsonValue &v : group) {
-            const QJsonObject bl = v.toObject();
-            QJsonObject s{{QStringLiteral("id"), bl.value(QStringLiteral("shiftId"))},
-                          {QStringLiteral("number"), bl.value(QStringLiteral("number"))},
-                          {QStringLiteral("kind"), bl.value(QStringLiteral("kind"))}};
-            if (bl.contains(QStringLiteral("openedAt")))
-                s.insert(QStringLiteral("openedAt"), bl.value(QStringLiteral("openedAt")));
-            shifts.append(s);
-        }
+    // A manual line goes on a bill still to pay, for someone who worked it.
     QList<QJsonObject> byNumber;
-    for (const QJsonValue &v : std::as_const(shifts))
-        byNumber << v.toObject();
+    for (const QJsonValue &v : bills) {
+        const QJsonObject bl = v.toObject();
+        QJsonArray team;
+        QList<qint64> listed;
+        const auto add = [&](const QJsonValue &id, const QJsonValue &role) {
+            if (!id.isDouble() || listed.contains(id.toInteger()))
+                return;
+            listed << id.toInteger();
+            team.append(QJsonObject{{QStringLiteral("employeeId"), id}, {QStringLiteral("role"), role}});
+        };
+        for (const QJsonValue &l : bl.value(QStringLiteral("list")).toArray())
+            add(l.toObject().value(QStringLiteral("employeeId")), l.toObject().value(QStringLiteral("role")));
+        for (const QJsonValue &h : bl.value(QStringLiteral("team")).toArray())
+            add(h.toObject().value(QStringLiteral("employeeId")), h.toObject().value(QStringLiteral("role")));
+        QJsonObject s{{QStringLiteral("id"), bl.value(QStringLiteral("shiftId"))},
+                      {QStringLiteral("number"), bl.value(QStringLiteral("number"))},
+                      {QStringLiteral("kind"), bl.value(QStringLiteral("kind"))},
+                      {QStringLiteral("team"), team}};
+        if (bl.contains(QStringLiteral("openedAt")))
+            s.insert(QStringLiteral("openedAt"), bl.value(QStringLiteral("openedAt")));
+        byNumber << s;
+    }
     std::sort(byNumber.begin(), byNumber.end(), [](const QJsonObject &x, const QJsonObject &y) {
         return num(x.value(QStringLiteral("number"))) > num(y.value(QStringLiteral("number")));
     });
-    shifts = QJsonArray();
+    QJsonArray shifts;
     for (const QJsonObject &o : std::as_const(byNumber))
         shifts.append(o);
     QJsonArray staff;
@@ -415,7 +457,8 @@ QJsonObject wagesJson(DemoBackend &b, const QJsonObject &me)
         const QJsonObject e = v.toObject();
         staff.append(QJsonObject{{QStringLiteral("id"), e.value(QStringLiteral("id"))},
                                  {QStringLiteral("name"), e.value(QStringLiteral("name"))},
-                                 {QStringLiteral("active"), !e.value(QStringLiteral("fired")).toBool()}});
+                                 {QStringLiteral("active"), working(e)},
+                                 {QStringLiteral("role"), placeOf(e)}});
     }
     const bool may = canPay(me);
     QJsonObject out{{QStringLiteral("canPay"), may},
@@ -613,9 +656,13 @@ void addWagesRoutes(DemoBackend &b)
             const qint64 shiftId = num(r.body.value(QStringLiteral("shiftId")));
             const qint64 emp = num(r.body.value(QStringLiteral("employeeId")));
             const QString role = r.body.value(QStringLiteral("role")).toString();
-            if (!b.employee(emp))
+            const auto person = b.employee(emp);
+            if (!person)
                 return Reply::error(400, S("Выберите сотрудника"), QStringLiteral("BAD_EMPLOYEE"));
-            if (role != QLatin1String("cashier") && role != QLatin1String("operator") && role != QLatin1String("cleaner"))
+            if (!working(*person))
+                return Reply::error(409, S("Сотрудник уволен или приостановлен"), QStringLiteral("NOT_ACTIVE"));
+            if (role != QLatin1String("cashier") && role != QLatin1String("operator") && role != QLatin1String("cleaner")
+                && role != QLatin1String("bartender"))
                 return Reply::error(400, S("Выберите, кем работал"), QStringLiteral("BAD_ROLE"));
             if (!wholePositive(r.body.value(QStringLiteral("amount"))))
                 return Reply::error(400, S("Укажите сумму"), QStringLiteral("BAD_AMOUNT"));

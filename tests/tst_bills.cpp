@@ -280,7 +280,10 @@ private Q_SLOTS:
             {"id":3,"guest":"Бек","bill":{"total":500,"minutes":300},"deposit":2000,"part":0,"due":0}],
             "history":[{"id":9,"status":"PAID","closedAt":"2026-12-14T19:30:00Z","bill":{"total":2500,"minutes":60}}]})").object());
         const auto tiles = DebtsScreen::tiles(feed, now);
-        QCOMPARE(tiles.at(0), (DebtsScreen::Tile{"Открытых счетов", "3", "ПК #12, #8, без ПК"}));
+        // The tile counts what the «Открытые счета» tab counts: Ерлан's white
+        // bill is under «Депозиты».
+        QCOMPARE(tiles.at(0), (DebtsScreen::Tile{"Открытых счетов", "2", "ПК #12, без ПК"}));
+        QCOMPARE(openBillCount(feed.open), 2);
         // A treat's due is no debt; its deposit is money on hand all the same.
         QCOMPARE(tiles.at(1), (DebtsScreen::Tile{"Должны сейчас", "₸ 3 000", "депозитов на руках ₸ 2 500"}));
         QCOMPARE(tiles.at(2), (DebtsScreen::Tile{"Дольше всех", "5 ч 00 мин", "ПК #8 · Ерлан"}));
@@ -487,7 +490,8 @@ private Q_SLOTS:
         tabsProvider().setPollInterval(30);
         QTRY_VERIFY(screen.findChild<QWidget *>("drag_4"));
         QCOMPARE(screen.findChild<QAbstractButton *>("tab_open")->text(), QStringLiteral("Открытые счета · 2"));
-        QCOMPARE(stats->items().first().value, QStringLiteral("3"));
+        // The tile counts what the tab counts: the treat is under the deposits.
+        QCOMPARE(stats->items().first().value, QStringLiteral("2"));
         QCOMPARE(screen.findChild<Stats *>("debtsStats"), stats.data());
         QCOMPARE(screen.findChild<QWidget *>("openGrid"), grid.data());
 

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "core/data/bills.h"
+#include "core/data/booking_desk.h"
 #include "core/data/bookings.h"
 #include "core/data/guest_history.h"
 #include "core/data/hall.h"
@@ -69,19 +70,17 @@ private Q_SLOTS:
     {
         DemoScope demo;
         QVERIFY(demo.signIn(4));
-        const auto waiting = [] {
-            qint64 n = 0;
-            const QDateTime now = QDateTime::currentDateTimeUtc();
-            for (const Booking &b : BookingList::fromJson(get("/api/bookings")).bookings)
-                n += b.status == BookingStatus::booked && b.end.isValid() && b.end > now;
-            return n;
-        };
+        // The badge is the page's own count of bookings still to mark, late
+        // ones among them.
+        const auto desk = [] { return bookingCounts(BookingList::fromJson(get("/api/bookings")), QDateTime::currentDateTimeUtc()); };
+        const auto waiting = [&desk] { return qint64(desk().waiting); };
         NavCounts counts = NavCounts::fromJson(get("/api/nav/counts"));
         const qint64 issues = HallState::fromJson(get("/api/hall")).issues.size();
         QVERIFY(issues >= 2);
         QCOMPARE(counts.issues, issues);
         QVERIFY(waiting() >= 2);
         QCOMPARE(counts.bookings, waiting());
+        QVERIFY(counts.bookings >= desk().late);
 
         finish(apiProvider().post("/api/hall/issues",
                                   QJsonObject{{"clientId", "b1"}, {"pc", 5}, {"text", "Мышь"}, {"off", false}}));

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "core/api.h"
+#include "core/data/wage_writes.h"
 #include "core/data/wages.h"
 #include "screens/cash/wage_block.h"
 #include "support/demo_call.h"
@@ -198,11 +199,50 @@ private Q_SLOTS:
         QCOMPARE(bill.list.first().deduction, info.barShort->amount);
         QCOMPARE(bill.list.first().bonus, info.bonus("cashier"));
         QVERIFY(!w.drawer);
+        // The closed shift is offered for a manual line with everyone who
+        // held a place on it, the bartender the close pays nothing too.
+        const QList<WageStaff> offered = manualStaffFor(w, 42);
+        const auto bartender = std::find_if(offered.cbegin(), offered.cend(), [](const WageStaff &s) { return s.id == 6; });
+        QVERIFY(bartender != offered.cend());
+        QCOMPARE(bartender->role, QStringLiteral("bartender"));
         const Advances a = Advances::fromJson(call(*demo.api, "GET", "/api/advances").body);
         for (const OpenAdvance &o : a.open)
             if (o.employeeId == 4)
                 QCOMPARE(o.left, 8000);
         QCOMPARE(demo.backend.state()["advances"].toObject()["4"].toInteger(), 8000);
+    }
+
+    // A manual line is offered on the shifts still to pay, for those who
+    // worked them; the demo refuses a dismissed person, and a paid shift
+    // leaves the offer.
+    void manualOffersShiftsToPay()
+    {
+        DemoScope demo;
+        as(demo, 1);
+        Wages w = Wages::fromJson(call(*demo.api, "GET", "/api/wages").body);
+        QList<qint64> offered, toPay;
+        for (const WageShiftOption &s : w.shifts)
+            offered << s.id;
+        for (const WageBill &b : w.bills)
+            toPay << b.shiftId;
+        std::sort(toPay.begin(), toPay.end(), std::greater<>());
+        QCOMPARE(offered, toPay);
+        QStringList people;
+        for (const WageStaff &s : manualStaffFor(w, 41))
+            people << QString::number(s.id) + ":" + s.role;
+        QCOMPARE(people, (QStringList{"4:cashier", "5:operator", "7:cleaner"}));
+        const QJsonObject dismissed{{"clientId", "d4d4d4d4d4d4d4d4"}, {"shiftId", 41}, {"employeeId", 8}, {"role", "operator"}, {"amount", 1000}};
+        QCOMPARE(call(*demo.api, "POST", "/api/wages/manual", dismissed).status, 409);
+        const QJsonObject bartender{{"clientId", "e5e5e5e5e5e5e5e5"}, {"shiftId", 41}, {"employeeId", 6}, {"role", "bartender"}, {"amount", 1000}};
+        QCOMPARE(call(*demo.api, "POST", "/api/wages/manual", bartender).status, 200);
+        QCOMPARE(call(*demo.api, "POST", "/api/wages/pay",
+                      {{"shiftId", 40}, {"method", "BANK"}, {"date", "2026-05-04"}, {"files", QJsonArray{"QUJD"}}}).status, 200);
+        w = Wages::fromJson(call(*demo.api, "GET", "/api/wages").body);
+        offered.clear();
+        for (const WageShiftOption &s : w.shifts)
+            offered << s.id;
+        QCOMPARE(offered, QList<qint64>{41});
+        QCOMPARE(w.bills.first().list.last().roleLabel, QStringLiteral("Бармен"));
     }
 
     void manualLineAndBankReceipt()

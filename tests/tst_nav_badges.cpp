@@ -69,6 +69,17 @@ bool loaded(ProviderBase &p)
     return waitUntil([&] { return p.hasValue() && !p.inFlight(); });
 }
 
+// A hall answer with n breakdowns listed.
+QJsonObject withIssues(QJsonObject hall, int n)
+{
+    QJsonArray issues;
+    for (int i = 1; i <= n; ++i)
+        issues.append(QJsonObject{{"id", i}, {"pc", 10 + i}, {"text", "не включается"}, {"by", "Алия"},
+                                  {"at", "2026-12-15T10:00:00Z"}});
+    hall.insert("issues", issues);
+    return hall;
+}
+
 } // namespace
 
 class TestNavBadges : public QObject {
@@ -215,22 +226,30 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("issues");
         QTest::addColumn<qint64>("pill"); // 0: no pill
         QTest::addColumn<bool>("wrench");
+        QTest::addColumn<qint64>("light"); // the light count of breakdowns; -1: as listed
         const QJsonObject noHall{{"live", QJsonObject{{"ok", true}}}};
         const QJsonObject threeToClean{{"live", QJsonObject{{"ok", true}}}, {"clean", QJsonArray{QJsonObject{{"n", 1}}, QJsonObject{{"n", 4}}, QJsonObject{{"n", 7}}}}};
         QTest::newRow("orders: done counted out, null done counted")
             << "orders"
             << QJsonObject{{"orders", QJsonArray{order("2026-12-15T10:00:00Z"), order(QJsonValue()), order({})}}}
-            << noHall << qint64(0) << qint64(2) << false;
+            << noHall << qint64(0) << qint64(2) << false << qint64(-1);
         QTest::newRow("orders: none open") << "orders"
                                            << QJsonObject{{"orders", QJsonArray{order("2026-12-15T10:00:00Z")}}}
-                                           << noHall << qint64(0) << qint64(0) << false;
-        QTest::newRow("orders: no list") << "orders" << QJsonObject{} << noHall << qint64(0) << qint64(0) << false;
+                                           << noHall << qint64(0) << qint64(0) << false << qint64(-1);
+        QTest::newRow("orders: no list") << "orders" << QJsonObject{} << noHall << qint64(0) << qint64(0) << false << qint64(-1);
         QTest::newRow("hall: only three to clean") << "hall" << QJsonObject{} << threeToClean << qint64(0)
-                                                   << qint64(3) << false;
-        QTest::newRow("hall: only two breakdowns") << "hall" << QJsonObject{} << noHall << qint64(2) << qint64(0)
-                                                   << true;
-        QTest::newRow("hall: both") << "hall" << QJsonObject{} << threeToClean << qint64(1) << qint64(3) << true;
-        QTest::newRow("hall: neither") << "hall" << QJsonObject{} << noHall << qint64(0) << qint64(0) << false;
+                                                   << qint64(3) << false << qint64(-1);
+        QTest::newRow("hall: only two breakdowns") << "hall" << QJsonObject{} << withIssues(noHall, 2) << qint64(2)
+                                                   << qint64(0) << true << qint64(-1);
+        QTest::newRow("hall: both") << "hall" << QJsonObject{} << withIssues(threeToClean, 1) << qint64(1) << qint64(3)
+                                    << true << qint64(-1);
+        QTest::newRow("hall: neither") << "hall" << QJsonObject{} << noHall << qint64(0) << qint64(0) << false << qint64(-1);
+        // The wrench counts what the hall lists, whatever the light count
+        // read at another moment says.
+        QTest::newRow("hall: four listed, the light count says one") << "hall" << QJsonObject{} << withIssues(noHall, 4)
+                                                                     << qint64(4) << qint64(0) << true << qint64(1);
+        QTest::newRow("hall: none listed, the light count says three") << "hall" << QJsonObject{} << noHall << qint64(0)
+                                                                       << qint64(0) << false << qint64(3);
     }
     void ordersAndHall()
     {
@@ -242,7 +261,8 @@ private Q_SLOTS:
         QFETCH(bool, wrench);
         TestScope t;
         t.signIn("OWNER");
-        t.backend.on("GET", "/api/nav/counts", 200, QJsonObject{{"issues", issues}});
+        QFETCH(qint64, light);
+        t.backend.on("GET", "/api/nav/counts", 200, QJsonObject{{"issues", light < 0 ? issues : light}});
         t.backend.on("GET", "/api/orders", 200, orders);
         t.backend.on("GET", "/api/hall", 200, hall);
         Host host;

@@ -20,6 +20,7 @@
 #include "screens/settings/section_sheet.h"
 #include "screens/settings/settings_screen.h"
 #include "screens/settings/settings_switch.h"
+#include "support/demo_call.h"
 #include "support/demo_scope.h"
 #include "support/path_saver.h"
 #include "support/sheet_page.h"
@@ -201,11 +202,45 @@ private Q_SLOTS:
         QVERIFY(finish(settingsProvider().invalidateAndWait()));
         SettingsValues v = settingsProvider().value()->values;
         v.langameOn = false;
-        v.pcCount = 50;
+        v.wagePercent = 7;
         const QStringList changed = finish(putSettings(v, true));
-        QCOMPARE(QSet<QString>(changed.begin(), changed.end()), (QSet<QString>{"langameOn", "pcCount"}));
-        QTRY_COMPARE(settingsProvider().value()->values.pcCount, std::optional<double>(50));
+        QCOMPARE(QSet<QString>(changed.begin(), changed.end()), (QSet<QString>{"langameOn", "wagePercent"}));
+        QTRY_COMPARE(settingsProvider().value()->values.wagePercent, std::optional<double>(7));
         QCOMPARE(finish(putSettings(v, true)), QStringList());
+    }
+
+    // The club's PC count is the hall map's: the tariffs offer PCs 1–48, so
+    // 50 (or 40) is refused and nothing of that save is kept.
+    void thePcCountIsTheHallMaps_data()
+    {
+        QTest::addColumn<double>("pcs");
+        QTest::addColumn<int>("status");
+        QTest::newRow("50, past the map") << 50.0 << 409;
+        QTest::newRow("40, short of the map") << 40.0 << 409;
+        QTest::newRow("48, the map") << 48.0 << 200;
+    }
+    void thePcCountIsTheHallMaps()
+    {
+        QFETCH(double, pcs);
+        QFETCH(int, status);
+        DemoScope demo;
+        QVERIFY(demo.signIn(1));
+        const QJsonObject before = call(*demo.api, "GET", "/api/settings").body.toObject();
+        Answer put;
+        try {
+            finish(demo.api->put(QStringLiteral("/api/settings"), QJsonObject{{"pcCount", pcs}, {"clubName", "Другое имя"}}));
+        } catch (const ApiError &e) {
+            put.status = e.status;
+            put.message = e.message;
+        }
+        QCOMPARE(put.status, status);
+        const QJsonObject after = call(*demo.api, "GET", "/api/settings").body.toObject();
+        QCOMPARE(after.value("pcCount").toDouble(), 48.0);
+        QCOMPARE(after.value("clubName"), status == 200 ? QJsonValue("Другое имя") : before.value("clubName"));
+        const QJsonObject tariffs = call(*demo.api, "GET", "/api/tariffs").body.toObject();
+        QCOMPARE(tariffs.value("pcCount").toDouble(), after.value("pcCount").toDouble());
+        if (status != 200)
+            QVERIFY(put.message.contains("48"));
     }
 };
 

@@ -216,6 +216,14 @@ private Q_SLOTS:
         QTest::newRow("wage 20,1") << "shift" << QVariantMap{{"wagePercent", "20,1"}} << QStringList() << wageRule;
         QTest::newRow("wage empty") << "shift" << QVariantMap{{"wagePercent", ""}} << QStringList() << wageRule;
         QTest::newRow("wage 1,2,3") << "shift" << QVariantMap{{"wagePercent", "1,2,3"}} << QStringList() << wageRule;
+        // A minus is refused as such, never read as the figure without it.
+        const QString belowZero = QStringLiteral("Число не может быть меньше нуля — уберите минус");
+        QTest::newRow("wage -5") << "shift" << QVariantMap{{"wagePercent", "-5"}} << QStringList() << belowZero;
+        QTest::newRow("wage  -0") << "shift" << QVariantMap{{"wagePercent", " -0"}} << QStringList() << belowZero;
+        QTest::newRow("pcs -5") << "topup" << pcs("-5") << QStringList() << belowZero;
+        QTest::newRow("lock -1") << "security"
+                                 << QVariantMap{{"pinAttempts", "5"}, {"pinLockMinutes", "-1"}, {"autoLogoutMinutes", "30"}}
+                                 << QStringList() << belowZero;
         QTest::newRow("pcs 1") << "topup" << pcs("1") << QStringList() << QString();
         QTest::newRow("pcs 200") << "topup" << pcs("200") << QStringList() << QString();
         QTest::newRow("pcs 0") << "topup" << pcs("0") << QStringList() << pcRule;

@@ -10,8 +10,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/club_time.h"
 #include "core/data/club_settings.h"
+#include "core/data/hoz.h"
 #include "core/data/platform_clubs.h"
+#include "core/formats.h"
 #include "core/platform.h"
 #include "core/session.h"
 #include "screens/settings/clubs_screen.h"
@@ -19,6 +22,7 @@
 #include "screens/settings/section_sheet.h"
 #include "screens/settings/settings_screen.h"
 #include "screens/settings/settings_switch.h"
+#include "screens/stock/hoz_sheets.h"
 #include "support/path_saver.h"
 #include "support/sheet_page.h"
 #include "support/test_scope.h"
@@ -198,6 +202,9 @@ private Q_SLOTS:
         const QJsonObject copy{{"club", "Арена"}, {"staff", QJsonArray{QJsonObject{{"name", "Алия"}}}}};
         t.backend.on("GET", "/api/settings/export", 200, copy);
         signInAs(t, "OWNER");
+        // Past the club's midnight (UTC + 5) while the computer's day is the
+        // one before: the copy is named after the club's day.
+        ClubTime::get().setNow(QDateTime(QDate(2026, 3, 6), QTime(20, 30), Qt::UTC));
         QTemporaryDir dir;
         QString title, suggested;
         std::optional<QString> answer = dir.filePath("copy.json");
@@ -211,7 +218,7 @@ private Q_SLOTS:
         page.tap("export");
         QTRY_COMPARE(toastText(page.screen), QStringLiteral("Копия сохранена. В файле данные сотрудников — храните его у себя"));
         QCOMPARE(title, QStringLiteral("Сохранить копию данных"));
-        QCOMPARE(suggested, settingsExportName(QDate::currentDate()));
+        QCOMPARE(suggested, QStringLiteral("tillora-копия-2026-03-07.json"));
         QFile file(*answer);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), indentedJson(copy));
@@ -247,9 +254,14 @@ private Q_SLOTS:
         auto *sheet = openSheetOver<SettingsSectionSheet>(&page.window);
         auto *wage = sheet->findChild<QLineEdit *>("setf_wagePercent");
         QVERIFY(wage);
-        // Only digits, points and commas go in.
+        // Only digits, points, commas and a leading minus go in; the minus is
+        // refused with a word on save, never dropped unseen.
         QTest::keyClicks(wage, "-1a2,5");
-        QCOMPARE(wage->text(), QStringLiteral("12,5"));
+        QCOMPARE(wage->text(), QStringLiteral("-12,5"));
+        sheet->submit();
+        QTRY_COMPARE(sheet->error().value_or(QString()), QStringLiteral("Число не может быть меньше нуля — уберите минус"));
+        QCOMPARE(t.backend.count("PUT", "/api/settings"), 0);
+        wage->setText(QStringLiteral("12,5"));
         sheet->findChild<SettingsSwitch *>("setf_requireChecklist")->click();
         const int reads = t.backend.count("GET", "/api/settings");
         sheet->submit();
@@ -262,6 +274,50 @@ private Q_SLOTS:
         QCOMPARE(body.value("accEnabled"), QJsonValue(false));
         QVERIFY(!body.value("methods").toObject().contains("BANK"));
         QTRY_VERIFY(t.backend.count("GET", "/api/settings") > reads);
+    }
+
+    // A minus in a number field of any form is refused with one message and
+    // sends nothing: a household receipt, a new household item, the percent.
+    void aMinusIsRefusedInEveryNumberField_data()
+    {
+        QTest::addColumn<int>("form");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("household receipt -3") << 0 << "hozInQty" << "-3";
+        QTest::newRow("new household item -5") << 1 << "hozStock" << "-5";
+        QTest::newRow("wage percent -5") << 2 << "setf_wagePercent" << "-5";
+        QTest::newRow("PC count -48") << 3 << "setf_pcCount" << "-48";
+    }
+    void aMinusIsRefusedInEveryNumberField()
+    {
+        QFETCH(int, form);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        TestScope t;
+        signInAs(t, "OWNER");
+        const ClubSettings settings = ClubSettings::fromJson(settingsJson());
+        HozPayload hoz;
+        hoz.items = {HozItem{}};
+        hoz.items.first().id = 1;
+        hoz.items.first().name = QStringLiteral("Салфетки");
+        SheetPage page;
+        SheetForm *sheet = nullptr;
+        switch (form) {
+        case 0: sheet = new HozInSheet(hoz, hoz.items.first()); break;
+        case 1: sheet = new HozNewSheet(hoz); break;
+        case 2: sheet = new SettingsSectionSheet(QStringLiteral("shift"), settings); break;
+        default: sheet = new SettingsSectionSheet(QStringLiteral("topup"), settings); break;
+        }
+        openSheet(&page.host, sheet);
+        auto *edit = sheet->findChild<QLineEdit *>(field);
+        QVERIFY(edit);
+        edit->clear();
+        QTest::keyClicks(edit, typed);
+        QCOMPARE(edit->text(), typed);
+        sheet->submit();
+        QTRY_COMPARE(sheet->error().value_or(QString()), QStringLiteral("Число не может быть меньше нуля — уберите минус"));
+        for (const FakeBackend::Request &r : std::as_const(t.backend.requests))
+            QCOMPARE(r.method, QByteArray("GET"));
     }
 
     // Every save sends every key: a second sheet opened before the re-read
@@ -397,6 +453,12 @@ private Q_SLOTS:
         auto *check = panel->findChild<Btn *>("langameCheck");
         QVERIFY(check && check->isVisibleTo(panel));
         const int reads = t.backend.count("GET", "/api/settings");
+        QCOMPARE(panel->findChild<KV *>("langameAt")->value(), QStringLiteral("—"));
+        // What the back end holds after the check: its time shows in the open sheet.
+        QJsonObject checked = settingsJson();
+        checked.insert("langame", QJsonObject{{"working", true}, {"configured", true}, {"count", 7}, {"total", 21000},
+                                              {"at", "2026-05-03T07:42:00Z"}});
+        t.backend.on("GET", "/api/settings", 200, checked);
         check->click();
         QTRY_VERIFY(panel->checking());
         QCOMPARE(check->text(), QStringLiteral("Проверяю…"));
@@ -407,6 +469,9 @@ private Q_SLOTS:
         QCOMPARE(check->text(), QStringLiteral("Проверить сейчас"));
         QCOMPARE(t.backend.count("POST", "/api/shift/langame/sync"), 1);
         QTRY_VERIFY(t.backend.count("GET", "/api/settings") > reads);
+        QTRY_COMPARE(panel->findChild<KV *>("langameAt")->value(), hhmm(ClubSettings::fromJson(checked).langame.at));
+        QVERIFY(panel->findChild<KV *>("langameAt")->value() != QStringLiteral("—"));
+        QCOMPARE(panel->findChild<KV *>("langamePaid")->value(), QStringLiteral("7 · ") + money(21000));
         // The same button checks again once the first check is over.
         check->click();
         QTRY_COMPARE(t.backend.count("POST", "/api/shift/langame/sync"), 2);
@@ -433,7 +498,9 @@ private Q_SLOTS:
         QFETCH(QJsonObject, link);
         QFETCH(bool, on);
         QFETCH(QString, status);
+        TestScope t; // the panel follows the settings as they are re-read
         const ClubSettings s = ClubSettings::fromJson(QJsonObject{{"langame", link}});
+        settingsProvider().setValue(s);
         QCOMPARE(LangamePanel::statusText(s.langame, on), status);
         LangamePanel panel(s.langame, on, true, {});
         QCOMPARE(panel.findChild<KV *>("langameStatus")->value(), status);

@@ -458,6 +458,29 @@ private Q_SLOTS:
         QVERIFY(waiting > 0);
         QCOMPARE(call(*demo.api, "GET", QStringLiteral("/api/nav/counts")).body.toObject().value("tasks").toInteger(), waiting);
     }
+    // The close's refusal tells the count the to-do shows as «не отмечено»,
+    // and, when fewer hold the close, how many of them are required.
+    void theCloseCountsWhatTheToDoShows()
+    {
+        DemoScope demo;
+        actAs(demo, 4);
+        const QJsonObject todo = call(*demo.api, "GET", QStringLiteral("/api/todo")).body.toObject();
+        qint64 open = 0, required = 0;
+        for (const QJsonValue &v : todo.value("items").toArray()) {
+            const bool unmarked = v.toObject().value("state").toString() == QLatin1String("open");
+            open += unmarked;
+            required += unmarked && v.toObject().value("required").toBool();
+        }
+        QCOMPARE(todo.value("left").toInteger(), open);
+        QVERIFY(required > 0);
+        const double cash = call(*demo.api, "GET", QStringLiteral("/api/shift/current")).body.toObject()["summary"].toObject()["expectedCash"].toDouble();
+        const Answer refused = call(*demo.api, "POST", QStringLiteral("/api/shift/close"), {{"countedCash", cash}});
+        QCOMPARE(refused.status, 409);
+        QString told = QStringLiteral("не отмечено: ") + QString::number(open);
+        if (required < open)
+            told += QStringLiteral(" (обязательных — ") + QString::number(required) + QLatin1Char(')');
+        QVERIFY2(refused.message.endsWith(told), qPrintable(refused.message));
+    }
     // Every wage line with a bonus reads the club's wage percent.
     void wageLinesReadThePercentSetting()
     {

@@ -132,10 +132,11 @@ private Q_SLOTS:
         const QList<Employee> all = clubList();
         QCOMPARE(names(Staff::shown(all, role, archive, query)), shown);
         const Staff::Counts c = Staff::counts(all);
-        QCOMPARE(c.active, 4);
+        QCOMPARE(c.active, 3);  // Гульнара cannot sign in: not among those who can
         QCOMPARE(c.suspended, 1);
         QCOMPARE(c.noDocs, 2);  // Алия's slot is empty, Гульнара has none
         QCOMPARE(c.noPin, 1);   // Гульнара: neither PIN nor login
+        QCOMPARE(c.active + c.noPin, 4); // every working person is in one of the two
     }
 
     void locksCountOnlyAhead()
@@ -206,7 +207,8 @@ private Q_SLOTS:
         screen.resize(1280, 900);
         screen.show();
         QTRY_VERIFY(screen.findChild<StaffTableRow *>("staffRow_2"));
-        QCOMPARE(screen.findChild<MoneyStat *>("staffActive")->value(), QStringLiteral("4"));
+        // One of the four working cannot sign in: «Без PIN», not «Активных».
+        QCOMPARE(screen.findChild<MoneyStat *>("staffActive")->value(), QStringLiteral("3"));
         QCOMPARE(screen.findChild<MoneyStat *>("staffNoPin")->value(), QStringLiteral("1"));
         QCOMPARE(screen.findChild<StaffTableRow *>("staffRow_2")->nameText(), QStringLiteral("Мария Ким (вы)"));
         QCOMPARE(screen.findChild<StaffTableRow *>("staffRow_1")->nameText(), QStringLiteral("Айдар Сеитов"));
@@ -219,7 +221,7 @@ private Q_SLOTS:
         QTRY_VERIFY(screen.findChild<StaffTableRow *>("staffRow_8"));
         screen.findChild<PageTabs *>("staffRoles")->tab(QStringLiteral("SENIOR_ADMIN"))->click();
         QTRY_VERIFY(screen.findChild<QWidget *>("staffNone"));
-        QCOMPARE(screen.findChild<MoneyStat *>("staffActive")->value(), QStringLiteral("4"));
+        QCOMPARE(screen.findChild<MoneyStat *>("staffActive")->value(), QStringLiteral("3"));
         people->setRole(Staff::allRoles);
         screen.findChild<FloatingField *>("staffSearch")->setText(QStringLiteral(" 707 "));
         QTRY_COMPARE(names(people->shown()), QStringList{"алия нурланова"});

@@ -4,6 +4,8 @@
 // trial and transfer, a repeated transfer skipping what it wrote.
 
 #include <QComboBox>
+#include <QJsonArray>
+#include <QSet>
 #include <QLineEdit>
 #include <QTest>
 
@@ -175,20 +177,47 @@ private Q_SLOTS:
         }
         QVERIFY(total > 0);
         QCOMPARE(added, total); // nothing written yet
+        // What each section's list holds, by the names its records carry.
+        const auto names = [&demo](const QString &section) {
+            const QString path = section == "employees" ? "/api/employees" : "/api/" + section;
+            const QJsonValue body = call(*demo.api, "GET", path).body;
+            const QJsonArray list = body.isArray() ? body.toArray() : body.toObject().value(section).toArray();
+            QSet<QString> out;
+            for (const QJsonValue &v : list)
+                out << v.toObject().value(section == "tasks" ? "text" : "name").toString();
+            return out;
+        };
+        QHash<QString, QSet<QString>> before;
+        for (const ImportResult &r : tried)
+            before.insert(r.section, names(r.section));
+        QCOMPARE(call(*demo.api, "GET", "/api/employees").body.toArray().size(), before.value("employees").size());
         sheet->findChild<Btn *>("importRun")->click();
         ConfirmDialog *ask = nullptr;
         QTRY_VERIFY((ask = page.sheet<ConfirmDialog>()));
         ask->answer(true);
         QTRY_VERIFY(!sheet->shownDry() && !sheet->busy());
         QCOMPARE(sheet->findChild<QLabel *>("importRes_employees")->text(),
-                 QStringLiteral("перенесено 14 · пропуск 0 · всего 14"));
+                 QStringLiteral("перенесено 3 · пропуск 0 · всего 3"));
+        // The transfer reports what it wrote: each section's list grew by
+        // what it says was carried over, and the source counts say as much.
+        const QJsonObject source = call(*demo.api, "GET", "/api/import").body.toObject().value("source").toObject();
+        const QList<ImportResult> done = *sheet->results();
+        for (const ImportResult &r : done) {
+            const QSet<QString> now = names(r.section);
+            QVERIFY2(now.contains(before.value(r.section)), qPrintable(r.section));
+            QCOMPARE(now.size() - before.value(r.section).size(), r.added);
+            QVERIFY(r.added > 0);
+        }
+        QCOMPARE(source.value("employees").toInteger(), 3);
+        QCOMPARE(source.value("tasks").toInteger(), 3);
+        QCOMPARE(source.value("wages").toInteger(), 0);
 
         // Again: everything is skipped, grey.
         sheet->findChild<Btn *>("importRun")->click();
         QTRY_VERIFY((ask = page.sheet<ConfirmDialog>()));
         ask->answer(true);
         QTRY_COMPARE(sheet->findChild<QLabel *>("importRes_employees")->text(),
-                     QStringLiteral("перенесено 0 · пропуск 14 · всего 14"));
+                     QStringLiteral("перенесено 0 · пропуск 3 · всего 3"));
         const QList<ImportResult> again = *sheet->results();
         for (const ImportResult &r : again)
             QCOMPARE(r.added, 0);

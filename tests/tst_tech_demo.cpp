@@ -130,6 +130,27 @@ private Q_SLOTS:
         page->close();
     }
 
+    // The journal lists the sign-ins that happened, each once, and no other.
+    void theJournalListsOnlySignInsThatHappened()
+    {
+        DemoScope demo;
+        demo.api->setToken(demo.backend.signIn(1));
+        const auto logins = [&demo] {
+            QStringList out;
+            const QJsonArray log = call(*demo.api, "GET", "/api/tech").body.toObject().value("log").toArray();
+            for (const QJsonValue &v : log)
+                if (v.toObject().value("type").toString() == "login")
+                    out << v.toObject().value("text").toString();
+            return out;
+        };
+        QCOMPARE(logins(), QStringList{});
+        QCOMPARE(call(*demo.api, "POST", "/api/auth/pin", {{"club", "demo"}, {"employeeId", 4}, {"pin", "4444"}}).status, 200);
+        QCOMPARE(call(*demo.api, "POST", "/api/auth/pin", {{"club", "demo"}, {"employeeId", 5}, {"pin", "0000"}}).status, 401);
+        QCOMPARE(call(*demo.api, "POST", "/api/auth/password", {{"club", "demo"}, {"login", "manager"}, {"password", "manager-demo"}}).status,
+                 200);
+        QCOMPARE(logins(), (QStringList{"Вход по логину и паролю — Мария Ким", "Вход по PIN — Алия Нурланова"}));
+    }
+
     void refusals_data()
     {
         QTest::addColumn<qint64>("employee");

@@ -21,10 +21,19 @@
 #include "support/test_scope.h"
 #include "support/toast_text.h"
 #include "widgets/btn.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/page_blocks.h"
 #include "widgets/toast.h"
 
 namespace {
+
+ConfirmDialog *dialogOver(QWidget *window)
+{
+    for (SheetHost *host : SheetHost::openOver(window))
+        if (auto *d = qobject_cast<ConfirmDialog *>(host->content()))
+            return d;
+    return nullptr;
+}
 
 QJsonObject techPayload()
 {
@@ -120,25 +129,52 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("path");
-        QTest::newRow("toggle") << "devToggle" << "/api/tech/dev/toggle";
-        QTest::newRow("clear errors") << "clearErrors" << "/api/tech/errors/clear";
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("toggle") << "devToggle" << "/api/tech/dev/toggle" << false;
+        QTest::newRow("clear errors") << "clearErrors" << "/api/tech/errors/clear" << true;
     }
 
     void secondPressWhilePostingIsIgnored()
     {
         QFETCH(QString, key);
         QFETCH(QString, path);
+        QFETCH(bool, asks);
         Page p;
         QTRY_VERIFY(p.ready());
         p.t.backend.delay("POST", path, 300, 200, QJsonObject{});
+        // A gesture that asks first sends nothing until the yes.
+        const auto yes = [&](int before) {
+            if (!asks)
+                return;
+            QTRY_VERIFY(dialogOver(p.screen->window()));
+            QCOMPARE(p.t.backend.count("POST", path), before);
+            dialogOver(p.screen->window())->answer(true);
+        };
         find(p.screen.get(), key)->click();
         find(p.screen.get(), key)->click();
+        yes(0);
         QTRY_COMPARE(p.t.backend.count("POST", path), 1);
         // Once the post has ended a press posts again.
         QTRY_VERIFY(p.t.backend.count("GET", "/api/tech") >= 2);
         QTRY_VERIFY(find(p.screen.get(), key));
         find(p.screen.get(), key)->click();
+        yes(1);
         QTRY_COMPARE(p.t.backend.count("POST", path), 2);
+    }
+
+    // «Очистить ошибки» answered no sends nothing.
+    void clearingErrorsAsksFirst()
+    {
+        Page p;
+        QTRY_VERIFY(p.ready());
+        p.t.backend.on("POST", "/api/tech/errors/clear", 200, QJsonObject{});
+        find(p.screen.get(), "clearErrors")->click();
+        QTRY_VERIFY(dialogOver(p.screen->window()));
+        QCOMPARE(dialogOver(p.screen->window())->yesButton()->text(), QStringLiteral("Очистить"));
+        dialogOver(p.screen->window())->answer(false);
+        QTRY_VERIFY(!dialogOver(p.screen->window()));
+        QTRY_VERIFY(find(p.screen.get(), "clearErrors")->isEnabled());
+        QCOMPARE(p.t.backend.count("POST", "/api/tech/errors/clear"), 0);
     }
 
     void unlockIsBusyThenTold()

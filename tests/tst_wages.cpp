@@ -234,6 +234,43 @@ private Q_SLOTS:
         QCOMPARE(order, (QList<qint64>{2, 4, 1, 3}));
     }
 
+    // Who a manual wage on a shift is offered for, and the place each takes:
+    // "id:role" in the order offered.
+    void manualOffers_data()
+    {
+        QTest::addColumn<QString>("shifts");
+        QTest::addColumn<qint64>("shift");
+        QTest::addColumn<QStringList>("offered");
+        const QString staff = QStringLiteral(
+            R"("staff":[{"id":3,"name":"Ержан","active":true,"role":"cashier"},{"id":5,"name":"Тимур","active":true,"role":"operator"},)"
+            R"({"id":6,"name":"Дана","active":true,"role":"bartender"},{"id":8,"name":"Руслан","active":false,"role":"operator"},)"
+            R"({"id":1,"name":"Айдар","active":true}])");
+        const auto rows = [&](const char *shifts) { return QStringLiteral(R"({"shifts":[)") + QLatin1String(shifts) + "]," + staff + "}"; };
+        QTest::newRow("the team, in its places") << rows(R"({"id":40,"number":40,"kind":"NIGHT","team":[{"employeeId":5,"role":"cleaner"},{"employeeId":3,"role":"cashier"}]})")
+                                                 << qint64(40) << QStringList{"5:cleaner", "3:cashier"};
+        QTest::newRow("a bartender stays a bartender") << rows(R"({"id":41,"number":41,"kind":"DAY","team":[{"employeeId":6,"role":"bartender"}]})")
+                                                       << qint64(41) << QStringList{"6:bartender"};
+        QTest::newRow("dismissed and unknown people are left out") << rows(R"({"id":41,"number":41,"kind":"DAY","team":[{"employeeId":8,"role":"operator"},{"employeeId":77,"role":"cashier"},{"employeeId":3,"role":"cashier"}]})")
+                                                                   << qint64(41) << QStringList{"3:cashier"};
+        QTest::newRow("two places, one offer") << rows(R"({"id":41,"number":41,"kind":"DAY","team":[{"employeeId":3,"role":"operator"},{"employeeId":3,"role":"cashier"}]})")
+                                               << qint64(41) << QStringList{"3:operator"};
+        QTest::newRow("an unknown place falls back to the person's own") << rows(R"({"id":41,"number":41,"kind":"DAY","team":[{"employeeId":6,"role":"admin"}]})")
+                                                                         << qint64(41) << QStringList{"6:bartender"};
+        QTest::newRow("team not told: the active staff") << rows(R"({"id":41,"number":41,"kind":"DAY"})")
+                                                         << qint64(41) << QStringList{"3:cashier", "5:operator", "6:bartender", "1:cashier"};
+    }
+    void manualOffers()
+    {
+        QFETCH(QString, shifts);
+        QFETCH(qint64, shift);
+        QFETCH(QStringList, offered);
+        const Wages w = Wages::fromJson(QJsonDocument::fromJson(shifts.toUtf8()).object());
+        QStringList got;
+        for (const WageStaff &s : manualStaffFor(w, shift))
+            got << QString::number(s.id) + ":" + s.role;
+        QCOMPARE(got, offered);
+    }
+
     void advanceBodies()
     {
         AdvanceDraft d{4, QStringLiteral("5 000"), QStringLiteral("DRAWER"), QStringLiteral("   "), QStringLiteral("k")};

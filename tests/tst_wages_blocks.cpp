@@ -309,6 +309,45 @@ private Q_SLOTS:
         QCOMPARE(sent[1].json().toObject().value("clientId").toString(), first);
     }
 
+    // The sheet offers the chosen shift's people and takes each one's place;
+    // the body follows what is shown.
+    void manualOffersWhoWorked()
+    {
+        TestScope t;
+        const Wages payload = Wages::fromJson(parse(R"({"canPay":true,
+          "shifts":[{"id":41,"number":41,"kind":"DAY","team":[{"employeeId":6,"role":"bartender"},{"employeeId":7,"role":"cleaner"}]},
+                    {"id":40,"number":40,"kind":"NIGHT","team":[{"employeeId":8,"role":"operator"},{"employeeId":4,"role":"cashier"}]}],
+          "staff":[{"id":4,"name":"Алия","active":true,"role":"cashier"},{"id":6,"name":"Дана","active":true,"role":"bartender"},
+                   {"id":7,"name":"Гульнара","active":true,"role":"cleaner"},{"id":8,"name":"Руслан","active":false,"role":"operator"}]})"));
+        Page page;
+        auto *sheet = new AddWageSheet(payload);
+        openSheet(&page.host, sheet);
+        auto *emp = child<QComboBox>(sheet, "wageEmp");
+        auto *role = child<QComboBox>(sheet, "wageRole");
+        const auto names = [emp] {
+            QStringList out;
+            for (int i = 0; i < emp->count(); ++i)
+                out << emp->itemText(i);
+            return out;
+        };
+        QCOMPARE(names(), (QStringList{"Дана", "Гульнара"}));
+        QCOMPARE(role->currentText(), QStringLiteral("бармен"));
+        QCOMPARE(sheet->draft().role, QStringLiteral("bartender"));
+        emp->setCurrentIndex(1);
+        Q_EMIT emp->activated(1);
+        QCOMPARE(role->currentText(), QStringLiteral("клинер"));
+        QCOMPARE(sheet->draft().employeeId, 7);
+
+        auto *shift = child<QComboBox>(sheet, "wageShift");
+        shift->setCurrentIndex(1);
+        Q_EMIT shift->activated(1);
+        QCOMPARE(names(), QStringList{"Алия"}); // the dismissed operator is not offered
+        QCOMPARE(role->currentText(), QStringLiteral("кассир"));
+        QCOMPARE(sheet->draft().shiftId, 40);
+        QCOMPARE(sheet->draft().employeeId, 4);
+        QCOMPARE(sheet->draft().role, QStringLiteral("cashier"));
+    }
+
     void noClosedShiftNoSheet()
     {
         TestScope t;

@@ -15,3 +15,8 @@ struct Refusal {
 
     bool operator==(const Refusal &) const = default;
 };
+
+// What a number field with a minus in it says: counts, prices, days and
+// percents are never below zero, and a dropped minus would change the figure
+// unseen.
+inline QString belowZeroText() { return QStringLiteral("Число не может быть меньше нуля — уберите минус"); }

@@ -196,8 +196,10 @@ BadgeCount NavBadge::countFor(const QString &key)
     case BadgeFrom::OpenOrders:
         return {openOrders(ordersProvider().value()), ordinary};
     case BadgeFrom::Hall: {
+        // The wrench counts the breakdowns the hall lists, once the hall is
+        // read: the light count is read at another moment and may lag.
         const auto &hall = hallProvider().value();
-        return {hall ? hall->cleanCount : 0, cleaning, counts.issues};
+        return {hall ? hall->cleanCount : 0, cleaning, hall ? qint64(hall->issues.size()) : counts.issues};
     }
     case BadgeFrom::Lounge:
         // One pill where two do not fit (a phone tab): the open work.

@@ -330,7 +330,7 @@ void SheetForm::submit()
     // number field is refused here for every form, never dropped unseen.
     for (IntField *number : findChildren<IntField *>())
         if (number->isVisibleTo(this) && number->text().trimmed().startsWith(QLatin1Char('-'))) {
-            setError(QStringLiteral("Число не может быть меньше нуля — уберите минус"));
+            setError(belowZeroText());
             number->setFocus();
             return;
         }

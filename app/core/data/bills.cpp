@@ -201,6 +201,11 @@ QString pcName(const TabSummary &tab) { return placeOf(tab.pcId, tab.awayFromPc)
 
 bool isDep(const Tab &tab) { return tab.kind == QLatin1String("deposit") || tab.kind == QLatin1String("white"); }
 
+int openBillCount(const QList<Tab> &open)
+{
+    return int(std::count_if(open.cbegin(), open.cend(), [](const Tab &t) { return !isDep(t); }));
+}
+
 QString methodLabel(const QString &key)
 {
     for (const auto &[k, label] : methodTable())

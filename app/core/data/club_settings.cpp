@@ -33,7 +33,7 @@ const QList<Record> &all()
         {security, QStringLiteral("Безопасность"), QStringLiteral("PIN, блокировка, автовыход"), QStringLiteral("lock")},
         {backup, QStringLiteral("Перенос данных из текущей Tillora"), QStringLiteral("сотрудники, платежи, история смен…"),
          QStringLiteral("cloud_download")},
-        {exportCopy, QStringLiteral("Копия данных клуба"), QStringLiteral("скачать всё одним файлом — на всякий случай"),
+        {exportCopy, QStringLiteral("Копия данных клуба"), QStringLiteral("настройки и сотрудники одним файлом"),
          QStringLiteral("download")},
     };
     return records;
@@ -217,6 +217,9 @@ std::optional<Refusal> collectSettings(const QString &section, const SettingsTex
         return member ? settingsNumber(settingsNumberText(v.*member)) : std::nullopt;
     };
     const auto text = [&](const char *key) { return texts.value(QLatin1String(key)); };
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it)
+        if (numberKey(it.key()) && it.value().trimmed().startsWith(QLatin1Char('-')))
+            return Refusal(belowZeroText(), it.key());
     if (section == SettingsTile::club) {
         v.clubName = text("clubName").trimmed();
         v.address = text("address").trimmed();

@@ -121,9 +121,11 @@ Counts counts(const QList<Employee> &all)
             ++c.suspended;
         if (!e.activeStatus())
             continue;
-        ++c.active;
+        // "Активных — могут входить": only those with a way in.
+        const bool canEnter = e.hasPin || e.login;
+        c.active += canEnter;
         c.noDocs += e.docsOnFile() == 0;
-        c.noPin += !e.hasPin && !e.login;
+        c.noPin += !canEnter;
     }
     return c;
 }

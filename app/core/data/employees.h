@@ -97,7 +97,7 @@ QString statusLabel(const QString &status);
 
 // The four counters over the whole list, before any filter.
 struct Counts {
-    int active = 0;
+    int active = 0; // active, with a PIN or a login: can sign in
     int suspended = 0;
     int noDocs = 0; // active, no document on file
     int noPin = 0;  // active, no PIN and no login

@@ -2,6 +2,8 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
+
 #include "core/api.h"
 #include "core/figures.h"
 #include "core/formats.h"
@@ -91,6 +93,48 @@ QList<WageStaff> manualStaff(const QList<WageStaff> &staff)
 {
     QList<WageStaff> out = staff;
     std::stable_sort(out.begin(), out.end(), [](const WageStaff &a, const WageStaff &b) { return a.active && !b.active; });
+    return out;
+}
+
+const QList<QPair<QString, QString>> &manualRoles()
+{
+    static const QList<QPair<QString, QString>> roles{
+        {QStringLiteral("cashier"), QStringLiteral("кассир")},
+        {QStringLiteral("operator"), QStringLiteral("оператор")},
+        {QStringLiteral("cleaner"), QStringLiteral("клинер")},
+        {QStringLiteral("bartender"), QStringLiteral("бармен")},
+    };
+    return roles;
+}
+
+QList<WageStaff> manualStaffFor(const Wages &payload, qint64 shiftId)
+{
+    const auto known = [](const QString &role) {
+        for (const auto &r : manualRoles())
+            if (r.first == role)
+                return true;
+        return false;
+    };
+    const auto placed = [&](WageStaff person, const QString &held) {
+        person.role = known(held) ? held : known(person.role) ? person.role : QStringLiteral("cashier");
+        return person;
+    };
+    QList<WageStaff> out;
+    const auto shift = std::find_if(payload.shifts.cbegin(), payload.shifts.cend(),
+                                    [shiftId](const WageShiftOption &s) { return s.id == shiftId; });
+    if (shift == payload.shifts.cend() || shift->team.isEmpty()) {
+        for (const WageStaff &person : payload.staff)
+            if (person.active)
+                out << placed(person, QString());
+        return out;
+    }
+    for (const WageHand &hand : shift->team) {
+        const auto person = std::find_if(payload.staff.cbegin(), payload.staff.cend(),
+                                         [&hand](const WageStaff &s) { return s.id == hand.employeeId; });
+        const bool listed = std::any_of(out.cbegin(), out.cend(), [&hand](const WageStaff &s) { return s.id == hand.employeeId; });
+        if (person != payload.staff.cend() && person->active && !listed)
+            out << placed(*person, hand.role);
+    }
     return out;
 }
 

@@ -76,6 +76,14 @@ struct WageManualDraft {
 };
 // Staff offered for a manual wage: active ones first, each group in order.
 QList<WageStaff> manualStaff(const QList<WageStaff> &staff);
+// The places a manual wage line can be for, in the order the sheet lists
+// them: (key, label).
+const QList<QPair<QString, QString>> &manualRoles();
+// Who a manual wage on one shift can be for: the active people who worked
+// it, each once, with the place they held (their usual place, "cashier"
+// when neither is one of manualRoles()); a shift whose team is not told
+// offers the active staff.
+QList<WageStaff> manualStaffFor(const Wages &payload, qint64 shiftId);
 std::optional<Refusal> wageManualCheck(const WageManualDraft &draft);
 QJsonObject wageManualBody(const WageManualDraft &draft);
 QCoro::Task<> postWageManual(WageManualDraft draft);

@@ -344,10 +344,14 @@ Wages Wages::fromJson(const QJsonValue &answer)
     for (const JsonReader &b : json.objects("paid"))
         w.paid << billOf(b, true);
     w.drawer = drawerOf(json);
-    for (const JsonReader &s : json.objects("shifts"))
-        w.shifts << WageShiftOption{s.integer("id"), shiftRef(s)};
+    for (const JsonReader &s : json.objects("shifts")) {
+        WageShiftOption option{s.integer("id"), shiftRef(s), {}};
+        for (const JsonReader &h : s.objects("team"))
+            option.team << WageHand{h.integer("employeeId"), h.text("role")};
+        w.shifts << option;
+    }
     for (const JsonReader &e : json.objects("staff"))
-        w.staff << WageStaff{e.integer("id"), e.text("name"), e.flag("active")};
+        w.staff << WageStaff{e.integer("id"), e.text("name"), e.flag("active"), e.text("role")};
     return w;
 }
 

@@ -179,9 +179,18 @@ struct WageDrawer {
     bool operator==(const WageDrawer &) const = default;
 };
 
+// One person who worked a shift and the place they held ("cashier",
+// "operator", "cleaner", "bartender").
+struct WageHand {
+    qint64 employeeId = 0;
+    QString role;
+    bool operator==(const WageHand &) const = default;
+};
+
 struct WageShiftOption {
     qint64 id = 0;
     WageShiftRef shift;
+    QList<WageHand> team; // who worked it; empty when the answer does not say
     bool operator==(const WageShiftOption &) const = default;
 };
 
@@ -189,6 +198,7 @@ struct WageStaff {
     qint64 id = 0;
     QString name;
     bool active = true;
+    QString role; // the place the person usually holds; empty when none
     bool operator==(const WageStaff &) const = default;
 };
 

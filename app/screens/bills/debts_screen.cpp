@@ -43,10 +43,8 @@ QVBoxLayout *slotIn(QWidget *holder)
 // The page's tabs, counting the bills and deposits once the feed is there.
 PageTabs::Tabs stripTabs(const BillsState *feed)
 {
-    int bills = 0, deps = 0;
-    if (feed)
-        for (const Tab &t : feed->open)
-            ++(isDep(t) ? deps : bills);
+    const int bills = feed ? openBillCount(feed->open) : 0;
+    const int deps = feed ? int(feed->open.size()) - bills : 0;
     const auto withCount = [](const QString &label, int n) {
         return n > 0 ? label + QStringLiteral(" · ") + QString::number(n) : label;
     };
@@ -71,13 +69,16 @@ QList<DebtsScreen::Tile> DebtsScreen::tiles(const BillsState &feed, const QDateT
     QStringList places;
     qint64 due = 0, onHand = 0;
     for (const Tab &t : open) {
-        places << (t.pcId.isEmpty() ? QStringLiteral("без ПК") : QStringLiteral("#") + t.pcId);
+        // Deposits have their own tab: the tile counts what the bills' tab counts.
+        if (!isDep(t))
+            places << (t.pcId.isEmpty() ? QStringLiteral("без ПК") : QStringLiteral("#") + t.pcId);
         if (!t.isTreat())
             due += t.due;
         onHand += t.deposit;
     }
-    out << Tile{QStringLiteral("Открытых счетов"), QString::number(open.size()),
-                open.isEmpty() ? QStringLiteral("все расплатились") : QStringLiteral("ПК ") + places.join(QStringLiteral(", "))};
+    const int bills = openBillCount(open);
+    out << Tile{QStringLiteral("Открытых счетов"), QString::number(bills),
+                bills == 0 ? QStringLiteral("все расплатились") : QStringLiteral("ПК ") + places.join(QStringLiteral(", "))};
     out << Tile{QStringLiteral("Должны сейчас"), money(due),
                 onHand > 0 ? QStringLiteral("депозитов на руках ") + money(onHand)
                            : QStringLiteral("время считается до оплаты")};

@@ -56,11 +56,10 @@ LangamePanel::LangamePanel(const LangameLink &link, bool on, bool canSwitch, std
     _statusSlot = new QVBoxLayout;
     _statusSlot->setContentsMargins(0, 0, 0, 0);
     column->addLayout(_statusSlot);
-    auto *checked = new KV(QStringLiteral("Последняя проверка"), link.at.isValid() ? hhmm(link.at) : QStringLiteral("—"));
+    auto *checked = new KV(QStringLiteral("Последняя проверка"), checkedText(link));
     checked->setObjectName(QStringLiteral("langameAt"));
     column->addWidget(checked);
-    auto *paid = new KV(QStringLiteral("Оплат через Langame за смену"),
-                        QString::number(link.count) + QStringLiteral(" · ") + money(link.total), {}, Tl::text);
+    auto *paid = new KV(QStringLiteral("Оплат через Langame за смену"), paidText(link), {}, Tl::text);
     paid->setObjectName(QStringLiteral("langamePaid"));
     column->addWidget(paid);
     if (link.error) {
@@ -84,6 +83,28 @@ LangamePanel::LangamePanel(const LangameLink &link, bool on, bool canSwitch, std
     row->addStretch(1);
     column->addWidget(_checkRow);
     sync();
+    // A check (here or by the back end's own minute) re-reads the settings:
+    // the figures follow the link as read, the switch stays the sheet's.
+    const QPointer<KV> checkedRow(checked), paidRow(paid);
+    settingsProvider().select(this, [](const ClubSettings &s) { return s.langame; },
+                              [this, checkedRow, paidRow](const LangameLink &now) {
+                                  _link = now;
+                                  if (checkedRow)
+                                      checkedRow->setValue(checkedText(now));
+                                  if (paidRow)
+                                      paidRow->setValue(paidText(now));
+                                  sync();
+                              });
+}
+
+QString LangamePanel::checkedText(const LangameLink &link)
+{
+    return link.at.isValid() ? hhmm(link.at) : QStringLiteral("—");
+}
+
+QString LangamePanel::paidText(const LangameLink &link)
+{
+    return QString::number(link.count) + QStringLiteral(" · ") + money(link.total);
 }
 
 void LangamePanel::sync()

@@ -35,6 +35,8 @@ public:
     QCoro::Task<> check();
 
 private:
+    static QString checkedText(const LangameLink &link);
+    static QString paidText(const LangameLink &link);
     void sync();
 
     LangameLink _link;

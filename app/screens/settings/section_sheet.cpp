@@ -157,7 +157,7 @@ void SettingsSectionSheet::addNumber(const QString &key, const QString &label, s
     auto *f = new FloatingField(label);
     f->setObjectName(QStringLiteral("setf_") + key);
     f->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    f->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), f));
+    f->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9.,]*")), f));
     f->setText(settingsNumberText(value));
     _fields.insert(key, f);
     if (hint.isEmpty()) {

@@ -7,8 +7,10 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 
+#include "core/club_time.h"
 #include "core/data/roles.h"
 #include "core/errors.h"
+#include "core/formats.h"
 #include "core/platform.h"
 #include "core/run_reported.h"
 #include "core/session.h"
@@ -329,7 +331,7 @@ QCoro::Task<> SettingsScreen::exportCopy()
         if (!self)
             co_return;
         const std::optional<QString> path = Platform::files().save(
-            QStringLiteral("Сохранить копию данных"), settingsExportName(QDate::currentDate()), bytes);
+            QStringLiteral("Сохранить копию данных"), settingsExportName(clubClock(clockNow()).date()), bytes);
         if (path && self)
             toast(self, QStringLiteral("Копия сохранена. В файле данные сотрудников — храните его у себя"));
     } catch (...) {

@@ -18,6 +18,7 @@
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
 #include "widgets/clear_layout.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/page_blocks.h"
 #include "widgets/responsive.h"
 #include "widgets/sheet.h"
@@ -315,6 +316,20 @@ QCoro::Task<> TechScreen::runClearErrors()
         co_return;
     _clearing = true;
     const QPointer<TechScreen> self(this);
+    // Cleared errors are gone for good: asked first.
+    const ConfirmAsk ask{.title = QStringLiteral("Очистить ошибки?"),
+                         .text = QStringLiteral("Записи об ошибках уйдут из журнала — вернуть их будет нельзя."),
+                         .no = QStringLiteral("Отмена"),
+                         .yes = QStringLiteral("Очистить"),
+                         .yesKey = QStringLiteral("clearErrorsYes"),
+                         .danger = true};
+    const ConfirmAnswer answer = co_await askConfirm(this, ask);
+    if (!self)
+        co_return;
+    if (!answer.yes) {
+        _clearing = false;
+        co_return;
+    }
     try {
         co_await Tech::postClearErrors();
     } catch (...) {

@@ -227,38 +227,36 @@ QCoro::Task<> PayWagesSheet::release(Wage wage)
 // ---- manual ----
 
 AddWageSheet::AddWageSheet(const Wages &payload, QWidget *parent)
-    : SheetForm(QStringLiteral("Добавить зарплату за смену"), QStringLiteral("Добавить"), parent)
+    : SheetForm(QStringLiteral("Добавить зарплату за смену"), QStringLiteral("Добавить"), parent), _payload(payload)
 {
     setObjectName(QStringLiteral("addWageSheet"));
     setSubmitKey(QStringLiteral("wageAddSubmit"));
     _draft.clientId = newClientId();
-    const QList<WageStaff> staff = manualStaff(payload.staff);
     if (!payload.shifts.isEmpty())
         _draft.shiftId = payload.shifts.first().id;
-    if (!staff.isEmpty())
-        _draft.employeeId = staff.first().id;
 
     auto *shift = new QComboBox;
     shift->setObjectName(QStringLiteral("wageShift"));
     for (const WageShiftOption &s : payload.shifts)
         shift->addItem(wageShift(s.shift), s.id);
-    connect(shift, &QComboBox::activated, this, [this, shift](int i) { _draft.shiftId = shift->itemData(i).toLongLong(); });
+    connect(shift, &QComboBox::activated, this, [this, shift](int i) {
+        _draft.shiftId = shift->itemData(i).toLongLong();
+        offerPeople();
+    });
     addField(labelledField(QStringLiteral("Смена *"), shift), QStringLiteral("shift"));
 
-    auto *emp = new QComboBox;
-    emp->setObjectName(QStringLiteral("wageEmp"));
-    for (const WageStaff &e : staff)
-        emp->addItem(e.name + (e.active ? QString() : QStringLiteral(" (уволен)")), e.id);
-    connect(emp, &QComboBox::activated, this, [this, emp](int i) { _draft.employeeId = emp->itemData(i).toLongLong(); });
-    addField(labelledField(QStringLiteral("Сотрудник *"), emp), QStringLiteral("employee"));
+    _emp = new QComboBox;
+    _emp->setObjectName(QStringLiteral("wageEmp"));
+    connect(_emp, &QComboBox::activated, this, [this](int i) { takePerson(i); });
+    addField(labelledField(QStringLiteral("Сотрудник *"), _emp), QStringLiteral("employee"));
 
-    auto *role = new QComboBox;
-    role->setObjectName(QStringLiteral("wageRole"));
-    role->addItem(QStringLiteral("кассир"), QStringLiteral("cashier"));
-    role->addItem(QStringLiteral("оператор"), QStringLiteral("operator"));
-    role->addItem(QStringLiteral("клинер"), QStringLiteral("cleaner"));
-    connect(role, &QComboBox::activated, this, [this, role](int i) { _draft.role = role->itemData(i).toString(); });
-    addField(labelledField(QStringLiteral("Кем работал"), role));
+    _role = new QComboBox;
+    _role->setObjectName(QStringLiteral("wageRole"));
+    for (const auto &r : manualRoles())
+        _role->addItem(r.second, r.first);
+    connect(_role, &QComboBox::activated, this, [this](int i) { _draft.role = _role->itemData(i).toString(); });
+    addField(labelledField(QStringLiteral("Кем работал"), _role));
+    offerPeople();
 
     auto *amount = new MoneyField(MoneyField::Options{.fieldKey = QStringLiteral("wageAmount")});
     connect(amount, &QLineEdit::textChanged, this, [this](const QString &t) { _draft.amount = t; });
@@ -266,6 +264,26 @@ AddWageSheet::AddWageSheet(const Wages &payload, QWidget *parent)
     addField(hintLabel(QStringLiteral("Зарплата появится в «Зарплата за смены» — затем «Оплатить». Несколько человек — "
                                      "добавьте по одному.")));
     setOnSubmit([this] { return send(); });
+}
+
+void AddWageSheet::offerPeople()
+{
+    _people = _draft.shiftId ? manualStaffFor(_payload, *_draft.shiftId) : QList<WageStaff>{};
+    _emp->clear();
+    for (const WageStaff &e : std::as_const(_people))
+        _emp->addItem(e.name, e.id);
+    _draft.employeeId.reset();
+    takePerson(0);
+}
+
+void AddWageSheet::takePerson(int index)
+{
+    if (index < 0 || index >= _people.size())
+        return;
+    const WageStaff &person = _people.at(index);
+    _draft.employeeId = person.id;
+    _draft.role = person.role;
+    _role->setCurrentIndex(std::max(0, _role->findData(person.role)));
 }
 
 QCoro::Task<std::optional<Refusal>> AddWageSheet::send()

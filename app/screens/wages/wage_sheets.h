@@ -48,6 +48,13 @@ public:
 
 private:
     QCoro::Task<std::optional<Refusal>> send();
+    // Offers the chosen shift's people and takes the first one's place.
+    void offerPeople();
+    void takePerson(int index);
+    Wages _payload;
+    QList<WageStaff> _people;
+    QComboBox *_emp = nullptr;
+    QComboBox *_role = nullptr;
     WageManualDraft _draft;
 };
 
