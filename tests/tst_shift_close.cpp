@@ -272,7 +272,7 @@ private Q_SLOTS:
         if (typed.isEmpty()) {
             auto *button = d.find<QAbstractButton>(fix);
             QVERIFY2(button, qPrintable(fix));
-            QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+            button->click();
         } else {
             d.type(fix, typed);
         }
@@ -313,7 +313,7 @@ private Q_SLOTS:
         QTRY_VERIFY(bar->maximum() > 200);
         bar->setValue(bar->maximum());
         auto *button = form->findChild<QPushButton *>("closeShift");
-        QTest::mouseClick(button, Qt::LeftButton);
+        button->click();
         QTRY_COMPARE(form->error().value_or(QString()), message);
         QWidget *viewport = page.list()->viewport();
         const auto seen = [viewport](QWidget *w) {

@@ -327,7 +327,7 @@ private Q_SLOTS:
         QCOMPARE(s->draft().method, QStringLiteral("DRAWER"));
         s->submit();
         QTRY_VERIFY(s->error() && s->error()->startsWith(QStringLiteral("В кассе нет столько наличных")));
-        QTest::mouseClick(child<QAbstractButton>(s, "advBank"), Qt::LeftButton);
+        child<QAbstractButton>(s, "advBank")->click();
         QCOMPARE(s->draft().method, QStringLiteral("BANK"));
         QVERIFY(!s->error());
         QVERIFY(!s->findChild<QLabel *>("sheetError"));
