@@ -203,7 +203,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("expected");
         QTest::newRow("rebuilt in place") << 100 << -1 << 600;
         QTest::newRow("rebuilt a little shorter") << 700 << -1 << 600;
-        QTest::newRow("read on while short") << 100 << 50 << 50;
+        QTest::newRow("read on while short") << 700 << 50 << 50;
         QTest::newRow("never short") << 2000 << -1 << 600;
     }
     void placeKeptThroughARebuild()

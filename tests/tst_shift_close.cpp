@@ -278,7 +278,10 @@ private Q_SLOTS:
         }
         QVERIFY(!d.form->error());
         QVERIFY(!d.find<QLabel>("sheetError"));
-        // Fixed, the next press gets past this check.
+        // Fixed (the checklist wants its other ticks too), the next press
+        // gets past this check.
+        if (level == 1)
+            d.tickAll();
         QVERIFY(d.attempt() != message);
     }
 
@@ -321,7 +324,14 @@ private Q_SLOTS:
             return w->isVisible() && viewport->rect().contains(r);
         };
         QLabel *line = nullptr;
-        QTRY_VERIFY((line = form->findChild<QLabel *>("sheetError")) && seen(line));
+        QTRY_VERIFY((line = form->findChild<QLabel *>("sheetError")));
+        QTRY_VERIFY2(seen(line), qPrintable(QStringLiteral("line at %1 of %2, bar %3 of %4, focus %5")
+                                                .arg(line->mapTo(viewport, QPoint(0, 0)).y())
+                                                .arg(viewport->height())
+                                                .arg(bar->value())
+                                                .arg(bar->maximum())
+                                                .arg(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                                                  : QStringLiteral("-"))));
         QVERIFY(seen(button));
         // Still so once everything the refusal set off has run.
         QCoreApplication::sendPostedEvents();
