@@ -313,16 +313,20 @@ private Q_SLOTS:
             for (const char *key : {"check_counted", "check_expenses", "check_collection"})
                 form->findChild<QCheckBox *>(key)->setChecked(true);
         QScrollBar *bar = page.list()->verticalScrollBar();
-        QTRY_VERIFY(bar->maximum() > 200);
-        bar->setValue(bar->maximum());
-        auto *button = form->findChild<QPushButton *>("closeShift");
-        button->click();
-        QTRY_COMPARE(form->error().value_or(QString()), message);
         QWidget *viewport = page.list()->viewport();
         const auto seen = [viewport](QWidget *w) {
             const QRect r(w->mapTo(viewport, QPoint(0, 0)), w->size());
             return w->isVisible() && viewport->rect().contains(r);
         };
+        // The page has all its blocks (the wages last) before the closer
+        // scrolls down to the button.
+        auto *button = form->findChild<QPushButton *>("closeShift");
+        QTRY_VERIFY(form->findChild<QWidget *>("wageBlock") && button->isVisible() && bar->maximum() > 200);
+        QCoreApplication::processEvents();
+        page.list()->ensureWidgetVisible(button, 0, 0);
+        QTRY_VERIFY(seen(button));
+        button->click();
+        QTRY_COMPARE(form->error().value_or(QString()), message);
         QLabel *line = nullptr;
         QTRY_VERIFY((line = form->findChild<QLabel *>("sheetError")));
         QTRY_VERIFY2(seen(line), qPrintable(QStringLiteral("line at %1 of %2, bar %3 of %4, focus %5")
