@@ -410,6 +410,9 @@ private Q_SLOTS:
         auto *field = planner->findChild<QLineEdit *>(money ? (key == QLatin1String("investment") ? "plInvestment" : "plCosts")
                                                              : "pl_solo_" + key);
         QVERIFY(field);
+        // The rows are shown a moment after they are made; the user types
+        // into a field on screen.
+        QTRY_VERIFY(field->isVisible());
         const auto stored = [&]() -> QString {
             const PlanRow row = PlannerState::get().plan->first();
             if (key == QLatin1String("investment"))
