@@ -4,7 +4,9 @@
 // club, the rest to the owner), so the month's figures are sums of its days.
 // Days before the split was switched on read "before", yesterday waits for
 // its split until it is asked for, today runs (its night shift is the running
-// shift of the desk). The settings and the re-split of a day are kept.
+// shift of the desk). The settings and the re-split of a day are kept; a day
+// keeps the settings it was split with (saved settings apply from the next
+// split, a re-split takes the settings of its moment).
 
 #include <QDate>
 #include <QJsonArray>
@@ -52,6 +54,24 @@ struct Plan {
     qint64 keep = 0;
     qint64 ownerMax = 0;
 };
+
+Plan planFrom(const QJsonObject &o)
+{
+    return {o.value(QStringLiteral("keep")).toInteger(), o.value(QStringLiteral("ownerMax")).toInteger()};
+}
+
+QJsonObject planJson(const Plan &p)
+{
+    return {{QStringLiteral("keep"), p.keep}, {QStringLiteral("ownerMax"), p.ownerMax}};
+}
+
+// The settings a split day was split with: its own when kept, else the
+// current ones (it was split after the last save).
+Plan planOf(const QJsonObject &st, const QString &date)
+{
+    const QJsonValue pinned = st.value(QStringLiteral("pinned")).toObject().value(date);
+    return pinned.isObject() ? planFrom(pinned.toObject()) : planFrom(st);
+}
 
 // One day's split; preview: as it would be if the shift closed now.
 QJsonObject split(const QDate &d, qint64 income, qint64 expenses, const Plan &plan, qint64 taken)
@@ -147,7 +167,7 @@ qint64 todayIncome(DemoBackend &b, const QDate &)
 QJsonObject monthPayload(DemoBackend &b, const QDate &month)
 {
     const QJsonObject st = acc(b);
-    const Plan plan{st.value(QStringLiteral("keep")).toInteger(), st.value(QStringLiteral("ownerMax")).toInteger()};
+    const Plan plan = planFrom(st);
     const QJsonObject redone = st.value(QStringLiteral("redone")).toObject();
     const QDate today = clubToday();
     const QDate splitFrom = today.addDays(-kSplitDays);
@@ -178,7 +198,7 @@ QJsonObject monthPayload(DemoBackend &b, const QDate &month)
             day.insert(QStringLiteral("rec"), QJsonValue::Null);
         } else {
             day.insert(QStringLiteral("status"), QStringLiteral("done"));
-            day.insert(QStringLiteral("rec"), split(d, income, dayExpenses(d), plan, ownerTaken(d)));
+            day.insert(QStringLiteral("rec"), split(d, income, dayExpenses(d), planOf(st, date), ownerTaken(d)));
         }
         return day;
     };
@@ -296,7 +316,8 @@ void addAccRoutes(DemoBackend &b)
 {
     b.state().insert(QStringLiteral("acc"), QJsonObject{{QStringLiteral("keep"), 12'000},
                                                         {QStringLiteral("ownerMax"), 0},
-                                                        {QStringLiteral("redone"), QJsonObject{}}});
+                                                        {QStringLiteral("redone"), QJsonObject{}},
+                                                        {QStringLiteral("pinned"), QJsonObject{}}});
 
     b.route("GET", QStringLiteral("/api/acc"), [&b](Request &r) {
         if (!topRole(r))
@@ -318,6 +339,14 @@ void addAccRoutes(DemoBackend &b)
         if (!keep.isDouble() || !ownerMax.isDouble() || keep.toDouble() < 0 || ownerMax.toDouble() < 0)
             return Reply::error(400, S("Суммы должны быть целыми и не меньше нуля"));
         QJsonObject st = acc(b);
+        // The days split so far keep the settings they were split with.
+        const QDate today = clubToday();
+        QJsonObject pinned = st.value(QStringLiteral("pinned")).toObject();
+        const QJsonObject before = planJson(planFrom(st));
+        for (QDate d = today.addDays(-kSplitDays); d < today.addDays(-1); d = d.addDays(1))
+            if (!pinned.contains(d.toString(Qt::ISODate)))
+                pinned.insert(d.toString(Qt::ISODate), before);
+        st.insert(QStringLiteral("pinned"), pinned);
         st.insert(QStringLiteral("keep"), keep.toInteger());
         st.insert(QStringLiteral("ownerMax"), ownerMax.toInteger());
         b.state().insert(QStringLiteral("acc"), st);
@@ -337,6 +366,10 @@ void addAccRoutes(DemoBackend &b)
         QJsonObject redone = st.value(QStringLiteral("redone")).toObject();
         redone.insert(date, true);
         st.insert(QStringLiteral("redone"), redone);
+        // Split again now, with the settings of now.
+        QJsonObject pinned = st.value(QStringLiteral("pinned")).toObject();
+        pinned.insert(date, planJson(planFrom(st)));
+        st.insert(QStringLiteral("pinned"), pinned);
         b.state().insert(QStringLiteral("acc"), st);
         return Reply::ok(QJsonObject{{QStringLiteral("ok"), true}});
     });

@@ -5,6 +5,7 @@
 // the bonuses, and the reconciliation with Langame. Every money figure
 // follows from the store's takes, so the tiles add up with the dashboard.
 
+#include <cstdlib>
 #include <QDateTime>
 
 #include <algorithm>
@@ -266,6 +267,10 @@ QJsonObject historyOf(DemoBackend &b)
             ++count;
         if (r.json.contains(K("nonMoney")))
             nonMoney += num(r.json.value(K("amount")));
+        // A Langame cash-out said to be for something goes there too, as the
+        // sheet that marks it says.
+        if (out && r.json.contains(K("outMark")))
+            nonMoney += std::abs(num(r.json.value(K("amount"))));
         list.append(r.json);
     }
     return {{K("number"), b.store().shiftNumber()},

@@ -61,41 +61,39 @@ struct Product {
     qint64 qty, price, cost; // cost 0: no purchase price
 };
 
-// revenue: the month's takings as the reports and «1С» count them; the
-// month's card shares exactly that out.
-QJsonObject sales(const QString &period, qint64 revenue)
+// The figures of one period: a month or 7 days, `back` periods ago (0: the
+// running one). Every period has figures of its own, so a change line
+// compares against the period before it, never a fixed ratio. revenue
+// (the running month only): the month's takings as the reports and «1С»
+// count them; the month's card shares exactly that out.
+QJsonObject salesOf(bool week, int back, qint64 revenue = -1)
 {
-    const bool prev = period == QLatin1String("prev");
-    const bool week = period == QLatin1String("week");
-    const QString label = period == QLatin1String("today") ? S("сегодня")
-                          : week                            ? S("7 дней")
-                          : prev                            ? S("прошлый месяц")
-                                                            : S("этот месяц");
-    if (period == QLatin1String("today"))
-        return {{"total", 0}, {"time", 0}, {"bar", 0}, {"label", label}, {"vs", S("вчера")}, {"shifts", 1},
-                {"zones", QJsonArray{}}, {"groups", QJsonArray{}}, {"channels", QJsonArray{}},
-                {"hours", QJsonArray{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-                {"products", QJsonArray{}}, {"dead", QJsonArray{}}};
+    const bool prev = !week && back >= 1;
     const int scale = week ? 1 : 4;
     const Product all[] = {{"Red Bull 0.25", "drinks", 60, 900, 520},   {"Coca-Cola 0.5", "drinks", 90, 500, 310},
-                           {"Вода 0.5", "drinks", 70, 300, 240},        {"Капучино", "lounge", 55, 1200, 380},
+                           {"Вода 0.5", "drinks", 70, 300, 250},        {"Капучино", "lounge", 55, 1200, 380},
                            {"Чай с лимоном", "lounge", 40, 600, 0},     {"Молочный шейк", "lounge", 25, 1500, 0},
                            {"Бургер", "food", 30, 1800, 1100},          {"Хот-дог", "food", 35, 1100, 880},
                            {"Pringles", "snacks", 28, 1300, 1020},      {"Чипсы Lays", "snacks", 45, 700, 430},
                            {"Сникерс", "snacks", 50, 450, 260},         {"Зарядка для телефона", "other", 4, 2500, 0}};
-    const bool month = period == QLatin1String("month");
-    // The month's bar is its share of the revenue (as the reports count
-    // it), in whole items.
+    const bool month = !week && back == 0 && revenue >= 0;
+    // The month's bar is its share of the revenue, in whole items.
     qint64 baseBar = 0;
     for (const Product &p : all)
         baseBar += p.qty * scale * p.price;
     const qint64 barWanted = std::max<qint64>(0, revenue) * 28 / 100;
+    // How much of the running period's goods an earlier one sold.
+    const auto older = [&](qint64 qty) {
+        if (week)
+            return back == 0 ? qty : qty * 4 / 5;
+        return back == 0 ? qty : back == 1 ? qty / 2 : qty * 2 / 5;
+    };
     QJsonArray products;
     QHash<QString, QJsonObject> groups;
     QStringList groupOrder;
     qint64 bar = 0, barCost = 0, barNoCost = 0;
     for (const Product &p : all) {
-        const qint64 qty = month ? p.qty * scale * barWanted / baseBar : p.qty * scale / (prev ? 2 : 1);
+        const qint64 qty = month ? p.qty * scale * barWanted / baseBar : older(p.qty * scale);
         const qint64 sum = qty * p.price;
         bar += sum;
         QJsonObject row{{"name", S(p.name)}, {"qty", qty}, {"sum", sum}, {"hasCost", p.cost > 0}};
@@ -110,7 +108,9 @@ QJsonObject sales(const QString &period, qint64 revenue)
             const qint64 cost = qty * p.cost;
             barCost += cost;
             row.insert("profit", sum - cost);
-            row.insert("m", sum > 0 ? qint64(std::llround(100.0 * double(sum - cost) / double(sum))) : 0);
+            // The markup: profit over the purchase price.
+            if (cost > 0)
+                row.insert("m", qint64(std::llround(100.0 * double(sum - cost) / double(cost))));
             grp["cost"] = num(grp["cost"]) + cost;
         } else {
             barNoCost += sum;
@@ -122,8 +122,9 @@ QJsonObject sales(const QString &period, qint64 revenue)
     for (const QString &g : groupOrder)
         groupList.append(groups.value(g));
     // Time by zone: the hall, the VIP room and the console corner.
-    qint64 hall = (prev ? 180000 : 300000) * scale, vip = (prev ? 90000 : 150000) * scale,
-           ps = (prev ? 0 : 42000) * scale;
+    const qint64 weekBack = week && back > 0 ? 9 : 10;
+    qint64 hall = (prev ? 180000 : 300000) * scale * weekBack / 10, vip = (prev ? 90000 : 150000) * scale * weekBack / 10,
+           ps = (prev ? 0 : 42000) * scale * weekBack / 10;
     if (month) {
         const qint64 time = std::max<qint64>(0, revenue) - bar;
         hall = time * 60 / 100;
@@ -135,8 +136,8 @@ QJsonObject sales(const QString &period, qint64 revenue)
                                  {"perPc", prev ? 0 : vip / 6}},
                      QJsonObject{{"name", S("PlayStation")}, {"sum", ps}, {"n", 10 * scale}, {"pcs", prev ? 0 : 2},
                                  {"perPc", prev ? 0 : ps / 2}}};
-    // The previous month's time was thin: the bar led it.
-    const qint64 time = prev ? 0 + 40000 * scale : hall + vip + ps;
+    // The months before were thin in time: the bar led them.
+    const qint64 time = prev ? (back == 1 ? 40000 : 52000) * scale : hall + vip + ps;
     if (prev) {
         zones = QJsonArray{QJsonObject{{"name", S("Общий зал")}, {"sum", time}, {"n", 60 * scale}, {"pcs", 20}, {"perPc", time / 20}}};
     }
@@ -161,13 +162,36 @@ QJsonObject sales(const QString &period, qint64 revenue)
     for (int i = 0; i < (prev ? 5 : 6); ++i)
         dead.append(QJsonObject{{"name", S(lying[i])}, {"stock", 3 + i}, {"money", i % 2 ? 0 : (3 + i) * 400}});
     return {{"total", total}, {"time", time}, {"bar", bar}, {"barCost", barCost}, {"barNoCost", barNoCost},
-            {"label", label}, {"vs", prev ? S("позапрошлый месяц") : week ? S("прошлые 7 дней") : S("прошлый месяц")},
-            {"shifts", week ? 14 : prev ? 60 : 2 * today().day()},
-            {"prevTotal", prev ? 0 : total * 9 / 10}, {"prevTime", prev ? 0 : time * 11 / 10}, {"prevBar", prev ? 0 : bar},
             {"avg", total / (week ? 14 : 40)}, {"closed", week ? 14 : 40},
             {"avgDay", total / (week ? 16 : 45)}, {"avgNight", total / (week ? 12 : 36)},
             {"zones", zones}, {"groups", groupList}, {"channels", channels}, {"hours", hours},
             {"products", products}, {"dead", dead}};
+}
+
+QJsonObject sales(const QString &period, qint64 revenue)
+{
+    const bool prev = period == QLatin1String("prev");
+    const bool week = period == QLatin1String("week");
+    const QString label = period == QLatin1String("today") ? S("сегодня")
+                          : week                            ? S("7 дней")
+                          : prev                            ? S("прошлый месяц")
+                                                            : S("этот месяц");
+    if (period == QLatin1String("today"))
+        return {{"total", 0}, {"time", 0}, {"bar", 0}, {"label", label}, {"vs", S("вчера")}, {"shifts", 1},
+                {"zones", QJsonArray{}}, {"groups", QJsonArray{}}, {"channels", QJsonArray{}},
+                {"hours", QJsonArray{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+                {"products", QJsonArray{}}, {"dead", QJsonArray{}}};
+    const int back = prev ? 1 : 0;
+    QJsonObject out = salesOf(week, back, revenue);
+    const QJsonObject before = salesOf(week, back + 1);
+    out.insert("label", label);
+    out.insert("vs", prev ? S("позапрошлый месяц") : week ? S("прошлые 7 дней") : S("прошлый месяц"));
+    out.insert("shifts", week ? 14 : prev ? 60 : 2 * today().day());
+    for (const char *k : {"Total", "Time", "Bar"}) {
+        const QString key = QString::fromLatin1(k).toLower();
+        out.insert(QLatin1String("prev") + QLatin1String(k), before.value(key));
+    }
+    return out;
 }
 
 // ---- took ----

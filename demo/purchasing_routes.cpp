@@ -788,6 +788,24 @@ void addPurchasingRoutes(DemoBackend &b)
         if (!number || index < 0 || index >= items.size())
             return Reply::error(404, S("Строка не найдена"), QStringLiteral("NOT_FOUND"));
         const QJsonArray keys = r.body.value(QStringLiteral("keys")).toArray();
+        // Only this line's arrivals, and no more pieces than it holds.
+        const QJsonArray offered = arrivalsOf(b, r.param(0), index, items[index].toObject(),
+                                              inv.value(QStringLiteral("createdAt")).toString());
+        qint64 chosen = 0;
+        for (const QJsonValue &k : keys) {
+            bool known = false;
+            for (const QJsonValue &a : offered)
+                if (a.toObject().value(QStringLiteral("key")).toString() == k.toString()) {
+                    known = true;
+                    chosen += a.toObject().value(QStringLiteral("count")).toInteger();
+                }
+            if (!known)
+                return Reply::error(400, S("Такого прихода у этой строки нет"), QStringLiteral("UNKNOWN_ARRIVAL"));
+        }
+        const qint64 qty = items[index].toObject().value(QStringLiteral("qty")).toInteger();
+        if (chosen > qty)
+            return Reply::error(400, S("Выбрано %1 шт, а в квитанции %2 — снимите лишний приход").arg(chosen).arg(qty),
+                                QStringLiteral("OVER_QTY"));
         QJsonObject used = b.state().value(kUsed).toObject();
         for (const QJsonValue &k : keys) {
             if (used.contains(k.toString()))

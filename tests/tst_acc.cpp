@@ -10,6 +10,8 @@
 #include "core/formats.h"
 #include "screens/acc/acc_dist.h"
 #include "screens/acc/acc_screen.h"
+#include "support/demo_call.h"
+#include "support/demo_scope.h"
 #include "support/test_scope.h"
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
@@ -410,6 +412,83 @@ private Q_SLOTS:
         QCOMPARE(t.backend.count("GET", "/api/acc?period=2025-01"), 1);
         sheet->submit();
         QTRY_COMPARE(t.backend.count("POST", "/api/acc/redo"), 2);
+    }
+
+    // The demo club: saving the settings leaves every day already split as
+    // it was split (its lines, its owner's share, the month's "Отложено");
+    // they apply from the next split: the preview at once, a day split again.
+    void settingsApplyFromTheNextSplit()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(1));
+        const QDate today = QDateTime::currentDateTimeUtc().addSecs(5 * 3600).date();
+        const QStringList months{today.addMonths(-1).toString("yyyy-MM"), today.toString("yyyy-MM")};
+        const auto read = [&](const QString &m) { return call(*demo.api, "GET", "/api/acc?period=" + m).body.toObject(); };
+        const auto splitDays = [](const QJsonObject &payload) {
+            QMap<QString, QJsonObject> out;
+            for (const QJsonValue &d : payload.value("days").toArray())
+                if (d.toObject().value("rec").isObject())
+                    out.insert(d.toObject().value("date").toString(), d.toObject().value("rec").toObject());
+            return out;
+        };
+        QMap<QString, QJsonObject> before;
+        QList<QJsonObject> monthsBefore;
+        QString waiting;
+        for (const QString &m : months) {
+            const QJsonObject p = read(m);
+            before.insert(splitDays(p));
+            monthsBefore << p.value("month").toObject();
+            for (const QJsonValue &d : p.value("days").toArray())
+                if (d.toObject().value("status").toString() == "waiting")
+                    waiting = d.toObject().value("date").toString();
+        }
+        QVERIFY(before.size() > 20);
+        QVERIFY(!waiting.isEmpty());
+        const QJsonObject previewBefore = read(months.last()).value("today").toObject().value("preview").toObject();
+
+        finish(demo.api->put("/api/acc/settings", QJsonObject{{"keep", 500000}, {"ownerMax", 1000}}));
+        QMap<QString, QJsonObject> after;
+        for (int i = 0; i < months.size(); ++i) {
+            const QJsonObject p = read(months[i]);
+            QCOMPARE(p.value("settings").toObject().value("keep").toInteger(), 500000);
+            after.insert(splitDays(p));
+            QCOMPARE(p.value("month").toObject().value("distributed"), monthsBefore[i].value("distributed"));
+        }
+        QCOMPARE(after.keys(), before.keys());
+        for (const QString &date : before.keys())
+            QVERIFY2(after.value(date) == before.value(date), qPrintable(date));
+        // What a split made now would be: with the new settings.
+        const QJsonObject preview = read(months.last()).value("today").toObject().value("preview").toObject();
+        QVERIFY(preview != previewBefore);
+        QVERIFY(preview.value("owner").toInteger() <= 1000);
+
+        // Split again: that day, and the day that waited, take the new settings.
+        const QString again = before.firstKey();
+        for (const QString &date : {again, waiting})
+            QCOMPARE(call(*demo.api, "POST", "/api/acc/redo", QJsonObject{{"date", date}}).status, 200);
+        QMap<QString, QJsonObject> redone;
+        for (const QString &m : months)
+            redone.insert(splitDays(read(m)));
+        for (const QString &date : {again, waiting}) {
+            const QJsonObject rec = redone.value(date);
+            QVERIFY2(rec.value("owner").toInteger() <= 1000, qPrintable(date));
+            bool keeps = false;
+            for (const QJsonValue &l : rec.value("lines").toArray())
+                keeps = keeps || (l.toObject().value("kind") == "keep" && l.toObject().value("full").toInteger() == 500000);
+            QVERIFY2(keeps, qPrintable(date));
+        }
+        // The others still as they were split.
+        for (const QString &date : before.keys())
+            if (date != again)
+                QVERIFY2(redone.value(date) == before.value(date), qPrintable(date));
+
+        // A second save keeps the re-split day as re-split.
+        finish(demo.api->put("/api/acc/settings", QJsonObject{{"keep", 0}, {"ownerMax", 0}}));
+        QMap<QString, QJsonObject> last;
+        for (const QString &m : months)
+            last.insert(splitDays(read(m)));
+        QCOMPARE(last.value(again), redone.value(again));
+        QCOMPARE(last.value(waiting), redone.value(waiting));
     }
 
     void readsAMonth()

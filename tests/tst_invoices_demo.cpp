@@ -218,6 +218,50 @@ private Q_SLOTS:
 
     // What the demo refuses: a paid invoice paid again, decisions by those
     // who may not decide, the drawer without the right or without a shift.
+    // A line takes only its own arrivals, and no more pieces than it holds.
+    void arrivalsNoMoreThanTheLine()
+    {
+        DemoScope demo;
+        demo.api->setToken(demo.backend.signIn(4));
+        QString id;
+        int index = -1;
+        qint64 qty = 0;
+        for (const QJsonValue &v : call(*demo.api, "GET", "/api/invoices").body.toObject().value("invoices").toArray()) {
+            const QJsonArray items = v.toObject().value("items").toArray();
+            for (int i = 0; i < items.size() && index < 0; ++i) {
+                const QJsonObject line = items[i].toObject();
+                if (line.contains("langameId") && !line.value("langameId").isNull()
+                    && (!line.contains("lg") || line.value("lg").isNull()) && line.value("qty").toInteger() > 1
+                    && v.toObject().value("status").toString() != "CANCELLED") {
+                    id = v.toObject().value("id").toVariant().toString();
+                    index = i;
+                    qty = line.value("qty").toInteger();
+                }
+            }
+        }
+        QVERIFY2(index >= 0, "the sample holds a line waiting for Langame");
+        const QString path = QStringLiteral("/api/invoices/%1/lg/%2").arg(id).arg(index);
+        const QJsonArray offered = call(*demo.api, "GET", path + "/arrivals").body.toObject().value("list").toArray();
+        QString whole, part;
+        for (const QJsonValue &a : offered) {
+            const QJsonObject o = a.toObject();
+            if (o.contains("usedBy") || o.value("old").toBool())
+                continue;
+            if (o.value("count").toInteger() == qty && whole.isEmpty())
+                whole = o.value("key").toString();
+            else if (o.value("count").toInteger() < qty && part.isEmpty())
+                part = o.value("key").toString();
+        }
+        QVERIFY(!whole.isEmpty() && !part.isEmpty());
+        const Answer over = call(*demo.api, "POST", path, QJsonObject{{"keys", QJsonArray{whole, part}}});
+        QCOMPARE(over.status, 400);
+        QCOMPARE(over.code, QStringLiteral("OVER_QTY"));
+        QCOMPARE(call(*demo.api, "POST", path, QJsonObject{{"keys", QJsonArray{"not-an-arrival"}}}).status, 400);
+        // Refused: nothing counted, the line still waits.
+        QCOMPARE(call(*demo.api, "GET", path + "/arrivals").body.toObject().value("list").toArray(), offered);
+        QCOMPARE(call(*demo.api, "POST", path, QJsonObject{{"keys", QJsonArray{whole}}}).status, 200);
+    }
+
     void refusals()
     {
         DemoScope demo;

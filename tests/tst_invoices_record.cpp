@@ -380,6 +380,47 @@ private Q_SLOTS:
                  (QJsonArray{"b", "a"}));
     }
 
+    // How many pieces may be marked as arrived for one line.
+    void arrivalsCount_data()
+    {
+        QTest::addColumn<bool>("noLangame");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<qint64>("qty");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("footer");
+        // Arrivals: a 12, b 6, c 24.
+        QTest::newRow("nothing chosen") << false << QStringList{} << qint64(12) << "Выберите приход из Langame"
+                                        << "Выберите приход (можно несколько)";
+        QTest::newRow("less than the line") << false << QStringList{"b"} << qint64(12) << "" << "Выбрано 6 шт из 12";
+        QTest::newRow("exactly the line") << false << QStringList{"a"} << qint64(12) << "" << "Выбрано 12 шт из 12";
+        QTest::newRow("exactly, in two") << false << QStringList{"b", "a"} << qint64(18) << "" << "Выбрано 18 шт из 18";
+        QTest::newRow("one piece more")
+            << false << QStringList{"a", "b"} << qint64(17) << "Выбрано 18 шт, а в квитанции 17 — снимите лишний приход"
+            << "Выбрано 18 шт из 17 — больше, чем в квитанции";
+        QTest::newRow("one arrival past the line")
+            << false << QStringList{"c"} << qint64(12) << "Выбрано 24 шт, а в квитанции 12 — снимите лишний приход"
+            << "Выбрано 24 шт из 12 — больше, чем в квитанции";
+        QTest::newRow("no Langame: nothing to count") << true << QStringList{} << qint64(12) << ""
+                                                      << "Выберите приход (можно несколько)";
+    }
+    void arrivalsCount()
+    {
+        QFETCH(bool, noLangame);
+        QFETCH(QStringList, keys);
+        QFETCH(qint64, qty);
+        QFETCH(QString, refusal);
+        QFETCH(QString, footer);
+        const Inv::LgArrivals a = Inv::LgArrivals::fromJson(
+            QJsonObject{{"list", QJsonArray{QJsonObject{{"key", "a"}, {"count", 12}}, QJsonObject{{"key", "b"}, {"count", 6}},
+                                            QJsonObject{{"key", "c"}, {"count", 24}, {"old", true}}}}});
+        const qint64 chosen = Inv::lgChosenCount(a, keys);
+        const auto refused = Inv::lgCheck(noLangame, keys, chosen, qty);
+        QCOMPARE(refused ? refused->text : QString(), refusal);
+        const auto [text, over] = Inv::lgFooter(chosen, !keys.isEmpty(), qty);
+        QCOMPARE(text, footer);
+        QCOMPARE(over, chosen > qty);
+    }
+
     // Arrival notices first, then the viewer's decisions, each in order.
     void noticeOrder()
     {

@@ -512,6 +512,18 @@ private Q_SLOTS:
         tapChip("arr_d");
         QTRY_COMPARE(form->chosen(), (QStringList{"c", "d"}));
         QCOMPARE(form->findChild<QLabel *>("arrFooter")->text(), QStringLiteral("Выбрано 24 шт из 24"));
+        // More than the line holds: said in the footer and refused, nothing sent.
+        tapChip("arr_a");
+        QTRY_COMPARE(form->chosen(), (QStringList{"c", "d", "a"}));
+        QCOMPARE(form->findChild<QLabel *>("arrFooter")->text(),
+                 QStringLiteral("Выбрано 48 шт из 24 — больше, чем в квитанции"));
+        form->submit();
+        QTRY_COMPARE(form->error(),
+                     std::optional<QString>(QStringLiteral("Выбрано 48 шт, а в квитанции 24 — снимите лишний приход")));
+        QCOMPARE(t.backend.count("POST", "/api/invoices/8/lg/1"), 0);
+        tapChip("arr_a");
+        QTRY_COMPARE(form->chosen(), (QStringList{"c", "d"}));
+        QVERIFY(!form->error()); // the choice changed: the refusal went
         form->submit();
         QTRY_VERIFY(!p.form<LgArrivalsForm>());
         QCOMPARE(t.backend.sent("POST", "/api/invoices/8/lg/1").at(0).json().toObject().value("keys").toArray(),

@@ -104,6 +104,164 @@ private Q_SLOTS:
         QCOMPARE(emojiOr(font, text, QStringLiteral("Угостил")), drawn ? text : QStringLiteral("Угостил"));
     }
 
+    // Scrolling a form over a box must not change what it holds: without the
+    // focus the wheel scrolls the page and the box keeps its value and stays
+    // unfocused; with the focus the box turns and the page stays.
+    void wheelTurnsOnlyFocusedBox_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("focused");
+        for (const char *kind : {"combo", "spin", "date", "slider"}) {
+            QTest::addRow("%s, not focused: the page scrolls", kind) << QString::fromLatin1(kind) << false;
+            QTest::addRow("%s, focused: the box turns", kind) << QString::fromLatin1(kind) << true;
+        }
+    }
+    void wheelTurnsOnlyFocusedBox()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, focused);
+        TestScope scope;
+        QWidget window;
+        auto *outer = new QVBoxLayout(&window);
+        auto *other = new QLineEdit; // somewhere else for the focus to be
+        auto *scroll = new QScrollArea;
+        outer->addWidget(other);
+        outer->addWidget(scroll);
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        column->addSpacing(400);
+        QWidget *box = nullptr;
+        std::function<QString()> value;
+        if (kind == QLatin1String("combo")) {
+            auto *combo = new QComboBox;
+            combo->addItems({QStringLiteral("за ноябрь 2026"), QStringLiteral("за декабрь 2026"),
+                             QStringLiteral("за январь 2027")});
+            combo->setCurrentIndex(1);
+            box = combo;
+            value = [combo] { return combo->currentText(); };
+        } else if (kind == QLatin1String("spin")) {
+            auto *spin = new QSpinBox;
+            spin->setRange(0, 100);
+            spin->setValue(50);
+            box = spin;
+            value = [spin] { return spin->text(); };
+        } else if (kind == QLatin1String("date")) {
+            auto *date = new QDateEdit(QDate(2026, 11, 15));
+            box = date;
+            value = [date] { return date->date().toString(Qt::ISODate); };
+        } else {
+            auto *slider = new QSlider(Qt::Horizontal);
+            slider->setRange(0, 100);
+            slider->setValue(50);
+            box = slider;
+            value = [slider] { return QString::number(slider->value()); };
+        }
+        column->addWidget(box);
+        column->addSpacing(400);
+        scroll->setWidget(content);
+        scroll->setWidgetResizable(true);
+        window.resize(360, 260);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // The offscreen platform activates a window only when told.
+        QApplication::setActiveWindow(&window);
+        QTRY_VERIFY(window.isActiveWindow());
+        scroll->ensureWidgetVisible(box);
+        (focused ? box : static_cast<QWidget *>(other))->setFocus();
+        QTRY_VERIFY(focused ? box->hasFocus() : other->hasFocus());
+
+        const QString before = value();
+        const int scrolledBefore = scroll->verticalScrollBar()->value();
+        QVERIFY(scrolledBefore < scroll->verticalScrollBar()->maximum());
+        // The wheel lands on what is under the pointer (a spin box's editor),
+        // and as the window system's own event, so Qt hands it on and gives
+        // the wheel focus as it would.
+        const QPoint middle = box->rect().center();
+        QWidget *under = box->childAt(middle) ? box->childAt(middle) : box;
+        const QPointF at = under->mapFrom(box, middle);
+        QWheelEvent wheel(at, under->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        QApplication::sendEvent(under, &wheel);
+
+        QCOMPARE(value() != before, focused);
+        QCOMPARE(box->hasFocus(), focused);
+        QCOMPARE(scroll->verticalScrollBar()->value() > scrolledBefore, !focused);
+    }
+
+    void messageGoesWithChange_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("gone");
+        QTest::newRow("typing in the named field") << "type amount" << true;
+        QTest::newRow("typing in another field") << "type note" << true;
+        QTest::newRow("another chip") << "chip" << true;
+        QTest::newRow("a pick in a list") << "combo" << true;
+        QTest::newRow("a tick") << "tick" << true;
+        QTest::newRow("the code refills a field") << "set text" << false;
+        QTest::newRow("the code picks for the user") << "set combo" << false;
+        QTest::newRow("nothing changed") << "none" << false;
+    }
+    void messageGoesWithChange()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, gone);
+        TestScope scope;
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *form = new SheetForm(QStringLiteral("Перевод"), QStringLiteral("Перевести"));
+        auto *amount = new QLineEdit;
+        auto *note = new QLineEdit;
+        auto *chips = new PickChips({{QStringLiteral("kaspi"), QStringLiteral("Kaspi")},
+                                     {QStringLiteral("cash"), QStringLiteral("Наличные")}},
+                                    QStringLiteral("cash"));
+        auto *combo = new QComboBox;
+        combo->addItems({QStringLiteral("Сейф"), QStringLiteral("Конверт")});
+        auto *tick = new QCheckBox(QStringLiteral("Закрыть месяц"));
+        form->addField(amount, QStringLiteral("amount"));
+        form->addField(note);
+        form->addField(chips);
+        form->addField(combo);
+        form->addField(tick);
+        form->setOnSubmit([]() -> QCoro::Task<std::optional<Refusal>> {
+            co_return Refusal(QStringLiteral("В кассе нет столько наличных"), QStringLiteral("amount"));
+        });
+        column->addWidget(form);
+        window.resize(480, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QApplication::setActiveWindow(&window);
+        QTRY_VERIFY(window.isActiveWindow());
+        form->submit();
+        QTRY_COMPARE(form->error().value_or(QString()), QStringLiteral("В кассе нет столько наличных"));
+
+        if (how == "type amount") {
+            amount->setFocus();
+            QTest::keyClicks(amount, "5");
+        } else if (how == "type note") {
+            note->setFocus();
+            QTest::keyClicks(note, "z"); // a letter the test's keyboard has
+        } else if (how == "chip") {
+            chips->chip(QStringLiteral("kaspi"))->click();
+        } else if (how == "combo") {
+            combo->setCurrentIndex(1);
+            Q_EMIT combo->activated(1);
+        } else if (how == "tick") {
+            tick->click();
+        } else if (how == "set text") {
+            amount->setText(QStringLiteral("1 000"));
+        } else if (how == "set combo") {
+            combo->setCurrentIndex(1);
+        }
+        QCOMPARE(!form->error().has_value(), gone);
+        QCOMPARE(form->findChild<QLabel *>(QStringLiteral("sheetError")) == nullptr, gone);
+        // The next refusal shows again, and a change ends it again.
+        form->submit();
+        QTRY_VERIFY(form->error().has_value());
+        tick->click();
+        QVERIFY(!form->error().has_value());
+    }
+
     // A field's own menu (cut, copy, paste) speaks the app's language.
     void contextMenuInRussian()
     {

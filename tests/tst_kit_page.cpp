@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -190,6 +191,44 @@ private Q_SLOTS:
         page.addBlock(again);
         QTRY_COMPARE(again->mapTo(content, QPoint(0, 0)), QPoint(16, 16));
         QCOMPARE(qobject_cast<Reveal *>(again->parentWidget())->delay(), Reveal::delayFor(0));
+    }
+
+    // A block rebuilt in place is short for a moment: the page comes back to
+    // where the reader was once it is long again. A place chosen meanwhile
+    // (the reader scrolled while it was short) is the one kept.
+    void placeKeptThroughARebuild_data()
+    {
+        QTest::addColumn<int>("shortFor");
+        QTest::addColumn<int>("movedTo"); // -1: nobody scrolled while short
+        QTest::addColumn<int>("expected");
+        QTest::newRow("rebuilt in place") << 100 << -1 << 600;
+        QTest::newRow("rebuilt a little shorter") << 700 << -1 << 600;
+        QTest::newRow("read on while short") << 700 << 50 << 50;
+        QTest::newRow("never short") << 2000 << -1 << 600;
+    }
+    void placeKeptThroughARebuild()
+    {
+        QFETCH(int, shortFor);
+        QFETCH(int, movedTo);
+        QFETCH(int, expected);
+        KitPage page;
+        auto *block = new QWidget;
+        block->setFixedHeight(2000);
+        page.addBlock(block, {.reveal = false});
+        page.resize(600, 500);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QScrollBar *bar = page.list()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 1000);
+        bar->setValue(600);
+        block->setFixedHeight(shortFor);
+        if (shortFor < 1000)
+            QTRY_VERIFY(bar->maximum() < 600);
+        if (movedTo >= 0)
+            bar->setValue(movedTo);
+        block->setFixedHeight(2000);
+        QTRY_VERIFY(bar->maximum() > 1000);
+        QTRY_COMPARE(bar->value(), expected);
     }
 
     void statRows_data()

@@ -96,6 +96,45 @@ private Q_SLOTS:
         }
     }
 
+    // A Langame cash-out said to be taken for something moves into «Не
+    // деньги», as the sheet says; "Не отмечено" takes it out again.
+    void markedCashOutIsNotMoney_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("counted");
+        QTest::newRow("club expense") << "expense" << true;
+        QTest::newRow("the director took") << "owner" << true;
+        QTest::newRow("other") << "other" << true;
+        QTest::newRow("not marked") << "sale" << false;
+    }
+    void markedCashOutIsNotMoney()
+    {
+        QFETCH(QString, type);
+        QFETCH(bool, counted);
+        DemoScope demo;
+        QVERIFY(demo.signIn(4));
+        const ShiftHistory h = historyOf(*demo.api);
+        const ShiftPay *out = findRow(h, [](const ShiftPay &r) { return r.out && !r.outMark; });
+        QVERIFY(out);
+        QVERIFY(out->amount < 0);
+        const qint64 cash = byMethod(*demo.api, "CASH");
+        MarkDraft d;
+        d.row = *out;
+        d.type = type;
+        d.note = QStringLiteral("Вода для кулера");
+        QCOMPARE(call(*demo.api, "POST", "/api/cash/mark", markBody(d)).status, 200);
+        const ShiftHistory after = historyOf(*demo.api);
+        QCOMPARE(after.tiles.nonMoney, h.tiles.nonMoney + (counted ? -out->amount : 0));
+        QCOMPARE(after.tiles.unmarkedOuts, h.tiles.unmarkedOuts - (counted ? 1 : 0));
+        // The desk's own cash is not touched: the money left Langame's drawer.
+        QCOMPARE(byMethod(*demo.api, "CASH"), cash);
+        if (!counted)
+            return;
+        d.type = QStringLiteral("sale");
+        QCOMPARE(call(*demo.api, "POST", "/api/cash/mark", markBody(d)).status, 200);
+        QCOMPARE(historyOf(*demo.api).tiles.nonMoney, h.tiles.nonMoney);
+    }
+
     void markMovesMoneyAndBack()
     {
         DemoScope demo;

@@ -388,6 +388,51 @@ private Q_SLOTS:
         QCOMPARE(s.t.backend.count("POST", "/api/orvobank/moves"), 0);
     }
 
+    // A refusal's message goes with the user's next change: another wallet
+    // picked, or a figure the field itself refuses (whose own note then
+    // speaks, never beside the old «Впишите сумму»).
+    void staleMessageGoes_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("another wallet") << "500" << "Выберите разные кошельки" << "wallet" << "";
+        QTest::newRow("a figure too long") << "" << "Впишите сумму" << "1234567890123" << "Слишком большое число";
+        QTest::newRow("a sign") << "" << "Впишите сумму" << "-5" << "Сумма — без знака";
+        QTest::newRow("an amount") << "" << "Впишите сумму" << "700" << "Выберите разные кошельки";
+    }
+    void staleMessageGoes()
+    {
+        QFETCH(QString, amount);
+        QFETCH(QString, refusal);
+        QFETCH(QString, change);
+        QFETCH(QString, next);
+        Sheet s;
+        QVERIFY(s.open(ObMoveKind::transfer));
+        s.pick("obTo", "kaspi");
+        s.pick("obFrom", "kaspi");
+        s.type(amount);
+        s.sheet->submit();
+        QTRY_COMPARE(s.sheet->error(), std::optional<QString>(refusal));
+        if (change == QLatin1String("wallet"))
+            s.pick("obTo", "clubcash");
+        else
+            s.type(change);
+        QVERIFY(!s.sheet->error());
+        QVERIFY(!s.sheet->findChild<QLabel *>("sheetError"));
+        // The next press says what is wrong now, or sends.
+        if (next.isEmpty())
+            s.t.backend.on("POST", "/api/orvobank/moves", 200, QJsonObject{{"ok", true}});
+        s.sheet->submit();
+        if (next.isEmpty()) {
+            QTRY_COMPARE(s.t.backend.count("POST", "/api/orvobank/moves"), 1);
+            return;
+        }
+        QTRY_COMPARE(s.sheet->error(), std::optional<QString>(next));
+        QCOMPARE(s.t.backend.count("POST", "/api/orvobank/moves"), 0);
+    }
+
     // ---- the advice in the sheet ----
 
     void quickTypingAsksOnce()

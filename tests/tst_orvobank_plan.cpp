@@ -337,6 +337,43 @@ private Q_SLOTS:
         QCOMPARE(c.tone, tone);
     }
 
+    // «Наценка» on the card and its groups is profit over the purchase
+    // price, as each product's: keeping 40 % of the price is a 67 % markup.
+    void markupOverPurchasePrice_data()
+    {
+        constexpr int kNone = -1000; // no markup
+        QTest::addColumn<qint64>("sum");
+        QTest::addColumn<qint64>("noCost");
+        QTest::addColumn<qint64>("cost");
+        QTest::addColumn<qint64>("profit");
+        QTest::addColumn<int>("markup"); // kNone: none
+        QTest::newRow("40 % of the price kept") << qint64(1000) << qint64(0) << qint64(600) << qint64(400) << 67;
+        QTest::newRow("half without a price") << qint64(2000) << qint64(1000) << qint64(600) << qint64(400) << 67;
+        QTest::newRow("doubled") << qint64(1000) << qint64(0) << qint64(500) << qint64(500) << 100;
+        QTest::newRow("sold at a loss") << qint64(1000) << qint64(0) << qint64(1250) << qint64(-250) << -20;
+        QTest::newRow("nothing priced") << qint64(500) << qint64(500) << qint64(0) << qint64(0) << kNone;
+        QTest::newRow("priced at nothing") << qint64(1000) << qint64(0) << qint64(0) << qint64(1000) << kNone;
+    }
+    void markupOverPurchasePrice()
+    {
+        constexpr int kNone = -1000;
+        QFETCH(qint64, sum);
+        QFETCH(qint64, noCost);
+        QFETCH(qint64, cost);
+        QFETCH(qint64, profit);
+        QFETCH(int, markup);
+        ObSales s;
+        s.total = sum;
+        s.bar = sum;
+        s.barNoCost = noCost;
+        s.barCost = cost;
+        const ObSalesView v = obSalesView(s);
+        QCOMPARE(v.barProfit, profit);
+        const std::optional<qint64> expected = markup == kNone ? std::nullopt : std::optional<qint64>(markup);
+        QCOMPARE(v.barMarkup, expected);
+        QCOMPARE(obGroupMarkup(ObSalesGroup{QStringLiteral("drinks"), sum, noCost, cost}), expected);
+    }
+
     void salesReadAndShares()
     {
         const ObSales s = ObSales::fromJson(QJsonDocument::fromJson(

@@ -141,6 +141,41 @@ private Q_SLOTS:
         QVERIFY(ObTook::fromJson(call(*demo.api, "GET", obTookPath(ObTookKind::treat, 3)).body).rows.isEmpty());
     }
 
+    // Each period's change lines compare against the period before it, by
+    // that period's own figures; «наценка» is profit over the purchase price
+    // on the card, its groups and every product alike.
+    void salesCompareAndMarkup()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(1));
+        const auto read = [&](const char *p) { return ObSales::fromJson(call(*demo.api, "GET", obSalesPath(p)).body); };
+        const ObSales month = read("month"), prev = read("prev"), week = read("week");
+        QCOMPARE(month.prevTotal, prev.total);
+        QCOMPARE(month.prevTime, prev.time);
+        QCOMPARE(month.prevBar, prev.bar);
+        // Not one ratio for every period.
+        QStringList lines;
+        for (const ObSales *s : {&month, &prev, &week}) {
+            QVERIFY(s->prevTotal > 0);
+            QVERIFY(s->prevTotal != s->total);
+            lines << obChg(s->total, s->prevTotal, s->vs).text + obChg(s->bar, s->prevBar, s->vs).text;
+        }
+        lines.removeDuplicates();
+        QCOMPARE(lines.size(), 3);
+
+        for (const ObSales *s : {&month, &prev, &week}) {
+            for (const ObProduct &p : s->products)
+                if (p.m) {
+                    const qint64 cost = p.sum - *p.profit;
+                    QCOMPARE(*p.m, qint64(std::llround(100.0 * double(*p.profit) / double(cost))));
+                }
+            const ObSalesView v = obSalesView(*s);
+            QCOMPARE(v.barProfit, s->bar - s->barNoCost - s->barCost);
+            QCOMPARE(v.barMarkup, std::optional<qint64>(obPct(v.barProfit, s->barCost)));
+            QVERIFY(*v.barMarkup > obPct(v.barProfit, s->bar - s->barNoCost)); // a markup, not a margin
+        }
+    }
+
     void writesAreKept()
     {
         DemoScope demo;

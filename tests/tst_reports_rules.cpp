@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QTest>
 
+#include "core/data/orvobank_sales.h"
 #include "core/data/reports.h"
 #include "core/errors.h"
 #include "core/formats.h"
@@ -247,6 +248,43 @@ private Q_SLOTS:
         QCOMPARE(s.loungeKnownRev, loungeKnownRev);
         QCOMPARE(Reports::profitPart(drink, loungePct, true), drinkNote);
         QCOMPARE(Reports::profitPart(drink, loungePct, false), QString());
+        // Goods without a purchase price are no 100 % profit: left out of the
+        // fridge's profit and margin, and no profit part of their own.
+        QCOMPARE(s.fridgeNoCostRev, qint64(1200));
+        QCOMPARE(s.fridgeProfit(), qint64(800));
+        QCOMPARE(Reports::profitPart(chips, loungePct, true), QString());
+        QCOMPARE(Reports::profitPart(cola, loungePct, true),
+                 "себест. " + money(1200) + " · прибыль " + money(800) + " · 40%");
+    }
+
+    // The shift report's bar and the money section's sales count a good
+    // without a purchase price the same way: its revenue, no profit.
+    void barProfitOneRule_data()
+    {
+        QTest::addColumn<QList<qint64>>("revenues");
+        QTest::addColumn<QList<qint64>>("costs"); // 0: no purchase price
+        QTest::addColumn<qint64>("profit");
+        QTest::newRow("every good priced") << QList<qint64>{2000, 500} << QList<qint64>{1200, 300} << qint64(1000);
+        QTest::newRow("one without a price") << QList<qint64>{2000, 700} << QList<qint64>{1200, 0} << qint64(800);
+        QTest::newRow("none priced") << QList<qint64>{2000, 700} << QList<qint64>{0, 0} << qint64(0);
+        QTest::newRow("sold at a loss") << QList<qint64>{1000} << QList<qint64>{1300} << qint64(-300);
+    }
+    void barProfitOneRule()
+    {
+        QFETCH(QList<qint64>, revenues);
+        QFETCH(QList<qint64>, costs);
+        QFETCH(qint64, profit);
+        ShiftReport r;
+        ObSales sales;
+        for (int i = 0; i < revenues.size(); ++i) {
+            r.products << ReportProduct{QStringLiteral("Товар"), 1, revenues[i], costs[i], false, ProductType::fridge,
+                                        costs[i] == 0};
+            sales.bar += revenues[i];
+            sales.barCost += costs[i];
+            sales.barNoCost += costs[i] == 0 ? revenues[i] : 0;
+        }
+        QCOMPARE(Reports::split(r).fridgeProfit(), profit);
+        QCOMPARE(obSalesView(sales).barProfit, profit);
     }
 
     void pill_data()

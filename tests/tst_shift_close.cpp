@@ -226,6 +226,64 @@ private Q_SLOTS:
         }
     }
 
+    // The message goes with the fix it asks for, whatever the fix is: a
+    // bill marked, a tick, a count, a reason, a rate, an advance.
+    void theFixTakesTheMessageAway_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QString>("tweak");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("fix");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("bill unmarked") << 0 << "" << kBillsMsg << "tabStay_101" << "";
+        QTest::newRow("bill marked left") << 0 << "left" << kBillsMsg << "tabStay_101" << "";
+        QTest::newRow("checklist") << 1 << "" << kChecklistMsg << "check_counted" << "";
+        QTest::newRow("no count") << 2 << "" << kCountMsg << "countedCash" << "19000";
+        QTest::newRow("difference without a reason") << 3 << "" << kDiffMsg << "closeWhy" << "ok";
+        QTest::newRow("rate wiped") << 4 << "no rate" << "Впишите ЗП: Алия" << "wage_cashier" << "8000";
+        QTest::newRow("advance above the debt") << 4 << "advance 15000" << "Алия: закрыл аванса больше, чем должен"
+                                                << "wageAdvIn_cashier" << "5000";
+    }
+    void theFixTakesTheMessageAway()
+    {
+        QFETCH(int, level);
+        QFETCH(QString, tweak);
+        QFETCH(QString, message);
+        QFETCH(QString, fix);
+        QFETCH(QString, typed);
+        Desk d;
+        QVERIFY(d.ready());
+        if (tweak == "left")
+            QVERIFY(d.press("tabLeft_101"));
+        if (level >= 1)
+            QVERIFY(d.press("tabStay_101"));
+        if (level >= 2)
+            d.tickAll();
+        if (level >= 3)
+            d.type("countedCash", "19000");
+        if (level >= 4)
+            d.type("closeWhy", "ok");
+        if (tweak == "no rate")
+            d.type("wage_cashier", "");
+        if (tweak == "advance 15000")
+            d.type("wageAdvIn_cashier", "15000");
+        QCOMPARE(d.attempt(), message);
+        if (typed.isEmpty()) {
+            auto *button = d.find<QAbstractButton>(fix);
+            QVERIFY2(button, qPrintable(fix));
+            button->click();
+        } else {
+            d.type(fix, typed);
+        }
+        QVERIFY(!d.form->error());
+        QVERIFY(!d.find<QLabel>("sheetError"));
+        // Fixed (the checklist wants its other ticks too), the next press
+        // gets past this check.
+        if (level == 1)
+            d.tickAll();
+        QVERIFY(d.attempt() != message);
+    }
+
     void passingCloseSendsExactly_data()
     {
         QTest::addColumn<QString>("counted");

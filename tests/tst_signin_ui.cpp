@@ -230,7 +230,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("offline");
         QTest::addColumn<QString>("message");
-        QTest::newRow("wrong PIN") << false << QStringLiteral("Неверный PIN-код");
+        // The pad is Мария's: the refusal names her, so whoever typed knows.
+        QTest::newRow("wrong PIN") << false << QStringLiteral("Неверный PIN-код — вход как Мария Ким. Не вы? «Это не я»");
         QTest::newRow("no connection") << true << kNoConnection;
     }
     void pinFailure()
@@ -259,10 +260,13 @@ private Q_SLOTS:
     {
         LoginFixture f(QStringLiteral("3"));
         QVERIFY(f.login);
-        // The last PIN user gets the pad straight away.
+        // The last PIN user gets the pad straight away, and it says whose it
+        // is under the marks.
         QCOMPARE(f.login->selectedId().value_or(0), 3);
         auto *pad = f.login->findChild<QWidget *>(QStringLiteral("pinForm"));
         QVERIFY(pad);
+        QCOMPARE(labelText(pad, QStringLiteral("pinWhose")), QStringLiteral("PIN-код — Ержан Абенов"));
+        QVERIFY(pad->findChild<QLabel *>(QStringLiteral("pinWhose"))->isVisibleTo(pad));
         QTest::keyClicks(pad, QStringLiteral("3a3"));
         QTest::keyClick(pad, Qt::Key_Backspace);
         QTest::keyClick(pad, Qt::Key_Backspace);
@@ -279,6 +283,30 @@ private Q_SLOTS:
         QTest::keyClicks(pad, QStringLiteral("3333"));
         QVERIFY(waitUntil([] { return sessionController().session().me.has_value(); }));
         QCOMPARE(sessionController().session().me->id, 3);
+    }
+
+    // The cashier signed out; the director sits down and types his PIN on
+    // her pad: the refusal names her, and «Это не я» leads to his own pad.
+    void anotherPersonOnTheLastPad()
+    {
+        LoginFixture f(QStringLiteral("4"));
+        QVERIFY(f.login);
+        auto *pad = f.login->findChild<QWidget *>(QStringLiteral("pinForm"));
+        QVERIFY(pad);
+        QCOMPARE(labelText(pad, QStringLiteral("pinWhose")), QStringLiteral("PIN-код — Алия Нурланова"));
+        QTest::keyClicks(pad, QStringLiteral("1111"));
+        QVERIFY(waitUntil([&] { return !labelText(f.login, QStringLiteral("pinError")).isEmpty(); }));
+        QCOMPARE(labelText(f.login, QStringLiteral("pinError")),
+                 QStringLiteral("Неверный PIN-код — вход как Алия Нурланова. Не вы? «Это не я»"));
+        click(f.login, QStringLiteral("notMe"));
+        QVERIFY(!f.login->selectedId());
+        click(f.login, QStringLiteral("staff_1"));
+        pad = f.login->findChild<QWidget *>(QStringLiteral("pinForm"));
+        QVERIFY(pad);
+        QCOMPARE(labelText(pad, QStringLiteral("pinWhose")), QStringLiteral("PIN-код — Айдар Сеитов"));
+        QTest::keyClicks(pad, QStringLiteral("1111"));
+        QVERIFY(waitUntil([] { return sessionController().session().me.has_value(); }));
+        QCOMPARE(sessionController().session().me->id, 1);
     }
 
     void storedWhoNotOnTheListShowsTheList()
@@ -511,7 +539,8 @@ private Q_SLOTS:
         click(f.login.get(), QStringLiteral("pinErase"));
         QTest::keyClicks(pad, QStringLiteral("12"));
         QVERIFY(waitUntil([&] { return !labelText(f.login.get(), QStringLiteral("pinError")).isEmpty(); }));
-        QCOMPARE(labelText(f.login.get(), QStringLiteral("pinError")), QStringLiteral("Неверный PIN"));
+        QCOMPARE(labelText(f.login.get(), QStringLiteral("pinError")),
+                 QStringLiteral("Неверный PIN — вход как Алия. Не вы? «Это не я»"));
         QCOMPARE(f.t.backend.count("POST", QStringLiteral("/api/auth/pin")), 1);
         QCOMPARE(f.t.backend.requests.last().json().toObject().value(QStringLiteral("pin")).toString(), QStringLiteral("9876"));
 

@@ -348,6 +348,30 @@ private Q_SLOTS:
         QCOMPARE(sheet->draft().role, QStringLiteral("cashier"));
     }
 
+    // «В кассе нет столько наличных» is about the drawer: it goes as soon as
+    // another source is picked, and the next press sends from there.
+    void overCashGoesWithAnotherSource()
+    {
+        TestScope t;
+        t.signIn(QStringLiteral("OWNER"));
+        t.backend.on("POST", "/api/advances", 400,
+                     QJsonObject{{"error", "В кассе нет столько наличных: сейчас ₸ 62 000"}, {"code", "OVER_CASH"}});
+        Page page;
+        auto *s = new GiveAdvanceSheet(advances());
+        auto *emp = child<QComboBox>(s, "advEmp");
+        emp->setCurrentIndex(1);
+        Q_EMIT emp->activated(1);
+        QTest::keyClicks(child<QLineEdit>(s, "advAmount"), QStringLiteral("90000"));
+        openSheet(&page.host, s);
+        QCOMPARE(s->draft().method, QStringLiteral("DRAWER"));
+        s->submit();
+        QTRY_VERIFY(s->error() && s->error()->startsWith(QStringLiteral("В кассе нет столько наличных")));
+        child<QAbstractButton>(s, "advBank")->click();
+        QCOMPARE(s->draft().method, QStringLiteral("BANK"));
+        QVERIFY(!s->error());
+        QVERIFY(!s->findChild<QLabel *>("sheetError"));
+    }
+
     void noClosedShiftNoSheet()
     {
         TestScope t;

@@ -17,6 +17,7 @@
 #include "screens/zones/zones_screen.h"
 #include "support/test_scope.h"
 #include "widgets/btn.h"
+#include "widgets/digit_limit.h"
 #include "widgets/month_switch.h"
 #include "widgets/sheet.h"
 #include "widgets/toast.h"
@@ -338,11 +339,18 @@ private Q_SLOTS:
         QCOMPARE(PlannerState::get().plan->first().load, QStringLiteral("3.5"));
         // The same field: nothing was made again under the cursor.
         QCOMPARE(planner->findChild<QLineEdit *>(QStringLiteral("pl_solo_load")), load);
-        load->selectAll();
-        QTest::keyClicks(load, QStringLiteral("1a50"));
-        QCOMPARE(load->text(), QStringLiteral("150"));
-        // Above 100 counts as 100.
-        QCOMPARE(Planner::rowMonth(PlannerState::get().plan->first()), 10.0 * 720 * 1700);
+        // A load past 100 is refused under the field, not capped: the plan
+        // keeps its last good value.
+        // Put in whole, as a paste: typing it would keep "15" on the way.
+        load->setText(QStringLiteral("150"));
+        Q_EMIT load->textEdited(load->text());
+        QVERIFY(fieldNote(load) && fieldNote(load)->isVisibleTo(load));
+        QCOMPARE(fieldNote(load)->text(), QStringLiteral("Не больше 100 %"));
+        QCOMPARE(PlannerState::get().plan->first().load, QStringLiteral("3.5"));
+        // The arithmetic still holds a load within 0…100.
+        PlanRow capped = PlannerState::get().plan->first();
+        capped.load = QStringLiteral("150");
+        QCOMPARE(Planner::rowMonth(capped), 10.0 * 720 * 1700);
         // The stepper: 10 → 12 PCs.
         planner->findChild<QLineEdit *>(QStringLiteral("pl_solo_load"))->setText(QStringLiteral("35"));
         planner->edit(QStringLiteral("solo"), QStringLiteral("load"), QStringLiteral("35"));
@@ -360,6 +368,81 @@ private Q_SLOTS:
         QCOMPARE(tiles.at(2).color, std::optional<QColor>(Tl::green));
         QCOMPARE(tiles.at(3).value, QStringLiteral("меньше месяца"));
         QVERIFY(plain(planner->note()).contains(QStringLiteral("(₸ 0 в месяц)")));
+    }
+
+    // What a field of the planner refuses, and that a refused text never
+    // reaches the plan or the figures; the next good text takes the note away.
+    void refusedNumbers_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("load 150") << "load" << "150" << "Не больше 100 %";
+        QTest::newRow("load 52 100 000") << "load" << "52100000" << "Не больше 100 %";
+        QTest::newRow("load -5abc") << "load" << "-5abc" << "Только цифры";
+        QTest::newRow("load with a minus") << "load" << "-5" << "Только цифры";
+        QTest::newRow("load 100") << "load" << "100" << "";
+        QTest::newRow("load 0") << "load" << "0" << "";
+        QTest::newRow("load 3.5") << "load" << "3.5" << "";
+        QTest::newRow("price 1.2.3") << "price" << "1.2.3" << "Только цифры";
+        QTest::newRow("price with letters") << "price" << "15abc" << "Только цифры";
+        QTest::newRow("price too long") << "price" << "1234567890123" << "Слишком большое число";
+        QTest::newRow("price 2000") << "price" << "2000" << "";
+        QTest::newRow("bar -5abc") << "bar" << "-5abc" << "Только цифры";
+        QTest::newRow("investment -5abc") << "investment" << "-5abc" << "Сумма — без знака";
+        QTest::newRow("investment 12abc") << "investment" << "12abc" << "Только цифры";
+        QTest::newRow("costs 15 000") << "costs" << "15 000" << "";
+        QTest::newRow("costs -100") << "costs" << "-100" << "Сумма — без знака";
+    }
+    void refusedNumbers()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, typed);
+        QFETCH(QString, note);
+        TestScope t;
+        t.signIn(QStringLiteral("OWNER"));
+        PlannerState::get().clear();
+        QWidget host;
+        auto *planner = new HallPlanner(&host);
+        host.show();
+        planner->setData(ZonesPayload::fromJson(payload()));
+        const bool money = key == QLatin1String("investment") || key == QLatin1String("costs");
+        auto *field = planner->findChild<QLineEdit *>(money ? (key == QLatin1String("investment") ? "plInvestment" : "plCosts")
+                                                             : "pl_solo_" + key);
+        QVERIFY(field);
+        // The rows are shown a moment after they are made; the user types
+        // into a field on screen.
+        QTRY_VERIFY(field->isVisible());
+        const auto stored = [&]() -> QString {
+            const PlanRow row = PlannerState::get().plan->first();
+            if (key == QLatin1String("investment"))
+                return PlannerState::get().investment;
+            if (key == QLatin1String("costs"))
+                return PlannerState::get().costs;
+            return key == QLatin1String("load") ? row.load : key == QLatin1String("price") ? row.price : row.bar;
+        };
+        const QString before = stored();
+        const QList<Stat> tilesBefore = planner->tiles();
+        // Put in whole, as a paste (typed key by key, its good beginning
+        // would count on the way).
+        field->setFocus();
+        field->setText(typed);
+        Q_EMIT field->textEdited(typed);
+        QCOMPARE(field->text(), typed); // nothing dropped from what was put in
+        const bool shown = fieldNote(field) && fieldNote(field)->isVisibleTo(field);
+        QCOMPARE(shown ? fieldNote(field)->text() : QString(), note);
+        if (note.isEmpty()) {
+            QCOMPARE(stored(), typed);
+            return;
+        }
+        QCOMPARE(stored(), before);
+        QCOMPARE(planner->tiles().at(1).value, tilesBefore.at(1).value);
+        QCOMPARE(planner->tiles().at(2).value, tilesBefore.at(2).value);
+        // Mended: the note goes and the value counts.
+        field->setText(QStringLiteral("7"));
+        Q_EMIT field->textEdited(field->text());
+        QVERIFY(!fieldNote(field)->isVisibleTo(field));
+        QCOMPARE(stored(), QStringLiteral("7"));
     }
 
     void planAgainstFactIsZero()

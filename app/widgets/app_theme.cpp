@@ -11,6 +11,9 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTextEdit>
+#include <QWheelEvent>
+
+#include <cstdlib>
 #include <QFontDatabase>
 #include <QPalette>
 #include <QProxyStyle>
@@ -114,10 +117,26 @@ public:
             clearSheetScrollFill(w);
         } else if (event->type() == QEvent::Wheel && watched->isWidgetType()) {
             auto *w = static_cast<QWidget *>(watched);
-            if (turnedByWheel(w) && !w->hasFocus()) {
-                // Not this box's wheel: ignored, Qt hands it on to the parents,
-                // so the page scrolls on as if the box were not there.
-                event->ignore();
+            QWidget *box = boxOf(w);
+            if (!box)
+                return false;
+            auto *wheel = static_cast<QWheelEvent *>(event);
+            if (!box->hasFocus()) {
+                // Not this box's wheel: the page around it scrolls as if the
+                // box were not there, handed on here rather than left to Qt's
+                // passing on, which an event sent by code never gets.
+                if (QAbstractScrollArea *area = scrollAreaAround(box)) {
+                    const QPoint d = wheel->angleDelta();
+                    QScrollBar *bar = std::abs(d.x()) > std::abs(d.y()) ? area->horizontalScrollBar()
+                                                                          : area->verticalScrollBar();
+                    QCoreApplication::sendEvent(bar, event);
+                }
+                event->accept();
+                return true;
+            }
+            // Focused: the box turns, also when the wheel landed on its editor.
+            if (box != w) {
+                QCoreApplication::sendEvent(box, event);
                 return true;
             }
         }
@@ -152,6 +171,24 @@ private:
     {
         return qobject_cast<const QComboBox *>(w) || qobject_cast<const QAbstractSpinBox *>(w)
             || (qobject_cast<const QAbstractSlider *>(w) && !qobject_cast<const QScrollBar *>(w));
+    }
+    // The box the wheel landed in: itself, or the one whose editor it is.
+    static QWidget *boxOf(QWidget *w)
+    {
+        if (turnedByWheel(w))
+            return w;
+        QWidget *parent = w->parentWidget();
+        if (parent && qobject_cast<QLineEdit *>(w) && turnedByWheel(parent))
+            return parent;
+        return nullptr;
+    }
+    // The nearest scroll area whose page holds w.
+    static QAbstractScrollArea *scrollAreaAround(QWidget *w)
+    {
+        for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+            if (auto *area = qobject_cast<QAbstractScrollArea *>(p); area && area->viewport()->isAncestorOf(w))
+                return area;
+        return nullptr;
     }
     // Qt gives the wheel focus to these by default, so the first turn over
     // one would focus it and then turn it.

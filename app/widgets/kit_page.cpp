@@ -40,6 +40,47 @@ bool TopbarScope::of(const QWidget *w)
     return false;
 }
 
+// ---- the reader's place ----
+
+namespace {
+
+// A block rebuilt in place is short for a moment: Qt pulls the scroll back
+// to the shorter end and leaves it there when the page grows again, so the
+// page jumped after a write. The place the reader (or the code) last chose
+// comes back as soon as the page is long enough for it.
+class ScrollPlace : public QObject {
+public:
+    explicit ScrollPlace(QScrollBar *bar) : QObject(bar), _bar(bar), _wanted(bar->value())
+    {
+        setObjectName(QStringLiteral("scrollPlace"));
+        connect(bar, &QScrollBar::rangeChanged, this, [this](int, int max) {
+            // Emitted before the value is brought within the new range.
+            _clampTo = _bar->value() > max ? max : -1;
+            if (_clampTo < 0 && max >= _wanted && _bar->value() < _wanted) {
+                _restoring = true;
+                _bar->setValue(_wanted);
+                _restoring = false;
+            }
+        });
+        connect(bar, &QScrollBar::valueChanged, this, [this](int value) {
+            const bool clamped = _clampTo >= 0 && value == _clampTo;
+            _clampTo = -1;
+            if (!clamped && !_restoring)
+                _wanted = value;
+        });
+    }
+
+private:
+    QScrollBar *_bar;
+    int _wanted;
+    int _clampTo = -1;
+    bool _restoring = false;
+};
+
+} // namespace
+
+void keepScrollPlace(QScrollArea *area) { new ScrollPlace(area->verticalScrollBar()); }
+
 // ---- KitPage ----
 
 KitPage::KitPage(const QString &title, QWidget *parent) : QWidget(parent)
@@ -54,6 +95,7 @@ KitPage::KitPage(const QString &title, QWidget *parent) : QWidget(parent)
     _scroll->viewport()->setAutoFillBackground(false);
     _scroll->viewport()->installEventFilter(this);
     _scroll->installEventFilter(this);
+    keepScrollPlace(_scroll);
     outer->addWidget(_scroll);
 
     _content = new QWidget;

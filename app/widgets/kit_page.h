@@ -36,6 +36,11 @@ struct KitBlock {
     int gapAfter = Tl::Gap::block;
 };
 
+// Keeps a scroll area's place through a block rebuilt in place: when the
+// content is short for a moment and grows back, the place chosen last
+// returns. Every KitPage keeps its own.
+void keepScrollPlace(QScrollArea *area);
+
 class KitPage : public QWidget {
     Q_OBJECT
 public:

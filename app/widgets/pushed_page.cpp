@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/theme.h"
+#include "widgets/kit_page.h"
 #include "widgets/icons.h"
 #include "widgets/text_style.h"
 
@@ -45,6 +46,7 @@ PushedPage::PushedPage(QWidget *context, const QString &title, const QString &ke
     column->addWidget(bar);
 
     _scroll = new QScrollArea;
+    keepScrollPlace(_scroll);
     _scroll->setWidgetResizable(true);
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

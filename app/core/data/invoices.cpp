@@ -449,10 +449,33 @@ QString lgTime(const QString &at)
     return at.mid(8, 2) + QLatin1Char('.') + at.mid(5, 2) + QLatin1Char(' ') + at.mid(11, 5);
 }
 
-std::optional<Refusal> lgCheck(bool noLangame, const QStringList &keys)
+qint64 lgChosenCount(const LgArrivals &arrivals, const QStringList &keys)
 {
-    if (!noLangame && keys.isEmpty())
+    qint64 sum = 0;
+    for (const LgArrival &a : arrivals.list)
+        if (keys.contains(a.key))
+            sum += a.count;
+    return sum;
+}
+
+QPair<QString, bool> lgFooter(qint64 chosen, bool anyChosen, qint64 qty)
+{
+    if (!anyChosen)
+        return {QStringLiteral("Выберите приход (можно несколько)"), false};
+    const QString text = QStringLiteral("Выбрано %1 шт из %2").arg(chosen).arg(qty);
+    if (chosen > qty)
+        return {text + QStringLiteral(" — больше, чем в квитанции"), true};
+    return {text, false};
+}
+
+std::optional<Refusal> lgCheck(bool noLangame, const QStringList &keys, qint64 chosen, qint64 qty)
+{
+    if (noLangame)
+        return std::nullopt;
+    if (keys.isEmpty())
         return Refusal(QStringLiteral("Выберите приход из Langame"));
+    if (chosen > qty)
+        return Refusal(QStringLiteral("Выбрано %1 шт, а в квитанции %2 — снимите лишний приход").arg(chosen).arg(qty));
     return std::nullopt;
 }
 

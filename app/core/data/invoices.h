@@ -287,8 +287,15 @@ QCoro::Task<LgArrivals> loadLgArrivals(QString id, int index);
 std::optional<QString> lgFirstPick(const LgArrivals &arrivals, qint64 qty);
 // "07.03 14:05" cut by position out of the text; a short text unchanged.
 QString lgTime(const QString &at);
-// "Выберите приход из Langame" for no choice, unless Langame is not connected.
-std::optional<Refusal> lgCheck(bool noLangame, const QStringList &keys);
+// The pieces the chosen arrivals brought.
+qint64 lgChosenCount(const LgArrivals &arrivals, const QStringList &keys);
+// What the sheet's footer says of the choice; the second is true when it is
+// more than the line holds.
+QPair<QString, bool> lgFooter(qint64 chosen, bool anyChosen, qint64 qty);
+// "Выберите приход из Langame" for no choice, unless Langame is not
+// connected; more pieces than the line holds are refused, since the rest
+// would count as arrived for nothing.
+std::optional<Refusal> lgCheck(bool noLangame, const QStringList &keys, qint64 chosen = 0, qint64 qty = 0);
 QJsonObject lgBody(bool noLangame, const QStringList &keys);
 // POST /api/invoices/<id>/lg/<index>.
 QCoro::Task<> postLgMark(QString id, int index, QStringList keys, bool noLangame);

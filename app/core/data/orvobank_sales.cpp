@@ -164,8 +164,10 @@ ObSalesView obSalesView(const ObSales &s)
     v.barShare = obPct(s.bar, s.total);
     const qint64 withCost = s.bar - s.barNoCost;
     v.barProfit = withCost - s.barCost;
-    if (withCost != 0)
-        v.barMarkup = obPct(v.barProfit, withCost);
+    // «Наценка» is the profit over the purchase price, as each product's `m`
+    // is: 40 % of the price kept is a 67 % markup, never a 40 % one.
+    if (withCost != 0 && s.barCost != 0)
+        v.barMarkup = obPct(v.barProfit, s.barCost);
     for (const ObProduct &p : s.products) {
         if (p.profit)
             v.profitList << p;
@@ -266,9 +268,9 @@ QStringList obConclusions(const ObSales &s, const ObSalesView &v)
 std::optional<qint64> obGroupMarkup(const ObSalesGroup &g)
 {
     const qint64 withCost = g.sum - g.noCost;
-    if (withCost == 0)
+    if (withCost == 0 || g.cost == 0)
         return std::nullopt;
-    return obPct(withCost - g.cost, withCost);
+    return obPct(withCost - g.cost, g.cost);
 }
 
 qint64 obShare(qint64 part, qint64 whole) { return obPct(part, whole); }

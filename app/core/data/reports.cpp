@@ -411,6 +411,8 @@ Split split(const ShiftReport &report)
             s.fridgeRev = JsonReader::sum(s.fridgeRev, p.revenue, kProducts);
             s.fridgeCost = JsonReader::sum(s.fridgeCost, p.cost, kProducts);
             s.noCostCount += p.noCost ? 1 : 0;
+            if (p.noCost && !p.own)
+                s.fridgeNoCostRev = JsonReader::sum(s.fridgeNoCostRev, p.revenue, kProducts);
             continue;
         }
         s.loungeRev = JsonReader::sum(s.loungeRev, p.revenue, kProducts);
@@ -426,6 +428,9 @@ Split split(const ShiftReport &report)
 QString profitPart(const ReportProduct &p, double loungePct, bool canProfit)
 {
     if (!canProfit)
+        return {};
+    // No purchase price: no profit to tell (the label says why).
+    if (p.noCost && !p.own)
         return {};
     if (p.fridge() || p.own)
         return QStringLiteral("себест. ") + money(p.cost) + QStringLiteral(" · прибыль ") + money(p.revenue - p.cost)

@@ -235,6 +235,11 @@ struct Split {
     qint64 fridgeRev = 0;
     qint64 fridgeCost = 0;
     int noCostCount = 0;
+    qint64 fridgeNoCostRev = 0; // fridge goods without a purchase price
+    // The fridge's profit and its margin count only goods with a purchase
+    // price, as the money section does: a good without one is no 100 % profit.
+    qint64 fridgeCostedRev() const { return fridgeRev - fridgeNoCostRev; }
+    qint64 fridgeProfit() const { return fridgeCostedRev() - fridgeCost; }
     qint64 loungeRev = 0;
     qint64 loungeKnownRev = 0;
     qint64 loungeCost = 0;

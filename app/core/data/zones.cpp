@@ -9,6 +9,7 @@
 
 #include "core/api.h"
 #include "core/errors.h"
+#include "core/figures.h"
 #include "core/formats.h"
 #include "core/json_reader.h"
 #include "core/scope.h"
@@ -234,6 +235,22 @@ QString numberText(const QString &typed)
     }
     return kept;
 }
+
+std::optional<QString> fieldProblem(const QString &key, const QString &typed)
+{
+    const QString t = typed.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    if (numberText(t) != t)
+        return QStringLiteral("Только цифры");
+    if (figureTooLong(t))
+        return tooLongText();
+    if (key == QLatin1String("load") && n(t) > 100)
+        return QStringLiteral("Не больше 100 %");
+    return std::nullopt;
+}
+
+std::optional<QString> moneyProblem(const QString &typed) { return moneyTextProblem(typed); }
 
 QList<PlanRow> fact(const QList<ZoneRecord> &zones)
 {

@@ -184,6 +184,13 @@ qint64 r10(double x);
 double rowMonth(const PlanRow &row);
 // What a field keeps of a typed number: digits and the first decimal point.
 QString numberText(const QString &typed);
+// Why a row's typed number is refused, as the field says it: "Только цифры"
+// for anything but digits and one decimal point (a minus too), "Не больше
+// 100 %" for a load past 100; nothing for a number or no text. A refused
+// text never reaches the plan: no figure nobody typed.
+std::optional<QString> fieldProblem(const QString &key, const QString &typed);
+// The same for the investment and the costs, typed as money.
+std::optional<QString> moneyProblem(const QString &typed);
 
 // One row per hall of the month (not "none"), in the answer's order.
 QList<PlanRow> fact(const QList<ZoneRecord> &zones);

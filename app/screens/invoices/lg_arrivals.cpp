@@ -185,13 +185,11 @@ void LgArrivalsForm::rebuild()
                 addChip(a);
         }
     }
-    qint64 sum = 0;
-    for (const Inv::LgArrival &a : _reply->list)
-        if (_chosen.contains(a.key))
-            sum += a.count;
-    _column->addWidget(hintLabel(_chosen.isEmpty() ? QStringLiteral("Выберите приход (можно несколько)")
-                                                   : QStringLiteral("Выбрано %1 шт из %2").arg(sum).arg(_line.qty),
-                                 QStringLiteral("arrFooter")));
+    const auto [footer, over] = Inv::lgFooter(Inv::lgChosenCount(*_reply, _chosen), !_chosen.isEmpty(), _line.qty);
+    auto *foot = hintLabel(footer, QStringLiteral("arrFooter"));
+    if (over)
+        setTextStyle(foot, Tl::Text::note.withColor(Tl::amber));
+    _column->addWidget(foot);
 }
 
 QCoro::Task<std::optional<Refusal>> LgArrivalsForm::save()
@@ -205,7 +203,7 @@ QCoro::Task<std::optional<Refusal>> LgArrivalsForm::save()
         co_return Refusal(*_error);
     const bool noLangame = _reply->noLangame;
     const QStringList keys = _chosen;
-    if (auto refused = Inv::lgCheck(noLangame, keys))
+    if (auto refused = Inv::lgCheck(noLangame, keys, Inv::lgChosenCount(*_reply, keys), _line.qty))
         co_return refused;
     const QString id = _invoice.id;
     const QString name = _line.name;

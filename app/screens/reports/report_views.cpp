@@ -149,7 +149,7 @@ QList<Stat> overviewStats(const ShiftReport &r)
     QString fridgeNote = QStringLiteral("продано ") + money(s.fridgeRev);
     if (s.noCostCount > 0)
         fridgeNote += QStringLiteral(" · без закупочной цены: ") + QString::number(s.noCostCount);
-    stats << Stat{QStringLiteral("Прибыль бара · холодильник"), money(s.fridgeRev - s.fridgeCost), fridgeNote, {},
+    stats << Stat{QStringLiteral("Прибыль бара · холодильник"), money(s.fridgeProfit()), fridgeNote, {},
                   QStringLiteral("north")};
     if (s.loungeKnown) {
         QString note = QStringLiteral("прибыль ≈ · продано ") + money(s.loungeRev);
@@ -207,8 +207,8 @@ QList<Stat> barStats(const ShiftReport &r)
     if (!r.canProfit)
         return stats;
     const Reports::Split s = Reports::split(r);
-    stats << Stat{QStringLiteral("Прибыль · холодильник"), money(s.fridgeRev - s.fridgeCost),
-                  QStringLiteral("маржа ") + Reports::pct(s.fridgeRev - s.fridgeCost, s.fridgeRev)
+    stats << Stat{QStringLiteral("Прибыль · холодильник"), money(s.fridgeProfit()),
+                  QStringLiteral("маржа ") + Reports::pct(s.fridgeProfit(), s.fridgeCostedRev())
                       + QStringLiteral("% · продано ") + money(s.fridgeRev),
                   {}, {}};
     stats << Stat{QStringLiteral("Лаунж"), money(s.loungeKnown ? s.loungeKnownRev - s.loungeCost : s.loungeRev),
@@ -260,15 +260,18 @@ QList<QWidget *> reportBar(const ShiftReport &r)
         if (group)
             out << group;
     }
-    qint64 qty = 0, revenue = 0, cost = 0;
+    qint64 qty = 0, revenue = 0, cost = 0, noCost = 0;
     for (const ReportProduct &p : r.products) {
         qty += p.qty;
         revenue += p.revenue;
         cost += p.cost;
+        if (p.noCost && !p.own)
+            noCost += p.revenue;
     }
     QString note = QString::number(qty) + QStringLiteral(" шт");
     if (r.canProfit)
-        note += QStringLiteral(" · себест. ") + money(cost) + QStringLiteral(" · прибыль ") + money(revenue - cost);
+        note += QStringLiteral(" · себест. ") + money(cost) + QStringLiteral(" · прибыль ")
+                + money(revenue - noCost - cost);
     auto *total = new TlCard(new KV(QStringLiteral("Итого"), money(revenue), note, Tl::text));
     total->setObjectName(QStringLiteral("barTotal"));
     total->setPadding(QMargins(Tl::cardPadding, Tl::Gap::line, Tl::cardPadding, Tl::Gap::line));

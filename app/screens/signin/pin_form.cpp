@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QVariantAnimation>
 
+#include "core/errors.h"
 #include "core/platform.h"
 #include "core/session.h"
 #include "screens/signin/login_card.h"
@@ -16,6 +17,23 @@
 #include "widgets/icons.h"
 
 namespace {
+
+// A wrong PIN names whose pad it is: after a sign-out the pad opens on the
+// last person who signed in, and the one typing may be someone else.
+template <typename T>
+QCoro::Task<QString> pinFailureOf(QCoro::Task<T> request, QString name)
+{
+    try {
+        co_await request;
+    } catch (const ApiError &e) {
+        if (e.status == 401) // the PIN did not fit
+            co_return wrongPinText(e.message, name);
+        co_return e.message;
+    } catch (...) {
+        co_return errorText(std::current_exception());
+    }
+    co_return QString();
+}
 
 // Four round marks: a typed digit fills its mark with bronze.
 class PinMarks : public QWidget {
@@ -112,6 +130,11 @@ public:
         col->addSpacing(Tl::Gap::head);
         _marks = new PinMarks;
         col->addWidget(_marks, 0, Qt::AlignHCenter);
+        // Under the marks, where the eye is while typing.
+        auto *whose = signinLabel(pinWhoseText(employeeName(employee)), 13.5, QFont::Medium, Tl::soft);
+        whose->setObjectName(QStringLiteral("pinWhose"));
+        col->addSpacing(Tl::Gap::tight);
+        col->addWidget(whose);
         _error = signinLabel(QString(), 13.5, QFont::Medium, Tl::red);
         _error->setObjectName(QStringLiteral("pinError"));
         _error->setFixedHeight(Tl::pinErrorHeight);
@@ -190,8 +213,9 @@ private:
     {
         _busy = true;
         QPointer<PinForm> self(this);
+        const QString name = employeeName(_employee);
         const QString failure =
-            co_await failureOf(sessionController().loginPin(employeeId(_employee), _digits, deviceName(), this));
+            co_await pinFailureOf(sessionController().loginPin(employeeId(_employee), _digits, deviceName(), this), name);
         if (failure.isEmpty())
             co_return;
         Platform::haptics().pulse();

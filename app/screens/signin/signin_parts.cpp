@@ -170,3 +170,10 @@ QHBoxLayout *brandRow(bool centred)
     row->addStretch();
     return row;
 }
+
+QString pinWhoseText(const QString &name) { return QStringLiteral("PIN-код — ") + name; }
+
+QString wrongPinText(const QString &refusal, const QString &name)
+{
+    return refusal + QStringLiteral(" — вход как ") + name + QStringLiteral(". Не вы? «Это не я»");
+}

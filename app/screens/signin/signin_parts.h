@@ -70,6 +70,12 @@ QLabel *signinSpacedLabel(const QString &text, qreal size, QFont::Weight weight,
 // The mark and the word mark side by side, centred or from the left.
 QHBoxLayout *brandRow(bool centred);
 
+// The line under the PIN marks: whose pad it is ("PIN-код — Алия Нурланова").
+QString pinWhoseText(const QString &name);
+// A wrong PIN on that pad: the back end's word, the person, and the way out
+// ("Неверный PIN-код — вход как Алия Нурланова. Не вы? «Это не я»").
+QString wrongPinText(const QString &refusal, const QString &name);
+
 // Awaits a sign-in request; its error text, or empty when it went through.
 // The caller checks its own guard afterwards: on success the root view may
 // already have replaced the screen.

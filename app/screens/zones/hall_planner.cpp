@@ -14,6 +14,7 @@
 #include "core/session.h"
 #include "core/theme.h"
 #include "widgets/btn.h"
+#include "widgets/digit_limit.h"
 #include "widgets/form_fields.h"
 #include "widgets/kit_paint.h"
 #include "widgets/text_style.h"
@@ -52,16 +53,16 @@ PlanRowEditor::PlanRowEditor(HallPlanner *planner, const PlanRow &row, const std
 
     auto bind = [owner, id](FloatingField *f, const QString &key) {
         QObject::connect(f, &QLineEdit::textEdited, f, [owner, id, key, f](const QString &typed) {
+            // A refused number stays as typed with its reason under it; the
+            // row keeps its last good value until the field is mended.
             if (key != QLatin1String("name")) {
-                const QString kept = Planner::numberText(typed);
-                if (kept != typed) {
-                    const int at = std::max(0, f->cursorPosition() - int(typed.size() - kept.size()));
-                    f->setText(kept);
-                    f->setCursorPosition(at);
-                }
+                const auto problem = Planner::fieldProblem(key, typed);
+                setFieldNote(f, problem.value_or(QString()));
+                if (problem)
+                    return;
             }
             if (owner)
-                owner->edit(id, key, f->text());
+                owner->edit(id, key, typed);
         });
     };
     auto *name = field(id, QStringLiteral("name"), _new ? QStringLiteral("Новый зал") : QStringLiteral("Зал"), row.name,
@@ -232,10 +233,12 @@ void HallPlanner::setData(const ZonesPayload &payload)
     _other = Planner::otherMoney(payload);
     if (!state.plan)
         state.plan = _fact;
-    if (_investment->text() != state.investment)
-        _investment->setText(state.investment);
-    if (_costs->text() != state.costs)
-        _costs->setText(state.costs);
+    // A refused text gives way to what the plan holds.
+    for (const auto &[field, text] : {std::pair{_investment, state.investment}, std::pair{_costs, state.costs}})
+        if (field->text() != text) {
+            field->setText(text);
+            setFieldNote(field, QString());
+        }
     buildRows();
 }
 
@@ -360,12 +363,20 @@ void HallPlanner::reset()
 
 void HallPlanner::setInvestment(const QString &text)
 {
+    const auto problem = Planner::moneyProblem(text);
+    setFieldNote(_investment, problem.value_or(QString()));
+    if (problem)
+        return;
     PlannerState::get().investment = text;
     refreshFigures();
 }
 
 void HallPlanner::setCosts(const QString &text)
 {
+    const auto problem = Planner::moneyProblem(text);
+    setFieldNote(_costs, problem.value_or(QString()));
+    if (problem)
+        return;
     PlannerState::get().costs = text;
     refreshFigures();
 }
