@@ -121,7 +121,7 @@ private Q_SLOTS:
     {
         QFETCH(QDateTime, now);
         QFETCH(QString, period);
-        QCOMPARE(Acc::period(clubMonth(now)), period);
+        QCOMPARE(Acc::period(::clubMonth(now)), period);
     }
 
     void fieldsFilledOnce()

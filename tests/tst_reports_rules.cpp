@@ -103,7 +103,7 @@ private Q_SLOTS:
     {
         QFETCH(QDateTime, now);
         QFETCH(QString, clubMonth);
-        const QDate month = clubMonth(now);
+        const QDate month = ::clubMonth(now);
         QCOMPARE(Reports::monthKey(month), clubMonth);
         QVERIFY(!Reports::canStepForward(month, now));
         QVERIFY(Reports::canStepForward(month.addMonths(-1), now));
