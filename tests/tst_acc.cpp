@@ -123,7 +123,7 @@ private Q_SLOTS:
     {
         QFETCH(QDateTime, now);
         QFETCH(QString, period);
-        QCOMPARE(Acc::period(Acc::clubMonth(now)), period);
+        QCOMPARE(Acc::period(::clubMonth(now)), period);
     }
 
     void fieldsFilledOnce()

@@ -223,6 +223,35 @@ private Q_SLOTS:
         QCOMPARE(ddmmHhmm(value), full);
     }
 
+    // The club's month turns at 19:00 UTC on the last day, whatever the
+    // instant's own offset; the title names it.
+    void clubMonth_data()
+    {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QDate>("month");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("last evening of March") << QDateTime(QDate(2026, 3, 31), QTime(19, 30), Qt::UTC) << QDate(2026, 4, 1)
+                                               << QStringLiteral("Апрель 2026");
+        QTest::newRow("a minute before") << QDateTime(QDate(2026, 3, 31), QTime(18, 59), Qt::UTC) << QDate(2026, 3, 1)
+                                         << QStringLiteral("Март 2026");
+        QTest::newRow("new year at the club") << QDateTime(QDate(2025, 12, 31), QTime(19, 0), Qt::UTC) << QDate(2026, 1, 1)
+                                              << QStringLiteral("Январь 2026");
+        QTest::newRow("an offset of its own")
+            << QDateTime(QDate(2025, 12, 31), QTime(23, 30), Qt::OffsetFromUTC, 3 * 3600) << QDate(2026, 1, 1)
+            << QStringLiteral("Январь 2026");
+        QTest::newRow("December") << QDateTime(QDate(2025, 12, 15), QTime(12, 0), Qt::UTC) << QDate(2025, 12, 1)
+                                  << QStringLiteral("Декабрь 2025");
+    }
+    void clubMonth()
+    {
+        QFETCH(QDateTime, now);
+        QFETCH(QDate, month);
+        QFETCH(QString, title);
+        QCOMPARE(::clubMonth(now), month);
+        QCOMPARE(monthTitle(month), title);
+        QCOMPARE(monthTitle(month, TitleCase::Lower), title.toLower());
+    }
+
     void localTimeWithoutOffset()
     {
         // A text without an offset is the computer's local time.

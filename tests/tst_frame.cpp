@@ -792,6 +792,18 @@ private Q_SLOTS:
         QVERIFY(dynamic_cast<SectionSoon *>(typo.get()));
     }
 
+    // Every placed key has its owner's registration, so no page places a
+    // block that silently never comes or a tap that does nothing.
+    void everyPlacedKeyIsRegistered()
+    {
+        for (int k = 0; k <= int(PlacedBlockKey::Last); ++k)
+            QVERIFY2(hasPlaced(PlacedBlockKey(k)), qPrintable(QStringLiteral("block %1").arg(k)));
+        for (int k = 0; k <= int(PlacedLinkKey::Last); ++k)
+            QVERIFY2(hasPlaced(PlacedLinkKey(k)), qPrintable(QStringLiteral("link block %1").arg(k)));
+        for (int k = 0; k <= int(PlacedActionKey::Last); ++k)
+            QVERIFY2(hasPlaced(PlacedActionKey(k)), qPrintable(QStringLiteral("action %1").arg(k)));
+    }
+
     void pageGetsNameAndGo()
     {
         QString gotName;

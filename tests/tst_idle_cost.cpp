@@ -208,7 +208,8 @@ bool quiet(QWidget *window, const QList<QRect> &allowed = {})
         Recorder rec(window);
         QElapsedTimer clock;
         clock.start();
-        QTest::qWaitFor([&] { return clock.hasExpired(700); }, 5000);
+        if (!QTest::qWaitFor([&] { return clock.hasExpired(700); }, 5000))
+            return false;
         if (rec.paintsOutside(allowed).isEmpty())
             return true;
     }

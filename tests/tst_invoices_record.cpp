@@ -11,6 +11,7 @@
 #include "core/data/invoices.h"
 #include "core/data/wages.h"
 #include "core/errors.h"
+#include "core/formats.h"
 #include "core/phone.h"
 #include "core/theme.h"
 
@@ -96,7 +97,7 @@ private Q_SLOTS:
     {
         QCOMPARE(Inv::dmy(QStringLiteral("2025-03-07")), QStringLiteral("07.03.2025"));
         QCOMPARE(Inv::ymd(QDate(2025, 3, 7)), QStringLiteral("2025-03-07"));
-        QCOMPARE(Inv::clubMonth(utc("2025-03-31T19:00:00Z")), QStringLiteral("2025-04"));
+        QCOMPARE(clubMonth(utc("2025-03-31T19:00:00Z")), QDate(2025, 4, 1));
     }
 
     void receipts()

@@ -268,7 +268,7 @@ private Q_SLOTS:
         QFETCH(bool, photo);
         QFETCH(bool, kaspiFile);
         QFETCH(QString, refusal);
-        Inv::CashDraft d{cash, kaspi, {}, {}, {}};
+        Inv::CashDraft d{cash, kaspi, {}, {}, {}, {}};
         if (photo)
             d.photo = doc("cash.jpg");
         if (kaspiFile)
@@ -282,7 +282,7 @@ private Q_SLOTS:
     void cashBodySendsOnlyLiveDocuments()
     {
         Inv::CashDraft d{QStringLiteral("0"), QStringLiteral("10 000"), doc("cash.jpg"), doc("kaspi.jpg"),
-                         QStringLiteral(" водителю ")};
+                         QStringLiteral(" водителю "), {}};
         QJsonObject body = Inv::cashBody(d);
         QCOMPARE(body, (QJsonObject{{"cash", 0}, {"kaspi", 10000}, {"kaspiFile", "b64-kaspi.jpg"}, {"comment", "водителю"}}));
         d.cash = QStringLiteral("10 000");

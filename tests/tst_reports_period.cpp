@@ -176,6 +176,21 @@ private Q_SLOTS:
         QTRY_VERIFY(PushedPage::over(&window).isEmpty());
     }
 
+    // A plain treat names no source; any other source is kept as sent.
+    void treatSource()
+    {
+        const auto row = [](const char *from) {
+            return QJsonObject{{"guest", "Арман"}, {"date", "2026-12-13"}, {"by", "Айгерим"}, {"from", from}, {"amount", 500}};
+        };
+        const PeriodReport r = PeriodReport::fromJson(
+            QStringLiteral("treat"),
+            QJsonObject{{"total", 1500}, {"count", 3}, {"rows", QJsonArray{row("Угостил гостя"), row("Бар"), row("")}}});
+        QCOMPARE(r.treatRows.size(), 3);
+        QCOMPARE(r.treatRows.at(0).from, QString());
+        QCOMPARE(r.treatRows.at(1).from, QStringLiteral("Бар"));
+        QCOMPARE(r.treatRows.at(2).from, QString());
+    }
+
     // The bodies' optional sections: one day, one supplier, no kinds.
     void bodiesLeaveOutShortSections()
     {

@@ -104,7 +104,7 @@ private Q_SLOTS:
     {
         QFETCH(QDateTime, now);
         QFETCH(QString, clubMonth);
-        const QDate month = Reports::clubMonth(now);
+        const QDate month = ::clubMonth(now);
         QCOMPARE(Reports::monthKey(month), clubMonth);
         QVERIFY(!Reports::canStepForward(month, now));
         QVERIFY(Reports::canStepForward(month.addMonths(-1), now));
@@ -116,7 +116,7 @@ private Q_SLOTS:
         for (int i = 0; i < 4; ++i)
             m = m.addMonths(-1);
         QCOMPARE(Reports::monthKey(m), QStringLiteral("2025-10"));
-        QCOMPARE(Reports::monthTitle(m), QStringLiteral("октябрь 2025"));
+        QCOMPARE(monthTitle(m, TitleCase::Lower), QStringLiteral("октябрь 2025"));
     }
 
     void names()

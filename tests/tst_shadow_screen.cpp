@@ -138,7 +138,7 @@ private Q_SLOTS:
         QWidget host;
         host.resize(800, 700);
         host.show();
-        runPlacedAction("shadow", &host);
+        runPlacedAction(PlacedActionKey::Shadow, &host);
         QTRY_COMPARE(PushedPage::over(&host).size(), 1);
         auto *page = PushedPage::over(&host).first();
         QCOMPARE(page->title(), QStringLiteral("Сверка с текущей Tillora"));

@@ -118,9 +118,9 @@ private Q_SLOTS:
         QTest::addColumn<QFont>("font");
         QTest::addColumn<QString>("text");
         const QFont figure = Tl::Text::bodyBold.font(), pill = Tl::Text::captionStrong.font();
-        for (const QString &stock : {"0 шт", "3 шт", "26 шт", "118 шт", "1 204 шт"})
+        for (const QString stock : {"0 шт", "3 шт", "26 шт", "118 шт", "1 204 шт"})
             QTest::newRow(qPrintable(stock)) << figure << stock;
-        for (const QString &status : {"нет", "в наличии", "заканчивается", "срок истёк", "годен до 18.12", "выключен"})
+        for (const QString status : {"нет", "в наличии", "заканчивается", "срок истёк", "годен до 18.12", "выключен"})
             QTest::newRow(qPrintable(status)) << pill << status;
         QTest::newRow("price") << Tl::Text::note.font() << money(1250);
     }

@@ -308,9 +308,9 @@ private Q_SLOTS:
         TestScope t;
         t.signIn(QStringLiteral("CASHIER"));
         t.backend.on("GET", "/api/todo", 200, payload());
-        std::unique_ptr<QWidget> close(placedBlock(QStringLiteral("todoBlock")));
+        std::unique_ptr<QWidget> close(placedBlock(PlacedBlockKey::TodoBlock));
         QString went;
-        std::unique_ptr<QWidget> cash(placedLinkBlock(QStringLiteral("todoBlock"), [&](const QString &k) { went = k; }));
+        std::unique_ptr<QWidget> cash(placedLinkBlock(PlacedLinkKey::TodoBlock, [&](const QString &k) { went = k; }));
         QVERIFY(qobject_cast<TodoBlock *>(close.get()) && !qobject_cast<TodoBlock *>(close.get())->onCash());
         QVERIFY(qobject_cast<TodoBlock *>(cash.get()) && qobject_cast<TodoBlock *>(cash.get())->onCash());
     }

@@ -122,7 +122,7 @@ private Q_SLOTS:
         QWidget host;
         host.resize(1280, 720);
         host.show();
-        runPlacedAction("shadow", &host);
+        runPlacedAction(PlacedActionKey::Shadow, &host);
         QTRY_COMPARE(PushedPage::over(&host).size(), 1);
         auto *page = PushedPage::over(&host).first();
         QTRY_COMPARE(find<LazyGrid>(page, "shadowRows")->count(), 12);

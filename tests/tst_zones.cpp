@@ -198,8 +198,8 @@ private Q_SLOTS:
     {
         // 19:30 UTC on 31 March is April at the club.
         const QDateTime late(QDate(2025, 3, 31), QTime(19, 30), Qt::UTC);
-        QCOMPARE(Zones::clubMonth(late), QDate(2025, 4, 1));
-        QCOMPARE(Zones::path(Zones::clubMonth(late), false), QStringLiteral("/api/zones?month=2025-04"));
+        QCOMPARE(clubMonth(late), QDate(2025, 4, 1));
+        QCOMPARE(Zones::path(clubMonth(late), false), QStringLiteral("/api/zones?month=2025-04"));
         QCOMPARE(Zones::path(QDate(2025, 3, 1), true), QStringLiteral("/api/zones?month=2025-03&force=1"));
     }
 

@@ -247,6 +247,22 @@ QString ddmmHhmm(const QJsonValue &value)
 
 QDateTime clubClock(const QDateTime &instant) { return instant.toUTC().addSecs(5 * 3600); }
 
+QDate clubMonth(const QDateTime &now)
+{
+    const QDate d = clubClock(now).date();
+    return QDate(d.year(), d.month(), 1);
+}
+
+QString monthTitle(const QDate &month, TitleCase letters)
+{
+    static const QStringList names{
+        QStringLiteral("Январь"), QStringLiteral("Февраль"), QStringLiteral("Март"),    QStringLiteral("Апрель"),
+        QStringLiteral("Май"),    QStringLiteral("Июнь"),    QStringLiteral("Июль"),    QStringLiteral("Август"),
+        QStringLiteral("Сентябрь"), QStringLiteral("Октябрь"), QStringLiteral("Ноябрь"), QStringLiteral("Декабрь")};
+    const QString name = names.value(month.month() - 1);
+    return (letters == TitleCase::Lower ? name.toLower() : name) + QLatin1Char(' ') + QString::number(month.year());
+}
+
 QString ddmm(const QJsonValue &value)
 {
     const QString full = ddmmHhmm(value);

@@ -54,6 +54,11 @@ QString ddmmHhmm(const QDateTime &clubTime);
 // The club's wall clock at an instant (UTC + 5 h whatever the computer's
 // zone), as a UTC date-time whose fields read as club time.
 QDateTime clubClock(const QDateTime &instant);
+// The first day of the club's month at an instant.
+QDate clubMonth(const QDateTime &now = QDateTime::currentDateTimeUtc());
+// "Март 2026"; the reports' month row writes it in lower case ("март 2026").
+enum class TitleCase { Upper, Lower };
+QString monthTitle(const QDate &month, TitleCase letters = TitleCase::Upper);
 
 // The ASCII digits of text, in order (a phone, a typed figure).
 QString digitsOf(const QString &text);

@@ -64,18 +64,45 @@ void openEmployeeById(QWidget *context, qint64 id);
 // Blocks and taps one area places in another's page (the wages cards on the
 // director's home, the shift's «Выдать аванс»), registered by their owner
 // under a key; without a registration there is no block and the tap does
-// nothing.
+// nothing. Keys are these constants, so a misspelt one does not build, and
+// the frame's test holds each to its registration (Last names the last one).
+enum class PlacedBlockKey {
+    TodoBlock,      // the shift's to-do, on the shift's close
+    GuestOrders,    // the guests' orders
+    GuestOrdersGap, // the same with its gap below, on the dashboard and the hall
+    WagesCard,      // the director's home: the compact wages card
+    AdvancesCard,   // the director's home: the advances
+    WagesCardFull,  // the invoices page: the whole wages card
+    WagesPaidList,  // the invoices page: the paid wage bills
+    Last = WagesPaidList,
+};
+enum class PlacedLinkKey {
+    TodoBlock,      // the shift's to-do on the cash dashboard, opening the tasks
+    InvoiceNotices, // the purchasing notices, opening the invoices
+    Last = InvoiceNotices,
+};
+enum class PlacedActionKey {
+    GiveAdvance,     // the wages' give-advance sheet
+    Shadow,          // the shadow check's page
+    DeleteClub,      // the frame's delete-the-club sheet
+    SettingsTariffs, // the PC tariffs' sheet
+    Last = SettingsTariffs,
+};
+
 using PlacedBlock = std::function<QWidget *()>;
-void registerPlacedBlock(const QString &key, PlacedBlock make);
-QWidget *placedBlock(const QString &key);
+void registerPlacedBlock(PlacedBlockKey key, PlacedBlock make);
+QWidget *placedBlock(PlacedBlockKey key);
 // A placed block with a link into another section (the shift's to-do on
 // the cash dashboard opens the tasks): the placing page hands its go.
 using PlacedLinkBlock = std::function<QWidget *(GoFn go)>;
-void registerPlacedLinkBlock(const QString &key, PlacedLinkBlock make);
-QWidget *placedLinkBlock(const QString &key, GoFn go);
+void registerPlacedLinkBlock(PlacedLinkKey key, PlacedLinkBlock make);
+QWidget *placedLinkBlock(PlacedLinkKey key, GoFn go);
 using PlacedAction = std::function<void(QWidget *context)>;
-void registerPlacedAction(const QString &key, PlacedAction run);
-void runPlacedAction(const QString &key, QWidget *context);
+void registerPlacedAction(PlacedActionKey key, PlacedAction run);
+void runPlacedAction(PlacedActionKey key, QWidget *context);
+bool hasPlaced(PlacedBlockKey key);
+bool hasPlaced(PlacedLinkKey key);
+bool hasPlaced(PlacedActionKey key);
 
 // Purchasing's «Перенос данных» (the transfer from the previous generation),
 // opened by the settings page for the owner without waiting for it; without

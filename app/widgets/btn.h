@@ -12,9 +12,9 @@ class Pressable;
 struct BtnLook {
     bool primary = false; // filled instead of outlined
     bool danger = false;  // red
-    QString icon;         // kit icon name, leading the label
+    QString icon = {};    // kit icon name, leading the label
     bool text = false;    // a text button: no frame, a faint fill while hot
-    QColor color;         // a text button's colour, bronze when unset
+    QColor color = {};    // a text button's colour, bronze when unset
     bool clear = false;   // outlined with no fill, for dark cards; fades as a whole when disabled
 };
 

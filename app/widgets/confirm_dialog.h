@@ -27,8 +27,8 @@ class Btn;
 class FloatingField;
 
 struct ConfirmAsk {
-    QString title;
-    QString text;
+    QString title = {};
+    QString text = {};
     QString no = QStringLiteral("Отмена");
     QString yes = QStringLiteral("Да");
     // Keys of the buttons.
@@ -38,8 +38,8 @@ struct ConfirmAsk {
     bool danger = false;
     // A text field under the text when a label is given; its text comes
     // back with the answer.
-    QString fieldLabel;
-    QString fieldText;
+    QString fieldLabel = {};
+    QString fieldText = {};
     QString fieldKey = QStringLiteral("confirmField");
 };
 

@@ -18,7 +18,7 @@ public:
         QString hint = QStringLiteral("₸\u00A00");
         bool big = false;
         bool autofocus = false;
-        QString fieldKey; // objectName
+        QString fieldKey = {}; // objectName
     };
 
     explicit MoneyField(const Options &options, QWidget *parent = nullptr);

@@ -17,10 +17,10 @@ class TileEffect;
 enum class StatTone { Plain, Total };
 
 struct MoneyStatOptions {
-    QString hint;                // sub-line; a trailing " · история →" is dropped
-    QString icon;                // kit icon name
+    QString hint = {};           // sub-line; a trailing " · история →" is dropped
+    QString icon = {};           // kit icon name
     StatTone tone = StatTone::Plain;
-    std::function<void()> onTap; // none: a still tile
+    std::function<void()> onTap = {}; // none: a still tile
     bool signedAmount = false;   // a rise shows as "+ ₸ 250", in green
     bool count = false;          // a count of things, not money: the figure alone
 };

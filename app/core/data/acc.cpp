@@ -141,29 +141,9 @@ Provider<AccMonth> &accProvider(const QString &period)
 
 namespace Acc {
 
-QDate clubMonth(const QDateTime &now)
-{
-    const QDate d = clubClock(now).date();
-    return QDate(d.year(), d.month(), 1);
-}
-
 QString period(const QDate &month)
 {
     return QStringLiteral("%1-%2").arg(month.year(), 4, 10, QLatin1Char('0')).arg(month.month(), 2, 10, QLatin1Char('0'));
-}
-
-QString monthName(int month)
-{
-    static const QStringList names{
-        QStringLiteral("Январь"), QStringLiteral("Февраль"), QStringLiteral("Март"),    QStringLiteral("Апрель"),
-        QStringLiteral("Май"),    QStringLiteral("Июнь"),    QStringLiteral("Июль"),    QStringLiteral("Август"),
-        QStringLiteral("Сентябрь"), QStringLiteral("Октябрь"), QStringLiteral("Ноябрь"), QStringLiteral("Декабрь")};
-    return names.value(month - 1);
-}
-
-QString monthTitle(const QDate &month)
-{
-    return monthName(month.month()) + QLatin1Char(' ') + QString::number(month.year());
 }
 
 QString dd(const QString &date)

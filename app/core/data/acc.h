@@ -130,13 +130,8 @@ inline const QString daily = QStringLiteral("daily");
 inline const QString wages = QStringLiteral("wages");
 inline const QString keepKind = QStringLiteral("keep");
 
-// The first day of the club's month at an instant (UTC + 5 h).
-QDate clubMonth(const QDateTime &now = QDateTime::currentDateTimeUtc());
 // "2025-03".
 QString period(const QDate &month);
-// "Март 2025".
-QString monthTitle(const QDate &month);
-QString monthName(int month);
 
 // "10.03" of a text that begins with a date; the text itself when too short.
 QString dd(const QString &date);

@@ -6,20 +6,17 @@
 #include <cmath>
 
 #include "core/api.h"
+#include "core/data/pay_method.h"
 #include "core/formats.h"
 #include "core/json_reader.h"
 
 namespace {
 
-const QList<QPair<QString, QString>> &methodTable()
+// The order a payment's parts are listed in.
+const QStringList &methodOrder()
 {
-    static const QList<QPair<QString, QString>> table{
-        {QStringLiteral("CASH"), QStringLiteral("Наличные")},
-        {QStringLiteral("BANK"), QStringLiteral("Kaspi")},
-        {QStringLiteral("POS"), QStringLiteral("POS")},
-        {QStringLiteral("FREEDOM"), QStringLiteral("Freedom")},
-    };
-    return table;
+    static const QStringList order{PayMethod::cash, PayMethod::bank, PayMethod::pos, PayMethod::freedom};
+    return order;
 }
 
 QString textOf(const JsonReader &json, const char *key)
@@ -39,11 +36,8 @@ TabPayment paymentOf(const JsonReader &json)
     // Known methods first in their fixed order, then any others.
     std::stable_sort(keys.begin(), keys.end(), [](const QString &a, const QString &b) {
         const auto rank = [](const QString &k) {
-            const auto &t = methodTable();
-            for (qsizetype i = 0; i < t.size(); ++i)
-                if (t[i].first == k)
-                    return int(i);
-            return int(t.size());
+            const qsizetype i = methodOrder().indexOf(k);
+            return i < 0 ? methodOrder().size() : i;
         };
         return rank(a) < rank(b);
     });
@@ -206,13 +200,7 @@ int openBillCount(const QList<Tab> &open)
     return int(std::count_if(open.cbegin(), open.cend(), [](const Tab &t) { return !isDep(t); }));
 }
 
-QString methodLabel(const QString &key)
-{
-    for (const auto &[k, label] : methodTable())
-        if (k == key)
-            return label;
-    return {};
-}
+QString methodLabel(const QString &key) { return payMethodLabel(key, PayLabel::Chip); }
 
 QString methodText(const std::optional<TabPayment> &payment)
 {

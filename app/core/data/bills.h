@@ -56,14 +56,14 @@ struct BarAdd {
 
 // Bar goods on a bill; lines differ by product and price.
 struct BarLine {
-    QString productId;
-    QString name;
+    QString productId = {};
+    QString name = {};
     qint64 qty = 0;
     qint64 price = 0;
     // How many of qty are punched into Langame's till.
     qint64 lgPunched = 0;
     bool langame = false;
-    QList<BarAdd> adds;
+    QList<BarAdd> adds = {};
     bool operator==(const BarLine &) const = default;
 };
 
@@ -184,9 +184,9 @@ using OpenBill = Tab;
 // What an opener of the new-bill form knows of the guest (the floor's PC,
 // guest and phone).
 struct NewTabPrefill {
-    std::optional<int> pc;
-    QString guest;
-    QString phone;
+    std::optional<int> pc = {};
+    QString guest = {};
+    QString phone = {};
 };
 
 struct BillsState {

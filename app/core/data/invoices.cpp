@@ -180,8 +180,6 @@ QString dmy(const QString &day)
     return parts.join(QLatin1Char('.'));
 }
 
-QString clubMonth(const QDateTime &now) { return ymd(clubToday(now)).left(7); }
-
 QDate dueDay(const Invoice &invoice)
 {
     return QDate::fromString(invoice.later ? invoice.later->due : QString(), QStringLiteral("yyyy-MM-dd"));

@@ -176,8 +176,6 @@ QDate clubToday(const QDateTime &now = QDateTime::currentDateTimeUtc());
 QString ymd(const QDate &date);
 // A business day "2025-03-07" as "07.03.2025" (any text: its "-" pieces reversed, joined by ".").
 QString dmy(const QString &day);
-// "2025-03": the club month's prefix of the instant.
-QString clubMonth(const QDateTime &now = QDateTime::currentDateTimeUtc());
 
 // A postponed invoice's due day read as a date (invalid when absent or not a day).
 QDate dueDay(const Invoice &invoice);

@@ -319,24 +319,9 @@ QString currentTab(const QList<QPair<QString, QString>> &tabs, const QString &ch
 
 bool hasPdf(const QString &tab) { return tab != ReportTab::period; }
 
-QDate clubMonth(const QDateTime &now)
-{
-    const QDate d = clubClock(now).date();
-    return QDate(d.year(), d.month(), 1);
-}
-
 QString monthKey(const QDate &month)
 {
     return QStringLiteral("%1-%2").arg(month.year(), 4, 10, QLatin1Char('0')).arg(month.month(), 2, 10, QLatin1Char('0'));
-}
-
-QString monthTitle(const QDate &month)
-{
-    static const QStringList names{QStringLiteral("январь"), QStringLiteral("февраль"), QStringLiteral("март"),
-                                   QStringLiteral("апрель"), QStringLiteral("май"),     QStringLiteral("июнь"),
-                                   QStringLiteral("июль"),   QStringLiteral("август"),  QStringLiteral("сентябрь"),
-                                   QStringLiteral("октябрь"), QStringLiteral("ноябрь"), QStringLiteral("декабрь")};
-    return names.value(month.month() - 1) + QLatin1Char(' ') + QString::number(month.year());
 }
 
 bool canStepForward(const QDate &month, const QDateTime &now)

@@ -212,12 +212,8 @@ QString currentTab(const QList<QPair<QString, QString>> &tabs, const QString &ch
 // Whether the tab offers "Скачать PDF".
 bool hasPdf(const QString &tab);
 
-// The first day of the club's month (UTC + 5 h) at an instant.
-QDate clubMonth(const QDateTime &now = QDateTime::currentDateTimeUtc());
 // "2026-03".
 QString monthKey(const QDate &month);
-// "март 2026".
-QString monthTitle(const QDate &month);
 // Forward stops at the club's month.
 bool canStepForward(const QDate &month, const QDateTime &now = QDateTime::currentDateTimeUtc());
 // "Отчёт История смен 05.03.2026.pdf".

@@ -47,9 +47,12 @@ PeriodReport PeriodReport::fromJson(const QString &kind, const QJsonValue &answe
             r.dayRows << PeriodDayRow{row.text("date"), row.requiredMoney("amount")};
     } else if (kind == PeriodKind::treat) {
         r.count = j.moneyOrZero("count");
-        for (const JsonReader &row : j.objects("rows"))
+        for (const JsonReader &row : j.objects("rows")) {
+            const QString from = row.text("from");
             r.treatRows << PeriodTreatRow{row.text("guest"), row.text("date"), row.text("reason"), row.text("by"),
-                                          row.text("from"), row.requiredMoney("amount")};
+                                          from == QStringLiteral("Угостил гостя") ? QString() : from,
+                                          row.requiredMoney("amount")};
+        }
     } else if (kind == PeriodKind::purchase) {
         r.count = j.moneyOrZero("count");
         r.paid = j.requiredMoney("paid");

@@ -37,6 +37,7 @@ struct PeriodDayRow {
     bool operator==(const PeriodDayRow &) const = default;
 };
 struct PeriodTreatRow {
+    // from: where the treat came from; empty for a plain one ("Угостил гостя").
     QString guest, date, reason, by, from;
     qint64 amount = 0;
     bool operator==(const PeriodTreatRow &) const = default;

@@ -10,9 +10,9 @@
 
 struct PaidWage {
     qint64 id = 0; // grows with newer payments
-    QString shift; // the shift's label, as the server writes it
+    QString shift = {}; // the shift's label, as the server writes it
     qint64 total = 0;
-    QString method;
+    QString method = {};
     qint64 advance = 0;   // advance held back from it
     qint64 deduction = 0; // other deduction
 

@@ -148,14 +148,14 @@ QString wageParts(const Wage &wage, bool withAdvance);
 
 // How a paid bill was paid.
 struct WagePaid {
-    QString at; // kept as sent: the correction names the payment by it
-    QString by;
-    QString method; // "CASH"; anything else is Kaspi
+    QString at = {}; // kept as sent: the correction names the payment by it
+    QString by = {};
+    QString method = {}; // "CASH"; anything else is Kaspi
     bool fromCash = false;
-    std::optional<qint64> cashShift;
-    std::optional<QString> wallet;
-    QList<qint64> fileIds;
-    std::optional<QString> fixedReason; // present after a correction to Kaspi
+    std::optional<qint64> cashShift = {};
+    std::optional<QString> wallet = {};
+    QList<qint64> fileIds = {};
+    std::optional<QString> fixedReason = {}; // present after a correction to Kaspi
     bool operator==(const WagePaid &) const = default;
 };
 // "Оплачено 03.05 21:40 · наличными из кассы смены №41 · Kaspi ИП · Мария".
@@ -164,10 +164,10 @@ QString paidText(const WagePaid &paid);
 // One closed shift's wages.
 struct WageBill {
     qint64 shiftId = 0;
-    WageShiftRef shift;
+    WageShiftRef shift = {};
     qint64 total = 0;
-    QList<Wage> list;
-    std::optional<WagePaid> paid; // only in the paid list
+    QList<Wage> list = {};
+    std::optional<WagePaid> paid = {}; // only in the paid list
     bool canFix = false;
     bool operator==(const WageBill &) const = default;
 };

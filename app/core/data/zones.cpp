@@ -84,12 +84,6 @@ ZonesPayload ZonesPayload::fromJson(const QJsonValue &answer)
 
 namespace Zones {
 
-QDate clubMonth(const QDateTime &now)
-{
-    const QDate d = clubClock(now).date();
-    return QDate(d.year(), d.month(), 1);
-}
-
 QString path(const QDate &month, bool force)
 {
     const QString key =
@@ -152,7 +146,7 @@ QList<ZonePc> pcsByTakings(QList<ZonePc> pcs)
 
 } // namespace Zones
 
-ZonesLoad::ZonesLoad(QObject *parent) : QObject(parent), _month(Zones::clubMonth())
+ZonesLoad::ZonesLoad(QObject *parent) : QObject(parent), _month(clubMonth())
 {
     _reask.setSingleShot(true);
     _reask.setInterval(reaskMs);

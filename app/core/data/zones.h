@@ -101,8 +101,6 @@ struct ZonesPayload {
 
 namespace Zones {
 
-// The club's month now (UTC + 5 h), as its first day.
-QDate clubMonth(const QDateTime &now = QDateTime::currentDateTimeUtc());
 // "/api/zones?month=2025-03", "&force=1" after it when forced.
 QString path(const QDate &month, bool force);
 

@@ -23,7 +23,7 @@ AccDistView::AccDistView(const AccDist &dist, bool preview, QWidget *parent) : Q
                                money(dist.net), QStringLiteral("минус расходы из кассы ") + money(dist.expenses)));
     const qint64 need = Acc::needed(dist);
     if (preview) {
-        auto *needLine = textLabel(Acc::needLine(dist), Tl::Text::note.withColor(Tl::muted), {.wrap = true});
+        auto *needLine = hintLabel(Acc::needLine(dist));
         needLine->setObjectName(QStringLiteral("accNeed"));
         col->addWidget(needLine);
     }

@@ -90,7 +90,7 @@ QWidget *row(const QList<QWidget *> &parts, const QList<int> &stretch)
 
 QLabel *grey(const QString &text, bool wrap = true)
 {
-    return textLabel(text, Tl::Text::note.withColor(Tl::muted), {.wrap = wrap});
+    return textLabel(text, Tl::Text::mutedNote, {.wrap = wrap});
 }
 
 TitledCard *card(const QString &title, const QString &note)
@@ -123,7 +123,7 @@ AccDayLine::AccDayLine(const AccDay &day, std::function<void()> onTap, QWidget *
 
     auto *dayWide = textLabel(Acc::day(day.date), Tl::Text::bodyStrong);
     dayWide->setFixedWidth(70);
-    auto *namesLabel = textLabel(names.join(QStringLiteral(" + ")), Tl::Text::note.withColor(Tl::muted));
+    auto *namesLabel = textLabel(names.join(QStringLiteral(" + ")), Tl::Text::mutedNote);
     auto *income = textLabel(money(day.income), Tl::Text::bodyStrong, {.align = Qt::AlignRight | Qt::AlignVCenter});
     income->setMinimumWidth(100);
     auto *splitLabel = textLabel(split, Tl::Text::label.withColor(Tl::muted), {.align = Qt::AlignRight | Qt::AlignVCenter});
@@ -410,7 +410,7 @@ void AccScreen::setNow(const QDateTime &now)
 
 QDate AccScreen::clubMonthNow() const
 {
-    return Acc::clubMonth(_now.value_or(QDateTime::currentDateTimeUtc()));
+    return clubMonth(_now.value_or(QDateTime::currentDateTimeUtc()));
 }
 
 void AccScreen::step(int delta)
@@ -424,7 +424,7 @@ void AccScreen::step(int delta)
 
 void AccScreen::showMonth()
 {
-    _switch->setTitle(Acc::monthTitle(_month));
+    _switch->setTitle(monthTitle(_month));
     _switch->setNextEnabled(_month < clubMonthNow());
     if (_view && _view->provider() == &accProvider(period()))
         return;

@@ -79,7 +79,7 @@ void BarCart::renew()
     _guest.clear();
     _split.clear();
     if (_method == PayMethod::mixed)
-        _method = QStringLiteral("CASH");
+        _method = PayMethod::cash;
     _clientId = newClientId();
     Q_EMIT changed();
 }

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+#include "core/data/pay_method.h"
 #include "core/data/products.h"
 #include "core/split.h"
 
@@ -46,7 +47,7 @@ Q_SIGNALS:
 private:
     bool _lounge;
     PickedGoods _cart;
-    QString _method = QStringLiteral("CASH");
+    QString _method = PayMethod::cash;
     SplitParts _split;
     QString _guest;
     QString _clientId;

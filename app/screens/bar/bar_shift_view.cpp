@@ -108,15 +108,8 @@ void BarShiftRow::paintEvent(QPaintEvent *)
 
 QString BarShiftView::methodLabel(const QString &method)
 {
-    if (method == PayMethod::cash)
-        return QStringLiteral("Наличные");
-    if (method == PayMethod::bank)
-        return QStringLiteral("Kaspi");
-    if (method == PayMethod::pos)
-        return QStringLiteral("POS");
-    if (method == PayMethod::freedom)
-        return QStringLiteral("Freedom");
-    return QStringLiteral("раздельно");
+    const QString label = payMethodLabel(method, PayLabel::Chip);
+    return label.isEmpty() ? QStringLiteral("раздельно") : label;
 }
 
 BarShiftView::BarShiftView(QWidget *parent) : QWidget(parent)

@@ -17,6 +17,7 @@
 
 #include "core/data/bill_writes.h"
 #include "core/data/bills.h"
+#include "core/data/pay_method.h"
 #include "core/data/redzone_match.h"
 #include "screens/bills/tab_actions.h"
 #include "widgets/sheet_form.h"
@@ -38,9 +39,9 @@ public:
     struct Options {
         bool deposit = false;
         bool treatAllowed = false;
-        NewTabPrefill prefill;
+        NewTabPrefill prefill = {};
         // The open bill at a PC (none for none).
-        std::function<std::optional<Tab>(std::optional<int>)> busy;
+        std::function<std::optional<Tab>(std::optional<int>)> busy = {};
     };
 
     explicit NewTabForm(Options options, QWidget *parent = nullptr);
@@ -67,7 +68,7 @@ private:
     Options _o;
     QString _clientId;
     QString _kind = QStringLiteral("green");
-    QString _method = QStringLiteral("CASH");
+    QString _method = PayMethod::cash;
     bool _freeOld = false;
     QList<RedMatch> _found;
     int _checks = 0;

@@ -16,7 +16,6 @@
 
 namespace {
 
-const QString kMixed = QStringLiteral("MIXED");
 
 QString sign(const PayFigures &f) { return f.depositBill ? QStringLiteral("Закрыть депозит") : QStringLiteral("Закрыть счёт"); }
 
@@ -135,7 +134,7 @@ PayForm::PayForm(Tab tab, QList<Tab> mates, QWidget *parent)
         PickChips::Options options;
         for (const auto &[key, label] : methodsOn())
             options.append({key, label});
-        options.append({kMixed, QStringLiteral("Раздельно")});
+        options.append({PayMethod::mixed, QStringLiteral("Раздельно")});
         _methods = new PickChips(options, _c.method);
         _methods->setObjectName(QStringLiteral("payMethod"));
         for (const auto &o : options)
@@ -210,7 +209,7 @@ void PayForm::sync()
     if (_methods) {
         _methods->setSelected(_c.method);
         const bool cash = _c.method == PayMethod::cash;
-        const bool mixed = _c.method == kMixed;
+        const bool mixed = _c.method == PayMethod::mixed;
         _cashPart->setVisible(cash);
         _splitPart->setVisible(mixed);
         const qint64 received = _c.receivedAmount();

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 
+#include "core/data/pay_method.h"
 #include "core/formats.h"
 #include "screens/bills/tab_actions.h"
 #include "widgets/btn.h"
@@ -118,8 +119,8 @@ UnpaySheet::UnpaySheet(const Tab &tab, QWidget *context, QWidget *parent)
     addField(_amount, QStringLiteral("amount"));
     addField(new FieldLabel(QStringLiteral("Чем")));
     PickChips::Options methods;
-    for (const char *key : {"CASH", "BANK", "POS", "FREEDOM"})
-        methods << qMakePair(QVariant(QString::fromLatin1(key)), methodLabel(QString::fromLatin1(key)));
+    for (const QString &key : {PayMethod::cash, PayMethod::bank, PayMethod::pos, PayMethod::freedom})
+        methods << qMakePair(QVariant(key), payMethodLabel(key, PayLabel::Chip));
     auto *chips = new PickChips(methods, _unpay.method);
     chips->setObjectName(QStringLiteral("unpayMethod"));
     connect(chips, &PickChips::picked, this, [this](const QVariant &v) { _unpay.method = v.toString(); });

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "core/data/bar.h"
+#include "core/data/pay_method.h"
 #include "core/data/roles.h"
 #include "core/data/shift_state.h"
 #include "core/formats.h"
@@ -479,16 +480,16 @@ OpenCash::OpenCash(const ShiftState &state, GoFn go, QWidget *parent)
     addBlock(_hero, {.gapAfter = 0});
     // The cashier's invoice notices, 14 above the actions; none when
     // purchasing has none for this user.
-    if (QWidget *notices = placedLinkBlock(QStringLiteral("invoiceNotices"), _go)) {
+    if (QWidget *notices = placedLinkBlock(PlacedLinkKey::InvoiceNotices, _go)) {
         notices->setContentsMargins(0, Tl::Gap::card, 0, 0);
         addBlock(notices, {.reveal = false, .gapAfter = 0});
     }
     addBlock(slot(_actionsSlot), {.gapAfter = 0});
     // The guests' bar orders, with their own gap, while any waits.
-    if (QWidget *orders = placedBlock(QStringLiteral("guestOrdersGap")))
+    if (QWidget *orders = placedBlock(PlacedBlockKey::GuestOrdersGap))
         addBlock(orders, {.reveal = false, .gapAfter = 0});
     // The shift's to-do, placed by the tasks; its link opens their section.
-    QWidget *todo = placedLinkBlock(QStringLiteral("todoBlock"), [this](const QString &key) { _go(key); });
+    QWidget *todo = placedLinkBlock(PlacedLinkKey::TodoBlock, [this](const QString &key) { _go(key); });
     if (!todo) {
         todo = new QWidget;
         todo->hide();
@@ -653,16 +654,15 @@ QList<OpenCash::Tile> OpenCash::moneyTiles() const
     return {
         {QStringLiteral("Остаток на начало смены"), openingCash, QStringLiteral("пересчитано при открытии"), QString(),
          QString()},
-        {QStringLiteral("Общий приход налом"), summary.methodAmount(QStringLiteral("CASH")),
-         QStringLiteral("все оплаты наличными за смену · история →"), QStringLiteral("stat_CASH"),
-         QStringLiteral("CASH")},
-        {QStringLiteral("Общий приход Kaspi"), kaspi.total.value_or(summary.methodAmount(QStringLiteral("BANK"))),
-         kaspiHint, QStringLiteral("stat_BANK"), QStringLiteral("BANK")},
-        {QStringLiteral("Общий приход POS-терминал"), kaspi.pos.value_or(summary.methodAmount(QStringLiteral("POS"))),
-         QStringLiteral("безнал, пробитый на кассе · история →"), QStringLiteral("stat_POS"), QStringLiteral("POS")},
-        {QStringLiteral("Общий приход Freedom"), summary.methodAmount(QStringLiteral("FREEDOM")),
+        {QStringLiteral("Общий приход налом"), summary.methodAmount(PayMethod::cash),
+         QStringLiteral("все оплаты наличными за смену · история →"), QStringLiteral("stat_CASH"), PayMethod::cash},
+        {QStringLiteral("Общий приход Kaspi"), kaspi.total.value_or(summary.methodAmount(PayMethod::bank)),
+         kaspiHint, QStringLiteral("stat_BANK"), PayMethod::bank},
+        {QStringLiteral("Общий приход POS-терминал"), kaspi.pos.value_or(summary.methodAmount(PayMethod::pos)),
+         QStringLiteral("безнал, пробитый на кассе · история →"), QStringLiteral("stat_POS"), PayMethod::pos},
+        {QStringLiteral("Общий приход Freedom"), summary.methodAmount(PayMethod::freedom),
          QStringLiteral("Freedom Bank"), QString(), QString()},
-        {QStringLiteral("Лаунж"), punched, loungeHint(bar), QStringLiteral("stat_LOUNGE"), QStringLiteral("LOUNGE"),
+        {QStringLiteral("Лаунж"), punched, loungeHint(bar), QStringLiteral("stat_LOUNGE"), PayMethod::lounge,
          loungePending},
     };
 }

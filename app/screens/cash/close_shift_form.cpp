@@ -172,7 +172,7 @@ void CloseShiftForm::build()
     col->addWidget(_barNotice);
 
     // The shift's to-do, placed by the tasks; it hides while it has nothing.
-    if (QWidget *todo = placedBlock(QStringLiteral("todoBlock")))
+    if (QWidget *todo = placedBlock(PlacedBlockKey::TodoBlock))
         col->addWidget(todo);
 
     _tabsNotice = new SourceNotice(&tabsProvider(), QStringLiteral("Загружаю открытые счета…"),

@@ -7,6 +7,7 @@
 
 #include <climits>
 
+#include "core/data/pay_method.h"
 #include "core/errors.h"
 #include "core/formats.h"
 #include "widgets/goods_parts.h"
@@ -99,11 +100,10 @@ ExchangeSheet::ExchangeSheet(ExchangeRow row, QList<Product> products, QWidget *
     sumsCol->addLayout(_diffSlot);
     addField(sums);
 
-    _methods = new PickChips({{QStringLiteral("CASH"), QStringLiteral("Наличные")},
-                              {QStringLiteral("BANK"), QStringLiteral("Kaspi")},
-                              {QStringLiteral("POS"), QStringLiteral("POS")},
-                              {QStringLiteral("FREEDOM"), QStringLiteral("Freedom")}},
-                             _method);
+    PickChips::Options methods;
+    for (const QString &key : {PayMethod::cash, PayMethod::bank, PayMethod::pos, PayMethod::freedom})
+        methods << qMakePair(QVariant(key), payMethodLabel(key, PayLabel::Chip));
+    _methods = new PickChips(methods, _method);
     _methods->setObjectName(QStringLiteral("exMethod"));
     connect(_methods, &PickChips::picked, this, [this](const QVariant &v) { _method = v.toString(); });
     addField(_methods);
@@ -132,7 +132,7 @@ QString ExchangeSheet::method() const
 {
     // Nothing to pay: the chips are hidden, and whatever was picked on them
     // before the sums turned no longer says how money moves.
-    return difference() > 0 ? _method : QStringLiteral("CASH");
+    return difference() > 0 ? _method : PayMethod::cash;
 }
 
 void ExchangeSheet::showSums()

@@ -13,6 +13,7 @@
 
 #include <optional>
 
+#include "core/data/pay_method.h"
 #include "core/data/products.h"
 #include "core/data/cash_adjust.h"
 #include "widgets/sheet_form.h"
@@ -54,7 +55,7 @@ private:
     QString _clientId;
     QList<ReturnLine> _lines;
     PickedGoods _picked;
-    QString _method = QStringLiteral("CASH");
+    QString _method = PayMethod::cash;
     ProductPicker *_picker;
     KV *_back;
     KV *_take;

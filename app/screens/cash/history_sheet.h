@@ -1,6 +1,6 @@
 #pragma once
 // Read-only sheets that the dashboard opens from its tiles: the running
-// shift's payments by one method ("CASH", "BANK", "POS", "LOUNGE") with where
+// shift's payments by one method (cash, Kaspi, POS, the lounge) with where
 // each was recorded and the sums put on guests' accounts on credit, and the
 // bonuses given in Langame. Each reads its payload once as it opens and
 // completes when it closes.

@@ -63,7 +63,7 @@ OpenShiftView::OpenShiftView(QWidget *parent) : KitPage(QString(), parent)
     body->addWidget(_noRight);
     addBlock(_card, {.reveal = false, .gapAfter = Tl::Gap::card});
     // The cashier's invoice notices, 14 below the card, as narrow as it.
-    if (QWidget *notices = placedLinkBlock(QStringLiteral("invoiceNotices"), {}))
+    if (QWidget *notices = placedLinkBlock(PlacedLinkKey::InvoiceNotices, {}))
         addBlock(notices, {.reveal = false, .gapAfter = Tl::Gap::card});
 
     sync();

@@ -188,9 +188,9 @@ QWidget *ShiftHistoryView::build(const ShiftHistory &history)
         _tiles << t;
     };
     tile(QStringLiteral("Оплат"), QStringLiteral("за смену"), QStringLiteral("tileCount"), true);
-    tile(QStringLiteral("Наличные"), {}, QStringLiteral("tileCash"));
-    tile(QStringLiteral("Kaspi"), {}, QStringLiteral("tileBank"));
-    tile(QStringLiteral("POS"), {}, QStringLiteral("tilePos"));
+    tile(payMethodLabel(PayMethod::cash), {}, QStringLiteral("tileCash"));
+    tile(payMethodLabel(PayMethod::bank), {}, QStringLiteral("tileBank"));
+    tile(payMethodLabel(PayMethod::pos, PayLabel::Chip), {}, QStringLiteral("tilePos"));
     tile(QStringLiteral("Не деньги"), QStringLiteral("компенсации, директор, в долг"), QStringLiteral("tileNonMoney"));
     col->addWidget(grid);
 

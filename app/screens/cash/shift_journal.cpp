@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "core/data/pay_method.h"
 #include "core/errors.h"
 #include "core/shift.h"
 #include "core/theme.h"
@@ -105,10 +106,10 @@ const PageTabs::Tabs &ShiftJournal::pays()
 {
     static const PageTabs::Tabs table{
         {QStringLiteral("all"), QStringLiteral("Все")},
-        {QStringLiteral("CASH"), QStringLiteral("Наличные")},
-        {QStringLiteral("BANK"), QStringLiteral("Kaspi")},
-        {QStringLiteral("POS"), QStringLiteral("POS-терминал")},
-        {QStringLiteral("FREEDOM"), QStringLiteral("Freedom")},
+        {PayMethod::cash, payMethodLabel(PayMethod::cash)},
+        {PayMethod::bank, payMethodLabel(PayMethod::bank)},
+        {PayMethod::pos, payMethodLabel(PayMethod::pos)},
+        {PayMethod::freedom, payMethodLabel(PayMethod::freedom)},
         {QStringLiteral("none"), QStringLiteral("Не деньги")},
         {QStringLiteral("owner"), QStringLiteral("Взял директор")},
         {QStringLiteral("treat"), QStringLiteral("Угостил гостя")},

@@ -306,7 +306,7 @@ QCoro::Task<> ShiftPage::giveAdvance()
     if (!read || !advances->value())
         toast(this, advances->errorText());
     else
-        runPlacedAction(QStringLiteral("giveAdvance"), this);
+        runPlacedAction(PlacedActionKey::GiveAdvance, this);
 }
 
 QCoro::Task<> ShiftPage::openOp(AllowedOp op)

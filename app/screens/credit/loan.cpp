@@ -240,7 +240,7 @@ void Loan::build()
                     0, Qt::AlignTop);
     body()->addLayout(head);
 
-    const TextStyle grey = Tl::Text::note.withColor(Tl::muted);
+    const TextStyle grey = Tl::Text::mutedNote;
     body()->addWidget(named(textLabel(terms(c), grey, {.wrap = true}), QStringLiteral("crTerms_") + id));
     if (const QString bank = bankLine(c); !bank.isEmpty())
         body()->addWidget(named(textLabel(bank, grey, {.wrap = true}), QStringLiteral("crBank_") + id));
@@ -310,7 +310,7 @@ void Loan::build()
         r->setSpacing(Tl::Gap::line);
         const bool gone = p.cancelled();
         const QColor tone = gone ? Tl::muted : Tl::soft;
-        QLabel *day = textLabel(dayMonth(p.at), Tl::Text::note.withColor(Tl::muted));
+        QLabel *day = textLabel(dayMonth(p.at), Tl::Text::mutedNote);
         day->setFixedWidth(day->fontMetrics().horizontalAdvance(QStringLiteral("00.00")) + Tl::Gap::tight);
         r->addWidget(day);
         QLabel *what = named(textLabel(paymentText(p), Tl::Text::note.withColor(tone), {.wrap = true}),

@@ -68,7 +68,7 @@ AccountPanel::AccountPanel(const Me &me, QWidget *parent) : QWidget(parent)
         connect(add(new ListRow(QStringLiteral("shadow"), QStringLiteral("fact_check"),
                                    QStringLiteral("Сверка с текущей Tillora"),
                                    QStringLiteral("Совпадают ли смены до тенге"))),
-                &QAbstractButton::clicked, this, [this] { runPlacedAction(QStringLiteral("shadow"), this); });
+                &QAbstractButton::clicked, this, [this] { runPlacedAction(PlacedActionKey::Shadow, this); });
 
     const bool motionOn = !Motion::off();
     auto *motion = add(new ListRow(

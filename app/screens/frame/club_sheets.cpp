@@ -122,7 +122,7 @@ QCoro::Task<> openDeleteClub(QPointer<QWidget> context)
 
 // The settings page's «Удалить клуб и все данные».
 const bool deleteClubPlaced = [] {
-    registerPlacedAction(QStringLiteral("deleteClub"), [](QWidget *context) { openDeleteClub(context); });
+    registerPlacedAction(PlacedActionKey::DeleteClub, [](QWidget *context) { openDeleteClub(context); });
     return true;
 }();
 

@@ -459,7 +459,7 @@ void FrameTopbar::openAccountMenu()
         menu->addRow(QStringLiteral("shadow"), QStringLiteral("Сверка с текущей Tillora"), QStringLiteral("fact_check"),
                      [self] {
                          if (self)
-                             runPlacedAction(QStringLiteral("shadow"), self);
+                             runPlacedAction(PlacedActionKey::Shadow, self);
                      });
     const bool off = Motion::off();
     menu->addRow(QStringLiteral("motionToggle"),

@@ -8,6 +8,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <array>
+
 #include "core/theme.h"
 #include "screens/frame/account_panel.h"
 #include "screens/frame/nav_icons.h"
@@ -124,49 +126,56 @@ void openEmployeeById(QWidget *context, qint64 id)
 }
 
 namespace {
-QHash<QString, PlacedBlock> &placedBlocks()
+// One slot per key: the keys are small enums counted from 0.
+template <typename Key, typename Fn> using PlacedSlots = std::array<Fn, std::size_t(Key::Last) + 1>;
+
+PlacedSlots<PlacedBlockKey, PlacedBlock> &placedBlocks()
 {
-    static QHash<QString, PlacedBlock> blocks;
+    static PlacedSlots<PlacedBlockKey, PlacedBlock> blocks;
     return blocks;
 }
-QHash<QString, PlacedLinkBlock> &placedLinkBlocks()
+PlacedSlots<PlacedLinkKey, PlacedLinkBlock> &placedLinkBlocks()
 {
-    static QHash<QString, PlacedLinkBlock> blocks;
+    static PlacedSlots<PlacedLinkKey, PlacedLinkBlock> blocks;
     return blocks;
 }
-QHash<QString, PlacedAction> &placedActions()
+PlacedSlots<PlacedActionKey, PlacedAction> &placedActions()
 {
-    static QHash<QString, PlacedAction> actions;
+    static PlacedSlots<PlacedActionKey, PlacedAction> actions;
     return actions;
 }
 } // namespace
 
-void registerPlacedBlock(const QString &key, PlacedBlock make) { placedBlocks().insert(key, std::move(make)); }
+void registerPlacedBlock(PlacedBlockKey key, PlacedBlock make) { placedBlocks().at(std::size_t(key)) = std::move(make); }
 
-QWidget *placedBlock(const QString &key)
+QWidget *placedBlock(PlacedBlockKey key)
 {
-    const PlacedBlock make = placedBlocks().value(key);
+    const PlacedBlock make = placedBlocks().at(std::size_t(key));
     return make ? make() : nullptr;
 }
 
-void registerPlacedLinkBlock(const QString &key, PlacedLinkBlock make)
+void registerPlacedLinkBlock(PlacedLinkKey key, PlacedLinkBlock make)
 {
-    placedLinkBlocks().insert(key, std::move(make));
+    placedLinkBlocks().at(std::size_t(key)) = std::move(make);
 }
 
-QWidget *placedLinkBlock(const QString &key, GoFn go)
+QWidget *placedLinkBlock(PlacedLinkKey key, GoFn go)
 {
-    const PlacedLinkBlock make = placedLinkBlocks().value(key);
+    const PlacedLinkBlock make = placedLinkBlocks().at(std::size_t(key));
     return make ? make(std::move(go)) : nullptr;
 }
 
-void registerPlacedAction(const QString &key, PlacedAction run) { placedActions().insert(key, std::move(run)); }
+void registerPlacedAction(PlacedActionKey key, PlacedAction run) { placedActions().at(std::size_t(key)) = std::move(run); }
 
-void runPlacedAction(const QString &key, QWidget *context)
+void runPlacedAction(PlacedActionKey key, QWidget *context)
 {
-    if (const PlacedAction run = placedActions().value(key))
+    if (const PlacedAction run = placedActions().at(std::size_t(key)))
         run(context);
 }
+
+bool hasPlaced(PlacedBlockKey key) { return bool(placedBlocks().at(std::size_t(key))); }
+bool hasPlaced(PlacedLinkKey key) { return bool(placedLinkBlocks().at(std::size_t(key))); }
+bool hasPlaced(PlacedActionKey key) { return bool(placedActions().at(std::size_t(key))); }
 
 QStringList sectionScreenKeys() { return registry().keys(); }
 

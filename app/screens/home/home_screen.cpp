@@ -79,8 +79,8 @@ HomeScreen::HomeScreen(GoFn onOpen, QString name, QWidget *parent) : KitPage(QSt
     addBlock(_news, {.gapAfter = 0});
     addBlock(new DailyPay([go] { go(QStringLiteral("invoices")); }), {.reveal = false, .gapAfter = Tl::Gap::card});
     // Both cards take no room while hidden and bring their own gap below.
-    for (const char *key : {"wagesCard", "advancesCard"})
-        if (QWidget *card = placedBlock(QLatin1String(key)))
+    for (const PlacedBlockKey key : {PlacedBlockKey::WagesCard, PlacedBlockKey::AdvancesCard})
+        if (QWidget *card = placedBlock(key))
             addBlock(card, {.reveal = false, .gapAfter = 0});
     addBlock(new Monthly([go] { go(QStringLiteral("payments")); }), {.reveal = false, .gapAfter = 0});
 

@@ -2,6 +2,7 @@
 
 #include <QVBoxLayout>
 
+#include "core/data/pay_method.h"
 #include "core/data/tasks.h"
 #include "core/formats.h"
 #include "core/shift.h"
@@ -20,14 +21,14 @@ OrvoView OrvoView::of(const std::optional<ShiftState> &state)
     const ShiftSummary &s = state->summary;
     v.open = true;
     v.cash = state->cash();
-    v.cashIn = s.methodAmount(QStringLiteral("CASH"));
-    v.kaspi = s.kaspi.total.value_or(s.methodAmount(QStringLiteral("BANK")));
+    v.cashIn = s.methodAmount(PayMethod::cash);
+    v.kaspi = s.kaspi.total.value_or(s.methodAmount(PayMethod::bank));
     v.kaspiPc = s.kaspi.pc;
     v.kaspiApp = s.kaspi.app;
-    v.pos = s.kaspi.pos.value_or(s.methodAmount(QStringLiteral("POS")));
-    v.freedom = s.methodAmount(QStringLiteral("FREEDOM"));
+    v.pos = s.kaspi.pos.value_or(s.methodAmount(PayMethod::pos));
+    v.freedom = s.methodAmount(PayMethod::freedom);
     // The total always adds up the methods, whatever the Kaspi and POS tiles show.
-    v.total = v.cashIn + s.methodAmount(QStringLiteral("BANK")) + s.methodAmount(QStringLiteral("POS")) + v.freedom;
+    v.total = v.cashIn + s.methodAmount(PayMethod::bank) + s.methodAmount(PayMethod::pos) + v.freedom;
     return v;
 }
 

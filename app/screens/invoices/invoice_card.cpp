@@ -152,7 +152,7 @@ InvoiceCard::InvoiceCard(const Invoice &inv, const Invoices &payload, std::funct
         // that would act on figures nobody could read.
         _outline = Tl::red;
         _outline.setAlphaF(0.6);
-        body->addWidget(textLabel(QStringLiteral("Квитанция №") + inv.id, Tl::Text::note.withColor(Tl::muted)));
+        body->addWidget(textLabel(QStringLiteral("Квитанция №") + inv.id, Tl::Text::mutedNote));
         auto *why = textLabel(QStringLiteral("Не удалось прочитать квитанцию: ") + inv.unreadable,
                               Tl::Text::label.withColor(Tl::red), {.wrap = true});
         why->setObjectName(QStringLiteral("invUnreadable_") + inv.id);
@@ -172,7 +172,7 @@ InvoiceCard::InvoiceCard(const Invoice &inv, const Invoices &payload, std::funct
     auto *names = new QVBoxLayout;
     names->setSpacing(Tl::Gap::hair);
     names->addWidget(textLabel(QStringLiteral("Квитанция №") + inv.id + QStringLiteral(" · ") + created,
-                               Tl::Text::note.withColor(Tl::muted)));
+                               Tl::Text::mutedNote));
     names->addWidget(textLabel(inv.supplier, Tl::Text::titleBold, {.wrap = true}));
     head->addLayout(names, 1);
     auto *sum = textLabel(money(inv.amount), Tl::Text::titleBold);

@@ -26,7 +26,7 @@ constexpr int kSeenHeight = 36;
 // The cash dashboard places the notices with a way into the section; the
 // closed-shift card without one.
 static const bool noticesPlaced = [] {
-    registerPlacedLinkBlock(QStringLiteral("invoiceNotices"), [](GoFn go) {
+    registerPlacedLinkBlock(PlacedLinkKey::InvoiceNotices, [](GoFn go) {
         std::function<void()> open;
         if (go)
             open = [go] { go(QStringLiteral("invoices")); };
@@ -88,7 +88,7 @@ void InvoiceNotices::sync()
         card->setPadding(QMargins(Tl::Gap::block + kBar, Tl::Gap::line, Tl::Gap::block, Tl::Gap::line));
         card->body()->setSpacing(Tl::Gap::tight);
         card->body()->addWidget(textLabel(Inv::noticeTitle(n), Tl::Text::bodyBold, {.wrap = true}));
-        auto *detail = textLabel(Inv::noticeDetail(n), Tl::Text::note.withColor(Tl::muted), {.wrap = true});
+        auto *detail = hintLabel(Inv::noticeDetail(n));
         detail->setObjectName(QStringLiteral("noticeDetail"));
         card->body()->addWidget(detail);
         QList<QWidget *> buttons;

@@ -63,7 +63,7 @@ InvoicesScreen::InvoicesScreen(QWidget *parent) : KitPage(QStringLiteral("Еже
     addBlock(_tilesView, {.reveal = false, .gapAfter = 0});
 
     // 3. The wages card, whole (empty for those who do not pay wages).
-    if (QWidget *wages = placedBlock(QStringLiteral("wagesCardFull")))
+    if (QWidget *wages = placedBlock(PlacedBlockKey::WagesCardFull))
         addBlock(wages, {.reveal = false, .gapAfter = Tl::Gap::card});
 
     // 4. Tabs and the upload.
@@ -127,16 +127,15 @@ InvoicesScreen::InvoicesScreen(QWidget *parent) : KitPage(QStringLiteral("Еже
     addBlock(_listView, {.reveal = false, .gapAfter = 0});
 
     // 8. The paid wages on their own tab.
-    _paidWages = placedBlock(QStringLiteral("wagesPaidList"));
+    _paidWages = placedBlock(PlacedBlockKey::WagesPaidList);
     if (_paidWages) {
         _paidWages->hide();
         addBlock(_paidWages, {.reveal = false, .gapAfter = 0});
     }
 
     // 11.
-    auto *closing = textLabel(QStringLiteral("Закуп товара у поставщика: кассир загружает квитанцию → директор оплачивает "
-                                             "и прикладывает свой чек → кассир видит, что оплачено."),
-                              Tl::Text::note.withColor(Tl::muted), {.wrap = true});
+    auto *closing = hintLabel(QStringLiteral("Закуп товара у поставщика: кассир загружает квитанцию → директор оплачивает "
+                                             "и прикладывает свой чек → кассир видит, что оплачено."));
     closing->setContentsMargins(0, Tl::Gap::block, 0, 0);
     addBlock(closing, {.reveal = false, .gapAfter = 0});
 

@@ -59,7 +59,7 @@ ArrivalChip::ArrivalChip(const Inv::LgArrival &a, bool chosen, QWidget *parent) 
     row->setSpacing(Tl::Gap::item);
     auto *left = textLabel(Inv::lgTime(a.at) + QStringLiteral(" · ") + QString::number(a.count) + QStringLiteral(" шт"),
                            Tl::Text::bodyBold.withColor(a.usedBy ? Tl::dimmed : Tl::text));
-    auto *right = textLabel(sideText(a), Tl::Text::note.withColor(Tl::muted), {.wrap = true, .align = Qt::AlignRight | Qt::AlignVCenter});
+    auto *right = textLabel(sideText(a), Tl::Text::mutedNote, {.wrap = true, .align = Qt::AlignRight | Qt::AlignVCenter});
     for (QLabel *l : {left, right})
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(left);

@@ -21,8 +21,8 @@ bool maySell()
 }
 
 const bool placed = [] {
-    registerPlacedBlock(QStringLiteral("guestOrders"), [] { return new GuestOrdersBlock(false); });
-    registerPlacedBlock(QStringLiteral("guestOrdersGap"), [] { return new GuestOrdersBlock(true); });
+    registerPlacedBlock(PlacedBlockKey::GuestOrders, [] { return new GuestOrdersBlock(false); });
+    registerPlacedBlock(PlacedBlockKey::GuestOrdersGap, [] { return new GuestOrdersBlock(true); });
     return true;
 }();
 

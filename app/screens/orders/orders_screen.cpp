@@ -35,8 +35,6 @@ bool maySell()
     return s.me && s.me->can(Right::sellProducts);
 }
 
-bool shiftClosed(const std::optional<BarOrders> &data) { return data && !data->shift; }
-
 int unpunched(const std::optional<BarOrders> &data)
 {
     int n = 0;

@@ -40,8 +40,7 @@ ObAnalystCard::ObAnalystCard(const ObState &state, QWidget *parent) : QWidget(pa
 
     auto *left = new QWidget;
     auto *lc = plainColumn(left, Tl::Gap::tight);
-    lc->addWidget(textLabel(QStringLiteral("🧠 Аналитик · можно взять безопасно"), Tl::Text::note.withColor(Tl::muted),
-                            {.wrap = true}));
+    lc->addWidget(hintLabel(QStringLiteral("🧠 Аналитик · можно взять безопасно")));
     _figure = new ObFigure(0);
     _figure->setObjectName(QStringLiteral("obSafeAmount"));
     lc->addWidget(_figure);

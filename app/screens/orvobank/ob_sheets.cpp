@@ -42,7 +42,7 @@ ObListSheet::ObListSheet(const QString &title, const QString &subtitle, QWidget 
     QLabel *t = textLabel(title, Tl::Text::heading, {.wrap = true, .align = Qt::AlignHCenter});
     t->setObjectName(QStringLiteral("obSheetTitle"));
     outer->addWidget(t);
-    QLabel *s = textLabel(subtitle, Tl::Text::note.withColor(Tl::muted), {.wrap = true, .align = Qt::AlignHCenter});
+    QLabel *s = textLabel(subtitle, Tl::Text::mutedNote, {.wrap = true, .align = Qt::AlignHCenter});
     s->setObjectName(QStringLiteral("obSheetSubtitle"));
     outer->addWidget(s);
     outer->addSpacing(Tl::Gap::line);

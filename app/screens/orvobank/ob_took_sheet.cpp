@@ -59,7 +59,7 @@ ObTookSheet::ObTookSheet(const QString &kind, QWidget *parent) : QWidget(parent)
                               {.wrap = true, .align = Qt::AlignHCenter});
     title->setObjectName(QStringLiteral("obSheetTitle"));
     outer->addWidget(title);
-    _subtitle = textLabel(QString(), Tl::Text::note.withColor(Tl::muted), {.wrap = true, .align = Qt::AlignHCenter});
+    _subtitle = textLabel(QString(), Tl::Text::mutedNote, {.wrap = true, .align = Qt::AlignHCenter});
     _subtitle->setObjectName(QStringLiteral("obSheetSubtitle"));
     outer->addWidget(_subtitle);
     outer->addSpacing(Tl::Gap::line);

@@ -193,7 +193,7 @@ void PayCalendar::setData(const Payments &payload, const QString &month, const Q
         const QString when = e.tint == PayTint::Paid ? QStringLiteral("оплачено")
                              : e.to == day          ? QStringLiteral("последний день")
                                                     : QStringLiteral("до %1-го").arg(e.to);
-        auto *right = textLabel(when, Tl::Text::note.withColor(Tl::muted));
+        auto *right = textLabel(when, Tl::Text::mutedNote);
         right->setObjectName(QStringLiteral("calWhen_") + e.reminder.id);
         row->addWidget(right);
         _listColumn->addWidget(line);

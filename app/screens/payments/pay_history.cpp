@@ -36,7 +36,7 @@ QWidget *entry(const ClubPayment &p, const PayHistory::Actions &actions, bool di
     amount->setObjectName(QStringLiteral("payAmount_%1").arg(p.id));
     head->addWidget(amount, 0, Qt::AlignTop);
     col->addLayout(head);
-    auto *line = textLabel(payHistoryLine(p), Tl::Text::note.withColor(Tl::muted), {.wrap = true});
+    auto *line = hintLabel(payHistoryLine(p));
     line->setObjectName(QStringLiteral("payLine_%1").arg(p.id));
     col->addWidget(line);
 
@@ -71,7 +71,7 @@ QWidget *entry(const ClubPayment &p, const PayHistory::Actions &actions, bool di
     }
     col->addWidget(acts);
     if (!p.comment.isEmpty()) {
-        auto *comment = textLabel(p.comment, Tl::Text::note.withColor(Tl::muted), {.wrap = true});
+        auto *comment = hintLabel(p.comment);
         comment->setObjectName(QStringLiteral("payComment_%1").arg(p.id));
         col->addWidget(comment);
     }
@@ -104,9 +104,8 @@ void PayHistory::setData(const Payments &payload, const QString &month)
                                 : QString());
     clearLayout(_column);
     if (shown.payments.isEmpty()) {
-        auto *note = textLabel(payload.payments.isEmpty() ? QStringLiteral("Оплат пока нет")
-                                                          : QStringLiteral("За этот месяц оплат нет"),
-                               Tl::Text::note.withColor(Tl::muted), {.wrap = true});
+        auto *note = hintLabel(payload.payments.isEmpty() ? QStringLiteral("Оплат пока нет")
+                                                          : QStringLiteral("За этот месяц оплат нет"));
         note->setObjectName(QStringLiteral("histEmpty"));
         _column->addWidget(note);
         return;

@@ -49,7 +49,7 @@ QWidget *groupHead(const QString &key, const QString &title, int count, const QS
     return head;
 }
 
-QLabel *groupEmpty(const QString &text) { return textLabel(text, Tl::Text::note.withColor(Tl::muted), {.wrap = true}); }
+QLabel *groupEmpty(const QString &text) { return hintLabel(text); }
 
 } // namespace
 

@@ -258,7 +258,7 @@ MapLegend::MapLegend(const Entries &entries, QWidget *parent) : QWidget(parent)
         row->setSpacing(6);
         auto *swatch = new Swatch(color);
         row->addWidget(swatch, 0, Qt::AlignVCenter);
-        row->addWidget(textLabel(label, Tl::Text::note.withColor(Tl::muted)));
+        row->addWidget(textLabel(label, Tl::Text::mutedNote));
         wrap->addWidget(entry);
     }
 }

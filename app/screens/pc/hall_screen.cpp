@@ -215,7 +215,7 @@ HallScreen::HallScreen(QWidget *parent) : KitPage(QStringLiteral("Зал опе�
                        QStringLiteral("hallCleanCount"));
     addBlock(_clean, {.reveal = false});
     // The guests' orders bring their own gap, which goes when they hide.
-    if (QWidget *orders = placedBlock(QStringLiteral("guestOrdersGap")))
+    if (QWidget *orders = placedBlock(PlacedBlockKey::GuestOrdersGap))
         addBlock(orders, {.reveal = false, .gapAfter = 0});
     _soon = hallBlock(QStringLiteral("Скоро встанут"), QStringLiteral("hallSoonBlock"), &_soonRows, &_soonCount,
                       QStringLiteral("hallSoonCount"));

@@ -195,7 +195,7 @@ QWidget *PcScreen::buildFloor(const HallState &hall)
     head->setSpacing(Tl::Gap::line);
     _count = textLabel(QString(), Tl::Text::bodyBold);
     _count->setObjectName(QStringLiteral("pcCount"));
-    _status = textLabel(QString(), Tl::Text::note.withColor(Tl::muted), {.wrap = true, .align = Qt::AlignRight | Qt::AlignVCenter});
+    _status = textLabel(QString(), Tl::Text::mutedNote, {.wrap = true, .align = Qt::AlignRight | Qt::AlignVCenter});
     _status->setObjectName(QStringLiteral("pcStatus"));
     head->addWidget(_count);
     head->addWidget(_status, 1);

@@ -123,7 +123,7 @@ QCoro::Task<> openTariffsFor(QPointer<QWidget> context)
 
 // The settings page's tile "Тарифы времени".
 const bool tariffsPlaced = [] {
-    registerPlacedAction(QStringLiteral("settingsTariffs"), [](QWidget *context) { openTariffsFor(context); });
+    registerPlacedAction(PlacedActionKey::SettingsTariffs, [](QWidget *context) { openTariffsFor(context); });
     return true;
 }();
 

@@ -67,7 +67,7 @@ RedPayForm::RedPayForm(const QList<Debt> &bills, QWidget *context, QWidget *pare
     PickChips::Options options;
     for (const auto &[code, label] : methodsOn())
         options.append({code, label});
-    options.append({QStringLiteral("MIXED"), QStringLiteral("Раздельно")});
+    options.append({PayMethod::mixed, QStringLiteral("Раздельно")});
     _methods = new PickChips(options, _method);
     _methods->setObjectName(QStringLiteral("redPayMethod"));
     addField(column({new FieldLabel(QStringLiteral("Как оплатил")), _methods}));

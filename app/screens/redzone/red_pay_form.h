@@ -15,6 +15,7 @@
 
 #include <QHash>
 
+#include "core/data/pay_method.h"
 #include "core/data/red_pay.h"
 #include "widgets/sheet_form.h"
 
@@ -47,7 +48,7 @@ private:
     QString _clientId;
     qint64 _left = 0;
     bool _several = false;
-    QString _method = QStringLiteral("CASH");
+    QString _method = PayMethod::cash;
     MoneyField *_amount;
     QLabel *_amountNote;
     PickChips *_methods;

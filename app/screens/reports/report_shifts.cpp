@@ -95,9 +95,8 @@ ShiftRowCard::ShiftRowCard(const ReportShiftRow &row, std::function<void(qint64)
     head->addWidget(title, 1);
     head->addWidget(new DiffPill(Reports::diffPill(row)), 0, Qt::AlignTop);
     body()->addLayout(head);
-    auto *line = textLabel(QStringLiteral("выручка ") + money(row.income) + QStringLiteral(" · наличные ") + money(row.cash)
-                               + QStringLiteral(" · безнал ") + money(row.nonCash) + QStringLiteral(" · бар ") + money(row.bar),
-                           Tl::Text::note.withColor(Tl::muted), {.wrap = true});
+    auto *line = hintLabel(QStringLiteral("выручка ") + money(row.income) + QStringLiteral(" · наличные ") + money(row.cash)
+                               + QStringLiteral(" · безнал ") + money(row.nonCash) + QStringLiteral(" · бар ") + money(row.bar));
     line->setObjectName(QStringLiteral("shiftMoney"));
     body()->addWidget(line);
     if (!row.comment.isEmpty()) {
@@ -125,7 +124,7 @@ MonthShiftsView::MonthShiftsView(const QDate &month, const QString &cashier, con
     v->setSpacing(Tl::Gap::block);
     _switch = new MonthSwitch(QStringLiteral("shiftsMonthPrev"), QStringLiteral("shiftsMonthNext"),
                               QStringLiteral("shiftsMonth"));
-    _switch->setTitle(Reports::monthTitle(month));
+    _switch->setTitle(monthTitle(month, TitleCase::Lower));
     _switch->setNextEnabled(Reports::canStepForward(month, now));
     connect(_switch, &MonthSwitch::stepped, this, [this](int delta) {
         if (_hooks.step)

@@ -33,7 +33,7 @@ QWidget *emptyCard(const QString &text)
     return card;
 }
 
-QLabel *grey(const QString &text) { return textLabel(text, Tl::Text::note.withColor(Tl::muted), {.wrap = true}); }
+QLabel *grey(const QString &text) { return hintLabel(text); }
 
 QString joinParts(const QStringList &parts) { return parts.join(QStringLiteral(" · ")); }
 

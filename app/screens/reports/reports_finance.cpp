@@ -103,7 +103,7 @@ ReportTile::ReportTile(const QString &label, const QString &value, QWidget *note
     setObjectName(QStringLiteral("reportTile"));
     setPadding(Tl::cardPadding);
     body()->setSpacing(0);
-    body()->addWidget(textLabel(label, Tl::Text::note.withColor(Tl::muted), {.wrap = true}));
+    body()->addWidget(hintLabel(label));
     body()->addSpacing(Tl::Gap::head);
     body()->addWidget(new FitText(value, Tl::Text::miniFigure));
     body()->addSpacing(Tl::Gap::note);
@@ -379,7 +379,7 @@ QWidget *BankTab::build(const BankReport &r)
                             QStringLiteral("POS-терминал"), QStringLiteral("Freedom"), QStringLiteral("Безнал всего"),
                             QStringLiteral("Наличные")};
     for (int c = 0; c < heads.size(); ++c)
-        grid->addWidget(textLabel(heads.at(c), Tl::Text::note.withColor(Tl::muted),
+        grid->addWidget(textLabel(heads.at(c), Tl::Text::mutedNote,
                                   {.align = (c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter}),
                         0, c);
     auto addRow = [grid](int row, QLabel *first, const BankDay &d, bool bold) {

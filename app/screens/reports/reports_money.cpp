@@ -170,7 +170,7 @@ QWidget *MoneyTab::build(const MoneyReport &r)
     money->setLink(QStringLiteral("+ Инкассация / расход"), [this] { openOwnerOut(); });
     if (money->link())
         money->link()->setObjectName(QStringLiteral("ownerOutAdd"));
-    const TextStyle head = Tl::Text::note.withColor(Tl::muted);
+    const TextStyle head = Tl::Text::mutedNote;
     money->addWidget(moneyColumns({textLabel(QStringLiteral("Способ"), head), moneyCell(QStringLiteral("Пришло"), head),
                                    moneyCell(QStringLiteral("Ушло"), head), moneyCell(QStringLiteral("Осталось"), head)},
                                   QStringLiteral("moneyHead")));
@@ -320,9 +320,8 @@ OwnerOutSheet::OwnerOutSheet(const QDate &today, QWidget *toastOn, QWidget *pare
     connect(note, &QLineEdit::textChanged, this, [this](const QString &t) { _draft.note = t; });
     addField(note, QStringLiteral("note"));
 
-    addField(textLabel(QStringLiteral("Касса смены не меняется. Если взяли наличные из кассы — это делает кассир кнопкой "
-                                      "«Взял директор»."),
-                       Tl::Text::note.withColor(Tl::muted), {.wrap = true}));
+    addField(hintLabel(QStringLiteral("Касса смены не меняется. Если взяли наличные из кассы — это делает кассир кнопкой "
+                                      "«Взял директор».")));
     setOnSubmit([this] { return send(); });
 }
 

@@ -70,7 +70,7 @@ public:
         texts->setSpacing(Tl::Gap::hair);
         auto *title = textLabel(kind.title, Tl::Text::title);
         texts->addWidget(title);
-        auto *sub = textLabel(kind.subtitle, Tl::Text::note.withColor(Tl::muted), {.wrap = true});
+        auto *sub = hintLabel(kind.subtitle);
         // Two lines at most.
         const int twoLines = 2 * sub->fontMetrics().lineSpacing();
         sub->setMaximumHeight(twoLines);
@@ -176,7 +176,7 @@ QList<QWidget *> treatBody(const PeriodReport &r)
         if (!t.reason.isEmpty())
             parts << QStringLiteral("«") + t.reason + QStringLiteral("»");
         parts << QStringLiteral("решил ") + t.by;
-        if (t.from != QLatin1String("Угостил гостя"))
+        if (!t.from.isEmpty())
             parts << t.from;
         who->addWidget(new KV(QStringLiteral("🎁 ") + t.guest, money(t.amount), parts.join(QStringLiteral(" · ")), Tl::text));
     }

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/errors.h"
+#include "core/formats.h"
 #include "core/data/reports_money.h"
 #include "core/session.h"
 #include "screens/reports/report_shifts.h"
@@ -102,7 +103,7 @@ void settleForCapture(QWidget *body)
 ReportsScreen::ReportsScreen(QWidget *parent, std::optional<QDateTime> now) : QWidget(parent), _now(now)
 {
     setObjectName(QStringLiteral("reportsScreen"));
-    _month = Reports::clubMonth(this->now());
+    _month = clubMonth(this->now());
     _root = new QVBoxLayout(this);
     _root->setContentsMargins(0, 0, 0, 0);
     _tabs = Reports::tabs(sessionProvider().valueOr(Session{}).me);
@@ -273,7 +274,7 @@ void ReportsScreen::syncTabs()
 QWidget *ReportsScreen::monthRow()
 {
     auto *nav = new MonthSwitch(QStringLiteral("repMonthPrev"), QStringLiteral("repMonthNext"), QStringLiteral("repMonth"));
-    nav->setTitle(Reports::monthTitle(_month));
+    nav->setTitle(monthTitle(_month, TitleCase::Lower));
     nav->setNextEnabled(Reports::canStepForward(_month, now()));
     connect(nav, &MonthSwitch::stepped, this, [this](int delta) {
         // The row itself goes with the step: the body is made again later.

@@ -28,17 +28,6 @@ constexpr int kSpendTileWidth = 150;
 constexpr int kDateColumn = 52;
 constexpr int kReceiptIcon = 18;
 
-QWidget *spendColumn(const QList<QWidget *> &parts, int spacing)
-{
-    auto *w = new QWidget;
-    auto *v = new QVBoxLayout(w);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(spacing);
-    for (QWidget *p : parts)
-        v->addWidget(p);
-    return w;
-}
-
 QToolButton *receiptButton(qint64 file)
 {
     auto *b = new QToolButton;
@@ -65,7 +54,7 @@ SpendLine::SpendLine(const SpendRecord &r, bool first, QWidget *parent) : QWidge
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, Tl::Gap::item, 0, Tl::Gap::item);
     row->setSpacing(Tl::Gap::item);
-    auto *day = textLabel(Reports::date(r.date).left(5), Tl::Text::note.withColor(Tl::muted));
+    auto *day = textLabel(Reports::date(r.date).left(5), Tl::Text::mutedNote);
     day->setFixedWidth(kDateColumn);
     row->addWidget(day, 0, Qt::AlignTop);
 

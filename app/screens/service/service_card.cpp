@@ -110,7 +110,7 @@ ServiceCard::ServiceCard(const ServiceContact &c, bool canDelete, const QString 
     name->setObjectName(QStringLiteral("svTitle_") + c.id);
     body()->addWidget(name);
     if (!c.person.trimmed().isEmpty())
-        body()->addWidget(textLabel(c.person, Tl::Text::note.withColor(Tl::muted), {.wrap = true}));
+        body()->addWidget(hintLabel(c.person));
     if (!c.specs.isEmpty()) {
         auto *chips = new QWidget;
         auto *wrap = new WrapLayout(Tl::Gap::tight + 2, Tl::Gap::tight + 2, WrapLayout::Align::Start, chips);

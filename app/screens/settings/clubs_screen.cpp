@@ -43,7 +43,7 @@ QWidget *countCard(const QString &label, int number)
     card->setFixedWidth(kCountWidth);
     card->setPadding(Tl::Gap::card);
     card->body()->setSpacing(Tl::Gap::tight);
-    card->body()->addWidget(textLabel(label, Tl::Text::note.withColor(Tl::muted)));
+    card->body()->addWidget(textLabel(label, Tl::Text::mutedNote));
     auto *figure = textLabel(QString::number(number), Tl::Text::stateTitle);
     figure->setObjectName(QStringLiteral("clubsTotal"));
     card->body()->addWidget(figure);
@@ -67,7 +67,7 @@ QWidget *headRow(const QString &name, const QString &mark)
     h->setSpacing(Tl::Gap::head);
     auto *title = textLabel(name, Tl::Text::lead, {.wrap = true});
     h->addWidget(title, 1);
-    h->addWidget(textLabel(mark, Tl::Text::note.withColor(Tl::muted)), 0, Qt::AlignTop);
+    h->addWidget(textLabel(mark, Tl::Text::mutedNote), 0, Qt::AlignTop);
     return row;
 }
 
@@ -92,10 +92,9 @@ QWidget *clubCard(const PlatformClub &c)
                                  c.ownerLogin.isEmpty() ? QString() : QStringLiteral("логин ") + c.ownerLogin});
     if (!line.isEmpty())
         card->body()->addWidget(textLabel(line, Tl::Text::label, {.wrap = true}));
-    card->body()->addWidget(textLabel(QStringLiteral("подключён ") + Red::ddmm(c.createdAt) + QStringLiteral(" · сотрудников ")
+    card->body()->addWidget(hintLabel(QStringLiteral("подключён ") + Red::ddmm(c.createdAt) + QStringLiteral(" · сотрудников ")
                                           + QString::number(c.staff) + QStringLiteral(" · смен ")
-                                          + QString::number(c.shifts) + QStringLiteral(" · ") + PlatformAdmin::ago(c.lastSeen),
-                                      Tl::Text::note.withColor(Tl::muted), {.wrap = true}));
+                                          + QString::number(c.shifts) + QStringLiteral(" · ") + PlatformAdmin::ago(c.lastSeen)));
     const QString phone = (c.ownerPhone.isEmpty() ? c.phone : c.ownerPhone).trimmed();
     if (!phone.isEmpty()) {
         auto *row = new QHBoxLayout;
@@ -312,7 +311,7 @@ void PlatformClubsScreen::fillRequests()
                 v->setContentsMargins(Tl::Gap::line, 0, 0, 0);
                 v->setSpacing(Tl::Gap::hair);
                 v->addWidget(textLabel(r.clubName + QStringLiteral(" · ") + r.phone, Tl::Text::body, {.wrap = true}));
-                v->addWidget(textLabel(processedLine(r), Tl::Text::note.withColor(Tl::muted), {.wrap = true}));
+                v->addWidget(hintLabel(processedLine(r)));
                 card->body()->addWidget(row);
             }
         _requestsColumn->addWidget(card);
@@ -368,7 +367,7 @@ NewClubSheet::NewClubSheet(const ClubRequest &request, const QString &code, QWid
     column->setSpacing(Tl::Gap::item);
     column->addWidget(textLabel(QStringLiteral("Клуб подключён"), Tl::Text::sheetTitle));
     column->addSpacing(Tl::Gap::item);
-    column->addWidget(textLabel(QStringLiteral("Код клуба"), Tl::Text::note.withColor(Tl::muted)));
+    column->addWidget(textLabel(QStringLiteral("Код клуба"), Tl::Text::mutedNote));
     auto *codeLabel = textLabel(code, kCodeStyle);
     codeLabel->setObjectName(QStringLiteral("newClubCode"));
     codeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -255,7 +255,7 @@ SettingsScreen::SettingsScreen(GoFn go, QWidget *parent) : KitPage(QStringLitera
     red.color = Tl::red;
     red.icon = QStringLiteral("delete_forever");
     auto *del = new Btn(QStringLiteral("Удалить клуб и все данные"), [this] {
-        runPlacedAction(QStringLiteral("deleteClub"), this);
+        runPlacedAction(PlacedActionKey::DeleteClub, this);
     }, red);
     del->setObjectName(QStringLiteral("deleteClub"));
     delRow->addWidget(del);
@@ -302,7 +302,7 @@ void SettingsScreen::open(const QString &key)
     case SettingsTile::Tap::Nothing:
         return;
     case SettingsTile::Tap::Tariffs:
-        runPlacedAction(QStringLiteral("settingsTariffs"), this);
+        runPlacedAction(PlacedActionKey::SettingsTariffs, this);
         return;
     case SettingsTile::Tap::Export:
         runReported(exportCopy(), QStringLiteral("settings export"));

@@ -24,7 +24,7 @@ namespace {
 struct ShadowEntry {
     ShadowEntry()
     {
-        registerPlacedAction(QStringLiteral("shadow"), [](QWidget *context) {
+        registerPlacedAction(PlacedActionKey::Shadow, [](QWidget *context) {
             if (context)
                 new ShadowScreen(context);
         });
@@ -79,7 +79,7 @@ ShadowRowCard::ShadowRowCard(const ShadowRow &row, QWidget *parent) : QWidget(pa
     auto *title = textLabel(row.title(), Tl::Text::bodyBold, {.wrap = true});
     title->setObjectName(QStringLiteral("shadowTitle"));
     texts->addWidget(title);
-    auto *detail = textLabel(row.detail(), Tl::Text::note.withColor(Tl::muted), {.wrap = true});
+    auto *detail = hintLabel(row.detail());
     detail->setObjectName(QStringLiteral("shadowDetail"));
     texts->addWidget(detail);
     line->addLayout(texts, 1);

@@ -71,8 +71,7 @@ void EmployeeDocs::rebuild()
     setVisible(!_docs.isEmpty());
     if (_docs.isEmpty())
         return;
-    _column->addWidget(textLabel(QStringLiteral("Документы · до %1 · PDF или фото, до 4 МБ").arg(_docs.size()),
-                                 Tl::Text::note.withColor(Tl::muted), {.wrap = true}));
+    _column->addWidget(hintLabel(QStringLiteral("Документы · до %1 · PDF или фото, до 4 МБ").arg(_docs.size())));
     bool first = true;
     for (const EmployeeDoc &doc : _docs) {
         if (!first)
@@ -86,7 +85,7 @@ void EmployeeDocs::rebuild()
         auto *texts = new QVBoxLayout;
         texts->setSpacing(Tl::Gap::hair);
         texts->addWidget(textLabel(doc.title, Tl::Text::bodyStrong));
-        auto *sub = textLabel(slotLine(doc), Tl::Text::note.withColor(Tl::muted));
+        auto *sub = textLabel(slotLine(doc), Tl::Text::mutedNote);
         sub->setObjectName(QStringLiteral("docLine_%1").arg(doc.slot));
         sub->setMinimumWidth(0);
         sub->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

@@ -165,7 +165,7 @@ QWidget *StaffRoles::build(const RolesPayload &payload)
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(Tl::Gap::line);
-    auto *note = textLabel(noteFor(_director), Tl::Text::note.withColor(Tl::muted), {.wrap = true});
+    auto *note = hintLabel(noteFor(_director));
     note->setObjectName(QStringLiteral("rolesNote"));
     column->addWidget(note);
     auto *scroll = new QScrollArea;

@@ -15,7 +15,7 @@ namespace {
 
 QLabel *greyLine(const QString &text, const QString &key)
 {
-    QLabel *l = textLabel(text, Tl::Text::note.withColor(Tl::muted), {.wrap = true});
+    QLabel *l = hintLabel(text);
     l->setObjectName(key);
     return l;
 }

@@ -18,8 +18,8 @@
 // The cash dashboard places the block with its link to the tasks, the shift
 // close without one.
 static const bool todoPlaced = [] {
-    registerPlacedBlock(QStringLiteral("todoBlock"), [] { return new TodoBlock(false); });
-    registerPlacedLinkBlock(QStringLiteral("todoBlock"), [](GoFn go) {
+    registerPlacedBlock(PlacedBlockKey::TodoBlock, [] { return new TodoBlock(false); });
+    registerPlacedLinkBlock(PlacedLinkKey::TodoBlock, [](GoFn go) {
         return new TodoBlock(true, [go] {
             if (go)
                 go(QStringLiteral("tasks"));
@@ -35,20 +35,6 @@ const std::optional<Me> &signedIn()
     static const std::optional<Me> nobody;
     const auto &session = sessionProvider().value();
     return session ? session->me : nobody;
-}
-
-// Opens a sheet over the block; the sheet reports its own failure.
-QCoro::Task<> openSheet(QPointer<QWidget> context, QWidget *form)
-{
-    if (!context) {
-        delete form;
-        co_return;
-    }
-    try {
-        co_await runForm(context, form);
-    } catch (...) {
-        // Nothing reaches the event loop.
-    }
 }
 
 } // namespace

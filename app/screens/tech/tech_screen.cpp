@@ -233,7 +233,7 @@ void TechScreen::rebuild()
         texts->setSpacing(Tl::Gap::hair);
         texts->addWidget(textLabel(c.title, Tl::Text::label, {.wrap = true}));
         if (!c.detail.isEmpty())
-            texts->addWidget(textLabel(c.detail, Tl::Text::note.withColor(Tl::muted), {.wrap = true}));
+            texts->addWidget(hintLabel(c.detail));
         row->addLayout(texts, 1);
         checks->addWidget(line);
     }

@@ -257,7 +257,7 @@ AdvanceHistRow::AdvanceHistRow(const Advance &a, QWidget *parent) : QWidget(pare
     head->addWidget(textLabel(money(a.amount), Tl::Text::bodyBold));
     col->addLayout(head);
     for (const QString &line : lines(a))
-        col->addWidget(textLabel(line, Tl::Text::note.withColor(Tl::muted), {.wrap = true}));
+        col->addWidget(hintLabel(line));
     auto *status = new QHBoxLayout;
     status->setSpacing(Tl::Gap::line);
     QLabel *state;

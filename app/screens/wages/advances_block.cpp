@@ -151,7 +151,7 @@ AdvanceRow::AdvanceRow(const OpenAdvance &entry, QWidget *parent) : QAbstractBut
     }
     head->addStretch(0);
     left->addLayout(head);
-    auto *line = passive(textLabel(AdvancesCardView::debtLine(entry), Tl::Text::note.withColor(Tl::muted), {.wrap = true}));
+    auto *line = passive(hintLabel(AdvancesCardView::debtLine(entry)));
     line->setObjectName(QStringLiteral("advanceLine"));
     left->addWidget(line);
     row->addLayout(left, 1);

@@ -25,12 +25,12 @@
 // home, the whole card and the paid bills on the invoices page, and the give-advance sheet behind the shift's tile (which has read
 // the advances first).
 static const bool wagesPlaced = [] {
-    registerPlacedBlock(QStringLiteral("wagesCard"), [] { return new WagesCard(true); });
-    registerPlacedBlock(QStringLiteral("advancesCard"), [] { return new AdvancesCard; });
+    registerPlacedBlock(PlacedBlockKey::WagesCard, [] { return new WagesCard(true); });
+    registerPlacedBlock(PlacedBlockKey::AdvancesCard, [] { return new AdvancesCard; });
     // The invoices page: the whole card and, on its wages tab, the paid bills.
-    registerPlacedBlock(QStringLiteral("wagesCardFull"), [] { return new WagesCard(false); });
-    registerPlacedBlock(QStringLiteral("wagesPaidList"), [] { return new WagesPaidList; });
-    registerPlacedAction(QStringLiteral("giveAdvance"), [](QWidget *context) {
+    registerPlacedBlock(PlacedBlockKey::WagesCardFull, [] { return new WagesCard(false); });
+    registerPlacedBlock(PlacedBlockKey::WagesPaidList, [] { return new WagesPaidList; });
+    registerPlacedAction(PlacedActionKey::GiveAdvance, [](QWidget *context) {
         if (const auto &advances = advancesProvider().value())
             giveAdvance(context, *advances);
     });
@@ -147,7 +147,7 @@ WagePaidCard::WagePaidCard(const WageBill &bill, QWidget *parent)
         addWidget(new InfoRow(title, money(w.total), wageParts(w, true)));
     }
     const WagePaid paid = bill.paid.value_or(WagePaid{});
-    auto *line = textLabel(paidText(paid), Tl::Text::note.withColor(Tl::muted), {.wrap = true});
+    auto *line = hintLabel(paidText(paid));
     line->setObjectName(QStringLiteral("wagePaidText"));
     addWidget(line);
     if (!paid.fileIds.isEmpty() || bill.canFix) {

@@ -203,7 +203,7 @@ HallPlanner::HallPlanner(QWidget *parent)
     _stats = new Stats({});
     _stats->setObjectName(QStringLiteral("plStats"));
     addWidget(_stats);
-    _note = textLabel(QString(), Tl::Text::note.withColor(Tl::muted), {.wrap = true});
+    _note = hintLabel(QString());
     _note->setObjectName(QStringLiteral("plNote"));
     addWidget(_note);
 }

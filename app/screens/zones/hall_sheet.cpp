@@ -18,7 +18,7 @@ constexpr int kRowWidth = 200;
 
 QLabel *greyLine(const QString &text)
 {
-    return textLabel(text, Tl::Text::note.withColor(Tl::muted), {.wrap = true});
+    return hintLabel(text);
 }
 
 struct Line {
@@ -45,7 +45,7 @@ HallSheet::HallSheet(const ZoneRecord &zone, const QDate &month, QWidget *parent
     : SheetForm(zone.name, QStringLiteral("Закрыть"), parent), _zone(zone)
 {
     setObjectName(QStringLiteral("zoneSheet"));
-    setSubtitle(Acc::monthTitle(month) + QStringLiteral(" · ") + money(zone.total));
+    setSubtitle(monthTitle(month) + QStringLiteral(" · ") + money(zone.total));
     _tabs = new PageTabs(Zones::sheetTabs(zone), _tab, true);
     _tabs->setObjectName(QStringLiteral("zoneTabs"));
     connect(_tabs, &PageTabs::changed, this, &HallSheet::selectTab);

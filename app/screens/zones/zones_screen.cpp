@@ -70,7 +70,7 @@ QWidget *figure(const QString &label, const QString &value, bool big, bool muted
     auto *col = new QVBoxLayout(w);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(Tl::Gap::tight);
-    col->addWidget(textLabel(label, Tl::Text::note.withColor(Tl::muted)));
+    col->addWidget(textLabel(label, Tl::Text::mutedNote));
     auto *v = textLabel(value, (big ? Tl::Text::figure : Tl::Text::bodyBold).withColor(muted ? Tl::muted : Tl::text));
     v->setObjectName(QStringLiteral("znTotalValue"));
     col->addWidget(v);
@@ -169,7 +169,7 @@ ZonesScreen::ZonesScreen(QWidget *parent, std::optional<QDateTime> now)
     _load->load(false);
 }
 
-QDate ZonesScreen::clubMonthNow() const { return Zones::clubMonth(_now.value_or(QDateTime::currentDateTimeUtc())); }
+QDate ZonesScreen::clubMonthNow() const { return clubMonth(_now.value_or(QDateTime::currentDateTimeUtc())); }
 
 void ZonesScreen::step(int delta)
 {
@@ -219,8 +219,7 @@ QWidget *ZonesScreen::statusCard() const
         l->setObjectName(QStringLiteral("znLoadingLine"));
         c->body()->setSpacing(Tl::Gap::item);
         c->body()->addWidget(l);
-        c->body()->addWidget(textLabel(QStringLiteral("Langame отдаёт все операции клуба за месяц — это 10–30 секунд."),
-                                       Tl::Text::note.withColor(Tl::muted), {.wrap = true}));
+        c->body()->addWidget(hintLabel(QStringLiteral("Langame отдаёт все операции клуба за месяц — это 10–30 секунд.")));
         auto *bar = new QProgressBar;
         bar->setRange(0, 0);
         bar->setTextVisible(false);
@@ -278,19 +277,17 @@ QWidget *ZonesScreen::figures()
         }
         col->addWidget(grid);
     }
-    col->addWidget(textLabel(
-        QStringLiteral("Время — списания с баланса гостей (пакеты и поминутно) по ПК, где прошла оплата. Бонусы — "
+    col->addWidget(hintLabel(QStringLiteral("Время — списания с баланса гостей (пакеты и поминутно) по ПК, где прошла оплата. Бонусы — "
                        "отдельно. Бар — продажи Langame гостю: зал, где он сидел; продажи на кассе без гостя — в «Зал "
                        "не известен». Загрузка — сколько часов были заняты ПК зала из всех часов месяца. Нажмите на "
-                       "зал — гости, заказы, посадки и ПК."),
-        Tl::Text::note.withColor(Tl::muted), {.wrap = true}));
+                       "зал — гости, заказы, посадки и ПК.")));
     return w;
 }
 
 void ZonesScreen::render()
 {
     const bool busy = _load->busy();
-    _switch->setTitle(Acc::monthTitle(_load->month()));
+    _switch->setTitle(monthTitle(_load->month()));
     _switch->setPrevEnabled(!busy);
     _switch->setNextEnabled(!busy && _load->month() < clubMonthNow());
     _refresh->setEnabled(!busy);
