@@ -101,6 +101,8 @@ private Q_SLOTS:
         QVERIFY(page);
         QCOMPARE(page->title(), QStringLiteral("Клубы Tillora"));
         QTRY_VERIFY(o.find("request_17"));
+        // The clubs and the requests load apart: wait for both.
+        QTRY_VERIFY(o.find<QLabel>("clubsTotal"));
         QCOMPARE(o.find<QLabel>("clubsTotal")->text(), QStringLiteral("2"));
         QCOMPARE(o.find<QLabel>("requestsHeading")->text(), QStringLiteral("Заявки с сайта · 2"));
         QVERIFY(o.find("request_18"));
@@ -143,6 +145,7 @@ private Q_SLOTS:
         o.t.backend.on("GET", "/api/platform/clubs", 200, QJsonObject{{"clubs", QJsonArray{club("demo", true)}}});
         o.open();
         QTRY_VERIFY(o.find("clubsNone"));
+        QTRY_VERIFY(o.find<QLabel>("clubsTotal"));
         QCOMPARE(o.find<QLabel>("clubsTotal")->text(), QStringLiteral("0"));
         // Requests that failed are not "none": their failure stands above the clubs.
         QVERIFY(!o.find("requestsHeading") && !o.find("processedCard"));

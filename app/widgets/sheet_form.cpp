@@ -476,7 +476,10 @@ void SheetForm::setError(std::optional<QString> error)
         hearEdits(this, _column, _fieldsEnd);
     }
     placeTail();
-    _inner->adjustSize();
+    // Embedded, the page's layout sizes the form; a size of its own would
+    // take the wrapped labels' narrowest height and push the page down.
+    if (!_embedded)
+        _inner->adjustSize();
     updateGeometry();
     if (error) {
         // A form taller than its window scrolls: the error line and the
