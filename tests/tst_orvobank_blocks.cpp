@@ -219,7 +219,7 @@ private Q_SLOTS:
     // would name nothing, so none is offered.
     void noCancelWithoutRef()
     {
-        for (const QString kind : {QStringLiteral("move"), QStringLiteral("reconcile")}) {
+        for (const QString &kind : {QStringLiteral("move"), QStringLiteral("reconcile")}) {
             ObEntry e = entry(kind, ObWallet::kaspi);
             e.ref.clear();
             QVERIFY2(obHistLinks(e).isEmpty(), qPrintable(kind));

@@ -48,7 +48,7 @@ struct WagePayDraft {
     QDate day;      // club day the money was handed over
     std::optional<QString> wallet;
     QList<PickedDoc> docs;
-    QString clientId; // one per opened sheet: a repeat after a lost answer pays once
+    QString clientId = {}; // one per opened sheet: a repeat after a lost answer pays once
 };
 // The method a pay sheet starts with: the drawer while a shift is open.
 QString wagePayStart(const Wages &payload);
@@ -72,7 +72,7 @@ struct WageManualDraft {
     std::optional<qint64> employeeId;
     QString role = QStringLiteral("cashier");
     QString amount;
-    QString clientId; // one per opened sheet
+    QString clientId = {}; // one per opened sheet
 };
 // Staff offered for a manual wage: active ones first, each group in order.
 QList<WageStaff> manualStaff(const QList<WageStaff> &staff);
@@ -111,7 +111,7 @@ struct AdvanceDraft {
     QString amount;
     QString method;
     QString note;
-    QString clientId; // one per opened sheet
+    QString clientId = {}; // one per opened sheet
 };
 QString advanceStart(const Advances &payload);
 std::optional<Refusal> advanceCheck(const AdvanceDraft &draft);
@@ -126,7 +126,7 @@ struct HoldDraft {
     std::optional<qint64> wageId;
     QString amount;
     QString note;
-    QString clientId; // one per opened sheet: a repeat writes off once
+    QString clientId = {}; // one per opened sheet: a repeat writes off once
 };
 // The sheet's start: the first wage line when there is one, else money returned.
 HoldDraft holdStart(const OpenAdvance &entry);
@@ -145,7 +145,7 @@ QCoro::Task<> postAdvanceAuto(qint64 employeeId, bool on);
 struct AdvanceCancelDraft {
     qint64 id = 0;
     QString reason;
-    QString clientId; // one per opened sheet: a repeat gets the first answer
+    QString clientId = {}; // one per opened sheet: a repeat gets the first answer
 };
 std::optional<Refusal> advanceCancelCheck(const AdvanceCancelDraft &draft);
 QCoro::Task<> postAdvanceCancel(AdvanceCancelDraft draft);

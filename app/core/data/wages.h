@@ -130,14 +130,14 @@ QString firstWord(const QString &name);
 // One line of a wage bill: one employee in one role.
 struct Wage {
     qint64 id = 0;
-    QString name;
-    QString roleLabel;
+    QString name = {};
+    QString roleLabel = {};
     qint64 total = 0;
     qint64 base = 0;
     double percent = 0;
     qint64 bonus = 0;
     qint64 deduction = 0;
-    std::optional<QString> deductionNote;
+    std::optional<QString> deductionNote = {};
     qint64 advance = 0; // advance withheld from it
     bool manual = false;
     bool operator==(const Wage &) const = default;
@@ -198,7 +198,7 @@ struct WageStaff {
     qint64 id = 0;
     QString name;
     bool active = true;
-    QString role; // the place the person usually holds; empty when none
+    QString role = {}; // the place the person usually holds; empty when none
     bool operator==(const WageStaff &) const = default;
 };
 
