@@ -68,7 +68,16 @@ private Q_SLOTS:
         auto *screen = new SettingsScreen([](const QString &) {});
         column->addWidget(screen);
         window.show();
-        const auto sub = [&](const QString &key) { return screen->findChild<SettingsTileRow *>("set_" + key)->subtitle(); };
+        // Tiles and counts appear when their reads answer, which on a busy
+        // machine may be after the first look.
+        const auto sub = [&](const QString &key) {
+            auto *tile = screen->findChild<SettingsTileRow *>("set_" + key);
+            return tile ? tile->subtitle() : QString();
+        };
+        const auto clubsTotal = [&] {
+            auto *label = window.findChild<QLabel *>("clubsTotal");
+            return label ? label->text().toInt() : -1;
+        };
         QTRY_COMPARE(sub("club"), QStringLiteral("Tillora Demo Club"));
 
         // 1. The shift area: a bigger allowed difference.
@@ -127,7 +136,8 @@ private Q_SLOTS:
         screen->findChild<QAbstractButton *>("platformClubs")->click();
         QTRY_VERIFY(!PushedPage::over(&window).isEmpty());
         QTRY_VERIFY(window.findChild<QWidget *>("approve_18"));
-        const int before = window.findChild<QLabel *>("clubsTotal")->text().toInt();
+        QTRY_VERIFY(clubsTotal() >= 0);
+        const int before = clubsTotal();
         window.findChild<Btn *>("approve_18")->click();
         QTRY_VERIFY(openSheetOver<ConfirmDialog>(&window));
         openSheetOver<ConfirmDialog>(&window)->answer(true);
@@ -142,7 +152,7 @@ private Q_SLOTS:
         done->findChild<Btn *>("newClubClose")->click();
         QTRY_VERIFY(noSheetOver(&window));
         // The new club is listed, and the request is no longer waiting.
-        QTRY_COMPARE(window.findChild<QLabel *>("clubsTotal")->text().toInt(), before + 1);
+        QTRY_COMPARE(clubsTotal(), before + 1);
         QTRY_VERIFY(!window.findChild<QWidget *>("approve_18"));
         // Its director signs in with the request's login.
         QVERIFY(demo.backend.club(code));
