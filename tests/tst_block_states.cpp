@@ -426,7 +426,7 @@ private Q_SLOTS:
             for (AsyncView *view : w->findChildren<AsyncView *>())
                 if (view->provider() && !view->provider()->inFlight())
                     view->provider()->refresh(true);
-            QVERIFY(waitUntil([&] { return staleMark(w) != nullptr; }, 15000));
+            QVERIFY(waitUntil([&] { return staleMark(w) != nullptr; }));
             QVERIFY(shown(w, b.dataKey));
             QVERIFY(!failure(w));
             QVERIFY(!placeholder(w));

@@ -194,7 +194,7 @@ private Q_SLOTS:
     {
         Frame f(4);
         QVERIFY(f.shell());
-        QVERIFY(waitUntil([&] { return !moneyOnScreen(f.app.get()).isEmpty(); }, 15000));
+        QVERIFY(waitUntil([&] { return !moneyOnScreen(f.app.get()).isEmpty(); }));
         QJsonArray staff = f.demo.backend.staff();
         for (qsizetype i = 0; i < staff.size(); ++i)
             if (staff.at(i).toObject().value("id").toInteger() == 4) {

@@ -261,7 +261,7 @@ private Q_SLOTS:
         launchOnce(&window, QStringLiteral("https://wa.me/77015551234"), [&calls] { ++calls; });
         QCOMPARE(calls, 2);
         QTRY_VERIFY_WITH_TIMEOUT(
-            (launchOnce(&window, QStringLiteral("tel:+77015551234"), [&calls] { ++calls; }), calls == 3), 5000);
+            (launchOnce(&window, QStringLiteral("tel:+77015551234"), [&calls] { ++calls; }), calls == 3), TestTime::waitMs());
     }
 
     // A form opened for a write follows only a success: a value other than
