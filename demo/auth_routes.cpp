@@ -16,6 +16,7 @@ QJsonObject publicEmployee(const QJsonObject &e, const QJsonObject &roles)
         {QStringLiteral("name"), e.value(QStringLiteral("name"))},
         {QStringLiteral("role"), role},
         {QStringLiteral("roleLabel"), roles.value(role).toObject().value(QStringLiteral("label"))},
+        {QStringLiteral("photoId"), e.contains(QStringLiteral("photo")) ? e.value(QStringLiteral("photo")) : QJsonValue()},
     };
 }
 

@@ -159,6 +159,15 @@ void DemoBackend::route(const QByteArray &method, const QString &pattern, Route 
     _routes.push_back({method, pattern.split(QLatin1Char('/')), std::move(handler), open});
 }
 
+QStringList DemoBackend::patterns(const QByteArray &method) const
+{
+    QStringList out;
+    for (const Entry &e : _routes)
+        if (e.method == method)
+            out << e.parts.join(QLatin1Char('/'));
+    return out;
+}
+
 std::optional<QJsonObject> DemoBackend::employee(qint64 id) const
 {
     if (id == developerId) {
@@ -268,6 +277,7 @@ QJsonObject DemoBackend::meJson(const QJsonObject &employee) const
         {QStringLiteral("roleLabel"), roles.value(role).toObject().value(QStringLiteral("label"))},
         {QStringLiteral("permissions"), roles.value(role).toObject().value(QStringLiteral("permissions"))},
         {QStringLiteral("club"), club.value(QStringLiteral("flags"))},
+        {QStringLiteral("photoId"), employee.contains(QStringLiteral("photo")) ? employee.value(QStringLiteral("photo")) : QJsonValue()},
     };
 }
 

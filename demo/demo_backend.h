@@ -62,6 +62,8 @@ public:
     // A pattern is a path whose ":name" segments match any one segment.
     // Routes marked open need no token.
     void route(const QByteArray &method, const QString &pattern, Route handler, bool open = false);
+    // The patterns routed for a method, in the order they were added.
+    QStringList patterns(const QByteArray &method) const;
 
     // The club's state, as loaded from data/ and changed by the routes.
     QJsonObject &state() { return _state; }

@@ -91,12 +91,22 @@ void addFileRoutes(DemoBackend &b)
             return Reply::file(sample(f->sample), mimeOf(*f));
         },
         true);
-    // A hall photo, for signed-in staff only.
+    // A hall photo, for signed-in staff only; before a sign-in, only the
+    // faces the sign-in list shows.
     b.route("GET", QStringLiteral("/api/hall/photo/:id"), [&b](Request &r) {
         bool number = false;
         const qint64 id = r.param(0).toLongLong(&number);
         if (!number || id <= 0)
             return Reply::error(404, QStringLiteral("Фото не найдено"));
+        if (!r.me) {
+            bool face = false;
+            for (const QJsonValue &v : b.staff())
+                face = face || (v.toObject().value(QStringLiteral("photo")).toInteger() == id && DemoBackend::mayEnter(v.toObject()));
+            for (const QJsonValue &v : b.otherStaff())
+                face = face || (v.toObject().value(QStringLiteral("photo")).toInteger() == id && DemoBackend::mayEnter(v.toObject()));
+            if (!face)
+                return Reply::error(404, QStringLiteral("Фото не найдено"));
+        }
         // Photos the routes keep: a posted JPEG or a sample picture of its own.
         const QJsonObject kept = b.state().value(QStringLiteral("hallPhotos")).toObject().value(r.param(0)).toObject();
         if (kept.contains(QStringLiteral("jpeg")))
@@ -105,5 +115,5 @@ void addFileRoutes(DemoBackend &b)
         if (kept.contains(QStringLiteral("sample")))
             return Reply::file(sample(kept.value(QStringLiteral("sample")).toString()), QByteArrayLiteral("image/png"));
         return Reply::file(sample(QStringLiteral("sample_photo.png")), QByteArrayLiteral("image/png"));
-    });
+    }, true);
 }

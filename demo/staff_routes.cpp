@@ -222,10 +222,15 @@ QJsonArray sampleAudit()
                 action = K("cash.expense");
                 text = S("Расход из кассы ₸ 3 500 на хозтовары — ") + who;
                 break;
-            case 9:
+            case 9: {
+                // As a change made now reads: whose profile, what, by whom.
+                static const QStringList changed{S("телефон"), S("роль"), S("PIN"), S("фото"), S("статус"),
+                                                 S("имя, телефон")};
                 action = K("staff.update");
-                text = S("Изменён профиль сотрудника: ") + who;
+                text = S("Изменён профиль: ") + who + S(" (") + changed.at(i % changed.size()) + S(") — ")
+                       + (who == people.at(5) ? people.at(2) : people.at(5));
                 break;
+            }
             case 10:
                 action = K("tasks.create");
                 text = S("Поставлена задача «Протереть стойку» — ") + who;

@@ -355,6 +355,31 @@ private Q_SLOTS:
         QFETCH(QString, genitive);
         QCOMPARE(::firstNameGenitive(name), genitive);
     }
+    void nameGenitive_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("genitive");
+        QTest::newRow("woman, -ова") << "Алия Нурланова" << "Алии Нурлановой";
+        QTest::newRow("woman, -ева") << "Гульнара Исаева" << "Гульнары Исаевой";
+        QTest::newRow("woman, -ская") << "Анна Островская" << "Анны Островской";
+        QTest::newRow("woman, other surname stays") << "Мария Ким" << "Марии Ким";
+        QTest::newRow("man, -ов") << "Тимур Жаксылыков" << "Тимура Жаксылыкова";
+        QTest::newRow("man, -ин") << "Ержан Абдулин" << "Ержана Абдулина";
+        QTest::newRow("man, -ский") << "Дмитрий Островский" << "Дмитрия Островского";
+        QTest::newRow("man, consonant surname") << "Виктор Ким" << "Виктора Кима";
+        QTest::newRow("vowel surname stays") << "Сергей Ли" << "Сергея Ли";
+        QTest::newRow("one word") << "Ержан" << "Ержана";
+        QTest::newRow("her patronymic") << "Алия Нурланова Маратовна" << "Алии Нурлановой Маратовны";
+        QTest::newRow("his patronymic") << "Тимур Жаксылыков Ерланович" << "Тимура Жаксылыкова Ерлановича";
+        QTest::newRow("extra spaces") << "  Мария   Ким " << "Марии Ким";
+        QTest::newRow("empty") << "" << "";
+    }
+    void nameGenitive()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, genitive);
+        QCOMPARE(::nameGenitive(name), genitive);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFormats)

@@ -8,12 +8,18 @@
 // sign-in list to those who may sign in.
 
 #include <QBuffer>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "core/session.h"
+#include "core/data/employee_writes.h"
+#include "core/formats.h"
+#include "root.h"
+#include "screens/signin/login_screen.h"
+#include "widgets/avatar.h"
 #include "screens/frame/change_password.h"
 #include "screens/staff/employee_sheet.h"
 #include "screens/staff/staff_roles.h"
@@ -532,9 +538,193 @@ private Q_SLOTS:
         QCOMPARE(after.at(0).toObject().value("text"),
                  QJsonValue(QStringLiteral("Изменён профиль: Тимур Жаксылыков (телефон, роль) — Айдар Сеитов")));
         QCOMPARE(after.at(1).toObject().value("at"), before.at(0).toObject().value("at"));
+        // The sample's older changes name what changed as well.
+        static const QRegularExpression named(QStringLiteral("^[^:]+: .+ \\([^)]+\\) — .+$"));
+        int changes = 0;
+        for (const QJsonValue &v : after) {
+            if (v.toObject().value("action").toString() != QLatin1String("staff.update"))
+                continue;
+            ++changes;
+            QVERIFY2(named.match(v.toObject().value("text").toString()).hasMatch(),
+                     qPrintable(v.toObject().value("text").toString()));
+        }
+        QVERIFY(changes > 5);
         // A phone the one rule refuses is refused by the back end too.
         QCOMPARE(send(*demo.api, "PATCH", QStringLiteral("/api/employees/5"), {{"phone", "abc"}}).status, 400);
         QCOMPARE(send(*demo.api, "PATCH", QStringLiteral("/api/employees/5"), {{"phone", "12345678901234567890"}}).status, 400);
+    }
+    // On a low window the status chips add a note under them; the save
+    // stays wholly in sight (the fields scroll, the button does not).
+    void saveStaysInSightOnALowWindow_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("narrow and low") << QSize(420, 520);
+        QTest::newRow("wide and low") << QSize(1280, 480);
+    }
+    void saveStaysInSightOnALowWindow()
+    {
+        QFETCH(QSize, window);
+        DemoScope demo;
+        QVERIFY(demo.signIn(1));
+        StaffScreen screen;
+        screen.resize(window);
+        screen.show();
+        const QString row = window.width() < 800 ? QStringLiteral("staffCard_4") : QStringLiteral("staffRow_4");
+        QTRY_VERIFY(screen.findChild<QAbstractButton *>(row));
+        screen.findChild<QAbstractButton *>(row)->click();
+        EmployeeSheet *sheet = nullptr;
+        QTRY_VERIFY((sheet = openSheetOver<EmployeeSheet>(&screen)));
+        // The part of a widget its ancestors up to the window let be seen.
+        auto seen = [&screen](QWidget *w) {
+            QRect r(w->mapTo(&screen, QPoint(0, 0)), w->size());
+            for (QWidget *p = w->parentWidget(); p && p != &screen; p = p->parentWidget())
+                r &= QRect(p->mapTo(&screen, QPoint(0, 0)), p->size());
+            return r & screen.rect();
+        };
+        QPushButton *save = sheet->submitButton();
+        auto whole = [&] { return save->isVisible() && seen(save) == QRect(save->mapTo(&screen, QPoint(0, 0)), save->size()); };
+        QTRY_VERIFY(whole());
+        sheet->findChild<PickChips *>("employeeStatus")->chip(QStringLiteral("ARCHIVED"))->click();
+        auto *note = sheet->findChild<QLabel *>("employeeArchiveNote");
+        QTRY_VERIFY(note->isVisible());
+        QTRY_VERIFY2(whole(), qPrintable(QStringLiteral("save at %1,%2 %3x%4, seen %5x%6")
+                                             .arg(save->mapTo(&screen, QPoint(0, 0)).x())
+                                             .arg(save->mapTo(&screen, QPoint(0, 0)).y())
+                                             .arg(save->width()).arg(save->height())
+                                             .arg(seen(save).width()).arg(seen(save).height())));
+        // The sheet is lower than its fields: they scroll to the note.
+        auto *scroll = sheet->findChild<QScrollArea *>();
+        QVERIFY(scroll && scroll->verticalScrollBar()->maximum() > 0);
+        scroll->ensureWidgetVisible(note);
+        QTRY_VERIFY(!seen(note).isEmpty());
+        QVERIFY(whole());
+    }
+
+    // A photo taken in the profile is the person's face everywhere: the
+    // staff list, the sign-in list and the PIN pad (before anyone signs in),
+    // and the top bar of that person's own session; one's own new photo
+    // reaches the top bar without signing in again.
+    void anUploadedPhotoShowsEverywhere()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(1));
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("photo.png"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(pngBytes());
+        f.close();
+        Pickers::setAskFile([file](QWidget *, const QString &, const QString &) { return std::optional<QString>(file); });
+        {
+            StaffScreen screen;
+            screen.resize(1280, 800);
+            screen.show();
+            QTRY_VERIFY(screen.findChild<StaffTableRow *>("staffRow_5"));
+            auto avatarOf = [&screen](qint64 id) { return screen.findChild<Avatar *>(QStringLiteral("staffAvatar_%1").arg(id)); };
+            // Тимур has no photo yet: his initial; the director's sample photo shows.
+            QTRY_VERIFY(avatarOf(1)->showsPhoto());
+            QVERIFY(!avatarOf(5)->showsPhoto());
+            QCOMPARE(avatarOf(5)->shown(), QStringLiteral("Т"));
+            screen.findChild<StaffTableRow *>("staffRow_5")->click();
+            EmployeeSheet *sheet = nullptr;
+            QTRY_VERIFY((sheet = openSheetOver<EmployeeSheet>(&screen)));
+            sheet->findChild<Btn *>("employeePhoto")->click();
+            QTRY_COMPARE(sheet->findChild<Btn *>("employeePhoto")->text(), QStringLiteral("Фото выбрано — сохранится"));
+            sheet->submit();
+            QTRY_VERIFY(noSheetOver(&screen));
+            QTRY_VERIFY(avatarOf(5) && avatarOf(5)->showsPhoto());
+            QVERIFY(!avatarOf(7)->showsPhoto()); // the others keep their initials
+        }
+        // The director's own new photo: the session's person follows at once.
+        const std::optional<qint64> before = sessionController().session().me->photoId;
+        QVERIFY(before);
+        EmployeeDraft own;
+        own.record = finish(EmployeeWrite::findEmployee(1));
+        QVERIFY(own.record);
+        own.canFlags = false;
+        own.name = own.record->name;
+        own.phone = own.record->phone;
+        own.phone2 = own.record->phone2;
+        own.role = own.record->role;
+        own.status = own.record->status;
+        own.photo = QString::fromLatin1(pngBytes().toBase64());
+        own.clientId = newClientId();
+        finish(EmployeeWrite::save(own, {}));
+        QVERIFY(sessionController().session().me->photoId);
+        QVERIFY(sessionController().session().me->photoId != before);
+        Pickers::setAskFile({});
+
+        // Signed out, the sign-in list and the PIN pad show Тимур's photo.
+        finish(sessionController().logout());
+        TilloraApp app;
+        app.resize(1280, 800);
+        app.show();
+        QTRY_VERIFY(qobject_cast<LoginScreen *>(app.root()->page()));
+        auto *login = qobject_cast<LoginScreen *>(app.root()->page());
+        QTRY_VERIFY(login->staffLoaded());
+        auto *tile = login->findChild<Avatar *>(QStringLiteral("staffAvatar_5"));
+        QVERIFY(tile);
+        QTRY_VERIFY(tile->showsPhoto());
+        QVERIFY(!login->findChild<Avatar *>(QStringLiteral("staffAvatar_7"))->showsPhoto());
+        QTest::mouseClick(login->findChild<QWidget *>(QStringLiteral("staff_5")), Qt::LeftButton);
+        QTRY_VERIFY(login->findChild<Avatar *>(QStringLiteral("pinAvatar")));
+        QTRY_VERIFY(login->findChild<Avatar *>(QStringLiteral("pinAvatar"))->showsPhoto());
+        for (int i = 0; i < 4; ++i)
+            QTest::mouseClick(login->findChild<QWidget *>(QStringLiteral("pinKey_5")), Qt::LeftButton);
+        QTRY_VERIFY(app.root()->kind() == Root::Kind::Home);
+        // His own session's top bar shows his face.
+        Avatar *bar = nullptr;
+        QTRY_VERIFY((bar = app.findChild<Avatar *>(QStringLiteral("accountAvatar"))));
+        QCOMPARE(bar->accessibleName(), QStringLiteral("Тимур Жаксылыков"));
+        QTRY_VERIFY(bar->showsPhoto());
+    }
+    // The sample writes times relative to the start ("now-43200m"); every
+    // answer a director can read carries them as real times, both on a day
+    // begun with the sample shift and on one begun without it.
+    void noAnswerHoldsARelativeTime_data()
+    {
+        QTest::addColumn<bool>("withoutShift");
+        QTest::newRow("sample shift open") << false;
+        QTest::newRow("day without a shift") << true;
+    }
+    void noAnswerHoldsARelativeTime()
+    {
+        QFETCH(bool, withoutShift);
+        DemoScope demo;
+        if (withoutShift)
+            demo.backend.startWithoutShift();
+        actAs(demo, 1);
+        static const QRegularExpression relative(QStringLiteral("^now[-+]"));
+        QStringList found;
+        std::function<void(const QString &, const QJsonValue &)> scan = [&](const QString &where, const QJsonValue &v) {
+            if (v.isString() && relative.match(v.toString()).hasMatch())
+                found << where + QStringLiteral(" = ") + v.toString();
+            if (const QJsonObject o = v.toObject(); v.isObject())
+                for (auto it = o.begin(); it != o.end(); ++it)
+                    scan(where + QLatin1Char('.') + it.key(), it.value());
+            if (const QJsonArray a = v.toArray(); v.isArray())
+                for (qsizetype i = 0; i < a.size(); ++i)
+                    scan(where + QStringLiteral("[%1]").arg(i), a.at(i));
+        };
+        // A path's parameters take a value of the sample; files and
+        // pictures answer no JSON and are left out.
+        static const QList<QPair<QString, QString>> params{
+            {QStringLiteral(":code"), QStringLiteral("demo")}, {QStringLiteral(":index"), QStringLiteral("0")},
+            {QStringLiteral(":id"), QStringLiteral("1")}};
+        int read = 0;
+        for (QString path : demo.backend.patterns("GET")) {
+            if (path.contains(QStringLiteral("/photo")) || path.contains(QStringLiteral("/download"))
+                || path.contains(QStringLiteral("/files/")))
+                continue;
+            for (const auto &[name, value] : params)
+                path.replace(name, value);
+            const Answer a = call(*demo.api, "GET", path);
+            if (a.status == 200)
+                ++read;
+            scan(path, a.body);
+        }
+        QVERIFY2(read > 50, qPrintable(QString::number(read)));
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("\n"))));
     }
     // Scrolled sideways on a narrow window, the matrix keeps every row's name.
     void rowNamesStayWhenScrolledSideways()

@@ -371,7 +371,7 @@ private Q_SLOTS:
         QVERIFY(ask->findChildren<QLabel *>().size() > 0);
         const auto texts = ask->findChildren<QLabel *>();
         QVERIFY(std::any_of(texts.begin(), texts.end(), [](QLabel *l) {
-            return l->text() == QStringLiteral("Удалить PIN у Алия Нурланова?");
+            return l->text() == QStringLiteral("Удалить PIN у Алии Нурлановой?");
         }));
         QVERIFY(std::any_of(texts.begin(), texts.end(), [](QLabel *l) {
             return l->text().startsWith(QStringLiteral("Сотрудник пропадёт из списка входа по PIN"));

@@ -70,7 +70,7 @@ private Q_SLOTS:
         QVERIFY(Shots::sheetShots(&screen, [&] { return new EmployeeSheet(std::nullopt, &screen); }, "staff-sheet-new"));
         QVERIFY(Shots::sheetShots(&screen, [&] { return new EmployeeSheet(employeeOf(2), &screen); }, "staff-sheet-existing"));
         ConfirmAsk ask;
-        ask.title = QStringLiteral("Удалить PIN у Алия Нурланова?");
+        ask.title = QStringLiteral("Удалить PIN у Алии Нурлановой?");
         ask.text = QStringLiteral("Сотрудник пропадёт из списка входа по PIN и будет входить логином и паролем.");
         ask.yes = QStringLiteral("Удалить PIN");
         ask.danger = true;

@@ -366,6 +366,48 @@ void ClubTime::schedule()
     _timer.start(delay);
 }
 
+QString nameGenitive(const QString &fullName)
+{
+    const QStringList words = fullName.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return {};
+    QStringList out{firstNameGenitive(fullName)};
+    if (words.size() > 1) {
+        const QString surname = words.at(1);
+        const QString low = surname.toLower();
+        const QString first = words.first().toLower();
+        const auto ends = [&low](std::initializer_list<const char16_t *> list) {
+            for (const char16_t *e : list)
+                if (low.endsWith(QString::fromUtf16(e)))
+                    return true;
+            return false;
+        };
+        const bool manly = ends({u"ов", u"ев", u"ёв", u"ин", u"ын", u"ий", u"ой", u"ый"});
+        const bool woman = ends({u"а", u"ая"}) || (!manly && (first.endsWith(QStringLiteral("а")) || first.endsWith(QStringLiteral("я"))));
+        const auto cut = [&surname](int n, const QString &ending) { return surname.left(surname.size() - n) + ending; };
+        QString declined = surname;
+        if (woman) {
+            if (ends({u"ская", u"цкая"}))
+                declined = cut(2, QStringLiteral("ой"));
+            else if (ends({u"ова", u"ева", u"ёва", u"ина", u"ына"}))
+                declined = cut(1, QStringLiteral("ой"));
+        } else if (ends({u"ский", u"цкий"})) {
+            declined = cut(2, QStringLiteral("ого"));
+        } else if (ends({u"ь"})) {
+            declined = cut(1, QStringLiteral("я"));
+        } else if (surname.back().isLetter() && !QStringLiteral("аеёиоуыэюяйАЕЁИОУЫЭЮЯЙ").contains(surname.back())) {
+            declined = surname + QStringLiteral("а");
+        }
+        out << declined;
+        // A patronymic: "Маратовна" → "Маратовны", "Маратович" → "Маратовича".
+        for (const QString &word : words.mid(2))
+            out << (word.endsWith(QStringLiteral("вна")) ? word.left(word.size() - 1) + QStringLiteral("ы")
+                    : word.endsWith(QStringLiteral("ич")) ? word + QStringLiteral("а")
+                                                          : word);
+    }
+    return out.join(QLatin1Char(' '));
+}
+
 QString firstNameGenitive(const QString &fullName)
 {
     const QStringList words = fullName.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);

@@ -36,3 +36,8 @@ QString dialable(const QString &text);
 // Тимура"): the surname tells a woman's name that keeps its ending (Айгерим
 // Сапарова) from a man's that takes one (Айдар Сеитов); unknown endings stay.
 QString firstNameGenitive(const QString &fullName);
+// The whole name in the genitive ("у Алии Нурлановой", "у Тимура
+// Жаксылыкова"): the first name as above, the surname by its Russian
+// ending; a surname of another kind keeps its form for a woman ("Марии Ким")
+// and takes "а" for a man ("Виктора Кима").
+QString nameGenitive(const QString &fullName);

@@ -110,6 +110,14 @@ Me Me::fromJson(const QJsonObject &json)
     if (!club.isUndefined() && !club.isNull() && !club.isObject())
         throw TypeError(QStringLiteral("club не объект"));
     me.club = club.toObject();
+
+    const QJsonValue photo = json.value(QStringLiteral("photoId"));
+    if (!photo.isUndefined() && !photo.isNull()) {
+        const double value = photo.toDouble(std::nan(""));
+        if (!photo.isDouble() || std::trunc(value) != value || std::fabs(value) > 9007199254740991.0)
+            throw TypeError(QStringLiteral("photoId не целое число"));
+        me.photoId = qint64(value);
+    }
     return me;
 }
 
@@ -168,6 +176,18 @@ QCoro::Task<Session> SessionController::restore()
         co_await store.write(QStringLiteral("token"), std::nullopt);
     }
     co_return session;
+}
+
+QCoro::Task<> SessionController::refreshMe()
+{
+    const quint64 epoch = _epoch;
+    const QJsonValue answer = co_await apiProvider().get(QStringLiteral("/api/auth/me"));
+    const Me me = Me::fromJson(requireObject(answer, "ответ /api/auth/me"));
+    Session now = session();
+    if (epoch != _epoch || !now.me || now.me->id != me.id || *now.me == me)
+        co_return;
+    now.me = me;
+    setSession(std::move(now));
 }
 
 QCoro::Task<> SessionController::openClub(QString code)

@@ -22,6 +22,7 @@ struct Me {
     QString roleLabel;
     QStringList permissions;
     QJsonObject club;
+    std::optional<qint64> photoId; // the stored photo, if any
 
     // Throws TypeError when a required key is missing or a key has the wrong type.
     static Me fromJson(const QJsonObject &json);
@@ -87,6 +88,10 @@ public:
     QCoro::Task<QString> signup(QJsonObject form);
     // Deletes a self-created club, then forgets it here.
     QCoro::Task<> deleteClub(QString password, QString confirm);
+
+    // Reads the signed-in person again (a new photo of their own); a
+    // session changed meanwhile keeps what it has.
+    QCoro::Task<> refreshMe();
 
     // Signs out locally whatever the back end says; `pickAnother` also forgets
     // the last PIN user.

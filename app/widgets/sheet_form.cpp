@@ -277,7 +277,7 @@ void SheetForm::setGaps(const Gaps &gaps)
 
 void SheetForm::placeTail()
 {
-    const int gap = _fields == 0 ? 0 : _errorLine ? _gaps.errorAbove : _gaps.submitAbove;
+    const int gap = _fields == 0 ? 0 : _errorLine ? _gaps.errorAbove : _pinned ? 0 : _gaps.submitAbove;
     _tail->changeSize(0, gap, QSizePolicy::Minimum, QSizePolicy::Fixed);
     _column->invalidate();
 }
@@ -299,9 +299,30 @@ void SheetForm::setEmbedded()
     updateGeometry();
 }
 
+void SheetForm::setPinnedSubmit()
+{
+    if (_pinned || _embedded)
+        return;
+    _pinned = true;
+    _column->removeWidget(_submit);
+    _submit->setParent(this);
+    // Sized as the scrolled column above it, so the two stay in line.
+    _submit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    _submit->setMaximumWidth(_maxWidth);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, _gaps.submitAbove, 0, 0);
+    row->addWidget(_submit);
+    static_cast<QVBoxLayout *>(layout())->addLayout(row);
+    _submit->show();
+    placeTail();
+    updateGeometry();
+}
+
 void SheetForm::setContentMaxWidth(int width)
 {
     _maxWidth = width;
+    if (_pinned)
+        _submit->setMaximumWidth(width);
     _scroll->setMaximumWidth(width);
     _inner->setMaximumWidth(width);
     updateGeometry();
@@ -466,7 +487,8 @@ void SheetForm::setError(std::optional<QString> error)
             _errorLine->setWordWrap(true);
             _errorLine->setTextFormat(Qt::PlainText);
             _errorLine->setStyleSheet(QStringLiteral("color:%1;").arg(Tl::css(Tl::red)));
-            const int at = _column->indexOf(_submit);
+            // Pinned, the submit is below the column: the line ends it.
+            const int at = _pinned ? _column->count() : _column->indexOf(_submit);
             _column->insertWidget(at, _errorLine);
             _errorGap = new QSpacerItem(0, _gaps.errorBelow, QSizePolicy::Minimum, QSizePolicy::Fixed);
             _column->insertItem(at + 1, _errorGap);
@@ -490,7 +512,7 @@ void SheetForm::setError(std::optional<QString> error)
                 if (_embedded)
                     return; // the page around it scrolls
                 if (_errorLine)
-                    _scroll->ensureWidgetVisible(_submit, 0, kPad);
+                    _scroll->ensureWidgetVisible(_pinned ? static_cast<QWidget *>(_errorLine) : _submit, 0, kPad);
                 // The field the refusal names wins where both do not fit.
                 if (_refused)
                     _scroll->ensureWidgetVisible(_refused, 0, kPad);
@@ -527,7 +549,8 @@ int SheetForm::naturalHeight(int width) const
     const int content = _column->hasHeightForWidth() ? _column->totalHeightForWidth(inner)
                                                      : _column->totalSizeHint().height();
     const QMargins m = contentsMargins();
-    return content + 2 * _pad + m.top() + m.bottom();
+    const int pinned = _pinned ? _gaps.submitAbove + _submit->sizeHint().height() : 0;
+    return content + pinned + 2 * _pad + m.top() + m.bottom();
 }
 
 int SheetForm::heightForWidth(int width) const

@@ -71,6 +71,9 @@ public:
     void setBusyText(const QString &text) { _busyText = text; }
     // Rise as a bottom sheet on every window width.
     void setBottomSheet(bool bottom) { setProperty("bottomSheet", bottom); }
+    // The submit button stays at the sheet's bottom edge and the fields
+    // scroll above it: for a long form whose fields grow as it is filled.
+    void setPinnedSubmit();
     // A form placed in a page instead of a sheet: no padding of its own, as
     // tall as its content, and ready again after a success (no sheet closes).
     void setEmbedded();
@@ -137,6 +140,7 @@ private:
     int _maxWidth;
     int _pad;
     bool _embedded = false;
+    bool _pinned = false;
     QLabel *_errorLine = nullptr;
     QPushButton *_submit;
     BusyLabel *_submitLabel;

@@ -6,6 +6,7 @@
 #include "core/data/roles.h"
 #include "core/json_reader.h"
 #include "core/phone.h"
+#include "core/session.h"
 #include "core/scope.h"
 
 bool EmployeeDraft::ownerRecord() const { return record && record->role == Role::owner; }
@@ -114,6 +115,14 @@ QCoro::Task<> save(EmployeeDraft draft, std::function<void(qint64)> created)
     if (draft.photo) {
         const QJsonObject body{{QStringLiteral("b64"), *draft.photo}};
         co_await api.put(employeePath(*id, QStringLiteral("photo")), body);
+        // One's own new face shows in the top bar at once.
+        if (const std::optional<Me> me = sessionController().session().me; me && me->id == *id) {
+            try {
+                co_await sessionController().refreshMe();
+            } catch (...) {
+                // The photo is saved; the bar shows it from the next sign-in.
+            }
+        }
     }
     if (!draft.pin.isEmpty()) {
         const QJsonObject body{{QStringLiteral("pin"), draft.pin}};

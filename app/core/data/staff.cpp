@@ -8,7 +8,7 @@ QList<StaffMember> StaffMember::listFromJson(const QJsonValue &answer)
     QList<StaffMember> out;
     for (const JsonReader &e : json.objects("staff")) {
         // Without an id nobody can sign in as them.
-        out << StaffMember{e.requiredInteger("id"), e.text("name"), e.text("roleLabel")};
+        out << StaffMember{e.requiredInteger("id"), e.text("name"), e.text("roleLabel"), e.optInteger("photoId")};
     }
     return out;
 }

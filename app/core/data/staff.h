@@ -5,10 +5,13 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 struct StaffMember {
     qint64 id = 0;
     QString name;
     QString roleLabel;
+    std::optional<qint64> photoId; // the face the sign-in list shows
     bool operator==(const StaffMember &) const = default;
 
     // The list of an answer; throws TypeError for a malformed one.

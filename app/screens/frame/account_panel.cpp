@@ -38,7 +38,9 @@ AccountPanel::AccountPanel(const Me &me, QWidget *parent) : QWidget(parent)
     who->setPadding(16);
     auto *row = new QHBoxLayout;
     row->setSpacing(Tl::Gap::card);
-    row->addWidget(new Avatar(me.name, 48), 0, Qt::AlignVCenter);
+    auto *avatar = new Avatar(me.name, 48);
+    avatar->setPhoto(me.photoId);
+    row->addWidget(avatar, 0, Qt::AlignVCenter);
     auto *names = new QVBoxLayout;
     names->setSpacing(Tl::Gap::hair);
     auto *name = textLabel(me.name, Tl::Text::lead, {.wrap = true});

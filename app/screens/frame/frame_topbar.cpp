@@ -346,6 +346,7 @@ FrameTopbar::FrameTopbar(std::function<void()> onBack, GoFn open, QWidget *paren
     accRow->setContentsMargins(Tl::Gap::note, Tl::Gap::tight, Tl::Gap::head, Tl::Gap::tight);
     accRow->setSpacing(Tl::Gap::head);
     _avatar = new Avatar(QString(), 32);
+    _avatar->setObjectName(QStringLiteral("accountAvatar"));
     accRow->addWidget(_avatar);
     auto *names = new QVBoxLayout;
     names->setSpacing(0);
@@ -375,6 +376,7 @@ void FrameTopbar::setState(bool canGoBack, const QString &title, const Me &me, c
     if (!(me == _me)) {
         _me = me;
         _avatar->setName(me.name);
+        _avatar->setPhoto(me.photoId);
         _firstName->setText(TeamChip::firstName(me.name));
         _roleLabel->setText(me.roleLabel);
     }

@@ -121,7 +121,10 @@ public:
         auto *col = new QVBoxLayout(this);
         col->setContentsMargins(0, 0, 0, 0);
         col->setSpacing(0);
-        col->addWidget(new Avatar(employeeName(employee), 64), 0, Qt::AlignHCenter);
+        auto *avatar = new Avatar(employeeName(employee), 64);
+        avatar->setObjectName(QStringLiteral("pinAvatar"));
+        avatar->setPhoto(employee.photoId);
+        col->addWidget(avatar, 0, Qt::AlignHCenter);
         col->addSpacing(Tl::Gap::line);
         col->addWidget(signinLabel(employeeName(employee), 22, QFont::ExtraBold, Tl::text));
         col->addSpacing(Tl::Gap::tight);

@@ -15,6 +15,8 @@ public:
         setObjectName(QStringLiteral("staff_%1").arg(employeeId(employee)));
         setAccessibleName(employeeName(employee));
         auto *avatar = new Avatar(employeeName(employee), 46, this);
+        avatar->setObjectName(QStringLiteral("staffAvatar_%1").arg(employeeId(employee)));
+        avatar->setPhoto(employee.photoId);
         avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
         avatar->setGeometry((kTileWidth - 46) / 2, 16, 46, 46);
     }

@@ -10,6 +10,7 @@
 #include "core/data/roles.h"
 #include "core/errors.h"
 #include "core/formats.h"
+#include "core/phone.h"
 #include "core/run_reported.h"
 #include "core/session.h"
 #include "core/theme.h"
@@ -165,6 +166,9 @@ EmployeeSheet::EmployeeSheet(std::optional<Employee> record, QWidget *context, Q
     setObjectName(QStringLiteral("employeeSheet"));
     setBottomSheet(true);
     setContentMaxWidth(kSheetWidth);
+    // Choosing a status adds a note: the save stays in reach however long
+    // the sheet grows on a low window.
+    setPinnedSubmit();
     setBusyText(QStringLiteral("Сохраняю…"));
     const std::optional<Me> me = signedIn();
     const bool ownerRecord = _record && _record->role == Role::owner;
@@ -325,7 +329,7 @@ QCoro::Task<> EmployeeSheet::removePin()
         co_return;
     const Employee record = *_record;
     ConfirmAsk ask;
-    ask.title = QStringLiteral("Удалить PIN у %1?").arg(record.name);
+    ask.title = QStringLiteral("Удалить PIN у %1?").arg(nameGenitive(record.name));
     ask.text = record.hasPassword
                    ? QStringLiteral("Сотрудник пропадёт из списка входа по PIN и будет входить логином и паролем.")
                    : QStringLiteral("У сотрудника нет логина и пароля — после удаления PIN он не сможет войти, "

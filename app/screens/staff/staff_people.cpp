@@ -177,6 +177,8 @@ StaffTableRow::StaffTableRow(const Employee &e, bool mine, QWidget *parent)
     setAttribute(Qt::WA_Hover);
     setFixedHeight(rowHeight);
     _avatar = new Avatar(e.name, kTableAvatar, this);
+    _avatar->setObjectName(QStringLiteral("staffAvatar_%1").arg(e.id));
+    _avatar->setPhoto(e.photoId);
     _avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
     BtnLook look;
     look.clear = true;
@@ -257,6 +259,8 @@ StaffCardRow::StaffCardRow(const Employee &e, QWidget *parent)
     setAttribute(Qt::WA_Hover);
     setFixedHeight(rowHeight);
     _avatar = new Avatar(e.name, kCardAvatar, this);
+    _avatar->setObjectName(QStringLiteral("staffAvatar_%1").arg(e.id));
+    _avatar->setPhoto(e.photoId);
     _avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
