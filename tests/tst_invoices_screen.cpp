@@ -224,6 +224,43 @@ private Q_SLOTS:
         QVERIFY(p.screen.findChild<QWidget *>("wagesPaidList")->isVisibleTo(&p.screen));
     }
 
+    // The month's wages tile counts its shifts in the word's right form.
+    void wagesTileCountsShifts_data()
+    {
+        QTest::addColumn<int>("shifts");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("1") << 1 << "1 смена";
+        QTest::newRow("4") << 4 << "4 смены";
+        QTest::newRow("5") << 5 << "5 смен";
+        QTest::newRow("11") << 11 << "11 смен";
+        QTest::newRow("22") << 22 << "22 смены";
+    }
+    void wagesTileCountsShifts()
+    {
+        QFETCH(int, shifts);
+        QFETCH(QString, note);
+        TestScope t;
+        t.signIn("OWNER");
+        serve(t, {inv(1, "WAITING", "A", 100)}, {}, true);
+        QJsonArray paid;
+        const QString at = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+        for (int i = 0; i < shifts; ++i)
+            paid.append(QJsonObject{{"shiftId", 100 + i}, {"total", 1000},
+                                    {"shift", QJsonObject{{"number", 100 + i}, {"kind", "DAY"}}},
+                                    {"paid", QJsonObject{{"at", at}, {"by", "Айдар"}}}});
+        t.backend.on("GET", "/api/wages", 200, QJsonObject{{"canPay", true}, {"paid", paid}});
+        wagesProvider().invalidate();
+        Page p;
+        QVERIFY(p.loaded());
+        const auto wagesNote = [&] {
+            for (const Stat &s : p.screen.findChild<Stats *>("invStats")->items())
+                if (s.label == QStringLiteral("Зарплата в этом месяце"))
+                    return s.note;
+            return QString();
+        };
+        QTRY_COMPARE(wagesNote(), note);
+    }
+
     // «Понятно» shows only to the uploader after a decision; a refusal is a
     // toast and the card stays.
     void seenButtonAndItsFailure()

@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QHBoxLayout>
+#include <QLineEdit>
 #include <QTest>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -617,6 +619,49 @@ private Q_SLOTS:
         QCOMPARE(row->height(), tabHeight + 8);
         // A selected key that is no tab: nothing measured, so no pill.
         QVERIFY(!tabs->pillRect());
+    }
+
+    // A strip of many tabs on a wide page shows every tab whole, also beside
+    // a field that takes what is left (it was cut at a scroll area's own few
+    // hundred pixels); only a window narrower than the strip scrolls it.
+    void pageTabsStripWhole_data()
+    {
+        QTest::addColumn<int>("windowWidth");
+        QTest::addColumn<bool>("besideField");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("wide, alone") << 1280 << false << true;
+        QTest::newRow("wide, beside a search field") << 1280 << true << true;
+        QTest::newRow("narrow, beside a search field") << 400 << true << false;
+    }
+    void pageTabsStripWhole()
+    {
+        QFETCH(int, windowWidth);
+        QFETCH(bool, besideField);
+        QFETCH(bool, whole);
+        QWidget window;
+        window.resize(windowWidth, 200);
+        auto *row = new QHBoxLayout(&window);
+        row->setContentsMargins(16, 16, 16, 16);
+        auto *tabs = new PageTabs({{QStringLiteral("ops"), QStringLiteral("Кассовые операции")},
+                                   {QStringLiteral("history"), QStringLiteral("История смены")},
+                                   {QStringLiteral("count"), QStringLiteral("Пересчёт бара")},
+                                   {QStringLiteral("close"), QStringLiteral("Закрытие смены")},
+                                   {QStringLiteral("journal"), QStringLiteral("Журнал")}},
+                                  QStringLiteral("ops"));
+        row->addWidget(tabs);
+        if (besideField) {
+            auto *field = new QLineEdit;
+            field->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            row->addWidget(field, 1);
+        }
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *strip = tabs->findChild<QWidget *>(QStringLiteral("tabRow"));
+        QTRY_VERIFY(strip->width() > 600);
+        QCoreApplication::processEvents();
+        QCOMPARE(tabs->scrollRange() == 0, whole);
+        QCOMPARE(tabs->fadesRight(), !whole);
+        QVERIFY(tabs->geometry().right() < window.width());
     }
 
     // Wider than a phone: the strip keeps to its place, closes its box at

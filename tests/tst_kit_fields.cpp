@@ -18,6 +18,7 @@
 #include <QSpinBox>
 #include <QSpontaneKeyEvent>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -81,6 +82,65 @@ private Q_SLOTS:
         QCOMPARE(field->placeholderText(), QStringLiteral("Например: Арман"));
         const QImage withExample = field->grab().toImage();
         QCOMPARE(withExample != plain, shown);
+    }
+
+    // A field with an icon at one end (the search glass) paints its label
+    // and its example beside the icon, never over it: what the label and
+    // the example add to the picture lies outside the icon's place.
+    void iconLeavesTheLabelClear_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<bool>("focused");
+        QTest::newRow("in front, at rest") << int(QLineEdit::LeadingPosition) << false;
+        QTest::newRow("in front, focused with the example") << int(QLineEdit::LeadingPosition) << true;
+        QTest::newRow("at the end, at rest") << int(QLineEdit::TrailingPosition) << false;
+        QTest::newRow("at the end, focused with the example") << int(QLineEdit::TrailingPosition) << true;
+    }
+    void iconLeavesTheLabelClear()
+    {
+        QFETCH(int, position);
+        QFETCH(bool, focused);
+        TestScope scope;
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        const QString label = QStringLiteral("Номер ПК или имя гостя, телефон, логин и ещё немного слов");
+        auto *field = new FloatingField(label);
+        field->addAction(kitIcon(QStringLiteral("search"), Tl::muted), QLineEdit::ActionPosition(position));
+        auto *other = new QLineEdit;
+        column->addWidget(field);
+        column->addWidget(other);
+        window.resize(300, 160);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        (focused ? static_cast<QWidget *>(field) : other)->setFocus();
+        QTRY_VERIFY(focused ? field->hasFocus() : other->hasFocus());
+        QToolButton *icon = nullptr;
+        for (QToolButton *b : field->findChildren<QToolButton *>())
+            if (!b->isHidden())
+                icon = b;
+        QVERIFY(icon);
+        field->setLabel(QString());
+        field->setPlaceholderText(QString());
+        const QImage bare = field->grab().toImage();
+        field->setLabel(label);
+        field->setPlaceholderText(QStringLiteral("Например: 12, Арман, +7 701 …, и ещё немного слов"));
+        const QImage dressed = field->grab().toImage();
+        QCOMPARE(dressed.size(), bare.size());
+        const qreal ratio = dressed.devicePixelRatio();
+        int ink = 0;
+        for (int y = 0; y < dressed.height(); ++y)
+            for (int x = 0; x < dressed.width(); ++x)
+                if (dressed.pixel(x, y) != bare.pixel(x, y)) {
+                    ++ink;
+                    const QPoint at(int(x / ratio), int(y / ratio));
+                    QVERIFY2(!icon->geometry().contains(at),
+                             qPrintable(QStringLiteral("text at %1,%2 under the icon at %3,%4 %5×%6")
+                                            .arg(at.x()).arg(at.y())
+                                            .arg(icon->x()).arg(icon->y())
+                                            .arg(icon->width()).arg(icon->height())));
+                }
+        QVERIFY(ink > 0);
     }
 
     // A control whose emoji cannot be drawn says it in words. The emoji font

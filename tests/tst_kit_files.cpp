@@ -158,12 +158,12 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("size"); // 0: a picture
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("a PDF") << "docFile" << "Акт.pdf" << qint64(2000) << "✓ Акт.pdf" << QString();
+        QTest::newRow("a PDF") << "docFile" << "Акт.pdf" << qint64(2000) << "Акт.pdf" << QString();
         QTest::newRow("a PDF over 4 MiB") << "docFile" << "big.PDF" << FileLimits::maxPdfBytes + 1 << "Накладная"
                                           << "Файл: PDF больше 4 МБ";
         QTest::newRow("a picture file keeps its name")
-            << "docFile" << "scan.png" << qint64(0) << "✓ scan.png" << QString();
-        QTest::newRow("a photo is named фото.jpg") << "docPhoto" << "IMG_2231.png" << qint64(0) << "✓ фото.jpg"
+            << "docFile" << "scan.png" << qint64(0) << "scan.png" << QString();
+        QTest::newRow("a photo is named фото.jpg") << "docPhoto" << "IMG_2231.png" << qint64(0) << "фото.jpg"
                                                    << QString();
     }
     void docField()
@@ -197,6 +197,8 @@ private Q_SLOTS:
             QCOMPARE(changed.count(), 0);
         }
         QCOMPARE(field->button()->text(), shown);
+        // A picked document shows one tick: the icon's, none in the text.
+        QCOMPARE(field->button()->iconName(), field->doc() ? QStringLiteral("check") : QStringLiteral("attach_file"));
         if (field->doc()) {
             QTest::mouseClick(field->findChild<QAbstractButton *>(QStringLiteral("invoiceDocRemove")),
                               Qt::LeftButton);

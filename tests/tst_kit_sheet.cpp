@@ -379,6 +379,79 @@ private Q_SLOTS:
         QVERIFY(!f.form->busy());
     }
 
+    // A form placed in a long page, refused after a press at its foot: the
+    // page lays the form out (its height is its layout's for its width, not
+    // a size of its own that took the wrapped notes' narrowest height), and
+    // the message shows in the page's view where the press was; the field
+    // it names comes with it only when both fit.
+    void embeddedRefusalOnAPage_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("fieldSeen");
+        QTest::newRow("a field far above, short view") << "top" << 480 << false;
+        QTest::newRow("a field far above, tall view") << "top" << 1600 << true;
+        QTest::newRow("no field") << "" << 480 << false;
+    }
+    void embeddedRefusalOnAPage()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, height);
+        QFETCH(bool, fieldSeen);
+        KitPage page;
+        auto *form = new SheetForm(QString(), QStringLiteral("Отправить"));
+        form->setEmbedded();
+        auto *top = new QLineEdit;
+        top->setObjectName(QStringLiteral("topEdit"));
+        form->addField(top, QStringLiteral("top"));
+        for (int i = 0; i < 8; ++i) {
+            auto *note = new QLabel(QStringLiteral("Длинная заметка, что переносится на несколько строк на узкой "
+                                                   "странице и занимает место, номер %1")
+                                        .arg(i));
+            note->setWordWrap(true);
+            note->setMinimumHeight(60);
+            form->addField(note);
+        }
+        form->setOnSubmit([field]() -> QCoro::Task<std::optional<Refusal>> {
+            co_return Refusal(QStringLiteral("Проверьте поле"), field);
+        });
+        page.addBlock(form, {.reveal = false});
+        page.resize(400, height);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QScrollBar *bar = page.list()->verticalScrollBar();
+        QWidget *viewport = page.list()->viewport();
+        const auto seen = [viewport](QWidget *w) {
+            const QRect r(w->mapTo(viewport, QPoint(0, 0)), w->size());
+            return w->isVisible() && viewport->rect().contains(r);
+        };
+        QPushButton *submit = form->submitButton();
+        QTRY_VERIFY(submit->isVisible());
+        page.list()->ensureWidgetVisible(submit, 0, 0);
+        QTRY_VERIFY(seen(submit));
+        const int before = form->height();
+        QTest::mouseClick(submit, Qt::LeftButton);
+        QLabel *line = nullptr;
+        QTRY_VERIFY((line = form->findChild<QLabel *>(QStringLiteral("sheetError"))) && line->isVisible());
+        QTRY_VERIFY2(seen(line), qPrintable(QStringLiteral("line at %1 of %2, bar %3 of %4")
+                                                .arg(line->mapTo(viewport, QPoint(0, 0)).y())
+                                                .arg(viewport->height())
+                                                .arg(bar->value())
+                                                .arg(bar->maximum())));
+        QVERIFY(seen(submit));
+        QTRY_COMPARE(form->height(), form->heightForWidth(form->width()));
+        QVERIFY2(form->height() < before + 3 * line->height() + 60,
+                 qPrintable(QStringLiteral("%1 → %2").arg(before).arg(form->height())));
+        QVERIFY(form->mapTo(viewport, QPoint(form->width(), 0)).x() <= viewport->width());
+        QCOMPARE(seen(top), fieldSeen);
+        if (!field.isEmpty())
+            QTRY_VERIFY(top->hasFocus());
+        // Still so once everything the refusal set off has run.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(seen(line));
+    }
+
     // A sheet closed while its submit runs drops the outcome: no error line,
     // no second close.
     void lateOutcomeDropped()

@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -40,6 +42,7 @@
 #include "widgets/btn.h"
 #include "widgets/celebrate.h"
 #include "widgets/confirm_dialog.h"
+#include "widgets/kit_page.h"
 #include "widgets/money_field.h"
 #include "widgets/toast.h"
 
@@ -282,6 +285,64 @@ private Q_SLOTS:
         if (level == 1)
             d.tickAll();
         QVERIFY(d.attempt() != message);
+    }
+
+    // The closer pressed at the foot of a long page: the refusal shows there,
+    // where the eye is, and the page stays put (it jumped off the message).
+    void refusalSeenWherePressed_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("bills") << 0 << kBillsMsg;
+        QTest::newRow("checklist") << 1 << kChecklistMsg;
+        QTest::newRow("count") << 2 << kCountMsg;
+    }
+    void refusalSeenWherePressed()
+    {
+        QFETCH(int, level);
+        QFETCH(QString, message);
+        Desk d;
+        QVERIFY(d.ready());
+        KitPage page;
+        auto *form = new CloseShiftForm(false);
+        page.addBlock(form, {.reveal = false});
+        page.resize(700, 480);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        if (level >= 1)
+            form->findChild<QAbstractButton *>("tabStay_101")->click();
+        if (level >= 2)
+            for (const char *key : {"check_counted", "check_expenses", "check_collection"})
+                form->findChild<QCheckBox *>(key)->setChecked(true);
+        QScrollBar *bar = page.list()->verticalScrollBar();
+        QWidget *viewport = page.list()->viewport();
+        const auto seen = [viewport](QWidget *w) {
+            const QRect r(w->mapTo(viewport, QPoint(0, 0)), w->size());
+            return w->isVisible() && viewport->rect().contains(r);
+        };
+        // The page has all its blocks (the wages last) before the closer
+        // scrolls down to the button.
+        auto *button = form->findChild<QPushButton *>("closeShift");
+        QTRY_VERIFY(form->findChild<QWidget *>("wageBlock") && button->isVisible() && bar->maximum() > 200);
+        QCoreApplication::processEvents();
+        page.list()->ensureWidgetVisible(button, 0, 0);
+        QTRY_VERIFY(seen(button));
+        button->click();
+        QTRY_COMPARE(form->error().value_or(QString()), message);
+        QLabel *line = nullptr;
+        QTRY_VERIFY((line = form->findChild<QLabel *>("sheetError")));
+        QTRY_VERIFY2(seen(line), qPrintable(QStringLiteral("line at %1 of %2, bar %3 of %4, focus %5")
+                                                .arg(line->mapTo(viewport, QPoint(0, 0)).y())
+                                                .arg(viewport->height())
+                                                .arg(bar->value())
+                                                .arg(bar->maximum())
+                                                .arg(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                                                  : QStringLiteral("-"))));
+        QVERIFY(seen(button));
+        // Still so once everything the refusal set off has run.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(seen(line));
     }
 
     void passingCloseSendsExactly_data()

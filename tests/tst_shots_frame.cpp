@@ -9,6 +9,9 @@
 #include "core/shift.h"
 #include "root.h"
 #include "screens/frame/home_shell.h"
+#include "screens/home/home_screen.h"
+#include "screens/invoices/invoices_screen.h"
+#include "screens/payments/payments_screen.h"
 #include "support/demo_scope.h"
 #include "support/screenshots.h"
 #include "support/test_scope.h"
@@ -23,8 +26,62 @@ private:
         return frameOf(app) && shiftProvider().hasValue() && settingsProvider().hasValue();
     }
 
+    // The page's name for every scrolling column whose content is wider
+    // than its view (it runs past the window's edge); a strip that scrolls
+    // sideways on purpose is left out.
+    static QStringList overflowing(QWidget *page)
+    {
+        QStringList out;
+        for (QScrollArea *area : page->findChildren<QScrollArea *>())
+            if (area->isVisible() && area->widgetResizable() && area->widget()
+                && area->widget()->width() > area->viewport()->width())
+                out << QStringLiteral("%1 %2 > %3")
+                           .arg(area->objectName())
+                           .arg(area->widget()->width())
+                           .arg(area->viewport()->width());
+        return out;
+    }
+
 private Q_SLOTS:
     void initTestCase() { Shots::prepareApp(); }
+
+    // The pages a narrow window showed wider than itself: each asks no more
+    // than the narrow window's width, and nothing in it runs past the edge.
+    void narrowPagesFit_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QStringList>("shown"); // what must be there before measuring
+        QTest::newRow("home") << "home" << QStringList{"advances", "monthly"};
+        QTest::newRow("monthly payments") << "payments" << QStringList{"rem_rent", "payCalendar"};
+        QTest::newRow("daily payments") << "invoices" << QStringList{"invGrid", "invStats"};
+    }
+    void narrowPagesFit()
+    {
+        QFETCH(QString, page);
+        QFETCH(QStringList, shown);
+        DemoScope demo;
+        QVERIFY(demo.signIn(1));
+        std::unique_ptr<QWidget> screen;
+        if (page == QLatin1String("home"))
+            screen = std::make_unique<HomeScreen>([](const QString &) {}, QStringLiteral("Айдар Сеитов"));
+        else if (page == QLatin1String("payments"))
+            screen = std::make_unique<PaymentsScreen>();
+        else
+            screen = std::make_unique<InvoicesScreen>();
+        screen->resize(Shots::narrow);
+        screen->show();
+        QVERIFY(waitUntil([&] {
+            return std::all_of(shown.begin(), shown.end(),
+                               [&](const QString &key) { return screen->findChild<QWidget *>(key) != nullptr; });
+        }));
+        QCoreApplication::processEvents();
+        QVERIFY2(screen->minimumSizeHint().width() <= Shots::narrow.width(),
+                 qPrintable(QString::number(screen->minimumSizeHint().width())));
+        QTRY_COMPARE(screen->width(), Shots::narrow.width());
+        QTRY_COMPARE(overflowing(screen.get()), QStringList());
+        const QImage shot = Shots::take(screen.get(), page + QStringLiteral("-fits-narrow"), Shots::narrow);
+        QVERIFY(Shots::inkRatio(shot) > 0.002);
+    }
 
     void frame_data()
     {

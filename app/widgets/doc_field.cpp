@@ -48,7 +48,8 @@ void DocField::setDoc(std::optional<PickedDoc> doc)
 {
     _doc = std::move(doc);
     if (_doc)
-        _button->setLook(QStringLiteral("check"), QStringLiteral("✓ ") + _doc->name, Tl::green, Tl::green);
+        // The check icon is the tick: the name follows it alone.
+        _button->setLook(QStringLiteral("check"), _doc->name, Tl::green, Tl::green);
     else
         _button->setLook(QStringLiteral("attach_file"), _label, Tl::muted, Tl::outline);
     _remove->setVisible(bool(_doc));

@@ -1,6 +1,6 @@
 #pragma once
 // A form's document (a PDF or a photo): one row with a button that picks it
-// (a paper clip and the label, or "✓ <name>" in green once picked) and, with
+// (a paper clip and the label, or a tick and the name in green once picked) and, with
 // a document, a button that removes it.
 
 #include <QWidget>

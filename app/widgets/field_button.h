@@ -12,6 +12,7 @@ class FieldButton : public QAbstractButton {
 public:
     explicit FieldButton(QWidget *parent = nullptr);
     void setLook(const QString &icon, const QString &label, const QColor &color, const QColor &edge);
+    QString iconName() const { return _icon; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QStyleOption>
+#include <QToolButton>
 
 #include "core/motion.h"
 #include "core/theme.h"
@@ -66,19 +67,23 @@ void FloatingField::paintEvent(QPaintEvent *event)
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
-    const int left = Tl::fieldPadding + 1;
+    const auto [left, right] = textColumn();
+    const int across = qMax(0, right - left);
     if (floating()) {
         p.setFont(Tl::Text::note.font());
         p.setPen(hasFocus() ? Tl::lightBronze : Tl::muted);
-        p.drawText(QRect(left, 7, width() - 2 * left, 16), Qt::AlignLeft | Qt::AlignVCenter, _label);
+        p.drawText(QRect(left, 7, across, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                   p.fontMetrics().elidedText(_label, Qt::ElideRight, across));
         if (text().isEmpty() && !_example.isEmpty()) {
             // Where the typed text will start: the line edit's contents less
             // its text margins and the 2 px it keeps on either side.
             QStyleOptionFrame option;
             initStyleOption(&option);
-            const QRect box = style()->subElementRect(QStyle::SE_LineEditContents, &option, this)
-                                  .marginsRemoved(textMargins())
-                                  .adjusted(2, 0, -2, 0);
+            QRect box = style()->subElementRect(QStyle::SE_LineEditContents, &option, this)
+                            .marginsRemoved(textMargins())
+                            .adjusted(2, 0, -2, 0);
+            box.setLeft(qMax(box.left(), left));
+            box.setRight(qMin(box.right(), right));
             p.setFont(font());
             p.setPen(Tl::muted);
             p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
@@ -87,8 +92,27 @@ void FloatingField::paintEvent(QPaintEvent *event)
     } else {
         p.setFont(font());
         p.setPen(Tl::muted);
-        p.drawText(QRect(left, 0, width() - 2 * left, height()), Qt::AlignLeft | Qt::AlignVCenter, _label);
+        p.drawText(QRect(left, 0, across, height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   fontMetrics().elidedText(_label, Qt::ElideRight, across));
     }
+}
+
+QPair<int, int> FloatingField::textColumn() const
+{
+    int left = Tl::fieldPadding + 1;
+    int right = width() - left;
+    // The line edit keeps its text clear of an action's icon on its own; the
+    // label and the example are painted here and must do the same.
+    for (const QToolButton *icon : findChildren<QToolButton *>(Qt::FindDirectChildrenOnly)) {
+        if (icon->isHidden())
+            continue;
+        const QRect r = icon->geometry();
+        if (r.center().x() < width() / 2)
+            left = qMax(left, r.right() + 1 + Tl::Gap::tight);
+        else
+            right = qMin(right, r.left() - Tl::Gap::tight);
+    }
+    return {left, right};
 }
 
 IntField::IntField(const QString &label, const QString &fieldKey, QWidget *parent) : FloatingField(label, parent)

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPair>
 #include <QVariant>
 #include <QVariantAnimation>
 
@@ -29,6 +30,9 @@ public:
     QString placeholderText() const { return _example; }
     // The label floats (focused or filled).
     bool floating() const { return hasFocus() || !text().isEmpty(); }
+    // Where the label, the example and the text stand across: inside the
+    // padding and clear of the icons at either end (a search glass).
+    QPair<int, int> textColumn() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

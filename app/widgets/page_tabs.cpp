@@ -296,6 +296,7 @@ void PageTabs::setLabels(const Tabs &tabs)
     if (!_row)
         return;
     _row->adjustSize();
+    updateGeometry();
     // The pill follows its tab once the row has laid the new widths out.
     QMetaObject::invokeMethod(this, [self = QPointer<PageTabs>(this)] {
         if (self)
@@ -334,6 +335,7 @@ void PageTabs::applyWindowSize()
         static_cast<TabButton *>(b)->setTall(tall);
     _row->adjustSize();
     _scroll->setFixedHeight(_row->height());
+    updateGeometry();
     if (_syncEdges)
         _syncEdges();
     measure();
@@ -349,6 +351,14 @@ void PageTabs::showEvent(QShowEvent *)
     }
     applyWindowSize();
     measure();
+}
+
+QSize PageTabs::sizeHint() const
+{
+    const QSize own = QWidget::sizeHint();
+    if (!_row)
+        return own;
+    return {_row->sizeHint().width(), qMax(own.height(), _row->sizeHint().height())};
 }
 
 int PageTabs::scrollOffset() const { return _scroll ? _scroll->horizontalScrollBar()->value() : 0; }

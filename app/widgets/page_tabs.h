@@ -38,6 +38,9 @@ public:
     // Whether the strip fades out at its left or right edge (more to scroll to).
     bool fadesLeft() const;
     bool fadesRight() const;
+    // A strip asks for all its tabs' width (a scroll area caps its own wish
+    // at a few hundred pixels, which cut the strip on a wide page).
+    QSize sizeHint() const override;
 
 Q_SIGNALS:
     void changed(const QString &key);

@@ -509,8 +509,10 @@ void SheetForm::setError(std::optional<QString> error)
         QMetaObject::invokeMethod(
             this,
             [this] {
-                if (_embedded)
-                    return; // the page around it scrolls
+                if (_embedded) {
+                    scrollPageToError();
+                    return;
+                }
                 if (_errorLine)
                     _scroll->ensureWidgetVisible(_pinned ? static_cast<QWidget *>(_errorLine) : _submit, 0, kPad);
                 // The field the refusal names wins where both do not fit.
@@ -519,6 +521,25 @@ void SheetForm::setError(std::optional<QString> error)
             },
             Qt::QueuedConnection);
     }
+}
+
+void SheetForm::scrollPageToError()
+{
+    QScrollArea *page = nullptr;
+    for (QWidget *w = parentWidget(); w && !page; w = w->parentWidget())
+        page = qobject_cast<QScrollArea *>(w);
+    if (!page || !_errorLine)
+        return;
+    // The page places the new line first: a scroll before its layout has run
+    // would aim at where the line is not yet.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    // The message shows where the press was (under the field it names, it
+    // would sit a long page away from the eye); the field comes into sight
+    // with it when both fit.
+    if (_refused)
+        page->ensureWidgetVisible(_refused, 0, kPad);
+    page->ensureWidgetVisible(_submit, 0, kPad);
+    page->ensureWidgetVisible(_errorLine, 0, kPad);
 }
 
 bool SheetForm::eventFilter(QObject *watched, QEvent *event)

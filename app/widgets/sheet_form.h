@@ -121,6 +121,8 @@ protected:
 
 private:
     QCoro::Task<> run();
+    // Embedded: brings the error line into the page's view after a refusal.
+    void scrollPageToError();
     void setBusy(bool busy);
     void setError(std::optional<QString> error);
     void focusField(const QString &key);

@@ -8,6 +8,7 @@
 
 #include "core/theme.h"
 #include "widgets/kit_paint.h"
+#include "widgets/arranged_layout.h"
 #include "widgets/text_style.h"
 #include "widgets/wrap_layout.h"
 
@@ -42,6 +43,92 @@ protected:
 
 } // namespace
 
+// The head: the titles on the left; the views at the right (a trailing view,
+// the link) stand on the same line while the titles keep their narrowest
+// width beside them, else on a line of their own under the titles, so a
+// narrow window never gets a card wider than itself.
+class CardHeadLayout final : public ArrangedLayout {
+public:
+    static constexpr int runGap = Tl::Gap::tight;
+
+    void setTitles(QLayout *titles)
+    {
+        addChildLayout(titles);
+        _items.prepend(titles);
+        invalidate();
+    }
+    void insertRight(int at, QWidget *view)
+    {
+        addChildWidget(view);
+        _items.insert(qBound(1, at, int(_items.size())), new QWidgetItem(view));
+        invalidate();
+    }
+    int indexOf(const QWidget *view) const
+    {
+        for (int i = 0; i < _items.size(); ++i)
+            if (_items[i]->widget() == view)
+                return i;
+        return -1;
+    }
+
+protected:
+    int arrange(const QRect &r, bool apply) const override
+    {
+        const QList<QLayoutItem *> items = visibleItems();
+        if (items.isEmpty())
+            return 0;
+        QLayoutItem *titles = items.first();
+        const QList<QLayoutItem *> right = items.mid(1);
+        const int rightW = rightWidth(right, r.width());
+        const bool oneLine = right.isEmpty() || titles->minimumSize().width() + Tl::Gap::head + rightW <= r.width();
+        const int titlesW = oneLine && !right.isEmpty() ? r.width() - rightW - Tl::Gap::head : r.width();
+        const int titlesH = itemHeight(titles, titlesW);
+        int rightH = 0;
+        for (QLayoutItem *item : right)
+            rightH = qMax(rightH, itemHeight(item, itemWidth(item, r.width())));
+        const int lineH = oneLine ? qMax(titlesH, rightH) : rightH;
+        const int top = oneLine ? 0 : titlesH + runGap;
+        if (apply) {
+            titles->setGeometry(QRect(r.x(), r.y(), titlesW, oneLine ? lineH : titlesH));
+            int x = oneLine ? r.x() + r.width() - rightW : r.x();
+            for (QLayoutItem *item : right) {
+                const int w = itemWidth(item, r.width());
+                const int h = itemHeight(item, w);
+                item->setGeometry(QRect(x, r.y() + top + (lineH - h) / 2, w, h));
+                x += w + Tl::Gap::head;
+            }
+        }
+        return right.isEmpty() ? titlesH : top + lineH;
+    }
+    int preferredWidth() const override
+    {
+        const QList<QLayoutItem *> items = visibleItems();
+        if (items.isEmpty())
+            return 0;
+        const int rightW = rightWidth(items.mid(1), QWIDGETSIZE_MAX);
+        return items.first()->sizeHint().width() + (rightW > 0 ? Tl::Gap::head + rightW : 0);
+    }
+    int narrowestWidth() const override
+    {
+        const QList<QLayoutItem *> items = visibleItems();
+        if (items.isEmpty())
+            return 0;
+        int rightW = 0;
+        for (QLayoutItem *item : items.mid(1))
+            rightW += (rightW > 0 ? Tl::Gap::head : 0) + item->minimumSize().width();
+        return qMax(items.first()->minimumSize().width(), rightW);
+    }
+
+private:
+    static int rightWidth(const QList<QLayoutItem *> &right, int available)
+    {
+        int w = 0;
+        for (QLayoutItem *item : right)
+            w += (w > 0 ? Tl::Gap::head : 0) + itemWidth(item, available);
+        return w;
+    }
+};
+
 TitledCard::Look TitledCard::infoLook()
 {
     return {QMargins(Tl::infoCardPadX, Tl::infoCardPadY, Tl::infoCardPadX, Tl::infoCardPadY), Tl::Text::cardTitle,
@@ -58,9 +145,7 @@ TitledCard::TitledCard(const QString &title, const Look &look, QWidget *parent) 
 {
     setPadding(look.padding);
     body()->setSpacing(0);
-    _head = new QHBoxLayout;
-    _head->setContentsMargins(0, 0, 0, 0);
-    _head->setSpacing(Tl::Gap::head);
+    _head = new CardHeadLayout;
     _titles = new QVBoxLayout;
     _titles->setContentsMargins(0, 0, 0, 0);
     _titles->setSpacing(Tl::Gap::subtitle);
@@ -75,7 +160,7 @@ TitledCard::TitledCard(const QString &title, const Look &look, QWidget *parent) 
     } else {
         _titles->addWidget(_title);
     }
-    _head->addLayout(_titles, 1);
+    _head->setTitles(_titles);
     body()->addLayout(_head);
     // Stretched by an equal-height row, the card keeps its rows on top.
     body()->addStretch(1);
@@ -110,7 +195,7 @@ void TitledCard::setTrailing(QWidget *trailing)
     }
     // At the far right, before a link when there is one.
     const int at = _link ? _head->indexOf(_link) : _head->count();
-    _head->insertWidget(at, trailing, 0, Qt::AlignVCenter);
+    _head->insertRight(at, trailing);
 }
 
 void TitledCard::setLink(const QString &text, std::function<void()> onLink)
@@ -118,7 +203,7 @@ void TitledCard::setLink(const QString &text, std::function<void()> onLink)
     if (!_link) {
         _link = new TextLink(text, this);
         _link->setObjectName(QStringLiteral("cardLink"));
-        _head->addWidget(_link, 0, Qt::AlignVCenter);
+        _head->insertRight(_head->count(), _link);
     }
     _link->setText(text);
     _link->updateGeometry();

@@ -13,6 +13,7 @@
 
 class QAbstractButton;
 class QBoxLayout;
+class CardHeadLayout;
 class QLabel;
 class WrapLayout;
 
@@ -52,7 +53,7 @@ private:
     void openRows();
 
     Look _look;
-    QBoxLayout *_head;
+    CardHeadLayout *_head;
     QBoxLayout *_titles;
     WrapLayout *_titleWrap = nullptr;
     QLabel *_title;
