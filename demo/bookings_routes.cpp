@@ -59,7 +59,7 @@ std::optional<Reply> fillBooking(DemoBackend &b, const Request &r, QJsonObject &
     if (pcs.isEmpty())
         return Reply::error(400, S("Выберите хотя бы один ПК"));
     for (int pc : pcs)
-        if (pc < 1 || pc > 48)
+        if (!demoIsPc(pc))
             return Reply::error(400, S("Нет такого ПК"), K("BAD_PC"));
     if (!start.isValid() || hours < 1 || hours > 24)
         return Reply::error(400, S("Неверное время брони"));

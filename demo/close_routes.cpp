@@ -240,6 +240,17 @@ void addCloseRoutes(DemoBackend &b)
             {QStringLiteral("closedAt"), DemoBackend::nowIso()},
             {QStringLiteral("countedCash"), counted.toInteger()},
             {QStringLiteral("cashier"), cashier},
+            // What the reports list of it until the next shift opens.
+            {QStringLiteral("kind"), shift.value(QStringLiteral("kind"))},
+            {QStringLiteral("income"), shown.value(QStringLiteral("income"))},
+            {QStringLiteral("bar"), st.value(QStringLiteral("summary")).toObject().value(QStringLiteral("barTotal"))},
+            {QStringLiteral("diff"), diff},
+            {QStringLiteral("comment"), comment},
+            {QStringLiteral("openedAt"), shift.value(QStringLiteral("openedAt"))},
+            {QStringLiteral("openingCash"), shift.value(QStringLiteral("openingCash"))},
+            {QStringLiteral("expectedCash"), expected},
+            {QStringLiteral("summary"), st.value(QStringLiteral("summary"))},
+            {QStringLiteral("ops"), st.value(QStringLiteral("ops"))},
         });
         demoTodoShiftClosed(b);
         st.remove(QStringLiteral("shift"));

@@ -176,6 +176,10 @@ void addCreditRoutes(DemoBackend &backend);
 // What the club still owes on its credits, and whether Orvo Bank keeps the
 // money the credits move (the credits' notice follows it).
 qint64 demoCreditDebts(DemoBackend &backend);
+// The credits and the monthly payments' reminders as their pages read them
+// (the money section's planner plans from these).
+QJsonArray demoCredits(DemoBackend &backend);
+QJsonArray demoReminders(DemoBackend &backend);
 void demoSetBankStarted(DemoBackend &backend, bool started);
 void addPurchasingRoutes(DemoBackend &backend);
 // The directory of suppliers and the transfer from the previous generation.
@@ -219,6 +223,9 @@ qint64 demoDayIncome(const QDate &day);
 qint64 demoDayExpenses(const QDate &day);
 // The month's revenue as the reports count it, the running shift's included.
 qint64 demoMonthRevenue(DemoBackend &b, const QDate &month);
+// The running month's takings for time and for the bar, as the money
+// section's sales count them (the halls page shares them over the halls).
+QPair<qint64, qint64> demoMonthTimeBar(DemoBackend &b);
 // What the director took from a past day's shifts.
 qint64 demoDayOwnerTook(const QDate &day);
 // The news feed: something happens every everyMs (0: never, as in tests),

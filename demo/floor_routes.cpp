@@ -177,13 +177,13 @@ QJsonObject tariffsAnswer(DemoBackend &b, const Request &r)
     }
     QList<int> without;
     QJsonArray withoutJson;
-    for (int pc = 1; pc <= 48; ++pc)
+    for (int pc : demoPcs())
         if (!covered.contains(pc)) {
             without << pc;
             withoutJson << pc;
         }
     return {{K("tariffs"), out}, {K("without"), withoutJson}, {K("withoutText"), rangesText(without)},
-            {K("canEdit"), mayEditTariffs(r)}, {K("pcCount"), 48}};
+            {K("canEdit"), mayEditTariffs(r)}, {K("pcCount"), demoPcs().size()}};
 }
 
 std::optional<Reply> tariffRefused(const QJsonObject &body)
@@ -336,7 +336,7 @@ void addFloorRoutes(DemoBackend &b)
         QJsonObject h = floorOf(b, "hall");
         QJsonObject offline = h.value(K("offline")).toObject();
         for (int pc : intsOf(pcsValue)) {
-            if (pc < 1 || pc > 48)
+            if (!demoIsPc(pc))
                 return Reply::error(400, S("Нет такого ПК"), K("BAD_PC"));
             if (off)
                 offline.insert(QString::number(pc), QJsonObject{{K("by"), r.me->value(K("name"))}, {K("reason"), QString()}});
@@ -392,7 +392,7 @@ void addFloorRoutes(DemoBackend &b)
             const QString text = r.body.value(K("text")).toString().trimmed();
             if (pc < 1 || pc > 999)
                 return Reply::error(400, S("Укажите номер ПК"), K("BAD_PC"));
-            if (pc > 48)
+            if (!demoIsPc(pc))
                 return Reply::error(400, S("На карте зала нет ПК ") + QString::number(pc), K("BAD_PC"));
             if (text.size() < 2)
                 return Reply::error(400, S("Напишите, что сломалось"), K("BAD_TEXT"));
@@ -413,7 +413,7 @@ void addFloorRoutes(DemoBackend &b)
             QJsonArray issues = h.value(K("issues")).toArray();
             issues << issue;
             h.insert(K("issues"), issues);
-            if (off && pc <= 48) {
+            if (off) {
                 QJsonObject offline = h.value(K("offline")).toObject();
                 offline.insert(QString::number(pc), QJsonObject{{K("by"), r.me->value(K("name"))}, {K("reason"), text}});
                 h.insert(K("offline"), offline);

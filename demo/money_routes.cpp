@@ -67,13 +67,14 @@ QString whereOf(const QString &src)
     return S("Касса");
 }
 
-// A stable PC number (1…48) and phone for a sample guest.
+// A stable PC of the club and phone for a sample guest.
 int pcOf(const QString &guest)
 {
     int sum = 0;
     for (const QChar c : guest)
         sum += c.unicode();
-    return sum % 48 + 1;
+    const QList<int> pcs = demoPcs();
+    return pcs[sum % pcs.size()];
 }
 
 QString phoneOf(const QString &guest)

@@ -126,8 +126,38 @@ void sortNewestFirst(QJsonArray &list)
         list.append(v);
 }
 
+// The running shift's cash that left or entered the drawer, each a decision
+// of the director's: where the money went, or where it came from. The
+// desk's own operations, so the figures are the shift's.
+QJsonArray pendingOf(DemoBackend &b)
+{
+    const QJsonObject st = b.store().shiftState();
+    const qint64 number = b.store().shiftNumber();
+    QJsonArray out;
+    if (number < 0)
+        return out;
+    for (const QJsonValue &v : st.value(QStringLiteral("ops")).toArray()) {
+        const QJsonObject op = v.toObject();
+        const QString type = op.value(QStringLiteral("type")).toString();
+        if (op.value(QStringLiteral("cancelled")).toBool())
+            continue;
+        const bool leaves = type == QLatin1String("COLLECTION") || type == QLatin1String("WITHDRAWAL");
+        if (!leaves && type != QLatin1String("DEPOSIT"))
+            continue;
+        const QString what = leaves ? op.value(QStringLiteral("label")).toString() + S(" из кассы · смена %1").arg(number)
+                                  : S("Внесение в кассу · ") + op.value(QStringLiteral("reason")).toString();
+        out.append(QJsonObject{{QStringLiteral("key"), QStringLiteral("p%1").arg(out.size() + 1)},
+                               {QStringLiteral("kind"), leaves ? QStringLiteral("cashout") : QStringLiteral("cashin")},
+                               {QStringLiteral("what"), what},
+                               {QStringLiteral("by"), op.value(QStringLiteral("by"))},
+                               {QStringLiteral("at"), op.value(QStringLiteral("at"))},
+                               {QStringLiteral("amount"), num(op.value(QStringLiteral("amount")))}});
+    }
+    return out;
+}
+
 // The month of the sample, relative to today.
-QJsonObject sampleBook()
+QJsonObject sampleBook(DemoBackend &b)
 {
     const QJsonObject s = sample();
     const QDate today = clubToday();
@@ -218,14 +248,8 @@ QJsonObject sampleBook()
         e.insert(QStringLiteral("settle"), clubAt(today.addDays(t.value(QStringLiteral("settleDays")).toInt()), 18));
         entries.append(e);
     }
-    // Two cash events of the running shift wait for the director.
-    o.insert(QStringLiteral("pending"),
-             QJsonArray{QJsonObject{{QStringLiteral("key"), QStringLiteral("p1")}, {QStringLiteral("kind"), QStringLiteral("cashout")},
-                                    {QStringLiteral("what"), S("Изъятие из кассы · смена 42")}, {QStringLiteral("by"), S("Алия Нурланова")},
-                                    {QStringLiteral("at"), soFar(today, 13, 20)}, {QStringLiteral("amount"), 20000}},
-                        QJsonObject{{QStringLiteral("key"), QStringLiteral("p2")}, {QStringLiteral("kind"), QStringLiteral("cashin")},
-                                    {QStringLiteral("what"), S("Внесение в кассу · размен")}, {QStringLiteral("by"), S("Алия Нурланова")},
-                                    {QStringLiteral("at"), soFar(today, 10, 5)}, {QStringLiteral("amount"), 10000}}});
+    // The running shift's cash events wait for the director.
+    o.insert(QStringLiteral("pending"), pendingOf(b));
     // Over its target, without one, empty.
     o.insert(QStringLiteral("envelopes"),
              QJsonArray{QJsonObject{{QStringLiteral("name"), S("Аренда")}, {QStringLiteral("target"), 180000}, {QStringLiteral("amount"), 200000}},
@@ -666,7 +690,7 @@ void addOrvoBankRoutes(DemoBackend &b)
 {
     // The credits keep their own flag of whether the books are kept: it
     // follows this sample, then every start and restart here.
-    keep(b, sampleBook());
+    keep(b, sampleBook(b));
     demoSetBankStarted(b, book(b).value(QStringLiteral("started")).toBool());
 
     b.route("GET", QStringLiteral("/api/orvobank"), [&b](Request &r) {

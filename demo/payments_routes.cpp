@@ -601,7 +601,8 @@ Reply payMonth(DemoBackend &b, const Request &r)
     const bool full = oneOff || body.value(QStringLiteral("full")).toBool(true);
     // A way of the club's money is a move of its wallet, dated the day paid.
     const auto lineOf = [&](const QPair<QString, qint64> &part) {
-        WalletMove m = WalletMove::paid(walletOfWay(part.first), part.second, title, r.me->value(QStringLiteral("name")).toString());
+        WalletMove m = WalletMove::paid(walletOfWay(part.first), part.second, title, r.me->value(QStringLiteral("name")).toString(),
+                                        QStringLiteral("monthly"));
         if (date < clubToday())
             m.at = QDateTime(date, QTime(12, 0), Qt::UTC).addSecs(-5 * 3600).toString(Qt::ISODate);
         return m;
@@ -652,6 +653,8 @@ Reply payMonth(DemoBackend &b, const Request &r)
 }
 
 } // namespace
+
+QJsonArray demoReminders(DemoBackend &b) { return answer(b).value(QStringLiteral("reminders")).toArray(); }
 
 void addPaymentsRoutes(DemoBackend &b)
 {

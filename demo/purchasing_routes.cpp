@@ -620,10 +620,10 @@ void addPurchasingRoutes(DemoBackend &b)
         const QString what = S("Квитанция №") + r.param(0) + S(" · ") + f.inv.value(QStringLiteral("supplier")).toString();
         QList<WalletMove> lines;
         if (parts.isEmpty())
-            lines << WalletMove::paid(from, amount, what, by);
+            lines << WalletMove::paid(from, amount, what, by, QStringLiteral("invoice"));
         for (const QJsonValue &v : r.body.value(QStringLiteral("parts")).toArray())
             lines << WalletMove::paid(v.toObject().value(QStringLiteral("from")).toString(),
-                                      num(v.toObject().value(QStringLiteral("amount"))), what, by);
+                                      num(v.toObject().value(QStringLiteral("amount"))), what, by, QStringLiteral("invoice"));
         const DemoStore::Booked booked = b.store().book(lines);
         if (!booked.refusal.isEmpty())
             return Reply::error(400, booked.refusal, QStringLiteral("NOT_ENOUGH"));
@@ -704,7 +704,7 @@ void addPurchasingRoutes(DemoBackend &b)
         // The Kaspi part leaves Kaspi ИП; the cash part is the drawer's.
         const DemoStore::Booked booked = b.store().book(
             {WalletMove::paid(QStringLiteral("kaspi"), kaspi, S("Квитанция №") + r.param(0) + S(" · ") + supplier,
-                              r.me->value(QStringLiteral("name")).toString())});
+                              r.me->value(QStringLiteral("name")).toString(), QStringLiteral("invoice"))});
         if (!booked.refusal.isEmpty())
             return Reply::error(400, booked.refusal, QStringLiteral("NOT_ENOUGH"));
         QJsonObject p{{QStringLiteral("by"), r.me->value(QStringLiteral("name"))},

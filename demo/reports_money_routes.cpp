@@ -5,7 +5,8 @@
 //
 // The expenses are made day by day from fixed rules, so every report that
 // counts them agrees: the desk's own expenses of a day are the bookkeeping's,
-// the director's collections are the stored ones. Money, spend and expense
+// the director's collections are the stored ones, and what the sections paid
+// from a wallet is the books' payment of that day. Money, spend and expense
 // reports need "finance:monthly_payments".
 
 #include <QDate>
@@ -53,7 +54,7 @@ void seedOwnerOuts(DemoBackend &b)
     const QDate today = rmToday();
     auto rec = [](qint64 id, const QDate &d, const char *note, qint64 amount, const char *method, bool cancelled) {
         QJsonObject o{{K("id"), id},         {K("date"), ymd(d)},        {K("note"), S(note)},
-                      {K("amount"), amount}, {K("method"), K(method)}, {K("by"), S("Марат Ахметов")}};
+                      {K("amount"), amount}, {K("method"), K(method)}, {K("by"), S("Айдар Сеитов")}};
         if (cancelled)
             o.insert(K("cancelled"), ymd(d));
         return o;
@@ -76,14 +77,14 @@ QList<Expense> dayExpenses(DemoBackend &b, const QDate &d)
     const int n = d.day();
     const qint64 deskTotal = demoDayExpenses(d);
     out << Expense{d, K("cashExp"), K("CASH"), deskTotal - deskTotal / 3, desk.at(n % desk.size()), S("Алия Нурланова"), {}};
-    // One desk expense a month was booked without its channel.
-    out << Expense{d, K("cashExp"), n == 7 ? QString() : K("CASH"), deskTotal / 3, desk.at((n + 1) % desk.size()),
+    // The desk's expenses leave the drawer: cash, always with its channel.
+    out << Expense{d, K("cashExp"), K("CASH"), deskTotal / 3, desk.at((n + 1) % desk.size()),
                    S("Ержан Абенов"), {}};
     out << Expense{d, K("invoice"), n % 3 == 0 ? K("BANK") : (n % 3 == 1 ? K("FREEDOM") : K("CASH")), 38'000 + n * 1'500,
-                   suppliers.at(n % suppliers.size()), S("Дина Сейткали"), n % 2 ? QList<qint64>{2} : QList<qint64>{}};
+                   suppliers.at(n % suppliers.size()), S("Мария Ким"), n % 2 ? QList<qint64>{2} : QList<qint64>{}};
     if (n % 2 == 0)
         out << Expense{d, K("invoice"), K("POS"), 12'000 + n * 700, suppliers.at((n + 1) % suppliers.size()),
-                       S("Дина Сейткали"), {}};
+                       S("Мария Ким"), {}};
     out << Expense{d, K("wage"), K("CASH"), 12'000, S("Смена С1"), S("Алия Нурланова"), {}};
     out << Expense{d, K("wage"), K("CASH"), 12'000, S("Смена С2"), S("Ержан Абенов"), {}};
     if (n % 2 == 0)
@@ -94,14 +95,22 @@ QList<Expense> dayExpenses(DemoBackend &b, const QDate &d)
         out << Expense{d, K("refund"), K("CASH"), 3'000, S("Вернули за неработающий ПК"), S("Алия Нурланова"), {}};
     // The month's own payments: rent through Freedom beats Freedom's takings.
     if (n == 3)
-        out << Expense{d, K("monthly"), K("FREEDOM"), 450'000, S("Аренда помещения"), S("Марат Ахметов"), {1, 2}};
+        out << Expense{d, K("monthly"), K("FREEDOM"), 450'000, S("Аренда помещения"), S("Айдар Сеитов"), {1, 2}};
     if (n == 5)
-        out << Expense{d, K("monthly"), K("BANK"), 96'000, S("Интернет и связь"), S("Марат Ахметов"), {2}};
+        out << Expense{d, K("monthly"), K("BANK"), 96'000, S("Интернет и связь"), S("Айдар Сеитов"), {2}};
     if (n == 10)
-        out << Expense{d, K("monthly"), K("BANK"), 148'000, S("Электричество"), S("Марат Ахметов"), {1}};
+        out << Expense{d, K("monthly"), K("BANK"), 148'000, S("Электричество"), S("Айдар Сеитов"), {1}};
     if (n == 15)
         out << Expense{d, K("monthly"), K("OUTSIDE"), 60'000, S("Охрана — оплатил директор со своей карты"),
-                       S("Марат Ахметов"), {}};
+                       S("Айдар Сеитов"), {}};
+    // What the sections paid from the club's wallets that day, each payment
+    // once, as the books hold it.
+    static const QHash<QString, QString> channelOf{{K("kaspi"), K("BANK")}, {K("freedom"), K("FREEDOM")},
+                                                   {K("clubcash"), K("CASH")}, {K("bed"), K("CASH")},
+                                                   {K("personal"), K("OUTSIDE")}};
+    for (const WalletMove &m : b.store().moves())
+        if (!m.spend.isEmpty() && !m.cancelled && m.amount < 0 && m.day() == ymd(d))
+            out << Expense{d, m.spend, channelOf.value(m.wallet, K("CASH")), -m.amount, m.what, m.by, {}};
     for (const QJsonValue &v : ownerOuts(b)) {
         const QJsonObject o = v.toObject();
         if (o.value(K("date")).toString() != ymd(d) || o.contains(K("cancelled")))

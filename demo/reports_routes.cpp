@@ -57,7 +57,9 @@ struct Row {
     QString comment;
     qint64 income = 0;
     int mult = 1; // the sample bar sold this many times over
-    qint64 bar() const { return open ? 0 : 45'500 * mult; }
+    qint64 barTaken = -1; // a shift closed today: its own bar
+    QJsonObject closed; // a shift closed today: what it closed with
+    qint64 bar() const { return barTaken >= 0 ? barTaken : open ? 0 : 45'500 * mult; }
 };
 
 // The running shift's takings, by method, from the store's figures.
@@ -93,7 +95,25 @@ QList<Row> history(DemoBackend &b)
         rows << r;
         n = r.number - 1;
     } else {
-        n = num(st.value(K("lastClosed")).toObject().value(K("number")));
+        const QJsonObject last = st.value(K("lastClosed")).toObject();
+        n = num(last.value(K("number")));
+        // The shift closed today is today's, with its own figures; the
+        // history goes on from the one before it.
+        const QDateTime closed = timeOf(last.value(K("closedAt")).toString());
+        if (last.contains(K("income")) && closed.isValid() && closed.toUTC().addSecs(kClubOffset).date() == today) {
+            Row r;
+            r.number = n;
+            r.date = today;
+            r.kind = last.value(K("kind")).toString();
+            r.cashier = last.value(K("cashier")).toObject().value(K("name")).toString();
+            r.income = num(last.value(K("income")));
+            r.diff = num(last.value(K("diff")));
+            r.barTaken = num(last.value(K("bar")));
+            r.comment = last.value(K("comment")).toString();
+            r.closed = last;
+            rows << r;
+            --n;
+        }
     }
     const QJsonArray diffs = sample(b).value(K("diffs")).toArray();
     auto diffOf = [&diffs](int back, const QString &kind) -> std::optional<QJsonObject> {
@@ -179,13 +199,16 @@ QJsonObject topups(DemoBackend &b)
     return t;
 }
 
-// The report of the running shift: its figures as the desk counts them.
-QJsonObject runningReport(DemoBackend &b, const Request &r)
+// The report of a shift the store holds (the running one, or the one just
+// closed): its figures as the desk counted them.
+QJsonObject storedReport(DemoBackend &b, const Request &r, const QJsonObject &st)
 {
-    const QJsonObject st = b.store().shiftState();
     const QJsonObject shift = st.value(K("shift")).toObject();
     const QJsonObject summary = st.value(K("summary")).toObject();
     const QJsonObject methods = summary.value(K("byMethod")).toObject();
+    qint64 income = 0;
+    for (const QJsonValue &v : methods)
+        income += num(v);
     qint64 expenses = 0, withdrawals = 0, collections = 0;
     QJsonArray expenseRows, ops;
     for (const QJsonValue &v : st.value(K("ops")).toArray()) {
@@ -237,7 +260,7 @@ QJsonObject runningReport(DemoBackend &b, const Request &r)
                      {K("barCount"), sample(b).value(K("barCount"))},
                      {K("barTotal"), summary.value(K("barTotal"))},
                      {K("pcTotal"), summary.value(K("pcTotal"))}}},
-        {K("income"), runningIncome(b)},
+        {K("income"), income},
         {K("cashNet"), num(methods.value(K("CASH"))) - expenses - ownerCash},
         {K("canProfit"), mayProfit(b, r)},
         {K("expenses"), expenseRows},
@@ -248,10 +271,42 @@ QJsonObject runningReport(DemoBackend &b, const Request &r)
     };
 }
 
+QJsonObject runningReport(DemoBackend &b, const Request &r) { return storedReport(b, r, b.store().shiftState()); }
+
+// The shift closed today: what the desk counted in it, and how it closed.
+QJsonObject closedTodayReport(DemoBackend &b, const Request &r, const Row &row)
+{
+    const QJsonObject &c = row.closed;
+    const QJsonObject cashier = c.value(K("cashier")).toObject();
+    QJsonObject report = storedReport(
+        b, r,
+        {{K("shift"), QJsonObject{{K("number"), row.number},
+                                  {K("kind"), row.kind},
+                                  {K("openedAt"), c.value(K("openedAt"))},
+                                  {K("openedBy"), cashier},
+                                  {K("openingCash"), c.value(K("openingCash"))},
+                                  {K("team"), QJsonObject{{K("cashier"), cashier}}}}},
+         {K("summary"), c.value(K("summary"))},
+         {K("ops"), c.value(K("ops"))}});
+    QJsonObject shift = report.value(K("shift")).toObject();
+    shift.insert(K("open"), false);
+    shift.insert(K("closedAt"), c.value(K("closedAt")));
+    shift.insert(K("closedBy"), cashier.value(K("name")));
+    shift.insert(K("expectedCash"), c.value(K("expectedCash")));
+    shift.insert(K("countedCash"), c.value(K("countedCash")));
+    shift.insert(K("diff"), row.diff);
+    shift.insert(K("comment"), row.comment.isEmpty() ? QJsonValue() : QJsonValue(row.comment));
+    shift.insert(K("todo"), sample(b).value(K("todo")));
+    report.insert(K("shift"), shift);
+    return report;
+}
+
 // The report of a shift that closed: its takings split as the club's
 // usually are, the sample bar, the day's usual operations and checklist.
 QJsonObject pastReport(DemoBackend &b, const Request &r, const Row &row)
 {
+    if (!row.closed.isEmpty())
+        return closedTodayReport(b, r, row);
     const bool day = row.kind == QLatin1String("DAY");
     const QDate closeDay = day ? row.date : row.date.addDays(1);
     const QString openedAt = at(row.date, day ? 9 : 21);
@@ -448,9 +503,12 @@ QJsonObject bankDay(DemoBackend &b, const QDate &day)
 {
     const QDate today = clubToday();
     qint64 income = 0;
-    if (day == today)
-        income = runningIncome(b);
-    else if (day < today)
+    if (day == today) {
+        // Today's shifts: the running one, or the one closed today.
+        for (const Row &r : history(b))
+            if (r.date == today)
+                income += r.income;
+    } else if (day < today)
         income = demoDayIncome(day);
     const qint64 cash = income * 45 / 100, bank = income * 35 / 100, pos = income * 12 / 100;
     const qint64 app = bank * 64 / 100;

@@ -289,6 +289,65 @@ void Tabs::save()
     b.state().insert(K("tabs"), all);
 }
 
+// ---- the halls ----
+
+const QList<DemoHall> &demoHalls()
+{
+    const auto run = [](int from, int to) {
+        QList<int> out;
+        for (int n = from; n <= to; ++n)
+            out << n;
+        return out;
+    };
+    static const QList<DemoHall> halls{
+        {"solo", "Solo Room", {1}, 1500, 260, 52},         {"duo", "Duo Room", {2, 3}, 1500, 240, 41},
+        {"arena", "Arena", run(4, 13), 1000, 150, 46},      {"bc1", "Boot Camp 1", run(14, 18), 1200, 180, 44},
+        {"bc2", "Boot Camp 2", run(19, 23), 1200, 180, 40}, {"bc3", "Boot Camp 3", run(24, 28), 1200, 170, 38},
+        {"common", "Common Room", run(29, 43), 800, 110, 46}, {"bc4", "Boot Camp 4", run(44, 48), 1200, 200, 35},
+    };
+    return halls;
+}
+
+QList<int> demoPcs()
+{
+    QList<int> out;
+    for (const DemoHall &h : demoHalls())
+        out << h.pcs;
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+bool demoIsPc(qint64 pc)
+{
+    for (const DemoHall &h : demoHalls())
+        if (h.pcs.contains(int(pc)))
+            return true;
+    return false;
+}
+
+QList<qint64> demoHallShares(qint64 time)
+{
+    QList<qint64> weights;
+    for (const DemoHall &h : demoHalls())
+        weights << h.pcs.size() * h.pricePerHour * h.loadPct;
+    return demoSplit(time, weights);
+}
+
+QList<qint64> demoSplit(qint64 total, const QList<qint64> &weights)
+{
+    qint64 sum = 0;
+    for (qint64 w : weights)
+        sum += w;
+    QList<qint64> out;
+    qint64 given = 0;
+    for (qsizetype i = 0; i < weights.size(); ++i) {
+        const qint64 part = i + 1 == weights.size() ? total - given : sum > 0 ? qint64(double(total) * double(weights[i]) / double(sum)) : 0;
+        out << part;
+        given += part;
+    }
+    return out;
+}
+
 // ---- the books ----
 
 namespace {
@@ -317,9 +376,11 @@ QString demoWalletName(const QString &key)
     return names.value(key, key);
 }
 
+QString WalletMove::day() const { return bookDayOf(at); }
+
 QJsonObject WalletMove::toJson() const
 {
-    QJsonObject e{{K("day"), bookDayOf(at)}, {K("at"), at},         {K("kind"), kind}, {K("wallet"), wallet},
+    QJsonObject e{{K("day"), day()}, {K("at"), at},         {K("kind"), kind}, {K("wallet"), wallet},
                   {K("what"), what},         {K("amount"), amount}, {K("by"), by}};
     if (!ref.isEmpty())
         e.insert(K("ref"), ref);
@@ -329,6 +390,8 @@ QJsonObject WalletMove::toJson() const
         e.insert(K("inTransit"), true);
     if (!settle.isEmpty())
         e.insert(K("settle"), settle);
+    if (!spend.isEmpty())
+        e.insert(K("spend"), spend);
     if (cancelled) {
         e.insert(K("cancelled"), true);
         e.insert(K("cancelReason"), cancelReason);
@@ -351,12 +414,15 @@ WalletMove WalletMove::fromJson(const QJsonObject &o)
     m.settle = o.value(K("settle")).toString();
     m.cancelled = o.value(K("cancelled")).toBool();
     m.cancelReason = o.value(K("cancelReason")).toString();
+    m.spend = o.value(K("spend")).toString();
     return m;
 }
 
-WalletMove WalletMove::paid(const QString &wallet, qint64 amount, const QString &what, const QString &by)
+WalletMove WalletMove::paid(const QString &wallet, qint64 amount, const QString &what, const QString &by,
+                            const QString &spend)
 {
     WalletMove m;
+    m.spend = spend;
     m.kind = K("payment");
     m.wallet = wallet;
     m.amount = -amount;

@@ -48,11 +48,17 @@ struct WalletMove {
     QString settle;
     bool cancelled = false;
     QString cancelReason;
+    // The reports' kind of expense a payment is (invoice, monthly, wage);
+    // empty: no expense (a move, a credit repaid).
+    QString spend;
 
+    // The club's calendar day of the line.
+    QString day() const;
     QJsonObject toJson() const;
     static WalletMove fromJson(const QJsonObject &o);
     // A payment of another section out of a wallet, and money into one.
-    static WalletMove paid(const QString &wallet, qint64 amount, const QString &what, const QString &by);
+    static WalletMove paid(const QString &wallet, qint64 amount, const QString &what, const QString &by,
+                           const QString &spend = {});
     static WalletMove received(const QString &wallet, qint64 amount, const QString &what, const QString &by);
 };
 
@@ -61,6 +67,27 @@ const QStringList &demoWallets();
 QString demoWalletName(const QString &key);
 // The biggest figure the app's money fields take (twelve digits).
 inline constexpr qint64 kDemoMaxMoney = 999'999'999'999;
+
+// One hall of the club and its PCs, as the app's floor plan seats them:
+// the halls page, the sales' time by zone and the tariffs name these and
+// no other PCs.
+struct DemoHall {
+    const char *key;
+    const char *name;
+    QList<int> pcs;
+    qint64 pricePerHour; // time sold per occupied hour
+    qint64 barPerHour;
+    int loadPct;
+};
+const QList<DemoHall> &demoHalls();
+// The club's time money shared over the halls (in their order) as each
+// hall's PCs, price and load earn it.
+QList<qint64> demoHallShares(qint64 time);
+// Every PC of the club, ascending, and whether a number is one of them.
+QList<int> demoPcs();
+bool demoIsPc(qint64 pc);
+// A whole amount shared out by weights exactly: the parts sum to it.
+QList<qint64> demoSplit(qint64 total, const QList<qint64> &weights);
 
 class DemoStore {
 public:

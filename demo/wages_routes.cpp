@@ -628,7 +628,7 @@ void addWagesRoutes(DemoBackend &b)
                 p.insert(QStringLiteral("wallet"), r.body.value(QStringLiteral("wallet")));
             WalletMove line = WalletMove::paid(wageWallet(r.body, method), total,
                                                S("Зарплата · смена №%1").arg(num(bl.value(QStringLiteral("number")))),
-                                               r.me->value(QStringLiteral("name")).toString());
+                                               r.me->value(QStringLiteral("name")).toString(), QStringLiteral("wage"));
             if (day < clubDay())
                 line.at = QDateTime(day, QTime(12, 0), Qt::UTC).addSecs(-5 * 3600).toString(Qt::ISODate);
             const DemoStore::Booked booked = b.store().book({line});
@@ -709,7 +709,7 @@ void addWagesRoutes(DemoBackend &b)
             const DemoStore::Booked booked = b.store().book(
                 {WalletMove::paid(wageWallet(r.body, QStringLiteral("BANK")), num(bl.value(QStringLiteral("total"))),
                                   S("Зарплата · смена №%1").arg(num(bl.value(QStringLiteral("number")))),
-                                  r.me->value(QStringLiteral("name")).toString())});
+                                  r.me->value(QStringLiteral("name")).toString(), QStringLiteral("wage"))});
             if (!booked.refusal.isEmpty())
                 return Reply::error(400, booked.refusal, QStringLiteral("NOT_ENOUGH"));
             if (!booked.ref.isEmpty())
@@ -819,7 +819,7 @@ void addWagesRoutes(DemoBackend &b)
             } else {
                 const DemoStore::Booked booked = b.store().book(
                     {WalletMove::paid(wageWallet(r.body, method), amount, S("Аванс: ") + nameOf(b, emp),
-                                      r.me->value(QStringLiteral("name")).toString())});
+                                      r.me->value(QStringLiteral("name")).toString(), QStringLiteral("wage"))});
                 if (!booked.refusal.isEmpty())
                     return Reply::error(400, booked.refusal, QStringLiteral("NOT_ENOUGH"));
                 if (!booked.ref.isEmpty())

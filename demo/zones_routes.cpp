@@ -3,12 +3,15 @@
 // (with how far it has come), the third brings eight halls and the takings
 // of no known hall. "force=1" starts the month's fetch over. Every figure of
 // a hall is the sum of its PCs, and its takings are its time and its bar.
+// The halls and their PCs are the club's one list (demoHalls); the running
+// month's time and bar are the money section's, shared over them.
 
 #include <QDate>
 #include <QJsonArray>
 #include <QJsonObject>
 
 #include <algorithm>
+#include <optional>
 
 #include "demo_backend.h"
 
@@ -25,46 +28,41 @@ bool topRole(const Request &r)
     return role == QLatin1String("OWNER") || role == QLatin1String("DEVELOPER");
 }
 
-struct Hall {
-    const char *key;
-    const char *name;
-    int pcs;
-    int pricePerHour; // from the balance, per occupied hour
-    int barPerHour;
-    int loadPct;
-};
-
-const Hall kHalls[] = {
-    {"common", "Common", 20, 600, 110, 46}, {"solo", "Solo", 10, 800, 150, 52},
-    {"duo", "Duo", 6, 900, 140, 41},        {"vip", "VIP", 8, 1500, 260, 38},
-    {"bootcamp", "Bootcamp", 5, 1200, 180, 44}, {"stream", "Стрим-комната", 2, 2000, 200, 22},
-    {"ps5", "PS5", 4, 1100, 220, 35},       {"lounge", "Lounge", 4, 700, 320, 30},
-};
-
 const char *kGuests[] = {"Арман", "Тимур", "Дана", "Ерлан", "Алихан", "Мадина", "Санжар", "Айгерим", "Нурлан",
                          "Жанна", "Данияр", "Руслан", "Асель", "Бекзат", "Омар"};
 const char *kGoods[] = {"Coca-Cola 0.5", "Red Bull", "Lay's", "Snickers", "Бонаква", "Доширак"};
 const int kGoodsPrice[] = {600, 1200, 800, 500, 350, 900};
 
-QJsonObject hallRecord(const Hall &h, double hours)
+// A hall's month. With figures of the books (the running month) its time and
+// bar are those shares, spread over its PCs as their minutes earn them.
+QJsonObject hallRecord(const DemoHall &h, double hours, std::optional<QPair<qint64, qint64>> fixed)
 {
-    QJsonArray pcs;
-    qint64 time = 0, bar = 0, barQty = 0;
-    double minutes = 0;
-    for (int i = 0; i < h.pcs; ++i) {
+    const int count = int(h.pcs.size());
+    QList<qint64> pcMinutes, pcTime, pcBar;
+    for (int i = 0; i < count; ++i) {
         // Each PC a little off the hall's load, whole minutes.
         const int pct = std::clamp(h.loadPct + ((i * 7) % 11) - 5, 0, 100);
         const qint64 m = qint64(hours * 60 * pct / 100);
-        const qint64 t = m * h.pricePerHour / 60;
-        const qint64 b = (m * h.barPerHour / 60) / 100 * 100;
-        pcs.append(QJsonObject{{QStringLiteral("n"), i + 1 + int(&h - kHalls) * 20},
-                               {QStringLiteral("time"), t},
-                               {QStringLiteral("bar"), b},
-                               {QStringLiteral("minutes"), m}});
-        time += t;
-        bar += b;
-        minutes += double(m);
-        barQty += b / 700;
+        pcMinutes << m;
+        pcTime << m * h.pricePerHour / 60;
+        pcBar << (m * h.barPerHour / 60) / 100 * 100;
+    }
+    if (fixed) {
+        pcTime = demoSplit(fixed->first, pcMinutes);
+        pcBar = demoSplit(fixed->second, pcMinutes);
+    }
+    QJsonArray pcs;
+    qint64 time = 0, bar = 0, barQty = 0;
+    double minutes = 0;
+    for (int i = 0; i < count; ++i) {
+        pcs.append(QJsonObject{{QStringLiteral("n"), h.pcs[i]},
+                               {QStringLiteral("time"), pcTime[i]},
+                               {QStringLiteral("bar"), pcBar[i]},
+                               {QStringLiteral("minutes"), pcMinutes[i]}});
+        time += pcTime[i];
+        bar += pcBar[i];
+        minutes += double(pcMinutes[i]);
+        barQty += pcBar[i] / 700;
     }
     const qint64 total = time + bar;
     const qint64 seats = qint64(minutes / 150);
@@ -99,7 +97,7 @@ QJsonObject hallRecord(const Hall &h, double hours)
                           {QStringLiteral("guest"), S(kGuests[(i * 4) % 15])},
                           {QStringLiteral("sum"), qty * kGoodsPrice[g]}};
             if (i % 4 != 3)
-                o.insert(QStringLiteral("n"), 1 + (i * 3) % h.pcs + int(&h - kHalls) * 20);
+                o.insert(QStringLiteral("n"), h.pcs[(i * 3) % count]);
             orders.append(o);
         }
     }
@@ -110,12 +108,12 @@ QJsonObject hallRecord(const Hall &h, double hours)
                                                                  .arg(1 + i % 27, 2, 10, QLatin1Char('0'))
                                                                  .arg(QDate::currentDate().month(), 2, 10, QLatin1Char('0'))
                                                                  .arg(10 + i % 13)},
-                                    {QStringLiteral("n"), 1 + (i * 5) % h.pcs + int(&h - kHalls) * 20},
+                                    {QStringLiteral("n"), h.pcs[(i * 5) % count]},
                                     {QStringLiteral("live"), i < 2},
                                     {QStringLiteral("min"), 45 + (i * 37) % 300}});
     return {{QStringLiteral("key"), QLatin1String(h.key)},
             {QStringLiteral("name"), S(h.name)},
-            {QStringLiteral("pcCount"), h.pcs},
+            {QStringLiteral("pcCount"), count},
             {QStringLiteral("total"), total},
             {QStringLiteral("time"), time},
             {QStringLiteral("bar"), bar},
@@ -124,8 +122,8 @@ QJsonObject hallRecord(const Hall &h, double hours)
             {QStringLiteral("minutes"), minutes},
             {QStringLiteral("seats"), seats},
             {QStringLiteral("guests"), guests},
-            {QStringLiteral("load"), hours > 0 ? minutes / 60 / (hours * h.pcs) : 0.0},
-            {QStringLiteral("perPc"), total / h.pcs},
+            {QStringLiteral("load"), hours > 0 ? minutes / 60 / (hours * count) : 0.0},
+            {QStringLiteral("perPc"), total / count},
             {QStringLiteral("money"), money},
             {QStringLiteral("moneyCount"), guests},
             {QStringLiteral("top"), top},
@@ -136,23 +134,37 @@ QJsonObject hallRecord(const Hall &h, double hours)
             {QStringLiteral("pcs"), pcs}};
 }
 
-QJsonObject monthPayload(const QDate &month)
+QJsonObject monthPayload(DemoBackend &b, const QDate &month)
 {
     const QDateTime club = QDateTime::currentDateTimeUtc().addSecs(5 * 3600);
     const QDate first(month.year(), month.month(), 1);
     const bool thisMonth = first == QDate(club.date().year(), club.date().month(), 1);
     // The hours the figures cover: the month so far, or the whole of it.
     const double hours = thisMonth ? (club.date().day() - 1) * 24 + club.time().hour() + 1 : month.daysInMonth() * 24;
-    QJsonArray zones;
-    for (const Hall &h : kHalls)
-        zones.append(hallRecord(h, hours));
     // Bar sold at the desk without a guest and payments without a hall.
-    const qint64 noneBar = qint64(hours) * 180 / 100 * 100;
+    qint64 noneBar = qint64(hours) * 180 / 100 * 100, noneTime = 24'000;
+    QJsonArray zones;
+    if (thisMonth) {
+        // The running month is the books': the money section's time and bar.
+        const QPair<qint64, qint64> sold = demoMonthTimeBar(b);
+        noneTime = 0;
+        noneBar = sold.second * 6 / 100;
+        QList<qint64> barWeights;
+        for (const DemoHall &h : demoHalls())
+            barWeights << h.pcs.size() * h.barPerHour * h.loadPct;
+        const QList<qint64> time = demoHallShares(sold.first);
+        const QList<qint64> bar = demoSplit(sold.second - noneBar, barWeights);
+        for (qsizetype i = 0; i < demoHalls().size(); ++i)
+            zones.append(hallRecord(demoHalls()[i], hours, QPair<qint64, qint64>{time[i], bar[i]}));
+    } else {
+        for (const DemoHall &h : demoHalls())
+            zones.append(hallRecord(h, hours, std::nullopt));
+    }
     zones.append(QJsonObject{{QStringLiteral("key"), QStringLiteral("none")},
                              {QStringLiteral("name"), S("Зал не известен")},
                              {QStringLiteral("pcCount"), 0},
-                             {QStringLiteral("total"), noneBar + 24'000},
-                             {QStringLiteral("time"), 24'000},
+                             {QStringLiteral("total"), noneBar + noneTime},
+                             {QStringLiteral("time"), noneTime},
                              {QStringLiteral("bar"), noneBar},
                              {QStringLiteral("barQty"), noneBar / 650},
                              {QStringLiteral("bonus"), 0},
@@ -186,6 +198,6 @@ void addZonesRoutes(DemoBackend &b)
         if (n <= 2)
             return Reply::ok(QJsonObject{{QStringLiteral("loading"), true},
                                          {QStringLiteral("progress"), QStringLiteral("%1 из 3 недель").arg(n)}});
-        return Reply::ok(monthPayload(month));
+        return Reply::ok(monthPayload(b, month));
     });
 }

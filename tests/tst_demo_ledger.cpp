@@ -130,6 +130,170 @@ QString yesterdayAgrees(DemoScope &demo)
                : QStringLiteral("home %1, its shifts %2, reports %3").arg(home).arg(chips).arg(reports);
 }
 
+// The halls page, the PC map's answers, the tariffs and the money section's
+// time by zone name one list of halls and PCs; the running month's halls
+// share out exactly the money section's time and takings.
+QString hallsOneList(DemoScope &demo)
+{
+    const QString month = today().left(7);
+    QJsonObject zones;
+    for (int ask = 0; ask < 3 && (zones.isEmpty() || zones["loading"].toBool()); ++ask)
+        zones = call(*demo.api, "GET", "/api/zones?month=" + month).body.toObject();
+    if (zones["loading"].toBool())
+        return QStringLiteral("the halls still load after three asks");
+    QList<int> pcs;
+    QStringList names;
+    QList<qint64> hallPcs, hallTime;
+    qint64 zonesTime = 0, zonesTotal = 0;
+    for (const QJsonValue &z : zones["zones"].toArray()) {
+        zonesTime += z["time"].toInteger();
+        zonesTotal += z["total"].toInteger();
+        if (z["key"].toString() == QLatin1String("none"))
+            continue;
+        const QJsonArray list = z["pcs"].toArray();
+        if (z["pcCount"].toInteger() != list.size())
+            return QStringLiteral("%1: pcCount %2, %3 PCs listed").arg(z["name"].toString()).arg(z["pcCount"].toInteger()).arg(list.size());
+        qint64 time = 0;
+        for (const QJsonValue &p : list) {
+            pcs << p["n"].toInt();
+            time += p["time"].toInteger();
+        }
+        if (time != z["time"].toInteger())
+            return QStringLiteral("%1: PCs' time %2, hall %3").arg(z["name"].toString()).arg(time).arg(z["time"].toInteger());
+        names << z["name"].toString();
+        hallPcs << list.size();
+        hallTime << z["time"].toInteger();
+    }
+    std::sort(pcs.begin(), pcs.end());
+    const qint64 count = call(*demo.api, "GET", "/api/settings").body["pcCount"].toInteger();
+    QList<int> wanted;
+    for (int n = 1; n <= count; ++n)
+        wanted << n;
+    if (pcs != wanted)
+        return QStringLiteral("the halls seat %1 PCs, the club has %2, or a number repeats").arg(pcs.size()).arg(count);
+    const QJsonObject tariffs = call(*demo.api, "GET", "/api/tariffs").body.toObject();
+    if (tariffs["pcCount"].toInteger() != count)
+        return QStringLiteral("tariffs count %1 PCs").arg(tariffs["pcCount"].toInteger());
+    QList<int> seen;
+    for (const QJsonValue &t : tariffs["tariffs"].toArray())
+        for (const QJsonValue &p : t["pcIds"].toArray())
+            seen << p.toInt();
+    for (const QJsonValue &p : tariffs["without"].toArray())
+        seen << p.toInt();
+    const QJsonObject hall = call(*demo.api, "GET", "/api/hall").body.toObject();
+    for (const QJsonObject &byPc : {hall["live"]["busy"].toObject(), hall["offline"].toObject()})
+        for (const QString &key : byPc.keys())
+            seen << key.toInt();
+    for (int pc : seen)
+        if (!pcs.contains(pc))
+            return QStringLiteral("PC %1 is on no hall").arg(pc);
+    const QJsonObject sales = call(*demo.api, "GET", "/api/orvobank/sales?p=month").body.toObject();
+    QStringList salesNames;
+    QList<qint64> salesPcs, salesTime;
+    for (const QJsonValue &z : sales["zones"].toArray()) {
+        salesNames << z["name"].toString();
+        salesPcs << z["pcs"].toInteger();
+        salesTime << z["sum"].toInteger();
+    }
+    if (salesNames != names || salesPcs != hallPcs)
+        return QStringLiteral("time by zone names %1, the halls %2").arg(salesNames.join(", "), names.join(", "));
+    if (salesTime != hallTime || zonesTime != sales["time"].toInteger() || zonesTotal != sales["total"].toInteger())
+        return QStringLiteral("halls' time %1 and takings %2, the money section's %3 and %4")
+            .arg(zonesTime).arg(zonesTotal).arg(sales["time"].toInteger()).arg(sales["total"].toInteger());
+    return {};
+}
+
+// Every payment the sections booked this month is once among the expenses
+// of its day, the days' expenses add up to the month's, and every expense
+// names how it was paid.
+QString paymentsOncePerDay(DemoScope &demo)
+{
+    const QString month = today().left(7);
+    const auto expenses = [&demo](const QString &from, const QString &to) {
+        return call(*demo.api, "GET", "/api/reports/period?kind=expense&from=" + from + "&to=" + to).body.toObject();
+    };
+    QHash<QString, QStringList> booked; // day → its payments
+    for (const QJsonValue &v : bank(*demo.api)["entries"].toArray())
+        if (!v["spend"].toString().isEmpty() && !v["cancelled"].toBool() && v["day"].toString().startsWith(month))
+            booked[v["day"].toString()] << QStringLiteral("%1 %2 %3").arg(v["spend"].toString(), v["what"].toString()).arg(-v["amount"].toInteger());
+    qint64 days = 0;
+    const QDate first = QDate::fromString(month + "-01", Qt::ISODate);
+    const QDate last = QDate::fromString(today(), Qt::ISODate);
+    for (QDate d = first; d <= last; d = d.addDays(1)) {
+        const QString day = d.toString(Qt::ISODate);
+        const QJsonObject report = expenses(day, day);
+        days += report["total"].toInteger();
+        QStringList rows;
+        for (const QJsonValue &r : report["rows"].toArray()) {
+            if (r["date"].toString() != day)
+                return QStringLiteral("the report of %1 lists a row of %2").arg(day, r["date"].toString());
+            rows << QStringLiteral("%1 %2 %3").arg(r["kind"].toString(), r["what"].toString()).arg(r["amount"].toInteger());
+        }
+        for (const QString &p : booked.value(day))
+            if (rows.count(p) != booked.value(day).count(p))
+                return QStringLiteral("%1: «%2» booked %3 times, in the report %4").arg(day, p).arg(booked.value(day).count(p)).arg(rows.count(p));
+    }
+    const qint64 whole = expenses(first.toString(Qt::ISODate), today())["total"].toInteger();
+    qint64 spend = 0;
+    for (const QJsonValue &r : call(*demo.api, "GET", "/api/reports/spend?period=" + month).body["rows"].toArray()) {
+        if (!r["method"].isString())
+            return QStringLiteral("«%1» of %2 names no way it was paid").arg(r["what"].toString(), r["date"].toString());
+        spend += r["amount"].toInteger();
+    }
+    return days == whole && whole == spend ? QString()
+                                           : QStringLiteral("days %1, the month %2, «Расходы» %3").arg(days).arg(whole).arg(spend);
+}
+
+// Each decision waiting in the money section is a cash event of the shift
+// (running, or just closed) as its report lists it: the same amount at the
+// same time, not cancelled.
+QString pendingAreTheShifts(DemoScope &demo)
+{
+    const QJsonArray pending = bank(*demo.api)["pending"].toArray();
+    const QJsonArray ops = call(*demo.api, "GET", "/api/reports/shift").body["ops"].toArray();
+    for (const QJsonValue &p : pending) {
+        const bool out = p["kind"].toString() == QLatin1String("cashout");
+        bool found = false;
+        for (const QJsonValue &op : ops) {
+            const bool opOut = QStringList{"Инкассация", "Изъятие"}.contains(op["label"].toString());
+            const bool opIn = op["label"].toString() == QLatin1String("Внесение");
+            found = found
+                    || (!op["cancelled"].toBool() && (out ? opOut : opIn) && op["amount"].toInteger() == p["amount"].toInteger()
+                        && op["at"].toString() == p["at"].toString());
+        }
+        if (!found)
+            return QStringLiteral("«%1» %2 at %3 is no cash event of the shift").arg(p["what"].toString()).arg(p["amount"].toInteger()).arg(p["at"].toString());
+    }
+    return {};
+}
+
+// The money section's planner plans what the monthly payments and credits
+// pages say is to pay: the same titles, amounts left and due days.
+QString planIsThePages(DemoScope &demo)
+{
+    QHash<QString, QPair<QString, qint64>> want; // title → due day, amount left
+    for (const QJsonValue &r : call(*demo.api, "GET", "/api/payments").body["reminders"].toArray())
+        if (QStringList{"overdue", "due", "soon", "upcoming"}.contains(r["status"]["state"].toString()))
+            want.insert(r["title"].toString(), {r["status"]["due"].toString(), r["usual"].toInteger() - r["partial"]["sum"].toInteger()});
+    QHash<QString, qint64> credits; // title → its instalment
+    for (const QJsonValue &c : call(*demo.api, "GET", "/api/credits").body["credits"].toArray())
+        if (c["type"].toString() == QLatin1String("monthly") && !c.toObject().contains("closed") && c["left"].toInteger() > 0
+            && c["day"].toInteger() > 0)
+            credits.insert(c["name"].toString(), std::min(c["monthly"].toInteger(), c["left"].toInteger()));
+    const QJsonArray plan = bank(*demo.api)["plan"].toArray();
+    if (plan.size() != want.size() + credits.size())
+        return QStringLiteral("the plan has %1 rows, the pages %2 payments and %3 credits").arg(plan.size()).arg(want.size()).arg(credits.size());
+    for (const QJsonValue &row : plan) {
+        const QString title = row["title"].toString();
+        const QString day = QDateTime::fromString(row["due"].toString(), Qt::ISODateWithMs).addSecs(5 * 3600).date().toString(Qt::ISODate);
+        const qint64 amount = row["amount"].toInteger();
+        if (want.contains(title) ? want.value(title) != qMakePair(day, amount)
+                                 : !credits.contains(title) || amount <= 0 || amount > credits.value(title))
+            return QStringLiteral("«%1» due %2 for %3 is not what its page says").arg(title, day).arg(amount);
+    }
+    return {};
+}
+
 const QList<QPair<const char *, Invariant>> kRules{
     {"every wallet is its opening plus its moves", walletsAddUp},
     {"credits' debts equal in both sections", debtsAgree},
@@ -137,6 +301,10 @@ const QList<QPair<const char *, Invariant>> kRules{
     {"nothing dated ahead of the clock", nothingAhead},
     {"month revenue in the money section, the reports and «1С»", monthRevenueAgrees},
     {"yesterday on the home page and in the reports", yesterdayAgrees},
+    {"halls and PCs one list", hallsOneList},
+    {"each payment once in its day's report", paymentsOncePerDay},
+    {"decisions waiting are the shift's cash events", pendingAreTheShifts},
+    {"the planner plans the payments and credits pages", planIsThePages},
 };
 
 void invariantRows()
@@ -169,6 +337,10 @@ QList<Step> directorsDay(Api &api)
     const QJsonValue reminder = call(api, "GET", "/api/payments").body["reminders"][0]["id"];
     const QString month = today().left(7);
     const QString receipt = QString::fromLatin1(QByteArray("receipt").toBase64());
+    QJsonObject cashOut; // the drawer's cash the director decides about
+    for (const QJsonValue &p : call(api, "GET", "/api/orvobank").body["pending"].toArray())
+        if (p["kind"].toString() == QLatin1String("cashout") && cashOut.isEmpty())
+            cashOut = p.toObject();
     return {
         {"an invoice paid from the put-aside cash", 1, "/api/invoices/304/pay",
          {{"from", "clubcash"}, {"later", true}}, {{"clubcash", -14700}}},
@@ -205,7 +377,8 @@ QList<Step> directorsDay(Api &api)
          keyed({{"amount", 15000}, {"method", "BANK"}, {"note", "на бензин"}, {"date", today()}}, "ledger-took"),
          {{"kaspi", -15000}, {"personal", 15000}}},
         {"cash taken from the drawer put aside", 1, "/api/orvobank/moves",
-         keyed({{"kind", "assign"}, {"key", "p1"}, {"to", "clubcash"}}, "ledger-assign"), {{"clubcash", 20000}}},
+         keyed({{"kind", "assign"}, {"key", cashOut["key"]}, {"to", "clubcash"}}, "ledger-assign"),
+         {{"clubcash", cashOut["amount"].toInteger()}}},
     };
 }
 
@@ -258,10 +431,34 @@ private Q_SLOTS:
         QVERIFY2(paid.status == 200, qPrintable(paid.message));
         markShiftTodo(*demo.api);
         const qint64 counted = call(*demo.api, "GET", "/api/shift/current").body["summary"]["expectedCash"].toInteger();
+        demo.api->setToken(demo.backend.signIn(1));
+        const QJsonObject running = call(*demo.api, "GET", "/api/reports/shift").body.toObject();
+        demo.api->setToken(demo.backend.signIn(4));
         const Answer closed = call(*demo.api, "POST", "/api/shift/close", {{"countedCash", counted}, {"wages", QJsonArray{}}});
         QVERIFY2(closed.status == 200, qPrintable(closed.message));
         demo.api->setToken(demo.backend.signIn(1));
         QCOMPARE(balancesOf(bank(*demo.api)), kept);
+        // The shift just closed is today's in the reports, with what it took
+        // and when it closed; no other shift takes its number.
+        const qint64 number = closed.body["number"].toInteger();
+        const QJsonObject report = call(*demo.api, "GET", QStringLiteral("/api/reports/shift?number=%1").arg(number)).body.toObject();
+        QCOMPARE(report["income"].toInteger(), running["income"].toInteger());
+        QCOMPARE(report["summary"]["barTotal"].toInteger(), running["summary"]["barTotal"].toInteger());
+        QCOMPARE(report["shift"]["open"].toBool(), false);
+        QCOMPARE(report["shift"]["countedCash"].toInteger(), counted);
+        QVERIFY(QDateTime::fromString(report["shift"]["closedAt"].toString(), Qt::ISODateWithMs)
+                <= QDateTime::currentDateTimeUtc().addSecs(60));
+        QCOMPARE(call(*demo.api, "GET", "/api/reports/shift").body["shift"]["number"].toInteger(), number);
+        QList<qint64> numbers;
+        for (const QJsonValue &v : call(*demo.api, "GET", "/api/reports/shifts?month=" + today().left(7)).body["shifts"].toArray()) {
+            if (v["number"].toInteger() == number) {
+                QCOMPARE(v["date"].toString(), today());
+                QCOMPARE(v["income"].toInteger(), running["income"].toInteger());
+            }
+            numbers << v["number"].toInteger();
+        }
+        QVERIFY(numbers.contains(number));
+        QCOMPARE(QSet<qint64>(numbers.begin(), numbers.end()).size(), numbers.size());
         for (const auto &[name, rule] : kRules) {
             const QString broken = rule(demo);
             QVERIFY2(broken.isEmpty(), qPrintable(QString::fromUtf8(name) + QStringLiteral(": ") + broken));
