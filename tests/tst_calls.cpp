@@ -390,8 +390,8 @@ private Q_SLOTS:
         CallsRing ring;
         ring.setPeriodMs(300);
         QSignalSpy rang(&ring, &RingWatch::rang);
-        QSignalSpy ticks(ring.findChild<QTimer *>(), &QTimer::timeout);
-        QTRY_VERIFY(ticks.count() >= 2);
+        // Two periods with the gate closed ask for nothing.
+        QVERIFY(!waitUntil([&] { return t.backend.count("GET", "/api/calls") > 0; }, 2 * 300));
         QCOMPARE(t.backend.count("GET", "/api/calls"), 0);
         QVERIFY(!ring.listening());
 

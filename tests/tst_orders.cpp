@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QElapsedTimer>
 #include <QTest>
 
 #include "core/data/orders.h"
@@ -264,14 +265,11 @@ private Q_SLOTS:
         t.backend.onHandler("GET", "/api/orders",
                             [&](const FakeBackend::Request &) { return FakeBackend::Answer{200, FakeBackend::encode(orders)}; });
         OrdersRing ring;
-        // Each tick re-reads and drops a read still under way: long enough
-        // for one to land.
         ring.setPeriodMs(400);
         QSignalSpy rang(&ring, &RingWatch::rang);
         QVERIFY(waitUntil([] { return shiftProvider().hasValue(); }));
-        // Two ticks with the shift closed ask for nothing.
-        QSignalSpy ticks(ring.findChild<QTimer *>(), &QTimer::timeout);
-        QTRY_VERIFY(ticks.count() >= 2);
+        // Two periods with the shift closed ask for nothing.
+        QVERIFY(!waitUntil([&] { return t.backend.count("GET", "/api/orders") > 0; }, 2 * 400));
         QCOMPARE(t.backend.count("GET", "/api/orders"), 0);
         QVERIFY(!ring.listening());
 
@@ -314,8 +312,8 @@ private Q_SLOTS:
     }
 
     // One rhythm at a time: while a page shows the orders they poll on its
-    // rhythm and the watcher's ticks ask for nothing; with no page, the
-    // watcher reads on its own.
+    // rhythm and the watcher asks for nothing more; with no page, the
+    // provider keeps the watcher's rhythm.
     void ringLeavesAShownPageItsRhythm()
     {
         TestScope t;
@@ -325,20 +323,70 @@ private Q_SLOTS:
         OrdersRing ring;
         QVERIFY(waitUntil([&] { return ring.listening() && ring.memory().seen("o1"); }));
         QCOMPARE(ordersProvider().pollInterval(), OrdersRing::kPeriodMs);
+        QCOMPARE(ordersProvider().pollPeriod(), OrdersRing::kPeriodMs);
         QObject page;
         ordersProvider().setShown(&page, true);
         QVERIFY(ordersProvider().polling());
+        QVERIFY(ordersProvider().pollPeriod() < OrdersRing::kPeriodMs);
         QVERIFY(waitUntil([&] { return !ordersProvider().inFlight(); }));
         int reads = t.backend.count("GET", "/api/orders");
         ring.setPeriodMs(40);
-        QSignalSpy ticks(ring.findChild<QTimer *>(), &QTimer::timeout);
-        QTRY_VERIFY(ticks.count() >= 5);
+        // Five of the watcher's periods: the page's rhythm alone, no read.
+        QVERIFY(!waitUntil([&] { return t.backend.count("GET", "/api/orders") > reads; }, 5 * 40));
         QCOMPARE(t.backend.count("GET", "/api/orders"), reads);
 
         ordersProvider().setShown(&page, false);
-        QVERIFY(!ordersProvider().polling());
+        QVERIFY(ordersProvider().polling());
+        QCOMPARE(ordersProvider().pollPeriod(), 40);
         reads = t.backend.count("GET", "/api/orders");
         QVERIFY(waitUntil([&] { return t.backend.count("GET", "/api/orders") >= reads + 3; }));
+    }
+
+    // With no page showing the orders, the watcher still hears a new one on
+    // its rhythm, one read a period (counted at the back end); stopped, or
+    // its gate shut, nothing reads the orders any more.
+    void ringHearsANewOrderOnItsRhythm()
+    {
+        TestScope t;
+        t.signIn("CASHIER", {"bar:sell_products"});
+        QJsonObject shift = kOpenShift;
+        t.backend.onHandler("GET", "/api/shift/current",
+                            [&](const FakeBackend::Request &) { return FakeBackend::Answer{200, FakeBackend::encode(shift)}; });
+        QJsonObject orders = payload({order("1")});
+        t.backend.onHandler("GET", "/api/orders",
+                            [&](const FakeBackend::Request &) { return FakeBackend::Answer{200, FakeBackend::encode(orders)}; });
+        const int period = 100;
+        OrdersRing ring;
+        ring.setPeriodMs(period);
+        QVERIFY(waitUntil([&] { return ring.listening() && ring.memory().seen("o1"); }));
+        QSignalSpy rang(&ring, &RingWatch::rang);
+        orders = payload({order("1"), order("2")});
+        QVERIFY(rang.wait(TestTime::waitMs()));
+        QCOMPARE(rang.first().first().toStringList(), QStringList{kOrderLine});
+
+        // Once a period, not twice: five reads take at least four periods.
+        QElapsedTimer clock;
+        clock.start();
+        const int from = t.backend.count("GET", "/api/orders");
+        QVERIFY(waitUntil([&] { return t.backend.count("GET", "/api/orders") >= from + 5; }));
+        QVERIFY2(clock.elapsed() >= 4 * period, qPrintable(QString::number(clock.elapsed())));
+
+        // Resting under the narrow "Ещё": nothing polls.
+        ring.setActive(false);
+        QVERIFY(!ordersProvider().polling());
+        QVERIFY(waitUntil([&] { return !ordersProvider().inFlight(); }));
+        int reads = t.backend.count("GET", "/api/orders");
+        QVERIFY(!waitUntil([&] { return t.backend.count("GET", "/api/orders") > reads; }, 5 * period));
+
+        // Back, it polls again; the shift closed, it stops.
+        ring.setActive(true);
+        QVERIFY(waitUntil([&] { return t.backend.count("GET", "/api/orders") >= reads + 2; }));
+        shift = kNoShift;
+        shiftProvider().refresh();
+        QVERIFY(waitUntil([&] { return !ring.listening() && !ordersProvider().inFlight(); }));
+        QVERIFY(!ordersProvider().polling());
+        reads = t.backend.count("GET", "/api/orders");
+        QVERIFY(!waitUntil([&] { return t.backend.count("GET", "/api/orders") > reads; }, 5 * period));
     }
 
     // "Выдано" pressed twice in one turn of the event loop posts once.

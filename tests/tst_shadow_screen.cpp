@@ -1,6 +1,7 @@
 // The owner's shadow check of shifts: the rows' match rule and texts, the
 // summary lines, the page keeping its payload while it reads again and
-// putting a failure first, and the account menu's entry that pushes it.
+// putting a failure first (through the kit's view of a provider), and the
+// account menu's entry that pushes it.
 
 #include <QJsonArray>
 #include <QTest>
@@ -11,6 +12,7 @@
 #include "screens/section.h"
 #include "screens/shadow/shadow_screen.h"
 #include "support/test_scope.h"
+#include "widgets/async_view.h"
 #include "widgets/lazy_grid.h"
 #include "widgets/pushed_page.h"
 
@@ -22,6 +24,17 @@ QJsonObject shifts(const QJsonArray &rows)
 }
 
 QLabel *labelIn(QWidget *w, const QString &key) { return w->findChild<QLabel *>(key); }
+
+// A part shown now (an old view may linger hidden until it is deleted).
+QWidget *shownPart(QWidget *w, const QString &key)
+{
+    for (QWidget *part : w->findChildren<QWidget *>(key))
+        if (part->isVisible())
+            return part;
+    return nullptr;
+}
+
+LazyGrid *shownRows(QWidget *w) { return static_cast<LazyGrid *>(shownPart(w, "shadowRows")); }
 
 } // namespace
 
@@ -81,7 +94,7 @@ private Q_SLOTS:
     }
 
     // Shown data stays through a slow re-read; a failed read goes first,
-    // «Повторить» brings the data back.
+    // a tap on it brings the data back.
     void keepsDataAndPutsAFailureFirst()
     {
         TestScope t;
@@ -92,26 +105,37 @@ private Q_SLOTS:
         host.resize(800, 700);
         host.show();
         auto *page = new ShadowScreen(&host);
-        QTRY_COMPARE(page->findChild<LazyGrid *>("shadowRows")->count(), 2);
-        QVERIFY(page->findChild<QWidget *>("shadowSummary")->isVisible());
+        QTRY_VERIFY(shownRows(page) && shownRows(page)->count() == 2);
+        QVERIFY(shownPart(page, "shadowSummary"));
 
         t.backend.delay("GET", "/api/shadow/shifts", 300, 200, shifts({QJsonObject{{"number", 41}, {"diff", 0}}}));
         page->load();
-        QVERIFY(page->findChild<QWidget *>("shadowSummary")->isVisible());
-        QVERIFY(!page->findChild<QWidget *>("shadowLoading")->isVisible());
-        QTRY_COMPARE(page->findChild<LazyGrid *>("shadowRows")->count(), 1);
+        QVERIFY(shownPart(page, "shadowSummary"));
+        QVERIFY(!shownPart(page, "shadowLoading"));
+        QTRY_VERIFY(shownRows(page) && shownRows(page)->count() == 1);
 
         t.backend.on("GET", "/api/shadow/shifts", 500, QJsonObject{{"message", "Сервер упал"}});
         page->load();
-        QTRY_VERIFY(page->findChild<QWidget *>("shadowError")->isVisible());
-        QCOMPARE(labelIn(page, "shadowError")->text(), QStringLiteral("Сервер упал"));
-        QVERIFY(!page->findChild<QWidget *>("shadowSummary")->isVisible());
+        QTRY_VERIFY(shownPart(page, "shadowError"));
+        auto *error = qobject_cast<ErrorRetry *>(shownPart(page, "shadowError"));
+        QVERIFY(error);
+        QCOMPARE(error->text(), QStringLiteral("Сервер упал — повторить"));
+        QVERIFY(!shownPart(page, "shadowSummary"));
 
         t.backend.on("GET", "/api/shadow/shifts", 200, shifts({}));
-        qobject_cast<QAbstractButton *>(page->findChild<QWidget *>("shadowRetry"))->click();
-        QTRY_VERIFY(page->findChild<QWidget *>("shadowSummary")->isVisible());
-        QVERIFY(!page->findChild<QWidget *>("shadowError")->isVisible());
-        QCOMPARE(page->findChild<LazyGrid *>("shadowRows")->count(), 0);
+        QTest::mouseClick(error, Qt::LeftButton);
+        QTRY_VERIFY(shownPart(page, "shadowSummary") && !shownPart(page, "shadowError"));
+        QTRY_VERIFY(shownRows(page) && shownRows(page)->count() == 0);
+        QCOMPARE(labelIn(page, "shadowLine0")->text(), QStringLiteral("Проверено смен: 0"));
+
+        // «Обновить» over a failure: the failure goes while it reads, the data kept stands.
+        t.backend.on("GET", "/api/shadow/shifts", 500, QJsonObject{{"message", "Сервер упал"}});
+        page->load();
+        QTRY_VERIFY(shownPart(page, "shadowError"));
+        t.backend.never("GET", "/api/shadow/shifts");
+        qobject_cast<QAbstractButton *>(page->findChild<QWidget *>("shadowRefresh"))->click();
+        QTRY_VERIFY(shownPart(page, "shadowSummary"));
+        QVERIFY(!shownPart(page, "shadowError"));
         page->close();
     }
 
@@ -124,8 +148,8 @@ private Q_SLOTS:
         host.resize(800, 700);
         host.show();
         auto *page = new ShadowScreen(&host);
-        QTRY_VERIFY(page->findChild<QWidget *>("shadowError")->isVisible());
-        QVERIFY(!page->findChild<QWidget *>("shadowLoading")->isVisible());
+        QTRY_VERIFY(shownPart(page, "shadowError"));
+        QVERIFY(!shownPart(page, "shadowLoading"));
         page->close();
     }
 

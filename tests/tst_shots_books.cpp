@@ -74,7 +74,7 @@ private Q_SLOTS:
         screen.show();
         QVERIFY(waitUntil([&] { return screen.findChild<QWidget *>(QStringLiteral("znLoading")) != nullptr; }));
         TL_SHOTS(&screen, "zones-loading");
-        QVERIFY(waitUntil([&] { return screen.cycle()->ready(); }));
+        QVERIFY(waitUntil([&] { return screen.ready(); }));
         TL_SHOTS(&screen, "zones-figures");
         QVERIFY(Shots::inkRatio(Shots::take(&screen, "zones-full", {1280, 3000})) > 0.002);
         screen.resize(Shots::wide);
@@ -86,18 +86,18 @@ private Q_SLOTS:
         scrollTo(&screen, screen.planner());
         QVERIFY(Shots::inkRatio(Shots::take(&screen, "zones-planner-narrow", Shots::narrow)) > 0.002);
         QVERIFY(Shots::inkRatio(Shots::take(&screen, "zones-planner-narrow-full", {400, 6000})) > 0.002);
-        const ZonesPayload payload = *screen.cycle()->last();
+        const ZonesPayload payload = *screen.last();
         QVERIFY(payload.zones.size() >= 2);
-        QVERIFY(Shots::sheetShots(&screen, [&] { return new HallSheet(payload.zones.first(), screen.cycle()->month()); },
+        QVERIFY(Shots::sheetShots(&screen, [&] { return new HallSheet(payload.zones.first(), screen.month()); },
                                   QStringLiteral("zone-sheet")));
         QVERIFY(Shots::sheetShots(&screen,
                                   [&] {
-                                      auto *s = new HallSheet(payload.zones.first(), screen.cycle()->month());
+                                      auto *s = new HallSheet(payload.zones.first(), screen.month());
                                       s->selectTab(QStringLiteral("orders"));
                                       return s;
                                   },
                                   QStringLiteral("zone-sheet-orders")));
-        QVERIFY(Shots::sheetShots(&screen, [&] { return new HallSheet(payload.zones.last(), screen.cycle()->month()); },
+        QVERIFY(Shots::sheetShots(&screen, [&] { return new HallSheet(payload.zones.last(), screen.month()); },
                                   QStringLiteral("zone-sheet-none")));
     }
 };

@@ -95,7 +95,7 @@ private Q_SLOTS:
         });
         ZonesScreen screen(nullptr, kMarch);
         screen.show();
-        QTRY_VERIFY(screen.cycle()->ready());
+        QTRY_VERIFY(screen.ready());
         QCOMPARE(t.backend.requests.size(), 1);
         // "Обновить": forced once, then plain re-asks while it loads.
         t.backend.requests.clear();
@@ -112,14 +112,14 @@ private Q_SLOTS:
         auto *line = screen.findChild<QLabel *>(QStringLiteral("znLoadingLine"));
         QTRY_VERIFY((line = screen.findChild<QLabel *>(QStringLiteral("znLoadingLine")))
                     && line->text() == QStringLiteral("Загружаю из Langame: 40…"));
-        QTRY_VERIFY(screen.cycle()->ready());
+        QTRY_VERIFY(screen.ready());
         QCOMPARE(t.backend.requests.size(), 3);
         QVERIFY(t.backend.requests.at(0).path.endsWith(QStringLiteral("&force=1")));
         QVERIFY(!t.backend.requests.at(1).path.contains(QStringLiteral("force")));
         QVERIFY(!t.backend.requests.at(2).path.contains(QStringLiteral("force")));
         QCOMPARE(asks, 1);
         QVERIFY(screen.refreshButton()->isEnabled());
-        QVERIFY(!screen.cycle()->reaskPending());
+        QVERIFY(!screen.reaskPending());
     }
 
     void leavingStopsTheReasks()
@@ -129,11 +129,11 @@ private Q_SLOTS:
         t.backend.on("GET", "/api/zones?month=2025-03", 200, QJsonObject{{"loading", true}});
         auto *screen = new ZonesScreen(nullptr, kMarch);
         screen->show();
-        QTRY_VERIFY(screen->cycle()->reaskPending());
+        QTRY_VERIFY(screen->reaskPending());
         QCOMPARE(t.backend.requests.size(), 1);
         delete screen;
         QSignalSpy asked(&t.backend, &FakeBackend::requested);
-        QVERIFY(!asked.wait(ZonesLoad::reaskMs + 600));
+        QVERIFY(!asked.wait(Zones::reaskMs + 600));
         QCOMPARE(t.backend.requests.size(), 1);
     }
 
@@ -164,7 +164,7 @@ private Q_SLOTS:
             QCOMPARE(card->findChild<QLabel *>()->text(), text);
         QVERIFY(!screen.findChild<QWidget *>(QStringLiteral("znFigures")));
         QVERIFY(screen.refreshButton()->isEnabled());
-        QVERIFY(!screen.cycle()->reaskPending());
+        QVERIFY(!screen.reaskPending());
     }
 
     void monthSwitch()
@@ -177,20 +177,20 @@ private Q_SLOTS:
         t.backend.on("GET", "/api/zones?month=2025-01", 200, payload());
         ZonesScreen screen(nullptr, kMarch);
         screen.show();
-        QTRY_VERIFY(screen.cycle()->ready());
+        QTRY_VERIFY(screen.ready());
         QVERIFY(!screen.monthSwitch()->nextEnabled());
         QCOMPARE(screen.totals().first().first, QStringLiteral("Всего принесли залы (месяц идёт)"));
         screen.step(-1);
-        QTRY_VERIFY(screen.cycle()->ready());
+        QTRY_VERIFY(screen.ready());
         QVERIFY(screen.monthSwitch()->nextEnabled());
         QCOMPARE(screen.totals().first().first, QStringLiteral("Всего принесли залы"));
         screen.step(-1);
-        QTRY_VERIFY(screen.cycle()->ready());
+        QTRY_VERIFY(screen.ready());
         screen.step(-1);
-        QTRY_VERIFY(screen.cycle()->ready());
+        QTRY_VERIFY(screen.ready());
         QCOMPARE(screen.monthSwitch()->title(), QStringLiteral("Декабрь 2024"));
         screen.step(1);
-        QTRY_VERIFY(screen.cycle()->ready());
+        QTRY_VERIFY(screen.ready());
         QCOMPARE(t.backend.count("GET", "/api/zones?month=2025-01"), 2);
     }
 
@@ -211,7 +211,7 @@ private Q_SLOTS:
                      payload({none(8000), hall("solo", 10, 0.354, 15300, 382500, 51000)}));
         ZonesScreen screen(nullptr, kMarch);
         screen.show();
-        QTRY_VERIFY(screen.cycle()->ready());
+        QTRY_VERIFY(screen.ready());
         auto *noneCard = screen.findChild<QWidget *>(QStringLiteral("zone_none"));
         auto *soloCard = screen.findChild<QWidget *>(QStringLiteral("zone_solo"));
         QVERIFY(noneCard && soloCard);
@@ -518,12 +518,12 @@ private Q_SLOTS:
         {
             ZonesScreen screen(nullptr, kMarch);
             screen.show();
-            QTRY_VERIFY(screen.cycle()->ready());
+            QTRY_VERIFY(screen.ready());
             screen.planner()->add(QStringLiteral("empty"));
             screen.planner()->setInvestment(QStringLiteral("500 000"));
             // Another month: the plan stays as edited.
             screen.step(-1);
-            QTRY_VERIFY(screen.cycle()->ready());
+            QTRY_VERIFY(screen.ready());
             QCOMPARE(PlannerState::get().plan->size(), 2);
             QCOMPARE(PlannerState::get().plan->first().pcs, QStringLiteral("10"));
             QCOMPARE(screen.planner()->fact().first().pcs, QStringLiteral("4"));
@@ -531,7 +531,7 @@ private Q_SLOTS:
         {
             ZonesScreen again(nullptr, kMarch);
             again.show();
-            QTRY_VERIFY(again.cycle()->ready());
+            QTRY_VERIFY(again.ready());
             QCOMPARE(PlannerState::get().plan->size(), 2);
             QCOMPARE(again.findChild<QLineEdit *>(QStringLiteral("plInvestment"))->text(), QStringLiteral("500 000"));
         }
@@ -541,7 +541,7 @@ private Q_SLOTS:
         QVERIFY(PlannerState::get().investment.isEmpty());
         ZonesScreen third(nullptr, kMarch);
         third.show();
-        QTRY_VERIFY(third.cycle()->ready());
+        QTRY_VERIFY(third.ready());
         // Back on the demo club, the planner starts from its month again.
         QCOMPARE(PlannerState::get().plan->size(), 1);
         QCOMPARE(third.findChild<QLineEdit *>(QStringLiteral("plInvestment"))->text(), QString());

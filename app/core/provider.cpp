@@ -56,7 +56,7 @@ int ProviderBase::pollPeriod() const
 {
     if (!_shownBy.isEmpty() && _options.shownPollMs > 0)
         return _options.shownPollMs;
-    if (_options.pollWhileShown && _shownBy.isEmpty())
+    if (_options.pollWhileShown && _shownBy.isEmpty() && _pollers.isEmpty())
         return 0;
     return _options.pollMs;
 }
@@ -278,6 +278,20 @@ void ProviderBase::setShown(QObject *context, bool shown)
         refresh(true);
 }
 
+void ProviderBase::keepPolling(QObject *context, bool on)
+{
+    if (on == _pollers.contains(context))
+        return;
+    if (!on) {
+        _pollers.remove(context);
+        syncPolling();
+        return;
+    }
+    hold(context);
+    _pollers.insert(context);
+    syncPolling();
+}
+
 void ProviderBase::addWatcher(QObject *context)
 {
     if (_watchers.contains(context))
@@ -301,6 +315,7 @@ void ProviderBase::removeWatcher(QObject *context)
     disconnect(it.value());
     _watchers.erase(it);
     _shownBy.remove(context);
+    _pollers.remove(context);
     syncPolling();
     if (_watchers.isEmpty()) {
         _retryTimer.stop();

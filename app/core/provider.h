@@ -103,6 +103,10 @@ public:
     // Whether context (a watcher, or made one) shows the data to the user
     // right now; the kit's views tell this as they come and go on screen.
     void setShown(QObject *context, bool shown);
+    // Counts context as a watcher that keeps the pollMs rhythm going while no
+    // page shows the data (a desk's ring that must hear what is new on any
+    // page); a shown page's own rhythm still wins while it is seen.
+    void keepPolling(QObject *context, bool on = true);
 
     // Re-reads quietly after every load of other that brought a value, so a
     // pair is read in order on the other's rhythm (while this is watched).
@@ -174,6 +178,7 @@ private:
     bool _readFailed = false;
     QHash<QObject *, QMetaObject::Connection> _watchers;
     QSet<QObject *> _shownBy;
+    QSet<QObject *> _pollers;
     QTimer _retryTimer;
     QTimer _pollTimer;
     int _retries = 0;

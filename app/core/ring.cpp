@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "core/provider.h"
+
 bool RingMemory::add(const QString &key)
 {
     if (_seen.contains(key))
@@ -32,22 +34,19 @@ QStringList takeRing(RingMemory &memory, const QList<RingItem> &items, int most,
     return lines.mid(0, most);
 }
 
-RingWatch::RingWatch(int periodMs, QObject *parent) : QObject(parent)
-{
-    _timer.setInterval(periodMs);
-    _timer.setTimerType(Qt::CoarseTimer);
-    connect(&_timer, &QTimer::timeout, this, [this] {
-        sync();
-        if (on())
-            poll();
-    });
-}
+RingWatch::RingWatch(QObject *parent) : QObject(parent) {}
 
 void RingWatch::begin()
 {
     watchGate(&_gateWatch);
-    _timer.start();
     sync();
+}
+
+void RingWatch::setPeriodMs(int ms)
+{
+    _periodMs = ms;
+    if (_listener)
+        source().setPollInterval(ms);
 }
 
 void RingWatch::setActive(bool active)
@@ -65,6 +64,9 @@ void RingWatch::sync()
     if (on() && !_listener) {
         _listener = new QObject(this);
         listen(_listener);
+        if (_periodMs > 0)
+            source().setPollInterval(_periodMs);
+        source().keepPolling(_listener);
         process();
     } else if (!on() && _listener) {
         delete _listener;

@@ -2,7 +2,7 @@
 // What the desk's watchers share: they ring for things they have not seen,
 // take the first data they get in silently, and run only while their gate
 // is open. The bar orders (OrdersRing), the guest calls and the hall
-// signals each build their lines on a RingMemory; RingWatch is the polling
+// signals each build their lines on a RingMemory; RingWatch is the listening
 // half for the watchers that wrap every section.
 
 #include <QObject>
@@ -10,9 +10,10 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 
 #include <optional>
+
+class ProviderBase;
 
 // The keys a watcher has taken in (never pruned while it lives) and whether
 // it has taken in any data yet.
@@ -45,14 +46,17 @@ struct RingItem {
 // keys of the lines returned, in their order.
 QStringList takeRing(RingMemory &memory, const QList<RingItem> &items, int most, QStringList *keys = nullptr);
 
-// The polling half of a watcher that wraps every section: every periodMs it
-// reads its gate and, when open, asks for fresh data; while the gate is open
-// it listens to the data and hands every payload to collect. A gate that
-// closes stops the listening; the memory stays for the next time it opens.
+// The listening half of a watcher that wraps every section: while its gate
+// is open it listens to its data, keeps the data's provider polling on that
+// provider's own rhythm (pollMs) even with no page showing it, and hands
+// every payload to collect. A page that shows the data polls on its rhythm
+// instead: one rhythm at a time, and nothing polls but the provider. A gate
+// that closes stops the listening and the polling; the memory stays for the
+// next time it opens.
 class RingWatch : public QObject {
     Q_OBJECT
 public:
-    explicit RingWatch(int periodMs, QObject *parent = nullptr);
+    explicit RingWatch(QObject *parent = nullptr);
 
     // The frame says when no section is shown under the watcher (the narrow
     // "Ещё"): closed, it fetches nothing and rings nothing.
@@ -62,9 +66,9 @@ public:
     bool on() const;
     bool listening() const { return _listener != nullptr; }
     const RingMemory &memory() const { return _memory; }
-    int periodMs() const { return _timer.interval(); }
-    // Tests shorten the rhythm.
-    void setPeriodMs(int ms) { _timer.setInterval(ms); }
+    // Tests shorten the rhythm it keeps: its provider's pollMs, set once it
+    // listens (a watcher whose gate is closed reads nothing, that included).
+    void setPeriodMs(int ms);
 
     // Reads the gate again and starts or stops listening.
     void sync();
@@ -87,8 +91,8 @@ protected:
     virtual void watchGate(QObject *context) = 0;
     // Subscribes context to the data: calls process() on every new state.
     virtual void listen(QObject *context) = 0;
-    // Asks for fresh data.
-    virtual void poll() = 0;
+    // The provider of the data, whose rhythm the watcher keeps.
+    virtual ProviderBase &source() const = 0;
     // The lines of the current payload (their keys into keys), or nothing
     // without one.
     virtual std::optional<QStringList> collect(RingMemory &memory, QStringList *keys) = 0;
@@ -99,9 +103,9 @@ protected:
     void begin();
 
 private:
-    QTimer _timer{this}; // a child, so that a test can count its ticks
     QPointer<QObject> _listener;
     QObject _gateWatch;
     RingMemory _memory;
     bool _active = true;
+    int _periodMs = 0;
 };

@@ -272,6 +272,22 @@ void AsyncView::setErrorShown(bool shown)
         sync();
 }
 
+void AsyncView::setFailureFirst(bool on)
+{
+    _failureFirst = on;
+    sync();
+}
+
+void AsyncView::readAgain()
+{
+    if (_onRetry)
+        _onRetry();
+    else if (_provider && _failureFirst)
+        _provider->invalidate();
+    else if (_provider)
+        _provider->refresh();
+}
+
 void AsyncView::syncShown(bool seen)
 {
     _seen = seen;
@@ -285,7 +301,7 @@ void AsyncView::sync()
         show(nullptr, State::Gone);
         return;
     }
-    switch (stateOf(*_provider)) {
+    switch (_failureFirst ? stateFailureFirst(*_provider) : stateOf(*_provider)) {
     case State::Data:
         if (_state == State::Data && _shown) {
             // Data is shown: a change of status alone (a refresh starting or a
@@ -317,12 +333,7 @@ void AsyncView::syncStale()
     }
     if (!_stale) {
         _stale = new StaleMark(this);
-        connect(_stale, &StaleMark::retry, this, [this] {
-            if (_onRetry)
-                _onRetry();
-            else if (_provider)
-                _provider->refresh();
-        });
+        connect(_stale, &StaleMark::retry, this, &AsyncView::readAgain);
         _layout->insertWidget(0, _stale);
     }
     _stale->show();
@@ -357,9 +368,9 @@ QWidget *AsyncView::errorView()
         connect(line, &ErrorLine::retry, this, &AsyncView::retry);
         return line;
     }
-    auto *card = new ErrorRetry(error);
+    auto *card = new ErrorRetry(error + _errorHint);
     card->setObjectName(_errorKey);
-    if (_retryShown)
+    if (_retryShown && _errorHint.isEmpty())
         connect(card, &ErrorRetry::retry, this, &AsyncView::retry);
     else
         card->tellOnly();
@@ -380,10 +391,7 @@ void AsyncView::retry()
     // The placeholder stands while the data is read again; the error comes
     // back if the read fails too.
     QPointer<AsyncView> self(this);
-    if (_onRetry)
-        _onRetry();
-    else if (_provider)
-        _provider->refresh();
+    readAgain();
     if (self && _state == State::Error && _provider && _provider->inFlight())
         showLoading();
 }

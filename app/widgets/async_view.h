@@ -156,6 +156,14 @@ public:
     // Off for a page whose error card only tells (no "повторить"); a card
     // look only, a line always offers it.
     void setRetryShown(bool shown) { _retryShown = shown; }
+    // For a page whose own button reads again: the error card tells the
+    // error followed by hint, and does not act itself.
+    void setErrorHint(const QString &hint) { _errorHint = hint; }
+    // For a page whose figures must not stand once a read of them failed
+    // (stateFailureFirst): the failure replaces the data until a read under
+    // way or a success clears it; reading again passes through loading, so
+    // the data (or the placeholder) is back while it runs.
+    void setFailureFirst(bool on);
 
     // Builds the shown view again: data it reads beside its provider changed.
     void rebuildView();
@@ -177,6 +185,7 @@ private:
     void retry();
     void syncShown(bool seen);
     void syncStale();
+    void readAgain();
 
     QPointer<ProviderBase> _provider;
     Build _build;
@@ -189,6 +198,8 @@ private:
     bool _polls = true;
     bool _errorShown = true;
     bool _retryShown = true;
+    bool _failureFirst = false;
+    QString _errorHint;
     int _gapAfter = 0;
     bool _seen = false;
     QVBoxLayout *_layout;

@@ -113,7 +113,7 @@ bool callsGateOpen()
     return session.me && session.me->can(Right::sellProducts);
 }
 
-CallsRing::CallsRing(QObject *parent) : RingWatch(kPeriodMs, parent) { begin(); }
+CallsRing::CallsRing(QObject *parent) : RingWatch(parent) { begin(); }
 
 bool CallsRing::gate() const { return callsGateOpen(); }
 
@@ -127,7 +127,7 @@ void CallsRing::listen(QObject *context)
     callsProvider().watch(context, [this] { process(); });
 }
 
-void CallsRing::poll() { callsProvider().refresh(true); }
+ProviderBase &CallsRing::source() const { return callsProvider(); }
 
 std::optional<QStringList> CallsRing::collect(RingMemory &memory, QStringList *keys)
 {

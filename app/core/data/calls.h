@@ -50,8 +50,8 @@ struct CallList {
     bool operator==(const CallList &) const = default;
 };
 
-// GET /api/calls; re-read every 15 s while «Вызовы» is shown (the watcher
-// keeps its own rhythm).
+// GET /api/calls; re-read every 15 s while «Вызовы» is shown or the desk's
+// ring (CallsRing) listens.
 Provider<CallList> &callsProvider();
 
 // "ПК 05", "ПК 123"; without a PC the name, else "Гость".
@@ -72,8 +72,8 @@ QStringList callsRing(RingMemory &memory, const CallList &data, const QDateTime 
 // The calls watcher's gate: a signed-in seller.
 bool callsGateOpen();
 
-// The calls watcher: every 15 s, while its gate is open, it reads the calls
-// again and rings for what is new.
+// The calls watcher: while its gate is open it keeps the calls provider
+// polling on its 15 s, page or no page, and rings for what is new.
 class CallsRing : public RingWatch {
     Q_OBJECT
 public:
@@ -84,7 +84,7 @@ protected:
     bool gate() const override;
     void watchGate(QObject *context) override;
     void listen(QObject *context) override;
-    void poll() override;
+    ProviderBase &source() const override;
     std::optional<QStringList> collect(RingMemory &memory, QStringList *keys) override;
     // A call not yet answered: still NEW.
     bool waits(const QString &key) const override;

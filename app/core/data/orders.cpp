@@ -224,7 +224,7 @@ bool ordersGateOpen()
     return shift && shift->shift.has_value();
 }
 
-OrdersRing::OrdersRing(QObject *parent) : RingWatch(kPeriodMs, parent) { begin(); }
+OrdersRing::OrdersRing(QObject *parent) : RingWatch(parent) { begin(); }
 
 bool OrdersRing::gate() const { return ordersGateOpen(); }
 
@@ -240,14 +240,7 @@ void OrdersRing::listen(QObject *context)
     ordersProvider().watch(context, [this] { process(); });
 }
 
-// Quiet: what is shown stays while it is read, and an equal answer tells
-// nobody. A page that shows the orders keeps them polled already.
-void OrdersRing::poll()
-{
-    Provider<BarOrders> &orders = ordersProvider();
-    if (!orders.polling())
-        orders.refresh(true);
-}
+ProviderBase &OrdersRing::source() const { return ordersProvider(); }
 
 std::optional<QStringList> OrdersRing::collect(RingMemory &memory, QStringList *keys)
 {

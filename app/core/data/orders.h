@@ -152,10 +152,10 @@ QStringList ordersRing(RingMemory &memory, const BarOrders &data, QStringList *k
 // The orders watcher's gate: a signed-in seller with an open shift.
 bool ordersGateOpen();
 
-// The orders watcher: every 20 s, the orders' own rhythm while no page shows
-// them, it reads them again while its gate is open and rings for what is
-// new. While a page shows them they poll on its quicker rhythm, and the
-// watcher's tick asks for nothing more: one rhythm at a time.
+// The orders watcher: while its gate is open it keeps the orders provider
+// polling on its own 20 s with no page showing them, and rings for what is
+// new. While a page shows them they poll on its quicker rhythm: one rhythm
+// at a time, kept by the provider alone.
 class OrdersRing : public RingWatch {
     Q_OBJECT
 public:
@@ -166,7 +166,7 @@ protected:
     bool gate() const override;
     void watchGate(QObject *context) override;
     void listen(QObject *context) override;
-    void poll() override;
+    ProviderBase &source() const override;
     std::optional<QStringList> collect(RingMemory &memory, QStringList *keys) override;
     // An order not given out, a lounge record not punched.
     bool waits(const QString &key) const override;
@@ -179,6 +179,6 @@ QCoro::Task<> postLoungePunch(QString id);
 
 
 // GET /api/orders; polls every 10 s while a page shows it (the lounge, the
-// orders), not for the badges that count it; its pollMs is the desk's
-// ring's (OrdersRing) 20 s.
+// orders), not for the badges that count it; with no page, every 20 s
+// (pollMs) while the desk's ring (OrdersRing) listens.
 Provider<BarOrders> &ordersProvider();

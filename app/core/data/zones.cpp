@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSet>
 #include <QUrlQuery>
 
 #include <algorithm>
@@ -146,51 +147,66 @@ QList<ZonePc> pcsByTakings(QList<ZonePc> pcs)
 
 } // namespace Zones
 
-ZonesLoad::ZonesLoad(QObject *parent) : QObject(parent), _month(clubMonth())
+namespace {
+
+// Months whose next read is «Обновить»'s: taken by the read as it starts.
+QSet<QString> &forcedMonths()
 {
-    _reask.setSingleShot(true);
-    _reask.setInterval(reaskMs);
-    connect(&_reask, &QTimer::timeout, this, [this] { load(false); });
+    static QSet<QString> months;
+    return months;
 }
 
-void ZonesLoad::load(bool force)
+QString monthKey(const QDate &month) { return month.toString(QStringLiteral("yyyy-MM")); }
+
+} // namespace
+
+namespace Zones {
+
+Provider<ZonesPayload> &provider(const QDate &month)
 {
-    _reask.stop();
-    _busy = true;
-    _error.clear();
-    const quint64 generation = ++_generation;
-    Q_EMIT changed();
-    run(force, generation);
+    Provider<ZonesPayload> &p =
+        scopeFamily<QString, ZonesPayload>(
+            [](const QString &key) {
+                return [key]() -> QCoro::Task<ZonesPayload> {
+                    const bool force = forcedMonths().remove(key);
+                    const QDate first = QDate::fromString(key, QStringLiteral("yyyy-MM"));
+                    co_return ZonesPayload::fromJson(co_await apiProvider().get(path(first, force)));
+                };
+            },
+            {.retry = false})
+            .get(monthKey(month));
+    if (!p.property("reasks").toBool()) {
+        p.setProperty("reasks", true);
+        // The re-ask is the month's poll, running only while the back end
+        // says it still loads; any other end of a read stops it.
+        const auto reask = [&p] {
+            const bool loading = p.value() && p.value()->loading && !p.hasError();
+            p.setPollInterval(loading ? reaskMs : 0);
+        };
+        QObject::connect(&p, &ProviderBase::settled, &p, reask);
+        reask();
+    }
+    return p;
 }
 
-QCoro::Task<> ZonesLoad::run(bool force, quint64 generation)
+void refetch(const QDate &month)
 {
-    QPointer<ZonesLoad> self(this);
-    const QString path = Zones::path(_month, force);
-    std::optional<ZonesPayload> answer;
-    QString failure;
-    try {
-        answer = ZonesPayload::fromJson(co_await apiProvider().get(path));
-    } catch (...) {
-        failure = errorText(std::current_exception());
-    }
-    if (!self || generation != _generation)
-        co_return;
-    if (!answer) {
-        _busy = false;
-        _error = failure;
-        Q_EMIT changed();
-        co_return;
-    }
-    _last = std::move(answer);
-    if (_last->loading) {
-        _reask.start();
-    } else {
-        _busy = false;
-        _error = _last->error;
-    }
-    Q_EMIT changed();
+    Provider<ZonesPayload> &p = provider(month);
+    forcedMonths().insert(monthKey(month));
+    p.reset();
 }
+
+bool busy(const Provider<ZonesPayload> &p)
+{
+    return p.inFlight() || p.isLoading() || (p.value() && p.value()->loading && !p.hasError());
+}
+
+bool ready(const Provider<ZonesPayload> &p)
+{
+    return !busy(p) && !p.hasError() && p.value() && p.value()->hasZones && p.value()->error.isEmpty();
+}
+
+} // namespace Zones
 
 // ---------------------------------------------------------------------------
 

@@ -2,7 +2,7 @@
 // What each hall of the club brought in during one month, from the figures
 // the back end draws from Langame (GET /api/zones?month=YYYY-MM). Fetching a
 // month takes the back end a while: it answers "loading" meanwhile, and the
-// page's load cycle (ZonesLoad) asks again every 2 s until the figures come.
+// month's provider asks again every 2 s until the figures come.
 //
 // The hall planner works on the same figures: its arithmetic and its one
 // process-wide plan are here too.
@@ -11,13 +11,11 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
-#include <QTimer>
-
-#include <qcoro/qcorotask.h>
 
 #include <optional>
+
+#include "core/provider.h"
 
 class JsonReader;
 
@@ -122,41 +120,27 @@ QList<ZonePc> pcsByTakings(QList<ZonePc> pcs);
 
 } // namespace Zones
 
-// One page's load cycle: a load shows the loading card at once, an answer
-// that says the back end still loads keeps it and asks again 2 s later (never
-// forced), any other answer or a failure ends it. Every load cancels the
-// pending re-ask; the cycle's owner going cancels it too, and an answer that
-// comes after that changes nothing.
-class ZonesLoad : public QObject {
-    Q_OBJECT
-public:
-    static constexpr int reaskMs = 2000;
+// A month's figures, one provider a month. An answer that says the back end
+// still loads is shown (its progress) and asked again every reaskMs, never
+// forced, until another answer or a failure ends it; the month's provider
+// going (nobody shows it) ends the re-asks, and an answer after that
+// changes nothing. A failure is not retried on its own: the page's
+// «Обновить» asks again.
+namespace Zones {
 
-    explicit ZonesLoad(QObject *parent = nullptr);
+constexpr int reaskMs = 2000;
 
-    void load(bool force = false);
-    QDate month() const { return _month; }
-    void setMonth(const QDate &month) { _month = QDate(month.year(), month.month(), 1); }
-    bool busy() const { return _busy; }
-    const std::optional<ZonesPayload> &last() const { return _last; }
-    QString error() const { return _error; }
-    // An answer is held, with halls, and the cycle has ended.
-    bool ready() const { return _last && _last->hasZones && !_busy; }
-    bool reaskPending() const { return _reask.isActive(); }
+Provider<ZonesPayload> &provider(const QDate &month);
+// «Обновить»: the month read anew with "&force=1", from nothing, so the
+// loading card stands at once.
+void refetch(const QDate &month);
+// A read runs, or the back end still loads the month.
+bool busy(const Provider<ZonesPayload> &provider);
+// An answer with halls and no error of its own is held, no failure stands,
+// and nothing is loading: the figures and the planner show.
+bool ready(const Provider<ZonesPayload> &provider);
 
-Q_SIGNALS:
-    void changed();
-
-private:
-    QCoro::Task<> run(bool force, quint64 generation);
-
-    QDate _month;
-    bool _busy = false;
-    std::optional<ZonesPayload> _last;
-    QString _error;
-    QTimer _reask;
-    quint64 _generation = 0;
-};
+} // namespace Zones
 
 // ---------------------------------------------------------------------------
 // The hall planner.

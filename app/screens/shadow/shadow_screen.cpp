@@ -12,7 +12,6 @@
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
 #include "widgets/icons.h"
-#include "widgets/clear_layout.h"
 #include "widgets/lazy_grid.h"
 #include "widgets/small_views.h"
 #include "widgets/text_style.h"
@@ -121,71 +120,45 @@ ShadowScreen::ShadowScreen(QWidget *context)
     head->addWidget(refresh);
     column->addLayout(head);
 
-    _error = new QWidget;
-    auto *errorColumn = new QVBoxLayout(_error);
-    errorColumn->setContentsMargins(0, 0, 0, 0);
-    errorColumn->setSpacing(Tl::Gap::item);
-    _errorText = textLabel(QString(), Tl::Text::body.withColor(Tl::red), {.wrap = true});
-    _errorText->setObjectName(QStringLiteral("shadowError"));
-    errorColumn->addWidget(_errorText);
-    auto *retry = new Btn(QStringLiteral("Повторить"), [this] { load(); }, text);
-    retry->setObjectName(QStringLiteral("shadowRetry"));
-    errorColumn->addWidget(retry, 0, Qt::AlignLeft);
-    column->addWidget(_error);
-
-    _spinner = new Spinner(28, Tl::bronze);
-    _spinner->setObjectName(QStringLiteral("shadowLoading"));
-    column->addWidget(_spinner, 0, Qt::AlignHCenter);
-
-    _data = new QWidget;
-    auto *dataColumn = new QVBoxLayout(_data);
-    dataColumn->setContentsMargins(0, 0, 0, 0);
-    dataColumn->setSpacing(Tl::Gap::line);
-    _card = new TlCard;
-    _card->setObjectName(QStringLiteral("shadowSummary"));
-    _card->setHighlight(true);
-    _card->setPadding(Tl::Gap::tabs);
-    _summary = new QVBoxLayout;
-    _summary->setSpacing(Tl::Gap::note);
-    _card->body()->addLayout(_summary);
-    _card->body()->addWidget(hintLabel(QStringLiteral("Сравнивается «должно быть в кассе»: что насчитала касса при "
-                                                      "закрытии смены и что насчитала Tillora 2.0 по тем же операциям.")));
-    dataColumn->addWidget(_card);
-    _rows = new LazyGrid(1, 280, Tl::Gap::item);
-    _rows->setObjectName(QStringLiteral("shadowRows"));
-    dataColumn->addWidget(_rows);
-    column->addWidget(_data);
+    _view = AsyncView::make<ShadowPayload>(&shadowProvider(), &ShadowScreen::build);
+    _view->setLook(AsyncView::Look::Block);
+    _view->setErrorKey(QStringLiteral("shadowError"));
+    // A failure goes before any earlier data: the owner must not read old
+    // figures as the answer to the check asked for.
+    _view->setFailureFirst(true);
+    _view->setPlaceholder([] {
+        auto *holder = new QWidget;
+        auto *row = new QHBoxLayout(holder);
+        row->setContentsMargins(0, Tl::Gap::block, 0, 0);
+        auto *spinner = new Spinner(28, Tl::bronze);
+        spinner->setObjectName(QStringLiteral("shadowLoading"));
+        row->addWidget(spinner, 0, Qt::AlignHCenter);
+        return holder;
+    });
+    column->addWidget(_view);
+    column->addStretch(1);
     setBody(body);
 
     auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
     f5->setContext(Qt::WidgetWithChildrenShortcut);
     connect(f5, &QShortcut::activated, this, [this] { load(); });
-
-    shadowProvider().watch(this, [this] { sync(); });
-    sync();
 }
 
-void ShadowScreen::load() { shadowProvider().refresh(); }
+// Through loading, the data kept beside it: a failure shown clears at once.
+void ShadowScreen::load() { shadowProvider().invalidate(); }
 
-void ShadowScreen::sync()
+QWidget *ShadowScreen::build(const ShadowPayload &d)
 {
-    Provider<ShadowPayload> &p = shadowProvider();
-    const AsyncView::State state = AsyncView::stateFailureFirst(p);
-    const bool failed = state == AsyncView::State::Error;
-    _error->setVisible(failed);
-    if (failed)
-        _errorText->setText(p.errorText());
-    const bool data = state == AsyncView::State::Data;
-    _spinner->setVisible(state == AsyncView::State::Loading);
-    _data->setVisible(data);
-    if (data && (!_shown || !(*_shown == *p.value())))
-        setData(*p.value());
-}
-
-void ShadowScreen::setData(const ShadowPayload &d)
-{
-    _shown = d;
-    clearLayout(_summary);
+    auto *data = new QWidget;
+    auto *dataColumn = new QVBoxLayout(data);
+    dataColumn->setContentsMargins(0, 0, 0, 0);
+    dataColumn->setSpacing(Tl::Gap::line);
+    auto *card = new TlCard;
+    card->setObjectName(QStringLiteral("shadowSummary"));
+    card->setHighlight(true);
+    card->setPadding(Tl::Gap::tabs);
+    auto *summary = new QVBoxLayout;
+    summary->setSpacing(Tl::Gap::note);
     const QStringList lines = summaryLines(d);
     for (int i = 0; i < lines.size(); ++i) {
         const QString &l = lines.at(i);
@@ -200,8 +173,16 @@ void ShadowScreen::setData(const ShadowPayload &d)
             style = Tl::Text::bodyStrong.withColor(Tl::amber);
         auto *label = textLabel(l, style, {.wrap = true});
         label->setObjectName(QStringLiteral("shadowLine%1").arg(i));
-        _summary->addWidget(label);
+        summary->addWidget(label);
     }
-    const QList<ShadowRow> rows = d.rows;
-    _rows->setCards(int(rows.size()), [rows](int i) -> QWidget * { return new ShadowRowCard(rows.at(i)); });
+    card->body()->addLayout(summary);
+    card->body()->addWidget(hintLabel(QStringLiteral("Сравнивается «должно быть в кассе»: что насчитала касса при "
+                                                     "закрытии смены и что насчитала Tillora 2.0 по тем же операциям.")));
+    dataColumn->addWidget(card);
+    auto *rows = new LazyGrid(1, 280, Tl::Gap::item);
+    rows->setObjectName(QStringLiteral("shadowRows"));
+    const QList<ShadowRow> list = d.rows;
+    rows->setCards(int(list.size()), [list](int i) -> QWidget * { return new ShadowRowCard(list.at(i)); });
+    dataColumn->addWidget(rows);
+    return data;
 }

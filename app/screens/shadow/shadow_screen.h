@@ -2,19 +2,15 @@
 // The owner's page "Сверка с текущей Tillora", pushed from the account
 // menu: for each closed shift the cash that should be in the drawer as the
 // desk stored it and as Tillora 2.0 recomputes it. The summary card, then
-// one line a shift; a failed read shows its text in red with «Повторить»
-// in place of the data until a later read succeeds.
+// one line a shift, through AsyncView: a failed read stands in place of the
+// data (a tap reads again) until a later read succeeds.
 
 #include <QPointer>
 
 #include "core/data/shadow.h"
 #include "widgets/pushed_page.h"
 
-class LazyGrid;
-class QLabel;
-class QVBoxLayout;
-class Spinner;
-class TlCard;
+class AsyncView;
 
 // The card of one shift.
 class ShadowRowCard : public QWidget {
@@ -34,16 +30,10 @@ public:
     // The summary's lines as shown, in order.
     static QStringList summaryLines(const ShadowPayload &payload);
 
-private:
-    void sync();
-    void setData(const ShadowPayload &payload);
+    AsyncView *view() const { return _view; }
 
-    QWidget *_error;
-    QLabel *_errorText;
-    Spinner *_spinner;
-    QWidget *_data;
-    QVBoxLayout *_summary;
-    TlCard *_card;
-    LazyGrid *_rows;
-    std::optional<ShadowPayload> _shown;
+private:
+    static QWidget *build(const ShadowPayload &payload);
+
+    AsyncView *_view;
 };

@@ -16,6 +16,7 @@
 #include "screens/section.h"
 #include "screens/zones/hall_planner.h"
 #include "screens/zones/hall_sheet.h"
+#include "widgets/async_view.h"
 #include "widgets/btn.h"
 #include "widgets/month_switch.h"
 #include "widgets/page_blocks.h"
@@ -63,6 +64,28 @@ protected:
 private:
     double _share;
 };
+
+// The loading card: what the back end said of its progress, when it did.
+QWidget *loadingCard(const std::optional<QString> &progress)
+{
+    auto *c = new TlCard;
+    c->setObjectName(QStringLiteral("znLoading"));
+    QString line = QStringLiteral("Загружаю из Langame");
+    if (progress)
+        line += QStringLiteral(": ") + *progress;
+    line += QStringLiteral("…");
+    auto *l = textLabel(line, Tl::Text::bodyStrong, {.wrap = true});
+    l->setObjectName(QStringLiteral("znLoadingLine"));
+    c->body()->setSpacing(Tl::Gap::item);
+    c->body()->addWidget(l);
+    c->body()->addWidget(hintLabel(QStringLiteral("Langame отдаёт все операции клуба за месяц — это 10–30 секунд.")));
+    auto *bar = new QProgressBar;
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    bar->setFixedHeight(4);
+    c->body()->addWidget(bar);
+    return c;
+}
 
 QWidget *figure(const QString &label, const QString &value, bool big, bool muted)
 {
@@ -131,14 +154,10 @@ void ZoneCard::mouseReleaseEvent(QMouseEvent *event)
 // ---------------------------------------------------------------------------
 
 ZonesScreen::ZonesScreen(QWidget *parent, std::optional<QDateTime> now)
-    : KitPage(QStringLiteral("Залы"), parent), _now(now)
+    : KitPage(QStringLiteral("Залы"), parent), _now(now), _month(clubMonthNow())
 {
     setObjectName(QStringLiteral("zonesScreen"));
     setSubtitle(QStringLiteral("Какой зал сколько приносит — по данным Langame"));
-
-    _load = new ZonesLoad(this);
-    _load->setMonth(clubMonthNow());
-    connect(_load, &ZonesLoad::changed, this, &ZonesScreen::render);
 
     _switch = new MonthSwitch(QStringLiteral("znPrev"), QStringLiteral("znNext"), QStringLiteral("znMonth"));
     connect(_switch, &MonthSwitch::stepped, this, &ZonesScreen::step);
@@ -146,93 +165,115 @@ ZonesScreen::ZonesScreen(QWidget *parent, std::optional<QDateTime> now)
     _refresh->setObjectName(QStringLiteral("znRefresh"));
     addBlock(new HeadRow(_switch, {_refresh}), {.reveal = false, .gapAfter = Tl::Gap::section});
 
-    _statusHolder = new QWidget;
-    _statusLayout = new QVBoxLayout(_statusHolder);
-    _statusLayout->setContentsMargins(0, 0, 0, 0);
-    addBlock(_statusHolder, {.reveal = false, .gapAfter = 0});
-    _figuresHolder = new QWidget;
-    _figuresLayout = new QVBoxLayout(_figuresHolder);
-    _figuresLayout->setContentsMargins(0, 0, 0, 0);
-    _figuresLayout->setSpacing(Tl::Gap::block);
-    addBlock(_figuresHolder, {.reveal = false, .gapAfter = Tl::Gap::block});
+    auto *holder = new QWidget;
+    _holder = new QVBoxLayout(holder);
+    _holder->setContentsMargins(0, 0, 0, 0);
+    addBlock(holder, {.reveal = false, .gapAfter = 0});
     _planner = new HallPlanner;
     addBlock(_planner, {.reveal = false, .gapAfter = 0});
     _planner->hide();
 
     auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
     f5->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(f5, &QShortcut::activated, this, [this] {
-        if (!_load->busy())
-            refresh();
-    });
+    connect(f5, &QShortcut::activated, this, [this] { refresh(); });
 
-    _load->load(false);
+    showMonth();
 }
 
 QDate ZonesScreen::clubMonthNow() const { return clubMonth(_now.value_or(QDateTime::currentDateTimeUtc())); }
 
 void ZonesScreen::step(int delta)
 {
-    if (_load->busy())
+    if (busy())
         return;
-    const QDate next = _load->month().addMonths(delta);
+    const QDate next = _month.addMonths(delta);
     if (next > clubMonthNow())
         return;
-    _load->setMonth(next);
-    _load->load(false);
+    _month = next;
+    showMonth();
 }
 
 void ZonesScreen::refresh()
 {
-    if (_load->busy())
+    if (busy())
         return;
-    _load->load(true);
+    Zones::refetch(_month);
 }
 
 void ZonesScreen::openZone(const ZoneRecord &zone)
 {
-    openSheet(this, new HallSheet(zone, _load->month()));
+    openSheet(this, new HallSheet(zone, _month));
 }
 
-QWidget *ZonesScreen::statusCard() const
+// The month's view replaces the last one: the old month's provider goes with
+// its view, and with it any re-ask still pending for it.
+void ZonesScreen::showMonth()
 {
-    const auto &last = _load->last();
-    if (last && last->langameOff) {
+    if (_view) {
+        _view->hide();
+        _holder->removeWidget(_view);
+        _view->deleteLater();
+    }
+    _totals.clear();
+    _view = AsyncView::make<ZonesPayload>(&provider(), [this](const ZonesPayload &p) { return build(p); });
+    _view->setLook(AsyncView::Look::Block);
+    _view->setErrorKey(QStringLiteral("znError"));
+    _view->setErrorHint(QStringLiteral(". Нажмите «Обновить» через минуту."));
+    // The figures of a month whose read failed do not stand beside the failure.
+    _view->setFailureFirst(true);
+    _view->setGapAfter(Tl::Gap::block);
+    _view->setPlaceholder([] { return loadingCard({}); });
+    _holder->addWidget(_view);
+    provider().watch(_view, [this] { syncHead(); });
+    syncHead();
+}
+
+void ZonesScreen::syncHead()
+{
+    const bool isBusy = busy();
+    _switch->setTitle(monthTitle(_month));
+    _switch->setPrevEnabled(!isBusy);
+    _switch->setNextEnabled(!isBusy && _month < clubMonthNow());
+    _refresh->setEnabled(!isBusy);
+    const bool shows = ready();
+    _planner->setVisible(shows);
+    if (!shows)
+        _totals.clear();
+}
+
+QWidget *ZonesScreen::build(const ZonesPayload &p)
+{
+    _totals.clear();
+    QWidget *status = nullptr;
+    if (p.langameOff) {
         auto *c = new TlCard(new EmptyNote(QStringLiteral("Langame не подключён на этом сервере")));
         c->setObjectName(QStringLiteral("znLangameOff"));
-        return c;
-    }
-    if (!_load->error().isEmpty()) {
-        auto *c = new TlCard(textLabel(_load->error() + QStringLiteral(". Нажмите «Обновить» через минуту."),
-                                       Tl::Text::label.withColor(Tl::red), {.wrap = true}));
+        status = c;
+    } else if (!p.error.isEmpty()) {
+        // The back end's own failure for the month reads as a failed read does.
+        auto *c = new ErrorRetry(p.error + QStringLiteral(". Нажмите «Обновить» через минуту."));
+        c->tellOnly();
         c->setObjectName(QStringLiteral("znError"));
-        return c;
+        status = c;
+    } else if (p.loading || !p.hasZones) {
+        status = loadingCard(p.progress);
     }
-    if (!_load->ready()) {
-        auto *c = new TlCard;
-        c->setObjectName(QStringLiteral("znLoading"));
-        QString line = QStringLiteral("Загружаю из Langame");
-        if (last && last->progress)
-            line += QStringLiteral(": ") + *last->progress;
-        line += QStringLiteral("…");
-        auto *l = textLabel(line, Tl::Text::bodyStrong, {.wrap = true});
-        l->setObjectName(QStringLiteral("znLoadingLine"));
-        c->body()->setSpacing(Tl::Gap::item);
-        c->body()->addWidget(l);
-        c->body()->addWidget(hintLabel(QStringLiteral("Langame отдаёт все операции клуба за месяц — это 10–30 секунд.")));
-        auto *bar = new QProgressBar;
-        bar->setRange(0, 0);
-        bar->setTextVisible(false);
-        bar->setFixedHeight(4);
-        c->body()->addWidget(bar);
-        return c;
-    }
-    return nullptr;
+    if (!p.error.isEmpty() || p.loading || !p.hasZones)
+        return status;
+    _planner->setData(p);
+    if (!status)
+        return figures(p);
+    auto *both = new QWidget;
+    auto *column = new QVBoxLayout(both);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(Tl::Gap::block);
+    column->addWidget(status);
+    column->addWidget(figures(p));
+    return both;
 }
 
-QWidget *ZonesScreen::figures()
+QWidget *ZonesScreen::figures(const ZonesPayload &p)
 {
-    const ZonesPayload &p = *_load->last();
     auto *w = new QWidget;
     w->setObjectName(QStringLiteral("znFigures"));
     auto *col = new QVBoxLayout(w);
@@ -249,7 +290,7 @@ QWidget *ZonesScreen::figures()
         minutes += z.minutes;
     }
     _totals = {{QStringLiteral("Всего принесли залы")
-                    + (_load->month() == clubMonthNow() ? QStringLiteral(" (месяц идёт)") : QString()),
+                    + (_month == clubMonthNow() ? QStringLiteral(" (месяц идёт)") : QString()),
                 money(total)},
                {QStringLiteral("Время (с баланса)"), money(time)},
                {QStringLiteral("Бар"), money(bar)},
@@ -282,40 +323,4 @@ QWidget *ZonesScreen::figures()
                        "не известен». Загрузка — сколько часов были заняты ПК зала из всех часов месяца. Нажмите на "
                        "зал — гости, заказы, посадки и ПК.")));
     return w;
-}
-
-void ZonesScreen::render()
-{
-    const bool busy = _load->busy();
-    _switch->setTitle(monthTitle(_load->month()));
-    _switch->setPrevEnabled(!busy);
-    _switch->setNextEnabled(!busy && _load->month() < clubMonthNow());
-    _refresh->setEnabled(!busy);
-
-    while (QLayoutItem *item = _statusLayout->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
-    if (QWidget *card = statusCard())
-        _statusLayout->addWidget(card);
-    _statusLayout->setContentsMargins(0, 0, 0, _statusLayout->count() ? Tl::Gap::block : 0);
-
-    const bool shows = _load->ready() && _load->error().isEmpty();
-    if (shows == _figuresShown && !shows)
-        return;
-    while (QLayoutItem *item = _figuresLayout->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
-    _figuresShown = shows;
-    _figuresHolder->setVisible(shows);
-    _planner->setVisible(shows);
-    if (!shows) {
-        _totals.clear();
-        return;
-    }
-    _figuresLayout->addWidget(figures());
-    _planner->setData(*_load->last());
 }

@@ -3,10 +3,11 @@
 // month, from Langame's figures: the month's totals, a card per hall (a tap
 // opens its sheet), and the hall planner under them.
 //
-// Langame hands the back end a month slowly: the page's load cycle shows the
-// loading card and asks again every 2 s until the figures come. Only
-// "Обновить" asks the back end to fetch the month anew; the month switch and
-// the button stay off while a load runs.
+// Langame hands the back end a month slowly: the month's provider asks again
+// every 2 s while the page shows the loading card, until the figures come.
+// Only "Обновить" asks the back end to fetch the month anew; the month switch
+// and the button stay off while a load runs. The month is shown through
+// AsyncView, a failure in place of the figures until a read clears it.
 
 #include <QDateTime>
 #include <QWidget>
@@ -18,6 +19,7 @@
 #include "widgets/kit_page.h"
 #include "widgets/tl_card.h"
 
+class AsyncView;
 class Btn;
 class HallPlanner;
 class MonthSwitch;
@@ -42,7 +44,14 @@ class ZonesScreen : public KitPage {
 public:
     explicit ZonesScreen(QWidget *parent = nullptr, std::optional<QDateTime> now = std::nullopt);
 
-    ZonesLoad *cycle() const { return _load; }
+    QDate month() const { return _month; }
+    Provider<ZonesPayload> &provider() const { return Zones::provider(_month); }
+    const std::optional<ZonesPayload> &last() const { return provider().value(); }
+    bool busy() const { return Zones::busy(provider()); }
+    bool ready() const { return Zones::ready(provider()); }
+    // The back end still loads the month and is asked again.
+    bool reaskPending() const { return provider().polling(); }
+    AsyncView *view() const { return _view; }
     void step(int delta);
     void refresh();
     void openZone(const ZoneRecord &zone);
@@ -53,20 +62,18 @@ public:
     QList<QPair<QString, QString>> totals() const { return _totals; }
 
 private:
-    void render();
+    void showMonth();
+    void syncHead();
     QDate clubMonthNow() const;
-    QWidget *statusCard() const;
-    QWidget *figures();
+    QWidget *build(const ZonesPayload &payload);
+    QWidget *figures(const ZonesPayload &payload);
 
     std::optional<QDateTime> _now;
-    ZonesLoad *_load;
+    QDate _month;
     MonthSwitch *_switch;
     Btn *_refresh;
-    QWidget *_statusHolder;
-    QVBoxLayout *_statusLayout;
-    QWidget *_figuresHolder;
-    QVBoxLayout *_figuresLayout;
+    QVBoxLayout *_holder;
+    AsyncView *_view = nullptr;
     HallPlanner *_planner;
     QList<QPair<QString, QString>> _totals;
-    bool _figuresShown = false;
 };
