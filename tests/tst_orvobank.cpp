@@ -72,7 +72,7 @@ struct Page {
     OrvoBankScreen *screen = nullptr;
     QStringList went;
 
-    explicit Page(const QJsonObject &answer = state(), int status = 200, int timeoutMs = 2000) : t(timeoutMs)
+    explicit Page(const QJsonObject &answer = state(), int status = 200, int timeoutMs = TestScope::kAnswerMs) : t(timeoutMs)
     {
         t.signIn(QStringLiteral("OWNER"));
         t.backend.on("GET", "/api/orvobank", status, answer);

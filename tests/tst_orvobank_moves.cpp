@@ -54,7 +54,7 @@ struct Sheet {
     OrvoBankScreen *screen = nullptr;
     ObMoveSheet *sheet = nullptr;
 
-    explicit Sheet(int timeoutMs = 2000) : t(timeoutMs)
+    Sheet()
     {
         t.signIn(QStringLiteral("OWNER"));
         t.backend.on("GET", "/api/orvobank", 200, parse(kState));
@@ -354,17 +354,20 @@ private Q_SLOTS:
     // move renews it.
     void clientIdKeptAcrossALostAnswer()
     {
-        Sheet s(1500);
+        Sheet s;
         s.t.backend.never("POST", "/api/orvobank/moves");
         QVERIFY(s.open(ObMoveKind::income));
         s.type("7000");
         const QString first = s.sheet->move().clientId;
         QCOMPARE(first.size(), 16);
+        // Only the post that is never answered runs under the short wait.
+        s.t.api->setTimeoutMs(TestScope::kLostAnswerMs);
         s.sheet->submit();
         QTRY_COMPARE(s.t.backend.count("POST", "/api/orvobank/moves"), 1);
         QTRY_VERIFY(s.sheet->error().has_value());
         QCOMPARE(*s.sheet->error(), ApiError::noConnectionText());
         QCOMPARE(s.sheet->move().clientId, first);
+        s.t.api->setTimeoutMs(TestTime::scaled(TestScope::kAnswerMs));
         s.t.backend.on("POST", "/api/orvobank/moves", 200, QJsonObject{});
         QPointer<ObMoveSheet> sheet(s.sheet);
         s.sheet->submit();

@@ -324,7 +324,8 @@ private Q_SLOTS:
         QCOMPARE(screen.cashier(), QStringLiteral("Ержан"));
         QCOMPARE(chips->selected(), QStringLiteral("Ержан"));
         QVERIFY(!chips->tab(QStringLiteral("Ержан")));
-        QVERIFY(view->findChild<QWidget *>("historyEmpty")->isVisible());
+        // The new month's view is shown by the layout on a later turn of the loop.
+        QTRY_VERIFY(view->findChild<QWidget *>("historyEmpty")->isVisible());
         QCOMPARE(view->findChild<Stats *>("historyStats")->items().first().value, QStringLiteral("0"));
         chips->tab(Reports::allCashiers)->click();
         QCOMPARE(view->shown().size(), 2);
