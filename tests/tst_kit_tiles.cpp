@@ -3,6 +3,7 @@
 
 #include <QLabel>
 #include <QSignalSpy>
+#include <memory>
 #include <QTest>
 
 #include "core/formats.h"
@@ -331,6 +332,59 @@ private Q_SLOTS:
         QCOMPARE(action->mapTo(&block, QPoint(action->width(), 0)).x() + Tl::Gap::head,
                  block.link()->mapTo(&block, QPoint(0, 0)).x());
         QCOMPARE(block.findChild<QLabel *>(QStringLiteral("cardSubtitle"))->text(), QStringLiteral("сверка с Langame"));
+    }
+
+    // A head too wide for its card (a title, a sum beside it and a link; a
+    // title and a month switch) puts the views at the right on a line under
+    // the title instead of making the card, and so the page, wider than the
+    // window; with room they stay on the title's line.
+    void titledCardHeadWraps_data()
+    {
+        QTest::addColumn<bool>("info");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("oneLine");
+        QTest::newRow("dashboard card, wide") << true << 640 << true;
+        QTest::newRow("dashboard card, narrow") << true << 300 << false;
+        QTest::newRow("page block, wide") << false << 640 << true;
+        QTest::newRow("page block, narrow") << false << 300 << false;
+    }
+    void titledCardHeadWraps()
+    {
+        QFETCH(bool, info);
+        QFETCH(int, width);
+        QFETCH(bool, oneLine);
+        std::unique_ptr<TitledCard> card;
+        QWidget *trailing = nullptr;
+        if (info) {
+            card = std::make_unique<InfoCard>(QStringLiteral("Авансы · 3"));
+            trailing = new QLabel(QStringLiteral("не возвращено ₸1 230 000"));
+            card->setTrailing(trailing);
+            card->setLink(QStringLiteral("+ Выдать аванс"), [] {});
+        } else {
+            card = std::make_unique<Block>(QStringLiteral("Календарь оплат"));
+            trailing = new QLabel(QStringLiteral("‹  сентябрь 2026  ›"));
+            trailing->setMinimumWidth(200);
+            card->setTrailing(trailing);
+        }
+        auto *rowLine = new QLabel(QStringLiteral("строка"));
+        card->addWidget(rowLine);
+        QVERIFY2(card->minimumSizeHint().width() <= 300, qPrintable(QString::number(card->minimumSizeHint().width())));
+        card->resize(width, 300);
+        card->show();
+        QVERIFY(QTest::qWaitForWindowExposed(card.get()));
+        auto *title = card->findChild<QLabel *>(QStringLiteral("cardTitle"));
+        QWidget *last = card->link() ? static_cast<QWidget *>(card->link()) : trailing;
+        QTRY_VERIFY(last->isVisible());
+        const QRect titleAt(title->mapTo(card.get(), QPoint(0, 0)), title->size());
+        const QRect lastAt(last->mapTo(card.get(), QPoint(0, 0)), last->size());
+        QCOMPARE(lastAt.top() < titleAt.bottom(), oneLine);
+        // The rows stand under the whole head.
+        QVERIFY(rowLine->mapTo(card.get(), QPoint(0, 0)).y() > lastAt.bottom());
+        for (QWidget *w : {static_cast<QWidget *>(title), trailing, last}) {
+            const QRect at(w->mapTo(card.get(), QPoint(0, 0)), w->size());
+            QVERIFY2(at.left() >= 0 && at.right() < width,
+                     qPrintable(QStringLiteral("%1 at %2…%3 of %4").arg(w->metaObject()->className()).arg(at.left()).arg(at.right()).arg(width)));
+        }
     }
 
     // A label word never breaks mid-word on a narrow tile: the size steps

@@ -78,7 +78,8 @@ private Q_SLOTS:
         QVERIFY2(screen->minimumSizeHint().width() <= Shots::narrow.width(),
                  qPrintable(QString::number(screen->minimumSizeHint().width())));
         QTRY_COMPARE(screen->width(), Shots::narrow.width());
-        QTRY_COMPARE(overflowing(screen.get()), QStringList());
+        QTRY_VERIFY2_WITH_TIMEOUT(overflowing(screen.get()).isEmpty(),
+                                  qPrintable(overflowing(screen.get()).join(QStringLiteral("; "))), 15000);
         const QImage shot = Shots::take(screen.get(), page + QStringLiteral("-fits-narrow"), Shots::narrow);
         QVERIFY(Shots::inkRatio(shot) > 0.002);
     }

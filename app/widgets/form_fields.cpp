@@ -99,18 +99,19 @@ void FloatingField::paintEvent(QPaintEvent *event)
 
 QPair<int, int> FloatingField::textColumn() const
 {
-    int left = Tl::fieldPadding + 1;
-    int right = width() - left;
-    // The line edit keeps its text clear of an action's icon on its own; the
-    // label and the example are painted here and must do the same.
+    const int pad = Tl::fieldPadding + 1;
+    int left = pad;
+    int right = width() - pad;
+    // The line edit moves its text past an action's icon by the icon's room;
+    // the label and the example, painted here, move as far.
     for (const QToolButton *icon : findChildren<QToolButton *>(Qt::FindDirectChildrenOnly)) {
         if (icon->isHidden())
             continue;
         const QRect r = icon->geometry();
         if (r.center().x() < width() / 2)
-            left = qMax(left, r.right() + 1 + Tl::Gap::tight);
+            left = qMax(left, r.right() + 1 + pad);
         else
-            right = qMin(right, r.left() - Tl::Gap::tight);
+            right = qMin(right, r.left() - pad);
     }
     return {left, right};
 }
