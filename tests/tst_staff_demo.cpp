@@ -713,12 +713,17 @@ private Q_SLOTS:
             {QStringLiteral(":id"), QStringLiteral("1")}};
         int read = 0;
         for (QString path : demo.backend.patterns("GET")) {
-            if (path.contains(QStringLiteral("/photo")) || path.contains(QStringLiteral("/download"))
-                || path.contains(QStringLiteral("/files/")))
+            if (!path.startsWith(QStringLiteral("/api/")) || path.contains(QStringLiteral("/photo"))
+                || path.contains(QStringLiteral("/download")) || path.contains(QStringLiteral("/raw")))
                 continue;
             for (const auto &[name, value] : params)
                 path.replace(name, value);
-            const Answer a = call(*demo.api, "GET", path);
+            Answer a;
+            try {
+                a = call(*demo.api, "GET", path);
+            } catch (...) {
+                QFAIL(qPrintable(path + QStringLiteral(": no JSON answer")));
+            }
             if (a.status == 200)
                 ++read;
             scan(path, a.body);

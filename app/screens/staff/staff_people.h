@@ -16,6 +16,7 @@
 #include "core/data/employees.h"
 
 class AsyncView;
+class Avatar;
 class LazyGrid;
 class MoneyStat;
 class PageTabs;
@@ -102,7 +103,7 @@ private:
     Employee _e;
     bool _mine;
     QList<StaffPill> _pills;
-    QWidget *_avatar;
+    Avatar *_avatar;
     QWidget *_profile;
 };
 
@@ -126,5 +127,5 @@ private:
     Employee _e;
     QString _line;
     bool _red;
-    QWidget *_avatar;
+    Avatar *_avatar;
 };
