@@ -243,6 +243,8 @@ public:
     // before (what a frame must repaint: where the band was and where it is).
     QStringList pastTheBand() const { return _past; }
     int frames = 0;
+    // A band came and went: painted over the entry, then cleared.
+    bool crossed() const { return _seen && _item && _item->bandRect().isEmpty() && _before.isEmpty(); }
 
 protected:
     bool eventFilter(QObject *, QEvent *e) override
@@ -257,12 +259,14 @@ protected:
                          .arg(painted.x()).arg(painted.y()).arg(painted.width()).arg(painted.height())
                          .arg(band.left()).arg(band.right()).arg(_before.left()).arg(_before.right());
         _before = band;
+        _seen = _seen || !band.isEmpty();
         return false;
     }
 
 private:
     QPointer<NavItem> _item;
     QRect _before;
+    bool _seen = false;
     QStringList _past;
 };
 
@@ -300,9 +304,10 @@ class TestIdleCost : public QObject {
 private Q_SLOTS:
     void initTestCase() { Shots::prepareApp(); }
 
-    // One band crosses the selected entry in the window: about 1.8 s of
-    // frames, one per frame time, each repainting the band's box alone. The
-    // glow repaints its own strip a few times a second at most.
+    // One band crosses the selected entry: about 1.8 s of frames, one per
+    // frame time, each repainting the band's box alone. The glow repaints
+    // its own strip a few times a second at most. The stretch counted ends
+    // when the band has gone, however late a loaded machine lets it run.
     void motionOnPaintsOnlyTheBandAndTheGlow()
     {
         Dashboard d(true);
@@ -317,7 +322,10 @@ private Q_SLOTS:
 
         BandFrames band(item);
         Recorder rec(d.app.get());
-        runFor(kWindowMs);
+        QElapsedTimer clock;
+        clock.start();
+        QTRY_VERIFY_WITH_TIMEOUT(band.crossed(), TestTime::waitMs() + kWindowMs);
+        const qint64 ms = qMax<qint64>(clock.elapsed(), 1);
 
         // Each frame repaints the band's own box, where it was and where it
         // is, never the rest of the entry.
@@ -329,11 +337,15 @@ private Q_SLOTS:
         QVERIFY2(stray.isEmpty(), qPrintable(stray.join(QLatin1String("; "))));
         QCOMPARE(rec.animationTicks, 0);
 
-        // The band: frames over its 1.8 s, each no wider than two bands.
+        // The band: frames over its 1.8 s (a frame late on a loaded machine
+        // still moves the band to where the clock says, so fewer come then,
+        // never more), each no wider than two bands.
         const int bandFrames = int(std::count_if(rec.paints.cbegin(), rec.paints.cend(), [](const auto &p) {
             return p.who.startsWith(QLatin1String("NavItem"));
         }));
-        QVERIFY2(bandFrames >= 10 && bandFrames <= 45, qPrintable(QString::number(bandFrames)));
+        constexpr int kSweepFrames = 1800 / NavItem::bandFrameMs;
+        QVERIFY2(bandFrames >= kSweepFrames / 2 && bandFrames <= 2 * kSweepFrames + 2,
+                 qPrintable(QString::number(bandFrames)));
         QStringList under;
         for (const Recorder::Paint &p : std::as_const(rec.paints)) {
             if (!entry.contains(p.rect))
@@ -350,7 +362,7 @@ private Q_SLOTS:
         const int glowFrames = int(std::count_if(rec.paints.cbegin(), rec.paints.cend(), [](const auto &p) {
             return p.who.startsWith(QLatin1String("Aurora"));
         }));
-        QVERIFY2(glowFrames <= 6 * kWindowMs / 1000 + 2, qPrintable(QString::number(glowFrames)));
+        QVERIFY2(glowFrames <= 6 * ms / 1000 + 2, qPrintable(QString::number(glowFrames)));
         // Timer wake-ups: the band's frames (one per frame time over 1.8 s,
         // the last one clearing it), the glow's steps and the sleeps between them,
         // which may end on a step that paints nothing; nothing else.

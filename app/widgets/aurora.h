@@ -34,8 +34,10 @@ public:
     static QRectF glowBox(qreal width, qreal tau);
     static qreal drift(qreal tau);
     // How far the glow must move before a repaint: at its steepest the
-    // gradient changes by about one colour step over this many pixels.
-    static constexpr qreal stepPx = 4;
+    // gradient changes by about one colour step over four pixels, and each
+    // repaint redraws every translucent block over the glow, so it waits
+    // for a step and a half.
+    static constexpr qreal stepPx = 6;
     // When, after tau, the glow has moved by stepPx (in seconds from tau).
     static qreal nextStep(qreal width, qreal tau);
 

@@ -30,11 +30,12 @@ public:
     // Where the band is painted now (empty between bands).
     QRect bandRect() const { return _band; }
     static constexpr int shimmerCycleMs = 6000;
-    // The band crosses the entry in 1.8 s, about 120 px a second. Each frame
-    // wakes and flushes the whole window, so the faint, 90 px wide gradient
-    // moves 10 px a step at 12.5 frames a second: still a glide, at two
-    // thirds of the idle cost of twenty.
-    static constexpr int bandFrameMs = 100;
+    // The band crosses the entry in 1.8 s, about 120 px a second. A frame
+    // costs a wake-up, a paint and a wait on the window system for the last
+    // one's flush, whatever its size, so the faint, 90 px wide gradient
+    // moves about 18 px a step at under seven frames a second: still a
+    // glide across its own width, at a third less idle cost than ten.
+    static constexpr int bandFrameMs = 150;
     // Moves the running sweep to cycle value v (0..1) now; tests use it to
     // see a band without waiting for one.
     void setShimmerPhase(qreal v);
