@@ -3,9 +3,27 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QStackedLayout>
+#include <QVBoxLayout>
 
 #include "core/theme.h"
 #include "widgets/icons.h"
+
+QVBoxLayout *plainColumn(QWidget *w, int spacing)
+{
+    auto *c = new QVBoxLayout(w);
+    c->setContentsMargins(0, 0, 0, 0);
+    c->setSpacing(spacing);
+    return c;
+}
+
+QWidget *plainStack(const QList<QWidget *> &parts, int spacing)
+{
+    auto *w = new QWidget;
+    QVBoxLayout *c = plainColumn(w, spacing);
+    for (QWidget *p : parts)
+        c->addWidget(p);
+    return w;
+}
 #include "widgets/on_screen.h"
 #include "widgets/text_style.h"
 

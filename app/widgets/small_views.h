@@ -3,9 +3,16 @@
 // icon with a label, and a button label that turns into a spinner while busy.
 
 #include <QLabel>
+#include <QList>
 #include <QScrollArea>
 #include <QVariantAnimation>
 #include <QWidget>
+
+class QVBoxLayout;
+
+// A column with no margins: laid on w, or holding parts in a widget of its own.
+QVBoxLayout *plainColumn(QWidget *w, int spacing = 0);
+QWidget *plainStack(const QList<QWidget *> &parts, int spacing = 0);
 
 // The child limited to maxWidth, centred, in a vertical scroll view with 20
 // padding. Sign-in and single-form pages use it.

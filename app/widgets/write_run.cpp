@@ -170,9 +170,23 @@ QCoro::Task<bool> runForm(QWidget *context, QWidget *form, std::function<void()>
         delete form;
         co_return false;
     }
-    const auto result = co_await showSheet(context, form);
-    const bool done = result && (!result->canConvert<bool>() || result->toBool());
-    if (done && after)
-        after();
-    co_return done;
+    try {
+        const auto result = co_await showSheet(context, form);
+        const bool done = result && (!result->canConvert<bool>() || result->toBool());
+        if (done && after)
+            after();
+        co_return done;
+    } catch (...) {
+        // Started by a tap that does not wait: nothing may reach the event loop.
+        Watch::caught(std::current_exception(), QStringLiteral("форма"));
+    }
+    co_return false;
+}
+
+void sayLoadFailed(QWidget *context, std::exception_ptr failure)
+{
+    // Opening nothing in silence would read as a dead button: say why.
+    const QString text = errorText(failure);
+    Watch::caught(failure, QStringLiteral("загрузка"));
+    sayOn(context, text);
 }

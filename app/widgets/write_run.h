@@ -25,8 +25,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct WriteReport {
     // Toasted on success (nothing when empty); a write whose value is a text
@@ -78,8 +80,38 @@ void startHeld(Press press, std::function<QCoro::Task<>(Press)> gesture, const Q
 void launchOnce(QWidget *context, const QString &key, const std::function<void()> &launch);
 
 // Shows form over context and waits for it; a form that closed with success
-// (any value but false) runs after. Returns whether it did.
+// (any value but false) runs after. Returns whether it did. Never throws: the
+// form shows its own failures, and what escapes goes to Watch, so a tap may
+// start it without awaiting (`runForm(this, new SomeForm(...));`).
 QCoro::Task<bool> runForm(QWidget *context, QWidget *form, std::function<void()> after = {});
+
+// A failed load's toast on context while shown, and its report.
+void sayLoadFailed(QWidget *context, std::exception_ptr failure);
+
+// Loads what a sheet shows, then opens it over context through runForm. The
+// press is held while loading (a second tap starts nothing, a page holds it
+// with Look::Kept); a failed load is a toast of its text; an answer that comes
+// after context went or hid opens nothing. make builds the sheet from the
+// answer. Name load and make in statements of their own (GCC 12).
+template <typename T, typename Make>
+QCoro::Task<bool> loadForm(QWidget *context, Press press, std::function<QCoro::Task<T>()> load, Make make,
+                           std::function<void()> after = {})
+{
+    if (!press)
+        co_return false;
+    const QPointer<QWidget> shown(context);
+    std::optional<T> loaded;
+    try {
+        loaded.emplace(co_await load());
+    } catch (...) {
+        sayLoadFailed(shown, std::current_exception());
+        co_return false;
+    }
+    press = Press(nullptr);
+    if (!shown || !shown->isVisible())
+        co_return false;
+    co_return co_await runForm(shown, make(std::move(*loaded)), std::move(after));
+}
 
 // A toast on context while it is shown; nothing once it went or hid.
 void sayOn(QWidget *context, const QString &text);

@@ -18,13 +18,6 @@ FloatingField *secretField(const QString &label, const QString &key)
     return f;
 }
 
-QCoro::Task<> openForm(QPointer<QWidget> context)
-{
-    if (!context)
-        co_return;
-    co_await showSheet(context, new ChangePasswordForm(context));
-}
-
 } // namespace
 
 ChangePasswordForm::ChangePasswordForm(QWidget *context, QWidget *parent)
@@ -66,5 +59,5 @@ QCoro::Task<std::optional<Refusal>> ChangePasswordForm::save()
 
 void showChangePassword(QWidget *context)
 {
-    openForm(context);
+    runForm(context, new ChangePasswordForm(context));
 }

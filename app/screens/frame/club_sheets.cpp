@@ -10,6 +10,7 @@
 #include "widgets/form_fields.h"
 #include "widgets/sheet.h"
 #include "widgets/sheet_form.h"
+#include "widgets/write_run.h"
 
 namespace {
 
@@ -66,7 +67,9 @@ QCoro::Task<> showClubCreated(QWidget *context, QString code)
                                  QStringLiteral("clubCreatedSheet")));
 }
 
-QCoro::Task<> showDeleteClub(QWidget *context)
+namespace {
+
+QWidget *deleteClubSheet()
 {
     // Read once: the sheet does not follow later changes of the session.
     const std::optional<Me> me = sessionController().session().me;
@@ -78,14 +81,11 @@ QCoro::Task<> showDeleteClub(QWidget *context)
                                              : QString();
     const bool self = me && me->club.value(QStringLiteral("selfSignup")).toBool(false) == true
                       && me->club.value(QStringLiteral("selfSignup")).isBool();
-    if (!self) {
-        co_await showSheet(context, infoSheet(QStringLiteral("Удалить клуб"),
-                                              QStringLiteral("Чтобы удалить клуб и все его данные, напишите на ")
-                                                  + ProductInfo::supportEmail
-                                                  + QStringLiteral(" с почты или телефона директора."),
-                                              QStringLiteral("deleteClubInfo")));
-        co_return;
-    }
+    if (!self)
+        return infoSheet(QStringLiteral("Удалить клуб"),
+                         QStringLiteral("Чтобы удалить клуб и все его данные, напишите на ") + ProductInfo::supportEmail
+                             + QStringLiteral(" с почты или телефона директора."),
+                         QStringLiteral("deleteClubInfo"));
     auto *form = new SheetForm(QStringLiteral("Удалить клуб и все данные"), QStringLiteral("Удалить навсегда"));
     form->setObjectName(QStringLiteral("deleteClubSheet"));
     form->setSubtitle(QStringLiteral("Клуб, все сотрудники и их входы, смены, касса, бар и фото будут удалены. Вернуть их "
@@ -104,25 +104,18 @@ QCoro::Task<> showDeleteClub(QWidget *context)
     form->setOnSubmit([pw, typed, code]() -> QCoro::Task<std::optional<QString>> {
         return sendDelete(pw ? pw->text() : QString(), typed ? typed->text() : QString(), code);
     });
-    co_await showSheet(context, form);
+    return form;
 }
+
+} // namespace
+
+QCoro::Task<> showDeleteClub(QWidget *context) { co_await runForm(context, deleteClubSheet()); }
 
 namespace {
 
-QCoro::Task<> openDeleteClub(QPointer<QWidget> context)
-{
-    if (!context)
-        co_return;
-    try {
-        co_await showDeleteClub(context);
-    } catch (...) {
-        // Nothing reaches the event loop; the form shows its own failures.
-    }
-}
-
 // The settings page's «Удалить клуб и все данные».
 const bool deleteClubPlaced = [] {
-    registerPlacedAction(PlacedActionKey::DeleteClub, [](QWidget *context) { openDeleteClub(context); });
+    registerPlacedAction(PlacedActionKey::DeleteClub, [](QWidget *context) { runForm(context, deleteClubSheet()); });
     return true;
 }();
 

@@ -30,15 +30,6 @@ QString sideText(const Inv::LgArrival &a)
     return QStringLiteral("приход в Langame");
 }
 
-QCoro::Task<> openForm(QPointer<QWidget> context, LgArrivalsForm *form)
-{
-    try {
-        co_await showSheet(context, form);
-    } catch (...) {
-        // The form showed its own failure.
-    }
-}
-
 } // namespace
 
 void showLgArrivals(QWidget *context, const Invoice &invoice, int index, std::function<void()> after)
@@ -46,7 +37,7 @@ void showLgArrivals(QWidget *context, const Invoice &invoice, int index, std::fu
     if (!context || index < 0 || index >= invoice.items.size())
         return;
     // Its toasts go to the page: a cash sale rebuilds the card that opened it.
-    openForm(context, new LgArrivalsForm(invoice, index, SheetHost::pageOf(context), std::move(after)));
+    runForm(context, new LgArrivalsForm(invoice, index, SheetHost::pageOf(context), std::move(after)));
 }
 
 ArrivalChip::ArrivalChip(const Inv::LgArrival &a, bool chosen, QWidget *parent) : QAbstractButton(parent), _chosen(chosen)

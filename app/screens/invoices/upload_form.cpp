@@ -24,21 +24,12 @@ namespace {
 
 constexpr int kQtyWidth = 64;
 
-QCoro::Task<> openForm(QPointer<QWidget> context, InvoiceUploadForm *form)
-{
-    try {
-        co_await showSheet(context, form);
-    } catch (...) {
-        // The form showed its own failure.
-    }
-}
-
 } // namespace
 
 void openInvoiceUpload(QWidget *context, const Invoices &payload, std::function<void()> done)
 {
     if (context)
-        openForm(context, new InvoiceUploadForm(payload, context, std::move(done)));
+        runForm(context, new InvoiceUploadForm(payload, context, std::move(done)));
 }
 
 InvoiceUploadForm::InvoiceUploadForm(const Invoices &payload, QWidget *context, std::function<void()> done,

@@ -108,23 +108,8 @@ QCoro::Task<std::optional<Refusal>> LostForm::save()
     co_return std::nullopt;
 }
 
-namespace {
-
-QCoro::Task<> openLostForm(QPointer<QWidget> context, QString guest, std::function<void()> onDone,
-                           std::optional<int> pc)
-{
-    if (!context)
-        co_return;
-    try {
-        co_await showSheet(context, new LostForm(context, guest, std::move(onDone), pc));
-    } catch (...) {
-        // Nothing may reach the event loop; the form reports its own failures.
-    }
-}
-
-} // namespace
-
 void lostForm(QWidget *context, const QString &guest, std::function<void()> onDone, std::optional<int> pc)
 {
-    openLostForm(context, guest, std::move(onDone), pc);
+    if (context)
+        runForm(context, new LostForm(context, guest, std::move(onDone), pc));
 }

@@ -3,20 +3,21 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
-#include "screens/section.h"
 #include "screens/lost/lost_add_form.h"
 #include "screens/lost/lost_card.h"
 #include "screens/lost/lost_forms.h"
+#include "screens/section.h"
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
+#include "widgets/card_list.h"
 #include "widgets/form_fields.h"
 #include "widgets/icons.h"
-#include "widgets/card_list.h"
 #include "widgets/page_blocks.h"
 #include "widgets/page_tabs.h"
 #include "widgets/responsive.h"
 #include "widgets/sheet.h"
 #include "widgets/tl_card.h"
+#include "widgets/write_run.h"
 
 static SectionRegistration registration(QStringLiteral("lost"),
                                         [](const Section &, const QString &, GoFn) { return new LostScreen; });
@@ -26,20 +27,6 @@ namespace {
 constexpr int kColumns = 3;
 constexpr int kCardWidth = 290;
 constexpr int kSearchWidth = 240;
-
-// Opens a form over the page; the form re-reads the book itself.
-QCoro::Task<> openForm(QPointer<QWidget> page, SheetForm *form)
-{
-    if (!page) {
-        delete form;
-        co_return;
-    }
-    try {
-        co_await showSheet(page, form);
-    } catch (...) {
-        // Nothing reaches the event loop; the form showed its own failure.
-    }
-}
 
 } // namespace
 
@@ -171,10 +158,10 @@ void LostScreen::rebuildList()
 
 void LostScreen::give(const LostItem &item)
 {
-    openForm(this, new LostGiveForm(item, this));
+    runForm(this, new LostGiveForm(item, this));
 }
 
 void LostScreen::dispose(const LostItem &item)
 {
-    openForm(this, new LostDisposeForm(item));
+    runForm(this, new LostDisposeForm(item));
 }

@@ -13,20 +13,9 @@
 #include "widgets/form_fields.h"
 #include "widgets/money_field.h"
 #include "widgets/responsive.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/tl_card.h"
-
-namespace {
-
-QVBoxLayout *plainColumn(QWidget *w, int spacing)
-{
-    auto *c = new QVBoxLayout(w);
-    c->setContentsMargins(0, 0, 0, 0);
-    c->setSpacing(spacing);
-    return c;
-}
-
-} // namespace
 
 ObAnalystCard::ObAnalystCard(const ObState &state, QWidget *parent) : QWidget(parent)
 {

@@ -19,8 +19,8 @@
 #include "widgets/page_blocks.h"
 #include "widgets/sheet.h"
 #include "widgets/sheet_form.h"
-#include "widgets/skeleton.h"
 #include "widgets/sheet_list_scroll.h"
+#include "widgets/skeleton.h"
 #include "widgets/text_style.h"
 #include "widgets/write_run.h"
 
@@ -28,22 +28,9 @@ namespace {
 
 constexpr double kMaxHeightShare = 0.85;
 
-QCoro::Task<> openTook(QPointer<QWidget> context, QWidget *sheet)
-{
-    if (!context) {
-        delete sheet;
-        co_return;
-    }
-    try {
-        co_await showSheet(context, sheet);
-    } catch (...) {
-        // The sheet tells its own failures.
-    }
-}
-
 } // namespace
 
-void showTook(QWidget *context, const QString &kind) { openTook(context, new ObTookSheet(kind)); }
+void showTook(QWidget *context, const QString &kind) { runForm(context, new ObTookSheet(kind)); }
 
 ObTookSheet::ObTookSheet(const QString &kind, QWidget *parent) : QWidget(parent), _kind(kind)
 {

@@ -12,14 +12,14 @@
 #include "screens/orvobank/ob_blocks.h"
 #include "screens/orvobank/ob_club_money.h"
 #include "screens/orvobank/ob_fees_sheet.h"
-#include "screens/orvobank/ob_pay_summary.h"
-#include "screens/orvobank/ob_sales_card.h"
-#include "screens/orvobank/ob_took_sheet.h"
-#include "screens/orvobank/ob_sheets.h"
 #include "screens/orvobank/ob_move_sheet.h"
 #include "screens/orvobank/ob_overview.h"
 #include "screens/orvobank/ob_parts.h"
+#include "screens/orvobank/ob_pay_summary.h"
+#include "screens/orvobank/ob_sales_card.h"
+#include "screens/orvobank/ob_sheets.h"
 #include "screens/orvobank/ob_start.h"
+#include "screens/orvobank/ob_took_sheet.h"
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
 #include "widgets/page_blocks.h"
@@ -42,20 +42,6 @@ const QStringList kSlots{QStringLiteral("obPendingSlot"), QStringLiteral("obMone
                          QStringLiteral("obStatsSlot"),   QStringLiteral("obAnalystSlot"),
                          QStringLiteral("obFeedSlot"),    QStringLiteral("obEnvPaySlot"),
                          QStringLiteral("obHistorySlot")};
-
-// Shows a form over the page; the form reports and reloads by itself.
-QCoro::Task<> openForm(QPointer<QWidget> page, QWidget *form)
-{
-    if (!page) {
-        delete form;
-        co_return;
-    }
-    try {
-        co_await showSheet(page, form);
-    } catch (...) {
-        // The form showed its own failure; nothing reaches the event loop.
-    }
-}
 
 } // namespace
 
@@ -254,7 +240,7 @@ int OrvoBankScreen::histLimit() const { return _history ? _history->limit() : Ob
 void OrvoBankScreen::showList(QWidget *sheet)
 {
     ++_opened; // a cash answer still on its way no longer opens
-    openForm(this, sheet);
+    runForm(this, sheet);
 }
 
 void OrvoBankScreen::closeSheets()

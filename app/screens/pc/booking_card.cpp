@@ -71,15 +71,6 @@ QCoro::Task<> statusTask(QPointer<QWidget> card, Booking booking, QString status
     co_await runWrite(card, card.data(), sending, report);
 }
 
-QCoro::Task<> openTask(QPointer<QWidget> context, QWidget *form)
-{
-    if (!context) {
-        delete form;
-        co_return;
-    }
-    co_await showSheet(context, form);
-}
-
 // The back end's note that a reminder went out is best effort.
 QCoro::Task<> remindTask(QString id, Press press)
 {
@@ -174,12 +165,12 @@ void BookingCard::setStatus(const QString &status)
 
 void BookingCard::edit()
 {
-    runReported(openTask(this, new BookingForm(_all, _booking, {})), QStringLiteral("бронь"));
+    runForm(this, new BookingForm(_all, _booking, {}));
 }
 
 void BookingCard::cancel()
 {
-    runReported(openTask(this, new BookingCancelSheet(_booking)), QStringLiteral("отмена брони"));
+    runForm(this, new BookingCancelSheet(_booking));
 }
 
 void BookingCard::remind()

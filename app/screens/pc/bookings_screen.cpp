@@ -26,6 +26,7 @@
 #include "widgets/text_style.h"
 #include "widgets/tl_card.h"
 #include "widgets/wrap_layout.h"
+#include "widgets/write_run.h"
 
 static SectionRegistration registration(QStringLiteral("bookings"),
                                         [](const Section &, const QString &, GoFn) { return new BookingsScreen; });
@@ -36,15 +37,6 @@ const QString kMap = QStringLiteral("map");
 const QString kNext = QStringLiteral("next");
 const QString kHist = QStringLiteral("hist");
 constexpr double kMapHeight = 600;
-
-QCoro::Task<> openForm(QPointer<QWidget> page, QWidget *form)
-{
-    if (!page) {
-        delete form;
-        co_return;
-    }
-    co_await showSheet(page, form);
-}
 
 // One entry of the lists: a day's heading or a booking.
 struct Entry {
@@ -249,7 +241,7 @@ void BookingsScreen::book(const QSet<int> &pcs)
     _selection.clear();
     _multi = false;
     syncMapCard();
-    runReported(openForm(this, form), QStringLiteral("бронь"));
+    runForm(this, form);
 }
 
 void BookingsScreen::syncMapCard()

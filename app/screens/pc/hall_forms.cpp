@@ -16,18 +16,6 @@ FloatingField *hallField(const QString &label, const QString &hint, const QStrin
     return f;
 }
 
-QCoro::Task<> openHallForm(QPointer<QWidget> context, SheetForm *form)
-{
-    if (!context) {
-        delete form;
-        co_return;
-    }
-    try {
-        co_await showSheet(context, form);
-    } catch (...) {
-        // Nothing reaches the event loop; the form reports its own failures.
-    }
-}
 
 } // namespace
 
@@ -152,10 +140,10 @@ QCoro::Task<std::optional<Refusal>> RoundForm::save()
 
 void issueForm(QWidget *context, std::function<void()> onDone, std::optional<int> pc)
 {
-    openHallForm(context, new IssueForm(context, std::move(onDone), pc));
+    runForm(context, new IssueForm(context, std::move(onDone), pc));
 }
 
 void roundForm(QWidget *context, const QStringList &items, std::function<void()> onDone)
 {
-    openHallForm(context, new RoundForm(context, items, std::move(onDone)));
+    runForm(context, new RoundForm(context, items, std::move(onDone)));
 }

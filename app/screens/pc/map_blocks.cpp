@@ -7,6 +7,7 @@
 #include "core/formats.h"
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
+#include "widgets/clear_layout.h"
 #include "widgets/on_screen.h"
 #include "widgets/responsive.h"
 #include "widgets/small_views.h"
@@ -59,12 +60,14 @@ void MapBooks::refreshClock()
 
 void MapBooks::fill(QWidget *view, const BookingList &list)
 {
-    auto *l = static_cast<QVBoxLayout *>(view->layout());
-    while (QLayoutItem *item = l->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
     const QList<MapBookLine> lines = mapBookLines(list);
+    // The clock re-fills every minute: the same lines keep their rows.
+    if (view == _filled && lines == _lines)
+        return;
+    _filled = view;
+    _lines = lines;
+    auto *l = static_cast<QVBoxLayout *>(view->layout());
+    clearLayout(l);
     if (lines.isEmpty()) {
         auto *none = new EmptyNote(QStringLiteral("Броней нет"));
         none->setObjectName(QStringLiteral("mapBooksNone"));

@@ -26,6 +26,9 @@ public:
 private:
     void fill(QWidget *view, const BookingList &list);
     AsyncView *_view;
+    // What the view shows, to leave it be when nothing changed.
+    QPointer<QWidget> _filled;
+    QList<MapBookLine> _lines;
 };
 
 // The sale rows as one painted table: 500 rows cost one widget.

@@ -9,14 +9,15 @@
 #include "core/data/bills.h"
 #include "core/data/bookings.h"
 #include "core/data/floor_plan.h"
-#include "core/theme.h"
 #include "core/formats.h"
-#include "screens/section.h"
+#include "core/theme.h"
 #include "screens/pc/map_blocks.h"
 #include "screens/pc/pc_sheets.h"
+#include "screens/section.h"
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
 #include "widgets/cards.h"
+#include "widgets/clear_layout.h"
 #include "widgets/page_blocks.h"
 #include "widgets/page_tabs.h"
 #include "widgets/sheet.h"
@@ -38,15 +39,6 @@ constexpr int kEndingMin = 15;
 constexpr int kEndedShown = 8;
 
 QString playerName(const QString &guest) { return guest.isEmpty() ? QStringLiteral("гость") : guest; }
-
-QWidget *clearFloorLayout(QLayout *l)
-{
-    while (QLayoutItem *item = l->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    return nullptr;
-}
 
 } // namespace
 
@@ -268,7 +260,7 @@ void PcScreen::fillSide(const HallState &hall)
         return;
     // The bookings block keeps its own view; the rest is made anew.
     _side->removeWidget(_books);
-    clearFloorLayout(_side);
+    clearLayout(_side);
     const int n = int(hall.busy.size());
     const int off = int(hall.offline.size());
 

@@ -110,20 +110,9 @@ QCoro::Task<> showTariffs(QWidget *context)
 
 namespace {
 
-QCoro::Task<> openTariffsFor(QPointer<QWidget> context)
-{
-    if (!context)
-        co_return;
-    try {
-        co_await showTariffs(context);
-    } catch (...) {
-        // Nothing reaches the event loop; the sheet tells its own failures.
-    }
-}
-
 // The settings page's tile "Тарифы времени".
 const bool tariffsPlaced = [] {
-    registerPlacedAction(PlacedActionKey::SettingsTariffs, [](QWidget *context) { openTariffsFor(context); });
+    registerPlacedAction(PlacedActionKey::SettingsTariffs, [](QWidget *context) { runForm(context, new TariffsSheet); });
     return true;
 }();
 

@@ -16,6 +16,7 @@
 #include "widgets/icons.h"
 #include "widgets/kit_paint.h"
 #include "widgets/page_blocks.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/tl_card.h"
 #include "widgets/tone_box.h"
@@ -28,14 +29,6 @@ namespace {
 constexpr int kTimeWidth = 44;
 constexpr int kCellWidth = 108;
 constexpr int kIconWidth = 24;
-
-QVBoxLayout *columnOf(QWidget *w, int spacing = 0)
-{
-    auto *col = new QVBoxLayout(w);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(spacing);
-    return col;
-}
 
 // A detail line: time, the text with up to two grey lines, the amount.
 QWidget *itemLine(const ReconItem &item, const QString &note, const QString &amount)
@@ -73,7 +66,7 @@ QWidget *causeItems(const ReconRow &row)
 {
     auto *box = new QWidget;
     box->setObjectName(QStringLiteral("reconItems"));
-    QVBoxLayout *col = columnOf(box);
+    QVBoxLayout *col = plainColumn(box);
     if (row.items.isEmpty())
         col->addWidget(textLabel(QStringLiteral("Подробностей нет"), Tl::Text::label.withColor(Tl::muted)));
     for (const ReconItem &i : row.items)
@@ -101,7 +94,7 @@ class TableLine : public QWidget {
 public:
     TableLine(const QColor &fill, std::function<void()> onTap = {}) : _fill(fill), _onTap(std::move(onTap))
     {
-        _column = columnOf(this);
+        _column = plainColumn(this);
         _line = new QHBoxLayout;
         _line->setContentsMargins(Tl::Gap::line, Tl::Gap::line, Tl::Gap::line, Tl::Gap::line);
         _line->setSpacing(Tl::Gap::item);
@@ -143,7 +136,7 @@ private:
 QWidget *titleCell(const QString &title, const QString &subtitle, const QColor &color)
 {
     auto *box = new QWidget;
-    QVBoxLayout *col = columnOf(box, Tl::Gap::hair);
+    QVBoxLayout *col = plainColumn(box, Tl::Gap::hair);
     QLabel *t = textLabel(title, Tl::Text::bodyStrong.withColor(color), {.wrap = true});
     t->setObjectName(QStringLiteral("reconTitle"));
     col->addWidget(t);
@@ -213,7 +206,7 @@ ReconCompare::ReconCompare(QSet<QString> *tableOpen, QSet<QString> *cardsOpen, Q
     : QWidget(parent), _tableOpen(tableOpen), _cardsOpen(cardsOpen)
 {
     setObjectName(QStringLiteral("reconCompare"));
-    _column = columnOf(this);
+    _column = plainColumn(this);
 }
 
 void ReconCompare::setData(const Recon &recon)
@@ -244,7 +237,7 @@ QWidget *ReconCompare::table()
     const QStringList methods = ReconText::methods(r);
     auto *frame = new Framed;
     frame->setObjectName(QStringLiteral("reconTable"));
-    QVBoxLayout *col = columnOf(frame);
+    QVBoxLayout *col = plainColumn(frame);
     col->setContentsMargins(Tl::ruleWidth, Tl::ruleWidth, Tl::ruleWidth, Tl::ruleWidth);
 
     const auto cellsOf = [&](TableLine *line, const ReconAmounts &a, bool isSigned) {
@@ -320,7 +313,7 @@ QWidget *ReconCompare::cards()
     const QStringList methods = ReconText::methods(r);
     auto *box = new QWidget;
     box->setObjectName(QStringLiteral("reconCards"));
-    QVBoxLayout *col = columnOf(box, Tl::Gap::line);
+    QVBoxLayout *col = plainColumn(box, Tl::Gap::line);
 
     // A row of method cells: the label over the value.
     const auto cellRow = [&](const ReconAmounts &a, bool isSigned) {
@@ -330,7 +323,7 @@ QWidget *ReconCompare::cards()
         line->setSpacing(Tl::Gap::item);
         for (const QString &m : methods) {
             auto *cell = new QWidget;
-            QVBoxLayout *c = columnOf(cell, Tl::Gap::hair);
+            QVBoxLayout *c = plainColumn(cell, Tl::Gap::hair);
             c->addWidget(textLabel(ReconText::methodLabel(m), Tl::Text::caption.withColor(Tl::muted), {.wrap = true}));
             const qint64 v = a.of(m);
             QString text;
@@ -365,7 +358,7 @@ QWidget *ReconCompare::cards()
     };
 
     auto *lgBody = new QWidget;
-    QVBoxLayout *lgCol = columnOf(lgBody, Tl::Gap::note);
+    QVBoxLayout *lgCol = plainColumn(lgBody, Tl::Gap::note);
     lgCol->addWidget(head(QStringLiteral("В отчёте Langame"), Tl::text, money(r.lg.total), Tl::text));
     lgCol->addWidget(textLabel(ReconText::lgSub(r), Tl::Text::caption.withColor(Tl::muted), {.wrap = true}));
     lgCol->addWidget(cellRow(r.lg, false));
@@ -403,7 +396,7 @@ QWidget *ReconCompare::cards()
     }
 
     auto *orvoBody = new QWidget;
-    QVBoxLayout *orvoCol = columnOf(orvoBody, Tl::Gap::note);
+    QVBoxLayout *orvoCol = plainColumn(orvoBody, Tl::Gap::note);
     orvoCol->addWidget(head(QStringLiteral("В Tillora"), Tl::bronze, money(r.orvo.total), Tl::text));
     orvoCol->addWidget(textLabel(ReconText::orvoSub(r), Tl::Text::caption.withColor(Tl::muted), {.wrap = true}));
     orvoCol->addWidget(cellRow(r.orvo, false));
@@ -435,7 +428,7 @@ QWidget *ReconScreen::build(const Recon &recon)
 {
     auto *body = new QWidget;
     body->setObjectName(QStringLiteral("reconBody"));
-    _bodyColumn = columnOf(body, Tl::Gap::block);
+    _bodyColumn = plainColumn(body, Tl::Gap::block);
     _body = body;
     setData(recon);
     return body;
@@ -490,7 +483,7 @@ void ReconScreen::setData(const Recon &r)
 
     if (!r.dups.isEmpty()) {
         auto *inner = new QWidget;
-        QVBoxLayout *col = columnOf(inner, Tl::Gap::tight);
+        QVBoxLayout *col = plainColumn(inner, Tl::Gap::tight);
         auto *headRow = new QWidget;
         auto *headLine = new QHBoxLayout(headRow);
         headLine->setContentsMargins(0, 0, 0, 0);

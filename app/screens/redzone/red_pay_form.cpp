@@ -18,16 +18,7 @@
 
 namespace {
 
-QWidget *column(const QList<QWidget *> &items)
-{
-    auto *box = new QWidget;
-    auto *v = new QVBoxLayout(box);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(Tl::Gap::note);
-    for (QWidget *w : items)
-        v->addWidget(w);
-    return box;
-}
+QWidget *column(const QList<QWidget *> &items) { return plainStack(items, Tl::Gap::note); }
 
 } // namespace
 

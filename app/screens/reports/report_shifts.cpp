@@ -15,6 +15,7 @@
 #include "widgets/month_switch.h"
 #include "widgets/page_blocks.h"
 #include "widgets/page_tabs.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 
 namespace {
@@ -22,17 +23,6 @@ namespace {
 constexpr int kPillRadius = 10;
 constexpr int kPillTint = 36; // 14 % of the colour
 constexpr int kRowWidth = 320;
-
-QWidget *stack(const QList<QWidget *> &parts, int spacing)
-{
-    auto *w = new QWidget;
-    auto *v = new QVBoxLayout(w);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(spacing);
-    for (QWidget *p : parts)
-        v->addWidget(p);
-    return w;
-}
 
 QString orDash(const QString &text) { return text.isEmpty() ? QStringLiteral("—") : text; }
 
@@ -342,5 +332,5 @@ QWidget *ShiftDetailPage::build(const ShiftReport &r)
         }
         parts << todo;
     }
-    return stack(parts, Tl::Gap::block);
+    return plainStack(parts, Tl::Gap::block);
 }

@@ -17,9 +17,10 @@
 #include "screens/reports/report_views.h"
 #include "widgets/cards.h"
 #include "widgets/clear_layout.h"
-#include "widgets/page_tabs.h"
 #include "widgets/page_blocks.h"
+#include "widgets/page_tabs.h"
 #include "widgets/responsive.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 
 namespace {
@@ -34,16 +35,6 @@ constexpr int kPnlPad = Tl::Gap::note;
 
 const TextStyle &mutStyle() { return Tl::Text::caption; }
 
-QWidget *column(const QList<QWidget *> &parts, int spacing)
-{
-    auto *w = new QWidget;
-    auto *v = new QVBoxLayout(w);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(spacing);
-    for (QWidget *p : parts)
-        v->addWidget(p);
-    return w;
-}
 
 QWidget *divider()
 {
@@ -312,7 +303,7 @@ QWidget *MonthTab::build(const MonthReport &r)
     ways->setObjectName(QStringLiteral("monthChannels"));
     ways->addWidget(new BarList(channelRows, QStringLiteral("Нет данных")));
 
-    return column({tiles, days, new Wrap2(pnl, column({cats, ways}, Tl::Gap::card))}, Tl::Gap::card);
+    return plainStack({tiles, days, new Wrap2(pnl, plainStack({cats, ways}, Tl::Gap::card))}, Tl::Gap::card);
 }
 
 // ---------------------------------------------------------------------------

@@ -250,34 +250,20 @@ void MoneyTab::openOwnerOut()
 
 void MoneyTab::openOwnerOuts(const QString &from, const QString &to)
 {
-    if (_listing)
-        return;
     runReported(showOwnerOuts(from, to), QStringLiteral("owner-out list"));
 }
 
 QCoro::Task<> MoneyTab::showOwnerOuts(QString from, QString to)
 {
-    const QPointer<MoneyTab> self(this);
     const QString shown = query();
-    _listing = true;
-    OwnerOuts outs;
-    QString failure;
-    try {
-        outs = co_await loadOwnerOuts(from, to);
-    } catch (...) {
-        failure = errorText(std::current_exception());
-    }
-    if (!self)
-        co_return;
-    _listing = false;
-    if (!failure.isEmpty()) {
-        sayOn(this, failure);
-        co_return;
-    }
-    if (!isVisible())
-        co_return;
-    auto *list = new OwnerOutList(from, to, outs, this, [shown] { moneyReportProvider(shown).refresh(); });
-    co_await showSheet(this, list);
+    const std::function<QCoro::Task<OwnerOuts>()> load = [from, to] { return loadOwnerOuts(from, to); };
+    const QPointer<MoneyTab> self(this);
+    const auto make = [from, to, self, shown](OwnerOuts outs) -> QWidget * {
+        return new OwnerOutList(from, to, outs, self, [shown] { moneyReportProvider(shown).refresh(); });
+    };
+    // One list at a time: a second tap while it loads opens nothing.
+    Press press(this, QStringLiteral("ownerOuts"));
+    co_await loadForm(this, std::move(press), load, make);
 }
 
 // ---------------------------------------------------------------------------

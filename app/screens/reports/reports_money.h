@@ -45,7 +45,6 @@ private:
     std::optional<QDateTime> _now;
     PageTabs *_chips;
     QWidget *_holder;
-    bool _listing = false;
 };
 
 // "Инкассация / расход директора": money taken or spent outside the till.

@@ -32,20 +32,9 @@ protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Tl::outline); }
 };
 
-QCoro::Task<> openImport(QPointer<QWidget> context)
-{
-    if (!context)
-        co_return;
-    try {
-        co_await showImport(context);
-    } catch (...) {
-        // Nothing reaches the event loop; the sheet tells its own failures.
-    }
-}
-
 // The settings page opens the sheet through this hook.
 const bool importRegistered = [] {
-    registerDataImport([](QWidget *context) { openImport(context); });
+    registerDataImport([](QWidget *context) { runForm(context, new ImportSheet); });
     return true;
 }();
 

@@ -129,27 +129,13 @@ void SuppliersScreen::rebuildList()
 
 QCoro::Task<> SuppliersScreen::open(std::optional<Supplier> supplier)
 {
-    if (_opening)
-        co_return;
-    _opening = true;
     const QPointer<SuppliersScreen> self(this);
-    QList<Product> products;
-    std::optional<QString> failed;
-    try {
-        products = co_await Sup::formProducts();
-    } catch (...) {
-        failed = errorText(std::current_exception());
-    }
-    if (!self)
-        co_return;
-    _opening = false;
-    if (failed) {
-        toast(this, *failed);
-        co_return;
-    }
     const bool isNew = !supplier;
-    auto *sheet = new SupplierSheet(supplier, products);
-    const bool saved = co_await runForm(this, sheet);
+    const std::function<QCoro::Task<QList<Product>>()> load = [] { return Sup::formProducts(); };
+    const auto make = [supplier](QList<Product> products) -> QWidget * { return new SupplierSheet(supplier, products); };
+    // One sheet at a time: a second tap while the products load opens nothing.
+    Press press(this, QStringLiteral("supplierSheet"));
+    const bool saved = co_await loadForm(this, std::move(press), load, make);
     if (!saved)
         co_return;
     reload();

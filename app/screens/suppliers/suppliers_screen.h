@@ -40,7 +40,6 @@ private:
 
     std::optional<SuppliersState> _shown;
     AsyncView *_view;
-    bool _opening = false;
     // The list's parts: valid while it stands.
     QPointer<QWidget> _list;
     TlCard *_empty = nullptr;

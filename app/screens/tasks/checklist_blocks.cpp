@@ -23,17 +23,6 @@ namespace {
 
 constexpr int kEntryWidth = 200;
 
-QCoro::Task<> openDelete(QPointer<QWidget> context, ChecklistItem item)
-{
-    if (!context)
-        co_return;
-    try {
-        co_await runForm(context, new CheckDeleteForm(item));
-    } catch (...) {
-        // The sheet showed its own failure.
-    }
-}
-
 QCoro::Task<bool> addItem(QPointer<ChecklistBlock> block, Press press, QPointer<QLineEdit> field, QString text,
                           QString key)
 {
@@ -105,7 +94,7 @@ void ChecklistBlock::setItems(const QList<ChecklistItem> &items)
         x->setFixedSize(Tl::smallButton, Tl::smallButton);
         x->setCursor(Qt::PointingHandCursor);
         const QPointer<ChecklistBlock> self(this);
-        connect(x, &QToolButton::clicked, this, [self, item] { openDelete(self.data(), item); });
+        connect(x, &QToolButton::clicked, this, [self, item] { runForm(self.data(), new CheckDeleteForm(item)); });
         row->addWidget(x, 0, Qt::AlignTop);
         col->addLayout(row);
     }

@@ -23,19 +23,6 @@ namespace {
 
 constexpr int kCardWidth = 280;
 
-QCoro::Task<> openForm(QPointer<QWidget> page, QWidget *form)
-{
-    if (!page) {
-        delete form;
-        co_return;
-    }
-    try {
-        co_await runForm(page, form);
-    } catch (...) {
-        // Nothing reaches the event loop; the form showed its own failure.
-    }
-}
-
 PageTabs::Tabs chips(const Tasks::Counts &c)
 {
     const auto label = [](const char *word, int n) { return QString::fromUtf8(word) + QStringLiteral(" · ") + QString::number(n); };
@@ -186,7 +173,7 @@ void TasksScreen::rebuildList()
 
 void TasksScreen::openTaskForm(const std::optional<Task> &edit)
 {
-    openForm(this, new TaskForm(edit, _shown.people, this));
+    runForm(this, new TaskForm(edit, _shown.people, this));
 }
 
 void TasksScreen::accept(const Task &task, QWidget *control)
@@ -201,7 +188,7 @@ void TasksScreen::cancel(const Task &task)
     const TaskReasonForm::Ask ask{QStringLiteral("Отменить задачу?"), QStringLiteral("Причина"),
                                   Tasks::taskPath(task.id, QStringLiteral("cancel")), QStringLiteral("Отменить задачу"),
                                   QString(), false};
-    openForm(this, new TaskReasonForm(task, ask, this));
+    runForm(this, new TaskReasonForm(task, ask, this));
 }
 
 void TasksScreen::giveBack(const Task &task)
@@ -209,5 +196,5 @@ void TasksScreen::giveBack(const Task &task)
     const TaskReasonForm::Ask ask{QStringLiteral("Вернуть на доработку"), QStringLiteral("Что не так *"),
                                   Tasks::taskPath(task.id, QStringLiteral("return")), QStringLiteral("Вернуть"),
                                   QStringLiteral("Задача возвращена — кассир увидит причину"), true};
-    openForm(this, new TaskReasonForm(task, ask, this));
+    runForm(this, new TaskReasonForm(task, ask, this));
 }

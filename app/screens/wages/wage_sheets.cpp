@@ -10,9 +10,9 @@
 #include "core/phone.h"
 #include "core/run_reported.h"
 #include "core/theme.h"
-#include "widgets/write_run.h"
 #include "widgets/btn.h"
 #include "widgets/cards.h"
+#include "widgets/clear_layout.h"
 #include "widgets/form_fields.h"
 #include "widgets/money_field.h"
 #include "widgets/pickers.h"
@@ -20,6 +20,7 @@
 #include "widgets/text_style.h"
 #include "widgets/time_pickers.h"
 #include "widgets/toast.h"
+#include "widgets/write_run.h"
 
 namespace {
 
@@ -98,10 +99,7 @@ PayWagesSheet::PayWagesSheet(QWidget *context, const WageBill &bill, const Wages
 
 void PayWagesSheet::rebuildChoices()
 {
-    while (QLayoutItem *item = _choicesColumn->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(_choicesColumn);
     const QString &m = _draft.method;
     if (m != WagePay::drawer) {
         auto *day = new Btn(QStringLiteral("Когда выдали: ") + _draft.day.toString(QStringLiteral("dd.MM.yyyy")),
