@@ -52,7 +52,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("page");
         QTest::addColumn<QStringList>("shown"); // what must be there before measuring
         QTest::newRow("home") << "home" << QStringList{"advances", "monthly"};
-        QTest::newRow("monthly payments") << "payments" << QStringList{"rem_rent", "payCalendar"};
+        QTest::newRow("monthly payments") << "payments" << QStringList{"rem_rent", "payCalendar", "payHistory"};
         QTest::newRow("daily payments") << "invoices" << QStringList{"invGrid", "invStats"};
     }
     void narrowPagesFit()
@@ -82,6 +82,15 @@ private Q_SLOTS:
                                   qPrintable(overflowing(screen.get()).join(QStringLiteral("; "))), 15000);
         const QImage shot = Shots::take(screen.get(), page + QStringLiteral("-fits-narrow"), Shots::narrow);
         QVERIFY(Shots::inkRatio(shot) > 0.002);
+        // Each named block brought into view, to look at it whole.
+        for (const QString &key : shown) {
+            QWidget *block = screen->findChild<QWidget *>(key);
+            for (QScrollArea *area : screen->findChildren<QScrollArea *>())
+                if (area->widget() && area->widget()->isAncestorOf(block))
+                    area->ensureWidgetVisible(block, 0, 0);
+            const QImage part = Shots::take(screen.get(), page + QStringLiteral("-fits-narrow-") + key, Shots::narrow);
+            QVERIFY(Shots::inkRatio(part) > 0.002);
+        }
     }
 
     void frame_data()
