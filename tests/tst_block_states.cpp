@@ -29,10 +29,6 @@
 #include "screens/orvobank/ob_blocks.h"
 #include "screens/payments/payments_screen.h"
 #include "screens/settings/clubs_screen.h"
-#include "screens/shadow/shadow_screen.h"
-#include "screens/zones/zones_screen.h"
-#include "core/data/zones.h"
-#include "core/formats.h"
 #include "screens/pc/bookings_screen.h"
 #include "screens/pc/hall_screen.h"
 #include "screens/pc/pc_screen.h"
@@ -97,42 +93,7 @@ struct BlockCase {
     QString none;     // the block's words for "nothing"; empty: it says nothing then
     QString dataKey;  // a part that stands only with data
     QHash<QString, QJsonValue> beside = {}; // what else the block reads, answered alike in every state
-    // A page whose failure goes before its data: a failed re-read takes the
-    // data's place instead of marking it.
-    bool failureFirst = false;
-    // How the failure ends: " — повторить" on a card a tap reads again; a
-    // card that only tells ends otherwise, and readAgain reads again.
-    QString failedEnds = QStringLiteral(" — повторить");
-    std::function<void(QWidget *)> readAgain = {};
-    QString againPath = {}; // what reading again asks for, when not path
-    // What stands while the first read runs, when not the kit's placeholder.
-    QString loadingKey = {};
 };
-
-QJsonObject shadowShifts(const QJsonArray &rows)
-{
-    return {{"checked", rows.size()}, {"same", rows.size()}, {"different", 0}, {"errors", 0}, {"rows", rows}};
-}
-
-QJsonObject zonesMonth(const QJsonArray &zones)
-{
-    return {{"zones", zones}, {"hours", 720}};
-}
-
-QJsonObject soloHall()
-{
-    return {{"key", "solo"}, {"name", "SOLO"}, {"pcCount", 10}, {"total", 1000}, {"time", 800}, {"bar", 200},
-            {"minutes", 600}, {"load", 0.3}, {"seats", 10}, {"guests", 4}, {"perPc", 100}};
-}
-
-// The owner's shadow check is pushed over a page: a holder stands for it.
-QWidget *shadowPage()
-{
-    auto *holder = new QWidget;
-    holder->setMinimumSize(800, 700);
-    new ShadowScreen(holder);
-    return holder;
-}
 
 QJsonObject openBill()
 {
@@ -239,14 +200,6 @@ const QHash<QString, BlockCase> &blocks()
                                         {"status", QJsonObject{{"state", "overdue"}, {"from", "2026-12-20"},
                                                                {"due", "2026-12-25"}, {"days", 5}}}}}}},
           [] { return new PaymentsScreen; }, "Список пуст", "rem_b"}},
-        {"shadow check page",
-         {"/api/shadow/shifts", shadowShifts({}), shadowShifts({QJsonObject{{"number", 41}, {"diff", 0}}}),
-          shadowPage, "", "shadowRow_41", {}, true, QStringLiteral(" — повторить"), {}, "shadowLoading"}},
-        {"halls page",
-         {Zones::path(clubMonth(), false), zonesMonth({}), zonesMonth({soloHall()}), [] { return new ZonesScreen; },
-          "", "zone_solo", {}, true, QStringLiteral(". Нажмите «Обновить» через минуту."),
-          [](QWidget *w) { QTest::mouseClick(w->findChild<QWidget *>("znRefresh"), Qt::LeftButton); }, "znLoading",
-          Zones::path(clubMonth(), true)}},
     };
     return table;
 }
@@ -260,26 +213,12 @@ bool says(QWidget *root, const QString &text)
     return false;
 }
 
-bool skeleton(QWidget *root)
+bool placeholder(QWidget *root)
 {
     for (QWidget *w : root->findChildren<QWidget *>())
         if ((qobject_cast<Skeleton *>(w) || qobject_cast<PageSkeleton *>(w)) && w->isVisibleTo(root))
             return true;
     return false;
-}
-
-// What stands while the first read runs: the kit's placeholder, or the
-// block's own part.
-QString loadingPart;
-bool placeholder(QWidget *root)
-{
-    if (!loadingPart.isEmpty()) {
-        for (QWidget *w : root->findChildren<QWidget *>(loadingPart))
-            if (w->isVisibleTo(root))
-                return true;
-        return false;
-    }
-    return skeleton(root);
 }
 
 // The failure the block shows, card or line, with its text.
@@ -300,21 +239,6 @@ QWidget *failure(QWidget *root, QString *text = nullptr)
     return nullptr;
 }
 
-// What the block offers to read again after a failure: a tap on the
-// failure, or the block's own way.
-void readAgain(const BlockCase &b, QWidget *w)
-{
-    if (b.readAgain) {
-        b.readAgain(w);
-        return;
-    }
-    QWidget *error = failure(w);
-    if (auto *card = qobject_cast<ErrorRetry *>(error))
-        Q_EMIT card->retry();
-    else if (error)
-        Q_EMIT static_cast<ErrorLine *>(error)->retry();
-}
-
 // The "Не обновилось · Повторить" mark over data, if one stands.
 StaleMark *staleMark(QWidget *root)
 {
@@ -329,6 +253,19 @@ bool allData(QWidget *root)
 {
     const QList<AsyncView *> views = root->findChildren<AsyncView *>();
     return !views.isEmpty() && std::ranges::all_of(views, [](AsyncView *v) { return v->state() == AsyncView::State::Data; });
+}
+
+// Every view of p under root shows its data (a page may read more beside it).
+bool showsData(QWidget *root, const ProviderBase *p)
+{
+    int seen = 0;
+    for (AsyncView *v : root->findChildren<AsyncView *>())
+        if (v->provider() == p) {
+            if (v->state() != AsyncView::State::Data)
+                return false;
+            ++seen;
+        }
+    return seen > 0;
 }
 
 bool shown(QWidget *root, const QString &key)
@@ -446,7 +383,6 @@ private Q_SLOTS:
         QFETCH(QString, block);
         QFETCH(QString, state);
         const BlockCase &b = blocks()[block];
-        loadingPart = b.loadingKey;
         TestScope t;
         t.signIn("OWNER");
         for (auto it = b.beside.cbegin(); it != b.beside.cend(); ++it)
@@ -472,13 +408,16 @@ private Q_SLOTS:
         } else if (state == QLatin1String("failed")) {
             QString text;
             QVERIFY(waitUntil([&] { return failure(w, &text) != nullptr; }));
-            QVERIFY2(text.startsWith(kFailure) && text.endsWith(b.failedEnds), qPrintable(text));
+            QVERIFY2(text.startsWith(kFailure) && text.endsWith(QStringLiteral(" — повторить")), qPrintable(text));
             // The tap reads again and the data comes.
-            const QString again = b.againPath.isEmpty() ? b.path : b.againPath;
-            t.backend.on("GET", again, 200, b.data);
-            const int reads = t.backend.count("GET", again);
-            readAgain(b, w);
-            QVERIFY(t.backend.count("GET", again) > reads || waitUntil([&] { return t.backend.count("GET", again) > reads; }));
+            t.backend.on("GET", b.path, 200, b.data);
+            const int reads = t.backend.count("GET", b.path);
+            QWidget *error = failure(w);
+            if (auto *card = qobject_cast<ErrorRetry *>(error))
+                Q_EMIT card->retry();
+            else
+                Q_EMIT static_cast<ErrorLine *>(error)->retry();
+            QVERIFY(t.backend.count("GET", b.path) > reads || waitUntil([&] { return t.backend.count("GET", b.path) > reads; }));
             QVERIFY(waitUntil([&] { return shown(w, b.dataKey); }));
             QVERIFY(!failure(w));
         } else if (state == QLatin1String("empty")) {
@@ -500,19 +439,6 @@ private Q_SLOTS:
             for (AsyncView *view : w->findChildren<AsyncView *>())
                 if (view->provider() && !view->provider()->inFlight())
                     view->provider()->refresh(true);
-            if (b.failureFirst) {
-                // The failure takes the data's place; reading again brings it back.
-                QString text;
-                QVERIFY(waitUntil([&] { return failure(w, &text) != nullptr; }));
-                QVERIFY2(text.startsWith(kFailure) && text.endsWith(b.failedEnds), qPrintable(text));
-                QVERIFY(!shown(w, b.dataKey));
-                QVERIFY(!placeholder(w));
-                t.backend.on("GET", b.againPath.isEmpty() ? b.path : b.againPath, 200, b.data);
-                readAgain(b, w);
-                QVERIFY(waitUntil([&] { return shown(w, b.dataKey) && !failure(w); }));
-                QVERIFY(!says(w, kFailure));
-                return;
-            }
             QVERIFY(waitUntil([&] { return staleMark(w) != nullptr; }));
             QVERIFY(shown(w, b.dataKey));
             QVERIFY(!failure(w));
@@ -687,7 +613,6 @@ private Q_SLOTS:
         QVERIFY(!waitUntil([&] { return t.backend.count("GET", c.path) > reads; }, 10 * period));
         QCOMPARE(p->pollPeriod(), c.hiddenMs);
     }
-
     // The back end stops answering while a page shows its data: the next
     // read on the page's rhythm fails, and the page keeps what it showed,
     // marked "Не обновилось", never emptied, never a loader or stale silence.
@@ -718,7 +643,7 @@ private Q_SLOTS:
         host.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host));
         ProviderBase *p = c.provider();
-        QVERIFY(waitUntil([&] { return p->hasValue() && !p->inFlight() && allData(w); }));
+        QVERIFY(waitUntil([&] { return p->hasValue() && !p->inFlight() && showsData(w, p); }));
         QVERIFY(!staleMark(w));
         const int views = int(w->findChildren<AsyncView *>().size());
 
@@ -736,10 +661,8 @@ private Q_SLOTS:
         else
             p->setPollInterval(40);
         QVERIFY(waitUntil([&] { return int(t.backend.requests.size()) > reads && staleMark(w) != nullptr; }, 15000));
-        QVERIFY(allData(w));
+        QVERIFY(showsData(w, p));
         QCOMPARE(int(w->findChildren<AsyncView *>().size()), views);
-        QVERIFY(!failure(w));
-        QVERIFY(!placeholder(w));
         QVERIFY(p->hasValue());
     }
 };

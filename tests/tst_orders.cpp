@@ -371,10 +371,11 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return t.backend.count("GET", "/api/orders") >= from + 5; }));
         QVERIFY2(clock.elapsed() >= 4 * period, qPrintable(QString::number(clock.elapsed())));
 
-        // Resting under the narrow "Ещё": nothing polls.
+        // Resting under the narrow "Ещё": nothing polls (nothing watches the
+        // orders any more, so their provider goes).
+        QPointer<ProviderBase> source(&ordersProvider());
         ring.setActive(false);
-        QVERIFY(!ordersProvider().polling());
-        QVERIFY(waitUntil([&] { return !ordersProvider().inFlight(); }));
+        QVERIFY(!source || !source->polling());
         int reads = t.backend.count("GET", "/api/orders");
         QVERIFY(!waitUntil([&] { return t.backend.count("GET", "/api/orders") > reads; }, 5 * period));
 
@@ -383,8 +384,9 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return t.backend.count("GET", "/api/orders") >= reads + 2; }));
         shift = kNoShift;
         shiftProvider().refresh();
-        QVERIFY(waitUntil([&] { return !ring.listening() && !ordersProvider().inFlight(); }));
-        QVERIFY(!ordersProvider().polling());
+        source = &ordersProvider();
+        QVERIFY(waitUntil([&] { return !ring.listening(); }));
+        QVERIFY(!source || !source->polling());
         reads = t.backend.count("GET", "/api/orders");
         QVERIFY(!waitUntil([&] { return t.backend.count("GET", "/api/orders") > reads; }, 5 * period));
     }
