@@ -318,6 +318,97 @@ private Q_SLOTS:
         QCOMPARE(followed, 0);
     }
 
+    // A sheet that needs a load opens only over a page still shown, after a
+    // load that did not fail; a failure is a toast, and a second tap while
+    // it loads starts nothing.
+    void loadThenOpen_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<QString>("page"); // shown, hidden, gone
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("loaded") << false << "shown" << true << "";
+        QTest::newRow("failed") << true << "shown" << false << "Нет связи с сервером";
+        QTest::newRow("loaded, page hidden meanwhile") << false << "hidden" << false << "";
+        QTest::newRow("loaded, page gone meanwhile") << false << "gone" << false << "";
+        QTest::newRow("failed, page gone meanwhile") << true << "gone" << false << "";
+    }
+    void loadThenOpen()
+    {
+        QFETCH(bool, fails);
+        QFETCH(QString, page);
+        QFETCH(bool, opens);
+        QFETCH(QString, toast);
+        QWidget window;
+        window.resize(1280, 800);
+        auto *context = new QLabel(QStringLiteral("Страница"), &window);
+        window.show();
+        Gate gate;
+        QPointer<Gate> g(&gate);
+        int loads = 0;
+        const std::function<QCoro::Task<QString>()> load = [g, &loads] {
+            ++loads;
+            return saying(g, QStringLiteral("Список"));
+        };
+        const auto make = [](QString text) -> QWidget * {
+            auto *sheet = new QLabel(text);
+            sheet->setObjectName(QStringLiteral("loadedSheet"));
+            return sheet;
+        };
+        std::optional<bool> outcome;
+        std::optional<bool> second;
+        auto run = [&]() -> QCoro::Task<> {
+            outcome = co_await loadForm(context, Press(context, QStringLiteral("list")), load, make);
+        };
+        auto again = [&]() -> QCoro::Task<> {
+            second = co_await loadForm(context, Press(context, QStringLiteral("list")), load, make);
+        };
+        run();
+        again();
+        QVERIFY(second.has_value());
+        QVERIFY(!*second);
+        QCOMPARE(loads, 1);
+        if (page == QStringLiteral("hidden"))
+            context->hide();
+        else if (page == QStringLiteral("gone"))
+            delete context;
+        if (fails)
+            gate.raise();
+        else
+            gate.pass();
+        if (opens) {
+            QTRY_VERIFY(window.findChild<QLabel *>(QStringLiteral("loadedSheet")));
+            auto *sheet = window.findChild<QLabel *>(QStringLiteral("loadedSheet"));
+            QCOMPARE(sheet->text(), QStringLiteral("Список"));
+            QVERIFY(!outcome.has_value());
+            QVERIFY(SheetHost::of(sheet)->dismiss());
+        }
+        QTRY_VERIFY(outcome.has_value());
+        QVERIFY(!*outcome);
+        if (!opens)
+            QVERIFY(!window.findChild<QLabel *>(QStringLiteral("loadedSheet")));
+        QCOMPARE(toastText(&window), toast);
+    }
+
+    // A tap that does not wait for the form: what follows it may fail, and
+    // nothing reaches the event loop.
+    void formNeverThrows()
+    {
+        QWidget window;
+        window.resize(1280, 800);
+        window.show();
+        auto *form = new SheetForm(QStringLiteral("Форма"), QStringLiteral("Сохранить"));
+        form->setOnSubmit([]() -> QCoro::Task<std::optional<Refusal>> { co_return std::nullopt; });
+        const std::function<void()> follow = [] { throw ApiError(QStringLiteral("Нет связи с сервером"), 0); };
+        std::optional<bool> outcome;
+        auto run = [&]() -> QCoro::Task<> { outcome = co_await runForm(&window, form, follow); };
+        run();
+        QTRY_VERIFY(SheetHost::of(form));
+        form->submit();
+        QTRY_VERIFY(outcome.has_value());
+        QVERIFY(!*outcome);
+    }
+
 private:
     std::optional<TestScope> _scope;
 };
