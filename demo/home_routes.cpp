@@ -179,5 +179,11 @@ QJsonObject home(DemoBackend &b)
 
 void addHomeRoutes(DemoBackend &b)
 {
-    b.route("GET", QStringLiteral("/api/home"), [&b](Request &) { return Reply::ok(home(b)); });
+    // The day at a glance is the director's page: its figures go to no one else.
+    b.route("GET", QStringLiteral("/api/home"), [&b](Request &r) {
+        const QString role = r.me ? r.me->value(QStringLiteral("role")).toString() : QString();
+        if (role != QLatin1String("OWNER") && role != QLatin1String("DEVELOPER"))
+            return Reply::error(403, S("Главную видит только директор"), QStringLiteral("FORBIDDEN"));
+        return Reply::ok(home(b));
+    });
 }
