@@ -219,6 +219,9 @@ void addServiceRoutes(DemoBackend &backend);
 // A past day's takings and the desk's expenses as the bookkeeping counts them.
 qint64 demoDayIncome(const QDate &day);
 qint64 demoDayExpenses(const QDate &day);
+// Today's takings as the reports list them: the running shift's, or the
+// one closed today.
+qint64 demoTodayIncome(DemoBackend &b);
 // The month's revenue as the reports count it, the running shift's included.
 qint64 demoMonthRevenue(DemoBackend &b, const QDate &month);
 // The running month's takings for time and for the bar, as the money

@@ -256,10 +256,11 @@ QString pendingAreTheShifts(DemoScope &demo)
         bool found = false;
         for (const QJsonValue &op : ops) {
             const bool opOut = QStringList{"Инкассация", "Изъятие"}.contains(op["label"].toString());
-            const bool opIn = op["label"].toString() == QLatin1String("Внесение");
+            const bool opIn = op["label"].toString() == QStringLiteral("Внесение");
             found = found
                     || (!op["cancelled"].toBool() && (out ? opOut : opIn) && op["amount"].toInteger() == p["amount"].toInteger()
-                        && op["at"].toString() == p["at"].toString());
+                        && QDateTime::fromString(op["at"].toString(), Qt::ISODateWithMs)
+                               == QDateTime::fromString(p["at"].toString(), Qt::ISODateWithMs));
         }
         if (!found)
             return QStringLiteral("«%1» %2 at %3 is no cash event of the shift").arg(p["what"].toString()).arg(p["amount"].toInteger()).arg(p["at"].toString());
