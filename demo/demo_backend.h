@@ -174,10 +174,6 @@ void addCreditRoutes(DemoBackend &backend);
 // What the club still owes on its credits, and whether Orvo Bank keeps the
 // money the credits move (the credits' notice follows it).
 qint64 demoCreditDebts(DemoBackend &backend);
-// The credits and the monthly payments' reminders as their pages read them
-// (the money section's planner plans from these).
-QJsonArray demoCredits(DemoBackend &backend);
-QJsonArray demoReminders(DemoBackend &backend);
 void demoSetBankStarted(DemoBackend &backend, bool started);
 void addPurchasingRoutes(DemoBackend &backend);
 // The directory of suppliers and the transfer from the previous generation.
