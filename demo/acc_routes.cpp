@@ -152,17 +152,9 @@ QJsonArray shifts(qint64 income, bool nightRuns)
     return {day, night};
 }
 
-// Today's income so far: what the running shift took, as the reports count
-// it (yesterday's night shift is the last one closed).
-qint64 todayIncome(DemoBackend &b, const QDate &)
-{
-    qint64 running = 0;
-    const QJsonObject byMethod =
-        b.store().shiftState().value(QStringLiteral("summary")).toObject().value(QStringLiteral("byMethod")).toObject();
-    for (auto it = byMethod.begin(); it != byMethod.end(); ++it)
-        running += it.value().toInteger();
-    return b.store().shiftOpen() ? std::max<qint64>(running, 0) : 0;
-}
+// Today's income so far: what today's shift took (running, or closed
+// today), as the reports count it.
+qint64 todayIncome(DemoBackend &b, const QDate &) { return std::max<qint64>(demoTodayIncome(b), 0); }
 
 QJsonObject monthPayload(DemoBackend &b, const QDate &month)
 {

@@ -14,7 +14,7 @@ using Request = DemoBackend::Request;
 
 QJsonObject openShift(DemoBackend &b)
 {
-    return b.state().value(QStringLiteral("shiftState")).toObject().value(QStringLiteral("shift")).toObject();
+    return b.store().shift();
 }
 
 // Bottled goods that Langame keeps, in use: what a recount looks at.

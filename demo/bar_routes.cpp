@@ -18,7 +18,7 @@ bool bartender(const Request &r) { return r.me->value(QStringLiteral("role")).to
 
 bool shiftOpen(DemoBackend &b)
 {
-    return b.state().value(QStringLiteral("shiftState")).toObject().value(QStringLiteral("shift")).isObject();
+    return b.store().shiftOpen();
 }
 
 QJsonObject barShift(DemoBackend &b) { return b.state().value(QStringLiteral("barShift")).toObject(); }

@@ -182,8 +182,7 @@ void addBillsRoutes(DemoBackend &b)
             shown.append(live(t.toObject(), open, now));
         all.insert(QStringLiteral("open"), shown);
         // The shift's own state says whether a shift is open.
-        all.insert(QStringLiteral("shiftOpen"),
-                   b.state().value(QStringLiteral("shiftState")).toObject().value(QStringLiteral("shift")).isObject());
+        all.insert(QStringLiteral("shiftOpen"), b.store().shiftOpen());
         return Reply::ok(all);
     });
 

@@ -440,8 +440,6 @@ void addCreditRoutes(DemoBackend &b)
     });
 }
 
-QJsonArray demoCredits(DemoBackend &b) { return answer(b).value(QStringLiteral("credits")).toArray(); }
-
 qint64 demoCreditDebts(DemoBackend &b) { return answer(b).value(QStringLiteral("debts")).toInteger(); }
 
 void demoSetBankStarted(DemoBackend &b, bool started)

@@ -176,10 +176,6 @@ void addCreditRoutes(DemoBackend &backend);
 // What the club still owes on its credits, and whether Orvo Bank keeps the
 // money the credits move (the credits' notice follows it).
 qint64 demoCreditDebts(DemoBackend &backend);
-// The credits and the monthly payments' reminders as their pages read them
-// (the money section's planner plans from these).
-QJsonArray demoCredits(DemoBackend &backend);
-QJsonArray demoReminders(DemoBackend &backend);
 void demoSetBankStarted(DemoBackend &backend, bool started);
 void addPurchasingRoutes(DemoBackend &backend);
 // The directory of suppliers and the transfer from the previous generation.
@@ -221,6 +217,9 @@ void addServiceRoutes(DemoBackend &backend);
 // A past day's takings and the desk's expenses as the bookkeeping counts them.
 qint64 demoDayIncome(const QDate &day);
 qint64 demoDayExpenses(const QDate &day);
+// Today's takings as the reports list them: the running shift's, or the
+// one closed today.
+qint64 demoTodayIncome(DemoBackend &b);
 // The month's revenue as the reports count it, the running shift's included.
 qint64 demoMonthRevenue(DemoBackend &b, const QDate &month);
 // The running month's takings for time and for the bar, as the money

@@ -91,7 +91,7 @@ void freeLater(DemoBackend &b)
 
 bool shiftOpen(DemoBackend &b)
 {
-    return !b.state().value(K("shiftState")).toObject().value(K("shift")).toObject().isEmpty();
+    return b.store().shiftOpen();
 }
 
 QJsonObject hall(DemoBackend &b)

@@ -163,7 +163,7 @@ QString whoName(const Request &r) { return r.me->value(QStringLiteral("name")).t
 
 QJsonObject openShift(DemoBackend &b)
 {
-    return b.state().value(QStringLiteral("shiftState")).toObject().value(QStringLiteral("shift")).toObject();
+    return b.store().shift();
 }
 
 // Runs change on the stored orders data and keeps what it leaves.

@@ -1,7 +1,6 @@
 // Orvo Bank of the sample club, what the director plans and reads with: the
 // banks' fees and the reserve (stateful; the reserve is the advice's), the
-// analyst's figures and the plan of what the monthly payments and credits
-// pages have still to pay (with the envelopes put aside), the pay summary
+// analyst's figures and a plan of 7 payments (one overdue), the pay summary
 // (two needs of every shift; payments of the week marked in full, in part,
 // by 1С and not yet; five later), the sales of four periods (today empty,
 // every conclusion reachable over the others, and figures that add up: time
@@ -358,63 +357,22 @@ QJsonObject initialPlan()
             {"nextBonus", 2}};
 }
 
-// What is to pay ahead: every monthly payment not paid for its month and
-// every monthly credit's next instalment, as their own pages count them,
-// nearest first; the envelope of the same name holds what is put aside.
-QJsonArray planRows(DemoBackend &b, const QJsonArray &envelopes)
+QJsonArray planRows()
 {
     const QDate now = today();
-    struct Due {
-        QString title, envelope;
-        QDate due;
-        bool overdue;
-        qint64 amount, paid;
-    };
-    QList<Due> dues;
-    for (const QJsonValue &v : demoReminders(b)) {
-        const QJsonObject r = v.toObject();
-        const QJsonObject status = r.value("status").toObject();
-        const QString state = status.value("state").toString();
-        if (!QStringList{"overdue", "due", "soon", "upcoming"}.contains(state))
-            continue;
-        dues << Due{r.value("title").toString(), r.value("category").toString(),
-                    QDate::fromString(status.value("due").toString(), Qt::ISODate), state == QLatin1String("overdue"),
-                    num(r.value("usual")), num(r.value("partial").toObject().value("sum"))};
-    }
-    for (const QJsonValue &v : demoCredits(b)) {
-        const QJsonObject c = v.toObject();
-        const int day = int(num(c.value("day")));
-        if (c.contains("closed") || c.value("type").toString() != QLatin1String("monthly") || num(c.value("left")) <= 0 || day < 1)
-            continue;
-        const qint64 monthly = std::min(num(c.value("monthly")), num(c.value("left")));
-        qint64 paid = 0;
-        for (const QJsonValue &p : c.value("payments").toArray()) {
-            const QDateTime t = timeOf(p.toObject().value("at").toString());
-            const QDate d = t.isValid() ? t.toUTC().addSecs(kOffset).date() : QDate();
-            if (!p.toObject().contains("cancelled") && d.year() == now.year() && d.month() == now.month())
-                paid += num(p.toObject().value("amount"));
-        }
-        QDate due(now.year(), now.month(), std::min(day, now.daysInMonth()));
-        if (paid >= monthly) {
-            const QDate next = due.addMonths(1);
-            due = QDate(next.year(), next.month(), std::min(day, next.daysInMonth()));
-            paid = 0;
-        }
-        dues << Due{c.value("name").toString(), c.value("name").toString(), due, due < now, monthly, paid};
-    }
-    std::stable_sort(dues.begin(), dues.end(), [](const Due &x, const Due &y) { return x.due < y.due; });
+    struct P {
+        const char *title;
+        int days;
+        qint64 amount, have, todayPart, put;
+    } rows[] = {{"Рассрочка на ПК", -2, 84000, 20000, 16000, 0}, {"Аренда", 6, 330000, 200000, 21000, 0},
+                {"Интернет", 9, 36000, 36000, 0, 4000},        {"Налоги", 12, 90000, 45000, 3800, 0},
+                {"Зарплата · вторая половина", 15, 420000, 120000, 20000, 0},
+                {"Свет", 20, 28000, 5000, 1200, 0},            {"Охрана", 27, 40000, 0, 1500, 0}};
     QJsonArray out;
-    for (const Due &d : dues) {
-        qint64 have = 0;
-        for (const QJsonValue &e : envelopes)
-            if (e.toObject().value("name").toString() == d.envelope)
-                have = std::clamp<qint64>(num(e.toObject().value("amount")), 0, std::max<qint64>(0, d.amount - d.paid));
-        const qint64 days = std::max<qint64>(0, now.daysTo(d.due));
-        const qint64 left = std::max<qint64>(0, d.amount - d.paid - have);
-        out.append(QJsonObject{{"title", d.title}, {"due", at(d.due, 12)}, {"overdue", d.overdue},
-                               {"amount", d.amount - d.paid}, {"have", have}, {"days", days},
-                               {"today", (left + days) / (days + 1)}, {"put", 0}});
-    }
+    for (const P &p : rows)
+        out.append(QJsonObject{{"title", S(p.title)}, {"due", at(now.addDays(p.days), 12)}, {"overdue", p.days < 0},
+                               {"amount", p.amount}, {"have", p.have}, {"days", std::max(0, p.days)},
+                               {"today", p.todayPart}, {"put", p.put}});
     return out;
 }
 
@@ -479,7 +437,7 @@ void demoObPlanInto(DemoBackend &b, QJsonObject &out)
     safe.insert("unknown", QJsonArray{S("Вывоз мусора"), S("Охрана")});
     safe.insert("shifts", 14);
     out.insert("safe", safe);
-    out.insert("plan", planRows(b, out.value("envelopes").toArray()));
+    out.insert("plan", planRows());
     out.insert("paySummary", paySummary(p.value("marks").toObject()));
 }
 

@@ -654,8 +654,6 @@ Reply payMonth(DemoBackend &b, const Request &r)
 
 } // namespace
 
-QJsonArray demoReminders(DemoBackend &b) { return answer(b).value(QStringLiteral("reminders")).toArray(); }
-
 void addPaymentsRoutes(DemoBackend &b)
 {
     b.state().insert(kMonthly, sampleMonthly());

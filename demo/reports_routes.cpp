@@ -503,12 +503,9 @@ QJsonObject bankDay(DemoBackend &b, const QDate &day)
 {
     const QDate today = clubToday();
     qint64 income = 0;
-    if (day == today) {
-        // Today's shifts: the running one, or the one closed today.
-        for (const Row &r : history(b))
-            if (r.date == today)
-                income += r.income;
-    } else if (day < today)
+    if (day == today)
+        income = demoTodayIncome(b);
+    else if (day < today)
         income = demoDayIncome(day);
     const qint64 cash = income * 45 / 100, bank = income * 35 / 100, pos = income * 12 / 100;
     const qint64 app = bank * 64 / 100;
@@ -525,6 +522,15 @@ std::optional<QDate> monthOf(const QString &text)
 }
 
 } // namespace
+
+qint64 demoTodayIncome(DemoBackend &b)
+{
+    qint64 income = 0;
+    for (const Row &r : history(b))
+        if (r.date == clubToday())
+            income += r.income;
+    return income;
+}
 
 qint64 demoMonthRevenue(DemoBackend &b, const QDate &month)
 {

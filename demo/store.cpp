@@ -81,6 +81,8 @@ void DemoStore::setShiftState(const QJsonObject &st) { _b.state().insert(K("shif
 
 bool DemoStore::shiftOpen() const { return shiftState().value(K("shift")).isObject(); }
 
+QJsonObject DemoStore::shift() const { return shiftState().value(K("shift")).toObject(); }
+
 qint64 DemoStore::shiftNumber() const
 {
     const QJsonValue shift = shiftState().value(K("shift"));

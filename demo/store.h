@@ -96,6 +96,8 @@ public:
     QJsonObject shiftState() const;
     void setShiftState(const QJsonObject &st);
     bool shiftOpen() const;
+    // The running shift's record; empty without one.
+    QJsonObject shift() const;
     qint64 shiftNumber() const; // -1 without an open shift
     QString openedAt() const;
 

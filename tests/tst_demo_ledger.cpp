@@ -256,40 +256,14 @@ QString pendingAreTheShifts(DemoScope &demo)
         bool found = false;
         for (const QJsonValue &op : ops) {
             const bool opOut = QStringList{"Инкассация", "Изъятие"}.contains(op["label"].toString());
-            const bool opIn = op["label"].toString() == QLatin1String("Внесение");
+            const bool opIn = op["label"].toString() == QStringLiteral("Внесение");
             found = found
                     || (!op["cancelled"].toBool() && (out ? opOut : opIn) && op["amount"].toInteger() == p["amount"].toInteger()
-                        && op["at"].toString() == p["at"].toString());
+                        && QDateTime::fromString(op["at"].toString(), Qt::ISODateWithMs)
+                               == QDateTime::fromString(p["at"].toString(), Qt::ISODateWithMs));
         }
         if (!found)
             return QStringLiteral("«%1» %2 at %3 is no cash event of the shift").arg(p["what"].toString()).arg(p["amount"].toInteger()).arg(p["at"].toString());
-    }
-    return {};
-}
-
-// The money section's planner plans what the monthly payments and credits
-// pages say is to pay: the same titles, amounts left and due days.
-QString planIsThePages(DemoScope &demo)
-{
-    QHash<QString, QPair<QString, qint64>> want; // title → due day, amount left
-    for (const QJsonValue &r : call(*demo.api, "GET", "/api/payments").body["reminders"].toArray())
-        if (QStringList{"overdue", "due", "soon", "upcoming"}.contains(r["status"]["state"].toString()))
-            want.insert(r["title"].toString(), {r["status"]["due"].toString(), r["usual"].toInteger() - r["partial"]["sum"].toInteger()});
-    QHash<QString, qint64> credits; // title → its instalment
-    for (const QJsonValue &c : call(*demo.api, "GET", "/api/credits").body["credits"].toArray())
-        if (c["type"].toString() == QLatin1String("monthly") && !c.toObject().contains("closed") && c["left"].toInteger() > 0
-            && c["day"].toInteger() > 0)
-            credits.insert(c["name"].toString(), std::min(c["monthly"].toInteger(), c["left"].toInteger()));
-    const QJsonArray plan = bank(*demo.api)["plan"].toArray();
-    if (plan.size() != want.size() + credits.size())
-        return QStringLiteral("the plan has %1 rows, the pages %2 payments and %3 credits").arg(plan.size()).arg(want.size()).arg(credits.size());
-    for (const QJsonValue &row : plan) {
-        const QString title = row["title"].toString();
-        const QString day = QDateTime::fromString(row["due"].toString(), Qt::ISODateWithMs).addSecs(5 * 3600).date().toString(Qt::ISODate);
-        const qint64 amount = row["amount"].toInteger();
-        if (want.contains(title) ? want.value(title) != qMakePair(day, amount)
-                                 : !credits.contains(title) || amount <= 0 || amount > credits.value(title))
-            return QStringLiteral("«%1» due %2 for %3 is not what its page says").arg(title, day).arg(amount);
     }
     return {};
 }
@@ -304,7 +278,6 @@ const QList<QPair<const char *, Invariant>> kRules{
     {"halls and PCs one list", hallsOneList},
     {"each payment once in its day's report", paymentsOncePerDay},
     {"decisions waiting are the shift's cash events", pendingAreTheShifts},
-    {"the planner plans the payments and credits pages", planIsThePages},
 };
 
 void invariantRows()
