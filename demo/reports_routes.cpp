@@ -58,7 +58,7 @@ struct Row {
     qint64 income = 0;
     int mult = 1; // the sample bar sold this many times over
     qint64 barTaken = -1; // a shift closed today: its own bar
-    QJsonObject closed; // a shift closed today: what it closed with
+    QJsonObject closed = {}; // a shift closed today: what it closed with
     qint64 bar() const { return barTaken >= 0 ? barTaken : open ? 0 : 45'500 * mult; }
 };
 
