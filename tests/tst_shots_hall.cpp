@@ -44,6 +44,8 @@ private Q_SLOTS:
             QWidget *card = screen.findChild<QWidget *>(QStringLiteral("hallIssueCard_31"));
             return card ? card->findChild<ServerPhoto *>() : nullptr;
         };
+        // The breakdowns come by a read of their own, after the seats.
+        QVERIFY(waitUntil([&] { return photoOf() != nullptr; }));
         for (const auto &[name, size] : {std::pair{"hall-wide", Shots::wide}, std::pair{"hall-narrow", Shots::narrow},
                                          std::pair{"hall-full", QSize(1280, 3400)}}) {
             const QImage shot = Shots::take(&screen, QString::fromLatin1(name), size);

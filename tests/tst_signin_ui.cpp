@@ -371,6 +371,12 @@ private Q_SLOTS:
         LoginFixture f(QStringLiteral("4"));
         QVERIFY(f.login);
         click(f.login, QStringLiteral("notMe"));
+        // The list comes back on a later turn of the loop; a press before it
+        // is on screen lands on whatever is there.
+        QVERIFY(waitUntil([&] {
+            auto *other = f.login->findChild<QWidget *>(QStringLiteral("otherClub"));
+            return other && other->isVisible();
+        }));
         click(f.login, QStringLiteral("otherClub"));
         QVERIFY(waitUntil([&] { return f.app->root()->kind() == Root::Kind::Club; }));
         QVERIFY(f.demo.store->values.isEmpty());

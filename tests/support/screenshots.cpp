@@ -1,4 +1,5 @@
 #include "support/screenshots.h"
+#include "support/test_group.h"
 
 #include <QAbstractAnimation>
 #include <QApplication>
@@ -131,7 +132,7 @@ QImage take(QWidget *w, const QString &name, QSize size)
         const bool same = !image.isNull() && next == image;
         image = std::move(next);
         return same;
-    }, 5000);
+    }, TestTime::waitMs());
     if (!settled)
         qWarning("%s: the picture did not settle", qPrintable(name));
     image.save(folder() + QLatin1Char('/') + name + QStringLiteral(".png"));
