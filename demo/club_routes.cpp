@@ -7,16 +7,6 @@ namespace {
 using Reply = DemoBackend::Reply;
 using Request = DemoBackend::Request;
 
-// The shift's money is the desk's, the expenses' and the top roles': anybody
-// else learns that a shift runs and who works it, never a sum.
-bool seesShiftMoney(const DemoBackend &b, const QJsonObject &me)
-{
-    const QString role = me.value(QStringLiteral("role")).toString();
-    return role == QLatin1String("OWNER") || role == QLatin1String("DEVELOPER")
-           || b.can(me, QStringLiteral("cash:open_shift")) || b.can(me, QStringLiteral("cash:close_shift"))
-           || b.can(me, QStringLiteral("finance:view_expenses"));
-}
-
 QJsonObject withoutMoney(QJsonObject st)
 {
     st.insert(QStringLiteral("summary"), QJsonObject{});
@@ -35,6 +25,14 @@ QJsonObject withoutMoney(QJsonObject st)
     return st;
 }
 } // namespace
+
+bool seesShiftMoney(const DemoBackend &b, const QJsonObject &me)
+{
+    const QString role = me.value(QStringLiteral("role")).toString();
+    return role == QLatin1String("OWNER") || role == QLatin1String("DEVELOPER")
+           || b.can(me, QStringLiteral("cash:open_shift")) || b.can(me, QStringLiteral("cash:close_shift"))
+           || b.can(me, QStringLiteral("finance:view_expenses"));
+}
 
 void addClubRoutes(DemoBackend &b)
 {

@@ -231,6 +231,9 @@ qint64 demoDayOwnerTook(const QDate &day);
 // or one piece of news now.
 void setDemoNews(DemoBackend &backend, int everyMs);
 void addDemoNews(DemoBackend &backend, const QString &title, const QJsonValue &body);
+// The shift's money is the desk's, the expenses' and the top roles': anybody
+// else learns that a shift runs and who works it, never a sum.
+bool seesShiftMoney(const DemoBackend &backend, const QJsonObject &employee);
 // The cash operations an open shift allows this employee.
 QJsonArray cashOpsFor(const DemoBackend &backend, const QJsonObject &employee);
 // Derives the shift's expected cash (and the cash in and out) from its

@@ -179,11 +179,10 @@ QJsonObject home(DemoBackend &b)
 
 void addHomeRoutes(DemoBackend &b)
 {
-    // The day at a glance is the director's page: its figures go to no one else.
+    // The day's money goes to whom the running shift's money goes.
     b.route("GET", QStringLiteral("/api/home"), [&b](Request &r) {
-        const QString role = r.me ? r.me->value(QStringLiteral("role")).toString() : QString();
-        if (role != QLatin1String("OWNER") && role != QLatin1String("DEVELOPER"))
-            return Reply::error(403, S("Главную видит только директор"), QStringLiteral("FORBIDDEN"));
+        if (!r.me || !seesShiftMoney(b, *r.me))
+            return Reply::error(403, S("Нет права видеть деньги клуба"), QStringLiteral("FORBIDDEN"));
         return Reply::ok(home(b));
     });
 }

@@ -251,8 +251,13 @@ protected:
     {
         if (e->type() != QEvent::Paint)
             return false;
-        ++frames;
         const QRect band = _item->bandRect();
+        // A paint with no band now or before is not the band's frame (a
+        // loaded machine may deliver a late badge or hover repaint here);
+        // what it touches is checked against the entry by the recorder.
+        if (band.isEmpty() && _before.isEmpty())
+            return false;
+        ++frames;
         const QRect painted = static_cast<QPaintEvent *>(e)->rect();
         if (!band.united(_before).contains(painted))
             _past << QStringLiteral("%1,%2 %3x%4 (band %5..%6, before %7..%8)")

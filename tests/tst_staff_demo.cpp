@@ -360,8 +360,8 @@ private Q_SLOTS:
         QCOMPARE(!st.value("summary").toObject().isEmpty(), money);
         QCOMPARE(st.value("shift").toObject().contains("openingCash"), money);
         QCOMPARE(!st.value("ops").toArray().isEmpty(), money);
-        // The director's page of the day's money is his alone.
-        QCOMPARE(call(*demo.api, "GET", QStringLiteral("/api/home")).status, employee == 1 ? 200 : 403);
+        // So does the home page's day of money.
+        QCOMPARE(call(*demo.api, "GET", QStringLiteral("/api/home")).status, money ? 200 : 403);
     }
 
     // Purchase prices: for who sets prices, receives stock or writes off

@@ -125,7 +125,12 @@ private Q_SLOTS:
         runPlacedAction(PlacedActionKey::Shadow, &host);
         QTRY_COMPARE(PushedPage::over(&host).size(), 1);
         auto *page = PushedPage::over(&host).first();
-        QTRY_COMPARE(find<LazyGrid>(page, "shadowRows")->count(), 12);
+        // The rows come with the check's answer.
+        const auto rows = [page] {
+            auto *grid = find<LazyGrid>(page, "shadowRows");
+            return grid ? grid->count() : -1;
+        };
+        QTRY_COMPARE(rows(), 12);
         QVERIFY(find<QWidget>(page, "shadowSummary")->isVisible());
         page->close();
     }
