@@ -98,6 +98,7 @@ public:
 // few thousand times).
 bool until(const std::function<bool()> &ready, int timeoutMs = 5000)
 {
+    timeoutMs = TestTime::scaled(timeoutMs);
     QElapsedTimer clock;
     clock.start();
     QTimer tick;
