@@ -131,7 +131,7 @@ private Q_SLOTS:
             return grid ? grid->count() : -1;
         };
         QTRY_COMPARE(rows(), 12);
-        QVERIFY(find<QWidget>(page, "shadowSummary")->isVisible());
+        QTRY_VERIFY(find<QWidget>(page, "shadowSummary") && find<QWidget>(page, "shadowSummary")->isVisible());
         page->close();
     }
 
