@@ -979,8 +979,9 @@ private Q_SLOTS:
     void idleSignOut()
     {
         QFETCH(QSize, size);
-        // 20 "minutes" of 100 ms: room for a loaded machine between the checks.
-        HomeShell::setMinuteMs(100);
+        // 20 "minutes" of 300 ms: a loaded machine may stall for seconds
+        // between a check and the activity that follows it.
+        HomeShell::setMinuteMs(300);
         Frame f(4, [](DemoBackend &b) {
             QJsonObject s = b.state().value("settings").toObject();
             s.insert("autoLogoutMinutes", 20);
@@ -989,15 +990,15 @@ private Q_SLOTS:
         HomeShell *s = f.shell();
         QVERIFY(s);
         s->touch(); // the settings are in now
-        QCOMPARE(s->idleTimer().interval(), 2000);
+        QCOMPARE(s->idleTimer().interval(), 6000);
 
         // Keys and pointer activity, in either layout, restart the wait.
         for (int i = 0; i < 4; ++i) {
             // Let a quarter of the wait run out (but not all of it) first.
             QVERIFY(QTest::qWaitFor([&] {
                 const int left = s->idleTimer().remainingTime();
-                return left >= 0 && left < 1500;
-            }, 5000));
+                return left >= 0 && left < 4500;
+            }, TestTime::waitMs()));
             QVERIFY(f.signedIn());
             if (i % 2) {
                 QTest::keyClick(s, Qt::Key_A);
@@ -1008,7 +1009,7 @@ private Q_SLOTS:
                                  Qt::NoModifier);
                 QApplication::sendEvent(page, &move);
             }
-            QVERIFY2(s->idleTimer().remainingTime() > 1500, qPrintable(QString::number(i)));
+            QVERIFY2(s->idleTimer().remainingTime() > 4500, qPrintable(QString::number(i)));
         }
         f.demo.store->values.insert("who", "4");
         QVERIFY(f.signedIn());

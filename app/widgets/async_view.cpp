@@ -410,9 +410,7 @@ void AsyncView::show(QWidget *w, State state)
     _layout->setContentsMargins(0, 0, 0, w ? _gapAfter : 0);
     if (w && _layout->indexOf(w) < 0)
         _layout->addWidget(w);
-    // A layout shows a new child only on the next turn of the event loop:
-    // shown now, what is read right after an answer is what the user sees.
-    if (w && (w == _standing || !(w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide))))
+    if (w && w == _standing)
         w->show();
     syncStale();
 }
