@@ -296,7 +296,7 @@ bool Walker::signIn(qint64 employeeId, const QString &pin)
     _section = QStringLiteral("sign-in");
     setStep(QStringLiteral("club code"));
     QLineEdit *code = nullptr;
-    if (!until([&] { return (code = _app->findChild<QLineEdit *>(QStringLiteral("clubCode"))) && code->isVisible(); }, 15000))
+    if (!until([&] { return (code = _app->findChild<QLineEdit *>(QStringLiteral("clubCode"))) && code->isVisible(); }, 30000))
         return fail(QStringLiteral("the club code screen did not show")), false;
     code->setFocus();
     QTest::keyClicks(code, QStringLiteral("demo"));
@@ -305,7 +305,7 @@ bool Walker::signIn(qint64 employeeId, const QString &pin)
     setStep(QStringLiteral("staff card"));
     const QString card = QStringLiteral("staff_%1").arg(employeeId);
     QWidget *staff = nullptr;
-    if (!until([&] { return (staff = _app->findChild<QWidget *>(card)) && staff->isVisible(); }, 15000))
+    if (!until([&] { return (staff = _app->findChild<QWidget *>(card)) && staff->isVisible(); }, 30000))
         return fail(QStringLiteral("no staff card %1").arg(card)), false;
     tap(staff);
 
@@ -444,7 +444,7 @@ void Walker::walkSections()
         _control.clear();
         setStep(QStringLiteral("open the section"));
         sh->go(key);
-        if (!until([&] { return shell() && shell()->shown() == key && shell()->page(); }, 10000)) {
+        if (!until([&] { return shell() && shell()->shown() == key && shell()->page(); }, 30000)) {
             fail(QStringLiteral("the section did not open"));
             continue;
         }

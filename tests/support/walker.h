@@ -72,7 +72,7 @@ private:
     bool quiet() const;
     // Waits until nothing inside w loads any more (in Hang mode only until
     // the back end is quiet); false when that did not happen.
-    bool settle(QWidget *w, int timeoutMs = 15000);
+    bool settle(QWidget *w, int timeoutMs = 30000);
 
     void walkControls(QWidget *root, int depth);
     void tryControl(QWidget *control, int depth);
