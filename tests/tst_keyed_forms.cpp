@@ -3,10 +3,13 @@
 // and toast what was booked; with changed values they ask first, book
 // nothing on «Не отправлять» and keep what was typed, and book the new values
 // as another write only on «Отправить ещё раз», never toasting values that
-// were not booked.
+// were not booked. Against the demo back end, the repeat gets the first
+// answer and books nothing more.
 
+#include <QChildEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "core/data/credits.h"
 #include "core/data/red_pay.h"
@@ -17,16 +20,24 @@
 #include "core/errors.h"
 #include "core/formats.h"
 #include "core/json_reader.h"
+#include "core/navigation.h"
+#include "screens/bar/bar_cart.h"
+#include "screens/bar/bar_screen.h"
 #include "screens/credit/credit_sheets.h"
+#include "screens/frame/section_screen.h"
 #include "screens/lost/lost_add_form.h"
 #include "screens/payments/pay_sheet.h"
 #include "screens/redzone/red_add_form.h"
 #include "screens/redzone/red_pay_form.h"
+#include "screens/wages/advance_sheets.h"
 #include "screens/wages/wage_sheets.h"
 #include "support/booker.h"
+#include "support/demo_call.h"
+#include "support/demo_scope.h"
 #include "support/records.h"
 #include "support/sheet_page.h"
 #include "support/test_scope.h"
+#include "support/toast_text.h"
 #include "widgets/money_field.h"
 #include "widgets/sheet.h"
 
@@ -145,6 +156,105 @@ KeyedForm keyedForm(const QString &name)
             Red::payDoneText(QStringLiteral("Санжар"), 1000, 0, 0, false), "redPayAmount", "1 000"};
 }
 
+
+// Every toast shown over a window, in order: a toast is polished as it shows.
+class ToastLog : public QObject {
+public:
+    explicit ToastLog(QWidget *window) { window->installEventFilter(this); }
+    QStringList shown;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildPolished)
+            if (auto *t = qobject_cast<Toast *>(static_cast<QChildEvent *>(event)->child()))
+                shown << t->text();
+        return false;
+    }
+};
+
+// One keyed form over the demo: who fills it in, where it posts, how it opens
+// filled in from the demo's data (with the toast its booking says), and a
+// figure of the demo's that one booking moves by step.
+struct DemoForm {
+    qint64 employee = 1;
+    QString path;
+    std::function<SheetForm *(Api &, QWidget *page, QString *toast)> open;
+    std::function<qint64(Api &)> figure;
+    qint64 step = 0;
+};
+
+QJsonArray listOf(Api &api, const QString &path, const QString &key)
+{
+    return call(api, "GET", path).body.toObject().value(key).toArray();
+}
+
+// Ержан (3) owes an advance in the sample; Тимур (5) owes nothing, so a
+// write-off from him is refused and books nothing.
+constexpr qint64 kDebtor = 3;
+
+std::optional<OpenAdvance> advanceOf(Api &api, qint64 employee)
+{
+    for (const OpenAdvance &o : Advances::fromJson(call(api, "GET", "/api/advances").body).open)
+        if (o.employeeId == employee)
+            return o;
+    return std::nullopt;
+}
+
+DemoForm demoForm(const QString &name)
+{
+    if (name == QLatin1String("advance write-off"))
+        return {1, QStringLiteral("/api/advances/hold"),
+                [](Api &api, QWidget *page, QString *toast) -> SheetForm * {
+                    const std::optional<OpenAdvance> owed = advanceOf(api, kDebtor);
+                    if (!owed || owed->left <= 1000)
+                        return nullptr;
+                    auto *sheet = new ManageAdvanceSheet(page, *owed);
+                    retype(sheet, "advHoldAmount", "1000");
+                    *toast = holdToast(1000, owed->left - 1000);
+                    return sheet;
+                },
+                [](Api &api) {
+                    const std::optional<OpenAdvance> owed = advanceOf(api, kDebtor);
+                    return owed ? owed->left : qint64(0);
+                },
+                -1000};
+    if (name == QLatin1String("found item"))
+        return {4, QStringLiteral("/api/hall/lost"),
+                [](Api &, QWidget *page, QString *toast) -> SheetForm * {
+                    auto *form = new LostForm(page, QStringLiteral("Арман"), {}, 7);
+                    retype(form, "lostWhat", "Синий зонт");
+                    *toast = QStringLiteral("Записано в «Потерянные вещи»: Синий зонт");
+                    return form;
+                },
+                [](Api &api) { return qint64(listOf(api, "/api/lost", "items").size()); }, 1};
+    if (name == QLatin1String("manual debt"))
+        return {1, QStringLiteral("/api/redzone"),
+                [](Api &, QWidget *, QString *toast) -> SheetForm * {
+                    auto *form = new RedAddForm;
+                    retype(form, "redGuest", "Асель");
+                    retype(form, "redAmount", "4700");
+                    *toast = QStringLiteral("Асель — в красной зоне на ") + money(qint64(4700));
+                    return form;
+                },
+                [](Api &api) { return qint64(listOf(api, "/api/redzone", "debts").size()); }, 1};
+    // The red zone's payment of a whole bill: the bill closes, so a repeat
+    // the route answered afresh would find no open bill.
+    return {1, QStringLiteral("/api/redzone/pay"),
+            [](Api &api, QWidget *page, QString *toast) -> SheetForm * {
+                const QList<Debt> open = RedzoneState::fromJson(call(api, "GET", "/api/redzone").body).open();
+                if (open.isEmpty())
+                    return nullptr;
+                const Debt bill = open.first();
+                auto *form = new RedPayForm({bill}, page);
+                form->setMethod(QStringLiteral("BANK"));
+                *toast = Red::payDoneText(bill.guest, bill.left, 0, 0, false);
+                return form;
+            },
+            [](Api &api) { return qint64(RedzoneState::fromJson(call(api, "GET", "/api/redzone").body).open().size()); },
+            -1};
+}
+
 } // namespace
 
 class TestKeyedForms : public QObject {
@@ -190,6 +300,7 @@ private Q_SLOTS:
         }
         // Changed: nothing goes before the answer to the question.
         QVERIFY(run.asked);
+        QCOMPARE(run.yes, QStringLiteral("Отправить ещё раз"));
         QCOMPARE(run.sentAtQuestion, 1);
         if (way == QLatin1String("kept")) {
             QCOMPARE(booker.booked, 1);
@@ -204,6 +315,98 @@ private Q_SLOTS:
         QCOMPARE(booker.booked, 2);
         QVERIFY(run.closed);
         QCOMPARE(run.toast, k.changedToast);
+    }
+
+    // Against the demo back end: a keyed form whose answer was lost, sent
+    // again as it was, books once; the repeat gets the first answer (what
+    // the toast tells comes from it) and the success shows once.
+    void demoRepeatsTheFirstAnswer_data()
+    {
+        QTest::addColumn<QString>("form");
+        for (const char *form : {"advance write-off", "found item", "manual debt", "red-zone payment"})
+            QTest::newRow(form) << QString::fromUtf8(form);
+    }
+    void demoRepeatsTheFirstAnswer()
+    {
+        QFETCH(QString, form);
+        const DemoForm f = demoForm(form);
+        DemoScope demo;
+        QVERIFY(demo.signIn(f.employee));
+        bool lose = false;
+        demo.backend.setAnswerDrop([&lose, &f](const DemoBackend::Request &r) {
+            return r.method == "POST" && r.path == f.path && std::exchange(lose, false);
+        });
+        SheetPage page;
+        ToastLog toasts(&page.host);
+        QString toast;
+        SheetForm *sheet = f.open(*demo.api, &page.host, &toast);
+        QVERIFY(sheet);
+        QVERIFY(!QTest::currentTestFailed());
+        const qint64 before = f.figure(*demo.api);
+        openSheet(&page.host, sheet);
+
+        const auto loseNext = [&lose] { lose = true; };
+        const auto sent = [&demo, &f] { return demo.backend.booked(f.path); };
+        const LostAnswerRun run = lostAnswer(&page.host, sheet, loseNext, sent, {}, false);
+        QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
+        QCOMPARE(run.firstError, ApiError::noConnectionText());
+        QVERIFY(!run.asked);
+        QVERIFY(run.closed);
+        QCOMPARE(demo.backend.booked(f.path), 1);
+        QCOMPARE(f.figure(*demo.api), before + f.step);
+        QCOMPARE(run.toast, toast);
+        QCOMPARE(toasts.shown, QStringList{toast});
+    }
+
+    // The bar's sale through its page, over the demo: the cart sent again
+    // after a lost answer is sold once and says so once.
+    void demoSellsTheCartOnce()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(4));
+        bool lose = false;
+        demo.backend.setAnswerDrop([&lose](const DemoBackend::Request &r) {
+            return r.method == "POST" && r.path == QLatin1String("/api/bar/sales") && std::exchange(lose, false);
+        });
+        QWidget window;
+        window.resize(1280, 720);
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *screen = qobject_cast<BarScreen *>(sectionScreen(sectionByKey("bar"), "Алия", [](const QString &) {}));
+        QVERIFY(screen);
+        layout->addWidget(screen);
+        ToastLog toasts(&window);
+        window.show();
+        // A product in stock, on the showcase.
+        QAbstractButton *product = nullptr;
+        QVERIFY(waitUntil([&] {
+            for (const Product &p : screen->cart()->offered())
+                if (p.stock > 1 && p.price > 0)
+                    if (auto *b = screen->findChild<QAbstractButton *>(QStringLiteral("product_%1").arg(p.id));
+                        b && b->isEnabled())
+                        return (product = b) != nullptr;
+            return false;
+        }));
+        product->click();
+        QVERIFY(!screen->cart()->cart().isEmpty());
+        const qint64 amount = screen->cart()->total();
+        const QString sold = QStringLiteral("Продажа на ") + money(amount) + QStringLiteral(" проведена · пробейте её в Langame");
+        auto *submit = screen->findChild<QAbstractButton *>("barSubmit");
+        QVERIFY(submit);
+
+        lose = true;
+        submit->click();
+        QVERIFY(waitUntil([&] { return !screen->cart()->busy() && toastText(screen) == ApiError::noConnectionText(); }));
+        QCOMPARE(demo.backend.booked("/api/bar/sales"), 1);
+        QVERIFY(!screen->cart()->cart().isEmpty());
+
+        QVERIFY(waitUntil([&] { return submit->isEnabled(); }));
+        submit->click();
+        QVERIFY(waitUntil([&] { return !screen->cart()->busy() && screen->cart()->cart().isEmpty(); }));
+        QVERIFY(!openSheetOver<ConfirmDialog>(&window));
+        QCOMPARE(demo.backend.booked("/api/bar/sales"), 1);
+        QCOMPARE(toastText(screen), sold);
+        QCOMPARE(toasts.shown, (QStringList{ApiError::noConnectionText(), sold}));
     }
 };
 

@@ -18,6 +18,7 @@
 #include "support/fake_backend.h"
 #include "support/sheet_page.h"
 #include "support/test_scope.h"
+#include "widgets/btn.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/sheet_form.h"
 #include "widgets/toast.h"
@@ -53,22 +54,24 @@ struct Booker {
 struct LostAnswerRun {
     QString firstError;   // the form's line after the lost answer
     bool asked = false;   // the question «Прошлая попытка могла записаться» came
+    QString yes;          // its yes button's text
     int sentAtQuestion = -1; // requests to the route while the question stood
     bool closed = false;  // the form closed with success
     QString toast;        // the toast over the page at the end
     QString error;        // what went wrong in the steps themselves
 };
 
-// Submits form (filled, open over page) with its answer lost, runs change
-// (none: the same values), submits again and, when asked, answers the
-// question (answer: true sends anew). Waits for the form to close or to
-// stand idle again.
-inline LostAnswerRun lostAnswer(QWidget *page, SheetForm *form, Booker &booker, FakeBackend &backend,
-                                const QString &path, const std::function<void()> &change, bool answer)
+// Submits form (filled, open over page) with its answer lost (loseNext
+// makes the back end lose the next one), runs change (none: the same
+// values), submits again and, when asked, answers the question (answer: true
+// sends anew). Waits for the form to close or to stand idle again. sent
+// counts the requests to the form's route.
+inline LostAnswerRun lostAnswer(QWidget *page, SheetForm *form, const std::function<void()> &loseNext,
+                                const std::function<int()> &sent, const std::function<void()> &change, bool answer)
 {
     LostAnswerRun run;
     QPointer<SheetForm> guard(form);
-    booker.dropNext = true;
+    loseNext();
     form->submit();
     if (!waitUntil([&] { return guard && !guard->busy() && guard->error().has_value(); })) {
         run.error = QStringLiteral("the lost answer left no error line");
@@ -88,7 +91,8 @@ inline LostAnswerRun lostAnswer(QWidget *page, SheetForm *form, Booker &booker, 
     }
     if (ask) {
         run.asked = true;
-        run.sentAtQuestion = backend.count("POST", path);
+        run.yes = ask->yesButton()->text();
+        run.sentAtQuestion = sent();
         ask->answer(answer);
         if (!waitUntil([&] { return !openSheetOver<ConfirmDialog>(page) && ended(); })) {
             run.error = QStringLiteral("the form did not end after the answer");
@@ -99,4 +103,13 @@ inline LostAnswerRun lostAnswer(QWidget *page, SheetForm *form, Booker &booker, 
     if (Toast *shown = Toast::current(page->window()))
         run.toast = shown->text();
     return run;
+}
+
+// The same over a fake back end whose route booker serves.
+inline LostAnswerRun lostAnswer(QWidget *page, SheetForm *form, Booker &booker, FakeBackend &backend,
+                                const QString &path, const std::function<void()> &change, bool answer)
+{
+    const auto loseNext = [&booker] { booker.dropNext = true; };
+    const auto sent = [&backend, &path] { return backend.count("POST", path); };
+    return lostAnswer(page, form, loseNext, sent, change, answer);
 }
