@@ -746,11 +746,11 @@ private Q_SLOTS:
         if (act == QLatin1String("rights")) {
             QTRY_VERIFY(!offered(QStringLiteral("staff")));
             QVERIFY(offered(QStringLiteral("tasks")));
-            QVERIFY(!shell->ended());
+            QVERIFY(!sessionEnd().ended());
             QVERIFY(shell->page());
         } else {
             // Only the way back in stays: no page, no figure.
-            QTRY_VERIFY(shell->ended());
+            QTRY_VERIFY(sessionEnd().ended());
             QTRY_VERIFY(!shell->page());
             for (const QLabel *label : app.findChildren<QLabel *>())
                 QVERIFY2(!label->isVisible() || !label->text().contains(QChar(0x20B8)), qPrintable(label->text()));

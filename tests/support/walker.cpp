@@ -444,7 +444,10 @@ void Walker::shoot(const QString &what, bool sheet)
     if (sheet)
         Shots::sheetInPlace(_app);
     static const QRegularExpression unsafe(QStringLiteral("[^\\w.-]+"));
-    QString name = (_section + (what.isEmpty() ? QString() : QLatin1Char('-') + what)).replace(unsafe, QStringLiteral("_"));
+    QString name = _section;
+    if (!what.isEmpty())
+        name += QLatin1Char('-') + what;
+    name.replace(unsafe, QStringLiteral("_"));
     const QString dir = folder + QLatin1Char('/') + QString(_role).replace(unsafe, QStringLiteral("_"));
     QDir().mkpath(dir);
     _app->grab().save(dir + QStringLiteral("/%1-%2.png").arg(++_shots, 3, 10, QLatin1Char('0')).arg(name.left(80)));

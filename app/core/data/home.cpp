@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/api.h"
+#include "core/day_text.h"
 #include "core/json_reader.h"
 
 namespace {
