@@ -122,7 +122,8 @@ Reply changeStored(DemoBackend &b, const QString &id, const std::function<Reply(
 
 void addLostRoutes(DemoBackend &b)
 {
-    b.state().insert(QStringLiteral("lost"), QJsonObject{{QStringLiteral("items"), sampleItems()},
+    // Times fixed at start: what a write keeps and answers is a real time.
+    b.state().insert(QStringLiteral("lost"), QJsonObject{{QStringLiteral("items"), resolveTimes(sampleItems(), QDateTime::currentDateTimeUtc())},
                                                          {QStringLiteral("nextId"), 13},
                                                          {QStringLiteral("nextPhoto"), 904}});
     QJsonObject photos = b.state().value(QStringLiteral("hallPhotos")).toObject();

@@ -66,6 +66,8 @@ QJsonObject decided(QJsonObject r, qint64 ago, const char *by, const char *code 
 
 void seed(DemoBackend &b)
 {
+    // The last Langame check stays where it was until the next check.
+    b.state().insert(K("settings"), resolveTimes(b.state().value(K("settings")), QDateTime::currentDateTimeUtc()));
     const qint64 day = 1440;
     b.state().insert(K("platformRequests"), QJsonArray{
         request(17, "NEW", "Арена Cyber", "Астана", "Нурлан Беков", "arena_owner", "nurlan@arena.kz", "+7 (701) 555-12-34",

@@ -261,6 +261,10 @@ void addDemoAudit(DemoBackend &b, const QString &action, const QString &text)
 
 void addStaffRoutes(DemoBackend &b)
 {
+    // The sample's relative times fixed at start, as every area does: a lock
+    // ends when it says, and what a write copies is a real time.
+    for (const char *key : {"staff", "otherStaff"})
+        b.state().insert(QLatin1String(key), resolveTimes(b.state().value(QLatin1String(key)), QDateTime::currentDateTimeUtc()));
     {
         // Staff photos: the sample picture for the sample people.
         QJsonObject photos = b.state().value(K("hallPhotos")).toObject();

@@ -5,6 +5,9 @@
 #include <QTest>
 #include <QTextBoundaryFinder>
 
+#include "core/data/home.h"
+#include "core/data/invoices.h"
+#include "core/data/payments.h"
 #include "core/formats.h"
 #include "core/phone.h"
 #include "core/numbers.h"
@@ -379,6 +382,39 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QString, genitive);
         QCOMPARE(::nameGenitive(name), genitive);
+    }
+
+    // A day the back end sends as text is shown only once it reads as a day
+    // or a time stamp, in the club's terms: a sample's relative time or a
+    // broken value shows nothing rather than itself cut into pieces.
+    void daysShownOnlyWhenRead_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shortDay"); // dayMonth, payShortDate
+        QTest::addColumn<QString>("full");    // payFullDate
+        QTest::addColumn<QString>("langame"); // Inv::lgTime
+        QTest::newRow("day") << "2025-03-07" << "07.03" << "07.03.2025" << "2025-03-07";
+        QTest::newRow("wall clock") << "2025-03-07T14:05:00" << "07.03" << "07.03.2025" << "07.03 14:05";
+        // 21:30 UTC is 02:30 of the next day at the club (UTC+5).
+        QTest::newRow("instant, next club day") << "2025-03-07T21:30:00Z" << "08.03" << "08.03.2025" << "08.03 02:30";
+        QTest::newRow("instant with offset") << "2025-03-07T10:00:00.000+05:00" << "07.03" << "07.03.2025" << "07.03 10:00";
+        QTest::newRow("relative sample time") << "now-43200m" << "" << "" << "";
+        QTest::newRow("relative, future") << "now+40m" << "" << "" << "";
+        QTest::newRow("month only") << "2025-03" << "" << "" << "";
+        QTest::newRow("no such day") << "2025-02-30" << "" << "" << "";
+        QTest::newRow("words") << "вчера" << "" << "" << "";
+        QTest::newRow("empty") << "" << "" << "" << "";
+    }
+    void daysShownOnlyWhenRead()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shortDay);
+        QFETCH(QString, full);
+        QFETCH(QString, langame);
+        QCOMPARE(dayMonth(text), shortDay);
+        QCOMPARE(payShortDate(text), shortDay);
+        QCOMPARE(payFullDate(text), full);
+        QCOMPARE(Inv::lgTime(text), langame);
     }
 };
 

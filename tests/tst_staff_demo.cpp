@@ -15,12 +15,14 @@
 #include <QTest>
 
 #include "core/session.h"
+#include "core/sign_out.h"
 #include "core/data/employee_writes.h"
 #include "core/formats.h"
 #include "root.h"
 #include "screens/signin/login_screen.h"
 #include "widgets/avatar.h"
 #include "screens/frame/change_password.h"
+#include "screens/frame/home_shell.h"
 #include "screens/staff/employee_sheet.h"
 #include "screens/staff/staff_roles.h"
 #include "screens/staff/staff_people.h"
@@ -680,6 +682,82 @@ private Q_SLOTS:
         QCOMPARE(bar->accessibleName(), QStringLiteral("Тимур Жаксылыков"));
         QTRY_VERIFY(bar->showsPhoto());
     }
+
+    // Two sign-ins on one club at once: this app's window and the director
+    // at another computer (a client of its own). What the director does to
+    // the window's person reaches the window at its next step: a suspended
+    // or dismissed person's sign-in ends and the figures go; a right taken
+    // away leaves the sections; the director's "sign out everywhere" ends
+    // his other sign-in.
+    void twoSignInsOnOneClub_data()
+    {
+        QTest::addColumn<qint64>("window");
+        QTest::addColumn<QString>("act");
+        QTest::addColumn<QString>("next"); // "section" or "refused read"
+        QTest::newRow("cashier suspended") << qint64(4) << "SUSPENDED" << "section";
+        QTest::newRow("bartender dismissed") << qint64(6) << "ARCHIVED" << "section";
+        QTest::newRow("cashier suspended, her next read") << qint64(4) << "SUSPENDED" << "refused read";
+        QTest::newRow("director signs out everywhere") << qint64(1) << "logout-all" << "section";
+        QTest::newRow("manager loses staff") << qint64(2) << "rights" << "section";
+        QTest::newRow("manager loses staff, refused read") << qint64(2) << "rights" << "refused read";
+    }
+    void twoSignInsOnOneClub()
+    {
+        QFETCH(qint64, window);
+        QFETCH(QString, act);
+        QFETCH(QString, next);
+        DemoScope demo;
+        demo.onDevice(window);
+        TilloraApp app;
+        app.resize(1280, 720);
+        app.show();
+        QTRY_VERIFY(app.root()->kind() == Root::Kind::Home);
+        HomeShell *shell = nullptr;
+        QTRY_VERIFY((shell = app.findChild<HomeShell *>()) && shell->page());
+        const auto offered = [&shell](const QString &key) {
+            const QList<Section> visible = shell->visible();
+            return std::any_of(visible.begin(), visible.end(), [&key](const Section &s) { return s.key == key; });
+        };
+        QCOMPARE(offered(QStringLiteral("staff")), window == 1 || window == 2);
+
+        Api director(demo.backend.base());
+        director.setToken(demo.backend.signIn(1));
+        if (act == QLatin1String("logout-all")) {
+            QCOMPARE(call(director, "POST", QStringLiteral("/api/auth/logout-all")).status, 200);
+        } else if (act == QLatin1String("rights")) {
+            QJsonArray kept;
+            const QJsonArray roles = call(director, "GET", QStringLiteral("/api/roles")).body.toObject().value("roles").toArray();
+            for (const QJsonValue &v : roles)
+                if (v.toObject().value("role").toString() == QLatin1String("MANAGER"))
+                    for (const QJsonValue &key : v.toObject().value("permissions").toArray())
+                        if (key.toString() != QLatin1String("staff:manage_employees")
+                            && key.toString() != QLatin1String("security:view_logs"))
+                            kept.append(key);
+            QVERIFY(kept.size() > 5);
+            QCOMPARE(send(director, "PUT", QStringLiteral("/api/roles/MANAGER"), {{"permissions", kept}}).status, 200);
+        } else {
+            QCOMPARE(send(director, "PATCH", QStringLiteral("/api/employees/%1").arg(window), {{"status", act}}).status, 200);
+        }
+        // The window's next step: another section, or a read the server refuses.
+        if (next == QLatin1String("section"))
+            shell->go(shell->shown() == QLatin1String("tasks") ? QStringLiteral("home") : QStringLiteral("tasks"));
+        else
+            call(*demo.api, "GET", act == QLatin1String("rights") ? QStringLiteral("/api/audit") : QStringLiteral("/api/shift/current"));
+        if (act == QLatin1String("rights")) {
+            QTRY_VERIFY(!offered(QStringLiteral("staff")));
+            QVERIFY(offered(QStringLiteral("tasks")));
+            QVERIFY(!sessionEnd().ended());
+            QVERIFY(shell->page());
+        } else {
+            // Only the way back in stays: no page, no figure.
+            QTRY_VERIFY(sessionEnd().ended());
+            QTRY_VERIFY(!shell->page());
+            for (const QLabel *label : app.findChildren<QLabel *>())
+                QVERIFY2(!label->isVisible() || !label->text().contains(QChar(0x20B8)), qPrintable(label->text()));
+        }
+        // The director's own client keeps working unless he left everywhere.
+        QCOMPARE(call(director, "GET", QStringLiteral("/api/auth/me")).status, act == QLatin1String("logout-all") ? 401 : 200);
+    }
     // The sample writes times relative to the start ("now-43200m"); every
     // answer a director can read carries them as real times, both on a day
     // begun with the sample shift and on one begun without it.
@@ -731,6 +809,17 @@ private Q_SLOTS:
             scan(path, a.body);
         }
         QVERIFY2(read > 50, qPrintable(QString::number(read)));
+        // The technical page's data browser, one table at a time.
+        const QJsonArray keys = call(*demo.api, "GET", QStringLiteral("/api/tech/data")).body.toObject().value("keys").toArray();
+        QVERIFY(keys.size() >= 5);
+        for (const QJsonValue &k : keys) {
+            const QString path = QStringLiteral("/api/tech/data?key=") + k.toObject().value("key").toString();
+            scan(path, call(*demo.api, "GET", path).body);
+        }
+        // What the back end keeps holds real times too, so a write that
+        // copies a record and answers it later (a lost thing returned, a
+        // person's documents) carries none either.
+        scan(QStringLiteral("store"), demo.backend.state());
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("\n"))));
     }
     // Scrolled sideways on a narrow window, the matrix keeps every row's name.

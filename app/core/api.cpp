@@ -443,5 +443,7 @@ QCoro::Task<QByteArray> Api::sendRaw(QByteArray method, QString path, std::optio
         errorBody = decoded.toObject();
     if (status == 401 && sentToken)
         Q_EMIT ApiEvents::of(*this).unauthorized(*sentToken);
+    if (status == 403 && sentToken)
+        Q_EMIT ApiEvents::of(*this).forbidden(*sentToken);
     throw ApiError(messageFor(decoded, status), status, errorBody);
 }

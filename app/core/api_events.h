@@ -1,7 +1,8 @@
 #pragma once
 // What a client tells beside the answers of its calls: a call sent with a
-// sign-in token came back 401. Only a hint (a wrong password checked by the
-// back end answers 401 too); the session decides what it means.
+// sign-in token came back 401, or 403. Only hints (a wrong password checked
+// by the back end answers 401 too; a 403 may be a rule of the club, not a
+// right taken away); the session decides what they mean.
 
 #include <QObject>
 #include <QString>
@@ -17,4 +18,5 @@ public:
 
 Q_SIGNALS:
     void unauthorized(const QString &token);
+    void forbidden(const QString &token);
 };

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/club_time.h"
+#include "core/day_text.h"
 #include "core/figures.h"
 #include "core/numbers.h"
 #include "core/phone.h"
@@ -220,6 +221,32 @@ std::optional<QDateTime> clubTime(const QJsonValue &value)
         return clubTime(value.toString());
     if (value.isDouble())
         return clubTime(QString::number(value.toDouble(), 'f', 0));
+    return std::nullopt;
+}
+
+std::optional<QDateTime> wallClockOf(const QString &text)
+{
+    static const QRegularExpression stamp(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}"));
+    if (!stamp.match(text).hasMatch())
+        return std::nullopt;
+    QDateTime t = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!t.isValid())
+        t = QDateTime::fromString(text, Qt::ISODate);
+    if (!t.isValid())
+        return std::nullopt;
+    if (t.timeSpec() == Qt::LocalTime)
+        return QDateTime(t.date(), t.time(), Qt::UTC); // the wall clock as written
+    return clubClock(t);
+}
+
+std::optional<QDate> clubDayOf(const QString &text)
+{
+    if (text.size() == 10) {
+        const QDate day = QDate::fromString(text, Qt::ISODate);
+        return day.isValid() ? std::optional<QDate>(day) : std::nullopt;
+    }
+    if (const auto t = wallClockOf(text))
+        return t->date();
     return std::nullopt;
 }
 

@@ -15,6 +15,10 @@ SessionEnd::SessionEnd(QObject *parent) : QObject(parent)
 {
     connect(&ApiEvents::of(apiProvider()), &ApiEvents::unauthorized, this,
             [this](const QString &token) { confirm(token); });
+    connect(&ApiEvents::of(apiProvider()), &ApiEvents::forbidden, this, [this](const QString &token) {
+        if (apiProvider().token() == token)
+            recheck();
+    });
     // Signed out, or signed in afresh: the ended sign-in is no longer shown.
     sessionProvider().watch(this, [this] {
         if (_ended && (!sessionController().session().me || apiProvider().token() != _ended))
@@ -52,6 +56,26 @@ QCoro::Task<> SessionEnd::confirm(QString token)
     // A sign-out or another sign-in meanwhile answers the question itself.
     if (refused && sessionController().session() == before && api->token() == token)
         set(token);
+}
+
+void SessionEnd::recheck()
+{
+    if (_ended || _rereading || !sessionController().session().me)
+        return;
+    reread();
+}
+
+QCoro::Task<> SessionEnd::reread()
+{
+    QPointer<SessionEnd> self(this);
+    _rereading = true;
+    try {
+        co_await sessionController().refreshMe();
+    } catch (...) {
+        // An unreachable server changes nothing; a 401 was reported.
+    }
+    if (self)
+        self->_rereading = false;
 }
 
 SessionEnd &sessionEnd()

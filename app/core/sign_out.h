@@ -10,6 +10,11 @@
 // a call answered 401 makes it ask GET /api/auth/me once more, and only when
 // that refuses the same token too is the sign-in ended. The frame then offers
 // the way back to sign-in; a sign-out or a new sign-in clears it.
+//
+// Rights and the person's state change on the server while a sign-in runs
+// (the director takes a right, suspends someone): a 403 and every section
+// the frame opens read the person again (recheck), so the sections follow
+// and a refused sign-in ends at its next step.
 
 #include <QObject>
 #include <QString>
@@ -29,17 +34,22 @@ class SessionEnd : public QObject {
 public:
     explicit SessionEnd(QObject *parent = nullptr);
     bool ended() const { return _ended.has_value(); }
+    // Reads the signed-in person again; one read at a time, failures kept
+    // quiet (a 401 speaks through the client's events).
+    void recheck();
 
 Q_SIGNALS:
     void changed();
 
 private:
     QCoro::Task<> confirm(QString token);
+    QCoro::Task<> reread();
     void set(std::optional<QString> token);
 
     // The token of the ended sign-in.
     std::optional<QString> _ended;
     bool _checking = false;
+    bool _rereading = false;
 };
 
 // The scope's one; made by the frame, so a 401 while nobody is signed in

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QDir>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHash>
@@ -28,6 +29,7 @@
 #include "screens/frame/frame_topbar.h"
 #include "screens/frame/home_shell.h"
 #include "screens/frame/topbar_menu.h"
+#include "support/screenshots.h"
 #include "support/test_scope.h"
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
@@ -431,6 +433,26 @@ void Walker::walkFrame()
     collectReports();
 }
 
+// WALK_SHOTS=<folder>: the window as it stands, once each section and each
+// thing opened has settled, as <folder>/<role>/<n>-<section>[-<control>].png,
+// for a person to look over.
+void Walker::shoot(const QString &what, bool sheet)
+{
+    static const QString folder = qEnvironmentVariable("WALK_SHOTS");
+    if (folder.isEmpty())
+        return;
+    if (sheet)
+        Shots::sheetInPlace(_app);
+    static const QRegularExpression unsafe(QStringLiteral("[^\\w.-]+"));
+    QString name = _section;
+    if (!what.isEmpty())
+        name += QLatin1Char('-') + what;
+    name.replace(unsafe, QStringLiteral("_"));
+    const QString dir = folder + QLatin1Char('/') + QString(_role).replace(unsafe, QStringLiteral("_"));
+    QDir().mkpath(dir);
+    _app->grab().save(dir + QStringLiteral("/%1-%2.png").arg(++_shots, 3, 10, QLatin1Char('0')).arg(name.left(80)));
+}
+
 void Walker::walkSections()
 {
     HomeShell *sh = shell();
@@ -455,6 +477,7 @@ void Walker::walkSections()
             fail(QStringLiteral("the page never settled"));
             continue;
         }
+        shoot({});
         walkControls(shell()->page(), 0);
         _control.clear();
         setStep(QStringLiteral("leave the section"));
@@ -593,6 +616,8 @@ bool Walker::openAndClose(QPointer<QWidget> control, int depth, bool byEscape, O
     setStep(byEscape ? QStringLiteral("settle, opened again") : QStringLiteral("settle"));
     if (!settle(what))
         fail(QStringLiteral("what opened never settled"));
+    else if (!byEscape)
+        shoot(_control, kind == Opened::Sheet);
     // A pushed page is walked one level deep: the sheets its own controls open.
     if (kind == Opened::Page && depth == 0 && !byEscape && what && qobject_cast<PushedPage *>(what.data()))
         walkControls(static_cast<PushedPage *>(what.data())->body(), 1);

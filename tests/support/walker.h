@@ -86,6 +86,7 @@ private:
     void cleanUp(const QString &why);
     void collectReports();
 
+    void shoot(const QString &what, bool sheet = false);
     void setStep(const QString &step);
     void fail(const QString &what);
 
@@ -96,6 +97,7 @@ private:
     QString _control;
     QString _step;
     bool _signedOut = false;
+    int _shots = 0;
     QElapsedTimer _stepClock;
     QList<std::pair<qint64, QString>> _spent;
     // Controls pressed and sheets opened per section.

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/api.h"
+#include "core/day_text.h"
 #include "core/json_reader.h"
 
 namespace {
@@ -158,7 +159,11 @@ QString shiftBadge(const QString &kind)
     return kind == QLatin1String("DAY") ? QStringLiteral("С1") : QStringLiteral("С2");
 }
 
-QString dayMonth(const QString &date) { return date.mid(8, 2) + QLatin1Char('.') + date.mid(5, 2); }
+QString dayMonth(const QString &date)
+{
+    const auto day = clubDayOf(date);
+    return day ? day->toString(QStringLiteral("dd.MM")) : QString();
+}
 
 QString shortAmount(qint64 amount)
 {

@@ -124,7 +124,7 @@ QString homeTitle(int clubHour, const QString &name);
 QString defaultShiftKind(int clubHour);
 // "С1" for a day shift, "С2" for any other kind.
 QString shiftBadge(const QString &kind);
-// DD.MM of a text that begins with YYYY-MM-DD.
+// DD.MM of a day or a time stamp (core/day_text.h); empty for anything else.
 QString dayMonth(const QString &date);
 // A chart label: 999, 235к, 1,5 млн, 12 млн (halves away from zero).
 QString shortAmount(qint64 amount);

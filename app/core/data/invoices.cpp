@@ -8,6 +8,7 @@
 #include "core/api.h"
 #include "core/data/wage_writes.h"
 #include "core/data/wages.h"
+#include "core/day_text.h"
 #include "core/formats.h"
 #include "core/json_reader.h"
 #include "core/theme.h"
@@ -442,9 +443,10 @@ std::optional<QString> lgFirstPick(const LgArrivals &arrivals, qint64 qty)
 
 QString lgTime(const QString &at)
 {
-    if (at.size() < 16)
-        return at;
-    return at.mid(8, 2) + QLatin1Char('.') + at.mid(5, 2) + QLatin1Char(' ') + at.mid(11, 5);
+    if (const auto t = wallClockOf(at))
+        return t->toString(QStringLiteral("dd.MM HH:mm"));
+    // A day alone is shown as the day it names.
+    return clubDayOf(at) ? at : QString();
 }
 
 qint64 lgChosenCount(const LgArrivals &arrivals, const QStringList &keys)

@@ -283,7 +283,8 @@ QCoro::Task<LgArrivals> loadLgArrivals(QString id, int index);
 // The arrival chosen when the sheet first shows: the first new, unused one
 // that brought exactly the line's quantity.
 std::optional<QString> lgFirstPick(const LgArrivals &arrivals, qint64 qty);
-// "07.03 14:05" cut by position out of the text; a short text unchanged.
+// "07.03 14:05" of a time stamp (core/day_text.h); a day alone unchanged;
+// anything else empty.
 QString lgTime(const QString &at);
 // The pieces the chosen arrivals brought.
 qint64 lgChosenCount(const LgArrivals &arrivals, const QStringList &keys);

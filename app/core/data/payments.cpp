@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/api.h"
+#include "core/day_text.h"
 #include "core/formats.h"
 #include "core/json_reader.h"
 #include "core/theme.h"
@@ -214,13 +215,16 @@ QString addMonths(const QString &month, int n)
     return QStringLiteral("%1-%2").arg(year, 4, 10, QLatin1Char('0')).arg(mon, 2, 10, QLatin1Char('0'));
 }
 
-QString payShortDate(const QString &date) { return date.mid(8, 2) + QLatin1Char('.') + date.mid(5, 2); }
+QString payShortDate(const QString &date)
+{
+    const auto day = clubDayOf(date);
+    return day ? day->toString(QStringLiteral("dd.MM")) : QString();
+}
 
 QString payFullDate(const QString &date)
 {
-    QStringList parts = date.split(QLatin1Char('-'));
-    std::reverse(parts.begin(), parts.end());
-    return parts.join(QLatin1Char('.'));
+    const auto day = clubDayOf(date);
+    return day ? day->toString(QStringLiteral("dd.MM.yyyy")) : QString();
 }
 
 QString payMethodLabel(const QString &method)

@@ -161,7 +161,8 @@ QString monthName(const QString &month);
 QString monthShort(const QString &month);
 // The month n months later ("2025-12" + 1 = "2026-01").
 QString addMonths(const QString &month, int n);
-// "2025-03-07" as "07.03" and as "07.03.2025".
+// "2025-03-07" (or a time stamp, core/day_text.h) as "07.03" and as
+// "07.03.2025"; empty for anything else.
 QString payShortDate(const QString &date);
 QString payFullDate(const QString &date);
 // "Наличные", "Kaspi", "POS-терминал", "Freedom", "Оплата извне"; empty for another method.

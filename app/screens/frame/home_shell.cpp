@@ -365,6 +365,8 @@ void HomeShell::go(const QString &key)
         _section = key;
         _moreOpen = false;
         rebuild();
+        // Rights or the person's state may have changed on the server.
+        sessionEnd().recheck();
     } else if (_moreOpen) {
         _moreOpen = false;
         rebuild();
