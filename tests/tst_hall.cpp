@@ -1,7 +1,7 @@
 // The hall operator's page and its parts: who ends soon, the floor colours,
 // the seat search, the breakdown and round forms (their rules, bodies and
 // kept clientId), the floor signals given the clock, the PC sheet's
-// subtitle and the cleaning that fails.
+// subtitle and what it offers on each floor page, and the cleaning that fails.
 
 #include <QAbstractButton>
 #include <QBuffer>
@@ -19,7 +19,7 @@
 #include "screens/frame/orders_watcher.h"
 #include "screens/orders/order_card.h"
 #include "screens/pc/hall_forms.h"
-#include "screens/pc/hall_pc_sheet.h"
+#include "screens/pc/pc_sheets.h"
 #include "screens/pc/hall_screen.h"
 #include "support/demo_scope.h"
 #include "support/sheet_page.h"
@@ -268,15 +268,72 @@ private Q_SLOTS:
             QCOMPARE(hallSignal(state, HallState::fromJson(halls[i]), start.addSecs(60 * minutes[i])), texts[i]);
     }
 
+    void sheetSubtitle_data()
+    {
+        QTest::addColumn<int>("pc");
+        QTest::addColumn<QString>("subtitle");
+        QTest::newRow("off, with its reason") << 7 << "Офлайн — монитор · ARENA";
+        QTest::newRow("free, to clean") << 9 << "Свободен — нужно убрать · ARENA";
+        QTest::newRow("free") << 10 << "Свободен · ARENA";
+        QTest::newRow("playing") << 12 << "Играет · ARENA";
+        QTest::newRow("off and played reads off") << 13 << "Офлайн · ARENA";
+        QTest::newRow("a PC of no room") << 60 << "Свободен";
+    }
     void sheetSubtitle()
     {
-        QJsonObject j = hallJson({{"7", player("Арман", 50)}}, {cleanEntry(9, "a")});
-        j.insert("offline", QJsonObject{{"7", QJsonObject{{"by", "x"}, {"reason", "монитор"}}}});
+        QFETCH(int, pc);
+        QFETCH(QString, subtitle);
+        TestScope t; // the booking part reads the scope's clock
+        QJsonObject j = hallJson({{"7", player("Арман", 50)}, {"12", player("", 20)}, {"13", player("", 20)}},
+                                 {cleanEntry(9, "a")});
+        j.insert("offline", QJsonObject{{"7", QJsonObject{{"by", "x"}, {"reason", "монитор"}}},
+                                        {"13", QJsonObject{{"by", "x"}}}});
         const HallState h = HallState::fromJson(j);
-        QCOMPARE(HallPcSheet::subtitleOf(7, h), QStringLiteral("Офлайн — монитор"));
-        QCOMPARE(HallPcSheet::subtitleOf(9, h), QStringLiteral("Свободен — нужно убрать"));
-        QCOMPARE(HallPcSheet::subtitleOf(10, h), QStringLiteral("Свободен"));
-        QCOMPARE(HallPcSheet::lastGuest(7, h), QStringLiteral("Арман"));
+        QCOMPARE(PcSheet::subtitleOf(pc, h), subtitle);
+        QCOMPARE(PcSheet::lastGuest(7, h), QStringLiteral("Арман"));
+    }
+
+    // One PC sheet for both floor pages: what it offers besides the bill
+    // follows what the opening page gives it, never the page's name.
+    void sheetOffersWhatThePageGives_data()
+    {
+        QTest::addColumn<bool>("hallPage");
+        QTest::addColumn<int>("pc");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("absent");
+        QTest::addColumn<QString>("submit");
+        QTest::newRow("hall, to clean") << true << 9 << QStringList{"pcFound", "pcIssue"} << QStringList{"pcZone"}
+                                        << "✓ Убрал";
+        QTest::newRow("hall, playing") << true << 12 << QStringList{"pcFound", "pcIssue", "pcOpenTab", "pcPlayer"}
+                                       << QStringList{"pcZone"} << "Закрыть";
+        QTest::newRow("map, to clean") << false << 9 << QStringList{"pcZone"} << QStringList{"pcFound", "pcIssue"}
+                                       << "Закрыть";
+        QTest::newRow("map, playing") << false << 12 << QStringList{"pcZone", "pcOpenTab", "pcPlayer"}
+                                      << QStringList{"pcFound", "pcIssue"} << "Закрыть";
+    }
+    void sheetOffersWhatThePageGives()
+    {
+        QFETCH(bool, hallPage);
+        QFETCH(int, pc);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, absent);
+        QFETCH(QString, submit);
+        TestScope t;
+        const HallState h = HallState::fromJson(hallJson({{"12", player("Арман", 50)}}, {cleanEntry(9, "a")}));
+        PcSheet::Options options;
+        if (hallPage) {
+            options.found = [](int, QString) {};
+            options.issue = [](int) {};
+            options.clean = [](CleanPc) -> QCoro::Task<bool> { co_return true; };
+        } else {
+            options.openZone = [](QString) {};
+        }
+        PcSheet sheet(pc, h, options);
+        for (const QString &key : shown)
+            QVERIFY2(sheet.findChild<QWidget *>(key), qPrintable(key));
+        for (const QString &key : absent)
+            QVERIFY2(!sheet.findChild<QWidget *>(key), qPrintable(key));
+        QCOMPARE(sheet.findChild<QAbstractButton *>("sheetSubmit")->text(), submit);
     }
 
     // A failed "✓ Убрал" toasts the error, reloads nothing and keeps the card.
@@ -304,9 +361,10 @@ private Q_SLOTS:
         QVERIFY(screen->findChild<QWidget *>("hallCleanCard_7"));
     }
 
-    // A read that changes the floor but not the breakdowns keeps their cards:
-    // a breakdown's photo is neither fetched again nor blank while it comes.
-    // A changed list of breakdowns makes the cards again.
+    // A read that changes the floor but not a breakdown keeps its card: its
+    // photo is neither fetched again nor blank while it comes. A breakdown
+    // that came adds its card beside the kept one; one that went takes its
+    // card along.
     void floorReadKeepsTheBreakdownCards()
     {
         TestScope t;
@@ -353,8 +411,62 @@ private Q_SLOTS:
         second.insert("pc", 41);
         second.remove("photoId");
         QVERIFY(read(hallWith(39, {issue, second})));
-        QVERIFY(waitUntil([&] { return screen->findChild<QWidget *>("hallIssueCard_32") && !card; }));
-        QVERIFY(waitUntil([&] { return t.backend.count("GET", "/api/hall/photo/904") == 2; }));
+        QVERIFY(waitUntil([&] { return screen->findChild<QWidget *>("hallIssueCard_32"); }));
+        QCOMPARE(screen->findChild<QWidget *>("hallIssueCard_31"), card.data());
+        QVERIFY(photo && photo->loaded());
+        QCOMPARE(t.backend.count("GET", "/api/hall/photo/904"), 1);
+
+        QVERIFY(read(hallWith(39, {second})));
+        QVERIFY(waitUntil([&] { return !card; }));
+        QVERIFY(!screen->findChild<QWidget *>("hallIssueCard_31"));
+        QVERIFY(screen->findChild<QWidget *>("hallIssueCard_32"));
+    }
+
+    // Every list of the page keeps its rows by id: a re-read that changes
+    // only what a row does not show (the minutes played) keeps it; a row
+    // whose record changed is made again; the page's empty notes follow.
+    void floorReadKeepsRowsById()
+    {
+        TestScope t;
+        t.signIn("OPERATOR");
+        const auto hallWith = [&](double minutes, const QJsonArray &clean) {
+            QJsonObject debtor = player("Арман", 40);
+            debtor.insert("debt", 1500);
+            debtor.insert("minutes", minutes);
+            return hallJson({{"12", debtor}}, clean);
+        };
+        t.backend.on("GET", "/api/hall", 200, hallWith(30, {cleanEntry(7, "a"), cleanEntry(9, "b")}));
+        t.backend.on("GET", "/api/tabs", 200, QJsonObject{{"open", QJsonArray()}, {"history", QJsonArray()}});
+        SheetPage page;
+        auto *screen = new HallScreen(&page.host);
+        screen->resize(1000, 800);
+        screen->show();
+        QVERIFY(waitUntil([&] { return screen->findChild<QWidget *>("hallCleanCard_9"); }));
+        QPointer<QWidget> debt = screen->findChild<QWidget *>("hallDebt_12");
+        QPointer<QWidget> seven = screen->findChild<QWidget *>("hallCleanCard_7");
+        QPointer<QWidget> nine = screen->findChild<QWidget *>("hallCleanCard_9");
+        QVERIFY(debt && seven && nine);
+        QVERIFY(!screen->findChild<QWidget *>("hallCleanNone")->isVisibleTo(screen));
+
+        const auto read = [&](const QJsonObject &hall) {
+            t.backend.on("GET", "/api/hall", 200, hall);
+            QSignalSpy loaded(&hallProvider(), &ProviderBase::loaded);
+            hallProvider().refresh(true);
+            return loaded.wait(TestTime::waitMs());
+        };
+        QJsonObject laterNine = cleanEntry(9, "b");
+        laterNine.insert("minutesAgo", 4);
+        QVERIFY(read(hallWith(31, {cleanEntry(7, "a"), laterNine})));
+        QCOMPARE(screen->findChild<QWidget *>("hallDebt_12"), debt.data());
+        QCOMPARE(screen->findChild<QWidget *>("hallCleanCard_7"), seven.data());
+        QVERIFY(waitUntil([&] { return !nine; }));
+        QVERIFY(screen->findChild<QWidget *>("hallCleanCard_9"));
+
+        QVERIFY(read(hallWith(31, {})));
+        QVERIFY(waitUntil([&] { return !seven; }));
+        QVERIFY(!screen->findChild<QWidget *>("hallCleanCard_9"));
+        QVERIFY(screen->findChild<QWidget *>("hallCleanNone")->isVisibleTo(screen));
+        QCOMPARE(screen->findChild<QWidget *>("hallDebt_12"), debt.data());
     }
 
     // Each tap write of the floor, pressed twice in one turn of the event

@@ -13,8 +13,14 @@
 #include "screens/orvobank/ob_sales_card.h"
 #include "screens/orvobank/ob_took_sheet.h"
 #include "widgets/lazy_grid.h"
-#include "screens/orvobank/ob_blocks.h"
+#include "screens/orvobank/ob_cancel_sheet.h"
+#include "screens/orvobank/ob_env_sheet.h"
+#include "screens/orvobank/ob_envelopes.h"
+#include "screens/orvobank/ob_feed.h"
+#include "screens/orvobank/ob_history.h"
+#include "screens/orvobank/ob_pending.h"
 #include "screens/orvobank/ob_sheets.h"
+#include "screens/orvobank/ob_stats.h"
 #include "support/test_scope.h"
 
 namespace {

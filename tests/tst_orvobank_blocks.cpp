@@ -7,16 +7,23 @@
 // decision keeping its item and clientId while a second tap is ignored.
 
 #include <QJsonArray>
+#include <QPointer>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QTest>
 
 #include "core/data/orvobank.h"
 #include "core/formats.h"
-#include "screens/orvobank/ob_blocks.h"
+#include "screens/orvobank/ob_cancel_sheet.h"
+#include "screens/orvobank/ob_env_sheet.h"
+#include "screens/orvobank/ob_envelopes.h"
+#include "screens/orvobank/ob_feed.h"
+#include "screens/orvobank/ob_history.h"
+#include "screens/orvobank/ob_pending.h"
+#include "screens/orvobank/ob_sheets.h"
+#include "screens/orvobank/ob_stats.h"
 #include "screens/orvobank/ob_overview.h"
 #include "screens/orvobank/ob_parts.h"
-#include "screens/orvobank/ob_sheets.h"
 #include "screens/orvobank/ob_start.h"
 #include "screens/orvobank/orvobank_screen.h"
 #include "widgets/async_view.h"
@@ -400,6 +407,47 @@ private Q_SLOTS:
         QCOMPARE(sent[1].json()["kind"].toString(), QStringLiteral("assign"));
         QCOMPARE(sent[1].json()["to"].toString(), QStringLiteral("bed"));
         QVERIFY(p.screen->decisionId("p1", "bed").isEmpty());
+    }
+
+    // A re-read keeps the rows of what stays (the same widgets, new texts),
+    // drops what went and adds what came, in the server's order; an
+    // envelope emptied or filled in place offers "−" as its amount allows.
+    void rowsKeptById()
+    {
+        Page p;
+        QTRY_VERIFY(p.screen->pending() && p.screen->pending()->isVisible());
+        QTRY_VERIFY(p.screen->envelopes());
+        QPointer<QWidget> p1 = child<QWidget>(p.screen->pending(), "obPendingRow_p1");
+        QPointer<QWidget> p2 = child<QWidget>(p.screen->pending(), "obPendingRow_p2");
+        QPointer<QWidget> rent = child<QWidget>(p.screen->envelopes(), "obEnv_Аренда");
+        QPointer<QWidget> taxes = child<QWidget>(p.screen->envelopes(), "obEnv_Налоги");
+        QVERIFY(p1 && p2 && rent && taxes);
+        QVERIFY(!child<Btn>(p.screen->envelopes(), "obEnvTake_Ремонт")->isEnabled());
+
+        p.t.backend.on("GET", "/api/orvobank", 200, state(0, [](QJsonObject &s) {
+            s["pending"] = QJsonArray{
+                parse(R"({"key":"p3","kind":"cashin","what":"Размен","by":"Ержан","at":"2026-03-31T09:00:00Z","amount":5000})"),
+                parse(R"({"key":"p1","kind":"cashout","what":"Изъятие","by":"Алия","at":"2026-03-31T08:00:00Z","amount":30000})")};
+            s["envelopes"] = QJsonArray{parse(R"({"name":"Ремонт","target":100000,"amount":25000})"),
+                                        parse(R"({"name":"Аренда","target":180000,"amount":0})")};
+        }));
+        orvoBankProvider().refresh();
+        QTRY_VERIFY(child<QWidget>(p.screen->pending(), "obPendingRow_p3"));
+        QCOMPARE(child<QWidget>(p.screen->pending(), "obPendingRow_p1"), p1.data());
+        QVERIFY(labels(p1).contains(money(qint64(30000))));
+        QVERIFY(!child<QWidget>(p.screen->pending(), "obPendingRow_p2"));
+        QTRY_VERIFY(!p2);
+        QWidget *p3 = child<QWidget>(p.screen->pending(), "obPendingRow_p3");
+        QVERIFY(p3->parentWidget()->layout()->indexOf(p3) < p1->parentWidget()->layout()->indexOf(p1));
+        QVERIFY(child<Btn>(p3, "obAssign_p3_kassa"));
+
+        ObEnvelopesCard *c = p.screen->envelopes();
+        QCOMPARE(child<QWidget>(c, "obEnv_Аренда"), rent.data());
+        QVERIFY(!child<QWidget>(c, "obEnv_Налоги"));
+        QTRY_VERIFY(!taxes);
+        QVERIFY(!child<Btn>(c, "obEnvTake_Аренда")->isEnabled());
+        QVERIFY(child<Btn>(c, "obEnvTake_Ремонт")->isEnabled());
+        QCOMPARE(child<QLabel>(c, "obEnvSum")->text(), money(qint64(25000)));
     }
 
     void envelopesCard()

@@ -9,7 +9,7 @@
 #include "core/data/hall.h"
 #include "screens/pc/club_map.h"
 #include "screens/pc/hall_forms.h"
-#include "screens/pc/hall_pc_sheet.h"
+#include "screens/pc/pc_sheets.h"
 #include "screens/pc/hall_screen.h"
 #include "support/demo_scope.h"
 #include "support/screenshots.h"
@@ -81,8 +81,14 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return noSheetOver(&screen) && !screen.highlighted(); }));
 
         const HallState hall = *hallProvider().value();
-        QVERIFY(Shots::sheetShots(&screen, [&] { return new HallPcSheet(7, hall, {}); }, QStringLiteral("hall-pc-clean")));
-        QVERIFY(Shots::sheetShots(&screen, [&] { return new HallPcSheet(12, hall, {}); }, QStringLiteral("hall-pc-guest")));
+        // The sheet as the hall opens it: its floor actions and "✓ Убрал".
+        PcSheet::Options floor;
+        floor.found = [](int, QString) {};
+        floor.issue = [](int) {};
+        floor.clean = [](CleanPc) -> QCoro::Task<bool> { co_return true; };
+        floor.endingMin = 10;
+        QVERIFY(Shots::sheetShots(&screen, [&] { return new PcSheet(7, hall, floor); }, QStringLiteral("hall-pc-clean")));
+        QVERIFY(Shots::sheetShots(&screen, [&] { return new PcSheet(12, hall, floor); }, QStringLiteral("hall-pc-guest")));
         QVERIFY(Shots::sheetShots(&screen, [&] { return new IssueForm(&screen, {}, std::nullopt); },
                                   QStringLiteral("hall-issue")));
         QVERIFY(Shots::sheetShots(&screen, [&] { return new RoundForm(&screen, hall.round.list, {}); },

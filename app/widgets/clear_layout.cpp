@@ -12,12 +12,21 @@ void clearLayout(QLayout *layout, int keepLast)
         if (!item)
             break;
         if (QWidget *w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
+            dropLater(w);
         } else if (QLayout *inner = item->layout()) {
             clearLayout(inner);
         }
         delete item;
     }
+}
+
+void dropLater(QWidget *widget)
+{
+    if (!widget)
+        return;
+    if (QWidget *parent = widget->parentWidget(); parent && parent->layout())
+        parent->layout()->removeWidget(widget);
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
 }

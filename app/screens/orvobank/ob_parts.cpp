@@ -39,6 +39,14 @@ QString obDrawable(const QString &text, const QFont &font)
     return QString(text).replace(wide, QStringLiteral("+"));
 }
 
+ObRule::ObRule(QWidget *parent) : QWidget(parent) { setFixedHeight(Tl::ruleWidth); }
+
+void ObRule::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Tl::hairline);
+}
+
 QColor obTone(qint64 amount)
 {
     if (amount > 0)

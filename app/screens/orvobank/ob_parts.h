@@ -15,12 +15,25 @@ class QHBoxLayout;
 class QVBoxLayout;
 class RunText;
 
+// The width of a row's time column (history, feed).
+constexpr int kObTimeWidth = 44;
+
 // The text as the font can draw it: a full-width plus it lacks (it would
 // show as a box) becomes the plain one.
 QString obDrawable(const QString &text, const QFont &font);
 
 // A signed amount's colour: green above 0, red below, grey at 0.
 QColor obTone(qint64 amount);
+
+// A thin rule between rows.
+class ObRule : public QWidget {
+    Q_OBJECT
+public:
+    explicit ObRule(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+};
 
 // A small text in the accent colour, underlined; a tap runs its action.
 class ObLink : public QLabel {

@@ -38,19 +38,6 @@ QColor toneColor(ObTone tone)
     return Tl::muted;
 }
 
-// A rule above a payment line.
-class PayRule : public QWidget {
-public:
-    PayRule() { setFixedHeight(Tl::ruleWidth); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), Tl::hairline);
-    }
-};
-
 // A round check: outlined grey while unmarked, filled amber or green once marked.
 class PayCheck : public QAbstractButton {
 public:
@@ -253,7 +240,7 @@ QWidget *ObPaySummaryCard::line(const ObPayLine &l)
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(Tl::Gap::item);
-    column->addWidget(new PayRule);
+    column->addWidget(new ObRule);
     auto *row = new QHBoxLayout;
     row->setSpacing(Tl::Gap::item);
     QLabel *when = textLabel(obPayLeft(l), Tl::Text::caption.withColor(r.overdue ? Tl::red : Tl::muted),

@@ -8,6 +8,8 @@
 #include "core/formats.h"
 #include "core/theme.h"
 #include "screens/orvobank/ob_parts.h"
+#include "widgets/btn.h"
+#include "widgets/cards.h"
 #include "widgets/kit_paint.h"
 #include "widgets/lazy_grid.h"
 #include "widgets/page_blocks.h"
@@ -248,4 +250,58 @@ void ObBar::paintEvent(QPaintEvent *)
     QRectF fill = track;
     fill.setWidth(track.width() * _share);
     p.drawRoundedRect(fill, kBarHeight / 2.0, kBarHeight / 2.0);
+}
+
+QWidget *obEnvHistorySheet(const ObState &state)
+{
+    qint64 sum = 0;
+    for (const ObEnvelope &e : state.envelopes)
+        sum += e.amount;
+    auto *sheet = new ObListSheet(QStringLiteral("Конверты · история"), QStringLiteral("сейчас отложено ") + money(sum));
+    sheet->setObjectName(QStringLiteral("obEnvHistory"));
+    for (const ObEnvelope &e : state.envelopes)
+        sheet->add(obLine(e.name, money(e.amount), Tl::text,
+                          e.target > 0 ? QStringLiteral("цель ") + money(e.target) : QString()));
+    sheet->add(obLabel(QString()));
+    if (state.envMoves.isEmpty()) {
+        sheet->add(new EmptyNote(QStringLiteral("Пока пусто")));
+        return sheet;
+    }
+    for (const ObEnvMove &m : state.envMoves)
+        sheet->add(obLine(m.env, obSigned(m.amount), obTone(m.amount),
+                          ddmmHhmm(m.at) + QStringLiteral(" · ") + (m.note.isEmpty() ? m.by : m.note)));
+    return sheet;
+}
+
+QWidget *obMonthlySheet(const ObState &state, std::function<void()> goPayments)
+{
+    const ObMonthly &m = state.monthly;
+    auto *sheet = new ObListSheet(QStringLiteral("Ежемесячные платежи · ") + obMonthOf(m.period),
+                                  QStringLiteral("оплачено ") + money(m.paid) + QStringLiteral(" из ") + money(m.total)
+                                      + QStringLiteral(" · осталось ") + money(m.left));
+    sheet->setObjectName(QStringLiteral("obMonthlySheet"));
+    sheet->add(obLabel(QStringLiteral("Оплаты этого месяца")));
+    if (m.pays.isEmpty())
+        sheet->add(hintLabel(QStringLiteral("В этом месяце ещё ничего не оплачено")));
+    for (const ObMonthlyPay &p : m.pays)
+        sheet->add(obLine(p.partial ? p.title + QStringLiteral(" · часть") : p.title, money(p.amount), Tl::text,
+                          p.date + QStringLiteral(" · ") + p.by));
+    sheet->add(obLabel(QStringLiteral("Ещё не оплачено")));
+    bool any = false;
+    for (const ObMonthlyRow &r : m.rows) {
+        if (r.done)
+            continue;
+        any = true;
+        sheet->add(obLine(r.title, r.want > 0 ? money(r.want - r.paid) : QStringLiteral("сумма не вписана"),
+                          r.want > 0 ? Tl::text : Tl::muted,
+                          r.paid > 0 ? QStringLiteral("внесено ") + money(r.paid) : QString()));
+    }
+    if (!any)
+        sheet->add(textLabel(QStringLiteral("Всё оплачено ✓"), Tl::Text::label.withColor(Tl::green)));
+    BtnLook text;
+    text.text = true;
+    auto *go = new Btn(QStringLiteral("Ежемесячные платежи →"), std::move(goPayments), text);
+    go->setObjectName(QStringLiteral("obToPayments"));
+    sheet->add(go);
+    return sheet;
 }

@@ -2,7 +2,8 @@
 // The read-only sheets of the Orvo Bank page: the list frame, and what each
 // tile opens: a wallet's money since accounting began, by position and line
 // by line; a channel's takings and spending; the cash of every shift with
-// its categories as bars and its events under day headings.
+// its categories as bars and its events under day headings; the history of
+// the envelopes and the month's obligations.
 
 #include <QWidget>
 
@@ -60,3 +61,8 @@ private:
     QColor _color;
     QWidget *_strip;
 };
+
+// The history of the envelopes and the month's obligations, as list sheets.
+QWidget *obEnvHistorySheet(const ObState &state);
+// goPayments: closes the sheet and opens the payments section.
+QWidget *obMonthlySheet(const ObState &state, std::function<void()> goPayments);

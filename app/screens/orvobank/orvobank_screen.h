@@ -17,7 +17,11 @@
 
 #include "core/data/orvobank.h"
 #include "screens/orvobank/ob_analyst.h"
-#include "screens/orvobank/ob_blocks.h"
+#include "screens/orvobank/ob_envelopes.h"
+#include "screens/orvobank/ob_feed.h"
+#include "screens/orvobank/ob_history.h"
+#include "screens/orvobank/ob_pending.h"
+#include "screens/orvobank/ob_stats.h"
 #include "screens/orvobank/ob_club_money.h"
 #include "screens/orvobank/ob_pay_summary.h"
 #include "screens/orvobank/ob_sales_card.h"

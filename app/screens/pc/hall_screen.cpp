@@ -13,12 +13,12 @@
 #include "core/theme.h"
 #include "screens/pc/club_map.h"
 #include "screens/pc/hall_forms.h"
-#include "screens/pc/hall_pc_sheet.h"
+#include "screens/pc/pc_sheets.h"
 #include "screens/section.h"
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
 #include "widgets/button_styles.h"
-#include "widgets/clear_layout.h"
+#include "widgets/kept_rows.h"
 #include "widgets/form_fields.h"
 #include "widgets/icons.h"
 #include "widgets/on_screen.h"
@@ -39,6 +39,8 @@ constexpr int kContentWidth = 640;
 constexpr int kMapHeight = 640;
 constexpr int kPhotoSide = 52;
 constexpr int kRoundButtonHeight = 48;
+// Minutes left from which a seat reads as ending, as the hall's signal says.
+constexpr int kEndingMin = 10;
 
 // The badge at the right of a block's title: the number on its tone, or a
 // grey one on the field colour below 1.
@@ -208,18 +210,36 @@ HallScreen::HallScreen(QWidget *parent) : KitPage(QStringLiteral("Зал опе�
     _issues = hallBlock(QStringLiteral("🔧 Поломки"), QStringLiteral("hallIssues"), &_issuesRows, &_issuesCount,
                         QStringLiteral("hallIssuesCount"));
     addBlock(gapped(_issues), {.reveal = false, .gapAfter = 0});
+    _debtCards = KeptRows<DebtLook>(_debtsRows);
+    _moveCards = KeptRows<HallMove>(_movesRows);
+    _issueCards = KeptRows<HallIssue>(_issuesRows);
     _round = hallBlock(QStringLiteral("🚶 Обход зала"), QStringLiteral("hallRoundBlock"), &_roundRows, &_roundCount,
                        QStringLiteral("hallRoundCount"));
     addBlock(_round, {.reveal = false});
+    _roundStart = new QPushButton(QStringLiteral("Начать обход"));
+    _roundStart->setObjectName(QStringLiteral("hallRound"));
+    _roundStart->hide();
+    connect(_roundStart, &QPushButton::clicked, this, [self] {
+        if (self && self->_hall)
+            roundForm(self, self->_hall->round.list, [] { reload(); });
+    });
+    _roundRows->addWidget(_roundStart);
+    _roundLines = KeptRows<RoundDone>(_roundRows, 1);
     _clean = hallBlock(QStringLiteral("Убрать ПК"), QStringLiteral("hallCleanBlock"), &_cleanRows, &_cleanCount,
                        QStringLiteral("hallCleanCount"));
     addBlock(_clean, {.reveal = false});
+    _cleanNone = note(QString(), QStringLiteral("hallCleanNone"));
+    _cleanRows->addWidget(_cleanNone);
+    _cleanCards = KeptRows<CleanPc>(_cleanRows, 1);
     // The guests' orders bring their own gap, which goes when they hide.
     if (QWidget *orders = placedBlock(PlacedBlockKey::GuestOrdersGap))
         addBlock(orders, {.reveal = false, .gapAfter = 0});
     _soon = hallBlock(QStringLiteral("Скоро встанут"), QStringLiteral("hallSoonBlock"), &_soonRows, &_soonCount,
                       QStringLiteral("hallSoonCount"));
     addBlock(_soon, {.reveal = false});
+    _soonNone = note(QStringLiteral("Ни у кого не заканчивается время в ближайшие 10 минут"), QStringLiteral("hallSoonNone"));
+    _soonRows->addWidget(_soonNone);
+    _soonCards = KeptRows<BusyPc>(_soonRows, 1);
 
     auto *mapBlock = new Block(QStringLiteral("Карта клуба"));
     mapBlock->setObjectName(QStringLiteral("hallMap"));
@@ -239,6 +259,9 @@ HallScreen::HallScreen(QWidget *parent) : KitPage(QStringLiteral("Зал опе�
     _search->addAction(kitIcon(QStringLiteral("search"), Tl::muted), QLineEdit::LeadingPosition);
     connect(_search, &QLineEdit::textChanged, this, [this] { fillSeats(); });
     _seatRows->insertWidget(0, _search);
+    _seatsNone = note(QString(), QStringLiteral("hallSeatsNone"));
+    _seatRows->addWidget(_seatsNone);
+    _seatLines = KeptRows<BusyPc>(_seatRows, 2);
     addBlock(_seats, {.reveal = false, .gapAfter = 0});
 
     // Every opening reads the hall afresh and the page keeps its quicker
@@ -296,15 +319,18 @@ void HallScreen::setData(const std::optional<HallState> &value)
     setSubtitle(subtitleOf(value));
     QPointer<HallScreen> self(this);
 
-    // Unpaid bills.
+    // Unpaid bills: a card changes only with what it shows, not with the
+    // minutes its guest has played.
     const QList<BusyPc> debtors = hallDebtors(hall);
     _debts->parentWidget()->setVisible(!debtors.isEmpty());
     setCount(_debtsCount, int(debtors.size()), Tl::red);
-    clearLayout(_debtsRows);
-    for (const BusyPc &d : debtors) {
+    QList<DebtLook> debts;
+    for (const BusyPc &d : debtors)
+        debts << DebtLook{d.pc, d.guest, d.debt, d.debtSince};
+    _debtCards.show(debts, [](const DebtLook &d) { return QString::number(d.pc); }, [self](const DebtLook &d) {
         QString sub = QStringLiteral("не оплачен счёт");
-        if (d.debtSince.isValid())
-            sub += QStringLiteral(" с ") + d.debtSince.toString(QStringLiteral("dd.MM"));
+        if (d.since.isValid())
+            sub += QStringLiteral(" с ") + d.since.toString(QStringLiteral("dd.MM"));
         sub += QStringLiteral(" · подойти, напомнить об оплате");
         auto *card = alert(QStringLiteral("hallDebt_%1").arg(d.pc), Tl::red, pcBox(d.pc), guestOr(d.guest), sub);
         card->addTrailing(textLabel(money(d.debt), Tl::Text::bodyBold.withColor(Tl::red)));
@@ -313,14 +339,13 @@ void HallScreen::setData(const std::optional<HallState> &value)
             if (self)
                 self->pcSheet(pc);
         });
-        _debtsRows->addWidget(card);
-    }
+        return card;
+    });
 
     // Moves.
     _moves->parentWidget()->setVisible(!hall.moves.isEmpty());
     setCount(_movesCount, int(hall.moves.size()), Tl::amber);
-    clearLayout(_movesRows);
-    for (const HallMove &m : hall.moves) {
+    _moveCards.show(hall.moves, [](const HallMove &m) { return m.tabId; }, [self](const HallMove &m) {
         auto *card = alert(QStringLiteral("hallMoveCard_") + m.tabId, Tl::amber, pcBox(m.from),
                            m.guest + QStringLiteral(" теперь за ПК ") + pc2(m.to),
                            QStringLiteral("счёт ещё на ПК ") + pc2(m.from) + QStringLiteral(" — туда может сесть другой гость"));
@@ -334,32 +359,29 @@ void HallScreen::setData(const std::optional<HallState> &value)
         });
         move->setObjectName(QStringLiteral("hallMove_") + m.tabId);
         card->addTrailing(move);
-        _movesRows->addWidget(card);
-    }
+        return card;
+    });
 
-    // Breakdowns.
+    // Breakdowns: a read that changes the floor but not a breakdown keeps
+    // its card, so its photo is not fetched (and blank) again.
     _issues->parentWidget()->setVisible(!hall.issues.isEmpty());
     setCount(_issuesCount, int(hall.issues.size()), Tl::muted);
-    if (_shownIssues != hall.issues) {
-        _shownIssues = hall.issues;
-        clearLayout(_issuesRows);
-        for (const HallIssue &i : hall.issues) {
-            QWidget *lead = i.photoId.isEmpty() ? pcBox(i.pc) : new ServerPhoto(i.photoId.toLongLong(), std::optional<int>(kPhotoSide));
-            auto *card = alert(QStringLiteral("hallIssueCard_") + i.id, Tl::muted, lead,
-                               QStringLiteral("ПК ") + pc2(i.pc) + QStringLiteral(" — ") + i.text,
-                               i.by + QStringLiteral(" · ") + ddmmHhmm(i.at));
-            auto *fixed = greenButton(QStringLiteral("✓ Починили"), QStringLiteral("hallFixed_") + i.id);
-            const QString id = i.id;
-            const int pc = i.pc;
-            connect(fixed, &QPushButton::clicked, card, [self, id, pc, fixed] {
-                if (self)
-                    self->run(fixed, [id] { return postIssueFixed(id); },
-                              QStringLiteral("ПК ") + pc2(pc) + QStringLiteral(" — починили"));
-            });
-            card->addTrailing(fixed);
-            _issuesRows->addWidget(card);
-        }
-    }
+    _issueCards.show(hall.issues, [](const HallIssue &i) { return i.id; }, [self](const HallIssue &i) {
+        QWidget *lead = i.photoId.isEmpty() ? pcBox(i.pc) : new ServerPhoto(i.photoId.toLongLong(), std::optional<int>(kPhotoSide));
+        auto *card = alert(QStringLiteral("hallIssueCard_") + i.id, Tl::muted, lead,
+                           QStringLiteral("ПК ") + pc2(i.pc) + QStringLiteral(" — ") + i.text,
+                           i.by + QStringLiteral(" · ") + ddmmHhmm(i.at));
+        auto *fixed = greenButton(QStringLiteral("✓ Починили"), QStringLiteral("hallFixed_") + i.id);
+        const QString id = i.id;
+        const int pc = i.pc;
+        QObject::connect(fixed, &QPushButton::clicked, card, [self, id, pc, fixed] {
+            if (self)
+                self->run(fixed, [id] { return postIssueFixed(id); },
+                          QStringLiteral("ПК ") + pc2(pc) + QStringLiteral(" — починили"));
+        });
+        card->addTrailing(fixed);
+        return card;
+    });
 
     // The round.
     const HallRound &round = hall.round;
@@ -372,40 +394,30 @@ void HallScreen::setData(const std::optional<HallState> &value)
                                                  : QStringLiteral("Пора обойти зал — обхода ещё не было"));
     else
         _round->setSubtitle(QStringLiteral("Следующий обход в ") + hhmm(round.next));
-    clearLayout(_roundRows);
-    if (round.open) {
-        auto *start = new QPushButton(QStringLiteral("Начать обход"));
-        start->setObjectName(QStringLiteral("hallRound"));
-        if (round.due)
-            applyFilledButton(start, kRoundButtonHeight);
-        else
-            applyInlineSolid(start, Tl::graphite, Tl::text);
-        start->setMinimumHeight(kRoundButtonHeight);
-        const QStringList items = round.list;
-        connect(start, &QPushButton::clicked, this, [self, items] {
-            if (self)
-                roundForm(self, items, [] { reload(); });
-        });
-        _roundRows->addWidget(start);
-        for (const RoundDone &d : round.done) {
-            QString line = hhmm(d.at) + QStringLiteral(" · ") + d.by + QStringLiteral(" · ")
-                           + (d.missed == 0 ? QStringLiteral("✓ всё")
-                                            : QStringLiteral("✗ не сделано: ") + QString::number(d.missed));
-            if (!d.note.isEmpty())
-                line += QStringLiteral(" — ") + d.note;
-            _roundRows->addWidget(textLabel(line, Tl::Text::caption.withColor(Tl::muted), {.wrap = true}));
-        }
-    }
+    _roundStart->setVisible(round.open);
+    if (round.due)
+        applyFilledButton(_roundStart, kRoundButtonHeight);
+    else
+        applyInlineSolid(_roundStart, Tl::graphite, Tl::text);
+    _roundStart->setMinimumHeight(kRoundButtonHeight);
+    _roundLines.show(round.open ? round.done : QList<RoundDone>{},
+                     [](const RoundDone &d) { return d.at.toString(Qt::ISODate) + QLatin1Char(' ') + d.by; },
+                     [](const RoundDone &d) {
+                         QString line = hhmm(d.at) + QStringLiteral(" · ") + d.by + QStringLiteral(" · ")
+                                        + (d.missed == 0 ? QStringLiteral("✓ всё")
+                                                         : QStringLiteral("✗ не сделано: ") + QString::number(d.missed));
+                         if (!d.note.isEmpty())
+                             line += QStringLiteral(" — ") + d.note;
+                         return textLabel(line, Tl::Text::caption.withColor(Tl::muted), {.wrap = true});
+                     });
 
     // PCs to clean.
     setCount(_cleanCount, int(hall.clean.size()), Tl::red);
-    clearLayout(_cleanRows);
-    if (hall.clean.isEmpty())
-        _cleanRows->addWidget(note(!loaded      ? pendingText()
-                                   : hall.liveOk ? QStringLiteral("Все ПК убраны")
-                                                 : QStringLiteral("Langame недоступен"),
-                                   QStringLiteral("hallCleanNone")));
-    for (const CleanPc &c : hall.clean) {
+    _cleanNone->setVisible(hall.clean.isEmpty());
+    _cleanNone->setText(!loaded      ? pendingText()
+                        : hall.liveOk ? QStringLiteral("Все ПК убраны")
+                                      : QStringLiteral("Langame недоступен"));
+    _cleanCards.show(hall.clean, [](const CleanPc &c) { return QString::number(c.pc); }, [self](const CleanPc &c) {
         const QString sub = guestOr(c.guest) + QStringLiteral(" · ")
                             + (c.minutesAgo < 1 ? QStringLiteral("только что") : dur(c.minutesAgo) + QStringLiteral(" назад"));
         auto *card = alert(QStringLiteral("hallCleanCard_%1").arg(c.pc), Tl::red, pcBox(c.pc),
@@ -417,13 +429,13 @@ void HallScreen::setData(const std::optional<HallState> &value)
         bag->setCursor(Qt::PointingHandCursor);
         const int pc = c.pc;
         const QString guest = c.guest;
-        connect(bag, &QPushButton::clicked, card, [self, pc, guest] {
+        QObject::connect(bag, &QPushButton::clicked, card, [self, pc, guest] {
             if (self)
                 openFoundForm(self, pc, guest);
         });
         auto *done = greenButton(QStringLiteral("✓ Убрал"), QStringLiteral("hallClean_%1").arg(c.pc));
         const CleanPc entry = c;
-        connect(done, &QPushButton::clicked, card, [self, entry, done] {
+        QObject::connect(done, &QPushButton::clicked, card, [self, entry, done] {
             runReported(cleanTap(self, entry, done), QStringLiteral("убрал"));
         });
         auto *buttons = new QWidget;
@@ -433,17 +445,14 @@ void HallScreen::setData(const std::optional<HallState> &value)
         row->addWidget(bag);
         row->addWidget(done);
         card->addTrailing(buttons);
-        _cleanRows->addWidget(card);
-    }
+        return card;
+    });
 
     // Ending soon.
     const QList<BusyPc> soon = hallSoon(hall);
     setCount(_soonCount, int(soon.size()), Tl::amber);
-    clearLayout(_soonRows);
-    if (soon.isEmpty())
-        _soonRows->addWidget(note(QStringLiteral("Ни у кого не заканчивается время в ближайшие 10 минут"),
-                                  QStringLiteral("hallSoonNone")));
-    for (const BusyPc &b : soon) {
+    _soonNone->setVisible(soon.isEmpty());
+    _soonCards.show(soon, [](const BusyPc &b) { return QString::number(b.pc); }, [self](const BusyPc &b) {
         const QString sub = b.endsAt.isEmpty() ? b.packet : b.packet + QStringLiteral(" · до ") + b.endsAt;
         auto *card = alert(QStringLiteral("hallSoon_%1").arg(b.pc), Tl::amber, pcBox(b.pc), guestOr(b.guest), sub);
         const QString left = *b.leftMin <= 0 ? QStringLiteral("время вышло")
@@ -455,8 +464,8 @@ void HallScreen::setData(const std::optional<HallState> &value)
             if (self)
                 self->pcSheet(pc);
         });
-        _soonRows->addWidget(card);
-    }
+        return card;
+    });
 
     syncMarks();
     fillSeats();
@@ -480,34 +489,28 @@ void HallScreen::fillSeats()
     const HallState hall = _hall.value_or(HallState{});
     const QString search = _search->text();
     const QList<int> seats = hallSeats(hall, search);
-    // The search field stays first.
-    while (_seatRows->count() > 1) {
-        QLayoutItem *item = _seatRows->takeAt(1);
-        if (item->widget())
-            item->widget()->deleteLater();
-        delete item;
-    }
-    if (seats.isEmpty()) {
-        _seatRows->addWidget(note(!search.trimmed().isEmpty() ? QStringLiteral("Никого не найдено")
-                                  : !_hall                    ? pendingText()
-                                                              : QStringLiteral("Никто не играет"),
-                                  QStringLiteral("hallSeatsNone")));
-        return;
-    }
+    // The search field and the note stand first.
+    _seatsNone->setVisible(seats.isEmpty());
+    _seatsNone->setText(!search.trimmed().isEmpty() ? QStringLiteral("Никого не найдено")
+                        : !_hall                    ? pendingText()
+                                                    : QStringLiteral("Никто не играет"));
+    QList<BusyPc> players;
+    for (int pc : seats)
+        players << *hall.player(pc);
     QPointer<HallScreen> self(this);
-    for (int pc : seats) {
-        const BusyPc &p = *hall.player(pc);
+    _seatLines.show(players, [](const BusyPc &p) { return QString::number(p.pc); }, [self](const BusyPc &p) {
+        const int pc = p.pc;
         auto *line = new KV(QStringLiteral("ПК ") + pc2(pc) + QStringLiteral(" · ") + guestOr(p.guest)
                                 + (p.debt > 0 ? QStringLiteral(" · ДОЛГ") : QString()),
                             leftText(p), p.packet + QStringLiteral(" · с ") + p.since,
-                            leftOr99(p) <= 10 ? std::optional<QColor>(Tl::amber) : std::optional<QColor>(Tl::text),
+                            leftOr99(p) <= kEndingMin ? std::optional<QColor>(Tl::amber) : std::optional<QColor>(Tl::text),
                             [self, pc] {
                                 if (self)
                                     self->pcSheet(pc);
                             });
         line->setObjectName(QStringLiteral("hallGuest_%1").arg(pc));
-        _seatRows->addWidget(line);
-    }
+        return line;
+    });
 }
 
 void HallScreen::pcSheet(int pc)
@@ -516,26 +519,18 @@ void HallScreen::pcSheet(int pc)
     syncMarks();
     const HallState hall = _hall.value_or(HallState{});
     QPointer<HallScreen> self(this);
-    HallPcSheet::Actions actions;
-    actions.openTab = [self](int n, QString guest, QString phone) {
-        if (!self)
-            return;
-        NewTabPrefill prefill;
-        prefill.pc = n;
-        prefill.guest = guest;
-        prefill.phone = phone;
-        openNewBill(self, prefill, [] { reload(); });
-    };
-    actions.found = [self](int n, QString guest) {
+    PcSheet::Options options;
+    options.found = [self](int n, QString guest) {
         if (self)
             openFoundForm(self, n, guest);
     };
-    actions.issue = [self](int n) {
+    options.issue = [self](int n) {
         if (self)
             issueForm(self, [] { reload(); }, n);
     };
-    actions.clean = [self](CleanPc entry) { return cleanFrom(self, entry); };
-    openSheet(this, new HallPcSheet(pc, hall, actions), [self](std::optional<QVariant>) {
+    options.clean = [self](CleanPc entry) { return cleanFrom(self, entry); };
+    options.endingMin = kEndingMin;
+    openSheet(this, new PcSheet(pc, hall, options), [self](std::optional<QVariant>) {
         if (self) {
             self->_highlight.reset();
             self->syncMarks();

@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "core/data/hall.h"
+#include "widgets/kept_rows.h"
 #include "widgets/kit_page.h"
 #include "widgets/write_run.h"
 
@@ -25,6 +26,7 @@ class Block;
 class ClubMap;
 class FloatingField;
 class QLabel;
+class QPushButton;
 class QVBoxLayout;
 
 class HallScreen : public KitPage {
@@ -58,10 +60,16 @@ private:
     static QCoro::Task<bool> cleanFrom(QPointer<HallScreen> self, CleanPc entry);
     static QCoro::Task<> cleanTap(QPointer<HallScreen> self, CleanPc entry, Press press);
 
+    // What an unpaid bill's card shows.
+    struct DebtLook {
+        int pc = 0;
+        QString guest;
+        qint64 debt = 0;
+        QDateTime since;
+        bool operator==(const DebtLook &) const = default;
+    };
+
     std::optional<HallState> _hall;
-    // The breakdowns the cards show: a read that changes the floor but not
-    // them keeps the cards, so their photos are not fetched (and blank) again.
-    std::optional<QList<HallIssue>> _shownIssues;
     std::optional<int> _highlight;
     HallSignals _signals;
 
@@ -86,6 +94,17 @@ private:
     QLabel *_roundCount;
     QLabel *_cleanCount;
     QLabel *_soonCount;
+    QPushButton *_roundStart;
+    QLabel *_cleanNone;
+    QLabel *_soonNone;
+    QLabel *_seatsNone;
+    KeptRows<DebtLook> _debtCards;
+    KeptRows<HallMove> _moveCards;
+    KeptRows<HallIssue> _issueCards;
+    KeptRows<RoundDone> _roundLines;
+    KeptRows<CleanPc> _cleanCards;
+    KeptRows<BusyPc> _soonCards;
+    KeptRows<BusyPc> _seatLines;
     FloatingField *_search;
     ClubMap *_map;
 };

@@ -341,24 +341,13 @@ void PcScreen::tapPc(int pc)
     syncMarks();
     const HallState hall = hallProvider().value().value_or(HallState{});
     QPointer<PcScreen> self(this);
-    PcSheet::Actions actions;
-    actions.openTab = [self](int n, QString guest, QString phone) {
-        if (!self)
-            return;
-        NewTabPrefill prefill;
-        prefill.pc = n;
-        prefill.guest = guest;
-        prefill.phone = phone;
-        openNewBill(self, prefill, [] {
-            hallProvider().refresh(true);
-            tabsProvider().refresh(true);
-        });
-    };
-    actions.openZone = [self](QString zone) {
+    PcSheet::Options options;
+    options.openZone = [self](QString zone) {
         if (self)
             self->openZone(zone);
     };
-    openSheet(this, new PcSheet(pc, hall, actions), [self](std::optional<QVariant>) {
+    options.endingMin = kEndingMin;
+    openSheet(this, new PcSheet(pc, hall, options), [self](std::optional<QVariant>) {
         if (self) {
             self->_selected.reset();
             self->syncMarks();

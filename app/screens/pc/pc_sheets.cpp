@@ -1,5 +1,6 @@
 #include "screens/pc/pc_sheets.h"
 
+#include <QHBoxLayout>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -10,6 +11,7 @@
 #include "core/formats.h"
 #include "screens/pc/map_blocks.h"
 #include "screens/pc/pc_guest.h"
+#include "screens/section.h"
 #include "widgets/btn.h"
 #include "widgets/cards.h"
 #include "widgets/page_blocks.h"
@@ -27,54 +29,95 @@ QLabel *sheetGrey(const QString &text, const QString &key = {})
     return l;
 }
 
-QString sheetGuest(const QString &guest) { return guest.isEmpty() ? QStringLiteral("гость") : guest; }
+std::optional<CleanPc> cleaningOf(int pc, const HallState &hall)
+{
+    for (const CleanPc &c : hall.clean)
+        if (c.pc == pc)
+            return c;
+    return std::nullopt;
+}
+
+QWidget *kvColumn()
+{
+    auto *lines = new QWidget;
+    auto *col = new QVBoxLayout(lines);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    return lines;
+}
 
 } // namespace
 
-QString PcSheet::subtitleOf(int pc, const HallState &hall)
+QString PcSheet::lastGuest(int pc, const HallState &hall)
 {
-    QString out = hall.offline.contains(pc) ? QStringLiteral("Офлайн")
-                  : hall.player(pc)         ? QStringLiteral("Играет")
-                                            : QStringLiteral("Свободен");
+    if (const BusyPc *p = hall.player(pc))
+        return p->guest;
+    for (const EndedPc &e : hall.ended)
+        if (e.pc == pc)
+            return e.guest;
+    return {};
+}
+
+QString PcSheet::subtitleOf(int pc, const HallState &hall, const QDateTime &nowUtc)
+{
+    QString out;
+    const auto off = hall.offline.constFind(pc);
+    if (off != hall.offline.constEnd())
+        out = QStringLiteral("Офлайн") + (off->reason.isEmpty() ? QString() : QStringLiteral(" — ") + off->reason);
+    else if (hall.player(pc))
+        out = QStringLiteral("Играет");
+    else if (cleaningOf(pc, hall))
+        out = QStringLiteral("Свободен — нужно убрать");
+    else
+        out = QStringLiteral("Свободен");
     const QString zone = zoneOfPc(pc);
     if (!zone.isEmpty())
         out += QStringLiteral(" · ") + zoneName(zone);
-    if (const auto booking = pcBookingText(hall, pc))
+    if (const auto booking = pcBookingText(hall, pc, nowUtc))
         out += QStringLiteral(" · ") + *booking;
     return out;
 }
 
-PcSheet::PcSheet(int pc, const HallState &hall, Actions actions, QWidget *parent)
-    : SheetForm(QStringLiteral("ПК ") + p2(pc), QStringLiteral("Закрыть"), parent)
+PcSheet::PcSheet(int pc, const HallState &hall, Options options, QWidget *parent)
+    : SheetForm(QStringLiteral("ПК ") + pc2(pc), QStringLiteral("Закрыть"), parent), _options(std::move(options)),
+      _cleaning(cleaningOf(pc, hall))
 {
     setObjectName(QStringLiteral("pcSheet"));
     setSubtitle(subtitleOf(pc, hall));
-    setOnSubmit([]() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; });
+    if (_cleaning && _options.clean)
+        setSubmitLabel(QStringLiteral("✓ Убрал"));
+    setOnSubmit([this] { return submitClean(); });
 
     const BusyPc *player = hall.player(pc);
     const auto off = hall.offline.constFind(pc);
     const bool isOff = off != hall.offline.constEnd();
-    if (!player) {
-        if (!isOff)
-            addField(sheetGrey(hall.liveOk ? QStringLiteral("Сейчас за этим компьютером никто не играет.")
-                                      : QStringLiteral("Langame недоступен — занятость неизвестна."),
-                          QStringLiteral("pcState")));
-        else
-            addField(sheetGrey(QStringLiteral("Выключен: ") + off->by +
-                              (off->reason.isEmpty() ? QString() : QStringLiteral(" — ") + off->reason) +
-                              QStringLiteral(". Включить — кнопка «Онлайн / офлайн»."),
-                          QStringLiteral("pcState")));
+    if (!player && isOff) {
+        addField(sheetGrey(QStringLiteral("Выключен: ") + off->by
+                               + (off->reason.isEmpty() ? QString() : QStringLiteral(" — ") + off->reason)
+                               + QStringLiteral(". Включить — кнопка «Онлайн / офлайн»."),
+                           QStringLiteral("pcState")));
+    } else if (!player) {
+        addField(sheetGrey(hall.liveOk ? QStringLiteral("Сейчас за этим компьютером никто не играет.")
+                                       : QStringLiteral("Langame недоступен — занятость неизвестна."),
+                           QStringLiteral("pcState")));
+        // Free but not cleaned yet: who stood up, and when.
+        if (_cleaning) {
+            QWidget *lines = kvColumn();
+            lines->layout()->addWidget(new KV(QStringLiteral("Встал"), _cleaning->stopped + QStringLiteral(" · ")
+                                                                           + dur(_cleaning->minutesAgo)
+                                                                           + QStringLiteral(" назад")));
+            lines->layout()->addWidget(new KV(QStringLiteral("Гость"), guestOr(_cleaning->guest)));
+            addField(lines);
+        }
     } else {
         const BusyPc p = *player;
-        auto *who = textLabel(QStringLiteral("Играет ") + sheetGuest(p.guest) + QStringLiteral(" · ") + dur(p.minutes) +
-                                  QStringLiteral(" (с ") + p.since + QLatin1Char(')'),
+        auto *who = textLabel(QStringLiteral("Играет ") + guestOr(p.guest) + QStringLiteral(" · ") + dur(p.minutes)
+                                  + QStringLiteral(" (с ") + p.since + QLatin1Char(')'),
                               Tl::Text::bodyBold, {.wrap = true});
         who->setObjectName(QStringLiteral("pcPlayer"));
         addField(who);
-        auto *lines = new QWidget;
-        auto *col = new QVBoxLayout(lines);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(0);
+        QWidget *lines = kvColumn();
+        auto *col = static_cast<QVBoxLayout *>(lines->layout());
         if (p.debt > 0)
             col->addWidget(new KV(QStringLiteral("Неоплаченный счёт"), money(p.debt), {}, Tl::red));
         col->addWidget(new KV(QStringLiteral("Тариф"),
@@ -86,7 +129,7 @@ PcSheet::PcSheet(int pc, const HallState &hall, Actions actions, QWidget *parent
         if (!p.guestId.isEmpty())
             col->addWidget(new GuestDiscount(p.guestId));
         auto *left = new KV(QStringLiteral("Встанет"), leftText(p), {},
-                            leftOr99(p) <= 15 ? std::optional<QColor>(Tl::amber) : std::nullopt);
+                            leftOr99(p) <= _options.endingMin ? std::optional<QColor>(Tl::amber) : std::nullopt);
         left->setObjectName(QStringLiteral("pcLeft"));
         col->addWidget(left);
         if (!p.perMinute && p.balanceMin.value_or(0) > 0)
@@ -105,15 +148,22 @@ PcSheet::PcSheet(int pc, const HallState &hall, Actions actions, QWidget *parent
         card->setPadding(Tl::Gap::line);
         card->body()->addWidget(new KV(QStringLiteral("Счёт · ") + bill->guest, money(bill->total)));
         card->body()->addWidget(sheetGrey(bill->lines.isEmpty() ? QStringLiteral("пока пусто")
-                                                           : bill->lines.join(QStringLiteral(" · "))));
+                                                                : bill->lines.join(QStringLiteral(" · "))));
         card->body()->addWidget(sheetGrey(QStringLiteral("Счёт — в «Открытых счетах»")));
         addField(card);
     } else if (player) {
-        const QString guest = player->guest, phone = player->phone;
-        auto *open = new Btn(QStringLiteral("＋ Открыть счёт на этот ПК"), [this, pc, guest, phone, actions] {
-            closeThen([actions, pc, guest, phone] {
-                if (actions.openTab)
-                    actions.openTab(pc, guest, phone);
+        // The bill opens over the page the sheet stood on; both floor pages
+        // read the hall and the bills again once it is opened.
+        NewTabPrefill prefill;
+        prefill.pc = pc;
+        prefill.guest = player->guest;
+        prefill.phone = player->phone;
+        auto *open = new Btn(QStringLiteral("＋ Открыть счёт на этот ПК"), [this, prefill] {
+            SheetHost *host = SheetHost::of(this);
+            const QPointer<QWidget> page(host ? host->context() : nullptr);
+            closeThen([page, prefill] {
+                if (page)
+                    openNewBill(page, prefill, [] { reloadHall(); });
             });
         });
         open->setObjectName(QStringLiteral("pcOpenTab"));
@@ -127,15 +177,34 @@ PcSheet::PcSheet(int pc, const HallState &hall, Actions actions, QWidget *parent
         history->setObjectName(QStringLiteral("pcGuestHistory"));
         addField(history);
     }
+    if (_options.found || _options.issue) {
+        auto *row = new QWidget;
+        auto *buttons = new QHBoxLayout(row);
+        buttons->setContentsMargins(0, 0, 0, 0);
+        buttons->setSpacing(Tl::Gap::item);
+        if (_options.found) {
+            const QString last = lastGuest(pc, hall);
+            auto *found = new Btn(QStringLiteral("🎒 Нашёл вещь"), [this, pc, last] {
+                closeThen([open = _options.found, pc, last] { open(pc, last); });
+            });
+            found->setObjectName(QStringLiteral("pcFound"));
+            buttons->addWidget(found, 1);
+        }
+        if (_options.issue) {
+            auto *issue = new Btn(QStringLiteral("🔧 Поломка"), [this, pc] {
+                closeThen([open = _options.issue, pc] { open(pc); });
+            });
+            issue->setObjectName(QStringLiteral("pcIssue"));
+            buttons->addWidget(issue, 1);
+        }
+        addField(row);
+    }
     const QString zone = zoneOfPc(pc);
-    if (!zone.isEmpty()) {
+    if (!zone.isEmpty() && _options.openZone) {
         BtnLook look;
         look.text = true;
-        auto *hw = new Btn(QStringLiteral("Железо зоны ") + zoneName(zone), [this, zone, actions] {
-            closeThen([actions, zone] {
-                if (actions.openZone)
-                    actions.openZone(zone);
-            });
+        auto *hw = new Btn(QStringLiteral("Железо зоны ") + zoneName(zone), [this, zone] {
+            closeThen([open = _options.openZone, zone] { open(zone); });
         }, look);
         hw->setObjectName(QStringLiteral("pcZone"));
         addField(hw);
@@ -143,11 +212,20 @@ PcSheet::PcSheet(int pc, const HallState &hall, Actions actions, QWidget *parent
     addField(sheetGrey(QStringLiteral("Время гостю пополняется в Langame.")));
 }
 
+QCoro::Task<std::optional<QString>> PcSheet::submitClean()
+{
+    // A failed clean was toasted; the sheet closes all the same.
+    if (_cleaning && _options.clean) {
+        const CleanPc entry = *_cleaning;
+        co_await _options.clean(entry);
+    }
+    co_return std::nullopt;
+}
+
 void PcSheet::closeThen(std::function<void()> next)
 {
     // The next sheet opens over the page once this one has gone.
     if (SheetHost *host = SheetHost::of(this)) {
-        QPointer<SheetHost> guard(host);
         connect(host, &SheetHost::closed, host, [next] { QTimer::singleShot(0, next); });
         host->finish(std::nullopt);
         return;

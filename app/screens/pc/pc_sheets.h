@@ -1,32 +1,50 @@
 #pragma once
-// The PC map's two sheets. The PC sheet tells all the desk knows of one PC:
-// free, played or off, who plays on what, balance, bonus and discount, when
-// the guest stands up, its booking and open bill; from it a bill is opened
-// for the player, the guest's history read or the room's hardware shown. The
-// zone sheet tells a room's PCs, how many play, are free or off, its hardware
-// and its tariffs.
+// The PC sheet and the zone sheet. The PC sheet tells all the desk knows of
+// one PC, on the map and in the hall alike: free, to clean, played or off,
+// who plays on what, balance, bonus and discount, when the guest stands up,
+// its booking and open bill; from it a bill is opened for the player and the
+// guest's history read, and what the opening page offers besides: the
+// room's hardware, a found item, a breakdown, "✓ Убрал". It shows the hall
+// as it was when it opened. The zone sheet tells a room's PCs, how many
+// play, are free or off, its hardware and its tariffs.
 
 #include <functional>
+#include <optional>
 
+#include "core/club_time.h"
 #include "core/data/hall.h"
 #include "widgets/sheet_form.h"
 
 class PcSheet : public SheetForm {
     Q_OBJECT
 public:
-    struct Actions {
-        // The sheet has closed; open the new-bill form for the player.
-        std::function<void(int pc, QString guest, QString phone)> openTab;
-        // The sheet has closed; open the zone's sheet.
+    // What the opening page offers; an action left empty offers nothing.
+    // Each but clean runs once the sheet has closed.
+    struct Options {
         std::function<void(QString zone)> openZone;
+        std::function<void(int pc, QString guest)> found;
+        std::function<void(int pc)> issue;
+        // "✓ Убрал": the clean, awaited before the sheet closes.
+        std::function<QCoro::Task<bool>(CleanPc)> clean;
+        // Minutes left from which "Встанет" turns amber, as the page marks
+        // its ending seats.
+        int endingMin = 15;
     };
-    PcSheet(int pc, const HallState &hall, Actions actions, QWidget *parent = nullptr);
+    PcSheet(int pc, const HallState &hall, Options options, QWidget *parent = nullptr);
 
-    // "Офлайн", "Играет" or "Свободен", the room and the booking.
-    static QString subtitleOf(int pc, const HallState &hall);
+    // "Офлайн[ — why]", "Играет", "Свободен[ — нужно убрать]", then the room
+    // and the booking.
+    static QString subtitleOf(int pc, const HallState &hall, const QDateTime &nowUtc = clockNow());
+    // The likely owner of what is found: the player, else the PC's first
+    // ended visit; empty without one.
+    static QString lastGuest(int pc, const HallState &hall);
 
 private:
+    QCoro::Task<std::optional<QString>> submitClean();
     void closeThen(std::function<void()> next);
+
+    Options _options;
+    std::optional<CleanPc> _cleaning;
 };
 
 class ZoneSheet : public SheetForm {

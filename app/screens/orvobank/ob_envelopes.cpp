@@ -1,0 +1,179 @@
+#include "screens/orvobank/ob_envelopes.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "core/formats.h"
+#include "core/theme.h"
+#include "screens/orvobank/ob_parts.h"
+#include "widgets/btn.h"
+#include "widgets/cards.h"
+#include "widgets/clear_layout.h"
+#include "widgets/page_blocks.h"
+#include "widgets/small_views.h"
+#include "widgets/text_style.h"
+
+namespace {
+
+constexpr int kProgressHeight = Tl::progressHeight;
+
+// A thin bronze bar on dark, filled to a share.
+class Progress : public QWidget {
+public:
+    Progress()
+    {
+        setObjectName(QStringLiteral("obEnvBar"));
+        setFixedHeight(kProgressHeight);
+    }
+    void setShare(double share)
+    {
+        _share = std::clamp(share, 0.0, 1.0);
+        update();
+    }
+    double share() const { return _share; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Tl::outline);
+        p.drawRoundedRect(QRectF(rect()), kProgressHeight / 2.0, kProgressHeight / 2.0);
+        p.setBrush(Tl::bronze);
+        QRectF fill(rect());
+        fill.setWidth(fill.width() * _share);
+        p.drawRoundedRect(fill, kProgressHeight / 2.0, kProgressHeight / 2.0);
+    }
+
+private:
+    double _share = 0;
+};
+
+// One envelope: its name, the bar and goal while it has one, the amount,
+// and put / take (take only while something is in it). Follows its
+// envelope in place.
+class EnvRow : public QWidget {
+public:
+    EnvRow(const QString &name, const ObEnvelopesCard::Actions &actions) : _open(actions.open), _name(name)
+    {
+        setObjectName(QStringLiteral("obEnv_") + name);
+        auto *line = new QHBoxLayout(this);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(Tl::Gap::item);
+        auto *left = new QVBoxLayout;
+        left->setSpacing(Tl::Gap::tight);
+        left->addWidget(textLabel(name, Tl::Text::label, {.wrap = true}));
+        _left = left;
+        line->addLayout(left, 1);
+        _amount = textLabel(QString(), Tl::Text::bodyBold);
+        line->addWidget(_amount);
+        BtnLook look;
+        look.clear = true;
+        const auto open = _open;
+        auto *put = new Btn(QStringLiteral("+"), [open, name] { if (open) open(name, 1); }, look);
+        put->setToolTip(QStringLiteral("Положить"));
+        put->setObjectName(QStringLiteral("obEnvPut_") + name);
+        line->addWidget(put);
+        _take = new Btn(QStringLiteral("−"), {}, look);
+        _take->setToolTip(QStringLiteral("Взять"));
+        _take->setObjectName(QStringLiteral("obEnvTake_") + name);
+        line->addWidget(_take);
+    }
+    void setData(const ObEnvelope &e)
+    {
+        // The bar and the goal stand only for an envelope with a goal.
+        const bool goal = e.target > 0;
+        if (goal && !_bar) {
+            _bar = new Progress;
+            _left->addWidget(_bar);
+            _target = textLabel(QString(), Tl::Text::caption.withColor(Tl::muted));
+            _left->addWidget(_target);
+        }
+        if (_bar) {
+            _bar->setVisible(goal);
+            _target->setVisible(goal);
+        }
+        if (goal) {
+            _bar->setShare(double(e.amount) / double(e.target));
+            _target->setText(QStringLiteral("цель ") + money(e.target));
+        }
+        _amount->setText(money(e.amount));
+        // An empty envelope gives nothing to take.
+        const auto open = _open;
+        const QString name = _name;
+        _take->setOnPressed(e.amount > 0 ? std::function<void()>([open, name] {
+            if (open)
+                open(name, -1);
+        }) : std::function<void()>());
+    }
+
+private:
+    std::function<void(const QString &, int)> _open;
+    QString _name;
+    QVBoxLayout *_left;
+    Progress *_bar = nullptr;
+    QLabel *_target = nullptr;
+    QLabel *_amount;
+    Btn *_take;
+};
+
+} // namespace
+
+ObEnvelopesCard::ObEnvelopesCard(Actions actions, QWidget *parent) : QWidget(parent), _actions(std::move(actions))
+{
+    setObjectName(QStringLiteral("obEnvelopes"));
+    QVBoxLayout *outer = plainColumn(this);
+    _card = new InfoCard(QStringLiteral("Конверты"));
+    _sum = textLabel(QString(), Tl::Text::label.withColor(Tl::muted));
+    _sum->setObjectName(QStringLiteral("obEnvSum"));
+    _card->setTrailing(_sum);
+    auto open = _actions.open;
+    _card->setLink(obDrawable(QStringLiteral("＋ Новый конверт"), Tl::Text::note.font()), [open] {
+        if (open)
+            open(QString(), 1);
+    });
+    if (_card->link())
+        _card->link()->setObjectName(QStringLiteral("obEnvNew"));
+    _card->addWidget(hintLabel(QStringLiteral("Деньги остаются в своих кошельках — конверт только отмечает, что они "
+                                              "уже заняты (аренда, налоги, зарплата).")));
+    auto *rows = new QWidget;
+    _rows = plainColumn(rows, Tl::Gap::line);
+    _empty = new EmptyNote(QStringLiteral("Конвертов пока нет"));
+    _rows->addWidget(_empty);
+    _card->addWidget(rows);
+    outer->addWidget(_card);
+}
+
+void ObEnvelopesCard::setData(const ObState &state)
+{
+    qint64 sum = 0;
+    for (const ObEnvelope &e : state.envelopes)
+        sum += e.amount;
+    _sum->setText(money(sum));
+    _empty->setVisible(state.envelopes.isEmpty());
+    // Rows follow their envelopes in place, after the empty note; a row's
+    // own tap may be what emptied it, so a row goes on the next turn.
+    // A name the server repeats keeps a row of its own (its n-th one).
+    QHash<QString, QPointer<QWidget>> kept;
+    QHash<QString, int> seen;
+    for (int i = 0; i < state.envelopes.size(); ++i) {
+        const ObEnvelope &e = state.envelopes.at(i);
+        const QString id = e.name + QLatin1Char('\n') + QString::number(seen[e.name]++);
+        auto *row = static_cast<EnvRow *>(_shown.take(id).data());
+        if (row)
+            _rows->removeWidget(row);
+        else
+            row = new EnvRow(e.name, _actions);
+        row->setData(e);
+        _rows->insertWidget(i + 1, row);
+        kept.insert(id, row);
+    }
+    for (const QPointer<QWidget> &gone : std::as_const(_shown))
+        dropLater(gone);
+    _shown = kept;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// "Конверты": their sum, the new-envelope link, a row per envelope.
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+#include "core/data/orvobank.h"
+
+class EmptyNote;
+class InfoCard;
+class QLabel;
+class QVBoxLayout;
+
+class ObEnvelopesCard : public QWidget {
+    Q_OBJECT
+public:
+    struct Actions {
+        std::function<void(const QString &name, int direction)> open; // empty name: a new one
+    };
+    explicit ObEnvelopesCard(Actions actions, QWidget *parent = nullptr);
+    void setData(const ObState &state);
+
+private:
+    Actions _actions;
+    InfoCard *_card;
+    QLabel *_sum;
+    EmptyNote *_empty;
+    QVBoxLayout *_rows;
+    QHash<QString, QPointer<QWidget>> _shown; // by the envelope's name and its n-th time
+};
