@@ -3,6 +3,15 @@
 #include <QLayout>
 #include <QWidget>
 
+void dropWidget(QWidget *w)
+{
+    if (!w)
+        return;
+    w->hide();
+    w->setParent(nullptr);
+    w->deleteLater();
+}
+
 void clearLayout(QLayout *layout, int keepLast)
 {
     if (!layout)
@@ -11,13 +20,10 @@ void clearLayout(QLayout *layout, int keepLast)
         QLayoutItem *item = layout->takeAt(0);
         if (!item)
             break;
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        } else if (QLayout *inner = item->layout()) {
+        if (QWidget *w = item->widget())
+            dropWidget(w);
+        else if (QLayout *inner = item->layout())
             clearLayout(inner);
-        }
         delete item;
     }
 }
