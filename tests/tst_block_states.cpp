@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QSignalSpy>
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <QVBoxLayout>
@@ -525,7 +524,8 @@ private Q_SLOTS:
         QTest::newRow("notices: one changed, in place")
             << "notices" << two << invoicesOf({decided(5, 300), decided(6, 200)})
             << QStringList{"noticeDecision_5", "noticeDecision_6"} << QStringList{} << QStringList{}
-            << QStringLiteral("Директор отменил квитанцию Напитки · ") + money(qint64(300));
+            // As the label reads as plain text: a plain space for the figure's nbsp.
+            << QString(QStringLiteral("Директор отменил квитанцию Напитки · ") + money(qint64(300))).replace(QChar(0x00A0), u' ');
         QTest::newRow("notices: one added, one seen")
             << "notices" << two << invoicesOf({decided(5, 100), decided(6, 200, true), decided(7, 50)})
             << QStringList{"noticeDecision_5"} << QStringList{"noticeDecision_6"} << QStringList{"noticeDecision_7"}
@@ -569,14 +569,19 @@ private Q_SLOTS:
         const auto rows = [&] { return w->findChildren<QWidget *>(QRegularExpression("^(order|noticeDecision|noticeArrival)_\\d+$")).size(); };
         const qsizetype rowsBefore = rows();
 
-        // An equal poll, then the next list.
+        // An equal poll, then the next list: each read asked once nothing
+        // runs, and landed.
         ProviderBase *p = c.provider();
-        QSignalSpy settled(p, &ProviderBase::settled);
-        p->refresh(true);
-        QVERIFY(settled.wait());
-        t.backend.on("GET", c.path, 200, second);
-        p->refresh(true);
-        QVERIFY(settled.wait());
+        const auto reRead = [&](const QJsonObject &answer) {
+            if (!waitUntil([&] { return !p->inFlight(); }))
+                return false;
+            t.backend.on("GET", c.path, 200, answer);
+            const int reads = t.backend.count("GET", c.path);
+            p->refresh(true);
+            return waitUntil([&] { return t.backend.count("GET", c.path) > reads && !p->inFlight(); });
+        };
+        QVERIFY(reRead(first));
+        QVERIFY(reRead(second));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
         for (const QString &key : kept) {
