@@ -9,6 +9,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPointer>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <QVBoxLayout>
@@ -17,6 +19,7 @@
 #include <functional>
 
 #include "core/club_time.h"
+#include "core/formats.h"
 #include "core/data/bookings.h"
 #include "core/data/calls.h"
 #include "core/data/hall.h"
@@ -24,7 +27,9 @@
 #include "core/data/orders.h"
 #include "core/data/payments.h"
 #include "screens/calls/calls_screen.h"
+#include "screens/invoices/invoice_notices.h"
 #include "screens/invoices/invoices_screen.h"
+#include "screens/orders/guest_orders_block.h"
 #include "screens/orders/orders_screen.h"
 #include "screens/orvobank/ob_cancel_sheet.h"
 #include "screens/orvobank/ob_env_sheet.h"
@@ -364,6 +369,50 @@ const QHash<QString, PollCase> &pollCases()
     return table;
 }
 
+// Lists kept by id: the invoice notices of the cash dashboard and the guest
+// orders block. An unpaid invoice this cashier sent that the director
+// decided on is a notice; a guest order not given out is a card.
+QJsonObject decided(int id, qint64 amount, bool seen = false)
+{
+    return {{"id", id}, {"status", "CANCELLED"}, {"supplier", "Напитки"}, {"amount", amount},
+            {"createdAt", "2026-12-01T10:00:00Z"}, {"createdBy", "Алия"}, {"createdById", 4}, {"seen", seen},
+            {"photoIds", QJsonArray{}}};
+}
+
+QJsonObject invoicesOf(const QJsonArray &invoices) { return {{"invoices", invoices}, {"me", 4}}; }
+
+QJsonObject guestOrder(const QString &key, bool done = false)
+{
+    return {{"key", key}, {"pc", "PC7"}, {"source", "cabinet"}, {"guest", "Данияр"},
+            {"items", QJsonArray{QJsonObject{{"name", "Кола"}, {"qty", 2}}}}, {"amount", 1500},
+            {"done", done ? QJsonValue(QJsonObject{{"by", "Алия"}, {"at", "2026-12-16T10:00:00Z"}}) : QJsonValue()}};
+}
+
+QJsonObject ordersOf(const QJsonArray &orders, const QString &syncedAt)
+{
+    return {{"orders", orders}, {"lounge", QJsonArray{}}, {"canPunch", true}, {"shift", QJsonObject{{"id", 42}}},
+            {"syncedAt", syncedAt}};
+}
+
+struct KeptList {
+    QString path;
+    QString role;
+    QStringList rights;
+    std::function<QWidget *()> make;
+    std::function<ProviderBase *()> provider;
+};
+
+const QMap<QString, KeptList> &keptLists()
+{
+    static const QMap<QString, KeptList> table{
+        {"notices", {"/api/invoices", "CASHIER", {"cash:open_shift"}, [] { return new InvoiceNotices; },
+                     [] { return &invoicesProvider(); }}},
+        {"guest orders", {"/api/orders", "CASHIER", {"bar:sell_products"}, [] { return new GuestOrdersBlock(false); },
+                          [] { return &ordersProvider(); }}},
+    };
+    return table;
+}
+
 } // namespace
 
 class TestBlockStates : public QObject {
@@ -460,6 +509,101 @@ private Q_SLOTS:
         if (state != QLatin1String("empty") && !b.none.isEmpty())
             QVERIFY2(!says(w, b.none), qPrintable(b.none));
         QVERIFY(state == QLatin1String("failed") || !failure(w));
+    }
+
+    // A re-read keeps every row whose item is still there as the same
+    // widget, its texts updated in place: only a new item makes a row and
+    // only an item gone takes one. An equal list as a poll moves nothing.
+    void rowsKeptOnReRead_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QJsonObject>("first");
+        QTest::addColumn<QJsonObject>("second");
+        QTest::addColumn<QStringList>("kept");
+        QTest::addColumn<QStringList>("gone");
+        QTest::addColumn<QStringList>("made");
+        QTest::addColumn<QString>("says");
+        const QJsonObject two = invoicesOf({decided(5, 100), decided(6, 200)});
+        QTest::newRow("notices: another invoice came")
+            << "notices" << two
+            << invoicesOf({decided(5, 100), decided(6, 200), QJsonObject{{"id", 9}, {"status", "WAITING"}, {"supplier", "Снеки"}, {"amount", 70}, {"createdById", 8}}})
+            << QStringList{"noticeDecision_5", "noticeDecision_6"} << QStringList{} << QStringList{} << QString();
+        QTest::newRow("notices: one changed, in place")
+            << "notices" << two << invoicesOf({decided(5, 300), decided(6, 200)})
+            << QStringList{"noticeDecision_5", "noticeDecision_6"} << QStringList{} << QStringList{}
+            // As the label reads as plain text: a plain space for the figure's nbsp.
+            << QString(QStringLiteral("Директор отменил квитанцию Напитки · ") + money(qint64(300))).replace(QChar(0x00A0), u' ');
+        QTest::newRow("notices: one added, one seen")
+            << "notices" << two << invoicesOf({decided(5, 100), decided(6, 200, true), decided(7, 50)})
+            << QStringList{"noticeDecision_5"} << QStringList{"noticeDecision_6"} << QStringList{"noticeDecision_7"}
+            << QString();
+        const QJsonObject orders = ordersOf({guestOrder("1"), guestOrder("2")}, "2026-12-16T10:00:00Z");
+        QTest::newRow("orders: the same, a new sync time")
+            << "guest orders" << orders << ordersOf({guestOrder("1"), guestOrder("2")}, "2026-12-16T10:00:10Z")
+            << QStringList{"order_1", "order_2"} << QStringList{} << QStringList{} << QString();
+        QTest::newRow("orders: one added first")
+            << "guest orders" << orders
+            << ordersOf({guestOrder("3"), guestOrder("1"), guestOrder("2")}, "2026-12-16T10:00:10Z")
+            << QStringList{"order_1", "order_2"} << QStringList{} << QStringList{"order_3"}
+            << QStringLiteral("3 не выдано");
+        QTest::newRow("orders: one given out")
+            << "guest orders" << orders << ordersOf({guestOrder("1", true), guestOrder("2")}, "2026-12-16T10:00:10Z")
+            << QStringList{"order_2"} << QStringList{"order_1"} << QStringList{} << QStringLiteral("1 не выдано");
+    }
+    void rowsKeptOnReRead()
+    {
+        QFETCH(QString, list);
+        QFETCH(QJsonObject, first);
+        QFETCH(QJsonObject, second);
+        QFETCH(QStringList, kept);
+        QFETCH(QStringList, gone);
+        QFETCH(QStringList, made);
+        QFETCH(QString, says);
+        const KeptList &c = keptLists()[list];
+        TestScope t;
+        t.signIn(c.role, c.rights);
+        t.backend.on("GET", c.path, 200, first);
+        QWidget host;
+        host.resize(600, 900);
+        auto *column = new QVBoxLayout(&host);
+        QWidget *w = c.make();
+        column->addWidget(w, 0, Qt::AlignTop);
+        host.show();
+        QVERIFY(waitUntil([&] { return w->isVisible() && w->findChild<QWidget *>(kept.first()); }));
+        QHash<QString, QPointer<QWidget>> before;
+        for (const QString &key : kept + gone)
+            before.insert(key, w->findChild<QWidget *>(key));
+        const auto rows = [&] { return w->findChildren<QWidget *>(QRegularExpression("^(order|noticeDecision|noticeArrival)_\\d+$")).size(); };
+        const qsizetype rowsBefore = rows();
+
+        // An equal poll, then the next list: each read asked once nothing
+        // runs, and landed.
+        ProviderBase *p = c.provider();
+        const auto reRead = [&](const QJsonObject &answer) {
+            if (!waitUntil([&] { return !p->inFlight(); }))
+                return false;
+            t.backend.on("GET", c.path, 200, answer);
+            const int reads = t.backend.count("GET", c.path);
+            p->refresh(true);
+            return waitUntil([&] { return t.backend.count("GET", c.path) > reads && !p->inFlight(); });
+        };
+        QVERIFY(reRead(first));
+        QVERIFY(reRead(second));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        for (const QString &key : kept) {
+            QVERIFY2(before.value(key), qPrintable(key));
+            QCOMPARE(w->findChildren<QWidget *>(key), QList<QWidget *>{before.value(key).data()});
+        }
+        for (const QString &key : gone) {
+            QVERIFY2(!w->findChild<QWidget *>(key), qPrintable(key));
+            QVERIFY2(!before.value(key), qPrintable(key + QStringLiteral(" still alive")));
+        }
+        for (const QString &key : made)
+            QVERIFY2(w->findChild<QWidget *>(key), qPrintable(key));
+        QCOMPARE(rows(), rowsBefore - gone.size() + made.size());
+        if (!says.isEmpty())
+            QVERIFY2(::says(w, says), qPrintable(says));
     }
 
     // The news' wages tile reads the wages beside the home's answer: it

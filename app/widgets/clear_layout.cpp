@@ -15,7 +15,6 @@ void clearLayout(QLayout *layout, int keepLast)
             dropLater(w);
         } else if (QLayout *inner = item->layout()) {
             clearLayout(inner);
-        }
         delete item;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The kit's one way to empty a layout before it is filled again.
+// The kit's one way to empty a layout before it is filled again, or to drop
+// one row of a list kept by id.
 
 class QLayout;
 class QWidget;

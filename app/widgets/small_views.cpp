@@ -123,3 +123,66 @@ void BusyLabel::setBusy(bool busy)
 }
 
 void BusyLabel::setText(const QString &label) { _label->setText(label); }
+
+void paintProgress(QPainter &p, const QRectF &track, qreal share, const QColor &fill)
+{
+    const qreal r = track.height() / 2;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Tl::outline);
+    p.drawRoundedRect(track, r, r);
+    share = qBound<qreal>(0, share, 1);
+    if (share > 0) {
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(track.left(), track.top(), track.width() * share, track.height()), r, r);
+    }
+    p.restore();
+}
+
+// The defaults live here: a default argument cannot name a theme colour the
+// header does not include.
+ProgressBar::ProgressBar(double share, const QColor &fill, int height, QWidget *parent)
+    : QWidget(parent), _share(qBound(0.0, share, 1.0)), _fill(fill.isValid() ? fill : Tl::bronze)
+{
+    setFixedHeight(height > 0 ? height : Tl::progressHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void ProgressBar::setShare(double share)
+{
+    share = qBound(0.0, share, 1.0);
+    if (share == _share)
+        return;
+    _share = share;
+    update();
+}
+
+void ProgressBar::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    paintProgress(p, QRectF(rect()), _share, _fill);
+}
+
+Dot::Dot(const QColor &color, int size, QWidget *parent) : QWidget(parent), _color(color)
+{
+    const int side = size > 0 ? size : Tl::dotSize;
+    setFixedSize(side, side);
+}
+
+void Dot::setColor(const QColor &color)
+{
+    if (color == _color)
+        return;
+    _color = color;
+    update();
+}
+
+void Dot::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(_color);
+    p.drawEllipse(QRectF(rect()));
+}

@@ -1,6 +1,7 @@
 #pragma once
 // Tiny shared views: a centred scrolling column for single-form pages, an
-// icon with a label, and a button label that turns into a spinner while busy.
+// icon with a label, a button label that turns into a spinner while busy, a
+// progress bar and a coloured dot.
 
 #include <QLabel>
 #include <QList>
@@ -8,6 +9,7 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
+class QPainter;
 class QVBoxLayout;
 
 // A column with no margins: laid on w, or holding parts in a widget of its own.
@@ -73,4 +75,40 @@ private:
     QLabel *_label;
     Spinner *_spinner;
     bool _busy = false;
+};
+
+// A thin outline-grey track with round ends, filled from the left to share
+// (0…1, clamped) in fill. For a widget that paints a bar among other things.
+void paintProgress(QPainter &p, const QRectF &track, qreal share, const QColor &fill);
+
+// A bar of its own, as wide as its place and height tall.
+class ProgressBar : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(double share READ share)
+public:
+    explicit ProgressBar(double share = 0, const QColor &fill = QColor(), int height = 0, QWidget *parent = nullptr);
+    double share() const { return _share; }
+    void setShare(double share);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    double _share;
+    QColor _fill;
+};
+
+// A filled circle of one colour (a state, a legend's key).
+class Dot : public QWidget {
+    Q_OBJECT
+public:
+    explicit Dot(const QColor &color, int size = 0, QWidget *parent = nullptr);
+    QColor color() const { return _color; }
+    void setColor(const QColor &color);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QColor _color;
 };

@@ -14,6 +14,7 @@
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
 #include "widgets/cards.h"
+#include "widgets/clear_layout.h"
 #include "widgets/form_fields.h"
 #include "widgets/kit_paint.h"
 #include "widgets/money_field.h"
@@ -211,11 +212,7 @@ AccBody::AccBody(std::function<void(const AccDay &)> openDay, QWidget *parent)
 
 void AccBody::setData(const AccMonth &m)
 {
-    while (QLayoutItem *item = _column->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    clearLayout(_column);
     if (!m.enabled) {
         auto *off = new TlCard(new EmptyNote(QStringLiteral("Приход по суткам сейчас не делится. Включить — Настройки → 1С."),
                                              QStringLiteral("1С выключен")));

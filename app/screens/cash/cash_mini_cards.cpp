@@ -21,6 +21,7 @@
 #include "widgets/money_text.h"
 #include "widgets/run_text.h"
 #include "widgets/skeleton.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/wrap_layout.h"
 
@@ -115,16 +116,8 @@ protected:
         p.setFont(Tl::Text::noteStrong.font());
         p.setPen(Tl::text);
         p.drawText(top, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("%1 / %2").arg(_busy).arg(_total));
-        const QRectF track(0, 24, width(), 4);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Tl::outline);
-        p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
-        const qreal share = _total > 0 ? qreal(_busy) / _total : 0;
-        if (share > 0) {
-            p.setBrush(Tl::bronze);
-            p.drawRoundedRect(QRectF(track.left(), track.top(), track.width() * share, track.height()),
-                              track.height() / 2, track.height() / 2);
-        }
+        paintProgress(p, QRectF(0, 24, width(), Tl::progressHeight), _total > 0 ? qreal(_busy) / _total : 0,
+                      Tl::bronze);
     }
 
 private:

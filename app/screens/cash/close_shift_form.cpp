@@ -30,6 +30,7 @@
 #include "widgets/money_field.h"
 #include "widgets/page_blocks.h"
 #include "widgets/sheet_form.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/toast.h"
 #include "widgets/wrap_layout.h"
@@ -236,7 +237,7 @@ void CloseShiftForm::build()
     auto *footCol = new QVBoxLayout(foot);
     footCol->setContentsMargins(0, Tl::Gap::line, 0, 0);
     footCol->setSpacing(Tl::Gap::note);
-    _progress = new ProgressLine;
+    _progress = new ProgressBar(0, Tl::green);
     footCol->addWidget(_progress);
     _checkNote = textLabel(QString(), Tl::Text::mutedNote, {.wrap = true});
     _checkNote->setObjectName(QStringLiteral("checkNote"));
@@ -477,7 +478,7 @@ void CloseShiftForm::syncChecks()
     for (auto it = _checkBoxes.begin(); it != _checkBoxes.end(); ++it)
         if (*it != _barCheck && (*it)->isChecked() != _checks.value(it.key(), false))
             (*it)->setChecked(_checks.value(it.key(), false));
-    _progress->setProgress(done, total);
+    _progress->setShare(double(done) / qMax(1, total));
     _checkNote->setText(clubSettings().requireChecklist ? QStringLiteral("Все пункты обязательны для закрытия")
                                                         : QStringLiteral("Чек-лист рекомендуется, но не обязателен"));
 }

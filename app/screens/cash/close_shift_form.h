@@ -28,7 +28,7 @@
 
 class Block;
 class MoneyField;
-class ProgressLine;
+class ProgressBar;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -101,7 +101,7 @@ private:
     QCheckBox *_barCheck;
     QWidget *_barGo;
     QMap<QString, QCheckBox *> _checkBoxes;
-    ProgressLine *_progress;
+    ProgressBar *_progress;
     QLabel *_checkNote;
     MoneyField *_counted;
     QLabel *_expectedLabel;

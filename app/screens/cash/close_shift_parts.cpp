@@ -134,30 +134,4 @@ void LaterNote::paintEvent(QPaintEvent *)
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Tl::noteRadius, Tl::noteRadius);
 }
 
-ProgressLine::ProgressLine(QWidget *parent) : QWidget(parent)
-{
-    setFixedHeight(Tl::progressHeight);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-void ProgressLine::setProgress(int done, int total)
-{
-    _done = done;
-    _total = qMax(1, total);
-    update();
-}
-
-void ProgressLine::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Tl::outline);
-    p.drawRoundedRect(rect(), 2, 2);
-    const qreal share = qBound(0.0, qreal(_done) / _total, 1.0);
-    if (share > 0) {
-        p.setBrush(Tl::green);
-        p.drawRoundedRect(QRectF(0, 0, width() * share, height()), 2, 2);
-    }
-}
 

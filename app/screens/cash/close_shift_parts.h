@@ -55,18 +55,3 @@ protected:
     void paintEvent(QPaintEvent *) override;
 };
 
-// A 4 px bar: done of total in green over the outline colour.
-class ProgressLine : public QWidget {
-    Q_OBJECT
-public:
-    explicit ProgressLine(QWidget *parent = nullptr);
-    void setProgress(int done, int total);
-    QSize sizeHint() const override { return {40, 4}; }
-
-protected:
-    void paintEvent(QPaintEvent *) override;
-
-private:
-    int _done = 0;
-    int _total = 1;
-};

@@ -11,6 +11,7 @@
 #include "core/theme.h"
 #include "widgets/btn.h"
 #include "widgets/clear_layout.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/wrap_layout.h"
 
@@ -53,35 +54,6 @@ protected:
 private:
     QColor _color;
     QLabel *_label;
-};
-
-// A thin bar filled to a share.
-class ProgressStrip : public QWidget {
-public:
-    explicit ProgressStrip(double share, QWidget *parent = nullptr) : QWidget(parent), _share(qBound(0.0, share, 1.0))
-    {
-        setFixedHeight(Tl::progressHeight);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setProperty("share", _share);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        const qreal r = height() / 2.0;
-        p.setBrush(Tl::outline);
-        p.drawRoundedRect(rect(), r, r);
-        if (_share > 0) {
-            p.setBrush(Tl::bronze);
-            p.drawRoundedRect(QRectF(0, 0, width() * _share, height()), r, r);
-        }
-    }
-
-private:
-    double _share;
 };
 
 QLabel *named(QLabel *label, const QString &key)
@@ -255,7 +227,7 @@ void Loan::build()
         }
     }
 
-    auto *progress = new ProgressStrip(c.pct / 100.0);
+    auto *progress = new ProgressBar(c.pct / 100.0);
     progress->setObjectName(QStringLiteral("crProgress_") + id);
     body()->addWidget(progress);
 

@@ -12,6 +12,7 @@
 #include "screens/frame/nav_item.h"
 #include "widgets/clear_layout.h"
 #include "widgets/kit_paint.h"
+#include "widgets/small_views.h"
 #include "widgets/tl_mark.h"
 #include "widgets/text_style.h"
 
@@ -69,29 +70,6 @@ private:
     QFont _font;
 };
 
-class Dot : public QWidget {
-public:
-    Dot() { setFixedSize(Tl::dotSize, Tl::dotSize); }
-    void setColor(const QColor &c)
-    {
-        _c = c;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(_c);
-        p.drawEllipse(rect());
-    }
-
-private:
-    QColor _c = Tl::red;
-};
-
 } // namespace
 
 Sidebar::Sidebar(GoFn go, std::function<void()> logout, BadgeFactory badgeFor, QWidget *parent)
@@ -146,7 +124,7 @@ Sidebar::Sidebar(GoFn go, std::function<void()> logout, BadgeFactory badgeFor, Q
     shiftCol->addWidget(textLabel(QStringLiteral("Смена"), Tl::Text::noteMedium));
     auto *stateRow = new QHBoxLayout;
     stateRow->setSpacing(Tl::Gap::note);
-    auto *dot = new Dot;
+    auto *dot = new Dot(Tl::red);
     _shiftDot = dot;
     stateRow->addWidget(dot, 0, Qt::AlignVCenter);
     _shiftLine = textLabel(QStringLiteral("Закрыта"), Tl::Text::caption.withColor(Tl::muted));
@@ -191,7 +169,7 @@ void Sidebar::setState(const QList<NavGroup> &groups, const QString &shown, bool
         item->sync();
     }
 
-    auto *dot = static_cast<Dot *>(_shiftDot);
+    Dot *dot = _shiftDot;
     if (!shiftKnown) {
         dot->setColor(Tl::muted);
         _shiftLine->setText(QStringLiteral("—"));

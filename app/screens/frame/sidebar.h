@@ -14,6 +14,7 @@
 #include "core/navigation.h"
 #include "screens/frame/section_screen.h"
 
+class Dot;
 class NavItem;
 class QLabel;
 class QVBoxLayout;
@@ -47,7 +48,7 @@ private:
     QStringList _groupKeys; // "title:key key" per group, to know when to rebuild
     QList<NavItem *> _items;
     QLabel *_shiftLine;
-    QWidget *_shiftDot;
+    Dot *_shiftDot;
     NavItem *_settings = nullptr;
     QVBoxLayout *_bottom;
     QList<Section> _settingsArea;

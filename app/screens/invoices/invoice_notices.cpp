@@ -37,6 +37,14 @@ static const bool noticesPlaced = [] {
 
 NoticeCard::NoticeCard(const QColor &bar, QWidget *parent) : TlCard(nullptr, parent), _bar(bar) {}
 
+void NoticeCard::setBar(const QColor &bar)
+{
+    if (bar == _bar)
+        return;
+    _bar = bar;
+    update();
+}
+
 void NoticeCard::paintEvent(QPaintEvent *event)
 {
     TlCard::paintEvent(event);
@@ -69,61 +77,102 @@ InvoiceNotices::InvoiceNotices(std::function<void()> onChanged, QWidget *parent)
 
 void InvoiceNotices::sync()
 {
-    clearLayout(_cards);
     const auto me = sessionController().session().me;
     const auto &value = invoicesProvider().value();
     QList<Inv::Notice> list;
     if (me && may(me, Right::openShift) && value)
         list = Inv::notices(value->invoices, me->id);
     setVisible(!list.isEmpty());
-    if (list.isEmpty())
+
+    // Cards follow their notices in place, in the list's order; a notice
+    // gone takes its card along.
+    QHash<QString, Shown> kept;
+    for (int i = 0; i < list.size(); ++i) {
+        const Inv::Notice &n = list.at(i);
+        const QString key = (n.kind == Inv::Notice::Kind::Arrival ? QStringLiteral("noticeArrival_")
+                                                                   : QStringLiteral("noticeDecision_"))
+                            + n.invoice.id;
+        Shown shown = _shown.take(key);
+        if (shown.card)
+            _cards->removeWidget(shown.card);
+        else
+            shown = make(n, key);
+        fill(shown, n);
+        _cards->insertWidget(i, shown.card);
+        kept.insert(key, shown);
+    }
+    for (const Shown &gone : std::as_const(_shown))
+        dropLater(gone.card);
+    _shown = kept;
+}
+
+InvoiceNotices::Shown InvoiceNotices::make(const Inv::Notice &n, const QString &key)
+{
+    Shown shown;
+    auto *card = new NoticeCard(Inv::noticeColor(n));
+    shown.card = card;
+    card->setObjectName(key);
+    card->setPadding(QMargins(Tl::Gap::block + kBar, Tl::Gap::line, Tl::Gap::block, Tl::Gap::line));
+    card->body()->setSpacing(Tl::Gap::tight);
+    shown.title = textLabel(QString(), Tl::Text::bodyBold, {.wrap = true});
+    card->body()->addWidget(shown.title);
+    shown.detail = hintLabel(QString());
+    shown.detail->setObjectName(QStringLiteral("noticeDetail"));
+    card->body()->addWidget(shown.detail);
+    return shown;
+}
+
+void InvoiceNotices::fill(Shown &shown, const Inv::Notice &n)
+{
+    shown.card->setBar(Inv::noticeColor(n));
+    shown.title->setText(Inv::noticeTitle(n));
+    shown.detail->setText(Inv::noticeDetail(n));
+
+    // The buttons change only with the director's check: made again then.
+    const Invoice &inv = n.invoice;
+    const bool arrival = n.kind == Inv::Notice::Kind::Arrival;
+    std::optional<qint64> file;
+    if (!arrival && inv.status == InvStatus::paid && inv.paid && inv.paid->fileId)
+        file = *inv.paid->fileId;
+    if (shown.buttons && file == shown.file)
         return;
+    dropLater(shown.buttons);
+    shown.buttons = nullptr;
+    shown.file = file;
+
     BtnLook text;
     text.text = true;
-    for (const Inv::Notice &n : list) {
-        const Invoice &inv = n.invoice;
-        const bool arrival = n.kind == Inv::Notice::Kind::Arrival;
-        auto *card = new NoticeCard(Inv::noticeColor(n));
-        card->setObjectName((arrival ? QStringLiteral("noticeArrival_") : QStringLiteral("noticeDecision_")) + inv.id);
-        card->setPadding(QMargins(Tl::Gap::block + kBar, Tl::Gap::line, Tl::Gap::block, Tl::Gap::line));
-        card->body()->setSpacing(Tl::Gap::tight);
-        card->body()->addWidget(textLabel(Inv::noticeTitle(n), Tl::Text::bodyBold, {.wrap = true}));
-        auto *detail = hintLabel(Inv::noticeDetail(n));
-        detail->setObjectName(QStringLiteral("noticeDetail"));
-        card->body()->addWidget(detail);
-        QList<QWidget *> buttons;
-        if (arrival) {
-            if (_onChanged)
-                buttons << new Btn(QStringLiteral("Квитанция"), _onChanged, text);
-        } else {
-            if (inv.status == InvStatus::paid && inv.paid && inv.paid->fileId) {
-                const qint64 file = *inv.paid->fileId;
-                const QPointer<InvoiceNotices> self(this);
-                auto *check = new Btn(QStringLiteral("Чек директора"), [self, file] {
-                    if (self)
-                        runReported(openServerFile(self, file), QStringLiteral("owner check"));
-                }, text);
-                check->setObjectName(QStringLiteral("ownerCheck_") + inv.id);
-                buttons << check;
-            }
-            if (_onChanged)
-                buttons << new Btn(QStringLiteral("История →"), _onChanged, text);
-            const QString id = inv.id;
-            auto *ok = new Btn(QStringLiteral("Понятно"), [this, id] { acknowledge(id); }, {.primary = true});
-            ok->setObjectName(QStringLiteral("noticeSeen_") + id);
-            ok->setMinimumHeight(kSeenHeight);
-            buttons << ok;
+    QList<QWidget *> buttons;
+    if (arrival) {
+        if (_onChanged)
+            buttons << new Btn(QStringLiteral("Квитанция"), _onChanged, text);
+    } else {
+        if (file) {
+            const QPointer<InvoiceNotices> self(this);
+            auto *check = new Btn(QStringLiteral("Чек директора"), [self, id = *file] {
+                if (self)
+                    runReported(openServerFile(self, id), QStringLiteral("owner check"));
+            }, text);
+            check->setObjectName(QStringLiteral("ownerCheck_") + inv.id);
+            buttons << check;
         }
-        if (!buttons.isEmpty()) {
-            auto *row = new QWidget;
-            auto *wrap = new WrapLayout(Tl::Gap::item, Tl::Gap::tight, WrapLayout::Align::Start, row);
-            wrap->setContentsMargins(0, Tl::Gap::tight, 0, 0);
-            for (QWidget *b : buttons)
-                wrap->addWidget(b);
-            card->body()->addWidget(row);
-        }
-        _cards->addWidget(card);
+        if (_onChanged)
+            buttons << new Btn(QStringLiteral("История →"), _onChanged, text);
+        const QString id = inv.id;
+        auto *ok = new Btn(QStringLiteral("Понятно"), [this, id] { acknowledge(id); }, {.primary = true});
+        ok->setObjectName(QStringLiteral("noticeSeen_") + id);
+        ok->setMinimumHeight(kSeenHeight);
+        buttons << ok;
     }
+    if (buttons.isEmpty())
+        return;
+    auto *row = new QWidget;
+    auto *wrap = new WrapLayout(Tl::Gap::item, Tl::Gap::tight, WrapLayout::Align::Start, row);
+    wrap->setContentsMargins(0, Tl::Gap::tight, 0, 0);
+    for (QWidget *b : buttons)
+        wrap->addWidget(b);
+    shown.card->body()->addWidget(row);
+    shown.buttons = row;
 }
 
 QCoro::Task<> InvoiceNotices::acknowledge(QString id)

@@ -6,14 +6,19 @@
 // Nothing at all while the invoices load or failed, without the right to
 // open a shift, or with no notice.
 
+#include <QHash>
+#include <QPointer>
 #include <QSet>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 #include "core/data/invoices.h"
 #include "widgets/tl_card.h"
 
+class NoticeCard;
+class QLabel;
 class QVBoxLayout;
 
 class InvoiceNotices : public QWidget {
@@ -24,11 +29,23 @@ public:
     QCoro::Task<> acknowledge(QString id);
 
 private:
+    // A shown notice, kept by its key while it lasts: a re-read updates its
+    // texts in place, so a press on it survives the next poll.
+    struct Shown {
+        QPointer<NoticeCard> card;
+        QLabel *title = nullptr;
+        QLabel *detail = nullptr;
+        QWidget *buttons = nullptr;
+        std::optional<qint64> file; // the director's check the buttons open
+    };
     void sync();
+    Shown make(const Inv::Notice &notice, const QString &key);
+    void fill(Shown &shown, const Inv::Notice &notice);
 
     std::function<void()> _onChanged;
     QWidget *_column;
     QVBoxLayout *_cards;
+    QHash<QString, Shown> _shown;
     QSet<QString> _posting;
 };
 
@@ -37,6 +54,7 @@ class NoticeCard : public TlCard {
     Q_OBJECT
 public:
     NoticeCard(const QColor &bar, QWidget *parent = nullptr);
+    void setBar(const QColor &bar);
 
 protected:
     void paintEvent(QPaintEvent *) override;

@@ -73,9 +73,22 @@ void GuestOrdersBlock::sync()
     const QList<GuestOrder> shown = open.mid(0, kShown);
     if (shown != _shown || open.size() != _openCount) {
         _count->setText(QString::number(open.size()) + QStringLiteral(" не выдано"));
-        clearLayout(_cardsLayout);
-        for (const GuestOrder &o : shown)
-            _cardsLayout->addWidget(new OrderCard(o, true, true));
+        QHash<QString, QPointer<OrderCard>> kept;
+        for (int i = 0; i < shown.size(); ++i) {
+            const GuestOrder &o = shown.at(i);
+            const qsizetype was = _shown.indexOf(o);
+            OrderCard *card = was >= 0 ? _cardsByKey.take(o.key).data() : nullptr;
+            if (card)
+                _cardsLayout->removeWidget(card);
+            else
+                card = new OrderCard(o, true, true);
+            _cardsLayout->insertWidget(i, card);
+            kept.insert(o.key, card);
+        }
+        // A changed order's card is made again: the card keeps no state.
+        for (const QPointer<OrderCard> &gone : std::as_const(_cardsByKey))
+            dropLater(gone);
+        _cardsByKey = kept;
         _shown = shown;
         _openCount = open.size();
     }

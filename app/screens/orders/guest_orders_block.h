@@ -11,6 +11,7 @@
 #include "widgets/page_blocks.h"
 
 class EmptyNote;
+class OrderCard;
 class QLabel;
 class QVBoxLayout;
 
@@ -39,6 +40,9 @@ private:
     // time), the orders seldom.
     QList<GuestOrder> _shown;
     qsizetype _openCount = -1;
+    // The cards by order key: one whose order did not change stays the same
+    // widget (a press on its "Выдано" survives another order's arrival).
+    QHash<QString, QPointer<OrderCard>> _cardsByKey;
     Block *_block;
     QLabel *_count;
     QWidget *_cards;

@@ -9,6 +9,7 @@
 #include "core/theme.h"
 #include "widgets/clear_layout.h"
 #include "widgets/month_switch.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 
 namespace {
@@ -20,24 +21,6 @@ constexpr int kBadge = 16;          // the count on a window's last day
 constexpr int kDot = 8;
 
 const char *kWeekdays[] = {"пн", "вт", "ср", "чт", "пт", "сб", "вс"};
-
-class Dot : public QWidget {
-public:
-    explicit Dot(const QColor &color) : _color(color) { setFixedSize(kDot, kDot); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(_color);
-        p.drawEllipse(rect());
-    }
-
-private:
-    QColor _color;
-};
 
 } // namespace
 
@@ -188,7 +171,7 @@ void PayCalendar::setData(const Payments &payload, const QString &month, const Q
         auto *row = new QHBoxLayout(line);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(Tl::Gap::item);
-        row->addWidget(new Dot(payTintColor(e.tint)));
+        row->addWidget(new Dot(payTintColor(e.tint), kDot));
         row->addWidget(textLabel(e.reminder.title, Tl::Text::label, {.wrap = true}), 1);
         const QString when = e.tint == PayTint::Paid ? QStringLiteral("оплачено")
                              : e.to == day          ? QStringLiteral("последний день")

@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpressionValidator>
-#include <QSet>
 
 #include "core/data/roles.h"
 #include "core/errors.h"
@@ -365,48 +364,36 @@ QCoro::Task<> editEmployee(QWidget *context, std::optional<Employee> record)
 {
     if (!context)
         co_return;
-    auto *sheet = new EmployeeSheet(std::move(record), context);
-    try {
-        co_await showSheet(context, sheet);
-    } catch (...) {
-        // Nothing reaches the event loop; the sheet told its own failure.
-    }
+    // Whatever the sheet did (a save, a document, a removed PIN), the list reads afresh.
+    co_await runForm(context, new EmployeeSheet(std::move(record), context));
     staffProvider().invalidate();
 }
 
 namespace {
 
-// People whose record is being fetched: a second press meanwhile would stack
+// Every opening reads the list afresh, so a name changed since shows. The
+// press is held per person while reading: a second one meanwhile would stack
 // a second sheet over the first.
-QSet<qint64> &fetching()
+QCoro::Task<> openById(QWidget *page, qint64 id)
 {
-    static QSet<qint64> ids;
-    return ids;
-}
-
-QCoro::Task<> openById(QPointer<QWidget> context, qint64 id)
-{
-    if (fetching().contains(id))
+    if (!page)
         co_return;
-    fetching().insert(id);
-    std::optional<Employee> found;
-    try {
-        found = co_await EmployeeWrite::findEmployee(id);
-    } catch (...) {
-        fetching().remove(id);
-        const QString text = errorText(std::current_exception());
-        if (context)
-            sayOn(context, text);
-        co_return;
-    }
-    fetching().remove(id);
-    if (!context || !context->isVisible())
-        co_return;
-    if (!found) {
-        sayOn(context, QStringLiteral("Сотрудник не найден"));
-        co_return;
-    }
-    co_await editEmployee(context, found);
+    const QPointer<QWidget> context(page);
+    Press press(page, QStringLiteral("employee:") + QString::number(id));
+    const std::function<QCoro::Task<Employee>()> load = [id]() -> QCoro::Task<Employee> {
+        const std::optional<Employee> found = co_await EmployeeWrite::findEmployee(id);
+        if (!found)
+            throw ApiError(QStringLiteral("Сотрудник не найден"), 404);
+        co_return *found;
+    };
+    const auto opened = std::make_shared<bool>(false);
+    const auto make = [context, opened](Employee record) -> QWidget * {
+        *opened = true;
+        return new EmployeeSheet(std::move(record), context);
+    };
+    co_await loadForm<Employee>(context, std::move(press), load, make);
+    if (*opened)
+        staffProvider().invalidate();
 }
 
 const bool registered = [] {

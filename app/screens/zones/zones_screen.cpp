@@ -3,9 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-#include <algorithm>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QProgressBar>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -22,6 +20,7 @@
 #include "widgets/page_blocks.h"
 #include "widgets/responsive.h"
 #include "widgets/sheet.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/tl_card.h"
 #include "widgets/wrap_layout.h"
@@ -34,36 +33,6 @@ namespace {
 constexpr int kColumns = 3;
 constexpr int kCardWidth = 300;
 constexpr int kShareBarHeight = 6;
-
-// A hall's share of the best hall's takings.
-class ShareBar : public QWidget {
-public:
-    explicit ShareBar(double share) : _share(std::clamp(share, 0.0, 1.0))
-    {
-        setObjectName(QStringLiteral("zoneShare"));
-        setFixedHeight(kShareBarHeight);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-    double share() const { return _share; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        const qreal r = height() / 2.0;
-        p.setBrush(Tl::outline);
-        p.drawRoundedRect(QRectF(rect()), r, r);
-        if (_share > 0) {
-            p.setBrush(Tl::bronze);
-            p.drawRoundedRect(QRectF(0, 0, width() * _share, height()), r, r);
-        }
-    }
-
-private:
-    double _share;
-};
 
 // The loading card: what the back end said of its progress, when it did.
 QWidget *loadingCard(const std::optional<QString> &progress)
@@ -125,8 +94,12 @@ ZoneCard::ZoneCard(const ZoneRecord &z, int place, qint64 best, std::function<vo
     h->addWidget(total);
     body()->addWidget(head);
     body()->setSpacing(Tl::Gap::item);
-    if (!z.none())
-        body()->addWidget(new ShareBar(double(z.total) / double(best)));
+    if (!z.none()) {
+        // A hall's share of the best hall's takings.
+        auto *share = new ProgressBar(double(z.total) / double(best), Tl::bronze, kShareBarHeight);
+        share->setObjectName(QStringLiteral("zoneShare"));
+        body()->addWidget(share);
+    }
     auto kv = [this](const QString &label, const QString &value) {
         auto *line = new KV(label, value, {}, Tl::text);
         line->setObjectName(QStringLiteral("zoneLine"));
