@@ -108,7 +108,7 @@ struct BlockCase {
     QJsonValue empty; // an answer with nothing to show
     QJsonValue data;  // an answer with one thing
     std::function<QWidget *()> make;
-    QString none;     // the block's words for "nothing"; empty: it says nothing then
+    QString none = {}; // the block's words for "nothing"; empty: it says nothing then
     QString dataKey;  // a part that stands only with data
     QHash<QString, QJsonValue> beside = {}; // what else the block reads, answered alike in every state
     // A page whose failure goes before its data: a failed re-read takes the
@@ -253,14 +253,27 @@ const QHash<QString, BlockCase> &blocks()
                                         {"status", QJsonObject{{"state", "overdue"}, {"from", "2026-12-20"},
                                                                {"due", "2026-12-25"}, {"days", 5}}}}}}},
           [] { return new PaymentsScreen; }, "Список пуст", "rem_b"}},
+        // Positional fields past dataKey went wrong once (one short, two
+        // swapped): these rows name theirs.
         {"shadow check page",
-         {"/api/shadow/shifts", shadowShifts({}), shadowShifts({QJsonObject{{"number", 41}, {"diff", 0}}}),
-          shadowPage, "", "shadowRow_41", {}, true, QStringLiteral(" — повторить"), {}, {}, "shadowLoading"}},
+         {.path = "/api/shadow/shifts",
+          .empty = shadowShifts({}),
+          .data = shadowShifts({QJsonObject{{"number", 41}, {"diff", 0}}}),
+          .make = shadowPage,
+          .dataKey = "shadowRow_41",
+          .failureFirst = true,
+          .loadingKey = "shadowLoading"}},
         {"halls page",
-         {Zones::path(clubMonth(), false), zonesMonth({}), zonesMonth({soloHall()}), [] { return new ZonesScreen; },
-          "", "zone_solo", {}, true, QStringLiteral(". Нажмите «Обновить» через минуту."),
-          [](QWidget *w) { QTest::mouseClick(w->findChild<QWidget *>("znRefresh"), Qt::LeftButton); },
-          Zones::path(clubMonth(), true), "znLoading"}},
+         {.path = Zones::path(clubMonth(), false),
+          .empty = zonesMonth({}),
+          .data = zonesMonth({soloHall()}),
+          .make = [] { return new ZonesScreen; },
+          .dataKey = "zone_solo",
+          .failureFirst = true,
+          .failedEnds = QStringLiteral(". Нажмите «Обновить» через минуту."),
+          .readAgain = [](QWidget *w) { QTest::mouseClick(w->findChild<QWidget *>("znRefresh"), Qt::LeftButton); },
+          .againPath = Zones::path(clubMonth(), true),
+          .loadingKey = "znLoading"}},
     };
     return table;
 }
