@@ -72,9 +72,11 @@ DemoBackend::DemoBackend(QObject *parent) : QObject(parent)
         for (auto it = part.begin(); it != part.end(); ++it)
             _state.insert(it.key(), it.value());
     }
+    // A child as well, so a test finds the listening servers (to stop the
+    // back end and start it again) without the back end owning that.
     _host = std::make_unique<HttpHost>([this](const HttpRequestInfo &info, QHttpServerResponder &&r) {
         handle(info, std::move(r));
-    });
+    }, this);
     addAuthRoutes(*this);
     addClubRoutes(*this);
     addCashRoutes(*this);

@@ -8,11 +8,15 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QHostAddress>
 #include <QLabel>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QTextDocumentFragment>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -26,6 +30,16 @@
 #include "core/data/invoices.h"
 #include "core/data/orders.h"
 #include "core/data/payments.h"
+#include "core/data/bills.h"
+#include "core/data/orvobank.h"
+#include "core/data/recon.h"
+#include "core/data/redzone.h"
+#include "screens/orvobank/ob_overview.h"
+#include "screens/orvobank/ob_parts.h"
+#include "screens/orvobank/ob_start.h"
+#include "screens/orvobank/orvobank_screen.h"
+#include "screens/recon/recon_screen.h"
+#include "support/demo_scope.h"
 #include "screens/calls/calls_screen.h"
 #include "screens/invoices/invoice_notices.h"
 #include "screens/invoices/invoices_screen.h"
@@ -41,6 +55,10 @@
 #include "screens/orvobank/ob_stats.h"
 #include "screens/payments/payments_screen.h"
 #include "screens/settings/clubs_screen.h"
+#include "screens/shadow/shadow_screen.h"
+#include "screens/zones/zones_screen.h"
+#include "core/data/zones.h"
+#include "core/formats.h"
 #include "screens/pc/bookings_screen.h"
 #include "screens/pc/hall_screen.h"
 #include "screens/pc/pc_screen.h"
@@ -102,10 +120,45 @@ struct BlockCase {
     QJsonValue empty; // an answer with nothing to show
     QJsonValue data;  // an answer with one thing
     std::function<QWidget *()> make;
-    QString none;     // the block's words for "nothing"; empty: it says nothing then
+    QString none = {}; // the block's words for "nothing"; empty: it says nothing then
     QString dataKey;  // a part that stands only with data
     QHash<QString, QJsonValue> beside = {}; // what else the block reads, answered alike in every state
+    // A page whose failure goes before its data: a failed re-read takes the
+    // data's place instead of marking it.
+    bool failureFirst = false;
+    // How the failure ends: " — повторить" on a card a tap reads again; a
+    // card that only tells ends otherwise, and readAgain reads again.
+    QString failedEnds = QStringLiteral(" — повторить");
+    std::function<void(QWidget *)> readAgain = {};
+    QString againPath = {}; // what reading again asks for, when not path
+    // What stands while the first read runs, when not the kit's placeholder.
+    QString loadingKey = {};
 };
+
+QJsonObject shadowShifts(const QJsonArray &rows)
+{
+    return {{"checked", rows.size()}, {"same", rows.size()}, {"different", 0}, {"errors", 0}, {"rows", rows}};
+}
+
+QJsonObject zonesMonth(const QJsonArray &zones)
+{
+    return {{"zones", zones}, {"hours", 720}};
+}
+
+QJsonObject soloHall()
+{
+    return {{"key", "solo"}, {"name", "SOLO"}, {"pcCount", 10}, {"total", 1000}, {"time", 800}, {"bar", 200},
+            {"minutes", 600}, {"load", 0.3}, {"seats", 10}, {"guests", 4}, {"perPc", 100}};
+}
+
+// The owner's shadow check is pushed over a page: a holder stands for it.
+QWidget *shadowPage()
+{
+    auto *holder = new QWidget;
+    holder->setMinimumSize(800, 700);
+    new ShadowScreen(holder);
+    return holder;
+}
 
 QJsonObject openBill()
 {
@@ -212,6 +265,27 @@ const QHash<QString, BlockCase> &blocks()
                                         {"status", QJsonObject{{"state", "overdue"}, {"from", "2026-12-20"},
                                                                {"due", "2026-12-25"}, {"days", 5}}}}}}},
           [] { return new PaymentsScreen; }, "Список пуст", "rem_b"}},
+        // Positional fields past dataKey went wrong once (one short, two
+        // swapped): these rows name theirs.
+        {"shadow check page",
+         {.path = "/api/shadow/shifts",
+          .empty = shadowShifts({}),
+          .data = shadowShifts({QJsonObject{{"number", 41}, {"diff", 0}}}),
+          .make = shadowPage,
+          .dataKey = "shadowRow_41",
+          .failureFirst = true,
+          .loadingKey = "shadowLoading"}},
+        {"halls page",
+         {.path = Zones::path(clubMonth(), false),
+          .empty = zonesMonth({}),
+          .data = zonesMonth({soloHall()}),
+          .make = [] { return new ZonesScreen; },
+          .dataKey = "zone_solo",
+          .failureFirst = true,
+          .failedEnds = QStringLiteral(". Нажмите «Обновить» через минуту."),
+          .readAgain = [](QWidget *w) { QTest::mouseClick(w->findChild<QWidget *>("znRefresh"), Qt::LeftButton); },
+          .againPath = Zones::path(clubMonth(), true),
+          .loadingKey = "znLoading"}},
     };
     return table;
 }
@@ -225,12 +299,26 @@ bool says(QWidget *root, const QString &text)
     return false;
 }
 
-bool placeholder(QWidget *root)
+bool skeleton(QWidget *root)
 {
     for (QWidget *w : root->findChildren<QWidget *>())
         if ((qobject_cast<Skeleton *>(w) || qobject_cast<PageSkeleton *>(w)) && w->isVisibleTo(root))
             return true;
     return false;
+}
+
+// What stands while the first read runs: the kit's placeholder, or the
+// block's own part.
+QString loadingPart;
+bool placeholder(QWidget *root)
+{
+    if (!loadingPart.isEmpty()) {
+        for (QWidget *w : root->findChildren<QWidget *>(loadingPart))
+            if (w->isVisibleTo(root))
+                return true;
+        return false;
+    }
+    return skeleton(root);
 }
 
 // The failure the block shows, card or line, with its text.
@@ -251,6 +339,21 @@ QWidget *failure(QWidget *root, QString *text = nullptr)
     return nullptr;
 }
 
+// What the block offers to read again after a failure: a tap on the
+// failure, or the block's own way.
+void readAgain(const BlockCase &b, QWidget *w)
+{
+    if (b.readAgain) {
+        b.readAgain(w);
+        return;
+    }
+    QWidget *error = failure(w);
+    if (auto *card = qobject_cast<ErrorRetry *>(error))
+        Q_EMIT card->retry();
+    else if (error)
+        Q_EMIT static_cast<ErrorLine *>(error)->retry();
+}
+
 // The "Не обновилось · Повторить" mark over data, if one stands.
 StaleMark *staleMark(QWidget *root)
 {
@@ -265,6 +368,13 @@ bool allData(QWidget *root)
 {
     const QList<AsyncView *> views = root->findChildren<AsyncView *>();
     return !views.isEmpty() && std::ranges::all_of(views, [](AsyncView *v) { return v->state() == AsyncView::State::Data; });
+}
+
+// No view under root still waits for its first answer.
+bool read(QWidget *root)
+{
+    const QList<AsyncView *> views = root->findChildren<AsyncView *>();
+    return std::ranges::none_of(views, [](AsyncView *v) { return v->state() == AsyncView::State::Loading; });
 }
 
 // Every view of p under root shows its data (a page may read more beside it).
@@ -361,6 +471,10 @@ const QHash<QString, PollCase> &pollCases()
                     [] { return &hallProvider(); }, 20000, 30000}},
         {"orders", {"/api/orders", QJsonObject{{"orders", QJsonArray{}}}, [](QWidget *h) { return new OrdersScreen(h); },
                     [] { return &ordersProvider(); }, 10000}},
+        {"red zone page", {"/api/redzone", QJsonObject{{"debts", QJsonArray{openDebt()}}},
+                           [](QWidget *h) { return new RedzoneScreen(h); }, [] { return &redzoneProvider(); }, 30000}},
+        {"open bills page", {"/api/tabs", QJsonObject{{"open", QJsonArray{openBill()}}},
+                             [](QWidget *h) { return new DebtsScreen(h); }, [] { return &tabsProvider(); }, 30000}},
         {"invoices", {"/api/invoices", QJsonObject{{"invoices", QJsonArray{}}},
                       [](QWidget *h) { return new InvoicesScreen(h); }, [] { return &invoicesProvider(); }, 0}},
         {"monthly payments", {"/api/payments", QJsonObject{{"reminders", QJsonArray{}}},
@@ -402,6 +516,12 @@ struct KeptList {
     std::function<ProviderBase *()> provider;
 };
 
+// A page over the sample club's own back end, and what it polls.
+struct DemoPage {
+    std::function<QWidget *()> make;
+    std::function<ProviderBase *()> provider;
+};
+
 const QMap<QString, KeptList> &keptLists()
 {
     static const QMap<QString, KeptList> table{
@@ -411,6 +531,52 @@ const QMap<QString, KeptList> &keptLists()
                           [] { return &ordersProvider(); }}},
     };
     return table;
+}
+
+const QHash<QString, DemoPage> &demoPages()
+{
+    static const QHash<QString, DemoPage> table{
+        {"bookings", {[] { return new BookingsScreen; }, [] { return &bookingsProvider(); }}},
+        {"guest calls", {[] { return new CallsScreen; }, [] { return &callsProvider(); }}},
+        {"hall", {[] { return new HallScreen; }, [] { return &hallProvider(); }}},
+        {"pc map", {[] { return new PcScreen([](const QString &) {}); }, [] { return &hallProvider(); }}},
+        {"orders", {[] { return new OrdersScreen; }, [] { return &ordersProvider(); }}},
+        {"money page", {[] { return new OrvoBankScreen([](const QString &) {}); }, [] { return &orvoBankProvider(); }}},
+        {"reconciliation", {[] { return new ReconScreen; }, [] { return &reconProvider(); }}},
+        {"red zone page", {[] { return new RedzoneScreen; }, [] { return &redzoneProvider(); }}},
+        {"open bills page", {[] { return new DebtsScreen; }, [] { return &tabsProvider(); }}},
+    };
+    return table;
+}
+
+// The sample club's back end goes down as a stopped process does: it stops
+// listening and every open connection drops.
+void stopDemo(DemoBackend &backend)
+{
+    for (QTcpServer *server : backend.findChildren<QTcpServer *>()) {
+        server->close();
+        for (QTcpSocket *socket : server->findChildren<QTcpSocket *>())
+            socket->abort();
+    }
+}
+
+// It comes back on the same port, with the same state.
+bool restartDemo(DemoBackend &backend)
+{
+    const int port = QUrl(backend.base()).port();
+    const QList<QTcpServer *> servers = backend.findChildren<QTcpServer *>();
+    return !servers.isEmpty() && std::ranges::all_of(servers, [port](QTcpServer *server) {
+        return server->listen(QHostAddress::LocalHost, quint16(port));
+    });
+}
+
+// The page's rhythm made quick, whichever of its two runs while it is seen.
+void quickPolls(ProviderBase *p, int ms)
+{
+    if (p->pollPeriod() != p->pollInterval())
+        p->setShownPollInterval(ms);
+    else
+        p->setPollInterval(ms);
 }
 
 } // namespace
@@ -439,6 +605,7 @@ private Q_SLOTS:
         QFETCH(QString, block);
         QFETCH(QString, state);
         const BlockCase &b = blocks()[block];
+        loadingPart = b.loadingKey;
         TestScope t;
         t.signIn("OWNER");
         for (auto it = b.beside.cbegin(); it != b.beside.cend(); ++it)
@@ -464,16 +631,13 @@ private Q_SLOTS:
         } else if (state == QLatin1String("failed")) {
             QString text;
             QVERIFY(waitUntil([&] { return failure(w, &text) != nullptr; }));
-            QVERIFY2(text.startsWith(kFailure) && text.endsWith(QStringLiteral(" — повторить")), qPrintable(text));
+            QVERIFY2(text.startsWith(kFailure) && text.endsWith(b.failedEnds), qPrintable(text));
             // The tap reads again and the data comes.
-            t.backend.on("GET", b.path, 200, b.data);
-            const int reads = t.backend.count("GET", b.path);
-            QWidget *error = failure(w);
-            if (auto *card = qobject_cast<ErrorRetry *>(error))
-                Q_EMIT card->retry();
-            else
-                Q_EMIT static_cast<ErrorLine *>(error)->retry();
-            QVERIFY(t.backend.count("GET", b.path) > reads || waitUntil([&] { return t.backend.count("GET", b.path) > reads; }));
+            const QString again = b.againPath.isEmpty() ? b.path : b.againPath;
+            t.backend.on("GET", again, 200, b.data);
+            const int reads = t.backend.count("GET", again);
+            readAgain(b, w);
+            QVERIFY(t.backend.count("GET", again) > reads || waitUntil([&] { return t.backend.count("GET", again) > reads; }));
             QVERIFY(waitUntil([&] { return shown(w, b.dataKey); }));
             QVERIFY(!failure(w));
         } else if (state == QLatin1String("empty")) {
@@ -495,6 +659,19 @@ private Q_SLOTS:
             for (AsyncView *view : w->findChildren<AsyncView *>())
                 if (view->provider() && !view->provider()->inFlight())
                     view->provider()->refresh(true);
+            if (b.failureFirst) {
+                // The failure takes the data's place; reading again brings it back.
+                QString text;
+                QVERIFY(waitUntil([&] { return failure(w, &text) != nullptr; }, 15000));
+                QVERIFY2(text.startsWith(kFailure) && text.endsWith(b.failedEnds), qPrintable(text));
+                QVERIFY(!shown(w, b.dataKey));
+                QVERIFY(!placeholder(w));
+                t.backend.on("GET", b.againPath.isEmpty() ? b.path : b.againPath, 200, b.data);
+                readAgain(b, w);
+                QVERIFY(waitUntil([&] { return shown(w, b.dataKey) && !failure(w); }));
+                QVERIFY(!says(w, kFailure));
+                return;
+            }
             QVERIFY(waitUntil([&] { return staleMark(w) != nullptr; }));
             QVERIFY(shown(w, b.dataKey));
             QVERIFY(!failure(w));
@@ -730,10 +907,11 @@ private Q_SLOTS:
         const PollCase &c = pollCases()[page];
         TestScope t;
         t.signIn("OWNER");
+        // Every page's bills beside, unless they are what the page reads.
+        t.backend.on("GET", "/api/tabs", 200, QJsonObject{{"open", QJsonArray{}}});
         for (auto it = c.beside.cbegin(); it != c.beside.cend(); ++it)
             t.backend.on("GET", it.key(), 200, it.value());
         t.backend.on("GET", c.path, 200, c.answer);
-        t.backend.on("GET", "/api/tabs", 200, QJsonObject{{"open", QJsonArray{}}});
         QWidget host;
         host.resize(1280, 900);
         auto *column = new QVBoxLayout(&host);
@@ -782,10 +960,11 @@ private Q_SLOTS:
         const PollCase &c = pollCases()[page];
         TestScope t;
         t.signIn("OWNER");
+        // Every page's bills beside, unless they are what the page reads.
+        t.backend.on("GET", "/api/tabs", 200, QJsonObject{{"open", QJsonArray{}}});
         for (auto it = c.beside.cbegin(); it != c.beside.cend(); ++it)
             t.backend.on("GET", it.key(), 200, it.value());
         t.backend.on("GET", c.path, 200, c.answer);
-        t.backend.on("GET", "/api/tabs", 200, QJsonObject{{"open", QJsonArray{}}});
         QWidget host;
         host.resize(1280, 900);
         auto *column = new QVBoxLayout(&host);
@@ -807,14 +986,85 @@ private Q_SLOTS:
                 return a;
             });
         const int reads = int(t.backend.requests.size());
-        if (p->pollPeriod() != p->pollInterval())
-            p->setShownPollInterval(40);
-        else
-            p->setPollInterval(40);
+        quickPolls(p, 40);
         QVERIFY(waitUntil([&] { return int(t.backend.requests.size()) > reads && staleMark(w) != nullptr; }, 15000));
         QVERIFY(showsData(w, p));
         QCOMPARE(int(w->findChildren<AsyncView *>().size()), views);
         QVERIFY(p->hasValue());
+    }
+
+    // The sample club's back end goes down while a page shows its data and
+    // comes back: meanwhile the page keeps what it showed, marked; back, the
+    // next read on its rhythm takes the mark away.
+    void pageMarkedWhileTheDemoIsDown_data()
+    {
+        QTest::addColumn<QString>("page");
+        QStringList names = demoPages().keys();
+        names.sort();
+        for (const QString &name : names)
+            QTest::newRow(qPrintable(name)) << name;
+    }
+    void pageMarkedWhileTheDemoIsDown()
+    {
+        QFETCH(QString, page);
+        const DemoPage &c = demoPages()[page];
+        DemoScope d;
+        QVERIFY(d.signIn(1));
+        QWidget host;
+        host.resize(1280, 900);
+        auto *column = new QVBoxLayout(&host);
+        QWidget *w = c.make();
+        column->addWidget(w);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        ProviderBase *p = c.provider();
+        // Every block of the page has read what it shows, so whatever fails
+        // while the back end is down fails over data.
+        QVERIFY(waitUntil([&] { return p->polling() && p->hasValue() && !p->inFlight() && showsData(w, p) && read(w); }));
+        QVERIFY(!staleMark(w));
+        const int views = int(w->findChildren<AsyncView *>().size());
+
+        stopDemo(d.backend);
+        quickPolls(p, 40);
+        QVERIFY(waitUntil([&] { return staleMark(w) != nullptr; }));
+        QVERIFY(showsData(w, p));
+        QCOMPARE(int(w->findChildren<AsyncView *>().size()), views);
+
+        QVERIFY(restartDemo(d.backend));
+        QVERIFY(waitUntil([&] { return staleMark(w) == nullptr && !p->readFailed(); }));
+        QVERIFY(showsData(w, p));
+        QVERIFY(!failure(w));
+    }
+
+    // The halls are asked again while the back end still counts the month;
+    // the sample club's back end goes down meanwhile: the page says so and
+    // stops, never counting on, and «Обновить» brings the halls once it is back.
+    void hallsWhileTheDemoIsDown()
+    {
+        DemoScope d;
+        QVERIFY(d.signIn(1));
+        QWidget host;
+        host.resize(1280, 900);
+        auto *column = new QVBoxLayout(&host);
+        auto *page = new ZonesScreen;
+        column->addWidget(page);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        Provider<ZonesPayload> &p = Zones::provider(clubMonth());
+        QVERIFY(waitUntil([&] { return p.value() && p.value()->loading && shown(page, "znLoading"); }));
+
+        stopDemo(d.backend);
+        QString text;
+        QVERIFY(waitUntil([&] { return failure(page, &text) != nullptr; }, 15000));
+        QVERIFY2(text.endsWith(QStringLiteral(". Нажмите «Обновить» через минуту.")), qPrintable(text));
+        QVERIFY(!shown(page, "znLoading"));
+        QVERIFY(!p.polling());
+        auto *refresh = page->findChild<QWidget *>("znRefresh");
+        QVERIFY(refresh && refresh->isEnabled());
+
+        QVERIFY(restartDemo(d.backend));
+        QTest::mouseClick(refresh, Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !page->findChildren<ZoneCard *>().isEmpty() && !failure(page); }, 20000));
     }
 };
 
