@@ -63,7 +63,7 @@ BarCountView *countOver(TestScope &t, const QJsonObject &answer)
 struct Page {
     TestScope t;
     BarCountView *view;
-    PageHost page;
+    ShownHost page;
 
     explicit Page(const QJsonObject &answer = payload()) : view(countOver(t, answer)), page({900, 800}, view) {}
     // The data page in place: a page added to a shown view shows a turn later.
@@ -416,9 +416,9 @@ private Q_SLOTS:
         }
         Page closed(QJsonObject{{"open", "yes"}, {"rows", QJsonArray{row(11, "Coca-Cola 0,5", 5, 600)}}});
         QVERIFY(closed.ready());
-        QVERIFY(closed.find("bcClosed"));
-        QVERIFY(!closed.find("bcSave"));
-        QVERIFY(!closed.find("bcMinus_11"));
+        QVERIFY(closed.page.find("bcClosed"));
+        QVERIFY(!closed.page.find("bcSave"));
+        QVERIFY(!closed.page.find("bcMinus_11"));
     }
 
     // In the sample club a cashier's count replaces the last one and is

@@ -200,7 +200,7 @@ private Q_SLOTS:
         QList<Tab> mateTabs;
         for (const QJsonValue &m : mates)
             mateTabs << tabOf(m.toObject());
-        PageHost page;
+        ShownHost page;
         auto *form = page.open(new PayForm(tabOf(bill), mateTabs));
         // The cashier's hands: the cash typed first (shown for CASH, the
         // first choice), then the method, then the split.
@@ -243,7 +243,7 @@ private Q_SLOTS:
         QFETCH(QSize, size);
         TestScope t;
         t.signIn("CASHIER");
-        PageHost page;
+        ShownHost page;
         page.host.resize(size);
         auto *form = page.open(new PayForm(tabOf(billJson(6, 2000, 0, "", "L")), {tabOf(billJson(7, 3000, 0, "", "L"))}));
         form->findChild<QAbstractButton *>(QStringLiteral("payMethod_MIXED"))->click();
@@ -293,7 +293,7 @@ private Q_SLOTS:
         TestScope t;
         t.signIn("CASHIER");
         t.backend.on("POST", "/api/tabs/6/pay", 200, QJsonObject{{"covered", 4000}, {"back", 0}, {"kept", 0}});
-        PageHost page;
+        ShownHost page;
         auto *form = page.open(new PayForm(tabOf(billJson(6, 2000, 0, "", "L")), {tabOf(billJson(7, 3000, 4000, "", "L"))}));
         QCOMPARE(form->findChild<QLabel *>("sheetTitle")->text(), QStringLiteral("🔗 Оплата за всех · 2 счёта"));
         QCOMPARE(form->findChild<QLabel *>("sheetSubtitle")->text(), QStringLiteral("Платит Гость 6 · Гость 6, Гость 7"));
@@ -366,7 +366,7 @@ private Q_SLOTS:
             bill.remove("pcId");
         else
             bill["pcId"] = pc.toInt();
-        PageHost page;
+        ShownHost page;
         auto *form = page.open(new TimeForm(tabOf(bill), nullptr));
         QTRY_VERIFY(form->tariffsLoaded());
         QTEST(form->findChild<QWidget *>("timeTariffs") != nullptr, "tariffChips");
@@ -396,7 +396,7 @@ private Q_SLOTS:
         TestScope t;
         t.signIn("CASHIER");
         t.backend.on("GET", "/api/tariffs", status, QJsonObject{{"tariffs", QJsonArray{}}});
-        PageHost page;
+        ShownHost page;
         auto *form = page.open(new TimeForm(tabOf(billJson(8, 0)), nullptr));
         if (status == 200) {
             QTRY_VERIFY(form->tariffsLoaded());
@@ -429,7 +429,7 @@ private Q_SLOTS:
         TestScope t;
         t.signIn("CASHIER");
         t.backend.on("GET", "/api/tariffs", 200, QJsonObject{});
-        PageHost page;
+        ShownHost page;
         auto *form = page.open(new TimeForm(tabOf(billJson(8, 0)), nullptr));
         QTRY_VERIFY(form->tariffsLoaded());
         if (!topup)
@@ -463,7 +463,7 @@ private Q_SLOTS:
         t.backend.on("POST", "/api/tabs/8/time", 409, overDeposit(white));
         t.backend.on("POST", "/api/tabs/8/spill", 200, QJsonObject{{"id", 31}});
         t.backend.on("POST", "/api/tabs/31/time", 200, QJsonObject{});
-        PageHost page;
+        ShownHost page;
         int changed = 0;
         TabActions actions(&page.host, [&] { ++changed; });
         auto *form = page.open(new TimeForm(tabOf(billJson(8, 0, 5000, white ? "white" : "deposit")), &actions));
@@ -508,7 +508,7 @@ private Q_SLOTS:
         t.backend.on("POST", "/api/tabs/8/time", 409, overDeposit(false));
         t.backend.on("POST", "/api/tabs/8/spill", 200, QJsonObject{{"id", 31}});
         t.backend.never("POST", "/api/tabs/31/time");
-        PageHost page;
+        ShownHost page;
         TabActions actions(&page.host, [] {});
         auto *form = page.open(new TimeForm(tabOf(billJson(8, 0, 5000, "deposit")), &actions));
         QTRY_VERIFY(form->tariffsLoaded());
@@ -559,7 +559,7 @@ private Q_SLOTS:
         t.backend.on("POST", "/api/tabs/9/treat", 200, QJsonObject{});
         QJsonObject bill = billJson(9, total, 0, "white");
         bill.insert("white", 5000);
-        PageHost page;
+        ShownHost page;
         int changed = 0;
         TabActions actions(&page.host, [&] { ++changed; });
         actions.pay(tabOf(bill)); // a treat is closed, never paid
@@ -612,7 +612,7 @@ private Q_SLOTS:
         bill.insert("woSum", woSum);
         if (kind == "white")
             bill.insert("white", 5000);
-        PageHost page;
+        ShownHost page;
         auto *sheet = page.open(new WriteoffSheet(tabOf(bill), &page.host, nullptr));
         QStringList shown;
         for (const char *key : {"writeoffMode_stay", "writeoffMode_off", "writeoffMode_keep"})
@@ -631,7 +631,7 @@ private Q_SLOTS:
         t.backend.on("POST", "/api/tabs/10/writeoff", 200, QJsonObject{{"amount", 1400}, {"left", 3600}});
         QJsonObject bill = billJson(10, 2000, 5000, "deposit");
         bill.insert("woSum", 500);
-        PageHost page;
+        ShownHost page;
         int changed = 0;
         TabActions actions(&page.host, [&] { ++changed; });
         actions.writeoff(tabOf(bill));
@@ -686,7 +686,7 @@ private Q_SLOTS:
         QJsonObject bill = billJson(11, 0);
         bill.insert(bar ? "items" : "time", QJsonArray{line});
         const Tab tab = tabOf(bill);
-        PageHost page;
+        ShownHost page;
         int changed = 0;
         TabActions actions(&page.host, [&] { ++changed; });
         if (bar)
@@ -731,7 +731,7 @@ private Q_SLOTS:
                                 : answer(200, QJsonObject{{"amount", 100}, {"left", 0}});
         });
         QJsonObject bill = billJson(12, 1000, 5000, "deposit");
-        PageHost page;
+        ShownHost page;
         SheetForm *sheet = nullptr;
         if (form == "time") {
             auto *f = page.open(new TimeForm(tabOf(bill), nullptr));
@@ -771,7 +771,7 @@ private Q_SLOTS:
         t.signIn("CASHIER");
         settingsProvider().ensureStarted();
         QTRY_VERIFY(settingsProvider().hasValue() && clubSettings().methodsOff.contains("CASH"));
-        PageHost page;
+        ShownHost page;
         auto *form = page.open(new DepositForm(tabOf(billJson(12, 1000)), false));
         QVERIFY(!form->findChild<QWidget *>("depMethod_CASH"));
         for (Chip *chip : form->findChild<QWidget *>("depMethod")->findChildren<Chip *>())
@@ -825,7 +825,7 @@ private Q_SLOTS:
         QJsonObject bill = billJson(13, 1400, kind == "deposit" ? 5000 : 0, kind);
         bill.insert("white", 5000);
         bill.insert("time", QJsonArray{QJsonObject{{"id", 9001}, {"label", "Пакет"}, {"amount", 1400}}});
-        PageHost page;
+        ShownHost page;
         TabActions actions(&page.host, [] {});
         TabCard card(tabOf(bill), &actions, {});
         for (const QString &key : present)

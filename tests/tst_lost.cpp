@@ -351,7 +351,7 @@ private Q_SLOTS:
         TestScope t;
         t.signIn(QStringLiteral("CASHIER"));
         t.backend.on("POST", "/api/hall/lost", 200, QJsonObject{{"ok", true}});
-        PageHost page;
+        ShownHost page;
         int done = 0;
         lostForm(&page.host, QStringLiteral("Арман"), [&] { ++done; }, 7);
         QVERIFY(waitUntil([&] { return openSheetOver<LostForm>(&page.host) != nullptr; }));
@@ -384,7 +384,7 @@ private Q_SLOTS:
             return ++calls == 1 ? FakeBackend::Answer{500, R"({"message":"Сервер занят"})"}
                                 : FakeBackend::Answer{200, "{}"};
         });
-        PageHost page;
+        ShownHost page;
         int done = 0;
         lostForm(&page.host, {}, [&] { ++done; });
         QVERIFY(waitUntil([&] { return openSheetOver<LostForm>(&page.host) != nullptr; }));

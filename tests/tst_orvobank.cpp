@@ -143,7 +143,7 @@ private Q_SLOTS:
         t.signIn(QStringLiteral("OWNER"));
         t.backend.never("GET", "/api/orvobank");
         t.backend.on("GET", "/api/orvobank/feed", 200, kFeed);
-        SheetPage host;
+        ShownHost host;
         auto *screen = new OrvoBankScreen({}, &host.host);
         screen->show();
         QTRY_COMPARE(screen->body()->state(), AsyncView::State::Loading);

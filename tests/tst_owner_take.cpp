@@ -198,7 +198,7 @@ private Q_SLOTS:
         serve(t, staff);
         t.backend.on("POST", "/api/cash/adjust", 200, QJsonObject{{"text", "Взял директор: всё"}});
         t.signIn(me == 2 ? "MANAGER" : "CASHIER", {"cash:open_shift"}, me);
-        PageHost page({1280, 800});
+        ShownHost page({1280, 800});
         OwnerTakeSheet *sheet = openForm(page.host, treat);
         QVERIFY(sheet);
 
@@ -304,7 +304,7 @@ private Q_SLOTS:
             return a;
         });
         t.signIn("OWNER", {}, 1, "Айдар");
-        PageHost page({1280, 800});
+        ShownHost page({1280, 800});
         OwnerTakeSheet *sheet = openForm(page.host, false);
         QVERIFY(sheet);
         press(sheet, "pick_cash");
@@ -343,7 +343,7 @@ private Q_SLOTS:
         TestScope t;
         serve(t);
         t.signIn("OWNER", {}, 1, "Айдар");
-        PageHost page({1280, 800});
+        ShownHost page({1280, 800});
         OwnerTakeSheet *a = openForm(page.host, false);
         QVERIFY(a);
         const QString first = a->clientId();
@@ -361,7 +361,7 @@ private Q_SLOTS:
         serve(t);
         t.backend.on("POST", "/api/cash/adjust", 200, QJsonObject{{"text", "Угостил директор: бонусы ₸ 1 000"}});
         t.signIn("OWNER", {}, 1, "Айдар");
-        PageHost page({1280, 800});
+        ShownHost page({1280, 800});
         OwnerTakeSheet *sheet = openForm(page.host, true);
         QVERIFY(sheet);
         child<QLineEdit>(sheet, "owGuest")->insert("Айгерим");
@@ -406,7 +406,7 @@ private Q_SLOTS:
         serve(t);
         t.backend.on("GET", failing, status, answer);
         t.signIn("OWNER", {}, 1, "Айдар");
-        PageHost page({1280, 800});
+        ShownHost page({1280, 800});
         finish(showOwnerTake(&page.host, false));
         QVERIFY2(toastText(&page.host).startsWith(toast), qPrintable(toastText(&page.host)));
         QVERIFY(SheetHost::openOver(&page.host).isEmpty());
@@ -502,7 +502,7 @@ private Q_SLOTS:
         TestScope t;
         serve(t);
         t.signIn("OWNER", {}, 1, "Айдар");
-        PageHost page({1280, 800});
+        ShownHost page({1280, 800});
         OwnerTakeSheet *sheet = openForm(page.host, false);
         QVERIFY(sheet);
         auto *sums = child<QLabel>(sheet, "owSums");

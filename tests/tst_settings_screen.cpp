@@ -79,10 +79,10 @@ private:
 };
 
 // The page in a window of its own, once the settings are there.
-struct Page : PageHost {
+struct Page : ShownHost {
     QStringList went;
     SettingsScreen *screen = host.findChild<SettingsScreen *>();
-    explicit Page(int width = 1100) : PageHost({width, 800}, new SettingsScreen([this](const QString &key) { went << key; })) {}
+    explicit Page(int width = 1100) : ShownHost({width, 800}, new SettingsScreen([this](const QString &key) { went << key; })) {}
     template <class T = QAbstractButton>
     T *find(const QString &name) const { return screen->findChild<T *>(name); }
     bool tileShown(const QString &key) const
@@ -291,7 +291,7 @@ private Q_SLOTS:
         hoz.items = {HozItem{}};
         hoz.items.first().id = 1;
         hoz.items.first().name = QStringLiteral("Салфетки");
-        SheetPage page;
+        ShownHost page;
         SheetForm *sheet = nullptr;
         switch (form) {
         case 0: sheet = new HozInSheet(hoz, hoz.items.first()); break;

@@ -13,7 +13,7 @@ struct OrvoBankPage {
     TestScope t;
     QStringList went;
     OrvoBankScreen *screen;
-    PageHost host;
+    ShownHost host;
 
     OrvoBankPage(const QJsonObject &state, const QJsonObject &feed) : screen(open(state, feed)), host({1000, 800}, screen) {}
 

@@ -88,8 +88,8 @@ public:
     }
 };
 
-struct PageHost : ShownPage<HostWindow> {
-    explicit PageHost(QSize size = {1000, 800}, QWidget *content = nullptr) : ShownPage(size, content) {}
+struct ShownHost : ShownPage<HostWindow> {
+    explicit ShownHost(QSize size = {1000, 800}, QWidget *content = nullptr) : ShownPage(size, content) {}
 };
 
 // A fresh scope that signs in and answers before the page that reads it is

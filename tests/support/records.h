@@ -48,7 +48,7 @@ inline Debt debtOf(const QByteArray &json)
 
 // An open bill as the feed sends it; what is due is the total less the
 // deposit.
-struct OpenBill {
+struct TestBill {
     int id = 1;
     qint64 total = 1000;
     qint64 deposit = 0;
@@ -60,7 +60,7 @@ struct OpenBill {
     bool timeLines = false; // the total split as PC time (all of it) and bar (none)
 };
 
-inline QJsonObject openBill(const OpenBill &b)
+inline QJsonObject openBill(const TestBill &b)
 {
     QJsonObject bill{{"total", b.total}, {"minutes", b.minutes}};
     if (b.timeLines) {

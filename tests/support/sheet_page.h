@@ -3,4 +3,4 @@
 
 #include "support/page_host.h"
 
-using SheetPage = PageHost;
+using SheetPage = ShownHost;
