@@ -70,9 +70,9 @@ void serve(TestScope &t, const QJsonArray &invoices, QJsonObject extra = {}, boo
     t.backend.on("POST", "/api/tech/error", 200, QJsonObject{});
 }
 
-bool loaded() { return waitUntil([] { return invoicesProvider().hasValue() && wagesProvider().hasValue(); }); }
-LazyGrid *grid(const InvoicesScreen &screen) { return screen.findChild<LazyGrid *>("invGrid"); }
-QStringList tabKeys(const InvoicesScreen &screen)
+bool invoicesLoaded() { return waitUntil([] { return invoicesProvider().hasValue() && wagesProvider().hasValue(); }); }
+LazyGrid *invoiceGrid(const InvoicesScreen &screen) { return screen.findChild<LazyGrid *>("invGrid"); }
+QStringList invoiceTabKeys(const InvoicesScreen &screen)
 {
     QStringList keys;
     for (const auto &t : screen.tabs())
@@ -96,14 +96,14 @@ private Q_SLOTS:
         t.signIn("OWNER");
         serve(t, {inv(1, "WAITING", "A", 100)}, {{"canPay", true}});
         ShownPage<InvoicesScreen> p({1100, 900});
-        QVERIFY(loaded());
-        QVERIFY(!tabKeys(p.host).contains("NORCPT"));
+        QVERIFY(invoicesLoaded());
+        QVERIFY(!invoiceTabKeys(p.host).contains("NORCPT"));
 
         serve(t, {inv(1, "WAITING", "A", 100), paidNoReceipt(2)}, {{"canPay", true}});
         invoicesProvider().refresh();
-        QTRY_VERIFY(tabKeys(p.host).contains("NORCPT"));
+        QTRY_VERIFY(invoiceTabKeys(p.host).contains("NORCPT"));
         p.host.selectTab("NORCPT");
-        QTRY_COMPARE(grid(p.host)->count(), 1);
+        QTRY_COMPARE(invoiceGrid(p.host)->count(), 1);
         QVERIFY(p.host.findChild<QWidget *>("invNoReceipt_2"));
         QVERIFY(p.host.findChild<Btn *>("invReceipt_2"));
 
@@ -114,10 +114,10 @@ private Q_SLOTS:
         serve(t, {inv(1, "WAITING", "A", 100), done}, {{"canPay", true}});
         invoicesProvider().refresh();
         QTRY_VERIFY(p.host.findChild<EmptyNote *>("invNone")->isVisibleTo(&p.host));
-        QVERIFY(tabKeys(p.host).contains("NORCPT"));
+        QVERIFY(invoiceTabKeys(p.host).contains("NORCPT"));
         QCOMPARE(p.host.tabs().at(2).second, QStringLiteral("Чек в обработке · 0"));
         p.host.selectTab("PAID");
-        QVERIFY(!tabKeys(p.host).contains("NORCPT"));
+        QVERIFY(!invoiceTabKeys(p.host).contains("NORCPT"));
     }
 
     // Leaving the emptied receipt tab by a tap on the strip rebuilds the
@@ -128,8 +128,8 @@ private Q_SLOTS:
         t.signIn("OWNER");
         serve(t, {inv(1, "WAITING", "A", 100), paidNoReceipt(2)}, {{"canPay", true}});
         ShownPage<InvoicesScreen> p({1100, 900});
-        QVERIFY(loaded());
-        QTRY_VERIFY(tabKeys(p.host).contains("NORCPT"));
+        QVERIFY(invoicesLoaded());
+        QTRY_VERIFY(invoiceTabKeys(p.host).contains("NORCPT"));
         p.host.selectTab("NORCPT");
         QJsonObject done = paidNoReceipt(2);
         QJsonObject pay = done.value("paid").toObject();
@@ -143,7 +143,7 @@ private Q_SLOTS:
         auto *paid = strip->findChild<QAbstractButton *>("tab_PAID");
         QVERIFY(paid);
         QTest::mouseClick(paid, Qt::LeftButton);
-        QTRY_VERIFY(!tabKeys(p.host).contains("NORCPT"));
+        QTRY_VERIFY(!invoiceTabKeys(p.host).contains("NORCPT"));
         QCOMPARE(p.host.findChildren<QWidget *>("invTabs").size(), 1);
         QVERIFY(p.host.findChild<QWidget *>("invTabs")->findChild<QAbstractButton *>("tab_PAID"));
     }
@@ -156,27 +156,27 @@ private Q_SLOTS:
                   inv(2, "CANCELLED", "ИП Снеки", 500),
                   inv(3, "LATER", "напитки-2", 2500, "2025-03-03T10:00:00Z")});
         ShownPage<InvoicesScreen> p({1100, 900});
-        QVERIFY(loaded());
-        QTRY_COMPARE(grid(p.host)->count(), 1);
+        QVERIFY(invoicesLoaded());
+        QTRY_COMPARE(invoiceGrid(p.host)->count(), 1);
         auto *found = p.host.findChild<QLabel *>("invFound");
         QVERIFY(!found->isVisibleTo(&p.host));
 
         p.host.findChild<QLineEdit *>("invSearch")->setText(QStringLiteral("  НАПИТ"));
-        QCOMPARE(grid(p.host)->count(), 2);
+        QCOMPARE(invoiceGrid(p.host)->count(), 2);
         QVERIFY(found->isVisibleTo(&p.host));
         QCOMPARE(found->text(), QStringLiteral("Найдено: 2 · ₸\u00A03\u00A0500 — по всем вкладкам"));
         // Newest first, whatever the tab.
-        QCOMPARE(grid(p.host)->card(0)->objectName(), QStringLiteral("inv_3"));
+        QCOMPARE(invoiceGrid(p.host)->card(0)->objectName(), QStringLiteral("inv_3"));
         p.host.selectTab("CANCELLED");
-        QCOMPARE(grid(p.host)->count(), 2);
+        QCOMPARE(invoiceGrid(p.host)->count(), 2);
         QCOMPARE(p.host.tab(), QStringLiteral("CANCELLED"));
 
         p.host.setSearch(" кофе ");
-        QCOMPARE(grid(p.host)->count(), 0);
+        QCOMPARE(invoiceGrid(p.host)->count(), 0);
         QCOMPARE(p.host.findChild<EmptyNote *>("invNone")->findChild<QLabel *>()->text(),
                  QStringLiteral("Платежей поставщику «кофе» нет"));
         p.host.setSearch(QString());
-        QCOMPARE(grid(p.host)->count(), 1); // the cancelled tab again
+        QCOMPARE(invoiceGrid(p.host)->count(), 1); // the cancelled tab again
         QVERIFY(!found->isVisibleTo(&p.host));
     }
 
@@ -187,19 +187,19 @@ private Q_SLOTS:
         serve(t, {inv(1, "WAITING", "A", 100)}, {}, false);
         {
             ShownPage<InvoicesScreen> p({1100, 900});
-            QVERIFY(loaded());
-            QVERIFY(!tabKeys(p.host).contains("WAGES"));
+            QVERIFY(invoicesLoaded());
+            QVERIFY(!invoiceTabKeys(p.host).contains("WAGES"));
             QTRY_COMPARE(p.host.findChild<Stats *>("invStats")->items().size(), 4);
         }
         serve(t, {inv(1, "WAITING", "A", 100)}, {}, true);
         wagesProvider().invalidate();
         ShownPage<InvoicesScreen> p({1100, 900});
-        QVERIFY(loaded());
-        QTRY_VERIFY(tabKeys(p.host).contains("WAGES"));
+        QVERIFY(invoicesLoaded());
+        QTRY_VERIFY(invoiceTabKeys(p.host).contains("WAGES"));
         QTRY_COMPARE(p.host.findChild<Stats *>("invStats")->items().size(), 5);
         p.host.selectTab("WAGES");
         QVERIFY(!p.host.findChild<QLineEdit *>("invSearch")->isVisibleTo(&p.host));
-        QVERIFY(!grid(p.host)->isVisibleTo(&p.host));
+        QVERIFY(!invoiceGrid(p.host)->isVisibleTo(&p.host));
         QVERIFY(p.host.findChild<QWidget *>("wagesPaidList")->isVisibleTo(&p.host));
     }
 
@@ -230,7 +230,7 @@ private Q_SLOTS:
         t.backend.on("GET", "/api/wages", 200, QJsonObject{{"canPay", true}, {"paid", paid}});
         wagesProvider().invalidate();
         ShownPage<InvoicesScreen> p({1100, 900});
-        QVERIFY(loaded());
+        QVERIFY(invoicesLoaded());
         const auto wagesNote = [&] {
             for (const Stat &s : p.host.findChild<Stats *>("invStats")->items())
                 if (s.label == QStringLiteral("Зарплата в этом месяце"))
@@ -256,9 +256,9 @@ private Q_SLOTS:
         serve(t, {mine, theirs, waiting});
         t.backend.on("POST", "/api/invoices/5/seen", 500, QJsonObject{{"message", "Сервер занят"}});
         ShownPage<InvoicesScreen> p({1100, 900});
-        QVERIFY(loaded());
+        QVERIFY(invoicesLoaded());
         p.host.selectTab("all");
-        QTRY_COMPARE(grid(p.host)->count(), 3);
+        QTRY_COMPARE(invoiceGrid(p.host)->count(), 3);
         QVERIFY(!p.host.findChild<Btn *>("invSeen_6"));
         QVERIFY(!p.host.findChild<Btn *>("invSeen_7"));
         auto *seen = p.host.findChild<Btn *>("invSeen_5");
@@ -279,7 +279,7 @@ private Q_SLOTS:
         i.insert("payName", "Айгерим");
         serve(t, {i});
         ShownPage<InvoicesScreen> p({1100, 900});
-        QVERIFY(loaded());
+        QVERIFY(invoicesLoaded());
         QTRY_VERIFY(p.host.findChild<Btn *>("payNumCopy_1"));
         QTest::mouseClick(p.host.findChild<Btn *>("payNumCopy_1"), Qt::LeftButton);
         QCOMPARE(copied, QStringLiteral("+77015551234"));
@@ -302,7 +302,7 @@ private Q_SLOTS:
         odd.insert("supplierPhone", "8 222 33");
         serve(t, {local, odd});
         ShownPage<InvoicesScreen> p({1100, 900});
-        QVERIFY(loaded());
+        QVERIFY(invoicesLoaded());
         QTRY_VERIFY(p.host.findChild<Btn *>("payNumCopy_1") && p.host.findChild<Btn *>("payNumCopy_2"));
         QTest::mouseClick(p.host.findChild<Btn *>("payNumCopy_1"), Qt::LeftButton);
         QCOMPARE(copied, QStringLiteral("+77015551234"));
@@ -322,9 +322,9 @@ private Q_SLOTS:
         broken.remove("amount");
         serve(t, {inv(1, "WAITING", "A", 100), broken}, {{"canPay", true}});
         ShownPage<InvoicesScreen> p({1100, 900});
-        QVERIFY(loaded());
-        QTRY_VERIFY(grid(p.host) && grid(p.host)->count() == 2);
-        grid(p.host)->makeUpTo(1);
+        QVERIFY(invoicesLoaded());
+        QTRY_VERIFY(invoiceGrid(p.host) && invoiceGrid(p.host)->count() == 2);
+        invoiceGrid(p.host)->makeUpTo(1);
         QTRY_VERIFY(p.host.findChild<QLabel *>("invUnreadable_2"));
         QVERIFY(p.host.findChild<QLabel *>("invUnreadable_2")->text().contains("amount: нет значения"));
         QVERIFY(p.host.findChild<QWidget *>("invSum_1"));
@@ -351,7 +351,7 @@ private Q_SLOTS:
         t.signIn(role, {"cash:open_shift"});
         serve(t, {inv(1, "PAID", "A", 100)}, {{"canPay", canPay}});
         ShownPage<InvoicesScreen> p({1100, 900});
-        QVERIFY(loaded());
+        QVERIFY(invoicesLoaded());
         QTest::mouseClick(p.host.findChild<Btn *>("invAdd"), Qt::LeftButton);
         InvoiceUploadForm *form = nullptr;
         QTRY_VERIFY((form = p.sheet<InvoiceUploadForm>()));
@@ -371,7 +371,7 @@ private Q_SLOTS:
                                                                             QJsonObject{{"id", 32}, {"name", "Fanta"}}}}}}}});
         t.backend.on("POST", "/api/invoices", 500, QJsonObject{{"message", "Сбой сервера"}});
         ShownPage<InvoicesScreen> p({1100, 900});
-        QVERIFY(loaded());
+        QVERIFY(invoicesLoaded());
         p.host.selectTab("PAID");
         QTest::mouseClick(p.host.findChild<Btn *>("invAdd"), Qt::LeftButton);
         InvoiceUploadForm *form = nullptr;
@@ -443,7 +443,7 @@ private Q_SLOTS:
                      QJsonObject{{"list", QJsonArray{QJsonObject{{"key", "a"}, {"count", 24}, {"at", "2025-03-05T14:05:00"}},
                                                      QJsonObject{{"key", "c"}, {"count", 12}}}}});
         ShownPage<InvoicesScreen> p({1100, 900});
-        QVERIFY(loaded());
+        QVERIFY(invoicesLoaded());
         p.host.selectTab("PAID");
         QTRY_VERIFY(p.host.findChild<Btn *>("invLg_8_1"));
         const QPointer<Btn> opener = p.host.findChild<Btn *>("invLg_8_1");
@@ -488,7 +488,7 @@ private Q_SLOTS:
                                                      QJsonObject{{"key", "d"}, {"count", 12}, {"old", true}}}}});
         t.backend.on("POST", "/api/invoices/8/lg/1", 200, QJsonObject{});
         ShownPage<InvoicesScreen> p({1100, 900});
-        QVERIFY(loaded());
+        QVERIFY(invoicesLoaded());
         p.host.selectTab("PAID");
         QTRY_VERIFY(p.host.findChild<Btn *>("invLg_8_1"));
         QVERIFY(!p.host.findChild<Btn *>("invLg_8_0")); // not kept by Langame
@@ -556,7 +556,7 @@ private Q_SLOTS:
         i.insert("items", QJsonArray{QJsonObject{{"name", "Cola"}, {"qty", 24}, {"langameId", 5}}});
         serve(t, {i});
         ShownPage<InvoicesScreen> p({1100, 900});
-        QVERIFY(loaded());
+        QVERIFY(invoicesLoaded());
         p.host.selectTab("CANCELLED");
         QTRY_VERIFY(p.host.findChild<Btn *>("invLg_8_0"));
         QVERIFY(!p.host.findChild<Btn *>("invLg_8_0")->isEnabled());
