@@ -30,6 +30,11 @@ inline bool noSheetOver(QWidget *over)
     return true;
 }
 
+// What fills a plain window edge to edge before it shows (nothing: empty).
+struct Filled {
+    QWidget *content = nullptr;
+};
+
 // A shown window of type Window (a screen, or a plain host) at a size, made
 // from args.
 template <class Window>
@@ -39,6 +44,16 @@ struct ShownPage {
     template <class... Args>
     explicit ShownPage(QSize size, Args &&...args) : host(std::forward<Args>(args)...)
     {
+        host.resize(size);
+        host.show();
+    }
+    ShownPage(QSize size, Filled fill)
+    {
+        if (fill.content) {
+            auto *column = new QVBoxLayout(&host);
+            column->setContentsMargins(0, 0, 0, 0);
+            column->addWidget(fill.content);
+        }
         host.resize(size);
         host.show();
     }
@@ -75,21 +90,9 @@ struct ShownPage {
     bool noSheet() const { return noSheetOver(const_cast<Window *>(&host)); }
 };
 
-// A plain window; content, when given, fills it edge to edge before it shows.
-class HostWindow : public QWidget {
-public:
-    explicit HostWindow(QWidget *content = nullptr)
-    {
-        if (!content)
-            return;
-        auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(content);
-    }
-};
-
-struct ShownHost : ShownPage<HostWindow> {
-    explicit ShownHost(QSize size = {1000, 800}, QWidget *content = nullptr) : ShownPage(size, content) {}
+// A plain shown window; content, when given, fills it.
+struct ShownHost : ShownPage<QWidget> {
+    explicit ShownHost(QSize size = {1000, 800}, QWidget *content = nullptr) : ShownPage(size, Filled{content}) {}
 };
 
 // A fresh scope that signs in and answers before the page that reads it is
