@@ -24,6 +24,7 @@
 #include "screens/cash/bar_count_view.h"
 #include "support/demo_scope.h"
 #include "support/gestures.h"
+#include "support/page_host.h"
 #include "support/test_scope.h"
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
@@ -51,40 +52,26 @@ QJsonObject payload(const QJsonValue &cashier = "Алия Нурланова", c
 
 QList<BarCountRow> rows(const QJsonObject &p) { return BarCountState::fromJson(p).rows; }
 
+// The count signed in as a cashier, over the given answer.
+BarCountView *countOver(TestScope &t, const QJsonObject &answer)
+{
+    t.signIn("CASHIER", {"cash:open_shift"});
+    t.backend.on("GET", "/api/bar/count", 200, answer);
+    return new BarCountView;
+}
+
 struct Page {
     TestScope t;
-    std::unique_ptr<QWidget> window;
-    BarCountView *view = nullptr;
+    BarCountView *view;
+    ShownHost page;
 
-    explicit Page(const QJsonObject &answer = payload())
-    {
-        t.signIn("CASHIER", {"cash:open_shift"});
-        t.backend.on("GET", "/api/bar/count", 200, answer);
-        window = std::make_unique<QWidget>();
-        window->resize(900, 800);
-        auto *col = new QVBoxLayout(window.get());
-        view = new BarCountView;
-        col->addWidget(view);
-        window->show();
-    }
+    explicit Page(const QJsonObject &answer = payload()) : view(countOver(t, answer)), page({900, 800}, view) {}
     // The data page in place: a page added to a shown view shows a turn later.
     bool ready()
     {
         return waitUntil([&] {
             return view->body()->state() == AsyncView::State::Data && view->body()->view()->isVisible();
         });
-    }
-    template <class T = QWidget>
-    T *find(const QString &key) { return window->findChild<T *>(key); }
-    void press(const QString &key, int times = 1)
-    {
-        for (int i = 0; i < times; ++i)
-            find<QAbstractButton>(key)->click();
-    }
-    QString toast() const
-    {
-        Toast *shown = Toast::current(window.get());
-        return shown ? shown->text() : QString();
     }
     QJsonObject lastPost() const
     {
@@ -165,21 +152,21 @@ private Q_SLOTS:
     {
         Page p;
         QVERIFY(p.ready());
-        p.press("bcMinus_12", 2);
-        p.press("bcPlus_11");
-        auto *shortage = p.find<QLabel>("bcShortage");
+        p.page.press("bcMinus_12", 2);
+        p.page.press("bcPlus_11");
+        auto *shortage = p.page.find<QLabel>("bcShortage");
         QCOMPARE(shortage->text(), money(qint64(2000)));
         QCOMPARE(shortage->palette().color(shortage->foregroundRole()), QColor(Tl::red));
-        QCOMPARE(p.find<QLabel>("bcSurplus")->text(), "лишнее " + money(qint64(600)));
-        QVERIFY(!p.find<QLabel>("bcSurplus")->isHidden());
+        QCOMPARE(p.page.find<QLabel>("bcSurplus")->text(), "лишнее " + money(qint64(600)));
+        QVERIFY(!p.page.find<QLabel>("bcSurplus")->isHidden());
 
-        p.find<QLineEdit>("bcSearch")->setText("lay");
-        QTRY_VERIFY(!p.find("bcMinus_12"));
-        QVERIFY(p.find("bcMinus_13"));
+        p.page.find<QLineEdit>("bcSearch")->setText("lay");
+        QTRY_VERIFY(!p.page.find("bcMinus_12"));
+        QVERIFY(p.page.find("bcMinus_13"));
         QCOMPARE(shortage->text(), money(qint64(2000)));
-        QCOMPARE(p.find<QLabel>("bcSurplus")->text(), "лишнее " + money(qint64(600)));
-        QCOMPARE(p.find<Btn>("bcSave")->text(), "Сохранить · недостача " + money(qint64(2000)) + " на Алия");
-        QVERIFY(!p.find<Btn>("bcReset")->isHidden());
+        QCOMPARE(p.page.find<QLabel>("bcSurplus")->text(), "лишнее " + money(qint64(600)));
+        QCOMPARE(p.page.find<Btn>("bcSave")->text(), "Сохранить · недостача " + money(qint64(2000)) + " на Алия");
+        QVERIFY(!p.page.find<Btn>("bcReset")->isHidden());
     }
 
     // A bar of hundreds of products: lines are made as the page scrolls to
@@ -254,10 +241,10 @@ private Q_SLOTS:
         Page p(payload(cashier));
         QVERIFY(p.ready());
         if (!presses.isEmpty())
-            p.press(presses);
-        QCOMPARE(p.find<Btn>("bcSave")->text(), save);
-        QVERIFY2(p.find<QLabel>("bcFooter")->text().contains(footerHas), qPrintable(p.find<QLabel>("bcFooter")->text()));
-        QCOMPARE(!p.find<QLabel>("bcSurplus")->isHidden(), surplus);
+            p.page.press(presses);
+        QCOMPARE(p.page.find<Btn>("bcSave")->text(), save);
+        QVERIFY2(p.page.find<QLabel>("bcFooter")->text().contains(footerHas), qPrintable(p.page.find<QLabel>("bcFooter")->text()));
+        QCOMPARE(!p.page.find<QLabel>("bcSurplus")->isHidden(), surplus);
     }
 
     // A line counted back to 0 that the list does not show leaves it.
@@ -265,14 +252,14 @@ private Q_SLOTS:
     {
         Page p;
         QVERIFY(p.ready());
-        p.find<QLineEdit>("bcSearch")->setText("lay");
-        QTRY_VERIFY(p.find("bcMinus_13"));
-        p.press("bcMinus_13");
-        p.find<QLineEdit>("bcSearch")->clear();
-        QTRY_VERIFY(p.find("bcMinus_11"));
-        QVERIFY(p.find("bcMinus_13"));
-        p.press("bcPlus_13");
-        QTRY_VERIFY(!p.find("bcMinus_13"));
+        p.page.find<QLineEdit>("bcSearch")->setText("lay");
+        QTRY_VERIFY(p.page.find("bcMinus_13"));
+        p.page.press("bcMinus_13");
+        p.page.find<QLineEdit>("bcSearch")->clear();
+        QTRY_VERIFY(p.page.find("bcMinus_11"));
+        QVERIFY(p.page.find("bcMinus_13"));
+        p.page.press("bcPlus_13");
+        QTRY_VERIFY(!p.page.find("bcMinus_13"));
         QVERIFY(p.view->diffs().isEmpty());
     }
 
@@ -305,21 +292,21 @@ private Q_SLOTS:
         p.t.backend.on("POST", "/api/bar/count", 200, QJsonObject{{"shortage", booked}});
         QVERIFY(p.ready());
         for (const QString &key : presses)
-            p.press(key);
+            p.page.press(key);
         const int reads = p.t.backend.count("GET", "/api/bar/count");
-        p.press("bcSave");
+        p.page.press("bcSave");
         QTRY_COMPARE(p.t.backend.count("POST", "/api/bar/count"), 1);
         const QJsonObject body = p.lastPost();
         QCOMPARE(body.value("diffs").toObject(), diffs);
         QVERIFY(body.value("diffs").isObject());
         QVERIFY(QRegularExpression("^[0-9a-f]{16}$").match(body.value("clientId").toString()).hasMatch());
-        QTRY_COMPARE(p.toast(), said);
+        QTRY_COMPARE(p.page.toast(), said);
         QTRY_VERIFY(p.t.backend.count("GET", "/api/bar/count") > reads);
         QVERIFY(p.view->diffs().isEmpty());
         // Off until the re-read has landed.
         QTRY_VERIFY(!p.view->busy());
 
-        p.press("bcSave");
+        p.page.press("bcSave");
         QTRY_COMPARE(p.t.backend.count("POST", "/api/bar/count"), 2);
         QVERIFY(p.lastPost().value("clientId") != body.value("clientId"));
     }
@@ -341,15 +328,15 @@ private Q_SLOTS:
         Page p;
         p.t.backend.on("POST", "/api/bar/count", status, answer);
         QVERIFY(p.ready());
-        p.press("bcMinus_12");
+        p.page.press("bcMinus_12");
         const int reads = p.t.backend.count("GET", "/api/bar/count");
-        p.press("bcSave");
-        QTRY_VERIFY(!p.toast().isEmpty());
+        p.page.press("bcSave");
+        QTRY_VERIFY(!p.page.toast().isEmpty());
         if (!said.isEmpty())
-            QCOMPARE(p.toast(), said);
+            QCOMPARE(p.page.toast(), said);
         QTRY_VERIFY(!p.view->busy());
         QCOMPARE(p.view->diffs(), (Diffs{{12, -1}}));
-        QVERIFY(p.find<Btn>("bcSave")->isEnabled());
+        QVERIFY(p.page.find<Btn>("bcSave")->isEnabled());
         QCOMPARE(p.t.backend.count("GET", "/api/bar/count"), reads);
     }
 
@@ -360,10 +347,10 @@ private Q_SLOTS:
         Page p;
         p.t.backend.on("POST", "/api/bar/count", 200, QJsonArray{});
         QVERIFY(p.ready());
-        p.press("bcMinus_12");
+        p.page.press("bcMinus_12");
         const int reads = p.t.backend.count("GET", "/api/bar/count");
-        p.press("bcSave");
-        QTRY_COMPARE(p.toast(), QStringLiteral("Пересчёт сохранён"));
+        p.page.press("bcSave");
+        QTRY_COMPARE(p.page.toast(), QStringLiteral("Пересчёт сохранён"));
         QVERIFY(p.view->diffs().isEmpty());
         QTRY_VERIFY(p.t.backend.count("GET", "/api/bar/count") > reads);
         QTRY_VERIFY(!p.view->busy());
@@ -375,12 +362,12 @@ private Q_SLOTS:
         Page p;
         p.t.backend.never("POST", "/api/bar/count");
         QVERIFY(p.ready());
-        p.press("bcMinus_11");
-        p.press("bcSave");
+        p.page.press("bcMinus_11");
+        p.page.press("bcSave");
         QTRY_COMPARE(p.t.backend.count("POST", "/api/bar/count"), 1);
         QVERIFY(p.view->busy());
-        QVERIFY(!p.find<Btn>("bcSave")->isEnabled());
-        p.press("bcSave");
+        QVERIFY(!p.page.find<Btn>("bcSave")->isEnabled());
+        p.page.press("bcSave");
         p.t.drainAnswers();
         QCOMPARE(p.t.backend.count("POST", "/api/bar/count"), 1);
     }
@@ -393,24 +380,24 @@ private Q_SLOTS:
         Page p;
         p.t.backend.on("POST", "/api/bar/count", 200, QJsonObject{{"shortage", 1000}});
         QVERIFY(p.ready());
-        QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
-        p.press("bcMinus_12");
+        QVERIFY(QTest::qWaitForWindowExposed(&p.page.host));
+        p.page.press("bcMinus_12");
         const QJsonObject saved{{"at", "2026-12-15T10:05:00Z"}, {"by", "Алия"}, {"shortage", 1000}};
         p.t.backend.delay("GET", "/api/bar/count", 1500, 200, payload("Алия Нурланова", saved));
-        auto *save = p.find<Btn>("bcSave");
+        auto *save = p.page.find<Btn>("bcSave");
         const QPoint at = Gesture::centre(save);
-        Gesture::click(p.window.get(), at);
-        QTRY_VERIFY2(p.toast().startsWith("Пересчёт сохранён · недостача"),
-                     qPrintable(QStringLiteral("toast «%1», %2 saves").arg(p.toast()).arg(p.t.backend.count("POST", "/api/bar/count"))));
+        Gesture::click(&p.page.host, at);
+        QTRY_VERIFY2(p.page.toast().startsWith("Пересчёт сохранён · недостача"),
+                     qPrintable(QStringLiteral("toast «%1», %2 saves").arg(p.page.toast()).arg(p.t.backend.count("POST", "/api/bar/count"))));
         QVERIFY(p.view->busy());
         QVERIFY(!save->isEnabled());
-        Gesture::secondClick(p.window.get(), at);
+        Gesture::secondClick(&p.page.host, at);
 
         // The saved count shows; then the save takes presses again.
-        QTRY_VERIFY(p.find<QLabel>("bcLast")->isVisible());
-        QVERIFY(p.find<QLabel>("bcLast")->text().contains(money(qint64(1000))));
+        QTRY_VERIFY(p.page.find<QLabel>("bcLast")->isVisible());
+        QVERIFY(p.page.find<QLabel>("bcLast")->text().contains(money(qint64(1000))));
         QTRY_VERIFY(!p.view->busy());
-        QVERIFY(p.find<Btn>("bcSave")->isEnabled());
+        QVERIFY(p.page.find<Btn>("bcSave")->isEnabled());
         p.t.drainAnswers();
         QCOMPARE(p.t.backend.count("POST", "/api/bar/count"), 1);
         QCOMPARE(p.lastPost().value("diffs").toObject(), (QJsonObject{{"12", -1}}));
@@ -423,15 +410,15 @@ private Q_SLOTS:
         {
             Page p(payload("Алия", QJsonObject{{"at", "2026-12-15T10:05:00Z"}, {"by", "Алия"}, {"shortage", "?"}}));
             QVERIFY(p.ready());
-            const QString last = p.find<QLabel>("bcLast")->text();
+            const QString last = p.page.find<QLabel>("bcLast")->text();
             QVERIFY2(last.startsWith("Последний пересчёт этой смены: "), qPrintable(last));
             QVERIFY2(last.endsWith(" · Алия · недостача " + money(qint64(0)) + " — новый заменит его"), qPrintable(last));
         }
         Page closed(QJsonObject{{"open", "yes"}, {"rows", QJsonArray{row(11, "Coca-Cola 0,5", 5, 600)}}});
         QVERIFY(closed.ready());
-        QVERIFY(closed.find("bcClosed"));
-        QVERIFY(!closed.find("bcSave"));
-        QVERIFY(!closed.find("bcMinus_11"));
+        QVERIFY(closed.page.find("bcClosed"));
+        QVERIFY(!closed.page.find("bcSave"));
+        QVERIFY(!closed.page.find("bcMinus_11"));
     }
 
     // In the sample club a cashier's count replaces the last one and is

@@ -8,6 +8,7 @@
 
 #include "screens/staff/staff_log.h"
 #include "screens/staff/staff_screen.h"
+#include "support/bench.h"
 #include "support/test_scope.h"
 #include "widgets/kit_page.h"
 
@@ -21,16 +22,6 @@ QJsonArray entries(int n)
                                {"action", i % 9 == 0 ? "auth.pin_failed" : "auth.pin"},
                                {"text", QStringLiteral("Вход по PIN — Алия Нурланова, касса 1, запись %1").arg(i)}});
     return out;
-}
-
-void frames(QWidget &screen)
-{
-    QPixmap canvas(screen.size());
-    QBENCHMARK {
-        screen.resize(screen.width() == 1280 ? 1279 : 1280, 720);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        screen.render(&canvas);
-    }
 }
 
 } // namespace
@@ -54,7 +45,7 @@ private Q_SLOTS:
             auto *log = screen.findChild<StaffLog *>();
             return log && log->lines() && log->lines()->entries().size() == 1000;
         }, 60000));
-        frames(screen);
+        benchFrames(screen);
     }
 
     // A bare page of the same size: what the frame costs without the log.
@@ -66,7 +57,7 @@ private Q_SLOTS:
         page.resize(1280, 720);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
-        frames(page);
+        benchFrames(page);
     }
 };
 

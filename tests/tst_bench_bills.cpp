@@ -8,6 +8,7 @@
 #include "core/data/bills.h"
 #include "screens/bills/debts_screen.h"
 #include "widgets/page_tabs.h"
+#include "support/bench.h"
 #include "support/test_scope.h"
 
 namespace {
@@ -49,13 +50,7 @@ private:
         screen.show();
         QVERIFY(waitUntil([&] { return screen.findChild<QWidget *>(QStringLiteral("drag_1")) != nullptr; }, 60000));
         screen.findChild<PageTabs *>(QStringLiteral("debtsTabs"))->tab(tab)->click();
-        QPixmap canvas(screen.size());
-        QBENCHMARK {
-            // A new width lays every card out again; then one full paint.
-            screen.resize(screen.width() == 1040 ? 1039 : 1040, 747);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            screen.render(&canvas);
-        }
+        benchFrames(screen, {1040, 747});
     }
 
 private Q_SLOTS:

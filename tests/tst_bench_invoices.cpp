@@ -10,6 +10,7 @@
 #include "core/data/wages.h"
 #include "screens/invoices/invoice_card.h"
 #include "screens/invoices/invoices_screen.h"
+#include "support/bench.h"
 #include "support/test_scope.h"
 
 namespace {
@@ -43,16 +44,6 @@ void serve(TestScope &t, int n)
     t.backend.on("GET", "/api/shift/current", 200, QJsonObject{{"shift", QJsonValue::Null}});
 }
 
-void frames(QWidget &screen)
-{
-    QPixmap canvas(screen.size());
-    QBENCHMARK {
-        screen.resize(screen.width() == 1280 ? 1279 : 1280, 720);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        screen.render(&canvas);
-    }
-}
-
 } // namespace
 
 class BenchInvoices : public QObject {
@@ -71,7 +62,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([] { return invoicesProvider().hasValue() && wagesProvider().hasValue(); }, 60000));
         screen.selectTab(InvTab::all);
         QVERIFY(waitUntil([&] { return screen.findChild<InvoiceCard *>() != nullptr; }, 60000));
-        frames(screen);
+        benchFrames(screen);
     }
 
     // The same page with no invoice: what the frame costs without a list.
@@ -85,7 +76,7 @@ private Q_SLOTS:
         screen.show();
         QVERIFY(waitUntil([] { return invoicesProvider().hasValue() && wagesProvider().hasValue(); }, 60000));
         screen.selectTab(InvTab::all);
-        frames(screen);
+        benchFrames(screen);
     }
 };
 

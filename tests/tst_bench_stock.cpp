@@ -9,6 +9,7 @@
 #include "core/data/products.h"
 #include "core/data/stock.h"
 #include "screens/stock/inventory_screen.h"
+#include "support/bench.h"
 #include "support/test_scope.h"
 
 namespace {
@@ -35,17 +36,6 @@ QJsonObject moves(int n)
     return QJsonObject{{"moves", list}};
 }
 
-void frames(QWidget &screen)
-{
-    QPixmap canvas(screen.size());
-    QBENCHMARK {
-        // A new width lays every row out again; then one full paint.
-        screen.resize(screen.width() == 1280 ? 1279 : 1280, 720);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        screen.render(&canvas);
-    }
-}
-
 } // namespace
 
 class BenchStock : public QObject {
@@ -62,7 +52,7 @@ private Q_SLOTS:
         screen.resize(1280, 720);
         screen.show();
         QVERIFY(waitUntil([&] { return screen.findChild<QWidget *>(QStringLiteral("prod_500")) != nullptr; }, 60000));
-        frames(screen);
+        benchFrames(screen);
     }
 
     // The journal as the page shows it: the tab's body in the page's scroll
@@ -79,7 +69,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return productsProvider().hasValue(); }, 60000));
         screen.selectTab(QStringLiteral("moves"));
         QVERIFY(waitUntil([&] { return screen.findChild<QWidget *>(QStringLiteral("movesList")) != nullptr; }, 60000));
-        frames(screen);
+        benchFrames(screen);
     }
 
     // The same page with no products: what the frame costs without a table.
@@ -92,7 +82,7 @@ private Q_SLOTS:
         screen.resize(1280, 720);
         screen.show();
         QVERIFY(waitUntil([&] { return productsProvider().hasValue(); }, 60000));
-        frames(screen);
+        benchFrames(screen);
     }
 };
 

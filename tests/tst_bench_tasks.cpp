@@ -9,6 +9,7 @@
 #include "core/data/tasks.h"
 #include "screens/tasks/task_card.h"
 #include "screens/tasks/tasks_screen.h"
+#include "support/bench.h"
 #include "support/test_scope.h"
 #include "widgets/kit_page.h"
 
@@ -38,16 +39,6 @@ QJsonObject payload(int tasks, int shifts)
             {"checklist", QJsonArray{QJsonObject{{"id", 1}, {"text", "Вынести мусор"}}}}};
 }
 
-void frames(QWidget &screen)
-{
-    QPixmap canvas(screen.size());
-    QBENCHMARK {
-        screen.resize(screen.width() == 1280 ? 1279 : 1280, 720);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        screen.render(&canvas);
-    }
-}
-
 } // namespace
 
 class BenchTasks : public QObject {
@@ -65,7 +56,7 @@ private Q_SLOTS:
         screen.resize(1280, 720);
         screen.show();
         QVERIFY(waitUntil([&] { return screen.findChild<TaskCard *>() != nullptr; }, 60000));
-        frames(screen);
+        benchFrames(screen);
     }
 
     // A bare page of the same size: what the frame costs without the lists.
@@ -77,7 +68,7 @@ private Q_SLOTS:
         page.resize(1280, 720);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
-        frames(page);
+        benchFrames(page);
     }
 };
 

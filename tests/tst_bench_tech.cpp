@@ -8,20 +8,11 @@
 #include "core/data/tech.h"
 #include "screens/tech/tech_data_view.h"
 #include "screens/tech/tech_journal.h"
+#include "support/bench.h"
 #include "support/test_scope.h"
 #include "widgets/kit_page.h"
 
 namespace {
-
-void frames(QWidget &screen)
-{
-    QPixmap canvas(screen.size());
-    QBENCHMARK {
-        screen.resize(screen.width() == 1280 ? 1279 : 1280, 720);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        screen.render(&canvas);
-    }
-}
 
 QList<TechLogEntry> entries(int n)
 {
@@ -65,7 +56,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         QCOMPARE(journal->lines()->entries().size(), 300);
         QVERIFY(box->text().size() > 60000);
-        frames(page);
+        benchFrames(page);
     }
 
     // A bare page of the same size: what the frame costs without them.
@@ -77,7 +68,7 @@ private Q_SLOTS:
         page.resize(1280, 720);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
-        frames(page);
+        benchFrames(page);
     }
 };
 

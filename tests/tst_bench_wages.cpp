@@ -9,6 +9,7 @@
 #include "core/data/wages.h"
 #include "screens/wages/advance_sheets.h"
 #include "screens/wages/wages_block.h"
+#include "support/bench.h"
 #include "support/test_scope.h"
 #include "widgets/kit_page.h"
 
@@ -41,16 +42,6 @@ QJsonObject history(int n)
     return {{"can", true}, {"history", list}};
 }
 
-void frames(QWidget &screen)
-{
-    QPixmap canvas(screen.size());
-    QBENCHMARK {
-        screen.resize(screen.width() == 1280 ? 1279 : 1280, 720);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        screen.render(&canvas);
-    }
-}
-
 } // namespace
 
 class BenchWages : public QObject {
@@ -68,7 +59,7 @@ private Q_SLOTS:
         page.resize(1280, 720);
         page.show();
         QVERIFY(waitUntil([&] { return page.findChild<WagePaidCard *>() != nullptr; }, 60000));
-        frames(page);
+        benchFrames(page);
     }
 
     void advancesHistory()
@@ -80,7 +71,7 @@ private Q_SLOTS:
         sheet.resize(1280, 720);
         sheet.show();
         QVERIFY(waitUntil([&] { return sheet.findChild<AdvanceHistRow *>() != nullptr; }, 60000));
-        frames(sheet);
+        benchFrames(sheet);
     }
 
     // The same page with nothing paid: what the frame costs without a list.
@@ -94,7 +85,7 @@ private Q_SLOTS:
         page.resize(1280, 720);
         page.show();
         QVERIFY(waitUntil([] { return wagesProvider().hasValue(); }, 60000));
-        frames(page);
+        benchFrames(page);
     }
 };
 

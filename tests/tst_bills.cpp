@@ -18,6 +18,7 @@
 #include "screens/bills/tab_actions.h"
 #include "screens/bills/tab_card.h"
 #include "support/test_scope.h"
+#include "support/poll_beat.h"
 #include "support/records.h"
 #include "widgets/async_view.h"
 #include "widgets/drag_card.h"
@@ -27,12 +28,6 @@
 #include "widgets/toast.h"
 
 namespace {
-
-Tab tabOf(const QByteArray &json)
-{
-    return Tab::fromJson(JsonReader(billRecord(QJsonDocument::fromJson(json).object()), QStringLiteral("tab")));
-}
-
 
 QString labelText(QWidget *root, const QString &key)
 {
@@ -60,12 +55,6 @@ QStringList gridOrder(QWidget *screen, const QString &grid)
     for (DragCard *c : cards)
         out << c->itemKey();
     return out;
-}
-
-QJsonObject openBill(int id, int pc, const QString &guest)
-{
-    return QJsonObject{{"id", id}, {"pcId", pc}, {"guest", guest}, {"bill", QJsonObject{{"total", 1000}, {"minutes", 30}}},
-                       {"deposit", 0}, {"part", 0}, {"due", 1000}};
 }
 
 } // namespace
@@ -430,7 +419,7 @@ private Q_SLOTS:
     {
         TestScope t;
         t.signIn("CASHIER");
-        QJsonArray open{openBill(1, 1, "А"), openBill(2, 2, "Б"), openBill(3, 3, "В")};
+        QJsonArray open{openBill({.id = 1, .pc = 1, .guest = "А"}), openBill({.id = 2, .pc = 2, .guest = "Б"}), openBill({.id = 3, .pc = 3, .guest = "В"})};
         t.backend.on("GET", "/api/tabs", 200, QJsonObject{{"open", open}});
         DebtsScreen screen;
         screen.resize(500, 2000); // one column: the cards stand under each other
@@ -441,7 +430,7 @@ private Q_SLOTS:
         QCOMPARE(CardOrder::saved("tabs").value_or(QStringList{}), (QStringList{"2", "1", "3"}));
 
         // A new bill comes first in the feed: it still follows the saved ones.
-        open.prepend(openBill(4, 4, "Г"));
+        open.prepend(openBill({.id = 4, .pc = 4, .guest = "Г"}));
         t.backend.on("GET", "/api/tabs", 200, QJsonObject{{"open", open}});
         QSignalSpy loaded(&tabsProvider(), &ProviderBase::loaded);
         tabsProvider().invalidate();
@@ -452,14 +441,15 @@ private Q_SLOTS:
         QTRY_COMPARE(gridOrder(&screen, "openGrid"), (QStringList{"2", "4", "1", "3"}));
     }
 
-    // The tabs count the bills; the feed polls while the page is seen and a
-    // changed answer updates the page in place (the same tiles and grid, new
-    // figures; the strip follows its counts).
+    // The tabs count the bills; the feed polls while the page is seen (no
+    // read between beats, one on each) and a changed answer updates the page
+    // in place (the same tiles and grid, new figures; the strip follows its
+    // counts).
     void pageTabsAndPoll()
     {
         TestScope t;
         t.signIn("CASHIER");
-        QJsonObject feed{{"open", QJsonArray{openBill(1, 1, "А"),
+        QJsonObject feed{{"open", QJsonArray{openBill({.id = 1, .pc = 1, .guest = "А"}),
                                              billRecord(QJsonObject{{"id", 2}, {"kind", "white"}, {"white", 500},
                                                                     {"bill", QJsonObject{{"total", 0}}}},
                                                         true)}},
@@ -472,7 +462,6 @@ private Q_SLOTS:
         QVERIFY(!tabsProvider().polling());
         screen.show();
         QVERIFY(tabsProvider().polling());
-        QCOMPARE(tabsProvider().pollInterval(), 30000);
         QTRY_VERIFY(screen.findChild<QWidget *>("drag_1"));
         QVERIFY(screen.findChild<QWidget *>("shiftClosedLine")->isVisible());
         QCOMPARE(screen.findChild<QAbstractButton *>("tab_open")->text(), QStringLiteral("Открытые счета · 1"));
@@ -484,11 +473,15 @@ private Q_SLOTS:
         const QPointer<Stats> stats = screen.findChild<Stats *>("debtsStats");
         const QPointer<QWidget> grid = screen.findChild<QWidget *>("openGrid");
         QJsonArray open = feed["open"].toArray();
-        open.append(openBill(4, 4, "Г"));
+        open.append(openBill({.id = 4, .pc = 4, .guest = "Г"}));
         feed["open"] = open;
         t.backend.on("GET", "/api/tabs", 200, feed);
-        tabsProvider().setPollInterval(30);
+        const int reads = t.backend.count("GET", "/api/tabs");
+        QVERIFY(!waitUntil([&] { return t.backend.count("GET", "/api/tabs") > reads; }, 300));
+        QVERIFY(!screen.findChild<QWidget *>("drag_4"));
+        QVERIFY(beatPoll(tabsProvider()));
         QTRY_VERIFY(screen.findChild<QWidget *>("drag_4"));
+        QCOMPARE(t.backend.count("GET", "/api/tabs"), reads + 1);
         QCOMPARE(screen.findChild<QAbstractButton *>("tab_open")->text(), QStringLiteral("Открытые счета · 2"));
         // The tile counts what the tab counts: the treat is under the deposits.
         QCOMPARE(stats->items().first().value, QStringLiteral("2"));
@@ -508,7 +501,7 @@ private Q_SLOTS:
         screen.resize(1000, 900);
         screen.show();
         QTRY_VERIFY(screen.findChild<QWidget *>("debtsError"));
-        t.backend.on("GET", "/api/tabs", 200, QJsonObject{{"open", QJsonArray{openBill(1, 1, "А")}}});
+        t.backend.on("GET", "/api/tabs", 200, QJsonObject{{"open", QJsonArray{openBill({.id = 1, .pc = 1, .guest = "А"})}}});
         Q_EMIT screen.findChild<ErrorRetry *>("debtsError")->retry();
         QTRY_VERIFY(screen.findChild<QWidget *>("drag_1"));
         QTRY_VERIFY(!screen.findChild<QWidget *>("debtsError"));

@@ -22,6 +22,7 @@
 #include "screens/bills/time_form.h"
 #include "screens/bills/treat_sheets.h"
 #include "support/demo_scope.h"
+#include "support/page_host.h"
 #include "support/test_scope.h"
 #include "support/records.h"
 #include "widgets/btn.h"
@@ -34,18 +35,10 @@
 
 namespace {
 
-Tab tabOf(const QJsonObject &o) { return Tab::fromJson(JsonReader(billRecord(o), QStringLiteral("tab"))); }
-
-// An open bill: id, total, money on hand, kind; time and bar lines optional.
+// The bills these forms take show their time: 95 minutes, all of the total.
 QJsonObject billJson(int id, qint64 total, qint64 deposit = 0, const QString &kind = {}, const QString &link = {})
 {
-    QJsonObject o{{"id", id}, {"guest", QStringLiteral("Гость %1").arg(id)}, {"pcId", id}, {"kind", kind},
-                  {"bill", QJsonObject{{"total", total}, {"minutes", 95}, {"pcAmount", total}, {"barAmount", 0}}},
-                  {"deposit", deposit}, {"part", kind == "part" ? deposit : 0},
-                  {"due", qMax<qint64>(0, total - deposit)}};
-    if (!link.isEmpty())
-        o.insert("linkId", link);
-    return o;
+    return openBill({.id = id, .total = total, .deposit = deposit, .kind = kind, .link = link, .minutes = 95, .timeLines = true});
 }
 
 QList<FakeBackend::Request> posts(const TestScope &t, const QString &path)
@@ -72,27 +65,6 @@ FakeBackend::Answer answer(int status, const QJsonObject &body)
     a.body = FakeBackend::encode(body);
     return a;
 }
-
-// A shown page that holds the forms.
-struct Page {
-    QWidget host;
-    Page()
-    {
-        host.resize(1000, 800);
-        host.show();
-    }
-    template <class T>
-    T *open(T *form)
-    {
-        openSheet(&host, form);
-        return form;
-    }
-    QString toast() const
-    {
-        Toast *t = Toast::current(host.window());
-        return t ? t->text() : QString();
-    }
-};
 
 ConfirmDialog *dialogOver(QWidget *host)
 {
@@ -228,7 +200,7 @@ private Q_SLOTS:
         QList<Tab> mateTabs;
         for (const QJsonValue &m : mates)
             mateTabs << tabOf(m.toObject());
-        Page page;
+        ShownHost page;
         auto *form = page.open(new PayForm(tabOf(bill), mateTabs));
         // The cashier's hands: the cash typed first (shown for CASH, the
         // first choice), then the method, then the split.
@@ -271,7 +243,7 @@ private Q_SLOTS:
         QFETCH(QSize, size);
         TestScope t;
         t.signIn("CASHIER");
-        Page page;
+        ShownHost page;
         page.host.resize(size);
         auto *form = page.open(new PayForm(tabOf(billJson(6, 2000, 0, "", "L")), {tabOf(billJson(7, 3000, 0, "", "L"))}));
         form->findChild<QAbstractButton *>(QStringLiteral("payMethod_MIXED"))->click();
@@ -321,7 +293,7 @@ private Q_SLOTS:
         TestScope t;
         t.signIn("CASHIER");
         t.backend.on("POST", "/api/tabs/6/pay", 200, QJsonObject{{"covered", 4000}, {"back", 0}, {"kept", 0}});
-        Page page;
+        ShownHost page;
         auto *form = page.open(new PayForm(tabOf(billJson(6, 2000, 0, "", "L")), {tabOf(billJson(7, 3000, 4000, "", "L"))}));
         QCOMPARE(form->findChild<QLabel *>("sheetTitle")->text(), QStringLiteral("🔗 Оплата за всех · 2 счёта"));
         QCOMPARE(form->findChild<QLabel *>("sheetSubtitle")->text(), QStringLiteral("Платит Гость 6 · Гость 6, Гость 7"));
@@ -394,7 +366,7 @@ private Q_SLOTS:
             bill.remove("pcId");
         else
             bill["pcId"] = pc.toInt();
-        Page page;
+        ShownHost page;
         auto *form = page.open(new TimeForm(tabOf(bill), nullptr));
         QTRY_VERIFY(form->tariffsLoaded());
         QTEST(form->findChild<QWidget *>("timeTariffs") != nullptr, "tariffChips");
@@ -424,7 +396,7 @@ private Q_SLOTS:
         TestScope t;
         t.signIn("CASHIER");
         t.backend.on("GET", "/api/tariffs", status, QJsonObject{{"tariffs", QJsonArray{}}});
-        Page page;
+        ShownHost page;
         auto *form = page.open(new TimeForm(tabOf(billJson(8, 0)), nullptr));
         if (status == 200) {
             QTRY_VERIFY(form->tariffsLoaded());
@@ -457,7 +429,7 @@ private Q_SLOTS:
         TestScope t;
         t.signIn("CASHIER");
         t.backend.on("GET", "/api/tariffs", 200, QJsonObject{});
-        Page page;
+        ShownHost page;
         auto *form = page.open(new TimeForm(tabOf(billJson(8, 0)), nullptr));
         QTRY_VERIFY(form->tariffsLoaded());
         if (!topup)
@@ -491,7 +463,7 @@ private Q_SLOTS:
         t.backend.on("POST", "/api/tabs/8/time", 409, overDeposit(white));
         t.backend.on("POST", "/api/tabs/8/spill", 200, QJsonObject{{"id", 31}});
         t.backend.on("POST", "/api/tabs/31/time", 200, QJsonObject{});
-        Page page;
+        ShownHost page;
         int changed = 0;
         TabActions actions(&page.host, [&] { ++changed; });
         auto *form = page.open(new TimeForm(tabOf(billJson(8, 0, 5000, white ? "white" : "deposit")), &actions));
@@ -536,7 +508,7 @@ private Q_SLOTS:
         t.backend.on("POST", "/api/tabs/8/time", 409, overDeposit(false));
         t.backend.on("POST", "/api/tabs/8/spill", 200, QJsonObject{{"id", 31}});
         t.backend.never("POST", "/api/tabs/31/time");
-        Page page;
+        ShownHost page;
         TabActions actions(&page.host, [] {});
         auto *form = page.open(new TimeForm(tabOf(billJson(8, 0, 5000, "deposit")), &actions));
         QTRY_VERIFY(form->tariffsLoaded());
@@ -587,7 +559,7 @@ private Q_SLOTS:
         t.backend.on("POST", "/api/tabs/9/treat", 200, QJsonObject{});
         QJsonObject bill = billJson(9, total, 0, "white");
         bill.insert("white", 5000);
-        Page page;
+        ShownHost page;
         int changed = 0;
         TabActions actions(&page.host, [&] { ++changed; });
         actions.pay(tabOf(bill)); // a treat is closed, never paid
@@ -640,7 +612,7 @@ private Q_SLOTS:
         bill.insert("woSum", woSum);
         if (kind == "white")
             bill.insert("white", 5000);
-        Page page;
+        ShownHost page;
         auto *sheet = page.open(new WriteoffSheet(tabOf(bill), &page.host, nullptr));
         QStringList shown;
         for (const char *key : {"writeoffMode_stay", "writeoffMode_off", "writeoffMode_keep"})
@@ -659,7 +631,7 @@ private Q_SLOTS:
         t.backend.on("POST", "/api/tabs/10/writeoff", 200, QJsonObject{{"amount", 1400}, {"left", 3600}});
         QJsonObject bill = billJson(10, 2000, 5000, "deposit");
         bill.insert("woSum", 500);
-        Page page;
+        ShownHost page;
         int changed = 0;
         TabActions actions(&page.host, [&] { ++changed; });
         actions.writeoff(tabOf(bill));
@@ -714,7 +686,7 @@ private Q_SLOTS:
         QJsonObject bill = billJson(11, 0);
         bill.insert(bar ? "items" : "time", QJsonArray{line});
         const Tab tab = tabOf(bill);
-        Page page;
+        ShownHost page;
         int changed = 0;
         TabActions actions(&page.host, [&] { ++changed; });
         if (bar)
@@ -759,7 +731,7 @@ private Q_SLOTS:
                                 : answer(200, QJsonObject{{"amount", 100}, {"left", 0}});
         });
         QJsonObject bill = billJson(12, 1000, 5000, "deposit");
-        Page page;
+        ShownHost page;
         SheetForm *sheet = nullptr;
         if (form == "time") {
             auto *f = page.open(new TimeForm(tabOf(bill), nullptr));
@@ -799,7 +771,7 @@ private Q_SLOTS:
         t.signIn("CASHIER");
         settingsProvider().ensureStarted();
         QTRY_VERIFY(settingsProvider().hasValue() && clubSettings().methodsOff.contains("CASH"));
-        Page page;
+        ShownHost page;
         auto *form = page.open(new DepositForm(tabOf(billJson(12, 1000)), false));
         QVERIFY(!form->findChild<QWidget *>("depMethod_CASH"));
         for (Chip *chip : form->findChild<QWidget *>("depMethod")->findChildren<Chip *>())
@@ -853,7 +825,7 @@ private Q_SLOTS:
         QJsonObject bill = billJson(13, 1400, kind == "deposit" ? 5000 : 0, kind);
         bill.insert("white", 5000);
         bill.insert("time", QJsonArray{QJsonObject{{"id", 9001}, {"label", "Пакет"}, {"amount", 1400}}});
-        Page page;
+        ShownHost page;
         TabActions actions(&page.host, [] {});
         TabCard card(tabOf(bill), &actions, {});
         for (const QString &key : present)

@@ -24,11 +24,6 @@
 
 namespace {
 
-Tab tabOf(const QByteArray &json)
-{
-    return Tab::fromJson(JsonReader(billRecord(QJsonDocument::fromJson(json).object()), QStringLiteral("tab")));
-}
-
 QStringList rowTexts(const QList<DepRow> &rows)
 {
     QStringList out;

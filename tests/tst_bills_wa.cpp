@@ -12,6 +12,7 @@
 #include "screens/bills/phone_sheet.h"
 #include "screens/bills/tab_actions.h"
 #include "core/wa_bill.h"
+#include "support/actions_page.h"
 #include "support/test_scope.h"
 #include "widgets/form_fields.h"
 #include "widgets/sheet.h"
@@ -97,22 +98,6 @@ QStringList rowTexts(const QList<BillRow> &rows)
         out << r.kind + QLatin1Char('|') + r.label + QLatin1Char('|') + r.amount.value_or(QStringLiteral("-"));
     return out;
 }
-
-struct Page {
-    QWidget page;
-    int changes = 0;
-    TabActions actions{&page, [this] { ++changes; }};
-    Page()
-    {
-        page.resize(1000, 800);
-        page.show();
-    }
-    QString toastText() const
-    {
-        auto *t = Toast::current(page.window());
-        return t ? t->text() : QString();
-    }
-};
 
 } // namespace
 
@@ -305,7 +290,7 @@ private Q_SLOTS:
         Platform::setClipboard(std::make_unique<FakeClipboard>(clipboardFails, &images));
         Platform::setUrls(std::make_unique<FakeUrls>(appFails, &opened, webFails));
         Platform::setFiles(std::make_unique<FakeSaver>(saveCancelled, &saved));
-        Page p;
+        ActionsPage<TabActions> p;
         finish(p.actions.sendWa(bill("1", "Арман", 1200)));
         QTEST(saved.asked, "saves");
         if (saved.asked) {
@@ -338,7 +323,7 @@ private Q_SLOTS:
         Platform::setClipboard(std::make_unique<FakeClipboard>(true, &images));
         Platform::setUrls(std::make_unique<FakeUrls>(false, &opened));
         Platform::setFiles(std::make_unique<FakeSaver>(true, &saved));
-        Page p;
+        ActionsPage<TabActions> p;
         Tab tab = bill("1", "", 1200);
         tab.phone = "+7 701 55";
         bool done = false;
@@ -369,7 +354,7 @@ private Q_SLOTS:
         TestScope t;
         Saved saved;
         Platform::setFiles(std::make_unique<FakeSaver>(true, &saved));
-        Page p;
+        ActionsPage<TabActions> p;
         Tab tab = bill("1", "Арман", 1200);
         tab.phone.clear();
         bool done = false;

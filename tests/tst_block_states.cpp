@@ -78,6 +78,7 @@
 #include "screens/redzone/redzone_screen.h"
 #include "screens/stock/hoz_view.h"
 #include "support/screenshots.h"
+#include "support/records.h"
 #include "support/test_scope.h"
 #include "widgets/async_view.h"
 #include "widgets/skeleton.h"
@@ -160,18 +161,6 @@ QWidget *shadowPage()
     return holder;
 }
 
-QJsonObject openBill()
-{
-    return {{"id", 1}, {"pcId", 12}, {"guest", "Арман"}, {"bill", QJsonObject{{"total", 1000}, {"minutes", 30}}},
-            {"deposit", 0}, {"part", 0}, {"due", 1000}};
-}
-
-QJsonObject openDebt()
-{
-    return {{"id", 5},      {"group", "g"}, {"guest", "Ерлан"},  {"status", "OPEN"}, {"amount", 700}, {"paid", 0},
-            {"left", 700},  {"at", "2026-12-10T10:00:00Z"}, {"by", "Алия"}, {"source", "tab"}, {"pcId", 7}};
-}
-
 QJsonObject hoz(const QJsonArray &items)
 {
     return {{"items", items},
@@ -185,10 +174,10 @@ const QHash<QString, BlockCase> &blocks()
 {
     static const QHash<QString, BlockCase> table{
         {"open bills card",
-         {"/api/tabs", QJsonObject{{"open", QJsonArray{}}}, QJsonObject{{"open", QJsonArray{openBill()}}},
+         {"/api/tabs", QJsonObject{{"open", QJsonArray{}}}, QJsonObject{{"open", QJsonArray{openBill({.pc = 12, .guest = "Арман"})}}},
           [] { return new TabsMini([] {}); }, "Открытых счетов нет", "tabMini_1"}},
         {"unpaid bills card",
-         {"/api/redzone", QJsonObject{{"debts", QJsonArray{}}}, QJsonObject{{"debts", QJsonArray{openDebt()}}},
+         {"/api/redzone", QJsonObject{{"debts", QJsonArray{}}}, QJsonObject{{"debts", QJsonArray{debtJson(5, "g", "Ерлан", 700)}}},
           [] { return new RedMini([] {}); }, "Красная зона пуста", "redSum"}},
         {"daily payments",
          {"/api/invoices", QJsonObject{{"invoices", QJsonArray{}}},
@@ -213,10 +202,10 @@ const QHash<QString, BlockCase> &blocks()
           {{"/api/todo", QJsonObject{{"open", true}, {"left", 0}}}}}},
         {"open bills page",
          {"/api/tabs", QJsonObject{{"open", QJsonArray{}}, {"history", QJsonArray{}}},
-          QJsonObject{{"open", QJsonArray{openBill()}}}, [] { return new DebtsScreen; }, "Все расплатились ✓",
+          QJsonObject{{"open", QJsonArray{openBill({.pc = 12, .guest = "Арман"})}}}, [] { return new DebtsScreen; }, "Все расплатились ✓",
           "drag_1"}},
         {"red zone page",
-         {"/api/redzone", QJsonObject{{"debts", QJsonArray{}}}, QJsonObject{{"debts", QJsonArray{openDebt()}}},
+         {"/api/redzone", QJsonObject{{"debts", QJsonArray{}}}, QJsonObject{{"debts", QJsonArray{debtJson(5, "g", "Ерлан", 700)}}},
           [] { return new RedzoneScreen; }, "Все долги погашены ✓", "redTable"}},
         {"lost things page",
          {"/api/lost", QJsonObject{{"items", QJsonArray{}}},
@@ -471,9 +460,9 @@ const QHash<QString, PollCase> &pollCases()
                     [] { return &hallProvider(); }, 20000, 30000}},
         {"orders", {"/api/orders", QJsonObject{{"orders", QJsonArray{}}}, [](QWidget *h) { return new OrdersScreen(h); },
                     [] { return &ordersProvider(); }, 10000}},
-        {"red zone page", {"/api/redzone", QJsonObject{{"debts", QJsonArray{openDebt()}}},
+        {"red zone page", {"/api/redzone", QJsonObject{{"debts", QJsonArray{debtJson(5, "g", "Ерлан", 700)}}},
                            [](QWidget *h) { return new RedzoneScreen(h); }, [] { return &redzoneProvider(); }, 30000}},
-        {"open bills page", {"/api/tabs", QJsonObject{{"open", QJsonArray{openBill()}}},
+        {"open bills page", {"/api/tabs", QJsonObject{{"open", QJsonArray{openBill({.pc = 12, .guest = "Арман"})}}},
                              [](QWidget *h) { return new DebtsScreen(h); }, [] { return &tabsProvider(); }, 30000}},
         {"invoices", {"/api/invoices", QJsonObject{{"invoices", QJsonArray{}}},
                       [](QWidget *h) { return new InvoicesScreen(h); }, [] { return &invoicesProvider(); }, 0}},

@@ -23,6 +23,7 @@
 #include "screens/frame/section_screen.h"
 #include "screens/frame/sidebar.h"
 #include "support/demo_scope.h"
+#include "support/poll_beat.h"
 #include "support/test_scope.h"
 #include "widgets/kit_page.h"
 #include "widgets/tiles.h"
@@ -1054,16 +1055,20 @@ private Q_SLOTS:
         t.backend.on("GET", "/api/hall", 200, QJsonObject{{"clean", QJsonArray{QJsonObject{{"n", 1}}, QJsonObject{{"n", 2}}}}});
         t.signIn("CASHIER");
         auto &hall = hallProvider();
-        QCOMPARE(hall.pollInterval(), 30000);
-        hall.setPollInterval(40);
         auto *screen = new QObject;
         int changes = 0;
         hall.watch(screen, [&] { ++changes; });
         QVERIFY(waitUntil([&] { return hall.hasValue(); }));
         QCOMPARE(hall.value()->cleanCount, 2);
         const int afterFirst = changes;
-        // Quiet, equal re-reads: the hall stays shown and nobody is told.
-        QVERIFY(waitUntil([&] { return t.backend.count("GET", "/api/hall") >= 3; }));
+        // Nothing between beats; quiet, equal re-reads on two: the hall stays
+        // shown and nobody is told.
+        QVERIFY(!waitUntil([&] { return t.backend.count("GET", "/api/hall") > 1; }, 300));
+        for (int beat = 1; beat <= 2; ++beat) {
+            QVERIFY(beatPoll(hall));
+            QVERIFY(waitUntil([&] { return t.backend.count("GET", "/api/hall") >= 1 + beat; }));
+        }
+        QVERIFY(waitUntil([&] { return !hall.inFlight(); }));
         QCOMPARE(hall.status(), ProviderBase::Status::Data);
         QCOMPARE(changes, afterFirst);
 

@@ -28,6 +28,7 @@
 #include "screens/home/news.h"
 #include "screens/home/orvo_card.h"
 #include "screens/home/recap.h"
+#include "support/poll_beat.h"
 #include "support/test_scope.h"
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
@@ -363,8 +364,8 @@ private Q_SLOTS:
 
     // ---- reloads ----
 
-    // The page's data polls while the page is seen, every provider at its
-    // own 60 s; the shift is not the page's to read.
+    // The page's data polls while the page is seen, every provider on its
+    // own beat and nothing between beats; the shift is not the page's to read.
     void pollReadsEveryProviderButTheShift()
     {
         TestScope t;
@@ -377,27 +378,29 @@ private Q_SLOTS:
         QVERIFY(waitUntil([] { return wagesProvider().hasValue() && advancesProvider().hasValue() && shiftProvider().hasValue(); }));
         const QList<ProviderBase *> providers{&homeProvider(), &invoicesProvider(), &paymentsProvider(),
                                               &wagesProvider(), &advancesProvider()};
-        for (ProviderBase *p : providers) {
-            QCOMPARE(p->pollInterval(), 60000);
+        for (ProviderBase *p : providers)
             QVERIFY(p->polling());
-        }
 
         QStringList paths{"/api/home", "/api/invoices", "/api/payments", "/api/wages", "/api/advances"};
         QHash<QString, int> before;
         for (const QString &p : paths)
             before[p] = t.backend.count("GET", p);
         const int shiftReads = t.backend.count("GET", "/api/shift/current");
-        // Two polls of each.
-        for (ProviderBase *p : providers)
-            p->setPollInterval(30);
-        QVERIFY(waitUntil([&] {
+        const auto readsSince = [&](int beats) {
             for (const QString &p : paths)
-                if (t.backend.count("GET", p) < before[p] + 2)
+                if (t.backend.count("GET", p) < before[p] + beats)
                     return false;
             return true;
-        }));
-        for (ProviderBase *p : providers)
-            p->setPollInterval(60000);
+        };
+        QVERIFY(!waitUntil([&] {
+            return std::any_of(paths.begin(), paths.end(), [&](const QString &p) { return t.backend.count("GET", p) > before[p]; });
+        }, 300));
+        // Two beats: two reads of each.
+        for (int beat = 1; beat <= 2; ++beat) {
+            for (ProviderBase *p : providers)
+                QVERIFY(beatPoll(*p));
+            QVERIFY(waitUntil([&] { return readsSince(beat); }));
+        }
         t.drainAnswers();
         QCOMPARE(t.backend.count("GET", "/api/shift/current"), shiftReads);
 

@@ -14,6 +14,7 @@
 #include "screens/invoices/invoices_screen.h"
 #include "screens/invoices/later_forms.h"
 #include "screens/invoices/pay_form.h"
+#include "support/page_host.h"
 #include "support/test_scope.h"
 #include "widgets/btn.h"
 #include "widgets/doc_field.h"
@@ -95,40 +96,21 @@ void typeMoney(MoneyField *field, const QString &text)
         QTest::keyClicks(field, text);
 }
 
-struct Desk {
-    InvoicesScreen screen;
-    Desk()
-    {
-        screen.resize(1100, 900);
-        screen.show();
-    }
+struct Desk : ShownPage<InvoicesScreen> {
+    Desk() : ShownPage({1100, 900}) {}
     bool loaded() { return waitUntil([] { return invoicesProvider().hasValue(); }); }
     // Opens a card's button on the tab it is on; the sheet over the page.
     template <class T>
     T *open(const QString &tab, const QString &button)
     {
-        screen.selectTab(tab);
+        host.selectTab(tab);
         Btn *b = nullptr;
-        if (!waitUntil([&] { return (b = screen.findChild<Btn *>(button)) != nullptr; }))
+        if (!waitUntil([&] { return (b = host.findChild<Btn *>(button)) != nullptr; }))
             return nullptr;
         QTest::mouseClick(b, Qt::LeftButton);
         T *form = nullptr;
-        waitUntil([&] { return (form = this->form<T>()) != nullptr; });
+        waitUntil([&] { return (form = sheet<T>()) != nullptr; });
         return form;
-    }
-    template <class T>
-    T *form() const
-    {
-        for (SheetHost *h : SheetHost::openOver(&screen))
-            if (!h->closing())
-                if (auto *f = qobject_cast<T *>(h->content()))
-                    return f;
-        return nullptr;
-    }
-    QString toastText() const
-    {
-        auto *t = Toast::current(screen.window());
-        return t ? t->text() : QString();
     }
 };
 
@@ -283,7 +265,7 @@ private Q_SLOTS:
             QVERIFY(!in<QWidget>(form, "invReceipts"));
         }
         form->submit();
-        QTRY_VERIFY(!d.form<InvoicePayForm>());
+        QTRY_VERIFY(!d.sheet<InvoicePayForm>());
         const auto pay = t.backend.sent("POST", "/api/invoices/1/pay");
         QCOMPARE(pay.size(), 1);
         const QJsonObject body = pay.first().json().toObject();
@@ -298,7 +280,7 @@ private Q_SLOTS:
         const auto sent = t.backend.sent("POST", "/api/invoices/1/receipt");
         for (int i = 0; i < sent.size(); ++i)
             QCOMPARE(sent.at(i).json().toObject().value("file").toString(), QStringLiteral("b64-%1").arg(i + 2));
-        QTRY_COMPARE(d.toastText(), toast);
+        QTRY_COMPARE(d.toast(), toast);
     }
 
     // A refused payment: the back end's message in the sheet, nothing else
@@ -319,7 +301,7 @@ private Q_SLOTS:
         QTRY_COMPARE(form->draft().receipts.size(), 2);
         form->findChild<QLineEdit *>("invPayComment")->setText("перевод");
         QVERIFY(refusedWith(form, "Квитанция уже оплачена"));
-        QVERIFY(d.form<InvoicePayForm>());
+        QVERIFY(d.sheet<InvoicePayForm>());
         QCOMPARE(t.backend.count("POST", "/api/invoices/1/receipt"), 0);
         QCOMPARE(form->draft().receipts.size(), 2);
         QCOMPARE(form->findChild<QLineEdit *>("invPayComment")->text(), QStringLiteral("перевод"));
@@ -389,12 +371,12 @@ private Q_SLOTS:
         QCOMPARE(form->submitLabel(), QStringLiteral("Добавить чеки · 2"));
 
         form->submit();
-        QTRY_VERIFY(!d.form<InvoiceReceiptForm>());
+        QTRY_VERIFY(!d.sheet<InvoiceReceiptForm>());
         const auto sent = t.backend.sent("POST", "/api/invoices/2/receipt");
         QCOMPARE(sent.size(), 4);
         QCOMPARE(sent.at(2).json().toObject(), (QJsonObject{{"file", "b64-2"}, {"fileName", "чек2.jpg"}}));
         QCOMPARE(sent.at(3).json().toObject().value("file").toString(), QStringLiteral("b64-3"));
-        QTRY_COMPARE(d.toastText(), QStringLiteral("Чеки добавлены: 2"));
+        QTRY_COMPARE(d.toast(), QStringLiteral("Чеки добавлены: 2"));
     }
 
     // The cash and Kaspi fields fill each other; a document shows while its
@@ -441,11 +423,11 @@ private Q_SLOTS:
         QVERIFY(form->draft().photo);
         form->findChild<QLineEdit *>("invCashComment")->setText(" водителю Ерлану ");
         form->submit();
-        QTRY_VERIFY(!d.form<InvoiceCashForm>());
+        QTRY_VERIFY(!d.sheet<InvoiceCashForm>());
         QJsonObject body = t.backend.sent("POST", "/api/invoices/1/cash").first().json().toObject();
         QVERIFY(!body.take(QStringLiteral("clientId")).toString().isEmpty());
         QCOMPARE(body, (QJsonObject{{"cash", 0}, {"kaspi", 10000}, {"kaspiFile", "b64-2"}, {"comment", "водителю Ерлану"}}));
-        QTRY_COMPARE(d.toastText(), QStringLiteral("Оплачено: Напитки"));
+        QTRY_COMPARE(d.toast(), QStringLiteral("Оплачено: Напитки"));
     }
 
     void cashRefusedKeepsEverything()
@@ -460,7 +442,7 @@ private Q_SLOTS:
         QVERIFY(form);
         pickInto(qobject_cast<DocField *>(form->findChild<QAbstractButton *>("invCashPhoto")->parentWidget()), receipt(1));
         QVERIFY(refusedWith(form, "В кассе нет столько наличных"));
-        QVERIFY(d.form<InvoiceCashForm>());
+        QVERIFY(d.sheet<InvoiceCashForm>());
         QVERIFY(form->draft().photo);
         QCOMPARE(form->findChild<MoneyField *>("invCashSum")->text(), QStringLiteral("10 000"));
     }
@@ -481,11 +463,11 @@ private Q_SLOTS:
         QCOMPARE(form->chosen(), due);
         QVERIFY(form->chosenOffers().contains(1));
         form->submit();
-        QTRY_VERIFY(!d.form<InvoiceLaterForm>());
+        QTRY_VERIFY(!d.sheet<InvoiceLaterForm>());
         QCOMPARE(t.backend.sent("POST", "/api/invoices/1/later").first().json().toObject(),
                  (QJsonObject{{"due", Inv::ymd(due)}, {"comment", ""}}));
-        QTRY_COMPARE(d.toastText(), QStringLiteral("Товар принят · оплатить до ") + due.toString("dd.MM.yyyy"));
-        QCOMPARE(d.screen.tab(), InvStatus::later);
+        QTRY_COMPARE(d.toast(), QStringLiteral("Товар принят · оплатить до ") + due.toString("dd.MM.yyyy"));
+        QCOMPARE(d.host.tab(), InvStatus::later);
     }
 
     // Two chips can show chosen; a tap on one chooses its day.
@@ -547,10 +529,10 @@ private Q_SLOTS:
         QCOMPARE(t.backend.count("POST", "/api/invoices/1/cancel"), 0);
         reason->setText("  дубль  ");
         form->submit();
-        QTRY_VERIFY(!d.form<InvoiceCancelForm>());
+        QTRY_VERIFY(!d.sheet<InvoiceCancelForm>());
         QCOMPARE(t.backend.sent("POST", "/api/invoices/1/cancel").first().json().toObject(),
                  (QJsonObject{{"reason", "дубль"}}));
-        QVERIFY(d.toastText().isEmpty());
+        QVERIFY(d.toast().isEmpty());
     }
 };
 

@@ -19,6 +19,7 @@
 #include "screens/invoices/invoices_screen.h"
 #include "screens/invoices/lg_arrivals.h"
 #include "screens/invoices/upload_form.h"
+#include "support/page_host.h"
 #include "support/test_scope.h"
 #include "widgets/btn.h"
 #include "widgets/press_guard.h"
@@ -69,37 +70,15 @@ void serve(TestScope &t, const QJsonArray &invoices, QJsonObject extra = {}, boo
     t.backend.on("POST", "/api/tech/error", 200, QJsonObject{});
 }
 
-struct Page {
-    InvoicesScreen screen;
-    Page()
-    {
-        screen.resize(1100, 900);
-        screen.show();
-    }
-    bool loaded() { return waitUntil([] { return invoicesProvider().hasValue() && wagesProvider().hasValue(); }); }
-    LazyGrid *grid() const { return screen.findChild<LazyGrid *>("invGrid"); }
-    QStringList tabKeys() const
-    {
-        QStringList keys;
-        for (const auto &t : screen.tabs())
-            keys << t.first;
-        return keys;
-    }
-    template <class T>
-    T *form() const
-    {
-        for (SheetHost *h : SheetHost::openOver(&screen))
-            if (!h->closing())
-                if (auto *f = qobject_cast<T *>(h->content()))
-                    return f;
-        return nullptr;
-    }
-    QString toastText() const
-    {
-        auto *t = Toast::current(screen.window());
-        return t ? t->text() : QString();
-    }
-};
+bool invoicesLoaded() { return waitUntil([] { return invoicesProvider().hasValue() && wagesProvider().hasValue(); }); }
+LazyGrid *invoiceGrid(const InvoicesScreen &screen) { return screen.findChild<LazyGrid *>("invGrid"); }
+QStringList invoiceTabKeys(const InvoicesScreen &screen)
+{
+    QStringList keys;
+    for (const auto &t : screen.tabs())
+        keys << t.first;
+    return keys;
+}
 
 } // namespace
 
@@ -116,17 +95,17 @@ private Q_SLOTS:
         TestScope t;
         t.signIn("OWNER");
         serve(t, {inv(1, "WAITING", "A", 100)}, {{"canPay", true}});
-        Page p;
-        QVERIFY(p.loaded());
-        QVERIFY(!p.tabKeys().contains("NORCPT"));
+        ShownPage<InvoicesScreen> p({1100, 900});
+        QVERIFY(invoicesLoaded());
+        QVERIFY(!invoiceTabKeys(p.host).contains("NORCPT"));
 
         serve(t, {inv(1, "WAITING", "A", 100), paidNoReceipt(2)}, {{"canPay", true}});
         invoicesProvider().refresh();
-        QTRY_VERIFY(p.tabKeys().contains("NORCPT"));
-        p.screen.selectTab("NORCPT");
-        QTRY_COMPARE(p.grid()->count(), 1);
-        QVERIFY(p.screen.findChild<QWidget *>("invNoReceipt_2"));
-        QVERIFY(p.screen.findChild<Btn *>("invReceipt_2"));
+        QTRY_VERIFY(invoiceTabKeys(p.host).contains("NORCPT"));
+        p.host.selectTab("NORCPT");
+        QTRY_COMPARE(invoiceGrid(p.host)->count(), 1);
+        QVERIFY(p.host.findChild<QWidget *>("invNoReceipt_2"));
+        QVERIFY(p.host.findChild<Btn *>("invReceipt_2"));
 
         QJsonObject done = paidNoReceipt(2);
         QJsonObject pay = done.value("paid").toObject();
@@ -134,11 +113,11 @@ private Q_SLOTS:
         done.insert("paid", pay);
         serve(t, {inv(1, "WAITING", "A", 100), done}, {{"canPay", true}});
         invoicesProvider().refresh();
-        QTRY_VERIFY(p.screen.findChild<EmptyNote *>("invNone")->isVisibleTo(&p.screen));
-        QVERIFY(p.tabKeys().contains("NORCPT"));
-        QCOMPARE(p.screen.tabs().at(2).second, QStringLiteral("Чек в обработке · 0"));
-        p.screen.selectTab("PAID");
-        QVERIFY(!p.tabKeys().contains("NORCPT"));
+        QTRY_VERIFY(p.host.findChild<EmptyNote *>("invNone")->isVisibleTo(&p.host));
+        QVERIFY(invoiceTabKeys(p.host).contains("NORCPT"));
+        QCOMPARE(p.host.tabs().at(2).second, QStringLiteral("Чек в обработке · 0"));
+        p.host.selectTab("PAID");
+        QVERIFY(!invoiceTabKeys(p.host).contains("NORCPT"));
     }
 
     // Leaving the emptied receipt tab by a tap on the strip rebuilds the
@@ -148,25 +127,25 @@ private Q_SLOTS:
         TestScope t;
         t.signIn("OWNER");
         serve(t, {inv(1, "WAITING", "A", 100), paidNoReceipt(2)}, {{"canPay", true}});
-        Page p;
-        QVERIFY(p.loaded());
-        QTRY_VERIFY(p.tabKeys().contains("NORCPT"));
-        p.screen.selectTab("NORCPT");
+        ShownPage<InvoicesScreen> p({1100, 900});
+        QVERIFY(invoicesLoaded());
+        QTRY_VERIFY(invoiceTabKeys(p.host).contains("NORCPT"));
+        p.host.selectTab("NORCPT");
         QJsonObject done = paidNoReceipt(2);
         QJsonObject pay = done.value("paid").toObject();
         pay.insert("fileId", 9);
         done.insert("paid", pay);
         serve(t, {inv(1, "WAITING", "A", 100), done}, {{"canPay", true}});
         invoicesProvider().refresh();
-        QTRY_VERIFY(p.screen.findChild<EmptyNote *>("invNone")->isVisibleTo(&p.screen));
-        auto *strip = p.screen.findChild<QWidget *>("invTabs");
+        QTRY_VERIFY(p.host.findChild<EmptyNote *>("invNone")->isVisibleTo(&p.host));
+        auto *strip = p.host.findChild<QWidget *>("invTabs");
         QVERIFY(strip);
         auto *paid = strip->findChild<QAbstractButton *>("tab_PAID");
         QVERIFY(paid);
         QTest::mouseClick(paid, Qt::LeftButton);
-        QTRY_VERIFY(!p.tabKeys().contains("NORCPT"));
-        QCOMPARE(p.screen.findChildren<QWidget *>("invTabs").size(), 1);
-        QVERIFY(p.screen.findChild<QWidget *>("invTabs")->findChild<QAbstractButton *>("tab_PAID"));
+        QTRY_VERIFY(!invoiceTabKeys(p.host).contains("NORCPT"));
+        QCOMPARE(p.host.findChildren<QWidget *>("invTabs").size(), 1);
+        QVERIFY(p.host.findChild<QWidget *>("invTabs")->findChild<QAbstractButton *>("tab_PAID"));
     }
 
     void searchGoesOverEveryTab()
@@ -176,29 +155,29 @@ private Q_SLOTS:
         serve(t, {inv(1, "WAITING", "Напитки Алматы", 1000, "2025-03-01T10:00:00Z"),
                   inv(2, "CANCELLED", "ИП Снеки", 500),
                   inv(3, "LATER", "напитки-2", 2500, "2025-03-03T10:00:00Z")});
-        Page p;
-        QVERIFY(p.loaded());
-        QTRY_COMPARE(p.grid()->count(), 1);
-        auto *found = p.screen.findChild<QLabel *>("invFound");
-        QVERIFY(!found->isVisibleTo(&p.screen));
+        ShownPage<InvoicesScreen> p({1100, 900});
+        QVERIFY(invoicesLoaded());
+        QTRY_COMPARE(invoiceGrid(p.host)->count(), 1);
+        auto *found = p.host.findChild<QLabel *>("invFound");
+        QVERIFY(!found->isVisibleTo(&p.host));
 
-        p.screen.findChild<QLineEdit *>("invSearch")->setText(QStringLiteral("  НАПИТ"));
-        QCOMPARE(p.grid()->count(), 2);
-        QVERIFY(found->isVisibleTo(&p.screen));
+        p.host.findChild<QLineEdit *>("invSearch")->setText(QStringLiteral("  НАПИТ"));
+        QCOMPARE(invoiceGrid(p.host)->count(), 2);
+        QVERIFY(found->isVisibleTo(&p.host));
         QCOMPARE(found->text(), QStringLiteral("Найдено: 2 · ₸\u00A03\u00A0500 — по всем вкладкам"));
         // Newest first, whatever the tab.
-        QCOMPARE(p.grid()->card(0)->objectName(), QStringLiteral("inv_3"));
-        p.screen.selectTab("CANCELLED");
-        QCOMPARE(p.grid()->count(), 2);
-        QCOMPARE(p.screen.tab(), QStringLiteral("CANCELLED"));
+        QCOMPARE(invoiceGrid(p.host)->card(0)->objectName(), QStringLiteral("inv_3"));
+        p.host.selectTab("CANCELLED");
+        QCOMPARE(invoiceGrid(p.host)->count(), 2);
+        QCOMPARE(p.host.tab(), QStringLiteral("CANCELLED"));
 
-        p.screen.setSearch(" кофе ");
-        QCOMPARE(p.grid()->count(), 0);
-        QCOMPARE(p.screen.findChild<EmptyNote *>("invNone")->findChild<QLabel *>()->text(),
+        p.host.setSearch(" кофе ");
+        QCOMPARE(invoiceGrid(p.host)->count(), 0);
+        QCOMPARE(p.host.findChild<EmptyNote *>("invNone")->findChild<QLabel *>()->text(),
                  QStringLiteral("Платежей поставщику «кофе» нет"));
-        p.screen.setSearch(QString());
-        QCOMPARE(p.grid()->count(), 1); // the cancelled tab again
-        QVERIFY(!found->isVisibleTo(&p.screen));
+        p.host.setSearch(QString());
+        QCOMPARE(invoiceGrid(p.host)->count(), 1); // the cancelled tab again
+        QVERIFY(!found->isVisibleTo(&p.host));
     }
 
     void wagesTabOnlyForThoseWhoPay()
@@ -207,21 +186,21 @@ private Q_SLOTS:
         t.signIn("OWNER");
         serve(t, {inv(1, "WAITING", "A", 100)}, {}, false);
         {
-            Page p;
-            QVERIFY(p.loaded());
-            QVERIFY(!p.tabKeys().contains("WAGES"));
-            QTRY_COMPARE(p.screen.findChild<Stats *>("invStats")->items().size(), 4);
+            ShownPage<InvoicesScreen> p({1100, 900});
+            QVERIFY(invoicesLoaded());
+            QVERIFY(!invoiceTabKeys(p.host).contains("WAGES"));
+            QTRY_COMPARE(p.host.findChild<Stats *>("invStats")->items().size(), 4);
         }
         serve(t, {inv(1, "WAITING", "A", 100)}, {}, true);
         wagesProvider().invalidate();
-        Page p;
-        QVERIFY(p.loaded());
-        QTRY_VERIFY(p.tabKeys().contains("WAGES"));
-        QTRY_COMPARE(p.screen.findChild<Stats *>("invStats")->items().size(), 5);
-        p.screen.selectTab("WAGES");
-        QVERIFY(!p.screen.findChild<QLineEdit *>("invSearch")->isVisibleTo(&p.screen));
-        QVERIFY(!p.grid()->isVisibleTo(&p.screen));
-        QVERIFY(p.screen.findChild<QWidget *>("wagesPaidList")->isVisibleTo(&p.screen));
+        ShownPage<InvoicesScreen> p({1100, 900});
+        QVERIFY(invoicesLoaded());
+        QTRY_VERIFY(invoiceTabKeys(p.host).contains("WAGES"));
+        QTRY_COMPARE(p.host.findChild<Stats *>("invStats")->items().size(), 5);
+        p.host.selectTab("WAGES");
+        QVERIFY(!p.host.findChild<QLineEdit *>("invSearch")->isVisibleTo(&p.host));
+        QVERIFY(!invoiceGrid(p.host)->isVisibleTo(&p.host));
+        QVERIFY(p.host.findChild<QWidget *>("wagesPaidList")->isVisibleTo(&p.host));
     }
 
     // The month's wages tile counts its shifts in the word's right form.
@@ -250,10 +229,10 @@ private Q_SLOTS:
                                     {"paid", QJsonObject{{"at", at}, {"by", "Айдар"}}}});
         t.backend.on("GET", "/api/wages", 200, QJsonObject{{"canPay", true}, {"paid", paid}});
         wagesProvider().invalidate();
-        Page p;
-        QVERIFY(p.loaded());
+        ShownPage<InvoicesScreen> p({1100, 900});
+        QVERIFY(invoicesLoaded());
         const auto wagesNote = [&] {
-            for (const Stat &s : p.screen.findChild<Stats *>("invStats")->items())
+            for (const Stat &s : p.host.findChild<Stats *>("invStats")->items())
                 if (s.label == QStringLiteral("Зарплата в этом месяце"))
                     return s.note;
             return QString();
@@ -276,17 +255,17 @@ private Q_SLOTS:
         waiting.insert("seen", false);
         serve(t, {mine, theirs, waiting});
         t.backend.on("POST", "/api/invoices/5/seen", 500, QJsonObject{{"message", "Сервер занят"}});
-        Page p;
-        QVERIFY(p.loaded());
-        p.screen.selectTab("all");
-        QTRY_COMPARE(p.grid()->count(), 3);
-        QVERIFY(!p.screen.findChild<Btn *>("invSeen_6"));
-        QVERIFY(!p.screen.findChild<Btn *>("invSeen_7"));
-        auto *seen = p.screen.findChild<Btn *>("invSeen_5");
+        ShownPage<InvoicesScreen> p({1100, 900});
+        QVERIFY(invoicesLoaded());
+        p.host.selectTab("all");
+        QTRY_COMPARE(invoiceGrid(p.host)->count(), 3);
+        QVERIFY(!p.host.findChild<Btn *>("invSeen_6"));
+        QVERIFY(!p.host.findChild<Btn *>("invSeen_7"));
+        auto *seen = p.host.findChild<Btn *>("invSeen_5");
         QVERIFY(seen);
         QTest::mouseClick(seen, Qt::LeftButton);
-        QTRY_COMPARE(p.toastText(), QStringLiteral("Сервер занят"));
-        QVERIFY(p.screen.findChild<Btn *>("invSeen_5"));
+        QTRY_COMPARE(p.toast(), QStringLiteral("Сервер занят"));
+        QVERIFY(p.host.findChild<Btn *>("invSeen_5"));
     }
 
     void transferNumberCopiedWithItsCountryCode()
@@ -299,12 +278,12 @@ private Q_SLOTS:
         i.insert("payPhone", "8 701 555 12 34");
         i.insert("payName", "Айгерим");
         serve(t, {i});
-        Page p;
-        QVERIFY(p.loaded());
-        QTRY_VERIFY(p.screen.findChild<Btn *>("payNumCopy_1"));
-        QTest::mouseClick(p.screen.findChild<Btn *>("payNumCopy_1"), Qt::LeftButton);
+        ShownPage<InvoicesScreen> p({1100, 900});
+        QVERIFY(invoicesLoaded());
+        QTRY_VERIFY(p.host.findChild<Btn *>("payNumCopy_1"));
+        QTest::mouseClick(p.host.findChild<Btn *>("payNumCopy_1"), Qt::LeftButton);
         QCOMPARE(copied, QStringLiteral("+77015551234"));
-        QTRY_COMPARE(p.toastText(), QStringLiteral("Номер скопирован"));
+        QTRY_COMPARE(p.toast(), QStringLiteral("Номер скопирован"));
     }
 
     // A number that is not a phone is copied as written and never dialled:
@@ -322,15 +301,15 @@ private Q_SLOTS:
         odd.insert("payPhone", "4400 4301 2345 6789");
         odd.insert("supplierPhone", "8 222 33");
         serve(t, {local, odd});
-        Page p;
-        QVERIFY(p.loaded());
-        QTRY_VERIFY(p.screen.findChild<Btn *>("payNumCopy_1") && p.screen.findChild<Btn *>("payNumCopy_2"));
-        QTest::mouseClick(p.screen.findChild<Btn *>("payNumCopy_1"), Qt::LeftButton);
+        ShownPage<InvoicesScreen> p({1100, 900});
+        QVERIFY(invoicesLoaded());
+        QTRY_VERIFY(p.host.findChild<Btn *>("payNumCopy_1") && p.host.findChild<Btn *>("payNumCopy_2"));
+        QTest::mouseClick(p.host.findChild<Btn *>("payNumCopy_1"), Qt::LeftButton);
         QCOMPARE(copied, QStringLiteral("+77015551234"));
-        QTest::mouseClick(p.screen.findChild<Btn *>("payNumCopy_2"), Qt::LeftButton);
+        QTest::mouseClick(p.host.findChild<Btn *>("payNumCopy_2"), Qt::LeftButton);
         QCOMPARE(copied, QStringLiteral("4400 4301 2345 6789"));
-        QVERIFY(p.screen.findChild<Btn *>("invTel_1"));
-        QVERIFY(!p.screen.findChild<Btn *>("invTel_2"));
+        QVERIFY(p.host.findChild<Btn *>("invTel_1"));
+        QVERIFY(!p.host.findChild<Btn *>("invTel_2"));
     }
 
     // One record the app cannot read shows as its own card saying so; the
@@ -342,15 +321,15 @@ private Q_SLOTS:
         QJsonObject broken = inv(2, "WAITING", "B", 0, "2025-03-02T10:00:00Z");
         broken.remove("amount");
         serve(t, {inv(1, "WAITING", "A", 100), broken}, {{"canPay", true}});
-        Page p;
-        QVERIFY(p.loaded());
-        QTRY_VERIFY(p.grid() && p.grid()->count() == 2);
-        p.grid()->makeUpTo(1);
-        QTRY_VERIFY(p.screen.findChild<QLabel *>("invUnreadable_2"));
-        QVERIFY(p.screen.findChild<QLabel *>("invUnreadable_2")->text().contains("amount: нет значения"));
-        QVERIFY(p.screen.findChild<QWidget *>("invSum_1"));
-        QVERIFY(!p.screen.findChild<QWidget *>("invSum_2"));
-        QVERIFY(!p.screen.findChild<QWidget *>("invPay_2"));
+        ShownPage<InvoicesScreen> p({1100, 900});
+        QVERIFY(invoicesLoaded());
+        QTRY_VERIFY(invoiceGrid(p.host) && invoiceGrid(p.host)->count() == 2);
+        invoiceGrid(p.host)->makeUpTo(1);
+        QTRY_VERIFY(p.host.findChild<QLabel *>("invUnreadable_2"));
+        QVERIFY(p.host.findChild<QLabel *>("invUnreadable_2")->text().contains("amount: нет значения"));
+        QVERIFY(p.host.findChild<QWidget *>("invSum_1"));
+        QVERIFY(!p.host.findChild<QWidget *>("invSum_2"));
+        QVERIFY(!p.host.findChild<QWidget *>("invPay_2"));
     }
 
     // The receipt goes to whoever decides its payment: a director uploading
@@ -371,11 +350,11 @@ private Q_SLOTS:
         TestScope t;
         t.signIn(role, {"cash:open_shift"});
         serve(t, {inv(1, "PAID", "A", 100)}, {{"canPay", canPay}});
-        Page p;
-        QVERIFY(p.loaded());
-        QTest::mouseClick(p.screen.findChild<Btn *>("invAdd"), Qt::LeftButton);
+        ShownPage<InvoicesScreen> p({1100, 900});
+        QVERIFY(invoicesLoaded());
+        QTest::mouseClick(p.host.findChild<Btn *>("invAdd"), Qt::LeftButton);
         InvoiceUploadForm *form = nullptr;
-        QTRY_VERIFY((form = p.form<InvoiceUploadForm>()));
+        QTRY_VERIFY((form = p.sheet<InvoiceUploadForm>()));
         QCOMPARE(form->submitLabel(), button);
         QCOMPARE(form->findChild<QLabel *>("sheetSubtitle")->text().contains(QStringLiteral("директор")), !canPay);
     }
@@ -391,12 +370,12 @@ private Q_SLOTS:
                                                     {"products", QJsonArray{QJsonObject{{"id", 31}, {"name", "Cola"}},
                                                                             QJsonObject{{"id", 32}, {"name", "Fanta"}}}}}}}});
         t.backend.on("POST", "/api/invoices", 500, QJsonObject{{"message", "Сбой сервера"}});
-        Page p;
-        QVERIFY(p.loaded());
-        p.screen.selectTab("PAID");
-        QTest::mouseClick(p.screen.findChild<Btn *>("invAdd"), Qt::LeftButton);
+        ShownPage<InvoicesScreen> p({1100, 900});
+        QVERIFY(invoicesLoaded());
+        p.host.selectTab("PAID");
+        QTest::mouseClick(p.host.findChild<Btn *>("invAdd"), Qt::LeftButton);
         InvoiceUploadForm *form = nullptr;
-        QTRY_VERIFY((form = p.form<InvoiceUploadForm>()));
+        QTRY_VERIFY((form = p.sheet<InvoiceUploadForm>()));
         QVERIFY(!form->findChild<QLineEdit *>("invSupName")->isVisibleTo(form));
 
         const auto submitted = [&](const QString &error) {
@@ -436,7 +415,7 @@ private Q_SLOTS:
         QVERIFY(submitted("Сбой сервера"));
         t.backend.on("POST", "/api/invoices", 200, QJsonObject{{"id", 50}});
         form->submit();
-        QTRY_VERIFY(!p.form<InvoiceUploadForm>());
+        QTRY_VERIFY(!p.sheet<InvoiceUploadForm>());
         const auto sent = t.backend.sent("POST", "/api/invoices");
         QCOMPARE(sent.size(), 2);
         const QJsonObject first = sent[0].json().toObject(), second = sent[1].json().toObject();
@@ -445,8 +424,8 @@ private Q_SLOTS:
         QCOMPARE(second.value("supplierId").toInteger(), 3);
         QCOMPARE(second.value("items").toArray(), (QJsonArray{QJsonObject{{"productId", 32}, {"qty", 6}}}));
         QCOMPARE(second.value("amount").toInteger(), 12500);
-        QCOMPARE(p.screen.tab(), QStringLiteral("WAITING"));
-        QTRY_COMPARE(p.toastText(), QStringLiteral("Квитанция отправлена директору"));
+        QCOMPARE(p.host.tab(), QStringLiteral("WAITING"));
+        QTRY_COMPARE(p.toast(), QStringLiteral("Квитанция отправлена директору"));
     }
 
     // The arrivals sheet opened from a card stays with its choice when a
@@ -463,14 +442,14 @@ private Q_SLOTS:
         t.backend.on("GET", "/api/invoices/8/lg/1/arrivals", 200,
                      QJsonObject{{"list", QJsonArray{QJsonObject{{"key", "a"}, {"count", 24}, {"at", "2025-03-05T14:05:00"}},
                                                      QJsonObject{{"key", "c"}, {"count", 12}}}}});
-        Page p;
-        QVERIFY(p.loaded());
-        p.screen.selectTab("PAID");
-        QTRY_VERIFY(p.screen.findChild<Btn *>("invLg_8_1"));
-        const QPointer<Btn> opener = p.screen.findChild<Btn *>("invLg_8_1");
+        ShownPage<InvoicesScreen> p({1100, 900});
+        QVERIFY(invoicesLoaded());
+        p.host.selectTab("PAID");
+        QTRY_VERIFY(p.host.findChild<Btn *>("invLg_8_1"));
+        const QPointer<Btn> opener = p.host.findChild<Btn *>("invLg_8_1");
         QTest::mouseClick(opener.data(), Qt::LeftButton);
         LgArrivalsForm *form = nullptr;
-        QTRY_VERIFY((form = p.form<LgArrivalsForm>()));
+        QTRY_VERIFY((form = p.sheet<LgArrivalsForm>()));
         QTRY_VERIFY(form->loaded());
         ArrivalChip *chip = nullptr;
         QTRY_VERIFY((chip = form->findChild<ArrivalChip *>("arr_c")) && chip->isVisible() && !PressGuard::settling(chip));
@@ -480,8 +459,8 @@ private Q_SLOTS:
         serve(t, {i}, QJsonObject{{"inCash", 7500}});
         invoicesProvider().refresh();
         QTRY_VERIFY(!opener);
-        QVERIFY(p.screen.findChild<Btn *>("invLg_8_1"));
-        QCOMPARE(p.form<LgArrivalsForm>(), form);
+        QVERIFY(p.host.findChild<Btn *>("invLg_8_1"));
+        QCOMPARE(p.sheet<LgArrivalsForm>(), form);
         QCOMPARE(form->chosen(), (QStringList{"a", "c"}));
     }
 
@@ -508,21 +487,21 @@ private Q_SLOTS:
                                                      QJsonObject{{"key", "c"}, {"count", 12}},
                                                      QJsonObject{{"key", "d"}, {"count", 12}, {"old", true}}}}});
         t.backend.on("POST", "/api/invoices/8/lg/1", 200, QJsonObject{});
-        Page p;
-        QVERIFY(p.loaded());
-        p.screen.selectTab("PAID");
-        QTRY_VERIFY(p.screen.findChild<Btn *>("invLg_8_1"));
-        QVERIFY(!p.screen.findChild<Btn *>("invLg_8_0")); // not kept by Langame
-        QTest::mouseClick(p.screen.findChild<Btn *>("invLg_8_1"), Qt::LeftButton);
+        ShownPage<InvoicesScreen> p({1100, 900});
+        QVERIFY(invoicesLoaded());
+        p.host.selectTab("PAID");
+        QTRY_VERIFY(p.host.findChild<Btn *>("invLg_8_1"));
+        QVERIFY(!p.host.findChild<Btn *>("invLg_8_0")); // not kept by Langame
+        QTest::mouseClick(p.host.findChild<Btn *>("invLg_8_1"), Qt::LeftButton);
         LgArrivalsForm *form = nullptr;
-        QTRY_VERIFY((form = p.form<LgArrivalsForm>()));
+        QTRY_VERIFY((form = p.sheet<LgArrivalsForm>()));
         QTRY_VERIFY(form->loaded());
         QCOMPARE(t.backend.count("GET", "/api/invoices/8/lg/1/arrivals"), 1);
         if (noLangame) {
             QVERIFY(form->findChild<QLabel *>("arrNoLangame"));
             QVERIFY(!form->findChild<ArrivalChip *>());
             form->submit();
-            QTRY_VERIFY(!p.form<LgArrivalsForm>());
+            QTRY_VERIFY(!p.sheet<LgArrivalsForm>());
             QCOMPARE(t.backend.sent("POST", "/api/invoices/8/lg/1").at(0).json().toObject(), QJsonObject{});
             return;
         }
@@ -562,10 +541,10 @@ private Q_SLOTS:
         QTRY_COMPARE(form->chosen(), (QStringList{"c", "d"}));
         QVERIFY(!form->error()); // the choice changed: the refusal went
         form->submit();
-        QTRY_VERIFY(!p.form<LgArrivalsForm>());
+        QTRY_VERIFY(!p.sheet<LgArrivalsForm>());
         QCOMPARE(t.backend.sent("POST", "/api/invoices/8/lg/1").at(0).json().toObject().value("keys").toArray(),
                  (QJsonArray{"c", "d"}));
-        QTRY_COMPARE(p.toastText(), QStringLiteral("Отмечено: Cola — приход уже в Langame"));
+        QTRY_COMPARE(p.toast(), QStringLiteral("Отмечено: Cola — приход уже в Langame"));
     }
 
     void cancelledLineCannotBeMarked()
@@ -576,11 +555,11 @@ private Q_SLOTS:
         i.insert("arrival", "WAITING");
         i.insert("items", QJsonArray{QJsonObject{{"name", "Cola"}, {"qty", 24}, {"langameId", 5}}});
         serve(t, {i});
-        Page p;
-        QVERIFY(p.loaded());
-        p.screen.selectTab("CANCELLED");
-        QTRY_VERIFY(p.screen.findChild<Btn *>("invLg_8_0"));
-        QVERIFY(!p.screen.findChild<Btn *>("invLg_8_0")->isEnabled());
+        ShownPage<InvoicesScreen> p({1100, 900});
+        QVERIFY(invoicesLoaded());
+        p.host.selectTab("CANCELLED");
+        QTRY_VERIFY(p.host.findChild<Btn *>("invLg_8_0"));
+        QVERIFY(!p.host.findChild<Btn *>("invLg_8_0")->isEnabled());
     }
 
     void noticesNeedTheRightToOpenAShift_data()

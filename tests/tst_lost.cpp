@@ -107,16 +107,6 @@ bool hasLabel(QWidget *in, const QString &text)
     return std::any_of(labels.begin(), labels.end(), [&](QLabel *l) { return l->isVisibleTo(in) && l->text() == text; });
 }
 
-// A signed-in page that sheets open over.
-struct Page {
-    QWidget host;
-    Page()
-    {
-        host.resize(1000, 800);
-        host.show();
-    }
-};
-
 } // namespace
 
 class TestLost : public QObject {
@@ -361,7 +351,7 @@ private Q_SLOTS:
         TestScope t;
         t.signIn(QStringLiteral("CASHIER"));
         t.backend.on("POST", "/api/hall/lost", 200, QJsonObject{{"ok", true}});
-        Page page;
+        ShownHost page;
         int done = 0;
         lostForm(&page.host, QStringLiteral("Арман"), [&] { ++done; }, 7);
         QVERIFY(waitUntil([&] { return openSheetOver<LostForm>(&page.host) != nullptr; }));
@@ -394,7 +384,7 @@ private Q_SLOTS:
             return ++calls == 1 ? FakeBackend::Answer{500, R"({"message":"Сервер занят"})"}
                                 : FakeBackend::Answer{200, "{}"};
         });
-        Page page;
+        ShownHost page;
         int done = 0;
         lostForm(&page.host, {}, [&] { ++done; });
         QVERIFY(waitUntil([&] { return openSheetOver<LostForm>(&page.host) != nullptr; }));

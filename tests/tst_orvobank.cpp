@@ -1,7 +1,7 @@
 // Orvo Bank against a scripted back end: the reader of the state (amounts
 // that are no numbers, flags only by JSON true), the page's three faces
 // (loading, the failure told without a retry, the start page for a state not
-// started) and a reload that never falls back, the 60 s rhythm (state, then
+// started) and a reload that never falls back, the poll's rhythm (state, then
 // feed), the tiles (the total without Kaspi's transit, five or six tiles,
 // link texts, the credits link), the start page (zeros, grouped digits, one
 // post for two presses, the failure above the button, typing through a
@@ -27,7 +27,8 @@
 #include "screens/orvobank/ob_parts.h"
 #include "screens/orvobank/ob_start.h"
 #include "screens/orvobank/orvobank_screen.h"
-#include "support/sheet_page.h"
+#include "support/orvobank_page.h"
+#include "support/poll_beat.h"
 #include "support/test_scope.h"
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
@@ -73,26 +74,8 @@ T *child(QWidget *in, const QString &name)
     return in->findChild<T *>(name);
 }
 
-struct Page {
-    TestScope t;
-    SheetPage host;
-    OrvoBankScreen *screen = nullptr;
-    QStringList went;
-
-    explicit Page(const QJsonObject &answer = state(), int status = 200, int timeoutMs = TestScope::kAnswerMs) : t(timeoutMs)
-    {
-        t.signIn(QStringLiteral("OWNER"));
-        t.backend.on("GET", "/api/orvobank", status, answer);
-        t.backend.on("GET", "/api/orvobank/feed", 200, kFeed);
-        open();
-    }
-    void open()
-    {
-        screen = new OrvoBankScreen([this](const QString &k) { went << k; }, &host.host);
-        screen->resize(host.host.size());
-        screen->show();
-    }
-    bool accounting() const { return screen->overview() != nullptr; }
+struct Page : OrvoBankPage {
+    explicit Page(const QJsonObject &answer = state()) : OrvoBankPage(answer, kFeed) {}
 };
 
 } // namespace
@@ -167,7 +150,7 @@ private Q_SLOTS:
         t.signIn(QStringLiteral("OWNER"));
         t.backend.never("GET", "/api/orvobank");
         t.backend.on("GET", "/api/orvobank/feed", 200, kFeed);
-        SheetPage host;
+        ShownHost host;
         auto *screen = new OrvoBankScreen({}, &host.host);
         screen->show();
         QTRY_COMPARE(screen->body()->state(), AsyncView::State::Loading);
@@ -252,13 +235,13 @@ private Q_SLOTS:
         QVERIFY(!child<Btn>(p.screen, "ob_transfer")->isVisible());
     }
 
-    // While the page is seen the state is read every 60 s, then the feed,
-    // on every page; hidden or left, nothing is read.
+    // While the page is seen the state is read on each beat of its poll
+    // (nothing between), then the feed, on every page; hidden or left,
+    // nothing is read.
     void pollReadsStateThenFeed()
     {
         Page p(state([](QJsonObject &s) { s["started"] = false; }));
         QTRY_VERIFY(p.screen->startPage());
-        QCOMPARE(orvoBankProvider().pollPeriod(), 60'000);
         QVERIFY(orvoBankProvider().polling());
         QTRY_VERIFY(!orvoBankProvider().inFlight() && !obFeedProvider().inFlight());
         const qsizetype from = p.t.backend.requests.size();
@@ -270,8 +253,12 @@ private Q_SLOTS:
                     order << p.t.backend.requests[i].path;
             return order.mid(0, 4);
         };
-        orvoBankProvider().setPollInterval(40);
-        QTRY_COMPARE(pair().size(), 4);
+        QVERIFY(!waitUntil([&] { return !pair().isEmpty(); }, 300));
+        for (int beat = 1; beat <= 2; ++beat) {
+            QVERIFY(beatPoll(orvoBankProvider()));
+            QTRY_COMPARE(pair().size(), 2 * beat);
+            QTRY_VERIFY(!obFeedProvider().inFlight());
+        }
         QCOMPARE(pair(), (QStringList{"/api/orvobank", "/api/orvobank/feed", "/api/orvobank", "/api/orvobank/feed"}));
 
         p.host.host.hide();

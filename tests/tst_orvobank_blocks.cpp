@@ -27,7 +27,7 @@
 #include "screens/orvobank/ob_start.h"
 #include "screens/orvobank/orvobank_screen.h"
 #include "widgets/async_view.h"
-#include "support/sheet_page.h"
+#include "support/orvobank_page.h"
 #include "support/test_scope.h"
 #include "widgets/btn.h"
 #include "widgets/form_fields.h"
@@ -78,25 +78,8 @@ T *child(QWidget *in, const QString &name)
     return in->findChild<T *>(name);
 }
 
-struct Page {
-    TestScope t;
-    SheetPage host;
-    OrvoBankScreen *screen = nullptr;
-    QStringList went;
-    explicit Page(const QJsonObject &answer = state())
-    {
-        t.signIn(QStringLiteral("OWNER"));
-        t.backend.on("GET", "/api/orvobank", 200, answer);
-        t.backend.on("GET", "/api/orvobank/feed", 200, parse(R"({"list":[]})"));
-        screen = new OrvoBankScreen([this](const QString &k) { went << k; }, &host.host);
-        screen->resize(host.host.size());
-        screen->show();
-    }
-    QString toast() const
-    {
-        Toast *t = Toast::current(const_cast<QWidget *>(&host.host));
-        return t ? t->text() : QString();
-    }
+struct Page : OrvoBankPage {
+    explicit Page(const QJsonObject &answer = state()) : OrvoBankPage(answer, parse(R"({"list":[]})")) {}
 };
 
 QStringList labels(QWidget *in)

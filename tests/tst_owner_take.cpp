@@ -17,6 +17,7 @@
 #include "screens/cash/owner_take_sheet.h"
 #include "screens/cash/product_picker.h"
 #include "screens/cash/shift_screen.h"
+#include "support/page_host.h"
 #include "support/test_scope.h"
 #include "support/toast_text.h"
 #include "widgets/async_view.h"
@@ -110,11 +111,6 @@ void press(QWidget *in, const QString &key)
     b->click();
 }
 
-struct Page {
-    Page() { w.resize(1280, 800); w.show(); }
-    QWidget w;
-};
-
 } // namespace
 
 class TestOwnerTake : public QObject {
@@ -202,8 +198,8 @@ private Q_SLOTS:
         serve(t, staff);
         t.backend.on("POST", "/api/cash/adjust", 200, QJsonObject{{"text", "Взял директор: всё"}});
         t.signIn(me == 2 ? "MANAGER" : "CASHIER", {"cash:open_shift"}, me);
-        Page page;
-        OwnerTakeSheet *sheet = openForm(page.w, treat);
+        ShownHost page({1280, 800});
+        OwnerTakeSheet *sheet = openForm(page.host, treat);
         QVERIFY(sheet);
 
         QComboBox *who = child<QComboBox>(sheet, "owWho");
@@ -241,10 +237,10 @@ private Q_SLOTS:
         QCOMPARE(sent, body);
         QCOMPARE(ownerTakeHint(treat, kind).value_or(QString()), hint);
 
-        QVERIFY(waitUntil([&] { return toastText(&page.w) == QStringLiteral("Записано: Взял директор: всё"); }));
-        QVERIFY(waitUntil([&] { return SheetHost::openOver(&page.w).isEmpty(); }));
+        QVERIFY(waitUntil([&] { return toastText(&page.host) == QStringLiteral("Записано: Взял директор: всё"); }));
+        QVERIFY(waitUntil([&] { return SheetHost::openOver(&page.host).isEmpty(); }));
         if (!hint.isEmpty())
-            QVERIFY(waitUntil([&] { return toastText(&page.w) == hint; }));
+            QVERIFY(waitUntil([&] { return toastText(&page.host) == hint; }));
     }
 
     // The first failing rule gives the only message.
@@ -308,8 +304,8 @@ private Q_SLOTS:
             return a;
         });
         t.signIn("OWNER", {}, 1, "Айдар");
-        Page page;
-        OwnerTakeSheet *sheet = openForm(page.w, false);
+        ShownHost page({1280, 800});
+        OwnerTakeSheet *sheet = openForm(page.host, false);
         QVERIFY(sheet);
         press(sheet, "pick_cash");
         QTest::keyClicks(child<MoneyField>(sheet, "owAmount"), "5000");
@@ -327,7 +323,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return !sheet->busy(); }));
         QCOMPARE(sheet->error(), std::optional<QString>("Сервер занят"));
         QCOMPARE(sheet->clientId(), first);
-        QCOMPARE(SheetHost::openOver(&page.w).size(), 1);
+        QCOMPARE(SheetHost::openOver(&page.host).size(), 1);
 
         QString afterSuccess;
         connect(sheet, &SheetForm::completed, this, [&] { afterSuccess = sheet->clientId(); });
@@ -347,13 +343,13 @@ private Q_SLOTS:
         TestScope t;
         serve(t);
         t.signIn("OWNER", {}, 1, "Айдар");
-        Page page;
-        OwnerTakeSheet *a = openForm(page.w, false);
+        ShownHost page({1280, 800});
+        OwnerTakeSheet *a = openForm(page.host, false);
         QVERIFY(a);
         const QString first = a->clientId();
-        SheetHost::openOver(&page.w).first()->dismiss();
-        QVERIFY(waitUntil([&] { return SheetHost::openOver(&page.w).isEmpty(); }));
-        OwnerTakeSheet *b = openForm(page.w, false);
+        SheetHost::openOver(&page.host).first()->dismiss();
+        QVERIFY(waitUntil([&] { return SheetHost::openOver(&page.host).isEmpty(); }));
+        OwnerTakeSheet *b = openForm(page.host, false);
         QVERIFY(b);
         QVERIFY(b->clientId() != first);
     }
@@ -365,17 +361,17 @@ private Q_SLOTS:
         serve(t);
         t.backend.on("POST", "/api/cash/adjust", 200, QJsonObject{{"text", "Угостил директор: бонусы ₸ 1 000"}});
         t.signIn("OWNER", {}, 1, "Айдар");
-        Page page;
-        OwnerTakeSheet *sheet = openForm(page.w, true);
+        ShownHost page({1280, 800});
+        OwnerTakeSheet *sheet = openForm(page.host, true);
         QVERIFY(sheet);
         child<QLineEdit>(sheet, "owGuest")->insert("Айгерим");
         press(sheet, "pick_bonus");
         QTest::keyClicks(child<MoneyField>(sheet, "owAmount"), "1000");
         sheet->submit();
-        QVERIFY(waitUntil([&] { return toastText(&page.w) == QStringLiteral("Записано: Угостил директор: бонусы ₸ 1 000"); }));
+        QVERIFY(waitUntil([&] { return toastText(&page.host) == QStringLiteral("Записано: Угостил директор: бонусы ₸ 1 000"); }));
         QElapsedTimer since;
         since.start();
-        QVERIFY(waitUntil([&] { return toastText(&page.w) == QStringLiteral("Начислите гостю бонусы в Langame"); }));
+        QVERIFY(waitUntil([&] { return toastText(&page.host) == QStringLiteral("Начислите гостю бонусы в Langame"); }));
         QVERIFY2(since.elapsed() >= 800, qPrintable(QString::number(since.elapsed())));
         // The shift is read again after the record.
         QVERIFY(waitUntil([&] { return t.backend.count("GET", "/api/shift/current") >= 1; }));
@@ -410,10 +406,10 @@ private Q_SLOTS:
         serve(t);
         t.backend.on("GET", failing, status, answer);
         t.signIn("OWNER", {}, 1, "Айдар");
-        Page page;
-        finish(showOwnerTake(&page.w, false));
-        QVERIFY2(toastText(&page.w).startsWith(toast), qPrintable(toastText(&page.w)));
-        QVERIFY(SheetHost::openOver(&page.w).isEmpty());
+        ShownHost page({1280, 800});
+        finish(showOwnerTake(&page.host, false));
+        QVERIFY2(toastText(&page.host).startsWith(toast), qPrintable(toastText(&page.host)));
+        QVERIFY(SheetHost::openOver(&page.host).isEmpty());
         QCOMPARE(t.backend.count("POST", "/api/cash/adjust"), 0);
     }
 
@@ -506,8 +502,8 @@ private Q_SLOTS:
         TestScope t;
         serve(t);
         t.signIn("OWNER", {}, 1, "Айдар");
-        Page page;
-        OwnerTakeSheet *sheet = openForm(page.w, false);
+        ShownHost page({1280, 800});
+        OwnerTakeSheet *sheet = openForm(page.host, false);
         QVERIFY(sheet);
         auto *sums = child<QLabel>(sheet, "owSums");
         QCOMPARE(sums->text(), QStringLiteral("По цене продажи ₸ 0 · себестоимость ₸ 0"));

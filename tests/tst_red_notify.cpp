@@ -97,11 +97,6 @@ private:
     Outside *_o;
 };
 
-Debt debtOf(const QByteArray &json)
-{
-    return Debt::fromJson(JsonReader(debtRecord(QJsonDocument::fromJson(json).object()), QStringLiteral("debt")));
-}
-
 // Санжар's two bills: the first from PC 7 with a part paid, the second
 // entered by hand without lines, late in the evening by UTC (the next day in
 // club time).

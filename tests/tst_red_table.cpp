@@ -13,6 +13,7 @@
 #include "core/formats.h"
 #include "screens/redzone/red_views.h"
 #include "screens/redzone/redzone_screen.h"
+#include "support/page_host.h"
 #include "support/test_scope.h"
 #include "widgets/drag_card.h"
 #include "widgets/lazy_grid.h"
@@ -34,24 +35,22 @@ QJsonObject feed()
     return QJsonObject{{"debts", debts}};
 }
 
-struct Page {
-    TestScope t;
-    RedzoneScreen screen;
-
+struct Page : ServedScope, ShownPage<RedzoneScreen> {
     explicit Page(int width)
+        : ServedScope([](TestScope &t) {
+              t.signIn("CASHIER");
+              t.backend.on("GET", "/api/redzone", 200, feed());
+          }),
+          ShownPage({width, 720})
     {
-        t.signIn("CASHIER");
-        t.backend.on("GET", "/api/redzone", 200, feed());
-        screen.resize(width, 720);
-        screen.show();
     }
 
-    int made() const { return int(screen.findChildren<DragCard *>().size()); }
+    int made() const { return int(host.findChildren<DragCard *>().size()); }
     void scrollToEnd()
     {
-        QScrollBar *bar = screen.list()->verticalScrollBar();
+        QScrollBar *bar = host.list()->verticalScrollBar();
         // Each step makes more rows, and the page grows or shrinks to them.
-        for (int i = 0; i < 20 && !screen.findChild<QWidget *>(QStringLiteral("drag_g%1").arg(kGuests - 1)); ++i) {
+        for (int i = 0; i < 20 && !host.findChild<QWidget *>(QStringLiteral("drag_g%1").arg(kGuests - 1)); ++i) {
             bar->setValue(bar->maximum());
             QCoreApplication::processEvents();
         }
@@ -59,7 +58,7 @@ struct Page {
     // Group keys of the made drag cards, top to bottom.
     QStringList order() const
     {
-        auto *grid = screen.findChild<LazyGrid *>(screen.findChild<RedTable *>() ? "redRows" : "redCards");
+        auto *grid = host.findChild<LazyGrid *>(host.findChild<RedTable *>() ? "redRows" : "redCards");
         QStringList out;
         for (int i = 0; grid && i < grid->made(); ++i)
             out << static_cast<DragCard *>(grid->card(i))->itemKey();
@@ -88,25 +87,25 @@ private Q_SLOTS:
         QFETCH(int, width);
         QFETCH(bool, table);
         Page page(width);
-        QTRY_VERIFY(page.screen.findChild<QWidget *>("drag_g0"));
-        QCOMPARE(bool(page.screen.findChild<RedTable *>()), table);
+        QTRY_VERIFY(page.host.findChild<QWidget *>("drag_g0"));
+        QCOMPARE(bool(page.host.findChild<RedTable *>()), table);
         QTRY_VERIFY(page.made() > 4);
         QCoreApplication::processEvents();
         QVERIFY2(page.made() < kGuests, qPrintable(QString::number(page.made())));
-        QVERIFY(!page.screen.findChild<QWidget *>("drag_g59"));
+        QVERIFY(!page.host.findChild<QWidget *>("drag_g59"));
 
         page.scrollToEnd();
-        QVERIFY(page.screen.findChild<QWidget *>("drag_g59"));
+        QVERIFY(page.host.findChild<QWidget *>("drag_g59"));
         for (const char *key : {"red_590", "redLeft_590", "redPay_590", "redNotify_590", "rzTreat_590"})
-            QVERIFY2(page.screen.findChild<QWidget *>(key), key);
-        QCOMPARE(page.screen.findChild<QLabel *>("redLeft_590")->text(), money(159));
+            QVERIFY2(page.host.findChild<QWidget *>(key), key);
+        QCOMPARE(page.host.findChild<QLabel *>("redLeft_590")->text(), money(159));
         QCOMPARE(page.made(), kGuests);
         QStringList all;
         for (int i = 0; i < kGuests; ++i)
             all << QStringLiteral("g%1").arg(i);
         QCOMPARE(page.order(), all);
         if (table) {
-            auto *t = page.screen.findChild<RedTable *>();
+            auto *t = page.host.findChild<RedTable *>();
             QCOMPARE(t->count(), kGuests);
             QCOMPARE(t->rows().size(), kGuests);
             QCOMPARE(t->rows().last()->objectName(), QStringLiteral("red_590"));
@@ -118,14 +117,14 @@ private Q_SLOTS:
     void dropOnALateRow()
     {
         Page page(1280);
-        QTRY_VERIFY(page.screen.findChild<QWidget *>("drag_g0"));
+        QTRY_VERIFY(page.host.findChild<QWidget *>("drag_g0"));
         page.scrollToEnd();
-        auto *last = page.screen.findChild<DragCard *>("drag_g59");
+        auto *last = page.host.findChild<DragCard *>("drag_g59");
         QVERIFY(last);
         Q_EMIT last->moved("g0", "g59");
         QTRY_COMPARE(CardOrder::saved("red").value_or(QStringList{}).value(kGuests - 1), QStringLiteral("g0"));
         QTRY_COMPARE(page.order().value(0), QStringLiteral("g1"));
-        auto *t = page.screen.findChild<RedTable *>();
+        auto *t = page.host.findChild<RedTable *>();
         QVERIFY(t);
         t->makeUpTo(kGuests - 1);
         QCOMPARE(page.order().size(), kGuests);

@@ -19,6 +19,7 @@
 #include "screens/redzone/red_views.h"
 #include "screens/redzone/redzone_screen.h"
 #include "support/test_scope.h"
+#include "support/poll_beat.h"
 #include "support/records.h"
 #include "support/toast_text.h"
 #include "widgets/drag_card.h"
@@ -31,21 +32,6 @@
 #include "widgets/toast.h"
 
 namespace {
-
-Debt debtOf(const QByteArray &json)
-{
-    return Debt::fromJson(JsonReader(debtRecord(QJsonDocument::fromJson(json).object()), QStringLiteral("debt")));
-}
-
-QJsonObject debt(int id, const QString &group, const QString &guest, qint64 left, const QString &phone = {},
-                 const QString &status = QStringLiteral("OPEN"))
-{
-    QJsonObject d{{"id", id}, {"group", group}, {"guest", guest}, {"status", status}, {"amount", left},
-                  {"paid", 0}, {"left", left}, {"at", "2026-12-10T10:00:00Z"}, {"by", "Алия"}, {"source", "tab"}, {"pcId", 7}};
-    if (!phone.isEmpty())
-        d.insert("phone", phone);
-    return d;
-}
 
 QStringList groupKeys(const QList<QList<Debt>> &groups)
 {
@@ -220,9 +206,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, query);
         const RedzoneState s = RedzoneState::fromJson(QJsonObject{{"debts", QJsonArray{
-            debt(1, "a", "Санжар", 100), debt(2, "b", "Айгерим", 200, "+77025550011"),
-            debt(3, "a", "Санжар К.", 300, "+7 701 222"), debt(4, "c", "Гость 70", 50),
-            debt(5, "d", "Ерлан", 70, {}, "CLOSED")}}});
+            debtJson(1, "a", "Санжар", 100), debtJson(2, "b", "Айгерим", 200, "+77025550011"),
+            debtJson(3, "a", "Санжар К.", 300, "+7 701 222"), debtJson(4, "c", "Гость 70", 50),
+            debtJson(5, "d", "Ерлан", 70, {}, "CLOSED")}}});
         QTEST(groupKeys(RedzoneScreen::shown(RedzoneScreen::groupsOf(s.debts), query)), "groups");
     }
 
@@ -230,7 +216,7 @@ private Q_SLOTS:
     {
         TestScope t;
         const RedzoneState one = RedzoneState::fromJson(QJsonObject{
-            {"debts", QJsonArray{debt(1, "g", "Ильяс", 900), debt(2, "g", "Ильяс", 1100), debt(3, "g", "Ильяс", 500)}},
+            {"debts", QJsonArray{debtJson(1, "g", "Ильяс", 900), debtJson(2, "g", "Ильяс", 1100), debtJson(3, "g", "Ильяс", 500)}},
             {"shiftPaid", QJsonObject{{"total", 2500}, {"count", 2}}}});
         const auto tiles = RedzoneScreen::tiles(one);
         QCOMPARE(tiles[0], (RedzoneScreen::Tile{"Гостей не оплатили", "1", "счетов: 3", true}));
@@ -239,7 +225,7 @@ private Q_SLOTS:
         QCOMPARE(tiles[3], (RedzoneScreen::Tile{"Погашено за смену", "₸ 2 500", "платежей: 2", false}));
         QVERIFY(RedzoneScreen::bannerText(one).startsWith(QStringLiteral("В красной зоне 1 клиент на ₸ 2 500. ")));
 
-        const RedzoneState closed = RedzoneState::fromJson(QJsonObject{{"debts", QJsonArray{debt(1, "g", "А", 0, {}, "CLOSED")}}});
+        const RedzoneState closed = RedzoneState::fromJson(QJsonObject{{"debts", QJsonArray{debtJson(1, "g", "А", 0, {}, "CLOSED")}}});
         const auto none = RedzoneScreen::tiles(closed);
         QCOMPARE(none[0].value, QStringLiteral("0"));
         QCOMPARE(none[0].note, QStringLiteral("сейчас"));
@@ -255,7 +241,7 @@ private Q_SLOTS:
     {
         TestScope t;
         t.signIn("CASHIER");
-        QJsonArray debts{debt(1, "a", "Арман", 100), debt(2, "b", "Болат", 200), debt(3, "c", "Арсен", 300)};
+        QJsonArray debts{debtJson(1, "a", "Арман", 100), debtJson(2, "b", "Болат", 200), debtJson(3, "c", "Арсен", 300)};
         t.backend.on("GET", "/api/redzone", 200, QJsonObject{{"debts", debts}});
         RedzoneScreen screen;
         screen.resize(600, 1600);
@@ -266,7 +252,7 @@ private Q_SLOTS:
         Q_EMIT screen.findChild<DragCard *>("drag_c")->moved("c", "a");
         QTRY_COMPARE(CardOrder::saved("red").value_or(QStringList{}), (QStringList{"c", "a", "b"}));
         screen.findChild<QLineEdit *>("redSearch")->clear();
-        debts.prepend(debt(4, "d", "Дана", 50));
+        debts.prepend(debtJson(4, "d", "Дана", 50));
         t.backend.on("GET", "/api/redzone", 200, QJsonObject{{"debts", debts}});
         redzoneProvider().invalidate();
         QTRY_VERIFY(screen.findChild<QWidget *>("drag_d"));
@@ -288,7 +274,7 @@ private Q_SLOTS:
         QFETCH(bool, table);
         TestScope t;
         t.signIn("CASHIER");
-        t.backend.on("GET", "/api/redzone", 200, QJsonObject{{"debts", QJsonArray{debt(1, "a", "Арман", 100)}}});
+        t.backend.on("GET", "/api/redzone", 200, QJsonObject{{"debts", QJsonArray{debtJson(1, "a", "Арман", 100)}}});
         RedzoneScreen screen;
         screen.resize(1000, 900);
         screen.show();
@@ -311,7 +297,7 @@ private Q_SLOTS:
     {
         TestScope t;
         t.signIn("CASHIER");
-        QJsonObject d = debt(1, "a", "Арман", 100, "+7 701 222 33 44");
+        QJsonObject d = debtJson(1, "a", "Арман", 100, "+7 701 222 33 44");
         QJsonArray notices;
         for (int i = 0; i < 3; ++i)
             notices.append(QJsonObject{{"how", "person"}, {"by", "Константин Константинопольский"}, {"at", "2026-12-11T10:00:00Z"}});
@@ -339,7 +325,7 @@ private Q_SLOTS:
     {
         TestScope t;
         t.signIn("CASHIER");
-        QJsonArray debts{debt(1, "a", "Арман", 100), debt(2, "b", "Бекзат", 0, {}, "CLOSED"), debt(3, "c", "Вика", 0, {}, "CLOSED")};
+        QJsonArray debts{debtJson(1, "a", "Арман", 100), debtJson(2, "b", "Бекзат", 0, {}, "CLOSED"), debtJson(3, "c", "Вика", 0, {}, "CLOSED")};
         t.backend.on("GET", "/api/redzone", 200, QJsonObject{{"debts", debts}});
         RedzoneScreen screen;
         screen.resize(1200, 900);
@@ -352,7 +338,7 @@ private Q_SLOTS:
         QVERIFY(!screen.findChild<QWidget *>("redPaid_3"));
         screen.findChild<PageTabs *>("redTabs")->tab("open")->click();
         screen.findChild<QLineEdit *>("redSearch")->clear();
-        debts[0] = debt(1, "a", "Арман", 0, {}, "CLOSED");
+        debts[0] = debtJson(1, "a", "Арман", 0, {}, "CLOSED");
         t.backend.on("GET", "/api/redzone", 200, QJsonObject{{"debts", debts}});
         redzoneProvider().invalidate();
         // The strip is made anew with the count gone from its label.
@@ -367,13 +353,20 @@ private Q_SLOTS:
     {
         TestScope t;
         t.signIn("CASHIER");
-        t.backend.on("GET", "/api/redzone", 200, QJsonObject{{"debts", QJsonArray{debt(1, "g", "А", 10), debt(2, "g", "А", 20), debt(3, "g", "А", 30)}}});
+        t.backend.on("GET", "/api/redzone", 200, QJsonObject{{"debts", QJsonArray{debtJson(1, "g", "А", 10), debtJson(2, "g", "А", 20), debtJson(3, "g", "А", 30)}}});
         RedzoneScreen screen;
         screen.resize(1200, 900);
         screen.show();
         QTRY_COMPARE(screen.findChild<QAbstractButton *>("tab_open")->text(), QStringLiteral("Не оплачены · 1"));
-        QCOMPARE(redzoneProvider().pollInterval(), 30000);
         QVERIFY(redzoneProvider().polling());
+        // The list keeps itself fresh: nothing is read between beats, and a
+        // beat brings a guest who owes since.
+        t.backend.on("GET", "/api/redzone", 200, QJsonObject{{"debts", QJsonArray{debtJson(1, "g", "А", 10), debtJson(2, "g", "А", 20), debtJson(3, "g", "А", 30), debtJson(4, "h", "Б", 40)}}});
+        const int reads = t.backend.count("GET", "/api/redzone");
+        QVERIFY(!waitUntil([&] { return t.backend.count("GET", "/api/redzone") > reads; }, 300));
+        QVERIFY(beatPoll(redzoneProvider()));
+        QTRY_COMPARE(screen.findChild<QAbstractButton *>("tab_open")->text(), QStringLiteral("Не оплачены · 2"));
+        QCOMPARE(t.backend.count("GET", "/api/redzone"), reads + 1);
         screen.findChild<QLineEdit *>("redSearch")->setText("нет такого");
         QTRY_VERIFY(screen.findChild<QWidget *>("redEmpty"));
         QVERIFY(hasText(screen.findChild<QWidget *>("redEmpty"), "Никого не найдено"));

@@ -24,7 +24,7 @@
 #include "screens/settings/settings_switch.h"
 #include "screens/stock/hoz_sheets.h"
 #include "support/path_saver.h"
-#include "support/sheet_page.h"
+#include "support/page_host.h"
 #include "support/test_scope.h"
 #include "support/toast_text.h"
 #include "widgets/btn.h"
@@ -79,25 +79,16 @@ private:
 };
 
 // The page in a window of its own, once the settings are there.
-struct Page {
-    QWidget window;
-    SettingsScreen *screen;
+struct Page : ShownHost {
     QStringList went;
-    explicit Page(int width = 1100)
-    {
-        window.resize(width, 800);
-        auto *column = new QVBoxLayout(&window);
-        column->setContentsMargins(0, 0, 0, 0);
-        screen = new SettingsScreen([this](const QString &key) { went << key; });
-        column->addWidget(screen);
-        window.show();
-    }
+    SettingsScreen *screen = host.findChild<SettingsScreen *>();
+    explicit Page(int width = 1100) : ShownHost({width, 800}, new SettingsScreen([this](const QString &key) { went << key; })) {}
     template <class T = QAbstractButton>
     T *find(const QString &name) const { return screen->findChild<T *>(name); }
     bool tileShown(const QString &key) const
     {
         auto *row = find<SettingsTileRow>("set_" + key);
-        return row && row->isVisibleTo(&const_cast<QWidget &>(window));
+        return row && row->isVisibleTo(&host);
     }
     void tap(const QString &key) { find("set_" + key)->click(); }
 };
@@ -120,8 +111,8 @@ private Q_SLOTS:
         QVERIFY(!page.tileShown("acc"));
         QCOMPARE(page.find<SettingsTileRow>("set_club")->subtitle(), QStringLiteral("Арена"));
         // A manager sees neither the operator's card nor the deletion.
-        QVERIFY(!page.find<QWidget>("platformClubs")->isVisibleTo(&page.window));
-        QVERIFY(!page.find<QWidget>("deleteClub")->isVisibleTo(&page.window));
+        QVERIFY(!page.find<QWidget>("platformClubs")->isVisibleTo(&page.host));
+        QVERIFY(!page.find<QWidget>("deleteClub")->isVisibleTo(&page.host));
 
         page.tap("export");
         QCOMPARE(toastText(page.screen), QStringLiteral("Копию данных скачивает директор"));
@@ -129,14 +120,14 @@ private Q_SLOTS:
         QCOMPARE(toastText(page.screen), QStringLiteral("Перенос данных — директору"));
         page.tap("security");
         QCOMPARE(toastText(page.screen), QStringLiteral("Менять настройки может директор или управляющий"));
-        QVERIFY(noSheetOver(&page.window));
+        QVERIFY(noSheetOver(&page.host));
         // The Langame sheet opens for everyone, its switch read-only.
         page.tap("langame");
-        QTRY_VERIFY(openSheetOver<SettingsSectionSheet>(&page.window));
-        auto *sw = openSheetOver<SettingsSectionSheet>(&page.window)->findChild<SettingsSwitch *>("setf_langameOn");
+        QTRY_VERIFY(openSheetOver<SettingsSectionSheet>(&page.host));
+        auto *sw = openSheetOver<SettingsSectionSheet>(&page.host)->findChild<SettingsSwitch *>("setf_langameOn");
         QVERIFY(sw && sw->readOnly() && !sw->isEnabled());
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &page.window, Qt::Key_Escape);
-        QTRY_VERIFY(noSheetOver(&page.window));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &page.host, Qt::Key_Escape);
+        QTRY_VERIFY(noSheetOver(&page.host));
         QCOMPARE(page.went, QStringList());
         page.tap("staff");
         QCOMPARE(page.went, QStringList{"staff"});
@@ -150,14 +141,14 @@ private Q_SLOTS:
         Page page;
         QTRY_VERIFY(page.tileShown("acc"));
         QCOMPARE(page.find<SettingsTileRow>("set_acc")->subtitle(), QStringLiteral("выключен"));
-        QVERIFY(page.find<QWidget>("platformClubs")->isVisibleTo(&page.window));
-        QVERIFY(page.find<QWidget>("deleteClub")->isVisibleTo(&page.window));
+        QVERIFY(page.find<QWidget>("platformClubs")->isVisibleTo(&page.host));
+        QVERIFY(page.find<QWidget>("deleteClub")->isVisibleTo(&page.host));
         // The grid's columns follow the page.
-        page.window.resize(1280, 800);
+        page.host.resize(1280, 800);
         QTRY_COMPARE(page.screen->grid()->columns(), 3);
-        page.window.resize(700, 800);
+        page.host.resize(700, 800);
         QTRY_COMPARE(page.screen->grid()->columns(), 2);
-        page.window.resize(400, 800);
+        page.host.resize(400, 800);
         QTRY_COMPARE(page.screen->grid()->columns(), 1);
     }
 
@@ -172,7 +163,7 @@ private Q_SLOTS:
         page.tap("club");
         page.tap("tariffs");
         page.tap("export");
-        QVERIFY(noSheetOver(&page.window));
+        QVERIFY(noSheetOver(&page.host));
         QCOMPARE(toastText(page.screen), QString());
         page.tap("zones");
         page.tap("tech");
@@ -224,13 +215,13 @@ private Q_SLOTS:
         QCOMPARE(file.readAll(), indentedJson(copy));
 
         // A cancelled dialog says nothing.
-        const QPointer<Toast> saved = Toast::current(page.window.window());
+        const QPointer<Toast> saved = Toast::current(page.host.window());
         answer.reset();
         suggested.clear();
         page.tap("export");
         QTRY_VERIFY(!suggested.isEmpty());
         QCoreApplication::processEvents();
-        QVERIFY(!Toast::current(page.window.window()) || Toast::current(page.window.window()) == saved.data());
+        QVERIFY(!Toast::current(page.host.window()) || Toast::current(page.host.window()) == saved.data());
 
         // A failed read is told, and nothing is asked.
         t.backend.clearRoutes();
@@ -250,8 +241,8 @@ private Q_SLOTS:
         Page page;
         QTRY_VERIFY(settingsProvider().hasValue());
         page.tap("shift");
-        QTRY_VERIFY(openSheetOver<SettingsSectionSheet>(&page.window));
-        auto *sheet = openSheetOver<SettingsSectionSheet>(&page.window);
+        QTRY_VERIFY(openSheetOver<SettingsSectionSheet>(&page.host));
+        auto *sheet = openSheetOver<SettingsSectionSheet>(&page.host);
         auto *wage = sheet->findChild<QLineEdit *>("setf_wagePercent");
         QVERIFY(wage);
         // Only digits, points, commas and a leading minus go in; the minus is
@@ -265,7 +256,7 @@ private Q_SLOTS:
         sheet->findChild<SettingsSwitch *>("setf_requireChecklist")->click();
         const int reads = t.backend.count("GET", "/api/settings");
         sheet->submit();
-        QTRY_VERIFY(noSheetOver(&page.window));
+        QTRY_VERIFY(noSheetOver(&page.host));
         QCOMPARE(toastText(page.screen), QStringLiteral("Настройки сохранены"));
         const QJsonObject body = t.backend.sent("PUT", "/api/settings").constLast().json().toObject();
         QCOMPARE(body.value("wagePercent").toDouble(), 12.5);
@@ -300,7 +291,7 @@ private Q_SLOTS:
         hoz.items = {HozItem{}};
         hoz.items.first().id = 1;
         hoz.items.first().name = QStringLiteral("Салфетки");
-        SheetPage page;
+        ShownHost page;
         SheetForm *sheet = nullptr;
         switch (form) {
         case 0: sheet = new HozInSheet(hoz, hoz.items.first()); break;
@@ -335,27 +326,27 @@ private Q_SLOTS:
         t.backend.never("GET", "/api/settings");
 
         page.tap("club");
-        QTRY_VERIFY(openSheetOver<SettingsSectionSheet>(&page.window));
-        auto *club = openSheetOver<SettingsSectionSheet>(&page.window);
+        QTRY_VERIFY(openSheetOver<SettingsSectionSheet>(&page.host));
+        auto *club = openSheetOver<SettingsSectionSheet>(&page.host);
         auto *name = club->findChild<QLineEdit *>("setf_clubName");
         QVERIFY(name);
         name->setText("Арена Про");
         club->submit();
-        QTRY_VERIFY(noSheetOver(&page.window));
+        QTRY_VERIFY(noSheetOver(&page.host));
         QCOMPARE(toastText(page.screen), QStringLiteral("Настройки сохранены"));
 
         page.tap("security");
-        QTRY_VERIFY(openSheetOver<SettingsSectionSheet>(&page.window));
-        openSheetOver<SettingsSectionSheet>(&page.window)->submit();
+        QTRY_VERIFY(openSheetOver<SettingsSectionSheet>(&page.host));
+        openSheetOver<SettingsSectionSheet>(&page.host)->submit();
         QTRY_COMPARE(t.backend.count("PUT", "/api/settings"), 2);
         const QJsonObject second = t.backend.sent("PUT", "/api/settings").constLast().json().toObject();
         QCOMPARE(second.value("clubName").toString(), QStringLiteral("Арена Про"));
         QCOMPARE(second.value("pinAttempts").toDouble(), 5.0);
-        QTRY_VERIFY(noSheetOver(&page.window));
+        QTRY_VERIFY(noSheetOver(&page.host));
         // The first sheet's own edit is back where it was booked, too.
         page.tap("club");
-        QTRY_VERIFY(openSheetOver<SettingsSectionSheet>(&page.window));
-        QCOMPARE(openSheetOver<SettingsSectionSheet>(&page.window)->findChild<QLineEdit *>("setf_clubName")->text(),
+        QTRY_VERIFY(openSheetOver<SettingsSectionSheet>(&page.host));
+        QCOMPARE(openSheetOver<SettingsSectionSheet>(&page.host)->findChild<QLineEdit *>("setf_clubName")->text(),
                  QStringLiteral("Арена Про"));
     }
 
@@ -384,19 +375,19 @@ private Q_SLOTS:
         Page page;
         QTRY_VERIFY(settingsProvider().hasValue());
         page.tap("club");
-        QTRY_VERIFY(openSheetOver<SettingsSectionSheet>(&page.window));
-        auto *sheet = openSheetOver<SettingsSectionSheet>(&page.window);
+        QTRY_VERIFY(openSheetOver<SettingsSectionSheet>(&page.host));
+        auto *sheet = openSheetOver<SettingsSectionSheet>(&page.host);
         sheet->submit();
         QTRY_COMPARE(t.backend.count("PUT", "/api/settings"), 1);
         // Not the director: the owner's keys stay out of the body.
         const QJsonObject body = t.backend.sent("PUT", "/api/settings").constFirst().json().toObject();
         QVERIFY(!body.contains("langameOn") && !body.contains("accEnabled"));
         if (error.isEmpty()) {
-            QTRY_VERIFY(noSheetOver(&page.window));
+            QTRY_VERIFY(noSheetOver(&page.host));
             QCOMPARE(toastText(page.screen), toast);
         } else {
             QTRY_COMPARE(sheet->error().value_or(QString()), error);
-            QVERIFY(openSheetOver<SettingsSectionSheet>(&page.window) == sheet);
+            QVERIFY(openSheetOver<SettingsSectionSheet>(&page.host) == sheet);
             // A second try sends the same edited values.
             sheet->submit();
             QTRY_COMPARE(t.backend.count("PUT", "/api/settings"), 2);
@@ -412,8 +403,8 @@ private Q_SLOTS:
         Page page;
         QTRY_VERIFY(settingsProvider().hasValue());
         page.tap("topup");
-        QTRY_VERIFY(openSheetOver<SettingsSectionSheet>(&page.window));
-        auto *sheet = openSheetOver<SettingsSectionSheet>(&page.window);
+        QTRY_VERIFY(openSheetOver<SettingsSectionSheet>(&page.host));
+        auto *sheet = openSheetOver<SettingsSectionSheet>(&page.host);
         const QList<MoneyField *> quick = sheet->findChildren<MoneyField *>();
         QCOMPARE(quick.size(), 5);
         quick.at(2)->clear();
@@ -422,10 +413,10 @@ private Q_SLOTS:
         QCOMPARE(t.backend.count("PUT", "/api/settings"), 0);
         // Methods: all four off is refused; Kaspi has no switch.
         QTest::keyClick(sheet, Qt::Key_Escape);
-        QTRY_VERIFY(noSheetOver(&page.window));
+        QTRY_VERIFY(noSheetOver(&page.host));
         page.tap("methods");
-        QTRY_VERIFY(openSheetOver<SettingsSectionSheet>(&page.window));
-        sheet = openSheetOver<SettingsSectionSheet>(&page.window);
+        QTRY_VERIFY(openSheetOver<SettingsSectionSheet>(&page.host));
+        sheet = openSheetOver<SettingsSectionSheet>(&page.host);
         QVERIFY(!sheet->findChild<QWidget *>("setm_BANK"));
         for (const char *m : {"CASH", "POS", "FREEDOM", "LANGAME"}) {
             auto *sw = sheet->findChild<SettingsSwitch *>(QStringLiteral("setm_") + m);
@@ -447,8 +438,8 @@ private Q_SLOTS:
         Page page;
         QTRY_VERIFY(settingsProvider().hasValue());
         page.tap("langame");
-        QTRY_VERIFY(openSheetOver<SettingsSectionSheet>(&page.window));
-        auto *panel = openSheetOver<SettingsSectionSheet>(&page.window)->findChild<LangamePanel *>();
+        QTRY_VERIFY(openSheetOver<SettingsSectionSheet>(&page.host));
+        auto *panel = openSheetOver<SettingsSectionSheet>(&page.host)->findChild<LangamePanel *>();
         QVERIFY(panel);
         auto *check = panel->findChild<Btn *>("langameCheck");
         QVERIFY(check && check->isVisibleTo(panel));
@@ -479,7 +470,7 @@ private Q_SLOTS:
         // Switching the link off hides the button at once.
         panel->findChild<SettingsSwitch *>("setf_langameOn")->click();
         QVERIFY(!check->isVisibleTo(panel));
-        QCOMPARE(openSheetOver<SettingsSectionSheet>(&page.window)->values().langameOn, std::optional<bool>(false));
+        QCOMPARE(openSheetOver<SettingsSectionSheet>(&page.host)->values().langameOn, std::optional<bool>(false));
     }
 
     void langameStatus_data()

@@ -28,7 +28,7 @@
 #include "widgets/form_fields.h"
 #include "widgets/lazy_grid.h"
 #include "widgets/page_tabs.h"
-#include "support/sheet_page.h"
+#include "support/page_host.h"
 #include "widgets/sheet.h"
 #include "widgets/time_pickers.h"
 #include "widgets/toast.h"
@@ -68,15 +68,6 @@ void press(QWidget *in, const QString &key)
     b->click();
 }
 
-struct Page {
-    TasksScreen screen;
-    explicit Page(int width = 1200)
-    {
-        screen.resize(width, 900);
-        screen.show();
-    }
-    QWidget *find(const QString &key) const { return screen.findChild<QWidget *>(key); }
-};
 
 } // namespace
 
@@ -91,11 +82,11 @@ private Q_SLOTS:
         t.signIn(QStringLiteral("OWNER"));
         t.backend.on("GET", "/api/tasks", 200,
                      payload({taskJson(1, "OPEN"), taskJson(2, "OPEN", true), taskJson(3, "DONE")}));
-        Page p;
+        ShownPage<TasksScreen> p({1200, 900});
         QVERIFY(waitUntil([&] { return p.find("task_2") != nullptr; }));
-        QCOMPARE(p.screen.tab(), TaskStatus::open);
+        QCOMPARE(p.host.tab(), TaskStatus::open);
         // Late ones first.
-        auto *grid = p.screen.findChild<LazyGrid *>("tasksGrid");
+        auto *grid = p.host.findChild<LazyGrid *>("tasksGrid");
         QCOMPARE(grid->card(0)->objectName(), QStringLiteral("task_2"));
         QVERIFY(p.find("taskEdit_1") && p.find("taskCancel_1"));
 
@@ -104,8 +95,8 @@ private Q_SLOTS:
                      payload({taskJson(1, "OPEN"), taskJson(4, "CHECK", true), taskJson(3, "DONE")}));
         TasksScreen::reload();
         QVERIFY(waitUntil([&] { return p.find("task_4") != nullptr; }));
-        QCOMPARE(p.screen.tab(), TaskStatus::check);
-        auto *tabs = p.screen.findChild<PageTabs *>("tasksTabs");
+        QCOMPARE(p.host.tab(), TaskStatus::check);
+        auto *tabs = p.host.findChild<PageTabs *>("tasksTabs");
         QCOMPARE(tabs->tab(TaskStatus::check)->text(), QStringLiteral("На проверке · 1"));
         QCOMPARE(tabs->tab(TaskStatus::all)->text(), QStringLiteral("Все · 3"));
         QVERIFY(hasLabel(p.find("task_4"), QStringLiteral("Ждёт проверки")));
@@ -124,9 +115,9 @@ private Q_SLOTS:
         QVERIFY(!p.find("taskAccept_3"));
         TasksScreen::reload();
         QVERIFY(waitUntil([&] { return !tasksProvider().isLoading(); }));
-        QCOMPARE(p.screen.tab(), TaskStatus::done);
+        QCOMPARE(p.host.tab(), TaskStatus::done);
         tabs->tab(TaskStatus::cancelled)->click();
-        QVERIFY(waitUntil([&] { return hasLabel(&p.screen, QStringLiteral("Здесь пока пусто")); }));
+        QVERIFY(waitUntil([&] { return hasLabel(&p.host, QStringLiteral("Здесь пока пусто")); }));
     }
 
     void newTaskSendsEveryKey()
@@ -135,12 +126,12 @@ private Q_SLOTS:
         t.signIn(QStringLiteral("OWNER"));
         t.backend.on("GET", "/api/tasks", 200, payload({}));
         t.backend.on("POST", "/api/tasks", 500, QJsonObject{{"message", "Сервер занят"}});
-        Page p;
+        ShownPage<TasksScreen> p({1200, 900});
         QVERIFY(waitUntil([&] { return p.find("checklistBlock") != nullptr; }));
-        QVERIFY(waitUntil([&] { return hasLabel(&p.screen, QStringLiteral("Активных задач нет. Нажмите «Новая задача».")); }));
-        press(&p.screen, "taskAdd");
-        QVERIFY(waitUntil([&] { return openSheetOver<TaskForm>(&p.screen) != nullptr; }));
-        TaskForm *form = openSheetOver<TaskForm>(&p.screen);
+        QVERIFY(waitUntil([&] { return hasLabel(&p.host, QStringLiteral("Активных задач нет. Нажмите «Новая задача».")); }));
+        press(&p.host, "taskAdd");
+        QVERIFY(waitUntil([&] { return openSheetOver<TaskForm>(&p.host) != nullptr; }));
+        TaskForm *form = openSheetOver<TaskForm>(&p.host);
         auto *who = form->findChild<QComboBox *>("taskWho");
         QCOMPARE(who->count(), 3);
         QCOMPARE(who->itemText(0), QStringLiteral("Кассир смены (кто будет на смене)"));
@@ -171,12 +162,12 @@ private Q_SLOTS:
         form->setDue(QStringLiteral("2025-03-07"));
         form->findChild<WrapCheck *>("taskBig")->setChecked(true);
         form->submit();
-        QVERIFY(waitUntil([&] { return openSheetOver<ConfirmDialog>(&p.screen) != nullptr; }));
+        QVERIFY(waitUntil([&] { return openSheetOver<ConfirmDialog>(&p.host) != nullptr; }));
         QCOMPARE(t.backend.count("POST", "/api/tasks"), 2);
-        auto *yes = openSheetOver<ConfirmDialog>(&p.screen)->findChild<QAbstractButton *>("anewYes");
+        auto *yes = openSheetOver<ConfirmDialog>(&p.host)->findChild<QAbstractButton *>("anewYes");
         QVERIFY(yes);
         yes->click();
-        QVERIFY(waitUntil([&] { return noSheetOver(&p.screen); }));
+        QVERIFY(waitUntil([&] { return noSheetOver(&p.host); }));
         QCOMPARE(t.backend.count("POST", "/api/tasks"), 3);
         const QJsonObject second = t.backend.sent("POST", "/api/tasks").last().json().toObject();
         QCOMPARE(second.value("clientId").toString().size(), 16);
@@ -185,8 +176,8 @@ private Q_SLOTS:
         QCOMPARE(second.value("assigneeId").toInteger(), 5);
         QCOMPARE(second.value("dueDate").toString(), QStringLiteral("2025-03-07"));
         QCOMPARE(second.value("needCheck"), QJsonValue(true));
-        QVERIFY(Toast::current(&p.screen));
-        QCOMPARE(Toast::current(&p.screen)->text(), QStringLiteral("Задача поставлена"));
+        QVERIFY(Toast::current(&p.host));
+        QCOMPARE(Toast::current(&p.host)->text(), QStringLiteral("Задача поставлена"));
     }
 
     void editKeepsAnUntouchedDate()
@@ -199,33 +190,33 @@ private Q_SLOTS:
         dated.insert("note", "в обед");
         t.backend.on("GET", "/api/tasks", 200, payload({dated}));
         t.backend.on("PATCH", "/api/tasks/7", 200, QJsonObject{});
-        Page p;
+        ShownPage<TasksScreen> p({1200, 900});
         QVERIFY(waitUntil([&] { return p.find("taskEdit_7") != nullptr; }));
         QVERIFY(hasLabel(p.find("task_7"), QStringLiteral("Кто: Кассир смены · срок: 07.03.2025 · поставил Айдар ")));
-        press(&p.screen, "taskEdit_7");
-        QVERIFY(waitUntil([&] { return openSheetOver<TaskForm>(&p.screen) != nullptr; }));
-        TaskForm *form = openSheetOver<TaskForm>(&p.screen);
+        press(&p.host, "taskEdit_7");
+        QVERIFY(waitUntil([&] { return openSheetOver<TaskForm>(&p.host) != nullptr; }));
+        TaskForm *form = openSheetOver<TaskForm>(&p.host);
         QCOMPARE(form->findChild<QComboBox *>("taskWho")->currentText(), QStringLiteral("Алия"));
         QVERIFY(form->findChild<QToolButton *>("taskNoDue")->isVisibleTo(form));
         form->submit();
-        QVERIFY(waitUntil([&] { return noSheetOver(&p.screen); }));
+        QVERIFY(waitUntil([&] { return noSheetOver(&p.host); }));
         QJsonObject body = t.backend.sent("PATCH", "/api/tasks/7").last().json().toObject();
         QCOMPARE(body.value("dueDate").toString(), QStringLiteral("2025-03-07"));
         QCOMPARE(body.value("note").toString(), QStringLiteral("в обед"));
         QCOMPARE(body.value("assigneeId").toInteger(), 4);
 
         // «Без срока» sends null.
-        press(&p.screen, "taskEdit_7");
-        QVERIFY(waitUntil([&] { return openSheetOver<TaskForm>(&p.screen) != nullptr; }));
-        form = openSheetOver<TaskForm>(&p.screen);
+        press(&p.host, "taskEdit_7");
+        QVERIFY(waitUntil([&] { return openSheetOver<TaskForm>(&p.host) != nullptr; }));
+        form = openSheetOver<TaskForm>(&p.host);
         qobject_cast<QAbstractButton *>(form->findChild<QToolButton *>("taskNoDue"))->click();
         QVERIFY(!form->findChild<QToolButton *>("taskNoDue")->isVisibleTo(form));
         form->submit();
-        QVERIFY(waitUntil([&] { return noSheetOver(&p.screen); }));
+        QVERIFY(waitUntil([&] { return noSheetOver(&p.host); }));
         body = t.backend.sent("PATCH", "/api/tasks/7").last().json().toObject();
         QVERIFY(body.value("dueDate").isNull());
-        QVERIFY(Toast::current(&p.screen));
-        QCOMPARE(Toast::current(&p.screen)->text(), QStringLiteral("Задача изменена"));
+        QVERIFY(Toast::current(&p.host));
+        QCOMPARE(Toast::current(&p.host)->text(), QStringLiteral("Задача изменена"));
     }
 
     void acceptReturnAndCancel()
@@ -238,32 +229,32 @@ private Q_SLOTS:
         t.backend.on("POST", "/api/tasks/4/accept", 200, QJsonObject{});
         t.backend.on("POST", "/api/tasks/4/return", 200, QJsonObject{});
         t.backend.on("POST", "/api/tasks/1/cancel", 200, QJsonObject{});
-        Page p;
+        ShownPage<TasksScreen> p({1200, 900});
         QVERIFY(waitUntil([&] { return p.find("taskAccept_4") != nullptr; }));
-        press(&p.screen, "taskAccept_4");
+        press(&p.host, "taskAccept_4");
         QVERIFY(waitUntil([&] { return t.backend.count("POST", "/api/tasks/4/accept") == 1; }));
         QCOMPARE(t.backend.sent("POST", "/api/tasks/4/accept").last().json(), QJsonValue(QJsonObject{}));
-        QVERIFY(waitUntil([&] { return Toast::current(&p.screen) != nullptr; }));
-        QCOMPARE(Toast::current(&p.screen)->text(), QStringLiteral("Задача принята"));
+        QVERIFY(waitUntil([&] { return Toast::current(&p.host) != nullptr; }));
+        QCOMPARE(Toast::current(&p.host)->text(), QStringLiteral("Задача принята"));
 
-        press(&p.screen, "taskReturn_4");
-        QVERIFY(waitUntil([&] { return openSheetOver<TaskReasonForm>(&p.screen) != nullptr; }));
-        TaskReasonForm *back = openSheetOver<TaskReasonForm>(&p.screen);
+        press(&p.host, "taskReturn_4");
+        QVERIFY(waitUntil([&] { return openSheetOver<TaskReasonForm>(&p.host) != nullptr; }));
+        TaskReasonForm *back = openSheetOver<TaskReasonForm>(&p.host);
         QVERIFY(waitUntil([&] { return hasLabel(back, QStringLiteral("«все 48»")); }));
         back->findChild<QPlainTextEdit *>("taskReason")->setPlainText(QStringLiteral(" ab "));
         back->submit();
         QCOMPARE(back->error(), OptText(QStringLiteral("Напишите, что не так")));
         back->findChild<QPlainTextEdit *>("taskReason")->setPlainText(QStringLiteral(" липкие "));
         back->submit();
-        QVERIFY(waitUntil([&] { return noSheetOver(&p.screen); }));
+        QVERIFY(waitUntil([&] { return noSheetOver(&p.host); }));
         QCOMPARE(t.backend.sent("POST", "/api/tasks/4/return").last().json().toObject(), (QJsonObject{{"reason", "липкие"}}));
 
-        p.screen.selectTab(TaskStatus::open);
+        p.host.selectTab(TaskStatus::open);
         QVERIFY(waitUntil([&] { return p.find("taskCancel_1") != nullptr; }));
-        press(&p.screen, "taskCancel_1");
-        QVERIFY(waitUntil([&] { return openSheetOver<TaskReasonForm>(&p.screen) != nullptr; }));
-        openSheetOver<TaskReasonForm>(&p.screen)->submit(); // an empty reason is allowed
-        QVERIFY(waitUntil([&] { return noSheetOver(&p.screen); }));
+        press(&p.host, "taskCancel_1");
+        QVERIFY(waitUntil([&] { return openSheetOver<TaskReasonForm>(&p.host) != nullptr; }));
+        openSheetOver<TaskReasonForm>(&p.host)->submit(); // an empty reason is allowed
+        QVERIFY(waitUntil([&] { return noSheetOver(&p.host); }));
         QCOMPARE(t.backend.sent("POST", "/api/tasks/1/cancel").last().json().toObject(), (QJsonObject{{"reason", ""}}));
     }
 
@@ -274,18 +265,18 @@ private Q_SLOTS:
         t.backend.on("GET", "/api/tasks", 200, payload({}));
         t.backend.on("POST", "/api/tasks/checklist", 200, QJsonObject{});
         t.backend.on("POST", "/api/tasks/checklist/1/delete", 500, QJsonObject{{"message", "Не вышло"}});
-        Page p;
+        ShownPage<TasksScreen> p({1200, 900});
         QVERIFY(waitUntil([&] { return p.find("checkDel_1") != nullptr; }));
-        auto *field = p.screen.findChild<QLineEdit *>("checkText");
+        auto *field = p.host.findChild<QLineEdit *>("checkText");
         QCOMPARE(field->maxLength(), 80);
         field->setText(QStringLiteral("  ab  "));
-        press(&p.screen, "checkAdd");
-        QVERIFY(Toast::current(&p.screen));
-        QCOMPARE(Toast::current(&p.screen)->text(), QStringLiteral("Напишите пункт"));
+        press(&p.host, "checkAdd");
+        QVERIFY(Toast::current(&p.host));
+        QCOMPARE(Toast::current(&p.host)->text(), QStringLiteral("Напишите пункт"));
         QCOMPARE(field->text(), QStringLiteral("  ab  "));
         QCOMPARE(t.backend.count("POST", "/api/tasks/checklist"), 0);
         field->setText(QStringLiteral("  abc  "));
-        press(&p.screen, "checkAdd");
+        press(&p.host, "checkAdd");
         QVERIFY(waitUntil([&] { return field->text().isEmpty(); }));
         // The post carries its own key so that a repeat is not added twice.
         QJsonObject added = t.backend.sent("POST", "/api/tasks/checklist").last().json().toObject();
@@ -293,14 +284,14 @@ private Q_SLOTS:
         added.remove("clientId");
         QCOMPARE(added, (QJsonObject{{"text", "abc"}}));
 
-        press(&p.screen, "checkDel_1");
-        QVERIFY(waitUntil([&] { return openSheetOver<CheckDeleteForm>(&p.screen) != nullptr; }));
-        CheckDeleteForm *del = openSheetOver<CheckDeleteForm>(&p.screen);
+        press(&p.host, "checkDel_1");
+        QVERIFY(waitUntil([&] { return openSheetOver<CheckDeleteForm>(&p.host) != nullptr; }));
+        CheckDeleteForm *del = openSheetOver<CheckDeleteForm>(&p.host);
         del->submit();
         QVERIFY(waitUntil([&] { return del->error() == OptText(QStringLiteral("Не вышло")) && !del->busy(); }));
-        QVERIFY(!noSheetOver(&p.screen));
+        QVERIFY(!noSheetOver(&p.host));
 
-        auto *history = p.screen.findChild<HistoryBlock *>("historyBlock");
+        auto *history = p.host.findChild<HistoryBlock *>("historyBlock");
         QVERIFY(waitUntil([&] { return hasLabel(history, QStringLiteral("✗ Мусор — нет пакетов")); }));
         QVERIFY(hasLabel(history, QStringLiteral("закрыта до появления задач")));
     }
@@ -310,14 +301,14 @@ private Q_SLOTS:
         TestScope t;
         t.signIn(QStringLiteral("OWNER"));
         t.backend.on("GET", "/api/tasks", 500, QJsonObject{{"message", "Сервер занят"}});
-        Page p;
+        ShownPage<TasksScreen> p({1200, 900});
         QVERIFY(waitUntil([&] { return p.find("tasksError") != nullptr; }));
-        QCOMPARE(p.screen.findChild<PageTabs *>("tasksTabs")->tab(TaskStatus::all)->text(), QStringLiteral("Все · 0"));
+        QCOMPARE(p.host.findChild<PageTabs *>("tasksTabs")->tab(TaskStatus::all)->text(), QStringLiteral("Все · 0"));
         QVERIFY(!p.find("checklistBlock"));
         // «Новая задача» still opens, with the shift's cashier alone.
-        press(&p.screen, "taskAdd");
-        QVERIFY(waitUntil([&] { return openSheetOver<TaskForm>(&p.screen) != nullptr; }));
-        QCOMPARE(openSheetOver<TaskForm>(&p.screen)->findChild<QComboBox *>("taskWho")->count(), 1);
+        press(&p.host, "taskAdd");
+        QVERIFY(waitUntil([&] { return openSheetOver<TaskForm>(&p.host) != nullptr; }));
+        QCOMPARE(openSheetOver<TaskForm>(&p.host)->findChild<QComboBox *>("taskWho")->count(), 1);
     }
 
     // The demo: the director sets a big task, the cashier marks it and the
@@ -327,15 +318,15 @@ private Q_SLOTS:
         DemoScope demo;
         QVERIFY(demo.signIn(1));
         {
-            Page p;
+            ShownPage<TasksScreen> p({1200, 900});
             QVERIFY(waitUntil([&] { return p.find("checklistBlock") != nullptr; }));
-            press(&p.screen, "taskAdd");
-            QVERIFY(waitUntil([&] { return openSheetOver<TaskForm>(&p.screen) != nullptr; }));
-            TaskForm *form = openSheetOver<TaskForm>(&p.screen);
+            press(&p.host, "taskAdd");
+            QVERIFY(waitUntil([&] { return openSheetOver<TaskForm>(&p.host) != nullptr; }));
+            TaskForm *form = openSheetOver<TaskForm>(&p.host);
             form->findChild<QLineEdit *>("taskText")->setText(QStringLiteral("Протереть все наушники"));
             form->findChild<WrapCheck *>("taskBig")->setChecked(true);
             form->submit();
-            QVERIFY(waitUntil([&] { return noSheetOver(&p.screen); }));
+            QVERIFY(waitUntil([&] { return noSheetOver(&p.host); }));
         }
         const QString id = QStringLiteral("11");
         // The cashier marks it and the checklist: the back end hears the
@@ -364,10 +355,10 @@ private Q_SLOTS:
         demo.api->setToken(demo.backend.signIn(1));
         {
             tasksProvider().invalidate();
-            Page p;
+            ShownPage<TasksScreen> p({1200, 900});
             QVERIFY(waitUntil([&] { return p.find("taskAccept_" + id) != nullptr; }));
-            QCOMPARE(p.screen.tab(), TaskStatus::check);
-            press(&p.screen, "taskAccept_" + id);
+            QCOMPARE(p.host.tab(), TaskStatus::check);
+            press(&p.host, "taskAccept_" + id);
             QVERIFY(waitUntil([&] {
                 const auto &v = tasksProvider().value();
                 return v && std::any_of(v->tasks.begin(), v->tasks.end(),

@@ -17,7 +17,7 @@
 #include "screens/tech/tech_journal.h"
 #include "screens/tech/tech_screen.h"
 #include "support/path_saver.h"
-#include "support/sheet_page.h"
+#include "support/page_host.h"
 #include "support/test_scope.h"
 #include "support/toast_text.h"
 #include "widgets/btn.h"
@@ -73,19 +73,17 @@ public:
     }
 };
 
-struct Page {
-    TestScope t;
-    std::unique_ptr<TechScreen> screen;
+struct Page : ServedScope, ShownPage<TechScreen> {
     explicit Page(const QString &role = "OWNER")
+        : ServedScope([&](TestScope &t) {
+              t.signIn(role);
+              t.backend.on("GET", "/api/tech", 200, techPayload());
+              t.backend.on("GET", "/api/tech/data?key=shift", 200, dataAnswer());
+          }),
+          ShownPage({1280, 900})
     {
-        t.signIn(role);
-        t.backend.on("GET", "/api/tech", 200, techPayload());
-        t.backend.on("GET", "/api/tech/data?key=shift", 200, dataAnswer());
-        screen = std::make_unique<TechScreen>();
-        screen->resize(1280, 900);
-        screen->show();
     }
-    bool ready() const { return screen->findChild<QWidget *>("devToggle") != nullptr; }
+    bool ready() const { return find("devToggle") != nullptr; }
 };
 
 } // namespace
@@ -99,30 +97,30 @@ private Q_SLOTS:
     {
         Page p;
         QTRY_VERIFY(p.ready());
-        QCOMPARE(find<KV>(p.screen.get(), "stateServer")->value(), QStringLiteral("версия 2.4.1 · работает 2 ч 05 мин"));
-        QCOMPARE(find<KV>(p.screen.get(), "lockNow")->value(), QStringLiteral("вход открыт"));
-        QCOMPARE(find<KV>(p.screen.get(), "lockAttempts")->value(), QStringLiteral("Асель: 2"));
-        QVERIFY(find(p.screen.get(), "techUnlock")->isEnabled());
-        QCOMPARE(find<QLabel>(p.screen.get(), "checksHead")->text(), QStringLiteral("требует внимания: 1"));
-        auto *lines = p.screen->findChild<TechJournalLines *>();
+        QCOMPARE(find<KV>(&p.host, "stateServer")->value(), QStringLiteral("версия 2.4.1 · работает 2 ч 05 мин"));
+        QCOMPARE(find<KV>(&p.host, "lockNow")->value(), QStringLiteral("вход открыт"));
+        QCOMPARE(find<KV>(&p.host, "lockAttempts")->value(), QStringLiteral("Асель: 2"));
+        QVERIFY(find(&p.host, "techUnlock")->isEnabled());
+        QCOMPARE(find<QLabel>(&p.host, "checksHead")->text(), QStringLiteral("требует внимания: 1"));
+        auto *lines = p.host.findChild<TechJournalLines *>();
         QCOMPARE(lines->entries().size(), 300);
         // The lines scroll inside the block: fourteen in sight, the rest under the bar.
         QTRY_COMPARE(lines->height(), TechJournalLines::shownLines * TechJournalLines::lineHeight);
         QCOMPARE(lines->bar()->maximum(), (300 - TechJournalLines::shownLines) * TechJournalLines::lineHeight);
-        QTRY_VERIFY(find(p.screen.get(), "clearErrors")->isVisibleTo(p.screen.get()));
+        QTRY_VERIFY(find(&p.host, "clearErrors")->isVisibleTo(&p.host));
         // The login tab keeps the clear button: the error (entry 7) is on another tab.
-        p.screen->selectLogTab(Tech::login);
-        QCOMPARE(p.screen->findChild<TechJournalLines *>()->entries().size(), 249);
-        QVERIFY(find(p.screen.get(), "clearErrors")->isVisibleTo(p.screen.get()));
-        QVERIFY(find(p.screen.get(), "clearStats"));
+        p.host.selectLogTab(Tech::login);
+        QCOMPARE(p.host.findChild<TechJournalLines *>()->entries().size(), 249);
+        QVERIFY(find(&p.host, "clearErrors")->isVisibleTo(&p.host));
+        QVERIFY(find(&p.host, "clearStats"));
     }
 
     void developerSeesNoWipe()
     {
         Page p("DEVELOPER");
         QTRY_VERIFY(p.ready());
-        QVERIFY(!find(p.screen.get(), "clearStats"));
-        QVERIFY(find(p.screen.get(), "devSet"));
+        QVERIFY(!find(&p.host, "clearStats"));
+        QVERIFY(find(&p.host, "devSet"));
     }
 
     void secondPressWhilePostingIsIgnored_data()
@@ -146,18 +144,18 @@ private Q_SLOTS:
         const auto yes = [&](int before) {
             if (!asks)
                 return;
-            QTRY_VERIFY(dialogOver(p.screen->window()));
+            QTRY_VERIFY(dialogOver(p.host.window()));
             QCOMPARE(p.t.backend.count("POST", path), before);
-            dialogOver(p.screen->window())->answer(true);
+            dialogOver(p.host.window())->answer(true);
         };
-        find(p.screen.get(), key)->click();
-        find(p.screen.get(), key)->click();
+        find(&p.host, key)->click();
+        find(&p.host, key)->click();
         yes(0);
         QTRY_COMPARE(p.t.backend.count("POST", path), 1);
         // Once the post has ended a press posts again.
         QTRY_VERIFY(p.t.backend.count("GET", "/api/tech") >= 2);
-        QTRY_VERIFY(find(p.screen.get(), key));
-        find(p.screen.get(), key)->click();
+        QTRY_VERIFY(find(&p.host, key));
+        find(&p.host, key)->click();
         yes(1);
         QTRY_COMPARE(p.t.backend.count("POST", path), 2);
     }
@@ -168,12 +166,12 @@ private Q_SLOTS:
         Page p;
         QTRY_VERIFY(p.ready());
         p.t.backend.on("POST", "/api/tech/errors/clear", 200, QJsonObject{});
-        find(p.screen.get(), "clearErrors")->click();
-        QTRY_VERIFY(dialogOver(p.screen->window()));
-        QCOMPARE(dialogOver(p.screen->window())->yesButton()->text(), QStringLiteral("Очистить"));
-        dialogOver(p.screen->window())->answer(false);
-        QTRY_VERIFY(!dialogOver(p.screen->window()));
-        QTRY_VERIFY(find(p.screen.get(), "clearErrors")->isEnabled());
+        find(&p.host, "clearErrors")->click();
+        QTRY_VERIFY(dialogOver(p.host.window()));
+        QCOMPARE(dialogOver(p.host.window())->yesButton()->text(), QStringLiteral("Очистить"));
+        dialogOver(p.host.window())->answer(false);
+        QTRY_VERIFY(!dialogOver(p.host.window()));
+        QTRY_VERIFY(find(&p.host, "clearErrors")->isEnabled());
         QCOMPARE(p.t.backend.count("POST", "/api/tech/errors/clear"), 0);
     }
 
@@ -182,11 +180,11 @@ private Q_SLOTS:
         Page p;
         QTRY_VERIFY(p.ready());
         p.t.backend.delay("POST", "/api/tech/unlock", 300, 200, QJsonObject{});
-        find(p.screen.get(), "techUnlock")->click();
-        QTRY_COMPARE(find(p.screen.get(), "techUnlock")->text(), QStringLiteral("Снимаю…"));
-        QVERIFY(!find(p.screen.get(), "techUnlock")->isEnabled());
-        QTRY_COMPARE(toastText(p.screen.get()), QStringLiteral("Блокировка снята — можно входить"));
-        QTRY_COMPARE(find(p.screen.get(), "techUnlock")->text(), QStringLiteral("Снять блокировку и обнулить попытки"));
+        find(&p.host, "techUnlock")->click();
+        QTRY_COMPARE(find(&p.host, "techUnlock")->text(), QStringLiteral("Снимаю…"));
+        QVERIFY(!find(&p.host, "techUnlock")->isEnabled());
+        QTRY_COMPARE(toastText(&p.host), QStringLiteral("Блокировка снята — можно входить"));
+        QTRY_COMPARE(find(&p.host, "techUnlock")->text(), QStringLiteral("Снять блокировку и обнулить попытки"));
         QCOMPARE(p.t.backend.count("POST", "/api/tech/unlock"), 1);
     }
 
@@ -196,19 +194,19 @@ private Q_SLOTS:
         QTRY_VERIFY(p.ready());
         p.t.backend.on("POST", "/api/tech/clear-stats", 200, QJsonObject{});
         p.t.backend.on("GET", "/api/shift/current", 200, QJsonObject{});
-        find(p.screen.get(), "clearStats")->click();
+        find(&p.host, "clearStats")->click();
         TechWipeForm *form = nullptr;
-        QTRY_VERIFY((form = openSheetOver<TechWipeForm>(p.screen->window())));
+        QTRY_VERIFY((form = openSheetOver<TechWipeForm>(p.host.window())));
         form->submit();
         QTRY_COMPARE(form->error().value_or(QString()), QStringLiteral("Напишите СТЕРЕТЬ"));
         QCOMPARE(p.t.backend.count("POST", "/api/tech/clear-stats"), 0);
         find<QLineEdit>(form, "clearWord")->setText(" стереть ");
         form->submit();
-        QTRY_VERIFY(noSheetOver(p.screen->window()));
+        QTRY_VERIFY(noSheetOver(p.host.window()));
         QCOMPARE(p.t.backend.sent("POST", "/api/tech/clear-stats").first().json()["confirm"].toString(),
                  QStringLiteral("стереть"));
         QVERIFY(p.t.backend.count("GET", "/api/shift/current") >= 1);
-        QTRY_COMPARE(toastText(p.screen.get()), QStringLiteral("Статистика стёрта"));
+        QTRY_COMPARE(toastText(&p.host), QStringLiteral("Статистика стёрта"));
     }
 
     void devFormFromThePage()
@@ -216,19 +214,19 @@ private Q_SLOTS:
         Page p;
         QTRY_VERIFY(p.ready());
         p.t.backend.on("POST", "/api/tech/dev", 200, QJsonObject{});
-        find(p.screen.get(), "devSet")->click();
+        find(&p.host, "devSet")->click();
         TechDevForm *form = nullptr;
-        QTRY_VERIFY((form = openSheetOver<TechDevForm>(p.screen->window())));
+        QTRY_VERIFY((form = openSheetOver<TechDevForm>(p.host.window())));
         QCOMPARE(find<QLineEdit>(form, "devLogin")->text(), QStringLiteral("dev.support"));
         find<QLineEdit>(form, "devLogin")->setText("  support2 ");
         find<QLineEdit>(form, "devPwd")->setText(" long pass ");
         find<QLineEdit>(form, "devPwd2")->setText(" long pass ");
         form->submit();
-        QTRY_VERIFY(noSheetOver(p.screen->window()));
+        QTRY_VERIFY(noSheetOver(p.host.window()));
         const QJsonValue body = p.t.backend.sent("POST", "/api/tech/dev").first().json();
         QCOMPARE(body["login"].toString(), QStringLiteral("support2"));
         QCOMPARE(body["password"].toString(), QStringLiteral(" long pass "));
-        QTRY_COMPARE(toastText(p.screen.get()), QStringLiteral("Доступ разработчика включён · логин support2"));
+        QTRY_COMPARE(toastText(&p.host), QStringLiteral("Доступ разработчика включён · логин support2"));
         // Before any login the form offers "dev".
         TechDevForm fresh(TechDev{}, nullptr);
         QCOMPARE(find<QLineEdit>(&fresh, "devLogin")->text(), QStringLiteral("dev"));
@@ -238,7 +236,7 @@ private Q_SLOTS:
     {
         Page p;
         QTRY_VERIFY(p.ready());
-        auto *view = p.screen->findChild<TechDataView *>();
+        auto *view = p.host.findChild<TechDataView *>();
         QTRY_VERIFY(find<QPlainTextEdit>(view, "dataJson")->isVisibleTo(view));
         const QString whole = '"' + QString(70000, 'a') + '"';
         QCOMPARE(find<QPlainTextEdit>(view, "dataJson")->toPlainText(), whole.left(60000) + "\n… (обрезано)");
@@ -260,7 +258,7 @@ private Q_SLOTS:
 
         Platform::setFiles(std::make_unique<FailingSaver>());
         find(view, "dataDownload")->click();
-        QTRY_COMPARE(toastText(p.screen.get()), QStringLiteral("Не сохранилось: диск полон"));
+        QTRY_COMPARE(toastText(&p.host), QStringLiteral("Не сохранилось: диск полон"));
     }
 
     // While another key loads, the shown rows are still the old key's: a

@@ -17,6 +17,9 @@ ProviderBase::ProviderBase(Options options, QObject *parent)
     // Named, so that a count of what wakes the app can tell them apart.
     _retryTimer.setObjectName(QStringLiteral("providerRetry"));
     _pollTimer.setObjectName(QStringLiteral("providerPoll"));
+    // A child, so that a test can find the rhythm and beat it instead of
+    // waiting out the period.
+    _pollTimer.setParent(this);
     _retryTimer.setSingleShot(true);
     connect(&_retryTimer, &QTimer::timeout, this, [this] { startBuild(true); });
     _pollTimer.setTimerType(Qt::CoarseTimer);
