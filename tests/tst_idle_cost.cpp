@@ -289,7 +289,7 @@ public:
 // The timers of the polls (the back end's answers are news the app must
 // fetch); everything else that wakes an idle window is the interface's own.
 const QStringList kPolls{QStringLiteral("providerPoll"), QStringLiteral("providerRetry"), QStringLiteral("feedPull"),
-                         QStringLiteral("updateCheck"), QStringLiteral("clockTick")};
+                         QStringLiteral("updateCheck"), QStringLiteral("clubTimeTick")};
 
 enum class Seen { shown, minimised, hidden };
 
@@ -362,12 +362,13 @@ private Q_SLOTS:
                 under << p.who;
         }
         QVERIFY2(under.isEmpty(), qPrintable(under.mid(0, 8).join(QLatin1String(", "))));
-        // The glow at its fastest moves about 21 px a second: under six
-        // steps a second.
+        // The glow at its fastest moves about 21 px a second: a step of
+        // stepPx under twice a second.
         const int glowFrames = int(std::count_if(rec.paints.cbegin(), rec.paints.cend(), [](const auto &p) {
             return p.who.startsWith(QLatin1String("Aurora"));
         }));
-        QVERIFY2(glowFrames <= 6 * ms / 1000 + 2, qPrintable(QString::number(glowFrames)));
+        QVERIFY2(glowFrames <= qCeil(Aurora::fastestPxPerSecond / Aurora::stepPx) * ms / 1000 + 2,
+                 qPrintable(QString::number(glowFrames)));
         // Timer wake-ups: the band's frames (one per frame time over 1.8 s,
         // the last one clearing it), the glow's steps and the sleeps between them,
         // which may end on a step that paints nothing; nothing else.
@@ -488,10 +489,11 @@ private Q_SLOTS:
             // the window touches.
             const int band = rec.timersNamed(QStringLiteral("shimmerStep"));
             QVERIFY2(band <= 2 * (kCycleMs * 3 / 10 / NavItem::bandFrameMs + 2), qPrintable(QString::number(band)));
-            // The glow at its fastest moves a 4 px step about five times a
-            // second.
+            // The glow at its fastest moves a step under twice a second (and
+            // may wake once more to find it covered).
             const int glow = rec.timersNamed(QStringLiteral("glowStep"));
-            QVERIFY2(perSecond(glow) <= 6, qPrintable(QString::number(glow)));
+            QVERIFY2(perSecond(glow) <= Aurora::fastestPxPerSecond / Aurora::stepPx + 1,
+                     qPrintable(QString::number(glow)));
         }
         if (seen == Seen::shown)
             return;
