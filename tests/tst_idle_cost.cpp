@@ -18,6 +18,7 @@
 
 #include <functional>
 
+#include "core/club_time.h"
 #include "core/settings.h"
 #include "core/data/bar.h"
 #include "core/data/bills.h"
@@ -139,6 +140,16 @@ void runFor(int ms)
     QElapsedTimer clock;
     clock.start();
     QTRY_VERIFY_WITH_TIMEOUT(clock.hasExpired(ms), ms + 5000);
+}
+
+// The top bar's clock wakes just after each minute turns (and repaints
+// with the new minute): a stretch counted as idle starts past that wake
+// when the turn would fall inside it.
+void clearOfTheMinute(int ms)
+{
+    const qint64 toMinute = ClubTime::minuteMs - QDateTime::currentMSecsSinceEpoch() % ClubTime::minuteMs;
+    if (toMinute < ms + 1000)
+        runFor(int(toMinute) + 500);
 }
 
 // The strip of the window's content area the glow can reach.
@@ -287,7 +298,8 @@ public:
 };
 
 // The timers of the polls (the back end's answers are news the app must
-// fetch); everything else that wakes an idle window is the interface's own.
+// fetch) and the club's clock (once a minute); everything else that wakes an
+// idle window is the interface's own.
 const QStringList kPolls{QStringLiteral("providerPoll"), QStringLiteral("providerRetry"), QStringLiteral("feedPull"),
                          QStringLiteral("updateCheck"), QStringLiteral("clubTimeTick")};
 
@@ -322,6 +334,7 @@ private Q_SLOTS:
         NavItem *item = d.selected();
         QVERIFY(item && item->shimmering());
         QVERIFY(quiet(d.app.get(), {d.inWindow(item), d.glowStrip()}));
+        clearOfTheMinute(kWindowMs);
         item->setShimmerPhase(0.6); // the band starts 0.6 s into the window
         QVERIFY(item->shimmerAwake());
 
@@ -399,6 +412,7 @@ private Q_SLOTS:
             QVERIFY(!d.app->findChild<Aurora *>()->awake());
             runFor(200); // what the change itself posted
         }
+        clearOfTheMinute(kWindowMs);
 
         Recorder rec(d.app.get());
         runFor(kWindowMs);
