@@ -44,6 +44,7 @@
 #include "widgets/update_bar.h"
 #include "core/motion.h"
 #include "widgets/reveal.h"
+#include "widgets/ring_toast.h"
 #include "widgets/skeleton.h"
 
 namespace {
@@ -664,6 +665,47 @@ private Q_SLOTS:
             for (int x = 0; x < shot.width() && !found; ++x)
                 found = shot.pixelColor(x, y) == want;
         QVERIFY2(found, qPrintable(want.name()));
+    }
+
+    // The notices over the window stay above what opens later, but an
+    // object that is no widget (a helper parented to the window) covers
+    // nothing: it must not raise them and repaint all beneath.
+    void overlaysRaiseOnlyForWidgets_data()
+    {
+        QTest::addColumn<Make>("make");
+        QTest::newRow("ring notice") << Make([](QWidget *window) -> QWidget * {
+            auto *n = new RingNotice(window, QStringLiteral("orders"), nullptr, {QStringLiteral("К заказам"), {}});
+            n->add({QStringLiteral("Заказ ПК 12")}, {QStringLiteral("12")});
+            n->show();
+            return n;
+        });
+        QTest::newRow("toast") << Make([](QWidget *window) -> QWidget * {
+            toast(window, QStringLiteral("Поставка принята"));
+            return Toast::current(window);
+        });
+    }
+    void overlaysRaiseOnlyForWidgets()
+    {
+        QFETCH(Make, make);
+        QWidget window;
+        window.resize(800, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QPointer<QWidget> overlay = make(&window);
+        QVERIFY(overlay);
+        QVERIFY(quiet(&window)); // its entrance played
+        Recorder rec(&window);
+        auto *helper = new QObject(&window);
+        QCoreApplication::sendPostedEvents();
+        QVERIFY2(rec.paints.isEmpty(), qPrintable(rec.paintsOutside({}).mid(0, 5).join(QLatin1String("; "))));
+        delete helper;
+        // The yardstick: a widget opened later goes under it.
+        auto *sheet = new QWidget(&window);
+        sheet->setGeometry(window.rect());
+        sheet->show();
+        QVERIFY(overlay);
+        const QObjectList &kids = window.children();
+        QCOMPARE(kids.indexOf(overlay.data()) > kids.indexOf(sheet), true);
     }
 
     void equalValueRepaintsNothing()
