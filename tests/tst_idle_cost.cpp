@@ -18,6 +18,7 @@
 
 #include <functional>
 
+#include "core/club_time.h"
 #include "core/settings.h"
 #include "core/data/bar.h"
 #include "core/data/bills.h"
@@ -43,6 +44,7 @@
 #include "widgets/update_bar.h"
 #include "core/motion.h"
 #include "widgets/reveal.h"
+#include "widgets/ring_toast.h"
 #include "widgets/skeleton.h"
 
 namespace {
@@ -139,6 +141,16 @@ void runFor(int ms)
     QElapsedTimer clock;
     clock.start();
     QTRY_VERIFY_WITH_TIMEOUT(clock.hasExpired(ms), ms + 5000);
+}
+
+// The top bar's clock wakes just after each minute turns (and repaints
+// with the new minute): a stretch counted as idle starts past that wake
+// when the turn would fall inside it.
+void clearOfTheMinute(int ms)
+{
+    const qint64 toMinute = ClubTime::minuteMs - QDateTime::currentMSecsSinceEpoch() % ClubTime::minuteMs;
+    if (toMinute < ms + 1000)
+        runFor(int(toMinute) + 500);
 }
 
 // The strip of the window's content area the glow can reach.
@@ -287,9 +299,10 @@ public:
 };
 
 // The timers of the polls (the back end's answers are news the app must
-// fetch); everything else that wakes an idle window is the interface's own.
+// fetch) and the club's clock (once a minute); everything else that wakes an
+// idle window is the interface's own.
 const QStringList kPolls{QStringLiteral("providerPoll"), QStringLiteral("providerRetry"), QStringLiteral("feedPull"),
-                         QStringLiteral("updateCheck"), QStringLiteral("clockTick")};
+                         QStringLiteral("updateCheck"), QStringLiteral("clubTimeTick")};
 
 enum class Seen { shown, minimised, hidden };
 
@@ -322,6 +335,7 @@ private Q_SLOTS:
         NavItem *item = d.selected();
         QVERIFY(item && item->shimmering());
         QVERIFY(quiet(d.app.get(), {d.inWindow(item), d.glowStrip()}));
+        clearOfTheMinute(kWindowMs);
         item->setShimmerPhase(0.6); // the band starts 0.6 s into the window
         QVERIFY(item->shimmerAwake());
 
@@ -362,12 +376,13 @@ private Q_SLOTS:
                 under << p.who;
         }
         QVERIFY2(under.isEmpty(), qPrintable(under.mid(0, 8).join(QLatin1String(", "))));
-        // The glow at its fastest moves about 21 px a second: under six
-        // steps a second.
+        // The glow at its fastest moves about 21 px a second: a step of
+        // stepPx under twice a second.
         const int glowFrames = int(std::count_if(rec.paints.cbegin(), rec.paints.cend(), [](const auto &p) {
             return p.who.startsWith(QLatin1String("Aurora"));
         }));
-        QVERIFY2(glowFrames <= 6 * ms / 1000 + 2, qPrintable(QString::number(glowFrames)));
+        QVERIFY2(glowFrames <= qCeil(Aurora::fastestPxPerSecond / Aurora::stepPx) * ms / 1000 + 2,
+                 qPrintable(QString::number(glowFrames)));
         // Timer wake-ups: the band's frames (one per frame time over 1.8 s,
         // the last one clearing it), the glow's steps and the sleeps between them,
         // which may end on a step that paints nothing; nothing else.
@@ -398,6 +413,7 @@ private Q_SLOTS:
             QVERIFY(!d.app->findChild<Aurora *>()->awake());
             runFor(200); // what the change itself posted
         }
+        clearOfTheMinute(kWindowMs);
 
         Recorder rec(d.app.get());
         runFor(kWindowMs);
@@ -488,10 +504,11 @@ private Q_SLOTS:
             // the window touches.
             const int band = rec.timersNamed(QStringLiteral("shimmerStep"));
             QVERIFY2(band <= 2 * (kCycleMs * 3 / 10 / NavItem::bandFrameMs + 2), qPrintable(QString::number(band)));
-            // The glow at its fastest moves a 4 px step about five times a
-            // second.
+            // The glow at its fastest moves a step under twice a second (and
+            // may wake once more to find it covered).
             const int glow = rec.timersNamed(QStringLiteral("glowStep"));
-            QVERIFY2(perSecond(glow) <= 6, qPrintable(QString::number(glow)));
+            QVERIFY2(perSecond(glow) <= Aurora::fastestPxPerSecond / Aurora::stepPx + 1,
+                     qPrintable(QString::number(glow)));
         }
         if (seen == Seen::shown)
             return;
@@ -648,6 +665,47 @@ private Q_SLOTS:
             for (int x = 0; x < shot.width() && !found; ++x)
                 found = shot.pixelColor(x, y) == want;
         QVERIFY2(found, qPrintable(want.name()));
+    }
+
+    // The notices over the window stay above what opens later, but an
+    // object that is no widget (a helper parented to the window) covers
+    // nothing: it must not raise them and repaint all beneath.
+    void overlaysRaiseOnlyForWidgets_data()
+    {
+        QTest::addColumn<Make>("make");
+        QTest::newRow("ring notice") << Make([](QWidget *window) -> QWidget * {
+            auto *n = new RingNotice(window, QStringLiteral("orders"), nullptr, {QStringLiteral("К заказам"), {}});
+            n->add({QStringLiteral("Заказ ПК 12")}, {QStringLiteral("12")});
+            n->show();
+            return n;
+        });
+        QTest::newRow("toast") << Make([](QWidget *window) -> QWidget * {
+            toast(window, QStringLiteral("Поставка принята"));
+            return Toast::current(window);
+        });
+    }
+    void overlaysRaiseOnlyForWidgets()
+    {
+        QFETCH(Make, make);
+        QWidget window;
+        window.resize(800, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QPointer<QWidget> overlay = make(&window);
+        QVERIFY(overlay);
+        QVERIFY(quiet(&window)); // its entrance played
+        Recorder rec(&window);
+        auto *helper = new QObject(&window);
+        QCoreApplication::sendPostedEvents();
+        QVERIFY2(rec.paints.isEmpty(), qPrintable(rec.paintsOutside({}).mid(0, 5).join(QLatin1String("; "))));
+        delete helper;
+        // The yardstick: a widget opened later goes under it.
+        auto *sheet = new QWidget(&window);
+        sheet->setGeometry(window.rect());
+        sheet->show();
+        QVERIFY(overlay);
+        const QObjectList &kids = window.children();
+        QCOMPARE(kids.indexOf(overlay.data()) > kids.indexOf(sheet), true);
     }
 
     void equalValueRepaintsNothing()

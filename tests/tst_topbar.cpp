@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "core/club_time.h"
 #include "core/motion.h"
 #include "core/navigation.h"
 #include "core/prefs.h"
@@ -120,24 +121,81 @@ private Q_SLOTS:
     }
 
     // The clock runs while it can be seen and sleeps hidden or minimised;
-    // back on screen it tells the time at once.
+    // back on screen it tells the time at once. It wakes with the app's one
+    // clock, once a minute just after the minute turns, and has no timer of
+    // its own.
     void clockSleepsUnseen()
     {
         Bar b("CASHIER");
         ClubClock *clock = b.bar->clock();
-        QVERIFY(clock->timer().isActive());
-        QCOMPARE(clock->timer().interval(), ClubClock::tickMs);
+        ClubTime &time = ClubTime::get();
+        const auto onTheMinute = [&time] {
+            const qint64 toMinute = ClubTime::minuteMs - QDateTime::currentMSecsSinceEpoch() % ClubTime::minuteMs;
+            const int next = time.nextTickMs();
+            // Just past the next minute: never a second wake within it.
+            return time.running() && next >= 0 && next <= toMinute + 60 && (next >= toMinute - 1000 || toMinute > 59000);
+        };
+        QVERIFY(onTheMinute());
+        for (const QTimer *t : clock->findChildren<QTimer *>())
+            QVERIFY2(!t->isActive(), qPrintable(t->objectName()));
         const QString before = clubClockText(QDateTime::currentDateTimeUtc());
         QVERIFY(clock->text() == before || clock->text() == clubClockText(QDateTime::currentDateTimeUtc()));
 
         b.window.showMinimized();
-        QTRY_VERIFY(!clock->timer().isActive());
+        QTRY_VERIFY(!time.running());
         b.window.showNormal();
-        QTRY_VERIFY(clock->timer().isActive());
+        QTRY_VERIFY(time.running());
+        QVERIFY(onTheMinute());
         b.window.hide();
-        QTRY_VERIFY(!clock->timer().isActive());
+        QTRY_VERIFY(!time.running());
         b.window.show();
-        QTRY_VERIFY(clock->timer().isActive());
+        QTRY_VERIFY(time.running());
+    }
+
+    // Each tick of the club's clock re-reads the time; only a new minute
+    // repaints the clock.
+    void clockRepaintsOnlyANewMinute_data()
+    {
+        QTest::addColumn<QDateTime>("from");
+        QTest::addColumn<QDateTime>("to");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("repaints");
+        const QDate d(2026, 3, 14);
+        QTest::newRow("same minute") << QDateTime(d, QTime(9, 30, 1), Qt::UTC) << QDateTime(d, QTime(9, 30, 59), Qt::UTC)
+                                     << "14:30" << false;
+        QTest::newRow("the minute turns") << QDateTime(d, QTime(9, 30, 59), Qt::UTC)
+                                          << QDateTime(d, QTime(9, 31, 0), Qt::UTC) << "14:31" << true;
+        QTest::newRow("midnight in the club") << QDateTime(d, QTime(18, 59, 30), Qt::UTC)
+                                              << QDateTime(d, QTime(19, 0, 0), Qt::UTC) << "00:00" << true;
+    }
+    void clockRepaintsOnlyANewMinute()
+    {
+        QFETCH(QDateTime, from);
+        QFETCH(QDateTime, to);
+        QFETCH(QString, text);
+        QFETCH(bool, repaints);
+        Bar b("CASHIER");
+        ClubClock *clock = b.bar->clock();
+        ClubTime::get().setNow(from);
+        QTRY_VERIFY(!clock->testAttribute(Qt::WA_PendingUpdate));
+        QCoreApplication::sendPostedEvents();
+        int paints = 0;
+        struct Count : QObject {
+            int *n;
+            explicit Count(int *n) : n(n) {}
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                *n += e->type() == QEvent::Paint ? 1 : 0;
+                return false;
+            }
+        } count(&paints);
+        clock->installEventFilter(&count);
+        ClubTime::get().setNow(to);
+        QCOMPARE(clock->text(), text);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(paints > 0, repaints);
+        clock->removeEventFilter(&count);
+        ClubTime::get().setNow({});
     }
 
     void menusPerRole_data()

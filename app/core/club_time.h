@@ -37,6 +37,8 @@ public:
     void setNow(const QDateTime &at);
 
     bool running() const { return _timer.isActive(); }
+    // Milliseconds to the next tick (-1 when asleep).
+    int nextTickMs() const { return _timer.remainingTime(); }
     int followers() const { return int(_followers.size()); }
     int ticks() const { return _ticks; }
 

@@ -320,7 +320,10 @@ ClubTime::ClubTime()
     // Named, so that a count of what wakes the app can tell it apart.
     _timer.setObjectName(QStringLiteral("clubTimeTick"));
     _timer.setSingleShot(true);
-    _timer.setTimerType(Qt::CoarseTimer);
+    // One wake a step, on the wall clock's step: a coarse timer of a minute
+    // is rounded to whole seconds and may come before the minute turns,
+    // which costs a second wake to catch it.
+    _timer.setTimerType(Qt::PreciseTimer);
     connect(&_timer, &QTimer::timeout, this, [this] { tick(); });
 }
 

@@ -34,10 +34,13 @@ public:
     static QRectF glowBox(qreal width, qreal tau);
     static qreal drift(qreal tau);
     // How far the glow must move before a repaint: at its steepest the
-    // gradient changes by about one colour step over four pixels, and each
-    // repaint redraws every translucent block over the glow, so it waits
-    // for a step and a half.
-    static constexpr qreal stepPx = 6;
+    // gradient changes by about one colour step over four pixels, but each
+    // repaint redraws every translucent block over the glow and wakes the
+    // app, so it waits for three steps of a glow too faint to show a jump.
+    static constexpr qreal stepPx = 12;
+    // The drift's top speed in a 1280 px window, in pixels a second (it
+    // grows with the width: 2 % of it a second).
+    static constexpr qreal fastestPxPerSecond = 21;
     // When, after tau, the glow has moved by stepPx (in seconds from tau).
     static qreal nextStep(qreal width, qreal tau);
 

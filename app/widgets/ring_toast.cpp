@@ -193,8 +193,11 @@ bool RingNotice::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         place(parentWidget());
-    if (watched == parentWidget() && event->type() == QEvent::ChildAdded)
-        raise(); // stays above sheets opened after it
+    // Stays above sheets opened after it. Only a widget can cover it: a
+    // raise for any other child would repaint all under the notice.
+    if (watched == parentWidget() && event->type() == QEvent::ChildAdded
+        && static_cast<QChildEvent *>(event)->child()->isWidgetType())
+        raise();
     return false;
 }
 

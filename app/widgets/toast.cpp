@@ -120,8 +120,11 @@ bool Toast::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         place();
-    if (watched == parentWidget() && event->type() == QEvent::ChildAdded)
-        raise(); // stays above sheets opened after it
+    // Stays above sheets opened after it. Only a widget can cover it: a
+    // raise for any other child would repaint all under the toast.
+    if (watched == parentWidget() && event->type() == QEvent::ChildAdded
+        && static_cast<QChildEvent *>(event)->child()->isWidgetType())
+        raise();
     return false;
 }
 

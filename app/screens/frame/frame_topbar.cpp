@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/club_time.h"
 #include "core/data/roles.h"
 #include "core/device_prefs.h"
 #include "core/errors.h"
@@ -159,26 +160,16 @@ QCoro::Task<> confirmLogoutAll(QPointer<QWidget> context)
 ClubClock::ClubClock(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("clubClock"));
-    _tick.setObjectName(QStringLiteral("clockTick"));
-    _tick.setInterval(tickMs);
-    _tick.setTimerType(Qt::CoarseTimer);
-    connect(&_tick, &QTimer::timeout, this, [this] { refresh(); });
-    // Asleep while the bar cannot be seen (hidden, minimised); right again
-    // the moment it can.
-    OnScreen::watch(this, [this](bool seen) {
-        if (seen) {
-            refresh();
-            _tick.start();
-        } else {
-            _tick.stop();
-        }
-    });
+    // The app's one clock wakes on the wall clock's minute, with every other
+    // block that follows it, and sleeps while nothing that reads it is seen;
+    // back on screen it tells the time at once.
+    OnScreen::followsClock(this, [this] { refresh(); }, ClubTime::minuteMs);
     refresh();
 }
 
 void ClubClock::refresh()
 {
-    const QString now = clubClockText(QDateTime::currentDateTimeUtc());
+    const QString now = clubClockText(clockNow());
     if (now == _text)
         return;
     _text = now;

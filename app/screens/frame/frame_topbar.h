@@ -28,14 +28,13 @@ class QPushButton;
 // The club's time as hours and minutes (UTC + 5 h): "04:59".
 QString clubClockText(const QDateTime &utc);
 
-// The clock: redrawn every 20 s while it can be seen, asleep otherwise.
+// The clock: follows the club's clock (ClubTime) on the minute while it can
+// be seen, asleep otherwise; repainted only when the minute changes.
 class ClubClock : public QWidget {
     Q_OBJECT
 public:
     explicit ClubClock(QWidget *parent = nullptr);
     QString text() const { return _text; }
-    const QTimer &timer() const { return _tick; }
-    static constexpr int tickMs = 20000;
     QSize sizeHint() const override;
 
 protected:
@@ -44,7 +43,6 @@ protected:
 private:
     void refresh();
 
-    QTimer _tick;
     QString _text;
 };
 
