@@ -348,7 +348,7 @@ void addAdjustRoutes(DemoBackend &b)
         if (r.body.value(QStringLiteral("clientId")).toString().isEmpty())
             return bad("Нет clientId: запись не защищена от повтора", "NO_CLIENT_ID");
         return b.once(r, [&b, &r] {
-            QJsonObject st = b.state().value(QStringLiteral("shiftState")).toObject();
+            QJsonObject st = b.store().shiftState();
             if (!st.value(QStringLiteral("shift")).isObject())
                 return Reply::error(403, S("Смена не открыта"), QStringLiteral("NO_SHIFT"));
             QJsonObject summary = st.value(QStringLiteral("summary")).toObject();
@@ -390,7 +390,7 @@ void addAdjustRoutes(DemoBackend &b)
             st.insert(QStringLiteral("adjustments"), list);
             st.insert(QStringLiteral("summary"), summary);
             recomputeCash(st);
-            b.state().insert(QStringLiteral("shiftState"), st);
+            b.store().setShiftState(st);
             b.store().recompute();
             return Reply::ok(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("text"), e.text}});
         });

@@ -12,10 +12,7 @@ namespace {
 using Reply = DemoBackend::Reply;
 using Request = DemoBackend::Request;
 
-QJsonObject openShift(DemoBackend &b)
-{
-    return b.store().shift();
-}
+std::optional<DemoShift> openShift(DemoBackend &b) { return b.store().shift(); }
 
 // Bottled goods that Langame keeps, in use: what a recount looks at.
 QList<QJsonObject> barProducts(DemoBackend &b)
@@ -57,7 +54,7 @@ void addBarCountRoutes(DemoBackend &b)
     // A recount saved earlier in the sample shift with a small shortage;
     // a few pieces are on guests' bills and bar sales that Langame has not
     // had yet.
-    if (!openShift(b).isEmpty())
+    if (openShift(b))
         b.state().insert(QStringLiteral("barCount"),
                          QJsonObject{{QStringLiteral("last"),
                                       QJsonObject{{QStringLiteral("shortage"), 1200},
@@ -70,20 +67,21 @@ void addBarCountRoutes(DemoBackend &b)
                                                                       {QStringLiteral("sales"), 1}}}});
 
     b.route("GET", QStringLiteral("/api/bar/count"), [&b](Request &) {
-        const QJsonObject shift = openShift(b);
+        const auto shift = openShift(b);
         const QJsonObject unpunched = b.state().value(QStringLiteral("barUnpunched")).toObject();
         QJsonArray rows;
         for (const QJsonObject &p : barProducts(b))
             rows << countRow(p, unpunched);
         const QJsonObject saved = b.state().value(QStringLiteral("barCount")).toObject();
-        const QJsonValue cashier = shift.value(QStringLiteral("team")).toObject()
-                                       .value(QStringLiteral("cashier")).toObject().value(QStringLiteral("name"));
+        const QJsonValue cashier = shift && shift->team.contains(QStringLiteral("cashier"))
+                                       ? QJsonValue(shift->at(QStringLiteral("cashier")).name)
+                                       : QJsonValue();
         return Reply::ok(QJsonObject{
-            {QStringLiteral("open"), !shift.isEmpty()},
+            {QStringLiteral("open"), shift.has_value()},
             {QStringLiteral("rows"), rows},
             {QStringLiteral("last"), saved.contains(QStringLiteral("last")) ? saved.value(QStringLiteral("last"))
                                                                              : QJsonValue()},
-            {QStringLiteral("cashier"), cashier.isString() ? cashier : QJsonValue()},
+            {QStringLiteral("cashier"), cashier},
         });
     });
 
@@ -91,7 +89,7 @@ void addBarCountRoutes(DemoBackend &b)
         if (!b.can(*r.me, QStringLiteral("cash:open_shift")))
             return Reply::error(403, S("Пересчёт бара делает кассир смены"), QStringLiteral("FORBIDDEN"));
         return b.once(r, [&b, &r]() -> Reply {
-            if (openShift(b).isEmpty())
+            if (!openShift(b))
                 return Reply::error(409, S("Смена закрыта — пересчёт бара делается в открытой смене"),
                                     QStringLiteral("NO_SHIFT"));
             const QJsonValue diffs = r.body.value(QStringLiteral("diffs"));

@@ -331,13 +331,11 @@ Reply shiftView(DemoBackend &b)
 {
     QJsonObject bs = barShift(b);
     QJsonObject out{{QStringLiteral("lounge"), bs.value(QStringLiteral("lounge"))}};
-    const QJsonObject st = b.state().value(QStringLiteral("shiftState")).toObject();
-    if (!st.value(QStringLiteral("shift")).isObject()) {
+    if (!b.store().shiftOpen()) {
         out.insert(QStringLiteral("shift"), QJsonValue::Null);
         return Reply::ok(out);
     }
-    out.insert(QStringLiteral("shift"), QJsonObject{{QStringLiteral("number"), st.value(QStringLiteral("shift")).toObject()
-                                                                                  .value(QStringLiteral("number"))}});
+    out.insert(QStringLiteral("shift"), QJsonObject{{QStringLiteral("number"), b.store().shiftNumber()}});
     qint64 count = 0, pieces = 0, total = 0, missing = 0, missingTotal = 0;
     QJsonArray sales;
     for (const QJsonValue &v : bs.value(QStringLiteral("sales")).toArray()) {
@@ -385,8 +383,8 @@ Reply shiftView(DemoBackend &b)
 // lasts.
 Reply addItems(DemoBackend &b, const Request &r)
 {
-    QJsonObject all = b.state().value(QStringLiteral("tabs")).toObject();
-    QJsonArray open = all.value(QStringLiteral("open")).toArray();
+    Tabs tabs(b);
+    QJsonArray &open = tabs.open;
     for (qsizetype i = 0; i < open.size(); ++i) {
         QJsonObject t = open[i].toObject();
         if (QString::number(num(t.value(QStringLiteral("id")))) != r.param(0))
@@ -448,8 +446,7 @@ Reply addItems(DemoBackend &b, const Request &r)
         }
         t.insert(QStringLiteral("items"), items);
         open[i] = t;
-        all.insert(QStringLiteral("open"), open);
-        b.state().insert(QStringLiteral("tabs"), all);
+        tabs.save();
         moveStock(b, priced.lines, -1);
         return Reply::ok(QJsonObject{});
     }

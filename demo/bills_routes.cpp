@@ -13,7 +13,7 @@ using Reply = DemoBackend::Reply;
 using Request = DemoBackend::Request;
 
 
-QJsonObject tabs(DemoBackend &b) { return b.state().value(QStringLiteral("tabs")).toObject(); }
+QJsonObject tabs(DemoBackend &b) { return Tabs(b).all; }
 
 // The running figures of an open bill, counted the way the back end would:
 // the total of its lines, the minutes since the guest sat down, the money on
@@ -64,15 +64,6 @@ QJsonObject live(QJsonObject t, const QJsonArray &open, const QDateTime &now)
     return t;
 }
 
-qint64 nextId(const QJsonObject &all)
-{
-    qint64 top = 0;
-    for (const char *list : {"open", "history"})
-        for (const QJsonValue &v : all.value(QLatin1String(list)).toArray())
-            top = qMax(top, num(v.toObject().value(QStringLiteral("id"))));
-    return top + 1;
-}
-
 Reply openTab(DemoBackend &b, const Request &r)
 {
     const QJsonObject body = r.body;
@@ -86,8 +77,8 @@ Reply openTab(DemoBackend &b, const Request &r)
     const QString role = r.me->value(QStringLiteral("role")).toString();
     if (treat && role != QLatin1String("MANAGER") && !b.can(*r.me, QStringLiteral("bar:treat_guest")))
         return Reply::error(403, S("Угостить гостя может управляющий или старший админ"), QStringLiteral("FORBIDDEN"));
-    QJsonObject all = tabs(b);
-    QJsonArray open = all.value(QStringLiteral("open")).toArray();
+    Tabs tabs(b);
+    QJsonArray &open = tabs.open;
     if (!body.value(QStringLiteral("dupOk")).toBool()) {
         for (const QJsonValue &v : open) {
             const QJsonObject o = v.toObject();
@@ -101,7 +92,7 @@ Reply openTab(DemoBackend &b, const Request &r)
     }
     const QString at = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
     const QString by = r.me->value(QStringLiteral("name")).toString();
-    QJsonObject tab{{QStringLiteral("id"), nextId(all)},
+    QJsonObject tab{{QStringLiteral("id"), tabs.nextId()},
                     {QStringLiteral("guest"), guest},
                     {QStringLiteral("phone"), phone},
                     {QStringLiteral("kind"), QString()},
@@ -143,8 +134,7 @@ Reply openTab(DemoBackend &b, const Request &r)
         tab.insert(QStringLiteral("woSum"), 0);
     }
     open.append(tab);
-    all.insert(QStringLiteral("open"), open);
-    b.state().insert(QStringLiteral("tabs"), all);
+    tabs.save();
     // The deposit is money in the drawer from now on.
     if (const qint64 deposit = depositOf(tab); deposit > 0)
         b.store().takeDeposit(guest, by, tab.value(QStringLiteral("deposits"))[0].toObject().value(QStringLiteral("method")).toString(QStringLiteral("CASH")), deposit);

@@ -184,7 +184,7 @@ void addCashRoutes(DemoBackend &b)
     b.route("POST", QStringLiteral("/api/shift/open"), [&b](Request &r) {
         if (!b.can(*r.me, QStringLiteral("cash:open_shift")))
             return Reply::error(403, S("Открыть смену может кассир или оператор"), QStringLiteral("FORBIDDEN"));
-        QJsonObject st = b.state().value(QStringLiteral("shiftState")).toObject();
+        QJsonObject st = b.store().shiftState();
         if (st.value(QStringLiteral("shift")).isObject())
             return Reply::error(409, S("Смена уже открыта"), QStringLiteral("SHIFT_OPEN"));
         const QJsonValue cash = r.body.value(QStringLiteral("openingCash"));
@@ -192,22 +192,19 @@ void addCashRoutes(DemoBackend &b)
             return Reply::error(400, S("Пересчитайте наличные в ящике и введите сумму"));
         const QJsonObject last = st.value(QStringLiteral("lastClosed")).toObject();
         const qint64 number = last.value(QStringLiteral("number")).toInteger() + 1;
-        const QJsonObject me{{QStringLiteral("id"), r.me->value(QStringLiteral("id"))},
-                             {QStringLiteral("name"), r.me->value(QStringLiteral("name"))}};
         const QDateTime at = QDateTime::currentDateTimeUtc();
-        st.insert(QStringLiteral("shift"), QJsonObject{
-            {QStringLiteral("id"), number},
-            {QStringLiteral("number"), number},
-            {QStringLiteral("kind"), shiftKind(at)},
-            {QStringLiteral("openedAt"), at.toString(Qt::ISODate)},
-            {QStringLiteral("openingCash"), cash.toInteger()},
-            {QStringLiteral("openedBy"), me},
-            {QStringLiteral("team"), QJsonObject{{QStringLiteral("cashier"), me}}},
-        });
+        DemoShift shift;
+        shift.id = shift.number = number;
+        shift.kind = shiftKind(at);
+        shift.openedAt = at.toString(Qt::ISODate);
+        shift.openingCash = cash.toInteger();
+        shift.openedBy = DemoPerson{r.me->value(QStringLiteral("id")).toInteger(), r.me->value(QStringLiteral("name")).toString()};
+        shift.team.insert(QStringLiteral("cashier"), shift.openedBy);
+        st.insert(QStringLiteral("shift"), shift.toJson());
         st.insert(QStringLiteral("summary"), QJsonObject{});
         st.insert(QStringLiteral("ops"), QJsonArray{});
         st.insert(QStringLiteral("adjustments"), QJsonArray{});
-        b.state().insert(QStringLiteral("shiftState"), st);
+        b.store().setShiftState(st);
         // A new shift has taken nothing yet: no payments, bonuses or lounge.
         DemoStore store = b.store();
         store.clearTakes();
@@ -226,7 +223,7 @@ void addCashRoutes(DemoBackend &b)
         if (!b.can(*r.me, QStringLiteral("cash:open_shift")))
             return Reply::error(403, S("Нет права на кассовые операции"), QStringLiteral("FORBIDDEN"));
         return b.once(r, [&b, &r] {
-            QJsonObject st = b.state().value(QStringLiteral("shiftState")).toObject();
+            QJsonObject st = b.store().shiftState();
             if (!st.value(QStringLiteral("shift")).isObject())
                 return Reply::error(409, S("Смена не открыта"), QStringLiteral("NO_SHIFT"));
             const QString type = r.body.value(QStringLiteral("type")).toString();
@@ -265,7 +262,7 @@ void addCashRoutes(DemoBackend &b)
             ops.append(op);
             st.insert(QStringLiteral("ops"), ops);
             recompute(st);
-            b.state().insert(QStringLiteral("shiftState"), st);
+            b.store().setShiftState(st);
             return Reply::ok(op);
         });
     });
@@ -273,7 +270,7 @@ void addCashRoutes(DemoBackend &b)
     b.route("POST", QStringLiteral("/api/cash/ops/:id/cancel"), [&b](Request &r) {
         if (!b.can(*r.me, QStringLiteral("cash:open_shift")))
             return Reply::error(403, S("Нет права на кассовые операции"), QStringLiteral("FORBIDDEN"));
-        QJsonObject st = b.state().value(QStringLiteral("shiftState")).toObject();
+        QJsonObject st = b.store().shiftState();
         if (!st.value(QStringLiteral("shift")).isObject())
             return Reply::error(409, S("Смена не открыта"), QStringLiteral("NO_SHIFT"));
         bool ok = false;
@@ -291,7 +288,7 @@ void addCashRoutes(DemoBackend &b)
             ops[i] = op;
             st.insert(QStringLiteral("ops"), ops);
             recompute(st);
-            b.state().insert(QStringLiteral("shiftState"), st);
+            b.store().setShiftState(st);
             return Reply::ok(op);
         }
         return Reply::error(404, S("Операция не найдена"));

@@ -46,15 +46,16 @@ bool active(const QJsonObject &e)
 // person once (the first place they hold).
 QJsonObject wageTeam(DemoBackend &b)
 {
-    const QJsonObject team = b.store().shiftState().value(QStringLiteral("shift")).toObject()
-                                 .value(QStringLiteral("team")).toObject();
+    const auto shift = b.store().shift();
     QJsonObject out;
     QList<qint64> placed;
     for (const auto &role : poolRoles()) {
-        const QJsonValue id = team.value(role.first).toObject().value(QStringLiteral("id"));
-        if (!id.isDouble() || placed.contains(id.toInteger()))
+        if (!shift || !shift->team.contains(role.first))
             continue;
-        placed << id.toInteger();
+        const qint64 id = shift->at(role.first).id;
+        if (placed.contains(id))
+            continue;
+        placed << id;
         out.insert(role.first, id);
     }
     return out;
@@ -62,7 +63,7 @@ QJsonObject wageTeam(DemoBackend &b)
 
 QJsonObject closeInfo(DemoBackend &b)
 {
-    const QJsonObject st = b.state().value(QStringLiteral("shiftState")).toObject();
+    const QJsonObject st = b.store().shiftState();
     const bool open = st.value(QStringLiteral("shift")).isObject();
     QJsonObject pool, names;
     for (const auto &[role, codes] : poolRoles()) {
@@ -171,9 +172,9 @@ void addCloseRoutes(DemoBackend &b)
     b.route("POST", QStringLiteral("/api/shift/close"), [&b](Request &r) {
         if (!b.can(*r.me, QStringLiteral("cash:close_shift")))
             return Reply::error(403, S("Закрыть смену может кассир или управляющий"), QStringLiteral("FORBIDDEN"));
-        QJsonObject st = b.state().value(QStringLiteral("shiftState")).toObject();
-        const QJsonObject shift = st.value(QStringLiteral("shift")).toObject();
-        if (shift.isEmpty())
+        QJsonObject st = b.store().shiftState();
+        const auto shift = b.store().shift();
+        if (!shift)
             return Reply::error(409, S("Смена уже закрыта"), QStringLiteral("NO_SHIFT"));
         const QJsonValue counted = r.body.value(QStringLiteral("countedCash"));
         if (!wholeAtLeastZero(counted))
@@ -221,33 +222,34 @@ void addCloseRoutes(DemoBackend &b)
         }
         b.state().insert(QStringLiteral("lastBase"), lastBase);
         QJsonArray paid = b.state().value(QStringLiteral("shiftWages")).toArray();
-        paid.append(QJsonObject{{QStringLiteral("shift"), shift.value(QStringLiteral("number"))},
-                                {QStringLiteral("kind"), shift.value(QStringLiteral("kind"))},
-                                {QStringLiteral("openedAt"), shift.value(QStringLiteral("openedAt"))},
+        paid.append(QJsonObject{{QStringLiteral("shift"), shift->number},
+                                {QStringLiteral("kind"), shift->kind},
+                                {QStringLiteral("openedAt"), shift->openedAt},
                                 {QStringLiteral("wages"), wages.isArray() ? wages : QJsonArray{}},
-                                {QStringLiteral("team"), shift.value(QStringLiteral("team"))},
+                                {QStringLiteral("team"), shift->teamJson()},
                                 {QStringLiteral("pct"), shown.value(QStringLiteral("pct"))},
                                 {QStringLiteral("income"), shown.value(QStringLiteral("income"))},
                                 {QStringLiteral("shortage"), shown.value(QStringLiteral("barShort")).toObject()
                                                                  .value(QStringLiteral("amount"))}});
         b.state().insert(QStringLiteral("shiftWages"), paid);
 
-        const QJsonObject cashier = shift.value(QStringLiteral("team")).toObject()
-                                        .value(QStringLiteral("cashier")).toObject();
+        const QJsonObject cashier = shift->team.contains(QStringLiteral("cashier"))
+                                        ? shift->at(QStringLiteral("cashier")).toJson()
+                                        : QJsonObject{};
         st.insert(QStringLiteral("lastClosed"), QJsonObject{
-            {QStringLiteral("id"), shift.value(QStringLiteral("id"))},
-            {QStringLiteral("number"), shift.value(QStringLiteral("number"))},
+            {QStringLiteral("id"), shift->id},
+            {QStringLiteral("number"), shift->number},
             {QStringLiteral("closedAt"), DemoBackend::nowIso()},
             {QStringLiteral("countedCash"), counted.toInteger()},
             {QStringLiteral("cashier"), cashier},
             // What the reports list of it until the next shift opens.
-            {QStringLiteral("kind"), shift.value(QStringLiteral("kind"))},
+            {QStringLiteral("kind"), shift->kind},
             {QStringLiteral("income"), shown.value(QStringLiteral("income"))},
             {QStringLiteral("bar"), st.value(QStringLiteral("summary")).toObject().value(QStringLiteral("barTotal"))},
             {QStringLiteral("diff"), diff},
             {QStringLiteral("comment"), comment},
-            {QStringLiteral("openedAt"), shift.value(QStringLiteral("openedAt"))},
-            {QStringLiteral("openingCash"), shift.value(QStringLiteral("openingCash"))},
+            {QStringLiteral("openedAt"), shift->openedAt},
+            {QStringLiteral("openingCash"), shift->openingCash ? QJsonValue(*shift->openingCash) : QJsonValue(QJsonValue::Undefined)},
             {QStringLiteral("expectedCash"), expected},
             {QStringLiteral("summary"), st.value(QStringLiteral("summary"))},
             {QStringLiteral("ops"), st.value(QStringLiteral("ops"))},
@@ -256,7 +258,7 @@ void addCloseRoutes(DemoBackend &b)
         st.remove(QStringLiteral("shift"));
         st.insert(QStringLiteral("summary"), QJsonObject{});
         st.insert(QStringLiteral("ops"), QJsonArray{});
-        b.state().insert(QStringLiteral("shiftState"), st);
+        b.store().setShiftState(st);
         b.store().clearTakes();
 
         // The next shift starts fresh: a bar that matches the recount this
@@ -267,6 +269,6 @@ void addCloseRoutes(DemoBackend &b)
         b.state().insert(QStringLiteral("barCount"), bar);
 
         return Reply::ok(QJsonObject{{QStringLiteral("diff"), diff},
-                                     {QStringLiteral("number"), shift.value(QStringLiteral("number"))}});
+                                     {QStringLiteral("number"), shift->number}});
     });
 }

@@ -40,7 +40,7 @@ void addClubRoutes(DemoBackend &b)
 
     // The operations on offer are the asking person's own.
     b.route("GET", QStringLiteral("/api/shift/current"), [&b](Request &r) {
-        QJsonObject st = b.state().value(QStringLiteral("shiftState")).toObject();
+        QJsonObject st = b.store().shiftState();
         const bool open = st.value(QStringLiteral("shift")).isObject();
         st.insert(QStringLiteral("allowedOps"), open && r.me ? cashOpsFor(b, *r.me) : QJsonArray{});
         return Reply::ok(seesShiftMoney(b, *r.me) ? st : withoutMoney(st));

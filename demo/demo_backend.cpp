@@ -123,12 +123,12 @@ DemoBackend::~DemoBackend() = default;
 
 void DemoBackend::startWithoutShift()
 {
-    QJsonObject st = _state.value(QStringLiteral("shiftState")).toObject();
+    QJsonObject st = store().shiftState();
     st.insert(QStringLiteral("shift"), QJsonValue::Null);
     st.insert(QStringLiteral("summary"), QJsonObject{});
     st.insert(QStringLiteral("ops"), QJsonArray{});
     st.insert(QStringLiteral("adjustments"), QJsonArray{});
-    _state.insert(QStringLiteral("shiftState"), st);
+    store().setShiftState(st);
     store().clearTakes();
     _state.insert(QStringLiteral("bonusHistory"), QJsonObject{{QStringLiteral("items"), QJsonArray{}}});
     _state.remove(QStringLiteral("barCount"));

@@ -222,6 +222,15 @@ qint64 demoDayExpenses(const QDate &day);
 qint64 demoTodayIncome(DemoBackend &b);
 // The month's revenue as the reports count it, the running shift's included.
 qint64 demoMonthRevenue(DemoBackend &b, const QDate &month);
+// A closed shift as the reports list it: its number, kind, cashier (empty:
+// the director ran it) and when it opened and closed.
+struct DemoPastShift {
+    qint64 number = 0;
+    QString kind, cashier, openedAt, closedAt;
+};
+// The club's closed shifts, newest first: the pages that name a past shift
+// (wages, the reports, the last close) number them from here.
+QList<DemoPastShift> demoClosedShifts(DemoBackend &b);
 // The running month's takings for time and for the bar, as the money
 // section's sales count them (the halls page shares them over the halls).
 QPair<qint64, qint64> demoMonthTimeBar(DemoBackend &b);

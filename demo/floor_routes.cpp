@@ -111,7 +111,7 @@ QJsonObject hall(DemoBackend &b)
     // A move stands while its bill still sits on the old PC; the bills'
     // own move (POST /api/tabs/<id>/move) settles it.
     QHash<qint64, qint64> pcOfTab;
-    for (const QJsonValue &v : b.state().value(K("tabs")).toObject().value(K("open")).toArray())
+    for (const QJsonValue &v : Tabs(b).open)
         pcOfTab.insert(num(v.toObject().value(K("id"))), num(v.toObject().value(K("pcId"))));
     QJsonArray moves;
     for (const QJsonValue &v : h.value(K("moves")).toArray()) {
@@ -122,7 +122,7 @@ QJsonObject hall(DemoBackend &b)
     }
     h.insert(K("moves"), moves);
     QJsonObject tabs;
-    for (const QJsonValue &v : b.state().value(K("tabs")).toObject().value(K("open")).toArray()) {
+    for (const QJsonValue &v : Tabs(b).open) {
         const QJsonObject t = v.toObject();
         if (!t.value(K("pcId")).isDouble())
             continue;
@@ -280,7 +280,7 @@ QString channelLabel(const QString &method)
 QJsonObject timeSales(DemoBackend &b)
 {
     QHash<QString, int> pcOfGuest;
-    for (const QJsonValue &v : b.state().value(K("tabs")).toObject().value(K("open")).toArray()) {
+    for (const QJsonValue &v : Tabs(b).open) {
         const QJsonObject t = v.toObject();
         if (t.value(K("pcId")).isDouble())
             pcOfGuest.insert(t.value(K("guest")).toString(), int(num(t.value(K("pcId")))));

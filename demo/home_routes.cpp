@@ -84,8 +84,8 @@ QJsonArray recent()
 // The shift's events as the home lists them, from the cash desk's records.
 QJsonObject news(DemoBackend &b)
 {
-    const QJsonObject st = b.state().value(QStringLiteral("shiftState")).toObject();
-    const QJsonObject shift = st.value(QStringLiteral("shift")).toObject();
+    const QJsonObject st = b.store().shiftState();
+    const auto shift = b.store().shift();
     QJsonArray coll, exp, owner;
     for (const QJsonValue &v : st.value(QStringLiteral("ops")).toArray()) {
         const QJsonObject op = v.toObject();
@@ -120,10 +120,10 @@ QJsonObject news(DemoBackend &b)
         if (t.kind == Take::Debt && !t.cancelled)
             debt.append(QJsonObject{{QStringLiteral("amount"), t.amount()}, {QStringLiteral("at"), t.at},
                                     {QStringLiteral("by"), t.by}, {QStringLiteral("guest"), t.guest}});
-    const bool open = shift.value(QStringLiteral("openedAt")).isString();
+    const bool open = shift.has_value();
     return {
         {QStringLiteral("open"), open},
-        {QStringLiteral("openedAt"), open ? shift.value(QStringLiteral("openedAt"))
+        {QStringLiteral("openedAt"), open ? QJsonValue(shift->openedAt)
                                           : st.value(QStringLiteral("lastClosed")).toObject().value(QStringLiteral("closedAt"))},
         {QStringLiteral("coll"), coll},
         {QStringLiteral("exp"), exp},
@@ -140,20 +140,16 @@ QJsonObject news(DemoBackend &b)
 
 QJsonObject home(DemoBackend &b)
 {
-    const QJsonObject st = b.state().value(QStringLiteral("shiftState")).toObject();
+    const QJsonObject st = b.store().shiftState();
     QJsonObject out{{QStringLiteral("recent"), recent()}, {QStringLiteral("recap"), recap()}, {QStringLiteral("news"), news(b)}};
-    const QJsonValue shift = st.value(QStringLiteral("shift"));
-    if (shift.isObject()) {
-        const QJsonObject s = shift.toObject();
+    if (const auto s = b.store().shift()) {
         QJsonObject team, ids;
-        const QJsonObject t = s.value(QStringLiteral("team")).toObject();
-        for (auto it = t.begin(); it != t.end(); ++it) {
-            const QJsonObject member = it.value().toObject();
-            team.insert(it.key(), member.value(QStringLiteral("name")));
-            ids.insert(it.key(), member.value(QStringLiteral("id")));
+        for (auto it = s->team.cbegin(); it != s->team.cend(); ++it) {
+            team.insert(it.key(), it.value().name);
+            ids.insert(it.key(), it.value().id);
         }
-        out.insert(QStringLiteral("shift"), QJsonObject{{QStringLiteral("openedAt"), s.value(QStringLiteral("openedAt"))},
-                                                        {QStringLiteral("kind"), s.value(QStringLiteral("kind"))},
+        out.insert(QStringLiteral("shift"), QJsonObject{{QStringLiteral("openedAt"), s->openedAt},
+                                                        {QStringLiteral("kind"), s->kind},
                                                         {QStringLiteral("team"), team},
                                                         {QStringLiteral("teamIds"), ids}});
     } else {

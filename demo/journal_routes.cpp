@@ -232,7 +232,7 @@ const QList<Place> &places()
 void addJournalRoutes(DemoBackend &b)
 {
     b.route("GET", QStringLiteral("/api/cash/journal"), [&b](Request &) {
-        const QJsonObject st = b.state().value(QStringLiteral("shiftState")).toObject();
+        const QJsonObject st = b.store().shiftState();
         if (!st.value(QStringLiteral("shift")).isObject())
             return Reply::ok(QJsonObject{{QStringLiteral("rows"), QJsonArray{}}});
         DemoStore store = b.store();
@@ -258,9 +258,9 @@ void addJournalRoutes(DemoBackend &b)
     b.route("POST", QStringLiteral("/api/shift/team"), [&b](Request &r) {
         if (!b.can(*r.me, QStringLiteral("cash:open_shift")))
             return Reply::error(403, S("Команду смены меняет кассир или оператор"), QStringLiteral("FORBIDDEN"));
-        QJsonObject st = b.state().value(QStringLiteral("shiftState")).toObject();
-        QJsonObject shift = st.value(QStringLiteral("shift")).toObject();
-        if (shift.isEmpty())
+        DemoStore store = b.store();
+        auto shift = store.shift();
+        if (!shift)
             return Reply::error(409, S("Смена не открыта"), QStringLiteral("NO_SHIFT"));
         const Place *place = nullptr;
         for (const Place &p : places())
@@ -269,9 +269,8 @@ void addJournalRoutes(DemoBackend &b)
         if (!place)
             return Reply::error(400, S("Укажите одно место смены"), QStringLiteral("BAD_PLACE"));
         const QJsonValue value = r.body.value(QLatin1String(place->key));
-        QJsonObject team = shift.value(QStringLiteral("team")).toObject();
         if (value.isNull()) {
-            team.remove(QLatin1String(place->place));
+            shift->team.remove(QLatin1String(place->place));
         } else {
             const double id = value.toDouble(-1);
             const auto e = value.isDouble() && id == std::floor(id) ? b.employee(qint64(id)) : std::nullopt;
@@ -284,12 +283,10 @@ void addJournalRoutes(DemoBackend &b)
                 return Reply::error(400, S("Сотрудник не работает"), QStringLiteral("NOT_ACTIVE"));
             if (!place->roles.contains(e->value(QStringLiteral("role")).toString()))
                 return Reply::error(400, S("Эта роль не встаёт на это место"), QStringLiteral("BAD_ROLE"));
-            team.insert(QLatin1String(place->place), QJsonObject{{QStringLiteral("id"), e->value(QStringLiteral("id"))},
-                                                                 {QStringLiteral("name"), e->value(QStringLiteral("name"))}});
+            shift->team.insert(QLatin1String(place->place),
+                               DemoPerson{e->value(QStringLiteral("id")).toInteger(), e->value(QStringLiteral("name")).toString()});
         }
-        shift.insert(QStringLiteral("team"), team);
-        st.insert(QStringLiteral("shift"), shift);
-        b.state().insert(QStringLiteral("shiftState"), st);
-        return Reply::ok(QJsonObject{{QStringLiteral("team"), team}});
+        store.setShift(*shift);
+        return Reply::ok(QJsonObject{{QStringLiteral("team"), shift->teamJson()}});
     });
 }

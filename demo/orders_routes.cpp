@@ -161,10 +161,7 @@ bool bartender(const Request &r) { return r.me->value(QStringLiteral("role")).to
 
 QString whoName(const Request &r) { return r.me->value(QStringLiteral("name")).toString(); }
 
-QJsonObject openShift(DemoBackend &b)
-{
-    return b.store().shift();
-}
+std::optional<DemoShift> openShift(DemoBackend &b) { return b.store().shift(); }
 
 // Runs change on the stored orders data and keeps what it leaves.
 Reply withOrders(DemoBackend &b, const std::function<Reply(QJsonObject &)> &change)
@@ -234,7 +231,7 @@ void addOrdersRoutes(DemoBackend &b)
 
     b.route("GET", QStringLiteral("/api/orders"), [&b](Request &r) {
         addLater(b);
-        const QJsonObject shift = openShift(b);
+        const auto shift = openShift(b);
         const QJsonObject data = b.state().value(QStringLiteral("barOrders")).toObject();
         QJsonObject out{
             {QStringLiteral("orders"), data.value(QStringLiteral("orders"))},
@@ -244,16 +241,15 @@ void addOrdersRoutes(DemoBackend &b)
             {QStringLiteral("langameOn"), true},
             {QStringLiteral("syncedAt"), DemoBackend::nowIso()},
             {QStringLiteral("langameError"), QJsonValue()},
-            {QStringLiteral("shift"), shift.isEmpty() ? QJsonValue()
-                                                      : QJsonObject{{QStringLiteral("id"), shift.value(QStringLiteral("id"))},
-                                                                    {QStringLiteral("number"), shift.value(QStringLiteral("number"))}}},
+            {QStringLiteral("shift"), !shift ? QJsonValue()
+                                             : QJsonObject{{QStringLiteral("id"), shift->id}, {QStringLiteral("number"), shift->number}}},
         };
         return Reply::ok(out);
     });
 
     b.route("POST", QStringLiteral("/api/orders/ticket"), [&b](Request &r) {
         return b.once(r, [&b, &r]() -> Reply {
-            if (openShift(b).isEmpty())
+            if (!openShift(b))
                 return Reply::error(409, S("Смена закрыта — откройте смену"), QStringLiteral("NO_SHIFT"));
             QHash<qint64, QJsonObject> products;
             for (const QJsonValue &v : b.state().value(QStringLiteral("products")).toArray())

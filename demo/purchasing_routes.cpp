@@ -257,12 +257,12 @@ QJsonArray seedInvoices(DemoBackend &b)
                             {QStringLiteral("method"), S("Касса смены + Kaspi")}, {QStringLiteral("fromCash"), true},
                             {QStringLiteral("fileId"), 1}, {QStringLiteral("split"), QJsonObject{{QStringLiteral("cash"), 10000}}},
                             {QStringLiteral("kaspiFileId"), 2}, {QStringLiteral("comment"), QString()}};
-            inv.insert(QStringLiteral("paidShift"), 41);
+            inv.insert(QStringLiteral("paidShift"), 40);
         } else if (k == 3) {
             p = QJsonObject{{QStringLiteral("by"), S("Ержан Абенов")}, {QStringLiteral("at"), isoAgo(ago - 30)},
                             {QStringLiteral("method"), S("Касса смены")}, {QStringLiteral("fromCash"), true},
                             {QStringLiteral("fileId"), 1}, {QStringLiteral("comment"), QString()}};
-            inv.insert(QStringLiteral("paidShift"), 38);
+            inv.insert(QStringLiteral("paidShift"), 39);
         }
         inv.insert(QStringLiteral("paid"), p);
         out.append(inv);

@@ -83,13 +83,12 @@ QList<Row> history(DemoBackend &b)
     const QDate today = clubToday();
     QList<Row> rows; // newest first
     qint64 n = 0;
-    if (b.store().shiftOpen()) {
-        const QJsonObject shift = st.value(K("shift")).toObject();
+    if (const auto shift = b.store().shift()) {
         Row r;
-        r.number = b.store().shiftNumber();
+        r.number = shift->number;
         r.date = today;
-        r.kind = shift.value(K("kind")).toString();
-        r.cashier = shift.value(K("team")).toObject().value(K("cashier")).toObject().value(K("name")).toString();
+        r.kind = shift->kind;
+        r.cashier = shift->at(K("cashier")).name;
         r.open = true;
         r.income = runningIncome(b);
         rows << r;
@@ -156,6 +155,16 @@ std::optional<Row> rowOf(DemoBackend &b, qint64 number)
         if (r.number == number)
             return r;
     return std::nullopt;
+}
+
+// When a past shift opened and closed: the day one from 9 to 21, the
+// night one from 21 to 9 of the next day.
+QPair<QString, QString> pastTimes(const Row &r)
+{
+    if (!r.closed.isEmpty())
+        return {r.closed.value(K("openedAt")).toString(), r.closed.value(K("closedAt")).toString()};
+    const bool day = r.kind == QLatin1String("DAY");
+    return {at(r.date, day ? 9 : 21), at(day ? r.date : r.date.addDays(1), day ? 21 : 9)};
 }
 
 QJsonValue nameOrNull(const QString &name) { return name.isEmpty() ? QJsonValue() : QJsonValue(name); }
@@ -308,8 +317,7 @@ QJsonObject pastReport(DemoBackend &b, const Request &r, const Row &row)
     if (!row.closed.isEmpty())
         return closedTodayReport(b, r, row);
     const bool day = row.kind == QLatin1String("DAY");
-    const QDate closeDay = day ? row.date : row.date.addDays(1);
-    const QString openedAt = at(row.date, day ? 9 : 21);
+    const auto [openedAt, closedAt] = pastTimes(row);
     const qint64 cash = row.income * 45 / 100, bank = row.income * 35 / 100, pos = row.income * 12 / 100;
     QJsonArray ops;
     qint64 in = 0, expenses = 0, collections = 0;
@@ -342,7 +350,7 @@ QJsonObject pastReport(DemoBackend &b, const Request &r, const Row &row)
                       {K("date"), row.date.toString(Qt::ISODate)},
                       {K("cashier"), nameOrNull(row.cashier)},
                       {K("openedAt"), openedAt},
-                      {K("closedAt"), at(closeDay, day ? 21 : 9)},
+                      {K("closedAt"), closedAt},
                       {K("open"), false},
                       {K("openedBy"), nameOrNull(row.cashier.isEmpty() ? S("Айдар Сеитов") : row.cashier)},
                       {K("closedBy"), nameOrNull(row.cashier.isEmpty() ? S("Айдар Сеитов") : row.cashier)},
@@ -530,6 +538,18 @@ qint64 demoTodayIncome(DemoBackend &b)
         if (r.date == clubToday())
             income += r.income;
     return income;
+}
+
+QList<DemoPastShift> demoClosedShifts(DemoBackend &b)
+{
+    QList<DemoPastShift> out;
+    for (const Row &r : history(b)) {
+        if (r.open)
+            continue;
+        const auto [opened, closed] = pastTimes(r);
+        out << DemoPastShift{r.number, r.kind, r.cashier, opened, closed};
+    }
+    return out;
 }
 
 qint64 demoMonthRevenue(DemoBackend &b, const QDate &month)

@@ -81,17 +81,72 @@ void DemoStore::setShiftState(const QJsonObject &st) { _b.state().insert(K("shif
 
 bool DemoStore::shiftOpen() const { return shiftState().value(K("shift")).isObject(); }
 
-QJsonObject DemoStore::shift() const { return shiftState().value(K("shift")).toObject(); }
+QJsonObject DemoPerson::toJson() const { return {{K("id"), id}, {K("name"), name}}; }
+
+DemoPerson DemoPerson::fromJson(const QJsonValue &v)
+{
+    return {v.toObject().value(K("id")).toInteger(), v.toObject().value(K("name")).toString()};
+}
+
+QJsonObject DemoShift::teamJson() const
+{
+    QJsonObject out;
+    for (auto it = team.cbegin(); it != team.cend(); ++it)
+        out.insert(it.key(), it.value().toJson());
+    return out;
+}
+
+QJsonObject DemoShift::toJson() const
+{
+    QJsonObject o{{K("id"), id},           {K("number"), number},
+                  {K("kind"), kind},       {K("openedAt"), openedAt},
+                  {K("openedBy"), openedBy.toJson()}, {K("team"), teamJson()}};
+    if (openingCash)
+        o.insert(K("openingCash"), *openingCash);
+    return o;
+}
+
+DemoShift DemoShift::fromJson(const QJsonObject &o)
+{
+    DemoShift s;
+    s.id = o.value(K("id")).toInteger();
+    s.number = o.value(K("number")).toInteger();
+    s.kind = o.value(K("kind")).toString();
+    s.openedAt = o.value(K("openedAt")).toString();
+    if (o.value(K("openingCash")).isDouble())
+        s.openingCash = o.value(K("openingCash")).toInteger();
+    s.openedBy = DemoPerson::fromJson(o.value(K("openedBy")));
+    const QJsonObject team = o.value(K("team")).toObject();
+    for (auto it = team.begin(); it != team.end(); ++it)
+        s.team.insert(it.key(), DemoPerson::fromJson(it.value()));
+    return s;
+}
+
+std::optional<DemoShift> DemoStore::shift() const
+{
+    const QJsonValue v = shiftState().value(K("shift"));
+    if (!v.isObject())
+        return std::nullopt;
+    return DemoShift::fromJson(v.toObject());
+}
+
+void DemoStore::setShift(const DemoShift &shift)
+{
+    QJsonObject st = shiftState();
+    st.insert(K("shift"), shift.toJson());
+    setShiftState(st);
+}
 
 qint64 DemoStore::shiftNumber() const
 {
-    const QJsonValue shift = shiftState().value(K("shift"));
-    return shift.isObject() ? shift.toObject().value(K("number")).toInteger(-1) : -1;
+    const auto s = shift();
+    return s ? s->number : -1;
 }
 
 QString DemoStore::openedAt() const
 {
-    return shiftState().value(K("shift")).toObject().value(K("openedAt")).toString();
+    const auto s = shift();
+    return s ? s->openedAt : QString();
 }
 
 QList<Take> DemoStore::takes() const

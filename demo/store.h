@@ -8,15 +8,42 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 #include "common.h"
 
 class DemoBackend;
 
 using MethodSums = QList<QPair<QString, qint64>>;
+
+// Someone the shift's record names: who opened it, who holds a place.
+struct DemoPerson {
+    qint64 id = 0;
+    QString name;
+    QJsonObject toJson() const;
+    static DemoPerson fromJson(const QJsonValue &v);
+};
+
+// The running shift as the store keeps it. Its JSON is the record the app
+// reads whole, so toJson() gives back exactly what fromJson() read.
+struct DemoShift {
+    qint64 id = 0, number = 0;
+    QString kind, openedAt;
+    std::optional<qint64> openingCash;
+    DemoPerson openedBy;
+    QMap<QString, DemoPerson> team; // place ("cashier", "operator" …) → who
+
+    // Who holds a place; empty name when nobody does.
+    DemoPerson at(const QString &place) const { return team.value(place); }
+    QJsonObject teamJson() const;
+    QJsonObject toJson() const;
+    static DemoShift fromJson(const QJsonObject &o);
+};
 
 // One movement of money in the running shift.
 struct Take {
@@ -93,11 +120,15 @@ class DemoStore {
 public:
     explicit DemoStore(DemoBackend &b) : _b(b) {}
 
+    // The whole record of the desk: the running shift, its summary, cash
+    // operations and adjustments, the last close.
     QJsonObject shiftState() const;
     void setShiftState(const QJsonObject &st);
     bool shiftOpen() const;
-    // The running shift's record; empty without one.
-    QJsonObject shift() const;
+    // The running shift; none without one.
+    std::optional<DemoShift> shift() const;
+    // Writes the running shift back (a new one, or its team changed).
+    void setShift(const DemoShift &shift);
     qint64 shiftNumber() const; // -1 without an open shift
     QString openedAt() const;
 

@@ -82,7 +82,7 @@ QJsonArray sampleTasks()
                        S("Спиртовыми салфетками, не водой")),
                    "skips", QJsonArray{skip(40, "Алия Нурланова", 2 * kDay, "не успела, был турнир")}));
     out.append(set(task(2, "OPEN", "Заменить коврик на ПК 14", 3 * kDay), "skips",
-                   QJsonArray{skip(41, "Алия Нурланова", kDay, "нет новых ковриков на складе"),
+                   QJsonArray{skip(41, "Ержан Абенов", kDay, "нет новых ковриков на складе"),
                               skip(42, "Алия Нурланова", 120, "ковриков всё ещё нет")}));
     QJsonObject keyboards = set(task(3, "OPEN", "Почистить все клавиатуры", 5 * kDay), "needCheck", true);
     keyboards = set(keyboards, "returns",
@@ -113,7 +113,7 @@ QJsonArray sampleTasks()
     out.append(set(drinks, "note", S("Договориться о поставке к пятнице")));
     out.append(task(9, "OPEN", "Проверить гарнитуры на ПК 1–12", 200));
     QJsonObject tables = task(10, "DONE", "Протереть столы в лаунже", 2 * kDay);
-    out.append(set(set(set(tables, "doneBy", S("Алия Нурланова")), "doneAt", agoIso(kDay)), "doneShift", 41));
+    out.append(set(set(set(tables, "doneBy", S("Алия Нурланова")), "doneAt", agoIso(kDay)), "doneShift", 40));
     return out;
 }
 
@@ -170,12 +170,10 @@ QJsonArray sampleHistory()
     return out;
 }
 
-QJsonObject shiftOf(DemoBackend &b) { return b.store().shiftState().value(QStringLiteral("shift")).toObject(); }
-
 QString cashierOf(DemoBackend &b)
 {
-    return shiftOf(b).value(QStringLiteral("team")).toObject().value(QStringLiteral("cashier")).toObject()
-        .value(QStringLiteral("name")).toString();
+    const auto shift = b.store().shift();
+    return shift ? shift->at(QStringLiteral("cashier")).name : QString();
 }
 
 QJsonObject marks(DemoBackend &b) { return b.state().value(QStringLiteral("todoMarks")).toObject(); }
@@ -312,11 +310,11 @@ QJsonObject runningEntry(DemoBackend &b, bool open)
             h.insert(QStringLiteral("reason"), reason);
         todo.append(h);
     }
-    const QJsonObject shift = shiftOf(b);
-    QJsonObject out{{QStringLiteral("number"), shift.value(QStringLiteral("number"))},
+    const auto shift = b.store().shift();
+    QJsonObject out{{QStringLiteral("number"), shift ? QJsonValue(shift->number) : QJsonValue(QJsonValue::Undefined)},
                     {QStringLiteral("cashier"), cashierOf(b)},
-                    {QStringLiteral("openedAt"), resolveTimes(shift.value(QStringLiteral("openedAt")),
-                                                              QDateTime::currentDateTimeUtc())},
+                    {QStringLiteral("openedAt"), shift ? resolveTimes(shift->openedAt, QDateTime::currentDateTimeUtc())
+                                                       : QJsonValue(QJsonValue::Undefined)},
                     {QStringLiteral("open"), open},
                     {QStringLiteral("todo"), todo}};
     if (!open)

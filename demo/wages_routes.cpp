@@ -108,20 +108,20 @@ qint64 sumLines(const QJsonArray &list)
     return sum;
 }
 
-QJsonObject bill(qint64 number, const char *kind, qint64 hoursAgo, const QJsonArray &list)
+QJsonObject bill(const DemoPastShift &shift, const QJsonArray &list)
 {
-    return {{QStringLiteral("shiftId"), number},
-            {QStringLiteral("number"), number},
-            {QStringLiteral("kind"), QLatin1String(kind)},
-            {QStringLiteral("openedAt"), isoAgo(60 * hoursAgo)},
+    return {{QStringLiteral("shiftId"), shift.number},
+            {QStringLiteral("number"), shift.number},
+            {QStringLiteral("kind"), shift.kind},
+            {QStringLiteral("openedAt"), shift.openedAt},
             {QStringLiteral("list"), list},
             {QStringLiteral("total"), sumLines(list)}};
 }
 
-QJsonObject paid(QJsonObject b, qint64 hoursAgo, const char *by, const char *method, bool fromCash,
+QJsonObject paid(QJsonObject b, const QString &at, const char *by, const char *method, bool fromCash,
                  std::optional<qint64> cashShift, const char *wallet, QJsonArray fileIds, const char *fixed = nullptr)
 {
-    QJsonObject p{{QStringLiteral("at"), isoAgo(60 * hoursAgo)},
+    QJsonObject p{{QStringLiteral("at"), at},
                   {QStringLiteral("by"), S(by)},
                   {QStringLiteral("method"), QLatin1String(method)},
                   {QStringLiteral("fromCash"), fromCash},
@@ -137,16 +137,16 @@ QJsonObject paid(QJsonObject b, qint64 hoursAgo, const char *by, const char *met
     return b;
 }
 
-QJsonObject writeOff(qint64 amount, qint64 hoursAgo, const char *how, bool manual, const char *by, const char *note,
-                     qint64 number, const char *kind, qint64 wageId = 0)
+QJsonObject writeOff(qint64 amount, const QString &at, const char *how, bool manual, const char *by, const char *note,
+                     qint64 number, const QString &kind, qint64 wageId = 0)
 {
     QJsonObject w{{QStringLiteral("amount"), amount},
-                  {QStringLiteral("at"), isoAgo(60 * hoursAgo)},
+                  {QStringLiteral("at"), at},
                   {QStringLiteral("how"), QLatin1String(how)},
                   {QStringLiteral("manual"), manual},
                   {QStringLiteral("note"), S(note)},
                   {QStringLiteral("number"), number},
-                  {QStringLiteral("kind"), QLatin1String(kind)}};
+                  {QStringLiteral("kind"), kind}};
     if (by)
         w.insert(QStringLiteral("by"), S(by));
     if (wageId)
@@ -172,46 +172,92 @@ QJsonObject advance(DemoBackend &b, qint64 id, qint64 employeeId, qint64 amount,
             {QStringLiteral("history"), history}};
 }
 
-// The sample: two shifts to pay (the last closed among them), four paid in
-// each way, and debts that add up with the close's advances.
+// A moment some hours after a time the back end wrote.
+QString hoursAfter(const QString &at, qint64 hours)
+{
+    return timeOf(at).addSecs(3600 * hours).toUTC().toString(Qt::ISODate);
+}
+
+// The sample: the last two closed shifts to pay, the four before them paid
+// in each way, and debts that add up with the close's advances. The shifts
+// are the reports' own, so every page numbers them alike.
 void seed(DemoBackend &b)
 {
-    const QJsonArray night40{line(b, 401, 3, "cashier", 9000, 4400, 500),
-                             line(b, 402, 5, "operator", 7000, 2900),
-                             line(b, 403, 7, "cleaner", 5000, 0)};
-    const QJsonArray day41{line(b, 411, 4, "cashier", 8000, 5900, 0, 3000),
-                           line(b, 412, 5, "operator", 7000, 4300),
-                           line(b, 413, 7, "cleaner", 5000, 0, 0, 0, true)};
-    b.state().insert(kBills, QJsonArray{bill(40, "NIGHT", 34, night40), bill(41, "DAY", 22, day41)});
-
-    const QJsonArray paidList{
-        paid(bill(39, "DAY", 46, {line(b, 391, 4, "cashier", 8000, 6100), line(b, 392, 5, "operator", 7000, 3800),
-                                  line(b, 393, 7, "cleaner", 5000, 0)}),
-             30, "Айдар Сеитов", "CASH", true, 40, nullptr, {1}),
-        paid(bill(38, "NIGHT", 58, {line(b, 381, 3, "cashier", 9000, 3700), line(b, 382, 8, "operator", 6500, 0)}),
-             44, "Айдар Сеитов", "BANK", false, std::nullopt, "kaspi", {1, 2}),
-        paid(bill(37, "DAY", 70, {line(b, 371, 4, "cashier", 8000, 5200, 1200), line(b, 372, 5, "operator", 7000, 2600)}),
-             66, "Айдар Сеитов", "BANK", false, std::nullopt, nullptr, {},
-             "нажал «наличными» по ошибке — платил Kaspi"),
-        paid(bill(36, "NIGHT", 82, {line(b, 361, 3, "cashier", 9000, 4100), line(b, 362, 7, "cleaner", 5000, 0)}),
-             78, "Мария Ким", "CASH", false, std::nullopt, "clubcash", {}),
+    QList<DemoPastShift> past = demoClosedShifts(b);
+    past.resize(std::max<qsizetype>(past.size(), 6));
+    const auto of = [&past](qint64 number) {
+        const auto it = std::find_if(past.cbegin(), past.cend(), [number](const DemoPastShift &s) { return s.number == number; });
+        return it != past.cend() ? *it : DemoPastShift{number, QStringLiteral("DAY"), {}, {}, {}};
     };
+    // The shift's cashier on the wage: the one the reports name (Ержан
+    // works the nights, Алия the days).
+    const auto cashierOf = [&b](const DemoPastShift &s) -> qint64 {
+        for (const QJsonValue &v : b.staff())
+            if (!s.cashier.isEmpty() && v.toObject().value(QStringLiteral("name")).toString() == s.cashier)
+                return num(v.toObject().value(QStringLiteral("id")));
+        return s.kind == QLatin1String("NIGHT") ? 3 : 4;
+    };
+    // Line ids follow the shift: №41's lines are 411, 412 …
+    const auto lines = [&b, &cashierOf](const DemoPastShift &s, int set) {
+        const qint64 id = s.number * 10;
+        const qint64 cashier = cashierOf(s);
+        const bool night = s.kind == QLatin1String("NIGHT");
+        switch (set) {
+        case 0: // still to pay
+            return night ? QJsonArray{line(b, id + 1, cashier, "cashier", 9000, 4400, 500), line(b, id + 2, 5, "operator", 7000, 2900),
+                                      line(b, id + 3, 7, "cleaner", 5000, 0)}
+                         : QJsonArray{line(b, id + 1, cashier, "cashier", 8000, 5900, 0, 3000),
+                                      line(b, id + 2, 5, "operator", 7000, 4300), line(b, id + 3, 7, "cleaner", 5000, 0, 0, 0, true)};
+        case 1:
+            return night ? QJsonArray{line(b, id + 1, cashier, "cashier", 9000, 3700), line(b, id + 2, 8, "operator", 6500, 0)}
+                         : QJsonArray{line(b, id + 1, cashier, "cashier", 8000, 6100), line(b, id + 2, 5, "operator", 7000, 3800),
+                                      line(b, id + 3, 7, "cleaner", 5000, 0)};
+        default:
+            return night ? QJsonArray{line(b, id + 1, cashier, "cashier", 9000, 4100), line(b, id + 2, 7, "cleaner", 5000, 0)}
+                         : QJsonArray{line(b, id + 1, cashier, "cashier", 8000, 5200, 1200), line(b, id + 2, 5, "operator", 7000, 2600)};
+        }
+    };
+    // Newest first: past[0] the night just closed, past[1] the day before it.
+    b.state().insert(kBills, QJsonArray{bill(past[1], lines(past[1], 0)), bill(past[0], lines(past[0], 0))});
+
+    // The older day paid from the drawer of the last day shift; the others
+    // the morning after they closed.
+    QJsonArray paidList;
+    for (int i = 2; i < 6; ++i) {
+        const DemoPastShift &s = past[i];
+        const bool night = s.kind == QLatin1String("NIGHT");
+        const QJsonObject bl = bill(s, lines(s, i < 4 ? 1 : 2));
+        const QString next = hoursAfter(s.closedAt, 2);
+        if (i < 4 && night)
+            paidList << paid(bl, next, "Айдар Сеитов", "BANK", false, std::nullopt, "kaspi", {1, 2});
+        else if (i < 4)
+            paidList << paid(bl, hoursAfter(past[1].openedAt, 3), "Айдар Сеитов", "CASH", true, past[1].number, nullptr, {1});
+        else if (night)
+            paidList << paid(bl, next, "Мария Ким", "CASH", false, std::nullopt, "clubcash", {});
+        else
+            paidList << paid(bl, next, "Айдар Сеитов", "BANK", false, std::nullopt, nullptr, {},
+                             "нажал «наличными» по ошибке — платил Kaspi");
+    }
     b.state().insert(kPaid, paidList);
 
+    // The day shift still to pay held 3 000 of the cashier's advance at its close.
+    const DemoPastShift &heldOn = past[1];
+    const DemoPastShift old = of(35);
     const QJsonArray advances{
         // The cashier on shift: 3 000 of it withheld in her last wage.
         advance(b, 7, 4, 13000, 96, "DRAWER", "Айдар Сеитов", "на лечение",
-                {writeOff(3000, 21, "WAGE", true, "Айдар Сеитов", "", 41, "DAY", 411)}),
+                {writeOff(3000, heldOn.closedAt, "WAGE", true, "Айдар Сеитов", "", heldOn.number, heldOn.kind,
+                          heldOn.number * 10 + 1)}),
         // Deducted by hand only.
         advance(b, 8, 3, 5000, 60, "BANK", "Айдар Сеитов", ""),
         // Three advances, one partly returned.
         advance(b, 9, 2, 2000, 200, "CASH", "Айдар Сеитов", "",
-                {writeOff(1000, 150, "RETURNED", true, "Айдар Сеитов", "", 0, "")}),
+                {writeOff(1000, isoAgo(60 * 150), "RETURNED", true, "Айдар Сеитов", "", 0, {})}),
         advance(b, 10, 2, 3000, 120, "BANK", "Айдар Сеитов", "аренда квартиры"),
         advance(b, 11, 2, 1500, 30, "CASH", "Айдар Сеитов", ""),
         // Paid back from a wage, and one cancelled.
         advance(b, 5, 7, 3000, 300, "DRAWER", "Мария Ким", "",
-                {writeOff(3000, 240, "WAGE", false, nullptr, "", 35, "DAY")}),
+                {writeOff(3000, old.closedAt, "WAGE", false, nullptr, "", old.number, old.kind)}),
     };
     QJsonArray list = advances;
     QJsonObject cancelled = advance(b, 6, 5, 4000, 260, "CASH", "Мария Ким", "");
@@ -332,8 +378,7 @@ void catchUp(DemoBackend &b)
             const qint64 held = num(l.value(QStringLiteral("advance")));
             if (held > 0)
                 takeOff(b, num(l.value(QStringLiteral("employeeId"))), held,
-                        writeOff(held, 0, "WAGE", false, nullptr, "", number,
-                                 c.value(QStringLiteral("kind")).toString().toLatin1().constData(),
+                        writeOff(held, isoAgo(0), "WAGE", false, nullptr, "", number, c.value(QStringLiteral("kind")).toString(),
                                  num(l.value(QStringLiteral("id")))));
         }
     }
@@ -344,11 +389,11 @@ void catchUp(DemoBackend &b)
 
 std::optional<QJsonObject> drawer(DemoBackend &b)
 {
-    const QJsonObject st = b.store().shiftState();
-    if (!st.value(QStringLiteral("shift")).isObject())
+    const auto shift = b.store().shift();
+    if (!shift)
         return std::nullopt;
-    return QJsonObject{{QStringLiteral("number"), st.value(QStringLiteral("shift")).toObject().value(QStringLiteral("number"))},
-                       {QStringLiteral("inCash"), st.value(QStringLiteral("summary")).toObject().value(QStringLiteral("expectedCash"))}};
+    return QJsonObject{{QStringLiteral("number"), shift->number},
+                       {QStringLiteral("inCash"), b.store().shiftState().value(QStringLiteral("summary")).toObject().value(QStringLiteral("expectedCash"))}};
 }
 
 qint64 cashInDrawer(DemoBackend &b)
@@ -475,9 +520,9 @@ QJsonObject wagesJson(DemoBackend &b, const QJsonObject &me)
 QList<qint64> onShift(DemoBackend &b)
 {
     QList<qint64> out;
-    const QJsonObject team = b.store().shiftState().value(QStringLiteral("shift")).toObject().value(QStringLiteral("team")).toObject();
-    for (auto it = team.begin(); it != team.end(); ++it)
-        out << num(it.value().toObject().value(QStringLiteral("id")));
+    if (const auto shift = b.store().shift())
+        for (const DemoPerson &p : std::as_const(shift->team))
+            out << p.id;
     return out;
 }
 

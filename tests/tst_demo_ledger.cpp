@@ -268,6 +268,50 @@ QString pendingAreTheShifts(DemoScope &demo)
     return {};
 }
 
+// A shift is one shift on every page: the wages' bills (to pay and paid)
+// and the last close name the number the reports give the same kind and
+// cashier.
+QString shiftsNumberedAlike(DemoScope &demo)
+{
+    struct Named {
+        QString kind, cashier;
+    };
+    QHash<qint64, Named> reports;
+    const QDate today = QDate::fromString(::today(), Qt::ISODate);
+    for (const QDate &month : {today.addMonths(-1), today})
+        for (const QJsonValue &v : call(*demo.api, "GET", "/api/reports/shifts?month=" + month.toString("yyyy-MM")).body["shifts"].toArray())
+            reports.insert(v["number"].toInteger(), {v["kind"].toString(), v["cashier"].toString()});
+    const auto differs = [&reports](const QString &page, qint64 number, const QString &kind, const QString &cashier) -> QString {
+        if (!reports.contains(number))
+            return QStringLiteral("%1 names shift №%2, the reports have none").arg(page).arg(number);
+        const Named r = reports.value(number);
+        if ((!kind.isEmpty() && r.kind != kind) || r.cashier != cashier)
+            return QStringLiteral("№%1: %2 %3 %4, the reports %5 %6").arg(number).arg(page, kind, cashier, r.kind, r.cashier);
+        return {};
+    };
+    const QJsonObject wages = call(*demo.api, "GET", "/api/wages").body.toObject();
+    int bills = 0;
+    for (const char *list : {"bills", "paid"})
+        for (const QJsonValue &b : wages[list].toArray()) {
+            QString cashier;
+            for (const QJsonValue &l : b["list"].toArray())
+                if (l["role"].toString() == QLatin1String("cashier") && cashier.isEmpty())
+                    cashier = l["name"].toString();
+            if (cashier.isEmpty())
+                continue; // a close with no cashier's wage names nobody
+            ++bills;
+            if (const QString d = differs(QStringLiteral("wages"), b["number"].toInteger(), b["kind"].toString(), cashier); !d.isEmpty())
+                return d;
+        }
+    if (bills < 4)
+        return QStringLiteral("only %1 wage bills name a cashier").arg(bills);
+    const QJsonObject last = call(*demo.api, "GET", "/api/shift/current").body["lastClosed"].toObject();
+    if (!last.isEmpty())
+        return differs(QStringLiteral("the last close"), last["number"].toInteger(), last["kind"].toString(),
+                       last["cashier"]["name"].toString());
+    return {};
+}
+
 const QList<QPair<const char *, Invariant>> kRules{
     {"every wallet is its opening plus its moves", walletsAddUp},
     {"credits' debts equal in both sections", debtsAgree},
@@ -278,6 +322,7 @@ const QList<QPair<const char *, Invariant>> kRules{
     {"halls and PCs one list", hallsOneList},
     {"each payment once in its day's report", paymentsOncePerDay},
     {"decisions waiting are the shift's cash events", pendingAreTheShifts},
+    {"a shift's number, kind and cashier alike in wages, reports and the close", shiftsNumberedAlike},
 };
 
 void invariantRows()

@@ -145,15 +145,15 @@ private Q_SLOTS:
         DemoScope demo;
         as(demo, 1);
         Wages w = Wages::fromJson(call(*demo.api, "GET", "/api/wages").body);
-        const qint64 before = w.bills.first().total;
-        const qint64 wageId = w.bills.first().list.first().id; // Ержан, night 40
+        const qint64 before = w.bills.last().total;
+        const qint64 wageId = w.bills.last().list.first().id; // Ержан, night 41
         QCOMPARE(call(*demo.api, "POST", "/api/advances/hold", {{"employeeId", 3}, {"amount", 2000}, {"how", "WAGE"}, {"wageId", wageId}}).status, 200);
         w = Wages::fromJson(call(*demo.api, "GET", "/api/wages").body);
-        QCOMPARE(w.bills.first().total, before - 2000);
-        QCOMPARE(w.bills.first().list.first().advance, 2000);
+        QCOMPARE(w.bills.last().total, before - 2000);
+        QCOMPARE(w.bills.last().list.first().advance, 2000);
         QCOMPARE(call(*demo.api, "POST", "/api/advances/release", {{"wageId", wageId}}).status, 200);
         w = Wages::fromJson(call(*demo.api, "GET", "/api/wages").body);
-        QCOMPARE(w.bills.first().total, before);
+        QCOMPARE(w.bills.last().total, before);
         QCOMPARE(demo.backend.state()["advances"].toObject()["3"].toInteger(), 5000);
     }
 
@@ -230,7 +230,7 @@ private Q_SLOTS:
         QStringList people;
         for (const WageStaff &s : manualStaffFor(w, 41))
             people << QString::number(s.id) + ":" + s.role;
-        QCOMPARE(people, (QStringList{"4:cashier", "5:operator", "7:cleaner"}));
+        QCOMPARE(people, (QStringList{"3:cashier", "5:operator", "7:cleaner"}));
         const QJsonObject dismissed{{"clientId", "d4d4d4d4d4d4d4d4"}, {"shiftId", 41}, {"employeeId", 8}, {"role", "operator"}, {"amount", 1000}};
         QCOMPARE(call(*demo.api, "POST", "/api/wages/manual", dismissed).status, 409);
         const QJsonObject bartender{{"clientId", "e5e5e5e5e5e5e5e5"}, {"shiftId", 41}, {"employeeId", 6}, {"role", "bartender"}, {"amount", 1000}};

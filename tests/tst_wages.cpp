@@ -288,10 +288,10 @@ private Q_SLOTS:
         OpenAdvance e;
         e.employeeId = 4;
         e.left = 5000;
-        e.wages = {AdvanceWage{411, 3000, {41, "DAY", {}}}, AdvanceWage{412, 9000, {40, "NIGHT", {}}}};
+        e.wages = {AdvanceWage{401, 3000, {40, "DAY", {}}}, AdvanceWage{411, 9000, {41, "NIGHT", {}}}};
         HoldDraft d = holdStart(e);
         QCOMPARE(d.how, QStringLiteral("WAGE"));
-        QCOMPARE(d.wageId, 411);
+        QCOMPARE(d.wageId, 401);
         QCOMPARE(d.amount, QStringLiteral("3000"));
         QVERIFY(!holdCheck(d));
         d.amount = QStringLiteral("3001");
@@ -357,10 +357,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::newRow("returned") << R"({"amount":1000,"at":"2026-05-03T15:00:00Z","how":"RETURNED","manual":true,"by":"Айдар Сеитов","note":"наличными"})"
                                   << "− ₸\u00A01\u00A0000 вернул деньгами · 03.05 · отметил Айдар · наличными";
-        QTest::newRow("from wage at close") << R"({"amount":3000,"at":"2026-05-03T15:00:00Z","how":"WAGE","number":41,"kind":"DAY"})"
-                                            << "− ₸\u00A03\u00A0000 из зарплаты за смену №41 С1 · 03.05";
-        QTest::newRow("from wage by hand") << R"({"amount":500,"at":"2026-05-03T15:00:00Z","how":"WAGE","manual":true,"by":"Мария Ким","number":40})"
-                                           << "− ₸\u00A0500 из зарплаты за смену №40 С2 · 03.05 · вручную, Мария";
+        QTest::newRow("from wage at close") << R"({"amount":3000,"at":"2026-05-03T15:00:00Z","how":"WAGE","number":40,"kind":"DAY"})"
+                                            << "− ₸\u00A03\u00A0000 из зарплаты за смену №40 С1 · 03.05";
+        QTest::newRow("from wage by hand") << R"({"amount":500,"at":"2026-05-03T15:00:00Z","how":"WAGE","manual":true,"by":"Мария Ким","number":41})"
+                                           << "− ₸\u00A0500 из зарплаты за смену №41 С2 · 03.05 · вручную, Мария";
     }
     void history()
     {
