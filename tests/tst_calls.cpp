@@ -23,6 +23,7 @@
 #include "core/platform.h"
 #include "core/settings.h"
 #include "core/shift.h"
+#include "core/theme.h"
 #include "root.h"
 #include "screens/calls/call_card.h"
 #include "screens/calls/call_shortcut.h"
@@ -455,13 +456,26 @@ private Q_SLOTS:
     }
 
     // The frame's watcher rings in whatever section is shown: the owner on
-    // the home page hears a guest's press from PC 18.
+    // the home page hears a guest's press from PC 18. On a phone's width the
+    // waiting notice stands above the bottom tabs, also when the window
+    // narrows under it.
+    void frameRingsInAnySection_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSize>("then");
+        QTest::newRow("wide") << QSize(1280, 800) << QSize();
+        QTest::newRow("narrow") << QSize(400, 800) << QSize();
+        QTest::newRow("narrowed while shown") << QSize(1280, 800) << QSize(400, 800);
+        QTest::newRow("lower while shown") << QSize(400, 800) << QSize(400, 640);
+    }
     void frameRingsInAnySection()
     {
+        QFETCH(QSize, size);
+        QFETCH(QSize, then);
         DemoScope demo;
         demo.onDevice(1);
         TilloraApp app;
-        app.resize(1280, 800);
+        app.resize(size);
         app.show();
         HomeShell *shell = nullptr;
         QVERIFY(waitUntil([&] { return (shell = app.findChild<HomeShell *>()) && shell->callsWatcher(); }));
@@ -478,6 +492,21 @@ private Q_SLOTS:
             return notice && notice->text().startsWith(QStringLiteral("🔔 ПК 18 зовёт — Позвать оператора"));
         }));
         QVERIFY(shell->shown() != QLatin1String("calls"));
+        if (then.isValid())
+            app.resize(then);
+        auto *tabs = app.findChild<QWidget *>(QStringLiteral("phoneTabs"));
+        QVERIFY(tabs);
+        const bool phone = app.width() < Tl::wideBreakpoint;
+        QTRY_COMPARE(tabs->isVisible(), phone);
+        const auto clear = [&] {
+            const QRect shown(notice->mapTo(&app, QPoint(0, 0)), notice->size());
+            const QRect bar(tabs->mapTo(&app, QPoint(0, 0)), tabs->size());
+            return app.rect().contains(shown) && (!tabs->isVisible() || !shown.intersects(bar));
+        };
+        QTRY_VERIFY2(clear(), qPrintable(QStringLiteral("notice at y %1..%2, tabs from %3")
+                                             .arg(notice->mapTo(&app, QPoint(0, 0)).y())
+                                             .arg(notice->mapTo(&app, QPoint(0, notice->height())).y())
+                                             .arg(tabs->mapTo(&app, QPoint(0, 0)).y())));
         // The notice's button opens the calls, where the call is answered.
         notice->findChild<QAbstractButton *>(QStringLiteral("ringAnswer_calls"))->click();
         QTRY_COMPARE(shell->shown(), QStringLiteral("calls"));

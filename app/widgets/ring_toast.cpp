@@ -101,6 +101,12 @@ RingNotice::RingNotice(QWidget *window, const QString &kind, RingWatch *ring, Ri
     column->addLayout(row);
 
     window->installEventFilter(this);
+    // The phone's tabs come and go with the window's width: the notice
+    // stands above them, never over their labels.
+    for (QWidget *bar : toastFloors(window)) {
+        _floors << bar;
+        bar->installEventFilter(this);
+    }
     if (ring) {
         connect(ring, &RingWatch::read, this, &RingNotice::prune);
         // The watcher ends with its frame (a sign-out): so does what it rang.
@@ -173,15 +179,25 @@ void RingNotice::sync()
     place(parentWidget());
 }
 
-// The notices of a window stand in the bottom right corner, one above the other.
+// The notices of a window stand in the bottom right corner, above the
+// phone's tabs, one above the other.
 void RingNotice::place(QWidget *window)
 {
     if (!window)
         return;
-    int bottom = window->height() - kMargin;
+    // Only the window's direct children: place also runs while the window's
+    // tree is being torn down (a sign-out ends the rings).
+    int bottom = -1;
     for (RingNotice *n : window->findChildren<RingNotice *>(Qt::FindDirectChildrenOnly)) {
         if (n->objectName().isEmpty())
             continue;
+        if (bottom < 0) {
+            QList<QWidget *> bars;
+            for (const QPointer<QWidget> &bar : std::as_const(n->_floors))
+                if (bar)
+                    bars << bar;
+            bottom = toastFloor(window, bars) - kMargin;
+        }
         const int w = qMin(kMaxWidth, window->width() - 2 * kMargin);
         const int h = n->layout()->hasHeightForWidth() ? n->layout()->totalHeightForWidth(w) : n->sizeHint().height();
         n->setGeometry(window->width() - kMargin - w, bottom - h, w, h);
@@ -192,6 +208,11 @@ void RingNotice::place(QWidget *window)
 bool RingNotice::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
+        place(parentWidget());
+    // The bottom tabs it sits above moved, came or went.
+    if (watched != parentWidget()
+        && (event->type() == QEvent::Show || event->type() == QEvent::Hide || event->type() == QEvent::Move
+            || event->type() == QEvent::Resize))
         place(parentWidget());
     // Stays above sheets opened after it. Only a widget can cover it: a
     // raise for any other child would repaint all under the notice.

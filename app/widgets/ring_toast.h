@@ -53,6 +53,8 @@ private:
     static void place(QWidget *window);
 
     QPointer<RingWatch> _ring;
+    QList<QPointer<QWidget>> _floors; // the window's bottom bars, found once
+
     QList<QPair<QString, QString>> _items; // key, line
     QLabel *_label;
 };

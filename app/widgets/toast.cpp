@@ -17,16 +17,6 @@ constexpr int kMargin = 16;    // from the window's edges
 constexpr int kMaxWidth = 560; // a desktop window is too wide for an edge-to-edge bar
 constexpr char kFloor[] = "tlToastFloor";
 
-// The bottom edge toasts stand on: the top of a shown floor bar, else the
-// window's own bottom.
-int floorOf(QWidget *window)
-{
-    int bottom = window->height();
-    for (QWidget *bar : window->findChildren<QWidget *>())
-        if (bar->property(kFloor).toBool() && bar->isVisible())
-            bottom = qMin(bottom, bar->mapTo(window, QPoint(0, 0)).y());
-    return bottom;
-}
 constexpr const char *kNews = "news"; // a toast raised by the background
 
 // The news of a window waiting for a toast of the person's own to end.
@@ -59,6 +49,25 @@ void showToast(QWidget *window, const QString &text, bool news)
 } // namespace
 
 void setToastFloor(QWidget *bar) { bar->setProperty(kFloor, true); }
+
+QList<QWidget *> toastFloors(QWidget *window)
+{
+    QList<QWidget *> out;
+    for (QWidget *bar : window->findChildren<QWidget *>())
+        if (bar->property(kFloor).toBool())
+            out << bar;
+    return out;
+}
+
+// The top of a shown floor bar, else the window's own bottom.
+int toastFloor(QWidget *window, const QList<QWidget *> &bars)
+{
+    int bottom = window->height();
+    for (QWidget *bar : bars)
+        if (bar->isVisible())
+            bottom = qMin(bottom, bar->mapTo(window, QPoint(0, 0)).y());
+    return bottom;
+}
 
 void toast(QWidget *context, const QString &text)
 {
@@ -113,7 +122,7 @@ void Toast::place()
     auto *window = parentWidget();
     const int w = qMin(kMaxWidth, window->width() - 2 * kMargin);
     const int h = layout()->heightForWidth(w) > 0 ? layout()->heightForWidth(w) : sizeHint().height();
-    setGeometry((window->width() - w) / 2, floorOf(window) - kMargin - h, w, h);
+    setGeometry((window->width() - w) / 2, toastFloor(window, toastFloors(window)) - kMargin - h, w, h);
 }
 
 bool Toast::eventFilter(QObject *watched, QEvent *event)

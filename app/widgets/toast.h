@@ -14,6 +14,11 @@ void toast(QWidget *context, const QString &text);
 // Marks a bar at the window's bottom (the phone tabs): while it is shown,
 // toasts stand above it instead of covering it.
 void setToastFloor(QWidget *bar);
+// The bars so marked in a window, and the edge the shown ones of bars leave
+// above them (the window's bottom when none is shown): what stays at the
+// bottom stands on it.
+QList<QWidget *> toastFloors(QWidget *window);
+int toastFloor(QWidget *window, const QList<QWidget *> &bars);
 
 class Toast : public QWidget {
     Q_OBJECT
