@@ -11,9 +11,9 @@ void clearLayout(QLayout *layout, int keepLast)
         QLayoutItem *item = layout->takeAt(0);
         if (!item)
             break;
-        if (QWidget *w = item->widget()) {
+        if (QWidget *w = item->widget())
             dropLater(w);
-        } else if (QLayout *inner = item->layout()) {
+        else if (QLayout *inner = item->layout())
             clearLayout(inner);
         delete item;
     }
