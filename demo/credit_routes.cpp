@@ -442,6 +442,36 @@ void addCreditRoutes(DemoBackend &b)
 
 qint64 demoCreditDebts(DemoBackend &b) { return answer(b).value(QStringLiteral("debts")).toInteger(); }
 
+// This month's instalment of every open monthly credit with a day: its
+// monthly sum while that much is left, paid by what went in this month.
+QList<DemoDue> demoCreditDues(DemoBackend &b)
+{
+    const QDate today = clubToday();
+    const QDate first(today.year(), today.month(), 1);
+    QList<DemoDue> out;
+    for (const QJsonValue &v : creditList(b)) {
+        const QJsonObject c = v.toObject();
+        if (c.contains(QStringLiteral("closed")) || c.value(QStringLiteral("type")).toString() != QLatin1String("monthly")
+            || !c.value(QStringLiteral("day")).isDouble())
+            continue;
+        const qint64 inMonth = livePaid(c, [&](const QJsonObject &p) {
+            const QDate on = clubDayOf(p.value(QStringLiteral("at")).toString());
+            return on.year() == today.year() && on.month() == today.month();
+        });
+        DemoDue d;
+        d.title = c.value(QStringLiteral("name")).toString();
+        d.amount = std::min(num(c.value(QStringLiteral("monthly"))), leftOf(c) + inMonth);
+        if (d.amount <= 0)
+            continue;
+        d.due = first.addDays(std::clamp<qint64>(num(c.value(QStringLiteral("day"))), 1, first.daysInMonth()) - 1);
+        d.paid = std::min(inMonth, d.amount);
+        d.closed = d.paid >= d.amount;
+        d.overdue = !d.closed && today > d.due;
+        out << d;
+    }
+    return out;
+}
+
 void demoSetBankStarted(DemoBackend &b, bool started)
 {
     QJsonObject o = book(b);

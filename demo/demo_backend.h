@@ -234,6 +234,18 @@ QList<DemoPastShift> demoClosedShifts(DemoBackend &b);
 // The running month's takings for time and for the bar, as the money
 // section's sales count them (the halls page shares them over the halls).
 QPair<qint64, qint64> demoMonthTimeBar(DemoBackend &b);
+// A payment due in the club's running month, as the monthly payments page
+// (a reminder's status) or the credits page (a monthly instalment on its
+// day) shows it: the money section's planner lists these and nothing else.
+struct DemoDue {
+    QString title;
+    QDate due;
+    qint64 amount = 0;
+    qint64 paid = 0; // what went to it for this due, at most amount
+    bool closed = false, overdue = false;
+};
+QList<DemoDue> demoMonthlyDues(DemoBackend &b);
+QList<DemoDue> demoCreditDues(DemoBackend &b);
 // What the director took from a past day's shifts.
 qint64 demoDayOwnerTook(const QDate &day);
 // The news feed: something happens every everyMs (0: never, as in tests),

@@ -1,6 +1,7 @@
 // Orvo Bank of the sample club, what the director plans and reads with: the
 // banks' fees and the reserve (stateful; the reserve is the advice's), the
-// analyst's figures and a plan of 7 payments (one overdue), the pay summary
+// analyst's figures and a plan of the month's monthly payments and credit
+// instalments as their own pages show them, the pay summary
 // (two needs of every shift; payments of the week marked in full, in part,
 // by 1С and not yet; five later), the sales of four periods (today empty,
 // every conclusion reachable over the others, and figures that add up: time
@@ -357,22 +358,23 @@ QJsonObject initialPlan()
             {"nextBonus", 2}};
 }
 
-QJsonArray planRows()
+// The month's monthly payments and credit instalments, with their amounts and
+// dates as those pages show them; a paid one is all in hand, nothing to set
+// aside. The rest spreads over the days left, an overdue one is due today.
+QJsonArray planRows(DemoBackend &b)
 {
     const QDate now = today();
-    struct P {
-        const char *title;
-        int days;
-        qint64 amount, have, todayPart, put;
-    } rows[] = {{"Рассрочка на ПК", -2, 84000, 20000, 16000, 0}, {"Аренда", 6, 330000, 200000, 21000, 0},
-                {"Интернет", 9, 36000, 36000, 0, 4000},        {"Налоги", 12, 90000, 45000, 3800, 0},
-                {"Зарплата · вторая половина", 15, 420000, 120000, 20000, 0},
-                {"Свет", 20, 28000, 5000, 1200, 0},            {"Охрана", 27, 40000, 0, 1500, 0}};
+    QList<DemoDue> dues = demoMonthlyDues(b) + demoCreditDues(b);
+    std::stable_sort(dues.begin(), dues.end(), [](const DemoDue &x, const DemoDue &y) { return x.due < y.due; });
     QJsonArray out;
-    for (const P &p : rows)
-        out.append(QJsonObject{{"title", S(p.title)}, {"due", at(now.addDays(p.days), 12)}, {"overdue", p.days < 0},
-                               {"amount", p.amount}, {"have", p.have}, {"days", std::max(0, p.days)},
-                               {"today", p.todayPart}, {"put", p.put}});
+    for (const DemoDue &d : dues) {
+        const qint64 days = std::max<qint64>(0, now.daysTo(d.due));
+        const qint64 left = d.closed ? 0 : d.amount - d.paid;
+        const qint64 part = d.overdue ? left : (left + days) / (days + 1);
+        out.append(QJsonObject{{"title", d.title}, {"due", at(d.due, 12)}, {"overdue", d.overdue},
+                               {"amount", d.amount}, {"have", d.closed ? d.amount : d.paid}, {"days", days},
+                               {"today", part}, {"put", 0}});
+    }
     return out;
 }
 
@@ -437,7 +439,7 @@ void demoObPlanInto(DemoBackend &b, QJsonObject &out)
     safe.insert("unknown", QJsonArray{S("Вывоз мусора"), S("Охрана")});
     safe.insert("shifts", 14);
     out.insert("safe", safe);
-    out.insert("plan", planRows());
+    out.insert("plan", planRows(b));
     out.insert("paySummary", paySummary(p.value("marks").toObject()));
 }
 

@@ -654,6 +654,42 @@ Reply payMonth(DemoBackend &b, const Request &r)
 
 } // namespace
 
+// One due per active reminder with a known amount: its status as the page
+// shows it when that falls in this month (or is overdue from the last), else
+// this month, which is then closed.
+QList<DemoDue> demoMonthlyDues(DemoBackend &b)
+{
+    const QJsonObject m = monthly(b);
+    const QJsonArray pays = m.value(QStringLiteral("payments")).toArray();
+    const QDate today = clubToday();
+    const QString M = monthOf(today);
+    QList<DemoDue> out;
+    for (const QJsonValue &v : m.value(QStringLiteral("reminders")).toArray()) {
+        const QJsonObject r = reminderShown(v.toObject(), pays, today);
+        const QJsonObject st = r.value(QStringLiteral("status")).toObject();
+        const QString state = st.value(QStringLiteral("state")).toString();
+        if (state == QLatin1String("paused"))
+            continue;
+        DemoDue d;
+        d.title = r.value(QStringLiteral("title")).toString();
+        if (state == QLatin1String("overdue") || st.value(QStringLiteral("period")).toString() == M) {
+            d.due = QDate::fromString(st.value(QStringLiteral("due")).toString(), Qt::ISODate);
+            d.closed = state == QLatin1String("paid");
+            d.overdue = state == QLatin1String("overdue");
+            d.amount = d.closed ? num(st.value(QStringLiteral("payment")).toObject().value(QStringLiteral("amount")))
+                                : num(r.value(QStringLiteral("usual")));
+            d.paid = d.closed ? d.amount : num(r.value(QStringLiteral("partial")).toObject().value(QStringLiteral("sum")));
+        } else {
+            d.due = windowOf(r, M).due;
+            d.closed = true;
+            d.amount = d.paid = sumOf(paysOf(pays, idText(r.value(QStringLiteral("id"))), M));
+        }
+        if (d.amount > 0)
+            out << d;
+    }
+    return out;
+}
+
 void addPaymentsRoutes(DemoBackend &b)
 {
     b.state().insert(kMonthly, sampleMonthly());

@@ -8,6 +8,7 @@
 
 #include "support/demo_call.h"
 #include "support/demo_scope.h"
+#include "support/plan_dues.h"
 
 namespace {
 
@@ -323,6 +324,7 @@ const QList<QPair<const char *, Invariant>> kRules{
     {"each payment once in its day's report", paymentsOncePerDay},
     {"decisions waiting are the shift's cash events", pendingAreTheShifts},
     {"a shift's number, kind and cashier alike in wages, reports and the close", shiftsNumberedAlike},
+    {"the planner is the month's dues of the payments and credits pages", [](DemoScope &demo) { return planMatchesPages(*demo.api); }},
 };
 
 void invariantRows()

@@ -31,6 +31,7 @@
 #include "screens/orvobank/orvobank_screen.h"
 #include "support/demo_call.h"
 #include "support/demo_scope.h"
+#include "support/plan_dues.h"
 #include "support/sheet_page.h"
 #include "widgets/btn.h"
 #include "widgets/confirm_dialog.h"
@@ -69,8 +70,12 @@ private Q_SLOTS:
         DemoScope demo;
         QVERIFY(demo.signIn(1));
         const ObState s = readState(*demo.api);
-        QCOMPARE(s.plan.size(), 7);
-        QCOMPARE(std::count_if(s.plan.begin(), s.plan.end(), [](const ObPlanRow &r) { return r.overdue; }), 1);
+        // The planner is the month's dues of the payments and credits pages;
+        // the sample has some overdue and some paid whatever the day.
+        const QString differs = planMatchesPages(*demo.api);
+        QVERIFY2(differs.isEmpty(), qPrintable(differs));
+        QVERIFY(std::any_of(s.plan.begin(), s.plan.end(), [](const ObPlanRow &r) { return r.overdue; }));
+        QVERIFY(std::any_of(s.plan.begin(), s.plan.end(), [](const ObPlanRow &r) { return r.amount > 0 && r.have == r.amount; }));
         QCOMPARE(s.settings.fee("POS").pct, 1.5);
         QCOMPARE(s.settings.reserve, s.safeInfo.reserve);
         QCOMPARE(s.safeInfo.amount, s.safe);
@@ -215,6 +220,48 @@ private Q_SLOTS:
         QCOMPARE(s.settings.fee("POS").pct, 2.5);
         QCOMPARE(s.settings.reserve, 200000);
         QCOMPARE(s.safeInfo.reserve, 200000);
+    }
+
+    // What the payments and credits pages change reaches the planner at
+    // once: a reminder made today, a monthly payment paid in full, a credit
+    // instalment paid in part, a payment cancelled.
+    void plannerFollowsThePages()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(1));
+        const QString today = QDateTime::currentDateTimeUtc().addSecs(5 * 3600).date().toString(Qt::ISODate);
+        const qint64 day = QDate::fromString(today, Qt::ISODate).day();
+        QCOMPARE(call(*demo.api, "POST", "/api/payments/reminders",
+                      {{"title", "Вывоз мусора"}, {"amount", 15000}, {"day", day}, {"dayFrom", day}, {"clientId", newClientId()}})
+                     .status,
+                 200);
+        QJsonValue open;
+        for (const QJsonValue &r : call(*demo.api, "GET", "/api/payments").body["reminders"].toArray())
+            if ((!open.isObject() || r["usual"].toInteger() < open["usual"].toInteger()) && r["status"]["period"].toString() == today.left(7) && r["status"]["state"].toString() != "paid"
+                && r["status"]["state"].toString() != "paused" && r["usual"].toInteger() > 0)
+                open = r;
+        QVERIFY(open.isObject());
+        QCOMPARE(call(*demo.api, "POST", "/api/payments/pay",
+                      {{"reminderId", open["id"]}, {"period", today.left(7)}, {"date", today}, {"full", true},
+                       {"parts", QJsonArray{QJsonObject{{"way", "cash"}, {"amount", open["usual"].toInteger()}}}},
+                       {"files", QJsonArray{}}, {"clientId", newClientId()}})
+                     .status,
+                 200);
+        QCOMPARE(call(*demo.api, "POST", "/api/credits/1/pay", {{"amount", 10000}, {"wallet", "kaspi"}, {"clientId", newClientId()}}).status,
+                 200);
+        const QString differs = planMatchesPages(*demo.api);
+        QVERIFY2(differs.isEmpty(), qPrintable(differs));
+        const QList<ObPlanRow> plan = readState(*demo.api).plan;
+        const auto row = [&](const QString &title) {
+            for (const ObPlanRow &r : plan)
+                if (r.title == title)
+                    return r;
+            return ObPlanRow{};
+        };
+        QCOMPARE(row("Вывоз мусора").amount, 15000);
+        QCOMPARE(row(open["title"].toString()).have, row(open["title"].toString()).amount);
+        QCOMPARE(row(open["title"].toString()).today, 0);
+        QVERIFY(row("Рассрочка на ПК").have >= 10000);
     }
 
     void onlyTheDirector()
