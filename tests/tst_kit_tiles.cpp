@@ -345,6 +345,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("oneLine");
         QTest::newRow("dashboard card, wide") << true << 640 << true;
         QTest::newRow("dashboard card, narrow") << true << 300 << false;
+        // The sum and the link no longer fit side by side: each takes a line.
+        QTest::newRow("dashboard card, phone") << true << 250 << false;
         QTest::newRow("page block, wide") << false << 640 << true;
         QTest::newRow("page block, narrow") << false << 300 << false;
     }
@@ -368,7 +370,8 @@ private Q_SLOTS:
         }
         auto *rowLine = new QLabel(QStringLiteral("строка"));
         card->addWidget(rowLine);
-        QVERIFY2(card->minimumSizeHint().width() <= 300, qPrintable(QString::number(card->minimumSizeHint().width())));
+        QVERIFY2(card->minimumSizeHint().width() <= qMin(300, width),
+                 qPrintable(QString::number(card->minimumSizeHint().width())));
         card->resize(width, 300);
         card->show();
         QVERIFY(QTest::qWaitForWindowExposed(card.get()));
@@ -378,6 +381,8 @@ private Q_SLOTS:
         const QRect titleAt(title->mapTo(card.get(), QPoint(0, 0)), title->size());
         const QRect lastAt(last->mapTo(card.get(), QPoint(0, 0)), last->size());
         QCOMPARE(lastAt.top() < titleAt.bottom(), oneLine);
+        const QRect trailingAt(trailing->mapTo(card.get(), QPoint(0, 0)), trailing->size());
+        QVERIFY(last == trailing || !trailingAt.intersects(lastAt));
         // The rows stand under the whole head.
         QVERIFY(rowLine->mapTo(card.get(), QPoint(0, 0)).y() > lastAt.bottom());
         for (QWidget *w : {static_cast<QWidget *>(title), trailing, last}) {

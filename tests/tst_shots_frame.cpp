@@ -68,7 +68,7 @@ private:
                                                          : w->minimumSizeHint().height();
             QString name = w->objectName();
             if (label)
-                name += QLatin1Char('«') + label->text().left(30) + QLatin1Char('»');
+                name += QStringLiteral("«") + label->text().left(30) + QStringLiteral("»");
             else if (const auto *button = qobject_cast<QAbstractButton *>(w))
                 name += QLatin1Char('[') + button->text() + QLatin1Char(']');
             if (w->height() < needs)

@@ -31,15 +31,15 @@ PayRow::PayRow(const QString &title, const QString &subtitle, std::optional<qint
     col->addWidget(_subtitle);
     wrap->addWidget(left);
 
+    // The sum and the buttons run on as many lines as a narrow window needs.
     auto *right = new QWidget;
-    auto *row = new QHBoxLayout(right);
+    auto *row = new WrapLayout(Tl::Gap::item, Tl::Gap::tight, WrapLayout::Align::End, right);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(Tl::Gap::item);
     if (amount) {
         auto *figure = new MoneyText(*amount, Tl::Text::title);
         figure->setObjectName(QStringLiteral("payAmount"));
+        figure->setContentsMargins(0, 0, Tl::Gap::tight, 0);
         row->addWidget(figure);
-        row->addSpacing(Tl::Gap::tight);
     }
     for (QWidget *action : actions)
         row->addWidget(action);

@@ -83,22 +83,49 @@ protected:
         const bool oneLine = right.isEmpty() || titles->minimumSize().width() + Tl::Gap::head + rightW <= r.width();
         const int titlesW = oneLine && !right.isEmpty() ? r.width() - rightW - Tl::Gap::head : r.width();
         const int titlesH = itemHeight(titles, titlesW);
-        int rightH = 0;
-        for (QLayoutItem *item : right)
-            rightH = qMax(rightH, itemHeight(item, itemWidth(item, r.width())));
-        const int lineH = oneLine ? qMax(titlesH, rightH) : rightH;
-        const int top = oneLine ? 0 : titlesH + runGap;
-        if (apply) {
-            titles->setGeometry(QRect(r.x(), r.y(), titlesW, oneLine ? lineH : titlesH));
-            int x = oneLine ? r.x() + r.width() - rightW : r.x();
-            for (QLayoutItem *item : right) {
-                const int w = itemWidth(item, r.width());
-                const int h = itemHeight(item, w);
-                item->setGeometry(QRect(x, r.y() + top + (lineH - h) / 2, w, h));
-                x += w + Tl::Gap::head;
+        if (oneLine) {
+            int lineH = titlesH;
+            for (QLayoutItem *item : right)
+                lineH = qMax(lineH, itemHeight(item, itemWidth(item, r.width())));
+            if (apply) {
+                titles->setGeometry(QRect(r.x(), r.y(), titlesW, lineH));
+                placeLine(right, r.x() + r.width() - rightW, r.y(), lineH, r.width());
             }
+            return lineH;
         }
-        return right.isEmpty() ? titlesH : top + lineH;
+        // Under the titles, the views run in lines of their own, as many as
+        // the width needs: a link beside a long sum goes under it.
+        if (apply)
+            titles->setGeometry(QRect(r.x(), r.y(), titlesW, titlesH));
+        int top = titlesH + runGap;
+        for (qsizetype first = 0; first < right.size();) {
+            qsizetype end = first;
+            int used = 0;
+            int lineH = 0;
+            while (end < right.size()) {
+                const int w = itemWidth(right[end], r.width());
+                if (end > first && used + Tl::Gap::head + w > r.width())
+                    break;
+                used += (end > first ? Tl::Gap::head : 0) + w;
+                lineH = qMax(lineH, itemHeight(right[end], w));
+                ++end;
+            }
+            if (apply)
+                placeLine(right.mid(first, end - first), r.x(), r.y() + top, lineH, r.width());
+            top += lineH + (end < right.size() ? runGap : 0);
+            first = end;
+        }
+        return top;
+    }
+    // Left to right from x, each centred in a line lineH tall.
+    static void placeLine(const QList<QLayoutItem *> &line, int x, int y, int lineH, int available)
+    {
+        for (QLayoutItem *item : line) {
+            const int w = itemWidth(item, available);
+            const int h = itemHeight(item, w);
+            item->setGeometry(QRect(x, y + (lineH - h) / 2, w, h));
+            x += w + Tl::Gap::head;
+        }
     }
     int preferredWidth() const override
     {
@@ -113,9 +140,10 @@ protected:
         const QList<QLayoutItem *> items = visibleItems();
         if (items.isEmpty())
             return 0;
+        // Under the titles each view may take a line of its own.
         int rightW = 0;
         for (QLayoutItem *item : items.mid(1))
-            rightW += (rightW > 0 ? Tl::Gap::head : 0) + item->minimumSize().width();
+            rightW = qMax(rightW, item->minimumSize().width());
         return qMax(items.first()->minimumSize().width(), rightW);
     }
 

@@ -38,7 +38,8 @@ inline QList<PlanDue> duesOnPages(Api &api)
         const QString state = st["state"].toString();
         if (state == "paused")
             continue;
-        PlanDue d{r["title"].toString()};
+        PlanDue d;
+        d.title = r["title"].toString();
         if (state == "overdue" || st["period"].toString() == month) {
             d.due = QDate::fromString(st["due"].toString(), Qt::ISODate);
             d.paid = state == "paid";

@@ -19,41 +19,6 @@
 
 namespace {
 
-constexpr int kProgressHeight = Tl::progressHeight;
-
-// A thin bronze bar on dark, filled to a share.
-class Progress : public QWidget {
-public:
-    Progress()
-    {
-        setObjectName(QStringLiteral("obEnvBar"));
-        setFixedHeight(kProgressHeight);
-    }
-    void setShare(double share)
-    {
-        _share = std::clamp(share, 0.0, 1.0);
-        update();
-    }
-    double share() const { return _share; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Tl::outline);
-        p.drawRoundedRect(QRectF(rect()), kProgressHeight / 2.0, kProgressHeight / 2.0);
-        p.setBrush(Tl::bronze);
-        QRectF fill(rect());
-        fill.setWidth(fill.width() * _share);
-        p.drawRoundedRect(fill, kProgressHeight / 2.0, kProgressHeight / 2.0);
-    }
-
-private:
-    double _share = 0;
-};
-
 // One envelope: its name, the bar and goal while it has one, the amount,
 // and put / take (take only while something is in it). Follows its
 // envelope in place.
@@ -89,7 +54,8 @@ public:
         // The bar and the goal stand only for an envelope with a goal.
         const bool goal = e.target > 0;
         if (goal && !_bar) {
-            _bar = new Progress;
+            _bar = new ProgressBar;
+            _bar->setObjectName(QStringLiteral("obEnvBar"));
             _left->addWidget(_bar);
             _target = textLabel(QString(), Tl::Text::caption.withColor(Tl::muted));
             _left->addWidget(_target);
@@ -116,7 +82,7 @@ private:
     std::function<void(const QString &, int)> _open;
     QString _name;
     QVBoxLayout *_left;
-    Progress *_bar = nullptr;
+    ProgressBar *_bar = nullptr;
     QLabel *_target = nullptr;
     QLabel *_amount;
     Btn *_take;

@@ -7,6 +7,8 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "core/formats.h"
 #include "core/theme.h"
 #include "widgets/async_view.h"
@@ -17,13 +19,13 @@
 #include "widgets/page_tabs.h"
 #include "widgets/responsive.h"
 #include "widgets/skeleton.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 
 namespace {
 
 constexpr int kKpiMinWidth = 170;
 constexpr int kBlockMinWidth = 260;
-constexpr int kBarHeight = Tl::progressHeight;
 constexpr int kQtyWidth = 30;
 constexpr int kSumWidth = 72;
 constexpr int kMarkupWidth = 40;
@@ -73,34 +75,6 @@ private:
     QVBoxLayout *_column;
 };
 
-// A thin bar on a dark track filled to a share (at least 2 %, so 0 % still shows).
-class SalesBar : public QWidget {
-public:
-    SalesBar(double share, const QColor &color) : _share(std::clamp(share, 0.02, 1.0)), _color(color)
-    {
-        setObjectName(QStringLiteral("salesBar"));
-        setFixedHeight(kBarHeight);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Tl::outline);
-        p.drawRoundedRect(QRectF(rect()), kBarHeight / 2.0, kBarHeight / 2.0);
-        p.setBrush(_color);
-        QRectF fill(rect());
-        fill.setWidth(fill.width() * _share);
-        p.drawRoundedRect(fill, kBarHeight / 2.0, kBarHeight / 2.0);
-    }
-
-private:
-    double _share;
-    QColor _color;
-};
-
 QWidget *barRow(const QString &name, qint64 sum, qint64 pct, const QString &sub, const QColor &tone)
 {
     auto *box = new QWidget;
@@ -112,7 +86,10 @@ QWidget *barRow(const QString &name, qint64 sum, qint64 pct, const QString &sub,
     line->addWidget(textLabel(name, Tl::Text::label, {.wrap = true}), 1);
     line->addWidget(textLabel(money(sum), Tl::Text::bodyStrong));
     c->addLayout(line);
-    c->addWidget(new SalesBar(double(pct) / 100.0, tone));
+    // A share too small to see keeps a sliver of colour.
+    auto *bar = new ProgressBar(std::clamp(double(pct) / 100.0, 0.02, 1.0), tone);
+    bar->setObjectName(QStringLiteral("salesBar"));
+    c->addWidget(bar);
     if (!sub.isEmpty())
         c->addWidget(greyText(sub));
     return box;

@@ -15,6 +15,7 @@
 #include "widgets/page_blocks.h"
 #include "widgets/page_tabs.h"
 #include "widgets/sheet_list_scroll.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 
 namespace {
@@ -241,15 +242,7 @@ ObBar::ObBar(const ObCashCat &cat, qint64 scale, const QColor &color, QWidget *p
 void ObBar::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF track = _strip->geometry();
-    p.setPen(Qt::NoPen);
-    p.setBrush(Tl::outline);
-    p.drawRoundedRect(track, kBarHeight / 2.0, kBarHeight / 2.0);
-    p.setBrush(_color);
-    QRectF fill = track;
-    fill.setWidth(track.width() * _share);
-    p.drawRoundedRect(fill, kBarHeight / 2.0, kBarHeight / 2.0);
+    paintProgress(p, _strip->geometry(), _share, _color);
 }
 
 QWidget *obEnvHistorySheet(const ObState &state)

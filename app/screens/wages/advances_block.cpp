@@ -136,6 +136,9 @@ AdvanceRow::AdvanceRow(const OpenAdvance &entry, QWidget *parent) : QAbstractBut
     setAccessibleName(entry.name);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    // A button's own policy makes its natural width its narrowest: the row
+    // would keep a narrow window as wide as its unwrapped line.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, Tl::Gap::head + 1, 0, Tl::Gap::head);
     row->setSpacing(Tl::Gap::line);
