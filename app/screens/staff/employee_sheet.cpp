@@ -364,9 +364,10 @@ QCoro::Task<> editEmployee(QWidget *context, std::optional<Employee> record)
 {
     if (!context)
         co_return;
-    // Whatever the sheet did (a save, a document, a removed PIN), the list reads afresh.
+    // Whatever the sheet did (a save, a document, a removed PIN), the list reads
+    // afresh, keeping its rows meanwhile.
     co_await runForm(context, new EmployeeSheet(std::move(record), context));
-    staffProvider().invalidate();
+    staffProvider().refresh();
 }
 
 namespace {
@@ -393,7 +394,7 @@ QCoro::Task<> openById(QWidget *page, qint64 id)
     };
     co_await loadForm<Employee>(context, std::move(press), load, make);
     if (*opened)
-        staffProvider().invalidate();
+        staffProvider().refresh();
 }
 
 const bool registered = [] {
