@@ -273,6 +273,13 @@ JsonReader JsonReader::object(JsonKey key) const
     return optObject(key).value_or(JsonReader({}, field(key)));
 }
 
+JsonReader JsonReader::requiredObject(JsonKey key) const
+{
+    if (const auto o = optObject(key))
+        return *o;
+    missing(key);
+}
+
 std::optional<JsonReader> JsonReader::optObject(JsonKey key) const
 {
     const QJsonValue v = at(key);

@@ -101,6 +101,8 @@ public:
 
     // A nested object; the empty one when absent.
     JsonReader object(JsonKey key) const;
+    // A nested object that has no default: absent or null is a TypeError.
+    JsonReader requiredObject(JsonKey key) const;
     std::optional<JsonReader> optObject(JsonKey key) const;
     // A list of objects; the empty list when absent.
     QList<JsonReader> objects(JsonKey key) const;

@@ -52,10 +52,8 @@ ShiftReport ShiftReport::fromJson(const QJsonValue &answer)
     ShiftReport r;
     if (auto s = j.optObject("shift"))
         r.shift = shiftOf(*s);
-    if (!j.has("summary"))
-        j.requiredMoney("summary"); // names the missing part
-    const JsonReader summary = j.object("summary");
-    const JsonReader byMethod = summary.object("byMethod");
+    const JsonReader summary = j.requiredObject("summary");
+    const JsonReader byMethod = summary.requiredObject("byMethod");
     r.bank = byMethod.requiredMoney("BANK");
     r.pos = byMethod.requiredMoney("POS");
     r.freedom = byMethod.requiredMoney("FREEDOM");
@@ -75,7 +73,7 @@ ShiftReport ShiftReport::fromJson(const QJsonValue &answer)
     r.cashNet = j.requiredMoney("cashNet");
     r.canProfit = j.flag("canProfit");
     for (const JsonReader &e : j.objects("expenses"))
-        r.expenses << ReportExpense{e.text("label"), e.money("amount")};
+        r.expenses << ReportExpense{e.text("label"), e.requiredMoney("amount")};
     for (const JsonReader &p : j.objects("products")) {
         ReportProduct product;
         product.name = p.text("name");
@@ -90,13 +88,11 @@ ShiftReport ShiftReport::fromJson(const QJsonValue &answer)
     JsonReader::checkSummable(r.products, [](const ReportProduct &p) { return p.revenue; }, QStringLiteral("products"));
     JsonReader::checkSummable(r.products, [](const ReportProduct &p) { return p.cost; }, QStringLiteral("products"));
     r.loungePct = j.number("loungePct");
-    if (!j.has("topups"))
-        j.requiredMoney("topups"); // names the missing part
-    const JsonReader topups = j.object("topups");
+    const JsonReader topups = j.requiredObject("topups");
     r.topupCount = topups.requiredMoney("count");
     r.topupTotal = topups.requiredMoney("total");
     for (const JsonReader &t : topups.objects("byPc"))
-        r.topupsByPc << qMakePair(t.idText("pc"), t.money("amount"));
+        r.topupsByPc << qMakePair(t.idText("pc"), t.requiredMoney("amount"));
     for (const JsonReader &o : j.objects("ops")) {
         ReportOp op;
         op.label = o.text("label");
