@@ -9,7 +9,8 @@ PayAnswer PayAnswer::fromJson(const QJsonValue &answer)
     if (!answer.isObject())
         return {};
     const JsonReader r = JsonReader::answer(answer, QStringLiteral("pay"));
-    return {r.moneyOrZero("covered"), r.moneyOrZero("back"), r.moneyOrZero("kept"), r.moneyOrZero("change")};
+    // The three are always sent; the change only when there is one.
+    return {r.requiredMoney("covered"), r.requiredMoney("back"), r.requiredMoney("kept"), r.moneyOrZero("change")};
 }
 
 PhoneAnswer PhoneAnswer::fromJson(const QJsonValue &answer)

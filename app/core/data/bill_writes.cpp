@@ -269,7 +269,8 @@ std::optional<WriteoffAnswer> WriteoffAnswer::fromJson(const QJsonValue &answer)
     const JsonReader r = JsonReader::answer(answer, QStringLiteral("writeoff"));
     if (!r.has("amount") && !r.has("left"))
         return std::nullopt;
-    return WriteoffAnswer{r.moneyOrZero("amount"), r.moneyOrZero("left")};
+    // Both figures or none: a toast never shows a missing one as ₸ 0.
+    return WriteoffAnswer{r.requiredMoney("amount"), r.requiredMoney("left")};
 }
 
 QCoro::Task<std::optional<WriteoffAnswer>> postWriteoff(QString tabId, QString clientId)
