@@ -62,7 +62,8 @@ ShiftPay ShiftPay::fromJson(const JsonReader &r)
         row.pc = pc;
     row.guest = r.text("guest");
     row.who = r.text("who");
-    row.amount = r.moneyOrZero("amount");
+    // A payment's sum is always sent: a row never shows a missing one as ₸ 0.
+    row.amount = r.requiredMoney("amount");
     row.pay = r.text("pay");
     row.method = r.text("method");
     row.kind = r.text("kind");
