@@ -12,12 +12,13 @@
 
 namespace {
 
+// A method or kind the map lacks is none; one it names has a required sum.
 QList<QPair<QString, qint64>> amountMap(const JsonReader &j, const char *key)
 {
     QList<QPair<QString, qint64>> out;
     const JsonReader m = j.object(key);
     for (const QString &k : m.keys())
-        out << qMakePair(k, m.moneyOrZero(k));
+        out << qMakePair(k, m.requiredMoney(k));
     return out;
 }
 
