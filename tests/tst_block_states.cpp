@@ -192,6 +192,9 @@ const QHash<QString, BlockCase> &blocks()
                       {"reminders", QJsonArray{QJsonObject{
                                         {"id", "b"},
                                         {"title", "Интернет"},
+                                        {"amount", 12000},
+                                        {"usual", 12000},
+                                        {"partial", QJsonObject{{"sum", 0}}},
                                         {"status", QJsonObject{{"state", "overdue"}, {"from", "2026-12-20"},
                                                                {"due", "2026-12-25"}, {"days", 5}}}}}}},
           [] { return new Monthly([] {}); }, "Все платежи оплачены вовремя", "monthlyPay_b"}},
@@ -251,6 +254,9 @@ const QHash<QString, BlockCase> &blocks()
                       {"reminders", QJsonArray{QJsonObject{
                                         {"id", "b"},
                                         {"title", "Интернет"},
+                                        {"amount", 12000},
+                                        {"usual", 12000},
+                                        {"partial", QJsonObject{{"sum", 0}}},
                                         {"status", QJsonObject{{"state", "overdue"}, {"from", "2026-12-20"},
                                                                {"due", "2026-12-25"}, {"days", 5}}}}}}},
           [] { return new PaymentsScreen; }, "Список пуст", "rem_b"}},

@@ -46,6 +46,13 @@ QJsonObject homeAnswer()
             {"recap", QJsonObject{{"shifts", QJsonArray{QJsonObject{{"total", 120000}, {"kind", "DAY"}, {"date", "2026-12-14"}}}}}}};
 }
 
+// A reminder with the figures the back end always sends.
+QJsonObject reminder(const QJsonValue &id, const char *title, const QJsonObject &status)
+{
+    return {{"id", id}, {"title", title}, {"amount", 15000}, {"usual", 15000}, {"partial", QJsonObject{{"sum", 0}}},
+            {"status", status}};
+}
+
 QJsonObject waitingInvoice(int id, const char *supplier, const char *createdAt, qint64 amount)
 {
     return {{"id", id}, {"status", "WAITING"}, {"supplier", supplier}, {"createdBy", "Алия"},
@@ -285,9 +292,20 @@ private Q_SLOTS:
         QTest::newRow("invoices: not a list")
             << "/api/invoices" << QJsonValue(QJsonObject{{"invoices", QJsonObject{{"id", 1}}}})
             << "invoices: не список";
-        QTest::newRow("payments: no status")
-            << "/api/payments" << QJsonValue(QJsonObject{{"reminders", QJsonArray{QJsonObject{{"id", "rent"}}}}})
-            << "reminders[0].status: нет значения";
+        QJsonObject noStatus = reminder("rent", "Аренда", {}), noUsual = reminder("rent", "Аренда", {{"state", "due"}}),
+                    textAmount = noUsual, noPartialSum = noUsual;
+        noStatus.remove("status");
+        noUsual.remove("usual");
+        textAmount["amount"] = "15000";
+        noPartialSum["partial"] = QJsonObject{};
+        const auto payments = [](const QJsonObject &r) { return QJsonValue(QJsonObject{{"reminders", QJsonArray{r}}}); };
+        QTest::newRow("payments: no status") << "/api/payments" << payments(noStatus) << "reminders[0].status: нет значения";
+        // The figures a reminder always carries are never read as ₸ 0.
+        QTest::newRow("payments: no usual") << "/api/payments" << payments(noUsual) << "reminders[0].usual: нет значения";
+        QTest::newRow("payments: amount as text") << "/api/payments" << payments(textAmount)
+                                                  << "reminders[0].amount: не число";
+        QTest::newRow("payments: no partial sum") << "/api/payments" << payments(noPartialSum)
+                                                  << "reminders[0].partial.sum: нет значения";
         QTest::newRow("wages: fractional total")
             << "/api/wages" << QJsonValue(QJsonObject{{"bills", QJsonArray{QJsonObject{{"total", 10.5}}}}})
             << "bills[0].total: не целое число";
@@ -593,9 +611,9 @@ private Q_SLOTS:
         };
         t.backend.on("GET", "/api/payments", 200,
                      QJsonObject{{"alerts", QJsonArray{"b", "a"}},
-                                 {"reminders", QJsonArray{QJsonObject{{"id", "a"}, {"title", "Аренда"}, {"status", status("soon")}},
-                                                          QJsonObject{{"id", "b"}, {"title", "Интернет"}, {"status", status("overdue")}},
-                                                          QJsonObject{{"id", "c"}, {"title", "Вода"}, {"status", status("paid")}}}}});
+                                 {"reminders", QJsonArray{reminder("a", "Аренда", status("soon")),
+                                                          reminder("b", "Интернет", status("overdue")),
+                                                          reminder("c", "Вода", status("paid"))}}});
         t.signIn("OWNER");
         Monthly block([] {});
         QVERIFY(waitUntil([] { return paymentsProvider().hasValue(); }));
@@ -641,7 +659,7 @@ private Q_SLOTS:
         QFETCH(QJsonObject, status);
         QFETCH(QString, text);
         QFETCH(QColor, color);
-        const Payments p = Payments::fromJson(QJsonObject{{"reminders", QJsonArray{QJsonObject{{"id", 1}, {"status", status}}}}});
+        const Payments p = Payments::fromJson(QJsonObject{{"reminders", QJsonArray{reminder(1, "Аренда", status)}}});
         const ReminderLabel label = reminderLabel(p.reminders.first().status);
         QCOMPARE(label.text, text);
         QCOMPARE(label.color, color);

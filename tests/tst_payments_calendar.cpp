@@ -37,7 +37,8 @@ namespace {
 
 QJsonObject rem(const char *id, const char *state, int from, int day, QJsonObject extra = {}, const char *period = "2026-03")
 {
-    QJsonObject r{{"id", id}, {"title", id}, {"dayFrom", from}, {"day", day}, {"active", true},
+    QJsonObject r{{"id", id}, {"title", id}, {"amount", 0}, {"usual", 0}, {"partial", QJsonObject{{"sum", 0}}},
+                  {"dayFrom", from}, {"day", day}, {"active", true},
                   {"createdPeriod", "2020-01"}, {"status", QJsonObject{{"state", state}, {"period", period}}}};
     for (auto it = extra.begin(); it != extra.end(); ++it)
         r.insert(it.key(), it.value());

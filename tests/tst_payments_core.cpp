@@ -129,9 +129,9 @@ private Q_SLOTS:
 
     void keysWithDefaults()
     {
-        // Keys the back end always sends still read with their defaults, so a
-        // thin answer shows as empty, not as an error.
-        const Payments p = Payments::fromJson(QJsonObject{{"reminders", QJsonArray{QJsonObject{{"id", 7}, {"status", status("due")}}}}});
+        // Lists the answer lacks read as empty; a reminder's figures are
+        // always sent, and one without them fails naming the field.
+        const Payments p = Payments::fromJson(QJsonObject{{"reminders", QJsonArray{reminder("7", "A", status("due"))}}});
         QCOMPARE(p.reminders.first().id, QStringLiteral("7"));
         QCOMPARE(p.reminders.first().partialSum, 0);
         QVERIFY(p.oneOffPending.isEmpty());
@@ -140,6 +140,8 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(TypeError, Payments::fromJson(QJsonObject{{"oneOffPending", "12"}}));
         QVERIFY_THROWS_EXCEPTION(TypeError, Payments::fromJson(QJsonObject{
             {"reminders", QJsonArray{reminder("a", "A", status("due"), {{"usual", 1.5}})}}}));
+        QVERIFY_THROWS_EXCEPTION(TypeError, Payments::fromJson(QJsonObject{
+            {"reminders", QJsonArray{QJsonObject{{"id", 7}, {"status", status("due")}}}}}));
     }
 
     void ranksAndTiles()

@@ -57,13 +57,14 @@ Reminder reminderOf(const JsonReader &r, int i)
     rem.id = r.idText("id");
     rem.title = r.idText("title");
     rem.category = r.text("category");
-    rem.amount = r.money("amount");
+    // Always sent (0 when none was typed): a missing one is no answer to show.
+    rem.amount = r.requiredMoney("amount");
     rem.variable = r.flag("variable");
     rem.dayFrom = r.integer("dayFrom");
     rem.day = r.integer("day");
     rem.active = r.flag("active", true);
-    rem.usual = r.money("usual");
-    rem.partialSum = r.object("partial").money("sum");
+    rem.usual = r.requiredMoney("usual");
+    rem.partialSum = r.requiredObject("partial").requiredMoney("sum");
     if (const auto s = r.optObject("stats"))
         rem.stats = ReminderStats{s->integer("count"), s->money("avg"), s->money("last")};
     rem.last = r.optInteger("last");
