@@ -17,7 +17,7 @@ HozPayload HozPayload::fromJson(const QJsonValue &answer)
         item.unit = i.text("unit");
         item.stock = i.integer("stock");
         item.minStock = i.integer("minStock");
-        item.price = i.integer("price");
+        item.price = i.requiredInteger("price"); // always sent; 0 or less is "no price"
         item.low = i.flag("low");
         out.items << item;
     }
@@ -33,9 +33,10 @@ HozPayload HozPayload::fromJson(const QJsonValue &answer)
         move.by = m.text("by");
         out.moves << move;
     }
-    const JsonReader month = json.object("month");
+    // The month's issues are always sent: a missing sum is no ₸ 0 to show.
+    const JsonReader month = json.requiredObject("month");
     out.monthCount = month.integer("count");
-    out.monthSum = month.integer("sum");
+    out.monthSum = month.requiredInteger("sum");
     if (json.has("staff"))
         for (const JsonReader &s : json.objects("staff"))
             out.staff << HozStaff{s.integer("id"), s.text("name")};
