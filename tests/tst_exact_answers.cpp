@@ -7,17 +7,23 @@
 #include <QTest>
 
 #include "core/api.h"
+#include "core/data/bill_answers.h"
+#include "core/data/bill_writes.h"
 #include "core/data/bills.h"
 #include "core/data/bookings.h"
+#include "core/data/cash_history.h"
 #include "core/data/credits.h"
 #include "core/data/free_topups.h"
 #include "core/data/hall.h"
 #include "core/data/history.h"
+#include "core/data/hoz.h"
 #include "core/data/orvobank.h"
+#include "core/data/orvobank_sales.h"
 #include "core/data/orvobank_took.h"
 #include "core/data/recon.h"
 #include "core/data/redzone.h"
 #include "core/data/reports.h"
+#include "core/data/reports_period.h"
 #include "core/data/shift_state.h"
 #include "core/data/wages.h"
 #include "core/errors.h"
@@ -138,6 +144,53 @@ QString figure(const QString &reader, const QJsonValue &answer)
     }
     if (reader == QLatin1String("opening cash"))
         return QString::number(ShiftReport::fromJson(answer).shift->openingCash);
+    if (reader == QLatin1String("report lists")) {
+        const ShiftReport r = ShiftReport::fromJson(answer);
+        QStringList out;
+        for (const ReportExpense &e : r.expenses)
+            out << QString::number(e.amount);
+        for (const auto &[pc, amount] : r.topupsByPc)
+            out << pc + QLatin1Char('=') + QString::number(amount);
+        return joined(out);
+    }
+    if (reader == QLatin1String("counted cash")) {
+        const auto counted = ShiftReport::fromJson(answer).shift->countedCash;
+        return counted ? QString::number(*counted) : QStringLiteral("—");
+    }
+    if (reader == QLatin1String("pay")) {
+        const PayAnswer a = PayAnswer::fromJson(answer);
+        return QStringLiteral("%1,%2,%3,%4").arg(a.covered).arg(a.back).arg(a.kept).arg(a.change);
+    }
+    if (reader == QLatin1String("writeoff")) {
+        const auto a = WriteoffAnswer::fromJson(answer);
+        return a ? QStringLiteral("%1,%2").arg(a->amount).arg(a->left) : QStringLiteral("silent");
+    }
+    if (reader == QLatin1String("history row"))
+        return QString::number(ShiftHistory::fromJson(answer).rows.first().amount);
+    if (reader == QLatin1String("period expense") || reader == QLatin1String("period time")) {
+        const PeriodReport r = PeriodReport::fromJson(reader.mid(7), answer);
+        QStringList out;
+        for (const auto &[key, amount] : reader.endsWith(QLatin1String("time")) ? r.byMethod : r.byKind)
+            out << key + QLatin1Char('=') + QString::number(amount);
+        return joined(out);
+    }
+    if (reader == QLatin1String("period bar")) {
+        QStringList out;
+        for (const PeriodBarRow &row : PeriodReport::fromJson(QStringLiteral("bar"), answer).barRows)
+            out << QString::number(row.profit);
+        return joined(out);
+    }
+    if (reader == QLatin1String("household")) {
+        const HozPayload h = HozPayload::fromJson(answer);
+        QStringList out{QString::number(h.monthSum)};
+        for (const HozItem &i : h.items)
+            out << QString::number(i.price);
+        return joined(out);
+    }
+    if (reader == QLatin1String("sales avg")) {
+        const auto avg = ObSales::fromJson(answer).avg;
+        return avg ? QString::number(*avg) : QStringLiteral("—");
+    }
     if (reader == QLatin1String("split")) {
         const Reports::Split s = Reports::split(ShiftReport::fromJson(answer));
         return QStringLiteral("%1,%2").arg(s.fridgeRev).arg(s.loungeRev);
@@ -411,6 +464,60 @@ private Q_SLOTS:
                                                << reportFigures(R"("barCount":0,"pcTotal":0)")
                                                       .replace("\"income\"", R"("shift":{"openingCash":5000,"expectedCash":"x"},"income")")
                                                << "error:shift.expectedCash";
+
+        // Per area: a required figure that is missing or malformed fails
+        // naming it; an optional one reads as its answer documents.
+        QTest::newRow("report expense without amount")
+            << "report lists" << reportFigures(R"("barCount":0,"pcTotal":0)").replace("\"income\"", R"("expenses":[{"label":"Вода"}],"income")")
+            << "error:expenses[0].amount: нет значения";
+        QTest::newRow("report top-up as text")
+            << "report lists" << report(R"("barCount":0,"pcTotal":0)", R"("topups":{"count":1,"total":500,"byPc":[{"pc":7,"amount":"500"}]})")
+            << "error:topups.byPc[0].amount";
+        QTest::newRow("report lists") << "report lists"
+                                      << report(R"("barCount":0,"pcTotal":0)",
+                                                R"("expenses":[{"label":"Вода","amount":1200}],"topups":{"count":1,"total":500,"byPc":[{"pc":7,"amount":500}]})")
+                                      << "1200,7=500";
+        QTest::newRow("report without byMethod") << "report lists" << QByteArray(R"({"summary":{},"income":0,"cashNet":0})")
+                                                 << "error:summary.byMethod: нет значения";
+        QTest::newRow("counted cash absent shows a dash")
+            << "counted cash" << reportFigures(R"("barCount":0,"pcTotal":0)").replace("\"income\"", R"("shift":{"openingCash":0},"income")")
+            << "—";
+        QTest::newRow("pay answer") << "pay" << QByteArray(R"({"covered":500,"back":0,"kept":200})") << "500,0,200,0";
+        QTest::newRow("pay answer without kept") << "pay" << QByteArray(R"({"covered":500,"back":0})")
+                                                 << "error:kept: нет значения";
+        QTest::newRow("pay answer back as text") << "pay" << QByteArray(R"({"covered":0,"back":"300","kept":0})")
+                                                 << "error:back: не число";
+        QTest::newRow("write-off answer") << "writeoff" << QByteArray(R"({"amount":1500,"left":-200})") << "1500,-200";
+        QTest::newRow("write-off answer says nothing") << "writeoff" << QByteArray("{}") << "silent";
+        QTest::newRow("write-off answer without left") << "writeoff" << QByteArray(R"({"amount":1500})")
+                                                       << "error:left: нет значения";
+        QTest::newRow("history row without amount")
+            << "history row" << QByteArray(R"({"number":41,"rows":[{"key":"a","ids":[1],"where":"Касса"}]})")
+            << "error:rows[0].amount: нет значения";
+        QTest::newRow("history row amount as text")
+            << "history row" << QByteArray(R"({"number":41,"rows":[{"key":"a","ids":[1],"where":"Касса","amount":"700"}]})")
+            << "error:rows[0].amount";
+        QTest::newRow("period kind as text")
+            << "period expense" << QByteArray(R"({"total":900,"byKind":{"wage":"900"}})") << "error:byKind.wage";
+        QTest::newRow("period method null") << "period time" << QByteArray(R"({"total":900,"byMethod":{"CASH":null}})")
+                                            << "error:byMethod.CASH: нет значения";
+        QTest::newRow("period method absent") << "period time" << QByteArray(R"({"total":900,"byMethod":{"BANK":900}})")
+                                              << "BANK=900";
+        QTest::newRow("period row profit absent") << "period bar"
+                                                  << QByteArray(R"({"total":900,"rows":[{"name":"Кола","qty":1,"revenue":900}]})")
+                                                  << "0";
+        QTest::newRow("household") << "household"
+                                   << QByteArray(R"({"items":[{"id":1,"price":0}],"moves":[],"month":{"count":2,"sum":900}})")
+                                   << "900,0";
+        QTest::newRow("household without month") << "household" << QByteArray(R"({"items":[],"moves":[]})")
+                                                 << "error:month: нет значения";
+        QTest::newRow("household month sum as text")
+            << "household" << QByteArray(R"({"items":[],"moves":[],"month":{"count":2,"sum":"900"}})") << "error:month.sum";
+        QTest::newRow("household item without price")
+            << "household" << QByteArray(R"({"items":[{"id":1,"stock":3}],"moves":[],"month":{"count":0,"sum":0}})")
+            << "error:items[0].price: нет значения";
+        QTest::newRow("sales average absent shows a dash") << "sales avg" << QByteArray(R"({"total":900})") << "—";
+        QTest::newRow("sales average") << "sales avg" << QByteArray(R"({"total":900,"avg":450})") << "450";
 
         QTest::newRow("bill without total") << "total" << QByteArray(R"({"open":[{"id":1,"bill":{"minutes":5}}]})")
                                             << "error:open[0].bill.total: нет значения";
