@@ -1,8 +1,8 @@
 // The PC map against a scripted back end: the seat colours and counts, the
-// switch's bodies and toasts, "Все онлайн", the PC and zone sheets opened
-// and closed from the page, the new bill from a PC sheet (also on the sample
-// club's map), a failed bookings read with its retry, and a tariff save the
-// server refuses.
+// side lines kept by id across a re-read, the switch's bodies and toasts,
+// "Все онлайн", the PC and zone sheets opened and closed from the page, the
+// new bill from a PC sheet (also on the sample club's map), a failed
+// bookings read with its retry, and a tariff save the server refuses.
 
 #include <QAbstractButton>
 #include <QJsonArray>
