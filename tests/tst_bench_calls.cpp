@@ -13,8 +13,8 @@
 
 #include "core/data/booking_desk.h"
 #include "core/data/calls.h"
+#include "screens/bookings/bookings_screen.h"
 #include "screens/calls/calls_screen.h"
-#include "screens/pc/bookings_screen.h"
 #include "support/test_scope.h"
 #include "widgets/lazy_grid.h"
 

@@ -5,13 +5,13 @@
 #include <QTest>
 
 #include "core/data/booking_desk.h"
-#include "screens/pc/booking_card.h"
-#include "screens/pc/booking_form.h"
-#include "screens/pc/bookings_screen.h"
-#include "screens/pc/club_map.h"
+#include "screens/bookings/booking_card.h"
+#include "screens/bookings/booking_form.h"
+#include "screens/bookings/bookings_screen.h"
 #include "support/demo_scope.h"
 #include "support/screenshots.h"
 #include "support/test_scope.h"
+#include "widgets/club_map.h"
 #include "widgets/lazy_grid.h"
 
 class TestBookingsShots : public QObject {

@@ -106,7 +106,7 @@ struct PlanPage {
     }
     ObTookSheet *openTreat()
     {
-        if (!waitUntil([&] { return screen->clubMoney(); }))
+        if (!waitUntil([&] { return screen->clubMoney() && screen->clubMoney()->tile("treat"); }))
             return nullptr;
         QTest::mouseClick(screen->clubMoney()->tile("treat"), Qt::LeftButton);
         ObTookSheet *sheet = nullptr;
@@ -409,15 +409,20 @@ private Q_SLOTS:
         page.t.backend.on("GET", "/api/orvobank/took?kind=owner", 500, QJsonObject{{"message", "сбой"}});
         page.show();
         QVERIFY(waitUntil([&] { return page.screen->sales() && page.screen->clubMoney(); }));
-        QTRY_COMPARE(page.screen->sales()->failure(), QStringLiteral("не загрузилось"));
-        ObTile *owner = page.screen->clubMoney()->tile("owner");
-        QTRY_VERIFY(owner->data().lines.contains(QStringLiteral("не загрузилось")));
-        QVERIFY(owner->figure()->dash());
+        // Each failure is its view's error with a retry, never ₸ 0.
+        QTRY_VERIFY(page.screen->sales()->findChild<ErrorRetry *>("salesError"));
+        QCOMPARE(page.screen->sales()->view()->state(), AsyncView::State::Error);
+        AsyncView *ownerView = page.screen->clubMoney()->view("owner");
+        QTRY_VERIFY(ownerView->findChild<ErrorRetry *>("obOwnerTookError"));
+        QCOMPARE(ownerView->state(), AsyncView::State::Error);
+        QVERIFY(!page.screen->clubMoney()->tile("owner"));
         // Back again: the card and the tile show their figures.
         page.t.backend.on("GET", "/api/orvobank/sales?p=month", 200, kSales);
         page.t.backend.on("GET", "/api/orvobank/took?kind=owner", 200, kOwner);
-        QTRY_VERIFY(page.screen->sales()->failure().isEmpty());
-        QTRY_VERIFY(!owner->figure()->dash());
+        QTRY_COMPARE(page.screen->sales()->view()->state(), AsyncView::State::Data);
+        QTRY_VERIFY(page.screen->clubMoney()->tile("owner"));
+        ObTile *owner = page.screen->clubMoney()->tile("owner");
+        QVERIFY(!owner->figure()->dash());
         QCOMPARE(owner->data().amount, 1000);
     }
 };

@@ -1,32 +1,35 @@
 // The PC map against a scripted back end: the seat colours and counts, the
-// switch's bodies and toasts, "Все онлайн", the PC and zone sheets opened
-// and closed from the page, the new bill from a PC sheet (also on the sample
-// club's map), a failed bookings read with its retry, and a tariff save the
-// server refuses.
+// side lines kept by id across a re-read, the switch's bodies and toasts,
+// "Все онлайн", the PC and zone sheets opened and closed from the page, the
+// new bill from a PC sheet (also on the sample club's map), a failed
+// bookings read with its retry, and a tariff save the server refuses.
 
 #include <QAbstractButton>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "core/data/bookings.h"
 #include "core/data/hall.h"
 #include "core/data/tariffs.h"
-#include "core/theme.h"
 #include "core/formats.h"
+#include "core/theme.h"
 #include "screens/bills/new_tab_form.h"
-#include "screens/pc/club_map.h"
 #include "screens/pc/pc_screen.h"
 #include "screens/pc/pc_sheets.h"
 #include "screens/pc/tariffs_sheet.h"
 #include "support/demo_scope.h"
-#include "support/test_scope.h"
-#include "widgets/page_blocks.h"
 #include "support/sheet_page.h"
+#include "support/test_scope.h"
 #include "support/toast_text.h"
+#include "widgets/cards.h"
+#include "widgets/club_map.h"
+#include "widgets/page_blocks.h"
 #include "widgets/sheet.h"
 #include "widgets/toast.h"
 
@@ -108,6 +111,44 @@ private Q_SLOTS:
         // PC 49 without a seat still has its line.
         QVERIFY(f.screen->findChild<QWidget *>("playing_49"));
         QCOMPARE(f.screen->findChild<KV *>("room_arena")->value(), QStringLiteral("5 / 10"));
+    }
+
+    // A re-read keeps each side line by its PC or room and brings it up to
+    // date in place; a PC that stood up takes its line along.
+    void sideReadKeepsRowsById()
+    {
+        Floor f;
+        QVERIFY(f.ready());
+        QPointer<KV> twelve = f.screen->findChild<KV *>("playing_12");
+        QPointer<KV> four = f.screen->findChild<KV *>("playing_4");
+        QPointer<KV> arena = f.screen->findChild<KV *>("room_arena");
+        QPointer<MiniStats> tiles = f.screen->findChild<MiniStats *>("pcLoadTiles");
+        QVERIFY(twelve && four && arena && tiles);
+        QCOMPARE(twelve->value(), dur(80));
+        QCOMPARE(twelve->valueColor(), Tl::text);
+        QCOMPARE(tiles->value(0), QStringLiteral("6"));
+
+        QJsonObject later = hall();
+        QJsonObject live = later.value("live").toObject();
+        QJsonObject busy = live.value("busy").toObject();
+        busy.insert("12", player(10, "Арман"));
+        busy.remove("4");
+        live.insert("busy", busy);
+        later.insert("live", live);
+        f.t.backend.on("GET", "/api/hall", 200, later);
+        QSignalSpy loaded(&hallProvider(), &ProviderBase::loaded);
+        hallProvider().refresh(true);
+        QVERIFY(loaded.wait(TestTime::waitMs()));
+
+        QCOMPARE(f.screen->findChild<KV *>("playing_12"), twelve.data());
+        QCOMPARE(twelve->value(), dur(10));
+        QCOMPARE(twelve->valueColor(), Tl::amber);
+        QCOMPARE(f.screen->findChild<KV *>("room_arena"), arena.data());
+        QCOMPARE(arena->value(), QStringLiteral("4 / 10"));
+        QCOMPARE(f.screen->findChild<MiniStats *>("pcLoadTiles"), tiles.data());
+        QCOMPARE(tiles->value(0), QStringLiteral("5"));
+        QVERIFY(waitUntil([&] { return !four; }));
+        QVERIFY(!f.screen->findChild<KV *>("playing_4"));
     }
 
     void freeCountNeverBelowZero()

@@ -7,14 +7,14 @@
 #include <QTest>
 
 #include "core/data/hall.h"
-#include "screens/pc/club_map.h"
-#include "screens/pc/hall_forms.h"
+#include "screens/hall/hall_forms.h"
+#include "screens/hall/hall_screen.h"
 #include "screens/pc/pc_sheets.h"
-#include "screens/pc/hall_screen.h"
 #include "support/demo_scope.h"
 #include "support/screenshots.h"
 #include "support/sheet_page.h"
 #include "support/test_scope.h"
+#include "widgets/club_map.h"
 #include "widgets/server_photo.h"
 #include "widgets/sheet.h"
 

@@ -8,12 +8,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <qcoro/qcorotask.h>
+
 #include <functional>
 #include <optional>
 
 #include "core/navigation.h"
 
 class QWidget;
+struct CleanPc;
+struct HallState;
 struct NewTabPrefill;
 struct Tab;
 
@@ -53,6 +57,26 @@ using FoundSheet = std::function<void(QWidget *context, std::optional<int> pc, c
                                       std::function<void()> done)>;
 void registerFoundForm(FoundSheet open);
 void openFoundForm(QWidget *context, std::optional<int> pc, const QString &guest, std::function<void()> done = {});
+
+// The PC map's PC sheet for one seat over the hall as it stands, opened by
+// the hall too; options are what the opening page offers besides (an action
+// left empty offers nothing; each but clean runs once the sheet has closed).
+// closed runs when the sheet has gone. Without a registration nothing opens.
+struct PcSheetOptions {
+    std::function<void(QString zone)> openZone;
+    std::function<void(int pc, QString guest)> found;
+    std::function<void(int pc)> issue;
+    // "✓ Убрал": the clean, awaited before the sheet closes.
+    std::function<QCoro::Task<bool>(CleanPc)> clean;
+    // Minutes left from which "Встанет" turns amber, as the page marks its
+    // ending seats.
+    int endingMin = 15;
+};
+using PcSheetOpen = std::function<void(QWidget *context, int pc, const HallState &hall, PcSheetOptions options,
+                                       std::function<void()> closed)>;
+void registerPcSheet(PcSheetOpen open);
+void openPcSheet(QWidget *context, int pc, const HallState &hall, PcSheetOptions options,
+                 std::function<void()> closed = {});
 
 // The staff section's employee sheet for one id, opened by the home's team
 // boxes: a fresh read of the list, "Сотрудник не найден" for an id not in

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "core/formats.h"
 #include "core/theme.h"
 #include "widgets/equal_row.h"
@@ -125,13 +127,20 @@ public:
         auto *col = new QVBoxLayout(this);
         col->setContentsMargins(Tl::Gap::tight, Tl::Gap::head, Tl::Gap::tight, Tl::Gap::head);
         col->setSpacing(0);
-        auto *value = textLabel(item.value, Tl::Text::miniFigure.withColor(item.color));
-        value->setAlignment(Qt::AlignHCenter);
-        auto *label = textLabel(item.label, Tl::Text::caption.withColor(Tl::muted), {.wrap = true});
-        label->setAlignment(Qt::AlignHCenter);
-        col->addWidget(value);
-        col->addWidget(label);
+        _value = textLabel(item.value, Tl::Text::miniFigure.withColor(item.color));
+        _value->setAlignment(Qt::AlignHCenter);
+        _label = textLabel(item.label, Tl::Text::caption.withColor(Tl::muted), {.wrap = true});
+        _label->setAlignment(Qt::AlignHCenter);
+        col->addWidget(_value);
+        col->addWidget(_label);
     }
+    void setItem(const MiniStats::Item &item)
+    {
+        _value->setText(item.value);
+        setTextStyle(_value, Tl::Text::miniFigure.withColor(item.color));
+        _label->setText(item.label);
+    }
+    QString value() const { return _value->text(); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -142,14 +151,32 @@ protected:
         p.setBrush(Tl::miniTile);
         p.drawRoundedRect(rect(), Tl::radius, Tl::radius);
     }
+
+private:
+    QLabel *_value;
+    QLabel *_label;
 };
 } // namespace
 
 MiniStats::MiniStats(const QList<Item> &items, QWidget *parent) : QWidget(parent)
 {
     auto *row = new EqualRowLayout(Tl::Gap::item, {}, this);
-    for (const Item &item : items)
-        row->addWidget(new MiniTile(item));
+    for (const Item &item : items) {
+        auto *tile = new MiniTile(item);
+        row->addWidget(tile);
+        _tiles << tile;
+    }
+}
+
+void MiniStats::setItems(const QList<Item> &items)
+{
+    for (int i = 0; i < std::min(items.size(), _tiles.size()); ++i)
+        static_cast<MiniTile *>(_tiles.at(i))->setItem(items.at(i));
+}
+
+QString MiniStats::value(int index) const
+{
+    return index >= 0 && index < _tiles.size() ? static_cast<MiniTile *>(_tiles.at(index))->value() : QString();
 }
 
 // ---- LinkBtn ----

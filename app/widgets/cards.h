@@ -66,6 +66,12 @@ public:
         QColor color;
     };
     explicit MiniStats(const QList<Item> &items, QWidget *parent = nullptr);
+    // The tiles' figures in place (as many tiles as it was made with).
+    void setItems(const QList<Item> &items);
+    QString value(int index) const;
+
+private:
+    QList<QWidget *> _tiles;
 };
 
 // A grey text link.

@@ -1,7 +1,8 @@
 #pragma once
 // A list's rows kept by id: a row whose record is shown unchanged stays as it
 // is (its hover, focus and a press under way survive a re-read), a changed
-// or new one is made afresh in its place, and a gone one leaves through
+// one is brought up to date in place when the list gives an update (else
+// made afresh in its place), a new one is made, and a gone one leaves through
 // dropLater (a row's own tap may be what removed it). Rows stand in the
 // layout from `first` on, in the order given; what stands before stays.
 //
@@ -24,8 +25,10 @@ public:
     explicit KeptRows(QVBoxLayout *layout = nullptr, int first = 0) : _layout(layout), _first(first) {}
 
     // An id the list repeats keeps a row of its own (its n-th one).
+    // update brings a shown row to its record's new value.
+    using Update = std::function<void(QWidget *row, const Record &record)>;
     void show(const QList<Record> &records, const std::function<QString(const Record &)> &id,
-              const std::function<QWidget *(const Record &)> &make)
+              const std::function<QWidget *(const Record &)> &make, const Update &update = {})
     {
         QHash<QString, Kept> kept;
         QHash<QString, int> seen;
@@ -35,8 +38,12 @@ public:
             const QString key = base + QLatin1Char('\n') + QString::number(seen[base]++);
             Kept row = _kept.take(key);
             if (row.widget && !(row.record == r)) {
-                dropLater(row.widget);
-                row.widget = nullptr;
+                if (update) {
+                    update(row.widget, r);
+                } else {
+                    dropLater(row.widget);
+                    row.widget = nullptr;
+                }
             }
             if (row.widget)
                 _layout->removeWidget(row.widget);

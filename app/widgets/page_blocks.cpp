@@ -144,13 +144,16 @@ KV::KV(const QString &label, const QString &value, const QString &note, std::opt
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, Tl::Gap::icon, 0, Tl::Gap::icon);
     row->setSpacing(0);
-    auto *left = new QVBoxLayout;
-    left->setContentsMargins(0, 0, 0, 0);
-    left->setSpacing(0);
-    left->addWidget(textLabel(label, Tl::Text::body, {.wrap = true}));
-    if (!note.isEmpty())
-        left->addWidget(textLabel(note, Tl::Text::mutedNote, {.wrap = true}));
-    row->addLayout(left, 1);
+    _left = new QVBoxLayout;
+    _left->setContentsMargins(0, 0, 0, 0);
+    _left->setSpacing(0);
+    _label = textLabel(label, Tl::Text::body, {.wrap = true});
+    _left->addWidget(_label);
+    if (!note.isEmpty()) {
+        _note = textLabel(note, Tl::Text::mutedNote, {.wrap = true});
+        _left->addWidget(_note);
+    }
+    row->addLayout(_left, 1);
     row->addSpacing(Tl::Gap::head);
     _value = textLabel(value, Tl::Text::bodyStrong, {.wrap = true});
     _value->setObjectName(QStringLiteral("kvValue"));
@@ -168,6 +171,21 @@ void KV::setValue(const QString &value)
 {
     _value->setText(value);
     recolor();
+}
+
+void KV::setLine(const QString &label, const QString &value, const QString &note, std::optional<QColor> color)
+{
+    _label->setText(label);
+    if (!note.isEmpty() && !_note) {
+        _note = textLabel(note, Tl::Text::mutedNote, {.wrap = true});
+        _left->addWidget(_note);
+    }
+    if (_note) {
+        _note->setText(note);
+        _note->setVisible(!note.isEmpty());
+    }
+    _color = color;
+    setValue(value);
 }
 
 QString KV::value() const

@@ -50,6 +50,9 @@ public:
        std::optional<QColor> color = std::nullopt, std::function<void()> onTap = {}, QWidget *parent = nullptr);
 
     void setValue(const QString &value);
+    // The whole line in place, for a row kept by id whose record changed.
+    void setLine(const QString &label, const QString &value, const QString &note = {},
+                 std::optional<QColor> color = std::nullopt);
     QString value() const;
     QColor valueColor() const;
     bool tappable() const { return bool(_onTap); }
@@ -62,6 +65,9 @@ protected:
 
 private:
     void recolor();
+    QVBoxLayout *_left;
+    QLabel *_label;
+    QLabel *_note = nullptr;
     QLabel *_value;
     std::optional<QColor> _color;
     std::function<void()> _onTap;

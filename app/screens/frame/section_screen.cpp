@@ -110,6 +110,22 @@ void openNewBill(QWidget *context, const NewTabPrefill &prefill, std::function<v
 }
 
 namespace {
+PcSheetOpen &pcSheet()
+{
+    static PcSheetOpen open;
+    return open;
+}
+} // namespace
+
+void registerPcSheet(PcSheetOpen open) { pcSheet() = std::move(open); }
+
+void openPcSheet(QWidget *context, int pc, const HallState &hall, PcSheetOptions options, std::function<void()> closed)
+{
+    if (pcSheet())
+        pcSheet()(context, pc, hall, std::move(options), std::move(closed));
+}
+
+namespace {
 EmployeeSheetById &employeeSheetById()
 {
     static EmployeeSheetById open;

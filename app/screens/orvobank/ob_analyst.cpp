@@ -57,6 +57,7 @@ ObAnalystCard::ObAnalystCard(const ObState &state, QWidget *parent) : QWidget(pa
     auto *notes = new QWidget;
     _notes = plainColumn(notes, Tl::Gap::item);
     column->addWidget(notes);
+    buildNotes();
 
     auto *card = new TlCard(inner);
     outer->addWidget(card);
@@ -136,57 +137,76 @@ void ObAnalystCard::toggle()
 
 int ObAnalystCard::planRows() const { return int(findChildren<InfoRow *>(QStringLiteral("obPlanRow")).size()); }
 
+void ObAnalystCard::buildNotes()
+{
+    const auto box = [this](const QString &key) {
+        auto *b = new ObAdviceBox;
+        b->setObjectName(key);
+        _notes->addWidget(b);
+        return b;
+    };
+    _shortage = box(QStringLiteral("obShortage"));
+    _unknown = box(QStringLiteral("obUnknown"));
+    _noShifts = box(QStringLiteral("obNoShifts"));
+    _noShifts->setAdvice(QStringLiteral("Нет закрытых смен за 14 дней — доход в день неизвестен, расчёт только по остаткам."),
+                         false, true);
+    _planNone = hintLabel(QStringLiteral("Под ближайшие платежи всё отложено (или суммы платежей не вписаны)."),
+                          QStringLiteral("obPlanNone"));
+    _notes->addWidget(_planNone);
+    _planHead = textLabel(QString(), Tl::Text::bodyBold, {.wrap = true});
+    _planHead->setObjectName(QStringLiteral("obPlanHead"));
+    _notes->addWidget(_planHead);
+    _planHint = hintLabel(QStringLiteral("чтобы к сроку на каждый платёж набралось в конверте"));
+    _notes->addWidget(_planHint);
+    _planList = new QWidget;
+    _planRows = KeptRows<ObPlanRow>(plainColumn(_planList, Tl::Gap::item));
+    _notes->addWidget(_planList);
+    _planFoot = hintLabel(QStringLiteral("Откладывается само: после каждой смены (С1 и С2) 1С делит её приход по "
+                                         "платежам и кладёт в конверты — так к сроку набирается вся сумма."));
+    _notes->addWidget(_planFoot);
+}
+
 void ObAnalystCard::rebuildNotes()
 {
-    clearLayout(_notes);
-    if (_safe.shortage) {
-        auto *box = new ObAdviceBox;
-        box->setObjectName(QStringLiteral("obShortage"));
-        box->setAdvice(obShortageText(*_safe.shortage), true);
-        _notes->addWidget(box);
-    }
+    // Every part stands from the start and follows the state in place; the
+    // plan's rows are kept by their payment.
+    if (_safe.shortage)
+        _shortage->setAdvice(obShortageText(*_safe.shortage), true);
+    _shortage->setVisible(_safe.shortage.has_value());
     const QString unknown = obUnknownText(_safe.unknown);
-    if (!unknown.isEmpty()) {
-        auto *box = new ObAdviceBox;
-        box->setObjectName(QStringLiteral("obUnknown"));
-        box->setAdvice(unknown, false, true);
-        _notes->addWidget(box);
-    }
-    if (_safe.shifts <= 0) {
-        auto *box = new ObAdviceBox;
-        box->setObjectName(QStringLiteral("obNoShifts"));
-        box->setAdvice(QStringLiteral("Нет закрытых смен за 14 дней — доход в день неизвестен, расчёт только по остаткам."),
-                       false, true);
-        _notes->addWidget(box);
-    }
-    if (_plan.isEmpty()) {
-        _notes->addWidget(hintLabel(
-            QStringLiteral("Под ближайшие платежи всё отложено (или суммы платежей не вписаны)."), QStringLiteral("obPlanNone")));
+    if (!unknown.isEmpty())
+        _unknown->setAdvice(unknown, false, true);
+    _unknown->setVisible(!unknown.isEmpty());
+    _noShifts->setVisible(_safe.shifts <= 0);
+
+    const bool plan = !_plan.isEmpty();
+    _planNone->setVisible(!plan);
+    for (QWidget *w : {static_cast<QWidget *>(_planHead), static_cast<QWidget *>(_planHint), _planList,
+                       static_cast<QWidget *>(_planFoot)})
+        w->setVisible(plan);
+    if (plan)
+        _planHead->setText(obPlanHead(_plan));
+    _planRows.show(
+        _plan.mid(0, obPlanShown(int(_plan.size()), _expanded)), [](const ObPlanRow &r) { return r.title; },
+        [](const ObPlanRow &r) -> QWidget * {
+            const bool due = r.today > 0;
+            auto *row = new InfoRow(obPlanTitle(r), due ? money(r.today) : QStringLiteral("✓"), obPlanNote(r),
+                                    due ? std::optional<QColor>() : std::optional<QColor>(Tl::green));
+            row->setObjectName(QStringLiteral("obPlanRow"));
+            return row;
+        });
+    // "Ещё N" stands only while the plan is longer than its first rows.
+    if (_plan.size() <= kObPlanFirst) {
+        dropLater(_more);
+        _more = nullptr;
         return;
     }
-    QLabel *head = textLabel(obPlanHead(_plan), Tl::Text::bodyBold, {.wrap = true});
-    head->setObjectName(QStringLiteral("obPlanHead"));
-    _notes->addWidget(head);
-    _notes->addWidget(hintLabel(QStringLiteral("чтобы к сроку на каждый платёж набралось в конверте")));
-    const int shown = obPlanShown(int(_plan.size()), _expanded);
-    for (int i = 0; i < shown; ++i) {
-        const ObPlanRow &r = _plan.at(i);
-        const bool due = r.today > 0;
-        auto *row = new InfoRow(obPlanTitle(r), due ? money(r.today) : QStringLiteral("✓"), obPlanNote(r),
-                                due ? std::optional<QColor>() : std::optional<QColor>(Tl::green));
-        row->setObjectName(QStringLiteral("obPlanRow"));
-        _notes->addWidget(row);
-    }
-    if (_plan.size() > kObPlanFirst) {
+    if (!_more) {
         BtnLook text;
         text.text = true;
-        const QPointer<ObAnalystCard> self(this);
-        auto *more = new Btn(_expanded ? QStringLiteral("Свернуть")
-                                       : QStringLiteral("Ещё ") + QString::number(_plan.size() - kObPlanFirst),
-                             [self] { if (self) self->toggle(); }, text);
-        more->setObjectName(QStringLiteral("obPlanMore"));
-        _notes->addWidget(more, 0, Qt::AlignLeft);
+        _more = new Btn(QString(), [this] { toggle(); }, text);
+        _more->setObjectName(QStringLiteral("obPlanMore"));
+        _notes->insertWidget(_notes->indexOf(_planFoot), _more, 0, Qt::AlignLeft);
     }
-    _notes->addWidget(hintLabel(QStringLiteral("Откладывается само: после каждой смены (С1 и С2) 1С делит её приход по "
-                                               "платежам и кладёт в конверты — так к сроку набирается вся сумма.")));
+    _more->setText(_expanded ? QStringLiteral("Свернуть") : QStringLiteral("Ещё ") + QString::number(_plan.size() - kObPlanFirst));
 }

@@ -14,6 +14,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/data/orvobank.h"
+#include "widgets/kept_rows.h"
 
 class Btn;
 class MoneyField;
@@ -41,6 +42,7 @@ private:
     void onAsk(const QString &text);
     QCoro::Task<> askNow(qint64 amount);
     void showAdvice();
+    void buildNotes();
     void rebuildNotes();
 
     ObSafe _safe;
@@ -56,4 +58,14 @@ private:
     MoneyField *_ask;
     ObAdviceBox *_adviceBox;
     QVBoxLayout *_notes;
+    ObAdviceBox *_shortage;
+    ObAdviceBox *_unknown;
+    ObAdviceBox *_noShifts;
+    QLabel *_planNone;
+    QLabel *_planHead;
+    QLabel *_planHint;
+    QWidget *_planList;
+    KeptRows<ObPlanRow> _planRows;
+    QPointer<Btn> _more;
+    QLabel *_planFoot;
 };

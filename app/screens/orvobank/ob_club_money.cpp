@@ -12,51 +12,74 @@ namespace {
 
 constexpr int kTileMinWidth = 220;
 
-ObTileData tileOf(const QString &kind)
+// The tile of a kind; without a month (still loading) its figure is "—".
+ObTileData tileOf(const QString &kind, const ObTook *took)
 {
-    const Provider<ObTook> &p = tookProvider(kind);
     const bool treat = kind == ObTookKind::treat;
     ObTileData d;
     d.emoji = treat ? QStringLiteral("🎁") : QStringLiteral("👤");
     const QString title = treat ? QStringLiteral("Угостил гостей") : QStringLiteral("На себя");
-    if (!p.value()) {
+    if (!took) {
         d.title = title;
         d.failed = true;
-        if (AsyncView::stateOf(p) == AsyncView::State::Error)
-            d.lines << QStringLiteral("не загрузилось");
         return d;
     }
-    const ObTook &t = *p.value();
-    d.title = t.month.isEmpty() ? title : title + QStringLiteral(" · ") + t.month;
-    d.amount = t.total;
-    d.lines = obTookLines(kind, t, clubClock(QDateTime::currentDateTimeUtc()).date());
+    d.title = took->month.isEmpty() ? title : title + QStringLiteral(" · ") + took->month;
+    d.amount = took->total;
+    d.lines = obTookLines(kind, *took, clubClock(QDateTime::currentDateTimeUtc()).date());
     return d;
 }
 
 } // namespace
 
-ObClubMoneyCards::ObClubMoneyCards(std::function<void(const QString &)> open, QWidget *parent) : QWidget(parent)
+ObClubMoneyCards::ObClubMoneyCards(std::function<void(const QString &)> open, QWidget *parent)
+    : QWidget(parent), _open(std::move(open))
 {
     setObjectName(QStringLiteral("obClubMoney"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     auto *grid = new CardGrid(2, kTileMinWidth);
-    _owner = new ObTile(tileOf(ObTookKind::owner), [open] { if (open) open(ObTookKind::owner); });
-    _owner->setObjectName(QStringLiteral("obOwnerTook"));
-    _treat = new ObTile(tileOf(ObTookKind::treat), [open] { if (open) open(ObTookKind::treat); });
-    _treat->setObjectName(QStringLiteral("obTreatTook"));
-    grid->addCard(_owner);
-    grid->addCard(_treat);
+    _ownerView = tileView(ObTookKind::owner);
+    _treatView = tileView(ObTookKind::treat);
+    grid->addCard(_ownerView);
+    grid->addCard(_treatView);
     column->addWidget(grid);
-    tookProvider(ObTookKind::owner).watch(this, [this] { sync(); });
-    tookProvider(ObTookKind::treat).watch(this, [this] { sync(); });
-    sync();
 }
 
-ObTile *ObClubMoneyCards::tile(const QString &kind) const { return kind == ObTookKind::treat ? _treat : _owner; }
-
-void ObClubMoneyCards::sync()
+ObTile *ObClubMoneyCards::makeTile(const QString &kind, const ObTileData &data) const
 {
-    _owner->setData(tileOf(ObTookKind::owner));
-    _treat->setData(tileOf(ObTookKind::treat));
+    return new ObTile(data, [open = _open, kind] {
+        if (open)
+            open(kind);
+    });
 }
+
+AsyncView *ObClubMoneyCards::tileView(const QString &kind)
+{
+    const bool treat = kind == ObTookKind::treat;
+    auto *view = AsyncView::make<ObTook>(
+        &tookProvider(kind),
+        [this, kind, treat](const ObTook &took) -> QWidget * {
+            ObTile *tile = makeTile(kind, tileOf(kind, &took));
+            tile->setObjectName(treat ? QStringLiteral("obTreatTook") : QStringLiteral("obOwnerTook"));
+            return tile;
+        },
+        [kind](QWidget *tile, const ObTook &took) { static_cast<ObTile *>(tile)->setData(tileOf(kind, &took)); });
+    view->setObjectName(treat ? QStringLiteral("obTreatTookView") : QStringLiteral("obOwnerTookView"));
+    view->setLook(AsyncView::Look::Block);
+    view->setErrorKey(treat ? QStringLiteral("obTreatTookError") : QStringLiteral("obOwnerTookError"));
+    // The tile itself stands while its month is read, its figure a dash.
+    view->setPlaceholder([this, kind] {
+        ObTile *tile = makeTile(kind, tileOf(kind, nullptr));
+        tile->setObjectName(QStringLiteral("obTookLoading"));
+        return tile;
+    });
+    return view;
+}
+
+AsyncView *ObClubMoneyCards::view(const QString &kind) const
+{
+    return kind == ObTookKind::treat ? _treatView : _ownerView;
+}
+
+ObTile *ObClubMoneyCards::tile(const QString &kind) const { return qobject_cast<ObTile *>(view(kind)->view()); }

@@ -241,9 +241,16 @@ void ObTile::setData(const ObTileData &data)
     _data = data;
     _figure->setAmount(data.amount);
     _figure->setDash(data.failed);
-    clearLayout(_lines);
-    for (const QString &line : data.lines)
-        _lines->addWidget(greyLine(line));
+    // The lines follow in place: the n-th keeps its label, a line gone
+    // takes its own along.
+    for (int i = 0; i < data.lines.size(); ++i) {
+        if (i < _lines->count())
+            static_cast<QLabel *>(_lines->itemAt(i)->widget())->setText(data.lines.at(i));
+        else
+            _lines->addWidget(greyLine(data.lines.at(i)));
+    }
+    while (_lines->count() > data.lines.size())
+        dropLater(_lines->itemAt(_lines->count() - 1)->widget());
     _transit->setText(transitText());
     _transit->setVisible(data.inTransit != 0);
     _today->setText(todayText());

@@ -239,9 +239,6 @@ ObSalesCard::ObSalesCard(QWidget *parent) : QWidget(parent)
     _chips->setObjectName(QStringLiteral("salesChips"));
     connect(_chips, &PageTabs::changed, this, &ObSalesCard::setPeriod);
     _card->addWidget(_chips);
-    _failed = greyText(QStringLiteral("не загрузилось"), QStringLiteral("salesFailed"));
-    _failed->hide();
-    _card->addWidget(_failed);
     auto *holder = new QWidget;
     _holder = new QVBoxLayout(holder);
     _holder->setContentsMargins(0, 0, 0, 0);
@@ -266,8 +263,6 @@ void ObSalesCard::toggleAll()
         _view->rebuildView();
 }
 
-QString ObSalesCard::failure() const { return _failed->isHidden() ? QString() : _failed->text(); }
-
 void ObSalesCard::bind()
 {
     delete _view;
@@ -276,19 +271,8 @@ void ObSalesCard::bind()
     _view->setObjectName(QStringLiteral("salesView"));
     _view->setLook(AsyncView::Look::Block);
     _view->setPlaceholder([] { return new PageSkeleton; });
-    // The failure is the grey line above, while the load is retried.
-    _view->setErrorShown(false);
+    _view->setErrorKey(QStringLiteral("salesError"));
     _holder->addWidget(_view);
-    provider->watch(_view, [this] { syncFailure(); });
-    syncFailure();
-}
-
-void ObSalesCard::syncFailure()
-{
-    if (!_view)
-        return;
-    const ProviderBase *p = _view->provider();
-    _failed->setVisible(p && AsyncView::stateOf(*p) == AsyncView::State::Error);
 }
 
 QWidget *ObSalesCard::build(const ObSales &s)

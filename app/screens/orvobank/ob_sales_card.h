@@ -2,9 +2,9 @@
 // "Продажи": what the club earned in a period and from what — five figures,
 // plain-language conclusions, revenue by zone, product group, payment
 // channel and hour of the day, and the products. Starts on this month; a
-// chip switches the period. While a period has not loaded the card shows its
-// placeholder; a failed load says "не загрузилось" in grey while it is read
-// again, never an endless placeholder.
+// chip switches the period. A period's states are its view's: the
+// placeholder while it loads, the error with a retry, a failed re-read
+// marked over the figures shown.
 
 #include <QPointer>
 #include <QWidget>
@@ -14,7 +14,6 @@
 
 class InfoCard;
 class PageTabs;
-class QLabel;
 class QVBoxLayout;
 
 class ObSalesCard : public QWidget {
@@ -26,20 +25,16 @@ public:
     bool showAll() const { return _showAll; }
     void toggleAll();
     AsyncView *view() const { return _view; }
-    // "не загрузилось" while the period's load failed; empty otherwise.
-    QString failure() const;
     // The card's body for a period's answer, as its view shows it.
     QWidget *build(const ObSales &sales);
 
 private:
     void bind();
-    void syncFailure();
 
     QString _period = ObSalesPeriod::month;
     bool _showAll = false;
     InfoCard *_card;
     PageTabs *_chips;
-    QLabel *_failed;
     QVBoxLayout *_holder;
     QPointer<AsyncView> _view;
 };

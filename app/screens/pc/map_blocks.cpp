@@ -7,7 +7,6 @@
 #include "core/formats.h"
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
-#include "widgets/clear_layout.h"
 #include "widgets/on_screen.h"
 #include "widgets/responsive.h"
 #include "widgets/small_views.h"
@@ -24,6 +23,15 @@ QWidget *blockColumn(QVBoxLayout **layout, int spacing = 0)
     l->setSpacing(spacing);
     *layout = l;
     return w;
+}
+
+std::optional<QColor> bookColor(const MapBookLine &b)
+{
+    if (b.late)
+        return Tl::red;
+    if (b.soon)
+        return Tl::amber;
+    return std::nullopt;
 }
 
 } // namespace
@@ -60,30 +68,27 @@ void MapBooks::refreshClock()
 
 void MapBooks::fill(QWidget *view, const BookingList &list)
 {
+    if (view != _filled) {
+        // A view the async view made afresh: its note, then the rows.
+        _filled = view;
+        auto *l = static_cast<QVBoxLayout *>(view->layout());
+        _none = new EmptyNote(QStringLiteral("Броней нет"));
+        _none->setObjectName(QStringLiteral("mapBooksNone"));
+        l->addWidget(_none);
+        _rows = KeptRows<MapBookLine>(l, 1);
+    }
+    // The clock re-fills every minute: each booking keeps its row and
+    // follows its status in place.
     const QList<MapBookLine> lines = mapBookLines(list);
-    // The clock re-fills every minute: the same lines keep their rows.
-    if (view == _filled && lines == _lines)
-        return;
-    _filled = view;
-    _lines = lines;
-    auto *l = static_cast<QVBoxLayout *>(view->layout());
-    clearLayout(l);
-    if (lines.isEmpty()) {
-        auto *none = new EmptyNote(QStringLiteral("Броней нет"));
-        none->setObjectName(QStringLiteral("mapBooksNone"));
-        l->addWidget(none);
-        return;
-    }
-    for (const MapBookLine &b : lines) {
-        std::optional<QColor> color;
-        if (b.late)
-            color = Tl::red;
-        else if (b.soon)
-            color = Tl::amber;
-        auto *kv = new KV(b.label, b.status, b.note, color);
-        kv->setObjectName(QStringLiteral("mapBook_") + b.id);
-        l->addWidget(kv);
-    }
+    _none->setVisible(lines.isEmpty());
+    _rows.show(
+        lines, [](const MapBookLine &b) { return b.id; },
+        [](const MapBookLine &b) -> QWidget * {
+            auto *kv = new KV(b.label, b.status, b.note, bookColor(b));
+            kv->setObjectName(QStringLiteral("mapBook_") + b.id);
+            return kv;
+        },
+        [](QWidget *row, const MapBookLine &b) { static_cast<KV *>(row)->setLine(b.label, b.status, b.note, bookColor(b)); });
 }
 
 // ---- SalesTable

@@ -11,6 +11,7 @@
 #include "core/data/bookings.h"
 #include "core/data/tariffs.h"
 #include "core/data/time_sales.h"
+#include "widgets/kept_rows.h"
 #include "widgets/page_blocks.h"
 
 class AsyncView;
@@ -26,9 +27,10 @@ public:
 private:
     void fill(QWidget *view, const BookingList &list);
     AsyncView *_view;
-    // What the view shows, to leave it be when nothing changed.
+    // The view the rows stand in, to start afresh in a new one.
     QPointer<QWidget> _filled;
-    QList<MapBookLine> _lines;
+    QPointer<EmptyNote> _none;
+    KeptRows<MapBookLine> _rows;
 };
 
 // The sale rows as one painted table: 500 rows cost one widget.

@@ -5,6 +5,7 @@
 #include "core/formats.h"
 #include "widgets/btn.h"
 #include "widgets/cards.h"
+#include "widgets/clear_layout.h"
 #include "widgets/sheet.h"
 #include "widgets/text_style.h"
 
@@ -31,13 +32,7 @@ void GuestHistorySheet::showDays(int days)
 void GuestHistorySheet::setContent(QWidget *content)
 {
     // The old content may hold the button whose press got here.
-    while (QLayoutItem *item = _holderLayout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(_holderLayout);
     _holderLayout->addWidget(content);
     updateGeometry();
 }

@@ -17,7 +17,6 @@
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
 #include "widgets/cards.h"
-#include "widgets/clear_layout.h"
 #include "widgets/page_blocks.h"
 #include "widgets/page_tabs.h"
 #include "widgets/sheet.h"
@@ -39,6 +38,40 @@ constexpr int kEndingMin = 15;
 constexpr int kEndedShown = 8;
 
 QString playerName(const QString &guest) { return guest.isEmpty() ? QStringLiteral("гость") : guest; }
+
+QString playingLabel(const BusyPc &p) { return QStringLiteral("ПК ") + p2(p.pc) + QStringLiteral(" · ") + playerName(p.guest); }
+
+QString playingNote(const BusyPc &p)
+{
+    QString note = p.packet;
+    if (p.balance)
+        note += QStringLiteral(" · баланс ") + money(*p.balance);
+    if (p.bonus.value_or(0) > 0)
+        note += QStringLiteral(" · бонусы ") + money(*p.bonus);
+    if (p.debt > 0)
+        note += QStringLiteral(" · ⚠ долг ") + money(p.debt);
+    return note;
+}
+
+QColor playingColor(const BusyPc &p) { return leftOr99(p) <= kEndingMin ? Tl::amber : Tl::text; }
+
+QString endedLabel(const EndedPc &e)
+{
+    return QStringLiteral("ПК ") + QString::number(e.pc) + QStringLiteral(" · ") + playerName(e.guest);
+}
+QString endedValue(const EndedPc &e) { return QStringLiteral("в ") + e.stopped; }
+QString endedNote(const EndedPc &e) { return dur(e.minutesAgo) + QStringLiteral(" назад"); }
+
+// A column of rows kept by id at the foot of a block.
+QVBoxLayout *rowsIn(Block *block)
+{
+    auto *rows = new QWidget;
+    auto *layout = new QVBoxLayout(rows);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    block->addWidget(rows);
+    return layout;
+}
 
 } // namespace
 
@@ -202,11 +235,11 @@ QWidget *PcScreen::buildFloor(const HallState &hall)
     auto *sideLayout = new QVBoxLayout(side);
     sideLayout->setContentsMargins(0, 0, 0, 0);
     sideLayout->setSpacing(Tl::Gap::card);
-    _side = sideLayout;
     _books = new MapBooks([this] {
         if (_go)
             _go(QStringLiteral("bookings"));
     });
+    buildSide(sideLayout);
     split->addWidget(side, 2, Qt::AlignTop);
     split->setDirection(width() >= kSideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
 
@@ -254,74 +287,94 @@ void PcScreen::syncMarks()
     _map->setMarks(marks);
 }
 
-void PcScreen::fillSide(const HallState &hall)
+void PcScreen::buildSide(QVBoxLayout *side)
 {
-    if (!_side)
-        return;
-    // The bookings block keeps its own view; the rest is made anew.
-    _side->removeWidget(_books);
-    clearLayout(_side);
-    const int n = int(hall.busy.size());
-    const int off = int(hall.offline.size());
-
-    auto *load = new Block(QStringLiteral("Загрузка клуба"),
-                           QString::number(busyPercent(n)) + QStringLiteral("% компьютеров занято"));
-    load->setObjectName(QStringLiteral("pcLoad"));
-    auto *tiles = new MiniStats({{QString::number(n), QStringLiteral("занято"), Tl::bronze},
-                                 {QString::number(freeCount(hall)), QStringLiteral("свободно"), Tl::green},
-                                 {QString::number(off), QStringLiteral("выключено"), Tl::text}});
-    tiles->setObjectName(QStringLiteral("pcLoadTiles"));
-    load->addWidget(tiles);
+    _load = new Block(QStringLiteral("Загрузка клуба"));
+    _load->setObjectName(QStringLiteral("pcLoad"));
+    _loadTiles = new MiniStats(loadItems(HallState{}));
+    _loadTiles->setObjectName(QStringLiteral("pcLoadTiles"));
+    _load->addWidget(_loadTiles);
+    _rooms.clear();
     for (const MapZone &z : pcRooms()) {
-        const QList<int> pcs = pcsOfZone(z.key);
-        const int busy = int(std::count_if(pcs.begin(), pcs.end(), [&](int pc) { return hall.player(pc); }));
         const QString key = z.key;
-        auto *line = new KV(z.title, QStringLiteral("%1 / %2").arg(busy).arg(pcs.size()), {}, Tl::text,
-                            [this, key] { openZone(key); });
+        auto *line = new KV(z.title, QString(), {}, Tl::text, [this, key] { openZone(key); });
         line->setObjectName(QStringLiteral("room_") + z.key);
-        load->addWidget(line);
+        _load->addWidget(line);
+        _rooms.insert(z.key, line);
     }
-    _side->addWidget(load);
-    _side->addWidget(_books);
+    side->addWidget(_load);
+    side->addWidget(_books);
 
     auto *playing = new Block(QStringLiteral("Сейчас играют"), QStringLiteral("Нажмите — подробности ПК"));
     playing->setObjectName(QStringLiteral("pcPlaying"));
-    if (hall.busy.isEmpty()) {
-        playing->addWidget(new EmptyNote(hall.liveOk ? QStringLiteral("Никто не играет")
-                                                     : QStringLiteral("Langame недоступен")));
-    }
-    for (const BusyPc &p : hall.busy) {
-        QString note = p.packet;
-        if (p.balance)
-            note += QStringLiteral(" · баланс ") + money(*p.balance);
-        if (p.bonus.value_or(0) > 0)
-            note += QStringLiteral(" · бонусы ") + money(*p.bonus);
-        if (p.debt > 0)
-            note += QStringLiteral(" · ⚠ долг ") + money(p.debt);
-        const int pc = p.pc;
-        auto *line = new KV(QStringLiteral("ПК ") + p2(p.pc) + QStringLiteral(" · ") + playerName(p.guest), leftText(p),
-                            note, leftOr99(p) <= kEndingMin ? std::optional<QColor>(Tl::amber) : Tl::text,
-                            [this, pc] {
-                                // A tap on a line opens the sheet, in manage mode too.
-                                const bool manage = _manage;
-                                _manage = false;
-                                tapPc(pc);
-                                _manage = manage;
-                            });
-        line->setObjectName(QStringLiteral("playing_") + QString::number(p.pc));
-        playing->addWidget(line);
-    }
-    _side->addWidget(playing);
+    _nobody = new EmptyNote(QString());
+    _nobody->setObjectName(QStringLiteral("pcPlayingNone"));
+    playing->addWidget(_nobody);
+    _playing = KeptRows<BusyPc>(rowsIn(playing));
+    side->addWidget(playing);
 
-    if (!hall.ended.isEmpty()) {
-        auto *ended = new Block(QStringLiteral("Встали недавно"), QStringLiteral("ПК освободился — убрать место"));
-        ended->setObjectName(QStringLiteral("pcEnded"));
-        for (const EndedPc &e : hall.ended.mid(0, kEndedShown))
-            ended->addWidget(new KV(QStringLiteral("ПК ") + QString::number(e.pc) + QStringLiteral(" · ") + playerName(e.guest),
-                                    QStringLiteral("в ") + e.stopped, dur(e.minutesAgo) + QStringLiteral(" назад"),
-                                    Tl::text));
-        _side->addWidget(ended);
+    _endedBlock = new Block(QStringLiteral("Встали недавно"), QStringLiteral("ПК освободился — убрать место"));
+    _endedBlock->setObjectName(QStringLiteral("pcEnded"));
+    _ended = KeptRows<EndedPc>(rowsIn(_endedBlock));
+    side->addWidget(_endedBlock);
+}
+
+QList<MiniStats::Item> PcScreen::loadItems(const HallState &hall)
+{
+    return {{QString::number(hall.busy.size()), QStringLiteral("занято"), Tl::bronze},
+            {QString::number(freeCount(hall)), QStringLiteral("свободно"), Tl::green},
+            {QString::number(hall.offline.size()), QStringLiteral("выключено"), Tl::text}};
+}
+
+void PcScreen::fillSide(const HallState &hall)
+{
+    if (!_load)
+        return;
+    // Every line is kept by its PC and room and follows the hall in place.
+    _load->setSubtitle(QString::number(busyPercent(int(hall.busy.size()))) + QStringLiteral("% компьютеров занято"));
+    _loadTiles->setItems(loadItems(hall));
+    for (const MapZone &z : pcRooms()) {
+        const QList<int> pcs = pcsOfZone(z.key);
+        const int busy = int(std::count_if(pcs.begin(), pcs.end(), [&](int pc) { return hall.player(pc); }));
+        if (KV *line = _rooms.value(z.key))
+            line->setValue(QStringLiteral("%1 / %2").arg(busy).arg(pcs.size()));
     }
+
+    _nobody->setText(hall.liveOk ? QStringLiteral("Никто не играет") : QStringLiteral("Langame недоступен"));
+    _nobody->setVisible(hall.busy.isEmpty());
+    const QPointer<PcScreen> self(this);
+    const auto pcId = [](const auto &p) { return QString::number(p.pc); };
+    _playing.show(
+        hall.busy, pcId,
+        [self](const BusyPc &p) -> QWidget * {
+            const int pc = p.pc;
+            auto *line = new KV(playingLabel(p), leftText(p), playingNote(p), playingColor(p), [self, pc] {
+                if (!self)
+                    return;
+                // A tap on a line opens the sheet, in manage mode too.
+                const bool manage = self->_manage;
+                self->_manage = false;
+                self->tapPc(pc);
+                self->_manage = manage;
+            });
+            line->setObjectName(QStringLiteral("playing_") + QString::number(pc));
+            return line;
+        },
+        [](QWidget *row, const BusyPc &p) {
+            static_cast<KV *>(row)->setLine(playingLabel(p), leftText(p), playingNote(p), playingColor(p));
+        });
+
+    _endedBlock->setVisible(!hall.ended.isEmpty());
+    _ended.show(
+        hall.ended.mid(0, kEndedShown), pcId,
+        [](const EndedPc &e) -> QWidget * {
+            auto *line = new KV(endedLabel(e), endedValue(e), endedNote(e), Tl::text);
+            line->setObjectName(QStringLiteral("ended_") + QString::number(e.pc));
+            return line;
+        },
+        [](QWidget *row, const EndedPc &e) {
+            static_cast<KV *>(row)->setLine(endedLabel(e), endedValue(e), endedNote(e), Tl::text);
+        });
 }
 
 void PcScreen::resizeEvent(QResizeEvent *e)

@@ -15,8 +15,11 @@
 #include <optional>
 
 #include "core/data/hall.h"
-#include "screens/pc/club_map.h"
+#include "widgets/cards.h"
+#include "widgets/club_map.h"
+#include "widgets/kept_rows.h"
 #include "widgets/kit_page.h"
+#include "widgets/page_blocks.h"
 
 class AsyncView;
 class Btn;
@@ -59,7 +62,9 @@ private:
     QWidget *buildFloor(const HallState &hall);
     void setData(const HallState &hall);
     void syncMarks();
+    void buildSide(QVBoxLayout *side);
     void fillSide(const HallState &hall);
+    static QList<MiniStats::Item> loadItems(const HallState &hall);
     void switchPc(int pc);
 
     std::function<void(const QString &)> _go;
@@ -81,6 +86,12 @@ private:
     QPointer<QLabel> _count;
     QPointer<QLabel> _status;
     QPointer<QBoxLayout> _split;
-    QPointer<QVBoxLayout> _side;
     QPointer<MapBooks> _books;
+    QPointer<Block> _load;
+    QPointer<MiniStats> _loadTiles;
+    QHash<QString, QPointer<KV>> _rooms;
+    QPointer<EmptyNote> _nobody;
+    KeptRows<BusyPc> _playing;
+    QPointer<Block> _endedBlock;
+    KeptRows<EndedPc> _ended;
 };

@@ -19,6 +19,19 @@
 #include "widgets/text_style.h"
 #include "widgets/tl_card.h"
 
+// The hall opens this sheet through the section hooks.
+static const bool pcSheetRegistered = [] {
+    registerPcSheet([](QWidget *context, int pc, const HallState &hall, PcSheetOptions options,
+                       std::function<void()> closed) {
+        openSheet(context, new PcSheet(pc, hall, std::move(options)),
+                  [closed = std::move(closed)](std::optional<QVariant>) {
+                      if (closed)
+                          closed();
+                  });
+    });
+    return true;
+}();
+
 namespace {
 
 QLabel *sheetGrey(const QString &text, const QString &key = {})

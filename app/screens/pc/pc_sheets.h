@@ -13,23 +13,15 @@
 
 #include "core/club_time.h"
 #include "core/data/hall.h"
+#include "screens/section.h"
 #include "widgets/sheet_form.h"
 
 class PcSheet : public SheetForm {
     Q_OBJECT
 public:
-    // What the opening page offers; an action left empty offers nothing.
-    // Each but clean runs once the sheet has closed.
-    struct Options {
-        std::function<void(QString zone)> openZone;
-        std::function<void(int pc, QString guest)> found;
-        std::function<void(int pc)> issue;
-        // "✓ Убрал": the clean, awaited before the sheet closes.
-        std::function<QCoro::Task<bool>(CleanPc)> clean;
-        // Minutes left from which "Встанет" turns amber, as the page marks
-        // its ending seats.
-        int endingMin = 15;
-    };
+    // What the opening page offers (screens/section.h: the hall opens this
+    // sheet through its hook).
+    using Options = PcSheetOptions;
     PcSheet(int pc, const HallState &hall, Options options, QWidget *parent = nullptr);
 
     // "Офлайн[ — why]", "Играет", "Свободен[ — нужно убрать]", then the room

@@ -1,4 +1,4 @@
-#include "screens/pc/booking_card.h"
+#include "screens/bookings/booking_card.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -13,7 +13,7 @@
 #include "core/session.h"
 #include "core/theme.h"
 #include "core/wa_bill.h"
-#include "screens/pc/booking_form.h"
+#include "screens/bookings/booking_form.h"
 #include "widgets/btn.h"
 #include "widgets/kit_paint.h"
 #include "widgets/sheet.h"

@@ -1,4 +1,4 @@
-#include "screens/pc/hall_forms.h"
+#include "screens/hall/hall_forms.h"
 
 #include "core/formats.h"
 #include "widgets/form_fields.h"

@@ -1,4 +1,4 @@
-#include "screens/pc/booking_form.h"
+#include "screens/bookings/booking_form.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,8 +8,8 @@
 #include "core/formats.h"
 #include "core/run_reported.h"
 #include "core/theme.h"
-#include "screens/pc/club_map.h"
 #include "widgets/btn.h"
+#include "widgets/club_map.h"
 #include "widgets/form_fields.h"
 #include "widgets/money_field.h"
 #include "widgets/sheet.h"

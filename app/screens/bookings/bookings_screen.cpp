@@ -1,4 +1,4 @@
-#include "screens/pc/bookings_screen.h"
+#include "screens/bookings/bookings_screen.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,12 +8,12 @@
 #include "core/formats.h"
 #include "core/run_reported.h"
 #include "core/theme.h"
-#include "screens/pc/booking_card.h"
-#include "screens/pc/booking_form.h"
-#include "screens/pc/club_map.h"
+#include "screens/bookings/booking_card.h"
+#include "screens/bookings/booking_form.h"
 #include "screens/section.h"
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
+#include "widgets/club_map.h"
 #include "widgets/form_fields.h"
 #include "widgets/icons.h"
 #include "widgets/lazy_grid.h"

@@ -1,4 +1,4 @@
-#include "screens/pc/club_map.h"
+#include "widgets/club_map.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

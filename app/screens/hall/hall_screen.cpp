@@ -1,4 +1,4 @@
-#include "screens/pc/hall_screen.h"
+#include "screens/hall/hall_screen.h"
 
 #include <QLabel>
 #include <QHBoxLayout>
@@ -11,16 +11,15 @@
 #include "core/formats.h"
 #include "core/run_reported.h"
 #include "core/theme.h"
-#include "screens/pc/club_map.h"
-#include "screens/pc/hall_forms.h"
-#include "screens/pc/pc_sheets.h"
+#include "screens/hall/hall_forms.h"
 #include "screens/section.h"
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
 #include "widgets/button_styles.h"
-#include "widgets/kept_rows.h"
+#include "widgets/club_map.h"
 #include "widgets/form_fields.h"
 #include "widgets/icons.h"
+#include "widgets/kept_rows.h"
 #include "widgets/on_screen.h"
 #include "widgets/page_blocks.h"
 #include "widgets/ring_toast.h"
@@ -519,7 +518,7 @@ void HallScreen::pcSheet(int pc)
     syncMarks();
     const HallState hall = _hall.value_or(HallState{});
     QPointer<HallScreen> self(this);
-    PcSheet::Options options;
+    PcSheetOptions options;
     options.found = [self](int n, QString guest) {
         if (self)
             openFoundForm(self, n, guest);
@@ -530,7 +529,7 @@ void HallScreen::pcSheet(int pc)
     };
     options.clean = [self](CleanPc entry) { return cleanFrom(self, entry); };
     options.endingMin = kEndingMin;
-    openSheet(this, new PcSheet(pc, hall, options), [self](std::optional<QVariant>) {
+    openPcSheet(this, pc, hall, options, [self] {
         if (self) {
             self->_highlight.reset();
             self->syncMarks();
