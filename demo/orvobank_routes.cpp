@@ -449,7 +449,7 @@ QJsonObject feed(DemoBackend &b)
     DemoStore store = b.store();
     QJsonArray list;
     const QList<Take> takes = store.takes();
-    // The newest eight payments and the shift's own four moves: a dozen.
+    // The newest eight payments and the shift's own cash operations.
     for (auto it = takes.crbegin(); it != takes.crend() && list.size() < 8; ++it) {
         if (it->cancelled || !it->nonMoney.isEmpty())
             continue;
@@ -461,17 +461,22 @@ QJsonObject feed(DemoBackend &b)
                                     {QStringLiteral("wallet"), wallet}, {QStringLiteral("amount"), amount}});
         }
     }
-    // The shift's own moves beside its payments, one of them of nothing.
-    const QDate today = clubToday();
-    const struct {
-        int h, m;
-        const char *what, *wallet;
-        qint64 amount;
-    } moves[] = {{13, 20, "Изъятие из кассы", "cash", -20000}, {12, 40, "Размен · сдача", "cash", 0},
-                 {11, 15, "Возврат гостю · ПК 07", "kaspi", -1500}, {10, 5, "Внесение в кассу · размен", "cash", 10000}};
-    for (const auto &mv : moves)
-        list.append(QJsonObject{{QStringLiteral("at"), soFar(today, mv.h, mv.m)}, {QStringLiteral("what"), S(mv.what)},
-                                {QStringLiteral("wallet"), QLatin1String(mv.wallet)}, {QStringLiteral("amount"), mv.amount}});
+    // The shift's own cash operations beside its payments, as its journal
+    // has them: money into the drawer and out of it.
+    for (const QJsonValue &v : store.shiftState().value(QStringLiteral("ops")).toArray()) {
+        const QJsonObject op = v.toObject();
+        if (op.value(QStringLiteral("cancelled")).toBool())
+            continue;
+        const qint64 amount = num(op.value(QStringLiteral("amount")));
+        const bool in = op.value(QStringLiteral("type")).toString() == QLatin1String("DEPOSIT");
+        const QString reason = op.value(QStringLiteral("reason")).toString();
+        list.append(QJsonObject{{QStringLiteral("at"), op.value(QStringLiteral("at"))},
+                                {QStringLiteral("what"), op.value(QStringLiteral("label")).toString()
+                                                             + (reason.isEmpty() ? QString() : QStringLiteral(" · ") + reason)},
+                                {QStringLiteral("wallet"), QStringLiteral("cash")},
+                                {QStringLiteral("amount"), in ? amount : -amount}});
+    }
+    sortNewestFirst(list);
     return {{QStringLiteral("open"), store.shiftOpen()}, {QStringLiteral("list"), list}};
 }
 

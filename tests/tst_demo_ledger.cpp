@@ -438,6 +438,44 @@ QString summaryIsTheDues(DemoScope &demo)
     return {};
 }
 
+// «Прямо сейчас» lists the shift's cash operations as its report does:
+// each one, with its amount and time, and none it does not hold.
+QString feedIsTheJournal(DemoScope &demo)
+{
+    const QJsonArray ops = call(*demo.api, "GET", "/api/reports/shift").body["ops"].toArray();
+    QStringList journal, feed;
+    for (const QJsonValue &op : ops)
+        if (!op["cancelled"].toBool())
+            journal << QStringLiteral("%1 %2 %3").arg(op["label"].toString()).arg(op["amount"].toInteger()).arg(op["at"].toString());
+    for (const QJsonValue &v : call(*demo.api, "GET", "/api/orvobank/feed").body["list"].toArray()) {
+        const QString label = v["what"].toString().section(QStringLiteral(" · "), 0, 0);
+        if (QStringList{"Внесение", "Расход", "Инкассация", "Изъятие"}.contains(label))
+            feed << QStringLiteral("%1 %2 %3").arg(label).arg(std::abs(v["amount"].toInteger())).arg(v["at"].toString());
+    }
+    journal.sort();
+    feed.sort();
+    return journal == feed ? QString() : QStringLiteral("journal [%1], «Прямо сейчас» [%2]").arg(journal.join("; "), feed.join("; "));
+}
+
+// Деньги: the kinds of the month's money out add up to its channels' total
+// and to the «Расходы» tab's rows.
+QString moneyOutAddsUp(DemoScope &demo)
+{
+    const QString month = today().left(7);
+    const QJsonObject money = call(*demo.api, "GET", "/api/reports/money?from=" + month + "-01&to=" + today()).body.toObject();
+    qint64 channels = 0, kinds = 0, spend = 0;
+    for (const QJsonValue &v : money["out"].toObject())
+        channels += v.toInteger();
+    for (const QJsonValue &k : money["what"].toObject())
+        for (const QJsonValue &v : k.toObject())
+            kinds += v.toInteger();
+    for (const QJsonValue &r : call(*demo.api, "GET", "/api/reports/spend?period=" + month).body["rows"].toArray())
+        spend += r["amount"].toInteger();
+    return channels == kinds && kinds == spend && spend > 0
+               ? QString()
+               : QStringLiteral("channels %1, kinds %2, «Расходы» %3").arg(channels).arg(kinds).arg(spend);
+}
+
 const QList<QPair<const char *, Invariant>> kRules{
     {"every wallet is its opening plus its moves", walletsAddUp},
     {"credits' debts equal in both sections", debtsAgree},
@@ -454,6 +492,8 @@ const QList<QPair<const char *, Invariant>> kRules{
     {"what the sections paid since the books began is booked once", sectionsPaidIntoTheBooks},
     {"the purchases report is the invoices", purchasesAreInvoices},
     {"the pay summary and the analyst are the pages' dues", summaryIsTheDues},
+    {"«Прямо сейчас» is the shift's journal", feedIsTheJournal},
+    {"the month's money out adds up by kind, channel and «Расходы»", moneyOutAddsUp},
 };
 
 void invariantRows()
