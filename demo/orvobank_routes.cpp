@@ -465,7 +465,7 @@ QJsonObject feed(DemoBackend &b)
     // has them: money into the drawer and out of it.
     for (const QJsonValue &v : store.shiftState().value(QStringLiteral("ops")).toArray()) {
         const QJsonObject op = v.toObject();
-        if (op.value(QStringLiteral("cancelled")).toBool())
+        if (!store.shiftOpen() || op.value(QStringLiteral("cancelled")).toBool())
             continue;
         const qint64 amount = num(op.value(QStringLiteral("amount")));
         const bool in = op.value(QStringLiteral("type")).toString() == QLatin1String("DEPOSIT");

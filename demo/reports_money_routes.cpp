@@ -71,12 +71,12 @@ void seedOwnerOuts(DemoBackend &b)
     b.state().insert(K("ownerOutsNext"), 5);
 }
 
-// A record's moment, no later than a few minutes ago: a payment of today
-// dated at noon that has not come yet is booked as just made.
+// A record's moment, no later than now: a payment of today dated at noon
+// that has not come yet is booked as just made.
 QString notAhead(const QDateTime &when)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    return (when.isValid() && when < now ? when : now.addSecs(-300)).toString(Qt::ISODate);
+    return (when.isValid() && when < now ? when : now).toString(Qt::ISODate);
 }
 
 QString noonOf(const QString &day)

@@ -442,12 +442,15 @@ QString summaryIsTheDues(DemoScope &demo)
 // each one, with its amount and time, and none it does not hold.
 QString feedIsTheJournal(DemoScope &demo)
 {
+    const QJsonObject now = call(*demo.api, "GET", "/api/orvobank/feed").body.toObject();
+    if (!now["open"].toBool())
+        return {}; // no shift runs: nothing of it is happening now
     const QJsonArray ops = call(*demo.api, "GET", "/api/reports/shift").body["ops"].toArray();
     QStringList journal, feed;
     for (const QJsonValue &op : ops)
         if (!op["cancelled"].toBool())
             journal << QStringLiteral("%1 %2 %3").arg(op["label"].toString()).arg(op["amount"].toInteger()).arg(op["at"].toString());
-    for (const QJsonValue &v : call(*demo.api, "GET", "/api/orvobank/feed").body["list"].toArray()) {
+    for (const QJsonValue &v : now["list"].toArray()) {
         const QString label = v["what"].toString().section(QStringLiteral(" · "), 0, 0);
         if (QStringList{"Внесение", "Расход", "Инкассация", "Изъятие"}.contains(label))
             feed << QStringLiteral("%1 %2 %3").arg(label).arg(std::abs(v["amount"].toInteger())).arg(v["at"].toString());
