@@ -117,6 +117,8 @@ DemoBackend::DemoBackend(QObject *parent) : QObject(parent)
     addReportsMoneyRoutes(*this);
     addTechRoutes(*this);
     addServiceRoutes(*this);
+    demoBookPastPayments(*this);
+    demoSeedPayMarks(*this);
 }
 
 DemoBackend::~DemoBackend() = default;

@@ -223,10 +223,11 @@ qint64 demoTodayIncome(DemoBackend &b);
 // The month's revenue as the reports count it, the running shift's included.
 qint64 demoMonthRevenue(DemoBackend &b, const QDate &month);
 // A closed shift as the reports list it: its number, kind, cashier (empty:
-// the director ran it) and when it opened and closed.
+// the director ran it), when it opened and closed, and what it took.
 struct DemoPastShift {
     qint64 number = 0;
     QString kind, cashier, openedAt, closedAt;
+    qint64 income = 0;
 };
 // The club's closed shifts, newest first: the pages that name a past shift
 // (wages, the reports, the last close) number them from here.
@@ -246,6 +247,22 @@ struct DemoDue {
 };
 QList<DemoDue> demoMonthlyDues(DemoBackend &b);
 QList<DemoDue> demoCreditDues(DemoBackend &b);
+// The average wage bill of a closed shift (to pay and paid).
+qint64 demoAverageWage(DemoBackend &b);
+// What the invoices uploaded since a moment come to (a cancelled one aside).
+qint64 demoInvoicedSince(DemoBackend &b, const QDateTime &since);
+// The payments of the running month made for a monthly payment, as the
+// money section's obligations sheet lists them.
+QJsonArray demoMonthPays(DemoBackend &b);
+// The active monthly payments with no amount entered, as the payments page
+// shows them.
+QStringList demoMonthlyWithoutAmount(DemoBackend &b);
+// Once every section has seeded its records: their payments made since the
+// books began are booked into the wallets, and the pay summary's sample
+// marks set on the week's payments (reports_money_routes.cpp,
+// orvobank_plan_routes.cpp).
+void demoBookPastPayments(DemoBackend &b);
+void demoSeedPayMarks(DemoBackend &b);
 // What the director took from a past day's shifts.
 qint64 demoDayOwnerTook(const QDate &day);
 // The news feed: something happens every everyMs (0: never, as in tests),

@@ -1,10 +1,12 @@
 // Orvo Bank of the sample club, what the director plans and reads with: the
 // banks' fees and the reserve (stateful; the reserve is the advice's), the
 // analyst's figures and a plan of the month's monthly payments and credit
-// instalments as their own pages show them, the pay summary
-// (two needs of every shift; payments of the week marked in full, in part,
-// by 1С and not yet; five later), the sales of four periods (today empty,
-// every conclusion reachable over the others, and figures that add up: time
+// instalments as their own pages show them, the pay summary of the same
+// dues (wages and purchases of every shift as the last 14 days' shifts had
+// them; payments of the week marked in full, in part, by 1С and not yet;
+// the later ones named), the analyst's thinnest day of that forecast, the
+// sales of four periods (today empty, every conclusion reachable over the
+// others, and figures that add up: time
 // and bar make the revenue, groups and products the bar, zones the time,
 // channels and hours the revenue), and the director's takings and treats by
 // month, with cash rows, bonuses and empty months. Bonuses book once per
@@ -350,8 +352,9 @@ QJsonObject initialPlan()
                                      {"BANK", QJsonObject{{"pct", 0.0}, {"days", 1}}},
                                      {"FREEDOM", QJsonObject{{"pct", 1.0}, {"days", 2}}},
                                      {"reserve", 150000}}},
-            // One of the week's payments is marked in full already.
-            {"marks", QJsonObject{{S("Аренда"), 12000}}},
+            // Set on the week's payments once the sections have seeded theirs.
+            {"marks", QJsonObject{}},
+            {"auto", QJsonObject{}},
             {"bonuses", QJsonArray{QJsonObject{{"id", "b1"}, {"day", now.addDays(-1).toString(Qt::ISODate)}, {"hour", 18},
                                                {"guest", S("Асхат")}, {"amount", 2000}, {"note", S("за турнир")},
                                                {"who", S("Айдар Сеитов")}}}},
@@ -378,40 +381,120 @@ QJsonArray planRows(DemoBackend &b)
     return out;
 }
 
-QJsonObject paySummary(const QJsonObject &marks)
+// What the last 14 days' closed shifts tell: how many, their takings, and
+// what each of them needs for wages and the bar's purchases.
+struct Averages {
+    qint64 n = 0, income = 0, wage = 0, purchase = 0;
+    // What a day leaves in the club's wallets after its wages and purchases.
+    qint64 perDay() const { return n > 0 ? std::max<qint64>(0, (income - wage - purchase) * n / 14) : 0; }
+};
+
+Averages averages(DemoBackend &b)
 {
+    const QDateTime since = QDateTime::currentDateTimeUtc().addDays(-14);
+    Averages a;
+    qint64 income = 0;
+    for (const DemoPastShift &s : demoClosedShifts(b))
+        if (timeOf(s.closedAt) >= since) {
+            ++a.n;
+            income += s.income;
+        }
+    if (a.n == 0)
+        return a;
+    a.income = income / a.n;
+    a.wage = demoAverageWage(b);
+    a.purchase = (demoInvoicedSince(b, since) + a.n - 1) / a.n;
+    return a;
+}
+
+// The month's payments still to pay: credits first, then by due date.
+QList<DemoDue> openDues(DemoBackend &b)
+{
+    QList<DemoDue> credits = demoCreditDues(b), monthly = demoMonthlyDues(b);
+    const auto byDue = [](const DemoDue &x, const DemoDue &y) { return x.due < y.due; };
+    std::stable_sort(credits.begin(), credits.end(), byDue);
+    std::stable_sort(monthly.begin(), monthly.end(), byDue);
+    QList<DemoDue> out;
+    for (const DemoDue &d : credits + monthly)
+        if (!d.closed && d.amount > d.paid)
+            out << d;
+    return out;
+}
+
+// Of every shift until its due date (two a day), what a payment needs; an
+// overdue one needs the whole of what is left now.
+qint64 perShift(const DemoDue &d)
+{
+    const qint64 left = d.amount - d.paid;
+    const qint64 shifts = d.overdue ? 1 : std::max<qint64>(1, 2 * today().daysTo(d.due));
+    return (left + shifts - 1) / shifts;
+}
+
+// The pay summary of the payments and credits pages' dues: every shift's
+// wages and purchases as the last 14 days' shifts had them, the payments due
+// within 7 days shared over the shifts left, the later ones named.
+QJsonObject paySummary(DemoBackend &b, const QJsonObject &p)
+{
+    const QJsonObject marks = p.value("marks").toObject(), autoSet = p.value("auto").toObject();
     const QDate now = today();
-    struct R {
-        const char *group, *title, *sub;
-        qint64 per; // whole tenge: the sample club takes no fractions
-        int days;
-        qint64 autoSet;
-    } rows[] = {{"shift", "Зарплата персоналу", "две смены в день · ставки и проценты", 18000, 0, 0},
-                {"shift", "Закуп бара", "в среднем за 14 дней", 9000, 0, 0},
-                {"month", "Рассрочка на ПК", "осталось 64 000 из 84 000", 8000, -2, 0},
-                {"month", "Аренда", "осталось 130 000 из 330 000", 12000, 6, 0},
-                {"month", "Интернет", "36 000 в месяц", 4500, 4, 0},
-                {"month", "Налоги", "осталось 45 000 из 90 000", 3750, 5, 3750}};
-    QJsonArray list;
+    const Averages avg = averages(b);
+    QJsonArray list, later;
     qint64 total = 0;
-    for (const R &r : rows) {
-        QJsonObject o{{"group", QLatin1String(r.group)}, {"title", S(r.title)}, {"sub", S(r.sub)}, {"per", r.per},
-                      {"overdue", r.days < 0}, {"due", at(now.addDays(r.days), 12)}, {"auto", r.autoSet}};
-        // Rassrochka is marked in part from the start: it is overdue and the shift was thin.
-        if (QString(S(r.title)) == S("Рассрочка на ПК") && !marks.contains(S(r.title)))
-            o.insert("mark", 5000);
-        if (marks.contains(S(r.title)) && !marks.value(S(r.title)).isNull())
-            o.insert("mark", marks.value(S(r.title)));
-        total += r.per;
+    if (avg.n > 0) {
+        list.append(QJsonObject{{"group", "shift"}, {"title", S("Зарплата персоналу")},
+                                {"sub", S("средняя ведомость смены за 14 дней")}, {"per", avg.wage}});
+        list.append(QJsonObject{{"group", "shift"}, {"title", S("Закуп бара")},
+                                {"sub", S("накладные за 14 дней на %1 смен").arg(avg.n)}, {"per", avg.purchase}});
+        total += avg.wage + avg.purchase;
+    }
+    for (const DemoDue &d : openDues(b)) {
+        if (now.daysTo(d.due) > 7) {
+            later.append(QJsonObject{{"title", d.title}, {"due", at(d.due, 12)}});
+            continue;
+        }
+        const qint64 per = perShift(d);
+        QJsonObject o{{"group", "month"}, {"title", d.title},
+                      {"sub", d.paid > 0 ? S("осталось %1 из %2").arg(moneyText(d.amount - d.paid), moneyText(d.amount))
+                                         : S("%1 к сроку").arg(moneyText(d.amount))},
+                      {"per", per}, {"overdue", d.overdue}, {"due", at(d.due, 12)},
+                      {"auto", num(autoSet.value(d.title))}};
+        if (marks.contains(d.title) && !marks.value(d.title).isNull())
+            o.insert("mark", marks.value(d.title));
+        total += per;
         list.append(o);
     }
-    QJsonArray later;
-    const char *next[] = {"Свет", "Охрана", "Зарплата · вторая половина", "Вывоз мусора", "Лицензия Langame"};
-    for (int i = 0; i < 5; ++i)
-        later.append(QJsonObject{{"title", S(next[i])}, {"due", at(now.addDays(9 + i * 4), 12)}});
-    const qint64 income = 61000;
-    return {{"total", total}, {"income", income}, {"n", 14}, {"left", income - total}, {"unknown", 2},
-            {"rows", list}, {"later", later}};
+    // The next one first.
+    QList<QJsonValue> sorted(later.begin(), later.end());
+    std::stable_sort(sorted.begin(), sorted.end(), [](const QJsonValue &x, const QJsonValue &y) {
+        return x.toObject()["due"].toString() < y.toObject()["due"].toString();
+    });
+    later = QJsonArray();
+    for (const QJsonValue &v : sorted)
+        later.append(v);
+    return {{"total", total}, {"income", avg.income}, {"n", avg.n}, {"left", avg.income - total},
+            {"unknown", qint64(demoMonthlyWithoutAmount(b).size())}, {"rows", list}, {"later", later}};
+}
+
+// The day of the coming 35 whose forecast balance is lowest: the club's
+// wallets, plus what a day leaves, less each payment still due on its day.
+QDate thinnestDay(DemoBackend &b, qint64 club)
+{
+    const QDate now = today();
+    const qint64 perDay = averages(b).perDay();
+    QHash<QDate, qint64> due;
+    for (const DemoDue &d : openDues(b))
+        due[std::max(d.due, now)] += d.amount - d.paid;
+    qint64 balance = club, lowest = 0;
+    QDate at = now;
+    for (int i = 0; i <= 35; ++i) {
+        const QDate d = now.addDays(i);
+        balance += (i > 0 ? perDay : 0) - due.value(d);
+        if (i == 0 || balance < lowest) {
+            lowest = balance;
+            at = d;
+        }
+    }
+    return at;
 }
 
 } // namespace
@@ -435,12 +518,67 @@ void demoObPlanInto(DemoBackend &b, QJsonObject &out)
         if (v.toObject().value("name").toString() == S("Налоги"))
             savings += num(v.toObject().value("amount"));
     safe.insert("savings", savings);
-    safe.insert("minAt", at(today().addDays(6), 12));
-    safe.insert("unknown", QJsonArray{S("Вывоз мусора"), S("Охрана")});
-    safe.insert("shifts", 14);
+    const QJsonObject balances = out.value("balances").toObject();
+    const qint64 club = num(balances.value("kaspi")) + num(balances.value("clubcash")) + num(balances.value("freedom"));
+    safe.insert("minAt", at(thinnestDay(b, club), 12));
+    safe.insert("unknown", QJsonArray::fromStringList(demoMonthlyWithoutAmount(b)));
+    safe.insert("shifts", averages(b).n);
     out.insert("safe", safe);
     out.insert("plan", planRows(b));
-    out.insert("paySummary", paySummary(p.value("marks").toObject()));
+    out.insert("paySummary", paySummary(b, p));
+    // The month's tiles: the payments and credits pages' dues still to pay,
+    // and the monthly payments page's month.
+    const Averages avg = averages(b);
+    const QStringList unknown = demoMonthlyWithoutAmount(b);
+    QJsonArray obligations;
+    qint64 oblTotal = 0;
+    for (const DemoDue &d : openDues(b)) {
+        obligations.append(QJsonObject{{"amount", d.amount - d.paid}, {"overdue", d.overdue}});
+        oblTotal += d.amount - d.paid;
+    }
+    QJsonObject forecast = out.value("forecast").toObject();
+    forecast.insert("obligations", obligations);
+    forecast.insert("oblTotal", oblTotal);
+    forecast.insert("shifts", avg.n);
+    forecast.insert("perDay", avg.income * avg.n / 14);
+    forecast.insert("unknown", qint64(unknown.size()));
+    out.insert("forecast", forecast);
+    qint64 total = 0, paid = 0;
+    QJsonArray rows;
+    for (const DemoDue &d : demoMonthlyDues(b)) {
+        total += d.amount;
+        paid += d.paid;
+        rows.append(QJsonObject{{"title", d.title}, {"want", d.amount}, {"paid", d.paid}, {"done", d.closed}});
+    }
+    for (const QString &t : unknown)
+        rows.append(QJsonObject{{"title", t}, {"want", 0}, {"paid", 0}, {"done", false}});
+    out.insert("monthly", QJsonObject{{"total", total}, {"paid", paid}, {"left", total - paid},
+                                      {"period", today().toString("yyyy-MM")}, {"pays", demoMonthPays(b)}, {"rows", rows}});
+}
+
+// The week's payments of the sample: the first marked set aside in full, the
+// second in part, the third set aside by 1С, the rest not yet.
+void demoSeedPayMarks(DemoBackend &b)
+{
+    QJsonObject p = plan(b);
+    QJsonObject marks, autoSet;
+    int n = 0;
+    for (const QJsonValue &v : paySummary(b, p).value("rows").toArray()) {
+        const QJsonObject r = v.toObject();
+        if (r.value("group").toString() != QLatin1String("month"))
+            continue;
+        const qint64 per = num(r.value("per"));
+        if (n == 0)
+            marks.insert(r.value("title").toString(), per);
+        else if (n == 1)
+            marks.insert(r.value("title").toString(), per / 2);
+        else if (n == 2)
+            autoSet.insert(r.value("title").toString(), per);
+        ++n;
+    }
+    p.insert("marks", marks);
+    p.insert("auto", autoSet);
+    keepPlan(b, p);
 }
 
 void addOrvoBankPlanRoutes(DemoBackend &b)

@@ -1,8 +1,9 @@
 // Orvo Bank of the sample club: a month of accounting since the opening
 // balances (data/orvobank.json): the shifts' Kaspi QR and POS takings
 // credited to Kaspi ИП with the bank's fee, the collections put aside in
-// cash, Freedom payments now and then, the director's payments and a
-// transfer to himself, a reconciliation of Kaspi three days ago; money on
+// cash, Freedom payments now and then, the sections' payments of the month
+// (booked at start from their own records, reports_money_routes.cpp), a
+// transfer to the director himself, a reconciliation of Kaspi three days ago; money on
 // its way to Kaspi ИП and to the put-aside cash; the put-aside cash never
 // reconciled. The drawer is the running shift's expected cash, the debts are
 // the credits' (credit_routes.cpp).
@@ -194,8 +195,6 @@ QJsonObject sampleBook(DemoBackend &b)
                              S("POS · зачисление за вычетом комиссии"), dayPos - fee, QString()));
         entries.append(entry(clubAt(d, 23, 40), QStringLiteral("collect"), QStringLiteral("clubcash"),
                              S("Инкассация · смена"), dayCash, S("Ержан Абенов")));
-        entries.append(entry(clubAt(d, 16, 10), QStringLiteral("move"), QStringLiteral("kaspi"),
-                             S("Оплата поставщику · бар"), -(9000 + (k * 500) % 6000), kDirector));
         entries.append(entry(clubAt(d, 18, 30), QStringLiteral("move"), QStringLiteral("clubcash"),
                              S("Расход · хозтовары"), -(2000 + (k * 300) % 3000), kDirector));
         entries.append(entry(clubAt(d, 11, 40), QStringLiteral("collect"), QStringLiteral("clubcash"),
@@ -429,28 +428,9 @@ QJsonObject answer(DemoBackend &b)
     out.insert(QStringLiteral("safe"), QJsonObject{{QStringLiteral("amount"),
                                                     std::max<qint64>(0, club - ahead - num(a.value(QStringLiteral("reserve"))) - inEnvelopes)}});
     const QDate d = clubToday();
-    const QJsonArray obligations{QJsonObject{{QStringLiteral("amount"), 84000}, {QStringLiteral("overdue"), true}},
-                                 QJsonObject{{QStringLiteral("amount"), 25000}, {QStringLiteral("overdue"), true}},
-                                 QJsonObject{{QStringLiteral("amount"), 180000}, {QStringLiteral("overdue"), false}},
-                                 QJsonObject{{QStringLiteral("amount"), 45000}, {QStringLiteral("overdue"), false}}};
+    // The obligations and the month's payments are the planner's (demoObPlanInto).
     out.insert(QStringLiteral("forecast"),
-               QJsonObject{{QStringLiteral("obligations"), obligations}, {QStringLiteral("envelopes"), inEnvelopes},
-                           {QStringLiteral("oblTotal"), 334000}, {QStringLiteral("shifts"), 14},
-                           {QStringLiteral("perDay"), 61000}, {QStringLiteral("daysLeft"), d.daysInMonth() - d.day()},
-                           {QStringLiteral("unknown"), num(a.value(QStringLiteral("unknown")))}});
-    out.insert(QStringLiteral("monthly"),
-               QJsonObject{{QStringLiteral("total"), 520000}, {QStringLiteral("paid"), 186000}, {QStringLiteral("left"), 334000},
-                           {QStringLiteral("period"), d.toString(QStringLiteral("yyyy-MM"))},
-                           {QStringLiteral("pays"), QJsonArray{QJsonObject{{QStringLiteral("title"), S("Интернет")}, {QStringLiteral("partial"), false},
-                                                                           {QStringLiteral("amount"), 36000}, {QStringLiteral("date"), d.addDays(-6).toString(QStringLiteral("dd.MM"))},
-                                                                           {QStringLiteral("by"), kDirector}},
-                                                               QJsonObject{{QStringLiteral("title"), S("Аренда")}, {QStringLiteral("partial"), true},
-                                                                           {QStringLiteral("amount"), 150000}, {QStringLiteral("date"), d.addDays(-3).toString(QStringLiteral("dd.MM"))},
-                                                                           {QStringLiteral("by"), kDirector}}}},
-                           {QStringLiteral("rows"), QJsonArray{QJsonObject{{QStringLiteral("title"), S("Аренда")}, {QStringLiteral("want"), 330000}, {QStringLiteral("paid"), 150000}, {QStringLiteral("done"), false}},
-                                                               QJsonObject{{QStringLiteral("title"), S("Рассрочка на ПК")}, {QStringLiteral("want"), 84000}, {QStringLiteral("paid"), 0}, {QStringLiteral("done"), false}},
-                                                               QJsonObject{{QStringLiteral("title"), S("Вывоз мусора")}, {QStringLiteral("want"), 0}, {QStringLiteral("paid"), 0}, {QStringLiteral("done"), false}},
-                                                               QJsonObject{{QStringLiteral("title"), S("Интернет")}, {QStringLiteral("want"), 36000}, {QStringLiteral("paid"), 36000}, {QStringLiteral("done"), true}}}}});
+               QJsonObject{{QStringLiteral("envelopes"), inEnvelopes}, {QStringLiteral("daysLeft"), d.daysInMonth() - d.day()}});
     QJsonArray entries;
     for (const QJsonValue &v : o.value(QStringLiteral("entries")).toArray()) {
         QJsonObject e = v.toObject();
@@ -469,7 +449,7 @@ QJsonObject feed(DemoBackend &b)
     DemoStore store = b.store();
     QJsonArray list;
     const QList<Take> takes = store.takes();
-    // The newest eight payments and the shift's own four moves: a dozen.
+    // The newest eight payments and the shift's own cash operations.
     for (auto it = takes.crbegin(); it != takes.crend() && list.size() < 8; ++it) {
         if (it->cancelled || !it->nonMoney.isEmpty())
             continue;
@@ -481,17 +461,22 @@ QJsonObject feed(DemoBackend &b)
                                     {QStringLiteral("wallet"), wallet}, {QStringLiteral("amount"), amount}});
         }
     }
-    // The shift's own moves beside its payments, one of them of nothing.
-    const QDate today = clubToday();
-    const struct {
-        int h, m;
-        const char *what, *wallet;
-        qint64 amount;
-    } moves[] = {{13, 20, "Изъятие из кассы", "cash", -20000}, {12, 40, "Размен · сдача", "cash", 0},
-                 {11, 15, "Возврат гостю · ПК 07", "kaspi", -1500}, {10, 5, "Внесение в кассу · размен", "cash", 10000}};
-    for (const auto &mv : moves)
-        list.append(QJsonObject{{QStringLiteral("at"), soFar(today, mv.h, mv.m)}, {QStringLiteral("what"), S(mv.what)},
-                                {QStringLiteral("wallet"), QLatin1String(mv.wallet)}, {QStringLiteral("amount"), mv.amount}});
+    // The shift's own cash operations beside its payments, as its journal
+    // has them: money into the drawer and out of it.
+    for (const QJsonValue &v : store.shiftState().value(QStringLiteral("ops")).toArray()) {
+        const QJsonObject op = v.toObject();
+        if (!store.shiftOpen() || op.value(QStringLiteral("cancelled")).toBool())
+            continue;
+        const qint64 amount = num(op.value(QStringLiteral("amount")));
+        const bool in = op.value(QStringLiteral("type")).toString() == QLatin1String("DEPOSIT");
+        const QString reason = op.value(QStringLiteral("reason")).toString();
+        list.append(QJsonObject{{QStringLiteral("at"), op.value(QStringLiteral("at"))},
+                                {QStringLiteral("what"), op.value(QStringLiteral("label")).toString()
+                                                             + (reason.isEmpty() ? QString() : QStringLiteral(" · ") + reason)},
+                                {QStringLiteral("wallet"), QStringLiteral("cash")},
+                                {QStringLiteral("amount"), in ? amount : -amount}});
+    }
+    sortNewestFirst(list);
     return {{QStringLiteral("open"), store.shiftOpen()}, {QStringLiteral("list"), list}};
 }
 
@@ -675,7 +660,7 @@ QJsonObject advice(DemoBackend &b, qint64 amount)
     const qint64 safe = std::max<qint64>(0, club - ahead - reserve - inEnvelopes);
     const qint64 covered = std::max<qint64>(0, club - ahead);
     QJsonObject out{{QStringLiteral("ok"), amount <= safe}, {QStringLiteral("safe"), safe},
-                    {QStringLiteral("unknown"), num(a.value(QStringLiteral("unknown")))}};
+                    {QStringLiteral("unknown"), qint64(demoMonthlyWithoutAmount(b).size())}};
     if (amount > covered)
         out.insert(QStringLiteral("shortage"),
                    QJsonObject{{QStringLiteral("at"), clubAt(clubToday().addDays(a.value(QStringLiteral("dueDays")).toInt()), 12)},

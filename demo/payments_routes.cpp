@@ -690,6 +690,37 @@ QList<DemoDue> demoMonthlyDues(DemoBackend &b)
     return out;
 }
 
+QJsonArray demoMonthPays(DemoBackend &b)
+{
+    const QString M = monthOf(clubToday());
+    QJsonArray out;
+    for (const QJsonValue &v : monthly(b).value(QStringLiteral("payments")).toArray()) {
+        const QJsonObject p = v.toObject();
+        const QDate date = QDate::fromString(p.value(QStringLiteral("date")).toString(), Qt::ISODate);
+        if (!live(p) || p.value(QStringLiteral("reminderId")).isNull() || monthOf(date) != M)
+            continue;
+        out.append(QJsonObject{{QStringLiteral("title"), p.value(QStringLiteral("title"))},
+                               {QStringLiteral("partial"), p.value(QStringLiteral("partial")).toBool()},
+                               {QStringLiteral("amount"), num(p.value(QStringLiteral("amount")))},
+                               {QStringLiteral("date"), date.toString(QStringLiteral("dd.MM"))},
+                               {QStringLiteral("by"), p.value(QStringLiteral("by"))}});
+    }
+    return out;
+}
+
+QStringList demoMonthlyWithoutAmount(DemoBackend &b)
+{
+    const QJsonObject m = monthly(b);
+    const QJsonArray pays = m.value(QStringLiteral("payments")).toArray();
+    QStringList out;
+    for (const QJsonValue &v : m.value(QStringLiteral("reminders")).toArray()) {
+        const QJsonObject r = reminderShown(v.toObject(), pays, clubToday());
+        if (r.value(QStringLiteral("active")).toBool(true) && num(r.value(QStringLiteral("usual"))) <= 0)
+            out << r.value(QStringLiteral("title")).toString();
+    }
+    return out;
+}
+
 void addPaymentsRoutes(DemoBackend &b)
 {
     b.state().insert(kMonthly, sampleMonthly());

@@ -436,6 +436,18 @@ QJsonArray invReceiptsOf(const QJsonObject &paid)
 
 } // namespace
 
+qint64 demoInvoicedSince(DemoBackend &b, const QDateTime &since)
+{
+    qint64 sum = 0;
+    for (const QJsonValue &v : b.state().value(kInvoices).toArray()) {
+        const QJsonObject inv = v.toObject();
+        if (inv.value(QStringLiteral("status")).toString() != QLatin1String("CANCELLED")
+            && timeOf(inv.value(QStringLiteral("createdAt")).toString()) >= since)
+            sum += num(inv.value(QStringLiteral("amount")));
+    }
+    return sum;
+}
+
 void addPurchasingRoutes(DemoBackend &b)
 {
     b.state().insert(kInvoices, seedInvoices(b));

@@ -3,11 +3,14 @@
 // one of the seeded ones cancelled), a month's expenses with receipts, and
 // the period reports of bar, time, treats, purchases and expenses.
 //
-// The expenses are made day by day from fixed rules, so every report that
-// counts them agrees: the desk's own expenses of a day are the bookkeeping's,
-// the director's collections are the stored ones, and what the sections paid
-// from a wallet is the books' payment of that day. Money, spend and expense
-// reports need "finance:monthly_payments".
+// A day's expenses are the books': the sections' payments from the club's
+// wallets (those made before the demo started are booked once at start from
+// the sections' own records), the collections the books hold, the stored
+// director's collections, and the desk's own expenses as the bookkeeping
+// counts them; the purchases are the invoices the purchasing section keeps.
+// So every report that counts a payment names it once, as the section that
+// made it does. Money, spend and expense reports need
+// "finance:monthly_payments".
 
 #include <QDate>
 #include <QJsonArray>
@@ -68,49 +71,173 @@ void seedOwnerOuts(DemoBackend &b)
     b.state().insert(K("ownerOutsNext"), 5);
 }
 
-// The expenses of one day, by the club's fixed habits.
+// A record's moment, no later than now: a payment of today dated at noon
+// that has not come yet is booked as just made.
+QString notAhead(const QDateTime &when)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    return (when.isValid() && when < now ? when : now).toString(Qt::ISODate);
+}
+
+QString noonOf(const QString &day)
+{
+    return notAhead(QDateTime(QDate::fromString(day, Qt::ISODate), QTime(12, 0), Qt::UTC).addSecs(-kClubHours * 3600));
+}
+
+// Books one record's payment into the wallets, dated when it was made;
+// the record keeps the ref its cancel takes back. false: nothing booked.
+bool bookPast(DemoBackend &b, QJsonObject &paid, QList<WalletMove> lines, const QString &at)
+{
+    for (WalletMove &m : lines)
+        m.at = at;
+    const DemoStore::Booked booked = b.store().book(lines);
+    if (booked.ref.isEmpty())
+        return false;
+    paid.insert(K("ledgerRef"), booked.ref);
+    return true;
+}
+
+} // namespace
+
+// The sections' payments made since the books began, before the demo
+// started: monthly payments, paid invoices, wages paid from a wallet and
+// credit payments, each booked once into the wallet it left, so the money
+// section, the reports' expenses and the sections' own pages name the same
+// payments. Money from the shift's drawer is the desk's, not the books'.
+void demoBookPastPayments(DemoBackend &b)
+{
+    const QDateTime since = timeOf(b.state().value(K("orvobank")).toObject().value(K("since")).toString());
+    const auto inBooks = [&since](const QString &at) {
+        const QDateTime t = timeOf(at);
+        return t.isValid() && since.isValid() && t >= since && t <= QDateTime::currentDateTimeUtc();
+    };
+    // Monthly payments: one record a way of paying.
+    QJsonObject monthly = b.state().value(K("monthly")).toObject();
+    QJsonArray pays = monthly.value(K("payments")).toArray();
+    for (qsizetype i = 0; i < pays.size(); ++i) {
+        QJsonObject p = pays.at(i).toObject();
+        const QString at = noonOf(p.value(K("date")).toString());
+        const QString method = p.value(K("method")).toString();
+        const QString wallet = method == QLatin1String("BANK") ? K("kaspi") : method == QLatin1String("CASH") ? K("clubcash") : QString();
+        if (p.value(K("cancelled")).isObject() || p.contains(K("ledgerRef")) || wallet.isEmpty() || !inBooks(at))
+            continue;
+        if (bookPast(b, p, {WalletMove::paid(wallet, num(p.value(K("amount"))), p.value(K("title")).toString(),
+                                             p.value(K("by")).toString(), K("monthly"))},
+                     at))
+            pays.replace(i, p);
+    }
+    monthly.insert(K("payments"), pays);
+    b.state().insert(K("monthly"), monthly);
+
+    // Paid invoices: each wallet its part; the drawer's part is the shift's.
+    static const QHash<QString, QString> walletOfLabel{{S("Kaspi ИП"), K("kaspi")}, {S("Отложенный нал"), K("clubcash")},
+                                                       {S("Freedom"), K("freedom")},  {S("Под кроватью"), K("bed")}};
+    QJsonArray invoices = b.state().value(K("invoices")).toArray();
+    for (qsizetype i = 0; i < invoices.size(); ++i) {
+        QJsonObject inv = invoices.at(i).toObject();
+        QJsonObject p = inv.value(K("paid")).toObject();
+        const QString at = p.value(K("at")).toString();
+        if (inv.value(K("status")).toString() != QLatin1String("PAID") || p.contains(K("ledgerRef")) || !inBooks(at))
+            continue;
+        const qint64 amount = num(inv.value(K("amount")));
+        const QString what = S("Квитанция №") + idText(inv.value(K("id"))) + S(" · ") + inv.value(K("supplier")).toString();
+        const QString by = p.value(K("by")).toString();
+        QList<WalletMove> lines;
+        if (p.value(K("fromCash")).toBool()) {
+            const qint64 cash = num(p.value(K("split")).toObject().value(K("cash")));
+            if (p.contains(K("split")) && amount > cash)
+                lines << WalletMove::paid(K("kaspi"), amount - cash, what, by, K("invoice"));
+        } else if (p.value(K("parts")).isArray()) {
+            for (const QJsonValue &v : p.value(K("parts")).toArray())
+                if (walletOfLabel.contains(v.toObject().value(K("label")).toString()))
+                    lines << WalletMove::paid(walletOfLabel.value(v.toObject().value(K("label")).toString()),
+                                              num(v.toObject().value(K("amount"))), what, by, K("invoice"));
+        } else if (walletOfLabel.contains(p.value(K("method")).toString())) {
+            lines << WalletMove::paid(walletOfLabel.value(p.value(K("method")).toString()), amount, what, by, K("invoice"));
+        }
+        if (!lines.isEmpty() && bookPast(b, p, lines, notAhead(timeOf(at)))) {
+            inv.insert(K("paid"), p);
+            invoices.replace(i, inv);
+        }
+    }
+    b.state().insert(K("invoices"), invoices);
+
+    // Wages paid by Kaspi or from the put-aside cash.
+    QJsonArray wages = b.state().value(K("wagePaid")).toArray();
+    for (qsizetype i = 0; i < wages.size(); ++i) {
+        QJsonObject bill = wages.at(i).toObject();
+        QJsonObject p = bill.value(K("paid")).toObject();
+        const QString at = p.value(K("at")).toString();
+        if (p.value(K("fromCash")).toBool() || p.contains(K("ledgerRef")) || !inBooks(at))
+            continue;
+        const QString wallet = p.value(K("wallet")).isString() ? p.value(K("wallet")).toString()
+                               : p.value(K("method")).toString() == QLatin1String("BANK") ? K("kaspi")
+                                                                                          : K("clubcash");
+        if (bookPast(b, p, {WalletMove::paid(wallet, num(bill.value(K("total"))),
+                                             S("Зарплата · смена №%1").arg(num(bill.value(K("number")))),
+                                             p.value(K("by")).toString(), K("wage"))},
+                     notAhead(timeOf(at)))) {
+            bill.insert(K("paid"), p);
+            wages.replace(i, bill);
+        }
+    }
+    b.state().insert(K("wagePaid"), wages);
+
+    // Credit payments: money leaves a wallet, no expense of the month.
+    QJsonObject credits = b.state().value(K("credits")).toObject();
+    QJsonArray list = credits.value(K("list")).toArray();
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        QJsonObject c = list.at(i).toObject();
+        QJsonArray cp = c.value(K("payments")).toArray();
+        for (qsizetype k = 0; k < cp.size(); ++k) {
+            QJsonObject p = cp.at(k).toObject();
+            const QString at = p.value(K("at")).toString();
+            if (p.contains(K("cancelled")) || p.contains(K("ledgerRef")) || !inBooks(at))
+                continue;
+            if (bookPast(b, p, {WalletMove::paid(p.value(K("wallet")).toString(), num(p.value(K("amount"))),
+                                                 S("Платёж по кредиту · ") + c.value(K("name")).toString(),
+                                                 p.value(K("by")).toString())},
+                         notAhead(timeOf(at))))
+                cp.replace(k, p);
+        }
+        c.insert(K("payments"), cp);
+        list.replace(i, c);
+    }
+    credits.insert(K("list"), list);
+    b.state().insert(K("credits"), credits);
+}
+
+namespace {
+
+// The expenses of one day: the desk's own (the bookkeeping's figure), the
+// director's takings from the drawer, the collections and every payment
+// the books hold for that day, each once, as it was booked.
 QList<Expense> dayExpenses(DemoBackend &b, const QDate &d)
 {
-    static const QStringList suppliers{S("ТОО «Напитки Степи»"), S("ИП Ахметова (снеки)"), S("Coca-Cola Almaty")};
     static const QStringList desk{S("Вода и салфетки"), S("Моющее средство"), S("Лампочки в зал"), S("Такси для курьера")};
     QList<Expense> out;
     const int n = d.day();
     const qint64 deskTotal = demoDayExpenses(d);
-    out << Expense{d, K("cashExp"), K("CASH"), deskTotal - deskTotal / 3, desk.at(n % desk.size()), S("Алия Нурланова"), {}};
     // The desk's expenses leave the drawer: cash, always with its channel.
-    out << Expense{d, K("cashExp"), K("CASH"), deskTotal / 3, desk.at((n + 1) % desk.size()),
-                   S("Ержан Абенов"), {}};
-    out << Expense{d, K("invoice"), n % 3 == 0 ? K("BANK") : (n % 3 == 1 ? K("FREEDOM") : K("CASH")), 38'000 + n * 1'500,
-                   suppliers.at(n % suppliers.size()), S("Мария Ким"), n % 2 ? QList<qint64>{2} : QList<qint64>{}};
-    if (n % 2 == 0)
-        out << Expense{d, K("invoice"), K("POS"), 12'000 + n * 700, suppliers.at((n + 1) % suppliers.size()),
-                       S("Мария Ким"), {}};
-    out << Expense{d, K("wage"), K("CASH"), 12'000, S("Смена С1"), S("Алия Нурланова"), {}};
-    out << Expense{d, K("wage"), K("CASH"), 12'000, S("Смена С2"), S("Ержан Абенов"), {}};
-    if (n % 2 == 0)
-        out << Expense{d, K("collection"), K("CASH"), 50'000, S("Инкассация в банк"), S("Алия Нурланова"), {}};
-    if (n % 4 == 0)
-        out << Expense{d, K("fromCash"), K("CASH"), 20'000, S("Взял директор"), S("Ержан Абенов"), {}};
+    out << Expense{d, K("cashExp"), K("CASH"), deskTotal - deskTotal / 3, desk.at(n % desk.size()), S("Алия Нурланова"), {}};
+    out << Expense{d, K("cashExp"), K("CASH"), deskTotal / 3, desk.at((n + 1) % desk.size()), S("Ержан Абенов"), {}};
+    if (const qint64 took = demoDayOwnerTook(d); took > 0 && d < rmToday())
+        out << Expense{d, K("fromCash"), K("CASH"), took, S("Взял директор"), S("Ержан Абенов"), {}};
     if (n % 5 == 0)
         out << Expense{d, K("refund"), K("CASH"), 3'000, S("Вернули за неработающий ПК"), S("Алия Нурланова"), {}};
-    // The month's own payments: rent through Freedom beats Freedom's takings.
-    if (n == 3)
-        out << Expense{d, K("monthly"), K("FREEDOM"), 450'000, S("Аренда помещения"), S("Айдар Сеитов"), {1, 2}};
-    if (n == 5)
-        out << Expense{d, K("monthly"), K("BANK"), 96'000, S("Интернет и связь"), S("Айдар Сеитов"), {2}};
-    if (n == 10)
-        out << Expense{d, K("monthly"), K("BANK"), 148'000, S("Электричество"), S("Айдар Сеитов"), {1}};
-    if (n == 15)
-        out << Expense{d, K("monthly"), K("OUTSIDE"), 60'000, S("Охрана — оплатил директор со своей карты"),
-                       S("Айдар Сеитов"), {}};
-    // What the sections paid from the club's wallets that day, each payment
-    // once, as the books hold it.
     static const QHash<QString, QString> channelOf{{K("kaspi"), K("BANK")}, {K("freedom"), K("FREEDOM")},
                                                    {K("clubcash"), K("CASH")}, {K("bed"), K("CASH")},
                                                    {K("personal"), K("OUTSIDE")}};
-    for (const WalletMove &m : b.store().moves())
-        if (!m.spend.isEmpty() && !m.cancelled && m.amount < 0 && m.day() == ymd(d))
+    for (const WalletMove &m : b.store().moves()) {
+        if (m.cancelled || m.inTransit || m.day() != ymd(d))
+            continue;
+        // The drawer's cash put aside: a collection out of the desk.
+        if (m.kind == QLatin1String("collect") && m.amount > 0)
+            out << Expense{d, K("collection"), K("CASH"), m.amount, m.what, m.by, {}};
+        // What the sections paid from the club's wallets that day.
+        else if (!m.spend.isEmpty() && m.amount < 0)
             out << Expense{d, m.spend, channelOf.value(m.wallet, K("CASH")), -m.amount, m.what, m.by, {}};
+    }
     for (const QJsonValue &v : ownerOuts(b)) {
         const QJsonObject o = v.toObject();
         if (o.value(K("date")).toString() != ymd(d) || o.contains(K("cancelled")))
@@ -289,30 +416,44 @@ QJsonObject treatPeriod(const QList<QDate> &days)
     return {{K("total"), total}, {K("count"), rows.size()}, {K("rows"), rows}};
 }
 
-QJsonObject purchasePeriod(const QList<QDate> &days)
+// The invoices of the days, as the purchasing section keeps them (a
+// cancelled one bought nothing).
+QJsonObject purchasePeriod(DemoBackend &b, const QList<QDate> &days)
 {
-    static const char *suppliers[]{"ТОО «Напитки Степи»", "ИП Ахметова (снеки)", "Coca-Cola Almaty"};
+    if (days.isEmpty())
+        return {{K("total"), 0}, {K("count"), 0}, {K("paid"), 0}, {K("unpaid"), 0}, {K("bySupplier"), QJsonArray{}}, {K("rows"), QJsonArray{}}};
+    const QString first = ymd(days.first()), last = ymd(days.last());
+    QList<QJsonObject> picked;
+    for (const QJsonValue &v : b.state().value(K("invoices")).toArray()) {
+        const QJsonObject inv = v.toObject();
+        const QDateTime at = timeOf(inv.value(K("createdAt")).toString());
+        const QString day = at.isValid() ? ymd(at.toUTC().addSecs(kClubHours * 3600).date()) : QString();
+        if (day.isEmpty() || day < first || day > last || inv.value(K("status")).toString() == QLatin1String("CANCELLED"))
+            continue;
+        QJsonObject row{{K("supplier"), inv.value(K("supplier"))}, {K("amount"), num(inv.value(K("amount")))},
+                        {K("paid"), inv.value(K("status")).toString() == QLatin1String("PAID")}, {K("date"), day}};
+        QJsonArray items;
+        for (const QJsonValue &i : inv.value(K("items")).toArray())
+            items.append(QJsonObject{{K("name"), i.toObject().value(K("name"))}, {K("qty"), num(i.toObject().value(K("qty")))}});
+        row.insert(K("items"), items);
+        picked << row;
+    }
+    // Oldest first, as the days run.
+    std::stable_sort(picked.begin(), picked.end(),
+                     [](const QJsonObject &x, const QJsonObject &y) { return x.value(K("date")).toString() < y.value(K("date")).toString(); });
     QJsonArray rows;
     QHash<QString, qint64> by;
     QStringList order;
     qint64 total = 0, paid = 0;
-    for (const QDate &d : days) {
-        if (d.day() % 3)
-            continue;
-        const QString supplier = S(suppliers[(d.day() / 3) % 3]);
-        const qint64 amount = 40'000 + d.day() * 1'000;
-        const bool isPaid = d.day() % 2 == 0 || d < rmToday().addDays(-10);
+    for (const QJsonObject &row : picked) {
+        const QString supplier = row.value(K("supplier")).toString();
+        const qint64 amount = num(row.value(K("amount")));
         total += amount;
-        paid += isPaid ? amount : 0;
+        paid += row.value(K("paid")).toBool() ? amount : 0;
         if (!by.contains(supplier))
             order << supplier;
         by[supplier] += amount;
-        rows.append(QJsonObject{{K("supplier"), supplier},
-                                {K("amount"), amount},
-                                {K("paid"), isPaid},
-                                {K("date"), ymd(d)},
-                                {K("items"), QJsonArray{QJsonObject{{K("name"), S("Red Bull 0.25")}, {K("qty"), 24}},
-                                                        QJsonObject{{K("name"), S("Вода 0.5")}, {K("qty"), 48}}}}});
+        rows.append(row);
     }
     QJsonArray bySupplier;
     for (const QString &s : order)
@@ -459,7 +600,7 @@ void addReportsMoneyRoutes(DemoBackend &b)
         if (kind == QLatin1String("treat"))
             return Reply::ok(treatPeriod(days));
         if (kind == QLatin1String("purchase"))
-            return Reply::ok(purchasePeriod(days));
+            return Reply::ok(purchasePeriod(b, days));
         if (kind == QLatin1String("expense")) {
             if (!rmMayMoney(b, r))
                 return rmForbidden();

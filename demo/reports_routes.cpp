@@ -547,7 +547,7 @@ QList<DemoPastShift> demoClosedShifts(DemoBackend &b)
         if (r.open)
             continue;
         const auto [opened, closed] = pastTimes(r);
-        out << DemoPastShift{r.number, r.kind, r.cashier, opened, closed};
+        out << DemoPastShift{r.number, r.kind, r.cashier, opened, closed, r.income};
     }
     return out;
 }

@@ -623,6 +623,17 @@ QDate clubDay() { return QDateTime::currentDateTimeUtc().addSecs(5 * 3600).date(
 
 } // namespace
 
+qint64 demoAverageWage(DemoBackend &b)
+{
+    qint64 sum = 0, n = 0;
+    for (const QString &list : {kBills, kPaid})
+        for (const QJsonValue &v : b.state().value(list).toArray()) {
+            sum += num(v.toObject().value(QStringLiteral("total")));
+            ++n;
+        }
+    return n > 0 ? sum / n : 0;
+}
+
 void addWagesRoutes(DemoBackend &b)
 {
     seed(b);

@@ -313,6 +313,172 @@ QString shiftsNumberedAlike(DemoScope &demo)
     return {};
 }
 
+// A day's payments in the reports are the books' lines of that day and
+// nothing made up beside them: every invoice, monthly payment and wage the
+// expense report lists was booked, and every collection is the books'.
+QString expensesAreTheBooks(DemoScope &demo)
+{
+    const QString month = today().left(7);
+    QHash<QString, QStringList> booked; // day → its payments and collections
+    for (const QJsonValue &v : bank(*demo.api)["entries"].toArray()) {
+        if (v["cancelled"].toBool() || v["inTransit"].toBool() || !v["day"].toString().startsWith(month))
+            continue;
+        if (!v["spend"].toString().isEmpty() && v["amount"].toInteger() < 0)
+            booked[v["day"].toString()] << QStringLiteral("%1 %2 %3").arg(v["spend"].toString(), v["what"].toString()).arg(-v["amount"].toInteger());
+        else if (v["kind"].toString() == QLatin1String("collect") && v["amount"].toInteger() > 0)
+            booked[v["day"].toString()] << QStringLiteral("collection %1 %2").arg(v["what"].toString()).arg(v["amount"].toInteger());
+    }
+    const QJsonArray rows = call(*demo.api, "GET", "/api/reports/period?kind=expense&from=" + month + "-01&to=" + today()).body["rows"].toArray();
+    QHash<QString, QStringList> listed;
+    for (const QJsonValue &r : rows)
+        if (QStringList{"invoice", "monthly", "wage", "collection"}.contains(r["kind"].toString()))
+            listed[r["date"].toString()] << QStringLiteral("%1 %2 %3").arg(r["kind"].toString(), r["what"].toString()).arg(r["amount"].toInteger());
+    for (auto *side : {&booked, &listed})
+        for (QStringList &l : *side)
+            l.sort();
+    QStringList days = booked.keys() + listed.keys();
+    days.removeDuplicates();
+    for (const QString &day : days)
+        if (booked.value(day) != listed.value(day))
+            return QStringLiteral("%1: books [%2], report [%3]").arg(day, booked.value(day).join("; "), listed.value(day).join("; "));
+    return booked.isEmpty() ? QStringLiteral("the books hold no payment this month") : QString();
+}
+
+// What the sections say they paid since the books began is in the books,
+// once each: the monthly payments page's payments by Kaspi or cash, the
+// paid invoices' wallet parts and the credits' payments.
+QString sectionsPaidIntoTheBooks(DemoScope &demo)
+{
+    const QJsonObject ob = bank(*demo.api);
+    const QDateTime since = QDateTime::fromString(ob["since"].toString(), Qt::ISODateWithMs);
+    QHash<QString, qint64> lines; // what · day → money out
+    for (const QJsonValue &v : ob["entries"].toArray())
+        if (v["amount"].toInteger() < 0)
+            lines[v["what"].toString() + " · " + v["day"].toString()] -= v["amount"].toInteger();
+    const auto club = [](const QDateTime &t) { return t.toUTC().addSecs(5 * 3600).date().toString(Qt::ISODate); };
+    QHash<QString, qint64> want;
+    for (const QJsonValue &p : call(*demo.api, "GET", "/api/payments").body["payments"].toArray()) {
+        const QDate date = QDate::fromString(p["date"].toString(), Qt::ISODate);
+        if (p["cancelled"].isObject() || !QStringList{"BANK", "CASH"}.contains(p["method"].toString())
+            || QDateTime(date, QTime(23, 59), Qt::UTC).addSecs(-5 * 3600) < since)
+            continue;
+        want[p["title"].toString() + " · " + p["date"].toString()] += p["amount"].toInteger();
+    }
+    for (const QJsonValue &c : call(*demo.api, "GET", "/api/credits").body["credits"].toArray())
+        for (const QJsonValue &p : c["payments"].toArray()) {
+            const QDateTime at = QDateTime::fromString(p["at"].toString(), Qt::ISODateWithMs);
+            if (!p.toObject().contains("cancelled") && at >= since)
+                want["Платёж по кредиту · " + c["name"].toString() + " · " + club(at)] += p["amount"].toInteger();
+        }
+    for (auto it = want.cbegin(); it != want.cend(); ++it)
+        if (lines.value(it.key()) != it.value())
+            return QStringLiteral("«%1»: the section %2, the books %3").arg(it.key()).arg(it.value()).arg(lines.value(it.key()));
+    return want.isEmpty() ? QStringLiteral("no section paid anything since the books began") : QString();
+}
+
+// The purchases report of the month is the purchasing section's invoices.
+QString purchasesAreInvoices(DemoScope &demo)
+{
+    const QString month = today().left(7);
+    qint64 total = 0, count = 0;
+    for (const QJsonValue &i : call(*demo.api, "GET", "/api/invoices").body["invoices"].toArray()) {
+        const QDateTime at = QDateTime::fromString(i["createdAt"].toString(), Qt::ISODateWithMs).toUTC().addSecs(5 * 3600);
+        if (i["status"].toString() != QLatin1String("CANCELLED") && at.date().toString("yyyy-MM") == month) {
+            total += i["amount"].toInteger();
+            ++count;
+        }
+    }
+    const QJsonObject report = call(*demo.api, "GET", "/api/reports/period?kind=purchase&from=" + month + "-01&to=" + today()).body.toObject();
+    return report["total"].toInteger() == total && report["count"].toInteger() == count && count > 0
+               ? QString()
+               : QStringLiteral("report %1 in %2, invoices %3 in %4").arg(report["total"].toInteger()).arg(report["count"].toInteger()).arg(total).arg(count);
+}
+
+// The pay summary, the analyst's notes and the month's tiles are the
+// payments and credits pages' dues: every one still to pay is a row of the
+// week or a later one, those without an amount are named as the payments
+// page shows them, and the thinnest day is today or a day something falls due.
+QString summaryIsTheDues(DemoScope &demo)
+{
+    const QJsonObject ob = bank(*demo.api);
+    const QList<PlanDue> dues = duesOnPages(*demo.api);
+    QStringList open, summed;
+    QSet<QDate> dueDays{QDate::fromString(today(), Qt::ISODate)};
+    qint64 left = 0;
+    for (const PlanDue &d : dues)
+        if (!d.paid) {
+            open << d.title;
+            left += d.amount - d.have;
+            dueDays.insert(std::max(d.due, QDate::fromString(today(), Qt::ISODate)));
+        }
+    for (const QJsonValue &r : ob["paySummary"]["rows"].toArray())
+        if (r["group"].toString() == QLatin1String("month"))
+            summed << r["title"].toString();
+    for (const QJsonValue &r : ob["paySummary"]["later"].toArray())
+        summed << r["title"].toString();
+    open.sort();
+    summed.sort();
+    if (open != summed)
+        return QStringLiteral("pages' dues [%1], the summary's [%2]").arg(open.join(", "), summed.join(", "));
+    if (ob["forecast"]["oblTotal"].toInteger() != left)
+        return QStringLiteral("still to pay %1 on the tile, %2 on the pages").arg(ob["forecast"]["oblTotal"].toInteger()).arg(left);
+    QStringList noAmount;
+    for (const QJsonValue &r : call(*demo.api, "GET", "/api/payments").body["reminders"].toArray())
+        if (r["active"].toBool(true) && r["usual"].toInteger() <= 0)
+            noAmount << r["title"].toString();
+    QStringList named;
+    for (const QJsonValue &t : ob["safe"]["unknown"].toArray())
+        named << t.toString();
+    if (named != noAmount || ob["paySummary"]["unknown"].toInteger() != noAmount.size())
+        return QStringLiteral("without an amount: the analyst [%1], the summary %2, the payments page [%3]")
+            .arg(named.join(", ")).arg(ob["paySummary"]["unknown"].toInteger()).arg(noAmount.join(", "));
+    const QDate thinnest = planClubDay(ob["safe"]["minAt"].toString());
+    if (!dueDays.contains(thinnest))
+        return QStringLiteral("the thinnest day %1 is no day a payment falls due").arg(thinnest.toString(Qt::ISODate));
+    return {};
+}
+
+// «Прямо сейчас» lists the shift's cash operations as its report does:
+// each one, with its amount and time, and none it does not hold.
+QString feedIsTheJournal(DemoScope &demo)
+{
+    const QJsonObject now = call(*demo.api, "GET", "/api/orvobank/feed").body.toObject();
+    if (!now["open"].toBool())
+        return {}; // no shift runs: nothing of it is happening now
+    const QJsonArray ops = call(*demo.api, "GET", "/api/reports/shift").body["ops"].toArray();
+    QStringList journal, feed;
+    for (const QJsonValue &op : ops)
+        if (!op["cancelled"].toBool())
+            journal << QStringLiteral("%1 %2 %3").arg(op["label"].toString()).arg(op["amount"].toInteger()).arg(op["at"].toString());
+    for (const QJsonValue &v : now["list"].toArray()) {
+        const QString label = v["what"].toString().section(QStringLiteral(" · "), 0, 0);
+        if (QStringList{"Внесение", "Расход", "Инкассация", "Изъятие"}.contains(label))
+            feed << QStringLiteral("%1 %2 %3").arg(label).arg(std::abs(v["amount"].toInteger())).arg(v["at"].toString());
+    }
+    journal.sort();
+    feed.sort();
+    return journal == feed ? QString() : QStringLiteral("journal [%1], «Прямо сейчас» [%2]").arg(journal.join("; "), feed.join("; "));
+}
+
+// Деньги: the kinds of the month's money out add up to its channels' total
+// and to the «Расходы» tab's rows.
+QString moneyOutAddsUp(DemoScope &demo)
+{
+    const QString month = today().left(7);
+    const QJsonObject money = call(*demo.api, "GET", "/api/reports/money?from=" + month + "-01&to=" + today()).body.toObject();
+    qint64 channels = 0, kinds = 0, spend = 0;
+    for (const QJsonValue &v : money["out"].toObject())
+        channels += v.toInteger();
+    for (const QJsonValue &k : money["what"].toObject())
+        for (const QJsonValue &v : k.toObject())
+            kinds += v.toInteger();
+    for (const QJsonValue &r : call(*demo.api, "GET", "/api/reports/spend?period=" + month).body["rows"].toArray())
+        spend += r["amount"].toInteger();
+    return channels == kinds && kinds == spend && spend > 0
+               ? QString()
+               : QStringLiteral("channels %1, kinds %2, «Расходы» %3").arg(channels).arg(kinds).arg(spend);
+}
+
 const QList<QPair<const char *, Invariant>> kRules{
     {"every wallet is its opening plus its moves", walletsAddUp},
     {"credits' debts equal in both sections", debtsAgree},
@@ -325,6 +491,12 @@ const QList<QPair<const char *, Invariant>> kRules{
     {"decisions waiting are the shift's cash events", pendingAreTheShifts},
     {"a shift's number, kind and cashier alike in wages, reports and the close", shiftsNumberedAlike},
     {"the planner is the month's dues of the payments and credits pages", [](DemoScope &demo) { return planMatchesPages(*demo.api); }},
+    {"a day's payments in the reports are the books' and nothing else", expensesAreTheBooks},
+    {"what the sections paid since the books began is booked once", sectionsPaidIntoTheBooks},
+    {"the purchases report is the invoices", purchasesAreInvoices},
+    {"the pay summary and the analyst are the pages' dues", summaryIsTheDues},
+    {"«Прямо сейчас» is the shift's journal", feedIsTheJournal},
+    {"the month's money out adds up by kind, channel and «Расходы»", moneyOutAddsUp},
 };
 
 void invariantRows()

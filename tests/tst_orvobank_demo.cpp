@@ -180,7 +180,10 @@ private Q_SLOTS:
         const ObAdvice small = ObAdvice::fromJson(call(*demo.api, "GET", "/api/orvobank/advice?amount=1000").body);
         QVERIFY(small.ok);
         QVERIFY(small.safe > 1000);
-        QCOMPARE(small.unknown, 2);
+        qint64 noAmount = 0;
+        for (const QJsonValue &r : call(*demo.api, "GET", "/api/payments").body["reminders"].toArray())
+            noAmount += r["active"].toBool(true) && r["usual"].toInteger() <= 0;
+        QCOMPARE(small.unknown, noAmount);
         const qint64 over = small.safe + 1;
         const ObAdvice overSafe =
             ObAdvice::fromJson(call(*demo.api, "GET", "/api/orvobank/advice?amount=" + QString::number(over)).body);

@@ -1,7 +1,7 @@
 // The planning blocks of Orvo Bank against the demo club: its answers pass
 // the app's readers and add up (a plan of 7 with one overdue; the pay
 // summary's two shift needs and the week's payments marked in full, in
-// part, by 1С and not yet, five later; sales of four periods whose parts
+// part, by 1С and not yet, the month's other payments later; sales of four periods whose parts
 // make their totals and whose conclusions all show somewhere; takings with
 // cash rows, bonuses and empty months); fees, bonuses and marks are kept,
 // a bonus once per clientId; only the director reaches them. And the
@@ -45,6 +45,16 @@ namespace {
 
 ObState readState(Api &api) { return ObState::fromJson(call(api, "GET", "/api/orvobank").body); }
 
+// A payment of the week the sample has not marked: the last of them.
+QString unmarkedPayment(Api &api)
+{
+    QString title;
+    for (const ObPayRow &r : readState(api).paySummary.rows)
+        if (r.isMonth() && !r.mark && r.autoSet == 0)
+            title = r.title;
+    return title;
+}
+
 QJsonObject bonus(const QString &clientId, const QString &guest, qint64 amount)
 {
     return {{"clientId", clientId}, {"guest", guest}, {"amount", amount}, {"note", ""}};
@@ -79,7 +89,13 @@ private Q_SLOTS:
         QCOMPARE(s.settings.fee("POS").pct, 1.5);
         QCOMPARE(s.settings.reserve, s.safeInfo.reserve);
         QCOMPARE(s.safeInfo.amount, s.safe);
-        QCOMPARE(s.safeInfo.unknown.size(), 2);
+        // The monthly payments with no amount are the payments page's.
+        QStringList noAmount;
+        for (const QJsonValue &r : call(*demo.api, "GET", "/api/payments").body["reminders"].toArray())
+            if (r["active"].toBool(true) && r["usual"].toInteger() <= 0)
+                noAmount << r["title"].toString();
+        QCOMPARE(s.safeInfo.unknown, noAmount);
+        QCOMPARE(s.paySummary.unknown, noAmount.size());
         const ObPaySummary &p = s.paySummary;
         const QList<ObPayLine> lines = obPayLines(p);
         QCOMPARE(std::count_if(lines.begin(), lines.end(), [](const ObPayLine &l) { return !l.row.isMonth(); }), 2);
@@ -89,7 +105,19 @@ private Q_SLOTS:
                 tones.insert(obMarkLine(l.row).text.isEmpty() ? -1 : int(obMarkLine(l.row).tone));
         // Marked in full, in part, by 1С, and one not yet.
         QCOMPARE(tones, (QSet<int>{int(ObTone::Green), int(ObTone::Amber), int(ObTone::Grey), -1}));
-        QCOMPARE(p.later.size(), 5);
+        // Every payment still due this month is in the week's rows or later.
+        QStringList open, summed;
+        for (const PlanDue &d : duesOnPages(*demo.api))
+            if (!d.paid)
+                open << d.title;
+        for (const ObPayLine &l : lines)
+            if (l.row.isMonth())
+                summed << l.row.title;
+        for (const ObLater &l : p.later)
+            summed << l.title;
+        open.sort();
+        summed.sort();
+        QCOMPARE(summed, open);
         double per = 0;
         for (const ObPayRow &r : p.rows) {
             // A whole-tenge club: "отложил всю сумму" must match the sum shown.
@@ -201,15 +229,17 @@ private Q_SLOTS:
         QCOMPARE(ObTook::fromJson(call(*demo.api, "GET", obTookPath(ObTookKind::treat, 0)).body).total, before);
         QCOMPARE(call(*demo.api, "POST", "/api/orvobank/bonus", bonus(newClientId(), " ", 700)).status, 400);
 
-        QCOMPARE(call(*demo.api, "POST", "/api/orvobank/pay-summary/mark", obMarkBody("Интернет", 2000)).status, 200);
+        const QString open = unmarkedPayment(*demo.api);
+        QVERIFY(!open.isEmpty());
+        QCOMPARE(call(*demo.api, "POST", "/api/orvobank/pay-summary/mark", obMarkBody(open, 2000)).status, 200);
         auto mark = [&] {
             for (const ObPayRow &r : readState(*demo.api).paySummary.rows)
-                if (r.title == "Интернет")
+                if (r.title == open)
                     return r.mark;
             return std::optional<double>();
         };
         QCOMPARE(mark(), std::optional<double>(2000));
-        QCOMPARE(call(*demo.api, "POST", "/api/orvobank/pay-summary/mark", obMarkBody("Интернет", std::nullopt)).status, 200);
+        QCOMPARE(call(*demo.api, "POST", "/api/orvobank/pay-summary/mark", obMarkBody(open, std::nullopt)).status, 200);
         QCOMPARE(mark(), std::nullopt);
 
         ObFeesDraft fees = ObFeesDraft::of(readState(*demo.api).settings);
@@ -339,15 +369,17 @@ private Q_SLOTS:
 
         // Marks a payment set aside in part.
         ObPaySummaryCard *pay = screen->paySummary();
-        pay->findChild<QAbstractButton *>("psLess_Интернет")->click();
+        const QString open = unmarkedPayment(*demo.api);
+        QVERIFY(!open.isEmpty());
+        pay->findChild<QAbstractButton *>("psLess_" + open)->click();
         QTest::keyClicks(pay->findChild<MoneyField *>("psAmount"), "2000");
         pay->findChild<QAbstractButton *>("psOk")->click();
         QTRY_VERIFY(pay->editing().isEmpty());
         QTRY_VERIFY(std::any_of(orvoBankProvider().value()->paySummary.rows.begin(),
                                 orvoBankProvider().value()->paySummary.rows.end(),
-                                [](const ObPayRow &r) { return r.title == "Интернет" && r.mark == 2000; }));
+                                [&open](const ObPayRow &r) { return r.title == open && r.mark == 2000; }));
         QWidget *line = nullptr;
-        QTRY_VERIFY((line = pay->findChild<QWidget *>("psLine_Интернет")) && line->findChild<QLabel *>("psMark"));
+        QTRY_VERIFY((line = pay->findChild<QWidget *>("psLine_" + open)) && line->findChild<QLabel *>("psMark"));
         QVERIFY(line->findChild<QLabel *>("psMark")->text().startsWith("⚠ отложил " + money(2000)));
         qInfo() << "marked:" << line->findChild<QLabel *>("psMark")->text();
     }
