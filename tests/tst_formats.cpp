@@ -9,6 +9,7 @@
 #include "core/data/invoices.h"
 #include "core/data/payments.h"
 #include "core/formats.h"
+#include "core/json_reader.h"
 #include "core/phone.h"
 #include "core/numbers.h"
 
@@ -224,6 +225,11 @@ private Q_SLOTS:
         QCOMPARE(hhmm(value), hm);
         QCOMPARE(ddmm(value), dm);
         QCOMPARE(ddmmHhmm(value), full);
+        // A record's time read once by the reader shows the same.
+        const QDateTime read = JsonReader(QJsonObject{{QStringLiteral("at"), value}}).time("at");
+        QCOMPARE(hhmm(read), hm);
+        QCOMPARE(ddmm(read), dm);
+        QCOMPARE(ddmmHhmm(read), full);
     }
 
     // The club's month turns at 19:00 UTC on the last day, whatever the

@@ -282,6 +282,27 @@ private Q_SLOTS:
         QCOMPARE(me.platform(), platform);
     }
 
+    // The club's code as the delete form asks for it: a number in full.
+    void clubCode_data()
+    {
+        QTest::addColumn<QJsonValue>("code");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("text") << QJsonValue(QStringLiteral("AbC")) << QStringLiteral("AbC");
+        QTest::newRow("seven digits") << QJsonValue(1234567) << QStringLiteral("1234567");
+        QTest::newRow("a fraction") << QJsonValue(12.5) << QString();
+        QTest::newRow("absent") << QJsonValue() << QString();
+        QTest::newRow("a flag") << QJsonValue(true) << QString();
+    }
+    void clubCode()
+    {
+        QFETCH(QJsonValue, code);
+        QFETCH(QString, shown);
+        Me me;
+        if (!code.isNull())
+            me.club.insert(QStringLiteral("code"), code);
+        QCOMPARE(me.clubCode(), shown);
+    }
+
     void motionRestoredBeforeTheSession_data()
     {
         QTest::addColumn<QString>("stored"); // null: absent

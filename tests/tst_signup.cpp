@@ -131,7 +131,7 @@ private Q_SLOTS:
         QFETCH(QString, password);
         QFETCH(QString, pin);
         QFETCH(QString, message);
-        const auto failure = SignupScreen::check({club, QString(), name, QString(), login, password, pin});
+        const auto failure = signupCheck({club, QString(), name, QString(), login, password, pin});
         QCOMPARE(failure.value_or(QString()), message);
     }
 
@@ -141,7 +141,7 @@ private Q_SLOTS:
     {
         const SignupForm f{QStringLiteral("  Арена "), QString(), QStringLiteral(" Айдар "), QStringLiteral("   "),
                            QStringLiteral(" boss "), QStringLiteral(" secret12 "), QStringLiteral("1234")};
-        const QJsonObject body = SignupScreen::body(f, QStringLiteral("Windows · desk"));
+        const QJsonObject body = signupBody(f, QStringLiteral("Windows · desk"));
         const QJsonObject expected{{QStringLiteral("clubName"), QStringLiteral("Арена")},
                                    {QStringLiteral("city"), QString()},
                                    {QStringLiteral("ownerName"), QStringLiteral("Айдар")},

@@ -266,6 +266,11 @@ QString ddmmHhmm(const QDateTime &clubTime)
     return clubTime.isValid() ? clubTime.toString(QStringLiteral("dd.MM HH:mm")) : QString();
 }
 
+QString ddmm(const QDateTime &clubTime)
+{
+    return clubTime.isValid() ? clubTime.toString(QStringLiteral("dd.MM")) : QString();
+}
+
 QString ddmmHhmm(const QJsonValue &value)
 {
     const auto t = clubTime(value);

@@ -51,6 +51,7 @@ QString ddmm(const QJsonValue &value);       // "07.03"
 // for a null time.
 QString hhmm(const QDateTime &clubTime);
 QString ddmmHhmm(const QDateTime &clubTime);
+QString ddmm(const QDateTime &clubTime);
 // The club's wall clock at an instant (UTC + 5 h whatever the computer's
 // zone), as a UTC date-time whose fields read as club time.
 QDateTime clubClock(const QDateTime &instant);

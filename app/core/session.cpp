@@ -1,6 +1,7 @@
 #include "core/session.h"
 
 #include <QJsonArray>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +9,7 @@
 #include "core/api.h"
 #include "core/device_prefs.h"
 #include "core/keystore.h"
+#include "core/numbers.h"
 #include "core/push.h"
 #include "core/scope.h"
 #include "core/sign_out.h"
@@ -130,6 +132,21 @@ bool Me::platform() const
 {
     const QJsonValue flag = club.value(QStringLiteral("platform"));
     return flag.isBool() && flag.toBool() && role == QLatin1String("OWNER");
+}
+
+QString Me::clubCode() const
+{
+    const QJsonValue code = club.value(QStringLiteral("code"));
+    if (code.isString())
+        return code.toString();
+    const auto whole = exactInteger(code);
+    return whole ? QString::number(*whole) : QString();
+}
+
+bool Me::selfSignedUp() const
+{
+    const QJsonValue flag = club.value(QStringLiteral("selfSignup"));
+    return flag.isBool() && flag.toBool();
 }
 
 SessionController::SessionController(QObject *parent)
@@ -274,10 +291,42 @@ QCoro::Task<bool> SessionController::qrPoll(QString code, QObject *owner)
     co_return co_await _signedIn(token, epoch, guard, owned);
 }
 
-QCoro::Task<QString> SessionController::signup(QJsonObject form)
+std::optional<QString> signupCheck(const SignupForm &f)
+{
+    static const QRegularExpression login(QStringLiteral("^[a-zA-Z0-9._-]{3,30}$"));
+    static const QRegularExpression letter(QStringLiteral("[a-zA-Zа-яА-ЯёЁ]"));
+    static const QRegularExpression digit(QStringLiteral("\\d"));
+    static const QRegularExpression pin(QStringLiteral("^\\d{4}$"));
+    if (f.clubName.trimmed().size() < 2)
+        return QStringLiteral("Введите название клуба");
+    if (f.ownerName.trimmed().size() < 2)
+        return QStringLiteral("Введите ваше имя");
+    if (!login.match(f.login.trimmed()).hasMatch())
+        return QStringLiteral("Логин — латиница и цифры, 3–30 знаков");
+    if (f.password.size() < 8 || !letter.match(f.password).hasMatch() || !digit.match(f.password).hasMatch())
+        return QStringLiteral("Пароль: минимум 8 символов, буквы и цифры");
+    if (!pin.match(f.pin).hasMatch())
+        return QStringLiteral("PIN — 4 цифры");
+    return std::nullopt;
+}
+
+QJsonObject signupBody(const SignupForm &f, const QString &device)
+{
+    return {{QStringLiteral("clubName"), f.clubName.trimmed()},
+            {QStringLiteral("city"), f.city.trimmed()},
+            {QStringLiteral("ownerName"), f.ownerName.trimmed()},
+            {QStringLiteral("phone"), f.phone.trimmed()},
+            {QStringLiteral("login"), f.login.trimmed()},
+            {QStringLiteral("password"), f.password},
+            {QStringLiteral("pin"), f.pin},
+            {QStringLiteral("device"), device}};
+}
+
+QCoro::Task<QString> SessionController::signup(SignupForm form, QString device)
 {
     SignInSlot slot(_signingIn);
-    const QJsonValue answer = co_await apiProvider().post(QStringLiteral("/api/auth/signup"), QJsonValue(form));
+    const QJsonValue body(signupBody(form, device));
+    const QJsonValue answer = co_await apiProvider().post(QStringLiteral("/api/auth/signup"), body);
     const QJsonObject reply = requireObject(answer, "ответ");
     const QJsonObject club = requireObject(reply.value(kClub), "club");
     const QString code = requireText(club, "code");

@@ -31,9 +31,32 @@ struct Me {
     bool can(const QString &key) const;
     // The operator of the whole service.
     bool platform() const;
+    // The club's code as sent (a number in full, never 1.23457e+06); empty
+    // when absent or of another type.
+    QString clubCode() const;
+    // The club was created by its director here, not by the operator: only a
+    // true flag counts.
+    bool selfSignedUp() const;
 
     bool operator==(const Me &) const = default;
 };
+
+// A club signing itself up: the club's name and the director's account.
+struct SignupForm {
+    QString clubName;
+    QString city;
+    QString ownerName;
+    QString phone;
+    QString login;
+    QString password;
+    QString pin;
+};
+// The first failing rule's message, in the rules' order; nothing when the
+// form may be sent.
+std::optional<QString> signupCheck(const SignupForm &form);
+// What POST /api/auth/signup receives: names, login, city and phone
+// trimmed; password and PIN as typed.
+QJsonObject signupBody(const SignupForm &form, const QString &device);
 
 struct Session {
     std::optional<QString> club;
@@ -84,8 +107,8 @@ public:
     // like the others: one at a time, and dropped when `owner` went meanwhile.
     QCoro::Task<bool> qrPoll(QString code, QObject *owner = nullptr);
     // Creates a club with its director and signs this computer in as them;
-    // returns the new club's code.
-    QCoro::Task<QString> signup(QJsonObject form);
+    // returns the new club's code. The form is sent as it is: check it first.
+    QCoro::Task<QString> signup(SignupForm form, QString device);
     // Deletes a self-created club, then forgets it here.
     QCoro::Task<> deleteClub(QString password, QString confirm);
 

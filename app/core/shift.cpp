@@ -112,10 +112,10 @@ QCoro::Task<QJsonValue> ShiftController::open(qint64 openingCash)
     return _actKeyed(Keyed::Open, QStringLiteral("/api/shift/open"), {{QStringLiteral("openingCash"), openingCash}});
 }
 
-QCoro::Task<QJsonValue> ShiftController::setTeamPlace(QString key, QJsonValue person)
+QCoro::Task<QJsonValue> ShiftController::setTeamPlace(QString key, std::optional<qint64> person)
 {
     QJsonObject body;
-    body.insert(key, person);
+    body.insert(key, person ? QJsonValue(*person) : QJsonValue(QJsonValue::Null));
     co_return co_await setTeam(body);
 }
 

@@ -7,6 +7,8 @@
 #include <QJsonObject>
 #include <QObject>
 
+#include <optional>
+
 #include "core/data/shift_state.h"
 #include "core/provider.h"
 
@@ -33,8 +35,8 @@ public:
     QCoro::Task<QJsonValue> open(qint64 openingCash);
     QCoro::Task<QJsonValue> setTeam(QJsonObject body);
     // One place of the team (its key in POST /api/shift/team) given to a
-    // person, or emptied with null.
-    QCoro::Task<QJsonValue> setTeamPlace(QString key, QJsonValue person);
+    // person, or emptied (null) without one.
+    QCoro::Task<QJsonValue> setTeamPlace(QString key, std::optional<qint64> person);
     QCoro::Task<QJsonValue> addOp(QString clientId, QString type, qint64 amount, QString reason);
     QCoro::Task<QJsonValue> cancelOp(qint64 id, QString reason);
     // An adjustment of the cash desk (owner, defect, refund, exchange):

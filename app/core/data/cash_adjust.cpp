@@ -21,6 +21,27 @@ QCoro::Task<AdjustResult> postAdjust(QString clientId, QJsonObject fields)
     co_return co_await shiftController().adjust(clientId, fields);
 }
 
+// Not coroutines: the draft is read before the call returns.
+QCoro::Task<AdjustResult> postAdjust(QString clientId, const RefundDraft &draft)
+{
+    return postAdjust(std::move(clientId), refundFields(draft));
+}
+
+QCoro::Task<AdjustResult> postAdjust(QString clientId, const DefectDraft &draft)
+{
+    return postAdjust(std::move(clientId), defectFields(draft));
+}
+
+QCoro::Task<AdjustResult> postAdjust(QString clientId, const ExchangeDraft &draft)
+{
+    return postAdjust(std::move(clientId), exchangeFields(draft));
+}
+
+QCoro::Task<AdjustResult> postAdjust(QString clientId, const OwnerTake &take)
+{
+    return postAdjust(std::move(clientId), ownerTakeFields(take));
+}
+
 // ---- a refund in cash ----
 
 std::optional<Refusal> refundCheck(const RefundDraft &draft)

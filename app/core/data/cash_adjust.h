@@ -116,3 +116,9 @@ std::optional<Refusal> ownerTakeCheck(const OwnerTake &take);
 QJsonObject ownerTakeFields(const OwnerTake &take);
 // The reminder shown after the record, when Langame needs a hand.
 std::optional<QString> ownerTakeHint(bool treat, const QString &kind);
+
+// Sends a form's adjustment: its fields are built from the draft at the call.
+QCoro::Task<AdjustResult> postAdjust(QString clientId, const RefundDraft &draft);
+QCoro::Task<AdjustResult> postAdjust(QString clientId, const DefectDraft &draft);
+QCoro::Task<AdjustResult> postAdjust(QString clientId, const ExchangeDraft &draft);
+QCoro::Task<AdjustResult> postAdjust(QString clientId, const OwnerTake &take);

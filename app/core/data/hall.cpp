@@ -56,7 +56,7 @@ HallState HallState::fromJson(const QJsonValue &answer)
     HallState h;
     const JsonReader live = json.object("live");
     h.liveOk = live.flag("ok");
-    h.liveAt = live.text("at");
+    h.liveAt = live.time("at");
     h.liveError = live.text("error");
     const JsonReader busy = live.object("busy");
     for (const QString &key : busy.keys()) {

@@ -133,7 +133,7 @@ struct HallRound {
 struct HallState {
     // The Langame state could be read (`live.ok`).
     bool liveOk = false;
-    QString liveAt;
+    QDateTime liveAt; // club time; null when absent
     QString liveError; // empty: none
     // By PC number.
     QList<BusyPc> busy;

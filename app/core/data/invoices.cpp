@@ -122,6 +122,7 @@ Invoices Invoices::fromJson(const QJsonValue &answer)
             broken.id = id.isDouble() ? QString::number(id.toInteger()) : id.toString();
             broken.status = o.value(QStringLiteral("status")).toString();
             broken.createdAt = o.value(QStringLiteral("createdAt")).toString();
+            broken.created = clubTime(o.value(QStringLiteral("createdAt"))).value_or(QDateTime());
             broken.unreadable = errorText(e);
             out.invoices << broken;
         }

@@ -47,7 +47,7 @@ Recon Recon::fromJson(const QJsonValue &answer)
         out.langameError = lg->text("error");
         if (const auto ws = lg->optObject("workShift"))
             out.workShift = WorkShift{ws->shownText("id"), ws->text("start")};
-        out.langameAt = lg->text("at");
+        out.langameAt = lg->time("at");
     }
     if (const auto lg = r.optObject("lg"))
         out.lg = ReconAmounts::fromJson(*lg);

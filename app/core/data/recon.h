@@ -4,6 +4,7 @@
 // lacks and the ones recorded twice. The back end counts everything; the
 // section "recon" lays it out.
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -58,7 +59,7 @@ struct Recon {
         bool operator==(const WorkShift &) const = default;
     };
     std::optional<WorkShift> workShift;
-    QString langameAt;
+    QDateTime langameAt; // club time; null when absent
     ReconAmounts lg;
     ReconAmounts orvo;
     qint64 diff = 0;

@@ -11,6 +11,7 @@
 #include "core/errors.h"
 #include "core/formats.h"
 #include "core/json_reader.h"
+#include "core/shift.h"
 
 const QList<WageRole> &wageRoles()
 {
@@ -181,6 +182,14 @@ WageList wageList(const CloseInfo &info, WageEntries &entries)
         }
     }
     return list;
+}
+
+// Not a coroutine: the entries are read before the call returns.
+QCoro::Task<ShiftCloseResult> postShiftClose(qint64 countedCash, QString comment, WageEntries &entries)
+{
+    const auto &info = closeInfoProvider().value();
+    QJsonArray wages = info && info->open ? wageList(*info, entries).entries : QJsonArray{};
+    return shiftController().close(countedCash, std::move(comment), std::move(wages));
 }
 
 Provider<CloseInfo> &closeInfoProvider()
@@ -378,7 +387,7 @@ QString advanceMethodLabel(const QString &method)
 QString writeOffText(const AdvanceWriteOff &w)
 {
     QString out = QStringLiteral("− ") + money(w.amount);
-    const QString day = ddmm(QJsonValue(w.at));
+    const QString day = ddmm(w.at);
     if (w.manual && w.how == QLatin1String("RETURNED")) {
         out += QStringLiteral(" вернул деньгами · ") + day;
         if (w.by)
@@ -415,7 +424,7 @@ Advances Advances::fromJson(const QJsonValue &answer)
         e.name = o.text("name");
         e.onShift = o.flag("onShift");
         e.count = o.integer("count");
-        e.since = o.text("since");
+        e.since = o.time("since");
         e.autoHold = o.flag("auto", true);
         e.left = o.money("left");
         for (const JsonReader &w : o.objects("wages"))
@@ -427,15 +436,15 @@ Advances Advances::fromJson(const QJsonValue &answer)
         v.id = h.integer("id");
         v.name = h.text("name");
         v.amount = h.money("amount");
-        v.at = h.text("at");
+        v.at = h.time("at");
         v.method = h.text("method");
         v.by = h.text("by");
         v.note = h.text("note");
         v.left = h.money("left");
         if (const auto c = h.optObject("cancelled"))
-            v.cancelled = AdvanceCancel{c->text("by"), c->text("at"), c->text("reason")};
+            v.cancelled = AdvanceCancel{c->text("by"), c->time("at"), c->text("reason")};
         for (const JsonReader &w : h.objects("history"))
-            v.history << AdvanceWriteOff{w.money("amount"), w.text("at"), w.text("how"), w.flag("manual"),
+            v.history << AdvanceWriteOff{w.money("amount"), w.time("at"), w.text("how"), w.flag("manual"),
                                          w.optText("by"), w.text("note"), w.integer("number"), w.text("kind")};
         a.history << v;
     }

@@ -4,6 +4,7 @@
 // entries (who was paid for each role, their rates and the advances they paid
 // back) and the wage list of the close request with its checks.
 
+#include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
 #include <QList>
@@ -13,6 +14,7 @@
 
 #include <optional>
 
+#include "core/data/shift_state.h"
 #include "core/provider.h"
 
 // The roles paid at the close, in the order they are listed and checked.
@@ -112,6 +114,10 @@ WageList wageList(const CloseInfo &info, WageEntries &entries);
 
 // GET /api/wages/close-info; disposed when nobody watches it.
 Provider<CloseInfo> &closeInfoProvider();
+
+// Closes the shift with the wage entries of the close info read now; without
+// one (or when it finds no open shift) the close goes without wages.
+QCoro::Task<ShiftCloseResult> postShiftClose(qint64 countedCash, QString comment, WageEntries &entries);
 
 // What names a shift wherever wages speak of one: its number, its kind and
 // when it opened.
@@ -240,7 +246,7 @@ struct OpenAdvance {
     QString name;
     bool onShift = false;
     qint64 count = 0;
-    QString since;
+    QDateTime since; // club time; null when absent
     bool autoHold = true; // deducted from the wage at shift close
     qint64 left = 0;
     QList<AdvanceWage> wages;
@@ -249,7 +255,7 @@ struct OpenAdvance {
 
 struct AdvanceWriteOff {
     qint64 amount = 0;
-    QString at;
+    QDateTime at; // club time
     QString how; // "RETURNED", else from a wage
     bool manual = false;
     std::optional<QString> by;
@@ -261,7 +267,7 @@ struct AdvanceWriteOff {
 
 struct AdvanceCancel {
     QString by;
-    QString at;
+    QDateTime at; // club time
     QString reason;
     bool operator==(const AdvanceCancel &) const = default;
 };
@@ -271,7 +277,7 @@ struct Advance {
     qint64 id = 0;
     QString name;
     qint64 amount = 0;
-    QString at;
+    QDateTime at; // club time
     QString method; // DRAWER, CASH, BANK
     QString by;
     QString note;

@@ -12,11 +12,11 @@ namespace {
 bool stillShown(const QPointer<QWidget> &page) { return page && page->isVisible(); }
 } // namespace
 
-QCoro::Task<> sendAdjust(QWidget *page, QString clientId, QJsonObject fields, std::optional<QString> hint)
+QCoro::Task<> sendAdjust(QWidget *page, std::function<QCoro::Task<AdjustResult>()> post, std::optional<QString> hint)
 {
     const QPointer<QWidget> guard(page);
     // Throws the post's failure; on success the shift re-reads on its own.
-    const AdjustResult recorded = co_await postAdjust(clientId, fields);
+    const AdjustResult recorded = co_await post();
     if (!stillShown(guard))
         co_return;
     sayOn(guard, QStringLiteral("Записано: ") + recorded.text);

@@ -6,7 +6,6 @@
 // the close's page of that name. The counted differences live with the view
 // and go with it.
 
-#include <QJsonObject>
 #include <QMap>
 #include <QPointer>
 #include <QWidget>

@@ -579,14 +579,11 @@ QCoro::Task<std::optional<Refusal>> CloseShiftForm::send()
 {
     const qint64 counted = *parseMoney(_counted->text());
     const QString comment = _why->text().trimmed();
-    const auto &info = closeInfoProvider().value();
-    // Without a close info the close goes without wages.
-    const QJsonArray wages = info && info->open ? wageList(*info, _wages).entries : QJsonArray{};
     QPointer<CloseShiftForm> self(this);
     QPointer<QWidget> window(this->window());
     const bool popAfter = _popAfter;
     // A failure throws to the form, which shows it and keeps what was typed.
-    const ShiftCloseResult result = co_await shiftController().close(counted, comment, wages);
+    const ShiftCloseResult result = co_await postShiftClose(counted, comment, _wages);
     const qint64 diff = result.diff;
     // The page effects belong to a form still on screen; the toast and the
     // sign-out do not: the shift is closed whatever became of the form.

@@ -227,7 +227,8 @@ QCoro::Task<std::optional<Refusal>> DefectSheet::save()
         co_return refused;
     const QPointer<DefectSheet> self(this);
     // Throws on failure: the form shows it and keeps this clientId.
-    co_await sendAdjust(_context, _clientId, defectFields(draft), defectHint(draft));
+    const auto posting = [clientId = _clientId, draft] { return postAdjust(clientId, draft); };
+    co_await sendAdjust(_context, posting, defectHint(draft));
     if (self)
         _clientId = newClientId();
     co_return std::nullopt;

@@ -171,7 +171,8 @@ QCoro::Task<std::optional<Refusal>> ExchangeSheet::save()
         co_return refused;
     const QPointer<ExchangeSheet> self(this);
     // Throws on failure: the form shows it and keeps this clientId.
-    co_await sendAdjust(_context, _clientId, exchangeFields(draft), exchangeHint());
+    const auto posting = [clientId = _clientId, draft] { return postAdjust(clientId, draft); };
+    co_await sendAdjust(_context, posting, exchangeHint());
     if (self)
         _clientId = newClientId();
     co_return std::nullopt;

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QEvent>
-#include <QJsonArray>
 #include <QVBoxLayout>
 
 #include "core/data/roles.h"
@@ -213,7 +212,8 @@ QCoro::Task<std::optional<Refusal>> OwnerTakeSheet::save()
         co_return refused;
     const QPointer<OwnerTakeSheet> self(this);
     // Throws on failure: the form shows the text and keeps this clientId.
-    co_await sendAdjust(_context, _clientId, ownerTakeFields(t), ownerTakeHint(t.treat, t.kind));
+    const auto posting = [clientId = _clientId, t] { return postAdjust(clientId, t); };
+    co_await sendAdjust(_context, posting, ownerTakeHint(t.treat, t.kind));
     if (self)
         _clientId = newClientId();
     co_return std::nullopt;

@@ -67,7 +67,8 @@ QCoro::Task<std::optional<Refusal>> RefundSheet::save()
         co_return refused;
     const QPointer<RefundSheet> self(this);
     // Throws on failure: the form shows it and keeps this clientId.
-    co_await sendAdjust(_context, _clientId, refundFields(draft), refundHint(draft));
+    const auto posting = [clientId = _clientId, draft] { return postAdjust(clientId, draft); };
+    co_await sendAdjust(_context, posting, refundHint(draft));
     if (self)
         _clientId = newClientId();
     co_return std::nullopt;

@@ -1,9 +1,7 @@
 #include "screens/frame/club_sheets.h"
 
-#include <QJsonValue>
 #include <QPointer>
 
-#include "core/numbers.h"
 #include "core/product_info.h"
 #include "core/session.h"
 #include "screens/section.h"
@@ -73,14 +71,8 @@ QWidget *deleteClubSheet()
 {
     // Read once: the sheet does not follow later changes of the session.
     const std::optional<Me> me = sessionController().session().me;
-    const QJsonValue codeValue = me ? me->club.value(QStringLiteral("code")) : QJsonValue();
-    // A code sent as a number is shown in full, never as 1.23457e+06.
-    const auto wholeCode = exactInteger(codeValue);
-    const QString code = codeValue.isString() ? codeValue.toString()
-                         : wholeCode         ? QString::number(*wholeCode)
-                                             : QString();
-    const bool self = me && me->club.value(QStringLiteral("selfSignup")).toBool(false) == true
-                      && me->club.value(QStringLiteral("selfSignup")).isBool();
+    const QString code = me ? me->clubCode() : QString();
+    const bool self = me && me->selfSignedUp();
     if (!self)
         return infoSheet(QStringLiteral("Удалить клуб"),
                          QStringLiteral("Чтобы удалить клуб и все его данные, напишите на ") + ProductInfo::supportEmail

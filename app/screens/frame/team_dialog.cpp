@@ -38,7 +38,7 @@ struct Choice {
 };
 
 // The chooser's content: one line per employee who may fill the place, then
-// "Никого". Closes with the picked id, or a null value for nobody.
+// "Никого". Closes with the Choice made.
 class SlotPicker : public QWidget {
 public:
     SlotPicker(const TeamPlace &place, const QList<Employee> &people)
@@ -58,7 +58,7 @@ public:
             row->setPerson(e.name, QString(), e.roleLabel);
             row->setTappable(false); // no chevron: a choice, not a way further
             row->setEnabled(true);
-            connect(row, &QAbstractButton::clicked, this, [this, id = e.id] { choose(QJsonValue(id)); });
+            connect(row, &QAbstractButton::clicked, this, [this, id = e.id] { choose(Choice{id}); });
             column->addWidget(row);
         }
         auto *nobody = new PersonRow(36);
@@ -66,15 +66,15 @@ public:
         nobody->setPerson(QStringLiteral("Никого"), QString(), QString());
         nobody->setIcon(QStringLiteral("person_off"));
         nobody->setTappable(false);
-        connect(nobody, &QAbstractButton::clicked, this, [this] { choose(QJsonValue(QJsonValue::Null)); });
+        connect(nobody, &QAbstractButton::clicked, this, [this] { choose(Choice{}); });
         column->addWidget(nobody);
     }
 
 private:
-    void choose(const QJsonValue &value)
+    void choose(const Choice &choice)
     {
         if (SheetHost *host = SheetHost::of(this))
-            host->finish(QVariant::fromValue(value));
+            host->finish(QVariant::fromValue(choice));
     }
 };
 
@@ -274,7 +274,7 @@ QCoro::Task<> TeamDialog::pick(TeamPlace place)
 
 namespace {
 
-QCoro::Task<> setPlace(QString key, QJsonValue person) { co_await shiftController().setTeamPlace(key, person); }
+QCoro::Task<> setPlace(QString key, std::optional<qint64> person) { co_await shiftController().setTeamPlace(key, person); }
 
 } // namespace
 
@@ -297,7 +297,7 @@ QCoro::Task<> pickTeamSlot(QWidget *dialog, TeamPlace place)
         co_return;
     // On success the re-read shift shows the new person in the dialog.
     const WriteReport report;
-    const auto sending = [key = place.requestKey, person = choice->value<QJsonValue>()] { return setPlace(key, person); };
+    const auto sending = [key = place.requestKey, person = choice->value<Choice>().id] { return setPlace(key, person); };
     co_await runWrite(shown, Press(shown.data(), place.requestKey),
                       sending,
                       report);

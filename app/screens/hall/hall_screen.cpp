@@ -141,7 +141,7 @@ QString HallScreen::subtitleOf(const std::optional<HallState> &hall)
         return QStringLiteral("Langame: загрузка…");
     if (hall->liveOk)
         return QStringLiteral("Играют %1 из %2 · Langame обновлено ").arg(hall->busy.size()).arg(kHallPcs)
-               + hhmm(QJsonValue(hall->liveAt))
+               + hhmm(hall->liveAt)
                + (hall->liveError.isEmpty() ? QString() : QStringLiteral(" · ") + hall->liveError);
     return (hall->liveError.isEmpty() ? QStringLiteral("Langame недоступен") : hall->liveError)
            + QStringLiteral(" — данные не обновляются");

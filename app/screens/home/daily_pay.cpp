@@ -67,7 +67,7 @@ QWidget *DailyPay::rows(const Invoices &invoices)
         }
         column->addWidget(new PayRow(inv.supplier,
                                      QStringLiteral("квитанция · ") + inv.createdBy + QStringLiteral(" · ")
-                                         + ddmm(QJsonValue(inv.createdAt)),
+                                         + ddmm(inv.created),
                                      inv.amount, std::nullopt, actions));
     }
     if (waiting.size() > kRows) {

@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QHash>
-#include <QJsonValue>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>

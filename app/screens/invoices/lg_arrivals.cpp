@@ -73,7 +73,7 @@ LgArrivalsForm::LgArrivalsForm(const Invoice &invoice, int index, QWidget *conte
 {
     setObjectName(QStringLiteral("lgArrivalsForm"));
     setSubtitle(invoice.supplier + QStringLiteral(" · ") + _line.name + QStringLiteral(" · в квитанции ")
-                + QString::number(_line.qty) + QStringLiteral(" шт · квитанция от ") + ddmm(QJsonValue(invoice.createdAt)));
+                + QString::number(_line.qty) + QStringLiteral(" шт · квитанция от ") + ddmm(invoice.created));
     setSubmitKey(QStringLiteral("arrSubmit"));
     setBusyText(QStringLiteral("Отмечаю…"));
     _view = new QWidget;
@@ -144,7 +144,7 @@ void LgArrivalsForm::rebuild()
     QList<Inv::LgArrival> fresh, old;
     for (const Inv::LgArrival &a : _reply->list)
         (a.old ? old : fresh) << a;
-    const QString since = ddmm(QJsonValue(_invoice.createdAt));
+    const QString since = ddmm(_invoice.created);
     if (fresh.isEmpty()) {
         auto *none = textLabel(QStringLiteral("С ") + since + QStringLiteral(" прихода «") + _line.name
                                    + QStringLiteral("» в Langame нет. Внесите приход в Langame — строка отметится сама."),

@@ -256,7 +256,7 @@ void PcScreen::setData(const HallState &hall)
     _count->setText(hall.liveOk ? QStringLiteral("Играют %1 из %2 · %3%").arg(n).arg(kPcs).arg(busyPercent(n)) : QString());
     QString status;
     if (hall.liveOk) {
-        status = QStringLiteral("Langame · обновлено ") + hhmm(QJsonValue(hall.liveAt));
+        status = QStringLiteral("Langame · обновлено ") + hhmm(hall.liveAt);
         if (!hall.liveError.isEmpty())
             status += QStringLiteral(" · ") + hall.liveError;
     } else {

@@ -522,7 +522,7 @@ void ReconScreen::setData(const Recon &r)
     _compare->setData(r);
     _bodyColumn->addWidget(_compare);
 
-    QLabel *footer = textLabel(QStringLiteral("Langame обновлено ") + hhmm(QJsonValue(r.langameAt))
+    QLabel *footer = textLabel(QStringLiteral("Langame обновлено ") + hhmm(r.langameAt)
                                    + QStringLiteral(" — сверка обновляется сама"),
                                Tl::Text::caption.withColor(Tl::muted), {.wrap = true});
     footer->setObjectName(QStringLiteral("reconFooter"));

@@ -123,37 +123,6 @@ SignupScreen::SignupScreen(QWidget *parent) : QWidget(parent)
     render();
 }
 
-std::optional<QString> SignupScreen::check(const SignupForm &f)
-{
-    static const QRegularExpression login(QStringLiteral("^[a-zA-Z0-9._-]{3,30}$"));
-    static const QRegularExpression letter(QStringLiteral("[a-zA-Zа-яА-ЯёЁ]"));
-    static const QRegularExpression digit(QStringLiteral("\\d"));
-    static const QRegularExpression pin(QStringLiteral("^\\d{4}$"));
-    if (f.clubName.trimmed().size() < 2)
-        return QStringLiteral("Введите название клуба");
-    if (f.ownerName.trimmed().size() < 2)
-        return QStringLiteral("Введите ваше имя");
-    if (!login.match(f.login.trimmed()).hasMatch())
-        return QStringLiteral("Логин — латиница и цифры, 3–30 знаков");
-    if (f.password.size() < 8 || !letter.match(f.password).hasMatch() || !digit.match(f.password).hasMatch())
-        return QStringLiteral("Пароль: минимум 8 символов, буквы и цифры");
-    if (!pin.match(f.pin).hasMatch())
-        return QStringLiteral("PIN — 4 цифры");
-    return std::nullopt;
-}
-
-QJsonObject SignupScreen::body(const SignupForm &f, const QString &device)
-{
-    return {{QStringLiteral("clubName"), f.clubName.trimmed()},
-            {QStringLiteral("city"), f.city.trimmed()},
-            {QStringLiteral("ownerName"), f.ownerName.trimmed()},
-            {QStringLiteral("phone"), f.phone.trimmed()},
-            {QStringLiteral("login"), f.login.trimmed()},
-            {QStringLiteral("password"), f.password},
-            {QStringLiteral("pin"), f.pin},
-            {QStringLiteral("device"), device}};
-}
-
 SignupForm SignupScreen::form() const
 {
     return {_club->text(), _city->text(), _owner->text(), _phone->text(), _login->text(), _password->text(), _pin->text()};
@@ -164,7 +133,7 @@ void SignupScreen::submit()
     if (_busy)
         return;
     const SignupForm f = form();
-    if (const auto failure = check(f)) {
+    if (const auto failure = signupCheck(f)) {
         _error = *failure;
         render();
         return;
@@ -172,17 +141,17 @@ void SignupScreen::submit()
     _busy = true;
     _error.clear();
     render();
-    send(body(f, deviceName()));
+    send(f);
 }
 
-QCoro::Task<> SignupScreen::send(QJsonObject request)
+QCoro::Task<> SignupScreen::send(SignupForm form)
 {
     QPointer<SignupScreen> self(this);
     QPointer<QWidget> window = this->window();
     QString code;
     QString failure;
     try {
-        code = co_await sessionController().signup(request);
+        code = co_await sessionController().signup(form, deviceName());
     } catch (...) {
         failure = errorText(std::current_exception());
     }

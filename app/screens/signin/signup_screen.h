@@ -3,39 +3,21 @@
 // success this computer is signed in as the new director and the main frame
 // greets them with the club's code.
 
-#include <QJsonObject>
 #include <QWidget>
 
-#include <optional>
-
 #include <qcoro/qcorotask.h>
+
+#include "core/session.h"
 
 class PushedPage;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-struct SignupForm {
-    QString clubName;
-    QString city;
-    QString ownerName;
-    QString phone;
-    QString login;
-    QString password;
-    QString pin;
-};
-
 class SignupScreen : public QWidget {
     Q_OBJECT
 public:
     explicit SignupScreen(QWidget *parent = nullptr);
-
-    // The first failing rule's message, in the rules' order; nothing when the
-    // form may be sent.
-    static std::optional<QString> check(const SignupForm &form);
-    // What POST /api/auth/signup receives: names, login, city and phone
-    // trimmed; password and PIN as typed.
-    static QJsonObject body(const SignupForm &form, const QString &device);
 
     SignupForm form() const;
     bool busy() const { return _busy; }
@@ -44,7 +26,7 @@ public:
     void submit();
 
 private:
-    QCoro::Task<> send(QJsonObject body);
+    QCoro::Task<> send(SignupForm form);
     void render();
 
     QLineEdit *_club;

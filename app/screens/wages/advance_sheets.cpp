@@ -227,7 +227,7 @@ QCoro::Task<std::optional<Refusal>> ManageAdvanceSheet::send()
 QStringList AdvanceHistRow::lines(const Advance &a)
 {
     QStringList out;
-    QString head = ddmmHhmm(QJsonValue(a.at)) + QStringLiteral(" · ") + advanceMethodLabel(a.method)
+    QString head = ddmmHhmm(a.at) + QStringLiteral(" · ") + advanceMethodLabel(a.method)
                    + QStringLiteral(" · выдал ") + firstWord(a.by);
     if (!a.note.isEmpty())
         head += QStringLiteral(" · ") + a.note;
@@ -236,7 +236,7 @@ QStringList AdvanceHistRow::lines(const Advance &a)
         out << writeOffText(w);
     if (a.cancelled)
         out << QStringLiteral("Отменил ") + firstWord(a.cancelled->by) + QStringLiteral(" ")
-                   + ddmmHhmm(QJsonValue(a.cancelled->at)) + QStringLiteral(" — ") + a.cancelled->reason;
+                   + ddmmHhmm(a.cancelled->at) + QStringLiteral(" — ") + a.cancelled->reason;
     return out;
 }
 

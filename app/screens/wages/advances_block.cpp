@@ -80,7 +80,7 @@ QString AdvancesCardView::debtLine(const OpenAdvance &entry)
     QString out;
     if (entry.count > 1)
         out += QString::number(entry.count) + QStringLiteral(" аванса · ");
-    out += QStringLiteral("с ") + ddmm(QJsonValue(entry.since)) + QStringLiteral(" · ");
+    out += QStringLiteral("с ") + ddmm(entry.since) + QStringLiteral(" · ");
     out += entry.autoHold ? QStringLiteral("вычтется из зарплаты при закрытии смены") : QStringLiteral("списывается вручную");
     return out;
 }
