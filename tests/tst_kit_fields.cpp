@@ -322,6 +322,26 @@ private Q_SLOTS:
         QVERIFY(!form->error().has_value());
     }
 
+    // A check given the width it asks for keeps its text on one line: the
+    // width is measured as the wrapping measures it, so a fraction of a pixel
+    // never sends the last word down («Показать / архив» beside the staff's
+    // chips at 400 px).
+    void checkFitsOneLineAtItsWidth_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const char *text : {"Показать архив", "Оплатить полностью", "Закрыть месяц", "Переменная сумма",
+                                 "Всё равно отметить", "Большая задача", "Я уверен", "Показать удалённые",
+                                 "Клиент ушёл", "Есть чек", "Отправить директору", "Без сдачи"})
+            QTest::newRow(text) << QString::fromUtf8(text);
+    }
+    void checkFitsOneLineAtItsWidth()
+    {
+        QFETCH(QString, text);
+        WrapCheck check(text);
+        check.ensurePolished();
+        QCOMPARE(check.heightForWidth(check.sizeHint().width()), check.heightForWidth(10000));
+    }
+
     // A field's own menu (cut, copy, paste) speaks the app's language.
     void contextMenuInRussian()
     {

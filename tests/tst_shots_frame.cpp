@@ -47,8 +47,8 @@ private:
         return out;
     }
 
-    // Every shown text or button the page cuts: one given less height than
-    // its lines need, or one standing past the edge of what holds it (a card
+    // Every shown text, button or card the page cuts: one given less height
+    // than its lines need, or one standing past the edge of what holds it (a card
     // that did not grow with its wrapped title). A strip that scrolls
     // sideways holds its children past its edge on purpose.
     static QStringList clipped(QWidget *page)
@@ -60,12 +60,18 @@ private:
         for (QAbstractButton *b : page->findChildren<QAbstractButton *>())
             if (!qobject_cast<QLineEdit *>(b->parentWidget())) // a field's own clear button
                 shown << b;
+        // A card given less than its rows and padding need loses its bottom
+        // edge while every text in it still has its lines.
+        for (TlCard *card : page->findChildren<TlCard *>())
+            if (card->hasHeightForWidth())
+                shown << card;
         for (QWidget *w : std::as_const(shown)) {
             if (!w->isVisibleTo(page) || w->size().isEmpty())
                 continue;
             const auto *label = qobject_cast<QLabel *>(w);
-            const int needs = label && label->wordWrap() ? label->heightForWidth(label->width())
-                                                         : w->minimumSizeHint().height();
+            const int needs = (label && label->wordWrap()) || qobject_cast<TlCard *>(w)
+                                  ? w->heightForWidth(w->width())
+                                  : w->minimumSizeHint().height();
             QString name = w->objectName();
             if (label)
                 name += QStringLiteral("«") + label->text().left(30) + QStringLiteral("»");

@@ -188,9 +188,16 @@ int WrapCheck::heightForWidth(int width) const
     return qMax(indicatorRect().height(), text.height());
 }
 
+// A text's width as the wrapping lays it out, rounded up: a width rounded to
+// the nearest pixel can fall a fraction short and send the last word down.
+static int checkLineWidth(const QFontMetrics &metrics, const QString &text)
+{
+    return metrics.boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX), Qt::AlignLeft, text).width();
+}
+
 QSize WrapCheck::sizeHint() const
 {
-    const int line = fontMetrics().horizontalAdvance(text());
+    const int line = checkLineWidth(fontMetrics(), text());
     const int width = textLeft() + qMin(line, Tl::formMaxWidth);
     return {width, heightForWidth(width)};
 }
@@ -198,7 +205,7 @@ QSize WrapCheck::sizeHint() const
 QSize WrapCheck::minimumSizeHint() const
 {
     // Room for the box and a few words; the rest wraps.
-    const int width = textLeft() + qMin(fontMetrics().horizontalAdvance(text()), fontMetrics().averageCharWidth() * 12);
+    const int width = textLeft() + qMin(checkLineWidth(fontMetrics(), text()), fontMetrics().averageCharWidth() * 12);
     return {width, indicatorRect().height()};
 }
 
