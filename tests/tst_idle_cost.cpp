@@ -203,6 +203,10 @@ struct Dashboard {
         for (LiveText *t : s->page()->findChildren<LiveText *>())
             if (t->animating())
                 return false;
+        // Every read has answered: a late one (the invoice notices on a
+        // loaded machine) grows the page after it looked settled.
+        if (demo.api->openCalls() > 0)
+            return false;
         return !s->page()->graphicsEffect(); // the page's own fade-in is over
     }
     NavItem *selected() const { return app->findChild<NavItem *>(QStringLiteral("nav_orvo")); }
