@@ -37,6 +37,14 @@ done
 wait
 for f in $(ls "$out" | sort -n); do cat "$out/$f"; done
 rm -rf "$out"
-if [ -x "$build/tests/tst_bench_switch" ]; then
-  "$build/tests/tst_bench_switch" -median 9 2>/dev/null | grep -E 'RESULT|msecs' || true
+# The benchmark lives in a program shared with others of its kind (named
+# by ctest's list); the program runs the file named first.
+bench=$(grep -o 'add_test(\[=\[tst_bench_switch\]=\] "[^"]*"' "$build/tests/CTestTestfile.cmake" 2>/dev/null \
+        | sed 's/.*"\(.*\)"/\1/' || true)
+# ctest names it where it was configured: take it from this build folder.
+bench=${bench:+$build/tests/$(basename "$bench")}
+if [ -n "$bench" ] && [ -x "$bench" ]; then
+  "$bench" tst_bench_switch -median 9 2>/dev/null | grep -E 'RESULT|msecs' || true
+else
+  echo "idle-figures: no switch benchmark in $build (build tst_bench_switch)" >&2
 fi

@@ -178,6 +178,10 @@ struct Dashboard {
         settled = waitUntil([this] { return ready(); });
         shiftController().setPollIntervalMs(60000);
         Push::setPeriodMs(60000);
+        // A slow start can reach the demo's scripted changes a minute after
+        // the first reads (a freed PC, a guest's order): none may come in a
+        // stretch that expects equal reads.
+        demo.postponeScripted();
     }
     ~Dashboard()
     {
@@ -199,6 +203,10 @@ struct Dashboard {
         for (LiveText *t : s->page()->findChildren<LiveText *>())
             if (t->animating())
                 return false;
+        // Every read has answered: a late one (the invoice notices on a
+        // loaded machine) grows the page after it looked settled.
+        if (demo.api->openCalls() > 0)
+            return false;
         return !s->page()->graphicsEffect(); // the page's own fade-in is over
     }
     NavItem *selected() const { return app->findChild<NavItem *>(QStringLiteral("nav_orvo")); }
@@ -387,6 +395,75 @@ private Q_SLOTS:
         // the last one clearing it), the glow's steps and the sleeps between them,
         // which may end on a step that paints nothing; nothing else.
         QVERIFY2(rec.timers.size() <= 1800 / NavItem::bandFrameMs + 6 + glowFrames, qPrintable(rec.timers.join(QLatin1String(", "))));
+    }
+
+    // A step of the glow repaints only the pixels it changes where they can
+    // be seen: every pixel of the content area that differs between the
+    // frames before and after a step lies inside what the step repainted,
+    // and a step that repaints changes a pixel. Under the dashboard and with
+    // the page away (all of the glow open), from the slow turn to the
+    // fastest drift and the swell.
+    void glowStepRepaintsWhatChanges_data()
+    {
+        QTest::addColumn<bool>("pageShown");
+        QTest::addColumn<qreal>("from");
+        for (const bool shown : {true, false}) {
+            const char *where = shown ? "dashboard" : "no page";
+            QTest::addRow("%s, from the start", where) << shown << 0.0;
+            QTest::addRow("%s, fastest", where) << shown << 9.0;
+            QTest::addRow("%s, at the turn", where) << shown << 20.5;
+        }
+    }
+    void glowStepRepaintsWhatChanges()
+    {
+        QFETCH(bool, pageShown);
+        QFETCH(qreal, from);
+        Dashboard d(true);
+        QVERIFY(d.settled);
+        if (!Motion::enabled())
+            QSKIP("the system asks for reduced motion");
+        auto *aurora = d.app->findChild<Aurora *>();
+        QVERIFY(aurora && aurora->running());
+        if (!pageShown)
+            d.app->findChild<TopbarScope *>()->hide();
+        QVERIFY(quiet(d.app.get(), {d.inWindow(d.selected()), d.glowStrip()}));
+        clearOfTheMinute(kWindowMs);
+        const QRect content = d.inWindow(aurora);
+        qreal tau = from;
+        aurora->setTau(tau);
+        int stepsPainted = 0;
+        for (int step = 0; step < 5; ++step) {
+            const QImage before = d.app->grab(content).toImage();
+            tau += Aurora::nextStep(aurora->width(), tau);
+            QRegion painted;
+            bool glowPainted = false;
+            {
+                Recorder rec(d.app.get());
+                aurora->setTau(tau);
+                for (const Recorder::Paint &p : std::as_const(rec.paints)) {
+                    painted += p.rect.translated(-content.topLeft());
+                    glowPainted = glowPainted || p.who.startsWith(QLatin1String("Aurora"));
+                }
+            }
+            const QImage after = d.app->grab(content).toImage();
+            QVERIFY(before.size() == after.size());
+            int changed = 0;
+            QStringList missed;
+            for (int y = 0; y < after.height(); ++y)
+                for (int x = 0; x < after.width(); ++x)
+                    if (before.pixel(x, y) != after.pixel(x, y)) {
+                        ++changed;
+                        if (!painted.contains(QPoint(x, y)) && missed.size() < 5)
+                            missed << QStringLiteral("%1,%2").arg(x).arg(y);
+                    }
+            QVERIFY2(missed.isEmpty(), qPrintable(QStringLiteral("tau %1: changed, not repainted at %2")
+                                                      .arg(tau).arg(missed.join(QLatin1String("; ")))));
+            QVERIFY2(!glowPainted || changed > 0, qPrintable(QStringLiteral("tau %1: repainted, nothing changed").arg(tau)));
+            stepsPainted += glowPainted ? 1 : 0;
+        }
+        // The yardstick: with all of the glow open, every step shows.
+        if (!pageShown)
+            QCOMPARE(stepsPainted, 5);
     }
 
     void stillWindowDoesNothing_data()

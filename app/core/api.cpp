@@ -380,6 +380,7 @@ QCoro::Task<QByteArray> Api::sendRaw(QByteArray method, QString path, std::optio
     // call as "no connection", also when the body stops halfway.
     bool timedOut = false;
     QTimer silence;
+    silence.setObjectName(QStringLiteral("callSilence"));
     silence.setSingleShot(true);
     silence.setInterval(_timeoutMs);
     QObject::connect(&silence, &QTimer::timeout, reply, [reply, &timedOut] {

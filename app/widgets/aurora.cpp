@@ -3,6 +3,7 @@
 #include <QtMath>
 #include <QPainter>
 #include <QRadialGradient>
+#include <climits>
 #include <cmath>
 
 #include "core/motion.h"
@@ -40,8 +41,16 @@ void Aurora::refresh()
     if (drift == _drifting)
         return;
     _drifting = drift;
-    _seenAt.invalidate();
+    _openAt.invalidate();
     frame();
+}
+
+void Aurora::setTau(qreal tau)
+{
+    _clock.restart();
+    _clockOffsetMs = qRound64(tau * 1000);
+    if (_drifting)
+        frame(true);
 }
 
 // Moves the glow to now and sleeps until it has moved a visible step.
@@ -49,51 +58,63 @@ void Aurora::frame(bool fromTimer)
 {
     const qreal now = tau();
     if (!qFuzzyCompare(now + 1, _shownTau + 1)) {
-        const QRectF before = glowBox(width(), _shownTau);
-        _shownTau = now;
-        const QRect dirty =
-            before.united(glowBox(width(), now)).toAlignedRect().adjusted(-1, -1, 1, 1).intersected(rect());
-        // A step of the timer paints at once, in its own wake-up. When
-        // none of the step reached the screen (the widgets above cover it),
-        // the glow sleeps until a paint event shows that some of it can be
-        // seen again (see paintEvent).
-        if (fromTimer && !dirty.isEmpty()) {
-            _painted = false;
-            repaint(dirty);
-            if (!_painted) {
-                _tick.stop();
-                return;
+        if (fromTimer) {
+            // A step repaints only the glow's pixels it changes where they
+            // can be seen, each repaint drawing every translucent block
+            // above: under a page that leaves only the faint fringe open, a
+            // step usually changes nothing and costs no paint. What stays
+            // covered is drawn at the new place whenever it is uncovered.
+            const QRect dirty = changedBetween(_shownTau, now, openLately());
+            _shownTau = now;
+            // Painted at once, in the step's own wake-up. When none of it
+            // reached the screen (the widgets above cover it), the glow
+            // sleeps until a paint event shows that some of it can be seen
+            // again (see paintEvent).
+            if (!dirty.isEmpty()) {
+                _painted = false;
+                _stepping = true;
+                repaint(dirty.adjusted(-1, -1, 1, 1).intersected(rect()));
+                _stepping = false;
+                if (!_painted) {
+                    _tick.stop();
+                    return;
+                }
             }
         } else {
-            update(dirty);
+            const QRectF before = glowBox(width(), _shownTau);
+            _shownTau = now;
+            update(before.united(glowBox(width(), now)).toAlignedRect().adjusted(-1, -1, 1, 1).intersected(rect()));
         }
     }
     // Under an opaque page the glow cannot be seen: no steps until a paint
     // event shows that some of it can (see paintEvent).
-    if (!_drifting || !seenLately()) {
+    if (!_drifting || openLately().isEmpty()) {
         _tick.stop();
         return;
     }
     _tick.start(qMax(50, qCeil(nextStep(width(), now) * 1000)));
 }
 
-bool Aurora::seenLately()
+const QRegion &Aurora::openLately()
 {
-    if (_seenAt.isValid() && _seenAt.elapsed() < 1000)
-        return true;
-    if (!seenSomewhere()) {
-        _seenAt.invalidate();
-        return false;
+    if (!_openAt.isValid() || _openAt.elapsed() >= 1000) {
+        _open = openRegion();
+        _openAt.start();
     }
-    _seenAt.start();
-    return true;
+    return _open;
 }
 
-bool Aurora::seenSomewhere() const
+QRegion Aurora::openRegion() const
 {
-    // The strip the glow reaches over its whole drift (widest at full drift).
-    const QRect reach(0, 0, width(), qCeil(glowBox(width(), kPeriod / 2).bottom()) + 2);
-    QRegion open = visibleRegion().intersected(reach);
+    // Where the glow reaches over its whole drift: its discs, a little
+    // wider so that the steps between the samples leave no gap.
+    if (_reachWidth != width()) {
+        _reachWidth = width();
+        _reach = QRegion();
+        for (qreal t = 0; t <= kPeriod / 2; t += 0.5)
+            _reach += QRegion(glowBox(width(), t).toAlignedRect().adjusted(-3, -3, 3, 3), QRegion::Ellipse);
+    }
+    QRegion open = visibleRegion().intersected(_reach);
     // Qt's visible region leaves out the opaque widgets inside the siblings
     // above (a scroll area's content fills itself): take those off too.
     bool above = false;
@@ -105,21 +126,59 @@ bool Aurora::seenSomewhere() const
             continue;
         for (QWidget *w : sibling->findChildren<QWidget *>()) {
             if (open.isEmpty())
-                return false;
+                return open;
             const bool opaque = w->testAttribute(Qt::WA_OpaquePaintEvent)
                                 || (w->autoFillBackground() && w->palette().color(w->backgroundRole()).alpha() == 255);
             if (opaque && w->isVisible())
                 open -= w->visibleRegion().translated(w->mapTo(parentWidget(), QPoint()) - pos());
         }
     }
-    return !open.isEmpty();
+    return open;
+}
+
+QPoint Aurora::glowAt(qreal tau, int *radius) const
+{
+    const QRectF oval = blob(width(), tau);
+    *radius = qRound(oval.height() / 2);
+    const int edge = qCeil(*radius * kFade) + 1;
+    const QPointF centre = oval.center();
+    return {int(std::round(centre.x() - edge)), int(std::round(centre.y() - edge))};
+}
+
+QRect Aurora::changedBetween(qreal from, qreal to, const QRegion &open)
+{
+    int radiusA = 0, radiusB = 0;
+    const QPoint atA = glowAt(from, &radiusA), atB = glowAt(to, &radiusB);
+    // Copies (shared, not deep): the second look-up may replace a cached one.
+    const QImage a = glow(radiusA), b = glow(radiusB);
+    const QRect boxA(atA, a.size()), boxB(atB, b.size());
+    int left = INT_MAX, right = INT_MIN, top = INT_MAX, bottom = INT_MIN;
+    for (const QRect &r : open.intersected(QRegion(boxA) + QRegion(boxB))) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const auto *rowA = y >= boxA.top() && y <= boxA.bottom()
+                                   ? reinterpret_cast<const QRgb *>(a.constScanLine(y - atA.y())) : nullptr;
+            const auto *rowB = y >= boxB.top() && y <= boxB.bottom()
+                                   ? reinterpret_cast<const QRgb *>(b.constScanLine(y - atB.y())) : nullptr;
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QRgb pa = rowA && x >= boxA.left() && x <= boxA.right() ? rowA[x - atA.x()] : 0;
+                const QRgb pb = rowB && x >= boxB.left() && x <= boxB.right() ? rowB[x - atB.x()] : 0;
+                if (pa != pb) {
+                    left = qMin(left, x);
+                    right = qMax(right, x);
+                    top = qMin(top, y);
+                    bottom = qMax(bottom, y);
+                }
+            }
+        }
+    }
+    return left > right ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 qreal Aurora::tau() const
 {
     if (!_drifting)
         return 0;
-    return std::fmod(_clock.elapsed() / 1000.0, kRun);
+    return std::fmod((_clock.elapsed() + _clockOffsetMs) / 1000.0, kRun);
 }
 
 qreal Aurora::drift(qreal tau)
@@ -158,40 +217,47 @@ qreal Aurora::nextStep(qreal width, qreal tau)
     return kLookMax;
 }
 
-// The glow as a pixmap, drawn once per whole radius: the radial gradient is
+// The glow as an image, drawn once per whole radius: the radial gradient is
 // the costly part of a frame and changes far more slowly than it moves.
-const QPixmap &Aurora::glow(int radius)
+const QImage &Aurora::glow(int radius)
 {
-    if (radius == _glowRadius)
-        return _glow;
-    _glowRadius = radius;
+    for (int i = 0; i < 2; ++i)
+        if (_glows[i].radius == radius) {
+            _lastGlow = i;
+            return _glows[i].image;
+        }
+    _lastGlow = 1 - _lastGlow;
+    Glow &g = _glows[_lastGlow];
+    g.radius = radius;
     const int edge = qCeil(radius * kFade) + 1;
     QImage img(2 * edge, 2 * edge, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     {
         QPainter p(&img);
         p.setRenderHint(QPainter::Antialiasing);
-        QRadialGradient g(QPointF(edge, edge), radius);
-        g.setColorAt(0, Tl::auroraCore);
-        g.setColorAt(0.35, Tl::auroraHalo);
-        g.setColorAt(kFade, Tl::clear(Tl::markMid));
-        g.setColorAt(1, Tl::clear(Tl::markMid));
-        p.fillRect(img.rect(), g);
+        QRadialGradient gradient(QPointF(edge, edge), radius);
+        gradient.setColorAt(0, Tl::auroraCore);
+        gradient.setColorAt(0.35, Tl::auroraHalo);
+        gradient.setColorAt(kFade, Tl::clear(Tl::markMid));
+        gradient.setColorAt(1, Tl::clear(Tl::markMid));
+        p.fillRect(img.rect(), gradient);
     }
-    _glow = QPixmap::fromImage(img);
-    return _glow;
+    g.image = img;
+    return g.image;
 }
 
 void Aurora::paintEvent(QPaintEvent *)
 {
     // Something over the glow changed and uncovered part of it: drifting
-    // resumes (a check only, while covered it was asleep).
+    // resumes (a check only, while covered it was asleep), and what is open
+    // is read afresh.
     _painted = true;
+    if (!_stepping)
+        _openAt.invalidate();
     if (_drifting && !_tick.isActive())
         _tick.start(0);
     QPainter p(this);
-    const QRectF oval = blob(width(), _shownTau);
-    const QPixmap &pm = glow(qRound(oval.height() / 2));
-    const QPointF centre = oval.center();
-    p.drawPixmap(QPointF(std::round(centre.x() - pm.width() / 2.0), std::round(centre.y() - pm.height() / 2.0)), pm);
+    int radius = 0;
+    const QPoint at = glowAt(_shownTau, &radius);
+    p.drawImage(at, glow(radius));
 }

@@ -3,13 +3,16 @@
 // that drifts left and right once per 44 s and swells by up to 12 %. A still
 // frame with motion off. It ignores the pointer.
 //
-// The drift is slow and the glow faint: it repaints only when it has moved
-// far enough to change a pixel's colour by a step, only the glow's own box,
-// and not at all while it cannot be seen (minimised, hidden, or covered by
-// an opaque page).
+// The drift is slow and the glow faint: it steps only when it has moved
+// far enough to change a pixel's colour by a step, repaints only the pixels
+// of the glow that a step changes where they can be seen (none at all when
+// the widgets above leave only its unchanging fringe open), and does not
+// step while it cannot be seen (minimised, hidden, or covered by an opaque
+// page).
 
 #include <QElapsedTimer>
-#include <QPixmap>
+#include <QImage>
+#include <QRegion>
 #include <QTimer>
 #include <QWidget>
 
@@ -43,6 +46,12 @@ public:
     static constexpr qreal fastestPxPerSecond = 21;
     // When, after tau, the glow has moved by stepPx (in seconds from tau).
     static qreal nextStep(qreal width, qreal tau);
+    // Moves the drift to tau now (tests use it to reach a step without
+    // waiting for one).
+    void setTau(qreal tau);
+    // The part of the glow the widgets above leave open (its own
+    // coordinates): opaque widgets cover it.
+    QRegion openRegion() const;
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -50,18 +59,33 @@ protected:
 private:
     // Moves the glow to now; fromTimer: paints at once.
     void frame(bool fromTimer = false);
-    bool seenSomewhere() const;
-    // seenSomewhere(), trusted for a second once it said yes: the walk over
+    // openRegion() within the glow's reach, kept for a second: the walk over
     // the page costs as much as the step itself.
-    bool seenLately();
-    const QPixmap &glow(int radius);
+    const QRegion &openLately();
+    // Where the glow's image for tau goes, and its radius.
+    QPoint glowAt(qreal tau, int *radius) const;
+    // The box of the pixels that differ between the glow at tau `from` and at
+    // `to`, within `open` (empty when none does).
+    QRect changedBetween(qreal from, qreal to, const QRegion &open);
+    const QImage &glow(int radius);
 
     QTimer _tick;
     QElapsedTimer _clock;
-    QElapsedTimer _seenAt;
+    qint64 _clockOffsetMs = 0;
+    QElapsedTimer _openAt;
+    QRegion _open;
+    mutable QRegion _reach; // the glow's discs over its drift, for a width
+    mutable int _reachWidth = -1;
     bool _drifting = false;
-    bool _painted = false; // a paint event came since the step began
+    bool _painted = false;  // a paint event came since the step began
+    bool _stepping = false; // the paint is the step's own
     qreal _shownTau = 0;
-    QPixmap _glow;
-    int _glowRadius = -1;
+    // The glow drawn once per whole radius; two kept, the one shown and the
+    // next step's, which a step compares.
+    struct Glow {
+        int radius = -1;
+        QImage image;
+    };
+    Glow _glows[2];
+    int _lastGlow = 0;
 };

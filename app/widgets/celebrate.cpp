@@ -201,6 +201,7 @@ PartyOverlay::PartyOverlay(QWidget *window, const QString &text) : OverlayEffect
 {
     setObjectName(QStringLiteral("celebration"));
     _particles = burst(size());
+    _ticker.setObjectName(QStringLiteral("celebrationFrame"));
     _ticker.setInterval(16);
     _ticker.setTimerType(Qt::PreciseTimer);
     connect(&_ticker, &QTimer::timeout, this, &PartyOverlay::tick);

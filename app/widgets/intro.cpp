@@ -305,6 +305,7 @@ Intro::Intro(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("intro"));
     setFocusPolicy(Qt::StrongFocus);
+    _ticker.setObjectName(QStringLiteral("introFrame"));
     _ticker.setTimerType(Qt::PreciseTimer);
     _ticker.setInterval(16);
     connect(&_ticker, &QTimer::timeout, this, &Intro::frame);

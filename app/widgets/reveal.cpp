@@ -23,6 +23,7 @@ Reveal::Reveal(QWidget *child, int index, bool sweep, QWidget *parent)
     _effect = new RevealEffect(sweep, overhang, this);
     setGraphicsEffect(_effect);
 
+    _delay.setObjectName(QStringLiteral("revealDelay"));
     _delay.setSingleShot(true);
     connect(&_delay, &QTimer::timeout, this, [this] { _anim.start(); });
     // Without the light the entrance is over once the content has settled.

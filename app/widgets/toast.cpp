@@ -110,6 +110,7 @@ Toast::Toast(QWidget *window, const QString &text) : QWidget(window)
     layout->addWidget(_label);
 
     window->installEventFilter(this);
+    _timer.setObjectName(QStringLiteral("toastStay"));
     _timer.setSingleShot(true);
     _timer.setInterval(Tl::toastDurationMs);
     connect(&_timer, &QTimer::timeout, this, &Toast::leave);

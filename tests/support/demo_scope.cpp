@@ -1,6 +1,8 @@
 #include "support/demo_scope.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QJsonObject>
 
 #include "core/prefs.h"
 #include "core/session.h"
@@ -39,4 +41,18 @@ bool DemoScope::signIn(qint64 employeeId)
     onDevice(employeeId);
     sessionProvider().ensureStarted();
     return waitUntil([] { return sessionController().session().me.has_value(); });
+}
+
+void DemoScope::postponeScripted()
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const std::pair<QString, QString> scripted[] = {{QStringLiteral("barOrders"), QStringLiteral("addedLater")},
+                                                    {QStringLiteral("hall"), QStringLiteral("freedLater")}};
+    for (const auto &[key, done] : scripted) {
+        QJsonObject data = backend.state().value(key).toObject();
+        if (data.contains(QStringLiteral("firstRead")) && !data.value(done).toBool()) {
+            data.insert(QStringLiteral("firstRead"), now);
+            backend.state().insert(key, data);
+        }
+    }
 }

@@ -23,6 +23,11 @@ public:
     // onDevice(employeeId), then restores the session and waits until the
     // employee is signed in; false when that did not happen in time.
     bool signIn(qint64 employeeId);
+    // Moves the demo's scripted changes that are still to come (the guest's
+    // order and the freed PC, each a minute after its first read) a whole
+    // minute on from now, so that a check of what an equal read does cannot
+    // meet one on a slow machine. What already came stays.
+    void postponeScripted();
 
     DemoBackend backend;
     Api *api = nullptr;

@@ -76,12 +76,7 @@ RealStart::~RealStart()
 void RealStart::postponeNews()
 {
     setDemoNews(demo.backend, _newsEveryMs);
-    const QString key = QStringLiteral("barOrders");
-    QJsonObject orders = demo.backend.state().value(key).toObject();
-    if (orders.contains(QStringLiteral("firstRead")) && !orders.value(QStringLiteral("addedLater")).toBool()) {
-        orders.insert(QStringLiteral("firstRead"), QDateTime::currentMSecsSinceEpoch());
-        demo.backend.state().insert(key, orders);
-    }
+    demo.postponeScripted();
 }
 
 HomeShell *RealStart::shell() const

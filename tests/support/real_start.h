@@ -21,10 +21,11 @@ public:
     HomeShell *shell() const;
     // The dashboard is in: data, skeletons gone, entrances over.
     bool ready() const;
-    // Moves what the demo has scheduled (its next news, the guest's order a
-    // minute after the first read) a whole period on from now, so that a
-    // stretch measured next sees idling, not news; on a slow machine the
-    // start itself can take that long. What already came stays.
+    // Moves what the demo has scheduled (its next news, the guest's order
+    // and the freed PC a minute after their first reads) a whole period on
+    // from now, so that a stretch measured next sees idling, not news; on a
+    // slow machine the start itself can take that long. What already came
+    // stays.
     void postponeNews();
 
     DemoScope demo;

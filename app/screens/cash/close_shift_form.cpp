@@ -49,6 +49,7 @@ public:
     SignOutLater(qint64 closer, int delayMs) : QObject(&sessionController()), _closer(closer)
     {
         setObjectName(QStringLiteral("signOutAfterClose"));
+        _timer.setObjectName(QStringLiteral("signOutAfterCloseDue"));
         _timer.setSingleShot(true);
         connect(&_timer, &QTimer::timeout, this, [this] { run(); });
         _timer.start(delayMs);

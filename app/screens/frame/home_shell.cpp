@@ -182,6 +182,7 @@ HomeShell::HomeShell(QWidget *parent, const FrameMemory &memory)
 {
     setObjectName(QStringLiteral("HomeShell"));
     setAttribute(Qt::WA_StyledBackground, false);
+    _idleTimer.setObjectName(QStringLiteral("idleSignOut"));
     _idleTimer.setSingleShot(true);
     _idleTimer.setTimerType(Qt::CoarseTimer);
     connect(&_idleTimer, &QTimer::timeout, this,

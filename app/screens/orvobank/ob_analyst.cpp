@@ -20,6 +20,7 @@
 ObAnalystCard::ObAnalystCard(const ObState &state, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("obAnalyst"));
+    _timer.setObjectName(QStringLiteral("obAnalystAsk"));
     _timer.setSingleShot(true);
     _timer.setInterval(kAskDelayMs);
 

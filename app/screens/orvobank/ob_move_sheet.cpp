@@ -60,6 +60,7 @@ ObMoveSheet::ObMoveSheet(const ObState &state, const QString &kind, const QStrin
 {
     setObjectName(QStringLiteral("obMoveSheet"));
     setSubmitKey(QStringLiteral("obMoveSubmit"));
+    _askTimer.setObjectName(QStringLiteral("obMoveAsk"));
     _askTimer.setSingleShot(true);
     _askTimer.setInterval(kAskDelayMs);
     connect(&_askTimer, &QTimer::timeout, this, [this] { askNow(); });

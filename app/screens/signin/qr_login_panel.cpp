@@ -88,6 +88,7 @@ QrLoginPanel::QrLoginPanel(std::function<void()> onBack, QWidget *parent) : QWid
                    }),
                    0, Qt::AlignHCenter);
 
+    _ticker.setObjectName(QStringLiteral("qrLoginTick"));
     _ticker.setInterval(1000);
     connect(&_ticker, &QTimer::timeout, this, &QrLoginPanel::tick);
     _ticker.start();
