@@ -21,7 +21,7 @@
 
 TopbarScope::TopbarScope(QWidget *child, QWidget *parent) : QWidget(parent)
 {
-    auto *l = plainColumn(this);
+    plainColumn(this);
     if (child)
         setChild(child);
 }

@@ -210,7 +210,7 @@ QWidget *ShiftPage::opsView()
     auto *col = plainColumn(box);
     _tiles = new QWidget;
     _tiles->setObjectName(QStringLiteral("opsTiles"));
-    auto *tiles = plainColumn(_tiles);
+    plainColumn(_tiles);
     col->addWidget(_tiles);
     fillTiles();
     col->addWidget(new ShiftJournal);

@@ -46,7 +46,7 @@ FloatingField *textField(const QString &label, const QString &key, const QString
 
 QWidget *column(QWidget *w)
 {
-    auto *c = plainColumn(w, SheetForm::Gaps{}.field);
+    plainColumn(w, SheetForm::Gaps{}.field);
     return w;
 }
 

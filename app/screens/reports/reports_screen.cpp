@@ -217,7 +217,7 @@ void ReportsScreen::buildTabbed()
     pal.setColor(QPalette::Window, Tl::page);
     _body->setPalette(pal);
     markPdfArea(_body);
-    auto *bodyLayout = plainColumn(_body);
+    plainColumn(_body);
     _page->addBlock(_body, {.reveal = false, .gapAfter = 0});
 
     _root->addWidget(_page);
