@@ -67,6 +67,9 @@ QString figure(const QString &reader, const QJsonValue &answer)
             ids << QString::number(id);
         return ids.join(QLatin1Char(','));
     }
+    if (reader == QLatin1String("texts"))
+        return QLatin1Char('[') + JsonReader::answer(answer, QStringLiteral("/api/x")).object("card").texts("specs").join(u',')
+               + QLatin1Char(']');
     if (reader == QLatin1String("close"))
         return QString::number(ShiftCloseResult::fromJson(answer).diff);
     qFatal("unknown reader");
@@ -191,6 +194,13 @@ private Q_SLOTS:
         QTest::newRow("ids: a text id") << "ids" << QByteArray(R"({"file":{"fileIds":[1,"2"]}})") << "error:file.fileIds[1]";
         QTest::newRow("ids: a fraction") << "ids" << QByteArray(R"({"file":{"fileIds":[1.5]}})") << "error:file.fileIds[0]";
 
+        QTest::newRow("texts: absent") << "texts" << QByteArray(R"({"card":{}})") << "[]";
+        QTest::newRow("texts: null") << "texts" << QByteArray(R"({"card":{"specs":null}})") << "[]";
+        QTest::newRow("texts: read") << "texts" << QByteArray(R"({"card":{"specs":["ПК","свет"]}})") << "[ПК,свет]";
+        QTest::newRow("texts: a text") << "texts" << QByteArray(R"({"card":{"specs":"ПК"}})") << "error:card.specs";
+        QTest::newRow("texts: a number in it") << "texts" << QByteArray(R"({"card":{"specs":["ПК",2]}})")
+                                               << "error:card.specs[1]";
+
         QTest::newRow("close: read") << "close" << QByteArray(R"({"diff":-300,"number":41})") << "-300";
         QTest::newRow("close: diff fraction") << "close" << QByteArray(R"({"diff":-0.5})") << "error:diff";
         QTest::newRow("close: not a map") << "close" << QByteArray("[]") << "error:/api/shift/close";
@@ -238,6 +248,29 @@ private Q_SLOTS:
         QFETCH(QString, shown);
         const JsonReader r = JsonReader::answer(parsed(answer), QStringLiteral("row"));
         QCOMPARE(hhmm(r.time("at")), shown);
+    }
+    // Instants (a booking's start, a seat's) are kept in UTC, whatever
+    // offset the answer wrote them with.
+    void instantsReadAsUtc_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("utc"); // ISO, empty for none
+        QTest::newRow("UTC") << QByteArray(R"({"at":"2026-12-15T04:05:00Z"})") << "2026-12-15T04:05:00Z";
+        QTest::newRow("with milliseconds") << QByteArray(R"({"at":"2026-12-15T04:05:00.250Z"})")
+                                           << "2026-12-15T04:05:00Z";
+        QTest::newRow("with an offset") << QByteArray(R"({"at":"2026-12-15T09:05:00+05:00"})") << "2026-12-15T04:05:00Z";
+        QTest::newRow("absent") << QByteArray("{}") << "";
+        QTest::newRow("not a time") << QByteArray(R"({"at":"вчера"})") << "";
+    }
+    void instantsReadAsUtc()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, utc);
+        const QDateTime at = JsonReader::answer(parsed(answer), QStringLiteral("row")).instant("at");
+        QCOMPARE(at.isValid() ? at.toUTC().toString(Qt::ISODate) : QString(), utc);
+        if (at.isValid())
+            QCOMPARE(at.timeSpec(), Qt::UTC);
+        QVERIFY_THROWS_EXCEPTION(TypeError, JsonReader::answer(parsed(R"({"at":5})"), QStringLiteral("row")).instant("at"));
     }
     void timeOfAnotherTypeNamesTheField()
     {

@@ -328,6 +328,33 @@ QList<qint64> JsonReader::integers(JsonKey key) const
     return out;
 }
 
+QDateTime JsonReader::instant(JsonKey key) const
+{
+    const QString stamp = text(key);
+    QDateTime t = QDateTime::fromString(stamp, Qt::ISODateWithMs);
+    if (!t.isValid())
+        t = QDateTime::fromString(stamp, Qt::ISODate);
+    return t.isValid() ? t.toUTC() : QDateTime();
+}
+
+QStringList JsonReader::texts(JsonKey key) const
+{
+    const QJsonValue v = at(key);
+    if (absent(v))
+        return {};
+    if (!v.isArray())
+        wrong(field(key), "не список");
+    QStringList out;
+    const QJsonArray list = v.toArray();
+    out.reserve(list.size());
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (!list.at(i).isString())
+            wrong(field(key) + QStringLiteral("[%1]").arg(i), "не текст");
+        out << list.at(i).toString();
+    }
+    return out;
+}
+
 int JsonReader::listSize(JsonKey key) const
 {
     const QJsonValue v = at(key);

@@ -89,6 +89,9 @@ public:
     // or not a time. Another JSON type is an error.
     QDateTime time(JsonKey key) const;
     std::optional<QDateTime> optTime(JsonKey key) const;
+    // An ISO time stamp (with milliseconds or without) as a UTC instant; a
+    // null date-time when absent or not a time. Another JSON type is an error.
+    QDateTime instant(JsonKey key) const;
     // An id or number that the app only shows or compares: text or a whole number.
     QString idText(JsonKey key) const;
     // A text or a number only to be shown, as the back end sent it: a whole
@@ -111,6 +114,8 @@ public:
     QList<JsonReader> looseObjects(JsonKey key) const;
     // A list of whole numbers (ids); the empty list when absent.
     QList<qint64> integers(JsonKey key) const;
+    // A list of texts; the empty list when absent.
+    QStringList texts(JsonKey key) const;
     // How many entries a list holds, whatever they are; 0 when absent.
     int listSize(JsonKey key) const;
 

@@ -12,6 +12,7 @@
 #include "widgets/on_screen.h"
 #include "widgets/pressable.h"
 #include "widgets/skeleton.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 
 namespace {
@@ -156,9 +157,7 @@ AsyncView::AsyncView(ProviderBase *provider, Build build, Update update, Changed
 AsyncView::AsyncView(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("asyncView"));
-    _layout = new QVBoxLayout(this);
-    _layout->setContentsMargins(0, 0, 0, 0);
-    _layout->setSpacing(0);
+    _layout = plainColumn(this);
 }
 
 void AsyncView::init(ProviderBase *provider, Build build, Update update, Changed changed)

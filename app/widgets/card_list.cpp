@@ -4,14 +4,13 @@
 
 #include "core/theme.h"
 #include "widgets/page_blocks.h"
+#include "widgets/small_views.h"
 #include "widgets/tl_card.h"
 
 CardList::CardList(const QString &key, int maxColumns, int minWidth, int gap, QWidget *parent)
     : QWidget(parent), _note(new EmptyNote(QString())), _grid(new LazyGrid(maxColumns, minWidth, gap))
 {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = plainColumn(this);
     _note->setObjectName(key + QStringLiteral("None"));
     _empty = new TlCard(_note);
     _empty->setObjectName(key + QStringLiteral("Empty"));

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "core/theme.h"
+#include "widgets/async_view.h"
 #include "widgets/lazy_grid.h"
 
 class EmptyNote;
@@ -32,3 +33,22 @@ private:
     QWidget *_empty;
     LazyGrid *_grid;
 };
+
+// A page's card list as a view of its provider: made once the data is there,
+// then refilled in place by fill. Its failure is told by another view of the
+// page, so the list shows nothing then.
+template <class T>
+AsyncView *cardListView(Provider<T> *provider, std::function<CardList *()> make, std::function<void(const T &)> fill)
+{
+    auto *view = AsyncView::make<T>(
+        provider,
+        [make, fill](const T &data) -> QWidget * {
+            CardList *list = make();
+            fill(data);
+            return list;
+        },
+        [fill](QWidget *, const T &data) { fill(data); });
+    view->setLook(AsyncView::Look::Block);
+    view->setErrorShown(false);
+    return view;
+}

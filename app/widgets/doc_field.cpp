@@ -8,6 +8,7 @@
 #include "widgets/field_button.h"
 #include "widgets/icons.h"
 #include "widgets/pickers.h"
+#include "widgets/small_views.h"
 
 namespace {
 
@@ -25,9 +26,7 @@ QString withoutClip(QString label)
 DocField::DocField(QString label, QString fieldKey, QWidget *parent)
     : QWidget(parent), _label(withoutClip(std::move(label))), _button(new FieldButton), _remove(new QToolButton)
 {
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
+    auto *row = plainRow(this, 6);
     _button->setObjectName(fieldKey);
     connect(_button, &QAbstractButton::clicked, this, [this] { pick(); });
     row->addWidget(_button, 1);

@@ -14,8 +14,9 @@ constexpr int kHeight = 54;
 constexpr int kIcon = 20;
 constexpr int kPad = 14;
 constexpr int kClear = 32;
+} // namespace
 
-QColor toneColor(StockTone tone)
+QColor stockToneColor(StockTone tone)
 {
     switch (tone) {
     case StockTone::Red: return Tl::red;
@@ -26,7 +27,6 @@ QColor toneColor(StockTone tone)
     }
     return Tl::muted;
 }
-} // namespace
 
 ExpiryField::ExpiryField(std::optional<QString> value, QString note, QWidget *parent)
     : QAbstractButton(parent), _note(std::move(note)), _clear(new QToolButton(this))
@@ -130,7 +130,7 @@ void ExpiryField::paintEvent(QPaintEvent *)
                QFontMetrics(p.font()).elidedText(label, Qt::ElideRight, labelBox.width()));
     const Shown shown = describe(_value, QDate::currentDate());
     p.setFont(Tl::Text::bodyStrong.font());
-    p.setPen(toneColor(shown.tone));
+    p.setPen(stockToneColor(shown.tone));
     const QRect textBox(left, 26, right - left, 20);
     p.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter,
                QFontMetrics(p.font()).elidedText(shown.text, Qt::ElideRight, textBox.width()));

@@ -4,6 +4,7 @@
 // cross takes it away. The owner holds the value and hears of each change.
 
 #include <QAbstractButton>
+#include <QColor>
 #include <QDate>
 #include <QString>
 
@@ -12,6 +13,9 @@
 #include <optional>
 
 #include "core/data/stock.h"
+
+// The colour a stock tone is shown in (an expiry, a stock status).
+QColor stockToneColor(StockTone tone);
 
 class QToolButton;
 

@@ -9,6 +9,7 @@
 #include "core/theme.h"
 #include "widgets/digit_limit.h"
 #include "widgets/kit_paint.h"
+#include "widgets/small_views.h"
 #include "widgets/wrap_layout.h"
 #include "widgets/text_style.h"
 #include "widgets/touch_watch.h"
@@ -329,9 +330,7 @@ Chip *PickChips::chip(const QVariant &value) const
 QWidget *labelledField(const QString &label, QWidget *field)
 {
     auto *box = new QWidget;
-    auto *col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(Tl::Gap::item);
+    auto *col = plainColumn(box, Tl::Gap::item);
     col->addWidget(new FieldLabel(label));
     col->addWidget(field);
     return box;

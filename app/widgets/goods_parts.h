@@ -10,6 +10,7 @@
 #include <QList>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
@@ -18,6 +19,9 @@
 
 class QLabel;
 class QLineEdit;
+class QScrollArea;
+class QVBoxLayout;
+class Stepper;
 
 // "Поиск товара", with the search icon in front when asked.
 QLineEdit *goodsSearch(const QString &key, bool icon);
@@ -36,6 +40,31 @@ protected:
 private:
     QString _hint;
 };
+
+// One product of a picking list: its text (bronze once picked) and a stepper
+// of its count in picked. Named key + "Row_<id>", its buttons key + "Minus_"
+// and key + "Plus_"; stepped runs after each step.
+class PickedRow : public QWidget {
+    Q_OBJECT
+public:
+    PickedRow(const Product &product, const QString &text, PickedGoods *picked, const QString &key,
+              std::function<void()> stepped = {}, QWidget *parent = nullptr);
+
+private:
+    void paint(bool on);
+
+    QLabel *_name;
+    Stepper *_step;
+};
+
+// A frameless vertical scroll over a column of rows (PickedRows), with a gap
+// for the scroll bar at its right; both see through to the sheet.
+struct ScrollRows {
+    QScrollArea *scroll;
+    QWidget *rows;
+    QVBoxLayout *column;
+};
+ScrollRows scrollRows();
 
 // The goods a form offers, read afresh; a failed read is a toast on the page
 // and nothing, as is a page gone or hidden by the time the list arrives.

@@ -11,6 +11,7 @@
 #include "core/platform.h"
 #include "core/theme.h"
 #include "widgets/icons.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/zoom_image.h"
 
@@ -36,9 +37,7 @@ ImageOverlay::ImageOverlay(QWidget *window, const Options &options)
     setObjectName(options.key);
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::StrongFocus);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = plainColumn(this);
     if (options.titleBar) {
         auto *bar = new QHBoxLayout;
         bar->setContentsMargins(8, 8, 8, 8);

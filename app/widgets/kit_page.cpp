@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
@@ -12,6 +13,7 @@
 #include "widgets/clear_layout.h"
 #include "widgets/kit_paint.h"
 #include "widgets/reveal.h"
+#include "widgets/small_views.h"
 #include "widgets/wrap_layout.h"
 #include "widgets/text_style.h"
 
@@ -19,9 +21,7 @@
 
 TopbarScope::TopbarScope(QWidget *child, QWidget *parent) : QWidget(parent)
 {
-    auto *l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(0);
+    plainColumn(this);
     if (child)
         setChild(child);
 }
@@ -82,6 +82,13 @@ private:
 void keepScrollPlace(QScrollArea *area) { new ScrollPlace(area->verticalScrollBar()); }
 
 // ---- KitPage ----
+
+void readAgainOnF5(QWidget *page, std::function<void()> read)
+{
+    auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), page);
+    f5->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(f5, &QShortcut::activated, page, std::move(read));
+}
 
 KitPage::KitPage(const QString &title, QWidget *parent) : QWidget(parent)
 {

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 #include "core/theme.h"
@@ -40,6 +41,9 @@ struct KitBlock {
 // content is short for a moment and grows back, the place chosen last
 // returns. Every KitPage keeps its own.
 void keepScrollPlace(QScrollArea *area);
+
+// F5 anywhere inside page runs read: the page's data is read again.
+void readAgainOnF5(QWidget *page, std::function<void()> read);
 
 class KitPage : public QWidget {
     Q_OBJECT

@@ -162,15 +162,19 @@ QAbstractScrollArea *scrollAreaAround(const QWidget *w)
     return nullptr;
 }
 
+QWidget *followScroll(QWidget *w, std::function<void()> moved)
+{
+    QAbstractScrollArea *area = scrollAreaAround(w);
+    if (!area)
+        return nullptr;
+    QObject::connect(area->verticalScrollBar(), &QScrollBar::valueChanged, w, std::move(moved));
+    return area->viewport();
+}
+
 void LazyGrid::watchScroll()
 {
-    if (_viewport)
-        return;
-    if (QAbstractScrollArea *area = scrollAreaAround(this)) {
-        _viewport = area->viewport();
-        _bar = area->verticalScrollBar();
-        connect(_bar, &QScrollBar::valueChanged, this, [this] { topUp(); });
-    }
+    if (!_viewport)
+        _viewport = followScroll(this, [this] { topUp(); });
 }
 
 void LazyGrid::topUp()

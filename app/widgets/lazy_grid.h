@@ -17,6 +17,9 @@ class QScrollBar;
 
 // The nearest scroll area around w (what a list made as it scrolls watches).
 QAbstractScrollArea *scrollAreaAround(const QWidget *w);
+// The viewport of the scroll area around w, whose scrolling then runs moved
+// for as long as w lives; none outside a scroll area.
+QWidget *followScroll(QWidget *w, std::function<void()> moved);
 
 class LazyGrid : public QWidget {
     Q_OBJECT
@@ -53,5 +56,4 @@ private:
     int _count = 0;
     bool _pending = false;
     QPointer<QWidget> _viewport;
-    QPointer<QScrollBar> _bar;
 };

@@ -1,4 +1,5 @@
 #include "widgets/lounge_dots.h"
+#include "widgets/small_views.h"
 
 #include <QHBoxLayout>
 
@@ -7,9 +8,7 @@
 
 LoungeDots::LoungeDots(QWidget *parent) : BadgeBox(parent)
 {
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto *row = plainRow(this);
     _todo = new CountPill(Tl::amber, QStringLiteral("loungeNew"), this);
     _ready = new CountPill(Tl::green, QStringLiteral("loungeReady"), this);
     row->addWidget(_todo);

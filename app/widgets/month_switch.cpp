@@ -5,14 +5,13 @@
 
 #include "core/theme.h"
 #include "widgets/btn.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 
 MonthSwitch::MonthSwitch(const QString &prevKey, const QString &nextKey, const QString &titleKey, QWidget *parent)
     : QWidget(parent)
 {
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(Tl::Gap::item);
+    auto *row = plainRow(this, Tl::Gap::item);
     _prev = new Btn(QString(), [this] { if (_prev->isEnabled()) Q_EMIT stepped(-1); }, {.icon = QStringLiteral("chevron_left")});
     _prev->setObjectName(prevKey);
     _prev->setToolTip(QStringLiteral("Предыдущий месяц"));

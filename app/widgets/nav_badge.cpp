@@ -11,6 +11,7 @@
 #include "widgets/icons.h"
 #include "widgets/kit_paint.h"
 #include "widgets/lounge_dots.h"
+#include "widgets/small_views.h"
 
 namespace {
 
@@ -223,9 +224,7 @@ void NavBadge::watchFor(const QString &key, QObject *context, std::function<void
 
 NavBadge::NavBadge(const QString &sectionKey, QWidget *parent) : BadgeBox(parent), _key(sectionKey)
 {
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
+    auto *row = plainRow(this, 4);
     if (!hasBadge(sectionKey))
         return;
     if (badgeOf(sectionKey).from == BadgeFrom::Hall) {

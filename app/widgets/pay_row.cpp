@@ -7,6 +7,7 @@
 
 #include "core/theme.h"
 #include "widgets/money_text.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/wrap_layout.h"
 
@@ -20,9 +21,7 @@ PayRow::PayRow(const QString &title, const QString &subtitle, std::optional<qint
     auto *left = new QWidget;
     left->setMinimumWidth(200);
     left->setMaximumWidth(420);
-    auto *col = new QVBoxLayout(left);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(Tl::Gap::hair);
+    auto *col = plainColumn(left, Tl::Gap::hair);
     auto *titleLabel = textLabel(title, Tl::Text::body, {.wrap = true});
     titleLabel->setObjectName(QStringLiteral("payTitle"));
     col->addWidget(titleLabel);

@@ -11,6 +11,7 @@
 #include "widgets/field_button.h"
 #include "widgets/icons.h"
 #include "widgets/pickers.h"
+#include "widgets/small_views.h"
 
 namespace {
 constexpr int kPreviewHeight = 200;
@@ -20,9 +21,7 @@ PhotoField::PhotoField(QString label, QWidget *parent)
     : QWidget(parent), _label(std::move(label)), _button(new FieldButton), _preview(new QLabel),
       _remove(new QToolButton(_preview))
 {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto *column = plainColumn(this, 8);
     _button->setObjectName(QStringLiteral("photoTake"));
     connect(_button, &QAbstractButton::clicked, this, [this] { take(); });
     column->addWidget(_button);
@@ -63,12 +62,7 @@ QCoro::Task<> PhotoField::take()
         co_return;
     _busy = true;
     QPointer<PhotoField> self(this);
-    std::optional<QString> photo;
-    try {
-        photo = co_await takePhoto(this);
-    } catch (...) {
-        // takePhoto tells its own failures; nothing reaches the event loop.
-    }
+    const std::optional<QString> photo = co_await takePhoto(this);
     if (!self)
         co_return;
     _busy = false;

@@ -98,6 +98,8 @@ QCoro::Task<std::optional<QString>> takePhoto(QWidget *context)
         tell(guard, QStringLiteral("Фото: "), e.text());
     } catch (const std::exception &e) {
         tell(guard, QStringLiteral("Фото: "), QString::fromUtf8(e.what()));
+    } catch (...) {
+        // Nothing else reaches the caller: no photo is all it needs to know.
     }
     co_return std::nullopt;
 }

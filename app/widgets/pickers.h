@@ -24,7 +24,8 @@ QString imageFilter(); // jpg, jpeg, png, bmp, webp, gif, tif, tiff, apng
 QString docFilter();   // pdf, jpg, jpeg, png, webp
 } // namespace Pickers
 
-// A picture from the computer as a shrunk JPEG in base64.
+// A picture from the computer as a shrunk JPEG in base64; nothing when none
+// was picked or it failed (the failure told on context). It never throws.
 QCoro::Task<std::optional<QString>> takePhoto(QWidget *context);
 // A choice sheet (`docPhoto`: a photo, `docFile`: a PDF or picture file), then
 // the pick.

@@ -12,6 +12,7 @@
 #include "core/theme.h"
 #include "widgets/kit_page.h"
 #include "widgets/icons.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 
 PushedPage::PushedPage(QWidget *context, const QString &title, const QString &key) : QWidget(context->window())
@@ -19,9 +20,7 @@ PushedPage::PushedPage(QWidget *context, const QString &title, const QString &ke
     setObjectName(key);
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::StrongFocus);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = plainColumn(this);
 
     auto *bar = new QWidget;
     bar->setObjectName(QStringLiteral("pushedBar"));

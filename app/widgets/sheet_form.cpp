@@ -160,9 +160,7 @@ SheetForm::SheetForm(const QString &title, const QString &submitLabel, QWidget *
 
     _inner = new QWidget;
     _inner->setAutoFillBackground(false);
-    _column = new QVBoxLayout(_inner);
-    _column->setContentsMargins(0, 0, 0, 0);
-    _column->setSpacing(0);
+    _column = plainColumn(_inner);
 
     // Heads carry names people typed (an envelope, a guest): never markup.
     _title = new QLabel(_inner);

@@ -16,6 +16,25 @@ QVBoxLayout *plainColumn(QWidget *w, int spacing)
     return c;
 }
 
+QHBoxLayout *plainRow(QWidget *w, int spacing)
+{
+    auto *r = new QHBoxLayout(w);
+    r->setContentsMargins(0, 0, 0, 0);
+    r->setSpacing(spacing);
+    return r;
+}
+
+QWidget *hRule()
+{
+    auto *line = new QWidget;
+    line->setFixedHeight(Tl::ruleWidth);
+    line->setAutoFillBackground(true);
+    QPalette pal = line->palette();
+    pal.setColor(QPalette::Window, Tl::outline);
+    line->setPalette(pal);
+    return line;
+}
+
 QWidget *plainStack(const QList<QWidget *> &parts, int spacing)
 {
     auto *w = new QWidget;
@@ -185,4 +204,21 @@ void Dot::paintEvent(QPaintEvent *)
     p.setPen(Qt::NoPen);
     p.setBrush(_color);
     p.drawEllipse(QRectF(rect()));
+}
+
+IconTile::IconTile(const QString &icon, int box, int radius, int iconSize, QWidget *parent)
+    : QWidget(parent), _icon(icon), _radius(radius), _iconSize(iconSize)
+{
+    setFixedSize(box, box);
+}
+
+void IconTile::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Tl::iconTile);
+    p.drawRoundedRect(QRectF(rect()), _radius, _radius);
+    const qreal at = (width() - _iconSize) / 2.0;
+    paintKitIcon(p, QRectF(at, at, _iconSize, _iconSize), _icon, Tl::bronze);
 }

@@ -10,11 +10,16 @@
 #include <QWidget>
 
 class QPainter;
+class QHBoxLayout;
 class QVBoxLayout;
 
 // A column with no margins: laid on w, or holding parts in a widget of its own.
 QVBoxLayout *plainColumn(QWidget *w, int spacing = 0);
+// The same across: a row with no margins laid on w.
+QHBoxLayout *plainRow(QWidget *w, int spacing = 0);
 QWidget *plainStack(const QList<QWidget *> &parts, int spacing = 0);
+// A rule across its place: one line of the outline colour.
+QWidget *hRule();
 
 // The child limited to maxWidth, centred, in a vertical scroll view with 20
 // padding. Sign-in and single-form pages use it.
@@ -96,6 +101,22 @@ protected:
 private:
     double _share;
     QColor _fill;
+};
+
+// An icon, bronze, centred on a tinted square of box pixels with rounded
+// corners (a section's or a report kind's mark).
+class IconTile : public QWidget {
+    Q_OBJECT
+public:
+    IconTile(const QString &icon, int box, int radius, int iconSize = 22, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QString _icon;
+    int _radius;
+    int _iconSize;
 };
 
 // A filled circle of one colour (a state, a legend's key).

@@ -1,3 +1,4 @@
+#include "widgets/small_views.h"
 #include "widgets/stepper.h"
 
 #include <QHBoxLayout>
@@ -26,9 +27,7 @@ QToolButton *stepButton(const QString &icon, const QString &key, const QString &
 Stepper::Stepper(int value, Look look, QWidget *parent)
     : QWidget(parent), _look(std::move(look)), _value(qBound(_look.min, value, _look.max))
 {
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
+    auto *row = plainRow(this, 2);
     _minus = stepButton(QStringLiteral("remove"), _look.minusKey, QStringLiteral("Меньше"));
     _plus = stepButton(QStringLiteral("add"), _look.plusKey, QStringLiteral("Больше"));
     _count = textLabel(QString::number(_value), _look.bold ? Tl::Text::bodyBold : Tl::Text::body,

@@ -1,3 +1,4 @@
+#include "widgets/small_views.h"
 #include "widgets/time_pickers.h"
 
 #include <QCalendarWidget>
@@ -33,9 +34,7 @@ namespace {
 // Title over the picker, "Готово" under it.
 QVBoxLayout *frame(QWidget *picker, const QString &title, std::function<void()> done)
 {
-    auto *column = new QVBoxLayout(picker);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(Tl::Gap::line);
+    auto *column = plainColumn(picker, Tl::Gap::line);
     column->addWidget(textLabel(title, Tl::Text::sheetTitle, {.wrap = true}));
     auto *row = new QHBoxLayout;
     row->addStretch(1);
@@ -103,22 +102,24 @@ void DatePicker::setValue(QDate value) { _calendar->setSelectedDate(clampDate(va
 
 void DatePicker::accept() { finishWith(this, value()); }
 
-QCoro::Task<std::optional<QTime>> pickTime(QWidget *context, QString title, QTime initial, TimeBounds bounds)
+// A picker sheet's value, or nothing when it closed without one.
+template <class Picker, class T, class Bounds>
+QCoro::Task<std::optional<T>> pickWith(QWidget *context, QString title, T initial, Bounds bounds)
 {
     if (!context)
         co_return std::nullopt;
-    const auto result = co_await showSheet(context, new TimePicker(title, initial, bounds));
+    const auto result = co_await showSheet(context, new Picker(title, initial, bounds));
     if (!result)
         co_return std::nullopt;
-    co_return result->toTime();
+    co_return result->template value<T>();
+}
+
+QCoro::Task<std::optional<QTime>> pickTime(QWidget *context, QString title, QTime initial, TimeBounds bounds)
+{
+    return pickWith<TimePicker>(context, std::move(title), initial, bounds);
 }
 
 QCoro::Task<std::optional<QDate>> pickDate(QWidget *context, QString title, QDate initial, DateBounds bounds)
 {
-    if (!context)
-        co_return std::nullopt;
-    const auto result = co_await showSheet(context, new DatePicker(title, initial, bounds));
-    if (!result)
-        co_return std::nullopt;
-    co_return result->toDate();
+    return pickWith<DatePicker>(context, std::move(title), initial, bounds);
 }

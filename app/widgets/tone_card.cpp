@@ -1,3 +1,4 @@
+#include "widgets/small_views.h"
 #include "widgets/tone_card.h"
 
 #include <QHBoxLayout>
@@ -57,9 +58,7 @@ void ToneCard::setOnTap(std::function<void()> onTap)
 QWidget *ToneCard::lead(const QString &label, const QString &value, std::optional<QColor> tone)
 {
     auto *box = new QWidget;
-    auto *col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto *col = plainColumn(box);
     col->addWidget(textLabel(label, Tl::Text::caption.withColor(Tl::muted), {.align = Qt::AlignCenter}));
     TextStyle big = Tl::Text::heading;
     if (tone)

@@ -1,6 +1,7 @@
 #include "core/data/bar.h"
 
 #include "core/api.h"
+#include "core/data/club_read.h"
 #include "core/json_reader.h"
 
 namespace {
@@ -63,11 +64,7 @@ BarShiftState BarShiftState::fromJson(const QJsonValue &answer)
 
 Provider<BarShiftState> &barShiftProvider()
 {
-    return scopeFamily<QString, BarShiftState>([](const QString &) {
-               return []() -> QCoro::Task<BarShiftState> {
-                   co_return BarShiftState::fromJson(co_await apiProvider().get(QStringLiteral("/api/bar/shift")));
-               };
-           }).get(QString());
+    return clubRead<BarShiftState>(QStringLiteral("/api/bar/shift"));
 }
 
 BarCountState BarCountState::fromJson(const QJsonValue &answer)
@@ -95,9 +92,5 @@ BarCountState BarCountState::fromJson(const QJsonValue &answer)
 
 Provider<BarCountState> &barCountProvider()
 {
-    return scopeFamily<QString, BarCountState>([](const QString &) {
-               return []() -> QCoro::Task<BarCountState> {
-                   co_return BarCountState::fromJson(co_await apiProvider().get(QStringLiteral("/api/bar/count")));
-               };
-           }).get(QString());
+    return clubRead<BarCountState>(QStringLiteral("/api/bar/count"));
 }

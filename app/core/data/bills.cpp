@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/api.h"
+#include "core/data/club_read.h"
 #include "core/data/pay_method.h"
 #include "core/formats.h"
 #include "core/json_reader.h"
@@ -149,11 +150,7 @@ BillsState BillsState::fromJson(const QJsonValue &answer)
 
 Provider<BillsState> &tabsProvider()
 {
-    return scopeFamily<QString, BillsState>([](const QString &) {
-               return []() -> QCoro::Task<BillsState> {
-                   co_return BillsState::fromJson(co_await apiProvider().get(QStringLiteral("/api/tabs")));
-               };
-           }, {.pollMs = 30000, .pollWhileShown = true}).get(QString());
+    return clubRead<BillsState>(QStringLiteral("/api/tabs"), {.pollMs = 30000, .pollWhileShown = true});
 }
 
 QString tabPath(const QString &id, const QString &verb)

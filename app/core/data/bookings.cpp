@@ -23,23 +23,11 @@ std::optional<QString> waPhone(const QString &value)
 #include <cmath>
 
 #include "core/api.h"
+#include "core/data/club_read.h"
 #include "core/data/hall.h"
 #include "core/formats.h"
 #include "core/json_reader.h"
 #include "core/scope.h"
-
-namespace {
-
-QDateTime bookingInstant(const JsonReader &r, const char *key)
-{
-    const QString text = r.text(key);
-    QDateTime t = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!t.isValid())
-        t = QDateTime::fromString(text, Qt::ISODate);
-    return t.isValid() ? t.toUTC() : QDateTime();
-}
-
-} // namespace
 
 BookingList BookingList::fromJson(const QJsonValue &answer)
 {
@@ -49,8 +37,8 @@ BookingList BookingList::fromJson(const QJsonValue &answer)
         Booking b;
         b.id = r.idText("id");
         b.status = r.text("status");
-        b.start = bookingInstant(r, "start");
-        b.end = bookingInstant(r, "end");
+        b.start = r.instant("start");
+        b.end = r.instant("end");
         b.unlim = r.flag("unlim");
         b.hours = r.integer("hours");
         const QJsonArray pcs = r.object().value(QStringLiteral("pcs")).toArray();
@@ -75,14 +63,8 @@ Provider<BookingList> &bookingsProvider()
 {
     // Re-read every 30 s while «Бронирование ПК» or the map's block is seen;
     // a failed re-read keeps the shown list.
-    return scopeFamily<QString, BookingList>(
-               [](const QString &) {
-                   return []() -> QCoro::Task<BookingList> {
-                       co_return BookingList::fromJson(co_await apiProvider().get(QStringLiteral("/api/bookings")));
-                   };
-               },
-               {.keepValueOnQuietFailure = true, .pollMs = 30000, .pollWhileShown = true})
-        .get(QString());
+    return clubRead<BookingList>(QStringLiteral("/api/bookings"),
+                                 {.keepValueOnQuietFailure = true, .pollMs = 30000, .pollWhileShown = true});
 }
 
 QDateTime clubNow(const QDateTime &nowUtc) { return clubClock(nowUtc); }

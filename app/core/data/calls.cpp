@@ -10,6 +10,7 @@
 #include <exception>
 
 #include "core/api.h"
+#include "core/data/club_read.h"
 #include "core/data/roles.h"
 #include "core/formats.h"
 #include "core/json_reader.h"
@@ -40,14 +41,9 @@ CallList CallList::fromJson(const QJsonValue &answer)
 
 Provider<CallList> &callsProvider()
 {
-    return scopeFamily<QString, CallList>(
-               [](const QString &) {
-                   return []() -> QCoro::Task<CallList> {
-                       co_return CallList::fromJson(co_await apiProvider().get(QStringLiteral("/api/calls")));
-                   };
-               },
-               {.keepValueOnQuietFailure = true, .pollMs = CallsRing::kPeriodMs, .pollWhileShown = true})
-        .get(QString());
+    return clubRead<CallList>(QStringLiteral("/api/calls"),
+                              {.keepValueOnQuietFailure = true, .pollMs = CallsRing::kPeriodMs,
+                               .pollWhileShown = true});
 }
 
 QString callPlace(const Call &call)

@@ -36,24 +36,6 @@ QString shownValue(const JsonReader &r, const char *key, const QString &absent)
     }
 }
 
-QStringList textList(const JsonReader &r, const char *key)
-{
-    QStringList out;
-    if (!r.has(key))
-        return out;
-    const QString field = r.path() + QLatin1Char('.') + QLatin1String(key);
-    const QJsonValue v = r.object().value(QLatin1String(key));
-    if (!v.isArray())
-        throw TypeError(field + QStringLiteral(": не список"));
-    const QJsonArray list = v.toArray();
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        if (!list.at(i).isString())
-            throw TypeError(field + QStringLiteral("[%1]: не текст").arg(i));
-        out << list.at(i).toString();
-    }
-    return out;
-}
-
 } // namespace
 
 ImportCounts ImportCounts::fromJson(const QJsonValue &answer)
@@ -80,7 +62,7 @@ ImportRun ImportRun::fromJson(const QJsonValue &answer)
         res.added = r.integer("added");
         res.skipped = r.integer("skipped");
         res.total = r.integer("total");
-        res.notes = textList(r, "notes");
+        res.notes = r.texts("notes");
         out.results << res;
     }
     return out;

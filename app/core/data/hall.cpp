@@ -8,6 +8,7 @@
 
 #include "core/api.h"
 #include "core/data/bills.h"
+#include "core/data/club_read.h"
 #include "core/json_reader.h"
 #include "core/scope.h"
 
@@ -29,15 +30,6 @@ int pcOf(const JsonReader &e, const char *key) { return e.whole(key, 1, kMaxInt)
 JsonReader entryOf(const JsonReader &map, const QString &key)
 {
     return JsonReader::objectOf(map.object().value(key), map.path() + QLatin1Char('.') + key);
-}
-
-QDateTime hallInstant(const JsonReader &r, const char *key)
-{
-    const QString text = r.text(key);
-    QDateTime t = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!t.isValid())
-        t = QDateTime::fromString(text, Qt::ISODate);
-    return t.isValid() ? t.toUTC() : QDateTime();
 }
 
 } // namespace
@@ -103,7 +95,7 @@ HallState HallState::fromJson(const QJsonValue &answer)
     for (const QString &key : book.keys()) {
         const JsonReader e = entryOf(book, key);
         h.book.insert(pcOfKey(book, key),
-                      PcBooking{hallInstant(e, "start"), hallInstant(e, "end"), e.flag("unlim"), e.text("guest"), e.flag("going")});
+                      PcBooking{e.instant("start"), e.instant("end"), e.flag("unlim"), e.text("guest"), e.flag("going")});
     }
     for (const JsonReader &e : json.objects("clean"))
         h.clean << CleanPc{pcOf(e, "n"), e.idText("stopAt"), e.text("stopped"), e.number("minutesAgo"), e.text("guest")};
@@ -129,14 +121,8 @@ HallState HallState::fromJson(const QJsonValue &answer)
 
 Provider<HallState> &hallProvider()
 {
-    return scopeFamily<QString, HallState>(
-               [](const QString &) {
-                   return []() -> QCoro::Task<HallState> {
-                       co_return HallState::fromJson(co_await apiProvider().get(QStringLiteral("/api/hall")));
-                   };
-               },
-               {.keepValueOnQuietFailure = true, .pollMs = 30000, .shownPollMs = 20000})
-        .get(QString());
+    return clubRead<HallState>(QStringLiteral("/api/hall"),
+                               {.keepValueOnQuietFailure = true, .pollMs = 30000, .shownPollMs = 20000});
 }
 
 double leftOr99(const BusyPc &player) { return player.leftMin.value_or(99); }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/api.h"
+#include "core/data/club_read.h"
 #include "core/day_text.h"
 #include "core/json_reader.h"
 
@@ -123,11 +124,7 @@ HomeData HomeData::fromJson(const QJsonValue &answer)
 
 Provider<HomeData> &homeProvider()
 {
-    return scopeFamily<QString, HomeData>([](const QString &) {
-               return []() -> QCoro::Task<HomeData> {
-                   co_return HomeData::fromJson(co_await apiProvider().get(QStringLiteral("/api/home")));
-               };
-           }, {.pollMs = 60000, .pollWhileShown = true}).get(QString());
+    return clubRead<HomeData>(QStringLiteral("/api/home"), {.pollMs = 60000, .pollWhileShown = true});
 }
 
 QString greetingFor(int clubHour)

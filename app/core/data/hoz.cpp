@@ -1,6 +1,7 @@
 #include "core/data/hoz.h"
 
 #include "core/api.h"
+#include "core/data/club_read.h"
 #include "core/figures.h"
 #include "core/formats.h"
 #include "core/json_reader.h"
@@ -50,11 +51,7 @@ HozPayload HozPayload::fromJson(const QJsonValue &answer)
 
 Provider<HozPayload> &hozProvider()
 {
-    return scopeFamily<QString, HozPayload>([](const QString &) {
-               return []() -> QCoro::Task<HozPayload> {
-                   co_return HozPayload::fromJson(co_await apiProvider().get(QStringLiteral("/api/hoz")));
-               };
-           }).get(QString());
+    return clubRead<HozPayload>(QStringLiteral("/api/hoz"));
 }
 
 qint64 hozNumber(const QString &text)

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/api.h"
+#include "core/data/club_read.h"
 #include "core/data/wage_writes.h"
 #include "core/data/wages.h"
 #include "core/day_text.h"
@@ -144,11 +145,7 @@ Invoices Invoices::fromJson(const QJsonValue &answer)
 
 Provider<Invoices> &invoicesProvider()
 {
-    return scopeFamily<QString, Invoices>([](const QString &) {
-               return []() -> QCoro::Task<Invoices> {
-                   co_return Invoices::fromJson(co_await apiProvider().get(QStringLiteral("/api/invoices")));
-               };
-           }, {.pollMs = 60000, .pollWhileShown = true}).get(QString());
+    return clubRead<Invoices>(QStringLiteral("/api/invoices"), {.pollMs = 60000, .pollWhileShown = true});
 }
 
 QString weekLaterDue(const QDateTime &instant)

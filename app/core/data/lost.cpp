@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "core/api.h"
+#include "core/data/club_read.h"
 #include "core/formats.h"
 #include "core/json_reader.h"
 #include "core/scope.h"
@@ -39,11 +40,7 @@ LostState LostState::fromJson(const QJsonValue &answer)
 
 Provider<LostState> &lostProvider()
 {
-    return scopeFamily<QString, LostState>([](const QString &) {
-               return []() -> QCoro::Task<LostState> {
-                   co_return LostState::fromJson(co_await apiProvider().get(QStringLiteral("/api/lost")));
-               };
-           }).get(QString());
+    return clubRead<LostState>(QStringLiteral("/api/lost"));
 }
 
 QString lostPath(const QString &id, const QString &verb)

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/api.h"
+#include "core/data/club_read.h"
 #include "core/json_reader.h"
 #include "core/write_notice.h"
 
@@ -56,14 +57,8 @@ NavCounts NavCounts::fromJson(const QJsonValue &answer)
 Provider<NavCounts> &navCountsProvider()
 {
     // A failed poll keeps the counts shown; the next one tries again.
-    Provider<NavCounts> &p = scopeFamily<QString, NavCounts>(
-               [](const QString &) {
-                   return []() -> QCoro::Task<NavCounts> {
-                       co_return NavCounts::fromJson(co_await apiProvider().get(QStringLiteral("/api/nav/counts")));
-                   };
-               },
-               {.keepValueOnQuietFailure = true, .pollMs = 30000})
-        .get(QString());
+    Provider<NavCounts> &p = clubRead<NavCounts>(QStringLiteral("/api/nav/counts"),
+                                                 {.keepValueOnQuietFailure = true, .pollMs = 30000});
     // A decision, a payment or a call taken changes what waits: the badges
     // follow the write at once, not the next poll.
     if (!p.property("followsWrites").toBool()) {

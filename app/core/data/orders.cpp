@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/api.h"
+#include "core/data/club_read.h"
 #include "core/formats.h"
 #include "core/json_reader.h"
 #include "core/scope.h"
@@ -271,13 +272,7 @@ QCoro::Task<> postLoungePunch(QString id)
 
 Provider<BarOrders> &ordersProvider()
 {
-    return scopeFamily<QString, BarOrders>(
-               [](const QString &) {
-                   return []() -> QCoro::Task<BarOrders> {
-                       co_return BarOrders::fromJson(co_await apiProvider().get(QStringLiteral("/api/orders")));
-                   };
-               },
-               {.keepValueOnQuietFailure = true, .pollMs = OrdersRing::kPeriodMs, .pollWhileShown = true,
-                .shownPollMs = kShownPollMs})
-        .get(QString());
+    return clubRead<BarOrders>(QStringLiteral("/api/orders"),
+                               {.keepValueOnQuietFailure = true, .pollMs = OrdersRing::kPeriodMs,
+                                .pollWhileShown = true, .shownPollMs = kShownPollMs});
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/api.h"
+#include "core/data/club_read.h"
 #include "core/day_text.h"
 #include "core/formats.h"
 #include "core/json_reader.h"
@@ -185,11 +186,7 @@ Payments Payments::fromJson(const QJsonValue &answer)
 
 Provider<Payments> &paymentsProvider()
 {
-    return scopeFamily<QString, Payments>([](const QString &) {
-               return []() -> QCoro::Task<Payments> {
-                   co_return Payments::fromJson(co_await apiProvider().get(QStringLiteral("/api/payments")));
-               };
-           }, {.pollMs = 60000, .pollWhileShown = true}).get(QString());
+    return clubRead<Payments>(QStringLiteral("/api/payments"), {.pollMs = 60000, .pollWhileShown = true});
 }
 
 void reloadPayments() { paymentsProvider().refresh(); }

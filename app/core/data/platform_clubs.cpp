@@ -3,6 +3,7 @@
 #include <QJsonObject>
 
 #include "core/api.h"
+#include "core/data/club_read.h"
 #include "core/formats.h"
 #include "core/json_reader.h"
 #include "core/numbers.h"
@@ -59,20 +60,12 @@ PlatformClubs PlatformClubs::fromJson(const QJsonValue &answer)
 
 Provider<ClubRequests> &clubRequestsProvider()
 {
-    return scopeFamily<QString, ClubRequests>([](const QString &) {
-               return []() -> QCoro::Task<ClubRequests> {
-                   co_return ClubRequests::fromJson(co_await apiProvider().get(QStringLiteral("/api/platform/requests")));
-               };
-           }).get(QString());
+    return clubRead<ClubRequests>(QStringLiteral("/api/platform/requests"));
 }
 
 Provider<PlatformClubs> &platformClubsProvider()
 {
-    return scopeFamily<QString, PlatformClubs>([](const QString &) {
-               return []() -> QCoro::Task<PlatformClubs> {
-                   co_return PlatformClubs::fromJson(co_await apiProvider().get(QStringLiteral("/api/platform/clubs")));
-               };
-           }).get(QString());
+    return clubRead<PlatformClubs>(QStringLiteral("/api/platform/clubs"));
 }
 
 namespace PlatformAdmin {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/api.h"
+#include "core/data/club_read.h"
 #include "core/json_reader.h"
 #include "core/scope.h"
 
@@ -51,11 +52,7 @@ QList<Product> deskProducts(const ProductsFeed &feed)
 
 Provider<ProductsFeed> &productsProvider()
 {
-    return scopeFamily<QString, ProductsFeed>([](const QString &) {
-               return []() -> QCoro::Task<ProductsFeed> {
-                   co_return ProductsFeed::fromJson(co_await apiProvider().get(QStringLiteral("/api/products")));
-               };
-           }).get(QString());
+    return clubRead<ProductsFeed>(QStringLiteral("/api/products"));
 }
 
 QCoro::Task<void> syncProducts()

@@ -4,6 +4,7 @@
 
 #include "core/api.h"
 #include "core/data/bills.h"
+#include "core/data/club_read.h"
 #include "core/formats.h"
 #include "core/json_reader.h"
 
@@ -140,11 +141,7 @@ RedzoneState RedzoneState::fromJson(const QJsonValue &answer)
 
 Provider<RedzoneState> &redzoneProvider()
 {
-    return scopeFamily<QString, RedzoneState>([](const QString &) {
-               return []() -> QCoro::Task<RedzoneState> {
-                   co_return RedzoneState::fromJson(co_await apiProvider().get(QStringLiteral("/api/redzone")));
-               };
-           }, {.pollMs = 30000, .pollWhileShown = true}).get(QString());
+    return clubRead<RedzoneState>(QStringLiteral("/api/redzone"), {.pollMs = 30000, .pollWhileShown = true});
 }
 
 QString redPath(const QString &id, const QString &verb)

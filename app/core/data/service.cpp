@@ -6,6 +6,7 @@
 
 #include "core/api.h"
 #include "core/data/bookings.h"
+#include "core/data/club_read.h"
 #include "core/errors.h"
 #include "core/formats.h"
 #include "core/json_reader.h"
@@ -13,25 +14,6 @@
 #include "core/wa_bill.h"
 
 namespace {
-
-// A list of texts under key; the empty list when absent or null.
-QStringList textsOf(const JsonReader &json, const char *key)
-{
-    const QJsonValue v = json.object().value(QLatin1String(key));
-    if (v.isUndefined() || v.isNull())
-        return {};
-    const QString field = json.path().isEmpty() ? QString::fromLatin1(key) : json.path() + QLatin1Char('.') + QLatin1String(key);
-    if (!v.isArray())
-        throw TypeError(field + QStringLiteral(": не список"));
-    QStringList out;
-    const QJsonArray list = v.toArray();
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        if (!list.at(i).isString())
-            throw TypeError(field + QStringLiteral("[%1]: не текст").arg(i));
-        out << list.at(i).toString();
-    }
-    return out;
-}
 
 // The city map service's host (the path after it is fixed).
 constexpr const char *kMapHost = "2gis.kz";
@@ -44,7 +26,7 @@ ServiceContact ServiceContact::fromJson(const JsonReader &c)
     out.id = c.idText("id");
     out.name = c.text("name");
     out.person = c.text("person");
-    out.specs = textsOf(c, "specs");
+    out.specs = c.texts("specs");
     out.phone = c.text("phone");
     out.phone2 = c.text("phone2");
     out.address = c.text("address");
@@ -59,18 +41,14 @@ ServicePayload ServicePayload::fromJson(const QJsonValue &answer)
     ServicePayload out;
     for (const JsonReader &c : json.objects("contacts"))
         out.contacts << ServiceContact::fromJson(c);
-    out.specs = textsOf(json, "specs");
+    out.specs = json.texts("specs");
     out.canDelete = json.object().value(QStringLiteral("canDelete")) == QJsonValue(true);
     return out;
 }
 
 Provider<ServicePayload> &serviceProvider()
 {
-    return scopeFamily<QString, ServicePayload>([](const QString &) {
-               return []() -> QCoro::Task<ServicePayload> {
-                   co_return ServicePayload::fromJson(co_await apiProvider().get(QStringLiteral("/api/service")));
-               };
-           }).get(QString());
+    return clubRead<ServicePayload>(QStringLiteral("/api/service"));
 }
 
 namespace Service {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/api.h"
+#include "core/data/club_read.h"
 #include "core/data/roles.h"
 #include "core/json_reader.h"
 #include "core/scope.h"
@@ -32,11 +33,7 @@ RolesPayload RolesPayload::fromJson(const QJsonValue &answer)
 
 Provider<RolesPayload> &rolesProvider()
 {
-    return scopeFamily<QString, RolesPayload>([](const QString &) {
-               return []() -> QCoro::Task<RolesPayload> {
-                   co_return RolesPayload::fromJson(co_await apiProvider().get(QStringLiteral("/api/roles")));
-               };
-           }).get(QString());
+    return clubRead<RolesPayload>(QStringLiteral("/api/roles"));
 }
 
 namespace Rights {
@@ -109,9 +106,5 @@ AuditLog AuditLog::fromJson(const QJsonValue &answer)
 
 Provider<AuditLog> &auditProvider()
 {
-    return scopeFamily<QString, AuditLog>([](const QString &) {
-               return []() -> QCoro::Task<AuditLog> {
-                   co_return AuditLog::fromJson(co_await apiProvider().get(QStringLiteral("/api/audit")));
-               };
-           }).get(QString());
+    return clubRead<AuditLog>(QStringLiteral("/api/audit"));
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "core/api.h"
+#include "core/data/club_read.h"
 #include "core/json_reader.h"
 #include "core/scope.h"
 
@@ -50,11 +51,7 @@ SuppliersState SuppliersState::fromJson(const QJsonValue &answer)
 
 Provider<SuppliersState> &suppliersProvider()
 {
-    return scopeFamily<QString, SuppliersState>([](const QString &) {
-               return []() -> QCoro::Task<SuppliersState> {
-                   co_return SuppliersState::fromJson(co_await apiProvider().get(QStringLiteral("/api/suppliers")));
-               };
-           }).get(QString());
+    return clubRead<SuppliersState>(QStringLiteral("/api/suppliers"));
 }
 
 namespace Sup {

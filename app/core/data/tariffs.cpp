@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/api.h"
+#include "core/data/club_read.h"
 #include "core/formats.h"
 #include "core/json_reader.h"
 #include "core/scope.h"
@@ -86,11 +87,7 @@ QCoro::Task<QList<Tariff>> loadTariffs()
 
 Provider<TariffsState> &tariffsProvider()
 {
-    return scopeFamily<QString, TariffsState>([](const QString &) {
-               return []() -> QCoro::Task<TariffsState> {
-                   co_return TariffsState::fromJson(co_await apiProvider().get(QStringLiteral("/api/tariffs")));
-               };
-           }).get(QString());
+    return clubRead<TariffsState>(QStringLiteral("/api/tariffs"));
 }
 
 namespace {

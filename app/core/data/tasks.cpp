@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/api.h"
+#include "core/data/club_read.h"
 #include "core/data/roles.h"
 #include "core/formats.h"
 #include "core/json_reader.h"
@@ -52,11 +53,7 @@ Todo Todo::fromJson(const QJsonValue &answer)
 
 Provider<Todo> &todoProvider()
 {
-    Provider<Todo> &p = scopeFamily<QString, Todo>([](const QString &) {
-                            return []() -> QCoro::Task<Todo> {
-                                co_return Todo::fromJson(co_await apiProvider().get(QStringLiteral("/api/todo")));
-                            };
-                        }).get(QString());
+    Provider<Todo> &p = clubRead<Todo>(QStringLiteral("/api/todo"));
     // The list follows the shift: every read of it, changed or not.
     followShiftReads(p);
     return p;
@@ -192,11 +189,7 @@ TasksPayload TasksPayload::fromJson(const QJsonValue &answer)
 
 Provider<TasksPayload> &tasksProvider()
 {
-    return scopeFamily<QString, TasksPayload>([](const QString &) {
-               return []() -> QCoro::Task<TasksPayload> {
-                   co_return TasksPayload::fromJson(co_await apiProvider().get(QStringLiteral("/api/tasks")));
-               };
-           }).get(QString());
+    return clubRead<TasksPayload>(QStringLiteral("/api/tasks"));
 }
 
 namespace Tasks {

@@ -9,6 +9,7 @@
 
 #include "core/api.h"
 #include "core/data/bills.h"
+#include "core/data/club_read.h"
 #include "core/errors.h"
 #include "core/formats.h"
 #include "core/json_reader.h"
@@ -83,11 +84,7 @@ TechPayload TechPayload::fromJson(const QJsonValue &answer)
 
 Provider<TechPayload> &techProvider()
 {
-    return scopeFamily<QString, TechPayload>([](const QString &) {
-               return []() -> QCoro::Task<TechPayload> {
-                   co_return TechPayload::fromJson(co_await apiProvider().get(QStringLiteral("/api/tech")));
-               };
-           }).get(QString());
+    return clubRead<TechPayload>(QStringLiteral("/api/tech"));
 }
 
 namespace Tech {

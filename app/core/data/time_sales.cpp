@@ -1,6 +1,7 @@
 #include "core/data/time_sales.h"
 
 #include "core/api.h"
+#include "core/data/club_read.h"
 #include "core/json_reader.h"
 #include "core/scope.h"
 #include "core/session.h"
@@ -48,12 +49,7 @@ TimeSales TimeSales::fromJson(const QJsonValue &answer)
 
 Provider<TimeSales> &timeSalesProvider()
 {
-    Provider<TimeSales> &p = scopeFamily<QString, TimeSales>([](const QString &) {
-                                 return []() -> QCoro::Task<TimeSales> {
-                                     co_return TimeSales::fromJson(
-                                         co_await apiProvider().get(QStringLiteral("/api/cash/time-sales")));
-                                 };
-                             }).get(QString());
+    Provider<TimeSales> &p = clubRead<TimeSales>(QStringLiteral("/api/cash/time-sales"));
     followShiftReads(p);
     return p;
 }

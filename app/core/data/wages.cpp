@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "core/api.h"
+#include "core/data/club_read.h"
 #include "core/errors.h"
 #include "core/formats.h"
 #include "core/json_reader.h"
@@ -194,12 +195,7 @@ QCoro::Task<ShiftCloseResult> postShiftClose(qint64 countedCash, QString comment
 
 Provider<CloseInfo> &closeInfoProvider()
 {
-    return scopeFamily<QString, CloseInfo>([](const QString &) {
-               return []() -> QCoro::Task<CloseInfo> {
-                   co_return CloseInfo::fromJson(
-                       co_await apiProvider().get(QStringLiteral("/api/wages/close-info")));
-               };
-           }).get(QString());
+    return clubRead<CloseInfo>(QStringLiteral("/api/wages/close-info"));
 }
 
 QString wageShift(const WageShiftRef &shift)
@@ -366,11 +362,7 @@ Wages Wages::fromJson(const QJsonValue &answer)
 
 Provider<Wages> &wagesProvider()
 {
-    return scopeFamily<QString, Wages>([](const QString &) {
-               return []() -> QCoro::Task<Wages> {
-                   co_return Wages::fromJson(co_await apiProvider().get(QStringLiteral("/api/wages")));
-               };
-           }, {.pollMs = 60000, .pollWhileShown = true}).get(QString());
+    return clubRead<Wages>(QStringLiteral("/api/wages"), {.pollMs = 60000, .pollWhileShown = true});
 }
 
 QString advanceMethodLabel(const QString &method)

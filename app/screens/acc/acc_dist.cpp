@@ -9,15 +9,14 @@
 #include "core/theme.h"
 #include "widgets/cards.h"
 #include "widgets/form_fields.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/write_run.h"
 
 AccDistView::AccDistView(const AccDist &dist, bool preview, QWidget *parent) : QWidget(parent)
 {
     setObjectName(preview ? QStringLiteral("accPreview") : QStringLiteral("accDist"));
-    auto *col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(Tl::Gap::tight);
+    auto *col = plainColumn(this, Tl::Gap::tight);
     const bool finished = !preview;
     col->addWidget(new InfoRow(preview ? QStringLiteral("Приход пока") : QStringLiteral("Приход за сутки"),
                                money(dist.net), QStringLiteral("минус расходы из кассы ") + money(dist.expenses)));
@@ -70,9 +69,7 @@ AccDaySheet::AccDaySheet(const AccDay &day, const QString &period, QWidget *page
         if (!day.rec->parts.isEmpty()) {
             addField(new FieldLabel(QStringLiteral("По сменам")));
             auto *parts = new QWidget;
-            auto *col = new QVBoxLayout(parts);
-            col->setContentsMargins(0, 0, 0, 0);
-            col->setSpacing(Tl::Gap::tight);
+            auto *col = plainColumn(parts, Tl::Gap::tight);
             for (const AccPart &p : day.rec->parts) {
                 QStringList lines;
                 for (const auto &[title, amount] : p.lines)

@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "core/formats.h"
@@ -22,6 +21,7 @@
 #include "widgets/page_blocks.h"
 #include "widgets/responsive.h"
 #include "widgets/sheet.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/tiles.h"
 #include "widgets/tl_card.h"
@@ -81,9 +81,7 @@ private:
 QWidget *row(const QList<QWidget *> &parts, const QList<int> &stretch)
 {
     auto *w = new QWidget;
-    auto *h = new QHBoxLayout(w);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(Tl::Gap::line);
+    auto *h = plainRow(w, Tl::Gap::line);
     for (qsizetype i = 0; i < parts.size(); ++i)
         h->addWidget(parts.at(i), stretch.value(i));
     return w;
@@ -141,9 +139,7 @@ AccDayLine::AccDayLine(const AccDay &day, std::function<void()> onTap, QWidget *
     _wide->setObjectName(QStringLiteral("accDayWide"));
 
     auto *money2 = new QWidget;
-    auto *mcol = new QVBoxLayout(money2);
-    mcol->setContentsMargins(0, 0, 0, 0);
-    mcol->setSpacing(Tl::Gap::hair);
+    auto *mcol = plainColumn(money2, Tl::Gap::hair);
     mcol->addWidget(textLabel(money(day.income), Tl::Text::bodyStrong));
     mcol->addWidget(grey(QStringLiteral("отложено ") + split + QStringLiteral(" · себе ") + owner));
     auto *dayNarrow = textLabel(Acc::day(day.date), Tl::Text::bodyStrong);
@@ -205,9 +201,7 @@ AccBody::AccBody(std::function<void(const AccDay &)> openDay, QWidget *parent)
     : QWidget(parent), _openDay(std::move(openDay))
 {
     setObjectName(QStringLiteral("accBody"));
-    _column = new QVBoxLayout(this);
-    _column->setContentsMargins(0, 0, 0, 0);
-    _column->setSpacing(Tl::Gap::block);
+    _column = plainColumn(this, Tl::Gap::block);
 }
 
 void AccBody::setData(const AccMonth &m)
@@ -359,9 +353,7 @@ AccScreen::AccScreen(QWidget *parent, std::optional<QDateTime> now) : KitPage(QS
     auto *fields = new CardGrid(2, kFieldWidth);
     auto labelled = [](const QString &label, QWidget *field) {
         auto *box = new QWidget;
-        auto *col = new QVBoxLayout(box);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(Tl::Gap::item);
+        auto *col = plainColumn(box, Tl::Gap::item);
         auto *l = new FieldLabel(label);
         l->setWordWrap(true);
         col->addWidget(l);
@@ -392,9 +384,7 @@ AccScreen::AccScreen(QWidget *parent, std::optional<QDateTime> now) : KitPage(QS
     addBlock(_settings, {.reveal = false, .gapAfter = 0});
     _settings->hide();
 
-    auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    f5->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(f5, &QShortcut::activated, this, [this] { accProvider(period()).refresh(); });
+    readAgainOnF5(this, [this] { accProvider(period()).refresh(); });
 
     showMonth();
 }

@@ -15,29 +15,16 @@
 #include "widgets/clear_layout.h"
 #include "widgets/form_fields.h"
 #include "widgets/money_text.h"
+#include "widgets/small_views.h"
 #include "widgets/split_pay.h"
 #include "widgets/stepper.h"
 #include "widgets/text_style.h"
-
-namespace {
-
-QFrame *rule()
-{
-    auto *f = new QFrame;
-    f->setFixedHeight(Tl::ruleWidth);
-    f->setStyleSheet(QStringLiteral("background: %1;").arg(Tl::css(Tl::outline)));
-    return f;
-}
-
-} // namespace
 
 OrderPanel::OrderPanel(BarCart *cart, Submit submit, QWidget *parent)
     : QWidget(parent), _cart(cart), _onSubmit(std::move(submit))
 {
     setObjectName(QStringLiteral("orderPanel"));
-    auto *col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(Tl::Gap::line);
+    auto *col = plainColumn(this, Tl::Gap::line);
 
     auto *head = new QHBoxLayout;
     _title = textLabel(cart->lounge() ? QStringLiteral("Запись лаунжа") : QStringLiteral("Заказ"), Tl::Text::title);
@@ -57,12 +44,10 @@ OrderPanel::OrderPanel(BarCart *cart, Submit submit, QWidget *parent)
 
     _lines = new QWidget;
     _lines->setObjectName(QStringLiteral("cartLines"));
-    _linesLayout = new QVBoxLayout(_lines);
-    _linesLayout->setContentsMargins(0, 0, 0, 0);
-    _linesLayout->setSpacing(Tl::Gap::item);
+    _linesLayout = plainColumn(_lines, Tl::Gap::item);
     col->addWidget(_lines);
 
-    col->addWidget(rule());
+    col->addWidget(hRule());
     auto *sum = new QHBoxLayout;
     sum->addWidget(textLabel(QStringLiteral("Итого"), Tl::Text::bodyStrong), 1);
     _total = new MoneyText(money(qint64(0)), Tl::Text::figure);
@@ -143,9 +128,7 @@ void OrderPanel::rebuildLines()
             }
         auto *line = new QWidget;
         line->setObjectName(QStringLiteral("cartLine_%1").arg(id));
-        auto *row = new QHBoxLayout(line);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(Tl::Gap::item);
+        auto *row = plainRow(line, Tl::Gap::item);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(0);
         auto *nameLabel = textLabel(name, Tl::Text::label);

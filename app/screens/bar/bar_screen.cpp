@@ -28,6 +28,7 @@
 #include "widgets/icons.h"
 #include "widgets/page_tabs.h"
 #include "widgets/sheet.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/toast.h"
 #include "widgets/write_run.h"
@@ -70,9 +71,7 @@ BarScreen::BarScreen(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("barScreen"));
     _cart = new BarCart(bartender(), this);
 
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto *row = plainRow(this);
 
     auto *main = new QWidget;
     auto *col = new QVBoxLayout(main);

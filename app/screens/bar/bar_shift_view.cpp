@@ -17,6 +17,7 @@
 #include "widgets/lazy_grid.h"
 #include "widgets/money_text.h"
 #include "widgets/skeleton.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/tl_card.h"
 #include "widgets/toast.h"
@@ -155,9 +156,7 @@ QWidget *BarShiftView::build(const BarShiftState &s)
 
     if (s.missingCount && *s.missingCount > 0) {
         auto *inner = new QWidget;
-        auto *c = new QVBoxLayout(inner);
-        c->setContentsMargins(0, 0, 0, 0);
-        c->setSpacing(Tl::Gap::tight);
+        auto *c = plainColumn(inner, Tl::Gap::tight);
         c->addWidget(textLabel(QStringLiteral("⚠ Не пробито в Langame: ") + money(s.missingTotal),
                                Tl::Text::bodyBold.withColor(Tl::red), {.wrap = true}));
         c->addWidget(textLabel(QStringLiteral("Продали в Tillora, а чека в Langame нет уже 30 минут. Деньги считаются по "
@@ -178,9 +177,7 @@ QWidget *BarShiftView::build(const BarShiftState &s)
     const LoungeTotals lounge = s.lounge.value_or(LoungeTotals{});
     {
         auto *inner = new QWidget;
-        auto *c = new QVBoxLayout(inner);
-        c->setContentsMargins(0, 0, 0, 0);
-        c->setSpacing(Tl::Gap::tight);
+        auto *c = plainColumn(inner, Tl::Gap::tight);
         c->addWidget(textLabel(QStringLiteral("Лаунж: пробил кассир / записал бармен"), Tl::Text::noteStrong.withColor(Tl::muted)));
         auto *figures = new MoneyText(money(lounge.punched) + QStringLiteral(" / ") + money(lounge.recorded), Tl::Text::title);
         figures->setObjectName(QStringLiteral("loungeFigures"));

@@ -265,13 +265,8 @@ void Showcase::showEvent(QShowEvent *)
 
 void Showcase::watchScroll()
 {
-    if (_viewport)
-        return;
-    if (QAbstractScrollArea *area = scrollAreaAround(this)) {
-        _viewport = area->viewport();
-        _bar = area->verticalScrollBar();
-        connect(_bar, &QScrollBar::valueChanged, this, [this] { topUp(); });
-    }
+    if (!_viewport)
+        _viewport = followScroll(this, [this] { topUp(); });
 }
 
 void Showcase::topUp()

@@ -92,5 +92,4 @@ private:
     QHash<qint64, ProductTile *> _tiles;
     QWidget *_empty = nullptr;
     QPointer<QWidget> _viewport;
-    QPointer<QScrollBar> _bar;
 };

@@ -20,6 +20,7 @@
 #include "widgets/clear_layout.h"
 #include "widgets/icons.h"
 #include "widgets/page_blocks.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/write_run.h"
 
@@ -191,9 +192,7 @@ Block *block(const QString &key, const QString &title, const QString &grey, bool
     }
     if (!work.isEmpty()) {
         auto *cards = new QWidget;
-        auto *column = new QVBoxLayout(cards);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(Tl::Gap::head);
+        auto *column = plainColumn(cards, Tl::Gap::head);
         for (const BarWork &w : work)
             column->addWidget(card(view, w, bartender));
         b->addWidget(cards);
@@ -207,9 +206,7 @@ BarTicketsView::BarTicketsView(std::optional<BarOrders> data, QWidget *parent)
     : QWidget(parent), _data(std::move(data))
 {
     setObjectName(QStringLiteral("barTickets"));
-    _column = new QVBoxLayout(this);
-    _column->setContentsMargins(0, 0, 0, 0);
-    _column->setSpacing(Tl::Gap::block);
+    _column = plainColumn(this, Tl::Gap::block);
     // The layout follows the signed-in person's role.
     sessionProvider().watch(this, [this] {
         if (bartender() != _shownBartender)

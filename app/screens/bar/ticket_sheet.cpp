@@ -13,50 +13,9 @@
 #include "widgets/form_fields.h"
 #include "widgets/icons.h"
 #include "widgets/sheet.h"
-#include "widgets/stepper.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/write_run.h"
-
-namespace {
-
-// One product: its name (bronze once picked) and its count.
-class TicketRow : public QWidget {
-public:
-    TicketRow(const Product &product, PickedGoods *picked)
-    {
-        setObjectName(QStringLiteral("btRow_%1").arg(product.id));
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(0, Tl::Gap::hair, 0, Tl::Gap::hair);
-        row->setSpacing(Tl::Gap::item);
-        _name = textLabel(product.name, Tl::Text::label);
-        _name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        _name->setMinimumWidth(60);
-        _name->setToolTip(product.name);
-        _step = new Stepper(picked->count(product.id),
-                            {.minusKey = QStringLiteral("btMinus_%1").arg(product.id),
-                             .plusKey = QStringLiteral("btPlus_%1").arg(product.id)});
-        row->addWidget(_name, 1);
-        row->addWidget(_step);
-        paint(picked->count(product.id) > 0);
-        const qint64 id = product.id;
-        connect(_step, &Stepper::stepped, this, [this, id, picked](int, int delta) {
-            if (delta > 0)
-                picked->add(id);
-            else
-                picked->take(id);
-            _step->setValue(picked->count(id));
-            paint(picked->count(id) > 0);
-        });
-    }
-
-private:
-    void paint(bool on) { setTextStyle(_name, on ? Tl::Text::label.withColor(Tl::bronze) : Tl::Text::label); }
-
-    QLabel *_name;
-    Stepper *_step;
-};
-
-} // namespace
 
 TicketSheet::TicketSheet(QList<Product> products, QWidget *context, QWidget *parent)
     : SheetForm(QStringLiteral("Заказ бармену"), QStringLiteral("Отправить бармену"), parent),
@@ -85,19 +44,11 @@ TicketSheet::TicketSheet(QList<Product> products, QWidget *context, QWidget *par
     auto *list = new QWidget;
     auto *listColumn = new QVBoxLayout(list);
     listColumn->setContentsMargins(0, 0, 0, 0);
-    _scroll = new QScrollArea;
+    const ScrollRows rows = scrollRows();
+    _scroll = rows.scroll;
     _scroll->setObjectName(QStringLiteral("btList"));
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setWidgetResizable(true);
-    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _rows = new QWidget;
-    _rowsLayout = new QVBoxLayout(_rows);
-    _rowsLayout->setContentsMargins(0, 0, Tl::Gap::tight, 0);
-    _rowsLayout->setSpacing(0);
-    _scroll->setWidget(_rows);
-    // Both, or the list shows as a black box on the sheet (setWidget fills).
-    _scroll->viewport()->setAutoFillBackground(false);
-    _rows->setAutoFillBackground(false);
+    _rows = rows.rows;
+    _rowsLayout = rows.column;
     listColumn->addWidget(_scroll);
     _empty = textLabel(QStringLiteral("Лаунжа в каталоге нет — отметьте напитки как «лаунж» в «Складе»"),
                        Tl::Text::mutedNote, {.wrap = true, .align = Qt::AlignCenter});
@@ -107,9 +58,7 @@ TicketSheet::TicketSheet(QList<Product> products, QWidget *context, QWidget *par
     addField(list);
 
     auto *where = new QWidget;
-    auto *whereRow = new QHBoxLayout(where);
-    whereRow->setContentsMargins(0, 0, 0, 0);
-    whereRow->setSpacing(Tl::Gap::head);
+    auto *whereRow = plainRow(where, Tl::Gap::head);
     _pc = new IntField(QStringLiteral("ПК"), QStringLiteral("btPc"));
     _pc->setMaxLength(3);
     _guest = new FloatingField(QStringLiteral("Гость (если без ПК)"));
@@ -136,7 +85,7 @@ void TicketSheet::relist()
     clearLayout(_rowsLayout);
     const QList<Product> rows = listed(_products, _search);
     for (const Product &p : rows) {
-        auto *row = new TicketRow(p, &_picked);
+        auto *row = new PickedRow(p, p.name, &_picked, QStringLiteral("bt"));
         _rowsLayout->addWidget(row);
         row->show();
     }

@@ -22,6 +22,7 @@
 #include "widgets/page_tabs.h"
 #include "widgets/responsive.h"
 #include "widgets/skeleton.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 
 static SectionRegistration registration(QStringLiteral("debts"),
@@ -31,14 +32,6 @@ namespace {
 
 const QString kTabs = QStringLiteral("tabs");
 const QString kDeps = QStringLiteral("deps");
-
-QVBoxLayout *slotIn(QWidget *holder)
-{
-    auto *layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(Tl::Gap::card);
-    return layout;
-}
 
 // The page's tabs, counting the bills and deposits once the feed is there.
 PageTabs::Tabs stripTabs(const BillsState *feed)
@@ -128,10 +121,10 @@ DebtsScreen::DebtsScreen(QWidget *parent) : KitPage(QStringLiteral("Открыт
         _actions->newTab(true);
     }, outlined);
     newDep->setObjectName(QStringLiteral("newDeposit"));
-    auto *stripHolder = new QWidget;
-    _stripSlot = slotIn(stripHolder);
-    syncStrip(nullptr);
-    addBlock(new HeadRow(stripHolder, {newTab, newDep}), {.reveal = false, .gapAfter = Tl::Gap::section});
+    _strip = new PageTabs(stripTabs(nullptr), _tab);
+    _strip->setObjectName(QStringLiteral("debtsTabs"));
+    connect(_strip, &PageTabs::changed, this, &DebtsScreen::selectTab);
+    addBlock(new HeadRow(plainStack({_strip}), {newTab, newDep}), {.reveal = false, .gapAfter = Tl::Gap::section});
 
     CardOrder::load(kTabs);
     CardOrder::load(kDeps);
@@ -154,9 +147,7 @@ void DebtsScreen::changed()
 QWidget *DebtsScreen::makeBody(const BillsState &feed)
 {
     auto *root = new QWidget;
-    auto *column = new QVBoxLayout(root);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = plainColumn(root);
 
     _stats = new Stats({});
     _stats->setObjectName(QStringLiteral("debtsStats"));
@@ -166,7 +157,7 @@ QWidget *DebtsScreen::makeBody(const BillsState &feed)
     const auto listBody = [&](QWidget *&body, QWidget *&empty, LazyGrid *&grid, const QString &title,
                               const QString &text, const QString &emptyKey, const QString &gridKey) {
         body = new QWidget;
-        QVBoxLayout *slot = slotIn(body);
+        QVBoxLayout *slot = plainColumn(body, Tl::Gap::card);
         empty = emptyCard(title, text, emptyKey);
         slot->addWidget(empty);
         grid = new LazyGrid(2, 300, CardGrid::gap);
@@ -182,7 +173,7 @@ QWidget *DebtsScreen::makeBody(const BillsState &feed)
              QStringLiteral("depEmpty"), QStringLiteral("depGrid"));
 
     _histBody = new QWidget;
-    auto *hist = slotIn(_histBody);
+    auto *hist = plainColumn(_histBody, Tl::Gap::card);
     _histChips = new PageTabs({{QStringLiteral("hTabs"), QStringLiteral("Открытые счета · 0")},
                                {QStringLiteral("hDep"), QStringLiteral("Депозиты · 0")}},
                               _histTab, true);
@@ -207,7 +198,7 @@ QWidget *DebtsScreen::makeBody(const BillsState &feed)
     });
     hist->addWidget(_search);
     auto *listHolder = new QWidget;
-    _histSlot = slotIn(listHolder);
+    _histSlot = plainColumn(listHolder, Tl::Gap::card);
     hist->addWidget(listHolder);
     column->addWidget(_histBody);
 
@@ -225,32 +216,14 @@ void DebtsScreen::setData(const BillsState &feed)
         return;
     _shown = feed;
     _shiftLine->setVisible(!feed.shiftOpen);
-    syncStrip(&feed);
+    // The counts change the labels in place (the strip's width follows them).
+    _strip->setLabels(stripTabs(&feed));
     QList<Stat> stats;
     for (const Tile &t : tiles(feed, QDateTime::currentDateTimeUtc()))
         stats << Stat{t.label, t.value, t.note, std::optional<QColor>(Tl::text), QString()};
     _stats->setItems(stats);
     syncGrids();
     syncHistory();
-}
-
-void DebtsScreen::syncStrip(const BillsState *feed)
-{
-    // The strip is made again when its counts change (its width follows its
-    // labels); the row and its buttons stay.
-    const PageTabs::Tabs tabs = stripTabs(feed);
-    if (_strip && tabs == _stripTabs)
-        return;
-    _stripTabs = tabs;
-    if (_strip) {
-        _stripSlot->removeWidget(_strip);
-        _strip->hide();
-        _strip->deleteLater();
-    }
-    _strip = new PageTabs(tabs, _tab);
-    _strip->setObjectName(QStringLiteral("debtsTabs"));
-    connect(_strip, &PageTabs::changed, this, &DebtsScreen::selectTab);
-    _stripSlot->addWidget(_strip);
 }
 
 void DebtsScreen::selectTab(const QString &tab)

@@ -46,7 +46,6 @@ private:
     // The page under the tabs, made once the feed is there.
     QWidget *makeBody(const BillsState &feed);
     void setData(const BillsState &feed);
-    void syncStrip(const BillsState *feed);
     void syncGrids();
     void syncHistory();
     void rebuildHistoryBlock();
@@ -60,9 +59,7 @@ private:
     std::optional<BillsState> _shown;
 
     QLabel *_shiftLine;
-    QVBoxLayout *_stripSlot;
     PageTabs *_strip = nullptr;
-    QList<QPair<QString, QString>> _stripTabs;
     AsyncView *_body;
     // The parts of the body: valid while it stands.
     QPointer<QWidget> _view;

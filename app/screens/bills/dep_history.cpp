@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "core/formats.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 
 namespace {
@@ -79,9 +80,7 @@ DepHistory::DepHistory(const Tab &tab, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("depHist_") + tab.id);
     const QList<DepRow> rows = depHistoryRows(tab);
-    auto *col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(Tl::Gap::tight);
+    auto *col = plainColumn(this, Tl::Gap::tight);
     if (rows.isEmpty()) {
         hide();
         return;
@@ -99,15 +98,11 @@ DepHistory::DepHistory(const Tab &tab, QWidget *parent) : QWidget(parent)
     _header = header;
     col->addWidget(header);
     _rows = new QWidget;
-    auto *list = new QVBoxLayout(_rows);
-    list->setContentsMargins(0, 0, 0, 0);
-    list->setSpacing(Tl::Gap::item);
+    auto *list = plainColumn(_rows, Tl::Gap::item);
     for (const DepRow &r : rows) {
         auto *row = new QWidget;
         row->setObjectName(QStringLiteral("depRow"));
-        auto *grid = new QVBoxLayout(row);
-        grid->setContentsMargins(0, 0, 0, 0);
-        grid->setSpacing(Tl::Gap::hair);
+        auto *grid = plainColumn(row, Tl::Gap::hair);
         auto *top = new QHBoxLayout;
         top->setSpacing(Tl::Gap::line);
         top->addWidget(textLabel(r.label, Tl::Text::label, {.wrap = true}), 1);

@@ -10,6 +10,7 @@
 #include "core/data/bill_moves.h"
 #include "core/data/free_topups.h"
 #include "core/formats.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 
 namespace {
@@ -24,9 +25,7 @@ QWidget *note(const QString &text)
 QWidget *choiceRow(QAbstractButton *button, const QString &sub)
 {
     auto *row = new QWidget;
-    auto *col = new QVBoxLayout(row);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(Tl::Gap::hair);
+    auto *col = plainColumn(row, Tl::Gap::hair);
     setTextStyle(button, Tl::Text::label);
     button->setCursor(Qt::PointingHandCursor);
     col->addWidget(button);

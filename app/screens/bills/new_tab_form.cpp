@@ -9,6 +9,7 @@
 #include "core/settings.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/form_fields.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/write_run.h"
 
@@ -83,9 +84,7 @@ NewTabForm::NewTabForm(Options options, QWidget *parent)
                            Tl::Text::mutedNote, {.wrap = true}));
     } else {
         _depositPart = new QWidget;
-        auto *col = new QVBoxLayout(_depositPart);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(Tl::Gap::line);
+        auto *col = plainColumn(_depositPart, Tl::Gap::line);
         PickChips::Options kinds{{QStringLiteral("green"), QStringLiteral("🟢 Гость дал деньги")}};
         if (_o.treatAllowed)
             kinds.append({QStringLiteral("white"), QStringLiteral("🎁 Угостил гостя")});
@@ -115,9 +114,7 @@ NewTabForm::NewTabForm(Options options, QWidget *parent)
         col->addWidget(_reason);
         bindField(QStringLiteral("reason"), _reason);
         _methodPart = new QWidget;
-        auto *methods = new QVBoxLayout(_methodPart);
-        methods->setContentsMargins(0, 0, 0, 0);
-        methods->setSpacing(Tl::Gap::item);
+        auto *methods = plainColumn(_methodPart, Tl::Gap::item);
         methods->addWidget(new FieldLabel(QStringLiteral("Чем оставил")));
         PickChips::Options on;
         for (const auto &[key, label] : methodsOn())

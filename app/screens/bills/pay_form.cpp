@@ -10,6 +10,7 @@
 #include "widgets/form_fields.h"
 #include "widgets/money_field.h"
 #include "widgets/page_blocks.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/tl_card.h"
 #include "widgets/write_run.h"
@@ -127,9 +128,7 @@ PayForm::PayForm(Tab tab, QList<Tab> mates, QWidget *parent)
 
     if (_f.due >= 1) {
         _methodPart = new QWidget;
-        auto *col = new QVBoxLayout(_methodPart);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(Tl::Gap::line);
+        auto *col = plainColumn(_methodPart, Tl::Gap::line);
         col->addWidget(new FieldLabel(QStringLiteral("Как оплатил")));
         PickChips::Options options;
         for (const auto &[key, label] : methodsOn())
@@ -146,9 +145,7 @@ PayForm::PayForm(Tab tab, QList<Tab> mates, QWidget *parent)
         col->addWidget(_methods);
 
         _cashPart = new QWidget;
-        auto *cash = new QVBoxLayout(_cashPart);
-        cash->setContentsMargins(0, 0, 0, 0);
-        cash->setSpacing(Tl::Gap::tight);
+        auto *cash = plainColumn(_cashPart, Tl::Gap::tight);
         cash->addWidget(new FieldLabel(QStringLiteral("Гость дал наличными")));
         auto *received = new MoneyField({.hint = QStringLiteral("Без сдачи"), .fieldKey = QStringLiteral("payReceived")});
         bindField(QStringLiteral("received"), received);
@@ -163,9 +160,7 @@ PayForm::PayForm(Tab tab, QList<Tab> mates, QWidget *parent)
         col->addWidget(_cashPart);
 
         _splitPart = new QWidget;
-        auto *split = new QVBoxLayout(_splitPart);
-        split->setContentsMargins(0, 0, 0, 0);
-        split->setSpacing(Tl::Gap::tight);
+        auto *split = plainColumn(_splitPart, Tl::Gap::tight);
         for (qsizetype i = 0; i < splitKeys().size(); ++i) {
             split->addWidget(new FieldLabel(methodLabel(splitKeys().at(i))));
             auto *field = new MoneyField({.fieldKey = QStringLiteral("paySplit_") + splitKeys().at(i)});

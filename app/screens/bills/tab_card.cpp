@@ -15,6 +15,7 @@
 #include "screens/bills/tab_chips.h"
 #include "widgets/btn.h"
 #include "widgets/icons.h"
+#include "widgets/small_views.h"
 #include "widgets/wrap_layout.h"
 #include "widgets/money_text.h"
 #include "widgets/text_style.h"
@@ -33,14 +34,6 @@ QLabel *richLabel(const QString &html, const TextStyle &style)
     setTextStyle(label, style);
     label->setWordWrap(true);
     return label;
-}
-
-QFrame *divider()
-{
-    auto *line = new QFrame;
-    line->setFixedHeight(Tl::ruleWidth);
-    line->setStyleSheet(QStringLiteral("background: %1;").arg(Tl::css(Tl::outline)));
-    return line;
 }
 
 // One line of the bill: title and grey sub on the left, the amount bold on
@@ -131,9 +124,7 @@ QList<TabSummary> dupsLeft(const Tab &tab, const QList<Tab> &mates)
 QWidget *dupLinks(const Tab &tab, const TabSummary &dup, const QPointer<TabActions> &owner)
 {
     auto *w = new QWidget;
-    auto *row = new QHBoxLayout(w);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(Tl::Gap::item);
+    auto *row = plainRow(w, Tl::Gap::item);
     row->addWidget(linkButton(QStringLiteral("Объединить сюда"), QStringLiteral("merge_") + tab.id + QLatin1Char('_') + dup.id,
                               [owner, tab, dup] {
                                   if (owner)
@@ -152,9 +143,7 @@ QWidget *dupLinks(const Tab &tab, const TabSummary &dup, const QPointer<TabActio
 QWidget *lgRow(QLabel *state, const Tab &tab, const TimeLine &line, const QPointer<TabActions> &owner)
 {
     auto *w = new QWidget;
-    auto *row = new QHBoxLayout(w);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(Tl::Gap::item);
+    auto *row = plainRow(w, Tl::Gap::item);
     row->addWidget(state);
     const bool tied = !line.lgOpId.isEmpty();
     row->addWidget(linkButton(tied ? QStringLiteral("отвязать") : QStringLiteral("связать"), QStringLiteral("lgLink_") + line.id,
@@ -313,7 +302,7 @@ TabCard::TabCard(const Tab &tab, TabActions *actions, const QList<Tab> &links, Q
         body->addWidget(box);
     }
 
-    body->addWidget(divider());
+    body->addWidget(hRule());
 
     for (const TimeLine &t : tab.time) {
         const QString sub = t.by.isEmpty() ? hhmm(t.at) : hhmm(t.at) + QStringLiteral(" · ") + t.by;
@@ -351,7 +340,7 @@ TabCard::TabCard(const Tab &tab, TabActions *actions, const QList<Tab> &links, Q
 
     // Cards of a row share one height: the summary stands at the bottom.
     body->addStretch(1);
-    body->addWidget(divider());
+    body->addWidget(hRule());
 
     const TabDue due = tabDue(tab);
     auto *summary = new QHBoxLayout;

@@ -8,6 +8,7 @@
 #include "screens/bills/tab_actions.h"
 #include "widgets/clear_layout.h"
 #include "widgets/form_fields.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 
 namespace {
@@ -61,13 +62,9 @@ TimeForm::TimeForm(Tab tab, TabActions *actions, QWidget *parent)
     addField(_mode);
 
     _packagePart = new QWidget;
-    auto *col = new QVBoxLayout(_packagePart);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(Tl::Gap::line);
+    auto *col = plainColumn(_packagePart, Tl::Gap::line);
     _chips = new QWidget;
-    _chipsLayout = new QVBoxLayout(_chips);
-    _chipsLayout->setContentsMargins(0, 0, 0, 0);
-    _chipsLayout->setSpacing(Tl::Gap::line);
+    _chipsLayout = plainColumn(_chips, Tl::Gap::line);
     col->addWidget(_chips);
     _name = new FloatingField(QStringLiteral("Пакет *"));
     _name->setObjectName(QStringLiteral("timeName"));

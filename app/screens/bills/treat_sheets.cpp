@@ -7,6 +7,7 @@
 #include "core/formats.h"
 #include "widgets/form_fields.h"
 #include "widgets/page_blocks.h"
+#include "widgets/small_views.h"
 #include "widgets/stepper.h"
 #include "widgets/text_style.h"
 #include "widgets/write_run.h"
@@ -21,9 +22,7 @@ const QString kTreatNote = QStringLiteral(
 QWidget *billLines(const Tab &tab)
 {
     auto *box = new QWidget;
-    auto *col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(Tl::Gap::tight);
+    auto *col = plainColumn(box, Tl::Gap::tight);
     for (const TimeLine &t : tab.time)
         col->addWidget(new KV(t.label, money(t.amount)));
     for (const BarLine &i : tab.items)

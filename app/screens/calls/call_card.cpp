@@ -10,6 +10,7 @@
 #include "widgets/btn.h"
 #include "widgets/button_styles.h"
 #include "widgets/on_screen.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/write_run.h"
 
@@ -51,9 +52,7 @@ CallCard::CallCard(const Call &call, QWidget *parent) : ToneCard(toneOf(call), c
         setLead(textLabel(call.name.isEmpty() ? QStringLiteral("—") : call.name, Tl::Text::bodyBold, {.wrap = true}));
 
     auto *head = new QWidget;
-    auto *headRow = new QHBoxLayout(head);
-    headRow->setContentsMargins(0, 0, 0, 0);
-    headRow->setSpacing(Tl::Gap::item);
+    auto *headRow = plainRow(head, Tl::Gap::item);
     headRow->addWidget(textLabel(call.label, Tl::Text::bodyBold, {.wrap = true}), 1);
     if (call.times > 1 && !done) {
         auto *again = textLabel(QStringLiteral("зовёт ") + QString::number(call.times) + QStringLiteral("-й раз"),

@@ -1,7 +1,6 @@
 #include "screens/calls/calls_screen.h"
 
 #include <QLabel>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "core/data/roles.h"
@@ -84,20 +83,12 @@ CallsScreen::CallsScreen(QWidget *parent) : KitPage(QStringLiteral("Вызовы
                            Tl::Text::label.withColor(Tl::muted), {.wrap = true});
     addBlock(new HeadRow(_tabs, {hint}), {.reveal = false, .gapAfter = Tl::Gap::tabs});
 
-    _listView = AsyncView::make<CallList>(
-        &callsProvider(),
-        [this](const CallList &d) -> QWidget * {
-            _shown = d;
-            _list = new CardList(QStringLiteral("calls"));
-            rebuildList();
-            return _list;
-        },
-        [this](QWidget *, const CallList &d) {
+    _listView = cardListView<CallList>(
+        &callsProvider(), [this]() -> CardList * { return _list = new CardList(QStringLiteral("calls")); },
+        [this](const CallList &d) {
             _shown = d;
             rebuildList();
         });
-    _listView->setLook(AsyncView::Look::Block);
-    _listView->setErrorShown(false);
     _listView->setPolls(false);
     addBlock(_listView, {.reveal = false, .gapAfter = Tl::Gap::block});
 
@@ -116,9 +107,7 @@ CallsScreen::CallsScreen(QWidget *parent) : KitPage(QStringLiteral("Вызовы
             rebuildList();
     });
 
-    auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    f5->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(f5, &QShortcut::activated, this, [] { callsProvider().refresh(); });
+    readAgainOnF5(this, [] { callsProvider().refresh(); });
 }
 
 LazyGrid *CallsScreen::grid() const { return _list ? _list->grid() : nullptr; }

@@ -14,6 +14,7 @@
 #include "widgets/confirm_dialog.h"
 #include "widgets/icons.h"
 #include "widgets/lazy_grid.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/tl_card.h"
 #include "widgets/write_run.h"
@@ -133,9 +134,7 @@ QWidget *BarCountView::build(const BarCountState &state)
 QWidget *BarCountView::openView()
 {
     auto *view = new QWidget;
-    auto *col = new QVBoxLayout(view);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(Tl::Gap::card);
+    auto *col = plainColumn(view, Tl::Gap::card);
 
     // The head: what to do on the left, the shortage so far on the right.
     auto *head = new TlCard;

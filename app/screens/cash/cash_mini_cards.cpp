@@ -301,9 +301,7 @@ void ClubNowCard::rebuild()
     const int busyCount = int(busy.size());
 
     auto *head = new QWidget;
-    auto *headRow = new QHBoxLayout(head);
-    headRow->setContentsMargins(0, 0, 0, 0);
-    headRow->setSpacing(Tl::Gap::head);
+    auto *headRow = plainRow(head, Tl::Gap::head);
     auto *count = textLabel(QString::number(busyCount), Tl::Text::busyCount);
     count->setObjectName(QStringLiteral("clubBusy"));
     headRow->addWidget(count, 0, Qt::AlignBottom);
@@ -371,9 +369,7 @@ TabsMini::TabsMini(std::function<void()> action, QWidget *parent) : MiniCardBase
 QWidget *TabsMini::rows()
 {
     auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = plainColumn(box);
     const BillsState &bills = *tabsProvider().value();
     _shown = billRows(bills);
     const QList<OpenBill> &open = bills.open;
@@ -437,9 +433,7 @@ RedMini::RedMini(std::function<void()> action, QWidget *parent) : MiniCardBase(s
 QWidget *RedMini::rows()
 {
     auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = plainColumn(box);
     const QList<Debt> debts = redzoneProvider().value()->open();
     if (_sum)
         _sum->setVisible(!debts.isEmpty());

@@ -32,6 +32,7 @@
 #include "widgets/money_text.h"
 #include "widgets/responsive.h"
 #include "widgets/reveal.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/tiles.h"
 #include "widgets/toast.h"
@@ -470,9 +471,7 @@ OpenCash::OpenCash(const ShiftState &state, GoFn go, QWidget *parent)
 
     const auto slot = [](QVBoxLayout *&layout) {
         auto *w = new QWidget;
-        layout = new QVBoxLayout(w);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
+        layout = plainColumn(w);
         return w;
     };
 
@@ -723,9 +722,7 @@ void OpenCash::buildSummaryBlocks()
     }
     _summary = new QWidget;
     _summary->setProperty("expenses", mayExpenses);
-    auto *col = new QVBoxLayout(_summary);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto *col = plainColumn(_summary);
 
     const auto methods = [](const std::optional<AmountList> &list) -> std::optional<QMap<QString, qint64>> {
         if (!list)

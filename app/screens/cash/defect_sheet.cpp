@@ -16,6 +16,7 @@
 #include "widgets/doc_field.h"
 #include "widgets/form_fields.h"
 #include "widgets/sheet.h"
+#include "widgets/small_views.h"
 #include "widgets/stepper.h"
 #include "widgets/text_style.h"
 #include "widgets/toast.h"
@@ -126,9 +127,7 @@ DefectSheet::DefectSheet(QList<Product> products, QWidget *context, QWidget *par
     addField(_list);
 
     auto *countRow = new QWidget;
-    auto *row = new QHBoxLayout(countRow);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(Tl::Gap::item);
+    auto *row = plainRow(countRow, Tl::Gap::item);
     row->addWidget(textLabel(QStringLiteral("Сколько, шт"), Tl::Text::body));
     _count = new Stepper(1, {.minusKey = QStringLiteral("dfMinus"), .plusKey = QStringLiteral("dfPlus"),
                              .min = 1, .max = 99, .bold = true});

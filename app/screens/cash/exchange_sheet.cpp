@@ -16,6 +16,7 @@
 #include "widgets/form_fields.h"
 #include "widgets/page_blocks.h"
 #include "widgets/sheet.h"
+#include "widgets/small_views.h"
 #include "widgets/stepper.h"
 #include "widgets/text_style.h"
 #include "widgets/toast.h"
@@ -48,9 +49,7 @@ ExchangeSheet::ExchangeSheet(ExchangeRow row, QList<Product> products, QWidget *
     addField(new FieldLabel(QStringLiteral("Что вернули")));
     auto *back = new QWidget;
     back->setObjectName(QStringLiteral("exReturned"));
-    auto *backRows = new QVBoxLayout(back);
-    backRows->setContentsMargins(0, 0, 0, 0);
-    backRows->setSpacing(0);
+    auto *backRows = plainColumn(back);
     bindField(QStringLiteral("back"), back);
     const QStringList plus = plusKeys(_lines);
     for (int i = 0; i < _lines.size(); ++i) {
@@ -86,9 +85,7 @@ ExchangeSheet::ExchangeSheet(ExchangeRow row, QList<Product> products, QWidget *
     addField(_picker);
 
     auto *sums = new QWidget;
-    auto *sumsCol = new QVBoxLayout(sums);
-    sumsCol->setContentsMargins(0, 0, 0, 0);
-    sumsCol->setSpacing(0);
+    auto *sumsCol = plainColumn(sums);
     _back = new KV(QStringLiteral("Вернули"), money(qint64(0)), {}, Tl::text);
     _back->setObjectName(QStringLiteral("exBack"));
     _take = new KV(QStringLiteral("Взяли взамен"), money(qint64(0)), {}, Tl::text);

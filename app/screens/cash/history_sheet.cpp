@@ -15,6 +15,7 @@
 #include "widgets/sheet.h"
 #include "widgets/sheet_form.h"
 #include "widgets/skeleton.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/wrap_layout.h"
 
@@ -25,9 +26,7 @@ constexpr int kTimeWidth = 44;
 QWidget *column(QVBoxLayout **out, int spacing = 0)
 {
     auto *box = new QWidget;
-    auto *col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(spacing);
+    auto *col = plainColumn(box, spacing);
     *out = col;
     return box;
 }

@@ -11,6 +11,7 @@
 #include "widgets/confirm_dialog.h"
 #include "widgets/form_fields.h"
 #include "widgets/sheet.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/toast.h"
 
@@ -57,9 +58,7 @@ MarkSheet::MarkSheet(const ShiftPay &row, const Labels &reasons, const QStringLi
     if (!takers.isEmpty())
         _draft.who = takers.first();
     _fields = new QWidget;
-    _column = new QVBoxLayout(_fields);
-    _column->setContentsMargins(0, 0, 0, 0);
-    _column->setSpacing(Tl::Gap::line);
+    _column = plainColumn(_fields, Tl::Gap::line);
     addField(_fields);
     rebuild();
     setOnSubmit([this] { return save(); });

@@ -15,6 +15,7 @@
 #include "widgets/icons.h"
 #include "widgets/money_field.h"
 #include "widgets/sheet.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/toast.h"
 
@@ -54,14 +55,6 @@ FloatingField *field(const QString &key, const QString &label, const QString &hi
     return f;
 }
 
-QVBoxLayout *column(QWidget *box)
-{
-    auto *col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(Tl::Gap::item);
-    return col;
-}
-
 bool stillShown(const QPointer<QWidget> &page) { return page && page->isVisible(); }
 
 } // namespace
@@ -86,7 +79,7 @@ OwnerTakeSheet::OwnerTakeSheet(bool treat, QList<Product> products, QList<Employ
 
     if (!staff.isEmpty()) {
         auto *box = new QWidget;
-        auto *col = column(box);
+        auto *col = plainColumn(box, Tl::Gap::item);
         col->setSpacing(Tl::Gap::hair);
         col->addWidget(new FieldLabel(treat ? S("Кто угостил") : S("Кто взял")));
         _who = new QComboBox;
@@ -111,7 +104,7 @@ OwnerTakeSheet::OwnerTakeSheet(bool treat, QList<Product> products, QList<Employ
     // Goods: search, picker, what they cost, the Langame reminder.
     _goods = new QWidget;
     _goods->setObjectName(QStringLiteral("owGoods"));
-    auto *goods = column(_goods);
+    auto *goods = plainColumn(_goods, Tl::Gap::item);
     _search = new QLineEdit;
     _search->setObjectName(QStringLiteral("owSearch"));
     _search->setPlaceholderText(S("Поиск товара"));
@@ -130,7 +123,7 @@ OwnerTakeSheet::OwnerTakeSheet(bool treat, QList<Product> products, QList<Employ
     // Cash or bonuses: how much and, for a treat, where the guest sits.
     _money = new QWidget;
     _money->setObjectName(QStringLiteral("owMoney"));
-    auto *money = column(_money);
+    auto *money = plainColumn(_money, Tl::Gap::item);
     money->addWidget(new FieldLabel(treat ? S("Сколько бонусов *") : S("Сколько взял наличными *")));
     _amount = new MoneyField({.hint = QStringLiteral("₸ 0"), .fieldKey = QStringLiteral("owAmount")});
     money->addWidget(_amount);
@@ -146,7 +139,7 @@ OwnerTakeSheet::OwnerTakeSheet(bool treat, QList<Product> products, QList<Employ
 
     // One field for both halves, so the hidden one leaves no gap.
     auto *byKind = new QWidget;
-    auto *halves = column(byKind);
+    auto *halves = plainColumn(byKind, Tl::Gap::item);
     halves->addWidget(_goods);
     halves->addWidget(_money);
     addField(byKind);

@@ -19,6 +19,7 @@
 #include "widgets/form_fields.h"
 #include "widgets/lazy_grid.h"
 #include "widgets/page_tabs.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/tiles.h"
 #include "widgets/tone_box.h"
@@ -171,9 +172,7 @@ ShiftHistoryView::ShiftHistoryView(QWidget *parent) : QWidget(parent)
 QWidget *ShiftHistoryView::build(const ShiftHistory &history)
 {
     auto *body = new QWidget;
-    auto *col = new QVBoxLayout(body);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(Tl::Gap::block);
+    auto *col = plainColumn(body, Tl::Gap::block);
 
     _tiles.clear();
     auto *grid = new MoneyGrid;

@@ -13,6 +13,7 @@
 #include "screens/cash/journal_rows.h"
 #include "widgets/async_view.h"
 #include "widgets/skeleton.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/toast.h"
 #include "widgets/wrap_layout.h"
@@ -137,9 +138,7 @@ ShiftJournal::ShiftJournal(QWidget *parent) : QWidget(parent), _provider(&journa
     // The rows stay once made and follow every read in place; the note
     // says when a filter leaves none.
     auto *shown = new QWidget;
-    auto *shownColumn = new QVBoxLayout(shown);
-    shownColumn->setContentsMargins(0, 0, 0, 0);
-    shownColumn->setSpacing(0);
+    auto *shownColumn = plainColumn(shown);
     _note = textLabel(QString(), Tl::Text::label.withColor(Tl::muted), {.wrap = true});
     _note->setObjectName(QStringLiteral("journalNote"));
     shownColumn->addWidget(_note);

@@ -30,6 +30,7 @@
 #include "widgets/clear_layout.h"
 #include "widgets/kit_paint.h"
 #include "widgets/reveal.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/tiles.h"
 #include "widgets/toast.h"
@@ -169,9 +170,7 @@ void ShiftPage::showTab()
     _tiles = nullptr; // went with the old content
     _content = new QWidget;
     _content->setObjectName(_tab);
-    _contentLayout = new QVBoxLayout(_content);
-    _contentLayout->setContentsMargins(0, 0, 0, 0);
-    _contentLayout->setSpacing(0);
+    _contentLayout = plainColumn(_content);
     fillContent();
     _reveal = new Reveal(_content, 0, false);
     _slot->addWidget(_reveal);
@@ -208,14 +207,10 @@ void ShiftPage::fillContent()
 QWidget *ShiftPage::opsView()
 {
     auto *box = new QWidget;
-    auto *col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto *col = plainColumn(box);
     _tiles = new QWidget;
     _tiles->setObjectName(QStringLiteral("opsTiles"));
-    auto *tiles = new QVBoxLayout(_tiles);
-    tiles->setContentsMargins(0, 0, 0, 0);
-    tiles->setSpacing(0);
+    plainColumn(_tiles);
     col->addWidget(_tiles);
     fillTiles();
     col->addWidget(new ShiftJournal);

@@ -11,6 +11,7 @@
 #include "widgets/form_fields.h"
 #include "widgets/money_field.h"
 #include "widgets/page_blocks.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/wrap_layout.h"
 
@@ -49,9 +50,7 @@ QLabel *line(const TextStyle &style, const QString &key = {}, QWidget *parent = 
 WageBlock::WageBlock(WageEntries &entries, QWidget *parent) : QWidget(parent), _entries(entries)
 {
     setObjectName(QStringLiteral("wageBlock"));
-    _column = new QVBoxLayout(this);
-    _column->setContentsMargins(0, 0, 0, 0);
-    _column->setSpacing(0);
+    _column = plainColumn(this);
 }
 
 void WageBlock::setInfo(const CloseInfo &info)
@@ -100,9 +99,7 @@ void WageBlock::rebuild()
     card->body()->setSpacing(Tl::Gap::line);
     _card = card;
     auto *rows = new QWidget;
-    auto *rowCol = new QVBoxLayout(rows);
-    rowCol->setContentsMargins(0, 0, 0, 0);
-    rowCol->setSpacing(Tl::Gap::line);
+    auto *rowCol = plainColumn(rows, Tl::Gap::line);
     for (const WageRole &role : wageRoles())
         if (roles.contains(role.key))
             rowCol->addWidget(row(role));
@@ -146,9 +143,7 @@ QWidget *WageBlock::row(const WageRole &role)
     Row r;
 
     auto *leftBox = new QWidget;
-    auto *left = new QVBoxLayout(leftBox);
-    left->setContentsMargins(0, 0, 0, 0);
-    left->setSpacing(Tl::Gap::tight);
+    auto *left = plainColumn(leftBox, Tl::Gap::tight);
     left->addWidget(textLabel(role.label, Tl::Text::caption.withColor(Tl::muted)));
     const auto person = _entries.person(role.key);
     const auto inTeam = _info.team.constFind(role.key);
@@ -189,9 +184,7 @@ QWidget *WageBlock::row(const WageRole &role)
     wrap->addWidget(leftBox);
 
     auto *rightBox = new QWidget;
-    auto *h = new QHBoxLayout(rightBox);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(Tl::Gap::line);
+    auto *h = plainRow(rightBox, Tl::Gap::line);
     wrap->addWidget(rightBox);
     if (!person) {
         auto *none = textLabel(QStringLiteral("не было"), Tl::Text::label.withColor(Tl::muted),

@@ -1,7 +1,6 @@
 #include "screens/credit/credit_screen.h"
 
 #include <QLabel>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "core/formats.h"
@@ -12,6 +11,7 @@
 #include "widgets/btn.h"
 #include "widgets/page_blocks.h"
 #include "widgets/responsive.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/tl_card.h"
 
@@ -31,22 +31,16 @@ CreditScreen::CreditScreen(QWidget *parent) : KitPage(QStringLiteral("Креди
     _view->setRetryShown(false);
     addBlock(_view, {.reveal = false, .gapAfter = 0});
 
-    auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    f5->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(f5, &QShortcut::activated, this, [] { creditsProvider().refresh(); });
+    readAgainOnF5(this, [] { creditsProvider().refresh(); });
 }
 
 QWidget *CreditScreen::build(const Credits &credits)
 {
     auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(Tl::Gap::block);
+    auto *column = plainColumn(content, Tl::Gap::block);
 
     auto *figure = new QWidget;
-    auto *figureColumn = new QVBoxLayout(figure);
-    figureColumn->setContentsMargins(0, 0, 0, 0);
-    figureColumn->setSpacing(Tl::Gap::tight);
+    auto *figureColumn = plainColumn(figure, Tl::Gap::tight);
     figureColumn->addWidget(textLabel(QStringLiteral("Осталось вернуть по всем кредитам"),
                                       Tl::Text::label.withColor(Tl::muted)));
     _debts = textLabel(QString(), Tl::Text::statFigure);
@@ -75,9 +69,7 @@ QWidget *CreditScreen::build(const Credits &credits)
 
     auto *list = new QWidget;
     list->setObjectName(QStringLiteral("crList"));
-    _list = new QVBoxLayout(list);
-    _list->setContentsMargins(0, 0, 0, 0);
-    _list->setSpacing(Tl::Gap::card);
+    _list = plainColumn(list, Tl::Gap::card);
     column->addWidget(list);
     _loans.clear();
     setData(credits);

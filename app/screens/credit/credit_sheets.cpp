@@ -11,6 +11,7 @@
 #include "widgets/icons.h"
 #include "widgets/money_field.h"
 #include "widgets/sheet.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/time_pickers.h"
 #include "widgets/toast.h"
@@ -45,9 +46,7 @@ FloatingField *textField(const QString &label, const QString &key, const QString
 
 QWidget *column(QWidget *w)
 {
-    auto *c = new QVBoxLayout(w);
-    c->setContentsMargins(0, 0, 0, 0);
-    c->setSpacing(SheetForm::Gaps{}.field);
+    plainColumn(w, SheetForm::Gaps{}.field);
     return w;
 }
 

@@ -271,15 +271,11 @@ void Loan::build()
 
     _paysRows = new QWidget;
     _paysRows->setObjectName(QStringLiteral("crPaysRows_") + id);
-    auto *list = new QVBoxLayout(_paysRows);
-    list->setContentsMargins(0, 0, 0, 0);
-    list->setSpacing(Tl::Gap::item);
+    auto *list = plainColumn(_paysRows, Tl::Gap::item);
     for (const CreditPayment &p : c.payments) {
         auto *line = new QWidget;
         line->setObjectName(QStringLiteral("crPayRow_") + p.id);
-        auto *r = new QHBoxLayout(line);
-        r->setContentsMargins(0, 0, 0, 0);
-        r->setSpacing(Tl::Gap::line);
+        auto *r = plainRow(line, Tl::Gap::line);
         const bool gone = p.cancelled();
         const QColor tone = gone ? Tl::muted : Tl::soft;
         QLabel *day = textLabel(dayMonth(p.at), Tl::Text::mutedNote);

@@ -19,6 +19,7 @@
 #include "widgets/list_row.h"
 #include "widgets/sheet.h"
 #include "widgets/sheet_form.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/tl_card.h"
 #include "widgets/toast.h"
@@ -29,9 +30,7 @@
 AccountPanel::AccountPanel(const Me &me, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("accountPanel"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(Tl::Gap::line);
+    auto *column = plainColumn(this, Tl::Gap::line);
 
     // Who is signed in.
     auto *who = new TlCard;

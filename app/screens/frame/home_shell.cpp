@@ -38,6 +38,7 @@
 #include "widgets/page_blocks.h"
 #include "widgets/sheet.h"
 #include "widgets/news_toast.h"
+#include "widgets/small_views.h"
 #include "widgets/toast.h"
 
 namespace {
@@ -198,9 +199,7 @@ HomeShell::HomeShell(QWidget *parent, const FrameMemory &memory)
 
     // Wide: sidebar | top bar, glowing line, content.
     _wideFrame = new QWidget;
-    auto *row = new QHBoxLayout(_wideFrame);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto *row = plainRow(_wideFrame);
     _sidebar = new Sidebar(
         goFn, [this] { runReported(signOut(this, false), QStringLiteral("выход")); },
         [](const Section &s) { return sectionBadge(s.key); });
@@ -217,9 +216,7 @@ HomeShell::HomeShell(QWidget *parent, const FrameMemory &memory)
 
     // Narrow: content (or "Ещё") over the bottom tabs.
     _narrowFrame = new QWidget;
-    auto *ncol = new QVBoxLayout(_narrowFrame);
-    ncol->setContentsMargins(0, 0, 0, 0);
-    ncol->setSpacing(0);
+    auto *ncol = plainColumn(_narrowFrame);
     _swipe = new EdgeSwipeBack([this] { closeMoreOrBack(); });
     ncol->addWidget(_swipe, 1);
     _phoneTabs = new PhoneTabs;

@@ -18,6 +18,7 @@
 #include "widgets/kit_page.h"
 #include "widgets/nav_badge.h"
 #include "widgets/sheet.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/tl_card.h"
 
@@ -28,26 +29,6 @@ QHash<QString, SectionFactory> &registry()
     static QHash<QString, SectionFactory> table;
     return table;
 }
-
-// The 46 × 46 tinted square with the section's icon.
-class IconTile : public QWidget {
-public:
-    explicit IconTile(const QString &icon) : _icon(icon) { setFixedSize(Tl::iconTileSize, Tl::iconTileSize); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Tl::iconTile);
-        p.drawRoundedRect(rect(), 14, 14);
-        paintKitIcon(p, QRectF(12, 12, 22, 22), _icon, Tl::bronze);
-    }
-
-private:
-    QString _icon;
-};
 
 } // namespace
 
@@ -242,7 +223,7 @@ SectionSoon::SectionSoon(const Section &section, QWidget *parent) : QWidget(pare
     card->setPadding(20);
     auto *row = new QHBoxLayout;
     row->setSpacing(Tl::Gap::block);
-    row->addWidget(new IconTile(section.icon), 0, Qt::AlignTop);
+    row->addWidget(new IconTile(section.icon, Tl::iconTileSize, 14), 0, Qt::AlignTop);
     auto *col = new QVBoxLayout;
     col->setSpacing(0);
     if (!section.description.isEmpty()) {

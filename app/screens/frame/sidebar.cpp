@@ -95,9 +95,7 @@ Sidebar::Sidebar(GoFn go, std::function<void()> logout, BadgeFactory badgeFor, Q
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
     _groupsHost = new QWidget;
-    _groupsLayout = new QVBoxLayout(_groupsHost);
-    _groupsLayout->setContentsMargins(0, 0, 0, 0);
-    _groupsLayout->setSpacing(Tl::Gap::subtitle);
+    _groupsLayout = plainColumn(_groupsHost, Tl::Gap::subtitle);
     _groupsLayout->addStretch();
     scroll->setWidget(_groupsHost);
     // The list shows the sidebar through it. Not by a style sheet: one on

@@ -9,6 +9,7 @@
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
 #include "widgets/cards.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/toast.h"
 #include "widgets/write_run.h"
@@ -40,9 +41,7 @@ DailyPay::DailyPay(std::function<void()> onAll, QWidget *parent) : QWidget(paren
 QWidget *DailyPay::rows(const Invoices &invoices)
 {
     auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = plainColumn(box);
     const QList<Invoice> waiting = invoices.waiting();
     _count->setVisible(!waiting.isEmpty());
     _card->setAccent(waiting.isEmpty() ? std::nullopt : std::optional<QColor>(Tl::amber));

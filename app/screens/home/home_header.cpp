@@ -155,9 +155,7 @@ HomeHeader::HomeHeader(QString name, GoFn go, QWidget *parent)
     : QWidget(parent), _name(std::move(name)), _go(std::move(go))
 {
     setObjectName(QStringLiteral("homeHeader"));
-    auto *col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(Tl::Gap::line);
+    auto *col = plainColumn(this, Tl::Gap::line);
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(Tl::Gap::line);
     _title = textLabel(QString(), Tl::Text::greeting, {.wrap = true});
@@ -204,9 +202,7 @@ void HomeHeader::set(const std::optional<HomeData> &data, const QDateTime &clubN
     if (shift)
         date += QStringLiteral(" · ") + hhmm(shift->openedAt);
     auto *dateRow = new QWidget;
-    auto *dateLayout = new QHBoxLayout(dateRow);
-    dateLayout->setContentsMargins(0, 0, 0, 0);
-    dateLayout->setSpacing(0);
+    auto *dateLayout = plainRow(dateRow);
     dateLayout->addWidget(textLabel(QStringLiteral("Сегодня · "), Tl::Text::label.withColor(Tl::muted)));
     auto *dateLabel = textLabel(date, Tl::Text::labelStrong);
     dateLabel->setObjectName(QStringLiteral("homeDate"));

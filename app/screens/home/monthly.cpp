@@ -6,6 +6,7 @@
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
 #include "widgets/cards.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "core/data/payments.h"
 
@@ -32,9 +33,7 @@ Monthly::Monthly(std::function<void()> onAll, QWidget *parent) : QWidget(parent)
 QWidget *Monthly::rows(const Payments &payments)
 {
     auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = plainColumn(box);
     const QList<Reminder> due = payments.due();
     if (due.isEmpty())
         column->addWidget(textLabel(QStringLiteral("Все платежи оплачены вовремя"), Tl::Text::label.withColor(Tl::muted)));

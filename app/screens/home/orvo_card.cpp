@@ -10,6 +10,7 @@
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
 #include "widgets/cards.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/wrap_layout.h"
 
@@ -84,9 +85,7 @@ QWidget *OrvoCard::build()
     _card->setLink(_view.open ? QStringLiteral("касса онлайн") : QStringLiteral("касса закрыта"), {});
     _card->link()->show();
     auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = plainColumn(box);
     if (!_view.open) {
         column->addWidget(textLabel(QStringLiteral("Смена не открыта — деньги появятся, когда кассир откроет смену."),
                                     Tl::Text::label.withColor(Tl::muted), {.wrap = true}));

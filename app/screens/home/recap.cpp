@@ -15,6 +15,7 @@
 #include "widgets/money_text.h"
 #include "widgets/page_blocks.h"
 #include "widgets/responsive.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/wrap_layout.h"
 
@@ -40,9 +41,7 @@ QWidget *kpi(const QString &label, qint64 amount, const QColor &color, const QSt
 {
     auto *w = new QWidget;
     w->setObjectName(key);
-    auto *col = new QVBoxLayout(w);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(Tl::Gap::hair);
+    auto *col = plainColumn(w, Tl::Gap::hair);
     col->addWidget(textLabel(label, Tl::Text::mutedNote));
     auto *figure = new MoneyText(amount, Tl::Text::kpiFigure.withColor(amount == 0 ? Tl::muted : color));
     figure->setObjectName(key + QStringLiteral("Figure"));
@@ -210,9 +209,7 @@ QWidget *RecapCard::yesterdayHalf(const RecapDay &day)
 {
     auto *w = new QWidget;
     w->setObjectName(QStringLiteral("recapYesterday"));
-    auto *col = new QVBoxLayout(w);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(Tl::Gap::note);
+    auto *col = plainColumn(w, Tl::Gap::note);
     QLabel *versus = nullptr;
     if (day.vsUsualPct) {
         versus = textLabel(versusText(*day.vsUsualPct),
@@ -242,9 +239,7 @@ QWidget *RecapCard::yesterdayHalf(const RecapDay &day)
 QWidget *RecapCard::chartHalf()
 {
     auto *w = new QWidget;
-    auto *col = new QVBoxLayout(w);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(Tl::Gap::line);
+    auto *col = plainColumn(w, Tl::Gap::line);
     qint64 sum = 0;
     for (const RecapShift &s : _recap.shifts)
         sum += s.total;

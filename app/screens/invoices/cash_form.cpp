@@ -10,6 +10,7 @@
 #include "widgets/doc_field.h"
 #include "widgets/form_fields.h"
 #include "widgets/money_field.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/write_run.h"
 
@@ -40,9 +41,7 @@ InvoiceCashForm::InvoiceCashForm(const Invoice &invoice, const Invoices &payload
         addField(items);
 
     auto *sums = new QWidget;
-    auto *row = new QHBoxLayout(sums);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(Tl::Gap::line);
+    auto *row = plainRow(sums, Tl::Gap::line);
     _cash = new MoneyField({.fieldKey = QStringLiteral("invCashSum")});
     _cash->setText(MoneyField::group(_draft.cash));
     connect(_cash, &MoneyField::changed, this, &InvoiceCashForm::cashTyped);

@@ -17,6 +17,7 @@
 #include "widgets/btn.h"
 #include "widgets/kit_paint.h"
 #include "widgets/server_file.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/toast.h"
 #include "widgets/wrap_layout.h"
@@ -104,9 +105,7 @@ QWidget *invoiceItems(const Invoice &invoice, bool marks, std::function<void()> 
         return nullptr;
     auto *box = new QWidget;
     box->setObjectName(QStringLiteral("invItems_") + invoice.id);
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(Tl::Gap::tight);
+    auto *column = plainColumn(box, Tl::Gap::tight);
     const bool states = marks && !invoice.arrival.isEmpty();
     for (int index = 0; index < invoice.items.size(); ++index) {
         const InvoiceLine &l = invoice.items.at(index);

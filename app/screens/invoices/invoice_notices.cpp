@@ -14,6 +14,7 @@
 #include "widgets/clear_layout.h"
 #include "widgets/server_file.h"
 #include "core/run_reported.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/wrap_layout.h"
 #include "widgets/write_run.h"
@@ -65,9 +66,7 @@ InvoiceNotices::InvoiceNotices(std::function<void()> onChanged, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     _column = new QWidget;
     _column->setObjectName(QStringLiteral("invNotice"));
-    _cards = new QVBoxLayout(_column);
-    _cards->setContentsMargins(0, 0, 0, 0);
-    _cards->setSpacing(Tl::Gap::item);
+    _cards = plainColumn(_column, Tl::Gap::item);
     layout->addWidget(_column);
     hide();
     sessionProvider().watch(this, [this] { sync(); });

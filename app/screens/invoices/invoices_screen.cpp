@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QLabel>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "core/formats.h"
@@ -16,6 +15,7 @@
 #include "widgets/lazy_grid.h"
 #include "widgets/page_blocks.h"
 #include "widgets/responsive.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/tl_card.h"
 #include "widgets/write_run.h"
@@ -102,9 +102,7 @@ InvoicesScreen::InvoicesScreen(QWidget *parent) : KitPage(QStringLiteral("Еже
         [this](const Invoices &invoices) -> QWidget * {
             _shown = invoices;
             auto *list = new QWidget;
-            auto *column = new QVBoxLayout(list);
-            column->setContentsMargins(0, 0, 0, 0);
-            column->setSpacing(0);
+            auto *column = plainColumn(list);
             _none = new EmptyNote(QString());
             _none->setObjectName(QStringLiteral("invNone"));
             _empty = new TlCard(_none);
@@ -153,9 +151,7 @@ InvoicesScreen::InvoicesScreen(QWidget *parent) : KitPage(QStringLiteral("Еже
     syncTabs();
     rebuildList();
 
-    auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    f5->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(f5, &QShortcut::activated, this, [] { reload(); });
+    readAgainOnF5(this, [] { reload(); });
 }
 
 void InvoicesScreen::upload()

@@ -16,6 +16,7 @@
 #include "widgets/kit_paint.h"
 #include "widgets/sheet.h"
 #include "widgets/skeleton.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/write_run.h"
 
@@ -78,9 +79,7 @@ LgArrivalsForm::LgArrivalsForm(const Invoice &invoice, int index, QWidget *conte
     setBusyText(QStringLiteral("Отмечаю…"));
     _view = new QWidget;
     _view->setObjectName(QStringLiteral("arrList"));
-    _column = new QVBoxLayout(_view);
-    _column->setContentsMargins(0, 0, 0, 0);
-    _column->setSpacing(Tl::Gap::item);
+    _column = plainColumn(_view, Tl::Gap::item);
     addField(_view);
     rebuild();
     setOnSubmit([this] { return save(); });

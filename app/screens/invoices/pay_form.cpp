@@ -14,6 +14,7 @@
 #include "widgets/clear_layout.h"
 #include "widgets/form_fields.h"
 #include "widgets/money_field.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/wrap_layout.h"
 #include "widgets/write_run.h"
@@ -84,9 +85,7 @@ InvoicePayForm::InvoicePayForm(const Invoice &invoice, const Invoices &payload, 
     addField(labelledField(QStringLiteral("Откуда оплатили"), _mode));
 
     _one = new QWidget;
-    auto *one = new QVBoxLayout(_one);
-    one->setContentsMargins(0, 0, 0, 0);
-    one->setSpacing(Tl::Gap::tight);
+    auto *one = plainColumn(_one, Tl::Gap::tight);
     _from = walletBox(QStringLiteral("invPayFrom"), _draft.from);
     connect(_from, &QComboBox::activated, this, [this](int i) {
         _draft.from = _from->itemData(i).toString();
@@ -99,9 +98,7 @@ InvoicePayForm::InvoicePayForm(const Invoice &invoice, const Invoices &payload, 
 
     _mix = new QWidget;
     _mix->setObjectName(QStringLiteral("invParts"));
-    auto *mix = new QVBoxLayout(_mix);
-    mix->setContentsMargins(0, 0, 0, 0);
-    mix->setSpacing(Tl::Gap::item);
+    auto *mix = plainColumn(_mix, Tl::Gap::item);
     auto *rowsBox = new QWidget;
     _rows = new QGridLayout(rowsBox);
     _rows->setContentsMargins(0, 0, 0, 0);

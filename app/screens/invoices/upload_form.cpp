@@ -17,6 +17,7 @@
 #include "widgets/money_field.h"
 #include "widgets/pickers.h"
 #include "widgets/sheet.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/write_run.h"
 
@@ -78,9 +79,7 @@ InvoiceUploadForm::InvoiceUploadForm(const Invoices &payload, QWidget *context, 
 
     _goods = new QWidget;
     _goods->setObjectName(QStringLiteral("invGoods"));
-    _goodsColumn = new QVBoxLayout(_goods);
-    _goodsColumn->setContentsMargins(0, 0, 0, 0);
-    _goodsColumn->setSpacing(Tl::Gap::tight);
+    _goodsColumn = plainColumn(_goods, Tl::Gap::tight);
     addField(_goods, QStringLiteral("goods"));
 
     _amount = new MoneyField({.fieldKey = QStringLiteral("invAmount")});
@@ -96,9 +95,7 @@ InvoiceUploadForm::InvoiceUploadForm(const Invoices &payload, QWidget *context, 
     addField(_file, QStringLiteral("file"));
 
     auto *photos = new QWidget;
-    auto *photoRow = new QHBoxLayout(photos);
-    photoRow->setContentsMargins(0, 0, 0, 0);
-    photoRow->setSpacing(Tl::Gap::item);
+    auto *photoRow = plainRow(photos, Tl::Gap::item);
     BtnLook camera;
     camera.icon = QStringLiteral("photo_camera");
     _photoBtn = new Btn(QString(), [this] { addPhoto(); }, camera);
@@ -264,12 +261,7 @@ QCoro::Task<> InvoiceUploadForm::addPhoto()
     const QPointer<InvoiceUploadForm> self(this);
     _photoBusy = true;
     rebuildPhotos();
-    std::optional<QString> photo;
-    try {
-        photo = co_await takePhoto(this);
-    } catch (...) {
-        // takePhoto tells its own failures.
-    }
+    const std::optional<QString> photo = co_await takePhoto(this);
     if (!self)
         co_return;
     _photoBusy = false;

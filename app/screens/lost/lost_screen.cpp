@@ -1,6 +1,5 @@
 #include "screens/lost/lost_screen.h"
 
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "screens/lost/lost_add_form.h"
@@ -87,25 +86,17 @@ LostScreen::LostScreen(QWidget *parent) : KitPage(QStringLiteral("Потерян
 
     // The grid under the tabs: the placeholder while the book loads; its
     // failure is told once, above.
-    _listView = AsyncView::make<LostState>(
-        &lostProvider(),
-        [this](const LostState &book) -> QWidget * {
-            _shown = book;
-            _list = new CardList(QStringLiteral("lost"), kColumns, kCardWidth, CardGrid::gap);
-            rebuildList();
-            return _list.data();
+    _listView = cardListView<LostState>(
+        &lostProvider(), [this]() -> CardList * {
+            return _list = new CardList(QStringLiteral("lost"), kColumns, kCardWidth, CardGrid::gap);
         },
-        [this](QWidget *, const LostState &book) {
+        [this](const LostState &book) {
             _shown = book;
             rebuildList();
         });
-    _listView->setLook(AsyncView::Look::Block);
-    _listView->setErrorShown(false);
     addBlock(_listView, {.reveal = false, .gapAfter = 0});
 
-    auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    f5->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(f5, &QShortcut::activated, this, [] { reload(); });
+    readAgainOnF5(this, [] { reload(); });
 }
 
 void LostScreen::setData(const LostState &book)

@@ -10,6 +10,7 @@
 #include "screens/orders/order_card.h"
 #include "screens/section.h"
 #include "widgets/clear_layout.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 
 namespace {
@@ -41,9 +42,7 @@ GuestOrdersBlock::GuestOrdersBlock(bool gapBelow, QWidget *parent) : QWidget(par
     _count->setObjectName(QStringLiteral("guestOrdersCount"));
     _block->setTrailing(_count);
     _cards = new QWidget;
-    _cardsLayout = new QVBoxLayout(_cards);
-    _cardsLayout->setContentsMargins(0, 0, 0, 0);
-    _cardsLayout->setSpacing(Tl::Gap::item);
+    _cardsLayout = plainColumn(_cards, Tl::Gap::item);
     _block->addWidget(_cards);
     col->addWidget(_block);
     hide();

@@ -1,7 +1,6 @@
 #include "screens/orders/orders_screen.h"
 
 #include <QLabel>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "core/data/roles.h"
@@ -114,29 +113,19 @@ OrdersScreen::OrdersScreen(QWidget *parent) : KitPage(QStringLiteral("Заказ
     _status->setObjectName(QStringLiteral("ordersStatus"));
     addBlock(new HeadRow(_tabs, {_status}), {.reveal = false, .gapAfter = Tl::Gap::tabs});
 
-    _listView = AsyncView::make<BarOrders>(
-        &ordersProvider(),
-        [this](const BarOrders &d) -> QWidget * {
-            _shown = d;
-            _list = new CardList(QStringLiteral("orders"));
-            rebuildList();
-            return _list;
-        },
-        [this](QWidget *, const BarOrders &d) {
+    _listView = cardListView<BarOrders>(
+        &ordersProvider(), [this]() -> CardList * { return _list = new CardList(QStringLiteral("orders")); },
+        [this](const BarOrders &d) {
             _shown = d;
             rebuildList();
         });
-    _listView->setLook(AsyncView::Look::Block);
-    _listView->setErrorShown(false);
     addBlock(_listView, {.reveal = false, .gapAfter = 0});
 
     ordersProvider().watch(this, [this] { sync(); });
     sessionProvider().watch(this, [this] { rebuildList(); });
     sync();
 
-    auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    f5->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(f5, &QShortcut::activated, this, [] { ordersProvider().refresh(); });
+    readAgainOnF5(this, [] { ordersProvider().refresh(); });
 }
 
 LazyGrid *OrdersScreen::grid() const { return _list ? _list->grid() : nullptr; }

@@ -142,9 +142,7 @@ PayCalendar::PayCalendar(QWidget *parent) : Block(QStringLiteral("Календа
     addWidget(_caption);
     _list = new QWidget;
     _list->setObjectName(QStringLiteral("calList"));
-    _listColumn = new QVBoxLayout(_list);
-    _listColumn->setContentsMargins(0, 0, 0, 0);
-    _listColumn->setSpacing(Tl::Gap::item);
+    _listColumn = plainColumn(_list, Tl::Gap::item);
     addWidget(_list);
 }
 
@@ -168,9 +166,7 @@ void PayCalendar::setData(const Payments &payload, const QString &month, const Q
     for (const CalendarEntry &e : covering) {
         auto *line = new QWidget;
         line->setObjectName(QStringLiteral("calLine_") + e.reminder.id);
-        auto *row = new QHBoxLayout(line);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(Tl::Gap::item);
+        auto *row = plainRow(line, Tl::Gap::item);
         row->addWidget(new Dot(payTintColor(e.tint), kDot));
         row->addWidget(textLabel(e.reminder.title, Tl::Text::label, {.wrap = true}), 1);
         const QString when = e.tint == PayTint::Paid ? QStringLiteral("оплачено")

@@ -9,6 +9,7 @@
 #include "widgets/btn.h"
 #include "widgets/clear_layout.h"
 #include "widgets/month_switch.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/wrap_layout.h"
 
@@ -89,9 +90,7 @@ PayHistory::PayHistory(Actions actions, QWidget *parent)
     setTrailing(_switch);
     auto *body = new QWidget;
     body->setObjectName(QStringLiteral("histBody"));
-    _column = new QVBoxLayout(body);
-    _column->setContentsMargins(0, 0, 0, 0);
-    _column->setSpacing(Tl::Gap::line);
+    _column = plainColumn(body, Tl::Gap::line);
     addWidget(body);
 }
 

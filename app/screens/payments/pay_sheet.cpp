@@ -13,6 +13,7 @@
 #include "widgets/doc_field.h"
 #include "widgets/form_fields.h"
 #include "widgets/money_field.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/time_pickers.h"
 #include "widgets/write_run.h"
@@ -106,9 +107,7 @@ MonthPaySheet::MonthPaySheet(QWidget *context, const Payments &payload, const st
             changed();
         });
         auto *box = new QWidget;
-        auto *col = new QVBoxLayout(box);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(Tl::Gap::tight);
+        auto *col = plainColumn(box, Tl::Gap::tight);
         col->addWidget(labelledField(w.label, field));
         col->addWidget(hintLabel(wayNote(w.key)));
         addField(box);
@@ -125,9 +124,7 @@ MonthPaySheet::MonthPaySheet(QWidget *context, const Payments &payload, const st
     // The day and the month one under the other: side by side they would
     // not fit a phone's sheet.
     auto *when = new QWidget;
-    auto *whenRow = new QVBoxLayout(when);
-    whenRow->setContentsMargins(0, 0, 0, 0);
-    whenRow->setSpacing(Tl::Gap::item);
+    auto *whenRow = plainColumn(when, Tl::Gap::item);
     BtnLook dateLook;
     dateLook.icon = QStringLiteral("calendar_today");
     _date = new Btn(QString(), [this] { runReported(pickDay(), QStringLiteral("payment day")); }, dateLook);
@@ -157,9 +154,7 @@ MonthPaySheet::MonthPaySheet(QWidget *context, const Payments &payload, const st
 
     _receipts = new QWidget;
     _receipts->setObjectName(QStringLiteral("payReceipts"));
-    _receiptsColumn = new QVBoxLayout(_receipts);
-    _receiptsColumn->setContentsMargins(0, 0, 0, 0);
-    _receiptsColumn->setSpacing(Tl::Gap::item);
+    _receiptsColumn = plainColumn(_receipts, Tl::Gap::item);
     addField(_receipts);
 
     auto *comment = new FloatingField(QStringLiteral("Комментарий"));
@@ -186,9 +181,7 @@ MonthPaySheet::MonthPaySheet(QWidget *context, const Payments &payload, const st
             changed();
         });
         auto *box = new QWidget;
-        auto *col = new QVBoxLayout(box);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(Tl::Gap::tight);
+        auto *col = plainColumn(box, Tl::Gap::tight);
         col->addWidget(_full);
         col->addWidget(hintLabel(QStringLiteral("Снимите галочку, если вносите часть — доплатите позже.")));
         addField(box);

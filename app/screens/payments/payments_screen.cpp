@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "core/formats.h"
@@ -21,6 +20,7 @@
 #include "widgets/responsive.h"
 #include "widgets/server_file.h"
 #include "widgets/sheet.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/wrap_layout.h"
 
@@ -69,17 +69,13 @@ PaymentsScreen::PaymentsScreen(QWidget *parent) : KitPage(QStringLiteral("Еже
     _view->setErrorKey(QStringLiteral("payError"));
     addBlock(_view, {.reveal = false, .gapAfter = 0});
 
-    auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    f5->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(f5, &QShortcut::activated, this, [] { reload(); });
+    readAgainOnF5(this, [] { reload(); });
 }
 
 QWidget *PaymentsScreen::build(const Payments &payload)
 {
     auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(Tl::Gap::block);
+    auto *column = plainColumn(content, Tl::Gap::block);
 
     _stats = new Stats({});
     _stats->setObjectName(QStringLiteral("payStats"));
@@ -104,18 +100,14 @@ QWidget *PaymentsScreen::build(const Payments &payload)
     list->setTrailing(buttons);
     auto *body = new QWidget;
     body->setObjectName(QStringLiteral("payListBody"));
-    _listColumn = new QVBoxLayout(body);
-    _listColumn->setContentsMargins(0, 0, 0, 0);
-    _listColumn->setSpacing(0);
+    _listColumn = plainColumn(body);
     list->addWidget(body);
     _listBody = body;
 
     // The calendar and the history stand in the right column.
     auto *right = new QWidget;
     right->setObjectName(QStringLiteral("payRight"));
-    _rightColumn = new QVBoxLayout(right);
-    _rightColumn->setContentsMargins(0, 0, 0, 0);
-    _rightColumn->setSpacing(Tl::Gap::block);
+    _rightColumn = plainColumn(right, Tl::Gap::block);
     _calendar = new PayCalendar;
     connect(_calendar, &PayCalendar::monthStepped, this, &PaymentsScreen::stepCalendar);
     connect(_calendar, &PayCalendar::dayPicked, this, &PaymentsScreen::selectDay);

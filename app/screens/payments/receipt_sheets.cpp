@@ -7,6 +7,7 @@
 #include "widgets/clear_layout.h"
 #include "widgets/doc_field.h"
 #include "widgets/form_fields.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/write_run.h"
 
@@ -29,9 +30,7 @@ PayReceiptSheet::PayReceiptSheet(QWidget *context, const ClubPayment &payment, Q
     setSubmitKey(QStringLiteral("receiptSubmit"));
     setSubtitle(paymentLine(payment));
     auto *box = new QWidget;
-    _files = new QVBoxLayout(box);
-    _files->setContentsMargins(0, 0, 0, 0);
-    _files->setSpacing(Tl::Gap::item);
+    _files = plainColumn(box, Tl::Gap::item);
     addField(box, QStringLiteral("files"));
     rebuild();
     setOnSubmit([this] { return send(); });

@@ -9,6 +9,7 @@
 #include "widgets/form_fields.h"
 #include "widgets/money_field.h"
 #include "widgets/sheet.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/write_run.h"
 
@@ -36,9 +37,7 @@ ReminderForm::ReminderForm(QWidget *context, const Payments &payload, const std:
     addField(title, QStringLiteral("title"));
 
     auto *days = new QWidget;
-    auto *daysRow = new QHBoxLayout(days);
-    daysRow->setContentsMargins(0, 0, 0, 0);
-    daysRow->setSpacing(Tl::Gap::line);
+    auto *daysRow = plainRow(days, Tl::Gap::line);
     auto *from = new IntField(QStringLiteral("Оплатить с … числа"), QStringLiteral("remFrom"));
     from->setText(_draft.from);
     connect(from, &QLineEdit::textChanged, this, [this](const QString &t) { _draft.from = t; });
@@ -48,9 +47,7 @@ ReminderForm::ReminderForm(QWidget *context, const Payments &payload, const std:
     daysRow->addWidget(from, 1);
     daysRow->addWidget(day, 1);
     auto *daysBox = new QWidget;
-    auto *daysCol = new QVBoxLayout(daysBox);
-    daysCol->setContentsMargins(0, 0, 0, 0);
-    daysCol->setSpacing(Tl::Gap::tight);
+    auto *daysCol = plainColumn(daysBox, Tl::Gap::tight);
     daysCol->addWidget(days);
     daysCol->addWidget(hintLabel(QStringLiteral("«До 20 числа» — 20 и 20")));
     addField(daysBox);
@@ -81,9 +78,7 @@ ReminderForm::ReminderForm(QWidget *context, const Payments &payload, const std:
     amount->setText(MoneyField::group(_draft.amount));
     connect(amount, &QLineEdit::textChanged, this, [this](const QString &t) { _draft.amount = t; });
     auto *amountBox = new QWidget;
-    auto *amountCol = new QVBoxLayout(amountBox);
-    amountCol->setContentsMargins(0, 0, 0, 0);
-    amountCol->setSpacing(Tl::Gap::item);
+    auto *amountCol = plainColumn(amountBox, Tl::Gap::item);
     _amountLabel = new FieldLabel(amountLabel(_draft.variable));
     _amountLabel->setObjectName(QStringLiteral("remAmountLabel"));
     amountCol->addWidget(_amountLabel);

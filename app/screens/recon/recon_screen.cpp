@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -145,17 +144,6 @@ QWidget *titleCell(const QString &title, const QString &subtitle, const QColor &
     return box;
 }
 
-QWidget *rule()
-{
-    auto *r = new QWidget;
-    r->setFixedHeight(Tl::ruleWidth);
-    r->setAutoFillBackground(true);
-    QPalette p = r->palette();
-    p.setColor(QPalette::Window, Tl::outline);
-    r->setPalette(p);
-    return r;
-}
-
 QLabel *icon(bool open)
 {
     auto *l = new QLabel;
@@ -272,7 +260,7 @@ QWidget *ReconCompare::table()
 
     const QPointer<ReconCompare> self(this);
     for (const ReconRow &row : r.rows) {
-        col->addWidget(rule());
+        col->addWidget(hRule());
         const bool open = _tableOpen->contains(row.key);
         const QString key = row.key;
         auto *line = new TableLine(row.rest() ? Tl::alpha(Tl::red, 22) : Tl::transparent, [self, key] {
@@ -295,7 +283,7 @@ QWidget *ReconCompare::table()
         }
         col->addWidget(line);
     }
-    col->addWidget(rule());
+    col->addWidget(hRule());
     auto *orvo = new TableLine(Tl::alpha(Tl::bronze, 18));
     orvo->setObjectName(QStringLiteral("recon_orvo"));
     orvo->line()->addWidget(titleCell(QStringLiteral("В Tillora"), ReconText::orvoSub(r), Tl::bronze), 1);
@@ -318,9 +306,7 @@ QWidget *ReconCompare::cards()
     // A row of method cells: the label over the value.
     const auto cellRow = [&](const ReconAmounts &a, bool isSigned) {
         auto *row = new QWidget;
-        auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(Tl::Gap::item);
+        auto *line = plainRow(row, Tl::Gap::item);
         for (const QString &m : methods) {
             auto *cell = new QWidget;
             QVBoxLayout *c = plainColumn(cell, Tl::Gap::hair);
@@ -345,9 +331,7 @@ QWidget *ReconCompare::cards()
     };
     const auto head = [&](const QString &title, const QColor &color, const QString &value, const QColor &valueColor) {
         auto *row = new QWidget;
-        auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(Tl::Gap::item);
+        auto *line = plainRow(row, Tl::Gap::item);
         QLabel *t = textLabel(title, Tl::Text::title.withColor(color), {.wrap = true});
         t->setObjectName(QStringLiteral("reconTitle"));
         line->addWidget(t, 1);
@@ -419,9 +403,7 @@ ReconScreen::ReconScreen(QWidget *parent) : KitPage(QStringLiteral("Сверка
     _view->setErrorKey(QStringLiteral("reconError"));
     addBlock(_view, {.reveal = false, .gapAfter = 0});
 
-    auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    f5->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(f5, &QShortcut::activated, this, [] { reconProvider().refresh(); });
+    readAgainOnF5(this, [] { reconProvider().refresh(); });
 }
 
 QWidget *ReconScreen::build(const Recon &recon)

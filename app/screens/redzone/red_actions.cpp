@@ -15,6 +15,7 @@
 #include "widgets/page_blocks.h"
 #include "widgets/sheet.h"
 #include "widgets/sheet_form.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/tl_card.h"
 #include "widgets/toast.h"
@@ -343,9 +344,7 @@ SheetForm *RedActions::lgForm(const Debt &bill)
             ticked->append(i);
     for (int i = 0; i < lines.size(); ++i) {
         auto *row = new QWidget;
-        auto *h = new QHBoxLayout(row);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->setSpacing(Tl::Gap::line);
+        auto *h = plainRow(row, Tl::Gap::line);
         auto *box = new QCheckBox;
         box->setObjectName(QStringLiteral("rzLgLine_%1").arg(i));
         box->setChecked(ticked->contains(i));

@@ -14,6 +14,7 @@
 #include "widgets/btn.h"
 #include "widgets/equal_row.h"
 #include "widgets/form_fields.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/write_run.h"
 
@@ -144,9 +145,7 @@ RedNotifyForm::RedNotifyForm(const QList<Debt> &bills, QWidget *parent)
     _chips->setObjectName(QStringLiteral("notifyHow"));
     connect(_chips, &PickChips::picked, this, [this](const QVariant &v) { setHow(v.toString()); });
     auto *how = new QWidget;
-    auto *column = new QVBoxLayout(how);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(Tl::Gap::note);
+    auto *column = plainColumn(how, Tl::Gap::note);
     column->addWidget(new FieldLabel(QStringLiteral("Как сообщили")));
     column->addWidget(_chips);
     addField(how);

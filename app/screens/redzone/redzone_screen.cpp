@@ -29,6 +29,7 @@
 #include "widgets/page_tabs.h"
 #include "widgets/responsive.h"
 #include "widgets/skeleton.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 
 static SectionRegistration registration(QStringLiteral("redzone"),
@@ -56,14 +57,6 @@ qint64 openLeft(const QList<Debt> &debts)
         if (d.isOpen())
             sum += d.left;
     return sum;
-}
-
-QVBoxLayout *slotIn(QWidget *holder, int spacing = Tl::Gap::card)
-{
-    auto *layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
 }
 
 // The warning strip over the tiles: red tint, stronger while anyone owes.
@@ -238,8 +231,9 @@ RedzoneScreen::RedzoneScreen(QWidget *parent) : KitPage(QStringLiteral("Неоп
     _actions = new RedActions(this, [this] { changed(); }, this);
 
     // The tabs, the search and the button stand from the start.
-    auto *stripHolder = new QWidget;
-    _stripSlot = slotIn(stripHolder);
+    _strip = new PageTabs(stripTabs(), _tab);
+    _strip->setObjectName(QStringLiteral("redTabs"));
+    connect(_strip, &PageTabs::changed, this, &RedzoneScreen::selectTab);
     _search = new FloatingField(QStringLiteral("Имя или телефон"));
     _search->setObjectName(QStringLiteral("redSearch"));
     _search->setFixedWidth(Tl::searchWidth);
@@ -257,8 +251,7 @@ RedzoneScreen::RedzoneScreen(QWidget *parent) : KitPage(QStringLiteral("Неоп
     filled.icon = QStringLiteral("add");
     auto *add = new Btn(QStringLiteral("Добавить неоплаченный счёт"), [this] { _actions->add(); }, filled);
     add->setObjectName(QStringLiteral("redAdd"));
-    addBlock(new HeadRow(stripHolder, {_search, add}), {.reveal = false, .gapAfter = Tl::Gap::section});
-    rebuildHead();
+    addBlock(new HeadRow(plainStack({_strip}), {_search, add}), {.reveal = false, .gapAfter = Tl::Gap::section});
 
     CardOrder::load(kRed);
 
@@ -297,9 +290,7 @@ QWidget *RedzoneScreen::makeBody(const RedzoneState &state)
 {
     auto *root = new QWidget;
     root->setObjectName(QStringLiteral("redBody"));
-    auto *column = new QVBoxLayout(root);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = plainColumn(root);
     _banner = new Banner(QString(), false);
     column->addWidget(_banner);
     column->addSpacing(Tl::Gap::block);
@@ -312,7 +303,7 @@ QWidget *RedzoneScreen::makeBody(const RedzoneState &state)
         holder = new QWidget;
         if (!key.isEmpty())
             holder->setObjectName(key);
-        slot = slotIn(holder);
+        slot = plainColumn(holder, Tl::Gap::card);
         column->addWidget(holder);
     };
     body(_openBody, _openSlot, QStringLiteral("redOpenBody"));
@@ -338,7 +329,8 @@ void RedzoneScreen::setData(const RedzoneState &state)
     _shown = state;
     _groups = ordered(groupsOf(_shown->debts));
     _actions->setData(state);
-    rebuildHead();
+    // A new count changes the label in place (the strip's width follows it).
+    _strip->setLabels(stripTabs());
 
     const bool owing = std::any_of(state.debts.begin(), state.debts.end(), [](const Debt &d) { return d.isOpen(); });
     static_cast<Banner *>(_banner)->set(bannerHtml(state, owing), owing);
@@ -363,25 +355,6 @@ PageTabs::Tabs RedzoneScreen::stripTabs() const
             {QStringLiteral("paid"), QStringLiteral("Оплаченные")},
             {QStringLiteral("treat"), QStringLiteral("🎁 Угостили")},
             {QStringLiteral("goods"), QStringLiteral("Товары в счетах")}};
-}
-
-void RedzoneScreen::rebuildHead()
-{
-    // The strip is made again when its label changes (its width follows its
-    // labels); the row, the search and the button stay.
-    const PageTabs::Tabs tabs = stripTabs();
-    if (_strip && tabs == _stripTabs)
-        return;
-    _stripTabs = tabs;
-    if (_strip) {
-        _stripSlot->removeWidget(_strip);
-        _strip->hide();
-        _strip->deleteLater();
-    }
-    _strip = new PageTabs(tabs, _tab);
-    _strip->setObjectName(QStringLiteral("redTabs"));
-    connect(_strip, &PageTabs::changed, this, &RedzoneScreen::selectTab);
-    _stripSlot->addWidget(_strip);
 }
 
 void RedzoneScreen::selectTab(const QString &tab)

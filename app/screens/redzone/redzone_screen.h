@@ -72,7 +72,6 @@ private:
     QWidget *makeBody(const RedzoneState &state);
     void setData(const RedzoneState &state);
     PageTabs::Tabs stripTabs() const;
-    void rebuildHead();
     void rebuildOpen();
     void fillCards(const QList<QList<Debt>> &groups);
     void rebuildPaid();
@@ -94,9 +93,7 @@ private:
     bool _wideBody = true;
 
     // The base class filters events before these exist.
-    QVBoxLayout *_stripSlot = nullptr;
     PageTabs *_strip = nullptr;
-    PageTabs::Tabs _stripTabs;
     AsyncView *_body = nullptr;
     // The parts of the body: valid while it stands.
     QPointer<QWidget> _view;

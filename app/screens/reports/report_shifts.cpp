@@ -109,9 +109,7 @@ MonthShiftsView::MonthShiftsView(const QDate &month, const QString &cashier, con
     : QWidget(parent), _cashier(cashier), _hooks(std::move(hooks))
 {
     setObjectName(QStringLiteral("monthShifts"));
-    auto *v = new QVBoxLayout(this);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(Tl::Gap::block);
+    auto *v = plainColumn(this, Tl::Gap::block);
     _switch = new MonthSwitch(QStringLiteral("shiftsMonthPrev"), QStringLiteral("shiftsMonthNext"),
                               QStringLiteral("shiftsMonth"));
     _switch->setTitle(monthTitle(month, TitleCase::Lower));
@@ -144,9 +142,7 @@ QWidget *MonthShiftsView::build(const MonthShifts &month)
 {
     _data = month;
     auto *body = new QWidget;
-    auto *v = new QVBoxLayout(body);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(Tl::Gap::block);
+    auto *v = plainColumn(body, Tl::Gap::block);
     _stats = new Stats({});
     _stats->setObjectName(QStringLiteral("historyStats"));
     v->addWidget(_stats);
@@ -231,9 +227,7 @@ ShiftDetailPage::ShiftDetailPage(qint64 number, std::function<void()> back, QWid
 {
     setObjectName(QStringLiteral("shiftDetail"));
     auto *head = new QWidget;
-    auto *row = new QHBoxLayout(head);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(Tl::Gap::line);
+    auto *row = plainRow(head, Tl::Gap::line);
     auto *titles = new QVBoxLayout;
     titles->setContentsMargins(0, 0, 0, 0);
     titles->setSpacing(Tl::Gap::tight);

@@ -36,17 +36,6 @@ constexpr int kPnlPad = Tl::Gap::note;
 const TextStyle &mutStyle() { return Tl::Text::caption; }
 
 
-QWidget *divider()
-{
-    auto *line = new QWidget;
-    line->setFixedHeight(Tl::ruleWidth);
-    line->setAutoFillBackground(true);
-    QPalette pal = line->palette();
-    pal.setColor(QPalette::Window, Tl::outline);
-    line->setPalette(pal);
-    return line;
-}
-
 } // namespace
 
 QLabel *mutedText(const QString &text, bool wrap)
@@ -264,7 +253,7 @@ QWidget *MonthTab::build(const MonthReport &r)
     pnl->addWidget(new PnlLine(QStringLiteral("Постоянные платежи"), signedMoney(-m.fixed), PnlLine::Kind::Plain));
     for (const auto &[name, amount] : m.cats)
         pnl->addWidget(new PnlLine(name, money(amount), PnlLine::Kind::Sub));
-    pnl->addWidget(divider());
+    pnl->addWidget(hRule());
     pnl->addWidget(new PnlLine(QStringLiteral("Чистая прибыль · рентабельность ") + Reports::pct(m.profit, m.revenue)
                                    + QLatin1Char('%'),
                                money(m.profit), PnlLine::Kind::Total, m.profit >= 0 ? Tl::green : Tl::red));
@@ -325,31 +314,42 @@ QLabel *bankCell(qint64 amount, bool bold)
                      {.align = Qt::AlignRight | Qt::AlignVCenter});
 }
 
-BankTab::BankTab(QWidget *parent, std::optional<QDateTime> now) : QWidget(parent), _now(now)
+PeriodChipsTab::PeriodChipsTab(const QString &key, const QList<QPair<QString, QString>> &periods,
+                               const QString &period, const QString &prefix, QWidget *parent)
+    : QWidget(parent), _period(period)
 {
-    setObjectName(QStringLiteral("bankTab"));
-    auto *v = new QVBoxLayout(this);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(Tl::Gap::line);
-    _chips = reportChips(Reports::bankPeriods(), _period, QStringLiteral("bp"));
-    connect(_chips, &PageTabs::changed, this, &BankTab::setPeriod);
+    setObjectName(key);
+    auto *v = plainColumn(this, Tl::Gap::line);
+    _chips = reportChips(periods, _period, prefix);
+    connect(_chips, &PageTabs::changed, this, &PeriodChipsTab::setPeriod);
     v->addWidget(_chips);
     _holder = new QWidget;
-    auto *holder = new QVBoxLayout(_holder);
-    holder->setContentsMargins(0, 0, 0, 0);
+    plainColumn(_holder);
     v->addWidget(_holder);
-    setPeriod(_period);
 }
 
-void BankTab::setPeriod(const QString &key)
+void PeriodChipsTab::setPeriod(const QString &key)
 {
     _period = key;
     _chips->setSelected(key);
     clearLayout(_holder->layout());
-    const auto [from, to] = Reports::bankRange(key, _now.value_or(QDateTime::currentDateTimeUtc()));
+    _holder->layout()->addWidget(periodView());
+}
+
+BankTab::BankTab(QWidget *parent, std::optional<QDateTime> now)
+    : PeriodChipsTab(QStringLiteral("bankTab"), Reports::bankPeriods(), QStringLiteral("7"), QStringLiteral("bp"),
+                     parent),
+      _now(now)
+{
+    setPeriod(period());
+}
+
+AsyncView *BankTab::periodView()
+{
+    const auto [from, to] = Reports::bankRange(period(), _now.value_or(QDateTime::currentDateTimeUtc()));
     auto *view = financeLoading<BankReport>(&bankReportProvider(from, to), [this](const BankReport &r) { return build(r); });
     view->setErrorKey(QStringLiteral("bankError"));
-    _holder->layout()->addWidget(view);
+    return view;
 }
 
 QWidget *BankTab::build(const BankReport &r)

@@ -124,19 +124,36 @@ PageTabs *reportChips(const QList<QPair<QString, QString>> &options, const QStri
 // One amount of the bank's table: a grey "—" for 0, else the money; bold on ask.
 QLabel *bankCell(qint64 amount, bool bold = false);
 
-// The tab "Сверка с банком": the club's income by calendar day and channel
-// over a chosen period (7 days first), as a table that scrolls sideways.
-class BankTab : public QWidget {
+// A finance tab: period chips over the chosen period's report, which a
+// change of period replaces. The tab's constructor shows its first period.
+class PeriodChipsTab : public QWidget {
     Q_OBJECT
 public:
-    explicit BankTab(QWidget *parent = nullptr, std::optional<QDateTime> now = std::nullopt);
     QString period() const { return _period; }
     void setPeriod(const QString &key);
 
+protected:
+    // key: the tab's objectName; prefix keys its chips (reportChips).
+    PeriodChipsTab(const QString &key, const QList<QPair<QString, QString>> &periods, const QString &period,
+                   const QString &prefix, QWidget *parent);
+    // The view of the report of period() (just chosen).
+    virtual AsyncView *periodView() = 0;
+
 private:
-    QWidget *build(const BankReport &report);
-    QString _period = QStringLiteral("7");
-    std::optional<QDateTime> _now;
+    QString _period;
     PageTabs *_chips;
     QWidget *_holder;
+};
+
+// The tab "Сверка с банком": the club's income by calendar day and channel
+// over a chosen period (7 days first), as a table that scrolls sideways.
+class BankTab : public PeriodChipsTab {
+    Q_OBJECT
+public:
+    explicit BankTab(QWidget *parent = nullptr, std::optional<QDateTime> now = std::nullopt);
+
+private:
+    AsyncView *periodView() override;
+    QWidget *build(const BankReport &report);
+    std::optional<QDateTime> _now;
 };

@@ -25,6 +25,7 @@
 #include "widgets/page_tabs.h"
 #include "widgets/responsive.h"
 #include "widgets/sheet.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/time_pickers.h"
 #include "widgets/toast.h"
@@ -33,17 +34,6 @@
 namespace {
 
 const QDate kFirstOwnerOutDay(2024, 1, 1);
-
-QWidget *moneyRule()
-{
-    auto *line = new QWidget;
-    line->setFixedHeight(Tl::ruleWidth);
-    line->setAutoFillBackground(true);
-    QPalette pal = line->palette();
-    pal.setColor(QPalette::Window, Tl::outline);
-    line->setPalette(pal);
-    return line;
-}
 
 // Four equal columns: the label, then in, out and left at the right.
 QWidget *moneyColumns(const QList<QLabel *> &cells, const QString &key)
@@ -124,25 +114,17 @@ QLabel *heading(const QString &text) { return textLabel(text, Tl::Text::title, {
 
 } // namespace
 
-MoneyTab::MoneyTab(QWidget *parent, std::optional<QDateTime> now) : QWidget(parent), _now(now)
+MoneyTab::MoneyTab(QWidget *parent, std::optional<QDateTime> now)
+    : PeriodChipsTab(QStringLiteral("moneyTab"), Reports::moneyPeriods(), QStringLiteral("month"),
+                     QStringLiteral("mp"), parent),
+      _now(now)
 {
-    setObjectName(QStringLiteral("moneyTab"));
-    auto *v = new QVBoxLayout(this);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(Tl::Gap::line);
-    _chips = reportChips(Reports::moneyPeriods(), _period, QStringLiteral("mp"));
-    connect(_chips, &PageTabs::changed, this, &MoneyTab::setPeriod);
-    v->addWidget(_chips);
-    _holder = new QWidget;
-    auto *holder = new QVBoxLayout(_holder);
-    holder->setContentsMargins(0, 0, 0, 0);
-    v->addWidget(_holder);
-    setPeriod(_period);
+    setPeriod(period());
 }
 
 QDateTime MoneyTab::now() const { return _now.value_or(QDateTime::currentDateTimeUtc()); }
 
-MoneyRange MoneyTab::range() const { return Reports::moneyRange(_period, now()); }
+MoneyRange MoneyTab::range() const { return Reports::moneyRange(period(), now()); }
 
 QString MoneyTab::query() const
 {
@@ -150,14 +132,11 @@ QString MoneyTab::query() const
     return Reports::rangeQuery(r.from, r.to);
 }
 
-void MoneyTab::setPeriod(const QString &key)
+AsyncView *MoneyTab::periodView()
 {
-    _period = key;
-    _chips->setSelected(key);
-    clearLayout(_holder->layout());
     auto *view = financeLoading<MoneyReport>(&moneyReportProvider(query()), [this](const MoneyReport &r) { return build(r); });
     view->setErrorKey(QStringLiteral("moneyError"));
-    _holder->layout()->addWidget(view);
+    return view;
 }
 
 QWidget *MoneyTab::build(const MoneyReport &r)
@@ -176,7 +155,7 @@ QWidget *MoneyTab::build(const MoneyReport &r)
                                   QStringLiteral("moneyHead")));
     for (const QString &key : {ReportChannel::cash, ReportChannel::bank, ReportChannel::pos, ReportChannel::freedom})
         money->addWidget(moneyRow(Reports::channelName(key), r.incOf(key), r.outOf(key), false, QStringLiteral("money_") + key));
-    money->addWidget(moneyRule());
+    money->addWidget(hRule());
     money->addWidget(moneyRow(QStringLiteral("Итого"), r.incTotal(), r.outTotal(), true, QStringLiteral("moneyTotal")));
     auto *about = mutedText(QStringLiteral("Пришло — все оплаты гостей за смены периода (день — по дате открытия смены). "
                                            "Ушло — оплаты директора и всё взятое из кассы."));

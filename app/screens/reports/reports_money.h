@@ -15,18 +15,17 @@
 #include <optional>
 
 #include "core/data/reports_money.h"
+#include "screens/reports/reports_finance.h"
 #include "widgets/sheet_form.h"
 
 class Btn;
 class MoneyField;
 class PageTabs;
 
-class MoneyTab : public QWidget {
+class MoneyTab : public PeriodChipsTab {
     Q_OBJECT
 public:
     explicit MoneyTab(QWidget *parent = nullptr, std::optional<QDateTime> now = std::nullopt);
-    QString period() const { return _period; }
-    void setPeriod(const QString &key);
     // The shown period's provider key.
     QString query() const;
     MoneyRange range() const;
@@ -37,14 +36,12 @@ public:
     void openOwnerOuts(const QString &from, const QString &to);
 
 private:
+    AsyncView *periodView() override;
     QWidget *build(const MoneyReport &report);
     QCoro::Task<> showOwnerOuts(QString from, QString to);
     QDateTime now() const;
 
-    QString _period = QStringLiteral("month");
     std::optional<QDateTime> _now;
-    PageTabs *_chips;
-    QWidget *_holder;
 };
 
 // "Инкассация / расход директора": money taken or spent outside the till.

@@ -20,6 +20,7 @@
 #include "widgets/clear_layout.h"
 #include "widgets/icons.h"
 #include "widgets/page_blocks.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/tl_card.h"
 
@@ -29,27 +30,6 @@ constexpr int kBlockGap = 14;
 constexpr int kIconBox = 42;
 constexpr int kIconSize = 22;
 constexpr int kIconRadius = 12;
-
-// The kind's icon on a tinted square.
-class PeriodIcon : public QWidget {
-public:
-    explicit PeriodIcon(const QString &icon) : _icon(icon) { setFixedSize(kIconBox, kIconBox); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Tl::iconTile);
-        p.drawRoundedRect(QRectF(rect()), kIconRadius, kIconRadius);
-        const qreal at = (kIconBox - kIconSize) / 2.0;
-        paintKitIcon(p, QRectF(at, at, kIconSize, kIconSize), _icon, Tl::bronze);
-    }
-
-private:
-    QString _icon;
-};
 
 // A block of the grid: a card with one tappable line.
 class PeriodTile : public QAbstractButton {
@@ -65,7 +45,7 @@ public:
         card->setAttribute(Qt::WA_TransparentForMouseEvents);
         auto *row = new QHBoxLayout;
         row->setSpacing(Tl::Gap::line);
-        row->addWidget(new PeriodIcon(kind.icon), 0, Qt::AlignVCenter);
+        row->addWidget(new IconTile(kind.icon, kIconBox, kIconRadius, kIconSize), 0, Qt::AlignVCenter);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(Tl::Gap::hair);
         auto *title = textLabel(kind.title, Tl::Text::title);
@@ -103,9 +83,7 @@ QString periodDate(const QString &ymd) { return Reports::date(ymd); }
 QWidget *periodColumn(const QList<QWidget *> &parts)
 {
     auto *w = new QWidget;
-    auto *v = new QVBoxLayout(w);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(kBlockGap);
+    auto *v = plainColumn(w, kBlockGap);
     for (QWidget *p : parts)
         if (p)
             v->addWidget(p);
@@ -319,14 +297,10 @@ PeriodReportPage::PeriodReportPage(QWidget *context, const QString &kind, const 
 {
     _at = today();
     auto *body = new QWidget;
-    auto *v = new QVBoxLayout(body);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(Tl::Gap::line);
+    auto *v = plainColumn(body, Tl::Gap::line);
 
     auto *line = new QWidget;
-    auto *row = new QHBoxLayout(line);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(Tl::Gap::item);
+    auto *row = plainRow(line, Tl::Gap::item);
     auto *prev = new Btn(QString(), [this] { step(-1); }, {.icon = QStringLiteral("chevron_left")});
     prev->setObjectName(QStringLiteral("periodPrev"));
     prev->setToolTip(QStringLiteral("Назад"));

@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -29,6 +28,7 @@
 #include "widgets/page_tabs.h"
 #include "widgets/save_pdf.h"
 #include "widgets/skeleton.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/toast.h"
 
@@ -71,9 +71,7 @@ protected:
 QWidget *blocks(const QList<QWidget *> &parts)
 {
     auto *w = new QWidget;
-    auto *v = new QVBoxLayout(w);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(Tl::Gap::block);
+    auto *v = plainColumn(w, Tl::Gap::block);
     for (QWidget *p : parts)
         v->addWidget(p);
     return w;
@@ -109,9 +107,7 @@ ReportsScreen::ReportsScreen(QWidget *parent, std::optional<QDateTime> now) : QW
     _tabs = Reports::tabs(sessionProvider().valueOr(Session{}).me);
     sessionProvider().watch(this, [this] { syncTabs(); });
 
-    auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    f5->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(f5, &QShortcut::activated, this, [this] {
+    readAgainOnF5(this, [this] {
         if (_detailNumber) {
             shiftReportProvider(*_detailNumber).refresh();
             return;
@@ -203,9 +199,7 @@ void ReportsScreen::buildTabbed()
 
     _row = new QWidget;
     _row->setObjectName(QStringLiteral("reportRow"));
-    auto *row = new QHBoxLayout(_row);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(Tl::Gap::line);
+    auto *row = plainRow(_row, Tl::Gap::line);
     _shiftLine = new FramedText;
     row->addWidget(_shiftLine);
     BtnLook outlined;
@@ -223,9 +217,7 @@ void ReportsScreen::buildTabbed()
     pal.setColor(QPalette::Window, Tl::page);
     _body->setPalette(pal);
     markPdfArea(_body);
-    auto *bodyLayout = new QVBoxLayout(_body);
-    bodyLayout->setContentsMargins(0, 0, 0, 0);
-    bodyLayout->setSpacing(0);
+    plainColumn(_body);
     _page->addBlock(_body, {.reveal = false, .gapAfter = 0});
 
     _root->addWidget(_page);

@@ -19,6 +19,7 @@
 #include "widgets/page_tabs.h"
 #include "widgets/responsive.h"
 #include "widgets/server_file.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 
 namespace {
@@ -59,9 +60,7 @@ SpendLine::SpendLine(const SpendRecord &r, bool first, QWidget *parent) : QWidge
     row->addWidget(day, 0, Qt::AlignTop);
 
     auto *middle = new QWidget;
-    auto *col = new QVBoxLayout(middle);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(Tl::Gap::hair);
+    auto *col = plainColumn(middle, Tl::Gap::hair);
     col->addWidget(textLabel(Reports::spendKindLabel(r.kindKey()).value_or(r.kindKey()), Tl::Text::label, {.wrap = true}));
     if (!r.what.isEmpty())
         col->addWidget(mutedText(r.what));
@@ -163,9 +162,7 @@ QWidget *SpendTab::build(const SpendReport &report)
     fillHistory();
 
     auto *out = new QWidget;
-    auto *v = new QVBoxLayout(out);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
+    auto *v = plainColumn(out);
     v->addWidget(tiles);
     v->addSpacing(Tl::Gap::card);
     v->addWidget(new Wrap2(kinds, methods));

@@ -13,6 +13,7 @@
 #include "core/theme.h"
 #include "widgets/btn.h"
 #include "widgets/icons.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/wrap_layout.h"
 #include "widgets/write_run.h"
@@ -83,9 +84,7 @@ namespace {
 QWidget *row(const QString &label, const QString &value, std::function<void()> onTap, const QString &key)
 {
     auto *w = new QWidget;
-    auto *line = new QHBoxLayout(w);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(Tl::Gap::item);
+    auto *line = plainRow(w, Tl::Gap::item);
     auto *l = textLabel(label, Tl::Text::label.withColor(Tl::muted));
     l->setFixedWidth(ServiceCard::labelWidth);
     line->addWidget(l, 0, Qt::AlignTop);

@@ -1,7 +1,6 @@
 #include "screens/service/service_screen.h"
 
 #include <QHBoxLayout>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "core/session.h"
@@ -69,25 +68,17 @@ ServiceScreen::ServiceScreen(QWidget *parent) : KitPage(QStringLiteral("Серв
     auto *head = new HeadRow(_tabsBox, {_search, add});
     addBlock(head, {.reveal = false, .gapAfter = Tl::Gap::tabs});
 
-    _listView = AsyncView::make<ServicePayload>(
-        &serviceProvider(),
-        [this](const ServicePayload &payload) -> QWidget * {
-            _shown = payload;
-            _list = new CardList(QStringLiteral("sv"), kColumns, kCardWidth, CardGrid::gap);
-            rebuildList();
-            return _list.data();
+    _listView = cardListView<ServicePayload>(
+        &serviceProvider(), [this]() -> CardList * {
+            return _list = new CardList(QStringLiteral("sv"), kColumns, kCardWidth, CardGrid::gap);
         },
-        [this](QWidget *, const ServicePayload &payload) {
+        [this](const ServicePayload &payload) {
             _shown = payload;
             rebuildList();
         });
-    _listView->setLook(AsyncView::Look::Block);
-    _listView->setErrorShown(false);
     addBlock(_listView, {.reveal = false, .gapAfter = 0});
 
-    auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    f5->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(f5, &QShortcut::activated, this, [] { serviceProvider().refresh(); });
+    readAgainOnF5(this, [] { serviceProvider().refresh(); });
 }
 
 void ServiceScreen::setData(const ServicePayload &payload)

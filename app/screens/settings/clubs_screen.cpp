@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -16,6 +15,7 @@
 #include "widgets/clear_layout.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/icons.h"
+#include "widgets/kit_page.h"
 #include "widgets/lazy_grid.h"
 #include "widgets/pushed_page.h"
 #include "widgets/sheet.h"
@@ -62,9 +62,7 @@ Btn *phoneButton(const QString &phone)
 QWidget *headRow(const QString &name, const QString &mark)
 {
     auto *row = new QWidget;
-    auto *h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(Tl::Gap::head);
+    auto *h = plainRow(row, Tl::Gap::head);
     auto *title = textLabel(name, Tl::Text::lead, {.wrap = true});
     h->addWidget(title, 1);
     h->addWidget(textLabel(mark, Tl::Text::mutedNote), 0, Qt::AlignTop);
@@ -128,9 +126,7 @@ void openPlatformClubs(QWidget *context)
     QObject::connect(refresh, &QToolButton::clicked, page, [] { PlatformClubsScreen::reload(); });
     page->addAction(refresh);
     // The desk's pull-to-refresh: F5 reads both lists again.
-    auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), page);
-    f5->setContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(f5, &QShortcut::activated, page, [] { PlatformClubsScreen::reload(); });
+    readAgainOnF5(page, [] { PlatformClubsScreen::reload(); });
     page->setBody(new PlatformClubsScreen);
 }
 
@@ -143,9 +139,7 @@ void PlatformClubsScreen::reload()
 PlatformClubsScreen::PlatformClubsScreen(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("platformClubsScreen"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = plainColumn(this);
     // The requests stand apart from the clubs: a failed read of them says so
     // above the clubs, never reads as no request waiting.
     _requestsView = AsyncView::make<ClubRequests>(
@@ -180,9 +174,7 @@ QWidget *PlatformClubsScreen::build(const PlatformClubs &clubs)
 {
     _clubs = clubs;
     auto *list = new QWidget;
-    _column = new QVBoxLayout(list);
-    _column->setContentsMargins(0, 0, 0, 0);
-    _column->setSpacing(kListGap);
+    _column = plainColumn(list, kListGap);
     _list = list;
     fill();
     return list;
@@ -193,9 +185,7 @@ QWidget *PlatformClubsScreen::buildRequests(const ClubRequests &requests)
     _requests = requests;
     auto *box = new QWidget;
     box->setObjectName(QStringLiteral("clubRequests"));
-    _requestsColumn = new QVBoxLayout(box);
-    _requestsColumn->setContentsMargins(0, 0, 0, 0);
-    _requestsColumn->setSpacing(kListGap);
+    _requestsColumn = plainColumn(box, kListGap);
     _requestsBox = box;
     fillRequests();
     return box;

@@ -12,6 +12,7 @@
 #include "screens/settings/settings_switch.h"
 #include "widgets/btn.h"
 #include "widgets/page_blocks.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/toast.h"
 #include "widgets/write_run.h"
@@ -39,9 +40,7 @@ LangamePanel::LangamePanel(const LangameLink &link, bool on, bool canSwitch, std
     : QWidget(parent), _link(link), _on(on), _onChanged(std::move(onChanged))
 {
     setObjectName(QStringLiteral("langamePanel"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = plainColumn(this);
     std::function<void(bool)> change;
     if (canSwitch)
         change = [this](bool value) {

@@ -10,6 +10,7 @@
 #include "screens/settings/settings_switch.h"
 #include "widgets/form_fields.h"
 #include "widgets/money_field.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/toast.h"
 #include "widgets/wrap_layout.h"
@@ -165,9 +166,7 @@ void SettingsSectionSheet::addNumber(const QString &key, const QString &label, s
         return;
     }
     auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(Tl::Gap::note);
+    auto *column = plainColumn(box, Tl::Gap::note);
     column->addWidget(f);
     column->addWidget(hintLabel(hint));
     addField(box);

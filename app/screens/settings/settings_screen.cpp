@@ -3,7 +3,6 @@
 #include <QDate>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QShortcut>
 #include <QTextLayout>
 #include <QVBoxLayout>
 
@@ -15,6 +14,7 @@
 #include "core/run_reported.h"
 #include "core/session.h"
 #include "screens/settings/section_sheet.h"
+#include "widgets/small_views.h"
 #include "widgets/write_run.h"
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
@@ -219,9 +219,7 @@ SettingsScreen::SettingsScreen(GoFn go, QWidget *parent) : KitPage(QStringLitera
     addBlock(_state, {.reveal = false, .gapAfter = 0});
 
     auto *column = new QWidget;
-    auto *layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto *layout = plainColumn(column);
     _grid = new SettingsGrid;
     for (const SettingsTile::Record &r : SettingsTile::all()) {
         auto *row = new SettingsTileRow(r);
@@ -268,9 +266,7 @@ SettingsScreen::SettingsScreen(GoFn go, QWidget *parent) : KitPage(QStringLitera
     sync();
     syncPerson();
 
-    auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    f5->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(f5, &QShortcut::activated, this, [] { settingsProvider().refresh(); });
+    readAgainOnF5(this, [] { settingsProvider().refresh(); });
 }
 
 void SettingsScreen::sync()

@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "core/formats.h"
@@ -12,6 +11,7 @@
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
 #include "widgets/icons.h"
+#include "widgets/kit_page.h"
 #include "widgets/lazy_grid.h"
 #include "widgets/small_views.h"
 #include "widgets/text_style.h"
@@ -106,9 +106,7 @@ ShadowScreen::ShadowScreen(QWidget *context)
     : PushedPage(context, QStringLiteral("Сверка с текущей Tillora"), QStringLiteral("shadowScreen"))
 {
     auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(Tl::Gap::line);
+    auto *column = plainColumn(body, Tl::Gap::line);
 
     auto *head = new QHBoxLayout;
     head->addStretch(1);
@@ -139,9 +137,7 @@ ShadowScreen::ShadowScreen(QWidget *context)
     column->addStretch(1);
     setBody(body);
 
-    auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    f5->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(f5, &QShortcut::activated, this, [this] { load(); });
+    readAgainOnF5(this, [this] { load(); });
 }
 
 // Through loading, the data kept beside it: a failure shown clears at once.
@@ -150,9 +146,7 @@ void ShadowScreen::load() { shadowProvider().invalidate(); }
 QWidget *ShadowScreen::build(const ShadowPayload &d)
 {
     auto *data = new QWidget;
-    auto *dataColumn = new QVBoxLayout(data);
-    dataColumn->setContentsMargins(0, 0, 0, 0);
-    dataColumn->setSpacing(Tl::Gap::line);
+    auto *dataColumn = plainColumn(data, Tl::Gap::line);
     auto *card = new TlCard;
     card->setObjectName(QStringLiteral("shadowSummary"));
     card->setHighlight(true);

@@ -22,9 +22,7 @@ ClubScreen::ClubScreen(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("ClubScreen"));
     auto *column = new QWidget;
-    auto *layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto *layout = plainColumn(column);
 
     layout->addWidget(new TlMark(64), 0, Qt::AlignHCenter);
     layout->addSpacing(Tl::Gap::block);

@@ -35,6 +35,7 @@
 #include "widgets/kit_paint.h"
 #include "widgets/pressable.h"
 #include "widgets/skeleton.h"
+#include "widgets/small_views.h"
 #include "widgets/toast.h"
 
 QString deviceName()
@@ -237,9 +238,7 @@ QWidget *LoginScreen::buildStaffList()
 {
     auto *list = new QWidget;
     list->setObjectName(QStringLiteral("staffList"));
-    auto *col = new QVBoxLayout(list);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto *col = plainColumn(list);
     if (!_staff && _staffError.isEmpty()) {
         auto *skeleton = new PageSkeleton;
         skeleton->setObjectName(QStringLiteral("staffLoading"));
@@ -295,9 +294,7 @@ QWidget *LoginScreen::buildHelp()
 {
     auto *help = new QWidget;
     help->setObjectName(QStringLiteral("helpBox"));
-    auto *col = new QVBoxLayout(help);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto *col = plainColumn(help);
     col->addWidget(signinLabel(QStringLiteral("Восстановить доступ"), 26, QFont::Bold, Tl::text, Qt::AlignLeft));
     col->addSpacing(Tl::Gap::section);
     auto *box = signinSpacedLabel(QStringLiteral("Забыли PIN-код или пароль? Обратитесь к директору или управляющему — он "

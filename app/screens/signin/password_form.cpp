@@ -13,6 +13,7 @@
 #include "widgets/btn.h"
 #include "widgets/button_styles.h"
 #include "widgets/icons.h"
+#include "widgets/small_views.h"
 
 namespace {
 
@@ -22,9 +23,7 @@ public:
     explicit PasswordForm(std::function<void()> byPin)
     {
         setObjectName(QStringLiteral("passwordForm"));
-        auto *col = new QVBoxLayout(this);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(0);
+        auto *col = plainColumn(this);
         col->addWidget(signinLabel(QStringLiteral("Вход в систему"), 30, QFont::Bold, Tl::text, Qt::AlignLeft));
         col->addSpacing(Tl::Gap::head);
         auto *lead = signinSpacedLabel(QStringLiteral("Авторизуйтесь, чтобы получить доступ к вашему кабинету Tillora"), 16,

@@ -15,6 +15,7 @@
 #include "widgets/avatar.h"
 #include "widgets/btn.h"
 #include "widgets/icons.h"
+#include "widgets/small_views.h"
 
 namespace {
 
@@ -118,9 +119,7 @@ public:
     {
         setObjectName(QStringLiteral("pinForm"));
         setFocusPolicy(Qt::StrongFocus);
-        auto *col = new QVBoxLayout(this);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(0);
+        auto *col = plainColumn(this);
         auto *avatar = new Avatar(employeeName(employee), 64);
         avatar->setObjectName(QStringLiteral("pinAvatar"));
         avatar->setPhoto(employee.photoId);

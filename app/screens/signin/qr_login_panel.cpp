@@ -14,6 +14,7 @@
 #include "screens/signin/signin_parts.h"
 #include "widgets/btn.h"
 #include "widgets/skeleton.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/tl_card.h"
 
@@ -46,9 +47,7 @@ protected:
 QrLoginPanel::QrLoginPanel(std::function<void()> onBack, QWidget *parent) : QWidget(parent), _onBack(std::move(onBack))
 {
     setObjectName(QStringLiteral("qrLoginPanel"));
-    auto *col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto *col = plainColumn(this);
     col->addWidget(signinLabel(QStringLiteral("Вход по QR-коду"), 26, QFont::Bold, Tl::text));
     col->addSpacing(Tl::Gap::section);
 

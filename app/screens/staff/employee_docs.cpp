@@ -17,18 +17,11 @@
 #include "widgets/icons.h"
 #include "widgets/pickers.h"
 #include "widgets/server_file.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/write_run.h"
 
 namespace {
-
-QFrame *rule()
-{
-    auto *line = new QFrame;
-    line->setFixedHeight(Tl::ruleWidth);
-    line->setStyleSheet(QStringLiteral("background:%1;").arg(Tl::css(Tl::outline)));
-    return line;
-}
 
 BtnLook textLook()
 {
@@ -43,9 +36,7 @@ EmployeeDocs::EmployeeDocs(qint64 employeeId, QList<EmployeeDoc> docs, Failed fa
     : QWidget(parent), _id(employeeId), _docs(std::move(docs)), _failed(std::move(failed))
 {
     setObjectName(QStringLiteral("employeeDocs"));
-    _column = new QVBoxLayout(this);
-    _column->setContentsMargins(0, 0, 0, 0);
-    _column->setSpacing(Tl::Gap::item);
+    _column = plainColumn(this, Tl::Gap::item);
     rebuild();
 }
 
@@ -75,13 +66,11 @@ void EmployeeDocs::rebuild()
     bool first = true;
     for (const EmployeeDoc &doc : _docs) {
         if (!first)
-            _column->addWidget(rule());
+            _column->addWidget(hRule());
         first = false;
         auto *line = new QWidget;
         line->setObjectName(QStringLiteral("doc_%1").arg(doc.slot));
-        auto *row = new QHBoxLayout(line);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(Tl::Gap::item);
+        auto *row = plainRow(line, Tl::Gap::item);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(Tl::Gap::hair);
         texts->addWidget(textLabel(doc.title, Tl::Text::bodyStrong));
@@ -127,21 +116,7 @@ QCoro::Task<> EmployeeDocs::attach(qint64 slot)
     const std::optional<PickedDoc> picked = co_await pickDoc(this, title);
     if (!self || !picked)
         co_return; // the picker told its own failure
-    const qint64 id = _id;
-    const Failed failed = _failed;
-    QList<EmployeeDoc> back;
-    try {
-        back = co_await EmployeeWrite::attachDoc(id, slot, *picked);
-    } catch (...) {
-        const QString text = errorText(std::current_exception());
-        if (self && failed)
-            failed(text);
-        co_return;
-    }
-    if (!self)
-        co_return;
-    setDocs(back);
-    sayOn(this, QStringLiteral("Документ добавлен"));
+    co_await write(EmployeeWrite::attachDoc(_id, slot, *picked), QStringLiteral("Документ добавлен"));
 }
 
 QCoro::Task<> EmployeeDocs::remove(qint64 slot)
@@ -150,12 +125,16 @@ QCoro::Task<> EmployeeDocs::remove(qint64 slot)
     const Press press(this, QStringLiteral("doc:%1").arg(slot));
     if (!press)
         co_return;
+    co_await write(EmployeeWrite::removeDoc(_id, slot), QStringLiteral("Документ убран"));
+}
+
+QCoro::Task<> EmployeeDocs::write(QCoro::Task<QList<EmployeeDoc>> sent, QString done)
+{
     const QPointer<EmployeeDocs> self(this);
-    const qint64 id = _id;
     const Failed failed = _failed;
     QList<EmployeeDoc> back;
     try {
-        back = co_await EmployeeWrite::removeDoc(id, slot);
+        back = co_await std::move(sent);
     } catch (...) {
         const QString text = errorText(std::current_exception());
         if (self && failed)
@@ -165,7 +144,7 @@ QCoro::Task<> EmployeeDocs::remove(qint64 slot)
     if (!self)
         co_return;
     setDocs(back);
-    sayOn(this, QStringLiteral("Документ убран"));
+    sayOn(this, done);
 }
 
 void EmployeeDocs::open(qint64 slot)

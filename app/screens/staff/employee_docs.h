@@ -30,6 +30,9 @@ public:
 
     QCoro::Task<> attach(qint64 slot);
     QCoro::Task<> remove(qint64 slot);
+    // The slots as the write sent gives them back, and done told; a failure
+    // goes to the owner's failed.
+    QCoro::Task<> write(QCoro::Task<QList<EmployeeDoc>> sent, QString done);
     void open(qint64 slot);
 
 private:

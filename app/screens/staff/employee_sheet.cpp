@@ -22,6 +22,7 @@
 #include "widgets/pickers.h"
 #include "widgets/server_photo.h"
 #include "widgets/sheet.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/toast.h"
 #include "widgets/write_run.h"
@@ -100,9 +101,7 @@ public:
     EmployeePhotoRow(std::optional<qint64> stored, QWidget *parent = nullptr) : QWidget(parent), _stored(stored)
     {
         setObjectName(QStringLiteral("employeePhotoRow"));
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(Tl::Gap::line);
+        auto *row = plainRow(this, Tl::Gap::line);
         _disc = new PhotoDisc;
         _disc->setObjectName(QStringLiteral("employeePhotoDisc"));
         row->addWidget(_disc);

@@ -9,6 +9,7 @@
 #include "core/theme.h"
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
+#include "widgets/small_views.h"
 #include "widgets/tl_card.h"
 
 AuditLines::AuditLines(QList<AuditEntry> entries, QWidget *parent) : QWidget(parent), _entries(std::move(entries))
@@ -62,9 +63,7 @@ void AuditLines::paintEvent(QPaintEvent *event)
 StaffLog::StaffLog(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("staffLog"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(Tl::Gap::line);
+    auto *column = plainColumn(this, Tl::Gap::line);
     auto *head = new QHBoxLayout;
     head->addStretch(1);
     BtnLook look;

@@ -20,6 +20,7 @@
 #include "widgets/page_blocks.h"
 #include "widgets/page_tabs.h"
 #include "widgets/responsive.h"
+#include "widgets/small_views.h"
 #include "widgets/tiles.h"
 #include "widgets/tl_card.h"
 
@@ -292,9 +293,7 @@ StaffPeople::StaffPeople(QString query, Open open, QWidget *parent)
     : QWidget(parent), _query(std::move(query)), _open(std::move(open))
 {
     setObjectName(QStringLiteral("staffPeople"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = plainColumn(this);
     _view = AsyncView::make<QList<Employee>>(
         &staffProvider(), [this](const QList<Employee> &all) { return build(all); },
         [this](QWidget *, const QList<Employee> &all) { setData(all); });
@@ -311,9 +310,7 @@ QWidget *StaffPeople::build(const QList<Employee> &all)
 {
     _wide = wideNow();
     auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(Tl::Gap::section);
+    auto *column = plainColumn(body, Tl::Gap::section);
 
     struct TileDef {
         QString label, hint, icon;
@@ -355,9 +352,7 @@ QWidget *StaffPeople::build(const QList<Employee> &all)
     column->addWidget(new HeadRow(_chips, {_archiveBox}));
 
     auto *holder = new QWidget;
-    _listLayout = new QVBoxLayout(holder);
-    _listLayout->setContentsMargins(0, 0, 0, 0);
-    _listLayout->setSpacing(0);
+    _listLayout = plainColumn(holder);
     _listHolder = holder;
     column->addWidget(holder);
     setData(all);

@@ -15,6 +15,7 @@
 #include "core/theme.h"
 #include "widgets/async_view.h"
 #include "widgets/clear_layout.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/tl_card.h"
 #include "widgets/toast.h"
@@ -136,9 +137,7 @@ StaffRoles::StaffRoles(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("staffRoles"));
     _director = isOwner(sessionController().session().me);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = plainColumn(this);
     _view = AsyncView::make<RolesPayload>(
         &rolesProvider(), [this](const RolesPayload &payload) { return build(payload); },
         [this](QWidget *, const RolesPayload &payload) { fill(payload); });
@@ -162,9 +161,7 @@ StaffRoles::StaffRoles(QWidget *parent) : QWidget(parent)
 QWidget *StaffRoles::build(const RolesPayload &payload)
 {
     auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(Tl::Gap::line);
+    auto *column = plainColumn(body, Tl::Gap::line);
     auto *note = hintLabel(noteFor(_director));
     note->setObjectName(QStringLiteral("rolesNote"));
     column->addWidget(note);

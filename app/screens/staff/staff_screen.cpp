@@ -1,6 +1,5 @@
 #include "screens/staff/staff_screen.h"
 
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "core/run_reported.h"
@@ -14,6 +13,7 @@
 #include "widgets/form_fields.h"
 #include "widgets/icons.h"
 #include "widgets/responsive.h"
+#include "widgets/small_views.h"
 
 static SectionRegistration registration(QStringLiteral("staff"),
                                         [](const Section &, const QString &, GoFn) { return new StaffScreen; });
@@ -46,15 +46,11 @@ StaffScreen::StaffScreen(QWidget *parent) : KitPage(QStringLiteral("Сотруд
     addBlock(new HeadRow(_tabs, {_search, _add}), {.reveal = false, .gapAfter = Tl::Gap::tabs});
 
     _bodyHolder = new QWidget;
-    _body = new QVBoxLayout(_bodyHolder);
-    _body->setContentsMargins(0, 0, 0, 0);
-    _body->setSpacing(0);
+    _body = plainColumn(_bodyHolder);
     addBlock(_bodyHolder, {.reveal = false, .gapAfter = 0});
     makeBody();
 
-    auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    f5->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(f5, &QShortcut::activated, this, [this] { refreshStaffTab(_tab); });
+    readAgainOnF5(this, [this] { refreshStaffTab(_tab); });
 }
 
 void StaffScreen::selectTab(const QString &tab)

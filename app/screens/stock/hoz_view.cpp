@@ -19,6 +19,7 @@
 #include "widgets/responsive.h"
 #include "widgets/sheet.h"
 #include "widgets/skeleton.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/tl_card.h"
 #include "widgets/toast.h"
@@ -71,9 +72,7 @@ HozView::HozView(QWidget *parent) : QWidget(parent)
     auto *body = AsyncView::make<HozPayload>(&hozProvider(), [this](const HozPayload &payload) -> QWidget * {
         _shown = payload;
         auto *view = new QWidget;
-        _column = new QVBoxLayout(view);
-        _column->setContentsMargins(0, 0, 0, 0);
-        _column->setSpacing(Tl::Gap::section);
+        _column = plainColumn(view, Tl::Gap::section);
         rebuild();
         return view;
     });
@@ -136,9 +135,7 @@ void HozView::rebuild()
 
     if (payload.canIssue) {
         auto *buttons = new QWidget;
-        auto *row = new QHBoxLayout(buttons);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(Tl::Gap::head);
+        auto *row = plainRow(buttons, Tl::Gap::head);
         BtnLook filled;
         filled.primary = true;
         filled.icon = QStringLiteral("add");

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "core/data/roles.h"
@@ -25,6 +24,7 @@
 #include "widgets/page_tabs.h"
 #include "widgets/responsive.h"
 #include "widgets/sheet.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/wrap_layout.h"
 #include "widgets/tl_card.h"
@@ -35,14 +35,6 @@ static SectionRegistration registration(QStringLiteral("inventory"),
                                         [](const Section &, const QString &, GoFn) { return new InventoryScreen; });
 
 namespace {
-
-QVBoxLayout *slotIn(QWidget *holder, int spacing = Tl::Gap::card)
-{
-    auto *layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
-}
 
 const QList<QPair<QString, QString>> &sortKeys()
 {
@@ -120,15 +112,13 @@ InventoryScreen::InventoryScreen(QWidget *parent) : KitPage(QStringLiteral("Ск
     _head->hide();
     addBlock(_head, {.reveal = false, .gapAfter = Tl::Gap::tabs});
     auto *bodyHolder = new QWidget;
-    _body = slotIn(bodyHolder, Tl::Gap::section);
+    _body = plainColumn(bodyHolder, Tl::Gap::section);
     _view = AsyncView::standing(&productsProvider(), bodyHolder, [this] { feedChanged(); });
     _view->setLook(AsyncView::Look::Block);
     _view->setErrorKey(QStringLiteral("stockError"));
     addBlock(_view, {.reveal = false, .gapAfter = 0});
 
-    auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    f5->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(f5, &QShortcut::activated, this, [] { productsProvider().refresh(); });
+    readAgainOnF5(this, [] { productsProvider().refresh(); });
 }
 
 bool InventoryScreen::wideNow() const
@@ -225,9 +215,7 @@ void InventoryScreen::rebuildStock(const ProductsFeed &feed)
         }, Qt::QueuedConnection);
     });
     auto *lowBox = new QWidget;
-    auto *lowRow = new QHBoxLayout(lowBox);
-    lowRow->setContentsMargins(0, 0, 0, 0);
-    lowRow->setSpacing(Tl::Gap::item);
+    auto *lowRow = plainRow(lowBox, Tl::Gap::item);
     lowRow->addWidget(textLabel(QStringLiteral("Только заканчивающиеся"), Tl::Text::label.withColor(Tl::muted)));
     auto *low = new QCheckBox;
     low->setObjectName(QStringLiteral("lowOnly"));
@@ -243,7 +231,7 @@ void InventoryScreen::rebuildStock(const ProductsFeed &feed)
     _body->addWidget(new HeadRow(chips, {lowBox}));
 
     auto *listHolder = new QWidget;
-    _listSlot = slotIn(listHolder, 8);
+    _listSlot = plainColumn(listHolder, 8);
     _body->addWidget(listHolder);
     refreshList();
 }

@@ -16,6 +16,7 @@
 #include "widgets/pickers.h"
 #include "widgets/server_photo.h"
 #include "widgets/sheet.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 
 namespace {
@@ -79,24 +80,11 @@ private:
     QImage _image;
 };
 
-QWidget *chipsBlock(const QString &label, PickChips *chips)
-{
-    auto *box = new QWidget;
-    auto *col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(Tl::Gap::item);
-    col->addWidget(new FieldLabel(label));
-    col->addWidget(chips);
-    return box;
-}
-
 // A field with a grey line under it (why it is locked, what a switch does).
 QWidget *withNote(QWidget *field, const QString &note)
 {
     auto *box = new QWidget;
-    auto *col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(Tl::Gap::tight);
+    auto *col = plainColumn(box, Tl::Gap::tight);
     col->addWidget(field);
     col->addWidget(textLabel(note, Tl::Text::mutedNote, {.wrap = true}));
     return box;
@@ -139,9 +127,7 @@ ProductSheet::ProductSheet(const Product &product, const ProductRights &rights, 
 
     if (rights.price) {
         auto *photoRow = new QWidget;
-        auto *photo = new QHBoxLayout(photoRow);
-        photo->setContentsMargins(0, 0, 0, 0);
-        photo->setSpacing(Tl::Gap::line);
+        auto *photo = plainRow(photoRow, Tl::Gap::line);
         _thumbSlot = new QWidget;
         _thumbSlot->setFixedSize(kThumb, kThumb);
         auto *slotLayout = new QVBoxLayout(_thumbSlot);
@@ -172,9 +158,7 @@ ProductSheet::ProductSheet(const Product &product, const ProductRights &rights, 
         addField(lg ? withNote(nameField, QStringLiteral("Название меняется в Langame")) : nameField, QStringLiteral("name"));
 
         auto *prices = new QWidget;
-        auto *pricesRow = new QHBoxLayout(prices);
-        pricesRow->setContentsMargins(0, 0, 0, 0);
-        pricesRow->setSpacing(Tl::Gap::head);
+        auto *pricesRow = plainRow(prices, Tl::Gap::head);
         auto *price = new IntField(QStringLiteral("Цена продажи, ₸"), QStringLiteral("prodPrice"));
         price->setText(_edit.price);
         price->setEnabled(!priceLocked(product));
@@ -216,8 +200,8 @@ ProductSheet::ProductSheet(const Product &product, const ProductRights &rights, 
             _edit.type = v.toString();
             types->setSelected(v);
         });
-        addField(chipsBlock(QStringLiteral("Категория"), cats));
-        addField(chipsBlock(QStringLiteral("Где готовят"), types));
+        addField(labelledField(QStringLiteral("Категория"), cats));
+        addField(labelledField(QStringLiteral("Где готовят"), types));
 
         auto *min = new IntField(QStringLiteral("Минимум на складе (меньше — «мало»)"), QStringLiteral("prodMin"));
         min->setText(_edit.min);
@@ -268,12 +252,8 @@ void ProductSheet::syncPhoto()
 QCoro::Task<> ProductSheet::pickPhoto()
 {
     QPointer<ProductSheet> self(this);
-    std::optional<QString> picked;
-    try {
-        picked = co_await takePhoto(this);
-    } catch (...) {
-        // takePhoto tells its own failures; the photo stays as it was.
-    }
+    const std::optional<QString> picked = co_await takePhoto(this);
+    // A failed pick was told; the photo stays as it was.
     if (!self || !picked)
         co_return;
     _edit.photo = picked;
@@ -315,14 +295,14 @@ NewProductForm::NewProductForm(QWidget *parent)
         _draft.category = v.toString();
         cats->setSelected(v);
     });
-    addField(chipsBlock(QStringLiteral("Категория"), cats));
+    addField(labelledField(QStringLiteral("Категория"), cats));
     auto *types = new PickChips(places(), _draft.type);
     types->setObjectName(QStringLiteral("npType"));
     connect(types, &PickChips::picked, this, [this, types](const QVariant &v) {
         _draft.type = v.toString();
         types->setSelected(v);
     });
-    addField(chipsBlock(QStringLiteral("Где готовят"), types));
+    addField(labelledField(QStringLiteral("Где готовят"), types));
 
     auto *price = new IntField(QStringLiteral("Цена продажи, ₸ *"), QStringLiteral("npPrice"));
     connect(price, &IntField::changed, this, [this](const QString &t) { _draft.price = t; });

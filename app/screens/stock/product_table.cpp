@@ -8,6 +8,7 @@
 #include "core/data/products.h"
 #include "core/formats.h"
 #include "core/theme.h"
+#include "widgets/expiry_field.h"
 #include "widgets/server_photo.h"
 
 namespace {
@@ -55,18 +56,6 @@ void paintStatusPill(QPainter &p, const QRect &cell, const StatusPill &pill)
 }
 
 } // namespace
-
-QColor stockToneColor(StockTone tone)
-{
-    switch (tone) {
-    case StockTone::Red: return Tl::red;
-    case StockTone::Amber: return Tl::amber;
-    case StockTone::Green: return Tl::green;
-    case StockTone::White: return Tl::text;
-    case StockTone::Grey: break;
-    }
-    return Tl::muted;
-}
 
 QColor categoryTint(const QString &category)
 {

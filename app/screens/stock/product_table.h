@@ -11,7 +11,6 @@
 
 #include "core/data/stock.h"
 
-QColor stockToneColor(StockTone tone);
 // The tint behind a tile without a photo.
 QColor categoryTint(const QString &category);
 // "Холодильник", "Лаунж", "Добавка" (the tiles' words).

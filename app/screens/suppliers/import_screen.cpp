@@ -66,9 +66,7 @@ ImportSheet::ImportSheet(QWidget *parent) : QWidget(parent)
     outer->addLayout(centre);
 
     _inner = new QWidget;
-    _column = new QVBoxLayout(_inner);
-    _column->setContentsMargins(0, 0, 0, 0);
-    _column->setSpacing(Tl::Gap::line);
+    _column = plainColumn(_inner, Tl::Gap::line);
 
     QLabel *title = textLabel(QStringLiteral("Перенос данных"), Tl::Text::sheetTitle,
                               {.wrap = true, .align = Qt::AlignCenter});
@@ -98,9 +96,7 @@ ImportSheet::ImportSheet(QWidget *parent) : QWidget(parent)
     _column->addWidget(_notReady);
 
     _ready = new QWidget;
-    auto *readyCol = new QVBoxLayout(_ready);
-    readyCol->setContentsMargins(0, 0, 0, 0);
-    readyCol->setSpacing(Tl::Gap::line);
+    auto *readyCol = plainColumn(_ready, Tl::Gap::line);
     _source = textLabel(QString(), Tl::Text::body, {.wrap = true});
     _source->setObjectName(QStringLiteral("importSource"));
     readyCol->addWidget(_source);

@@ -13,6 +13,7 @@
 #include "widgets/form_fields.h"
 #include "widgets/goods_parts.h"
 #include "widgets/sheet.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/toast.h"
 
@@ -29,9 +30,7 @@ FloatingField *field(const QString &label, const QString &key, const QString &te
 QWidget *withHelp(QWidget *field, const QString &help, const QString &key)
 {
     auto *box = new QWidget;
-    auto *col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(Tl::Gap::tight);
+    auto *col = plainColumn(box, Tl::Gap::tight);
     col->addWidget(field);
     col->addWidget(hintLabel(help, key));
     return box;
@@ -82,9 +81,7 @@ SupplierSheet::SupplierSheet(const std::optional<Supplier> &supplier, const QLis
     _checkList = new QWidget;
     _checkList->setObjectName(QStringLiteral("supChecklist"));
     _checkList->setAutoFillBackground(false);
-    _checkColumn = new QVBoxLayout(_checkList);
-    _checkColumn->setContentsMargins(0, 0, 0, 0);
-    _checkColumn->setSpacing(Tl::Gap::tight);
+    _checkColumn = plainColumn(_checkList, Tl::Gap::tight);
     _checkScroll = new QScrollArea;
     _checkScroll->setFrameShape(QFrame::NoFrame);
     _checkScroll->setWidgetResizable(true);

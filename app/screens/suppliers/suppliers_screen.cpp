@@ -1,7 +1,6 @@
 #include "screens/suppliers/suppliers_screen.h"
 
 #include <QLabel>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "core/errors.h"
@@ -13,6 +12,7 @@
 #include "widgets/lazy_grid.h"
 #include "widgets/page_blocks.h"
 #include "widgets/responsive.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/tl_card.h"
 #include "widgets/toast.h"
@@ -72,18 +72,14 @@ SuppliersScreen::SuppliersScreen(QWidget *parent) : KitPage(QStringLiteral("По
         this, [](const ProductsFeed &feed) { return feed.products; },
         std::function<void(const QList<Product> &)>([this](const QList<Product> &) { rebuildList(); }));
 
-    auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    f5->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(f5, &QShortcut::activated, this, [] { reload(); });
+    readAgainOnF5(this, [] { reload(); });
 }
 
 QWidget *SuppliersScreen::build(const SuppliersState &state)
 {
     _shown = state;
     auto *list = new QWidget;
-    auto *column = new QVBoxLayout(list);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = plainColumn(list);
 
     auto *about = new HeadText(QStringLiteral("Поставщик и какие товары у него берёте. Кассир в квитанции выбирает "
                                               "поставщика и товары из списка."));

@@ -15,6 +15,7 @@
 #include "widgets/icons.h"
 #include "widgets/lazy_grid.h"
 #include "widgets/sheet.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/toast.h"
 #include "widgets/write_run.h"
@@ -45,9 +46,7 @@ ChecklistBlock::ChecklistBlock(QWidget *parent)
 {
     setObjectName(QStringLiteral("checklistBlock"));
     auto *holder = new QWidget;
-    _column = new QVBoxLayout(holder);
-    _column->setContentsMargins(0, 0, 0, 0);
-    _column->setSpacing(0);
+    _column = plainColumn(holder);
     addWidget(holder);
 
     auto *line = new QWidget;
@@ -74,9 +73,7 @@ void ChecklistBlock::setItems(const QList<ChecklistItem> &items)
     _items = items;
     delete _rows;
     _rows = new QWidget;
-    auto *col = new QVBoxLayout(_rows);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(Tl::Gap::tight);
+    auto *col = plainColumn(_rows, Tl::Gap::tight);
     if (items.isEmpty()) {
         auto *none = textLabel(QStringLiteral("Пунктов нет"), Tl::Text::label.withColor(Tl::muted));
         none->setObjectName(QStringLiteral("checkNone"));
@@ -151,9 +148,7 @@ void HistoryBlock::setShifts(const QList<ShiftTodoRecord> &shifts)
 ShiftTodoEntry::ShiftTodoEntry(const ShiftTodoRecord &shift, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("history_") + shift.number);
-    auto *col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(Tl::Gap::hair);
+    auto *col = plainColumn(this, Tl::Gap::hair);
     auto *head = textLabel(Tasks::historyHead(shift), Tl::Text::labelStrong, {.wrap = true});
     head->setObjectName(QStringLiteral("historyHead"));
     col->addWidget(head);

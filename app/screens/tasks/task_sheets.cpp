@@ -12,6 +12,7 @@
 #include "widgets/field_button.h"
 #include "widgets/form_fields.h"
 #include "widgets/icons.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/time_pickers.h"
 #include "widgets/write_run.h"
@@ -62,9 +63,7 @@ TaskForm::TaskForm(const std::optional<Task> &edit, const QList<TaskPerson> &peo
     addField(labelledField(QStringLiteral("Кто сделает"), _who));
 
     auto *due = new QWidget;
-    auto *dueRow = new QHBoxLayout(due);
-    dueRow->setContentsMargins(0, 0, 0, 0);
-    dueRow->setSpacing(Tl::Gap::item);
+    auto *dueRow = plainRow(due, Tl::Gap::item);
     _dueButton = new FieldButton;
     _dueButton->setObjectName(QStringLiteral("taskDue"));
     connect(_dueButton, &QAbstractButton::clicked, this, [this] { pickDue(); });

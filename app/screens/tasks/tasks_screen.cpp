@@ -1,6 +1,5 @@
 #include "screens/tasks/tasks_screen.h"
 
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "core/theme.h"
@@ -14,6 +13,7 @@
 #include "widgets/page_tabs.h"
 #include "widgets/responsive.h"
 #include "widgets/sheet.h"
+#include "widgets/small_views.h"
 #include "widgets/write_run.h"
 
 static SectionRegistration registration(QStringLiteral("tasks"),
@@ -90,9 +90,7 @@ TasksScreen::TasksScreen(QWidget *parent) : KitPage(QStringLiteral("Задачи
             _grid->setObjectName(QStringLiteral("tasksGrid"));
             left->addWidget(_grid);
             auto *right = new QWidget;
-            auto *col = new QVBoxLayout(right);
-            col->setContentsMargins(0, 0, 0, 0);
-            col->setSpacing(Tl::Gap::block);
+            auto *col = plainColumn(right, Tl::Gap::block);
             _checklist = new ChecklistBlock;
             _history = new HistoryBlock;
             col->addWidget(_checklist);
@@ -119,9 +117,7 @@ TasksScreen::TasksScreen(QWidget *parent) : KitPage(QStringLiteral("Задачи
     tasksProvider().watch(this, head);
     head();
 
-    auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    f5->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(f5, &QShortcut::activated, this, [] { tasksProvider().refresh(); });
+    readAgainOnF5(this, [] { tasksProvider().refresh(); });
 }
 
 QString TasksScreen::tab() const { return _picked.value_or(Tasks::defaultTab(_shown.tasks)); }

@@ -12,6 +12,7 @@
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
 #include "widgets/sheet.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/write_run.h"
 
@@ -83,9 +84,7 @@ TodoCard::TodoCard(const Todo &todo, bool onCash, std::function<void()> onChange
 {
     setObjectName(QStringLiteral("todoCard"));
     auto *head = new QWidget;
-    auto *h = new QHBoxLayout(head);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(Tl::Gap::line);
+    auto *h = plainRow(head, Tl::Gap::line);
     _left = textLabel(QString(), Tl::Text::labelStrong.withColor(Tl::amber));
     _left->setObjectName(QStringLiteral("todoLeft"));
     h->addWidget(_left);
@@ -115,9 +114,7 @@ void TodoCard::setData(const Todo &todo)
 
     delete _rows;
     _rows = new QWidget;
-    auto *column = new QVBoxLayout(_rows);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = plainColumn(_rows);
     if (readOnly && !todo.items.isEmpty()) {
         auto *who = textLabel(QStringLiteral("Отмечает кассир смены · ")
                                   + (todo.cashier.isEmpty() ? QStringLiteral("—") : todo.cashier),
@@ -157,9 +154,7 @@ TodoRowView::TodoRowView(const TodoRow &row, bool readOnly, QWidget *context, QW
     _box->setSpacing(Tl::Gap::line);
 
     auto *text = new QWidget;
-    auto *col = new QVBoxLayout(text);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(Tl::Gap::tight);
+    auto *col = plainColumn(text, Tl::Gap::tight);
     auto *title = new QHBoxLayout;
     title->setSpacing(Tl::Gap::item);
     if (row.open() && row.required) {
@@ -186,9 +181,7 @@ TodoRowView::TodoRowView(const TodoRow &row, bool readOnly, QWidget *context, QW
     if (readOnly)
         return;
     auto *buttons = new QWidget;
-    auto *bl = new QHBoxLayout(buttons);
-    bl->setContentsMargins(0, 0, 0, 0);
-    bl->setSpacing(Tl::Gap::item);
+    auto *bl = plainRow(buttons, Tl::Gap::item);
     if (row.open()) {
         auto *done = new Btn(QStringLiteral("Выполнено"), [this] { markDone(); }, {.primary = true});
         done->setObjectName(QStringLiteral("todoDone_") + row.key());

@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "core/data/roles.h"
@@ -22,6 +21,7 @@
 #include "widgets/page_blocks.h"
 #include "widgets/responsive.h"
 #include "widgets/sheet.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/wrap_layout.h"
 #include "widgets/write_run.h"
@@ -74,25 +74,19 @@ TechScreen::TechScreen(QWidget *parent) : KitPage(QStringLiteral("Техниче
     _view->setErrorKey(QStringLiteral("techError"));
     addBlock(_view, {.reveal = false, .gapAfter = 0});
 
-    auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    f5->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(f5, &QShortcut::activated, this, [] { techProvider().refresh(); });
+    readAgainOnF5(this, [] { techProvider().refresh(); });
 }
 
 QWidget *TechScreen::build(const TechPayload &payload)
 {
     auto *left = new QWidget;
-    _leftColumn = new QVBoxLayout(left);
-    _leftColumn->setContentsMargins(0, 0, 0, 0);
-    _leftColumn->setSpacing(Tl::Gap::block);
+    _leftColumn = plainColumn(left, Tl::Gap::block);
     // Side by side the column is as tall as the journal: the room stays under the blocks.
     _leftColumn->addStretch(1);
     _left = left;
 
     auto *right = new QWidget;
-    auto *rightColumn = new QVBoxLayout(right);
-    rightColumn->setContentsMargins(0, 0, 0, 0);
-    rightColumn->setSpacing(Tl::Gap::block);
+    auto *rightColumn = plainColumn(right, Tl::Gap::block);
     _checksBox = new QVBoxLayout;
     _checksBox->setContentsMargins(0, 0, 0, 0);
     rightColumn->addLayout(_checksBox);
@@ -221,9 +215,7 @@ void TechScreen::rebuild()
     checks->setTrailing(headLabel);
     for (const TechCheck &c : t.checks) {
         auto *line = new QWidget;
-        auto *row = new QHBoxLayout(line);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(Tl::Gap::line);
+        auto *row = plainRow(line, Tl::Gap::line);
         const Tech::Tinted mark = Tech::checkMark(c);
         auto *markLabel = textLabel(mark.text, Tl::Text::bodyBold.withColor(mark.color.value_or(Tl::text)));
         markLabel->setObjectName(QStringLiteral("checkMark"));

@@ -116,9 +116,7 @@ ManageAdvanceSheet::ManageAdvanceSheet(QWidget *context, const OpenAdvance &entr
     setSubmitKey(QStringLiteral("advHoldSubmit"));
 
     auto *toggleBox = new QWidget;
-    auto *toggleCol = new QVBoxLayout(toggleBox);
-    toggleCol->setContentsMargins(0, 0, 0, 0);
-    toggleCol->setSpacing(Tl::Gap::tight);
+    auto *toggleCol = plainColumn(toggleBox, Tl::Gap::tight);
     _toggle = new WrapCheck(QStringLiteral("Вычитать из зарплаты сам"));
     _toggle->setObjectName(QStringLiteral("advAutoToggle"));
     _toggle->setChecked(_auto);

@@ -10,6 +10,7 @@
 #include "screens/wages/advance_sheets.h"
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 
 namespace {
@@ -110,9 +111,7 @@ bool AdvancesCardView::setData(const Advances &advances)
     setAccent(advances.debtorOnShift() ? std::optional<QColor>(Tl::amber) : std::nullopt);
     delete _rows;
     _rows = new QWidget;
-    auto *column = new QVBoxLayout(_rows);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = plainColumn(_rows);
     if (!any)
         column->addWidget(textLabel(QStringLiteral("Невозвращённых авансов нет. Выданный аванс вычитается из зарплаты при "
                                                    "закрытии смены или вручную — как выберете."),

@@ -17,6 +17,7 @@
 #include "widgets/money_field.h"
 #include "widgets/pickers.h"
 #include "widgets/sheet.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/time_pickers.h"
 #include "widgets/toast.h"
@@ -89,9 +90,7 @@ PayWagesSheet::PayWagesSheet(QWidget *context, const WageBill &bill, const Wages
     addField(labelledField(QStringLiteral("Как оплатили"), method));
 
     _choices = new QWidget;
-    _choicesColumn = new QVBoxLayout(_choices);
-    _choicesColumn->setContentsMargins(0, 0, 0, 0);
-    _choicesColumn->setSpacing(Tl::Gap::line);
+    _choicesColumn = plainColumn(_choices, Tl::Gap::line);
     addField(_choices, QStringLiteral("docs"));
     rebuildChoices();
     setOnSubmit([this] { return send(); });
@@ -116,9 +115,7 @@ void PayWagesSheet::rebuildChoices()
         for (int i = 0; i < _draft.docs.size(); ++i) {
             auto *chip = new QWidget;
             chip->setObjectName(QStringLiteral("wageDoc_%1").arg(i));
-            auto *row = new QHBoxLayout(chip);
-            row->setContentsMargins(0, 0, 0, 0);
-            row->setSpacing(Tl::Gap::item);
+            auto *row = plainRow(chip, Tl::Gap::item);
             row->addWidget(textLabel(QStringLiteral("✓ ") + _draft.docs[i].name, Tl::Text::label.withColor(Tl::green)), 1);
             auto *remove = new Btn(QStringLiteral("✕"), [this, i] {
                 _draft.docs.removeAt(i);

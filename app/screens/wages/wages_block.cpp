@@ -17,6 +17,7 @@
 #include "widgets/lazy_grid.h"
 #include "widgets/pay_row.h"
 #include "widgets/server_file.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/tl_card.h"
 #include "widgets/wrap_layout.h"
@@ -113,9 +114,7 @@ bool WagesCardView::setData(const Wages &wages)
     setAccent(any ? std::optional<QColor>(Tl::amber) : std::nullopt);
     delete _rows;
     _rows = new QWidget;
-    auto *column = new QVBoxLayout(_rows);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = plainColumn(_rows);
     if (!any) {
         auto *none = textLabel(QStringLiteral("Вся зарплата оплачена. Ставки вписывает кассир при закрытии смены."),
                                Tl::Text::label.withColor(Tl::muted), {.wrap = true});

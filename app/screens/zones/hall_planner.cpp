@@ -17,6 +17,7 @@
 #include "widgets/digit_limit.h"
 #include "widgets/form_fields.h"
 #include "widgets/kit_paint.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/wrap_layout.h"
 #include "widgets/write_run.h"
@@ -71,9 +72,7 @@ PlanRowEditor::PlanRowEditor(HallPlanner *planner, const PlanRow &row, const std
     wrap->addWidget(name);
 
     auto *stepper = new QWidget;
-    auto *sh = new QHBoxLayout(stepper);
-    sh->setContentsMargins(0, 0, 0, 0);
-    sh->setSpacing(Tl::Gap::item);
+    auto *sh = plainRow(stepper, Tl::Gap::item);
     auto *minus = new Btn(QStringLiteral("−"), [owner, id] { if (owner) owner->stepPcs(id, -1); });
     minus->setObjectName(QStringLiteral("pl_") + id + QStringLiteral("_minus"));
     auto *plus = new Btn(QStringLiteral("+"), [owner, id] { if (owner) owner->stepPcs(id, 1); });
@@ -96,9 +95,7 @@ PlanRowEditor::PlanRowEditor(HallPlanner *planner, const PlanRow &row, const std
     }
 
     auto *figures = new QWidget;
-    auto *fc = new QVBoxLayout(figures);
-    fc->setContentsMargins(0, 0, 0, 0);
-    fc->setSpacing(Tl::Gap::hair);
+    auto *fc = plainColumn(figures, Tl::Gap::hair);
     _month = textLabel(QString(), Tl::Text::bodyBold);
     _month->setObjectName(QStringLiteral("pl_") + id + QStringLiteral("_month"));
     _change = textLabel(QString(), Tl::Text::caption);
@@ -148,9 +145,7 @@ HallPlanner::HallPlanner(QWidget *parent)
 {
     setObjectName(QStringLiteral("hallPlanner"));
     auto *rows = new QWidget;
-    _rows = new QVBoxLayout(rows);
-    _rows->setContentsMargins(0, 0, 0, 0);
-    _rows->setSpacing(Tl::Gap::item);
+    _rows = plainColumn(rows, Tl::Gap::item);
     addWidget(rows);
 
     auto *controls = new QWidget;

@@ -10,6 +10,7 @@
 #include "widgets/lazy_grid.h"
 #include "widgets/page_blocks.h"
 #include "widgets/page_tabs.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 
 namespace {
@@ -78,9 +79,7 @@ QWidget *HallSheet::tabContent(const ZoneRecord &z, const QString &tab)
 {
     auto *w = new QWidget;
     w->setObjectName(QStringLiteral("zoneTab_") + tab);
-    auto *col = new QVBoxLayout(w);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(Tl::Gap::item);
+    auto *col = plainColumn(w, Tl::Gap::item);
     auto addMore = [col](qsizetype shown, qint64 count) {
         const QString more = Zones::more(shown, count);
         if (!more.isEmpty()) {

@@ -5,7 +5,6 @@
 
 #include <QMouseEvent>
 #include <QProgressBar>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "core/data/acc.h"
@@ -59,9 +58,7 @@ QWidget *loadingCard(const std::optional<QString> &progress)
 QWidget *figure(const QString &label, const QString &value, bool big, bool muted)
 {
     auto *w = new QWidget;
-    auto *col = new QVBoxLayout(w);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(Tl::Gap::tight);
+    auto *col = plainColumn(w, Tl::Gap::tight);
     col->addWidget(textLabel(label, Tl::Text::mutedNote));
     auto *v = textLabel(value, (big ? Tl::Text::figure : Tl::Text::bodyBold).withColor(muted ? Tl::muted : Tl::text));
     v->setObjectName(QStringLiteral("znTotalValue"));
@@ -77,9 +74,7 @@ ZoneCard::ZoneCard(const ZoneRecord &z, int place, qint64 best, std::function<vo
     setObjectName(QStringLiteral("zone_") + z.key);
     setCursor(Qt::PointingHandCursor);
     auto *head = new QWidget;
-    auto *h = new QHBoxLayout(head);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(Tl::Gap::item);
+    auto *h = plainRow(head, Tl::Gap::item);
     if (!z.none()) {
         auto *rank = textLabel(QStringLiteral("#") + QString::number(place + 1), Tl::Text::bodyBold.withColor(Tl::bronze));
         rank->setObjectName(QStringLiteral("zoneRank"));
@@ -146,9 +141,7 @@ ZonesScreen::ZonesScreen(QWidget *parent, std::optional<QDateTime> now)
     addBlock(_planner, {.reveal = false, .gapAfter = 0});
     _planner->hide();
 
-    auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    f5->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(f5, &QShortcut::activated, this, [this] { refresh(); });
+    readAgainOnF5(this, [this] { refresh(); });
 
     showMonth();
 }
@@ -237,9 +230,7 @@ QWidget *ZonesScreen::build(const ZonesPayload &p)
     if (!status)
         return figures(p);
     auto *both = new QWidget;
-    auto *column = new QVBoxLayout(both);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(Tl::Gap::block);
+    auto *column = plainColumn(both, Tl::Gap::block);
     column->addWidget(status);
     column->addWidget(figures(p));
     return both;
@@ -249,9 +240,7 @@ QWidget *ZonesScreen::figures(const ZonesPayload &p)
 {
     auto *w = new QWidget;
     w->setObjectName(QStringLiteral("znFigures"));
-    auto *col = new QVBoxLayout(w);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(Tl::Gap::block);
+    auto *col = plainColumn(w, Tl::Gap::block);
 
     qint64 total = 0, time = 0, bar = 0, bonus = 0;
     double minutes = 0;
