@@ -212,7 +212,27 @@ namespace {
 // The expenses of one day: the desk's own (the bookkeeping's figure), the
 // director's takings from the drawer, the collections and every payment
 // the books hold for that day, each once, as it was booked.
-QList<Expense> dayExpenses(DemoBackend &b, const QDate &d)
+// The receipts of the sections' payments, by the books' ref they were
+// booked under: a monthly payment's files, a paid invoice's.
+using ReceiptsByRef = QHash<QString, QList<qint64>>;
+ReceiptsByRef receiptsByRef(DemoBackend &b)
+{
+    ReceiptsByRef out;
+    const auto keep = [&out](const QJsonObject &paid) {
+        const QString ref = paid.value(K("ledgerRef")).toString();
+        if (ref.isEmpty())
+            return;
+        for (const QJsonValue &f : paid.value(K("fileIds")).toArray())
+            out[ref] << num(f);
+    };
+    for (const QJsonValue &v : b.state().value(K("monthly")).toObject().value(K("payments")).toArray())
+        keep(v.toObject());
+    for (const QJsonValue &v : b.state().value(K("invoices")).toArray())
+        keep(v.toObject().value(K("paid")).toObject());
+    return out;
+}
+
+QList<Expense> dayExpenses(DemoBackend &b, const QDate &d, const ReceiptsByRef &receipts)
 {
     static const QStringList desk{S("Вода и салфетки"), S("Моющее средство"), S("Лампочки в зал"), S("Такси для курьера")};
     QList<Expense> out;
@@ -236,7 +256,7 @@ QList<Expense> dayExpenses(DemoBackend &b, const QDate &d)
             out << Expense{d, K("collection"), K("CASH"), m.amount, m.what, m.by, {}};
         // What the sections paid from the club's wallets that day.
         else if (!m.spend.isEmpty() && m.amount < 0)
-            out << Expense{d, m.spend, channelOf.value(m.wallet, K("CASH")), -m.amount, m.what, m.by, {}};
+            out << Expense{d, m.spend, channelOf.value(m.wallet, K("CASH")), -m.amount, m.what, m.by, receipts.value(m.ref)};
     }
     for (const QJsonValue &v : ownerOuts(b)) {
         const QJsonObject o = v.toObject();
@@ -261,8 +281,9 @@ QList<QDate> daysOf(QDate from, QDate to)
 QList<Expense> expensesOf(DemoBackend &b, const QList<QDate> &days)
 {
     QList<Expense> out;
+    const ReceiptsByRef receipts = receiptsByRef(b);
     for (auto it = days.rbegin(); it != days.rend(); ++it)
-        out << dayExpenses(b, *it);
+        out << dayExpenses(b, *it, receipts);
     return out;
 }
 

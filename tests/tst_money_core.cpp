@@ -28,9 +28,13 @@ QJsonObject parse(const char *json)
     return QJsonDocument::fromJson(QByteArray(json)).object();
 }
 
+// A row's sum is always sent; a case that is not about it gives none.
 ShiftPay rowOf(const char *json)
 {
-    const QJsonObject answer{{"number", 42}, {"rows", QJsonArray{parse(json)}}};
+    QJsonObject row = parse(json);
+    if (!row.contains(QLatin1String("amount")))
+        row.insert(QStringLiteral("amount"), 1000);
+    const QJsonObject answer{{"number", 42}, {"rows", QJsonArray{row}}};
     return ShiftHistory::fromJson(answer).rows.first();
 }
 
@@ -126,8 +130,6 @@ private Q_SLOTS:
                                                << true << false << false << "time";
         QTest::newRow("negative amount") << QByteArray(R"({"amount":-300,"markable":false})")
                                         << false << false << false << "time";
-        QTest::newRow("amount as text counts 0") << QByteArray(R"({"amount":"900"})")
-                                                << false << false << false << "time";
     }
     void rowButtons()
     {
@@ -140,6 +142,20 @@ private Q_SLOTS:
         const ShiftPays::Actions expected{.mark = mark, .exchange = exchange, .refund = refund};
         QCOMPARE(ShiftPays::actions(r), expected);
         QCOMPARE(ShiftPays::refundPart(r), part);
+    }
+
+    // A row's sum is always sent: text in its place fails the read, naming
+    // the field, rather than showing a row of ₸ 0 without its buttons.
+    void rowAmountRequired()
+    {
+        for (const char *row : {R"({"amount":"900"})", R"({"amount":null})"}) {
+            try {
+                rowOf(row);
+                QFAIL(row);
+            } catch (const std::exception &e) {
+                QVERIFY2(QString::fromUtf8(e.what()).contains(QLatin1String("rows[0].amount")), e.what());
+            }
+        }
     }
 
     void placeLine()

@@ -410,7 +410,11 @@ private Q_SLOTS:
         QTRY_VERIFY(noSheetOver(&screen));
         QTRY_VERIFY(Toast::current(&screen) && Toast::current(&screen)->text() == QStringLiteral("Запись отменена"));
 
+        // The month's list is made as it scrolls: the purchases, which carry
+        // their receipts, come first under their chip.
         tabs()->tab(ReportTab::spend)->click();
+        QTRY_VERIFY(screen.findChild<QAbstractButton *>("sk_invoice"));
+        screen.findChild<QAbstractButton *>("sk_invoice")->click();
         QTRY_VERIFY(screen.findChild<QToolButton *>("spendReceipt_2"));
         screen.findChild<QToolButton *>("spendReceipt_2")->click();
         QTRY_COMPARE(opened.size(), 1);

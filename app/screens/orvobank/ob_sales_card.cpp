@@ -267,7 +267,9 @@ void ObSalesCard::bind()
 {
     delete _view;
     Provider<ObSales> *provider = &salesProvider(_period);
-    _view = new AsyncView(provider, [this, provider] { return build(provider->value().value_or(ObSales{})); });
+    // Typed, so a failed re-read (the same value) keeps the shown figures
+    // under the mark instead of building them again.
+    _view = AsyncView::make<ObSales>(provider, [this](const ObSales &sales) { return build(sales); });
     _view->setObjectName(QStringLiteral("salesView"));
     _view->setLook(AsyncView::Look::Block);
     _view->setPlaceholder([] { return new PageSkeleton; });
