@@ -507,6 +507,14 @@ private Q_SLOTS:
                                              .arg(notice->mapTo(&app, QPoint(0, 0)).y())
                                              .arg(notice->mapTo(&app, QPoint(0, notice->height())).y())
                                              .arg(tabs->mapTo(&app, QPoint(0, 0)).y())));
+        // A toast meanwhile stands above the notice, off its answer button.
+        toast(shell, QStringLiteral("Запись закрыта на время проверки"));
+        QVERIFY(Toast::current(&app));
+        const QRect toastAt(Toast::current(&app)->mapTo(&app, QPoint(0, 0)), Toast::current(&app)->size());
+        QVERIFY2(!toastAt.intersects(QRect(notice->mapTo(&app, QPoint(0, 0)), notice->size())),
+                 qPrintable(QStringLiteral("toast to y %1, notice from %2")
+                                .arg(toastAt.bottom())
+                                .arg(notice->mapTo(&app, QPoint(0, 0)).y())));
         // The notice's button opens the calls, where the call is answered.
         notice->findChild<QAbstractButton *>(QStringLiteral("ringAnswer_calls"))->click();
         QTRY_COMPARE(shell->shown(), QStringLiteral("calls"));

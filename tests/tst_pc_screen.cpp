@@ -110,7 +110,7 @@ private Q_SLOTS:
         QCOMPARE(f.screen->findChild<QLabel *>("pcCount")->text(), QStringLiteral("Играют 6 из 48 · 13%"));
         // PC 49 without a seat still has its line.
         QVERIFY(f.screen->findChild<QWidget *>("playing_49"));
-        QCOMPARE(f.screen->findChild<KV *>("room_arena")->value(), QStringLiteral("5 / 10"));
+        QCOMPARE(f.screen->findChild<KV *>("room_arena")->value(), QStringLiteral("5\u00A0/\u00A010"));
     }
 
     // A re-read keeps each side line by its PC or room and brings it up to
@@ -144,7 +144,7 @@ private Q_SLOTS:
         QCOMPARE(twelve->value(), dur(10));
         QCOMPARE(twelve->valueColor(), Tl::amber);
         QCOMPARE(f.screen->findChild<KV *>("room_arena"), arena.data());
-        QCOMPARE(arena->value(), QStringLiteral("4 / 10"));
+        QCOMPARE(arena->value(), QStringLiteral("4\u00A0/\u00A010"));
         QCOMPARE(f.screen->findChild<MiniStats *>("pcLoadTiles"), tiles.data());
         QCOMPARE(tiles->value(0), QStringLiteral("5"));
         QVERIFY(waitUntil([&] { return !four; }));

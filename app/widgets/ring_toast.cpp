@@ -72,6 +72,8 @@ RingNotice::RingNotice(QWidget *window, const QString &kind, RingWatch *ring, Ri
 {
     setObjectName(QStringLiteral("ringNotice_") + kind);
     setProperty(kKind, kind);
+    // A toast stands above the notices, never over their answer button.
+    setToastFloor(this);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(Tl::Gap::block, Tl::Gap::card, Tl::Gap::card, Tl::Gap::card);
     column->setSpacing(Tl::Gap::item);
@@ -104,6 +106,9 @@ RingNotice::RingNotice(QWidget *window, const QString &kind, RingWatch *ring, Ri
     // The phone's tabs come and go with the window's width: the notice
     // stands above them, never over their labels.
     for (QWidget *bar : toastFloors(window)) {
+        // The notices are a toast's floor, not each other's.
+        if (qobject_cast<RingNotice *>(bar))
+            continue;
         _floors << bar;
         bar->installEventFilter(this);
     }

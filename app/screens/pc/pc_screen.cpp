@@ -337,7 +337,8 @@ void PcScreen::fillSide(const HallState &hall)
         const QList<int> pcs = pcsOfZone(z.key);
         const int busy = int(std::count_if(pcs.begin(), pcs.end(), [&](int pc) { return hall.player(pc); }));
         if (KV *line = _rooms.value(z.key))
-            line->setValue(QStringLiteral("%1 / %2").arg(busy).arg(pcs.size()));
+            // One piece: a narrow value column never breaks "0 / 5" in two.
+            line->setValue(QStringLiteral("%1\u00A0/\u00A0%2").arg(busy).arg(pcs.size()));
     }
 
     _nobody->setText(hall.liveOk ? QStringLiteral("Никто не играет") : QStringLiteral("Langame недоступен"));
