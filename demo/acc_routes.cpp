@@ -39,8 +39,6 @@ QJsonObject acc(DemoBackend &b) { return b.state().value(QStringLiteral("acc")).
 constexpr int kSplitDays = 40;
 
 qint64 dayIncome(const QDate &d) { return 150'000 + (d.day() * 37 % 11) * 9'000 + (d.dayOfWeek() >= 5 ? 60'000 : 0); }
-qint64 dayExpenses(const QDate &d) { return 4'000 + (d.day() % 3) * 2'500; }
-qint64 ownerTaken(const QDate &d) { return d.day() % 4 == 0 ? 20'000 : 0; }
 
 QJsonObject line(const char *kind, const QString &title, qint64 full, qint64 amount)
 {
@@ -190,21 +188,19 @@ QJsonObject monthPayload(DemoBackend &b, const QDate &month)
             day.insert(QStringLiteral("rec"), QJsonValue::Null);
         } else {
             day.insert(QStringLiteral("status"), QStringLiteral("done"));
-            day.insert(QStringLiteral("rec"), split(d, income, dayExpenses(d), planOf(st, date), ownerTaken(d)));
+            day.insert(QStringLiteral("rec"), split(d, income, demoDayExpenses(b, d), planOf(st, date), demoDayOwnerTook(b, d)));
         }
         return day;
     };
 
     QJsonArray days;
-    qint64 incomeTotal = 0, allocated = 0, splitDays = 0, splitOwner = 0, fromShifts = 0, cashExpenses = 0;
+    qint64 incomeTotal = 0, allocated = 0, splitDays = 0, splitOwner = 0, fromShifts = 0;
     for (QDate d(month.year(), month.month(), 1); d.month() == month.month() && d <= today; d = d.addDays(1)) {
         const QJsonObject day = dayRecord(d);
         days.append(day);
         incomeTotal += day.value(QStringLiteral("income")).toInteger();
-        if (d < today) {
-            fromShifts += ownerTaken(d);
-            cashExpenses += dayExpenses(d);
-        }
+        if (d < today)
+            fromShifts += demoDayOwnerTook(b, d);
         const QJsonObject rec = day.value(QStringLiteral("rec")).toObject();
         if (!rec.isEmpty()) {
             allocated += rec.value(QStringLiteral("allocated")).toInteger();
@@ -212,30 +208,41 @@ QJsonObject monthPayload(DemoBackend &b, const QDate &month)
             ++splitDays;
         }
     }
-    // The expenses: the desk's own by day, suppliers (eight bar invoices),
-    // utilities and wages.
+    // The expenses, as the reports' expenses of the month list them: the
+    // desk's own, the invoices paid by supplier, the monthly payments by
+    // title and the wages paid.
     QJsonArray expenses;
     auto expense = [&expenses](const QString &group, const QString &title, qint64 amount) {
         expenses.append(QJsonObject{{QStringLiteral("group"), group}, {QStringLiteral("title"), title},
                                     {QStringLiteral("amount"), amount}});
     };
-    const bool thisMonth = month == QDate(today.year(), today.month(), 1);
-    const qint64 scale = thisMonth ? std::max(1, today.day()) : month.daysInMonth();
-    if (cashExpenses > 0)
-        expense(S("Касса"), S("Расходы из кассы по сменам"), cashExpenses);
-    const char *suppliers[] = {"Coca-Cola", "Pepsi", "Lay's", "Red Bull", "Snickers", "Бонаква", "Шоро", "Доширак"};
-    for (int i = 0; i < 8; ++i)
-        expense(S("Поставщики бара"), S(suppliers[i]), (30 + i * 7) * 1'000 * scale / 30);
-    expense(S("Платежи"), S("Интернет"), 45'000);
-    if (!thisMonth || today.day() >= 10)
-        expense(S("Платежи"), S("Электричество"), 180'000);
-    expense(S("Зарплата"), S("Выплаты по сменам"), 28'000 * std::max<qint64>(0, scale - 1));
+    const QList<DemoDeskOut> spent = demoSpentOver(b, month, QDate(month.year(), month.month(), month.daysInMonth()));
+    if (const qint64 desk = demoDeskSum(spent, QStringLiteral("cashExp")); desk > 0)
+        expense(S("Касса"), S("Расходы из кассы по сменам"), desk);
+    for (const auto &[group, kind] : {QPair<QString, QString>{S("Поставщики бара"), QStringLiteral("invoice")},
+                                      QPair<QString, QString>{S("Платежи"), QStringLiteral("monthly")}}) {
+        QStringList order;
+        QHash<QString, qint64> by;
+        for (const DemoDeskOut &o : spent) {
+            if (o.kind != kind)
+                continue;
+            // An invoice is named by its supplier, a monthly payment by its title.
+            const QString title = kind == QLatin1String("invoice") ? o.what.section(S(" · "), 1, -1) : o.what;
+            if (!by.contains(title))
+                order << title;
+            by[title] += o.amount;
+        }
+        for (const QString &t : order)
+            expense(group, t, by.value(t));
+    }
+    if (const qint64 wages = demoDeskSum(spent, QStringLiteral("wage")); wages > 0)
+        expense(S("Зарплата"), S("Выплаты по сменам"), wages);
     qint64 expTotal = 0;
     for (const QJsonValue &e : expenses)
         expTotal += e.toObject().value(QStringLiteral("amount")).toInteger();
 
-    const qint64 goods = thisMonth ? 12'000 : 18'500;
-    const qint64 toSelf = thisMonth ? 0 : 150'000;
+    // The goods and transfers to himself as the money section's tile has them.
+    const auto [goods, toSelf] = demoOwnerGoodsAndTransfers(b, month);
     const qint64 self = fromShifts + goods + toSelf;
     const qint64 cash = incomeTotal * 45 / 100, bank = incomeTotal * 35 / 100, pos = incomeTotal * 12 / 100;
     const qint64 time = incomeTotal * 72 / 100;
@@ -275,7 +282,7 @@ QJsonObject monthPayload(DemoBackend &b, const QDate &month)
     payload.insert(QStringLiteral("today"),
                    QJsonObject{{QStringLiteral("date"), today.toString(Qt::ISODate)},
                                {QStringLiteral("shifts"), dayRecord(today).value(QStringLiteral("shifts"))},
-                               {QStringLiteral("preview"), split(today, income, dayExpenses(today), plan, 0)}});
+                               {QStringLiteral("preview"), split(today, income, demoDayExpenses(b, today), plan, 0)}});
     QJsonValue last = QJsonValue::Null;
     for (QDate d = today.addDays(-1); d >= splitFrom.addDays(-60); d = d.addDays(-1)) {
         const QJsonObject day = dayRecord(d);
@@ -301,8 +308,6 @@ std::optional<QDate> monthOf(const QString &period)
 } // namespace
 
 qint64 demoDayIncome(const QDate &day) { return dayIncome(day); }
-qint64 demoDayExpenses(const QDate &day) { return dayExpenses(day); }
-qint64 demoDayOwnerTook(const QDate &day) { return ownerTaken(day); }
 
 void addAccRoutes(DemoBackend &b)
 {

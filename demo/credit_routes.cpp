@@ -467,6 +467,10 @@ QList<DemoDue> demoCreditDues(DemoBackend &b)
         d.paid = std::min(inMonth, d.amount);
         d.closed = d.paid >= d.amount;
         d.overdue = !d.closed && today > d.due;
+        // Next month's instalment: what is left once this one is paid.
+        const QDate nextFirst = first.addMonths(1);
+        d.nextDue = nextFirst.addDays(std::clamp<qint64>(num(c.value(QStringLiteral("day"))), 1, nextFirst.daysInMonth()) - 1);
+        d.next = std::max<qint64>(0, std::min(num(c.value(QStringLiteral("monthly"))), leftOf(c) - (d.amount - d.paid)));
         out << d;
     }
     return out;

@@ -214,9 +214,28 @@ void addTechRoutes(DemoBackend &backend);
 void addTechNote(DemoBackend &backend, const char *type, const QString &text, bool dev);
 // The service centre's repair masters.
 void addServiceRoutes(DemoBackend &backend);
-// A past day's takings and the desk's expenses as the bookkeeping counts them.
+// A past day's takings as the bookkeeping counts them.
 qint64 demoDayIncome(const QDate &day);
-qint64 demoDayExpenses(const QDate &day);
+// What left a day's drawers, as the journals of its shifts hold it: the
+// desk's expenses ("cashExp"), the director's cash ("fromCash"), invoices
+// ("invoice") and wages ("wage") paid from the drawer; who spent it.
+struct DemoDeskOut {
+    QString kind;
+    qint64 amount = 0;
+    QString what, who;
+};
+QList<DemoDeskOut> demoDeskOuts(DemoBackend &b, const QDate &day);
+qint64 demoDeskSum(const QList<DemoDeskOut> &outs, const QString &kind);
+// Everything paid out over the days (cut at today), as the reports'
+// expenses list it: the books' payments by kind ("monthly", "invoice",
+// "wage", …), the collections and the drawers' outs.
+QList<DemoDeskOut> demoSpentOver(DemoBackend &b, const QDate &from, const QDate &to);
+// What the director took in a month as the money section's takings tile
+// shows it: bar goods, and transfers from the club's wallets to his own.
+QPair<qint64, qint64> demoOwnerGoodsAndTransfers(DemoBackend &b, const QDate &month);
+// A day's desk expenses, and the director's cash taken from its drawers.
+qint64 demoDayExpenses(DemoBackend &b, const QDate &day);
+qint64 demoDayOwnerTook(DemoBackend &b, const QDate &day);
 // Today's takings as the reports list them: the running shift's, or the
 // one closed today.
 qint64 demoTodayIncome(DemoBackend &b);
@@ -244,9 +263,23 @@ struct DemoDue {
     qint64 amount = 0;
     qint64 paid = 0; // what went to it for this due, at most amount
     bool closed = false, overdue = false;
+    // The one after it, a month on (0: none comes).
+    QDate nextDue;
+    qint64 next = 0;
 };
 QList<DemoDue> demoMonthlyDues(DemoBackend &b);
 QList<DemoDue> demoCreditDues(DemoBackend &b);
+// The payments of the pages' dues that fall in the coming 35 days (an
+// overdue one today), by date: the analyst's safe amount keeps them whole.
+struct DemoDueAhead {
+    QDate on;
+    QString title;
+    qint64 amount = 0;
+};
+QList<DemoDueAhead> demoDuesAhead(DemoBackend &b);
+// With this much in the club's wallets, the first of them that falls short
+// (its amount: how much it lacks); none when all are covered.
+std::optional<DemoDueAhead> demoFirstShort(DemoBackend &b, qint64 available);
 // The average wage bill of a closed shift (to pay and paid).
 qint64 demoAverageWage(DemoBackend &b);
 // What the invoices uploaded since a moment come to (a cancelled one aside).
@@ -263,8 +296,6 @@ QStringList demoMonthlyWithoutAmount(DemoBackend &b);
 // orvobank_plan_routes.cpp).
 void demoBookPastPayments(DemoBackend &b);
 void demoSeedPayMarks(DemoBackend &b);
-// What the director took from a past day's shifts.
-qint64 demoDayOwnerTook(const QDate &day);
 // The news feed: something happens every everyMs (0: never, as in tests),
 // or one piece of news now.
 void setDemoNews(DemoBackend &backend, int everyMs);

@@ -32,7 +32,7 @@ QString weekday(const QDate &d)
 // (yesterday's two last), their takings and cashiers. A day's takings are
 // the bookkeeping's, split as the reports split them (the day shift 45 %),
 // so the home, the reports and the shift history name one figure.
-QJsonObject recap()
+QJsonObject recap(DemoBackend &b)
 {
     QJsonArray shifts;
     const QDate today = clubNow().date();
@@ -62,8 +62,8 @@ QJsonObject recap()
         {QStringLiteral("income"), income},
         {QStringLiteral("usual"), usual},
         {QStringLiteral("vsUsualPct"), std::llround(double(income - usual) * 100.0 / double(usual))},
-        {QStringLiteral("ownerTook"), demoDayOwnerTook(yesterday)},
-        {QStringLiteral("expenses"), demoDayExpenses(yesterday)},
+        {QStringLiteral("ownerTook"), demoDayOwnerTook(b, yesterday)},
+        {QStringLiteral("expenses"), demoDayExpenses(b, yesterday)},
     };
     return {{QStringLiteral("yesterday"), day}, {QStringLiteral("shifts"), shifts}};
 }
@@ -141,7 +141,7 @@ QJsonObject news(DemoBackend &b)
 QJsonObject home(DemoBackend &b)
 {
     const QJsonObject st = b.store().shiftState();
-    QJsonObject out{{QStringLiteral("recent"), recent()}, {QStringLiteral("recap"), recap()}, {QStringLiteral("news"), news(b)}};
+    QJsonObject out{{QStringLiteral("recent"), recent()}, {QStringLiteral("recap"), recap(b)}, {QStringLiteral("news"), news(b)}};
     if (const auto s = b.store().shift()) {
         QJsonObject team, ids;
         for (auto it = s->team.cbegin(); it != s->team.cend(); ++it) {

@@ -28,7 +28,6 @@ using Reply = DemoBackend::Reply;
 namespace {
 
 const QString kPlan = QStringLiteral("orvobankPlan");
-const QString kBook = QStringLiteral("orvobank");
 constexpr qint64 kOffset = 5 * 3600;
 
 bool director(const QJsonObject &me)
@@ -499,6 +498,49 @@ QDate thinnestDay(DemoBackend &b, qint64 club)
 
 } // namespace
 
+QPair<qint64, qint64> demoOwnerGoodsAndTransfers(DemoBackend &b, const QDate &month)
+{
+    const QDate now = today();
+    const int back = (now.year() - month.year()) * 12 + now.month() - month.month();
+    qint64 goods = 0, transfers = 0;
+    for (const QJsonValue &v : took(b, QStringLiteral("owner"), back).value("rows").toArray()) {
+        const QString name = v.toObject().value("name").toString();
+        if (name.startsWith(S("Перевод себе")))
+            transfers += num(v.toObject().value("amount"));
+        else if (name != S("Наличные из кассы"))
+            goods += num(v.toObject().value("amount"));
+    }
+    return {goods, transfers};
+}
+
+QList<DemoDueAhead> demoDuesAhead(DemoBackend &b)
+{
+    const QDate now = today(), end = now.addDays(35);
+    // By due date first, so the overdue ones (all due today) keep their order.
+    QList<DemoDue> dues = demoMonthlyDues(b) + demoCreditDues(b);
+    std::stable_sort(dues.begin(), dues.end(), [](const DemoDue &x, const DemoDue &y) { return x.due < y.due; });
+    QList<DemoDueAhead> out;
+    for (const DemoDue &d : dues) {
+        if (!d.closed && d.amount > d.paid)
+            out << DemoDueAhead{std::max(d.due, now), d.title, d.amount - d.paid};
+        if (d.next > 0 && d.nextDue >= now && d.nextDue <= end)
+            out << DemoDueAhead{d.nextDue, d.title, d.next};
+    }
+    std::stable_sort(out.begin(), out.end(), [](const DemoDueAhead &x, const DemoDueAhead &y) { return x.on < y.on; });
+    return out;
+}
+
+std::optional<DemoDueAhead> demoFirstShort(DemoBackend &b, qint64 available)
+{
+    qint64 due = 0;
+    for (const DemoDueAhead &d : demoDuesAhead(b)) {
+        due += d.amount;
+        if (due > available)
+            return DemoDueAhead{d.on, d.title, std::min(d.amount, due - available)};
+    }
+    return std::nullopt;
+}
+
 QPair<qint64, qint64> demoMonthTimeBar(DemoBackend &b)
 {
     const QDate now = today();
@@ -520,6 +562,16 @@ void demoObPlanInto(DemoBackend &b, QJsonObject &out)
     safe.insert("savings", savings);
     const QJsonObject balances = out.value("balances").toObject();
     const qint64 club = num(balances.value("kaspi")) + num(balances.value("clubcash")) + num(balances.value("freedom"));
+    // What can be taken: the club's wallets less every payment of the
+    // coming 35 days, the reserve and the envelopes.
+    qint64 ahead = 0;
+    for (const DemoDueAhead &d : demoDuesAhead(b))
+        ahead += d.amount;
+    const qint64 reserve = num(p.value("settings").toObject().value("reserve"));
+    safe.insert("amount", std::max<qint64>(0, club - ahead - reserve - num(out.value("forecast").toObject().value("envelopes"))));
+    safe.insert("ahead", ahead);
+    if (const auto gap = demoFirstShort(b, club))
+        safe.insert("shortage", QJsonObject{{"at", at(gap->on, 12)}, {"gap", gap->amount}, {"title", gap->title}});
     safe.insert("minAt", at(thinnestDay(b, club), 12));
     safe.insert("unknown", QJsonArray::fromStringList(demoMonthlyWithoutAmount(b)));
     safe.insert("shifts", averages(b).n);
@@ -606,12 +658,6 @@ void addOrvoBankPlanRoutes(DemoBackend &b)
         QJsonObject p = plan(b);
         p.insert("settings", settings);
         keepPlan(b, p);
-        // The advice keeps the same reserve.
-        QJsonObject book = b.state().value(kBook).toObject();
-        QJsonObject advice = book.value("advice").toObject();
-        advice.insert("reserve", reserve);
-        book.insert("advice", advice);
-        b.state().insert(kBook, book);
         return Reply::ok(QJsonObject{{"ok", true}});
     });
 

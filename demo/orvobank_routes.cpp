@@ -166,7 +166,6 @@ QJsonObject sampleBook(DemoBackend &b)
     QJsonObject o{{QStringLiteral("started"), s.value(QStringLiteral("started")).toBool()},
                   {QStringLiteral("since"), clubAt(today.addDays(-days), 9)},
                   {QStringLiteral("opening"), s.value(QStringLiteral("opening"))},
-                  {QStringLiteral("advice"), s.value(QStringLiteral("advice"))},
                   {QStringLiteral("nextRef"), 1000}};
     const QJsonObject daily = s.value(QStringLiteral("daily")).toObject();
     const qint64 bank = num(daily.value(QStringLiteral("bank")));
@@ -187,8 +186,10 @@ QJsonObject sampleBook(DemoBackend &b)
         flows.append(flowRow(QStringLiteral("BANK"), closeAt, S("Kaspi QR · за день"), dayBank));
         flows.append(flowRow(QStringLiteral("POS"), closeAt, S("POS · за день"), dayPos));
         flows.append(flowRow(QStringLiteral("POS"), creditAt, S("Комиссия банка · POS"), -fee));
-        flows.append(flowRow(QStringLiteral("CASH"), closeAt, S("Наличные · за день"), dayCash + 8000));
-        flows.append(flowRow(QStringLiteral("CASH"), closeAt, S("Расходы из кассы · за день"), -8000));
+        // The desk's expenses as the day's shifts' journals hold them.
+        const qint64 desk = demoDayExpenses(b, d);
+        flows.append(flowRow(QStringLiteral("CASH"), closeAt, S("Наличные · за день"), dayCash + desk));
+        flows.append(flowRow(QStringLiteral("CASH"), closeAt, S("Расходы из кассы · за день"), -desk));
         entries.append(entry(creditAt, QStringLiteral("bank"), QStringLiteral("kaspi"), S("Kaspi QR · зачисление"),
                              dayBank, QString()));
         entries.append(entry(creditAt, QStringLiteral("bank"), QStringLiteral("kaspi"),
@@ -420,13 +421,6 @@ QJsonObject answer(DemoBackend &b)
     qint64 inEnvelopes = 0;
     for (const QJsonValue &v : o.value(QStringLiteral("envelopes")).toArray())
         inEnvelopes += num(v.toObject().value(QStringLiteral("amount")));
-    const QJsonObject a = o.value(QStringLiteral("advice")).toObject();
-    qint64 club = 0;
-    for (const QString &w : kClubWallets)
-        club += m.balance.value(w);
-    const qint64 ahead = num(a.value(QStringLiteral("ahead")));
-    out.insert(QStringLiteral("safe"), QJsonObject{{QStringLiteral("amount"),
-                                                    std::max<qint64>(0, club - ahead - num(a.value(QStringLiteral("reserve"))) - inEnvelopes)}});
     const QDate d = clubToday();
     // The obligations and the month's payments are the planner's (demoObPlanInto).
     out.insert(QStringLiteral("forecast"),
@@ -645,27 +639,19 @@ Reply move(DemoBackend &b, const Request &r)
 // untouchable reserve; up to the reserve the payments are still covered.
 QJsonObject advice(DemoBackend &b, qint64 amount)
 {
-    const QJsonObject o = book(b);
-    const QJsonObject a = o.value(QStringLiteral("advice")).toObject();
-    const Money m = count(b, o);
+    // The same safe amount as the page's, from the same dues ahead.
+    const QJsonObject page = answer(b);
+    const QJsonObject safe = page.value(QStringLiteral("safe")).toObject();
     qint64 club = 0;
     for (const QString &w : kClubWallets)
-        club += m.balance.value(w);
-    const qint64 ahead = num(a.value(QStringLiteral("ahead")));
-    const qint64 reserve = num(a.value(QStringLiteral("reserve")));
-    // Money already put in envelopes is not there to take, as the page's safe amount says.
-    qint64 inEnvelopes = 0;
-    for (const QJsonValue &v : o.value(QStringLiteral("envelopes")).toArray())
-        inEnvelopes += num(v.toObject().value(QStringLiteral("amount")));
-    const qint64 safe = std::max<qint64>(0, club - ahead - reserve - inEnvelopes);
-    const qint64 covered = std::max<qint64>(0, club - ahead);
-    QJsonObject out{{QStringLiteral("ok"), amount <= safe}, {QStringLiteral("safe"), safe},
+        club += num(page.value(QStringLiteral("balances")).toObject().value(w));
+    QJsonObject out{{QStringLiteral("ok"), amount <= num(safe.value(QStringLiteral("amount")))},
+                    {QStringLiteral("safe"), num(safe.value(QStringLiteral("amount")))},
                     {QStringLiteral("unknown"), qint64(demoMonthlyWithoutAmount(b).size())}};
-    if (amount > covered)
+    if (const auto gap = demoFirstShort(b, club - amount))
         out.insert(QStringLiteral("shortage"),
-                   QJsonObject{{QStringLiteral("at"), clubAt(clubToday().addDays(a.value(QStringLiteral("dueDays")).toInt()), 12)},
-                               {QStringLiteral("gap"), amount - covered},
-                               {QStringLiteral("title"), a.value(QStringLiteral("dueTitle")).toString()}});
+                   QJsonObject{{QStringLiteral("at"), clubAt(gap->on, 12)}, {QStringLiteral("gap"), gap->amount},
+                               {QStringLiteral("title"), gap->title}});
     return out;
 }
 

@@ -684,6 +684,11 @@ QList<DemoDue> demoMonthlyDues(DemoBackend &b)
             d.closed = true;
             d.amount = d.paid = sumOf(paysOf(pays, idText(r.value(QStringLiteral("id"))), M));
         }
+        if (num(r.value(QStringLiteral("usual"))) > 0) {
+            const QDate after = d.due.addMonths(1);
+            d.nextDue = windowOf(r, monthOf(QDate(after.year(), after.month(), 1))).due;
+            d.next = num(r.value(QStringLiteral("usual")));
+        }
         if (d.amount > 0)
             out << d;
     }

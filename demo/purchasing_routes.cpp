@@ -155,6 +155,25 @@ QJsonObject paid(const char *by, qint64 minutesAgo, const char *method)
             {QStringLiteral("comment"), QString()}, {QStringLiteral("fileId"), 2}, {QStringLiteral("fileIds"), QJsonArray{2}}};
 }
 
+// An invoice paid from a past shift's drawer: the shift running when it was
+// paid, else the next to open; dated inside it, paid by its cashier, so the
+// shift's journal and the reports of its day hold the payment.
+void paidFromDrawer(DemoBackend &b, QJsonObject &inv, QJsonObject &p)
+{
+    const QDateTime at = timeOf(p.value(QStringLiteral("at")).toString());
+    const QList<DemoPastShift> shifts = demoClosedShifts(b); // newest first
+    for (auto it = shifts.crbegin(); it != shifts.crend(); ++it) {
+        if (timeOf(it->closedAt) <= at.addSecs(60))
+            continue;
+        const QDateTime opened = timeOf(it->openedAt);
+        p.insert(QStringLiteral("at"), std::max(at, opened.addSecs(1800)).toUTC().toString(Qt::ISODate));
+        if (!it->cashier.isEmpty())
+            p.insert(QStringLiteral("by"), it->cashier);
+        inv.insert(QStringLiteral("paidShift"), it->number);
+        return;
+    }
+}
+
 QJsonArray seedInvoices(DemoBackend &b)
 {
     const qint64 day = 60 * 24;
@@ -257,12 +276,12 @@ QJsonArray seedInvoices(DemoBackend &b)
                             {QStringLiteral("method"), S("Касса смены + Kaspi")}, {QStringLiteral("fromCash"), true},
                             {QStringLiteral("fileId"), 1}, {QStringLiteral("split"), QJsonObject{{QStringLiteral("cash"), 10000}}},
                             {QStringLiteral("kaspiFileId"), 2}, {QStringLiteral("comment"), QString()}};
-            inv.insert(QStringLiteral("paidShift"), 40);
+            paidFromDrawer(b, inv, p);
         } else if (k == 3) {
             p = QJsonObject{{QStringLiteral("by"), S("Ержан Абенов")}, {QStringLiteral("at"), isoAgo(ago - 30)},
                             {QStringLiteral("method"), S("Касса смены")}, {QStringLiteral("fromCash"), true},
                             {QStringLiteral("fileId"), 1}, {QStringLiteral("comment"), QString()}};
-            inv.insert(QStringLiteral("paidShift"), 39);
+            paidFromDrawer(b, inv, p);
         }
         inv.insert(QStringLiteral("paid"), p);
         out.append(inv);

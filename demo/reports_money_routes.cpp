@@ -6,8 +6,8 @@
 // A day's expenses are the books': the sections' payments from the club's
 // wallets (those made before the demo started are booked once at start from
 // the sections' own records), the collections the books hold, the stored
-// director's collections, and the desk's own expenses as the bookkeeping
-// counts them; the purchases are the invoices the purchasing section keeps.
+// director's collections, and what left the shifts' drawers as their
+// journals hold it; the purchases are the invoices the purchasing section keeps.
 // So every report that counts a payment names it once, as the section that
 // made it does. Money, spend and expense reports need
 // "finance:monthly_payments".
@@ -209,9 +209,6 @@ void demoBookPastPayments(DemoBackend &b)
 
 namespace {
 
-// The expenses of one day: the desk's own (the bookkeeping's figure), the
-// director's takings from the drawer, the collections and every payment
-// the books hold for that day, each once, as it was booked.
 // The receipts of the sections' payments, by the books' ref they were
 // booked under: a monthly payment's files, a paid invoice's.
 using ReceiptsByRef = QHash<QString, QList<qint64>>;
@@ -232,17 +229,18 @@ ReceiptsByRef receiptsByRef(DemoBackend &b)
     return out;
 }
 
+// The expenses of one day: what left its shifts' drawers (the desk's own,
+// the director's cash, invoices and wages paid from the drawer), the
+// collections and every payment the books hold for that day, each once, as
+// it was booked.
 QList<Expense> dayExpenses(DemoBackend &b, const QDate &d, const ReceiptsByRef &receipts)
 {
-    static const QStringList desk{S("Вода и салфетки"), S("Моющее средство"), S("Лампочки в зал"), S("Такси для курьера")};
     QList<Expense> out;
     const int n = d.day();
-    const qint64 deskTotal = demoDayExpenses(d);
-    // The desk's expenses leave the drawer: cash, always with its channel.
-    out << Expense{d, K("cashExp"), K("CASH"), deskTotal - deskTotal / 3, desk.at(n % desk.size()), S("Алия Нурланова"), {}};
-    out << Expense{d, K("cashExp"), K("CASH"), deskTotal / 3, desk.at((n + 1) % desk.size()), S("Ержан Абенов"), {}};
-    if (const qint64 took = demoDayOwnerTook(d); took > 0 && d < rmToday())
-        out << Expense{d, K("fromCash"), K("CASH"), took, S("Взял директор"), S("Ержан Абенов"), {}};
+    // What left the drawers, as the shifts' journals hold it: cash, always
+    // with its channel.
+    for (const DemoDeskOut &o : demoDeskOuts(b, d))
+        out << Expense{d, o.kind, K("CASH"), o.amount, o.what, o.who, {}};
     if (n % 5 == 0)
         out << Expense{d, K("refund"), K("CASH"), 3'000, S("Вернули за неработающий ПК"), S("Алия Нурланова"), {}};
     static const QHash<QString, QString> channelOf{{K("kaspi"), K("BANK")}, {K("freedom"), K("FREEDOM")},
@@ -286,6 +284,18 @@ QList<Expense> expensesOf(DemoBackend &b, const QList<QDate> &days)
         out << dayExpenses(b, *it, receipts);
     return out;
 }
+
+} // namespace
+
+QList<DemoDeskOut> demoSpentOver(DemoBackend &b, const QDate &from, const QDate &to)
+{
+    QList<DemoDeskOut> out;
+    for (const Expense &e : expensesOf(b, daysOf(from, to)))
+        out << DemoDeskOut{e.kind, e.amount, e.what, e.who};
+    return out;
+}
+
+namespace {
 
 QJsonObject expenseJson(const Expense &e)
 {

@@ -32,7 +32,17 @@ constexpr int kClubOffset = 5 * 3600;
 constexpr int kTwoShiftDays = 7;
 constexpr qint64 kOpeningCash = 20'000;
 
-QJsonObject sample(DemoBackend &b) { return b.state().value(K("reports")).toObject(); }
+// The sample's figures, read on first use (the money section asks for a
+// past day's desk before these routes are added).
+QJsonObject sample(DemoBackend &b)
+{
+    if (!b.state().contains(K("reports"))) {
+        QFile file(QStringLiteral(":/demo/reports.json"));
+        if (file.open(QIODevice::ReadOnly))
+            b.state().insert(K("reports"), QJsonDocument::fromJson(file.readAll()).object().value(K("reports")));
+    }
+    return b.state().value(K("reports")).toObject();
+}
 
 QDate clubToday() { return QDateTime::currentDateTimeUtc().addSecs(kClubOffset).date(); }
 
@@ -168,6 +178,93 @@ QPair<QString, QString> pastTimes(const Row &r)
 }
 
 QJsonValue nameOrNull(const QString &name) { return name.isEmpty() ? QJsonValue() : QJsonValue(name); }
+
+// A past shift's journal: the desk's usual operations, the director's cash
+// taken from its drawer as the books booked it (a line put under his bed
+// while it ran), and the invoices and wages paid from its drawer.
+struct Journal {
+    QJsonArray ops, expenseRows;
+    qint64 in = 0, expenses = 0, collections = 0, withdrawals = 0, wagesCash = 0;
+    QList<DemoDeskOut> outs;
+};
+
+Journal journalOf(DemoBackend &b, const Row &row, const QList<WalletMove> &moves)
+{
+    Journal j;
+    const bool day = row.kind == QLatin1String("DAY");
+    const auto [openedAt, closedAt] = pastTimes(row);
+    QDateTime opened = timeOf(openedAt), closed = timeOf(closedAt);
+    // A day of one shift: what happened that day before or after it is its.
+    if (row.date < clubToday().addDays(-kTwoShiftDays)) {
+        opened = timeOf(at(row.date, 0));
+        closed = timeOf(at(row.date.addDays(1), 0));
+    }
+    const auto during = [&](const QString &at) {
+        const QDateTime t = timeOf(at);
+        return t.isValid() && t >= opened && t < closed;
+    };
+    const auto op = [&j](const QString &label, const QJsonValue &reason, qint64 amount, const QString &at, const QJsonValue &by,
+                         bool cancelled = false, const QJsonValue &cancelReason = {}) {
+        j.ops.append(QJsonObject{{K("label"), label}, {K("reason"), reason}, {K("amount"), amount}, {K("at"), at},
+                                 {K("by"), by}, {K("cancelled"), cancelled}, {K("cancelReason"), cancelReason}});
+    };
+    for (const QJsonValue &v : sample(b).value(K("pastOps")).toArray()) {
+        const QJsonObject o = v.toObject();
+        const QString label = o.value(K("label")).toString();
+        const qint64 amount = num(o.value(K("amount")));
+        const bool cancelled = o.value(K("cancelled")).toBool();
+        op(label, o.value(K("reason")), amount, at(row.date, day ? 9 : 21, o.value(K("at")).toInt()), nameOrNull(row.cashier),
+           cancelled, o.value(K("cancelReason")));
+        if (cancelled)
+            continue;
+        if (label == S("Внесение"))
+            j.in += amount;
+        else if (label == S("Расход")) {
+            j.expenses += amount;
+            j.expenseRows.append(QJsonObject{{K("label"), o.value(K("reason"))}, {K("amount"), amount}});
+            j.outs << DemoDeskOut{K("cashExp"), amount, o.value(K("reason")).toString(), row.cashier};
+        } else if (label == S("Инкассация"))
+            j.collections += amount;
+    }
+    for (const WalletMove &m : moves)
+        if (m.kind == QLatin1String("cashout") && m.wallet == QLatin1String("bed") && m.amount > 0 && !m.cancelled
+            && during(m.at)) {
+            op(S("Изъятие"), S("Взял директор"), m.amount, m.at, m.by);
+            j.withdrawals += m.amount;
+            j.outs << DemoDeskOut{K("fromCash"), m.amount, S("Взял директор"), m.by};
+        }
+    for (const QJsonValue &v : b.state().value(K("invoices")).toArray()) {
+        const QJsonObject inv = v.toObject();
+        const QJsonObject p = inv.value(K("paid")).toObject();
+        if (inv.value(K("status")).toString() != QLatin1String("PAID") || !p.value(K("fromCash")).toBool()
+            || num(inv.value(K("paidShift"))) != row.number)
+            continue;
+        const qint64 amount = p.contains(K("split")) ? num(p.value(K("split")).toObject().value(K("cash"))) : num(inv.value(K("amount")));
+        const QString what = S("Квитанция №") + idText(inv.value(K("id"))) + S(" · ") + inv.value(K("supplier")).toString();
+        op(S("Расход"), what, amount, p.value(K("at")).toString(), p.value(K("by")));
+        j.expenses += amount;
+        j.expenseRows.append(QJsonObject{{K("label"), what}, {K("amount"), amount}});
+        j.outs << DemoDeskOut{K("invoice"), amount, what, p.value(K("by")).toString()};
+    }
+    for (const QJsonValue &v : b.state().value(K("wagePaid")).toArray()) {
+        const QJsonObject bill = v.toObject();
+        const QJsonObject p = bill.value(K("paid")).toObject();
+        if (!p.value(K("fromCash")).toBool() || num(p.value(K("cashShift"))) != row.number)
+            continue;
+        const qint64 amount = num(bill.value(K("total")));
+        j.wagesCash += amount;
+        j.outs << DemoDeskOut{K("wage"), amount, S("Зарплата · смена №%1").arg(num(bill.value(K("number")))), p.value(K("by")).toString()};
+    }
+    // In the order they happened.
+    QList<QJsonValue> ops(j.ops.begin(), j.ops.end());
+    std::stable_sort(ops.begin(), ops.end(), [](const QJsonValue &x, const QJsonValue &y) {
+        return timeOf(x.toObject().value(K("at")).toString()) < timeOf(y.toObject().value(K("at")).toString());
+    });
+    j.ops = QJsonArray();
+    for (const QJsonValue &v : ops)
+        j.ops.append(v);
+    return j;
+}
 
 QJsonObject listRow(const Row &r)
 {
@@ -316,35 +413,11 @@ QJsonObject pastReport(DemoBackend &b, const Request &r, const Row &row)
 {
     if (!row.closed.isEmpty())
         return closedTodayReport(b, r, row);
-    const bool day = row.kind == QLatin1String("DAY");
     const auto [openedAt, closedAt] = pastTimes(row);
     const qint64 cash = row.income * 45 / 100, bank = row.income * 35 / 100, pos = row.income * 12 / 100;
-    QJsonArray ops;
-    qint64 in = 0, expenses = 0, collections = 0;
-    QJsonArray expenseRows;
-    for (const QJsonValue &v : sample(b).value(K("pastOps")).toArray()) {
-        const QJsonObject o = v.toObject();
-        const QString label = o.value(K("label")).toString();
-        const qint64 amount = num(o.value(K("amount")));
-        const bool cancelled = o.value(K("cancelled")).toBool();
-        ops.append(QJsonObject{{K("label"), label},
-                               {K("reason"), o.value(K("reason"))},
-                               {K("amount"), amount},
-                               {K("at"), at(row.date, day ? 9 : 21, o.value(K("at")).toInt())},
-                               {K("by"), nameOrNull(row.cashier)},
-                               {K("cancelled"), cancelled},
-                               {K("cancelReason"), o.value(K("cancelReason"))}});
-        if (cancelled)
-            continue;
-        if (label == S("Внесение"))
-            in += amount;
-        else if (label == S("Расход")) {
-            expenses += amount;
-            expenseRows.append(QJsonObject{{K("label"), o.value(K("reason"))}, {K("amount"), amount}});
-        } else if (label == S("Инкассация"))
-            collections += amount;
-    }
-    const qint64 expected = kOpeningCash + cash + in - expenses - collections;
+    const Journal j = journalOf(b, row, b.store().moves());
+    const qint64 in = j.in, expenses = j.expenses, collections = j.collections;
+    const qint64 expected = kOpeningCash + cash + in - expenses - collections - j.withdrawals - j.wagesCash;
     QJsonObject shift{{K("number"), row.number},
                       {K("kind"), row.kind},
                       {K("date"), row.date.toString(Qt::ISODate)},
@@ -367,9 +440,9 @@ QJsonObject pastReport(DemoBackend &b, const Request &r, const Row &row)
                                                  {K("FREEDOM"), row.income - cash - bank - pos}}},
                      {K("kaspi"), QJsonObject{{K("app"), bank * 64 / 100}, {K("pc"), bank - bank * 64 / 100}}},
                      {K("expensesTotal"), expenses},
-                     {K("wagesCash"), 0},
+                     {K("wagesCash"), j.wagesCash},
                      {K("ownerCash"), 0},
-                     {K("withdrawals"), 0},
+                     {K("withdrawals"), j.withdrawals},
                      {K("collections"), collections},
                      {K("barCount"), num(sample(b).value(K("barCount"))) * row.mult},
                      {K("barTotal"), row.bar()},
@@ -377,18 +450,18 @@ QJsonObject pastReport(DemoBackend &b, const Request &r, const Row &row)
         {K("income"), row.income},
         {K("cashNet"), cash - expenses},
         {K("canProfit"), mayProfit(b, r)},
-        {K("expenses"), expenseRows},
+        {K("expenses"), j.expenseRows},
         {K("products"), products(b, row.mult)},
         {K("loungePct"), sample(b).value(K("loungePct"))},
         {K("topups"), topups(b)},
-        {K("ops"), ops},
+        {K("ops"), j.ops},
     };
 }
 
 // ---- the month's profit and loss ----
 
 struct Book {
-    qint64 revenue = 0, bar = 0, barCost = 0, shiftExpenses = 0, shifts = 0;
+    qint64 revenue = 0, bar = 0, shiftExpenses = 0, shifts = 0;
     QJsonArray byDay;
 };
 
@@ -419,8 +492,7 @@ Book book(DemoBackend &b, const QDate &month, int lastDay, const QList<Row> &row
         const qint64 bar = std::max<qint64>(0, revenue * 28 / 100);
         out.revenue += revenue;
         out.bar += bar;
-        out.barCost += bar * 45 / 100;
-        out.shiftExpenses += day < today ? demoDayExpenses(day) : 0;
+        out.shiftExpenses += demoDayExpenses(b, day);
         out.shifts += listed;
         QJsonObject entry{{K("day"), d}, {K("revenue"), revenue}, {K("bar"), bar}};
         if (open)
@@ -430,35 +502,44 @@ Book book(DemoBackend &b, const QDate &month, int lastDay, const QList<Row> &row
     return out;
 }
 
-// The fixed payments of a month up to lastDay: the categories paid and those
-// still to pay (only the running month has any).
+// The costs of a month up to lastDay, as the books and the drawers paid
+// them: the bar's purchases (the invoices paid), the monthly payments by
+// title and the wages paid; the running month also names what the payments
+// page still has to pay.
 struct Fixed {
     QJsonObject cats;
-    qint64 paid = 0;
+    qint64 paid = 0, purchases = 0;
     QJsonArray unpaid;
 };
 
-Fixed fixedOf(DemoBackend &b, const QDate &month, bool running, double share)
+Fixed fixedOf(DemoBackend &b, const QDate &month, int lastDay, bool running)
 {
-    const QJsonObject all = sample(b).value(K("fixed")).toObject();
-    const QJsonArray later = sample(b).value(K("unpaid")).toArray();
     const QJsonObject loss = sample(b).value(K("lossMonth")).toObject();
     const QDate lossMonth = QDate(clubToday().year(), clubToday().month(), 1).addMonths(-loss.value(K("back")).toInt());
     Fixed f;
-    for (auto it = all.begin(); it != all.end(); ++it) {
-        const qint64 amount = qint64(num(it.value()) * share);
-        if (running && later.contains(it.key())) {
-            f.unpaid.append(QJsonObject{{K("title"), it.key()}, {K("amount"), amount}});
+    if (lastDay < 1)
+        return f;
+    for (const DemoDeskOut &o : demoSpentOver(b, month, QDate(month.year(), month.month(), lastDay))) {
+        if (o.kind == QLatin1String("invoice")) {
+            f.purchases += o.amount;
             continue;
         }
-        f.cats.insert(it.key(), amount);
-        f.paid += amount;
+        if (o.kind != QLatin1String("monthly") && o.kind != QLatin1String("wage"))
+            continue;
+        const QString cat = o.kind == QLatin1String("wage") ? S("Зарплата") : o.what;
+        f.cats.insert(cat, num(f.cats.value(cat)) + o.amount);
+        f.paid += o.amount;
     }
     if (month == lossMonth) {
-        const qint64 repair = qint64(num(loss.value(K("amount"))) * share);
+        // Before the books began: the renovation the club paid for.
+        const qint64 repair = num(loss.value(K("amount"))) * lastDay / month.daysInMonth();
         f.cats.insert(loss.value(K("title")).toString(), repair);
         f.paid += repair;
     }
+    if (running)
+        for (const DemoDue &d : demoMonthlyDues(b))
+            if (!d.closed && d.amount > d.paid)
+                f.unpaid.append(QJsonObject{{K("title"), d.title}, {K("amount"), d.amount - d.paid}});
     return f;
 }
 
@@ -467,9 +548,9 @@ QJsonObject figures(const Book &k, const Fixed &f)
     const qint64 cash = k.revenue * 45 / 100, bank = k.revenue * 35 / 100, pos = k.revenue * 12 / 100;
     return {{K("revenue"), k.revenue},
             {K("bar"), k.bar},
-            {K("profit"), k.revenue - k.barCost - k.shiftExpenses - f.paid},
+            {K("profit"), k.revenue - f.purchases - k.shiftExpenses - f.paid},
             {K("fixed"), f.paid},
-            {K("barCost"), k.barCost},
+            {K("barCost"), f.purchases},
             {K("shiftExpenses"), k.shiftExpenses},
             {K("shifts"), k.shifts},
             {K("cats"), f.cats},
@@ -488,12 +569,12 @@ QJsonObject monthReport(DemoBackend &b, const QDate &month)
     const bool running = month == thisMonth;
     const int last = running ? today.day() : (month > thisMonth ? 0 : month.daysInMonth());
     const Book now = book(b, month, last, rows);
-    const Fixed fixed = fixedOf(b, month, running, 1.0);
+    const Fixed fixed = fixedOf(b, month, last, running);
     // The running month compares with the same days of the month before.
     const QDate prev = month.addMonths(-1);
     const int prevLast = running ? std::min(today.day(), prev.daysInMonth()) : prev.daysInMonth();
     const Book before = book(b, prev, prevLast, rows);
-    const Fixed prevFixed = fixedOf(b, prev, false, double(prevLast) / prev.daysInMonth());
+    const Fixed prevFixed = fixedOf(b, prev, prevLast, false);
     QJsonObject out{{K("month"), figures(now, fixed)},
                     {K("before"), figures(before, prevFixed)},
                     {K("current"), running},
@@ -552,16 +633,51 @@ QList<DemoPastShift> demoClosedShifts(DemoBackend &b)
     return out;
 }
 
+QList<DemoDeskOut> demoDeskOuts(DemoBackend &b, const QDate &day)
+{
+    QList<DemoDeskOut> out;
+    const QList<WalletMove> moves = b.store().moves();
+    for (const Row &r : history(b)) {
+        if (r.date != day)
+            continue;
+        if (r.open || !r.closed.isEmpty()) {
+            // Today's shift: the expenses its desk recorded.
+            const QJsonArray ops = r.open ? b.store().shiftState().value(K("ops")).toArray() : r.closed.value(K("ops")).toArray();
+            for (const QJsonValue &v : ops) {
+                const QJsonObject o = v.toObject();
+                if (o.value(K("type")).toString() == QLatin1String("EXPENSE") && !o.value(K("cancelled")).toBool())
+                    out << DemoDeskOut{K("cashExp"), num(o.value(K("amount"))), o.value(K("reason")).toString(),
+                                       o.value(K("by")).toString()};
+            }
+            continue;
+        }
+        out << journalOf(b, r, moves).outs;
+    }
+    return out;
+}
+
+qint64 demoDeskSum(const QList<DemoDeskOut> &outs, const QString &kind)
+{
+    qint64 sum = 0;
+    for (const DemoDeskOut &o : outs)
+        sum += o.kind == kind ? o.amount : 0;
+    return sum;
+}
+
+qint64 demoDayExpenses(DemoBackend &b, const QDate &day) { return demoDeskSum(demoDeskOuts(b, day), K("cashExp")); }
+qint64 demoDayOwnerTook(DemoBackend &b, const QDate &day) { return demoDeskSum(demoDeskOuts(b, day), K("fromCash")); }
+
 qint64 demoMonthRevenue(DemoBackend &b, const QDate &month)
 {
-    return num(monthReport(b, month).value(K("month")).toObject().value(K("revenue")));
+    const QDate today = clubToday();
+    const QDate thisMonth(today.year(), today.month(), 1);
+    const int last = month == thisMonth ? today.day() : (month > thisMonth ? 0 : month.daysInMonth());
+    return book(b, month, last, history(b)).revenue;
 }
 
 void addReportsRoutes(DemoBackend &b)
 {
-    QFile file(QStringLiteral(":/demo/reports.json"));
-    if (file.open(QIODevice::ReadOnly))
-        b.state().insert(K("reports"), QJsonDocument::fromJson(file.readAll()).object().value(K("reports")));
+    sample(b);
 
     b.route("GET", QStringLiteral("/api/reports/shift"), [&b](Request &r) {
         const QString number = r.query.queryItemValue(K("number"));

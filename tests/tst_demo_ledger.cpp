@@ -315,7 +315,9 @@ QString shiftsNumberedAlike(DemoScope &demo)
 
 // A day's payments in the reports are the books' lines of that day and
 // nothing made up beside them: every invoice, monthly payment and wage the
-// expense report lists was booked, and every collection is the books'.
+// expense report lists was booked, or paid from the drawer of a shift of
+// that day as the purchasing and wages sections record it, and every
+// collection is the books'.
 QString expensesAreTheBooks(DemoScope &demo)
 {
     const QString month = today().left(7);
@@ -328,6 +330,23 @@ QString expensesAreTheBooks(DemoScope &demo)
         else if (v["kind"].toString() == QLatin1String("collect") && v["amount"].toInteger() > 0)
             booked[v["day"].toString()] << QStringLiteral("collection %1 %2").arg(v["what"].toString()).arg(v["amount"].toInteger());
     }
+    QHash<qint64, QString> dayOfShift;
+    for (const QString &m : {QDate::fromString(today(), Qt::ISODate).addMonths(-1).toString("yyyy-MM"), month})
+        for (const QJsonValue &v : call(*demo.api, "GET", "/api/reports/shifts?month=" + m).body["shifts"].toArray())
+            dayOfShift.insert(v["number"].toInteger(), v["date"].toString());
+    const auto fromDrawer = [&](qint64 shift, const QString &line) {
+        if (const QString day = dayOfShift.value(shift); day.startsWith(month) && day < today())
+            booked[day] << line;
+    };
+    for (const QJsonValue &i : call(*demo.api, "GET", "/api/invoices").body["invoices"].toArray())
+        if (i["status"].toString() == QLatin1String("PAID") && i["paid"]["fromCash"].toBool())
+            fromDrawer(i["paidShift"].toInteger(),
+                       QStringLiteral("invoice Квитанция №%1 · %2 %3").arg(i["id"].toInteger()).arg(i["supplier"].toString())
+                           .arg(i["paid"].toObject().contains("split") ? i["paid"]["split"]["cash"].toInteger() : i["amount"].toInteger()));
+    for (const QJsonValue &w : call(*demo.api, "GET", "/api/wages").body["paid"].toArray())
+        if (w["paid"]["fromCash"].toBool())
+            fromDrawer(w["paid"]["cashShift"].toInteger(),
+                       QStringLiteral("wage Зарплата · смена №%1 %2").arg(w["number"].toInteger()).arg(w["total"].toInteger()));
     const QJsonArray rows = call(*demo.api, "GET", "/api/reports/period?kind=expense&from=" + month + "-01&to=" + today()).body["rows"].toArray();
     QHash<QString, QStringList> listed;
     for (const QJsonValue &r : rows)
@@ -438,6 +457,195 @@ QString summaryIsTheDues(DemoScope &demo)
     return {};
 }
 
+// The analyst's safe amount keeps whole every payment of the coming 35 days
+// that the payments and credits pages show (this month's still to pay, the
+// next month's falling in the window), the reserve and the envelopes; the
+// advice on an amount says the same, and names a payment short exactly when
+// the wallets less the amount no longer cover those payments.
+QString safeKeepsTheDuesAhead(DemoScope &demo)
+{
+    const QJsonObject ob = bank(*demo.api);
+    const QDate now = QDate::fromString(today(), Qt::ISODate);
+    QHash<QString, QJsonObject> reminders, credits;
+    for (const QJsonValue &r : call(*demo.api, "GET", "/api/payments").body["reminders"].toArray())
+        reminders.insert(r["title"].toString(), r.toObject());
+    for (const QJsonValue &c : call(*demo.api, "GET", "/api/credits").body["credits"].toArray())
+        credits.insert(c["name"].toString(), c.toObject());
+    qint64 ahead = 0;
+    for (const PlanDue &d : duesOnPages(*demo.api)) {
+        if (!d.paid)
+            ahead += d.amount - d.have;
+        QDate nextDue;
+        qint64 next = 0;
+        if (reminders.contains(d.title)) {
+            const QJsonObject r = reminders.value(d.title);
+            const QDate after = d.due.addMonths(1);
+            nextDue = planDayIn(QDate(after.year(), after.month(), 1), r["day"].toInteger());
+            next = r["usual"].toInteger();
+        } else if (credits.contains(d.title)) {
+            const QJsonObject c = credits.value(d.title);
+            nextDue = planDayIn(QDate(now.year(), now.month(), 1).addMonths(1), c["day"].toInteger());
+            next = std::max<qint64>(0, std::min(c["monthly"].toInteger(), c["left"].toInteger() - (d.amount - d.have)));
+        }
+        if (next > 0 && nextDue >= now && nextDue <= now.addDays(35))
+            ahead += next;
+    }
+    if (ahead <= 0)
+        return QStringLiteral("no payment is due in the coming 35 days");
+    const QJsonObject balances = ob["balances"].toObject();
+    const qint64 club = balances["kaspi"].toInteger() + balances["clubcash"].toInteger() + balances["freedom"].toInteger();
+    const qint64 want = std::max<qint64>(0, club - ahead - ob["safe"]["reserve"].toInteger() - ob["forecast"]["envelopes"].toInteger());
+    if (ob["safe"]["amount"].toInteger() != want)
+        return QStringLiteral("safe %1, the wallets %2 less the dues ahead %3, the reserve and the envelopes: %4")
+            .arg(ob["safe"]["amount"].toInteger()).arg(club).arg(ahead).arg(want);
+    if (ob["safe"].toObject().contains("shortage") != (club < ahead))
+        return QStringLiteral("the wallets %1, the dues ahead %2, a shortage named: %3").arg(club).arg(ahead).arg(ob["safe"].toObject().contains("shortage"));
+    const auto advice = [&demo](qint64 amount) {
+        return call(*demo.api, "GET", QStringLiteral("/api/orvobank/advice?amount=%1").arg(amount)).body.toObject();
+    };
+    for (const qint64 amount : {club - ahead, club - ahead + 1}) {
+        if (amount < 1)
+            continue;
+        const QJsonObject a = advice(amount);
+        if (a["safe"].toInteger() != want)
+            return QStringLiteral("advice says safe %1, the page %2").arg(a["safe"].toInteger()).arg(want);
+        if (a.contains("shortage") != (amount > club - ahead))
+            return QStringLiteral("taking %1 of %2 with %3 due: a shortage named %4").arg(amount).arg(club).arg(ahead).arg(a.contains("shortage"));
+    }
+    return {};
+}
+
+// What left a past day's drawers is one figure on every page that names it:
+// its shifts' reports (expenses, the director's withdrawals, wages paid from
+// the drawer), the expenses of its day in the reports (the desk's, the
+// director's cash, invoices and wages beyond the books' own lines), «1С»'s
+// split of the day, the home's yesterday and the money section's cash
+// flow and the director's takings. Over the last twelve days, which hold an
+// invoice and a wage paid from a drawer and a withdrawal.
+QString drawersAgree(DemoScope &demo)
+{
+    const QDate now = QDate::fromString(today(), Qt::ISODate);
+    const QJsonObject ob = bank(*demo.api);
+    const QJsonObject home = call(*demo.api, "GET", "/api/home").body["recap"]["yesterday"].toObject();
+    QHash<QString, QJsonObject> shiftsOf, accOf; // month → its answer
+    QHash<QString, QJsonObject> tookOf;
+    qint64 invoices = 0, wages = 0, withdrawals = 0;
+    for (QDate d = now.addDays(-12); d < now; d = d.addDays(1)) {
+        const QString day = d.toString(Qt::ISODate), month = day.left(7);
+        if (!shiftsOf.contains(month)) {
+            shiftsOf.insert(month, call(*demo.api, "GET", "/api/reports/shifts?month=" + month).body.toObject());
+            accOf.insert(month, call(*demo.api, "GET", "/api/acc?period=" + month).body.toObject());
+            tookOf.insert(month, call(*demo.api, "GET", QStringLiteral("/api/orvobank/took?kind=owner&back=%1").arg(month == today().left(7) ? 0 : 1))
+                                     .body.toObject());
+        }
+        // The shifts' reports.
+        qint64 shiftExp = 0, shiftOut = 0, shiftWages = 0;
+        for (const QJsonValue &v : shiftsOf.value(month)["shifts"].toArray()) {
+            if (v["date"].toString() != day)
+                continue;
+            const QJsonObject r = call(*demo.api, "GET", QStringLiteral("/api/reports/shift?number=%1").arg(v["number"].toInteger())).body.toObject();
+            shiftExp += r["summary"]["expensesTotal"].toInteger();
+            shiftOut += r["summary"]["withdrawals"].toInteger();
+            shiftWages += r["summary"]["wagesCash"].toInteger();
+        }
+        // The reports' expenses of the day, less what the books paid.
+        QHash<QString, qint64> byKind;
+        for (const QJsonValue &r : call(*demo.api, "GET", "/api/reports/period?kind=expense&from=" + day + "&to=" + day).body["rows"].toArray())
+            byKind[r["kind"].toString()] += r["amount"].toInteger();
+        for (const QJsonValue &v : ob["entries"].toArray())
+            if (v["day"].toString() == day && !v["cancelled"].toBool() && v["amount"].toInteger() < 0)
+                byKind[v["spend"].toString()] += v["amount"].toInteger();
+        if (shiftExp != byKind["cashExp"] + byKind["invoice"] || shiftOut != byKind["fromCash"] || shiftWages != byKind["wage"])
+            return QStringLiteral("%1: shifts' expenses %2, withdrawals %3, wages %4; the reports' desk %5 + drawer invoices %6, director %7, drawer wages %8")
+                .arg(day).arg(shiftExp).arg(shiftOut).arg(shiftWages).arg(byKind["cashExp"]).arg(byKind["invoice"]).arg(byKind["fromCash"]).arg(byKind["wage"]);
+        invoices += byKind["invoice"];
+        wages += byKind["wage"];
+        withdrawals += shiftOut;
+        // «1С»'s split of the day.
+        for (const QJsonValue &v : accOf.value(month)["days"].toArray())
+            if (v["date"].toString() == day && v["rec"].isObject()
+                && (v["rec"]["expenses"].toInteger() != byKind["cashExp"] || v["rec"]["ownerTaken"].toInteger() != byKind["fromCash"]))
+                return QStringLiteral("%1: «1С» expenses %2, taken %3; the reports %4, %5")
+                    .arg(day).arg(v["rec"]["expenses"].toInteger()).arg(v["rec"]["ownerTaken"].toInteger()).arg(byKind["cashExp"]).arg(byKind["fromCash"]);
+        if (day == home["date"].toString()
+            && (home["expenses"].toInteger() != byKind["cashExp"] || home["ownerTook"].toInteger() != byKind["fromCash"]))
+            return QStringLiteral("yesterday on the home: expenses %1, taken %2; the reports %3, %4")
+                .arg(home["expenses"].toInteger()).arg(home["ownerTook"].toInteger()).arg(byKind["cashExp"]).arg(byKind["fromCash"]);
+        // The money section: its cash flow's desk expenses and the director's takings.
+        for (const QJsonValue &v : ob["flow"]["CASH"]["rows"].toArray())
+            if (v["what"].toString() == QStringLiteral("Расходы из кассы · за день") && planClubDay(v["at"].toString()) == d
+                && -v["amount"].toInteger() != byKind["cashExp"])
+                return QStringLiteral("%1: the money section's desk expenses %2, the reports %3").arg(day).arg(-v["amount"].toInteger()).arg(byKind["cashExp"]);
+        qint64 took = 0;
+        for (const QJsonValue &v : tookOf.value(month)["rows"].toArray())
+            if (v["day"].toString() == day && v["name"].toString() == QStringLiteral("Наличные из кассы"))
+                took += v["amount"].toInteger();
+        if (took != byKind["fromCash"])
+            return QStringLiteral("%1: the director's takings tile %2, the shifts %3").arg(day).arg(took).arg(byKind["fromCash"]);
+    }
+    if (invoices <= 0 || wages <= 0 || withdrawals <= 0)
+        return QStringLiteral("no invoice (%1), wage (%2) or withdrawal (%3) from a drawer in twelve days").arg(invoices).arg(wages).arg(withdrawals);
+    return {};
+}
+
+// The month's costs are one set of figures in the reports' money, Reports ›
+// Месяц and «1С»: the purchases are the invoices paid, the monthly payments
+// and the wages those paid, the desk's expenses the drawers'; the
+// director's goods and transfers in «1С» are his takings tile's; what the
+// month still has to pay is the payments page's.
+QString monthCostsAgree(DemoScope &demo)
+{
+    const QString month = today().left(7);
+    const QJsonObject what = call(*demo.api, "GET", "/api/reports/money?from=" + month + "-01&to=" + today()).body["what"].toObject();
+    const auto total = [&what](const char *kind) {
+        qint64 sum = 0;
+        for (const QJsonValue &v : what[kind].toObject())
+            sum += v.toInteger();
+        return sum;
+    };
+    const qint64 invoices = total("invoices"), monthly = total("monthly"), wages = total("wages"), desk = total("expenses");
+    const QJsonObject pnl = call(*demo.api, "GET", "/api/reports/month?period=" + month).body.toObject();
+    const QJsonObject m = pnl["month"].toObject();
+    qint64 cats = 0;
+    for (const QJsonValue &v : m["cats"].toObject())
+        cats += v.toInteger();
+    if (m["barCost"].toInteger() != invoices || m["fixed"].toInteger() != monthly + wages || cats != m["fixed"].toInteger()
+        || m["cats"]["Зарплата"].toInteger() != wages || m["shiftExpenses"].toInteger() != desk)
+        return QStringLiteral("the month: purchases %1, fixed %2 (cats %3, wages %4), desk %5; the reports' money: invoices %6, monthly %7, wages %8, desk %9")
+            .arg(m["barCost"].toInteger()).arg(m["fixed"].toInteger()).arg(cats).arg(m["cats"]["Зарплата"].toInteger()).arg(m["shiftExpenses"].toInteger())
+            .arg(invoices).arg(monthly).arg(wages).arg(desk);
+    const QJsonObject acc = call(*demo.api, "GET", "/api/acc?period=" + month).body["month"].toObject();
+    QHash<QString, qint64> groups;
+    for (const QJsonValue &e : acc["expenses"].toArray())
+        groups[e["group"].toString()] += e["amount"].toInteger();
+    if (groups.value("Поставщики бара") != invoices || groups.value("Платежи") != monthly || groups.value("Зарплата") != wages
+        || groups.value("Касса") != desk)
+        return QStringLiteral("«1С»: suppliers %1, payments %2, wages %3, desk %4; the reports' money: %5, %6, %7, %8")
+            .arg(groups.value("Поставщики бара")).arg(groups.value("Платежи")).arg(groups.value("Зарплата")).arg(groups.value("Касса"))
+            .arg(invoices).arg(monthly).arg(wages).arg(desk);
+    // The director's goods and transfers to himself, as his takings tile lists them.
+    qint64 goods = 0, transfers = 0;
+    for (const QJsonValue &v : call(*demo.api, "GET", "/api/orvobank/took?kind=owner").body["rows"].toArray()) {
+        if (v["name"].toString().startsWith(QStringLiteral("Перевод себе")))
+            transfers += v["amount"].toInteger();
+        else if (v["name"].toString() != QStringLiteral("Наличные из кассы"))
+            goods += v["amount"].toInteger();
+    }
+    if (acc["owner"]["goods"].toInteger() != goods || acc["owner"]["toSelf"].toInteger() != transfers)
+        return QStringLiteral("«1С»: the director's goods %1, transfers %2; his tile %3, %4")
+            .arg(acc["owner"]["goods"].toInteger()).arg(acc["owner"]["toSelf"].toInteger()).arg(goods).arg(transfers);
+    QSet<QString> reminders;
+    for (const QJsonValue &r : call(*demo.api, "GET", "/api/payments").body["reminders"].toArray())
+        reminders.insert(r["title"].toString());
+    qint64 left = 0, unpaid = 0;
+    for (const PlanDue &d : duesOnPages(*demo.api))
+        if (reminders.contains(d.title) && !d.paid)
+            left += d.amount - d.have;
+    for (const QJsonValue &u : pnl["unpaid"].toArray())
+        unpaid += u["amount"].toInteger();
+    return unpaid == left ? QString() : QStringLiteral("still to pay: the month %1, the payments page %2").arg(unpaid).arg(left);
+}
+
 // «Прямо сейчас» lists the shift's cash operations as its report does:
 // each one, with its amount and time, and none it does not hold.
 QString feedIsTheJournal(DemoScope &demo)
@@ -496,6 +704,9 @@ const QList<QPair<const char *, Invariant>> kRules{
     {"the purchases report is the invoices", purchasesAreInvoices},
     {"the pay summary and the analyst are the pages' dues", summaryIsTheDues},
     {"«Прямо сейчас» is the shift's journal", feedIsTheJournal},
+    {"the safe amount keeps the pages' dues of the coming 35 days", safeKeepsTheDuesAhead},
+    {"a past day's drawers one figure on every page", drawersAgree},
+    {"the month's costs one figure in the reports, the month and «1С»", monthCostsAgree},
     {"the month's money out adds up by kind, channel and «Расходы»", moneyOutAddsUp},
 };
 

@@ -192,7 +192,12 @@ private Q_SLOTS:
         const ObAdvice shortOf = ObAdvice::fromJson(call(*demo.api, "GET", "/api/orvobank/advice?amount=900000000").body);
         QVERIFY(!shortOf.ok);
         QVERIFY(shortOf.shortage);
-        QCOMPARE(shortOf.shortage->title, QStringLiteral("Аренда"));
+        // Short first: the earliest payment still to pay, as the planner lists them.
+        QString first;
+        for (const ObPlanRow &row : read(*demo.api).plan)
+            if (first.isEmpty() && row.have < row.amount)
+                first = row.title;
+        QCOMPARE(shortOf.shortage->title, first);
         QVERIFY(shortOf.shortage->gap > 0);
     }
 
