@@ -18,13 +18,16 @@ namespace {
 
 constexpr qint64 kMinute = 60000;
 
-// The texts that reached the back end, in order.
+// The texts that reached the back end. Reports go out side by side, over
+// several connections, so a busy machine may deliver them in any order:
+// what was sent is compared, not the order it arrived in.
 QStringList sentTexts(const TestScope &s)
 {
     QStringList out;
     for (const FakeBackend::Request &r : s.backend.requests)
         if (r.path == QLatin1String("/api/tech/error"))
             out << r.json().toObject().value(QStringLiteral("text")).toString();
+    out.sort();
     return out;
 }
 
@@ -101,6 +104,7 @@ private Q_SLOTS:
         }
         QTRY_COMPARE(sentTexts(s).size(), sent.size());
         s.drainAnswers();
+        sent.sort();
         QCOMPARE(sentTexts(s), sent);
     }
 
