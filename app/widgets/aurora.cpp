@@ -18,6 +18,9 @@ constexpr qreal kFade = 0.7;  // the gradient is transparent from here on
 // Looking ahead for the next visible step: fine enough to catch the fastest
 // part of the drift, far enough to see past the turns.
 constexpr qreal kLookStep = 0.05, kLookMax = 10;
+// How long after a paint by something above the sleeping glow it looks
+// whether it can be seen again.
+constexpr int kRecheckMs = 300;
 } // namespace
 
 Aurora::Aurora(QWidget *parent) : QWidget(parent)
@@ -246,16 +249,20 @@ const QImage &Aurora::glow(int radius)
     return g.image;
 }
 
-void Aurora::paintEvent(QPaintEvent *)
+void Aurora::paintEvent(QPaintEvent *event)
 {
     // Something over the glow changed and uncovered part of it: drifting
     // resumes (a check only, while covered it was asleep), and what is open
-    // is read afresh.
+    // is read afresh. A paint below the glow's reach (a toast, a figure)
+    // cannot uncover it; a fade over it paints it every frame, and its
+    // frames share one check a moment later, not a wake and a walk of the
+    // page each.
     _painted = true;
     if (!_stepping)
         _openAt.invalidate();
-    if (_drifting && !_tick.isActive())
-        _tick.start(0);
+    const bool inReach = _reachWidth != width() || event->region().intersects(_reach);
+    if (_drifting && !_tick.isActive() && inReach)
+        _tick.start(kRecheckMs);
     QPainter p(this);
     int radius = 0;
     const QPoint at = glowAt(_shownTau, &radius);
