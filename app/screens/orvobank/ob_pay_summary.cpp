@@ -219,17 +219,23 @@ void ObPaySummaryCard::sync()
     _short->setVisible(s.n > 0 && s.left < 0);
 
     QList<Item> items;
+    const auto head = [&items](const QString &text) {
+        items << Item();
+        items.last().head = text;
+    };
     bool shiftHead = false, monthHead = false;
     for (const ObPayLine &l : obPayLines(s)) {
         if (!l.row.isMonth() && !shiftHead) {
             shiftHead = true;
-            items << Item{.head = QStringLiteral("Каждую смену")};
+            head(QStringLiteral("Каждую смену"));
         }
         if (l.row.isMonth() && !monthHead) {
             monthHead = true;
-            items << Item{.head = QStringLiteral("Ближайшие платежи · 7 дней")};
+            head(QStringLiteral("Ближайшие платежи · 7 дней"));
         }
-        items << Item{.line = l, .editing = l.row.isMonth() && l.row.title == _editing};
+        items << Item();
+        items.last().line = l;
+        items.last().editing = l.row.isMonth() && l.row.title == _editing;
     }
     _lines.show(
         items, [](const Item &i) { return i.head.isEmpty() ? QStringLiteral("line:") + i.line.row.title : i.head; },
