@@ -242,11 +242,8 @@ QCoro::Task<std::optional<qint64>> SessionController::lastWho()
 QCoro::Task<bool> SessionController::loginPin(qint64 employeeId, QString pin, QString device, QObject *owner)
 {
     SignInSlot slot(_signingIn);
-    const QJsonObject body{{kClub, requireClub(session())},
-                           {QStringLiteral("employeeId"), employeeId},
-                           {QStringLiteral("pin"), pin},
-                           {QStringLiteral("device"), device}};
-    const bool signedIn = co_await _login(QStringLiteral("/api/auth/pin"), body, owner);
+    const QJsonObject typed{{QStringLiteral("employeeId"), employeeId}, {QStringLiteral("pin"), pin}};
+    const bool signedIn = co_await _login(QStringLiteral("/api/auth/pin"), typed, device, owner);
     // Only a sign-in that took preselects this person next time.
     if (signedIn)
         co_await keyStoreProvider().write(kWho, QString::number(employeeId));
@@ -256,11 +253,8 @@ QCoro::Task<bool> SessionController::loginPin(qint64 employeeId, QString pin, QS
 QCoro::Task<bool> SessionController::loginPassword(QString login, QString password, QString device, QObject *owner)
 {
     SignInSlot slot(_signingIn);
-    const QJsonObject body{{kClub, requireClub(session())},
-                           {QStringLiteral("login"), login},
-                           {QStringLiteral("password"), password},
-                           {QStringLiteral("device"), device}};
-    co_return co_await _login(QStringLiteral("/api/auth/password"), body, owner);
+    const QJsonObject typed{{QStringLiteral("login"), login}, {QStringLiteral("password"), password}};
+    co_return co_await _login(QStringLiteral("/api/auth/password"), typed, device, owner);
 }
 
 QCoro::Task<QString> SessionController::qrNew(QString device)
@@ -352,8 +346,11 @@ QCoro::Task<> SessionController::deleteClub(QString password, QString confirm)
     co_await forgetClub();
 }
 
-QCoro::Task<bool> SessionController::_login(QString path, QJsonObject body, QObject *owner)
+QCoro::Task<bool> SessionController::_login(QString path, QJsonObject body, QString device, QObject *owner)
 {
+    // What the person typed goes with the club and the device.
+    body.insert(kClub, requireClub(session()));
+    body.insert(QStringLiteral("device"), device);
     const quint64 epoch = _epoch;
     QPointer<QObject> guard(owner);
     const bool owned = owner != nullptr;

@@ -124,7 +124,7 @@ public:
 
 private:
     QCoro::Task<Session> restore();
-    QCoro::Task<bool> _login(QString path, QJsonObject body, QObject *owner);
+    QCoro::Task<bool> _login(QString path, QJsonObject body, QString device, QObject *owner);
     QCoro::Task<bool> _signedIn(QString token, quint64 epoch, QPointer<QObject> owner, bool owned);
     // A sign-in flow still counts when nothing replaced the session since it
     // started and the screen that asked for it is still there.

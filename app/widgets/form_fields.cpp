@@ -8,6 +8,7 @@
 #include "core/motion.h"
 #include "core/theme.h"
 #include "widgets/digit_limit.h"
+#include "widgets/icons.h"
 #include "widgets/kit_paint.h"
 #include "widgets/small_views.h"
 #include "widgets/wrap_layout.h"
@@ -334,4 +335,14 @@ QWidget *labelledField(const QString &label, QWidget *field)
     col->addWidget(new FieldLabel(label));
     col->addWidget(field);
     return box;
+}
+
+FloatingField *headSearch(const QString &label, const QString &key)
+{
+    auto *field = new FloatingField(label);
+    field->setObjectName(key);
+    field->setFixedWidth(Tl::searchWidth);
+    // Trailing: the floating label stands where a leading glass would.
+    field->addAction(kitIcon(QStringLiteral("search"), Tl::muted), QLineEdit::TrailingPosition);
+    return field;
 }

@@ -93,6 +93,9 @@ public:
 // A field with its FieldLabel above it, as one form row.
 QWidget *labelledField(const QString &label, QWidget *field);
 
+// A page head's search field: the head's width, the search glass at its end.
+FloatingField *headSearch(const QString &label, const QString &key);
+
 // A rounded chip: the page tabs' filter chips (bronze glow and light bronze
 // text when selected) and the forms' choice chips (white text).
 class Chip : public QAbstractButton {

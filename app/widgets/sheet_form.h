@@ -156,3 +156,15 @@ private:
     QString _submitText;
     QString _busyText;
 };
+
+// The usual submit: the draft's check, then its post with the draft as it
+// stood at the press (what is typed meanwhile goes with the next attempt).
+//     setOnSubmit([this] { return checkedPost(_draft, creditCheck, postCredit); });
+template <class Draft, class Check, class Post>
+QCoro::Task<std::optional<Refusal>> checkedPost(Draft draft, Check check, Post post)
+{
+    if (auto refused = check(draft))
+        co_return refused;
+    co_await post(std::move(draft));
+    co_return std::nullopt;
+}

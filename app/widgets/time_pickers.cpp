@@ -2,8 +2,8 @@
 #include "widgets/time_pickers.h"
 
 #include <QCalendarWidget>
-#include <functional>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -11,25 +11,17 @@
 #include "widgets/sheet.h"
 #include "widgets/text_style.h"
 
-QTime clampTime(QTime value, std::optional<QTime> min, std::optional<QTime> max)
-{
-    if (min && min->isValid() && value < *min)
-        value = *min;
-    if (max && max->isValid() && value > *max)
-        value = *max;
-    return value;
-}
-
-QDate clampDate(QDate value, std::optional<QDate> min, std::optional<QDate> max)
-{
-    if (min && min->isValid() && value < *min)
-        value = *min;
-    if (max && max->isValid() && value > *max)
-        value = *max;
-    return value;
-}
-
 namespace {
+
+template <class T>
+T clampTo(T value, const std::optional<T> &min, const std::optional<T> &max)
+{
+    if (min && min->isValid() && value < *min)
+        value = *min;
+    if (max && max->isValid() && value > *max)
+        value = *max;
+    return value;
+}
 
 // Title over the picker, "Готово" under it.
 QVBoxLayout *frame(QWidget *picker, const QString &title, std::function<void()> done)
@@ -54,6 +46,10 @@ void finishWith(QWidget *picker, const QVariant &value)
 }
 
 } // namespace
+
+QTime clampTime(QTime value, std::optional<QTime> min, std::optional<QTime> max) { return clampTo(value, min, max); }
+
+QDate clampDate(QDate value, std::optional<QDate> min, std::optional<QDate> max) { return clampTo(value, min, max); }
 
 TimePicker::TimePicker(const QString &title, QTime initial, TimeBounds bounds, QWidget *parent)
     : QWidget(parent), _bounds(bounds)
@@ -122,4 +118,25 @@ QCoro::Task<std::optional<QTime>> pickTime(QWidget *context, QString title, QTim
 QCoro::Task<std::optional<QDate>> pickDate(QWidget *context, QString title, QDate initial, DateBounds bounds)
 {
     return pickWith<DatePicker>(context, std::move(title), initial, bounds);
+}
+
+template <class Picker, class T, class Bounds>
+QCoro::Task<> pickInto(QWidget *context, QString title, T initial, Bounds bounds, std::function<void(T)> then)
+{
+    const QPointer<QWidget> guard(context);
+    const std::optional<T> picked = co_await pickWith<Picker>(context, std::move(title), initial, bounds);
+    if (guard && picked)
+        then(*picked);
+}
+
+QCoro::Task<> pickTimeInto(QWidget *context, QString title, QTime initial, TimeBounds bounds,
+                           std::function<void(QTime)> then)
+{
+    return pickInto<TimePicker>(context, std::move(title), initial, bounds, std::move(then));
+}
+
+QCoro::Task<> pickDateInto(QWidget *context, QString title, QDate initial, DateBounds bounds,
+                           std::function<void(QDate)> then)
+{
+    return pickInto<DatePicker>(context, std::move(title), initial, bounds, std::move(then));
 }

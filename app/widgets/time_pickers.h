@@ -13,6 +13,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <optional>
 
 class Btn;
@@ -23,10 +24,13 @@ class QTimeEdit;
 QTime clampTime(QTime value, std::optional<QTime> min, std::optional<QTime> max);
 QDate clampDate(QDate value, std::optional<QDate> min, std::optional<QDate> max);
 
-struct TimeBounds {
-    std::optional<QTime> min;
-    std::optional<QTime> max;
+template <class T>
+struct PickBounds {
+    std::optional<T> min;
+    std::optional<T> max;
 };
+using TimeBounds = PickBounds<QTime>;
+using DateBounds = PickBounds<QDate>;
 
 class TimePicker : public QWidget {
     Q_OBJECT
@@ -41,11 +45,6 @@ public:
 private:
     QTimeEdit *_edit;
     TimeBounds _bounds;
-};
-
-struct DateBounds {
-    std::optional<QDate> min;
-    std::optional<QDate> max;
 };
 
 class DatePicker : public QWidget {
@@ -64,3 +63,11 @@ private:
 
 QCoro::Task<std::optional<QTime>> pickTime(QWidget *context, QString title, QTime initial, TimeBounds bounds = {});
 QCoro::Task<std::optional<QDate>> pickDate(QWidget *context, QString title, QDate initial, DateBounds bounds = {});
+
+// A form's date or time button: the picked value goes to then while context
+// stands; a dismissed picker changes nothing.
+//     return pickDateInto(this, QStringLiteral("Дата"), _day, {first, today}, [this](QDate d) { setDay(d); });
+QCoro::Task<> pickTimeInto(QWidget *context, QString title, QTime initial, TimeBounds bounds,
+                           std::function<void(QTime)> then);
+QCoro::Task<> pickDateInto(QWidget *context, QString title, QDate initial, DateBounds bounds,
+                           std::function<void(QDate)> then);

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "core/api.h"
+#include "core/booked.h"
 #include "core/data/orvobank_sales.h"
 #include "core/data/orvobank_took.h"
 #include "core/formats.h"
@@ -395,14 +396,10 @@ QCoro::Task<std::optional<qint64>> postObMove(ObMove move)
     const QJsonObject body = obMoveBody(move);
     const QJsonValue answer = co_await apiProvider().post(QStringLiteral("/api/orvobank/moves"), body);
     obReload();
-    // The move is booked: an answer that says little is still a success, and
-    // an amount that is no whole number leaves the difference untold rather
-    // than shown cut to one.
-    try {
-        co_return JsonReader(answer.toObject()).moneyOrZero("amount");
-    } catch (const TypeError &) {
-        co_return std::nullopt;
-    }
+    // The move is booked: an amount that is no whole number leaves the
+    // difference untold rather than shown cut to one.
+    const auto amount = [](const QJsonValue &a) { return std::optional(JsonReader(a.toObject()).moneyOrZero("amount")); };
+    co_return readBooked<std::optional<qint64>>(answer, amount, QStringLiteral("/api/orvobank/moves"));
 }
 
 QString obMoveDone(const QString &kind, std::optional<qint64> difference)

@@ -161,6 +161,7 @@ struct ObPaySummary {
 struct ObPayLine {
     int number = 0;
     ObPayRow row;
+    bool operator==(const ObPayLine &) const = default;
 };
 QList<ObPayLine> obPayLines(const ObPaySummary &summary);
 // "1. смена", "3. проср.", "4. до 07.03".

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/api.h"
+#include "core/booked.h"
 #include "core/figures.h"
 #include "core/formats.h"
 #include "core/json_reader.h"
@@ -298,13 +299,9 @@ QCoro::Task<std::optional<qint64>> postAdvanceHold(HoldDraft draft)
     const QJsonObject body = holdBody(draft);
     const QJsonValue answer = co_await apiProvider().post(QStringLiteral("/api/advances/hold"), body);
     reloadAdvanceData();
-    // The write is booked; an answer that says little, or a left that is no
-    // whole number, leaves the debt untold rather than shown cut to one.
-    try {
-        co_return JsonReader(answer.toObject()).optInteger("left");
-    } catch (const TypeError &) {
-        co_return std::nullopt;
-    }
+    // A left that is no whole number leaves the debt untold rather than shown cut to one.
+    const auto left = [](const QJsonValue &a) { return JsonReader(a.toObject()).optInteger("left"); };
+    co_return readBooked<std::optional<qint64>>(answer, left, QStringLiteral("/api/advances/hold"));
 }
 
 QString holdToast(qint64 amount, std::optional<qint64> left)

@@ -152,11 +152,7 @@ QDateTime SeatSheet::instant(const QDateTime &nowUtc) const { return seatInstant
 
 QCoro::Task<> SeatSheet::pick()
 {
-    const QPointer<SeatSheet> self(this);
-    const QString title = QStringLiteral("Гость сел в");
-    const auto picked = co_await pickTime(this, title, _chosen);
-    if (self && picked)
-        setChosen(*picked);
+    return pickTimeInto(this, QStringLiteral("Гость сел в"), _chosen, {}, [this](QTime t) { setChosen(t); });
 }
 
 QCoro::Task<std::optional<Refusal>> SeatSheet::save()

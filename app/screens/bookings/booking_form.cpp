@@ -195,24 +195,15 @@ void BookingForm::setMethod(const QString &method)
 
 QCoro::Task<> BookingForm::pickDay()
 {
-    const QPointer<BookingForm> self(this);
     // A booking begun before today keeps its date on offer.
     const QDate min = _draft.day < _today ? _draft.day : _today;
     const DateBounds bounds{min, _today.addYears(1)};
-    const QString title = QStringLiteral("Дата брони");
-    const std::optional<QDate> day = co_await pickDate(this, title, _draft.day, bounds);
-    if (self && day)
-        self->setDay(*day);
+    return pickDateInto(this, QStringLiteral("Дата брони"), _draft.day, bounds, [this](QDate d) { setDay(d); });
 }
 
 QCoro::Task<> BookingForm::pickTimeOfDay()
 {
-    const QPointer<BookingForm> self(this);
-    const TimeBounds bounds;
-    const QString title = QStringLiteral("Время брони");
-    const std::optional<QTime> time = co_await pickTime(this, title, _draft.time, bounds);
-    if (self && time)
-        self->setTime(*time);
+    return pickTimeInto(this, QStringLiteral("Время брони"), _draft.time, {}, [this](QTime t) { setTime(t); });
 }
 
 QCoro::Task<std::optional<Refusal>> BookingForm::send()

@@ -15,7 +15,6 @@
 #include "widgets/btn.h"
 #include "widgets/club_map.h"
 #include "widgets/form_fields.h"
-#include "widgets/icons.h"
 #include "widgets/lazy_grid.h"
 #include "widgets/on_screen.h"
 #include "widgets/page_blocks.h"
@@ -92,10 +91,7 @@ BookingsScreen::BookingsScreen(QWidget *parent) : KitPage(QStringLiteral("Бро
     _tabs = new PageTabs(tabLabels(std::nullopt), _tab);
     _tabs->setObjectName(QStringLiteral("bkTabs"));
     connect(_tabs, &PageTabs::changed, this, &BookingsScreen::selectTab);
-    _search = new FloatingField(QStringLiteral("Имя, телефон или ПК"));
-    _search->setObjectName(QStringLiteral("bkSearch"));
-    _search->setFixedWidth(Tl::searchWidth);
-    _search->addAction(kitIcon(QStringLiteral("search"), Tl::muted), QLineEdit::TrailingPosition);
+    _search = headSearch(QStringLiteral("Имя, телефон или ПК"), QStringLiteral("bkSearch"));
     connect(_search, &QLineEdit::textChanged, this, &BookingsScreen::setQuery);
     BtnLook addLook;
     addLook.primary = true;

@@ -61,7 +61,7 @@ MarkSheet::MarkSheet(const ShiftPay &row, const Labels &reasons, const QStringLi
     _column = plainColumn(_fields, Tl::Gap::line);
     addField(_fields);
     rebuild();
-    setOnSubmit([this] { return save(); });
+    setOnSubmit([this] { return checkedPost(_draft, markCheck, postMark); });
 }
 
 void MarkSheet::choose(const std::function<void()> &change)
@@ -168,15 +168,6 @@ void MarkSheet::rebuild()
     }
 
     _column->addWidget(hintLabel(Marks::explain(type), QStringLiteral("markExplain")));
-}
-
-QCoro::Task<std::optional<Refusal>> MarkSheet::save()
-{
-    if (auto refused = markCheck(_draft))
-        co_return refused;
-    const MarkDraft draft = _draft;
-    co_await postMark(draft);
-    co_return std::nullopt;
 }
 
 QCoro::Task<> showMark(QWidget *context, ShiftPay row, ShiftHistory history)

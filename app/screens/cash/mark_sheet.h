@@ -29,7 +29,6 @@ public:
 private:
     void rebuild();
     void choose(const std::function<void()> &change);
-    QCoro::Task<std::optional<Refusal>> save();
 
     MarkDraft _draft;
     Labels _reasons;

@@ -175,7 +175,8 @@ CreditForm::CreditForm(const std::optional<Credit> &credit, QDate clubToday, QWi
                                          "в Orvo Bank запишутся только платежи.")));
     }
     showType();
-    setOnSubmit([this] { return send(); });
+    // The same clientId on a repeat after a lost answer: the credit is booked once.
+    setOnSubmit([this] { return checkedPost(_draft, creditCheck, postCredit); });
 }
 
 void CreditForm::showType()
@@ -194,21 +195,9 @@ void CreditForm::setFrom(QDate day)
 
 QCoro::Task<> CreditForm::pickFrom()
 {
-    QPointer<CreditForm> self(this);
     const DateBounds bounds{firstDay(), lastDay()};
-    const QString title = QStringLiteral("С какого числа списывают");
-    const std::optional<QDate> picked = co_await pickDate(this, title, _draft.from, bounds);
-    if (self && picked)
-        setFrom(*picked);
-}
-
-QCoro::Task<std::optional<Refusal>> CreditForm::send()
-{
-    if (auto refused = creditCheck(_draft))
-        co_return refused;
-    // The same clientId on a repeat after a lost answer: the credit is booked once.
-    co_await postCredit(_draft);
-    co_return std::nullopt;
+    return pickDateInto(this, QStringLiteral("С какого числа списывают"), _draft.from, bounds,
+                        [this](QDate d) { setFrom(d); });
 }
 
 // ---- a payment ----
@@ -259,15 +248,7 @@ CreditCancelSheet::CreditCancelSheet(const Credit &credit, const CreditPayment &
                              QStringLiteral("Например: ошиблись суммой"));
     connect(reason, &QLineEdit::textChanged, this, [this](const QString &t) { _draft.reason = t; });
     addField(reason, QStringLiteral("reason"));
-    setOnSubmit([this] { return send(); });
-}
-
-QCoro::Task<std::optional<Refusal>> CreditCancelSheet::send()
-{
-    if (auto refused = creditCancelCheck(_draft))
-        co_return refused;
-    co_await postCreditCancel(_draft);
-    co_return std::nullopt;
+    setOnSubmit([this] { return checkedPost(_draft, creditCancelCheck, postCreditCancel); });
 }
 
 // ---- opening ----

@@ -39,7 +39,6 @@ public:
     static QDate lastDay() { return QDate(2035, 1, 1); }
 
 private:
-    QCoro::Task<std::optional<Refusal>> send();
     QCoro::Task<> pickFrom();
     void showType();
 
@@ -70,7 +69,6 @@ public:
     const CreditCancelDraft &draft() const { return _draft; }
 
 private:
-    QCoro::Task<std::optional<Refusal>> send();
     CreditCancelDraft _draft;
 };
 

@@ -108,12 +108,8 @@ void InvoiceLaterForm::sync()
 
 QCoro::Task<> InvoiceLaterForm::pick()
 {
-    const QPointer<InvoiceLaterForm> self(this);
-    const QString title = QStringLiteral("Оплатить до");
     const DateBounds bounds{_today, Inv::laterLast(_today)};
-    const std::optional<QDate> day = co_await pickDate(this, title, _chosen, bounds);
-    if (self && day)
-        self->choose(*day);
+    return pickDateInto(this, QStringLiteral("Оплатить до"), _chosen, bounds, [this](QDate d) { choose(d); });
 }
 
 QCoro::Task<std::optional<Refusal>> InvoiceLaterForm::save()

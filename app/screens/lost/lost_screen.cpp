@@ -10,7 +10,6 @@
 #include "widgets/btn.h"
 #include "widgets/card_list.h"
 #include "widgets/form_fields.h"
-#include "widgets/icons.h"
 #include "widgets/page_blocks.h"
 #include "widgets/page_tabs.h"
 #include "widgets/responsive.h"
@@ -25,7 +24,6 @@ namespace {
 
 constexpr int kColumns = 3;
 constexpr int kCardWidth = 290;
-constexpr int kSearchWidth = 240;
 
 } // namespace
 
@@ -71,10 +69,7 @@ LostScreen::LostScreen(QWidget *parent) : KitPage(QStringLiteral("Потерян
                          _tab, true);
     _tabs->setObjectName(QStringLiteral("lostTabs"));
     connect(_tabs, &PageTabs::changed, this, &LostScreen::selectTab);
-    _search = new FloatingField(QStringLiteral("Что, где, чьё"));
-    _search->setObjectName(QStringLiteral("lostSearch"));
-    _search->setFixedWidth(kSearchWidth);
-    _search->addAction(kitIcon(QStringLiteral("search"), Tl::muted), QLineEdit::TrailingPosition);
+    _search = headSearch(QStringLiteral("Что, где, чьё"), QStringLiteral("lostSearch"));
     connect(_search, &QLineEdit::textChanged, this, &LostScreen::setQuery);
     BtnLook filled;
     filled.primary = true;

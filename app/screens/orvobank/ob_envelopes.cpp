@@ -108,9 +108,10 @@ ObEnvelopesCard::ObEnvelopesCard(Actions actions, QWidget *parent) : QWidget(par
     _card->addWidget(hintLabel(QStringLiteral("Деньги остаются в своих кошельках — конверт только отмечает, что они "
                                               "уже заняты (аренда, налоги, зарплата).")));
     auto *rows = new QWidget;
-    _rows = plainColumn(rows, Tl::Gap::line);
+    QVBoxLayout *column = plainColumn(rows, Tl::Gap::line);
     _empty = new EmptyNote(QStringLiteral("Конвертов пока нет"));
-    _rows->addWidget(_empty);
+    column->addWidget(_empty);
+    _rows = KeptRows<ObEnvelope>(column, 1);
     _card->addWidget(rows);
     outer->addWidget(_card);
 }
@@ -122,24 +123,15 @@ void ObEnvelopesCard::setData(const ObState &state)
         sum += e.amount;
     _sum->setText(money(sum));
     _empty->setVisible(state.envelopes.isEmpty());
-    // Rows follow their envelopes in place, after the empty note; a row's
-    // own tap may be what emptied it, so a row goes on the next turn.
-    // A name the server repeats keeps a row of its own (its n-th one).
-    QHash<QString, QPointer<QWidget>> kept;
-    QHash<QString, int> seen;
-    for (int i = 0; i < state.envelopes.size(); ++i) {
-        const ObEnvelope &e = state.envelopes.at(i);
-        const QString id = e.name + QLatin1Char('\n') + QString::number(seen[e.name]++);
-        auto *row = static_cast<EnvRow *>(_shown.take(id).data());
-        if (row)
-            _rows->removeWidget(row);
-        else
-            row = new EnvRow(e.name, _actions);
-        row->setData(e);
-        _rows->insertWidget(i + 1, row);
-        kept.insert(id, row);
-    }
-    for (const QPointer<QWidget> &gone : std::as_const(_shown))
-        dropLater(gone);
-    _shown = kept;
+    // Rows follow their envelopes in place; a row's own tap may be what
+    // emptied it.
+    const Actions actions = _actions;
+    _rows.show(
+        state.envelopes, [](const ObEnvelope &e) { return e.name; },
+        [actions](const ObEnvelope &e) {
+            auto *row = new EnvRow(e.name, actions);
+            row->setData(e);
+            return row;
+        },
+        [](QWidget *row, const ObEnvelope &e) { static_cast<EnvRow *>(row)->setData(e); });
 }

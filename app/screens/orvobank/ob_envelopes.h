@@ -1,13 +1,12 @@
 #pragma once
 // "Конверты": their sum, the new-envelope link, a row per envelope.
 
-#include <QHash>
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 
 #include "core/data/orvobank.h"
+#include "widgets/kept_rows.h"
 
 class EmptyNote;
 class InfoCard;
@@ -28,6 +27,5 @@ private:
     InfoCard *_card;
     QLabel *_sum;
     EmptyNote *_empty;
-    QVBoxLayout *_rows;
-    QHash<QString, QPointer<QWidget>> _shown; // by the envelope's name and its n-th time
+    KeptRows<ObEnvelope> _rows; // by the envelope's name, after the empty note
 };

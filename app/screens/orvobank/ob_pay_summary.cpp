@@ -13,7 +13,6 @@
 #include "screens/orvobank/ob_parts.h"
 #include "widgets/btn.h"
 #include "widgets/cards.h"
-#include "widgets/clear_layout.h"
 #include "widgets/money_field.h"
 #include "widgets/text_style.h"
 #include "widgets/write_run.h"
@@ -96,11 +95,54 @@ ObPaySummaryCard::ObPaySummaryCard(std::function<void()> changed, QWidget *paren
     _card = new InfoCard(QStringLiteral("Сводка по платежам"));
     _card->setTrailing(textLabel(QStringLiteral("на одну смену"), Tl::Text::caption.withColor(Tl::muted)));
     auto *rows = new QWidget;
-    _rows = new QVBoxLayout(rows);
-    _rows->setContentsMargins(0, 0, 0, 0);
-    _rows->setSpacing(Tl::Gap::item);
+    auto *column = new QVBoxLayout(rows);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(Tl::Gap::item);
+
+    auto *top = new QHBoxLayout;
+    top->setSpacing(Tl::Gap::line);
+    auto *left = new QVBoxLayout;
+    left->setSpacing(Tl::Gap::tight);
+    left->addWidget(grey(QStringLiteral("Отложить с каждой смены")));
+    _total = textLabel(QString(), Tl::Text::figure);
+    _total->setObjectName(QStringLiteral("psTotal"));
+    left->addWidget(_total);
+    top->addLayout(left, 1);
+    auto *right = new QVBoxLayout;
+    right->setSpacing(Tl::Gap::tight);
+    _income = textLabel(QString(), Tl::Text::caption.withColor(Tl::muted),
+                        {.wrap = true, .align = Qt::AlignRight | Qt::AlignVCenter});
+    _income->setObjectName(QStringLiteral("psIncome"));
+    right->addWidget(_income);
+    _left = textLabel(QString(), Tl::Text::noteStrong, {.wrap = true, .align = Qt::AlignRight | Qt::AlignVCenter});
+    _left->setObjectName(QStringLiteral("psLeft"));
+    right->addWidget(_left);
+    right->addStretch(1);
+    top->addLayout(right, 1);
+    column->addLayout(top);
+
+    _marked = grey(QString(), QStringLiteral("psMarked"));
+    column->addWidget(_marked);
+    _short = new ObAdviceBox;
+    _short->setObjectName(QStringLiteral("psShort"));
+    _short->setAdvice(QStringLiteral("Приход смены меньше, чем нужно отложить: платежи наберутся позже срока. "
+                                     "Сначала — по порядку сверху."),
+                      true);
+    column->addWidget(_short);
+    // The payments stand here, kept by title.
+    _lines = KeptRows<Item>(column, column->count());
+    _later = grey(QString(), QStringLiteral("psLater"));
+    column->addWidget(_later);
+    _none = grey(QStringLiteral("Платежей впереди нет — или суммы не вписаны."), QStringLiteral("psNone"));
+    column->addWidget(_none);
+    _unknown = new ObAdviceBox;
+    _unknown->setObjectName(QStringLiteral("psUnknown"));
+    column->addWidget(_unknown);
+    _closing = grey(QString(), QStringLiteral("psClosing"));
+    column->addWidget(_closing);
     _card->addWidget(rows);
     outer->addWidget(_card);
+    sync();
 }
 
 void ObPaySummaryCard::setData(const ObState &state)
@@ -114,22 +156,24 @@ void ObPaySummaryCard::setData(const ObState &state)
         still = still || (r.isMonth() && r.title == _editing);
     if (!still)
         _editing.clear();
-    rebuild();
+    sync();
 }
 
 void ObPaySummaryCard::openEntry(const QString &title)
 {
     _editing = title;
     _typed.clear();
-    rebuild();
-    if (auto *f = findChild<MoneyField *>(QStringLiteral("psAmount")))
-        f->setFocus();
+    sync();
+    if (_amount) {
+        _amount->setText(QString());
+        _amount->setFocus();
+    }
 }
 
 void ObPaySummaryCard::closeEntry()
 {
     _editing.clear();
-    rebuild();
+    sync();
 }
 
 void ObPaySummaryCard::mark(const QString &title, std::optional<qint64> amount)
@@ -154,85 +198,66 @@ QCoro::Task<> ObPaySummaryCard::runMark(QString title, std::optional<qint64> amo
         co_return; // the toast told why; the entry and the typed amount stay
     _editing.clear();
     _typed.clear();
-    rebuild();
+    sync();
     if (_changed)
         _changed();
 }
 
-void ObPaySummaryCard::rebuild()
+void ObPaySummaryCard::sync()
 {
     _built = true;
-    clearLayout(_rows);
     const ObPaySummary &s = _summary;
-
-    auto *top = new QHBoxLayout;
-    top->setSpacing(Tl::Gap::line);
-    auto *left = new QVBoxLayout;
-    left->setSpacing(Tl::Gap::tight);
-    left->addWidget(grey(QStringLiteral("Отложить с каждой смены")));
-    QLabel *total = textLabel(money(s.total), Tl::Text::figure);
-    total->setObjectName(QStringLiteral("psTotal"));
-    left->addWidget(total);
-    top->addLayout(left, 1);
-    auto *right = new QVBoxLayout;
-    right->setSpacing(Tl::Gap::tight);
-    QLabel *income = textLabel(obIncomeLine(s), Tl::Text::caption.withColor(Tl::muted),
-                               {.wrap = true, .align = Qt::AlignRight | Qt::AlignVCenter});
-    income->setObjectName(QStringLiteral("psIncome"));
-    right->addWidget(income);
+    _total->setText(money(s.total));
+    _income->setText(obIncomeLine(s));
     const ObToned leftLine = obLeftLine(s);
-    if (!leftLine.text.isEmpty()) {
-        QLabel *l = textLabel(leftLine.text, Tl::Text::noteStrong.withColor(toneColor(leftLine.tone)),
-                              {.wrap = true, .align = Qt::AlignRight | Qt::AlignVCenter});
-        l->setObjectName(QStringLiteral("psLeft"));
-        right->addWidget(l);
-    }
-    right->addStretch(1);
-    top->addLayout(right, 1);
-    _rows->addLayout(top);
-
+    _left->setText(leftLine.text);
+    setTextStyle(_left, Tl::Text::noteStrong.withColor(toneColor(leftLine.tone)));
+    _left->setVisible(!leftLine.text.isEmpty());
     const QString marked = obMarkedLine(s);
-    if (!marked.isEmpty())
-        _rows->addWidget(grey(marked, QStringLiteral("psMarked")));
-    if (s.n > 0 && s.left < 0) {
-        auto *box = new ObAdviceBox;
-        box->setObjectName(QStringLiteral("psShort"));
-        box->setAdvice(QStringLiteral("Приход смены меньше, чем нужно отложить: платежи наберутся позже срока. "
-                                      "Сначала — по порядку сверху."),
-                       true);
-        _rows->addWidget(box);
-    }
-    const QList<ObPayLine> lines = obPayLines(s);
+    _marked->setText(marked);
+    _marked->setVisible(!marked.isEmpty());
+    _short->setVisible(s.n > 0 && s.left < 0);
+
+    QList<Item> items;
+    const auto head = [&items](const QString &text) {
+        items << Item();
+        items.last().head = text;
+    };
     bool shiftHead = false, monthHead = false;
-    for (const ObPayLine &l : lines) {
+    for (const ObPayLine &l : obPayLines(s)) {
         if (!l.row.isMonth() && !shiftHead) {
             shiftHead = true;
-            _rows->addWidget(textLabel(QStringLiteral("Каждую смену"), Tl::Text::noteStrong.withColor(Tl::muted)));
+            head(QStringLiteral("Каждую смену"));
         }
         if (l.row.isMonth() && !monthHead) {
             monthHead = true;
-            _rows->addWidget(
-                textLabel(QStringLiteral("Ближайшие платежи · 7 дней"), Tl::Text::noteStrong.withColor(Tl::muted)));
+            head(QStringLiteral("Ближайшие платежи · 7 дней"));
         }
-        _rows->addWidget(line(l));
+        items << Item();
+        items.last().line = l;
+        items.last().editing = l.row.isMonth() && l.row.title == _editing;
     }
+    _lines.show(
+        items, [](const Item &i) { return i.head.isEmpty() ? QStringLiteral("line:") + i.line.row.title : i.head; },
+        [this](const Item &i) -> QWidget * {
+            if (!i.head.isEmpty())
+                return textLabel(i.head, Tl::Text::noteStrong.withColor(Tl::muted));
+            return line(i.line, i.editing);
+        });
+
     const QString later = obLaterLine(s);
-    if (!later.isEmpty())
-        _rows->addWidget(grey(later, QStringLiteral("psLater")));
-    if (s.rows.isEmpty())
-        _rows->addWidget(grey(QStringLiteral("Платежей впереди нет — или суммы не вписаны."), QStringLiteral("psNone")));
-    if (s.unknown > 0) {
-        auto *box = new ObAdviceBox;
-        box->setObjectName(QStringLiteral("psUnknown"));
-        box->setAdvice(QStringLiteral("У ") + QString::number(s.unknown)
-                           + QStringLiteral(" ежемесячных платежей нет суммы — их здесь нет. Впишите в «Ежемесячных платежах»."),
-                       false, true);
-        _rows->addWidget(box);
-    }
-    _rows->addWidget(grey(obClosingText(s), QStringLiteral("psClosing")));
+    _later->setText(later);
+    _later->setVisible(!later.isEmpty());
+    _none->setVisible(s.rows.isEmpty());
+    if (s.unknown > 0)
+        _unknown->setAdvice(QStringLiteral("У ") + QString::number(s.unknown)
+                                + QStringLiteral(" ежемесячных платежей нет суммы — их здесь нет. Впишите в «Ежемесячных платежах»."),
+                            false, true);
+    _unknown->setVisible(s.unknown > 0);
+    _closing->setText(obClosingText(s));
 }
 
-QWidget *ObPaySummaryCard::line(const ObPayLine &l)
+QWidget *ObPaySummaryCard::line(const ObPayLine &l, bool editing)
 {
     const ObPayRow &r = l.row;
     auto *box = new QWidget;
@@ -291,7 +316,7 @@ QWidget *ObPaySummaryCard::line(const ObPayLine &l)
     }
     column->addLayout(row);
 
-    if (r.isMonth() && r.title == _editing) {
+    if (editing) {
         auto *entry = new QHBoxLayout;
         entry->setSpacing(Tl::Gap::item);
         MoneyField::Options o;
@@ -299,6 +324,7 @@ QWidget *ObPaySummaryCard::line(const ObPayLine &l)
         o.fieldKey = QStringLiteral("psAmount");
         auto *amount = new MoneyField(o);
         amount->setText(_typed);
+        _amount = amount;
         connect(amount, &MoneyField::changed, this, [this](const QString &t) { _typed = t; });
         entry->addWidget(amount, 1);
         const QPointer<ObPaySummaryCard> self(this);

@@ -14,9 +14,12 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/data/orvobank.h"
+#include "widgets/kept_rows.h"
 
 class InfoCard;
 class MoneyField;
+class ObAdviceBox;
+class QLabel;
 class QVBoxLayout;
 
 class ObPaySummaryCard : public QWidget {
@@ -34,8 +37,15 @@ public:
     bool marking() const { return _marking; }
 
 private:
-    void rebuild();
-    QWidget *line(const ObPayLine &line);
+    // A row under the head: a group's title, or a payment with its entry open or not.
+    struct Item {
+        QString head;
+        ObPayLine line;
+        bool editing = false;
+        bool operator==(const Item &) const = default;
+    };
+    void sync();
+    QWidget *line(const ObPayLine &line, bool editing);
     QCoro::Task<> runMark(QString title, std::optional<qint64> amount);
 
     std::function<void()> _changed;
@@ -45,5 +55,15 @@ private:
     QString _typed;
     bool _marking = false;
     InfoCard *_card;
-    QVBoxLayout *_rows;
+    QLabel *_total;
+    QLabel *_income;
+    QLabel *_left;
+    QLabel *_marked;
+    ObAdviceBox *_short;
+    KeptRows<Item> _lines;
+    QLabel *_later;
+    QLabel *_none;
+    ObAdviceBox *_unknown;
+    QLabel *_closing;
+    QPointer<MoneyField> _amount;
 };

@@ -82,7 +82,8 @@ ObPendingCard::ObPendingCard(Decide decide, QWidget *parent) : QWidget(parent), 
         "Пока не решите: взятое из кассы лежит в «Отложенных деньгах», внесённое в кассу — взято из них. "
         "Инкассация уходит в «Отложенные деньги» сама.")));
     auto *rows = new QWidget;
-    _rows = plainColumn(rows, Tl::Gap::line);
+    _column = plainColumn(rows, Tl::Gap::line);
+    _rows = KeptRows<ObPending>(_column);
     _card->addWidget(rows);
     outer->addWidget(_card);
     hide();
@@ -103,29 +104,14 @@ void ObPendingCard::setData(const ObState &state)
     setVisible(!state.pending.isEmpty());
     _card->setTitle(QStringLiteral("Ждут решения (") + QString::number(state.pending.size()) + QLatin1Char(')'));
     // Rows follow their items in place, in the server's order; a decision
-    // tapped in a row may be what removed it, so a row goes on the next turn.
-    // A key the server repeats keeps a row of its own (its n-th one).
-    QHash<QString, QPointer<QWidget>> kept;
-    QHash<QString, int> seen;
-    for (int i = 0; i < state.pending.size(); ++i) {
-        const ObPending &item = state.pending.at(i);
-        const QString id = item.key + QLatin1Char('\n') + QString::number(seen[item.key]++);
-        auto *row = static_cast<PendingRow *>(_shown.take(id).data());
-        if (row && row->kind() != item.kind) {
-            dropLater(row);
-            row = nullptr;
-        }
-        if (row) {
-            row->setData(item);
-            _rows->removeWidget(row);
-        } else {
-            row = new PendingRow(item, _decide);
-        }
-        row->setFirst(i == 0);
-        _rows->insertWidget(i, row);
-        kept.insert(id, row);
-    }
-    for (const QPointer<QWidget> &gone : std::as_const(_shown))
-        dropLater(gone);
-    _shown = kept;
+    // tapped in a row may be what removed it. An item whose kind changed
+    // gets a row of its new kind.
+    const Decide decide = _decide;
+    _rows.show(
+        state.pending, [](const ObPending &item) { return item.key + QLatin1Char('\t') + item.kind; },
+        [decide](const ObPending &item) { return new PendingRow(item, decide); },
+        [](QWidget *row, const ObPending &item) { static_cast<PendingRow *>(row)->setData(item); });
+    for (int i = 0; i < _column->count(); ++i)
+        if (auto *row = dynamic_cast<PendingRow *>(_column->itemAt(i)->widget()))
+            row->setFirst(i == 0);
 }

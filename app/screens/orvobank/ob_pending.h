@@ -2,13 +2,12 @@
 // "Ждут решения (n)": one row per pending cash event with its decisions.
 // Taking no room while nothing waits.
 
-#include <QHash>
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 
 #include "core/data/orvobank.h"
+#include "widgets/kept_rows.h"
 
 class InfoCard;
 class QVBoxLayout;
@@ -25,6 +24,6 @@ public:
 private:
     Decide _decide;
     InfoCard *_card;
-    QVBoxLayout *_rows;
-    QHash<QString, QPointer<QWidget>> _shown; // by the item's key and its n-th time
+    QVBoxLayout *_column;
+    KeptRows<ObPending> _rows; // by the item's key and kind
 };

@@ -109,12 +109,28 @@ ObTookSheet::ObTookSheet(const QString &kind, QWidget *parent) : QWidget(parent)
     _body = new QVBoxLayout(body);
     _body->setContentsMargins(0, 0, 0, 0);
     _body->setSpacing(0);
+    // Every part of the month stands from the start; a new answer shows or
+    // hides them and keeps its lines by name.
+    _skeleton = new PageSkeleton;
+    _body->addWidget(_skeleton);
+    _empty = hintLabel(QString(), QStringLiteral("tookEmpty"));
+    _body->addWidget(_empty);
+    _bonusLine = hintLabel(QString(), QStringLiteral("tookBonusLine"));
+    _body->addWidget(_bonusLine);
+    _linesHead = obLabel(treat ? QStringLiteral("Кого угостили") : QStringLiteral("По позициям"));
+    _body->addWidget(_linesHead);
+    _lines = KeptRows<Line>(_body, _body->count());
+    _recordsHead = obLabel(QStringLiteral("Все записи"));
+    _body->addWidget(_recordsHead);
+    _records = new LazyGrid(1, 0, 0);
+    _records->setObjectName(QStringLiteral("tookRecords"));
+    _body->addWidget(_records);
     column->addWidget(body);
     column->addStretch(1);
     outer->addWidget(sheetListScroll(inner, QStringLiteral("obSheetScroll")), 1);
 
     syncHead();
-    rebuildBody();
+    syncBody();
     load();
 }
 
@@ -124,6 +140,8 @@ QSize ObTookSheet::sizeHint() const
     const int high = w ? int(w->height() * kMaxHeightShare) : 600;
     return {kMaxWidth, high};
 }
+
+LazyGrid *ObTookSheet::records() const { return _records->isHidden() ? nullptr : _records; }
 
 QString ObTookSheet::error() const { return _error->isHidden() ? QString() : _error->text(); }
 
@@ -169,7 +187,7 @@ QCoro::Task<> ObTookSheet::runLoad(int back, int asked)
             co_return;
         _failed = true;
         setError(failed);
-        rebuildBody();
+        syncBody();
         co_return;
     }
     // A month left behind while its answer was on the way: dropped.
@@ -184,7 +202,7 @@ void ObTookSheet::setTook(const ObTook &took)
     setError(QString());
     _took = took;
     syncHead();
-    rebuildBody();
+    syncBody();
 }
 
 void ObTookSheet::syncHead()
@@ -206,47 +224,50 @@ void ObTookSheet::syncHead()
     }
 }
 
-void ObTookSheet::rebuildBody()
+void ObTookSheet::syncBody()
 {
-    clearLayout(_body);
-    _records = nullptr;
-    if (!_took) {
-        if (_failed) {
-            auto *retry = new ErrorLine(_error->text());
-            retry->setObjectName(QStringLiteral("tookRetry"));
-            connect(retry, &ErrorLine::retry, this, [this] { load(); });
-            _body->addWidget(retry);
-        } else {
-            _body->addWidget(new PageSkeleton);
-        }
-        return;
+    const bool failedFirst = !_took && _failed;
+    _skeleton->setVisible(!_took && !_failed);
+    if (_retry && (!failedFirst || _retry->text() != _error->text()))
+        dropLater(_retry);
+    if (failedFirst && !_retry) {
+        _retry = new ErrorLine(_error->text());
+        _retry->setObjectName(QStringLiteral("tookRetry"));
+        connect(_retry, &ErrorLine::retry, this, [this] { load(); });
+        _body->addWidget(_retry); // alone on show: everything else is hidden
     }
-    const ObTook &t = *_took;
     const bool treat = _kind == ObTookKind::treat;
-    if (t.rows.isEmpty()) {
-        _body->addWidget(hintLabel(obTookEmpty(_kind, _back), QStringLiteral("tookEmpty")));
-        return;
-    }
-    if (treat) {
-        if (t.bonus > 0)
-            _body->addWidget(hintLabel(QStringLiteral("бар и время ") + money(t.total - t.bonus) + QStringLiteral(" · бонусы ")
-                                           + money(t.bonus),
-                                       QStringLiteral("tookBonusLine")));
-        _body->addWidget(obLabel(QStringLiteral("Кого угостили")));
-        for (const ObTookGuest &g : t.guests)
-            _body->addWidget(obLine(obTookGuestLabel(g), money(g.amount), Tl::text));
-    } else {
-        _body->addWidget(obLabel(QStringLiteral("По позициям")));
-        for (const ObTookItem &i : t.items)
-            _body->addWidget(obLine(obTookItemLabel(i.name, i.qty, i.qtyText), money(i.amount), Tl::text));
-    }
-    _body->addWidget(obLabel(QStringLiteral("Все записи")));
+    const bool any = _took && !_took->rows.isEmpty();
+    _empty->setVisible(_took && !any);
+    if (_took && !any)
+        _empty->setText(obTookEmpty(_kind, _back));
+    const bool bonus = any && treat && _took->bonus > 0;
+    _bonusLine->setVisible(bonus);
+    if (bonus)
+        _bonusLine->setText(QStringLiteral("бар и время ") + money(_took->total - _took->bonus) + QStringLiteral(" · бонусы ")
+                            + money(_took->bonus));
+    _linesHead->setVisible(any);
+    _recordsHead->setVisible(any);
+    _records->setVisible(any);
+
+    QList<Line> lines;
+    if (any && treat)
+        for (const ObTookGuest &g : _took->guests)
+            lines << Line{obTookGuestLabel(g), g.amount};
+    else if (any)
+        for (const ObTookItem &i : _took->items)
+            lines << Line{obTookItemLabel(i.name, i.qty, i.qtyText), i.amount};
+    _lines.show(lines, [](const Line &l) { return l.label; },
+                [](const Line &l) { return obLine(l.label, money(l.amount), Tl::text); });
+
     // Newest first: the list is read from its end.
-    QList<ObTookRecord> rows(t.rows.crbegin(), t.rows.crend());
+    const QList<ObTookRecord> rows = any ? QList<ObTookRecord>(_took->rows.crbegin(), _took->rows.crend())
+                                         : QList<ObTookRecord>{};
+    if (rows == _shownRecords)
+        return;
+    _shownRecords = rows;
     const QString kind = _kind;
     const QPointer<ObTookSheet> self(this);
-    _records = new LazyGrid(1, 0, 0);
-    _records->setObjectName(QStringLiteral("tookRecords"));
     _records->setCards(int(rows.size()), [rows, kind, self](int i) -> QWidget * {
         const ObTookRecord &r = rows.at(i);
         std::function<void()> tap;
@@ -259,7 +280,6 @@ void ObTookSheet::rebuildBody()
         kv->setObjectName(r.id.isEmpty() ? QStringLiteral("tookRecord") : QStringLiteral("tookBonus_") + r.id);
         return kv;
     });
-    _body->addWidget(_records);
 }
 
 void ObTookSheet::deleteBonus(const ObTookRecord &record)

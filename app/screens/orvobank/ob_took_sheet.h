@@ -16,8 +16,10 @@
 #include <optional>
 
 #include "core/data/orvobank_took.h"
+#include "widgets/kept_rows.h"
 
 class Btn;
+class ErrorLine;
 class FloatingField;
 class LazyGrid;
 class MoneyField;
@@ -43,7 +45,8 @@ public:
     const ObBonusDraft &draft() const { return _draft; }
     // The red line of a failed load or delete; empty when none.
     QString error() const;
-    LazyGrid *records() const { return _records; }
+    // The month's records; nullptr while none are shown.
+    LazyGrid *records() const;
     // As tall as the window allows from the start: the records arrive later.
     bool hasHeightForWidth() const override { return false; }
     QSize sizeHint() const override;
@@ -55,8 +58,14 @@ private:
     QCoro::Task<> runLoad(int back, int asked);
     QCoro::Task<> runDelete(ObTookRecord record);
     QCoro::Task<std::optional<Refusal>> addBonus();
+    // A line of the month's sums: a guest treated, or an item taken.
+    struct Line {
+        QString label;
+        qint64 amount = 0;
+        bool operator==(const Line &) const = default;
+    };
     void syncHead();
-    void rebuildBody();
+    void syncBody();
     void setError(const QString &text);
 
     QString _kind;
@@ -76,7 +85,15 @@ private:
     QLabel *_month;
     QLabel *_error;
     QVBoxLayout *_body;
-    LazyGrid *_records = nullptr;
+    QWidget *_skeleton;
+    QPointer<ErrorLine> _retry;
+    QLabel *_empty;
+    QLabel *_bonusLine;
+    QWidget *_linesHead;
+    KeptRows<Line> _lines;
+    QWidget *_recordsHead;
+    LazyGrid *_records;
+    QList<ObTookRecord> _shownRecords;
 };
 
 // Opens the month's records of a kind over context.

@@ -264,12 +264,8 @@ void MonthPaySheet::setDate(QDate day)
 
 QCoro::Task<> MonthPaySheet::pickDay()
 {
-    QPointer<MonthPaySheet> self(this);
     const DateBounds bounds{firstDay(), lastDay()};
-    const QString title = QStringLiteral("Дата оплаты");
-    const std::optional<QDate> picked = co_await pickDate(this, title, dayOf(_draft.date), bounds);
-    if (self && picked)
-        setDate(*picked);
+    return pickDateInto(this, QStringLiteral("Дата оплаты"), dayOf(_draft.date), bounds, [this](QDate d) { setDate(d); });
 }
 
 QCoro::Task<std::optional<Refusal>> MonthPaySheet::send()

@@ -128,13 +128,6 @@ PayCancelSheet::PayCancelSheet(const ClubPayment &payment, QWidget *parent)
     if (payment.reminderId)
         note += QStringLiteral(" Платёж снова появится в «Нужно оплатить».");
     addField(hintLabel(note, QStringLiteral("payCancelNote")));
-    setOnSubmit([this] { return send(); });
+    setOnSubmit([this] { return checkedPost(_draft, payCancelCheck, postPayCancel); });
 }
 
-QCoro::Task<std::optional<Refusal>> PayCancelSheet::send()
-{
-    if (auto refused = payCancelCheck(_draft))
-        co_return refused;
-    co_await postPayCancel(_draft);
-    co_return std::nullopt;
-}

@@ -48,7 +48,6 @@ public:
     const PayCancelDraft &draft() const { return _draft; }
 
 private:
-    QCoro::Task<std::optional<Refusal>> send();
 
     PayCancelDraft _draft;
 };

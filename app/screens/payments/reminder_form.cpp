@@ -111,15 +111,7 @@ ReminderForm::ReminderForm(QWidget *context, const Payments &payload, const std:
         remove->setObjectName(QStringLiteral("remDelete"));
         setExtra(remove);
     }
-    setOnSubmit([this] { return send(); });
-}
-
-QCoro::Task<std::optional<Refusal>> ReminderForm::send()
-{
-    if (auto refused = reminderCheck(_draft))
-        co_return refused;
-    co_await postReminder(_draft);
-    co_return std::nullopt;
+    setOnSubmit([this] { return checkedPost(_draft, reminderCheck, postReminder); });
 }
 
 void ReminderForm::askDelete()

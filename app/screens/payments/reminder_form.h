@@ -21,7 +21,6 @@ public:
     const ReminderDraft &draft() const { return _draft; }
 
 private:
-    QCoro::Task<std::optional<Refusal>> send();
     void askDelete();
 
     QPointer<QWidget> _context;

@@ -215,7 +215,7 @@ TariffForm::TariffForm(const TariffsState &state, std::optional<Tariff> tariff, 
         setExtra(del);
     }
     syncCount();
-    setOnSubmit([this]() { return save(); });
+    setOnSubmit([this] { return checkedPost(draft(), tariffCheck, postTariff); });
 }
 
 void TariffForm::syncCount() { _count->setText(QStringLiteral("Компьютеры · выбрано ") + QString::number(_pcs.size())); }
@@ -281,15 +281,6 @@ TariffDraft TariffForm::draft() const
     for (const RowFields &r : _rowFields)
         d.rows << TariffDraft::Row{r.name->text(), r.hours->text(), r.price->text()};
     return d;
-}
-
-QCoro::Task<std::optional<Refusal>> TariffForm::save()
-{
-    const TariffDraft d = draft();
-    if (auto refused = tariffCheck(d))
-        co_return refused;
-    co_await postTariff(d);
-    co_return std::nullopt;
 }
 
 QCoro::Task<> TariffForm::remove()

@@ -58,7 +58,6 @@ public:
     void togglePc(int pc);
 
 private:
-    QCoro::Task<std::optional<Refusal>> save();
     QCoro::Task<> remove();
     void syncCount();
 

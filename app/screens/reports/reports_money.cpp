@@ -298,12 +298,8 @@ void OwnerOutSheet::setDate(const QDate &day)
 
 QCoro::Task<> OwnerOutSheet::pickDay()
 {
-    const QPointer<OwnerOutSheet> self(this);
     const DateBounds bounds{kFirstOwnerOutDay, _today};
-    const QString title = QStringLiteral("Дата");
-    const std::optional<QDate> picked = co_await pickDate(this, title, _draft.date, bounds);
-    if (self && picked)
-        setDate(*picked);
+    return pickDateInto(this, QStringLiteral("Дата"), _draft.date, bounds, [this](QDate d) { setDate(d); });
 }
 
 QCoro::Task<std::optional<Refusal>> OwnerOutSheet::send()

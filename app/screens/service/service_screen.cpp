@@ -10,7 +10,6 @@
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
 #include "widgets/form_fields.h"
-#include "widgets/icons.h"
 #include "widgets/card_list.h"
 #include "widgets/page_blocks.h"
 #include "widgets/page_tabs.h"
@@ -55,10 +54,7 @@ ServiceScreen::ServiceScreen(QWidget *parent) : KitPage(QStringLiteral("Серв
     _errorView->setPlaceholder([]() -> QWidget * { return nullptr; });
     addBlock(_errorView, {.reveal = false, .gapAfter = 0});
 
-    _search = new FloatingField(QStringLiteral("Имя, что чинит, телефон"));
-    _search->setObjectName(QStringLiteral("svSearch"));
-    _search->setFixedWidth(Tl::searchWidth);
-    _search->addAction(kitIcon(QStringLiteral("search"), Tl::muted), QLineEdit::TrailingPosition);
+    _search = headSearch(QStringLiteral("Имя, что чинит, телефон"), QStringLiteral("svSearch"));
     connect(_search, &QLineEdit::textChanged, this, &ServiceScreen::setQuery);
     BtnLook filled;
     filled.primary = true;

@@ -11,7 +11,6 @@
 #include "widgets/btn.h"
 #include "widgets/clear_layout.h"
 #include "widgets/form_fields.h"
-#include "widgets/icons.h"
 #include "widgets/responsive.h"
 #include "widgets/small_views.h"
 
@@ -33,10 +32,7 @@ StaffScreen::StaffScreen(QWidget *parent) : KitPage(QStringLiteral("Сотруд
     _tabs = new PageTabs(tabsFor(sessionController().session().me), _tab);
     _tabs->setObjectName(QStringLiteral("staffTabs"));
     connect(_tabs, &PageTabs::changed, this, &StaffScreen::selectTab);
-    _search = new FloatingField(QStringLiteral("Имя, телефон, логин"));
-    _search->setObjectName(QStringLiteral("staffSearch"));
-    _search->setFixedWidth(Tl::searchWidth);
-    _search->addAction(kitIcon(QStringLiteral("search"), Tl::muted), QLineEdit::TrailingPosition);
+    _search = headSearch(QStringLiteral("Имя, телефон, логин"), QStringLiteral("staffSearch"));
     connect(_search, &QLineEdit::textChanged, this, &StaffScreen::setQuery);
     BtnLook filled;
     filled.primary = true;

@@ -84,7 +84,7 @@ GiveAdvanceSheet::GiveAdvanceSheet(const Advances &payload, QWidget *parent)
     addField(note);
     _note = hintLabel(noteText(), QStringLiteral("advHint"));
     addField(_note);
-    setOnSubmit([this] { return send(); });
+    setOnSubmit([this] { return checkedPost(_draft, advanceCheck, postAdvance); });
 }
 
 QString GiveAdvanceSheet::noteText() const
@@ -94,14 +94,6 @@ QString GiveAdvanceSheet::noteText() const
         out = QStringLiteral("Из кассы смены №%1 — запишется расходом кассы «Аванс». ").arg(_drawer->number);
     return out + QStringLiteral("Когда сотрудник будет на смене, при закрытии смены впишут, сколько аванса он закрыл, — "
                                 "остаток посчитается сам. Списать можно и здесь: нажмите на сотрудника в «Авансах».");
-}
-
-QCoro::Task<std::optional<Refusal>> GiveAdvanceSheet::send()
-{
-    if (auto refused = advanceCheck(_draft))
-        co_return refused;
-    co_await postAdvance(_draft);
-    co_return std::nullopt;
 }
 
 // ---- writing off ----
@@ -360,16 +352,7 @@ CancelAdvanceSheet::CancelAdvanceSheet(const Advance &a, QWidget *parent)
     QMetaObject::invokeMethod(reason, [reason] { reason->setFocus(); }, Qt::QueuedConnection);
     addField(hintLabel(a.method == WagePay::drawer ? QStringLiteral("Расход «Аванс» вернётся в кассу (пока та смена открыта).")
                                                   : QStringLiteral("Аванс больше не будет вычитаться из зарплаты.")));
-    setOnSubmit([this] { return send(); });
-}
-
-QCoro::Task<std::optional<Refusal>> CancelAdvanceSheet::send()
-{
-    if (auto refused = advanceCancelCheck(_draft))
-        co_return refused;
-    const AdvanceCancelDraft draft = _draft;
-    co_await postAdvanceCancel(draft);
-    co_return std::nullopt;
+    setOnSubmit([this] { return checkedPost(_draft, advanceCancelCheck, postAdvanceCancel); });
 }
 
 void giveAdvance(QWidget *context, const Advances &payload) { openSheet(context, new GiveAdvanceSheet(payload)); }

@@ -23,7 +23,6 @@ public:
     QString noteText() const;
 
 private:
-    QCoro::Task<std::optional<Refusal>> send();
     AdvanceDraft _draft;
     std::optional<WageDrawer> _drawer;
     QLabel *_note;
@@ -87,7 +86,6 @@ public:
     explicit CancelAdvanceSheet(const Advance &advance, QWidget *parent = nullptr);
 
 private:
-    QCoro::Task<std::optional<Refusal>> send();
     AdvanceCancelDraft _draft;
 };
 

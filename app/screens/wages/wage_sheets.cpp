@@ -159,13 +159,9 @@ void PayWagesSheet::addDoc(const PickedDoc &doc)
 
 QCoro::Task<> PayWagesSheet::pickDay()
 {
-    QPointer<PayWagesSheet> self(this);
     const DayRange range = dayRange();
     const DateBounds bounds{range.min, range.max};
-    const QString title = QStringLiteral("Когда выдали");
-    const std::optional<QDate> picked = co_await pickDate(this, title, _draft.day, bounds);
-    if (self && picked)
-        setDay(*picked);
+    return pickDateInto(this, QStringLiteral("Когда выдали"), _draft.day, bounds, [this](QDate d) { setDay(d); });
 }
 
 QCoro::Task<> PayWagesSheet::pickFile()
@@ -258,7 +254,8 @@ AddWageSheet::AddWageSheet(const Wages &payload, QWidget *parent)
     addField(labelledField(QStringLiteral("Сумма *"), amount), QStringLiteral("amount"));
     addField(hintLabel(QStringLiteral("Зарплата появится в «Зарплата за смены» — затем «Оплатить». Несколько человек — "
                                      "добавьте по одному.")));
-    setOnSubmit([this] { return send(); });
+    // The same clientId on a repeat after a lost answer: the line is added once.
+    setOnSubmit([this] { return checkedPost(_draft, wageManualCheck, postWageManual); });
 }
 
 void AddWageSheet::offerPeople()
@@ -281,15 +278,6 @@ void AddWageSheet::takePerson(int index)
     _role->setCurrentIndex(std::max(0, _role->findData(person.role)));
 }
 
-QCoro::Task<std::optional<Refusal>> AddWageSheet::send()
-{
-    if (auto refused = wageManualCheck(_draft))
-        co_return refused;
-    // The same clientId on a repeat after a lost answer: the line is added once.
-    co_await postWageManual(_draft);
-    co_return std::nullopt;
-}
-
 // ---- correction ----
 
 FixKaspiSheet::FixKaspiSheet(const WageBill &bill, QWidget *parent)
@@ -308,15 +296,7 @@ FixKaspiSheet::FixKaspiSheet(const WageBill &bill, QWidget *parent)
     reason->setText(_draft.reason);
     connect(reason, &QLineEdit::textChanged, this, [this](const QString &t) { _draft.reason = t; });
     addField(reason, QStringLiteral("reason"));
-    setOnSubmit([this] { return send(); });
-}
-
-QCoro::Task<std::optional<Refusal>> FixKaspiSheet::send()
-{
-    if (auto refused = wageFixCheck(_draft))
-        co_return refused;
-    co_await postWageFix(_draft);
-    co_return std::nullopt;
+    setOnSubmit([this] { return checkedPost(_draft, wageFixCheck, postWageFix); });
 }
 
 void payWages(QWidget *context, const WageBill &bill, const Wages &payload)

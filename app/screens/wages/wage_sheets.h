@@ -47,7 +47,6 @@ public:
     const WageManualDraft &draft() const { return _draft; }
 
 private:
-    QCoro::Task<std::optional<Refusal>> send();
     // Offers the chosen shift's people and takes the first one's place.
     void offerPeople();
     void takePerson(int index);
@@ -65,7 +64,6 @@ public:
     const WageFixDraft &draft() const { return _draft; }
 
 private:
-    QCoro::Task<std::optional<Refusal>> send();
     WageFixDraft _draft;
 };
 
