@@ -117,7 +117,9 @@ private Q_SLOTS:
     {
         QFETCH(int, status);
         QFETCH(bool, tokenKept);
-        TestScope t(300);
+        // Only the answer that never comes may end on the short wait: on a
+        // busy machine a 401 late past it would read as no connection.
+        TestScope t(status == 0 ? TestScope::kLostAnswerMs : TestScope::kAnswerMs);
         putClub(t.store, true);
         if (status == 0)
             t.backend.never("GET", QStringLiteral("/api/auth/me"));

@@ -122,7 +122,8 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, message);
-        TestScope t(300);
+        // The short wait only where no answer comes: a late one must land.
+        TestScope t(status == 0 ? TestScope::kLostAnswerMs : TestScope::kAnswerMs);
         start(t, {});
         if (status == 0)
             t.backend.never("GET", QStringLiteral("/api/auth/club/nope"));
@@ -280,7 +281,7 @@ private Q_SLOTS:
         QFETCH(bool, reachable);
         QFETCH(QString, path);
         QFETCH(QStringList, log);
-        TestScope t(300);
+        TestScope t(reachable ? TestScope::kAnswerMs : TestScope::kLostAnswerMs);
         serveMe(t.backend);
         start(t, with(with(clubOnly, QStringLiteral("token"), QStringLiteral("tok4")), QStringLiteral("who"), QStringLiteral("4")));
         QVERIFY(sessionController().session().me);
