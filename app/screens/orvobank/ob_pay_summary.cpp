@@ -16,6 +16,7 @@
 #include "widgets/money_field.h"
 #include "widgets/text_style.h"
 #include "widgets/write_run.h"
+#include "widgets/small_views.h"
 
 namespace {
 
@@ -95,9 +96,7 @@ ObPaySummaryCard::ObPaySummaryCard(std::function<void()> changed, QWidget *paren
     _card = new InfoCard(QStringLiteral("Сводка по платежам"));
     _card->setTrailing(textLabel(QStringLiteral("на одну смену"), Tl::Text::caption.withColor(Tl::muted)));
     auto *rows = new QWidget;
-    auto *column = new QVBoxLayout(rows);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(Tl::Gap::item);
+    auto *column = plainColumn(rows, Tl::Gap::item);
 
     auto *top = new QHBoxLayout;
     top->setSpacing(Tl::Gap::line);

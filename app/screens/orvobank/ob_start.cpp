@@ -16,6 +16,7 @@
 #include "widgets/text_style.h"
 #include "widgets/tone_box.h"
 #include "widgets/write_run.h"
+#include "widgets/small_views.h"
 
 namespace {
 
@@ -30,9 +31,7 @@ const QString kStartLabel = QStringLiteral("Начать учёт с этой м
 QWidget *walletField(const QString &wallet, MoneyField **out)
 {
     auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(Tl::Gap::item);
+    auto *column = plainColumn(box, Tl::Gap::item);
     auto *head = new QHBoxLayout;
     head->setSpacing(Tl::Gap::item);
     auto *icon = new QLabel;
