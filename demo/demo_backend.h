@@ -216,6 +216,27 @@ void addTechNote(DemoBackend &backend, const char *type, const QString &text, bo
 void addServiceRoutes(DemoBackend &backend);
 // A past day's takings as the bookkeeping counts them.
 qint64 demoDayIncome(const QDate &day);
+// Takings by method as the club's usually fall: 45 % cash, 35 % Kaspi,
+// 12 % POS, the rest Freedom.
+struct DemoSplit {
+    qint64 cash = 0, bank = 0, pos = 0, freedom = 0;
+    qint64 total() const { return cash + bank + pos + freedom; }
+};
+DemoSplit demoSplitOf(qint64 income);
+// A day's takings by method: its shifts' as their reports split them (the
+// running one's as it took them); before the first shift, the earlier
+// system's.
+DemoSplit demoDaySplit(DemoBackend &b, const QDate &day);
+// What a past shift put aside at its close: the drawer's cash over its
+// float (none when the drawer paid out more than it took).
+struct DemoCollection {
+    qint64 number = 0;
+    QString at, by;
+    qint64 amount = 0;
+};
+// The collections of the shifts closed on the days from `from` to yesterday,
+// their drawers' outs counted against `moves` (the books as they stand).
+QList<DemoCollection> demoCollections(DemoBackend &b, const QDate &from, const QList<WalletMove> &moves);
 // What left a day's drawers, as the journals of its shifts hold it: the
 // desk's expenses ("cashExp"), the director's cash ("fromCash"), invoices
 // ("invoice") and wages ("wage") paid from the drawer; who spent it.

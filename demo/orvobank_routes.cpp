@@ -1,7 +1,7 @@
 // Orvo Bank of the sample club: a month of accounting since the opening
-// balances (data/orvobank.json): the shifts' Kaspi QR and POS takings
-// credited to Kaspi ИП with the bank's fee, the collections put aside in
-// cash, Freedom payments now and then, the sections' payments of the month
+// balances (data/orvobank.json): the shifts' takings as their reports split
+// them, Kaspi QR and POS credited to Kaspi ИП with the bank's fee, each
+// shift's collection put aside in cash, Freedom's, the sections' payments of the month
 // (booked at start from their own records, reports_money_routes.cpp), a
 // transfer to the director himself, a reconciliation of Kaspi three days ago; money on
 // its way to Kaspi ИП and to the put-aside cash; the put-aside cash never
@@ -167,39 +167,33 @@ QJsonObject sampleBook(DemoBackend &b)
                   {QStringLiteral("since"), clubAt(today.addDays(-days), 9)},
                   {QStringLiteral("opening"), s.value(QStringLiteral("opening"))},
                   {QStringLiteral("nextRef"), 1000}};
-    const QJsonObject daily = s.value(QStringLiteral("daily")).toObject();
-    const qint64 bank = num(daily.value(QStringLiteral("bank")));
-    const qint64 pos = num(daily.value(QStringLiteral("pos")));
-    const qint64 feePermille = num(daily.value(QStringLiteral("posFeePermille")));
-    const qint64 collection = num(daily.value(QStringLiteral("collection")));
-    const qint64 freedom = num(daily.value(QStringLiteral("freedom")));
+    const qint64 feePermille = num(s.value(QStringLiteral("daily")).toObject().value(QStringLiteral("posFeePermille")));
     QJsonArray entries, flows;
-    // Each closed day: the takings by channel, credited the next morning.
+    // Each closed day: the takings by channel as its shifts' reports split
+    // them, the cards' credited the next morning.
     for (int k = days - 1; k >= 1; --k) {
         const QDate d = today.addDays(-k);
-        const qint64 dayBank = bank + (k * 1300) % 9000;
-        const qint64 dayPos = pos + (k * 700) % 5000;
-        const qint64 fee = dayPos * feePermille / 1000;
-        const qint64 dayCash = collection + (k * 900) % 7000;
+        const DemoSplit took = demoDaySplit(b, d);
+        const qint64 fee = took.pos * feePermille / 1000;
         const QString closeAt = clubAt(d, 23, 30);
         const QString creditAt = soFar(d.addDays(1), 9, 15);
-        flows.append(flowRow(QStringLiteral("BANK"), closeAt, S("Kaspi QR · за день"), dayBank));
-        flows.append(flowRow(QStringLiteral("POS"), closeAt, S("POS · за день"), dayPos));
+        flows.append(flowRow(QStringLiteral("BANK"), closeAt, S("Kaspi QR · за день"), took.bank));
+        flows.append(flowRow(QStringLiteral("POS"), closeAt, S("POS · за день"), took.pos));
         flows.append(flowRow(QStringLiteral("POS"), creditAt, S("Комиссия банка · POS"), -fee));
         // The desk's expenses as the day's shifts' journals hold them.
-        const qint64 desk = demoDayExpenses(b, d);
-        flows.append(flowRow(QStringLiteral("CASH"), closeAt, S("Наличные · за день"), dayCash + desk));
-        flows.append(flowRow(QStringLiteral("CASH"), closeAt, S("Расходы из кассы · за день"), -desk));
+        flows.append(flowRow(QStringLiteral("CASH"), closeAt, S("Наличные · за день"), took.cash));
+        flows.append(flowRow(QStringLiteral("CASH"), closeAt, S("Расходы из кассы · за день"), -demoDayExpenses(b, d)));
         entries.append(entry(creditAt, QStringLiteral("bank"), QStringLiteral("kaspi"), S("Kaspi QR · зачисление"),
-                             dayBank, QString()));
+                             took.bank, QString()));
         entries.append(entry(creditAt, QStringLiteral("bank"), QStringLiteral("kaspi"),
-                             S("POS · зачисление за вычетом комиссии"), dayPos - fee, QString()));
-        entries.append(entry(clubAt(d, 23, 40), QStringLiteral("collect"), QStringLiteral("clubcash"),
-                             S("Инкассация · смена"), dayCash, S("Ержан Абенов")));
+                             S("POS · зачисление за вычетом комиссии"), took.pos - fee, QString()));
         entries.append(entry(clubAt(d, 18, 30), QStringLiteral("move"), QStringLiteral("clubcash"),
                              S("Расход · хозтовары"), -(2000 + (k * 300) % 3000), kDirector));
-        entries.append(entry(clubAt(d, 11, 40), QStringLiteral("collect"), QStringLiteral("clubcash"),
-                             S("Инкассация · ночная смена"), 12000 + (k * 700) % 5000, S("Ержан Абенов")));
+        if (took.freedom > 0) {
+            flows.append(flowRow(QStringLiteral("FREEDOM"), closeAt, S("Freedom · оплаты картой"), took.freedom));
+            entries.append(entry(creditAt, QStringLiteral("bank"), QStringLiteral("freedom"), S("Freedom · зачисление"),
+                                 took.freedom, QString()));
+        }
         if (k % 2 == 0) {
             QJsonObject out = entry(clubAt(d, 21, 5), k % 4 == 0 ? QStringLiteral("cashout") : QStringLiteral("cashin"),
                                     k % 4 == 0 ? QStringLiteral("bed") : QStringLiteral("clubcash"),
@@ -208,12 +202,15 @@ QJsonObject sampleBook(DemoBackend &b)
             out.insert(QStringLiteral("key"), QStringLiteral("c%1").arg(k));
             entries.append(out);
         }
-        if (k % 3 == 0 && freedom > 0) {
-            flows.append(flowRow(QStringLiteral("FREEDOM"), closeAt, S("Freedom · оплаты картой"), freedom));
-            entries.append(entry(creditAt, QStringLiteral("bank"), QStringLiteral("freedom"), S("Freedom · зачисление"),
-                                 freedom, QString()));
-        }
     }
+    // Each past shift's collection as its journal closes it, counted
+    // against the director's takings just booked.
+    QList<WalletMove> booked;
+    for (const QJsonValue &v : std::as_const(entries))
+        booked << WalletMove::fromJson(v.toObject());
+    for (const DemoCollection &c : demoCollections(b, today.addDays(-(days - 1)), booked))
+        entries.append(entry(c.at, QStringLiteral("collect"), QStringLiteral("clubcash"),
+                             S("Инкассация · смена №%1").arg(c.number), c.amount, c.by));
     // The director took cash from the drawer twice this morning: his
     // takings tile counts these lines.
     const QDateTime nowUtc = QDateTime::currentDateTimeUtc();
@@ -223,10 +220,6 @@ QJsonObject sampleBook(DemoBackend &b)
         e.insert(QStringLiteral("key"), QStringLiteral("t%1").arg(ago));
         entries.append(e);
     }
-    // Today so far: takings not yet credited.
-    flows.append(flowRow(QStringLiteral("BANK"), soFar(today, 12, 10), S("Kaspi QR · сегодня"), 17500));
-    flows.append(flowRow(QStringLiteral("POS"), soFar(today, 12, 10), S("POS · сегодня"), 9000));
-    flows.append(flowRow(QStringLiteral("CASH"), soFar(today, 12, 10), S("Наличные · сегодня"), 12000));
     for (const QJsonValue &v : s.value(QStringLiteral("moves")).toArray()) {
         const QJsonObject m = v.toObject();
         const QString at = clubAt(today.addDays(-m.value(QStringLiteral("days")).toInt()), 14, 20);
@@ -372,11 +365,24 @@ QJsonObject answer(DemoBackend &b)
     balances.insert(QStringLiteral("transit"), objectOf(m.transit));
     out.insert(QStringLiteral("balances"), balances);
 
+    // Today so far: the shifts' takings as they stand, not yet credited.
+    QJsonArray flowRows = o.value(QStringLiteral("flowRows")).toArray();
+    if (timeOf(o.value(QStringLiteral("since")).toString()) < timeOf(clubAt(clubToday(), 0))) {
+        const DemoSplit took = demoDaySplit(b, clubToday());
+        const QString now = DemoBackend::nowIso();
+        for (const auto &[channel, what, amount] :
+             {std::tuple{QStringLiteral("BANK"), S("Kaspi QR · сегодня"), took.bank},
+              std::tuple{QStringLiteral("POS"), S("POS · сегодня"), took.pos},
+              std::tuple{QStringLiteral("CASH"), S("Наличные · сегодня"), took.cash},
+              std::tuple{QStringLiteral("FREEDOM"), S("Freedom · сегодня"), took.freedom}})
+            if (amount != 0)
+                flowRows.prepend(flowRow(channel, now, what, amount));
+    }
     QJsonObject flow;
     for (const QString &c : kChannels) {
         qint64 in = 0, outSum = 0, dayAll = 0, dayIn = 0;
         QJsonArray rows;
-        for (const QJsonValue &v : o.value(QStringLiteral("flowRows")).toArray()) {
+        for (const QJsonValue &v : std::as_const(flowRows)) {
             const QJsonObject r = v.toObject();
             if (r.value(QStringLiteral("channel")).toString() != c)
                 continue;

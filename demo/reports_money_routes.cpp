@@ -310,12 +310,11 @@ QJsonObject expenseJson(const Expense &e)
     return o;
 }
 
-// A day's takings split by channel, as the bank's calendar splits them.
-QJsonObject dayIn(const QDate &d)
+// A day's takings split by channel as its shifts took them (today: so far).
+QJsonObject dayIn(DemoBackend &b, const QDate &d)
 {
-    const qint64 income = d < rmToday() ? demoDayIncome(d) : 0;
-    const qint64 cash = income * 45 / 100, bank = income * 35 / 100, pos = income * 12 / 100;
-    QJsonObject o{{K("CASH"), cash}, {K("BANK"), bank}, {K("POS"), pos}, {K("FREEDOM"), income - cash - bank - pos}};
+    const DemoSplit s = demoDaySplit(b, d);
+    QJsonObject o{{K("CASH"), s.cash}, {K("BANK"), s.bank}, {K("POS"), s.pos}, {K("FREEDOM"), s.freedom}};
     // The director put money in from outside on the 2nd of every month.
     o.insert(K("OUTSIDE"), d.day() == 2 ? 100'000 : 0);
     return o;
@@ -350,7 +349,7 @@ QJsonObject moneyReport(DemoBackend &b, const QDate &from, const QDate &to)
         out.insert(QLatin1String(c), 0);
     }
     for (const QDate &d : days) {
-        const QJsonObject in = dayIn(d);
+        const QJsonObject in = dayIn(b, d);
         for (auto it = in.begin(); it != in.end(); ++it)
             inc.insert(it.key(), num(inc.value(it.key())) + num(it.value()));
     }

@@ -69,6 +69,7 @@ struct Row {
     int mult = 1; // the sample bar sold this many times over
     qint64 barTaken = -1; // a shift closed today: its own bar
     QJsonObject closed = {}; // a shift closed today: what it closed with
+    DemoSplit split = {}; // its takings by method
     qint64 bar() const { return barTaken >= 0 ? barTaken : open ? 0 : 45'500 * mult; }
 };
 
@@ -76,6 +77,22 @@ struct Row {
 QJsonObject byMethod(DemoBackend &b)
 {
     return b.store().shiftState().value(K("summary")).toObject().value(K("byMethod")).toObject();
+}
+
+// A shift's takings as its desk counted them: whatever is not cash, Kaspi
+// or POS went by Freedom.
+DemoSplit splitOf(const QJsonObject &methods)
+{
+    DemoSplit s{num(methods.value(K("CASH"))), num(methods.value(K("BANK"))), num(methods.value(K("POS"))), 0};
+    for (const QJsonValue &v : methods)
+        s.freedom += num(v);
+    s.freedom -= s.cash + s.bank + s.pos;
+    return s;
+}
+
+DemoSplit minus(const DemoSplit &a, const DemoSplit &b)
+{
+    return {a.cash - b.cash, a.bank - b.bank, a.pos - b.pos, a.freedom - b.freedom};
 }
 
 qint64 runningIncome(DemoBackend &b)
@@ -101,6 +118,7 @@ QList<Row> history(DemoBackend &b)
         r.cashier = shift->at(K("cashier")).name;
         r.open = true;
         r.income = runningIncome(b);
+        r.split = splitOf(byMethod(b));
         rows << r;
         n = r.number - 1;
     } else {
@@ -120,6 +138,7 @@ QList<Row> history(DemoBackend &b)
             r.barTaken = num(last.value(K("bar")));
             r.comment = last.value(K("comment")).toString();
             r.closed = last;
+            r.split = splitOf(last.value(K("summary")).toObject().value(K("byMethod")).toObject());
             rows << r;
             --n;
         }
@@ -137,12 +156,16 @@ QList<Row> history(DemoBackend &b)
         const QDate day = today.addDays(-back);
         const qint64 income = demoDayIncome(day);
         QList<Row> ofDay;
+        // The day's split is the bookkeeping's; its shifts share it out.
+        const DemoSplit whole = demoSplitOf(income);
         if (back <= kTwoShiftDays) {
-            ofDay << Row{n, day, K("NIGHT"), S("Ержан Абенов"), false, 0, {}, income - income * 45 / 100, 1};
+            const qint64 first = income * 45 / 100;
+            const DemoSplit firstSplit = demoSplitOf(first);
+            ofDay << Row{n, day, K("NIGHT"), S("Ержан Абенов"), false, 0, {}, income - first, 1, -1, {}, minus(whole, firstSplit)};
             if (n - 1 >= 1)
-                ofDay << Row{n - 1, day, K("DAY"), S("Алия Нурланова"), false, 0, {}, income * 45 / 100, 1};
+                ofDay << Row{n - 1, day, K("DAY"), S("Алия Нурланова"), false, 0, {}, first, 1, -1, {}, firstSplit};
         } else {
-            ofDay << Row{n, day, K("DAY"), S("Алия Нурланова"), false, 0, {}, income, int(1 + n % 2)};
+            ofDay << Row{n, day, K("DAY"), S("Алия Нурланова"), false, 0, {}, income, int(1 + n % 2), -1, {}, whole};
         }
         for (Row &r : ofDay) {
             if (const auto d = diffOf(back, r.kind)) {
@@ -179,12 +202,17 @@ QPair<QString, QString> pastTimes(const Row &r)
 
 QJsonValue nameOrNull(const QString &name) { return name.isEmpty() ? QJsonValue() : QJsonValue(name); }
 
+// Who opened and closed a past shift: its cashier, or the owner himself.
+QString ranBy(const Row &r) { return r.cashier.isEmpty() ? S("Айдар Сеитов") : r.cashier; }
+
 // A past shift's journal: the desk's usual operations, the director's cash
 // taken from its drawer as the books booked it (a line put under his bed
-// while it ran), and the invoices and wages paid from its drawer.
+// while it ran), the invoices and wages paid from its drawer, and at the
+// close the collection that takes the drawer back to its float.
 struct Journal {
     QJsonArray ops, expenseRows;
     qint64 in = 0, expenses = 0, collections = 0, withdrawals = 0, wagesCash = 0;
+    QString collectedAt;
     QList<DemoDeskOut> outs;
 };
 
@@ -217,22 +245,25 @@ Journal journalOf(DemoBackend &b, const Row &row, const QList<WalletMove> &moves
            cancelled, o.value(K("cancelReason")));
         if (cancelled)
             continue;
-        if (label == S("Внесение"))
-            j.in += amount;
-        else if (label == S("Расход")) {
+        if (label == S("Расход")) {
             j.expenses += amount;
             j.expenseRows.append(QJsonObject{{K("label"), o.value(K("reason"))}, {K("amount"), amount}});
             j.outs << DemoDeskOut{K("cashExp"), amount, o.value(K("reason")).toString(), row.cashier};
-        } else if (label == S("Инкассация"))
-            j.collections += amount;
+        }
     }
-    for (const WalletMove &m : moves)
-        if (m.kind == QLatin1String("cashout") && m.wallet == QLatin1String("bed") && m.amount > 0 && !m.cancelled
-            && during(m.at)) {
+    for (const WalletMove &m : moves) {
+        if (m.cancelled || !during(m.at))
+            continue;
+        if (m.kind == QLatin1String("cashout") && m.wallet == QLatin1String("bed") && m.amount > 0) {
             op(S("Изъятие"), S("Взял директор"), m.amount, m.at, m.by);
             j.withdrawals += m.amount;
             j.outs << DemoDeskOut{K("fromCash"), m.amount, S("Взял директор"), m.by};
+        } else if (m.kind == QLatin1String("cashin") && m.wallet == QLatin1String("clubcash") && m.amount < 0) {
+            // Change brought to the drawer from the put-aside cash.
+            op(S("Внесение"), S("Размен из сейфа"), -m.amount, m.at, m.by);
+            j.in += -m.amount;
         }
+    }
     for (const QJsonValue &v : b.state().value(K("invoices")).toArray()) {
         const QJsonObject inv = v.toObject();
         const QJsonObject p = inv.value(K("paid")).toObject();
@@ -255,6 +286,12 @@ Journal journalOf(DemoBackend &b, const Row &row, const QList<WalletMove> &moves
         j.wagesCash += amount;
         j.outs << DemoDeskOut{K("wage"), amount, S("Зарплата · смена №%1").arg(num(bill.value(K("number")))), p.value(K("by")).toString()};
     }
+    const qint64 over = row.split.cash + j.in - j.expenses - j.withdrawals - j.wagesCash;
+    if (over > 0) {
+        j.collectedAt = timeOf(closedAt).addSecs(-10 * 60).toString(Qt::ISODateWithMs);
+        op(S("Инкассация"), QJsonValue(), over, j.collectedAt, ranBy(row));
+        j.collections = over;
+    }
     // In the order they happened.
     QList<QJsonValue> ops(j.ops.begin(), j.ops.end());
     std::stable_sort(ops.begin(), ops.end(), [](const QJsonValue &x, const QJsonValue &y) {
@@ -268,7 +305,7 @@ Journal journalOf(DemoBackend &b, const Row &row, const QList<WalletMove> &moves
 
 QJsonObject listRow(const Row &r)
 {
-    const qint64 cash = r.income * 45 / 100;
+    const qint64 cash = r.split.cash;
     return {{K("number"), r.number},
             {K("date"), r.date.toString(Qt::ISODate)},
             {K("kind"), r.kind},
@@ -414,7 +451,7 @@ QJsonObject pastReport(DemoBackend &b, const Request &r, const Row &row)
     if (!row.closed.isEmpty())
         return closedTodayReport(b, r, row);
     const auto [openedAt, closedAt] = pastTimes(row);
-    const qint64 cash = row.income * 45 / 100, bank = row.income * 35 / 100, pos = row.income * 12 / 100;
+    const qint64 cash = row.split.cash, bank = row.split.bank, pos = row.split.pos;
     const Journal j = journalOf(b, row, b.store().moves());
     const qint64 in = j.in, expenses = j.expenses, collections = j.collections;
     const qint64 expected = kOpeningCash + cash + in - expenses - collections - j.withdrawals - j.wagesCash;
@@ -425,8 +462,8 @@ QJsonObject pastReport(DemoBackend &b, const Request &r, const Row &row)
                       {K("openedAt"), openedAt},
                       {K("closedAt"), closedAt},
                       {K("open"), false},
-                      {K("openedBy"), nameOrNull(row.cashier.isEmpty() ? S("Айдар Сеитов") : row.cashier)},
-                      {K("closedBy"), nameOrNull(row.cashier.isEmpty() ? S("Айдар Сеитов") : row.cashier)},
+                      {K("openedBy"), ranBy(row)},
+                      {K("closedBy"), ranBy(row)},
                       {K("openingCash"), kOpeningCash},
                       {K("expectedCash"), expected},
                       {K("countedCash"), expected + row.diff},
@@ -437,7 +474,7 @@ QJsonObject pastReport(DemoBackend &b, const Request &r, const Row &row)
         {K("shift"), shift},
         {K("summary"),
          QJsonObject{{K("byMethod"), QJsonObject{{K("CASH"), cash}, {K("BANK"), bank}, {K("POS"), pos},
-                                                 {K("FREEDOM"), row.income - cash - bank - pos}}},
+                                                 {K("FREEDOM"), row.split.freedom}}},
                      {K("kaspi"), QJsonObject{{K("app"), bank * 64 / 100}, {K("pc"), bank - bank * 64 / 100}}},
                      {K("expensesTotal"), expenses},
                      {K("wagesCash"), j.wagesCash},
@@ -590,16 +627,10 @@ QJsonObject monthReport(DemoBackend &b, const QDate &month)
 // A calendar day's income by channel, as the bank counts days.
 QJsonObject bankDay(DemoBackend &b, const QDate &day)
 {
-    const QDate today = clubToday();
-    qint64 income = 0;
-    if (day == today)
-        income = demoTodayIncome(b);
-    else if (day < today)
-        income = demoDayIncome(day);
-    const qint64 cash = income * 45 / 100, bank = income * 35 / 100, pos = income * 12 / 100;
-    const qint64 app = bank * 64 / 100;
-    return {{K("app"), app}, {K("pc"), bank - app}, {K("POS"), pos}, {K("FREEDOM"), income - cash - bank - pos},
-            {K("noncash"), income - cash}, {K("CASH"), cash}};
+    const DemoSplit s = demoDaySplit(b, day);
+    const qint64 app = s.bank * 64 / 100;
+    return {{K("app"), app}, {K("pc"), s.bank - app}, {K("POS"), s.pos}, {K("FREEDOM"), s.freedom},
+            {K("noncash"), s.total() - s.cash}, {K("CASH"), s.cash}};
 }
 
 std::optional<QDate> monthOf(const QString &text)
@@ -619,6 +650,37 @@ qint64 demoTodayIncome(DemoBackend &b)
         if (r.date == clubToday())
             income += r.income;
     return income;
+}
+
+DemoSplit demoSplitOf(qint64 income)
+{
+    const qint64 cash = income * 45 / 100, bank = income * 35 / 100, pos = income * 12 / 100;
+    return {cash, bank, pos, income - cash - bank - pos};
+}
+
+DemoSplit demoDaySplit(DemoBackend &b, const QDate &day)
+{
+    DemoSplit sum;
+    bool listed = false;
+    for (const Row &r : history(b))
+        if (r.date == day) {
+            sum = {sum.cash + r.split.cash, sum.bank + r.split.bank, sum.pos + r.split.pos, sum.freedom + r.split.freedom};
+            listed = true;
+        }
+    return listed || day >= clubToday() ? sum : demoSplitOf(demoDayIncome(day));
+}
+
+QList<DemoCollection> demoCollections(DemoBackend &b, const QDate &from, const QList<WalletMove> &moves)
+{
+    QList<DemoCollection> out;
+    for (const Row &r : history(b)) {
+        if (r.open || !r.closed.isEmpty() || r.date < from)
+            continue;
+        const Journal j = journalOf(b, r, moves);
+        if (j.collections > 0)
+            out << DemoCollection{r.number, j.collectedAt, ranBy(r), j.collections};
+    }
+    return out;
 }
 
 QList<DemoPastShift> demoClosedShifts(DemoBackend &b)

@@ -687,6 +687,56 @@ QString moneyOutAddsUp(DemoScope &demo)
                : QStringLiteral("channels %1, kinds %2, «Расходы» %3").arg(channels).arg(kinds).arg(spend);
 }
 
+// A closed day in the books: its takings by channel are its shifts' reports
+// summed, and each shift's collection reached the put-aside cash at its
+// close, of the amount its report says; the drawer closed at its float.
+QString shiftsIntoTheBooks(DemoScope &demo)
+{
+    const QJsonObject ob = bank(*demo.api);
+    const QDateTime since = QDateTime::fromString(ob["since"].toString(), Qt::ISODateWithMs);
+    const QDate now = QDate::fromString(today(), Qt::ISODate);
+    QHash<QString, QJsonObject> shiftsOf; // month → its answer
+    int days = 0;
+    for (QDate d = since.addSecs(5 * 3600).date().addDays(1); d < now; d = d.addDays(1)) {
+        const QString day = d.toString(Qt::ISODate), month = day.left(7);
+        if (!shiftsOf.contains(month))
+            shiftsOf.insert(month, call(*demo.api, "GET", "/api/reports/shifts?month=" + month).body.toObject());
+        QHash<QString, qint64> reports, books;
+        for (const QJsonValue &v : shiftsOf.value(month)["shifts"].toArray()) {
+            if (v["date"].toString() != day)
+                continue;
+            const QJsonObject r = call(*demo.api, "GET", QStringLiteral("/api/reports/shift?number=%1").arg(v["number"].toInteger())).body.toObject();
+            const QJsonObject shift = r["shift"].toObject();
+            for (const char *c : {"CASH", "BANK", "POS", "FREEDOM"})
+                reports[c] += r["summary"]["byMethod"][c].toInteger();
+            const QDateTime opened = QDateTime::fromString(shift["openedAt"].toString(), Qt::ISODateWithMs);
+            const QDateTime closed = QDateTime::fromString(shift["closedAt"].toString(), Qt::ISODateWithMs);
+            qint64 collected = 0;
+            for (const QJsonValue &e : ob["entries"].toArray()) {
+                const QDateTime at = QDateTime::fromString(e["at"].toString(), Qt::ISODateWithMs);
+                if (e["kind"].toString() == QLatin1String("collect") && at >= opened && at < closed)
+                    collected += e["amount"].toInteger();
+            }
+            if (collected != r["summary"]["collections"].toInteger()
+                || (collected > 0 && shift["expectedCash"].toInteger() != shift["openingCash"].toInteger()))
+                return QStringLiteral("shift №%1: collected %2 in the books, %3 in its report; the drawer expected %4 over a float of %5")
+                    .arg(v["number"].toInteger()).arg(collected).arg(r["summary"]["collections"].toInteger())
+                    .arg(shift["expectedCash"].toInteger()).arg(shift["openingCash"].toInteger());
+        }
+        for (const char *c : {"CASH", "BANK", "POS", "FREEDOM"})
+            for (const QJsonValue &row : ob["flow"][c]["rows"].toArray())
+                if (row["what"].toString().endsWith(QStringLiteral(" · за день")) || row["what"].toString().startsWith(QStringLiteral("Freedom · оплаты")))
+                    if (QDateTime::fromString(row["at"].toString(), Qt::ISODateWithMs).addSecs(5 * 3600).date() == d && row["amount"].toInteger() > 0)
+                        books[c] += row["amount"].toInteger();
+        if (reports != books)
+            return QStringLiteral("%1: the reports' takings %2/%3/%4/%5, the books' %6/%7/%8/%9").arg(day)
+                .arg(reports["CASH"]).arg(reports["BANK"]).arg(reports["POS"]).arg(reports["FREEDOM"])
+                .arg(books["CASH"]).arg(books["BANK"]).arg(books["POS"]).arg(books["FREEDOM"]);
+        ++days;
+    }
+    return days > 0 ? QString() : QStringLiteral("no closed day in the books");
+}
+
 const QList<QPair<const char *, Invariant>> kRules{
     {"every wallet is its opening plus its moves", walletsAddUp},
     {"credits' debts equal in both sections", debtsAgree},
@@ -708,6 +758,7 @@ const QList<QPair<const char *, Invariant>> kRules{
     {"a past day's drawers one figure on every page", drawersAgree},
     {"the month's costs one figure in the reports, the month and «1С»", monthCostsAgree},
     {"the month's money out adds up by kind, channel and «Расходы»", moneyOutAddsUp},
+    {"a closed day's takings and collections are its shifts' reports", shiftsIntoTheBooks},
 };
 
 void invariantRows()

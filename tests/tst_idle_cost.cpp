@@ -599,7 +599,8 @@ private Q_SLOTS:
 
     // News that comes while nobody can see the window shows its toast (it is
     // there on return) but plays no fade for nobody; with the window on
-    // screen the fade plays.
+    // screen the fade plays, and its frames at the foot of the page do not
+    // wake the glow above beyond its own drift.
     void newsOffScreenPlaysNoFade_data()
     {
         QTest::addColumn<bool>("minimised");
@@ -620,12 +621,17 @@ private Q_SLOTS:
             runFor(200); // what the change itself posted
         }
         Recorder rec(d.app.get());
+        QElapsedTimer clock;
+        clock.start();
         addDemoNews(d.demo.backend, QStringLiteral("Поставка принята"), QStringLiteral("Лимонады: 48 шт."));
         finish(Push::pullNow());
         QTRY_VERIFY(Toast::current(d.app.get()));
         QPointer<QWidget> shown = Toast::current(d.app.get());
         QTRY_VERIFY_WITH_TIMEOUT(!shown, Tl::toastDurationMs + TestTime::waitMs());
         QCOMPARE(rec.animationTicks > 0, !minimised);
+        const int glow = rec.timersNamed(QStringLiteral("glowStep"));
+        QVERIFY2(glow * 1000.0 / std::max<qint64>(clock.elapsed(), 1000) <= Aurora::fastestPxPerSecond / Aurora::stepPx + 1,
+                 qPrintable(QStringLiteral("%1 wakes in %2 ms").arg(glow).arg(clock.elapsed())));
     }
 
     // A poll that brings what is already shown repaints nothing.
