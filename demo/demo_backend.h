@@ -237,6 +237,15 @@ struct DemoCollection {
 // The collections of the shifts closed on the days from `from` to yesterday,
 // their drawers' outs counted against `moves` (the books as they stand).
 QList<DemoCollection> demoCollections(DemoBackend &b, const QDate &from, const QList<WalletMove> &moves);
+// Every cash event of the club's drawers since its first shift, newest
+// first: each shift's cash takings, its journal and what its count found.
+// `cat` groups them; a collection is a move into the put-aside cash.
+struct DemoCashEvent {
+    QString at, cat, what, by;
+    qint64 amount = 0; // signed: into the drawer above 0
+    bool move = false;
+};
+QList<DemoCashEvent> demoCashEvents(DemoBackend &b);
 // What left a day's drawers, as the journals of its shifts hold it: the
 // desk's expenses ("cashExp"), the director's cash ("fromCash"), invoices
 // ("invoice") and wages ("wage") paid from the drawer; who spent it.

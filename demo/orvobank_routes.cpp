@@ -21,6 +21,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "demo_backend.h"
 
@@ -263,61 +264,39 @@ QJsonObject sampleBook(DemoBackend &b)
     return o;
 }
 
-// The cash of every shift since the club opened: a thousand events over
-// about four months, newest first.
-QJsonObject cashAll()
+// The cash of every shift since the club's first, newest first, as the
+// shifts' journals hold it.
+QJsonObject cashAll(DemoBackend &b)
 {
-    const QDate today = clubToday();
-    const char *spend[] = {"Расход · хозтовары", "Недостача · при закрытии", "Расход · вода и кофе", "Возврат гостю"};
     QJsonArray rows;
     qint64 in = 0, out = 0, moved = 0;
     QHash<QString, QPair<qint64, qint64>> cats; // name → count, sum
     QStringList order;
     QSet<QString> moves;
-    const auto count = [&](const QString &cat, qint64 sum, bool move) {
-        if (!cats.contains(cat))
-            order << cat;
-        auto &c = cats[cat];
+    const QList<DemoCashEvent> events = demoCashEvents(b);
+    for (const DemoCashEvent &e : events) {
+        if (!cats.contains(e.cat))
+            order << e.cat;
+        auto &c = cats[e.cat];
         ++c.first;
-        c.second += sum;
-        if (move)
-            moves.insert(cat);
-    };
-    for (int i = 0; i < 1000; ++i) {
-        const QDate d = today.addDays(-(i / 8));
-        const QString at = clubAt(d, 22 - (i % 8) * 2, 10);
-        const int kind = i % 8;
-        QString what, cat;
-        qint64 amount = 0;
-        bool move = false;
-        if (kind < 4) {
-            cat = S("Выручка · наличные");
-            what = cat + S(" · смена");
-            amount = 8000 + (i * 37) % 9000;
-            in += amount;
-        } else if (kind == 4) {
-            cat = S("Инкассация");
-            what = cat + S(" · в «Отложенный нал»");
-            amount = -(15000 + (i * 13) % 8000);
-            move = true;
-            moved -= amount;
-            out -= amount;
-        } else {
-            cat = S(spend[(i / 8) % 4]);
-            what = cat;
-            amount = -(500 + (i * 29) % 4000);
-            out -= amount;
+        c.second += e.amount;
+        if (e.move) {
+            moves.insert(e.cat);
+            moved -= e.amount;
         }
-        count(cat, amount, move);
-        rows.append(QJsonObject{{QStringLiteral("at"), at}, {QStringLiteral("what"), what}, {QStringLiteral("amount"), amount},
-                                {QStringLiteral("by"), i % 3 ? S("Алия Нурланова") : QString()}, {QStringLiteral("move"), move}});
+        (e.amount > 0 ? in : out) += std::abs(e.amount);
+        rows.append(QJsonObject{{QStringLiteral("at"), e.at}, {QStringLiteral("what"), e.what}, {QStringLiteral("amount"), e.amount},
+                                {QStringLiteral("by"), e.by}, {QStringLiteral("move"), e.move}});
     }
     QJsonArray list;
-    for (const QString &c : order)
+    for (const QString &c : std::as_const(order))
         list.append(QJsonObject{{QStringLiteral("cat"), c}, {QStringLiteral("n"), cats[c].first},
                                 {QStringLiteral("sum"), cats[c].second}, {QStringLiteral("move"), moves.contains(c)}});
-    return {{QStringLiteral("from"), clubAt(today.addDays(-125), 9)}, {QStringLiteral("in"), in}, {QStringLiteral("out"), out},
-            {QStringLiteral("moved"), moved}, {QStringLiteral("cats"), list}, {QStringLiteral("rows"), rows}};
+    QJsonObject o{{QStringLiteral("in"), in}, {QStringLiteral("out"), out}, {QStringLiteral("moved"), moved},
+                  {QStringLiteral("cats"), list}, {QStringLiteral("rows"), rows}};
+    if (!demoClosedShifts(b).isEmpty())
+        o.insert(QStringLiteral("from"), demoClosedShifts(b).constLast().openedAt);
+    return o;
 }
 
 // The wallets' balances and what is on its way to each, from the entries.
@@ -738,11 +717,10 @@ void addOrvoBankRoutes(DemoBackend &b)
         return Reply::ok(QJsonObject{{QStringLiteral("ok"), true}});
     });
 
-    b.state().insert(QStringLiteral("orvobankCash"), cashAll());
     b.route("GET", QStringLiteral("/api/orvobank/cash-all"), [&b](Request &r) {
         if (!topRole(*r.me))
             return forbidden();
-        return Reply::ok(b.state().value(QStringLiteral("orvobankCash")).toObject());
+        return Reply::ok(cashAll(b));
     });
 
     b.route("POST", QStringLiteral("/api/orvobank/moves/:ref/cancel"), [&b](Request &r) {

@@ -683,6 +683,49 @@ QList<DemoCollection> demoCollections(DemoBackend &b, const QDate &from, const Q
     return out;
 }
 
+QList<DemoCashEvent> demoCashEvents(DemoBackend &b)
+{
+    QList<DemoCashEvent> out;
+    const QList<WalletMove> moves = b.store().moves();
+    const QString now = DemoBackend::nowIso();
+    for (const Row &r : history(b)) {
+        QJsonArray ops;
+        QString closedAt;
+        if (r.open || !r.closed.isEmpty()) {
+            ops = r.open ? b.store().shiftState().value(K("ops")).toArray() : r.closed.value(K("ops")).toArray();
+            closedAt = r.open ? now : r.closed.value(K("closedAt")).toString();
+        } else {
+            const Journal j = journalOf(b, r, moves);
+            ops = j.ops;
+            closedAt = pastTimes(r).second;
+            for (const DemoDeskOut &o : j.outs)
+                if (o.kind == QLatin1String("wage"))
+                    out << DemoCashEvent{closedAt, S("Зарплата"), o.what, o.who, -o.amount, false};
+        }
+        const QString who = ranBy(r);
+        if (r.split.cash != 0)
+            out << DemoCashEvent{closedAt, S("Выручка · наличные"), S("Выручка · наличные · смена №%1").arg(r.number), who,
+                                 r.split.cash, false};
+        for (const QJsonValue &v : std::as_const(ops)) {
+            const QJsonObject op = v.toObject();
+            if (op.value(K("cancelled")).toBool())
+                continue;
+            const QString label = op.value(K("label")).toString(), reason = op.value(K("reason")).toString();
+            const bool move = label == S("Инкассация");
+            const bool in = label == S("Внесение") || label == S("Корректировка");
+            const qint64 amount = num(op.value(K("amount")));
+            out << DemoCashEvent{op.value(K("at")).toString(), label,
+                                 move ? S("Инкассация · в «Отложенный нал»") : reason.isEmpty() ? label : label + S(" · ") + reason,
+                                 op.value(K("by")).toString(), in ? amount : -amount, move};
+        }
+        if (r.diff != 0 && !r.open)
+            out << DemoCashEvent{closedAt, r.diff < 0 ? S("Недостача · при закрытии") : S("Излишек · при закрытии"),
+                                 r.diff < 0 ? S("Недостача · при закрытии") : S("Излишек · при закрытии"), who, r.diff, false};
+    }
+    std::stable_sort(out.begin(), out.end(), [](const DemoCashEvent &x, const DemoCashEvent &y) { return timeOf(x.at) > timeOf(y.at); });
+    return out;
+}
+
 QList<DemoPastShift> demoClosedShifts(DemoBackend &b)
 {
     QList<DemoPastShift> out;

@@ -737,6 +737,37 @@ QString shiftsIntoTheBooks(DemoScope &demo)
     return days > 0 ? QString() : QStringLiteral("no closed day in the books");
 }
 
+// The money section's all-time cash is the shifts' journals: each past
+// shift's cash takings and collection, as its report gives them.
+QString cashAllIsTheJournals(DemoScope &demo)
+{
+    const QJsonObject all = call(*demo.api, "GET", "/api/orvobank/cash-all").body.toObject();
+    const QJsonArray rows = all["rows"].toArray();
+    const QString month = today().left(7);
+    int checked = 0;
+    for (const QJsonValue &v : call(*demo.api, "GET", "/api/reports/shifts?month=" + month).body["shifts"].toArray()) {
+        if (v["open"].toBool() || v["date"].toString() == today())
+            continue;
+        const qint64 number = v["number"].toInteger();
+        const QJsonObject r = call(*demo.api, "GET", QStringLiteral("/api/reports/shift?number=%1").arg(number)).body.toObject();
+        const QDateTime opened = QDateTime::fromString(r["shift"]["openedAt"].toString(), Qt::ISODateWithMs);
+        const QDateTime closed = QDateTime::fromString(r["shift"]["closedAt"].toString(), Qt::ISODateWithMs);
+        qint64 took = -1, moved = 0;
+        for (const QJsonValue &row : rows) {
+            const QDateTime at = QDateTime::fromString(row["at"].toString(), Qt::ISODateWithMs);
+            if (row["what"].toString() == QStringLiteral("Выручка · наличные · смена №%1").arg(number))
+                took = row["amount"].toInteger();
+            else if (row["move"].toBool() && at >= opened && at <= closed)
+                moved -= row["amount"].toInteger();
+        }
+        if (took != r["summary"]["byMethod"]["CASH"].toInteger() || moved != r["summary"]["collections"].toInteger())
+            return QStringLiteral("shift №%1: cash %2 and collected %3 in the all-time cash, %4 and %5 in its report").arg(number)
+                .arg(took).arg(moved).arg(r["summary"]["byMethod"]["CASH"].toInteger()).arg(r["summary"]["collections"].toInteger());
+        ++checked;
+    }
+    return checked > 0 || QDate::fromString(today(), Qt::ISODate).day() == 1 ? QString() : QStringLiteral("no past shift checked");
+}
+
 const QList<QPair<const char *, Invariant>> kRules{
     {"every wallet is its opening plus its moves", walletsAddUp},
     {"credits' debts equal in both sections", debtsAgree},
@@ -759,6 +790,7 @@ const QList<QPair<const char *, Invariant>> kRules{
     {"the month's costs one figure in the reports, the month and «1С»", monthCostsAgree},
     {"the month's money out adds up by kind, channel and «Расходы»", moneyOutAddsUp},
     {"a closed day's takings and collections are its shifts' reports", shiftsIntoTheBooks},
+    {"the all-time cash is the shifts' journals", cashAllIsTheJournals},
 };
 
 void invariantRows()

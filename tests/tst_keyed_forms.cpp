@@ -157,22 +157,6 @@ KeyedForm keyedForm(const QString &name)
 }
 
 
-// Every toast shown over a window, in order: a toast is polished as it shows.
-class ToastLog : public QObject {
-public:
-    explicit ToastLog(QWidget *window) { window->installEventFilter(this); }
-    QStringList shown;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::ChildPolished)
-            if (auto *t = qobject_cast<Toast *>(static_cast<QChildEvent *>(event)->child()))
-                shown << t->text();
-        return false;
-    }
-};
-
 // One keyed form over the demo: who fills it in, where it posts, how it opens
 // filled in from the demo's data (with the toast its booking says), and a
 // figure of the demo's that one booking moves by step.

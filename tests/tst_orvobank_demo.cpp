@@ -25,6 +25,7 @@
 #include "support/demo_call.h"
 #include "support/demo_scope.h"
 #include "support/sheet_page.h"
+#include "support/toast_text.h"
 #include "widgets/btn.h"
 #include "widgets/form_fields.h"
 #include "widgets/money_field.h"
@@ -243,9 +244,10 @@ private Q_SLOTS:
         QTest::keyClicks(start->field(ObWallet::kaspi), "600000");
         QTest::keyClicks(start->field(ObWallet::clubcash), "200000");
         QTest::keyClicks(start->field(ObWallet::bed), "50000");
+        ToastLog toasts(&page.host);
         start->findChild<Btn *>("obStart")->click();
         QTRY_VERIFY(screen->overview());
-        QTRY_VERIFY(Toast::current(&page.host) && Toast::current(&page.host)->text() == "Учёт начат");
+        QTRY_VERIFY(toasts.shown.contains("Учёт начат"));
         ObOverview *o = screen->overview();
         QCOMPARE(o->tile("obW_kaspi")->data().amount, 600'000);
 
@@ -263,7 +265,7 @@ private Q_SLOTS:
         QVERIFY(advice->text().startsWith("⚠ Если взять " + money(qint64(550000))));
         sheet->submit();
         QTRY_VERIFY(page.noSheet());
-        QTRY_COMPARE(Toast::current(&page.host)->text(), QStringLiteral("Записано"));
+        QTRY_VERIFY(toasts.shown.contains("Записано"));
         QTRY_COMPARE(o->tile("obW_kaspi")->data().amount, 50'000);
 
         QTest::mouseClick(o->tile("obW_clubcash")->findChild<QLabel *>("obTileLink"), Qt::LeftButton);
@@ -274,7 +276,7 @@ private Q_SLOTS:
         QTest::keyClicks(amount, "185000");
         sheet->submit();
         QTRY_VERIFY(page.noSheet());
-        QTRY_COMPARE(Toast::current(&page.host)->text(), "Сверка: разница " + money(qint64(-15000)));
+        QTRY_VERIFY(toasts.shown.contains("Сверка: разница " + money(qint64(-15000))));
         QTRY_COMPARE(o->tile("obW_clubcash")->data().amount, 185'000);
         QTRY_VERIFY(o->tile("obW_clubcash")->linkText().startsWith("сверено "));
         QCOMPARE(o->tile("obOrvo_CASH")->data().amount, obCash(*orvoBankProvider().value()));
