@@ -101,6 +101,9 @@ public:
     static QString shownTextOf(const QJsonValue &value);
     bool flag(JsonKey key, bool fallback = false) const;
     std::optional<bool> optFlag(JsonKey key) const;
+    // A flag where only the JSON value true is yes: absent, null or another
+    // JSON type reads as no, never an error.
+    bool isTrue(JsonKey key) const { return at(key) == QJsonValue(true); }
 
     // A nested object; the empty one when absent.
     JsonReader object(JsonKey key) const;

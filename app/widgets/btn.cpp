@@ -1,5 +1,6 @@
 #include "widgets/btn.h"
 
+#include <QHBoxLayout>
 #include <QPainter>
 
 #include <algorithm>
@@ -155,4 +156,15 @@ void Btn::paintEvent(QPaintEvent *)
     p.setPen(fg);
     p.setFont(font());
     p.drawText(QRectF(x, 0, textW + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, label);
+}
+
+QHBoxLayout *refreshRow(const QString &key, std::function<void()> onPressed)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    auto *refresh =
+        new Btn(QStringLiteral("Обновить"), std::move(onPressed), {.icon = QStringLiteral("refresh"), .text = true});
+    refresh->setObjectName(key);
+    row->addWidget(refresh);
+    return row;
 }

@@ -337,6 +337,26 @@ QWidget *labelledField(const QString &label, QWidget *field)
     return box;
 }
 
+FloatingField *namedField(const QString &label, const QString &key, const QString &text, const QString &example)
+{
+    auto *field = new FloatingField(label);
+    field->setObjectName(key);
+    field->setText(text);
+    if (!example.isEmpty())
+        field->setPlaceholderText(example);
+    return field;
+}
+
+bool takeQuery(QLineEdit *field, QString &held, const QString &query)
+{
+    if (field->text() != query)
+        field->setText(query);
+    if (held == query)
+        return false;
+    held = query;
+    return true;
+}
+
 FloatingField *headSearch(const QString &label, const QString &key)
 {
     auto *field = new FloatingField(label);

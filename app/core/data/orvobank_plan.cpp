@@ -15,12 +15,6 @@ namespace {
 
 QJsonObject objectIn(const QJsonValue &v) { return v.isObject() ? v.toObject() : QJsonObject(); }
 
-bool trueIn(const JsonReader &o, const char *key)
-{
-    const QJsonValue v = o.object().value(QLatin1String(key));
-    return v.isBool() && v.toBool();
-}
-
 QDateTime timeIn(const JsonReader &o, const char *key)
 {
     const QJsonValue v = o.object().value(QLatin1String(key));
@@ -186,7 +180,7 @@ QList<ObPlanRow> obReadPlan(const QJsonValue &plan)
 {
     QList<ObPlanRow> out;
     for (const JsonReader &p : JsonReader(QJsonObject{{QStringLiteral("plan"), plan}}).looseObjects("plan"))
-        out << ObPlanRow{p.shownText("title"), timeIn(p, "due"), trueIn(p, "overdue"), p.moneyOrZero("amount"),
+        out << ObPlanRow{p.shownText("title"), timeIn(p, "due"), p.isTrue("overdue"), p.moneyOrZero("amount"),
                          p.moneyOrZero("have"), p.moneyOrZero("days"), p.moneyOrZero("today"), p.moneyOrZero("put")};
     JsonReader::checkSummable(out, [](const ObPlanRow &r) { return r.today; }, QStringLiteral("plan"));
     return out;
@@ -267,7 +261,7 @@ ObPaySummary ObPaySummary::read(const QJsonValue &summary)
         row.per = r.numberOrZero("per");
         if (r.object().value(QStringLiteral("mark")).isDouble())
             row.mark = r.numberOrZero("mark");
-        row.overdue = trueIn(r, "overdue");
+        row.overdue = r.isTrue("overdue");
         row.due = timeIn(r, "due");
         row.autoSet = r.numberOrZero("auto");
         s.rows << row;

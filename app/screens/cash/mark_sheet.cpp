@@ -25,14 +25,6 @@ PickChips::Options optionsOf(const Labels &labels)
     return out;
 }
 
-FloatingField *textField(const QString &label, const QString &key, const QString &text)
-{
-    auto *f = new FloatingField(label);
-    f->setObjectName(key);
-    f->setText(text);
-    return f;
-}
-
 } // namespace
 
 QString MarkSheet::title(const ShiftPay &row)
@@ -96,9 +88,9 @@ void MarkSheet::rebuild()
         if (_draft.reason == MarkType::pcBroken) {
             auto *pcs = new QHBoxLayout;
             pcs->setSpacing(Tl::Gap::line);
-            auto *from = textField(QStringLiteral("С какого ПК"), QStringLiteral("markPcFrom"), _draft.pcFrom);
+            auto *from = namedField(QStringLiteral("С какого ПК"), QStringLiteral("markPcFrom"), _draft.pcFrom);
             connect(from, &QLineEdit::textChanged, this, [this](const QString &t) { _draft.pcFrom = t; });
-            auto *to = textField(QStringLiteral("На какой ПК"), QStringLiteral("markPcTo"), _draft.pcTo);
+            auto *to = namedField(QStringLiteral("На какой ПК"), QStringLiteral("markPcTo"), _draft.pcTo);
             connect(to, &QLineEdit::textChanged, this, [this](const QString &t) { _draft.pcTo = t; });
             pcs->addWidget(from);
             pcs->addWidget(to);
@@ -145,11 +137,11 @@ void MarkSheet::rebuild()
             _column->addWidget(labelledField(QStringLiteral("В открытый счёт"), pick));
         }
         if (!_draft.tabId) {
-            auto *guest = textField(QStringLiteral("Гость *"), QStringLiteral("markGuest"), _draft.guest);
+            auto *guest = namedField(QStringLiteral("Гость *"), QStringLiteral("markGuest"), _draft.guest);
             connect(guest, &QLineEdit::textChanged, this, [this](const QString &t) { _draft.guest = t; });
             _column->addWidget(guest);
             bindField(QStringLiteral("guest"), guest);
-            auto *phone = textField(QStringLiteral("Телефон"), QStringLiteral("markPhone"), _draft.phone);
+            auto *phone = namedField(QStringLiteral("Телефон"), QStringLiteral("markPhone"), _draft.phone);
             phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
             connect(phone, &QLineEdit::textChanged, this, [this](const QString &t) { _draft.phone = t; });
             _column->addWidget(phone);
@@ -158,8 +150,8 @@ void MarkSheet::rebuild()
 
     if (type != MarkType::sale && type != MarkType::later) {
         const bool required = type == MarkType::paid || row.out;
-        auto *note = textField(required ? QStringLiteral("Пояснение *") : QStringLiteral("Пояснение"),
-                               QStringLiteral("markNote"), _draft.note);
+        auto *note = namedField(required ? QStringLiteral("Пояснение *") : QStringLiteral("Пояснение"),
+                                QStringLiteral("markNote"), _draft.note);
         if (type == MarkType::paid)
             note->setPlaceholderText(QStringLiteral("Например: товар взамен, долг за вчера"));
         connect(note, &QLineEdit::textChanged, this, [this](const QString &t) { _draft.note = t; });

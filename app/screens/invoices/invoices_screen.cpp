@@ -271,12 +271,8 @@ void InvoicesScreen::selectTab(const QString &tab)
 
 void InvoicesScreen::setSearch(const QString &search)
 {
-    if (_searchField->text() != search)
-        _searchField->setText(search); // comes back through textChanged
-    if (_search == search)
-        return;
-    _search = search;
-    rebuildList();
+    if (takeQuery(_searchField, _search, search))
+        rebuildList();
 }
 
 void InvoicesScreen::rebuildList()

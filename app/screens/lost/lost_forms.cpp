@@ -66,9 +66,5 @@ LostDisposeForm::LostDisposeForm(const LostItem &item, QWidget *parent)
 
 QCoro::Task<std::optional<Refusal>> LostDisposeForm::save()
 {
-    const QString why = _why->text();
-    if (auto refused = Lost::disposeCheck(why))
-        co_return refused;
-    co_await Lost::postDispose(_item.id, why);
-    co_return std::nullopt;
+    return checkedPost(_item.id, _why->text(), Lost::disposeCheck, Lost::postDispose);
 }

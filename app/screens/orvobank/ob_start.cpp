@@ -48,14 +48,6 @@ QWidget *walletField(const QString &wallet, MoneyField **out)
     return box;
 }
 
-QCoro::Task<std::optional<Refusal>> resetSubmit(QString word)
-{
-    if (auto refused = obResetCheck(word))
-        co_return refused;
-    co_await postObReset(word);
-    co_return std::nullopt;
-}
-
 } // namespace
 
 ObStartButton::ObStartButton(Work onPressed, QWidget *parent) : QWidget(parent), _onPressed(std::move(onPressed))
@@ -194,5 +186,5 @@ ObResetSheet::ObResetSheet(QWidget *parent)
     _word = new FloatingField(QStringLiteral("Напишите «заново», чтобы подтвердить"));
     _word->setObjectName(QStringLiteral("obResetWord"));
     addField(_word, QStringLiteral("word"));
-    setOnSubmit([this] { return resetSubmit(_word->text()); });
+    setOnSubmit([this] { return checkedPost(_word->text(), obResetCheck, postObReset); });
 }

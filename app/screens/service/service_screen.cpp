@@ -114,12 +114,8 @@ void ServiceScreen::selectSpec(const QString &spec)
 
 void ServiceScreen::setQuery(const QString &query)
 {
-    if (_search->text() != query)
-        _search->setText(query); // comes back through textChanged
-    if (_query == query)
-        return;
-    _query = query;
-    rebuildList();
+    if (takeQuery(_search, _query, query))
+        rebuildList();
 }
 
 void ServiceScreen::rebuildList()

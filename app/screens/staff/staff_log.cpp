@@ -64,15 +64,7 @@ StaffLog::StaffLog(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("staffLog"));
     auto *column = plainColumn(this, Tl::Gap::line);
-    auto *head = new QHBoxLayout;
-    head->addStretch(1);
-    BtnLook look;
-    look.text = true;
-    look.icon = QStringLiteral("refresh");
-    auto *refresh = new Btn(QStringLiteral("Обновить"), [] { auditProvider().invalidate(); }, look);
-    refresh->setObjectName(QStringLiteral("auditRefresh"));
-    head->addWidget(refresh);
-    column->addLayout(head);
+    column->addLayout(refreshRow(QStringLiteral("auditRefresh"), [] { auditProvider().invalidate(); }));
     _view = AsyncView::make<AuditLog>(
         &auditProvider(),
         [this](const AuditLog &log) -> QWidget * {

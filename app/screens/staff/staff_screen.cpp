@@ -60,9 +60,7 @@ void StaffScreen::selectTab(const QString &tab)
 
 void StaffScreen::setQuery(const QString &query)
 {
-    if (_search->text() != query)
-        _search->setText(query); // comes back through textChanged
-    _query = query;
+    takeQuery(_search, _query, query);
     if (_people)
         _people->setQuery(query);
 }
