@@ -259,6 +259,15 @@ private Q_SLOTS:
         QFETCH(QString, shown);
         const JsonReader r = JsonReader::answer(parsed(answer), QStringLiteral("row"));
         QCOMPARE(hhmm(r.time("at")), shown);
+        QCOMPARE(hhmm(r.timeOrNone("at")), shown);
+    }
+    // The lenient read takes any other JSON type as no time at all.
+    void looseTimesOfAnotherTypeReadAsNone()
+    {
+        for (const char *text : {R"({"at":5})", R"({"at":{"h":9}})", R"({"at":true})", R"({"at":["09:05"]})"}) {
+            const JsonReader r = JsonReader::answer(parsed(text), QStringLiteral("row"));
+            QVERIFY2(!r.timeOrNone("at").isValid(), text);
+        }
     }
     // Instants (a booking's start, a seat's) are kept in UTC, whatever
     // offset the answer wrote them with.

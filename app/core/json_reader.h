@@ -89,6 +89,9 @@ public:
     // or not a time. Another JSON type is an error.
     QDateTime time(JsonKey key) const;
     std::optional<QDateTime> optTime(JsonKey key) const;
+    // A time where anything but a text means none to show: absent, null, a
+    // number or another JSON type reads as a null date-time, never an error.
+    QDateTime timeOrNone(JsonKey key) const;
     // An ISO time stamp (with milliseconds or without) as a UTC instant; a
     // null date-time when absent or not a time. Another JSON type is an error.
     QDateTime instant(JsonKey key) const;

@@ -7,6 +7,7 @@
 
 #include "core/theme.h"
 #include "widgets/button_styles.h"
+#include "widgets/form_steps.h"
 #include "widgets/icons.h"
 #include "widgets/kit_paint.h"
 #include "widgets/pressable.h"

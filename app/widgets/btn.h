@@ -8,7 +8,6 @@
 #include <functional>
 
 class Pressable;
-class QHBoxLayout;
 
 struct BtnLook {
     bool primary = false; // filled instead of outlined
@@ -44,7 +43,3 @@ private:
     Look _look;
     Pressable *_press;
 };
-
-// A block's "Обновить" text button alone at the right end of its row, over
-// what it re-reads.
-QHBoxLayout *refreshRow(const QString &key, std::function<void()> onPressed);

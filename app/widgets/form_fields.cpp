@@ -1,4 +1,5 @@
 #include "widgets/form_fields.h"
+#include "widgets/form_steps.h"
 
 #include <QPainter>
 #include <QVBoxLayout>

@@ -93,17 +93,8 @@ public:
 // A field with its FieldLabel above it, as one form row.
 QWidget *labelledField(const QString &label, QWidget *field);
 
-// A form's text field under its object name, holding text, with its example.
-FloatingField *namedField(const QString &label, const QString &key, const QString &text = {},
-                          const QString &example = {});
-
 // A page head's search field: the head's width, the search glass at its end.
 FloatingField *headSearch(const QString &label, const QString &key);
-
-// A search setter's one step: the field shows query (its textChanged comes
-// back to the setter, which then finds nothing new) and held takes it. True
-// when held changed, so the list wants rebuilding.
-bool takeQuery(QLineEdit *field, QString &held, const QString &query);
 
 // A rounded chip: the page tabs' filter chips (bronze glow and light bronze
 // text when selected) and the forms' choice chips (white text).

@@ -168,14 +168,3 @@ QCoro::Task<std::optional<Refusal>> checkedPost(Draft draft, Check check, Post p
     co_await post(std::move(draft));
     co_return std::nullopt;
 }
-
-// The same for a write to one record, posted as post(id, draft).
-//     return checkedPost(_tab.id, move, tabMoveCheck, postTabMove);
-template <class Draft, class Check, class Post>
-QCoro::Task<std::optional<Refusal>> checkedPost(QString id, Draft draft, Check check, Post post)
-{
-    if (auto refused = check(draft))
-        co_return refused;
-    co_await post(std::move(id), std::move(draft));
-    co_return std::nullopt;
-}

@@ -120,8 +120,9 @@ QCoro::Task<std::optional<QDate>> pickDate(QWidget *context, QString title, QDat
     return pickWith<DatePicker>(context, std::move(title), initial, bounds);
 }
 
-// Set on the context while its picker is open: a second tap on the button
-// opens no second picker over the first.
+// Set on the context while its picker is open: a second tap on the form's
+// button opens no second picker over the first. A picker that fails leaves
+// the form's value as it was.
 constexpr char kPicking[] = "tlPicking";
 
 template <class Picker, class T, class Bounds>

@@ -65,8 +65,7 @@ QCoro::Task<std::optional<QTime>> pickTime(QWidget *context, QString title, QTim
 QCoro::Task<std::optional<QDate>> pickDate(QWidget *context, QString title, QDate initial, DateBounds bounds = {});
 
 // A form's date or time button: the picked value goes to then while context
-// stands; a dismissed or failed picker changes nothing, and a second tap while
-// the context's picker is open does nothing.
+// stands; a dismissed picker changes nothing.
 //     return pickDateInto(this, QStringLiteral("Дата"), _day, {first, today}, [this](QDate d) { setDay(d); });
 QCoro::Task<> pickTimeInto(QWidget *context, QString title, QTime initial, TimeBounds bounds,
                            std::function<void(QTime)> then);

@@ -18,15 +18,6 @@
 
 namespace {
 
-// A time of the section's answers; anything that is not a time reads as none.
-QDateTime timeOr(const JsonReader &r, const char *key)
-{
-    const QJsonValue v = r.object().value(QLatin1String(key));
-    if (!v.isString())
-        return {};
-    return clubTime(v.toString()).value_or(QDateTime());
-}
-
 // An object inside the state that may be missing or of another type.
 JsonReader objectOr(const JsonReader &r, const QString &key)
 {
@@ -38,7 +29,7 @@ const QString kState = QStringLiteral("/api/orvobank");
 
 ObRow rowOf(const JsonReader &r)
 {
-    return ObRow{r.shownText("what"), r.moneyOrZero("amount"), timeOr(r, "at"), r.shownText("by"), r.isTrue("move")};
+    return ObRow{r.shownText("what"), r.moneyOrZero("amount"), r.timeOrNone("at"), r.shownText("by"), r.isTrue("move")};
 }
 
 } // namespace
@@ -94,7 +85,7 @@ ObState ObState::fromJson(const QJsonValue &answer)
     s.started = r.isTrue("started");
     s.cashNow = r.moneyOrZero("cashNow");
     s.shiftOpen = r.isTrue("shiftOpen");
-    s.since = timeOr(r, "since");
+    s.since = r.timeOrNone("since");
     s.today = r.shownText("today");
     const JsonReader balances = objectOr(r, QStringLiteral("balances"));
     for (const QString &key : balances.keys()) {
@@ -127,11 +118,11 @@ ObState ObState::fromJson(const QJsonValue &answer)
     s.debts = r.moneyOrZero("debts");
     for (const JsonReader &p : r.objects("pending"))
         s.pending << ObPending{p.shownText("key"), p.shownText("kind"), p.shownText("what"),
-                               p.shownText("by"), timeOr(p, "at"), p.moneyOrZero("amount")};
+                               p.shownText("by"), p.timeOrNone("at"), p.moneyOrZero("amount")};
     for (const JsonReader &e : r.objects("entries")) {
         ObEntry entry;
         entry.day = e.shownText("day");
-        entry.at = timeOr(e, "at");
+        entry.at = e.timeOrNone("at");
         entry.kind = e.shownText("kind");
         entry.wallet = e.shownText("wallet");
         entry.what = e.shownText("what");
@@ -141,7 +132,7 @@ ObState ObState::fromJson(const QJsonValue &answer)
         entry.key = e.shownText("key");
         entry.pending = e.isTrue("pending");
         entry.inTransit = e.isTrue("inTransit");
-        entry.settle = timeOr(e, "settle");
+        entry.settle = e.timeOrNone("settle");
         s.entries << entry;
     }
     JsonReader::checkSummable(s.entries, [](const ObEntry &e) { return e.amount; }, QStringLiteral("entries"));
@@ -176,7 +167,7 @@ ObState ObState::fromJson(const QJsonValue &answer)
     for (const JsonReader &e : r.objects("envelopes"))
         s.envelopes << ObEnvelope{e.shownText("name"), e.moneyOrZero("target"), e.moneyOrZero("amount")};
     for (const JsonReader &e : r.objects("envMoves"))
-        s.envMoves << ObEnvMove{e.shownText("env"), e.moneyOrZero("amount"), timeOr(e, "at"), e.shownText("note"),
+        s.envMoves << ObEnvMove{e.shownText("env"), e.moneyOrZero("amount"), e.timeOrNone("at"), e.shownText("note"),
                                 e.shownText("by")};
     return s;
 }
@@ -188,7 +179,7 @@ ObFeed ObFeed::fromJson(const QJsonValue &answer)
     const QJsonValue open = r.object().value(QStringLiteral("open"));
     f.closed = open.isBool() && !open.toBool();
     for (const JsonReader &i : r.objects("list"))
-        f.list << ObFeedItem{timeOr(i, "at"), i.shownText("what"), i.shownText("wallet"), i.moneyOrZero("amount")};
+        f.list << ObFeedItem{i.timeOrNone("at"), i.shownText("what"), i.shownText("wallet"), i.moneyOrZero("amount")};
     return f;
 }
 
@@ -557,7 +548,7 @@ ObCashAll ObCashAll::fromJson(const QJsonValue &answer)
 {
     const JsonReader r = JsonReader::answer(answer, QStringLiteral("/api/orvobank/cash-all"));
     ObCashAll c;
-    c.from = timeOr(r, "from");
+    c.from = r.timeOrNone("from");
     c.in = r.moneyOrZero("in");
     c.out = r.moneyOrZero("out");
     c.moved = r.moneyOrZero("moved");

@@ -7,6 +7,7 @@
 #include "screens/bills/new_tab_form.h"
 #include "widgets/clear_layout.h"
 #include "widgets/form_fields.h"
+#include "widgets/form_steps.h"
 #include "widgets/text_style.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "core/data/bill_moves.h"
 #include "core/data/free_topups.h"
 #include "core/formats.h"
+#include "widgets/form_steps.h"
 #include "widgets/small_views.h"
 #include "widgets/text_style.h"
 

@@ -10,6 +10,7 @@
 #include "core/formats.h"
 #include "widgets/btn.h"
 #include "widgets/form_fields.h"
+#include "widgets/form_steps.h"
 #include "widgets/text_style.h"
 #include "widgets/time_pickers.h"
 

@@ -2,6 +2,7 @@
 
 #include "core/formats.h"
 #include "widgets/form_fields.h"
+#include "widgets/form_steps.h"
 #include "widgets/photo_field.h"
 #include "widgets/sheet.h"
 #include "widgets/write_run.h"

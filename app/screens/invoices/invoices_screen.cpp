@@ -11,6 +11,7 @@
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
 #include "widgets/form_fields.h"
+#include "widgets/form_steps.h"
 #include "widgets/icons.h"
 #include "widgets/lazy_grid.h"
 #include "widgets/page_blocks.h"

@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "widgets/form_fields.h"
+#include "widgets/form_steps.h"
 #include "widgets/text_style.h"
 #include "widgets/write_run.h"
 

@@ -10,6 +10,7 @@
 #include "widgets/btn.h"
 #include "widgets/card_list.h"
 #include "widgets/form_fields.h"
+#include "widgets/form_steps.h"
 #include "widgets/page_blocks.h"
 #include "widgets/page_tabs.h"
 #include "widgets/responsive.h"

@@ -6,6 +6,7 @@
 
 #include "core/theme.h"
 #include "widgets/form_fields.h"
+#include "widgets/form_steps.h"
 #include "widgets/money_field.h"
 #include "widgets/text_style.h"
 

@@ -9,6 +9,7 @@
 #include "core/theme.h"
 #include "widgets/btn.h"
 #include "widgets/form_fields.h"
+#include "widgets/form_steps.h"
 #include "widgets/icons.h"
 #include "widgets/money_field.h"
 #include "widgets/page_blocks.h"

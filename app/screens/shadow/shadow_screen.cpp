@@ -10,6 +10,7 @@
 #include "screens/section.h"
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
+#include "widgets/form_steps.h"
 #include "widgets/icons.h"
 #include "widgets/kit_page.h"
 #include "widgets/lazy_grid.h"

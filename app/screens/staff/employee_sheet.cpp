@@ -18,6 +18,7 @@
 #include "widgets/btn.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/form_fields.h"
+#include "widgets/form_steps.h"
 #include "widgets/icons.h"
 #include "widgets/pickers.h"
 #include "widgets/server_photo.h"

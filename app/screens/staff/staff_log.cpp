@@ -9,6 +9,7 @@
 #include "core/theme.h"
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
+#include "widgets/form_steps.h"
 #include "widgets/small_views.h"
 #include "widgets/tl_card.h"
 

@@ -11,6 +11,7 @@
 #include "widgets/btn.h"
 #include "widgets/clear_layout.h"
 #include "widgets/form_fields.h"
+#include "widgets/form_steps.h"
 #include "widgets/responsive.h"
 #include "widgets/small_views.h"
 

@@ -11,6 +11,7 @@
 #include "widgets/clear_layout.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/form_fields.h"
+#include "widgets/form_steps.h"
 #include "widgets/goods_parts.h"
 #include "widgets/sheet.h"
 #include "widgets/small_views.h"
