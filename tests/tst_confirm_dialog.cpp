@@ -142,6 +142,35 @@ private Q_SLOTS:
         QCOMPARE(got, std::optional<QDate>(today));
         QCOMPARE(clampDate(today.addDays(-30), today.addDays(-7), today), today.addDays(-7));
     }
+
+    // A form's date button tapped twice opens one picker, the picked day goes
+    // to the form once, and the button opens a picker again afterwards.
+    void oneFormPickerAtATime()
+    {
+        TestScope t;
+        QWidget window;
+        window.resize(1000, 700);
+        window.show();
+        const QDate today(2026, 12, 15);
+        QList<QDate> got;
+        const auto into = [&](QDate d) { got << d; };
+        auto first = pickDateInto(&window, QStringLiteral("Дата"), today, {}, into);
+        auto second = pickDateInto(&window, QStringLiteral("Дата"), today.addDays(-1), {}, into);
+        DatePicker *picker = nullptr;
+        QTRY_VERIFY((picker = window.findChild<DatePicker *>()));
+        QCOMPARE(window.findChildren<DatePicker *>().size(), 1);
+        QVERIFY(second.isReady());
+        picker->findChild<QAbstractButton *>("pickDone")->click();
+        QTRY_VERIFY(first.isReady());
+        QCOMPARE(got, QList<QDate>{today});
+
+        QTRY_VERIFY(window.findChildren<DatePicker *>().isEmpty());
+        auto again = pickDateInto(&window, QStringLiteral("Дата"), today.addDays(-2), {}, into);
+        QTRY_VERIFY((picker = window.findChild<DatePicker *>()));
+        picker->findChild<QAbstractButton *>("pickDone")->click();
+        QTRY_VERIFY(again.isReady());
+        QCOMPARE(got, (QList<QDate>{today, today.addDays(-2)}));
+    }
 };
 
 QTEST_MAIN(TestConfirmDialog)

@@ -72,6 +72,8 @@ QString figure(const QString &reader, const QJsonValue &answer)
                + QLatin1Char(']');
     if (reader == QLatin1String("close"))
         return QString::number(ShiftCloseResult::fromJson(answer).diff);
+    if (reader == QLatin1String("owner"))
+        return RedzoneState::fromJson(answer).isOwner ? QStringLiteral("yes") : QStringLiteral("no");
     qFatal("unknown reader");
 }
 
@@ -204,6 +206,15 @@ private Q_SLOTS:
         QTest::newRow("close: read") << "close" << QByteArray(R"({"diff":-300,"number":41})") << "-300";
         QTest::newRow("close: diff fraction") << "close" << QByteArray(R"({"diff":-0.5})") << "error:diff";
         QTest::newRow("close: not a map") << "close" << QByteArray("[]") << "error:/api/shift/close";
+
+        // A flag read only for true: nothing else, of any type, grants it or fails the answer.
+        QTest::newRow("owner: true") << "owner" << QByteArray(R"({"isOwner":true})") << "yes";
+        QTest::newRow("owner: false") << "owner" << QByteArray(R"({"isOwner":false})") << "no";
+        QTest::newRow("owner: absent") << "owner" << QByteArray("{}") << "no";
+        QTest::newRow("owner: null") << "owner" << QByteArray(R"({"isOwner":null})") << "no";
+        QTest::newRow("owner: text true") << "owner" << QByteArray(R"({"isOwner":"true"})") << "no";
+        QTest::newRow("owner: one") << "owner" << QByteArray(R"({"isOwner":1})") << "no";
+        QTest::newRow("owner: a map") << "owner" << QByteArray(R"({"isOwner":{"v":true}})") << "no";
     }
     void hostileShapes()
     {
@@ -248,6 +259,15 @@ private Q_SLOTS:
         QFETCH(QString, shown);
         const JsonReader r = JsonReader::answer(parsed(answer), QStringLiteral("row"));
         QCOMPARE(hhmm(r.time("at")), shown);
+        QCOMPARE(hhmm(r.timeOrNone("at")), shown);
+    }
+    // The lenient read takes any other JSON type as no time at all.
+    void looseTimesOfAnotherTypeReadAsNone()
+    {
+        for (const char *text : {R"({"at":5})", R"({"at":{"h":9}})", R"({"at":true})", R"({"at":["09:05"]})"}) {
+            const JsonReader r = JsonReader::answer(parsed(text), QStringLiteral("row"));
+            QVERIFY2(!r.timeOrNone("at").isValid(), text);
+        }
     }
     // Instants (a booking's start, a seat's) are kept in UTC, whatever
     // offset the answer wrote them with.

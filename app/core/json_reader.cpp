@@ -225,6 +225,12 @@ std::optional<QDateTime> JsonReader::optTime(JsonKey key) const
     return clubTime(v).value_or(QDateTime());
 }
 
+QDateTime JsonReader::timeOrNone(JsonKey key) const
+{
+    const QJsonValue v = at(key);
+    return v.isString() ? clubTime(v.toString()).value_or(QDateTime()) : QDateTime();
+}
+
 QString JsonReader::idText(JsonKey key) const
 {
     const QJsonValue v = at(key);

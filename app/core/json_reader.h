@@ -89,6 +89,9 @@ public:
     // or not a time. Another JSON type is an error.
     QDateTime time(JsonKey key) const;
     std::optional<QDateTime> optTime(JsonKey key) const;
+    // A time where anything but a text means none to show: absent, null, a
+    // number or another JSON type reads as a null date-time, never an error.
+    QDateTime timeOrNone(JsonKey key) const;
     // An ISO time stamp (with milliseconds or without) as a UTC instant; a
     // null date-time when absent or not a time. Another JSON type is an error.
     QDateTime instant(JsonKey key) const;
@@ -101,6 +104,9 @@ public:
     static QString shownTextOf(const QJsonValue &value);
     bool flag(JsonKey key, bool fallback = false) const;
     std::optional<bool> optFlag(JsonKey key) const;
+    // A flag where only the JSON value true is yes: absent, null or another
+    // JSON type reads as no, never an error.
+    bool isTrue(JsonKey key) const { return at(key) == QJsonValue(true); }
 
     // A nested object; the empty one when absent.
     JsonReader object(JsonKey key) const;

@@ -1,11 +1,13 @@
 #include "widgets/btn.h"
 
+#include <QHBoxLayout>
 #include <QPainter>
 
 #include <algorithm>
 
 #include "core/theme.h"
 #include "widgets/button_styles.h"
+#include "widgets/form_steps.h"
 #include "widgets/icons.h"
 #include "widgets/kit_paint.h"
 #include "widgets/pressable.h"
@@ -155,4 +157,15 @@ void Btn::paintEvent(QPaintEvent *)
     p.setPen(fg);
     p.setFont(font());
     p.drawText(QRectF(x, 0, textW + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, label);
+}
+
+QHBoxLayout *refreshRow(const QString &key, std::function<void()> onPressed)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    auto *refresh =
+        new Btn(QStringLiteral("Обновить"), std::move(onPressed), {.icon = QStringLiteral("refresh"), .text = true});
+    refresh->setObjectName(key);
+    row->addWidget(refresh);
+    return row;
 }

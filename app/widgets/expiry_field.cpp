@@ -1,7 +1,6 @@
 #include "widgets/expiry_field.h"
 
 #include <QPainter>
-#include <QPointer>
 #include <QToolButton>
 
 #include "core/theme.h"
@@ -74,31 +73,17 @@ ExpiryField::Shown ExpiryField::describe(const std::optional<QString> &value, QD
 
 QCoro::Task<> ExpiryField::pick()
 {
-    if (_picking)
-        co_return;
-    _picking = true;
-    QPointer<ExpiryField> self(this);
     const QDate today = QDate::currentDate();
     QDate start = _value ? QDate::fromString(*_value, Qt::ISODate) : QDate();
     if (!start.isValid())
         start = today.addDays(30);
     // A stored date outside the range starts the picker at the nearest end.
     start = clampDate(start, earliest(today), latest(today));
-    std::optional<QDate> picked;
-    try {
-        picked = co_await pickDate(this, QStringLiteral("Годен до"), start,
-                                   DateBounds{earliest(today), latest(today)});
-    } catch (...) {
-        // A picker that fails leaves the date as it was.
-    }
-    if (!self)
-        co_return;
-    _picking = false;
-    if (!picked)
-        co_return;
-    const QString text = picked->toString(QStringLiteral("yyyy-MM-dd"));
-    setValue(text);
-    Q_EMIT changed(text);
+    return pickDateInto(this, QStringLiteral("Годен до"), start, {earliest(today), latest(today)}, [this](QDate d) {
+        const QString text = d.toString(QStringLiteral("yyyy-MM-dd"));
+        setValue(text);
+        Q_EMIT changed(text);
+    });
 }
 
 QSize ExpiryField::sizeHint() const { return {280, kHeight}; }

@@ -57,5 +57,4 @@ private:
     std::optional<QString> _value;
     QString _note;
     QToolButton *_clear;
-    bool _picking = false;
 };

@@ -1,4 +1,5 @@
 #include "widgets/form_fields.h"
+#include "widgets/form_steps.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -335,6 +336,26 @@ QWidget *labelledField(const QString &label, QWidget *field)
     col->addWidget(new FieldLabel(label));
     col->addWidget(field);
     return box;
+}
+
+FloatingField *namedField(const QString &label, const QString &key, const QString &text, const QString &example)
+{
+    auto *field = new FloatingField(label);
+    field->setObjectName(key);
+    field->setText(text);
+    if (!example.isEmpty())
+        field->setPlaceholderText(example);
+    return field;
+}
+
+bool takeQuery(QLineEdit *field, QString &held, const QString &query)
+{
+    if (field->text() != query)
+        field->setText(query);
+    if (held == query)
+        return false;
+    held = query;
+    return true;
 }
 
 FloatingField *headSearch(const QString &label, const QString &key)

@@ -120,12 +120,28 @@ QCoro::Task<std::optional<QDate>> pickDate(QWidget *context, QString title, QDat
     return pickWith<DatePicker>(context, std::move(title), initial, bounds);
 }
 
+// Set on the context while its picker is open: a second tap on the form's
+// button opens no second picker over the first. A picker that fails leaves
+// the form's value as it was.
+constexpr char kPicking[] = "tlPicking";
+
 template <class Picker, class T, class Bounds>
 QCoro::Task<> pickInto(QWidget *context, QString title, T initial, Bounds bounds, std::function<void(T)> then)
 {
+    if (!context || context->property(kPicking).toBool())
+        co_return;
+    context->setProperty(kPicking, true);
     const QPointer<QWidget> guard(context);
-    const std::optional<T> picked = co_await pickWith<Picker>(context, std::move(title), initial, bounds);
-    if (guard && picked)
+    std::optional<T> picked;
+    try {
+        picked = co_await pickWith<Picker>(context, std::move(title), initial, bounds);
+    } catch (...) {
+        // A picker that fails leaves the value as it was.
+    }
+    if (!guard)
+        co_return;
+    context->setProperty(kPicking, false);
+    if (picked)
         then(*picked);
 }
 

@@ -13,9 +13,6 @@ namespace {
 
 const QString kPath = QStringLiteral("/api/credits");
 
-// The flags the page tests only for true: anything else reads false.
-bool isTrue(const JsonReader &r, const char *key) { return r.object().value(QLatin1String(key)).toBool(); }
-
 // A whole number typed in a text field; nothing for any other text.
 std::optional<int> wholeOf(const QString &text)
 {
@@ -77,8 +74,8 @@ Credit Credit::fromJson(const JsonReader &c)
     if (const auto s = c.optObject("status")) {
         CreditStatus st;
         st.toPay = s->moneyOrZero("toPay");
-        st.paidToday = isTrue(*s, "paidToday");
-        st.missed = isTrue(*s, "missed");
+        st.paidToday = s->isTrue("paidToday");
+        st.missed = s->isTrue("missed");
         st.bankAt = s->time("bankAt");
         st.bankWillTake = s->moneyOrZero("bankWillTake");
         st.daily = s->moneyOrZero("daily");
@@ -96,7 +93,7 @@ Credits Credits::fromJson(const QJsonValue &answer)
     for (const JsonReader &c : json.objects("credits"))
         out.credits << Credit::fromJson(c);
     out.debts = json.moneyOrZero("debts");
-    out.bankStarted = isTrue(json, "bankStarted");
+    out.bankStarted = json.isTrue("bankStarted");
     return out;
 }
 

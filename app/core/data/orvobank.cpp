@@ -18,21 +18,6 @@
 
 namespace {
 
-bool isTrue(const JsonReader &r, const char *key)
-{
-    const QJsonValue v = r.object().value(QLatin1String(key));
-    return v.isBool() && v.toBool();
-}
-
-// A time of the section's answers; anything that is not a time reads as none.
-QDateTime timeOr(const JsonReader &r, const char *key)
-{
-    const QJsonValue v = r.object().value(QLatin1String(key));
-    if (!v.isString())
-        return {};
-    return clubTime(v.toString()).value_or(QDateTime());
-}
-
 // An object inside the state that may be missing or of another type.
 JsonReader objectOr(const JsonReader &r, const QString &key)
 {
@@ -44,7 +29,7 @@ const QString kState = QStringLiteral("/api/orvobank");
 
 ObRow rowOf(const JsonReader &r)
 {
-    return ObRow{r.shownText("what"), r.moneyOrZero("amount"), timeOr(r, "at"), r.shownText("by"), isTrue(r, "move")};
+    return ObRow{r.shownText("what"), r.moneyOrZero("amount"), r.timeOrNone("at"), r.shownText("by"), r.isTrue("move")};
 }
 
 } // namespace
@@ -97,10 +82,10 @@ ObState ObState::fromJson(const QJsonValue &answer)
 {
     const JsonReader r = JsonReader::answer(answer, kState);
     ObState s;
-    s.started = isTrue(r, "started");
+    s.started = r.isTrue("started");
     s.cashNow = r.moneyOrZero("cashNow");
-    s.shiftOpen = isTrue(r, "shiftOpen");
-    s.since = timeOr(r, "since");
+    s.shiftOpen = r.isTrue("shiftOpen");
+    s.since = r.timeOrNone("since");
     s.today = r.shownText("today");
     const JsonReader balances = objectOr(r, QStringLiteral("balances"));
     for (const QString &key : balances.keys()) {
@@ -133,11 +118,11 @@ ObState ObState::fromJson(const QJsonValue &answer)
     s.debts = r.moneyOrZero("debts");
     for (const JsonReader &p : r.objects("pending"))
         s.pending << ObPending{p.shownText("key"), p.shownText("kind"), p.shownText("what"),
-                               p.shownText("by"), timeOr(p, "at"), p.moneyOrZero("amount")};
+                               p.shownText("by"), p.timeOrNone("at"), p.moneyOrZero("amount")};
     for (const JsonReader &e : r.objects("entries")) {
         ObEntry entry;
         entry.day = e.shownText("day");
-        entry.at = timeOr(e, "at");
+        entry.at = e.timeOrNone("at");
         entry.kind = e.shownText("kind");
         entry.wallet = e.shownText("wallet");
         entry.what = e.shownText("what");
@@ -145,9 +130,9 @@ ObState ObState::fromJson(const QJsonValue &answer)
         entry.by = e.shownText("by");
         entry.ref = e.shownText("ref");
         entry.key = e.shownText("key");
-        entry.pending = isTrue(e, "pending");
-        entry.inTransit = isTrue(e, "inTransit");
-        entry.settle = timeOr(e, "settle");
+        entry.pending = e.isTrue("pending");
+        entry.inTransit = e.isTrue("inTransit");
+        entry.settle = e.timeOrNone("settle");
         s.entries << entry;
     }
     JsonReader::checkSummable(s.entries, [](const ObEntry &e) { return e.amount; }, QStringLiteral("entries"));
@@ -158,7 +143,7 @@ ObState ObState::fromJson(const QJsonValue &answer)
     s.paySummary = ObPaySummary::read(r.object().value(QStringLiteral("paySummary")));
     const JsonReader f = objectOr(r, QStringLiteral("forecast"));
     for (const JsonReader &o : f.objects("obligations"))
-        s.forecast.obligations << ObObligation{o.moneyOrZero("amount"), isTrue(o, "overdue")};
+        s.forecast.obligations << ObObligation{o.moneyOrZero("amount"), o.isTrue("overdue")};
     JsonReader::checkSummable(s.forecast.obligations, [](const ObObligation &o) { return o.amount; },
                               QStringLiteral("forecast.obligations"));
     JsonReader::product(std::max<qint64>(0, f.moneyOrZero("perDay")), f.moneyOrZero("daysLeft"), QStringLiteral("forecast"));
@@ -174,15 +159,15 @@ ObState ObState::fromJson(const QJsonValue &answer)
     s.monthly.left = m.moneyOrZero("left");
     s.monthly.period = m.shownText("period");
     for (const JsonReader &p : m.objects("pays"))
-        s.monthly.pays << ObMonthlyPay{p.shownText("title"), isTrue(p, "partial"), p.moneyOrZero("amount"),
+        s.monthly.pays << ObMonthlyPay{p.shownText("title"), p.isTrue("partial"), p.moneyOrZero("amount"),
                                        p.shownText("date"), p.shownText("by")};
     for (const JsonReader &row : m.objects("rows"))
         s.monthly.rows << ObMonthlyRow{row.shownText("title"), row.moneyOrZero("want"), row.moneyOrZero("paid"),
-                                       isTrue(row, "done")};
+                                       row.isTrue("done")};
     for (const JsonReader &e : r.objects("envelopes"))
         s.envelopes << ObEnvelope{e.shownText("name"), e.moneyOrZero("target"), e.moneyOrZero("amount")};
     for (const JsonReader &e : r.objects("envMoves"))
-        s.envMoves << ObEnvMove{e.shownText("env"), e.moneyOrZero("amount"), timeOr(e, "at"), e.shownText("note"),
+        s.envMoves << ObEnvMove{e.shownText("env"), e.moneyOrZero("amount"), e.timeOrNone("at"), e.shownText("note"),
                                 e.shownText("by")};
     return s;
 }
@@ -194,7 +179,7 @@ ObFeed ObFeed::fromJson(const QJsonValue &answer)
     const QJsonValue open = r.object().value(QStringLiteral("open"));
     f.closed = open.isBool() && !open.toBool();
     for (const JsonReader &i : r.objects("list"))
-        f.list << ObFeedItem{timeOr(i, "at"), i.shownText("what"), i.shownText("wallet"), i.moneyOrZero("amount")};
+        f.list << ObFeedItem{i.timeOrNone("at"), i.shownText("what"), i.shownText("wallet"), i.moneyOrZero("amount")};
     return f;
 }
 
@@ -429,7 +414,7 @@ ObAdvice ObAdvice::fromJson(const QJsonValue &answer)
 {
     const JsonReader r = JsonReader::answer(answer, QStringLiteral("/api/orvobank/advice"));
     ObAdvice a;
-    a.ok = isTrue(r, "ok");
+    a.ok = r.isTrue("ok");
     a.safe = r.moneyOrZero("safe");
     a.unknown = r.moneyOrZero("unknown");
     const QJsonValue s = r.object().value(QStringLiteral("shortage"));
@@ -563,12 +548,12 @@ ObCashAll ObCashAll::fromJson(const QJsonValue &answer)
 {
     const JsonReader r = JsonReader::answer(answer, QStringLiteral("/api/orvobank/cash-all"));
     ObCashAll c;
-    c.from = timeOr(r, "from");
+    c.from = r.timeOrNone("from");
     c.in = r.moneyOrZero("in");
     c.out = r.moneyOrZero("out");
     c.moved = r.moneyOrZero("moved");
     for (const JsonReader &cat : r.objects("cats"))
-        c.cats << ObCashCat{cat.shownText("cat"), cat.moneyOrZero("n"), cat.moneyOrZero("sum"), isTrue(cat, "move")};
+        c.cats << ObCashCat{cat.shownText("cat"), cat.moneyOrZero("n"), cat.moneyOrZero("sum"), cat.isTrue("move")};
     for (const JsonReader &row : r.objects("rows"))
         c.rows << rowOf(row);
     return c;

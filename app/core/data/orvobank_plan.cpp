@@ -15,20 +15,6 @@ namespace {
 
 QJsonObject objectIn(const QJsonValue &v) { return v.isObject() ? v.toObject() : QJsonObject(); }
 
-bool trueIn(const JsonReader &o, const char *key)
-{
-    const QJsonValue v = o.object().value(QLatin1String(key));
-    return v.isBool() && v.toBool();
-}
-
-QDateTime timeIn(const JsonReader &o, const char *key)
-{
-    const QJsonValue v = o.object().value(QLatin1String(key));
-    if (!v.isString())
-        return {};
-    return clubTime(v.toString()).value_or(QDateTime());
-}
-
 // The section's answer under name: a missing part, or one of another type, reads as empty.
 JsonReader partOf(const QJsonValue &v, const char *name)
 {
@@ -170,11 +156,11 @@ ObSafe ObSafe::read(const QJsonValue &safe)
     s.amount = o.moneyOrZero("amount");
     s.reserve = o.moneyOrZero("reserve");
     s.savings = o.moneyOrZero("savings");
-    s.minAt = timeIn(o, "minAt");
+    s.minAt = o.timeOrNone("minAt");
     const QJsonValue shortage = o.object().value(QStringLiteral("shortage"));
     if (shortage.isObject()) {
         const JsonReader g(shortage.toObject(), o.path() + QStringLiteral(".shortage"));
-        s.shortage = ObSafeShortage{timeIn(g, "at"), g.moneyOrZero("gap"), g.shownText("title")};
+        s.shortage = ObSafeShortage{g.timeOrNone("at"), g.moneyOrZero("gap"), g.shownText("title")};
     }
     for (const QJsonValue &v : o.object().value(QStringLiteral("unknown")).toArray())
         s.unknown << JsonReader::shownTextOf(v);
@@ -186,7 +172,7 @@ QList<ObPlanRow> obReadPlan(const QJsonValue &plan)
 {
     QList<ObPlanRow> out;
     for (const JsonReader &p : JsonReader(QJsonObject{{QStringLiteral("plan"), plan}}).looseObjects("plan"))
-        out << ObPlanRow{p.shownText("title"), timeIn(p, "due"), trueIn(p, "overdue"), p.moneyOrZero("amount"),
+        out << ObPlanRow{p.shownText("title"), p.timeOrNone("due"), p.isTrue("overdue"), p.moneyOrZero("amount"),
                          p.moneyOrZero("have"), p.moneyOrZero("days"), p.moneyOrZero("today"), p.moneyOrZero("put")};
     JsonReader::checkSummable(out, [](const ObPlanRow &r) { return r.today; }, QStringLiteral("plan"));
     return out;
@@ -267,13 +253,13 @@ ObPaySummary ObPaySummary::read(const QJsonValue &summary)
         row.per = r.numberOrZero("per");
         if (r.object().value(QStringLiteral("mark")).isDouble())
             row.mark = r.numberOrZero("mark");
-        row.overdue = trueIn(r, "overdue");
-        row.due = timeIn(r, "due");
+        row.overdue = r.isTrue("overdue");
+        row.due = r.timeOrNone("due");
         row.autoSet = r.numberOrZero("auto");
         s.rows << row;
     }
     for (const JsonReader &l : o.looseObjects("later"))
-        s.later << ObLater{l.shownText("title"), timeIn(l, "due")};
+        s.later << ObLater{l.shownText("title"), l.timeOrNone("due")};
     return s;
 }
 

@@ -89,9 +89,8 @@ ObSales ObSales::fromJson(const QJsonValue &answer)
         s.hours << (v.isDouble() ? JsonReader::moneyOf(v, QStringLiteral("hours[%1]").arg(h)) : 0);
     }
     for (const JsonReader &p : o.looseObjects("products")) {
-        const QJsonValue hasCost = p.object().value(QStringLiteral("hasCost"));
         s.products << ObProduct{p.shownText("name"), p.shownText("qty"), salesMoney(p, "sum"), salesOpt(p, "profit"),
-                                salesOpt(p, "m"), hasCost.isBool() && hasCost.toBool()};
+                                salesOpt(p, "m"), p.isTrue("hasCost")};
     }
     for (const JsonReader &d : o.looseObjects("dead"))
         s.dead << ObDead{d.shownText("name"), d.shownText("stock"), salesMoney(d, "money")};

@@ -47,8 +47,7 @@ ObTook ObTook::fromJson(const QJsonValue &answer)
         rec.guest = x.shownText("guest");
         rec.what = x.shownText("what");
         rec.who = x.shownText("who");
-        const QJsonValue bonus = x.object().value(QStringLiteral("bonus"));
-        rec.bonus = bonus.isBool() && bonus.toBool();
+        rec.bonus = x.isTrue("bonus");
         rec.id = x.shownText("id");
         t.rows << rec;
     }

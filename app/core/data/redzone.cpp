@@ -18,12 +18,6 @@ QList<RedLine> linesFrom(const JsonReader &json)
     return out;
 }
 
-// A flag of the payload: anything but a JSON true is no.
-bool isTrue(const JsonReader &json, const char *key)
-{
-    return json.object().value(QLatin1String(key)) == QJsonValue(true);
-}
-
 } // namespace
 
 const RedMark *Debt::mark(int line) const
@@ -75,8 +69,8 @@ Debt Debt::fromJson(const JsonReader &d)
             for (auto it = parts.begin(); it != parts.end(); ++it)
                 pay.split.append({it.key(), JsonReader::moneyOf(it.value(), p.path() + QStringLiteral(".split.") + it.key())});
         }
-        pay.cancelled = isTrue(p, "cancelled");
-        pay.canUndo = isTrue(p, "canUndo");
+        pay.cancelled = p.isTrue("cancelled");
+        pay.canUndo = p.isTrue("canUndo");
         out.payments << pay;
     }
     if (const auto t = d.optObject("treat"))
@@ -132,9 +126,9 @@ RedzoneState RedzoneState::fromJson(const QJsonValue &answer)
         dep.reason = t.text("reason");
         s.tabTreats << dep;
     }
-    s.isOwner = isTrue(json, "isOwner");
-    s.canTreat = isTrue(json, "canTreat");
-    s.canFix = isTrue(json, "canFix");
+    s.isOwner = json.isTrue("isOwner");
+    s.canTreat = json.isTrue("canTreat");
+    s.canFix = json.isTrue("canFix");
     s.shiftOpen = json.object().value(QLatin1String("shiftOpen")) != QJsonValue(false);
     return s;
 }

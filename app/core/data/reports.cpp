@@ -187,8 +187,7 @@ MonthReport MonthReport::fromJson(const QJsonValue &answer)
     m.langame = month.moneyOrZero("LANGAME");
     r.beforeRevenue = before.moneyOrZero("revenue");
     r.beforeProfit = before.moneyOrZero("profit");
-    const QJsonValue current = j.object().value(QStringLiteral("current"));
-    r.current = current.isBool() && current.toBool();
+    r.current = j.isTrue("current");
     if (r.current) {
         r.prev = j.text("prev");
         r.dayNow = j.moneyOrZero("dayNow");

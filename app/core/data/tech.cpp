@@ -18,23 +18,13 @@
 #include "core/theme.h"
 #include "core/watch.h"
 
-namespace {
-
-// Only the JSON value true counts.
-bool isTrue(const JsonReader &json, const char *key)
-{
-    return json.object().value(QLatin1String(key)) == QJsonValue(true);
-}
-
-} // namespace
-
 TechPayload TechPayload::fromJson(const QJsonValue &answer)
 {
     const JsonReader json = JsonReader::answer(answer, QStringLiteral("/api/tech"));
     TechPayload out;
     const JsonReader dev = json.object("dev");
-    out.dev.on = isTrue(dev, "on");
-    out.dev.hasPassword = isTrue(dev, "hasPassword");
+    out.dev.on = dev.isTrue("on");
+    out.dev.hasPassword = dev.isTrue("hasPassword");
     out.dev.login = dev.text("login");
 
     const std::optional<JsonReader> security = json.optObject("security");
@@ -57,9 +47,9 @@ TechPayload TechPayload::fromJson(const QJsonValue &answer)
     s.version = state->text("version");
     s.uptimeMin = state->requiredNumber("uptimeMin");
     const JsonReader lg = state->object("langame");
-    s.langame.on = isTrue(lg, "on");
-    s.langame.configured = isTrue(lg, "configured");
-    s.langame.ok = isTrue(lg, "ok");
+    s.langame.on = lg.isTrue("on");
+    s.langame.configured = lg.isTrue("configured");
+    s.langame.ok = lg.isTrue("ok");
     s.langame.ms = qRound64(lg.number("ms"));
     s.langame.error = lg.text("error");
     if (const auto sync = state->optObject("langameSync")) {
@@ -78,7 +68,7 @@ TechPayload TechPayload::fromJson(const QJsonValue &answer)
     for (const JsonReader &c : json.objects("checks"))
         out.checks << TechCheck{c.text("level"), c.text("title"), c.text("detail")};
     for (const JsonReader &e : json.objects("log"))
-        out.log << TechLogEntry{e.time("at"), e.text("type"), isTrue(e, "dev"), e.text("text")};
+        out.log << TechLogEntry{e.time("at"), e.text("type"), e.isTrue("dev"), e.text("text")};
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include "screens/bills/new_tab_form.h"
 #include "widgets/clear_layout.h"
 #include "widgets/form_fields.h"
+#include "widgets/form_steps.h"
 #include "widgets/text_style.h"
 
 namespace {
@@ -73,9 +74,6 @@ void DepositForm::syncChips()
 QCoro::Task<std::optional<Refusal>> DepositForm::save()
 {
     _deposit.amount = _amount->text();
-    if (auto refused = tabDepositCheck(_deposit))
-        co_return refused;
     // Throws on failure: the form keeps the amount, the method and the key.
-    co_await postTabDeposit(_tab.id, _deposit);
-    co_return std::nullopt;
+    return checkedPost(_tab.id, _deposit, tabDepositCheck, postTabDeposit);
 }

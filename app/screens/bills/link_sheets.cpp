@@ -10,6 +10,7 @@
 #include "core/data/bill_moves.h"
 #include "core/data/free_topups.h"
 #include "core/formats.h"
+#include "widgets/form_steps.h"
 #include "widgets/small_views.h"
 #include "widgets/text_style.h"
 
@@ -106,10 +107,7 @@ void LinkSheet::toggled(const QString &id, bool on)
 
 QCoro::Task<std::optional<Refusal>> LinkSheet::save()
 {
-    if (auto refused = tabLinkCheck(_ticked))
-        co_return refused;
-    co_await postTabLink(_tab.id, _ticked);
-    co_return std::nullopt;
+    return checkedPost(_tab.id, _ticked, tabLinkCheck, postTabLink);
 }
 
 MergeSheet::MergeSheet(const Tab &tab, const TabSummary &dup, QWidget *parent)
@@ -173,8 +171,5 @@ QCoro::Task<std::optional<Refusal>> LgLinkSheet::save()
     link.lineId = _line.id;
     if (_chosen >= 0 && _chosen < _topups.size())
         link.opId = _topups.at(_chosen).id;
-    if (auto refused = lgLinkCheck(link))
-        co_return refused;
-    co_await postLgLink(_tab.id, link);
-    co_return std::nullopt;
+    return checkedPost(_tab.id, link, lgLinkCheck, postLgLink);
 }

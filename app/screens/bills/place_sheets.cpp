@@ -10,6 +10,7 @@
 #include "core/formats.h"
 #include "widgets/btn.h"
 #include "widgets/form_fields.h"
+#include "widgets/form_steps.h"
 #include "widgets/text_style.h"
 #include "widgets/time_pickers.h"
 
@@ -18,13 +19,6 @@ namespace {
 QWidget *note(const QString &text, Qt::Alignment align = Qt::AlignLeft)
 {
     return textLabel(text, Tl::Text::mutedNote, {.wrap = true, .align = align});
-}
-
-FloatingField *field(const QString &label, const QString &key)
-{
-    auto *f = new FloatingField(label);
-    f->setObjectName(key);
-    return f;
 }
 
 } // namespace
@@ -92,10 +86,7 @@ QCoro::Task<std::optional<Refusal>> MoveSheet::save()
     move.pc = _pc->value();
     move.busy = busyAtTyped();
     move.freeOld = _freeOld;
-    if (auto refused = tabMoveCheck(move))
-        co_return refused;
-    co_await postTabMove(_tab.id, move);
-    co_return std::nullopt;
+    return checkedPost(_tab.id, move, tabMoveCheck, postTabMove);
 }
 
 // ---- away ----
@@ -134,7 +125,7 @@ SeatSheet::SeatSheet(const Tab &tab, const QDateTime &nowUtc, QWidget *parent)
     _time = new Btn(QString(), [this] { pick(); }, {.icon = QStringLiteral("schedule")});
     _time->setObjectName(QStringLiteral("seatTime"));
     addField(_time);
-    _reason = field(QStringLiteral("Причина *"), QStringLiteral("seatReason"));
+    _reason = namedField(QStringLiteral("Причина *"), QStringLiteral("seatReason"));
     _reason->setPlaceholderText(QStringLiteral("Например: забыли открыть счёт сразу"));
     addField(_reason, QStringLiteral("reason"));
     setChosen(_chosen);
@@ -160,10 +151,7 @@ QCoro::Task<std::optional<Refusal>> SeatSheet::save()
     TabSeat seat;
     seat.at = instant(QDateTime::currentDateTimeUtc());
     seat.reason = _reason->text();
-    if (auto refused = tabSeatCheck(seat))
-        co_return refused;
-    co_await postTabSeat(_tab.id, seat);
-    co_return std::nullopt;
+    return checkedPost(_tab.id, seat, tabSeatCheck, postTabSeat);
 }
 
 // ---- cancel ----
@@ -189,7 +177,7 @@ CancelSheet::CancelSheet(const Tab &tab, QWidget *parent)
     _chips->setObjectName(QStringLiteral("cancelChips"));
     connect(_chips, &PickChips::picked, this, [this](const QVariant &v) { _chip = v.toString(); });
     addField(_chips, QStringLiteral("reason"));
-    _text = field(QStringLiteral("Или своими словами"), QStringLiteral("cancelText"));
+    _text = namedField(QStringLiteral("Или своими словами"), QStringLiteral("cancelText"));
     addField(_text);
     addField(note(cancelNote(tab)));
     setOnSubmit([this] { return save(); });
@@ -200,10 +188,7 @@ QCoro::Task<std::optional<Refusal>> CancelSheet::save()
     TabCancel cancel;
     cancel.typed = _text->text();
     cancel.chip = _chip;
-    if (auto refused = tabCancelCheck(cancel))
-        co_return refused;
-    co_await postTabCancel(_tab.id, cancel);
-    co_return std::nullopt;
+    return checkedPost(_tab.id, cancel, tabCancelCheck, postTabCancel);
 }
 
 // ---- red zone ----
@@ -217,11 +202,11 @@ RedSheet::RedSheet(const Tab &tab, QWidget *parent)
     setDanger(true);
     setSubtitle(pcName(tab) + QStringLiteral(" освободится, долг ") + money(tab.total)
                 + QStringLiteral(" перейдёт в «Неоплаченные счета»"));
-    _phone = field(QStringLiteral("Телефон клиента"), QStringLiteral("redPhone"));
+    _phone = namedField(QStringLiteral("Телефон клиента"), QStringLiteral("redPhone"));
     _phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     _phone->setText(tab.phone.isEmpty() ? QStringLiteral("+7 ") : tab.phone);
     addField(_phone);
-    _promise = field(QStringLiteral("Что обещал"), QStringLiteral("redPromise"));
+    _promise = namedField(QStringLiteral("Что обещал"), QStringLiteral("redPromise"));
     _promise->setPlaceholderText(QStringLiteral("Например: занесёт завтра"));
     addField(_promise);
     addField(new FieldLabel(QStringLiteral("Что произошло *")));
@@ -241,8 +226,5 @@ QCoro::Task<std::optional<Refusal>> RedSheet::save()
     red.comment = _comment->toPlainText();
     red.promise = _promise->text();
     red.phone = _phone->text();
-    if (auto refused = tabToRedCheck(red))
-        co_return refused;
-    co_await postTabToRed(_tab.id, red);
-    co_return std::nullopt;
+    return checkedPost(_tab.id, red, tabToRedCheck, postTabToRed);
 }

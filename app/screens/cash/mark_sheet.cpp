@@ -10,6 +10,7 @@
 #include "widgets/clear_layout.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/form_fields.h"
+#include "widgets/form_steps.h"
 #include "widgets/sheet.h"
 #include "widgets/small_views.h"
 #include "widgets/text_style.h"
@@ -23,14 +24,6 @@ PickChips::Options optionsOf(const Labels &labels)
     for (const auto &[key, label] : labels)
         out.append({key, label});
     return out;
-}
-
-FloatingField *textField(const QString &label, const QString &key, const QString &text)
-{
-    auto *f = new FloatingField(label);
-    f->setObjectName(key);
-    f->setText(text);
-    return f;
 }
 
 } // namespace
@@ -96,9 +89,9 @@ void MarkSheet::rebuild()
         if (_draft.reason == MarkType::pcBroken) {
             auto *pcs = new QHBoxLayout;
             pcs->setSpacing(Tl::Gap::line);
-            auto *from = textField(QStringLiteral("С какого ПК"), QStringLiteral("markPcFrom"), _draft.pcFrom);
+            auto *from = namedField(QStringLiteral("С какого ПК"), QStringLiteral("markPcFrom"), _draft.pcFrom);
             connect(from, &QLineEdit::textChanged, this, [this](const QString &t) { _draft.pcFrom = t; });
-            auto *to = textField(QStringLiteral("На какой ПК"), QStringLiteral("markPcTo"), _draft.pcTo);
+            auto *to = namedField(QStringLiteral("На какой ПК"), QStringLiteral("markPcTo"), _draft.pcTo);
             connect(to, &QLineEdit::textChanged, this, [this](const QString &t) { _draft.pcTo = t; });
             pcs->addWidget(from);
             pcs->addWidget(to);
@@ -145,11 +138,11 @@ void MarkSheet::rebuild()
             _column->addWidget(labelledField(QStringLiteral("В открытый счёт"), pick));
         }
         if (!_draft.tabId) {
-            auto *guest = textField(QStringLiteral("Гость *"), QStringLiteral("markGuest"), _draft.guest);
+            auto *guest = namedField(QStringLiteral("Гость *"), QStringLiteral("markGuest"), _draft.guest);
             connect(guest, &QLineEdit::textChanged, this, [this](const QString &t) { _draft.guest = t; });
             _column->addWidget(guest);
             bindField(QStringLiteral("guest"), guest);
-            auto *phone = textField(QStringLiteral("Телефон"), QStringLiteral("markPhone"), _draft.phone);
+            auto *phone = namedField(QStringLiteral("Телефон"), QStringLiteral("markPhone"), _draft.phone);
             phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
             connect(phone, &QLineEdit::textChanged, this, [this](const QString &t) { _draft.phone = t; });
             _column->addWidget(phone);
@@ -158,8 +151,8 @@ void MarkSheet::rebuild()
 
     if (type != MarkType::sale && type != MarkType::later) {
         const bool required = type == MarkType::paid || row.out;
-        auto *note = textField(required ? QStringLiteral("Пояснение *") : QStringLiteral("Пояснение"),
-                               QStringLiteral("markNote"), _draft.note);
+        auto *note = namedField(required ? QStringLiteral("Пояснение *") : QStringLiteral("Пояснение"),
+                                QStringLiteral("markNote"), _draft.note);
         if (type == MarkType::paid)
             note->setPlaceholderText(QStringLiteral("Например: товар взамен, долг за вчера"));
         connect(note, &QLineEdit::textChanged, this, [this](const QString &t) { _draft.note = t; });

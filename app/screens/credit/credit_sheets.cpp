@@ -8,6 +8,7 @@
 #include "core/theme.h"
 #include "widgets/btn.h"
 #include "widgets/form_fields.h"
+#include "widgets/form_steps.h"
 #include "widgets/icons.h"
 #include "widgets/money_field.h"
 #include "widgets/sheet.h"
@@ -30,16 +31,6 @@ MoneyField *moneyField(const QString &key, const QString &text, const QString &h
     o.autofocus = focus;
     o.fieldKey = key;
     auto *f = new MoneyField(o);
-    f->setText(text);
-    return f;
-}
-
-FloatingField *textField(const QString &label, const QString &key, const QString &text, const QString &hint = {})
-{
-    auto *f = new FloatingField(label);
-    f->setObjectName(key);
-    if (!hint.isEmpty())
-        f->setPlaceholderText(hint);
     f->setText(text);
     return f;
 }
@@ -93,8 +84,8 @@ CreditForm::CreditForm(const std::optional<Credit> &credit, QDate clubToday, QWi
     setObjectName(QStringLiteral("creditForm"));
     setSubmitKey(QStringLiteral("crSave"));
 
-    auto *name = textField(QStringLiteral("Название *"), QStringLiteral("crName"), _draft.name,
-                           QStringLiteral("Например: Kaspi кредит на ПК"));
+    auto *name = namedField(QStringLiteral("Название *"), QStringLiteral("crName"), _draft.name,
+                            QStringLiteral("Например: Kaspi кредит на ПК"));
     connect(name, &QLineEdit::textChanged, this, [this](const QString &t) { _draft.name = t; });
     addField(name, QStringLiteral("name"));
 
@@ -156,7 +147,7 @@ CreditForm::CreditForm(const std::optional<Credit> &credit, QDate clubToday, QWi
     bindField(QStringLiteral("daily"), daily);
     bindField(QStringLiteral("hour"), hour);
 
-    auto *note = textField(QStringLiteral("Комментарий"), QStringLiteral("crNote"), _draft.note);
+    auto *note = namedField(QStringLiteral("Комментарий"), QStringLiteral("crNote"), _draft.note);
     connect(note, &QLineEdit::textChanged, this, [this](const QString &t) { _draft.note = t; });
     addField(note);
 
@@ -244,8 +235,8 @@ CreditCancelSheet::CreditCancelSheet(const Credit &credit, const CreditPayment &
     if (payment.at.isValid())
         subtitle += QStringLiteral(" · ") + payment.at.toString(QStringLiteral("dd.MM"));
     setSubtitle(subtitle);
-    auto *reason = textField(QStringLiteral("Причина *"), QStringLiteral("crReason"), QString(),
-                             QStringLiteral("Например: ошиблись суммой"));
+    auto *reason = namedField(QStringLiteral("Причина *"), QStringLiteral("crReason"), QString(),
+                              QStringLiteral("Например: ошиблись суммой"));
     connect(reason, &QLineEdit::textChanged, this, [this](const QString &t) { _draft.reason = t; });
     addField(reason, QStringLiteral("reason"));
     setOnSubmit([this] { return checkedPost(_draft, creditCancelCheck, postCreditCancel); });

@@ -2,22 +2,10 @@
 
 #include "core/formats.h"
 #include "widgets/form_fields.h"
+#include "widgets/form_steps.h"
 #include "widgets/photo_field.h"
 #include "widgets/sheet.h"
 #include "widgets/write_run.h"
-
-namespace {
-
-FloatingField *hallField(const QString &label, const QString &hint, const QString &key)
-{
-    auto *f = new FloatingField(label);
-    f->setObjectName(key);
-    f->setPlaceholderText(hint);
-    return f;
-}
-
-
-} // namespace
 
 const QStringList &IssueForm::chips()
 {
@@ -46,14 +34,14 @@ IssueForm::IssueForm(QWidget *context, std::function<void()> onDone, std::option
     if (pc) {
         _draft.pc = QString::number(*pc);
     } else {
-        auto *pcField = hallField(QStringLiteral("Номер ПК *"), QString(), QStringLiteral("issuePc"));
+        auto *pcField = namedField(QStringLiteral("Номер ПК *"), QStringLiteral("issuePc"));
         pcField->setInputMethodHints(Qt::ImhDigitsOnly);
         pcField->setMaxLength(3);
         connect(pcField, &QLineEdit::textChanged, this, [this](const QString &t) { _draft.pc = t; });
         addField(pcField, QStringLiteral("pc"));
     }
-    auto *text = hallField(QStringLiteral("Что сломалось *"), QStringLiteral("Например: не работает левая кнопка мыши"),
-                           QStringLiteral("issueText"));
+    auto *text = namedField(QStringLiteral("Что сломалось *"), QStringLiteral("issueText"), {},
+                            QStringLiteral("Например: не работает левая кнопка мыши"));
     text->setMaxLength(160);
     PickChips::Options options;
     for (const QString &c : chips())
@@ -114,8 +102,8 @@ RoundForm::RoundForm(QWidget *context, const QStringList &items, std::function<v
         });
         addField(check);
     }
-    auto *note = hallField(QStringLiteral("Комментарий"), QStringLiteral("Например: в туалете нет бумаги — сказал кассиру"),
-                           QStringLiteral("roundNote"));
+    auto *note = namedField(QStringLiteral("Комментарий"), QStringLiteral("roundNote"), {},
+                            QStringLiteral("Например: в туалете нет бумаги — сказал кассиру"));
     connect(note, &QLineEdit::textChanged, this, [this](const QString &t) { _draft.note = t; });
     addField(note, QStringLiteral("note"));
     setOnSubmit([this] { return save(); });

@@ -11,6 +11,7 @@
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
 #include "widgets/form_fields.h"
+#include "widgets/form_steps.h"
 #include "widgets/icons.h"
 #include "widgets/lazy_grid.h"
 #include "widgets/page_blocks.h"
@@ -271,12 +272,8 @@ void InvoicesScreen::selectTab(const QString &tab)
 
 void InvoicesScreen::setSearch(const QString &search)
 {
-    if (_searchField->text() != search)
-        _searchField->setText(search); // comes back through textChanged
-    if (_search == search)
-        return;
-    _search = search;
-    rebuildList();
+    if (takeQuery(_searchField, _search, search))
+        rebuildList();
 }
 
 void InvoicesScreen::rebuildList()

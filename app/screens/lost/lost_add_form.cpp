@@ -5,6 +5,7 @@
 #include "core/data/lost.h"
 #include "core/formats.h"
 #include "widgets/form_fields.h"
+#include "widgets/form_steps.h"
 #include "widgets/photo_field.h"
 #include "widgets/sheet.h"
 #include "widgets/write_run.h"
@@ -16,18 +17,6 @@ static const bool foundFormRegistered = [] {
     });
     return true;
 }();
-
-namespace {
-
-FloatingField *field(const QString &label, const QString &hint, const QString &key)
-{
-    auto *f = new FloatingField(label);
-    f->setObjectName(key);
-    f->setPlaceholderText(hint);
-    return f;
-}
-
-} // namespace
 
 const QStringList &LostForm::places()
 {
@@ -52,12 +41,13 @@ LostForm::LostForm(QWidget *context, const QString &guest, std::function<void()>
     _photo->setObjectName(QStringLiteral("lostPhoto"));
     addField(_photo);
 
-    _what = field(QStringLiteral("Что нашли *"), QStringLiteral("Например: чёрные наушники Sony"),
-                  QStringLiteral("lostWhat"));
+    _what = namedField(QStringLiteral("Что нашли *"), QStringLiteral("lostWhat"), {},
+                       QStringLiteral("Например: чёрные наушники Sony"));
     addField(_what, QStringLiteral("what"));
 
     if (!_pc) {
-        _place = field(QStringLiteral("Где"), QStringLiteral("Номер ПК или место"), QStringLiteral("lostPlace"));
+        _place =
+            namedField(QStringLiteral("Где"), QStringLiteral("lostPlace"), {}, QStringLiteral("Номер ПК или место"));
         addField(_place);
         PickChips::Options options;
         for (const QString &p : places())
@@ -72,12 +62,13 @@ LostForm::LostForm(QWidget *context, const QString &guest, std::function<void()>
         addField(_placeChips);
     }
 
-    _guest = field(QStringLiteral("Чьё, скорее всего"), QStringLiteral("Имя гостя"), QStringLiteral("lostGuest"));
+    _guest = namedField(QStringLiteral("Чьё, скорее всего"), QStringLiteral("lostGuest"), {},
+                        QStringLiteral("Имя гостя"));
     _guest->setText(guest);
     addField(_guest);
 
-    _note = field(QStringLiteral("Комментарий"), QStringLiteral("Например: отдал кассиру, лежит в сейфе"),
-                  QStringLiteral("lostNote"));
+    _note = namedField(QStringLiteral("Комментарий"), QStringLiteral("lostNote"), {},
+                       QStringLiteral("Например: отдал кассиру, лежит в сейфе"));
     addField(_note);
 
     setOnSubmit([this] { return save(); });

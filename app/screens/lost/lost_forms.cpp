@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "widgets/form_fields.h"
+#include "widgets/form_steps.h"
 #include "widgets/text_style.h"
 #include "widgets/write_run.h"
 
@@ -66,9 +67,5 @@ LostDisposeForm::LostDisposeForm(const LostItem &item, QWidget *parent)
 
 QCoro::Task<std::optional<Refusal>> LostDisposeForm::save()
 {
-    const QString why = _why->text();
-    if (auto refused = Lost::disposeCheck(why))
-        co_return refused;
-    co_await Lost::postDispose(_item.id, why);
-    co_return std::nullopt;
+    return checkedPost(_item.id, _why->text(), Lost::disposeCheck, Lost::postDispose);
 }

@@ -6,18 +6,11 @@
 
 #include "core/theme.h"
 #include "widgets/form_fields.h"
+#include "widgets/form_steps.h"
 #include "widgets/money_field.h"
 #include "widgets/text_style.h"
 
 namespace {
-
-QCoro::Task<std::optional<Refusal>> saveFees(ObFeesDraft draft)
-{
-    if (auto refused = obFeesCheck(draft))
-        co_return refused;
-    co_await putObFees(draft);
-    co_return std::nullopt;
-}
 
 FloatingField *feeField(const QString &label, const QString &hint, const QString &key, const QString &text,
                         Qt::InputMethodHints keyboard)
@@ -73,5 +66,5 @@ ObFeesSheet::ObFeesSheet(const ObSettings &settings, QWidget *parent)
     addField(reserve, QStringLiteral("reserve"));
     addField(hintLabel(
         QStringLiteral("Аналитик не предложит взять деньги так, чтобы денег клуба стало меньше этой суммы.")));
-    setOnSubmit([this] { return saveFees(_draft); });
+    setOnSubmit([this] { return checkedPost(_draft, obFeesCheck, putObFees); });
 }

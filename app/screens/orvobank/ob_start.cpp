@@ -9,6 +9,7 @@
 #include "core/theme.h"
 #include "widgets/btn.h"
 #include "widgets/form_fields.h"
+#include "widgets/form_steps.h"
 #include "widgets/icons.h"
 #include "widgets/money_field.h"
 #include "widgets/page_blocks.h"
@@ -46,14 +47,6 @@ QWidget *walletField(const QString &wallet, MoneyField **out)
     column->addWidget(field);
     *out = field;
     return box;
-}
-
-QCoro::Task<std::optional<Refusal>> resetSubmit(QString word)
-{
-    if (auto refused = obResetCheck(word))
-        co_return refused;
-    co_await postObReset(word);
-    co_return std::nullopt;
 }
 
 } // namespace
@@ -194,5 +187,5 @@ ObResetSheet::ObResetSheet(QWidget *parent)
     _word = new FloatingField(QStringLiteral("Напишите «заново», чтобы подтвердить"));
     _word->setObjectName(QStringLiteral("obResetWord"));
     addField(_word, QStringLiteral("word"));
-    setOnSubmit([this] { return resetSubmit(_word->text()); });
+    setOnSubmit([this] { return checkedPost(_word->text(), obResetCheck, postObReset); });
 }

@@ -68,23 +68,10 @@ void RedAddForm::setDay(std::optional<QDate> day)
 
 QCoro::Task<> RedAddForm::pickDay()
 {
-    if (_picking)
-        co_return;
-    _picking = true;
-    const QPointer<RedAddForm> self(this);
     const QDate today = QDate::currentDate();
-    std::optional<QDate> picked;
     const DateBounds bounds{Red::earliestDay(today), today};
-    try {
-        picked = co_await pickDate(this, QStringLiteral("Когда не оплатил"), _day.value_or(today), bounds);
-    } catch (...) {
-        // A picker that fails leaves the day as it was.
-    }
-    if (!self)
-        co_return;
-    _picking = false;
-    if (picked)
-        setDay(*picked);
+    return pickDateInto(this, QStringLiteral("Когда не оплатил"), _day.value_or(today), bounds,
+                        [this](QDate d) { setDay(d); });
 }
 
 Red::ManualDebt RedAddForm::draft() const

@@ -39,7 +39,6 @@ private:
 
     QString _clientId;
     std::optional<QDate> _day;
-    bool _picking = false;
     FloatingField *_name;
     FloatingField *_phone;
     IntField *_amount;

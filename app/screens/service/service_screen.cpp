@@ -11,6 +11,7 @@
 #include "widgets/btn.h"
 #include "widgets/form_fields.h"
 #include "widgets/card_list.h"
+#include "widgets/form_steps.h"
 #include "widgets/page_blocks.h"
 #include "widgets/page_tabs.h"
 #include "widgets/responsive.h"
@@ -114,12 +115,8 @@ void ServiceScreen::selectSpec(const QString &spec)
 
 void ServiceScreen::setQuery(const QString &query)
 {
-    if (_search->text() != query)
-        _search->setText(query); // comes back through textChanged
-    if (_query == query)
-        return;
-    _query = query;
-    rebuildList();
+    if (takeQuery(_search, _query, query))
+        rebuildList();
 }
 
 void ServiceScreen::rebuildList()

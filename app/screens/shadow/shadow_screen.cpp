@@ -10,6 +10,7 @@
 #include "screens/section.h"
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
+#include "widgets/form_steps.h"
 #include "widgets/icons.h"
 #include "widgets/kit_page.h"
 #include "widgets/lazy_grid.h"
@@ -108,15 +109,7 @@ ShadowScreen::ShadowScreen(QWidget *context)
     auto *body = new QWidget;
     auto *column = plainColumn(body, Tl::Gap::line);
 
-    auto *head = new QHBoxLayout;
-    head->addStretch(1);
-    BtnLook text;
-    text.text = true;
-    text.icon = QStringLiteral("refresh");
-    auto *refresh = new Btn(QStringLiteral("Обновить"), [this] { load(); }, text);
-    refresh->setObjectName(QStringLiteral("shadowRefresh"));
-    head->addWidget(refresh);
-    column->addLayout(head);
+    column->addLayout(refreshRow(QStringLiteral("shadowRefresh"), [this] { load(); }));
 
     _view = AsyncView::make<ShadowPayload>(&shadowProvider(), &ShadowScreen::build);
     _view->setLook(AsyncView::Look::Block);

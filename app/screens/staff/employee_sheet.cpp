@@ -18,6 +18,7 @@
 #include "widgets/btn.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/form_fields.h"
+#include "widgets/form_steps.h"
 #include "widgets/icons.h"
 #include "widgets/pickers.h"
 #include "widgets/server_photo.h"
@@ -66,17 +67,9 @@ private:
     QImage _image;
 };
 
-FloatingField *textField(const QString &label, const QString &key, const QString &value = {})
-{
-    auto *f = new FloatingField(label);
-    f->setObjectName(key);
-    f->setText(value);
-    return f;
-}
-
 FloatingField *secretField(const QString &label, const QString &key)
 {
-    auto *f = textField(label, key);
+    auto *f = namedField(label, key);
     f->setEchoMode(QLineEdit::Password);
     // A hidden value is never offered to the input method's memory.
     f->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
@@ -184,13 +177,14 @@ EmployeeSheet::EmployeeSheet(std::optional<Employee> record, QWidget *context, Q
     _photo = new EmployeePhotoRow(_record ? _record->photoId : std::nullopt);
     addField(_photo);
 
-    _name = textField(QStringLiteral("Имя"), QStringLiteral("employeeName"), _record ? _record->name : QString());
+    _name = namedField(QStringLiteral("Имя"), QStringLiteral("employeeName"), _record ? _record->name : QString());
     addField(_name, QStringLiteral("name"));
-    _phone = textField(QStringLiteral("Телефон"), QStringLiteral("employeePhone"), _record ? _record->phone : QString());
+    _phone =
+        namedField(QStringLiteral("Телефон"), QStringLiteral("employeePhone"), _record ? _record->phone : QString());
     _phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     addField(_phone, QStringLiteral("phone"));
-    _phone2 = textField(QStringLiteral("Второй телефон — необязательно"), QStringLiteral("employeePhone2"),
-                        _record ? _record->phone2 : QString());
+    _phone2 = namedField(QStringLiteral("Второй телефон — необязательно"), QStringLiteral("employeePhone2"),
+                         _record ? _record->phone2 : QString());
     _phone2->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     addField(_phone2, QStringLiteral("phone2"));
 
@@ -245,8 +239,8 @@ EmployeeSheet::EmployeeSheet(std::optional<Employee> record, QWidget *context, Q
             addField(line);
             connect(this, &SheetForm::busyChanged, _removePin, [this](bool busy) { _removePin->setEnabled(!busy); });
         }
-        _login = textField(QStringLiteral("Логин (для входа по паролю)"), QStringLiteral("employeeLogin"),
-                           _record ? _record->login.value_or(QString()) : QString());
+        _login = namedField(QStringLiteral("Логин (для входа по паролю)"), QStringLiteral("employeeLogin"),
+                            _record ? _record->login.value_or(QString()) : QString());
         addField(_login, QStringLiteral("login"));
         _password = secretField(_record && _record->hasPassword ? QStringLiteral("Новый пароль — если меняете")
                                                                  : QStringLiteral("Пароль (от 8 знаков)"),

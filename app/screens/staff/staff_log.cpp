@@ -9,6 +9,7 @@
 #include "core/theme.h"
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
+#include "widgets/form_steps.h"
 #include "widgets/small_views.h"
 #include "widgets/tl_card.h"
 
@@ -64,15 +65,7 @@ StaffLog::StaffLog(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("staffLog"));
     auto *column = plainColumn(this, Tl::Gap::line);
-    auto *head = new QHBoxLayout;
-    head->addStretch(1);
-    BtnLook look;
-    look.text = true;
-    look.icon = QStringLiteral("refresh");
-    auto *refresh = new Btn(QStringLiteral("Обновить"), [] { auditProvider().invalidate(); }, look);
-    refresh->setObjectName(QStringLiteral("auditRefresh"));
-    head->addWidget(refresh);
-    column->addLayout(head);
+    column->addLayout(refreshRow(QStringLiteral("auditRefresh"), [] { auditProvider().invalidate(); }));
     _view = AsyncView::make<AuditLog>(
         &auditProvider(),
         [this](const AuditLog &log) -> QWidget * {

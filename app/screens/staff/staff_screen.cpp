@@ -11,6 +11,7 @@
 #include "widgets/btn.h"
 #include "widgets/clear_layout.h"
 #include "widgets/form_fields.h"
+#include "widgets/form_steps.h"
 #include "widgets/responsive.h"
 #include "widgets/small_views.h"
 
@@ -60,9 +61,7 @@ void StaffScreen::selectTab(const QString &tab)
 
 void StaffScreen::setQuery(const QString &query)
 {
-    if (_search->text() != query)
-        _search->setText(query); // comes back through textChanged
-    _query = query;
+    takeQuery(_search, _query, query);
     if (_people)
         _people->setQuery(query);
 }

@@ -11,6 +11,7 @@
 #include "widgets/clear_layout.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/form_fields.h"
+#include "widgets/form_steps.h"
 #include "widgets/goods_parts.h"
 #include "widgets/sheet.h"
 #include "widgets/small_views.h"
@@ -18,14 +19,6 @@
 #include "widgets/toast.h"
 
 namespace {
-
-FloatingField *field(const QString &label, const QString &key, const QString &text)
-{
-    auto *f = new FloatingField(label);
-    f->setObjectName(key);
-    f->setText(text);
-    return f;
-}
 
 QWidget *withHelp(QWidget *field, const QString &help, const QString &key)
 {
@@ -47,22 +40,22 @@ SupplierSheet::SupplierSheet(const std::optional<Supplier> &supplier, const QLis
     setSubtitle(QStringLiteral("Отметьте, какие товары у него берёте"));
     setSubmitKey(QStringLiteral("supSave"));
 
-    _name = field(QStringLiteral("Название *"), QStringLiteral("supName"), _draft.name);
+    _name = namedField(QStringLiteral("Название *"), QStringLiteral("supName"), _draft.name);
     _name->setPlaceholderText(QStringLiteral("Например: Coca-Cola (Алматы)"));
     _name->setMaxLength(Sup::maxName);
     addField(_name, QStringLiteral("name"));
 
-    _phone = field(QStringLiteral("Телефон"), QStringLiteral("supPhone"), _draft.phone);
+    _phone = namedField(QStringLiteral("Телефон"), QStringLiteral("supPhone"), _draft.phone);
     _phone->setPlaceholderText(QStringLiteral("+7 701 123 45 67"));
     _phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     addField(_phone);
 
-    _payPhone = field(QStringLiteral("Номер для перевода"), QStringLiteral("supPayPhone"), _draft.payPhone);
+    _payPhone = namedField(QStringLiteral("Номер для перевода"), QStringLiteral("supPayPhone"), _draft.payPhone);
     _payPhone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     addField(withHelp(_payPhone, QStringLiteral("Kaspi поставщика — директор увидит его при оплате"),
                       QStringLiteral("supPayPhoneHelp")));
 
-    _payName = field(QStringLiteral("Получатель перевода"), QStringLiteral("supPayName"), _draft.payName);
+    _payName = namedField(QStringLiteral("Получатель перевода"), QStringLiteral("supPayName"), _draft.payName);
     _payName->setPlaceholderText(QStringLiteral("Например: Айгерим С."));
     _payName->setMaxLength(Sup::maxPayName);
     addField(withHelp(_payName, QStringLiteral("Имя, которое Kaspi покажет при переводе — чтобы сверить"),
@@ -113,12 +106,8 @@ SupplierSheet::SupplierSheet(const std::optional<Supplier> &supplier, const QLis
 
 void SupplierSheet::setSearch(const QString &text)
 {
-    if (_searchField->text() != text)
-        _searchField->setText(text); // comes back through textChanged
-    if (_search == text)
-        return;
-    _search = text;
-    rebuildChecklist();
+    if (takeQuery(_searchField, _search, text))
+        rebuildChecklist();
 }
 
 void SupplierSheet::tick(qint64 id, bool on)
@@ -168,11 +157,8 @@ QCoro::Task<std::optional<Refusal>> SupplierSheet::save()
     draft.phone = _phone->text();
     draft.payPhone = _payPhone->text();
     draft.payName = _payName->text();
-    if (auto refused = Sup::check(draft))
-        co_return refused;
     // Throws on failure: the form shows the text and keeps what it holds.
-    co_await Sup::postSupplier(draft);
-    co_return std::nullopt;
+    return checkedPost(draft, Sup::check, Sup::postSupplier);
 }
 
 QCoro::Task<std::optional<Refusal>> SupplierSheet::remove()

@@ -115,23 +115,9 @@ void TaskForm::setDue(std::optional<QString> day)
 
 QCoro::Task<> TaskForm::pickDue()
 {
-    if (_picking)
-        co_return;
-    _picking = true;
-    const QPointer<TaskForm> self(this);
     const QDate first = today();
-    const DateBounds bounds{first, first.addYears(1)};
-    std::optional<QDate> picked;
-    try {
-        picked = co_await pickDate(this, QStringLiteral("Срок"), first, bounds);
-    } catch (...) {
-        // A picker that fails leaves the date as it was.
-    }
-    if (!self)
-        co_return;
-    _picking = false;
-    if (picked)
-        setDue(Tasks::isoDay(*picked));
+    return pickDateInto(this, QStringLiteral("Срок"), first, {first, first.addYears(1)},
+                        [this](QDate d) { setDue(Tasks::isoDay(d)); });
 }
 
 Tasks::Draft TaskForm::draft() const

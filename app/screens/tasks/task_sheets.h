@@ -37,7 +37,6 @@ private:
     QPointer<QWidget> _context;
     QString _clientId; // one per opening, kept across failures
     std::optional<QString> _due;
-    bool _picking = false;
     FloatingField *_text;
     QLabel *_count;
     QPlainTextEdit *_note;
