@@ -653,6 +653,8 @@ private Q_SLOTS:
         ProviderBase &p = provider();
         QVERIFY(p.watcherCount() > 0); // the dashboard shows it
 
+        const auto minute = [] { return QDateTime::currentMSecsSinceEpoch() / ClubTime::minuteMs; };
+        const qint64 startMinute = minute();
         Recorder rec(d.app.get());
         QSignalSpy done(&p, &ProviderBase::settled);
         p.refresh(true);
@@ -660,7 +662,14 @@ private Q_SLOTS:
         runFor(300); // what the answer posted
 
         QVERIFY(p.hasValue());
-        QVERIFY2(rec.paints.isEmpty(), qPrintable(rec.paintsOutside({}).mid(0, 5).join(QLatin1String("; "))));
+        // A slow answer may outlast a minute's turn: the top bar's clock then
+        // shows the new minute, and nothing else may repaint.
+        QList<QRect> allowed;
+        if (minute() != startMinute)
+            if (auto *clock = d.app->findChild<QWidget *>(QStringLiteral("clubClock")))
+                allowed << QRect(clock->mapTo(d.app.get(), QPoint()), clock->size());
+        const QStringList outside = rec.paintsOutside(allowed);
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.mid(0, 5).join(QLatin1String("; "))));
     }
 
     // Setters handed the value a widget already shows do not repaint it.

@@ -240,13 +240,13 @@ private Q_SLOTS:
         QCOMPARE(log.lines()->entries().size(), 2);
         QCOMPARE(AuditLines::timeText(log.lines()->entries()[0]), QString()); // a bad time shows none
         QCOMPARE(log.lines()->entries()[0].text, QStringLiteral("Вход по PIN — Алия"));
-        QCOMPARE(log.lines()->height(), 2 * AuditLines::lineHeight);
+        QTRY_COMPARE(log.lines()->height(), 2 * AuditLines::lineHeight);
         // The refresh reads again; an empty log is an empty list, no note.
         t.backend.on("GET", "/api/audit", 200, QJsonArray{});
         log.findChild<QAbstractButton *>("auditRefresh")->click();
         QTRY_VERIFY(log.lines()->entries().isEmpty());
         QVERIFY(!log.findChild<ErrorRetry *>("auditError"));
-        QCOMPARE(log.lines()->height(), 0);
+        QTRY_COMPARE(log.lines()->height(), 0);
     }
 
     void logLoadErrorInRed()
