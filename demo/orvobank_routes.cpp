@@ -204,14 +204,6 @@ QJsonObject sampleBook(DemoBackend &b)
             entries.append(out);
         }
     }
-    // Each past shift's collection as its journal closes it, counted
-    // against the director's takings just booked.
-    QList<WalletMove> booked;
-    for (const QJsonValue &v : std::as_const(entries))
-        booked << WalletMove::fromJson(v.toObject());
-    for (const DemoCollection &c : demoCollections(b, today.addDays(-(days - 1)), booked))
-        entries.append(entry(c.at, QStringLiteral("collect"), QStringLiteral("clubcash"),
-                             S("Инкассация · смена №%1").arg(c.number), c.amount, c.by));
     // The director took cash from the drawer twice this morning: his
     // takings tile counts these lines.
     const QDateTime nowUtc = QDateTime::currentDateTimeUtc();
@@ -242,6 +234,14 @@ QJsonObject sampleBook(DemoBackend &b)
         e.insert(QStringLiteral("settle"), clubAt(today.addDays(t.value(QStringLiteral("settleDays")).toInt()), 18));
         entries.append(e);
     }
+    // Each past shift's collection as its journal closes it, counted
+    // against every line booked above (the director's takings among them).
+    QList<WalletMove> booked;
+    for (const QJsonValue &v : std::as_const(entries))
+        booked << WalletMove::fromJson(v.toObject());
+    for (const DemoCollection &c : demoCollections(b, today.addDays(-(days - 1)), booked))
+        entries.append(entry(c.at, QStringLiteral("collect"), QStringLiteral("clubcash"),
+                             S("Инкассация · смена №%1").arg(c.number), c.amount, c.by));
     // The running shift's cash events wait for the director.
     o.insert(QStringLiteral("pending"), pendingOf(b));
     // Over its target, without one, empty.

@@ -288,7 +288,9 @@ Journal journalOf(DemoBackend &b, const Row &row, const QList<WalletMove> &moves
     }
     const qint64 over = row.split.cash + j.in - j.expenses - j.withdrawals - j.wagesCash;
     if (over > 0) {
-        j.collectedAt = timeOf(closedAt).addSecs(-10 * 60).toString(Qt::ISODateWithMs);
+        // Late at night the newest past shift's nominal close is still to
+        // come: its collection is then booked as of now, never ahead.
+        j.collectedAt = std::min(timeOf(closedAt).addSecs(-10 * 60), QDateTime::currentDateTimeUtc()).toString(Qt::ISODateWithMs);
         op(S("Инкассация"), QJsonValue(), over, j.collectedAt, ranBy(row));
         j.collections = over;
     }
@@ -715,7 +717,8 @@ QList<DemoCashEvent> demoCashEvents(DemoBackend &b)
             const bool in = label == S("Внесение") || label == S("Корректировка");
             const qint64 amount = num(op.value(K("amount")));
             out << DemoCashEvent{op.value(K("at")).toString(), label,
-                                 move ? S("Инкассация · в «Отложенный нал»") : reason.isEmpty() ? label : label + S(" · ") + reason,
+                                 move ? S("Инкассация · смена №%1 · в «Отложенный нал»").arg(r.number)
+                                      : reason.isEmpty() ? label : label + S(" · ") + reason,
                                  op.value(K("by")).toString(), in ? amount : -amount, move};
         }
         if (r.diff != 0 && !r.open)

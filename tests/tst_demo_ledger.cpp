@@ -714,7 +714,8 @@ QString shiftsIntoTheBooks(DemoScope &demo)
             qint64 collected = 0;
             for (const QJsonValue &e : ob["entries"].toArray()) {
                 const QDateTime at = QDateTime::fromString(e["at"].toString(), Qt::ISODateWithMs);
-                if (e["kind"].toString() == QLatin1String("collect") && at >= opened && at < closed)
+                if (e["kind"].toString() == QLatin1String("collect") && at >= opened && at <= std::min(closed, QDateTime::currentDateTimeUtc())
+                    && e["what"].toString() == QStringLiteral("Инкассация · смена №%1").arg(v["number"].toInteger()))
                     collected += e["amount"].toInteger();
             }
             if (collected != r["summary"]["collections"].toInteger()
@@ -750,14 +751,11 @@ QString cashAllIsTheJournals(DemoScope &demo)
             continue;
         const qint64 number = v["number"].toInteger();
         const QJsonObject r = call(*demo.api, "GET", QStringLiteral("/api/reports/shift?number=%1").arg(number)).body.toObject();
-        const QDateTime opened = QDateTime::fromString(r["shift"]["openedAt"].toString(), Qt::ISODateWithMs);
-        const QDateTime closed = QDateTime::fromString(r["shift"]["closedAt"].toString(), Qt::ISODateWithMs);
         qint64 took = -1, moved = 0;
         for (const QJsonValue &row : rows) {
-            const QDateTime at = QDateTime::fromString(row["at"].toString(), Qt::ISODateWithMs);
             if (row["what"].toString() == QStringLiteral("Выручка · наличные · смена №%1").arg(number))
                 took = row["amount"].toInteger();
-            else if (row["move"].toBool() && at >= opened && at <= closed)
+            else if (row["move"].toBool() && row["what"].toString().startsWith(QStringLiteral("Инкассация · смена №%1 ").arg(number)))
                 moved -= row["amount"].toInteger();
         }
         if (took != r["summary"]["byMethod"]["CASH"].toInteger() || moved != r["summary"]["collections"].toInteger())

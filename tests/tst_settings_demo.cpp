@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/club_time.h"
 #include "core/data/club_settings.h"
 #include "core/data/platform_clubs.h"
 #include "core/errors.h"
@@ -112,7 +113,7 @@ private Q_SLOTS:
         // 3. A copy of the club's data, in Cyrillic UTF-8.
         screen->findChild<QAbstractButton *>("set_export")->click();
         QTRY_COMPARE(toastText(screen), QStringLiteral("Копия сохранена. В файле данные сотрудников — храните его у себя"));
-        QFile file(dir.filePath(settingsExportName(QDate::currentDate())));
+        QFile file(dir.filePath(settingsExportName(clubClock(clockNow()).date())));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
         QVERIFY(bytes.contains(QStringLiteral("Айдар Сеитов").toUtf8()));
