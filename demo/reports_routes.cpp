@@ -227,6 +227,16 @@ Journal journalOf(DemoBackend &b, const Row &row, const QList<WalletMove> &moves
         opened = timeOf(at(row.date, 0));
         closed = timeOf(at(row.date.addDays(1), 0));
     }
+    // The next shift's drawer is its own from its opening (late at night
+    // the running or just closed one opened before this one's nominal close).
+    for (const Row &next : history(b)) {
+        if (next.number != row.number + 1)
+            continue;
+        const auto running = b.store().shift();
+        const QDateTime from = timeOf(next.open && running ? running->openedAt : pastTimes(next).first);
+        if (from.isValid() && from < closed)
+            closed = from;
+    }
     const auto during = [&](const QString &at) {
         const QDateTime t = timeOf(at);
         return t.isValid() && t >= opened && t < closed;
