@@ -532,7 +532,9 @@ private Q_SLOTS:
     {
         FakeLogin f(QJsonArray{employee(4, QStringLiteral("Алия"))});
         QVERIFY(f.login);
-        t_pinRoute(f.t, 200);
+        // Held, so the keys below land while the check is out however slow
+        // the machine.
+        f.t.backend.hold("POST", QStringLiteral("/api/auth/pin"), 401, QJsonObject{{QStringLiteral("message"), QStringLiteral("Неверный PIN")}});
         click(f.login.get(), QStringLiteral("staff_4"));
         auto *pad = f.login->findChild<QWidget *>(QStringLiteral("pinForm"));
         QVERIFY(pad);
@@ -544,6 +546,7 @@ private Q_SLOTS:
         click(f.login.get(), QStringLiteral("pinKey_5"));
         click(f.login.get(), QStringLiteral("pinErase"));
         QTest::keyClicks(pad, QStringLiteral("12"));
+        QCOMPARE(f.t.backend.releaseHeld(), 1);
         QVERIFY(waitUntil([&] { return !labelText(f.login.get(), QStringLiteral("pinError")).isEmpty(); }));
         QCOMPARE(labelText(f.login.get(), QStringLiteral("pinError")),
                  QStringLiteral("Неверный PIN — вход как Алия. Не вы? «Это не я»"));
@@ -554,6 +557,7 @@ private Q_SLOTS:
         QTest::keyClicks(pad, QStringLiteral("12345"));
         QVERIFY(waitUntil([&] { return f.t.backend.count("POST", QStringLiteral("/api/auth/pin")) == 2; }));
         QCOMPARE(f.t.backend.requests.last().json().toObject().value(QStringLiteral("pin")).toString(), QStringLiteral("1234"));
+        QCOMPARE(f.t.backend.releaseHeld(), 1);
         QVERIFY(waitUntil([&] { return !labelText(f.login.get(), QStringLiteral("pinError")).isEmpty(); }));
     }
 

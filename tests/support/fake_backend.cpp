@@ -4,6 +4,8 @@
 #include <QJsonObject>
 #include <QTimer>
 
+#include <utility>
+
 #include "core/api.h"
 
 QJsonValue FakeBackend::Request::json() const
@@ -80,6 +82,25 @@ void FakeBackend::headThenStall(const QByteArray &method, const QString &path)
         a.mode = Answer::Mode::HeadThenStall;
         return a;
     });
+}
+
+void FakeBackend::hold(const QByteArray &method, const QString &path, int status, const QJsonValue &body)
+{
+    onHandler(method, path, [=](const Request &) {
+        Answer a;
+        a.status = status;
+        a.body = encode(body);
+        a.mode = Answer::Mode::Held;
+        return a;
+    });
+}
+
+int FakeBackend::releaseHeld()
+{
+    const auto writes = std::exchange(_waiting, {});
+    for (const auto &write : writes)
+        write();
+    return int(writes.size());
 }
 
 void FakeBackend::delay(const QByteArray &method, const QString &path, int ms, int status, const QJsonValue &body)
@@ -161,6 +182,7 @@ void FakeBackend::handle(const HttpRequestInfo &info, QHttpServerResponder &&res
             info.socket->abort();
         return;
     case Answer::Mode::Normal:
+    case Answer::Mode::Held:
         break;
     }
     auto write = [this, held, answer, method = request.method, path = request.path, socket = info.socket] {
@@ -168,7 +190,9 @@ void FakeBackend::handle(const HttpRequestInfo &info, QHttpServerResponder &&res
             HttpHost::reply(*held, answer.status, answer.body, answer.contentType);
         Q_EMIT answered(method, path);
     };
-    if (answer.delayMs > 0)
+    if (answer.mode == Answer::Mode::Held)
+        _waiting << write;
+    else if (answer.delayMs > 0)
         QTimer::singleShot(answer.delayMs, this, write);
     else
         write();

@@ -32,7 +32,9 @@ public:
         int delayMs = 0;
         // Drop: the request is taken (logged, its handler ran) and the
         // connection closes unanswered: an answer lost on its way back.
-        enum class Mode { Normal, Never, HeadThenStall, Drop } mode = Mode::Normal;
+        // Held: answered when the test calls releaseHeld(), however long
+        // the test took to get there.
+        enum class Mode { Normal, Never, HeadThenStall, Drop, Held } mode = Mode::Normal;
     };
     using Handler = std::function<Answer(const Request &)>;
 
@@ -49,6 +51,10 @@ public:
     void never(const QByteArray &method, const QString &path);
     void headThenStall(const QByteArray &method, const QString &path);
     void delay(const QByteArray &method, const QString &path, int ms, int status, const QJsonValue &body);
+    // Answers status and body only once releaseHeld() is called.
+    void hold(const QByteArray &method, const QString &path, int status, const QJsonValue &body);
+    // Sends every held answer; returns how many there were.
+    int releaseHeld();
     void clearRoutes();
 
     QList<Request> requests;
@@ -77,4 +83,5 @@ private:
     QList<Route> _routes;
     // Held so their connections stay open and unanswered.
     std::vector<std::shared_ptr<QHttpServerResponder>> _held;
+    QList<std::function<void()>> _waiting; // held answers' writes
 };
