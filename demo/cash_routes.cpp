@@ -153,6 +153,12 @@ void addCashRoutes(DemoBackend &b)
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (const char *key : {"shiftState", "methodHistory", "bonusHistory"})
         b.state().insert(QLatin1String(key), resolveTimes(b.state().value(QLatin1String(key)), now));
+    // The sample shift opened a few hours before the start: a day or a night
+    // shift by the hour it opened, as a shift opened here would be.
+    if (auto shift = b.store().shift()) {
+        shift->kind = shiftKind(timeOf(shift->openedAt));
+        b.store().setShift(*shift);
+    }
     // The sample shift's payments become its money records; the figures
     // follow from them from now on.
     {

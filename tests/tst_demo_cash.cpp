@@ -54,7 +54,11 @@ private Q_SLOTS:
         // cancelled 1 200 does not count) − 1 000 refunded.
         QCOMPARE(st["summary"].toObject()["expectedCash"].toDouble(), 81000.0);
         // Relative sample times are real timestamps by now.
-        QVERIFY(QDateTime::fromString(st["shift"].toObject()["openedAt"].toString(), Qt::ISODate).isValid());
+        const QDateTime opened = QDateTime::fromString(st["shift"].toObject()["openedAt"].toString(), Qt::ISODate);
+        QVERIFY(opened.isValid());
+        // Opened a few hours before the start: at night that is a night shift.
+        const int hour = opened.toUTC().addSecs(5 * 3600).time().hour();
+        QCOMPARE(st["shift"].toObject()["kind"].toString(), hour >= 8 && hour < 20 ? "DAY" : "NIGHT");
     }
 
     void openingAShift()
