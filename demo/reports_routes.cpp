@@ -216,7 +216,7 @@ struct Journal {
     QList<DemoDeskOut> outs;
 };
 
-Journal journalOf(DemoBackend &b, const Row &row, const QList<WalletMove> &moves)
+Journal journalOf(DemoBackend &b, const QList<Row> &rows, const Row &row, const QList<WalletMove> &moves)
 {
     Journal j;
     const bool day = row.kind == QLatin1String("DAY");
@@ -229,10 +229,10 @@ Journal journalOf(DemoBackend &b, const Row &row, const QList<WalletMove> &moves
     }
     // The next shift's drawer is its own from its opening (late at night
     // the running or just closed one opened before this one's nominal close).
-    for (const Row &next : history(b)) {
+    const auto running = b.store().shift();
+    for (const Row &next : rows) {
         if (next.number != row.number + 1)
             continue;
-        const auto running = b.store().shift();
         const QDateTime from = timeOf(next.open && running ? running->openedAt : pastTimes(next).first);
         if (from.isValid() && from < closed)
             closed = from;
@@ -464,7 +464,7 @@ QJsonObject pastReport(DemoBackend &b, const Request &r, const Row &row)
         return closedTodayReport(b, r, row);
     const auto [openedAt, closedAt] = pastTimes(row);
     const qint64 cash = row.split.cash, bank = row.split.bank, pos = row.split.pos;
-    const Journal j = journalOf(b, row, b.store().moves());
+    const Journal j = journalOf(b, history(b), row, b.store().moves());
     const qint64 in = j.in, expenses = j.expenses, collections = j.collections;
     const qint64 expected = kOpeningCash + cash + in - expenses - collections - j.withdrawals - j.wagesCash;
     QJsonObject shift{{K("number"), row.number},
@@ -685,10 +685,11 @@ DemoSplit demoDaySplit(DemoBackend &b, const QDate &day)
 QList<DemoCollection> demoCollections(DemoBackend &b, const QDate &from, const QList<WalletMove> &moves)
 {
     QList<DemoCollection> out;
-    for (const Row &r : history(b)) {
+    const QList<Row> rows = history(b);
+    for (const Row &r : rows) {
         if (r.open || !r.closed.isEmpty() || r.date < from)
             continue;
-        const Journal j = journalOf(b, r, moves);
+        const Journal j = journalOf(b, rows, r, moves);
         if (j.collections > 0)
             out << DemoCollection{r.number, j.collectedAt, ranBy(r), j.collections};
     }
@@ -700,14 +701,15 @@ QList<DemoCashEvent> demoCashEvents(DemoBackend &b)
     QList<DemoCashEvent> out;
     const QList<WalletMove> moves = b.store().moves();
     const QString now = DemoBackend::nowIso();
-    for (const Row &r : history(b)) {
+    const QList<Row> rows = history(b);
+    for (const Row &r : rows) {
         QJsonArray ops;
         QString closedAt;
         if (r.open || !r.closed.isEmpty()) {
             ops = r.open ? b.store().shiftState().value(K("ops")).toArray() : r.closed.value(K("ops")).toArray();
             closedAt = r.open ? now : r.closed.value(K("closedAt")).toString();
         } else {
-            const Journal j = journalOf(b, r, moves);
+            const Journal j = journalOf(b, rows, r, moves);
             ops = j.ops;
             closedAt = pastTimes(r).second;
             for (const DemoDeskOut &o : j.outs)
@@ -755,7 +757,8 @@ QList<DemoDeskOut> demoDeskOuts(DemoBackend &b, const QDate &day)
 {
     QList<DemoDeskOut> out;
     const QList<WalletMove> moves = b.store().moves();
-    for (const Row &r : history(b)) {
+    const QList<Row> rows = history(b);
+    for (const Row &r : rows) {
         if (r.date != day)
             continue;
         if (r.open || !r.closed.isEmpty()) {
@@ -769,7 +772,7 @@ QList<DemoDeskOut> demoDeskOuts(DemoBackend &b, const QDate &day)
             }
             continue;
         }
-        out << journalOf(b, r, moves).outs;
+        out << journalOf(b, rows, r, moves).outs;
     }
     return out;
 }
