@@ -249,6 +249,65 @@ private Q_SLOTS:
         QCOMPARE(saved.last(), QStringLiteral("✅ Всё сходится — сохранить"));
     }
 
+    // A write refused at once, before the double click's second click:
+    // that click lands on a control ready again and starts nothing; the
+    // next gesture writes again. A form's save (a login taken) and a tap's
+    // write alike.
+    void doubleClickAfterARefusal_data()
+    {
+        QTest::addColumn<bool>("form");
+        QTest::newRow("a form's save") << true;
+        QTest::newRow("a button's write") << false;
+    }
+    void doubleClickAfterARefusal()
+    {
+        QFETCH(bool, form);
+        QWidget window;
+        window.resize(1280, 800);
+        auto *column = new QVBoxLayout(&window);
+        int sent = 0;
+        QWidget *control = nullptr;
+        if (form) {
+            auto *sheet = new SheetForm(QStringLiteral("Сотрудник"), QStringLiteral("Сохранить"));
+            sheet->setPinnedSubmit();
+            sheet->setOnSubmit([&sent]() -> QCoro::Task<std::optional<Refusal>> {
+                ++sent;
+                co_return Refusal(QStringLiteral("Логин уже занят"));
+            });
+            window.show();
+            openSheet(&window, sheet);
+            control = sheet->submitButton();
+        } else {
+            auto *button = new Btn(QStringLiteral("Связать"));
+            button->setOnPressed([&sent, button] {
+                const WriteReport report;
+                startWrite(button, button, [&sent]() -> QCoro::Task<> {
+                    ++sent;
+                    throw ApiError(QStringLiteral("Счёт уже закрыт"), 409);
+                    co_return;
+                }, report);
+            });
+            column->addWidget(button);
+            column->addStretch();
+            window.show();
+            control = button;
+        }
+        QTRY_VERIFY(control->isVisible() && control->isEnabled());
+        QWidget *shown = control->window();
+        const QPoint p = Gesture::centre(control);
+        Gesture::click(shown, p);
+        QTRY_COMPARE(sent, 1);
+        QTRY_VERIFY(control->isEnabled());
+        // The button stays under the pointer (the error line may nudge it).
+        QVERIFY(control->rect().contains(control->mapFrom(shown, p)));
+        Gesture::secondClick(shown, p);
+        QCoreApplication::processEvents();
+        QCOMPARE(sent, 1);
+
+        Gesture::clickAfter(shown, p, PressGuard::kSettleMs + 1);
+        QTRY_COMPARE(sent, 2);
+    }
+
     // A launcher (a call, a chat) opens once for a double press, and again
     // for the next gesture.
     void launcherOncePerGesture()

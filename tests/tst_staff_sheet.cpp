@@ -1,7 +1,7 @@
 // The employee sheet and its documents against a scripted back end: the
 // rules in order, the bodies (a name-only newcomer, the owner's record,
-// emptied phones), the amber note, a PIN failure after the record and the
-// photo went through, a newcomer's retry that posts once, the PIN removal,
+// emptied phones), the amber note, a refused login or PIN that leaves the
+// record as it was, a newcomer's retry that posts once, the PIN removal,
 // the owner's way in hidden from others, the documents block, and the
 // home's opening by id.
 
@@ -216,10 +216,25 @@ private Q_SLOTS:
         QTRY_VERIFY(t.backend.count("GET", "/api/employees") >= 1);
     }
 
-    // A PIN refused after the record and the photo went through: both stay
-    // done, the sheet keeps every input, and Save repeats them.
-    void pinFailureKeepsTheSheet()
+    // A save the back end refuses (a login or a PIN that is someone else's)
+    // leaves the record as it was: the name, the phones and the photo wait
+    // until the refused one is mended; the sheet keeps every input, and the
+    // next Save sends the record and the photo once.
+    void refusedSaveStoresNothing_data()
     {
+        QTest::addColumn<QString>("refused"); // the route the back end refuses
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("sent"); // before the refusal stopped the save
+        QTest::newRow("login taken") << "/api/employees/4/password" << "Логин уже занят"
+                                     << QStringList{"PUT /api/employees/4/password"};
+        QTest::newRow("PIN taken") << "/api/employees/4/pin" << "PIN уже у другого сотрудника"
+                                   << QStringList{"PUT /api/employees/4/password", "PUT /api/employees/4/pin"};
+    }
+    void refusedSaveStoresNothing()
+    {
+        QFETCH(QString, refused);
+        QFETCH(QString, message);
+        QFETCH(QStringList, sent);
         TestScope t;
         t.signIn(QStringLiteral("OWNER"), {}, 1, QStringLiteral("Айдар"));
         QTemporaryDir dir;
@@ -229,31 +244,34 @@ private Q_SLOTS:
         f.write(pngBytes());
         f.close();
         Pickers::setAskFile([file](QWidget *, const QString &, const QString &) { return std::optional<QString>(file); });
+        for (const char *route : {"/api/employees/4/photo", "/api/employees/4/pin", "/api/employees/4/password"})
+            t.backend.on("PUT", QLatin1String(route), 200, QJsonObject{});
         t.backend.on("PATCH", "/api/employees/4", 200, QJsonObject{});
-        t.backend.on("PUT", "/api/employees/4/photo", 200, QJsonObject{});
-        t.backend.on("PUT", "/api/employees/4/pin", 409, QJsonObject{{"message", "PIN уже у другого сотрудника"}});
+        t.backend.on("PUT", refused, 409, QJsonObject{{"message", message}});
         t.backend.on("GET", "/api/employees", 200, QJsonArray{});
         Opened o(employee(record(4)));
         QVERIFY(o.sheet);
-        QVERIFY(o.sheet->findChild<QWidget *>("employeeWages")); // the owner grants wages
         auto *photo = o.sheet->findChild<Btn *>("employeePhoto");
-        QCOMPARE(photo->text(), QStringLiteral("Заменить фото"));
         photo->click();
         QTRY_COMPARE(photo->text(), QStringLiteral("Фото выбрано — сохранится"));
         Pickers::setAskFile({});
+        set(o.sheet, "employeeName", QStringLiteral("Алия Н."));
         set(o.sheet, "employeePin", QStringLiteral("4321"));
+        set(o.sheet, "employeeLogin", QStringLiteral("aliya"));
+        set(o.sheet, "employeePassword", QStringLiteral("secret-88"));
         o.sheet->submit();
-        QTRY_COMPARE(o.error(), QStringLiteral("PIN уже у другого сотрудника"));
+        QTRY_COMPARE(o.error(), message);
         QVERIFY(!o.sheet->busy());
-        QCOMPARE(calls(t.backend), (QStringList{"PATCH /api/employees/4", "PUT /api/employees/4/photo",
-                                                "PUT /api/employees/4/pin"}));
+        QCOMPARE(calls(t.backend), sent);
         QCOMPARE(o.sheet->findChild<QLineEdit *>("employeePin")->text(), QStringLiteral("4321"));
-        // Fixed on the back end: the same Save repeats the record and the photo.
-        t.backend.on("PUT", "/api/employees/4/pin", 200, QJsonObject{});
+        QCOMPARE(o.sheet->findChild<QLineEdit *>("employeeName")->text(), QStringLiteral("Алия Н."));
+        // Mended on the back end: the same Save sends everything, each once.
+        t.backend.on("PUT", refused, 200, QJsonObject{});
         o.sheet->submit();
         QTRY_VERIFY(o.page.noSheet());
-        QCOMPARE(t.backend.count("PATCH", "/api/employees/4"), 2);
-        QCOMPARE(t.backend.count("PUT", "/api/employees/4/photo"), 2);
+        QCOMPARE(t.backend.count("PATCH", "/api/employees/4"), 1);
+        QCOMPARE(t.backend.count("PUT", "/api/employees/4/photo"), 1);
+        QCOMPARE(t.backend.sent("PATCH", "/api/employees/4").first().json()["name"].toString(), QStringLiteral("Алия Н."));
         QCOMPARE(t.backend.sent("PUT", "/api/employees/4/pin").last().json().toObject(), (QJsonObject{{"pin", "4321"}}));
         QTRY_COMPARE(toastText(&o.page.host), QStringLiteral("Сохранено"));
     }
@@ -277,6 +295,7 @@ private Q_SLOTS:
         o.sheet->submit();
         QTRY_COMPARE(o.error(), QStringLiteral("Логин уже занят"));
         QCOMPARE(o.sheet->createdId(), std::optional<qint64>(31));
+        QCOMPARE(t.backend.count("PUT", "/api/employees/31/pin"), 0); // refused: no PIN without its login
         t.backend.on("PATCH", "/api/employees/31", 200, QJsonObject{});
         t.backend.on("PUT", "/api/employees/31/password", 200, QJsonObject{});
         set(o.sheet, "employeeLogin", QStringLiteral("damir"));

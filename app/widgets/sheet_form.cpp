@@ -27,6 +27,7 @@
 #include "widgets/confirm_dialog.h"
 #include "widgets/form_fields.h"
 #include "widgets/money_field.h"
+#include "widgets/press_guard.h"
 #include "widgets/sheet.h"
 #include "widgets/small_views.h"
 
@@ -353,6 +354,10 @@ void SheetForm::submit()
             number->setFocus();
             return;
         }
+    // The second click of a double click on «Сохранить» whose first one was
+    // refused at once lands on a ready button: one gesture, one write.
+    if (!PressGuard::claimWrite())
+        return;
     run();
 }
 

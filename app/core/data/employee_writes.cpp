@@ -100,7 +100,8 @@ QCoro::Task<> save(EmployeeDraft draft, std::function<void(qint64)> created)
 {
     Api &api = apiProvider();
     std::optional<qint64> id = draft.id();
-    if (!id) {
+    const bool posted = !id;
+    if (posted) {
         const QJsonObject body = createBody(draft);
         const QJsonValue answer = co_await api.post(QStringLiteral("/api/employees"), body);
         const JsonReader r = JsonReader::answer(answer, QStringLiteral("/api/employees"));
@@ -108,7 +109,18 @@ QCoro::Task<> save(EmployeeDraft draft, std::function<void(qint64)> created)
         if (created)
             created(*id);
         draft.createdId = id;
-    } else {
+    }
+    // What the back end may refuse (a login or a PIN that is someone else's)
+    // goes before the rest, so a refused save leaves the record as it was.
+    if (!draft.password.isEmpty()) {
+        const QJsonObject body = passwordBody(draft);
+        co_await api.put(employeePath(*id, QStringLiteral("password")), body);
+    }
+    if (!draft.pin.isEmpty()) {
+        const QJsonObject body{{QStringLiteral("pin"), draft.pin}};
+        co_await api.put(employeePath(*id, QStringLiteral("pin")), body);
+    }
+    if (!posted) {
         const QJsonObject body = updateBody(draft);
         co_await api.patch(employeePath(*id), body);
     }
@@ -123,14 +135,6 @@ QCoro::Task<> save(EmployeeDraft draft, std::function<void(qint64)> created)
                 // The photo is saved; the bar shows it from the next sign-in.
             }
         }
-    }
-    if (!draft.pin.isEmpty()) {
-        const QJsonObject body{{QStringLiteral("pin"), draft.pin}};
-        co_await api.put(employeePath(*id, QStringLiteral("pin")), body);
-    }
-    if (!draft.password.isEmpty()) {
-        const QJsonObject body = passwordBody(draft);
-        co_await api.put(employeePath(*id, QStringLiteral("password")), body);
     }
 }
 
