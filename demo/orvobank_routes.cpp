@@ -566,6 +566,19 @@ Reply move(DemoBackend &b, const Request &r)
         const qint64 now = num(env.value(QStringLiteral("amount"))) + amount;
         if (now < 0)
             return Reply::error(409, S("В конверте столько нет"));
+        if (amount > 0) {
+            // A put marks the club's money as taken: never more than is free,
+            // the wallets as the page adds them less what the envelopes hold.
+            const Money m = count(b, o);
+            qint64 free = m.balance.value(QStringLiteral("cash")) + m.balance.value(QStringLiteral("clubcash"))
+                          + m.transit.value(QStringLiteral("clubcash")) + m.balance.value(QStringLiteral("kaspi"))
+                          + m.balance.value(QStringLiteral("freedom"));
+            for (const QJsonValue &v : envs)
+                free -= num(v.toObject().value(QStringLiteral("amount")));
+            if (amount > free)
+                return Reply::error(409, S("Свободно только %1 — больше не отложить").arg(moneyText(qMax<qint64>(0, free))),
+                                    QStringLiteral("NOT_ENOUGH"));
+        }
         env.insert(QStringLiteral("amount"), now);
         if (fresh)
             envs.append(env);

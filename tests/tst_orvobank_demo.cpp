@@ -111,6 +111,49 @@ private Q_SLOTS:
         QCOMPARE(obTotal(after), obTotal(before) - 10000);
     }
 
+    // An envelope takes no more than the club has free (its wallets as the
+    // page adds them, less what the envelopes hold): past it, nothing is
+    // put and «Можно взять» stays; all of it is taken. A take is not judged
+    // by what is free.
+    void envelopePutsWithinFree_data()
+    {
+        QTest::addColumn<qint64>("past"); // the put's amount beyond what is free
+        QTest::addColumn<bool>("booked");
+        QTest::newRow("all that is free") << qint64(0) << true;
+        QTest::newRow("a tenge past it") << qint64(1) << false;
+        QTest::newRow("ten million past it") << qint64(10'000'000) << false;
+    }
+    void envelopePutsWithinFree()
+    {
+        QFETCH(qint64, past);
+        QFETCH(bool, booked);
+        DemoScope demo;
+        QVERIFY(demo.signIn(1));
+        const ObState before = read(*demo.api);
+        const qint64 free = obEnvFree(before);
+        QVERIFY(free > 0);
+        const QJsonObject put{{"clientId", newClientId()}, {"kind", "env"}, {"env", "Отпуск"}, {"amount", free + past}};
+        const Answer a = call(*demo.api, "POST", "/api/orvobank/moves", put);
+        const ObState after = read(*demo.api);
+        if (booked) {
+            QCOMPARE(a.status, 200);
+            QCOMPARE(obEnvSum(after.envelopes), obEnvSum(before.envelopes) + free);
+            QCOMPARE(obEnvFree(after), 0);
+            return;
+        }
+        QCOMPARE(a.status, 409);
+        QString digits = QString::number(free);
+        for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+            digits.insert(at, QLatin1Char(' '));
+        QCOMPARE(a.message, QStringLiteral("Свободно только ₸ %1 — больше не отложить").arg(digits));
+        QCOMPARE(after.envelopes, before.envelopes);
+        QCOMPARE(after.envMoves, before.envMoves);
+        QCOMPARE(after.safe, before.safe);
+        // A take past what is free is the envelope's to judge, not this rule.
+        const QJsonObject take{{"clientId", newClientId()}, {"kind", "env"}, {"env", "Аренда"}, {"amount", -1}};
+        QCOMPARE(call(*demo.api, "POST", "/api/orvobank/moves", take).status, 200);
+    }
+
     // The sample's daily rows have no ref. A cancel with an empty ref must
     // touch none of them (the client refuses to send it; the demo refuses it
     // too), and a cancel by ref touches only its own entries.

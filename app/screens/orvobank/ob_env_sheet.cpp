@@ -24,7 +24,7 @@ ObEnvDraft envDraft(const QString &name, int direction)
 ObEnvSheet::ObEnvSheet(const ObState &state, const QString &name, int direction, QWidget *parent)
     : SheetForm(obDrawable(obEnvTitle(envDraft(name, direction)), Tl::Text::sheetTitle.font()),
                 QStringLiteral("Сохранить"), parent),
-      _draft(envDraft(name, direction)), _envelopes(state.envelopes)
+      _draft(envDraft(name, direction)), _envelopes(state.envelopes), _free(obEnvFree(state))
 {
     setObjectName(QStringLiteral("obEnvSheet"));
     setSubmitKey(QStringLiteral("obEnvSubmit"));
@@ -60,7 +60,7 @@ ObEnvSheet::ObEnvSheet(const ObState &state, const QString &name, int direction,
 
 QCoro::Task<std::optional<Refusal>> ObEnvSheet::send()
 {
-    if (auto refused = obEnvCheck(_draft, _envelopes))
+    if (auto refused = obEnvCheck(_draft, _envelopes, _free))
         co_return refused;
     QPointer<ObEnvSheet> self(this);
     const ObEnvDraft draft = _draft;

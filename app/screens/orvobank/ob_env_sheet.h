@@ -16,4 +16,5 @@ private:
     QCoro::Task<std::optional<Refusal>> send();
     ObEnvDraft _draft;
     QList<ObEnvelope> _envelopes;
+    qint64 _free = 0;
 };
