@@ -6,12 +6,18 @@
 // were not booked. Against the demo back end, the repeat gets the first
 // answer and books nothing more.
 
+#include <QCheckBox>
 #include <QChildEvent>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "core/data/bills.h"
+#include "core/data/cash_adjust.h"
 #include "core/data/credits.h"
+#include "core/data/invoices.h"
+#include "core/data/orvobank.h"
 #include "core/data/red_pay.h"
 #include "core/data/redzone.h"
 #include "core/data/payments.h"
@@ -23,9 +29,13 @@
 #include "core/navigation.h"
 #include "screens/bar/bar_cart.h"
 #include "screens/bar/bar_screen.h"
+#include "screens/bills/pay_form.h"
+#include "screens/cash/exchange_sheet.h"
 #include "screens/credit/credit_sheets.h"
 #include "screens/frame/section_screen.h"
+#include "screens/invoices/pay_form.h"
 #include "screens/lost/lost_add_form.h"
+#include "screens/orvobank/ob_env_sheet.h"
 #include "screens/payments/pay_sheet.h"
 #include "screens/redzone/red_add_form.h"
 #include "screens/redzone/red_pay_form.h"
@@ -67,7 +77,7 @@ struct KeyedForm {
     QByteArray answer;
     std::function<SheetForm *(QWidget *page)> open;
     std::function<void(SheetForm *)> change;
-    QString firstToast;
+    QString firstToast;   // "*": any toast, its words the area's own
     QString changedToast;
     QString changedKey;  // a field that keeps the changed value when nothing is sent
     QString changedText;
@@ -88,8 +98,86 @@ Credit credit()
     return c;
 }
 
+// A tap on a child button of the form by its key.
+void tap(QWidget *form, const QString &key)
+{
+    auto *button = form->findChild<QAbstractButton *>(key);
+    QVERIFY2(button, qPrintable(key));
+    button->click();
+}
+
 KeyedForm keyedForm(const QString &name)
 {
+    if (name == QLatin1String("exchange")) {
+        ExchangeRow row;
+        row.time = QStringLiteral("12:40");
+        row.amount = 1000;
+        row.what = QStringLiteral("Бар");
+        row.lines << ExchangeRow::Line{QStringLiteral("Кола"), 2, 1000};
+        Product sprite;
+        sprite.id = 3;
+        sprite.name = QStringLiteral("Спрайт");
+        sprite.price = 500;
+        sprite.stock = 10;
+        return {QStringLiteral("/api/cash/adjust"), R"({"amount":500})",
+                [row, sprite](QWidget *page) -> SheetForm * {
+                    auto *sheet = new ExchangeSheet(row, {sprite}, page);
+                    tap(sheet, "backPlus_Кола");
+                    tap(sheet, "takePlus_3");
+                    return sheet;
+                },
+                [](SheetForm *f) { tap(f, "backPlus_Кола"); }, "*", "*", {}, {}};
+    }
+    if (name == QLatin1String("envelope")) {
+        const ObState state = ObState::fromJson(parsed(R"({"started":true,"balances":{"kaspi":100000},
+            "envelopes":[{"name":"Аренда","target":0,"amount":0}]})"));
+        return {QStringLiteral("/api/orvobank/moves"), R"({"ok":true})",
+                [state](QWidget *) -> SheetForm * {
+                    auto *sheet = new ObEnvSheet(state, QStringLiteral("Аренда"), 1);
+                    retype(sheet, "obEnvAmount", "5000");
+                    return sheet;
+                },
+                [](SheetForm *f) { retype(f, "obEnvAmount", "6000"); }, "", "", "obEnvAmount", "6 000"};
+    }
+    if (name == QLatin1String("invoice payment")) {
+        const Invoices payload = Invoices::fromJson(parsed(R"({"invoices":[{"id":1,"status":"WAITING","supplier":"Напитки",
+            "amount":10000,"createdAt":"2025-03-01T10:00:00Z","createdBy":"Алия"}],
+            "payFrom":[{"key":"kaspi","label":"Kaspi ИП"}]})"));
+        return {QStringLiteral("/api/invoices/1/pay"), "{}",
+                [payload](QWidget *page) -> SheetForm * {
+                    auto *form = new InvoicePayForm(payload.invoices.first(), payload, page);
+                    form->findChild<QCheckBox *>("invPayLater")->setChecked(true);
+                    retype(form, "invPayComment", "перевод");
+                    return form;
+                },
+                [](SheetForm *f) { retype(f, "invPayComment", "перевод с карты"); }, "*", "*", "invPayComment",
+                "перевод с карты"};
+    }
+    if (name == QLatin1String("bill payment")) {
+        const Tab tab = tabOf(openBill({.id = 6, .total = 2000, .timeLines = true}));
+        return {QStringLiteral("/api/tabs/6/pay"), R"({"covered":0,"back":0,"kept":0})",
+                [tab](QWidget *) -> SheetForm * {
+                    auto *form = new PayForm(tab, {});
+                    tap(form, "payMethod_BANK");
+                    return form;
+                },
+                [](SheetForm *f) { tap(f, "payMethod_POS"); }, "*", "*", {}, {}};
+    }
+    if (name == QLatin1String("advance")) {
+        const Advances payload = Advances::fromJson(parsed(R"({"can":true,"open":[],"history":[],
+            "staff":[{"id":4,"name":"Алия Нурланова"},{"id":3,"name":"Ержан Абенов"}]})"));
+        return {QStringLiteral("/api/advances"), "{}",
+                [payload](QWidget *) -> SheetForm * {
+                    auto *sheet = new GiveAdvanceSheet(payload);
+                    auto *emp = sheet->findChild<QComboBox *>("advEmp");
+                    emp->setCurrentIndex(1);
+                    Q_EMIT emp->activated(1);
+                    retype(sheet, "advAmount", "5000");
+                    return sheet;
+                },
+                [](SheetForm *f) { retype(f, "advAmount", "6000"); }, "", "", "advAmount", "6 000"};
+    }
+
     if (name == QLatin1String("wage pay")) {
         const Wages payload = Wages::fromJson(parsed(kWages));
         const QString done = wagePaidToast(payload.bills.first(), WagePay::cash);
@@ -239,6 +327,15 @@ DemoForm demoForm(const QString &name)
             -1};
 }
 
+// Every keyed form of the table.
+const char *const kForms[] = {"wage pay", "monthly payment", "credit payment", "found item", "manual debt",
+                              "red-zone payment", "exchange", "envelope", "invoice payment", "bill payment", "advance"};
+
+bool toastIs(const QString &toast, const QString &expected)
+{
+    return expected == QLatin1String("*") ? !toast.isEmpty() : toast == expected;
+}
+
 } // namespace
 
 class TestKeyedForms : public QObject {
@@ -250,8 +347,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("form");
         QTest::addColumn<QString>("way"); // same, kept (changed, not sent), anew (changed, sent)
-        for (const char *form : {"wage pay", "monthly payment", "credit payment", "found item", "manual debt",
-                                 "red-zone payment"})
+        for (const char *form : kForms)
             for (const char *way : {"same", "kept", "anew"})
                 QTest::addRow("%s, %s", form, way) << QString::fromUtf8(form) << QString::fromLatin1(way);
     }
@@ -278,7 +374,7 @@ private Q_SLOTS:
             QVERIFY(!run.asked);
             QCOMPARE(booker.booked, 1);
             QVERIFY(run.closed);
-            QCOMPARE(run.toast, k.firstToast);
+            QVERIFY2(toastIs(run.toast, k.firstToast), qPrintable(run.toast));
             QCOMPARE(t.backend.count("POST", k.path), 2);
             return;
         }
@@ -298,7 +394,71 @@ private Q_SLOTS:
         }
         QCOMPARE(booker.booked, 2);
         QVERIFY(run.closed);
-        QCOMPARE(run.toast, k.changedToast);
+        QVERIFY2(toastIs(run.toast, k.changedToast), qPrintable(run.toast));
+    }
+
+    // Refused (a 4xx), then changed: another write under another key, sent
+    // without the question, booked once.
+    void refusedThenChanged_data()
+    {
+        QTest::addColumn<QString>("form");
+        for (const char *form : kForms)
+            QTest::newRow(form) << QString::fromUtf8(form);
+    }
+    void refusedThenChanged()
+    {
+        QFETCH(QString, form);
+        const KeyedForm k = keyedForm(form);
+        TestScope t;
+        t.signIn(QStringLiteral("OWNER"));
+        int calls = 0;
+        t.backend.onHandler("POST", k.path, [&calls, &k](const FakeBackend::Request &) {
+            return ++calls == 1 ? FakeBackend::Answer{409, R"({"message":"Отказано"})"} : FakeBackend::Answer{200, k.answer};
+        });
+        SheetPage page;
+        SheetForm *sheet = k.open(&page.host);
+        QVERIFY(!QTest::currentTestFailed());
+        QPointer<SheetForm> guard(sheet);
+        SheetHost *host = openSheet(&page.host, sheet);
+        sheet->submit();
+        QVERIFY(waitUntil([&] { return !sheet->busy() && sheet->error() == std::optional<QString>(QStringLiteral("Отказано")); }));
+        k.change(sheet);
+        sheet->submit();
+        QVERIFY(waitUntil([&] { return openSheetOver<ConfirmDialog>(&page.host) || !guard || host->closing(); }));
+        QVERIFY(!openSheetOver<ConfirmDialog>(&page.host));
+        QCOMPARE(calls, 2);
+        const auto sent = t.backend.sent("POST", k.path);
+        QVERIFY(sent[0].json()["clientId"].toString() != sent[1].json()["clientId"].toString());
+    }
+
+    // The back end refuses a key sent again with other values (422): the
+    // form says so as the back end words it and keeps what was typed.
+    void keyReused_data()
+    {
+        QTest::addColumn<QString>("form");
+        for (const char *form : kForms)
+            QTest::newRow(form) << QString::fromUtf8(form);
+    }
+    void keyReused()
+    {
+        QFETCH(QString, form);
+        const KeyedForm k = keyedForm(form);
+        const QString message = QStringLiteral("Этот ключ записи уже использован с другими значениями");
+        TestScope t;
+        t.signIn(QStringLiteral("OWNER"));
+        t.backend.on("POST", k.path, 422, QJsonObject{{"message", message}, {"code", "KEY_REUSED"}});
+        SheetPage page;
+        SheetForm *sheet = k.open(&page.host);
+        QVERIFY(!QTest::currentTestFailed());
+        SheetHost *host = openSheet(&page.host, sheet);
+        k.change(sheet);
+        sheet->submit();
+        QVERIFY(waitUntil([&] { return !sheet->busy() && sheet->error().has_value(); }));
+        QCOMPARE(*sheet->error(), message);
+        QVERIFY(!host->closing());
+        QVERIFY(!openSheetOver<ConfirmDialog>(&page.host));
+        if (!k.changedKey.isEmpty())
+            QCOMPARE(fieldText(sheet, k.changedKey), k.changedText);
     }
 
     // Against the demo back end: a keyed form whose answer was lost, sent

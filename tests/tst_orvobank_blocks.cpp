@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "core/data/orvobank.h"
+#include "core/errors.h"
 #include "core/formats.h"
 #include "screens/orvobank/ob_cancel_sheet.h"
 #include "screens/orvobank/ob_env_sheet.h"
@@ -27,6 +28,7 @@
 #include "screens/orvobank/ob_start.h"
 #include "screens/orvobank/orvobank_screen.h"
 #include "widgets/async_view.h"
+#include "support/booker.h"
 #include "support/orvobank_page.h"
 #include "support/test_scope.h"
 #include "widgets/btn.h"
@@ -271,7 +273,7 @@ private Q_SLOTS:
         QFETCH(QString, refusal);
         const ObState s = ObState::fromJson(state());
         ObEnvDraft d{given, direction, name, target, amount, newClientId()};
-        const auto refused = obEnvCheck(d, s.envelopes);
+        const auto refused = obEnvCheck(d, s.envelopes, obEnvFree(s));
         QCOMPARE(refused ? refused->text : QString(), refusal);
         if (refused)
             return;
@@ -284,6 +286,39 @@ private Q_SLOTS:
             QCOMPARE(body["amount"].toInteger(), -5000);
             QVERIFY(!body.contains("target"));
         }
+    }
+
+    // A put marks the club's money as taken: never more than is free (the
+    // wallets less what the envelopes hold), said with the figure; a take
+    // is the back end's to judge.
+    void envelopePutsWithinFree_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("refusal");
+        const QString past = QStringLiteral("Свободно только ") + money(qint64(5'255'000)) + QStringLiteral(" — больше не отложить");
+        QTest::newRow("all that is free") << "Аренда" << 1 << "5 255 000" << "";
+        QTest::newRow("a tenge past it") << "Аренда" << 1 << "5 255 001" << past;
+        QTest::newRow("ten million into a new one") << "" << 1 << "10 000 000" << past;
+        QTest::newRow("ten million taken") << "Аренда" << -1 << "10 000 000" << "";
+    }
+    void envelopePutsWithinFree()
+    {
+        QFETCH(QString, given);
+        QFETCH(int, direction);
+        QFETCH(QString, amount);
+        QFETCH(QString, refusal);
+        // 5.5 M in the wallets, 245 000 of it in envelopes.
+        const ObState s = ObState::fromJson(state(0, [](QJsonObject &o) {
+            o["balances"] = parse(R"({"kaspi":5000000,"clubcash":400000,"cash":60000,"transit":{"clubcash":40000}})");
+        }));
+        QCOMPARE(obTotal(s), 5'500'000);
+        QCOMPARE(obEnvFree(s), 5'255'000);
+        const ObEnvDraft d{given, direction, given.isEmpty() ? QStringLiteral("Отпуск") : QString(), {}, amount, newClientId()};
+        const auto refused = obEnvCheck(d, s.envelopes, obEnvFree(s));
+        QCOMPARE(refused ? refused->text : QString(), refusal);
+        QCOMPARE(refused ? refused->field : QString(), refusal.isEmpty() ? QString() : QStringLiteral("amount"));
     }
 
     // ---- the page's blocks ----
@@ -374,10 +409,10 @@ private Q_SLOTS:
         toBed->click();
         toBed->click(); // while the first runs
         QVERIFY(p.screen->deciding("p1"));
-        const QString id = p.screen->decisionId("p1", "bed");
+        const QString id = p.screen->decisionId("p1");
         QTRY_VERIFY(!p.screen->deciding("p1"));
         QCOMPARE(p.t.backend.count("POST", "/api/orvobank/moves"), 1);
-        QCOMPARE(p.screen->decisionId("p1", "bed"), id);
+        QCOMPARE(p.screen->decisionId("p1"), id);
         QVERIFY(child<Btn>(p.screen->pending(), "obAssign_p1_bed"));
         QCOMPARE(p.toast(), QStringLiteral("нет"));
 
@@ -389,7 +424,97 @@ private Q_SLOTS:
         QCOMPARE(sent[1].json()["clientId"].toString(), id);
         QCOMPARE(sent[1].json()["kind"].toString(), QStringLiteral("assign"));
         QCOMPARE(sent[1].json()["to"].toString(), QStringLiteral("bed"));
-        QVERIFY(p.screen->decisionId("p1", "bed").isEmpty());
+        QVERIFY(p.screen->decisionId("p1").isEmpty());
+    }
+
+    // A decision whose answer was lost: the same target again books once;
+    // another target asks first (the page re-read behind the question),
+    // sends nothing on «Не отправлять» and books anew only on yes. After a
+    // refusal another target is another write, unasked; a key the back end
+    // says was used with other values (422) is said as it says it.
+    void decisionAnswerLost_data()
+    {
+        QTest::addColumn<bool>("lost");    // the first answer lost, else refused
+        QTest::addColumn<QString>("again"); // the target tapped next
+        QTest::addColumn<int>("answer");   // to the question: -1 none, 0 no, 1 yes
+        QTest::addColumn<int>("booked");
+        QTest::newRow("lost, same target") << true << "bed" << -1 << 1;
+        QTest::newRow("lost, another target, kept") << true << "clubcash" << 0 << 1;
+        QTest::newRow("lost, another target, sent anew") << true << "clubcash" << 1 << 2;
+        QTest::newRow("refused, another target") << false << "clubcash" << -1 << 1;
+    }
+    void decisionAnswerLost()
+    {
+        QFETCH(bool, lost);
+        QFETCH(QString, again);
+        QFETCH(int, answer);
+        QFETCH(int, booked);
+        Page p;
+        Booker booker;
+        int refusals = lost ? 0 : 1;
+        p.t.backend.onHandler("POST", "/api/orvobank/moves", [&booker, &refusals](const FakeBackend::Request &r) {
+            if (refusals > 0) {
+                --refusals;
+                return FakeBackend::Answer{409, R"({"message":"Уже решено"})"};
+            }
+            QJsonObject body = r.json().toObject();
+            const QString key = body.take(QStringLiteral("clientId")).toString();
+            const QByteArray print = QJsonDocument(body).toJson(QJsonDocument::Compact);
+            if (booker.bodies.contains(key) && booker.bodies.value(key) != print)
+                return FakeBackend::Answer{422, R"({"message":"Этот ключ записи уже использован с другими значениями"})"};
+            if (!booker.bodies.contains(key)) {
+                booker.bodies.insert(key, print);
+                ++booker.booked;
+            }
+            FakeBackend::Answer a{200, "{}"};
+            if (std::exchange(booker.dropNext, false))
+                a.mode = FakeBackend::Answer::Mode::Drop;
+            return a;
+        });
+        QTRY_VERIFY(p.screen->pending() && p.screen->pending()->isVisible());
+        booker.dropNext = lost;
+        child<Btn>(p.screen->pending(), "obAssign_p1_bed")->click();
+        QTRY_VERIFY(!p.screen->deciding("p1"));
+        QCOMPARE(p.toast(), lost ? ApiError::noConnectionText() : QStringLiteral("Уже решено"));
+        // The re-read after the failure has landed: the question's own shows.
+        QTRY_VERIFY(!orvoBankProvider().inFlight());
+        const int before = p.t.backend.count("GET", "/api/orvobank");
+
+        QTRY_VERIFY(child<Btn>(p.screen->pending(), QStringLiteral("obAssign_p1_") + again));
+        child<Btn>(p.screen->pending(), QStringLiteral("obAssign_p1_") + again)->click();
+        if (answer >= 0) {
+            ConfirmDialog *ask = nullptr;
+            QTRY_VERIFY((ask = openSheetOver<ConfirmDialog>(&p.host.host)) != nullptr);
+            QCOMPARE(p.t.backend.count("POST", "/api/orvobank/moves"), 1); // nothing before the answer
+            QTRY_VERIFY(p.t.backend.count("GET", "/api/orvobank") > before); // the page read again behind it
+            ask->answer(answer == 1);
+        }
+        QTRY_VERIFY(!p.screen->deciding("p1"));
+        QVERIFY(!openSheetOver<ConfirmDialog>(&p.host.host));
+        QCOMPARE(booker.booked, booked);
+        const auto sent = p.t.backend.sent("POST", "/api/orvobank/moves");
+        QCOMPARE(sent.size(), answer == 0 ? 1 : 2);
+        if (sent.size() == 2) {
+            QCOMPARE(sent[1].json()["to"].toString(), again);
+            // The same decision again goes under its key; another one under a new key.
+            QCOMPARE(sent[0].json()["clientId"] == sent[1].json()["clientId"], again == QLatin1String("bed"));
+        }
+    }
+
+    // The back end says the key was used with other values: its message is
+    // the toast, and the item stays to decide.
+    void decisionKeyReused()
+    {
+        Page p;
+        p.t.backend.on("POST", "/api/orvobank/moves", 422,
+                       QJsonObject{{"message", "Этот ключ записи уже использован с другими значениями"}, {"code", "KEY_REUSED"}});
+        QTRY_VERIFY(p.screen->pending() && p.screen->pending()->isVisible());
+        child<Btn>(p.screen->pending(), "obAssign_p1_bed")->click();
+        QTRY_VERIFY(!p.screen->deciding("p1"));
+        QCOMPARE(p.toast(), QStringLiteral("Этот ключ записи уже использован с другими значениями"));
+        QVERIFY(!openSheetOver<ConfirmDialog>(&p.host.host));
+        QVERIFY(child<Btn>(p.screen->pending(), "obAssign_p1_bed"));
+        QVERIFY(!p.screen->decisionId("p1").isEmpty());
     }
 
     // A re-read keeps the rows of what stays (the same widgets, new texts),

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "core/data/bills.h"
 #include "core/data/pay_method.h"
 #include "core/formats.h"
 #include "core/settings.h"
@@ -196,6 +197,8 @@ PayForm::PayForm(Tab tab, QList<Tab> mates, QWidget *parent)
     }
 
     setOnSubmit([this] { return save(); });
+    // Asked after a lost answer: the bills behind show what was booked.
+    setOnDoubt([] { tabsProvider().refresh(); });
     sync();
 }
 

@@ -7,9 +7,11 @@
 
 #include <climits>
 
+#include "core/data/cash_history.h"
 #include "core/data/pay_method.h"
 #include "core/errors.h"
 #include "core/formats.h"
+#include "core/shift.h"
 #include "widgets/goods_parts.h"
 #include "screens/cash/adjust_send.h"
 #include "screens/cash/product_picker.h"
@@ -113,17 +115,16 @@ ExchangeSheet::ExchangeSheet(ExchangeRow row, QList<Product> products, QWidget *
 
     showSums();
     setOnSubmit([this] { return save(); });
+    // Asked after a lost answer: the journal behind shows what was booked.
+    setOnDoubt([] {
+        shiftProvider().refresh();
+        shiftHistoryProvider().refresh();
+    });
 }
 
 qint64 ExchangeSheet::takeSum() const { return _picked.priceSum(_products); }
 
-qint64 ExchangeSheet::backSum() const
-{
-    qint64 sum = 0;
-    for (const ReturnLine &line : _lines)
-        sum += line.credit();
-    return sum;
-}
+qint64 ExchangeSheet::backSum() const { return ::backSum(_lines); }
 
 QString ExchangeSheet::method() const
 {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/data/invoices.h"
 #include "core/errors.h"
 #include "core/formats.h"
 #include "core/theme.h"
@@ -145,6 +146,8 @@ InvoicePayForm::InvoicePayForm(const Invoice &invoice, const Invoices &payload, 
 
     sync();
     setOnSubmit([this] { return save(); });
+    // Asked after a lost answer: the list behind shows what was booked.
+    setOnDoubt([] { invoicesProvider().refresh(); });
 }
 
 QComboBox *InvoicePayForm::walletBox(const QString &key, const QString &chosen)

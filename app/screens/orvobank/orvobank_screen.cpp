@@ -23,6 +23,7 @@
 #include "screens/orvobank/ob_took_sheet.h"
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/page_blocks.h"
 #include "widgets/responsive.h"
 #include "widgets/sheet.h"
@@ -319,24 +320,17 @@ void OrvoBankScreen::openEnvelope(const QString &name, int direction)
 
 void OrvoBankScreen::openCancel(const ObEntry &entry) { showList(new ObCancelSheet(entry)); }
 
-namespace {
-// A decision's key belongs to its item and its target: another target is
-// another write, never the first one's replay.
-QString decisionTarget(const QString &key, const QString &to) { return key + QLatin1Char('\n') + to; }
-} // namespace
-
-QString OrvoBankScreen::decisionId(const QString &key, const QString &to) const
-{
-    return _decisionIds.value(decisionTarget(key, to));
-}
+// A decision's key belongs to its item, and the client binds it to what it
+// sends: after a lost answer another target asks first, never books a
+// second decision unasked.
+QString OrvoBankScreen::decisionId(const QString &key) const { return _decisionIds.value(key); }
 
 void OrvoBankScreen::decide(const QString &key, const QString &to)
 {
     if (_deciding.contains(key))
         return; // its post runs: a second tap would book twice
-    const QString target = decisionTarget(key, to);
-    if (!_decisionIds.contains(target))
-        _decisionIds.insert(target, newClientId());
+    if (!_decisionIds.contains(key))
+        _decisionIds.insert(key, newClientId());
     runReported(runDecision(key, to), QStringLiteral("Orvo Bank: решение"));
 }
 
@@ -344,8 +338,7 @@ QCoro::Task<> OrvoBankScreen::runDecision(QString key, QString to)
 {
     QPointer<OrvoBankScreen> self(this);
     _deciding.insert(key);
-    const QString target = decisionTarget(key, to);
-    const QString clientId = _decisionIds.value(target);
+    const QString clientId = _decisionIds.value(key);
     struct Done {
         QPointer<OrvoBankScreen> self;
         QString key;
@@ -358,10 +351,13 @@ QCoro::Task<> OrvoBankScreen::runDecision(QString key, QString to)
     // A failure is said; the row stays as it was until the re-read shows
     // whether a lost answer's decision was booked after all.
     const WriteReport report;
-    const std::function<QCoro::Task<>()> write = [clientId, key, to] { return postObAssign(clientId, key, to); };
+    const std::function<QCoro::Task<>()> attempt = [clientId, key, to] { return postObAssign(clientId, key, to); };
+    // Asked after a lost answer: the page behind shows what was booked.
+    const std::function<void()> reread = [] { orvoBankProvider().refresh(); };
+    const std::function<QCoro::Task<>()> write = [self, attempt, reread] { return keyedAttempt(self.data(), attempt, reread); };
     const bool booked = co_await runWrite(this, Press(this, QStringLiteral("decide:") + key), write, report);
     if (booked && self)
-        self->_decisionIds.remove(target);
+        self->_decisionIds.remove(key);
     if (!booked)
         orvoBankProvider().refresh();
 }

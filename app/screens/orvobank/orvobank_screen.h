@@ -68,7 +68,7 @@ public:
     // ignored; a failure is toasted.
     void decide(const QString &key, const QString &to);
     bool deciding(const QString &key) const { return _deciding.contains(key); }
-    QString decisionId(const QString &key, const QString &to) const;
+    QString decisionId(const QString &key) const;
     static constexpr int kScopeReopenMs = 150;
 
     AsyncView *body() const { return _view; }

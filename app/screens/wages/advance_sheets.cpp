@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "core/data/wages.h"
 #include "core/errors.h"
 #include "core/formats.h"
 #include "core/phone.h"
@@ -85,6 +86,8 @@ GiveAdvanceSheet::GiveAdvanceSheet(const Advances &payload, QWidget *parent)
     _note = hintLabel(noteText(), QStringLiteral("advHint"));
     addField(_note);
     setOnSubmit([this] { return checkedPost(_draft, advanceCheck, postAdvance); });
+    // Asked after a lost answer: the advances behind show what was booked.
+    setOnDoubt([] { advancesProvider().refresh(); });
 }
 
 QString GiveAdvanceSheet::noteText() const
@@ -151,6 +154,7 @@ ManageAdvanceSheet::ManageAdvanceSheet(QWidget *context, const OpenAdvance &entr
     addField(_note);
     syncChoice();
     setOnSubmit([this] { return send(); });
+    setOnDoubt([] { advancesProvider().refresh(); });
 }
 
 void ManageAdvanceSheet::choose(const QString &how, std::optional<qint64> wageId)
@@ -353,6 +357,7 @@ CancelAdvanceSheet::CancelAdvanceSheet(const Advance &a, QWidget *parent)
     addField(hintLabel(a.method == WagePay::drawer ? QStringLiteral("Расход «Аванс» вернётся в кассу (пока та смена открыта).")
                                                   : QStringLiteral("Аванс больше не будет вычитаться из зарплаты.")));
     setOnSubmit([this] { return checkedPost(_draft, advanceCancelCheck, postAdvanceCancel); });
+    setOnDoubt([] { advancesProvider().refresh(); });
 }
 
 void giveAdvance(QWidget *context, const Advances &payload) { openSheet(context, new GiveAdvanceSheet(payload)); }
