@@ -6,50 +6,23 @@
 // destroyed twice too. It
 // sees designated initializers and closures only: a plain `{a, b}` aggregate
 // is as affected but looks like any other braced value.
+//
+// The second scan keeps money added one way: a figure of a record (its
+// amount, total, price …) is never added with a plain += or -= in core, the
+// kit or a screen, but through the checked sum, so no sum leaves the exact
+// range unseen.
 
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QTest>
 
+#include "support/source_scan.h"
+
 namespace {
 
-// The text with comments and literals blanked, positions kept.
-QString codeOnly(const QString &src)
-{
-    QString out = src;
-    const qsizetype n = src.size();
-    for (qsizetype i = 0; i < n;) {
-        const QChar c = src.at(i);
-        const QChar next = i + 1 < n ? src.at(i + 1) : QChar();
-        qsizetype end = i;
-        if (c == u'/' && next == u'/') {
-            end = src.indexOf(u'\n', i);
-            end = end < 0 ? n : end;
-        } else if (c == u'/' && next == u'*') {
-            end = src.indexOf(QStringLiteral("*/"), i + 2);
-            end = end < 0 ? n : end + 2;
-        } else if (c == u'R' && next == u'"') {
-            const qsizetype open = src.indexOf(u'(', i);
-            const QString close = u')' + src.mid(i + 2, open - i - 2) + u'"';
-            end = src.indexOf(close, open);
-            end = end < 0 ? n : end + close.size();
-        } else if (c == u'"' || c == u'\'') {
-            end = i + 1;
-            while (end < n && src.at(end) != c && src.at(end) != u'\n')
-                end += src.at(end) == u'\\' ? 2 : 1;
-            end = qMin(n, end + 1);
-        } else {
-            ++i;
-            continue;
-        }
-        for (qsizetype k = i; k < end; ++k)
-            if (out.at(k) != u'\n')
-                out[k] = u' ';
-        i = end;
-    }
-    return out;
-}
+using SourceScan::codeOnly;
+using SourceScan::sourceRoot;
 
 // The lines of code whose full expression holds both a co_await and a
 // designated initializer. Statements end at ";" and at braces outside
@@ -87,23 +60,24 @@ QList<int> offending(const QString &source)
     return lines;
 }
 
-// The source tree: the one this build was configured from (the compiler
-// may have been given this file's path relative to where it ran).
-QDir sourceRoot()
+// The lines where a statement adds a money figure of a record with a plain
+// += or -= (texts built with money() aside, and method calls such as left()).
+QList<int> plainMoneySums(const QString &source)
 {
-    for (QDir dir(QCoreApplication::applicationDirPath());; ) {
-        QFile cache(dir.absoluteFilePath(QStringLiteral("CMakeCache.txt")));
-        if (cache.open(QIODevice::ReadOnly)) {
-            static const QRegularExpression home(QStringLiteral("^CMAKE_HOME_DIRECTORY:INTERNAL=(.*)$"),
-                                                 QRegularExpression::MultilineOption);
-            const auto found = home.match(QString::fromUtf8(cache.readAll()));
-            if (found.hasMatch())
-                return QDir(found.captured(1).trimmed());
-        }
-        if (!dir.cdUp())
-            break;
+    static const QRegularExpression statement(QStringLiteral("[\\w\\]\\)]\\s*[+-]=\\s*([^;{}]*);"));
+    static const QRegularExpression figure(
+        QStringLiteral("(\\.|->)(amount|total|due|deposit|paid|left|price|cost|revenue|income|bonus|sum|white)\\b(?!\\s*\\()"));
+    // Texts, a count of flags, and amounts typed into a form, not read.
+    static const QRegularExpression notMoney(QStringLiteral("QString|QLatin1|money\\(|\\? 1 : 0|^\\s*!|amountOf\\("));
+    const QString code = codeOnly(source);
+    QList<int> lines;
+    for (auto it = statement.globalMatch(code); it.hasNext();) {
+        const auto found = it.next();
+        const QString added = found.captured(1);
+        if (figure.match(added).hasMatch() && !notMoney.match(added).hasMatch())
+            lines << int(QStringView(code).left(found.capturedStart()).count(u'\n')) + 1;
     }
-    return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral(".."));
+    return lines;
 }
 
 } // namespace
@@ -142,19 +116,51 @@ private Q_SLOTS:
         QCOMPARE(!offending(code).isEmpty(), flagged);
     }
 
-    void sourcesNameTheirAggregates()
+    void sourcesNameTheirAggregates() { expectNone({"app", "demo", "tests"}, offending); }
+
+    void moneyScan_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("flagged");
+        QTest::newRow("a sum") << "sum += e.amount;" << true;
+        QTest::newRow("a field of a sum") << "f.billSum += d.amount;" << true;
+        QTest::newRow("through a pointer") << "rest += e.money->amount;" << true;
+        QTest::newRow("less") << "rest -= e.writeoff->amount;" << true;
+        QTest::newRow("a product") << "sum += qint64(-d) * r.price;" << true;
+        QTest::newRow("into a choice") << "(e.amount > 0 ? came : went) += e.amount;" << true;
+        QTest::newRow("the checked sum") << "sum = JsonReader::sum(sum, e.amount, name);" << false;
+        QTest::newRow("a text") << "note += QStringLiteral(\" · \") + money(f.total);" << false;
+        QTest::newRow("a method") << "r += QRect(box.left(), box.top(), c, c);" << false;
+        QTest::newRow("a count") << "unpaid += d.left > 0 ? 1 : 0;" << false;
+        QTest::newRow("a flag") << "n += !l.paid;" << false;
+        QTest::newRow("typed") << "sum += amountOf(p.amount);" << false;
+        QTest::newRow("in a comment") << "// sum += e.amount;" << false;
+    }
+    void moneyScan()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, flagged);
+        QCOMPARE(!plainMoneySums(code).isEmpty(), flagged);
+    }
+
+    // Core, the kit and every screen add money through the checked sum.
+    void sourcesSumMoneyChecked() { expectNone({"app/core", "app/widgets", "app/screens"}, plainMoneySums); }
+
+private:
+    // Every source under folders, scanned: no line found.
+    static void expectNone(std::initializer_list<const char *> folders, QList<int> (*scan)(const QString &))
     {
         const QDir root = sourceRoot();
         QStringList found;
         int files = 0;
-        for (const char *folder : {"app", "demo", "tests"}) {
+        for (const char *folder : folders) {
             QDirIterator it(root.absoluteFilePath(QLatin1String(folder)), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
                             QDir::Files, QDirIterator::Subdirectories);
             while (it.hasNext()) {
                 QFile file(it.next());
                 QVERIFY(file.open(QIODevice::ReadOnly));
                 ++files;
-                for (int line : offending(QString::fromUtf8(file.readAll())))
+                for (int line : scan(QString::fromUtf8(file.readAll())))
                     found << root.relativeFilePath(file.fileName()) + u':' + QString::number(line);
             }
         }

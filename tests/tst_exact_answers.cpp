@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "core/api.h"
+#include "core/data/bar.h"
 #include "core/data/bill_answers.h"
 #include "core/data/bill_writes.h"
 #include "core/data/bills.h"
@@ -16,7 +17,9 @@
 #include "core/data/free_topups.h"
 #include "core/data/hall.h"
 #include "core/data/history.h"
+#include "core/data/home.h"
 #include "core/data/hoz.h"
+#include "core/data/invoices.h"
 #include "core/data/orvobank.h"
 #include "core/data/orvobank_sales.h"
 #include "core/data/orvobank_took.h"
@@ -25,12 +28,15 @@
 #include "core/data/reports.h"
 #include "core/data/reports_period.h"
 #include "core/data/shift_state.h"
+#include "core/data/wage_paid.h"
 #include "core/data/wages.h"
+#include "core/data/zones.h"
 #include "core/errors.h"
 #include "core/formats.h"
 #include "core/json_text.h"
 #include "core/wa_bill.h"
 #include "support/read_figure.h"
+#include "support/records.h"
 
 namespace {
 
@@ -191,6 +197,12 @@ QString figure(const QString &reader, const QJsonValue &answer)
         const auto avg = ObSales::fromJson(answer).avg;
         return avg ? QString::number(*avg) : QStringLiteral("—");
     }
+    if (reader == QLatin1String("invoice ids")) {
+        QStringList out;
+        for (const Invoice &i : Invoices::fromJson(answer).invoices)
+            out << i.id + (i.readable() ? QString() : QStringLiteral("?"));
+        return joined(out);
+    }
     if (reader == QLatin1String("split")) {
         const Reports::Split s = Reports::split(ShiftReport::fromJson(answer));
         return QStringLiteral("%1,%2").arg(s.fridgeRev).arg(s.loungeRev);
@@ -246,6 +258,105 @@ QByteArray obEntries(qint64 amount, int count)
 }
 
 QByteArray cash(const QByteArray &number) { return R"({"summary":{"expectedCash":)" + number + "}}"; }
+
+// count items of one list, each made by item(i).
+QJsonArray listOf(int count, const std::function<QJsonObject(int)> &item)
+{
+    QJsonArray out;
+    for (int i = 0; i < count; ++i)
+        out.append(item(i));
+    return out;
+}
+
+// What each helper that adds money from an answer makes of count figures of
+// the same size, read from the answer by its reader: the sum, or the read's
+// error naming the list (a dash where a figure stands for none).
+QString summed(const QString &helper, int count, qint64 figure)
+{
+    const auto n = [](qint64 v) { return QString::number(v); };
+    if (helper == QLatin1String("invoices") || helper == QLatin1String("invoice tiles")) {
+        const Invoices inv = Invoices::fromJson(QJsonObject{{"invoices", listOf(count, [figure](int i) {
+            return QJsonObject{{"id", i + 1}, {"status", "WAITING"}, {"supplier", "Напитки"}, {"amount", figure},
+                               {"createdAt", "2025-03-01T10:00:00Z"}, {"createdBy", "Алия"}};
+        })}});
+        if (helper == QLatin1String("invoices"))
+            return n(Inv::amountOf(inv.invoices));
+        return n(Inv::tiles(inv, {}, QDateTime(QDate(2025, 3, 2), QTime(10, 0), Qt::UTC)).waitingSum);
+    }
+    if (helper == QLatin1String("paid wage bills"))
+        return n(wageBillsSum(Wages::fromJson(QJsonObject{{"paid", listOf(count, [figure](int i) {
+                                                  return QJsonObject{{"shiftId", i + 1}, {"total", figure}};
+                                              })}}).paid));
+    if (helper == QLatin1String("wage notice"))
+        return n(paidWagesSum(PaidWages::fromJson(QJsonObject{{"wages", listOf(count, [figure](int i) {
+                                                     return QJsonObject{{"id", i + 1}, {"total", figure}};
+                                                 })}}).wages));
+    if (helper.startsWith(QLatin1String("open bills"))) {
+        const BillsState bills = BillsState::fromJson(QJsonObject{{"open", listOf(count, [figure](int i) {
+            return openBill({.id = i + 1, .total = figure, .deposit = figure});
+        })}});
+        if (helper.endsWith(QLatin1String("paid together")))
+            return n(payFigures(bills.open.first(), bills.open.mid(1)).total);
+        return n(sumOfTabs(bills.open, [](const Tab &t) { return t.deposit; }));
+    }
+    if (helper == QLatin1String("closed bills"))
+        return n(sumOfTabs(BillsState::fromJson(QJsonObject{{"history", listOf(count, [figure](int i) {
+                                                   return billRecord(QJsonObject{{"id", i + 1}, {"total", figure}});
+                                               })}}).history,
+                           [](const Tab &t) { return t.total; }));
+    if (helper == QLatin1String("exchange")) {
+        const ShiftHistory h = ShiftHistory::fromJson(QJsonObject{
+            {"number", 41},
+            {"rows", QJsonArray{QJsonObject{{"key", "a"}, {"amount", 1}, {"lines", listOf(count, [figure](int) {
+                                                return QJsonObject{{"name", "Кола"}, {"qty", 1}, {"amount", figure}};
+                                            })}}}}});
+        QList<ReturnLine> back;
+        for (const ExchangeRow::Line &line : h.rows.first().exchangeRow().lines) {
+            back << ReturnLine::of(line);
+            back.last().count = back.last().max;
+        }
+        return n(backSum(back));
+    }
+    if (helper.startsWith(QLatin1String("news")) || helper == QLatin1String("recap")) {
+        const auto item = [figure](int) { return QJsonObject{{"amount", figure}, {"total", figure}}; };
+        const HomeData home = HomeData::fromJson(
+            QJsonObject{{"news", QJsonObject{{"coll", helper == QLatin1String("recap") ? QJsonArray{} : listOf(count, item)}}},
+                        {"recap", QJsonObject{{"shifts", helper == QLatin1String("recap") ? listOf(count, item) : QJsonArray{}}}}});
+        return n(helper == QLatin1String("recap") ? recapSum(home.recap.shifts) : newsSum(home.news->coll));
+    }
+    if (helper == QLatin1String("envelopes"))
+        return n(obEnvSum(ObState::fromJson(QJsonObject{{"envelopes", listOf(count, [figure](int i) {
+                                                 return QJsonObject{{"name", QString::number(i)}, {"amount", figure}};
+                                             })}}).envelopes));
+    if (helper == QLatin1String("club's money")) {
+        QJsonObject balances;
+        for (int i = 0; i < count; ++i)
+            balances.insert(QStringList{"kaspi", "clubcash", "freedom", "cash"}.at(i), figure);
+        return n(obTotal(ObState::fromJson(QJsonObject{{"balances", balances}})));
+    }
+    if (helper == QLatin1String("halls"))
+        return n(Zones::sumOf(ZonesPayload::fromJson(QJsonObject{{"zones", listOf(count, [figure](int) {
+                                                           return QJsonObject{{"total", figure}};
+                                                       })}}).zones,
+                              &ZoneRecord::total));
+    if (helper.startsWith(QLatin1String("debts"))) {
+        const RedzoneState red = RedzoneState::fromJson(QJsonObject{{"debts", listOf(count, [figure](int i) {
+            return debtRecord(QJsonObject{{"id", i + 1}, {"status", "OPEN"}, {"amount", figure}, {"paid", figure}});
+        })}});
+        return n(helper.endsWith(QLatin1String("paid")) ? Red::paidOf(red.debts) : Red::amountOf(red.debts));
+    }
+    if (helper == QLatin1String("bar recount")) {
+        const BarCountState count_ = BarCountState::fromJson(QJsonObject{{"open", true}, {"rows", listOf(count, [figure](int i) {
+            return QJsonObject{{"id", i + 1}, {"name", "Кола"}, {"expected", 1}, {"price", figure}};
+        })}});
+        QMap<qint64, int> diffs;
+        for (const BarCountRow &r : count_.rows)
+            diffs.insert(r.id, -1);
+        const auto worth = countWorth(count_.rows, diffs, -1);
+        return worth ? n(*worth) : QStringLiteral("—");
+    }
+    qFatal("unknown helper");
+}
 
 } // namespace
 
@@ -519,6 +630,12 @@ private Q_SLOTS:
         QTest::newRow("sales average absent shows a dash") << "sales avg" << QByteArray(R"({"total":900})") << "—";
         QTest::newRow("sales average") << "sales avg" << QByteArray(R"({"total":900,"avg":450})") << "450";
 
+        // An invoice that cannot be read keeps its card under its id; an id
+        // that cannot be read either is no answer, never «Квитанция №0».
+        QTest::newRow("unreadable invoice") << "invoice ids" << QByteArray(R"({"invoices":[{"id":88121,"amount":"много"}]})")
+                                            << "88121?";
+        QTest::newRow("unreadable invoice, id 88121.5")
+            << "invoice ids" << QByteArray(R"({"invoices":[{"id":88121.5,"amount":"много"}]})") << "error:invoices[0].id";
         QTest::newRow("bill without total") << "total" << QByteArray(R"({"open":[{"id":1,"bill":{"minutes":5}}]})")
                                             << "error:open[0].bill.total: нет значения";
         QTest::newRow("bill total null") << "total" << QByteArray(R"({"open":[{"id":1,"bill":{"total":null}}]})")
@@ -539,6 +656,44 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         QFETCH(QString, expected);
         checkFigure([&] { return figure(reader, Api::decodeBody(body)); }, expected);
+    }
+
+    // Every helper that adds money from an answer, over figures of 2^53 − 1:
+    // two already pass the exact range, 1 024 fill a qint64 and 1 025 would
+    // overflow it. Each is a malformed answer naming its list (a dash where
+    // the figure is a count's worth), never a wrong figure; small ones add up.
+    void sumsInRange_data()
+    {
+        QTest::addColumn<QString>("helper");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<qint64>("figure");
+        QTest::addColumn<QString>("expected");
+        const QList<QPair<const char *, const char *>> helpers{
+            {"invoices", "error:invoices"},          {"invoice tiles", "error:invoices"},
+            {"paid wage bills", "error:paid"},       {"wage notice", "error:wages"},
+            {"open bills paid together", "error:open"}, {"open bills' deposits", "error:open"},
+            {"closed bills", "error:history"},       {"exchange", "error:lines"},
+            {"news", "error:news.coll"},             {"recap", "error:recap.shifts"},
+            {"envelopes", "error:envelopes"},        {"halls", "error:zones"},
+            {"debts billed", "error:debts"},         {"debts paid", "error:debts"},
+            {"bar recount", "—"}};
+        for (const auto &[helper, refused] : helpers) {
+            QTest::addRow("%s: 3 of 2500", helper) << QString::fromUtf8(helper) << 3 << qint64(2500) << "7500";
+            for (const int count : {2, 1024, 1025})
+                QTest::addRow("%s: %d of 2^53-1", helper, count)
+                    << QString::fromUtf8(helper) << count << qint64(9007199254740991) << QString::fromUtf8(refused);
+        }
+        QTest::newRow("club's money: 2 of 2500") << "club's money" << 2 << qint64(2500) << "5000";
+        QTest::newRow("club's money: 2 of 2^53-1") << "club's money" << 2 << qint64(9007199254740991) << "error:balances";
+        QTest::newRow("club's money: 4 of 2^52") << "club's money" << 4 << qint64(4503599627370496) << "error:balances";
+    }
+    void sumsInRange()
+    {
+        QFETCH(QString, helper);
+        QFETCH(int, count);
+        QFETCH(qint64, figure);
+        QFETCH(QString, expected);
+        checkFigure([&] { return summed(helper, count, figure); }, expected);
     }
 
     // The strict pass reads a large answer in a small share of the decoding.

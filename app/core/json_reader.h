@@ -145,6 +145,15 @@ public:
     // is; never overflows, whatever it is given.
     static qint64 sum(qint64 a, qint64 b, const QString &name);
     static qint64 product(qint64 a, qint64 b, const QString &name);
+    // The sum of one figure of each item of the answer's list name, by sum.
+    template <class List, class Figure>
+    static qint64 sumOf(const List &items, Figure figure, const QString &name)
+    {
+        qint64 total = 0;
+        for (const auto &item : items)
+            total = sum(total, figure(item), name);
+        return total;
+    }
     // A whole number within [low, high] (a PC, a count): a fraction or a
     // number outside is a TypeError, never cast into range.
     int whole(JsonKey key, int low, int high, int fallback = 0) const;

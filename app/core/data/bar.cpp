@@ -67,6 +67,20 @@ Provider<BarShiftState> &barShiftProvider()
     return clubRead<BarShiftState>(QStringLiteral("/api/bar/shift"));
 }
 
+std::optional<qint64> countWorth(const QList<BarCountRow> &rows, const QMap<qint64, int> &diffs, int sign)
+{
+    const QString name = QStringLiteral("rows");
+    qint64 sum = 0;
+    try {
+        for (const BarCountRow &r : rows)
+            if (const int d = diffs.value(r.id); d != 0 && (d < 0) == (sign < 0))
+                sum = JsonReader::sum(sum, JsonReader::product(qAbs(qint64(d)), r.price, name), name);
+    } catch (const TypeError &) {
+        return std::nullopt;
+    }
+    return sum;
+}
+
 BarCountState BarCountState::fromJson(const QJsonValue &answer)
 {
     const JsonReader json = JsonReader::answer(answer, QStringLiteral("/api/bar/count"));

@@ -88,6 +88,11 @@ struct BarCountRow {
     bool operator==(const BarCountRow &) const = default;
 };
 
+// What counted differences (pieces per row id, below 0 missing) are worth at
+// the rows' prices: the pieces missing (sign −1) or over (+1); nothing when
+// the worth is past the exact range, never a wrong figure.
+std::optional<qint64> countWorth(const QList<BarCountRow> &rows, const QMap<qint64, int> &diffs, int sign);
+
 // The bar recount of the running shift (GET /api/bar/count): the recount
 // view and the shift close read it.
 struct BarCountState {

@@ -328,9 +328,10 @@ PayFigures payFigures(const Tab &tab, const QList<Tab> &mates)
     f.depositBill = isDep(tab);
     f.total = tab.total;
     f.deposits = tab.deposit;
+    const QString open = QStringLiteral("open");
     for (const Tab &m : mates) {
-        f.total += m.total;
-        f.deposits += m.deposit;
+        f.total = JsonReader::sum(f.total, m.total, open);
+        f.deposits = JsonReader::sum(f.deposits, m.deposit, open);
     }
     f.cover = qMin(f.deposits, f.total);
     f.due = f.total - f.cover;

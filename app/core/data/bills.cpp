@@ -119,6 +119,13 @@ Tab Tab::fromJson(const JsonReader &b, bool open)
             what << v.toString();
         t.writeoffs << WriteOff{w.money("amount"), what, textOf(w, "by"), w.text("at")};
     }
+    // The deposit's history keeps a running rest over all of these.
+    QList<qint64> moves{t.white};
+    for (const MoneyEntry &m : t.deposits)
+        moves << m.amount;
+    for (const WriteOff &w : t.writeoffs)
+        moves << w.amount;
+    JsonReader::checkSummable(moves, b.path() + QStringLiteral(".deposits"));
     for (const JsonReader &s : b.objects("seats"))
         t.seats << Seat{s.idText("pc"), s.text("at")};
     t.seatedAt = b.text("seatedAt");
@@ -144,6 +151,12 @@ BillsState BillsState::fromJson(const QJsonValue &answer)
         s.open << Tab::fromJson(b, true);
     for (const JsonReader &b : json.objects("history"))
         s.history << Tab::fromJson(b);
+    // Pages add these up: the bills to pay together, the tiles, the day's takings.
+    const QString open = QStringLiteral("open");
+    JsonReader::checkSummable(s.open, [](const Tab &t) { return t.total; }, open);
+    JsonReader::checkSummable(s.open, [](const Tab &t) { return t.deposit; }, open);
+    JsonReader::checkSummable(s.open, [](const Tab &t) { return t.due; }, open);
+    JsonReader::checkSummable(s.history, [](const Tab &t) { return t.total; }, QStringLiteral("history"));
     s.shiftOpen = json.flag("shiftOpen", true);
     return s;
 }
@@ -181,6 +194,16 @@ QString placeOf(const QString &pcId, const QString &away)
 }
 
 } // namespace
+
+qint64 depositRest(qint64 rest, qint64 change)
+{
+    return JsonReader::sum(rest, change, QStringLiteral("deposits"));
+}
+
+qint64 sumOfTabs(const QList<Tab> &tabs, qint64 (*figure)(const Tab &))
+{
+    return JsonReader::sumOf(tabs, figure, QStringLiteral("tabs"));
+}
 
 QString countBills(qint64 n)
 {

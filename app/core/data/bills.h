@@ -214,6 +214,10 @@ QString dur(double minutes);
 QString pcName(const Tab &tab);
 // "3 счёта", "5 счетов": a count of bills.
 QString countBills(qint64 n);
+// A deposit's running rest after one of its moves (a write-off negated).
+qint64 depositRest(qint64 rest, qint64 change);
+// One figure of each tab added up; the lists were checked summable when read.
+qint64 sumOfTabs(const QList<Tab> &tabs, qint64 (*figure)(const Tab &));
 QString pcName(const TabSummary &tab);
 // A deposit or a treat.
 bool isDep(const Tab &tab);

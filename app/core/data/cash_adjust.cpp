@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "core/formats.h"
+#include "core/json_reader.h"
 #include "core/shift.h"
 
 qint64 unitPrice(qint64 amount, qint64 qty)
@@ -126,7 +127,12 @@ qint64 ReturnLine::credit() const
 {
     if (max > 0 && count >= max)
         return amount;
-    return qint64(count) * unit;
+    return JsonReader::product(count, unit, QStringLiteral("lines"));
+}
+
+qint64 backSum(const QList<ReturnLine> &back)
+{
+    return JsonReader::sumOf(back, [](const ReturnLine &l) { return l.credit(); }, QStringLiteral("lines"));
 }
 
 std::optional<Refusal> exchangeCheck(const ExchangeDraft &draft)

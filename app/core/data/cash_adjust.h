@@ -95,6 +95,8 @@ struct ExchangeDraft {
     QString note;
 };
 // Fields: back, goods.
+// What the lines taken back are worth together.
+qint64 backSum(const QList<ReturnLine> &back);
 std::optional<Refusal> exchangeCheck(const ExchangeDraft &draft);
 QJsonObject exchangeFields(const ExchangeDraft &draft);
 QString exchangeHint();

@@ -75,6 +75,8 @@ ShiftPay ShiftPay::fromJson(const JsonReader &r)
     row.beforeOpen = r.flag("beforeOpen");
     for (const JsonReader &l : r.objects("lines"))
         row.lines << Line{l.text("name"), l.integer("qty"), l.money("amount")};
+    // An exchange adds up what it takes back of the lines.
+    JsonReader::checkSummable(row.lines, [](const Line &l) { return l.amount; }, r.path() + QStringLiteral(".lines"));
     return row;
 }
 

@@ -26,6 +26,8 @@ QList<NewsEntry> entries(const JsonReader &news, const char *key)
         n.type = e.text("type");
         out << n;
     }
+    // A tile and its sheet add each list up.
+    JsonReader::checkSummable(out, [](const NewsEntry &n) { return n.amount; }, news.path() + QLatin1Char('.') + QLatin1String(key));
     return out;
 }
 
@@ -68,10 +70,21 @@ Recap recapOf(const JsonReader &json)
     }
     for (const JsonReader &s : recap.objects("shifts"))
         r.shifts << RecapShift{s.requiredMoney("total"), s.text("kind"), s.text("date"), s.flag("yesterday")};
+    JsonReader::checkSummable(r.shifts, [](const RecapShift &s) { return s.total; }, QStringLiteral("recap.shifts"));
     return r;
 }
 
 } // namespace
+
+qint64 newsSum(const QList<NewsEntry> &entries)
+{
+    return JsonReader::sumOf(entries, [](const NewsEntry &n) { return n.amount; }, QStringLiteral("news"));
+}
+
+qint64 recapSum(const QList<RecapShift> &shifts)
+{
+    return JsonReader::sumOf(shifts, [](const RecapShift &s) { return s.total; }, QStringLiteral("recap.shifts"));
+}
 
 const QList<HomeSlot> &homeSlots()
 {

@@ -112,6 +112,10 @@ struct HomeData {
     bool operator==(const HomeData &) const = default;
 };
 
+// What a list of the news and the recap's shifts come to.
+qint64 newsSum(const QList<NewsEntry> &entries);
+qint64 recapSum(const QList<RecapShift> &shifts);
+
 // GET /api/home; only the home page watches it, and it goes with the page.
 // Polls every 60 s while the page is seen, as the home's other data does.
 Provider<HomeData> &homeProvider();

@@ -16,6 +16,8 @@
 
 namespace {
 
+const QString kInvoices = QStringLiteral("invoices");
+
 InvoiceLine lineOf(const JsonReader &l)
 {
     InvoiceLine out;
@@ -119,8 +121,8 @@ Invoices Invoices::fromJson(const QJsonValue &answer)
         } catch (const TypeError &e) {
             Invoice broken;
             const QJsonObject o = i.object();
-            const QJsonValue id = o.value(QStringLiteral("id"));
-            broken.id = id.isDouble() ? QString::number(id.toInteger()) : id.toString();
+            // Its id names the card: one that cannot be read is a malformed answer.
+            broken.id = i.idText("id");
             broken.status = o.value(QStringLiteral("status")).toString();
             broken.createdAt = o.value(QStringLiteral("createdAt")).toString();
             broken.created = clubTime(o.value(QStringLiteral("createdAt"))).value_or(QDateTime());
@@ -129,6 +131,8 @@ Invoices Invoices::fromJson(const QJsonValue &answer)
         }
         ++index;
     }
+    // The tiles and the search add the amounts up.
+    JsonReader::checkSummable(out.invoices, [](const Invoice &i) { return i.amount; }, kInvoices);
     for (const JsonReader &s : json.objects("suppliers")) {
         InvoiceSupplier sup;
         sup.id = s.integer("id");
@@ -269,6 +273,11 @@ QList<Invoice> ofTab(const QList<Invoice> &invoices, const QString &tab)
     return out;
 }
 
+qint64 amountOf(const QList<Invoice> &invoices)
+{
+    return JsonReader::sumOf(invoices, [](const Invoice &i) { return i.amount; }, kInvoices);
+}
+
 QList<Invoice> shown(const QList<Invoice> &invoices, const QString &tab, const QString &search)
 {
     const QString query = search.trimmed().toLower();
@@ -305,15 +314,15 @@ Tiles tiles(const Invoices &invoices, const QList<WageBill> &paidWages, const QD
             continue;
         names.insert(i.supplier);
         if (i.status == InvStatus::waiting) {
-            t.waitingSum += i.amount;
+            t.waitingSum = JsonReader::sum(t.waitingSum, i.amount, kInvoices);
             ++t.waitingCount;
         } else if (i.status == InvStatus::later) {
-            t.laterSum += i.amount;
+            t.laterSum = JsonReader::sum(t.laterSum, i.amount, kInvoices);
             ++t.laterCount;
             if (urgent(i, now))
                 ++t.urgentCount;
         } else if (i.status == InvStatus::paid && i.paid && inMonth(i.paid->at)) {
-            t.paidMonthSum += i.amount;
+            t.paidMonthSum = JsonReader::sum(t.paidMonthSum, i.amount, kInvoices);
             ++t.paidMonthCount;
         }
     }
@@ -325,7 +334,7 @@ Tiles tiles(const Invoices &invoices, const QList<WageBill> &paidWages, const QD
             continue;
         const auto at = clubTime(bill.paid->at);
         if (at && inMonth(*at)) {
-            t.wagesMonthSum += bill.total;
+            t.wagesMonthSum = JsonReader::sum(t.wagesMonthSum, bill.total, QStringLiteral("paid"));
             ++t.wagesMonthCount;
         }
     }

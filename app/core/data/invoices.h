@@ -210,6 +210,8 @@ QList<Invoice> ofTab(const QList<Invoice> &invoices, const QString &tab);
 // (any tab), else the tab's; postponed ones by due day when the tab is
 // LATER without a search, all others newest first.
 QList<Invoice> shown(const QList<Invoice> &invoices, const QString &tab, const QString &search);
+// What invoices of one answer come to together.
+qint64 amountOf(const QList<Invoice> &invoices);
 
 // The page's five tiles.
 struct Tiles {

@@ -166,6 +166,14 @@ ObState ObState::fromJson(const QJsonValue &answer)
                                        row.isTrue("done")};
     for (const JsonReader &e : r.objects("envelopes"))
         s.envelopes << ObEnvelope{e.shownText("name"), e.moneyOrZero("target"), e.moneyOrZero("amount")};
+    // The page adds the wallets into the club's money, and the envelopes
+    // into what is set aside, then one from the other.
+    JsonReader::checkSummable(QList<qint64>{s.balance(ObWallet::cash), s.balance(ObWallet::clubcash),
+                                            s.inTransit(ObWallet::clubcash), s.balance(ObWallet::kaspi),
+                                            s.balance(ObWallet::freedom)},
+                              QStringLiteral("balances"));
+    JsonReader::checkSummable(s.envelopes, [](const ObEnvelope &e) { return e.amount; }, QStringLiteral("envelopes"));
+    JsonReader::sum(obTotal(s), -obEnvSum(s.envelopes), QStringLiteral("envelopes"));
     for (const JsonReader &e : r.objects("envMoves"))
         s.envMoves << ObEnvMove{e.shownText("env"), e.moneyOrZero("amount"), e.timeOrNone("at"), e.shownText("note"),
                                 e.shownText("by")};
@@ -219,12 +227,40 @@ QString obSigned(qint64 amount)
 
 qint64 obTotal(const ObState &s)
 {
-    return obCash(s) + s.balance(ObWallet::kaspi) + s.balance(ObWallet::freedom);
+    const QString name = QStringLiteral("balances");
+    return JsonReader::sum(JsonReader::sum(obCash(s), s.balance(ObWallet::kaspi), name), s.balance(ObWallet::freedom),
+                           name);
 }
 
 qint64 obCash(const ObState &s)
 {
-    return s.balance(ObWallet::cash) + s.balance(ObWallet::clubcash) + s.inTransit(ObWallet::clubcash);
+    const QString name = QStringLiteral("balances");
+    return JsonReader::sum(JsonReader::sum(s.balance(ObWallet::cash), s.balance(ObWallet::clubcash), name),
+                           s.inTransit(ObWallet::clubcash), name);
+}
+
+QPair<qint64, qint64> obCameWent(const QList<ObEntry> &entries, const QString &wallet)
+{
+    const QString name = QStringLiteral("entries");
+    qint64 came = 0, went = 0;
+    for (const ObEntry &e : entries)
+        if (e.wallet == wallet) {
+            if (e.amount > 0)
+                came = JsonReader::sum(came, e.amount, name);
+            else
+                went = JsonReader::sum(went, -e.amount, name);
+        }
+    return {came, went};
+}
+
+qint64 obEnvSum(const QList<ObEnvelope> &envelopes)
+{
+    return JsonReader::sumOf(envelopes, [](const ObEnvelope &e) { return e.amount; }, QStringLiteral("envelopes"));
+}
+
+qint64 obEnvFree(const ObState &s)
+{
+    return std::max<qint64>(0, JsonReader::sum(obTotal(s), -obEnvSum(s.envelopes), QStringLiteral("envelopes")));
 }
 
 bool obFreedomShown(const ObState &s)
@@ -625,7 +661,7 @@ QCoro::Task<> postObCancel(QString ref, QString reason)
     obReload();
 }
 
-std::optional<Refusal> obEnvCheck(const ObEnvDraft &d, const QList<ObEnvelope> &envelopes)
+std::optional<Refusal> obEnvCheck(const ObEnvDraft &d, const QList<ObEnvelope> &envelopes, qint64 free)
 {
     const QString name = d.isNew() ? d.name.trimmed() : d.given;
     const qint64 amount = parseMoney(d.amount).value_or(0);
@@ -639,6 +675,10 @@ std::optional<Refusal> obEnvCheck(const ObEnvDraft &d, const QList<ObEnvelope> &
         return Refusal(QStringLiteral("Впишите сумму"), QStringLiteral("amount"));
     if (d.isNew() && amount < 1 && parseMoney(d.target).value_or(0) < 1)
         return Refusal(QStringLiteral("Впишите цель или сумму"), QStringLiteral("amount"));
+    // A put marks money the club has as taken: never more than is still free.
+    if (d.direction > 0 && amount > free)
+        return Refusal(QStringLiteral("Свободно только ") + money(free) + QStringLiteral(" — больше не отложить"),
+                       QStringLiteral("amount"));
     return std::nullopt;
 }
 

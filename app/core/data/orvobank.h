@@ -245,6 +245,12 @@ QString obSigned(qint64 amount);
 qint64 obTotal(const ObState &state);
 // The cash tile: the drawer, the put-aside cash and its transit.
 qint64 obCash(const ObState &state);
+// What came into a wallet and what went out of it over the entries.
+QPair<qint64, qint64> obCameWent(const QList<ObEntry> &entries, const QString &wallet);
+// What the envelopes hold together.
+qint64 obEnvSum(const QList<ObEnvelope> &envelopes);
+// The club's money not yet in an envelope (0 when they hold more).
+qint64 obEnvFree(const ObState &state);
 // The Freedom tile stands once Freedom holds or moved money.
 bool obFreedomShown(const ObState &state);
 // "сверено 07.03 · сверить", "ещё не сверяли · сверить".
@@ -430,8 +436,9 @@ struct ObEnvDraft {
     bool operator==(const ObEnvDraft &) const = default;
 };
 // "Напишите название" (name), "Такой конверт уже есть" (name), "Впишите
-// сумму" (amount), "Впишите цель или сумму" (amount).
-std::optional<Refusal> obEnvCheck(const ObEnvDraft &draft, const QList<ObEnvelope> &envelopes);
+// сумму" (amount), "Впишите цель или сумму" (amount), "Свободно только ₸ …"
+// (amount) for a put past free, the club's money not yet in an envelope.
+std::optional<Refusal> obEnvCheck(const ObEnvDraft &draft, const QList<ObEnvelope> &envelopes, qint64 free);
 QJsonObject obEnvBody(const ObEnvDraft &draft);
 QCoro::Task<> postObEnv(ObEnvDraft draft);
 // "＋ Новый конверт", "− Взять из «…»", "＋ Положить в «…»".

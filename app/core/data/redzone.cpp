@@ -103,6 +103,8 @@ RedzoneState RedzoneState::fromJson(const QJsonValue &answer)
     }
     // The page adds up any group of debts (Red::leftOf) and of their lines (RedGoods).
     JsonReader::checkSummable(lefts, QStringLiteral("debts"));
+    JsonReader::checkSummable(s.debts, [](const Debt &d) { return d.amount; }, QStringLiteral("debts"));
+    JsonReader::checkSummable(s.debts, [](const Debt &d) { return d.paid; }, QStringLiteral("debts"));
     QList<qint64> lines;
     for (const Debt &d : s.debts)
         for (const RedLine &l : d.lines)
@@ -157,10 +159,26 @@ qint64 leftOf(const QList<Debt> &debts)
 {
     // Debts come from RedzoneState, which refuses lists whose sizes add up
     // past the exact range: no group of them can overflow.
+    return JsonReader::sumOf(debts, [](const Debt &d) { return d.left; }, QStringLiteral("debts"));
+}
+
+qint64 openLeftOf(const QList<Debt> &debts)
+{
     qint64 sum = 0;
     for (const Debt &d : debts)
-        sum = JsonReader::sum(sum, d.left, QStringLiteral("debts"));
+        if (d.isOpen())
+            sum = JsonReader::sum(sum, d.left, QStringLiteral("debts"));
     return sum;
+}
+
+qint64 amountOf(const QList<Debt> &debts)
+{
+    return JsonReader::sumOf(debts, [](const Debt &d) { return d.amount; }, QStringLiteral("debts"));
+}
+
+qint64 paidOf(const QList<Debt> &debts)
+{
+    return JsonReader::sumOf(debts, [](const Debt &d) { return d.paid; }, QStringLiteral("debts"));
 }
 
 QString ddmm(const QString &value)

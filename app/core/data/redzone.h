@@ -139,6 +139,11 @@ QJsonArray idsOf(const QList<Debt> &debts);
 
 // The sum of `left`.
 qint64 leftOf(const QList<Debt> &debts);
+// The sum of `left` of the open ones, without copying them out.
+qint64 openLeftOf(const QList<Debt> &debts);
+// The sums of `amount` and of `paid`.
+qint64 amountOf(const QList<Debt> &debts);
+qint64 paidOf(const QList<Debt> &debts);
 // DD.MM.YYYY of a server time in club time; "" when it does not parse.
 QString ddmm(const QString &value);
 // The distinct guest names, first seen first, joined by " / ".

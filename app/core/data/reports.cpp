@@ -87,6 +87,7 @@ ShiftReport ShiftReport::fromJson(const QJsonValue &answer)
     }
     JsonReader::checkSummable(r.products, [](const ReportProduct &p) { return p.revenue; }, QStringLiteral("products"));
     JsonReader::checkSummable(r.products, [](const ReportProduct &p) { return p.cost; }, QStringLiteral("products"));
+    JsonReader::checkSummable(r.products, [](const ReportProduct &p) { return p.qty; }, QStringLiteral("products"));
     r.loungePct = j.number("loungePct");
     const JsonReader topups = j.requiredObject("topups");
     r.topupCount = topups.requiredMoney("count");
@@ -380,6 +381,20 @@ std::optional<qint64> loungeCost(const ReportProduct &product, double loungePct)
     if (loungePct > 0)
         return shareOf(product.revenue, loungePct);
     return std::nullopt;
+}
+
+ProductTotals productTotals(const QList<ReportProduct> &products)
+{
+    const QString name = QStringLiteral("products");
+    ProductTotals t;
+    for (const ReportProduct &p : products) {
+        t.qty = JsonReader::sum(t.qty, p.qty, name);
+        t.revenue = JsonReader::sum(t.revenue, p.revenue, name);
+        t.cost = JsonReader::sum(t.cost, p.cost, name);
+        if (p.noCost && !p.own)
+            t.noCost = JsonReader::sum(t.noCost, p.revenue, name);
+    }
+    return t;
 }
 
 Split split(const ShiftReport &report)

@@ -243,6 +243,12 @@ struct Split {
     bool operator==(const Split &) const = default;
 };
 Split split(const ShiftReport &report);
+// The products' pieces, revenue, cost and the revenue of goods without a
+// cost (own goods aside), for the bar's total line.
+struct ProductTotals {
+    qint64 qty = 0, revenue = 0, cost = 0, noCost = 0;
+};
+ProductTotals productTotals(const QList<ReportProduct> &products);
 // A lounge product's cost as counted: its own, else its share by the club's
 // percentage; nothing when it is not known.
 std::optional<qint64> loungeCost(const ReportProduct &product, double loungePct);

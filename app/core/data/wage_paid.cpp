@@ -21,12 +21,18 @@ PaidWages PaidWages::fromJson(const QJsonValue &answer)
         out.wages << PaidWage{w.requiredInteger("id"), w.idText("shift"), w.requiredMoney("total"), w.text("method"),
                               w.money("advance"), w.money("deduction")};
     }
+    JsonReader::checkSummable(out.wages, [](const PaidWage &w) { return w.total; }, QStringLiteral("wages"));
     return out;
 }
 
 QCoro::Task<PaidWages> loadPaidWages()
 {
     co_return PaidWages::fromJson(co_await apiProvider().get(QStringLiteral("/api/wages/mine-paid")));
+}
+
+qint64 paidWagesSum(const QList<PaidWage> &wages)
+{
+    return JsonReader::sumOf(wages, [](const PaidWage &w) { return w.total; }, QStringLiteral("wages"));
 }
 
 QString wageSeenKey(const QString &club, qint64 userId)

@@ -30,6 +30,9 @@ struct PaidWages {
 
 QCoro::Task<PaidWages> loadPaidWages();
 
+// What the fresh payments come to together.
+qint64 paidWagesSum(const QList<PaidWage> &wages);
+
 // Where the device keeps the highest wage id this employee of this club was
 // told about: "wageSeen.<club>.<userId>".
 QString wageSeenKey(const QString &club, qint64 userId);

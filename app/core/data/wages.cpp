@@ -326,12 +326,9 @@ QString paidText(const WagePaid &paid)
     return out;
 }
 
-qint64 Wages::billsTotal() const
+qint64 wageBillsSum(const QList<WageBill> &bills)
 {
-    qint64 sum = 0;
-    for (const WageBill &b : bills)
-        sum = JsonReader::sum(sum, b.total, QStringLiteral("bills"));
-    return sum;
+    return JsonReader::sumOf(bills, [](const WageBill &b) { return b.total; }, QStringLiteral("bills"));
 }
 
 Wages Wages::fromJson(const QJsonValue &answer)
@@ -348,6 +345,7 @@ Wages Wages::fromJson(const QJsonValue &answer)
     JsonReader::checkSummable(totals, QStringLiteral("bills"));
     for (const JsonReader &b : json.objects("paid"))
         w.paid << billOf(b, true);
+    JsonReader::checkSummable(w.paid, [](const WageBill &b) { return b.total; }, QStringLiteral("paid"));
     w.drawer = drawerOf(json);
     for (const JsonReader &s : json.objects("shifts")) {
         WageShiftOption option{s.integer("id"), shiftRef(s), {}};

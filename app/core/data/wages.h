@@ -215,6 +215,9 @@ const QList<QPair<QString, QString>> &wageWallets();
 QString walletLabel(const QString &key);
 
 // Wages of closed shifts (GET /api/wages).
+// What wage bills of one answer come to together.
+qint64 wageBillsSum(const QList<WageBill> &bills);
+
 struct Wages {
     bool canPay = false;
     QList<WageBill> bills;
@@ -222,7 +225,7 @@ struct Wages {
     std::optional<WageDrawer> drawer;
     QList<WageShiftOption> shifts; // offered for a manual wage
     QList<WageStaff> staff;        // offered for a manual wage
-    qint64 billsTotal() const;
+    qint64 billsTotal() const { return wageBillsSum(bills); }
 
     // Throws TypeError for a malformed answer.
     static Wages fromJson(const QJsonValue &answer);

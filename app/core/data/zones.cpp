@@ -79,6 +79,9 @@ ZonesPayload ZonesPayload::fromJson(const QJsonValue &answer)
     p.hasZones = j.has("zones");
     for (const JsonReader &z : j.objects("zones"))
         p.zones << ZoneRecord::fromJson(z);
+    // The page adds each figure over the halls.
+    for (qint64 ZoneRecord::*figure : {&ZoneRecord::total, &ZoneRecord::time, &ZoneRecord::bar, &ZoneRecord::bonus})
+        JsonReader::checkSummable(p.zones, [figure](const ZoneRecord &z) { return z.*figure; }, QStringLiteral("zones"));
     p.hours = j.optNumber("hours");
     return p;
 }
@@ -94,6 +97,11 @@ QString path(const QDate &month, bool force)
     if (force)
         q.addQueryItem(QStringLiteral("force"), QStringLiteral("1"));
     return QStringLiteral("/api/zones?") + q.toString(QUrl::FullyEncoded);
+}
+
+qint64 sumOf(const QList<ZoneRecord> &zones, qint64 ZoneRecord::*figure)
+{
+    return JsonReader::sumOf(zones, [figure](const ZoneRecord &z) { return z.*figure; }, QStringLiteral("zones"));
 }
 
 QString hrs(double minutes)

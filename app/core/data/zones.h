@@ -106,6 +106,8 @@ QString path(const QDate &month, bool force);
 // the hours alone ("2 057 ч").
 QString hrs(double minutes);
 
+// One figure of every hall added up (total, time, bar, bonus).
+qint64 sumOf(const QList<ZoneRecord> &zones, qint64 ZoneRecord::*figure);
 // The greatest total of a hall (not "none"), never below 1.
 qint64 bestTotal(const QList<ZoneRecord> &zones);
 // "35%" of a load of 0.354.

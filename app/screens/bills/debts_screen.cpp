@@ -60,15 +60,13 @@ QList<DebtsScreen::Tile> DebtsScreen::tiles(const BillsState &feed, const QDateT
     QList<Tile> out;
     const QList<Tab> &open = feed.open;
     QStringList places;
-    qint64 due = 0, onHand = 0;
     for (const Tab &t : open) {
         // Deposits have their own tab: the tile counts what the bills' tab counts.
         if (!isDep(t))
             places << (t.pcId.isEmpty() ? QStringLiteral("без ПК") : QStringLiteral("#") + t.pcId);
-        if (!t.isTreat())
-            due += t.due;
-        onHand += t.deposit;
     }
+    const qint64 due = sumOfTabs(open, [](const Tab &t) { return t.isTreat() ? 0 : t.due; });
+    const qint64 onHand = sumOfTabs(open, [](const Tab &t) { return t.deposit; });
     const int bills = openBillCount(open);
     out << Tile{QStringLiteral("Открытых счетов"), QString::number(bills),
                 bills == 0 ? QStringLiteral("все расплатились") : QStringLiteral("ПК ") + places.join(QStringLiteral(", "))};
@@ -85,9 +83,7 @@ QList<DebtsScreen::Tile> DebtsScreen::tiles(const BillsState &feed, const QDateT
                     pcName(*longest) + QStringLiteral(" · ") + longest->guest};
     }
     const QList<Tab> today = closedToday(feed.history, nowUtc);
-    qint64 sum = 0;
-    for (const Tab &t : today)
-        sum += t.total;
+    const qint64 sum = sumOfTabs(today, [](const Tab &t) { return t.total; });
     out << Tile{QStringLiteral("Закрыто сегодня"), QString::number(today.size()),
                 money(sum) + QStringLiteral(" · история →")};
     return out;

@@ -49,7 +49,7 @@ QList<DepRow> depHistoryRows(const Tab &tab)
         if (e.money) {
             part = e.money->part;
             if (!part)
-                rest += e.money->amount;
+                rest = depositRest(rest, e.money->amount);
             QString method = methodLabel(e.money->method);
             if (method.isEmpty())
                 method = e.money->method;
@@ -59,7 +59,7 @@ QList<DepRow> depHistoryRows(const Tab &tab)
             row.color = Tl::green;
             by = e.money->by;
         } else {
-            rest -= e.writeoff->amount;
+            rest = depositRest(rest, -e.writeoff->amount);
             row.label = QStringLiteral("Списал");
             if (!e.writeoff->what.isEmpty())
                 row.label += QStringLiteral(" · ") + e.writeoff->what.join(QStringLiteral(", "));

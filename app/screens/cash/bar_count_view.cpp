@@ -79,22 +79,14 @@ QList<BarCountRow> BarCountView::listed(const QList<BarCountRow> &rows, const Di
     return out;
 }
 
-qint64 BarCountView::shortage(const QList<BarCountRow> &rows, const Diffs &diffs)
+std::optional<qint64> BarCountView::shortage(const QList<BarCountRow> &rows, const Diffs &diffs)
 {
-    qint64 sum = 0;
-    for (const BarCountRow &r : rows)
-        if (const int d = diffs.value(r.id); d < 0)
-            sum += qint64(-d) * r.price;
-    return sum;
+    return countWorth(rows, diffs, -1);
 }
 
-qint64 BarCountView::surplus(const QList<BarCountRow> &rows, const Diffs &diffs)
+std::optional<qint64> BarCountView::surplus(const QList<BarCountRow> &rows, const Diffs &diffs)
 {
-    qint64 sum = 0;
-    for (const BarCountRow &r : rows)
-        if (const int d = diffs.value(r.id); d > 0)
-            sum += qint64(d) * r.price;
-    return sum;
+    return countWorth(rows, diffs, 1);
 }
 
 bool BarCountView::step(Diffs &diffs, const BarCountRow &row, int delta)
@@ -236,12 +228,14 @@ void BarCountView::syncHead()
 {
     if (!_shortage)
         return;
-    const qint64 missing = shortage(_state.rows, _diffs);
-    const qint64 over = surplus(_state.rows, _diffs);
-    _shortage->setText(money(missing));
-    setTextStyle(_shortage, missing > 0 ? Tl::Text::figure.withColor(Tl::red) : Tl::Text::figure);
-    _surplus->setText(QStringLiteral("лишнее ") + money(over));
-    _surplus->setVisible(over > 0);
+    // Past the exact range a worth is a dash, never a wrong figure.
+    const std::optional<qint64> missing = shortage(_state.rows, _diffs);
+    const std::optional<qint64> over = surplus(_state.rows, _diffs);
+    const QString missingText = missing ? money(*missing) : QStringLiteral("—");
+    _shortage->setText(missingText);
+    setTextStyle(_shortage, missing.value_or(1) > 0 ? Tl::Text::figure.withColor(Tl::red) : Tl::Text::figure);
+    _surplus->setText(QStringLiteral("лишнее ") + (over ? money(*over) : QStringLiteral("—")));
+    _surplus->setVisible(over.value_or(1) > 0);
     if (_state.lastShortage) {
         _last->setText(QStringLiteral("Последний пересчёт этой смены: ") + hhmm(_state.lastAt)
                        + QStringLiteral(" · ") + _state.lastBy + QStringLiteral(" · недостача ")
@@ -252,7 +246,7 @@ void BarCountView::syncHead()
     }
     QString label = QStringLiteral("✅ Всё сходится — сохранить");
     if (!_diffs.isEmpty()) {
-        label = QStringLiteral("Сохранить · недостача ") + money(missing);
+        label = QStringLiteral("Сохранить · недостача ") + missingText;
         if (const QString first = firstName(_state.cashier); !first.isEmpty())
             label += QStringLiteral(" на ") + first;
     }

@@ -35,8 +35,8 @@ public:
     // holds the search (both lower-cased, the search not trimmed).
     static QList<BarCountRow> listed(const QList<BarCountRow> &rows, const Diffs &diffs, const QString &query);
     // Missing pieces and pieces over at bar prices, over every row.
-    static qint64 shortage(const QList<BarCountRow> &rows, const Diffs &diffs);
-    static qint64 surplus(const QList<BarCountRow> &rows, const Diffs &diffs);
+    static std::optional<qint64> shortage(const QList<BarCountRow> &rows, const Diffs &diffs);
+    static std::optional<qint64> surplus(const QList<BarCountRow> &rows, const Diffs &diffs);
     // One press of "−" (-1) or "+" (+1); false, changing nothing, when the
     // shelf would hold fewer than no pieces.
     static bool step(Diffs &diffs, const BarCountRow &row, int delta);

@@ -39,10 +39,7 @@ QCoro::Task<> showNotice(QPointer<QWidget> context, QList<PaidWage> fresh)
 
 QString wagePaidTitle(const QList<PaidWage> &fresh)
 {
-    qint64 sum = 0;
-    for (const PaidWage &w : fresh)
-        sum += w.total;
-    return QStringLiteral("💰 Зарплата поступила: ") + money(sum);
+    return QStringLiteral("💰 Зарплата поступила: ") + money(paidWagesSum(fresh));
 }
 
 QString wagePaidLine(const PaidWage &wage)

@@ -49,10 +49,8 @@ QWidget *DailyPay::rows(const Invoices &invoices)
         column->addWidget(textLabel(QStringLiteral("Платить сейчас ничего не нужно"), Tl::Text::label.withColor(Tl::muted)));
         return box;
     }
-    qint64 sum = 0;
-    for (const Invoice &i : waiting)
-        sum += i.amount;
-    _count->setText(QStringLiteral("к оплате: ") + QString::number(waiting.size()) + QStringLiteral(" · ") + money(sum));
+    _count->setText(QStringLiteral("к оплате: ") + QString::number(waiting.size()) + QStringLiteral(" · ")
+                    + money(Inv::amountOf(waiting)));
     for (int n = 0; n < qMin(kRows, int(waiting.size())); ++n) {
         const Invoice inv = waiting[n];
         QList<QWidget *> actions;

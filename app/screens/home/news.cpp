@@ -14,14 +14,6 @@
 
 namespace {
 
-qint64 sumOf(const QList<NewsEntry> &list)
-{
-    qint64 sum = 0;
-    for (const NewsEntry &e : list)
-        sum += e.amount;
-    return sum;
-}
-
 // "—" for nothing, the money otherwise.
 HomeTile::Data sumTile(const QString &title, qint64 sum, const QString &foot)
 {
@@ -58,7 +50,7 @@ QList<NewsTileInfo> newsTiles(const HomeData &data, const QList<WageBill> &bills
             foot = (e.type == OpType::withdrawal ? QStringLiteral("изъятие") : QStringLiteral("инкассация"))
                    + QLatin1Char(' ') + hhmm(e.at) + QStringLiteral(" · ") + e.by;
         }
-        out << NewsTileInfo{QStringLiteral("news_coll"), sumTile(QStringLiteral("Инкассация"), sumOf(news.coll), foot),
+        out << NewsTileInfo{QStringLiteral("news_coll"), sumTile(QStringLiteral("Инкассация"), newsSum(news.coll), foot),
                             QStringLiteral("Инкассация и изъятия"), news.coll, {}};
     }
     {
@@ -67,22 +59,20 @@ QList<NewsTileInfo> newsTiles(const HomeData &data, const QList<WageBill> &bills
             const NewsEntry &e = news.exp.first();
             foot = hhmm(e.at) + QStringLiteral(" · ") + e.reason;
         }
-        out << NewsTileInfo{QStringLiteral("news_exp"), sumTile(QStringLiteral("Расходы"), sumOf(news.exp), foot),
+        out << NewsTileInfo{QStringLiteral("news_exp"), sumTile(QStringLiteral("Расходы"), newsSum(news.exp), foot),
                             QStringLiteral("Расходы из кассы"), news.exp, {}};
     }
     out << NewsTileInfo{QStringLiteral("news_refund"),
                         {QStringLiteral("Возврат гостю"), QStringLiteral("—"), QStringLiteral("не было"), false, true},
                         {}, {}, QStringLiteral("cash")};
     out << NewsTileInfo{QStringLiteral("news_owner"),
-                        sumTile(QStringLiteral("Взял директор"), sumOf(news.owner),
+                        sumTile(QStringLiteral("Взял директор"), newsSum(news.owner),
                                 news.owner.isEmpty() ? QStringLiteral("не было")
                                                      : counted(news.owner.size(), QStringLiteral("раз"), QStringLiteral("раза"),
                                                                QStringLiteral("раз"))),
                         QStringLiteral("Взял директор"), news.owner, {}};
     {
-        qint64 total = 0;
-        for (const WageBill &b : bills)
-            total += b.total;
+        const qint64 total = wageBillsSum(bills);
         const QString foot = bills.isEmpty() ? QStringLiteral("вся оплачена")
                                              : QStringLiteral("к оплате: ") + QString::number(bills.size())
                                                    + QLatin1Char(' ') + shiftWord(bills.size());
@@ -118,7 +108,7 @@ QList<NewsTileInfo> newsTiles(const HomeData &data, const QList<WageBill> &bills
                    + QStringLiteral(" · ") + guests.join(QStringLiteral(", "));
         }
         out << NewsTileInfo{QStringLiteral("news_debt"),
-                            sumTile(QStringLiteral("Оплачено неоплач. счетов"), sumOf(news.debt), foot),
+                            sumTile(QStringLiteral("Оплачено неоплач. счетов"), newsSum(news.debt), foot),
                             QStringLiteral("Оплачено неоплаченных счетов"), news.debt, {}};
     }
     {
@@ -253,7 +243,7 @@ namespace {
 class NewsSheet : public SheetForm {
 public:
     NewsSheet(const QString &title, const QString &subtitle, const QList<NewsEntry> &entries)
-        : SheetForm(title + QStringLiteral(" · ") + money(sumOf(entries)), QStringLiteral("Закрыть"))
+        : SheetForm(title + QStringLiteral(" · ") + money(newsSum(entries)), QStringLiteral("Закрыть"))
     {
         setObjectName(QStringLiteral("newsSheet"));
         setSubmitKey(QStringLiteral("newsClose"));

@@ -240,9 +240,7 @@ QWidget *RecapCard::chartHalf()
 {
     auto *w = new QWidget;
     auto *col = plainColumn(w, Tl::Gap::line);
-    qint64 sum = 0;
-    for (const RecapShift &s : _recap.shifts)
-        sum += s.total;
+    const qint64 sum = recapSum(_recap.shifts);
     const qint64 mean = _recap.shifts.isEmpty() ? 0 : std::llround(double(sum) / double(_recap.shifts.size()));
     auto *meanLabel = textLabel(QStringLiteral("средняя ") + money(mean), Tl::Text::mutedNote);
     meanLabel->setObjectName(QStringLiteral("recapMean"));

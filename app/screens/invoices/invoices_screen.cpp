@@ -293,10 +293,7 @@ void InvoicesScreen::rebuildList()
     }
     const QList<Invoice> items = Inv::shown(_shown->invoices, _tab, _search);
     if (!query.isEmpty() && !wagesTab) {
-        qint64 sum = 0;
-        for (const Invoice &i : items)
-            sum += i.amount;
-        _found->setText(QStringLiteral("Найдено: %1 · ").arg(items.size()) + money(sum) + QStringLiteral(" — по всем вкладкам"));
+        _found->setText(QStringLiteral("Найдено: %1 · ").arg(items.size()) + money(Inv::amountOf(items)) + QStringLiteral(" — по всем вкладкам"));
         _found->show();
     } else {
         _found->hide();

@@ -118,10 +118,7 @@ ObEnvelopesCard::ObEnvelopesCard(Actions actions, QWidget *parent) : QWidget(par
 
 void ObEnvelopesCard::setData(const ObState &state)
 {
-    qint64 sum = 0;
-    for (const ObEnvelope &e : state.envelopes)
-        sum += e.amount;
-    _sum->setText(money(sum));
+    _sum->setText(money(obEnvSum(state.envelopes)));
     _empty->setVisible(state.envelopes.isEmpty());
     // Rows follow their envelopes in place; a row's own tap may be what
     // emptied it.

@@ -106,13 +106,10 @@ QWidget *obScopeChips(const ObState &state, const QString &scope, std::function<
 ObListSheet *obWalletSheet(const ObState &state, const QString &wallet)
 {
     QList<ObEntry> lines;
-    qint64 came = 0, went = 0;
-    for (const ObEntry &e : state.entries) {
-        if (e.wallet != wallet)
-            continue;
-        lines << e;
-        (e.amount > 0 ? came : went) += e.amount > 0 ? e.amount : -e.amount;
-    }
+    for (const ObEntry &e : state.entries)
+        if (e.wallet == wallet)
+            lines << e;
+    const auto [came, went] = obCameWent(state.entries, wallet);
     auto *sheet = new ObListSheet(walletTitle(wallet) + QStringLiteral(" · с начала учёта"),
                                   QStringLiteral("сейчас ") + money(state.balance(wallet)) + QStringLiteral(" · пришло ")
                                       + money(came) + QStringLiteral(" · ушло ") + money(went));
@@ -247,10 +244,8 @@ void ObBar::paintEvent(QPaintEvent *)
 
 QWidget *obEnvHistorySheet(const ObState &state)
 {
-    qint64 sum = 0;
-    for (const ObEnvelope &e : state.envelopes)
-        sum += e.amount;
-    auto *sheet = new ObListSheet(QStringLiteral("Конверты · история"), QStringLiteral("сейчас отложено ") + money(sum));
+    auto *sheet = new ObListSheet(QStringLiteral("Конверты · история"),
+                                  QStringLiteral("сейчас отложено ") + money(obEnvSum(state.envelopes)));
     sheet->setObjectName(QStringLiteral("obEnvHistory"));
     for (const ObEnvelope &e : state.envelopes)
         sheet->add(obLine(e.name, money(e.amount), Tl::text,

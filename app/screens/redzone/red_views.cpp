@@ -170,11 +170,11 @@ RedGroupFacts RedGroupFacts::of(const QList<Debt> &group)
     for (const Debt &d : group) {
         if (f.phone.isEmpty())
             f.phone = d.phone;
-        f.billSum += d.amount;
-        f.paidSum += d.paid;
         f.lineCount += int(Red::linesOf(d).size());
         f.offCount += Red::offCount(d);
     }
+    f.billSum = Red::amountOf(group);
+    f.paidSum = Red::paidOf(group);
     f.left = Red::leftOf(group);
     if (!f.last.notices.isEmpty())
         f.notice = f.last.notices.last();

@@ -49,16 +49,6 @@ qint64 openGroupCount(const QList<Debt> &debts)
     return keys.size();
 }
 
-// What the open bills still owe, without copying them out.
-qint64 openLeft(const QList<Debt> &debts)
-{
-    qint64 sum = 0;
-    for (const Debt &d : debts)
-        if (d.isOpen())
-            sum += d.left;
-    return sum;
-}
-
 // The warning strip over the tiles: red tint, stronger while anyone owes.
 class Banner : public QWidget {
 public:
@@ -190,7 +180,7 @@ QList<RedzoneScreen::Tile> RedzoneScreen::tiles(const RedzoneState &state, const
     qsizetype openCount = 0;
     for (const QList<Debt> &g : groups)
         openCount += g.size();
-    const qint64 total = openLeft(state.debts);
+    const qint64 total = Red::openLeftOf(state.debts);
     QList<Tile> out;
     out << Tile{QStringLiteral("Гостей не оплатили"), QString::number(groups.size()),
                 openCount == groups.size() ? QStringLiteral("сейчас") : QStringLiteral("счетов: ") + QString::number(openCount),
@@ -222,7 +212,7 @@ QString RedzoneScreen::bannerText(const RedzoneState &state)
     if (n == 0)
         return QStringLiteral("Неоплаченных счетов нет. Сюда попадают гости, ушедшие без оплаты, — из «Открытых счетов» или вручную.");
     return QStringLiteral("В красной зоне ") + QString::number(n) + QLatin1Char(' ') + guestsWord(n) + QStringLiteral(" на ")
-           + money(openLeft(state.debts)) + QStringLiteral(". Когда такой клиент открывает новый счёт, кассир увидит предупреждение.");
+           + money(Red::openLeftOf(state.debts)) + QStringLiteral(". Когда такой клиент открывает новый счёт, кассир увидит предупреждение.");
 }
 
 RedzoneScreen::RedzoneScreen(QWidget *parent) : KitPage(QStringLiteral("Неоплаченные счета"), parent)

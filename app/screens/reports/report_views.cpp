@@ -260,14 +260,7 @@ QList<QWidget *> reportBar(const ShiftReport &r)
         if (group)
             out << group;
     }
-    qint64 qty = 0, revenue = 0, cost = 0, noCost = 0;
-    for (const ReportProduct &p : r.products) {
-        qty += p.qty;
-        revenue += p.revenue;
-        cost += p.cost;
-        if (p.noCost && !p.own)
-            noCost += p.revenue;
-    }
+    const auto [qty, revenue, cost, noCost] = Reports::productTotals(r.products);
     QString note = QString::number(qty) + QStringLiteral(" шт");
     if (r.canProfit)
         note += QStringLiteral(" · себест. ") + money(cost) + QStringLiteral(" · прибыль ")

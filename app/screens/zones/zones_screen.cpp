@@ -242,15 +242,13 @@ QWidget *ZonesScreen::figures(const ZonesPayload &p)
     w->setObjectName(QStringLiteral("znFigures"));
     auto *col = plainColumn(w, Tl::Gap::block);
 
-    qint64 total = 0, time = 0, bar = 0, bonus = 0;
+    const qint64 total = Zones::sumOf(p.zones, &ZoneRecord::total);
+    const qint64 time = Zones::sumOf(p.zones, &ZoneRecord::time);
+    const qint64 bar = Zones::sumOf(p.zones, &ZoneRecord::bar);
+    const qint64 bonus = Zones::sumOf(p.zones, &ZoneRecord::bonus);
     double minutes = 0;
-    for (const ZoneRecord &z : p.zones) {
-        total += z.total;
-        time += z.time;
-        bar += z.bar;
-        bonus += z.bonus;
+    for (const ZoneRecord &z : p.zones)
         minutes += z.minutes;
-    }
     _totals = {{QStringLiteral("Всего принесли залы")
                     + (_month == clubMonthNow() ? QStringLiteral(" (месяц идёт)") : QString()),
                 money(total)},
