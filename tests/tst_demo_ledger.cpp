@@ -477,7 +477,9 @@ QString safeKeepsTheDuesAhead(DemoScope &demo)
             ahead += d.amount - d.have;
         QDate nextDue;
         qint64 next = 0;
-        if (reminders.contains(d.title)) {
+        // Last month's bill paid late: this month's is a due of its own.
+        const bool paidLate = d.paid && d.due < QDate(now.year(), now.month(), 1);
+        if (reminders.contains(d.title) && !paidLate) {
             const QJsonObject r = reminders.value(d.title);
             const QDate after = d.due.addMonths(1);
             nextDue = planDayIn(QDate(after.year(), after.month(), 1), r["day"].toInteger());
@@ -1015,6 +1017,45 @@ QString treatsOneList(DemoScope &demo)
     return {};
 }
 
+// The monthly payments: the money section's tile is its own sheet (what it
+// says was paid is the payments it lists, each row's paid part of them)
+// and the payments page's dues; the payments page's month is its history
+// of the month.
+QString monthlyTileIsItsSheet(DemoScope &demo)
+{
+    const QJsonObject m = bank(*demo.api)["monthly"].toObject();
+    qint64 pays = 0, rowsWant = 0, rowsPaid = 0;
+    QHash<QString, qint64> byTitle;
+    for (const QJsonValue &p : m["pays"].toArray()) {
+        pays += p["amount"].toInteger();
+        byTitle[p["title"].toString()] += p["amount"].toInteger();
+    }
+    QHash<QString, qint64> rowPaid;
+    for (const QJsonValue &r : m["rows"].toArray()) {
+        rowsWant += r["want"].toInteger();
+        rowsPaid += r["paid"].toInteger();
+        rowPaid[r["title"].toString()] += r["paid"].toInteger();
+        if (r["done"].toBool() && r["paid"].toInteger() < r["want"].toInteger())
+            return QStringLiteral("«%1» done with %2 of %3").arg(r["title"].toString()).arg(r["paid"].toInteger()).arg(r["want"].toInteger());
+    }
+    if (pays != m["paid"].toInteger() || rowsPaid != m["paid"].toInteger() || rowsWant != m["total"].toInteger()
+        || m["left"].toInteger() != m["total"].toInteger() - m["paid"].toInteger())
+        return QStringLiteral("tile paid %1 of %2, its payments %3, its rows %4 of %5").arg(m["paid"].toInteger())
+            .arg(m["total"].toInteger()).arg(pays).arg(rowsPaid).arg(rowsWant);
+    for (auto it = byTitle.cbegin(); it != byTitle.cend(); ++it)
+        if (rowPaid.value(it.key()) != it.value())
+            return QStringLiteral("«%1»: paid %2 on the sheet, its row %3").arg(it.key()).arg(it.value()).arg(rowPaid.value(it.key()));
+    const QJsonObject page = call(*demo.api, "GET", "/api/payments").body.toObject();
+    qint64 history = 0, count = 0;
+    for (const QJsonValue &p : page["payments"].toArray())
+        if (!p["cancelled"].isObject() && p["period"].toString() == today().left(7))
+            history += p["amount"].toInteger(), ++count;
+    if (page["stats"]["paidMonth"].toInteger() != history || page["stats"]["paidCount"].toInteger() != count)
+        return QStringLiteral("payments page: the month %1 · %2, its history %3 · %4").arg(page["stats"]["paidMonth"].toInteger())
+            .arg(page["stats"]["paidCount"].toInteger()).arg(history).arg(count);
+    return {};
+}
+
 const QList<QPair<const char *, Invariant>> kRules{
     {"every wallet is its opening plus its moves", walletsAddUp},
     {"credits' debts equal in both sections", debtsAgree},
@@ -1040,6 +1081,7 @@ const QList<QPair<const char *, Invariant>> kRules{
     {"the all-time cash is the shifts' journals", cashAllIsTheJournals},
     {"the home's invoice card is the invoices page", homeInvoicesAreThePage},
     {"the home's refunds and director's takings are the shift's journal", homeNewsIsTheJournal},
+    {"the monthly payments' tile is its sheet, the payments page its history", monthlyTileIsItsSheet},
     {"the sales card is Месяц, this month and the last", salesCardIsTheMonth},
     {"Месяц's channels, bar and time are the shifts', «1С»'s and По периодам's", monthsByChannelAgree},
     {"Деньги's totals are its rows and its income Месяц's", moneyTabIsItsRows},
@@ -1075,6 +1117,11 @@ QList<Step> directorsDay(Api &api)
     const QJsonObject bill = wages["bills"].toArray().first().toObject();
     const qint64 wage = bill["total"].toInteger();
     const QJsonValue reminder = call(api, "GET", "/api/payments").body["reminders"][0]["id"];
+    QJsonObject overdue; // last month's bill still to pay
+    for (const QJsonValue &r : call(api, "GET", "/api/payments").body["reminders"].toArray())
+        if (r["status"]["state"].toString() == QLatin1String("overdue") && !r["status"]["period"].toString().startsWith(today().left(7))
+            && overdue.isEmpty())
+            overdue = r.toObject();
     const QString month = today().left(7);
     const QString receipt = QString::fromLatin1(QByteArray("receipt").toBase64());
     QJsonObject cashOut; // the drawer's cash the director decides about
@@ -1095,6 +1142,10 @@ QList<Step> directorsDay(Api &api)
           {"parts", QJsonArray{QJsonObject{{"way", "kaspi"}, {"amount", 25000}}, QJsonObject{{"way", "cash"}, {"amount", 5000}}}},
           {"files", QJsonArray{}}},
          {{"kaspi", -25000}, {"clubcash", -5000}}},
+        {"last month's bill paid late by Kaspi", 1, "/api/payments/pay",
+         {{"reminderId", overdue["id"]}, {"period", overdue["status"].toObject()["period"]}, {"date", today()}, {"full", true},
+          {"parts", QJsonArray{QJsonObject{{"way", "kaspi"}, {"amount", overdue["usual"]}}}}, {"files", QJsonArray{receipt}}},
+         {{"kaspi", -overdue["usual"].toInteger()}}},
         {"a shift's wages paid by Kaspi", 1, "/api/wages/pay",
          {{"shiftId", bill["shiftId"]}, {"method", "BANK"}, {"date", today()}, {"files", QJsonArray{receipt}}},
          {{"kaspi", -wage}}},
@@ -1231,6 +1282,51 @@ private Q_SLOTS:
                 ref = v["ref"].toString();
         if (!ref.isEmpty())
             QCOMPARE(call(*demo.api, "POST", "/api/orvobank/moves/" + ref + "/cancel", {{"reason", "не то"}}).status, 404);
+    }
+
+    // A monthly payment made in full by two ways, one of them taken back:
+    // the month is open again for what was taken back, on the payments page
+    // and on the money section's tile.
+    void cancelLeavesTheRestDue()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(1));
+        QJsonObject bill;
+        for (const QJsonValue &r : call(*demo.api, "GET", "/api/payments").body["reminders"].toArray())
+            if (r["status"]["period"].toString() == today().left(7) && r["status"]["state"].toString() != QLatin1String("paid")
+                && r["partial"]["sum"].toInteger() == 0 && r["usual"].toInteger() > 10000 && bill.isEmpty())
+                bill = r.toObject();
+        QVERIFY(!bill.isEmpty());
+        const qint64 amount = bill["usual"].toInteger();
+        const Answer paid = call(*demo.api, "POST", "/api/payments/pay",
+                                 {{"reminderId", bill["id"]}, {"period", today().left(7)}, {"date", today()}, {"full", true},
+                                  {"parts", QJsonArray{QJsonObject{{"way", "kaspi"}, {"amount", amount - 10000}},
+                                                       QJsonObject{{"way", "cash"}, {"amount", 10000}}}},
+                                  {"files", QJsonArray{QString::fromLatin1(QByteArray("receipt").toBase64())}}});
+        QVERIFY2(paid.status == 200, qPrintable(paid.message));
+        qint64 cashPart = 0;
+        for (const QJsonValue &p : call(*demo.api, "GET", "/api/payments").body["payments"].toArray())
+            if (p["reminderId"] == bill["id"] && p["amount"].toInteger() == 10000 && p["method"].toString() == QLatin1String("CASH")
+                && !p["cancelled"].isObject())
+                cashPart = p["id"].toInteger();
+        QVERIFY(cashPart > 0);
+        QCOMPARE(call(*demo.api, "POST", QStringLiteral("/api/payments/%1/cancel").arg(cashPart), {{"reason", "ошибка"}}).status, 200);
+        for (const QJsonValue &r : call(*demo.api, "GET", "/api/payments").body["reminders"].toArray())
+            if (r["id"] == bill["id"]) {
+                QVERIFY(r["status"]["state"].toString() != QLatin1String("paid"));
+                QCOMPARE(r["status"]["period"].toString(), today().left(7));
+                QCOMPARE(r["partial"]["sum"].toInteger(), amount - 10000);
+            }
+        bool row = false;
+        for (const QJsonValue &r : bank(*demo.api)["monthly"]["rows"].toArray())
+            if (r["title"] == bill["title"]) {
+                row = true;
+                QCOMPARE(r["want"].toInteger() - r["paid"].toInteger(), 10000);
+                QVERIFY(!r["done"].toBool());
+            }
+        QVERIFY(row);
+        const QString broken = monthlyTileIsItsSheet(demo);
+        QVERIFY2(broken.isEmpty(), qPrintable(broken));
     }
 
     // What a back end must refuse, and that a refusal moves nothing.
