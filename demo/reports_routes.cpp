@@ -816,6 +816,13 @@ QList<DemoDeskOut> demoDeskOuts(DemoBackend &b, const QDate &day)
                 if (!a.value(K("treat")).toBool() && a.value(K("kind")).toString() == QLatin1String("cash"))
                     out << DemoDeskOut{K("fromCash"), num(a.value(K("amount"))), S("Взял директор"), a.value(K("by")).toString(),
                                        a.value(K("at")).toString()};
+            // Its cash events the director put under his bed.
+            const auto running = b.store().shift();
+            const QDateTime from = timeOf(r.open ? (running ? running->openedAt : QString()) : r.closed.value(K("openedAt")).toString());
+            for (const WalletMove &m : moves)
+                if (!m.cancelled && m.kind == QLatin1String("cashout") && m.wallet == QLatin1String("bed") && m.amount > 0
+                    && from.isValid() && timeOf(m.at) >= from)
+                    out << DemoDeskOut{K("fromCash"), m.amount, S("Взял директор"), m.by, m.at};
             continue;
         }
         out << journalOf(b, rows, r, moves).outs;

@@ -1164,6 +1164,8 @@ QList<Step> directorsDay(Api &api)
          {{"kaspi", -20000}, {"clubcash", 20000}}},
         {"money put in an envelope moves no wallet", 1, "/api/orvobank/moves",
          keyed({{"kind", "env"}, {"env", "Аренда"}, {"amount", 10000}}, "ledger-env"), {}},
+        {"the director's cash taken at the desk moves no wallet", 1, "/api/cash/adjust",
+         keyed({{"type", "owner"}, {"treat", false}, {"kind", "cash"}, {"amount", 7000}, {"note", "на такси"}}, "ledger-desk-took"), {}},
         {"the director's takings by Kaspi", 1, "/api/reports/owner-outs",
          keyed({{"amount", 15000}, {"method", "BANK"}, {"note", "на бензин"}, {"date", today()}}, "ledger-took"),
          {{"kaspi", -15000}, {"personal", 15000}}},
