@@ -199,8 +199,7 @@ QJsonObject monthPayload(DemoBackend &b, const QDate &month)
         const QJsonObject day = dayRecord(d);
         days.append(day);
         incomeTotal += day.value(QStringLiteral("income")).toInteger();
-        if (d < today)
-            fromShifts += demoDayOwnerTook(b, d);
+        fromShifts += demoDayOwnerTook(b, d);
         const QJsonObject rec = day.value(QStringLiteral("rec")).toObject();
         if (!rec.isEmpty()) {
             allocated += rec.value(QStringLiteral("allocated")).toInteger();
@@ -244,8 +243,8 @@ QJsonObject monthPayload(DemoBackend &b, const QDate &month)
     // The goods and transfers to himself as the money section's tile has them.
     const auto [goods, toSelf] = demoOwnerGoodsAndTransfers(b, month);
     const qint64 self = fromShifts + goods + toSelf;
-    const qint64 cash = incomeTotal * 45 / 100, bank = incomeTotal * 35 / 100, pos = incomeTotal * 12 / 100;
-    const qint64 time = incomeTotal * 72 / 100;
+    // By channel, time and bar as the shifts took them: the reports' month.
+    const DemoTakings took = demoMonthTakings(b, month);
 
     QJsonObject payload{
         {QStringLiteral("enabled"), true},
@@ -256,13 +255,13 @@ QJsonObject monthPayload(DemoBackend &b, const QDate &month)
          QJsonObject{{QStringLiteral("income"),
                       QJsonObject{{QStringLiteral("total"), incomeTotal},
                                   {QStringLiteral("byMethod"),
-                                   QJsonObject{{QStringLiteral("CASH"), cash},
-                                               {QStringLiteral("BANK"), bank},
-                                               {QStringLiteral("POS"), pos},
-                                               {QStringLiteral("FREEDOM"), 0},
-                                               {QStringLiteral("LANGAME"), incomeTotal - cash - bank - pos}}},
-                                  {QStringLiteral("time"), time},
-                                  {QStringLiteral("bar"), incomeTotal - time}}},
+                                   QJsonObject{{QStringLiteral("CASH"), took.split.cash},
+                                               {QStringLiteral("BANK"), took.split.bank},
+                                               {QStringLiteral("POS"), took.split.pos},
+                                               {QStringLiteral("FREEDOM"), took.split.freedom},
+                                               {QStringLiteral("LANGAME"), incomeTotal - took.split.total()}}},
+                                  {QStringLiteral("time"), incomeTotal - took.bar},
+                                  {QStringLiteral("bar"), took.bar}}},
                      {QStringLiteral("owner"),
                       QJsonObject{{QStringLiteral("self"), self},
                                   {QStringLiteral("fromShifts"), fromShifts},

@@ -253,6 +253,7 @@ void addCloseRoutes(DemoBackend &b)
             {QStringLiteral("expectedCash"), expected},
             {QStringLiteral("summary"), st.value(QStringLiteral("summary"))},
             {QStringLiteral("ops"), st.value(QStringLiteral("ops"))},
+            {QStringLiteral("adjustments"), st.value(QStringLiteral("adjustments"))},
         });
         demoTodoShiftClosed(b);
         st.remove(QStringLiteral("shift"));

@@ -253,6 +253,7 @@ struct DemoDeskOut {
     QString kind;
     qint64 amount = 0;
     QString what, who;
+    QString at = {}; // when it left (the director's cash)
 };
 QList<DemoDeskOut> demoDeskOuts(DemoBackend &b, const QDate &day);
 qint64 demoDeskSum(const QList<DemoDeskOut> &outs, const QString &kind);
@@ -263,6 +264,20 @@ QList<DemoDeskOut> demoSpentOver(DemoBackend &b, const QDate &from, const QDate 
 // What the director took in a month as the money section's takings tile
 // shows it: bar goods, and transfers from the club's wallets to his own.
 QPair<qint64, qint64> demoOwnerGoodsAndTransfers(DemoBackend &b, const QDate &month);
+// What the shifts of the days recorded of the director: the goods he took
+// from the bar and the cash he took from the drawer (cash: true), and the
+// guests he treated; each when it was recorded.
+struct DemoShiftRecord {
+    QString at, what, guest, by;
+    qint64 amount = 0;
+    bool cash = false, bonus = false;
+};
+QList<DemoShiftRecord> demoOwnerTakes(DemoBackend &b, const QDate &from, const QDate &to);
+QList<DemoShiftRecord> demoShiftTreats(DemoBackend &b, const QDate &from, const QDate &to);
+// The guests the director treated over the days, by time: the treats the
+// shifts recorded and the bonuses he gave from the money section (the
+// money section's rows: day, time, guest, what, amount, who, bonus).
+QJsonArray demoTreatRows(DemoBackend &b, const QDate &first, const QDate &last);
 // A day's desk expenses, and the director's cash taken from its drawers.
 qint64 demoDayExpenses(DemoBackend &b, const QDate &day);
 qint64 demoDayOwnerTook(DemoBackend &b, const QDate &day);
@@ -271,6 +286,20 @@ qint64 demoDayOwnerTook(DemoBackend &b, const QDate &day);
 qint64 demoTodayIncome(DemoBackend &b);
 // The month's revenue as the reports count it, the running shift's included.
 qint64 demoMonthRevenue(DemoBackend &b, const QDate &month);
+// The takings of the days from `from` to `to` (cut at the club's today) as
+// every page counts them: the shifts' own (the running one's so far), by
+// channel as they took them, the bar a share of each day's; the shifts
+// that ran, those closed, and the day and night ones.
+struct DemoTakings {
+    qint64 revenue = 0, bar = 0;
+    DemoSplit split;
+    qint64 shifts = 0, closed = 0, closedRevenue = 0;
+    qint64 dayShifts = 0, dayRevenue = 0, nightShifts = 0, nightRevenue = 0;
+    qint64 time() const { return revenue - bar; }
+};
+DemoTakings demoTakingsOver(DemoBackend &b, const QDate &from, const QDate &to);
+// A whole month's (the running one up to today).
+DemoTakings demoMonthTakings(DemoBackend &b, const QDate &month);
 // A closed shift as the reports list it: its number, kind, cashier (empty:
 // the director ran it), when it opened and closed, and what it took.
 struct DemoPastShift {

@@ -104,15 +104,23 @@ QJsonObject news(DemoBackend &b)
             exp.append(e);
         }
     }
+    // What the director took for himself (a treat for a guest is no take)
+    // and the money given back to guests from the drawer.
+    QJsonArray refund;
     for (const QJsonValue &v : st.value(QStringLiteral("adjustments")).toArray()) {
         const QJsonObject a = v.toObject();
-        if (a.value(QStringLiteral("type")).toString() != QLatin1String("owner")
-            || a.value(QStringLiteral("cancelled")).toBool())
+        if (a.value(QStringLiteral("cancelled")).toBool())
             continue;
-        owner.append(QJsonObject{{QStringLiteral("amount"), a.value(QStringLiteral("amount"))},
-                                 {QStringLiteral("at"), a.value(QStringLiteral("at"))},
-                                 {QStringLiteral("by"), a.value(QStringLiteral("by"))},
-                                 {QStringLiteral("text"), a.value(QStringLiteral("text"))}});
+        const QString type = a.value(QStringLiteral("type")).toString();
+        const QJsonObject e{{QStringLiteral("amount"), a.value(QStringLiteral("amount"))},
+                            {QStringLiteral("at"), a.value(QStringLiteral("at"))},
+                            {QStringLiteral("by"), a.value(QStringLiteral("by"))},
+                            {QStringLiteral("guest"), a.value(QStringLiteral("guest"))},
+                            {QStringLiteral("text"), a.value(QStringLiteral("text"))}};
+        if (type == QLatin1String("owner") && !a.value(QStringLiteral("treat")).toBool())
+            owner.append(e);
+        else if (type == QLatin1String("refund") && a.value(QStringLiteral("kind")).toString() != QLatin1String("bonus"))
+            refund.append(e);
     }
     // The debts paid: the same records as the summary's debtTotal.
     QJsonArray debt;
@@ -129,6 +137,7 @@ QJsonObject news(DemoBackend &b)
         {QStringLiteral("exp"), exp},
         {QStringLiteral("owner"), owner},
         {QStringLiteral("debt"), debt},
+        {QStringLiteral("refund"), refund},
         {QStringLiteral("issues"), QJsonArray{QJsonObject{{QStringLiteral("pc"), 7}, {QStringLiteral("text"), S("не видит гарнитуру")}},
                                               QJsonObject{{QStringLiteral("pc"), 23}, {QStringLiteral("text"), S("мигает монитор")}}}},
         {QStringLiteral("rounds"), QJsonObject{{QStringLiteral("last"), QJsonObject{{QStringLiteral("at"), isoAgo(40)},
@@ -156,18 +165,28 @@ QJsonObject home(DemoBackend &b)
         out.insert(QStringLiteral("shift"), QJsonValue::Null);
     }
     out.insert(QStringLiteral("lastClosedAt"), st.value(QStringLiteral("lastClosed")).toObject().value(QStringLiteral("closedAt")));
-    qint64 waiting = 0, waitingTotal = 0;
+    // The invoices waiting, and those paid on the club's today, as the
+    // invoices page lists them.
+    qint64 waiting = 0, waitingTotal = 0, paidCount = 0, paidTotal = 0;
+    const QDate today = clubNow().date();
     for (const QJsonValue &v : b.state().value(QStringLiteral("invoices")).toArray()) {
         const QJsonObject inv = v.toObject();
-        if (inv.value(QStringLiteral("status")).toString() == QLatin1String("WAITING")) {
+        const QString status = inv.value(QStringLiteral("status")).toString();
+        if (status == QLatin1String("WAITING")) {
             ++waiting;
             waitingTotal += inv.value(QStringLiteral("amount")).toInteger();
+        } else if (status == QLatin1String("PAID")) {
+            const QDateTime at = timeOf(inv.value(QStringLiteral("paid"))[QStringLiteral("at")].toString());
+            if (at.isValid() && at.toUTC().addSecs(5 * 3600).date() == today) {
+                ++paidCount;
+                paidTotal += inv.value(QStringLiteral("amount")).toInteger();
+            }
         }
     }
     out.insert(QStringLiteral("invoices"),
                QJsonObject{{QStringLiteral("waiting"), waiting},
                            {QStringLiteral("waitingTotal"), waitingTotal},
-                           {QStringLiteral("paidToday"), QJsonObject{{QStringLiteral("total"), 23400}, {QStringLiteral("count"), 2}}}});
+                           {QStringLiteral("paidToday"), QJsonObject{{QStringLiteral("total"), paidTotal}, {QStringLiteral("count"), paidCount}}}});
     return out;
 }
 

@@ -63,14 +63,12 @@ struct Product {
     qint64 qty, price, cost; // cost 0: no purchase price
 };
 
-// The figures of one period: a month or 7 days, `back` periods ago (0: the
-// running one). Every period has figures of its own, so a change line
-// compares against the period before it, never a fixed ratio. revenue
-// (the running month only): the month's takings as the reports and «1С»
-// count them; the month's card shares exactly that out.
-QJsonObject salesOf(bool week, int back, qint64 revenue = -1)
+// The figures of one period (a month or 7 days) from its takings as the
+// reports count them: the bar shared over the goods as they usually sell,
+// the time over the halls, the channels as the shifts took the money.
+// prev: an earlier month (its slow goods are fewer).
+QJsonObject salesOf(const DemoTakings &t, bool week, bool prev)
 {
-    const bool prev = !week && back >= 1;
     const int scale = week ? 1 : 4;
     const Product all[] = {{"Red Bull 0.25", "drinks", 60, 900, 520},   {"Coca-Cola 0.5", "drinks", 90, 500, 310},
                            {"Вода 0.5", "drinks", 70, 300, 250},        {"Капучино", "lounge", 55, 1200, 380},
@@ -78,25 +76,18 @@ QJsonObject salesOf(bool week, int back, qint64 revenue = -1)
                            {"Бургер", "food", 30, 1800, 1100},          {"Хот-дог", "food", 35, 1100, 880},
                            {"Pringles", "snacks", 28, 1300, 1020},      {"Чипсы Lays", "snacks", 45, 700, 430},
                            {"Сникерс", "snacks", 50, 450, 260},         {"Зарядка для телефона", "other", 4, 2500, 0}};
-    const bool month = !week && back == 0 && revenue >= 0;
-    // The month's bar is its share of the revenue, in whole items.
-    qint64 baseBar = 0;
+    QList<qint64> weights;
     for (const Product &p : all)
-        baseBar += p.qty * scale * p.price;
-    const qint64 barWanted = std::max<qint64>(0, revenue) * 28 / 100;
-    // How much of the running period's goods an earlier one sold.
-    const auto older = [&](qint64 qty) {
-        if (week)
-            return back == 0 ? qty : qty * 4 / 5;
-        return back == 0 ? qty : back == 1 ? qty / 2 : qty * 2 / 5;
-    };
+        weights << p.qty * scale * p.price;
+    const QList<qint64> sums = demoSplit(t.bar, weights);
     QJsonArray products;
     QHash<QString, QJsonObject> groups;
     QStringList groupOrder;
     qint64 bar = 0, barCost = 0, barNoCost = 0;
-    for (const Product &p : all) {
-        const qint64 qty = month ? p.qty * scale * barWanted / baseBar : older(p.qty * scale);
-        const qint64 sum = qty * p.price;
+    for (qsizetype i = 0; i < sums.size(); ++i) {
+        const Product &p = all[i];
+        const qint64 sum = sums[i];
+        const qint64 qty = (sum + p.price / 2) / p.price;
         bar += sum;
         QJsonObject row{{"name", S(p.name)}, {"qty", qty}, {"sum", sum}, {"hasCost", p.cost > 0}};
         const QString g = QLatin1String(p.group);
@@ -107,7 +98,8 @@ QJsonObject salesOf(bool week, int back, qint64 revenue = -1)
         QJsonObject &grp = groups[g];
         grp["sum"] = num(grp["sum"]) + sum;
         if (p.cost > 0) {
-            const qint64 cost = qty * p.cost;
+            // What the goods cost at the price they sold for.
+            const qint64 cost = sum * p.cost / p.price;
             barCost += cost;
             row.insert("profit", sum - cost);
             // The markup: profit over the purchase price.
@@ -124,10 +116,7 @@ QJsonObject salesOf(bool week, int back, qint64 revenue = -1)
     for (const QString &g : groupOrder)
         groupList.append(groups.value(g));
     // The period's time, shared over the club's halls as the halls page shares it.
-    const qint64 weekBack = week && back > 0 ? 9 : 10;
-    qint64 time = (prev ? (back == 1 ? 40000 : 52000) : 492000) * scale * weekBack / 10;
-    if (month)
-        time = std::max<qint64>(0, revenue) - bar;
+    const qint64 time = t.time();
     QJsonArray zones;
     const QList<qint64> shares = demoHallShares(time);
     for (qsizetype i = 0; i < shares.size(); ++i) {
@@ -137,18 +126,21 @@ QJsonObject salesOf(bool week, int back, qint64 revenue = -1)
                                  {"pcs", pcs}, {"perPc", shares[i] / pcs}});
     }
     const qint64 total = time + bar;
-    // Channels and hours share the revenue out exactly.
-    const qint64 cash = total * 30 / 100, pos = total * 20 / 100, qr = total * 35 / 100;
-    QJsonArray channels{QJsonObject{{"key", "cash"}, {"sum", cash}}, QJsonObject{{"key", "pos"}, {"sum", pos}},
-                        QJsonObject{{"key", "qr"}, {"sum", qr}}, QJsonObject{{"key", "online"}, {"sum", total - cash - pos - qr}}};
-    const int weights[24] = {6, 4, 2, 1, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 8, 10, 12, 14, 14, 12, 10, 8};
+    // The channels as the shifts took the money (Kaspi's part paid at the
+    // desk as the bank's days split it); the hours share it out exactly.
+    const qint64 qr = t.split.bank * 64 / 100;
+    QJsonArray channels{QJsonObject{{"key", "cash"}, {"sum", t.split.cash}}, QJsonObject{{"key", "pos"}, {"sum", t.split.pos}},
+                        QJsonObject{{"key", "qr"}, {"sum", qr}}, QJsonObject{{"key", "online"}, {"sum", t.split.bank - qr}}};
+    if (t.split.freedom != 0)
+        channels.append(QJsonObject{{"key", "freedom"}, {"sum", t.split.freedom}});
+    const int weightsOfHour[24] = {6, 4, 2, 1, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 8, 10, 12, 14, 14, 12, 10, 8};
     qint64 weightSum = 0;
-    for (int w : weights)
+    for (int w : weightsOfHour)
         weightSum += w;
     QJsonArray hours;
     qint64 given = 0;
     for (int h = 0; h < 24; ++h) {
-        const qint64 v = h == 23 ? total - given : total * weights[h] / weightSum;
+        const qint64 v = h == 23 ? total - given : total * weightsOfHour[h] / weightSum;
         given += v;
         hours.append(v);
     }
@@ -156,14 +148,15 @@ QJsonObject salesOf(bool week, int back, qint64 revenue = -1)
     const char *lying[] = {"Монстр 0.5", "Орешки", "Жвачка", "Батончик Bounty", "Кофе 3в1", "Наушники"};
     for (int i = 0; i < (prev ? 5 : 6); ++i)
         dead.append(QJsonObject{{"name", S(lying[i])}, {"stock", 3 + i}, {"money", i % 2 ? 0 : (3 + i) * 400}});
+    const auto avg = [](qint64 sum, qint64 n) { return n > 0 ? sum / n : 0; };
     return {{"total", total}, {"time", time}, {"bar", bar}, {"barCost", barCost}, {"barNoCost", barNoCost},
-            {"avg", total / (week ? 14 : 40)}, {"closed", week ? 14 : 40},
-            {"avgDay", total / (week ? 16 : 45)}, {"avgNight", total / (week ? 12 : 36)},
+            {"avg", avg(t.closedRevenue, t.closed)}, {"closed", t.closed}, {"shifts", t.shifts},
+            {"avgDay", avg(t.dayRevenue, t.dayShifts)}, {"avgNight", avg(t.nightRevenue, t.nightShifts)},
             {"zones", zones}, {"groups", groupList}, {"channels", channels}, {"hours", hours},
             {"products", products}, {"dead", dead}};
 }
 
-QJsonObject sales(const QString &period, qint64 revenue)
+QJsonObject sales(DemoBackend &b, const QString &period)
 {
     const bool prev = period == QLatin1String("prev");
     const bool week = period == QLatin1String("week");
@@ -176,26 +169,29 @@ QJsonObject sales(const QString &period, qint64 revenue)
                 {"zones", QJsonArray{}}, {"groups", QJsonArray{}}, {"channels", QJsonArray{}},
                 {"hours", QJsonArray{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
                 {"products", QJsonArray{}}, {"dead", QJsonArray{}}};
-    const int back = prev ? 1 : 0;
-    QJsonObject out = salesOf(week, back, revenue);
-    const QJsonObject before = salesOf(week, back + 1);
+    // The period and the one it compares with, as the reports count them.
+    const QDate now = today();
+    const QDate month(now.year(), now.month(), 1);
+    DemoTakings shown, before;
+    if (week) {
+        shown = demoTakingsOver(b, now.addDays(-6), now);
+        before = demoTakingsOver(b, now.addDays(-13), now.addDays(-7));
+    } else {
+        shown = demoMonthTakings(b, prev ? month.addMonths(-1) : month);
+        before = demoMonthTakings(b, prev ? month.addMonths(-2) : month.addMonths(-1));
+    }
+    QJsonObject out = salesOf(shown, week, prev);
+    const QJsonObject earlier = salesOf(before, week, true);
     out.insert("label", label);
     out.insert("vs", prev ? S("позапрошлый месяц") : week ? S("прошлые 7 дней") : S("прошлый месяц"));
-    out.insert("shifts", week ? 14 : prev ? 60 : 2 * today().day());
     for (const char *k : {"Total", "Time", "Bar"}) {
         const QString key = QString::fromLatin1(k).toLower();
-        out.insert(QLatin1String("prev") + QLatin1String(k), before.value(key));
+        out.insert(QLatin1String("prev") + QLatin1String(k), earlier.value(key));
     }
     return out;
 }
 
 // ---- took ----
-
-QJsonObject ownerRow(QDate d, int h, const char *shift, const char *name, qint64 qty, qint64 amount, const char *note = "")
-{
-    return {{"day", d.toString(Qt::ISODate)}, {"time", QTime(h, 15).toString("HH:mm")}, {"shift", S(shift)},
-            {"name", S(name)}, {"qty", qty}, {"amount", amount}, {"note", S(note)}};
-}
 
 QJsonObject treatRow(QDate d, int h, const char *shift, const QString &guest, const QString &what, qint64 amount,
                      const QString &who, bool bonus = false, const QString &id = {})
@@ -207,35 +203,18 @@ QJsonObject treatRow(QDate d, int h, const char *shift, const QString &guest, co
     return o;
 }
 
-// What the books show the director took in the month from first: cash
-// from the drawer put under his bed and transfers from the club's wallets
-// to his own, merged into rows by time.
-QJsonArray ownerMoves(DemoBackend &b, QDate first, const QJsonArray &rows)
+// A row of the director's records at a moment, in the club's time.
+QJsonObject rowAt(const QString &at, QJsonObject row)
 {
-    const QList<WalletMove> moves = b.store().moves();
-    QHash<QString, QString> fromOf; // ref → the club's wallet the transfer left
-    for (const WalletMove &m : moves)
-        if (!m.ref.isEmpty() && m.amount < 0 && (m.wallet == "kaspi" || m.wallet == "clubcash" || m.wallet == "freedom"))
-            fromOf.insert(m.ref, m.wallet);
-    QList<QJsonValue> out(rows.begin(), rows.end());
-    for (const WalletMove &m : moves) {
-        if (m.cancelled || m.inTransit || m.amount <= 0)
-            continue;
-        const QDateTime t = timeOf(m.at).toUTC().addSecs(kOffset);
-        if (t.date() < first || t.date() >= first.addMonths(1))
-            continue;
-        QString name;
-        if (m.kind == QLatin1String("cashout") && m.wallet == QLatin1String("bed"))
-            name = S("Наличные из кассы");
-        else if ((m.kind == QLatin1String("move") || m.kind == QLatin1String("took"))
-                 && (m.wallet == "personal" || m.wallet == "bed") && fromOf.contains(m.ref))
-            name = S("Перевод себе · ") + demoWalletName(fromOf.value(m.ref));
-        if (name.isEmpty())
-            continue;
-        out.append(QJsonObject{{"day", t.date().toString(Qt::ISODate)}, {"time", t.time().toString("HH:mm")},
-                               {"shift", t.time().hour() < 20 && t.time().hour() >= 8 ? S("С1") : S("С2")},
-                               {"name", name}, {"qty", 1}, {"amount", m.amount}, {"note", QString()}});
-    }
+    const QDateTime t = timeOf(at).toUTC().addSecs(kOffset);
+    row.insert("day", t.date().toString(Qt::ISODate));
+    row.insert("time", t.time().toString("HH:mm"));
+    row.insert("shift", t.time().hour() < 20 && t.time().hour() >= 8 ? S("С1") : S("С2"));
+    return row;
+}
+
+QJsonArray byTime(QList<QJsonValue> out)
+{
     std::stable_sort(out.begin(), out.end(), [](const QJsonValue &a, const QJsonValue &c) {
         return a.toObject()["day"].toString() + a.toObject()["time"].toString()
                < c.toObject()["day"].toString() + c.toObject()["time"].toString();
@@ -246,21 +225,66 @@ QJsonArray ownerMoves(DemoBackend &b, QDate first, const QJsonArray &rows)
     return sorted;
 }
 
+// What the director took in the month from first: the goods and the cash
+// the shifts recorded (from their drawers), and the transfers the books
+// show from the club's wallets to his own, by time.
+QJsonArray ownerMoves(DemoBackend &b, QDate first)
+{
+    QList<QJsonValue> out;
+    for (const DemoShiftRecord &r : demoOwnerTakes(b, first, first.addMonths(1).addDays(-1)))
+        out.append(rowAt(r.at, {{"name", r.cash ? S("Наличные из кассы") : r.what}, {"qty", 1}, {"amount", r.amount},
+                                {"note", QString()}}));
+    const QList<WalletMove> moves = b.store().moves();
+    QHash<QString, QString> fromOf; // ref → the club's wallet the transfer left
+    for (const WalletMove &m : moves)
+        if (!m.ref.isEmpty() && m.amount < 0 && (m.wallet == "kaspi" || m.wallet == "clubcash" || m.wallet == "freedom"))
+            fromOf.insert(m.ref, m.wallet);
+    for (const WalletMove &m : moves) {
+        if (m.cancelled || m.inTransit || m.amount <= 0)
+            continue;
+        const QDateTime t = timeOf(m.at).toUTC().addSecs(kOffset);
+        if (t.date() < first || t.date() >= first.addMonths(1))
+            continue;
+        if ((m.kind == QLatin1String("move") || m.kind == QLatin1String("took"))
+            && (m.wallet == "personal" || m.wallet == "bed") && fromOf.contains(m.ref))
+            out.append(rowAt(m.at, {{"name", S("Перевод себе · ") + demoWalletName(fromOf.value(m.ref))}, {"qty", 1},
+                                    {"amount", m.amount}, {"note", QString()}}));
+    }
+    return byTime(out);
+}
+
+} // namespace
+
+QJsonArray demoTreatRows(DemoBackend &b, const QDate &first, const QDate &last)
+{
+    QList<QJsonValue> out;
+    for (const DemoShiftRecord &r : demoShiftTreats(b, first, last))
+        out.append(rowAt(r.at, {{"guest", r.guest}, {"what", r.bonus ? S("бонусы") : r.what}, {"amount", r.amount},
+                                {"who", r.by}, {"bonus", r.bonus}}));
+    for (const QJsonValue &v : plan(b).value("bonuses").toArray()) {
+        const QJsonObject bn = v.toObject();
+        const QDate day = QDate::fromString(bn["day"].toString(), Qt::ISODate);
+        if (bn["cancelled"].toBool() || day < first || day > last)
+            continue;
+        const QString note = bn["note"].toString();
+        out.append(treatRow(day, bn["hour"].toInt(), "С1", bn["guest"].toString(), note.isEmpty() ? S("бонусы") : S("бонусы · ") + note,
+                            num(bn["amount"]), bn["who"].toString(), true, bn["id"].toString()));
+    }
+    return byTime(out);
+}
+
+namespace {
+
 QJsonObject took(DemoBackend &b, const QString &kind, int back)
 {
     const QDate now = today();
     const QDate first = QDate(now.year(), now.month(), 1).addMonths(-back);
     QJsonObject out{{"month", monthName(first) + QLatin1Char(' ') + QString::number(first.year())}};
     QJsonArray rows;
-    const auto day = [&](int n) { return back == 0 ? std::max(first, now.addDays(-n)) : first.addDays(n); };
     if (kind == QLatin1String("owner")) {
-        // Bar goods at bar price are the shifts'; cash and transfers to
-        // himself are the books' own lines, so the tile and the history agree.
-        if (back <= 1) {
-            rows.append(ownerRow(day(6), 22, "С2", "Red Bull 0.25", 3, 2700));
-            rows.append(ownerRow(day(0), 12, "С1", "Бургер", 1, 1800));
-        }
-        rows = ownerMoves(b, first, rows);
+        // The shifts' records and the books' transfers, so the tile, the
+        // history, the home and «1С» agree.
+        rows = ownerMoves(b, first);
         qint64 total = 0, todayPart = 0;
         QHash<QString, QJsonObject> items;
         QStringList order;
@@ -287,36 +311,13 @@ QJsonObject took(DemoBackend &b, const QString &kind, int back)
         out.insert("rows", rows);
         return out;
     }
-    const QString director = S("Айдар Сеитов");
-    if (back <= 1) {
-        rows.append(treatRow(day(8), 19, "С2", S("Dauren_kz"), S("Капучино"), 1200, director));
-        rows.append(treatRow(day(5), 20, "С2", S("Асхат"), S("2 часа VIP"), 3000, S("Алия Нурланова")));
-        rows.append(treatRow(day(2), 21, "С2", S("Dauren_kz"), S("Бургер"), 1800, QString()));
-    }
-    if (back == 0) {
-        for (const QJsonValue &v : plan(b).value("bonuses").toArray()) {
-            const QJsonObject bn = v.toObject();
-            if (bn["cancelled"].toBool())
-                continue;
-            const QString note = bn["note"].toString();
-            rows.append(treatRow(QDate::fromString(bn["day"].toString(), Qt::ISODate), bn["hour"].toInt(), "С1", bn["guest"].toString(),
-                                 note.isEmpty() ? S("бонусы") : S("бонусы · ") + note, num(bn["amount"]), bn["who"].toString(), true,
-                                 bn["id"].toString()));
-        }
-    }
-    // In order of time, as the records were made.
-    QList<QJsonValue> sorted(rows.begin(), rows.end());
-    std::stable_sort(sorted.begin(), sorted.end(), [](const QJsonValue &a, const QJsonValue &c) {
-        return a.toObject()["day"].toString() + a.toObject()["time"].toString()
-               < c.toObject()["day"].toString() + c.toObject()["time"].toString();
-    });
+    const QJsonArray list = demoTreatRows(b, first, first.addMonths(1).addDays(-1));
+    const QList<QJsonValue> sorted(list.begin(), list.end());
     qint64 total = 0, todayPart = 0, bonus = 0;
     QHash<QString, QJsonObject> guests;
     QStringList order;
-    QJsonArray list;
     for (const QJsonValue &v : sorted) {
         const QJsonObject r = v.toObject();
-        list.append(r);
         total += num(r["amount"]);
         if (r["bonus"].toBool())
             bonus += num(r["amount"]);
@@ -544,8 +545,8 @@ std::optional<DemoDueAhead> demoFirstShort(DemoBackend &b, qint64 available)
 QPair<qint64, qint64> demoMonthTimeBar(DemoBackend &b)
 {
     const QDate now = today();
-    const QJsonObject s = salesOf(false, 0, demoMonthRevenue(b, QDate(now.year(), now.month(), 1)));
-    return {num(s.value(K("time"))), num(s.value(K("bar")))};
+    const DemoTakings t = demoMonthTakings(b, QDate(now.year(), now.month(), 1));
+    return {t.time(), t.bar};
 }
 
 // The parts of GET /api/orvobank this file keeps: settings, safe, plan, paySummary.
@@ -685,8 +686,7 @@ void addOrvoBankPlanRoutes(DemoBackend &b)
         const QString period = r.query.queryItemValue("p");
         if (!QStringList{"today", "week", "month", "prev"}.contains(period))
             return Reply::error(400, S("Неизвестный период"));
-        const QDate now = today();
-        return Reply::ok(sales(period, demoMonthRevenue(b, QDate(now.year(), now.month(), 1))));
+        return Reply::ok(sales(b, period));
     });
 
     b.route("GET", QStringLiteral("/api/orvobank/took"), [&b](Request &r) {

@@ -204,18 +204,6 @@ QJsonObject sampleBook(DemoBackend &b)
             entries.append(out);
         }
     }
-    // The director took cash from the drawer twice this morning: his
-    // takings tile counts these lines.
-    // Both on the club's today, so early in the night they come closer.
-    const QDateTime nowUtc = QDateTime::currentDateTimeUtc();
-    const qint64 sinceMidnight = timeOf(clubAt(today, 0)).secsTo(nowUtc);
-    for (const auto &[ago, amount] : {QPair<int, qint64>{180, 15000}, QPair<int, qint64>{40, 25000}}) {
-        const qint64 back = std::min<qint64>(60 * ago, sinceMidnight * ago / 240);
-        QJsonObject e = entry(nowUtc.addSecs(-back).toString(Qt::ISODate), QStringLiteral("cashout"), QStringLiteral("bed"),
-                              S("Взял из кассы · директор"), amount, kDirector);
-        e.insert(QStringLiteral("key"), QStringLiteral("t%1").arg(ago));
-        entries.append(e);
-    }
     for (const QJsonValue &v : s.value(QStringLiteral("moves")).toArray()) {
         const QJsonObject m = v.toObject();
         const QString at = clubAt(today.addDays(-m.value(QStringLiteral("days")).toInt()), 14, 20);

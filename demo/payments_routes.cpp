@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSet>
 
 #include <algorithm>
 #include <functional>
@@ -232,7 +233,8 @@ QJsonObject answer(DemoBackend &b)
     qint64 paidMonth = 0, paidCount = 0;
     for (const QJsonValue &v : pays) {
         QJsonObject p = v.toObject();
-        if (live(p) && p.value(QStringLiteral("date")).toString().startsWith(M))
+        // The month's payments as its history lists them: those for it.
+        if (live(p) && p.value(QStringLiteral("period")).toString() == M)
             paidMonth += num(p.value(QStringLiteral("amount"))), ++paidCount;
         if (p.value(QStringLiteral("reminderId")).isNull() && waitsForReceipt(p))
             oneOffPending.append(p.value(QStringLiteral("id")));
@@ -562,6 +564,18 @@ QString walletOfWay(const QString &way)
     return {};
 }
 
+// A reminder's month P closed by a payment made in month M, after it.
+bool paidLate(const QJsonArray &pays, const QJsonObject &r, const QString &P, const QString &M)
+{
+    const QString id = idText(r.value(QStringLiteral("id")));
+    if (!closedFor(pays, id, P))
+        return false;
+    for (const QJsonObject &p : paysOf(pays, id, P))
+        if (p.value(QStringLiteral("date")).toString().startsWith(M))
+            return true;
+    return false;
+}
+
 Reply payMonth(DemoBackend &b, const Request &r)
 {
     const QJsonObject &body = r.body;
@@ -624,6 +638,7 @@ Reply payMonth(DemoBackend &b, const Request &r)
         }
     QJsonArray pays = m.value(QStringLiteral("payments")).toArray();
     qint64 next = num(m.value(QStringLiteral("nextPayment")));
+    const qint64 batch = next; // the records of one payment, a way each
     bool noReceipt = false;
     for (int i = 0; i < parts.size(); ++i) {
         const bool kaspi = parts[i].first == QLatin1String("kaspi");
@@ -639,6 +654,7 @@ Reply payMonth(DemoBackend &b, const Request &r)
                                 {QStringLiteral("period"), period},
                                 {QStringLiteral("method"), methodOf(parts[i].first)},
                                 {QStringLiteral("partial"), !full},
+                                {QStringLiteral("batch"), batch},
                                 {QStringLiteral("cancelled"), QJsonValue()},
                                 {QStringLiteral("fileIds"), mine},
                                 {QStringLiteral("by"), r.me->value(QStringLiteral("name")).toString()},
@@ -670,6 +686,16 @@ QList<DemoDue> demoMonthlyDues(DemoBackend &b)
         const QString state = st.value(QStringLiteral("state")).toString();
         if (state == QLatin1String("paused"))
             continue;
+        // Last month's bill, overdue until paid this month: paid now, it
+        // stays among the month's dues.
+        if (const QString P = shiftMonth(M, -1); paidLate(pays, r, P, M)) {
+            DemoDue late;
+            late.title = r.value(QStringLiteral("title")).toString();
+            late.due = windowOf(r, P).due;
+            late.closed = true;
+            late.amount = late.paid = sumOf(paysOf(pays, idText(r.value(QStringLiteral("id"))), P));
+            out << late;
+        }
         DemoDue d;
         d.title = r.value(QStringLiteral("title")).toString();
         if (state == QLatin1String("overdue") || st.value(QStringLiteral("period")).toString() == M) {
@@ -697,12 +723,29 @@ QList<DemoDue> demoMonthlyDues(DemoBackend &b)
 
 QJsonArray demoMonthPays(DemoBackend &b)
 {
-    const QString M = monthOf(clubToday());
+    // The payments that went to the month's dues: this month's, and last
+    // month's of a bill overdue or paid late.
+    const QDate today = clubToday();
+    const QString M = monthOf(today), P = shiftMonth(M, -1);
+    const QJsonObject m = monthly(b);
+    const QJsonArray pays = m.value(QStringLiteral("payments")).toArray();
+    QSet<QString> lastMonth; // reminders whose last month is a due of this one
+    for (const QJsonValue &v : m.value(QStringLiteral("reminders")).toArray()) {
+        const QJsonObject r = reminderShown(v.toObject(), pays, today);
+        const QJsonObject st = r.value(QStringLiteral("status")).toObject();
+        if (st.value(QStringLiteral("state")).toString() == QLatin1String("paused") || num(r.value(QStringLiteral("usual"))) <= 0)
+            continue;
+        if ((st.value(QStringLiteral("state")).toString() == QLatin1String("overdue") && st.value(QStringLiteral("period")).toString() == P)
+            || paidLate(pays, r, P, M))
+            lastMonth.insert(idText(r.value(QStringLiteral("id"))));
+    }
     QJsonArray out;
-    for (const QJsonValue &v : monthly(b).value(QStringLiteral("payments")).toArray()) {
+    for (const QJsonValue &v : pays) {
         const QJsonObject p = v.toObject();
         const QDate date = QDate::fromString(p.value(QStringLiteral("date")).toString(), Qt::ISODate);
-        if (!live(p) || p.value(QStringLiteral("reminderId")).isNull() || monthOf(date) != M)
+        const QString period = p.value(QStringLiteral("period")).toString();
+        if (!live(p) || p.value(QStringLiteral("reminderId")).isNull()
+            || !(period == M || (period == P && lastMonth.contains(remOf(p)))))
             continue;
         out.append(QJsonObject{{QStringLiteral("title"), p.value(QStringLiteral("title"))},
                                {QStringLiteral("partial"), p.value(QStringLiteral("partial")).toBool()},
@@ -834,13 +877,32 @@ void addPaymentsRoutes(DemoBackend &b)
         const QString reason = r.body.value(QStringLiteral("reason")).toString().trimmed();
         if (reason.isEmpty())
             return Reply::error(400, S("Укажите причину"));
-        return changePayment(b, r.param(0), [&](QJsonObject &p) -> Reply {
+        QJsonValue batch;
+        const Reply reply = changePayment(b, r.param(0), [&](QJsonObject &p) -> Reply {
             if (!live(p))
                 return Reply::error(409, S("Оплата уже отменена"));
             p.insert(QStringLiteral("cancelled"), QJsonObject{{QStringLiteral("reason"), reason}});
             // The wallet it was paid from gets the money back.
             b.store().cancelMoves(p.value(QStringLiteral("ledgerRef")).toString(), reason);
+            if (!p.value(QStringLiteral("partial")).toBool())
+                batch = p.value(QStringLiteral("batch"));
             return Reply::ok();
         });
+        // The other ways of a payment that closed its month close it no
+        // more: what was cancelled is due again.
+        if (reply.status < 400 && batch.isDouble()) {
+            QJsonObject m = monthly(b);
+            QJsonArray pays = m.value(QStringLiteral("payments")).toArray();
+            for (qsizetype i = 0; i < pays.size(); ++i) {
+                QJsonObject p = pays.at(i).toObject();
+                if (live(p) && p.value(QStringLiteral("batch")) == batch) {
+                    p.insert(QStringLiteral("partial"), true);
+                    pays.replace(i, p);
+                }
+            }
+            m.insert(QStringLiteral("payments"), pays);
+            keep(b, m);
+        }
+        return reply;
     });
 }

@@ -314,10 +314,7 @@ QJsonObject expenseJson(const Expense &e)
 QJsonObject dayIn(DemoBackend &b, const QDate &d)
 {
     const DemoSplit s = demoDaySplit(b, d);
-    QJsonObject o{{K("CASH"), s.cash}, {K("BANK"), s.bank}, {K("POS"), s.pos}, {K("FREEDOM"), s.freedom}};
-    // The director put money in from outside on the 2nd of every month.
-    o.insert(K("OUTSIDE"), d.day() == 2 ? 100'000 : 0);
-    return o;
+    return {{K("CASH"), s.cash}, {K("BANK"), s.bank}, {K("POS"), s.pos}, {K("FREEDOM"), s.freedom}};
 }
 
 QString moneyKindOf(const QString &spendKind)
@@ -378,28 +375,42 @@ struct Product {
     qint64 cost;
 };
 
-QJsonObject barPeriod(const QList<QDate> &days, bool profit)
+// The days' takings as the reports count them (none for no days).
+DemoTakings takingsOf(DemoBackend &b, const QList<QDate> &days)
+{
+    return days.isEmpty() ? DemoTakings{} : demoTakingsOver(b, days.first(), days.last());
+}
+
+// The bar of the days, shared over the goods as they sold.
+QJsonObject barPeriod(DemoBackend &b, const QList<QDate> &days, bool profit)
 {
     static const Product goods[]{{"Red Bull 0.25", 900, 520}, {"Coca-Cola 0.5", 600, 310}, {"Чипсы Lays", 700, 380},
                                  {"Кофе американо", 800, 150}, {"Сэндвич", 1'200, 640}, {"Вода 0.5", 300, 120}};
-    QJsonArray rows;
-    qint64 total = 0, qty = 0, cost = 0;
+    const DemoTakings took = takingsOf(b, days);
+    QList<qint64> weights;
     int i = 0;
     for (const Product &p : goods) {
         qint64 q = 0;
         for (const QDate &d : days)
             q += 3 + (d.day() + i) % 6;
         ++i;
-        const qint64 revenue = q * p.price;
+        weights << q * p.price;
+    }
+    const QList<qint64> sums = demoSplit(took.bar, weights);
+    QJsonArray rows;
+    qint64 total = 0, qty = 0, cost = 0;
+    for (qsizetype k = 0; k < sums.size(); ++k) {
+        const Product &p = goods[k];
+        const qint64 revenue = sums[k], q = (revenue + p.price / 2) / p.price, c = revenue * p.cost / p.price;
         total += revenue;
         qty += q;
-        cost += q * p.cost;
+        cost += c;
         QJsonObject row{{K("name"), S(p.name)}, {K("qty"), q}, {K("revenue"), revenue}};
         if (profit)
-            row.insert(K("profit"), revenue - q * p.cost);
+            row.insert(K("profit"), revenue - c);
         rows.append(row);
     }
-    QJsonObject out{{K("total"), total}, {K("qty"), qty}, {K("shifts"), days.size() * 2}, {K("canProfit"), profit}, {K("rows"), rows}};
+    QJsonObject out{{K("total"), total}, {K("qty"), qty}, {K("shifts"), took.shifts}, {K("canProfit"), profit}, {K("rows"), rows}};
     if (profit) {
         out.insert(K("cost"), cost);
         out.insert(K("profit"), total - cost);
@@ -407,42 +418,44 @@ QJsonObject barPeriod(const QList<QDate> &days, bool profit)
     return out;
 }
 
-QJsonObject timePeriod(const QList<QDate> &days)
+// The time sold over the days, by channel as the shifts took the money.
+QJsonObject timePeriod(DemoBackend &b, const QList<QDate> &days)
 {
     qint64 total = 0;
-    QJsonObject by{{K("CASH"), 0}, {K("BANK"), 0}, {K("POS"), 0}, {K("FREEDOM"), 0}, {K("LANGAME"), 0}};
+    qint64 cash = 0, bank = 0, pos = 0, freedom = 0;
     QJsonArray rows;
     for (const QDate &d : days) {
-        const qint64 pc = (d < rmToday() ? demoDayIncome(d) : 0) * 55 / 100;
+        const DemoTakings t = demoTakingsOver(b, d, d);
+        const qint64 pc = t.time();
         total += pc;
-        const qint64 cash = pc * 40 / 100, bank = pc * 35 / 100, pos = pc * 10 / 100, freedom = pc * 5 / 100;
-        by.insert(K("CASH"), num(by.value(K("CASH"))) + cash);
-        by.insert(K("BANK"), num(by.value(K("BANK"))) + bank);
-        by.insert(K("POS"), num(by.value(K("POS"))) + pos);
-        by.insert(K("FREEDOM"), num(by.value(K("FREEDOM"))) + freedom);
-        by.insert(K("LANGAME"), num(by.value(K("LANGAME"))) + pc - cash - bank - pos - freedom);
+        const QList<qint64> parts = demoSplit(pc, {t.split.cash, t.split.bank, t.split.pos, t.split.freedom});
+        cash += parts[0];
+        bank += parts[1];
+        pos += parts[2];
+        freedom += parts[3];
         rows.append(QJsonObject{{K("date"), ymd(d)}, {K("amount"), pc}});
     }
-    return {{K("total"), total}, {K("shifts"), days.size() * 2}, {K("byMethod"), by}, {K("rows"), rows}};
+    const QJsonObject by{{K("CASH"), cash}, {K("BANK"), bank}, {K("POS"), pos}, {K("FREEDOM"), freedom},
+                         {K("LANGAME"), total - cash - bank - pos - freedom}};
+    return {{K("total"), total}, {K("shifts"), takingsOf(b, days).shifts}, {K("byMethod"), by}, {K("rows"), rows}};
 }
 
-QJsonObject treatPeriod(const QList<QDate> &days)
+// The guests treated over the days, as the money section lists them.
+QJsonObject treatPeriod(DemoBackend &b, const QList<QDate> &days)
 {
-    static const char *guests[]{"Данияр (ПК 7)", "Асель", "Тимур (ПК 12)"};
     QJsonArray rows;
     qint64 total = 0;
-    for (const QDate &d : days) {
-        if (d.day() % 3)
-            continue;
-        const qint64 amount = 900 + (d.day() % 4) * 300;
-        total += amount;
-        rows.append(QJsonObject{{K("guest"), S(guests[d.day() % 3])},
-                                {K("amount"), amount},
-                                {K("date"), ymd(d)},
-                                {K("reason"), d.day() % 2 ? S("ПК завис на полчаса") : QString()},
-                                {K("by"), S("Алия Нурланова")},
-                                {K("from"), d.day() % 2 ? S("Угостил гостя") : S("Бар")}});
-    }
+    if (!days.isEmpty())
+        for (const QJsonValue &v : demoTreatRows(b, days.first(), days.last())) {
+            const QJsonObject t = v.toObject();
+            total += num(t.value(K("amount")));
+            rows.append(QJsonObject{{K("guest"), t.value(K("guest"))},
+                                    {K("amount"), num(t.value(K("amount")))},
+                                    {K("date"), t.value(K("day"))},
+                                    {K("reason"), t.value(K("what"))},
+                                    {K("by"), t.value(K("who"))},
+                                    {K("from"), t.value(K("bonus")).toBool() ? S("Бонусы") : S("Угостил гостя")}});
+        }
     return {{K("total"), total}, {K("count"), rows.size()}, {K("rows"), rows}};
 }
 
@@ -624,11 +637,11 @@ void addReportsMoneyRoutes(DemoBackend &b)
             return Reply::error(400, S("Неверный период"));
         const QList<QDate> days = daysOf(from, to);
         if (kind == QLatin1String("bar"))
-            return Reply::ok(barPeriod(days, rmMayProfit(b, r)));
+            return Reply::ok(barPeriod(b, days, rmMayProfit(b, r)));
         if (kind == QLatin1String("time"))
-            return Reply::ok(timePeriod(days));
+            return Reply::ok(timePeriod(b, days));
         if (kind == QLatin1String("treat"))
-            return Reply::ok(treatPeriod(days));
+            return Reply::ok(treatPeriod(b, days));
         if (kind == QLatin1String("purchase"))
             return Reply::ok(purchasePeriod(b, days));
         if (kind == QLatin1String("expense")) {

@@ -267,7 +267,7 @@ Journal journalOf(DemoBackend &b, const QList<Row> &rows, const Row &row, const 
         if (m.kind == QLatin1String("cashout") && m.wallet == QLatin1String("bed") && m.amount > 0) {
             op(S("Изъятие"), S("Взял директор"), m.amount, m.at, m.by);
             j.withdrawals += m.amount;
-            j.outs << DemoDeskOut{K("fromCash"), m.amount, S("Взял директор"), m.by};
+            j.outs << DemoDeskOut{K("fromCash"), m.amount, S("Взял директор"), m.by, m.at};
         } else if (m.kind == QLatin1String("cashin") && m.wallet == QLatin1String("clubcash") && m.amount < 0) {
             // Change brought to the drawer from the put-aside cash.
             op(S("Внесение"), S("Размен из сейфа"), -m.amount, m.at, m.by);
@@ -507,44 +507,85 @@ QJsonObject pastReport(DemoBackend &b, const Request &r, const Row &row)
     };
 }
 
+// The director's records of a shift of today (running, or closed today):
+// what he took and whom he treated, not cancelled.
+QList<QJsonObject> directorsRecords(DemoBackend &b, const Row &r)
+{
+    const QJsonArray list = r.open ? b.store().shiftState().value(K("adjustments")).toArray()
+                                   : r.closed.value(K("adjustments")).toArray();
+    QList<QJsonObject> out;
+    for (const QJsonValue &v : list)
+        if (v.toObject().value(K("type")).toString() == QLatin1String("owner") && !v.toObject().value(K("cancelled")).toBool())
+            out << v.toObject();
+    return out;
+}
+
 // ---- the month's profit and loss ----
 
 struct Book {
     qint64 revenue = 0, bar = 0, shiftExpenses = 0, shifts = 0;
+    DemoSplit split;
     QJsonArray byDay;
 };
+
+// One day's takings as the reports count them: its shifts' (the running
+// one's so far), or before the first shift the earlier system's; the bar
+// is its share of them, the rest is time.
+struct DayFigures {
+    qint64 revenue = 0, bar = 0;
+    DemoSplit split;
+    qint64 shifts = 0, closed = 0, closedRevenue = 0;
+    qint64 dayShifts = 0, dayRevenue = 0, nightShifts = 0, nightRevenue = 0;
+    bool open = false;
+};
+
+DayFigures dayFigures(DemoBackend &b, const QDate &day, const QList<Row> &rows)
+{
+    const QJsonObject loss = sample(b).value(K("lossMonth")).toObject();
+    const QDate today = clubToday();
+    const QDate lossMonth = QDate(today.year(), today.month(), 1).addMonths(-loss.value(K("back")).toInt());
+    DayFigures f;
+    const auto add = [&f](qint64 income, const DemoSplit &split, bool night, bool open) {
+        f.revenue += income;
+        f.split = {f.split.cash + split.cash, f.split.bank + split.bank, f.split.pos + split.pos, f.split.freedom + split.freedom};
+        ++f.shifts;
+        (night ? f.nightShifts : f.dayShifts) += 1;
+        (night ? f.nightRevenue : f.dayRevenue) += income;
+        if (!open) {
+            ++f.closed;
+            f.closedRevenue += income;
+        }
+        f.open = f.open || open;
+    };
+    for (const Row &r : rows)
+        if (r.date == day)
+            add(r.income, r.split, r.kind == QLatin1String("NIGHT"), r.open);
+    if (f.shifts == 0 && day < today) {
+        // Brought over from the earlier system: one shift a day.
+        qint64 income = demoDayIncome(day);
+        if (day.year() == lossMonth.year() && day.month() == lossMonth.month() && day.day() == loss.value(K("refundDay")).toInt())
+            income = num(loss.value(K("refund")));
+        add(income, demoSplitOf(income), false, false);
+    }
+    f.bar = std::max<qint64>(0, f.revenue * 28 / 100);
+    return f;
+}
 
 // The month's days up to lastDay (today for the running month).
 Book book(DemoBackend &b, const QDate &month, int lastDay, const QList<Row> &rows)
 {
-    const QJsonObject loss = sample(b).value(K("lossMonth")).toObject();
-    const QDate lossMonth = QDate(clubToday().year(), clubToday().month(), 1).addMonths(-loss.value(K("back")).toInt());
-    const QDate today = clubToday();
     Book out;
     for (int d = 1; d <= lastDay; ++d) {
         const QDate day(month.year(), month.month(), d);
-        qint64 revenue = 0;
-        int listed = 0;
-        bool open = false;
-        for (const Row &r : rows)
-            if (r.date == day) {
-                revenue += r.income;
-                ++listed;
-                open = open || r.open;
-            }
-        if (listed == 0 && day < today) {
-            revenue = demoDayIncome(day); // brought over from the earlier system
-            listed = 1;
-        }
-        if (month == lossMonth && d == loss.value(K("refundDay")).toInt())
-            revenue = num(loss.value(K("refund")));
-        const qint64 bar = std::max<qint64>(0, revenue * 28 / 100);
-        out.revenue += revenue;
-        out.bar += bar;
+        const DayFigures f = dayFigures(b, day, rows);
+        out.revenue += f.revenue;
+        out.bar += f.bar;
+        out.split = {out.split.cash + f.split.cash, out.split.bank + f.split.bank, out.split.pos + f.split.pos,
+                     out.split.freedom + f.split.freedom};
         out.shiftExpenses += demoDayExpenses(b, day);
-        out.shifts += listed;
-        QJsonObject entry{{K("day"), d}, {K("revenue"), revenue}, {K("bar"), bar}};
-        if (open)
+        out.shifts += f.shifts;
+        QJsonObject entry{{K("day"), d}, {K("revenue"), f.revenue}, {K("bar"), f.bar}};
+        if (f.open)
             entry.insert(K("open"), true);
         out.byDay.append(entry);
     }
@@ -594,7 +635,6 @@ Fixed fixedOf(DemoBackend &b, const QDate &month, int lastDay, bool running)
 
 QJsonObject figures(const Book &k, const Fixed &f)
 {
-    const qint64 cash = k.revenue * 45 / 100, bank = k.revenue * 35 / 100, pos = k.revenue * 12 / 100;
     return {{K("revenue"), k.revenue},
             {K("bar"), k.bar},
             {K("profit"), k.revenue - f.purchases - k.shiftExpenses - f.paid},
@@ -603,11 +643,12 @@ QJsonObject figures(const Book &k, const Fixed &f)
             {K("shiftExpenses"), k.shiftExpenses},
             {K("shifts"), k.shifts},
             {K("cats"), f.cats},
-            {K("CASH"), std::max<qint64>(0, cash)},
-            {K("BANK"), std::max<qint64>(0, bank)},
-            {K("POS"), std::max<qint64>(0, pos)},
-            {K("FREEDOM"), 0},
-            {K("LANGAME"), std::max<qint64>(0, k.revenue - cash - bank - pos)}};
+            // By channel as the shifts took it.
+            {K("CASH"), k.split.cash},
+            {K("BANK"), k.split.bank},
+            {K("POS"), k.split.pos},
+            {K("FREEDOM"), k.split.freedom},
+            {K("LANGAME"), k.revenue - k.split.total()}};
 }
 
 QJsonObject monthReport(DemoBackend &b, const QDate &month)
@@ -762,7 +803,8 @@ QList<DemoDeskOut> demoDeskOuts(DemoBackend &b, const QDate &day)
         if (r.date != day)
             continue;
         if (r.open || !r.closed.isEmpty()) {
-            // Today's shift: the expenses its desk recorded.
+            // Today's shift: the expenses its desk recorded, and the cash
+            // the director took from its drawer.
             const QJsonArray ops = r.open ? b.store().shiftState().value(K("ops")).toArray() : r.closed.value(K("ops")).toArray();
             for (const QJsonValue &v : ops) {
                 const QJsonObject o = v.toObject();
@@ -770,6 +812,17 @@ QList<DemoDeskOut> demoDeskOuts(DemoBackend &b, const QDate &day)
                     out << DemoDeskOut{K("cashExp"), num(o.value(K("amount"))), o.value(K("reason")).toString(),
                                        o.value(K("by")).toString()};
             }
+            for (const QJsonObject &a : directorsRecords(b, r))
+                if (!a.value(K("treat")).toBool() && a.value(K("kind")).toString() == QLatin1String("cash"))
+                    out << DemoDeskOut{K("fromCash"), num(a.value(K("amount"))), S("Взял директор"), a.value(K("by")).toString(),
+                                       a.value(K("at")).toString()};
+            // Its cash events the director put under his bed.
+            const auto running = b.store().shift();
+            const QDateTime from = timeOf(r.open ? (running ? running->openedAt : QString()) : r.closed.value(K("openedAt")).toString());
+            for (const WalletMove &m : moves)
+                if (!m.cancelled && m.kind == QLatin1String("cashout") && m.wallet == QLatin1String("bed") && m.amount > 0
+                    && from.isValid() && timeOf(m.at) >= from)
+                    out << DemoDeskOut{K("fromCash"), m.amount, S("Взял директор"), m.by, m.at};
             continue;
         }
         out << journalOf(b, rows, r, moves).outs;
@@ -787,6 +840,63 @@ qint64 demoDeskSum(const QList<DemoDeskOut> &outs, const QString &kind)
 
 qint64 demoDayExpenses(DemoBackend &b, const QDate &day) { return demoDeskSum(demoDeskOuts(b, day), K("cashExp")); }
 qint64 demoDayOwnerTook(DemoBackend &b, const QDate &day) { return demoDeskSum(demoDeskOuts(b, day), K("fromCash")); }
+
+QList<DemoShiftRecord> demoOwnerTakes(DemoBackend &b, const QDate &from, const QDate &to)
+{
+    QList<DemoShiftRecord> out;
+    const QList<Row> rows = history(b);
+    for (const Row &r : rows)
+        if ((r.open || !r.closed.isEmpty()) && r.date >= from && r.date <= to)
+            for (const QJsonObject &a : directorsRecords(b, r))
+                if (!a.value(K("treat")).toBool() && a.value(K("kind")).toString() == QLatin1String("goods"))
+                    out << DemoShiftRecord{a.value(K("at")).toString(), a.value(K("text")).toString().section(S(": "), 1),
+                                           QString(), a.value(K("by")).toString(), num(a.value(K("amount"))), false};
+    for (QDate d = from; d <= std::min(to, clubToday()); d = d.addDays(1))
+        for (const DemoDeskOut &o : demoDeskOuts(b, d))
+            if (o.kind == QLatin1String("fromCash"))
+                out << DemoShiftRecord{o.at, o.what, QString(), o.who, o.amount, true};
+    return out;
+}
+
+QList<DemoShiftRecord> demoShiftTreats(DemoBackend &b, const QDate &from, const QDate &to)
+{
+    QList<DemoShiftRecord> out;
+    for (const Row &r : history(b))
+        if ((r.open || !r.closed.isEmpty()) && r.date >= from && r.date <= to)
+            for (const QJsonObject &a : directorsRecords(b, r))
+                if (a.value(K("treat")).toBool())
+                    out << DemoShiftRecord{a.value(K("at")).toString(), a.value(K("text")).toString().section(S(": "), 1).section(S(" — "), 0, 0),
+                                           a.value(K("guest")).toString(), a.value(K("by")).toString(), num(a.value(K("amount"))),
+                                           false, a.value(K("kind")).toString() == QLatin1String("bonus")};
+    return out;
+}
+
+DemoTakings demoTakingsOver(DemoBackend &b, const QDate &from, const QDate &to)
+{
+    DemoTakings t;
+    const QList<Row> rows = history(b);
+    for (QDate d = from; d.isValid() && d <= std::min(to, clubToday()); d = d.addDays(1)) {
+        const DayFigures f = dayFigures(b, d, rows);
+        t.revenue += f.revenue;
+        t.bar += f.bar;
+        t.split = {t.split.cash + f.split.cash, t.split.bank + f.split.bank, t.split.pos + f.split.pos,
+                   t.split.freedom + f.split.freedom};
+        t.shifts += f.shifts;
+        t.closed += f.closed;
+        t.closedRevenue += f.closedRevenue;
+        t.dayShifts += f.dayShifts;
+        t.dayRevenue += f.dayRevenue;
+        t.nightShifts += f.nightShifts;
+        t.nightRevenue += f.nightRevenue;
+    }
+    return t;
+}
+
+DemoTakings demoMonthTakings(DemoBackend &b, const QDate &month)
+{
+    const QDate first(month.year(), month.month(), 1);
+    return demoTakingsOver(b, first, first.addDays(first.daysInMonth() - 1));
+}
 
 qint64 demoMonthRevenue(DemoBackend &b, const QDate &month)
 {

@@ -477,7 +477,9 @@ QString safeKeepsTheDuesAhead(DemoScope &demo)
             ahead += d.amount - d.have;
         QDate nextDue;
         qint64 next = 0;
-        if (reminders.contains(d.title)) {
+        // Last month's bill paid late: this month's is a due of its own.
+        const bool paidLate = d.paid && d.due < QDate(now.year(), now.month(), 1);
+        if (reminders.contains(d.title) && !paidLate) {
             const QJsonObject r = reminders.value(d.title);
             const QDate after = d.due.addMonths(1);
             nextDue = planDayIn(QDate(after.year(), after.month(), 1), r["day"].toInteger());
@@ -766,6 +768,294 @@ QString cashAllIsTheJournals(DemoScope &demo)
     return checked > 0 || QDate::fromString(today(), Qt::ISODate).day() == 1 ? QString() : QStringLiteral("no past shift checked");
 }
 
+// The home's invoice card is the invoices page: those waiting, and those
+// paid on the club's today.
+QString homeInvoicesAreThePage(DemoScope &demo)
+{
+    const QJsonObject card = call(*demo.api, "GET", "/api/home").body["invoices"].toObject();
+    qint64 waiting = 0, waitingTotal = 0, paid = 0, paidTotal = 0;
+    for (const QJsonValue &v : call(*demo.api, "GET", "/api/invoices").body["invoices"].toArray()) {
+        if (v["status"].toString() == QLatin1String("WAITING")) {
+            ++waiting;
+            waitingTotal += v["amount"].toInteger();
+        } else if (v["status"].toString() == QLatin1String("PAID")
+                   && QDateTime::fromString(v["paid"]["at"].toString(), Qt::ISODateWithMs).addSecs(5 * 3600).toUTC().date().toString(Qt::ISODate)
+                          == today()) {
+            ++paid;
+            paidTotal += v["amount"].toInteger();
+        }
+    }
+    const qint64 cardPaid = card["paidToday"]["total"].toInteger(), cardCount = card["paidToday"]["count"].toInteger();
+    if (card["waiting"].toInteger() != waiting || card["waitingTotal"].toInteger() != waitingTotal || cardPaid != paidTotal
+        || cardCount != paid)
+        return QStringLiteral("home: waiting %1 · %2, paid today %3 · %4; the invoices page %5 · %6, %7 · %8")
+            .arg(card["waiting"].toInteger()).arg(card["waitingTotal"].toInteger()).arg(cardPaid).arg(cardCount)
+            .arg(waiting).arg(waitingTotal).arg(paidTotal).arg(paid);
+    return {};
+}
+
+// The home's news tiles of refunds and of the director's takings are the
+// shift's journal: its refunds in money, and what he took for himself
+// (a treat for a guest is not his).
+QString homeNewsIsTheJournal(DemoScope &demo)
+{
+    const QJsonObject news = call(*demo.api, "GET", "/api/home").body["news"].toObject();
+    if (!news["open"].toBool())
+        return {}; // the journal is the running shift's
+    const auto sum = [](const QJsonArray &list) {
+        qint64 s = 0;
+        for (const QJsonValue &v : list)
+            s += std::abs(v["amount"].toInteger());
+        return s;
+    };
+    qint64 refunds = 0, owner = 0;
+    const QJsonArray rows = call(*demo.api, "GET", "/api/cash/journal").body["rows"].toArray();
+    for (const QJsonValue &r : rows) {
+        if (r["cancelled"].toBool())
+            continue;
+        if (r["tag"].toString() == QLatin1String("refund"))
+            refunds -= r["amount"].toInteger();
+        else if (r["tag"].toString() == QLatin1String("owner"))
+            ++owner;
+    }
+    if (sum(news["refund"].toArray()) != refunds)
+        return QStringLiteral("home refunds %1, the journal %2").arg(sum(news["refund"].toArray())).arg(refunds);
+    if (news["owner"].toArray().size() != owner)
+        return QStringLiteral("home: the director took %1 times, the journal %2").arg(news["owner"].toArray().size()).arg(owner);
+    return {};
+}
+
+// The running month and the one before it, as YYYY-MM.
+QStringList twoMonths()
+{
+    const QDate now = QDate::fromString(today(), Qt::ISODate);
+    return {now.toString("yyyy-MM"), now.addMonths(-1).toString("yyyy-MM")};
+}
+
+QJsonObject monthOf(DemoScope &demo, const QString &month)
+{
+    return call(*demo.api, "GET", "/api/reports/month?period=" + month).body.toObject();
+}
+
+QString lastDayOf(const QString &month)
+{
+    const QDate first = QDate::fromString(month + "-01", Qt::ISODate);
+    return std::min(first.addDays(first.daysInMonth() - 1), QDate::fromString(today(), Qt::ISODate)).toString(Qt::ISODate);
+}
+
+// The money section's sales card of this month and of the last is Reports ›
+// Месяц of that month: the revenue, the bar, the shifts (those closed no
+// more), the channels as the shifts took the money, and the month it
+// compares with.
+QString salesCardIsTheMonth(DemoScope &demo)
+{
+    for (const auto &[period, back] : {QPair<QString, int>{"month", 0}, QPair<QString, int>{"prev", 1}}) {
+        const QString month = twoMonths()[back];
+        const QJsonObject sales = call(*demo.api, "GET", "/api/orvobank/sales?p=" + period).body.toObject();
+        const QJsonObject m = monthOf(demo, month)["month"].toObject();
+        const QDate before = QDate::fromString(month + "-01", Qt::ISODate).addMonths(-1);
+        const qint64 prev = monthOf(demo, before.toString("yyyy-MM"))["month"].toObject()["revenue"].toInteger();
+        QHash<QString, qint64> ch;
+        for (const QJsonValue &c : sales["channels"].toArray())
+            ch[c["key"].toString()] += c["sum"].toInteger();
+        const qint64 shifts = sales["shifts"].toString().isEmpty() ? sales["shifts"].toInteger() : sales["shifts"].toString().toLongLong();
+        const QString got = QStringLiteral("%1: total %2 bar %3 shifts %4 closed %5 cash %6 pos %7 Kaspi %8 Freedom %9 before %10")
+                                .arg(month).arg(sales["total"].toInteger()).arg(sales["bar"].toInteger()).arg(shifts)
+                                .arg(sales["closed"].toInteger()).arg(ch["cash"]).arg(ch["pos"]).arg(ch["qr"] + ch["online"])
+                                .arg(ch["freedom"]).arg(sales["prevTotal"].toInteger());
+        const QString want = QStringLiteral("%1: total %2 bar %3 shifts %4 closed %5 cash %6 pos %7 Kaspi %8 Freedom %9 before %10")
+                                 .arg(month).arg(m["revenue"].toInteger()).arg(m["bar"].toInteger()).arg(m["shifts"].toInteger())
+                                 .arg(sales["closed"].toInteger()).arg(m["CASH"].toInteger()).arg(m["POS"].toInteger())
+                                 .arg(m["BANK"].toInteger()).arg(m["FREEDOM"].toInteger()).arg(prev);
+        if (got != want)
+            return QStringLiteral("sales card %1; Месяц %2").arg(got, want);
+        if (sales["closed"].toInteger() > shifts || sales["closed"].toInteger() < shifts - 1)
+            return QStringLiteral("%1: %2 shifts, %3 closed").arg(month).arg(shifts).arg(sales["closed"].toInteger());
+        if (sales["time"].toInteger() + sales["bar"].toInteger() != sales["total"].toInteger())
+            return QStringLiteral("%1: time and bar do not make the total").arg(month);
+    }
+    return {};
+}
+
+// This month and the last: Reports › Месяц's channels are the shifts' as
+// «Сверка с банком» counts them by day and as «1С» splits the month; its
+// comparison is the same days of the month before as that month's own
+// days give them; the bar and the time are one figure in Месяц, «1С» and
+// По периодам.
+QString monthsByChannelAgree(DemoScope &demo)
+{
+    for (const QString &month : twoMonths()) {
+        const QJsonObject report = monthOf(demo, month);
+        const QJsonObject m = report["month"].toObject();
+        QHash<QString, qint64> bank;
+        for (const QJsonValue &d : call(*demo.api, "GET", "/api/reports/bank?from=" + month + "-01&to=" + lastDayOf(month)).body["days"].toArray()) {
+            for (const char *c : {"CASH", "POS", "FREEDOM"})
+                bank[c] += d[c].toInteger();
+            bank["BANK"] += d["app"].toInteger() + d["pc"].toInteger();
+        }
+        const QJsonObject acc = call(*demo.api, "GET", "/api/acc?period=" + month).body["month"]["income"].toObject();
+        for (const char *c : {"CASH", "BANK", "POS", "FREEDOM"}) {
+            if (m[c].toInteger() != acc["byMethod"][c].toInteger())
+                return QStringLiteral("%1 %2: Месяц %3, «1С» %4").arg(month, c).arg(m[c].toInteger()).arg(acc["byMethod"][c].toInteger());
+            if (m[c].toInteger() != bank[c])
+                return QStringLiteral("%1 %2: Месяц %3, Сверка с банком %4").arg(month, c).arg(m[c].toInteger()).arg(bank[c]);
+        }
+        const QString first = month + "-01", last = lastDayOf(month);
+        const qint64 bar = call(*demo.api, "GET", "/api/reports/period?kind=bar&from=" + first + "&to=" + last).body["total"].toInteger();
+        const qint64 time = call(*demo.api, "GET", "/api/reports/period?kind=time&from=" + first + "&to=" + last).body["total"].toInteger();
+        const qint64 revenue = m["revenue"].toInteger();
+        if (m["bar"].toInteger() != bar || acc["bar"].toInteger() != bar || revenue - bar != time || acc["time"].toInteger() != time)
+            return QStringLiteral("%1: bar / time Месяц %2 / %3, «1С» %4 / %5, По периодам %6 / %7").arg(month)
+                .arg(m["bar"].toInteger()).arg(revenue - m["bar"].toInteger()).arg(acc["bar"].toInteger())
+                .arg(acc["time"].toInteger()).arg(bar).arg(time);
+        if (report["current"].toBool()) {
+            const QJsonObject prev = monthOf(demo, report["prev"].toString());
+            qint64 sameDays = 0;
+            for (const QJsonValue &d : prev["byDay"].toArray())
+                if (d["day"].toInteger() <= report["dayNow"].toInteger())
+                    sameDays += d["revenue"].toInteger();
+            if (report["before"]["revenue"].toInteger() != sameDays)
+                return QStringLiteral("%1 compares with %2, its month's same days make %3").arg(month)
+                    .arg(report["before"]["revenue"].toInteger()).arg(sameDays);
+        }
+    }
+    return {};
+}
+
+// Reports › Деньги of this month and the last: what came in is the
+// shifts' takings by channel as Месяц has them, and the totals are their
+// rows.
+QString moneyTabIsItsRows(DemoScope &demo)
+{
+    for (const QString &month : twoMonths()) {
+        const QJsonObject money = call(*demo.api, "GET", "/api/reports/money?from=" + month + "-01&to=" + lastDayOf(month)).body.toObject();
+        const QJsonObject m = monthOf(demo, month)["month"].toObject();
+        for (const char *side : {"inc", "out"}) {
+            qint64 all = 0, rows = 0;
+            const QJsonObject channels = money[side].toObject();
+            for (auto it = channels.begin(); it != channels.end(); ++it) {
+                all += it.value().toInteger();
+                if (QStringList{"CASH", "BANK", "POS", "FREEDOM"}.contains(it.key()))
+                    rows += it.value().toInteger();
+            }
+            if (all != rows)
+                return QStringLiteral("%1 %2: Итого %3, its rows %4").arg(month, side).arg(all).arg(rows);
+        }
+        for (const char *c : {"CASH", "BANK", "POS", "FREEDOM"})
+            if (money["inc"][c].toInteger() != m[c].toInteger())
+                return QStringLiteral("%1 %2 came in %3, Месяц %4").arg(month, c).arg(money["inc"][c].toInteger()).arg(m[c].toInteger());
+    }
+    return {};
+}
+
+// The director's takings of this month and the last are one figure in the
+// money section's tile and «1С», the cash of them the drawers' as the
+// shifts recorded it; the home's yesterday and the running shift's
+// takings are on the tile as the home and the journal show them.
+QString takingsOneFigure(DemoScope &demo)
+{
+    const QJsonObject home = call(*demo.api, "GET", "/api/home").body.toObject();
+    for (int back = 0; back < 2; ++back) {
+        const QString month = twoMonths()[back];
+        const QJsonObject took = call(*demo.api, "GET", QStringLiteral("/api/orvobank/took?kind=owner&back=%1").arg(back)).body.toObject();
+        const QJsonObject acc = call(*demo.api, "GET", "/api/acc?period=" + month).body["month"]["owner"].toObject();
+        qint64 rows = 0, cash = 0, yesterday = 0;
+        QList<qint64> todays;
+        for (const QJsonValue &r : took["rows"].toArray()) {
+            rows += r["amount"].toInteger();
+            if (r["name"].toString() == QStringLiteral("Наличные из кассы")) {
+                cash += r["amount"].toInteger();
+                if (r["day"].toString() == home["recap"]["yesterday"]["date"].toString())
+                    yesterday += r["amount"].toInteger();
+            }
+            if (r["day"].toString() == today())
+                todays << r["amount"].toInteger();
+        }
+        if (rows != took["total"].toInteger() || rows != acc["self"].toInteger() || cash != acc["fromShifts"].toInteger())
+            return QStringLiteral("%1: tile %2, its rows %3 (cash %4); «1С» %5 (cash %6)").arg(month).arg(took["total"].toInteger())
+                .arg(rows).arg(cash).arg(acc["self"].toInteger()).arg(acc["fromShifts"].toInteger());
+        if (home["recap"]["yesterday"]["date"].toString().startsWith(month) && yesterday != home["recap"]["yesterday"]["ownerTook"].toInteger())
+            return QStringLiteral("yesterday's cash: home %1, the tile %2").arg(home["recap"]["yesterday"]["ownerTook"].toInteger()).arg(yesterday);
+        if (back == 0 && home["shift"].isObject())
+            for (const QJsonValue &e : home["news"]["owner"].toArray())
+                if (QDateTime::fromString(e["at"].toString(), Qt::ISODateWithMs).addSecs(5 * 3600).toUTC().date().toString(Qt::ISODate) == today()
+                    && !todays.removeOne(std::abs(e["amount"].toInteger())))
+                    return QStringLiteral("«%1» on the home is not on the tile").arg(e["text"].toString());
+    }
+    return {};
+}
+
+// The guests the director treated are one list in the money section and
+// Reports › «Угостил гостя», this month and the last, holding the treats
+// of the running shift's journal.
+QString treatsOneList(DemoScope &demo)
+{
+    for (int back = 0; back < 2; ++back) {
+        const QString month = twoMonths()[back];
+        const QJsonObject took = call(*demo.api, "GET", QStringLiteral("/api/orvobank/took?kind=treat&back=%1").arg(back)).body.toObject();
+        const QJsonObject report =
+            call(*demo.api, "GET", "/api/reports/period?kind=treat&from=" + month + "-01&to=" + lastDayOf(month)).body.toObject();
+        QStringList section, reports;
+        for (const QJsonValue &r : took["rows"].toArray())
+            section << QStringLiteral("%1 %2 %3").arg(r["day"].toString(), r["guest"].toString()).arg(r["amount"].toInteger());
+        for (const QJsonValue &r : report["rows"].toArray())
+            reports << QStringLiteral("%1 %2 %3").arg(r["date"].toString(), r["guest"].toString()).arg(r["amount"].toInteger());
+        std::sort(section.begin(), section.end());
+        std::sort(reports.begin(), reports.end());
+        if (section != reports || took["total"].toInteger() != report["total"].toInteger())
+            return QStringLiteral("%1: money section %2, reports %3").arg(month, section.join(", "), reports.join(", "));
+        if (back == 0)
+            for (const QJsonValue &j : call(*demo.api, "GET", "/api/cash/journal").body["rows"].toArray())
+                if (j["tag"].toString() == QLatin1String("treat") && !j["cancelled"].toBool()) {
+                    bool found = false;
+                    for (const QString &row : section)
+                        found = found || j["text"].toString().contains(row.section(' ', 1, -2));
+                    if (!found)
+                        return QStringLiteral("the journal's «%1» is not among the treats").arg(j["text"].toString());
+                }
+    }
+    return {};
+}
+
+// The monthly payments: the money section's tile is its own sheet (what it
+// says was paid is the payments it lists, each row's paid part of them)
+// and the payments page's dues; the payments page's month is its history
+// of the month.
+QString monthlyTileIsItsSheet(DemoScope &demo)
+{
+    const QJsonObject m = bank(*demo.api)["monthly"].toObject();
+    qint64 pays = 0, rowsWant = 0, rowsPaid = 0;
+    QHash<QString, qint64> byTitle;
+    for (const QJsonValue &p : m["pays"].toArray()) {
+        pays += p["amount"].toInteger();
+        byTitle[p["title"].toString()] += p["amount"].toInteger();
+    }
+    QHash<QString, qint64> rowPaid;
+    for (const QJsonValue &r : m["rows"].toArray()) {
+        rowsWant += r["want"].toInteger();
+        rowsPaid += r["paid"].toInteger();
+        rowPaid[r["title"].toString()] += r["paid"].toInteger();
+        if (r["done"].toBool() && r["paid"].toInteger() < r["want"].toInteger())
+            return QStringLiteral("«%1» done with %2 of %3").arg(r["title"].toString()).arg(r["paid"].toInteger()).arg(r["want"].toInteger());
+    }
+    if (pays != m["paid"].toInteger() || rowsPaid != m["paid"].toInteger() || rowsWant != m["total"].toInteger()
+        || m["left"].toInteger() != m["total"].toInteger() - m["paid"].toInteger())
+        return QStringLiteral("tile paid %1 of %2, its payments %3, its rows %4 of %5").arg(m["paid"].toInteger())
+            .arg(m["total"].toInteger()).arg(pays).arg(rowsPaid).arg(rowsWant);
+    for (auto it = byTitle.cbegin(); it != byTitle.cend(); ++it)
+        if (rowPaid.value(it.key()) != it.value())
+            return QStringLiteral("«%1»: paid %2 on the sheet, its row %3").arg(it.key()).arg(it.value()).arg(rowPaid.value(it.key()));
+    const QJsonObject page = call(*demo.api, "GET", "/api/payments").body.toObject();
+    qint64 history = 0, count = 0;
+    for (const QJsonValue &p : page["payments"].toArray())
+        if (!p["cancelled"].isObject() && p["period"].toString() == today().left(7))
+            history += p["amount"].toInteger(), ++count;
+    if (page["stats"]["paidMonth"].toInteger() != history || page["stats"]["paidCount"].toInteger() != count)
+        return QStringLiteral("payments page: the month %1 · %2, its history %3 · %4").arg(page["stats"]["paidMonth"].toInteger())
+            .arg(page["stats"]["paidCount"].toInteger()).arg(history).arg(count);
+    return {};
+}
+
 const QList<QPair<const char *, Invariant>> kRules{
     {"every wallet is its opening plus its moves", walletsAddUp},
     {"credits' debts equal in both sections", debtsAgree},
@@ -789,6 +1079,14 @@ const QList<QPair<const char *, Invariant>> kRules{
     {"the month's money out adds up by kind, channel and «Расходы»", moneyOutAddsUp},
     {"a closed day's takings and collections are its shifts' reports", shiftsIntoTheBooks},
     {"the all-time cash is the shifts' journals", cashAllIsTheJournals},
+    {"the home's invoice card is the invoices page", homeInvoicesAreThePage},
+    {"the home's refunds and director's takings are the shift's journal", homeNewsIsTheJournal},
+    {"the monthly payments' tile is its sheet, the payments page its history", monthlyTileIsItsSheet},
+    {"the sales card is Месяц, this month and the last", salesCardIsTheMonth},
+    {"Месяц's channels, bar and time are the shifts', «1С»'s and По периодам's", monthsByChannelAgree},
+    {"Деньги's totals are its rows and its income Месяц's", moneyTabIsItsRows},
+    {"the director's takings one figure on the tile, «1С» and the home", takingsOneFigure},
+    {"the director's treats one list in the money section and the reports", treatsOneList},
 };
 
 void invariantRows()
@@ -819,6 +1117,11 @@ QList<Step> directorsDay(Api &api)
     const QJsonObject bill = wages["bills"].toArray().first().toObject();
     const qint64 wage = bill["total"].toInteger();
     const QJsonValue reminder = call(api, "GET", "/api/payments").body["reminders"][0]["id"];
+    QJsonObject overdue; // last month's bill still to pay
+    for (const QJsonValue &r : call(api, "GET", "/api/payments").body["reminders"].toArray())
+        if (r["status"]["state"].toString() == QLatin1String("overdue") && !r["status"]["period"].toString().startsWith(today().left(7))
+            && overdue.isEmpty())
+            overdue = r.toObject();
     const QString month = today().left(7);
     const QString receipt = QString::fromLatin1(QByteArray("receipt").toBase64());
     QJsonObject cashOut; // the drawer's cash the director decides about
@@ -839,6 +1142,10 @@ QList<Step> directorsDay(Api &api)
           {"parts", QJsonArray{QJsonObject{{"way", "kaspi"}, {"amount", 25000}}, QJsonObject{{"way", "cash"}, {"amount", 5000}}}},
           {"files", QJsonArray{}}},
          {{"kaspi", -25000}, {"clubcash", -5000}}},
+        {"last month's bill paid late by Kaspi", 1, "/api/payments/pay",
+         {{"reminderId", overdue["id"]}, {"period", overdue["status"].toObject()["period"]}, {"date", today()}, {"full", true},
+          {"parts", QJsonArray{QJsonObject{{"way", "kaspi"}, {"amount", overdue["usual"]}}}}, {"files", QJsonArray{receipt}}},
+         {{"kaspi", -overdue["usual"].toInteger()}}},
         {"a shift's wages paid by Kaspi", 1, "/api/wages/pay",
          {{"shiftId", bill["shiftId"]}, {"method", "BANK"}, {"date", today()}, {"files", QJsonArray{receipt}}},
          {{"kaspi", -wage}}},
@@ -857,6 +1164,8 @@ QList<Step> directorsDay(Api &api)
          {{"kaspi", -20000}, {"clubcash", 20000}}},
         {"money put in an envelope moves no wallet", 1, "/api/orvobank/moves",
          keyed({{"kind", "env"}, {"env", "Аренда"}, {"amount", 10000}}, "ledger-env"), {}},
+        {"the director's cash taken at the desk moves no wallet", 1, "/api/cash/adjust",
+         keyed({{"type", "owner"}, {"treat", false}, {"kind", "cash"}, {"amount", 7000}, {"note", "на такси"}}, "ledger-desk-took"), {}},
         {"the director's takings by Kaspi", 1, "/api/reports/owner-outs",
          keyed({{"amount", 15000}, {"method", "BANK"}, {"note", "на бензин"}, {"date", today()}}, "ledger-took"),
          {{"kaspi", -15000}, {"personal", 15000}}},
@@ -975,6 +1284,51 @@ private Q_SLOTS:
                 ref = v["ref"].toString();
         if (!ref.isEmpty())
             QCOMPARE(call(*demo.api, "POST", "/api/orvobank/moves/" + ref + "/cancel", {{"reason", "не то"}}).status, 404);
+    }
+
+    // A monthly payment made in full by two ways, one of them taken back:
+    // the month is open again for what was taken back, on the payments page
+    // and on the money section's tile.
+    void cancelLeavesTheRestDue()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(1));
+        QJsonObject bill;
+        for (const QJsonValue &r : call(*demo.api, "GET", "/api/payments").body["reminders"].toArray())
+            if (r["status"]["period"].toString() == today().left(7) && r["status"]["state"].toString() != QLatin1String("paid")
+                && r["partial"]["sum"].toInteger() == 0 && r["usual"].toInteger() > 10000 && bill.isEmpty())
+                bill = r.toObject();
+        QVERIFY(!bill.isEmpty());
+        const qint64 amount = bill["usual"].toInteger();
+        const Answer paid = call(*demo.api, "POST", "/api/payments/pay",
+                                 {{"reminderId", bill["id"]}, {"period", today().left(7)}, {"date", today()}, {"full", true},
+                                  {"parts", QJsonArray{QJsonObject{{"way", "kaspi"}, {"amount", amount - 10000}},
+                                                       QJsonObject{{"way", "cash"}, {"amount", 10000}}}},
+                                  {"files", QJsonArray{QString::fromLatin1(QByteArray("receipt").toBase64())}}});
+        QVERIFY2(paid.status == 200, qPrintable(paid.message));
+        qint64 cashPart = 0;
+        for (const QJsonValue &p : call(*demo.api, "GET", "/api/payments").body["payments"].toArray())
+            if (p["reminderId"] == bill["id"] && p["amount"].toInteger() == 10000 && p["method"].toString() == QLatin1String("CASH")
+                && !p["cancelled"].isObject())
+                cashPart = p["id"].toInteger();
+        QVERIFY(cashPart > 0);
+        QCOMPARE(call(*demo.api, "POST", QStringLiteral("/api/payments/%1/cancel").arg(cashPart), {{"reason", "ошибка"}}).status, 200);
+        for (const QJsonValue &r : call(*demo.api, "GET", "/api/payments").body["reminders"].toArray())
+            if (r["id"] == bill["id"]) {
+                QVERIFY(r["status"]["state"].toString() != QLatin1String("paid"));
+                QCOMPARE(r["status"]["period"].toString(), today().left(7));
+                QCOMPARE(r["partial"]["sum"].toInteger(), amount - 10000);
+            }
+        bool row = false;
+        for (const QJsonValue &r : bank(*demo.api)["monthly"]["rows"].toArray())
+            if (r["title"] == bill["title"]) {
+                row = true;
+                QCOMPARE(r["want"].toInteger() - r["paid"].toInteger(), 10000);
+                QVERIFY(!r["done"].toBool());
+            }
+        QVERIFY(row);
+        const QString broken = monthlyTileIsItsSheet(demo);
+        QVERIFY2(broken.isEmpty(), qPrintable(broken));
     }
 
     // What a back end must refuse, and that a refusal moves nothing.

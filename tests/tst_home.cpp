@@ -548,6 +548,8 @@ private Q_SLOTS:
             {"open", true}, {"openedAt", "2026-12-15T04:00:00Z"},
             {"coll", QJsonArray{QJsonObject{{"amount", -50000}, {"at", "2026-12-15T08:35:00Z"}, {"by", "Алия"}, {"type", "WITHDRAWAL"}}}},
             {"issues", QJsonArray{QJsonObject{{"pc", 7}, {"text", "гарнитура"}}}},
+            {"refund", QJsonArray{QJsonObject{{"amount", 1000}, {"at", "2026-12-15T07:05:00Z"}, {"by", "Алия"}, {"guest", "Ернар"}},
+                                  QJsonObject{{"amount", 500}, {"at", "2026-12-15T09:00:00Z"}, {"by", "Алия"}, {"guest", ""}}}},
             {"roundLate", true}};
         answer["invoices"] = QJsonObject{{"waiting", 2}, {"waitingTotal", 30000}, {"paidToday", QJsonObject{{"total", 5000}, {"count", 1}}}};
         QList<WageBill> list;
@@ -559,6 +561,11 @@ private Q_SLOTS:
         QCOMPARE(tiles[0].data.foot, QStringLiteral("изъятие 13:35 · Алия"));
         QVERIFY(tiles[1].data.dashed);
         QCOMPARE(tiles[1].data.foot, QStringLiteral("не было"));
+        // The shift's refunds: their sum, the first one's time and guest.
+        QCOMPARE(tiles[2].key, QStringLiteral("news_refund"));
+        QCOMPARE(tiles[2].data.value, money(qint64(1500)));
+        QCOMPARE(tiles[2].data.foot, QStringLiteral("12:05 · Ернар"));
+        QVERIFY(!tiles[2].data.dashed);
         QCOMPARE(tiles[4].key, QStringLiteral("news_wages"));
         QCOMPARE(tiles[4].data.foot, wagesFoot);
         QCOMPARE(tiles[4].data.alert, bills > 0);

@@ -259,6 +259,7 @@ private Q_SLOTS:
         QTest::newRow("1 zone with PCs") << 4 << "Больше всего денег на 1 ПК" << false;
         QTest::newRow("2 zones with PCs") << 5 << "Больше всего денег на 1 ПК" << true;
         QTest::newRow("time = bar: time leads") << 6 << "Главный доход — время:" << true;
+        QTest::newRow("bar over time: the bar leads") << 8 << "Главный доход — бар:" << true;
         QTest::newRow("no products without price") << 7 << "У " << false;
     }
     void conclusionEdges()
@@ -279,6 +280,8 @@ private Q_SLOTS:
             }
             if (edge == 6)
                 s.bar = s.time;
+            if (edge == 8)
+                s.bar = s.time + 1;
         });
         QCOMPARE(hasLine(obConclusions(s, obSalesView(s)), start), shown);
     }

@@ -155,8 +155,9 @@ private Q_SLOTS:
             for (const QString &c : obConclusions(sales, obSalesView(sales)))
                 conclusions << c;
         }
-        // Every conclusion shows in some period, the bar leading one of them.
-        for (const char *start : {"Главный доход — время:", "Главный доход — бар:", "Больше всего денег", "Больше всего прибыли",
+        // Every conclusion shows in some period. The club's takings are
+        // mostly time, as the reports count them: the bar leads in none.
+        for (const char *start : {"Главный доход — время:", "Больше всего денег", "Больше всего прибыли",
                                   "Мало зарабатываем (наценка", "У 3 товаров", "Лежат без продаж", "Самый денежный час",
                                   "Средняя смена: С1"})
             QVERIFY2(std::any_of(conclusions.begin(), conclusions.end(),
@@ -340,7 +341,7 @@ private Q_SLOTS:
         sales->findChild<PageTabs *>("salesChips")->tab("prev")->click();
         QTRY_VERIFY(sales->view()->view() && sales->view()->view()->findChild<QLabel *>("salesConclusion"));
         const QStringList said = texts(sales, "salesConclusion");
-        QVERIFY(said.first().startsWith("• Главный доход — бар:"));
+        QVERIFY(said.first().startsWith("• Главный доход — время:"));
         qInfo() << "last month:" << said;
 
         // Records a guest's bonus, then deletes it.

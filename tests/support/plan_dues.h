@@ -38,6 +38,18 @@ inline QList<PlanDue> duesOnPages(Api &api)
         const QString state = st["state"].toString();
         if (state == "paused")
             continue;
+        // Last month's bill paid late, this month: a due of the month, paid.
+        const QDate prevFirst = first.addMonths(-1);
+        qint64 late = 0;
+        bool lateNow = false, lateClosed = false;
+        for (const QJsonValue &p : pays["payments"].toArray())
+            if (!p["cancelled"].isObject() && p["reminderId"] == r["id"] && p["period"].toString() == prevFirst.toString("yyyy-MM")) {
+                late += p["amount"].toInteger();
+                lateNow = lateNow || p["date"].toString().startsWith(month);
+                lateClosed = lateClosed || !p["partial"].toBool();
+            }
+        if (lateNow && lateClosed && !(state == "overdue" && st["period"].toString() != month))
+            out << PlanDue{r["title"].toString(), planDayIn(prevFirst, r["day"].toInteger()), late, late, true, false};
         PlanDue d;
         d.title = r["title"].toString();
         if (state == "overdue" || st["period"].toString() == month) {

@@ -115,6 +115,7 @@ HomeData HomeData::fromJson(const QJsonValue &answer)
         news.exp = entries(*n, "exp");
         news.owner = entries(*n, "owner");
         news.debt = entries(*n, "debt");
+        news.refund = entries(*n, "refund");
         for (const JsonReader &i : n->objects("issues"))
             news.issues << PcIssue{i.integer("pc"), i.text("text")};
         if (const auto rounds = n->optObject("rounds")) {

@@ -85,7 +85,7 @@ struct HallRounds {
 struct HomeNews {
     bool open = false;
     QDateTime openedAt;
-    QList<NewsEntry> coll, exp, owner, debt;
+    QList<NewsEntry> coll, exp, owner, debt, refund;
     QList<PcIssue> issues;
     std::optional<HallRounds> rounds;
     bool roundLate = false;

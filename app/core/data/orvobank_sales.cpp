@@ -153,6 +153,8 @@ QString obChannelName(const QString &key)
         return QStringLiteral("Kaspi QR на кассе");
     if (key == QLatin1String("online"))
         return QStringLiteral("Kaspi с ПК и телефона");
+    if (key == QLatin1String("freedom"))
+        return QStringLiteral("Freedom");
     return key;
 }
 

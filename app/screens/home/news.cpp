@@ -62,9 +62,16 @@ QList<NewsTileInfo> newsTiles(const HomeData &data, const QList<WageBill> &bills
         out << NewsTileInfo{QStringLiteral("news_exp"), sumTile(QStringLiteral("Расходы"), newsSum(news.exp), foot),
                             QStringLiteral("Расходы из кассы"), news.exp, {}};
     }
-    out << NewsTileInfo{QStringLiteral("news_refund"),
-                        {QStringLiteral("Возврат гостю"), QStringLiteral("—"), QStringLiteral("не было"), false, true},
-                        {}, {}, QStringLiteral("cash")};
+    {
+        // Money given back to guests from the drawer in this shift.
+        QString foot = QStringLiteral("не было");
+        if (!news.refund.isEmpty()) {
+            const NewsEntry &e = news.refund.first();
+            foot = hhmm(e.at) + (e.guest.isEmpty() ? QString() : QStringLiteral(" · ") + e.guest);
+        }
+        out << NewsTileInfo{QStringLiteral("news_refund"), sumTile(QStringLiteral("Возврат гостю"), sumOf(news.refund), foot),
+                            {}, {}, QStringLiteral("cash")};
+    }
     out << NewsTileInfo{QStringLiteral("news_owner"),
                         sumTile(QStringLiteral("Взял директор"), newsSum(news.owner),
                                 news.owner.isEmpty() ? QStringLiteral("не было")
