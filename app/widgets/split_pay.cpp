@@ -81,6 +81,14 @@ QStringList SplitPay::codes() const
     return out;
 }
 
+bool SplitPay::refused() const
+{
+    for (const MoneyField *field : _fields)
+        if (field->problem())
+            return true;
+    return false;
+}
+
 void SplitPay::touch(const QString &code)
 {
     _touched.removeAll(code);
@@ -99,11 +107,14 @@ void SplitPay::absorb(const QString &except)
 
 void SplitPay::typed(const QString &code)
 {
-    // parseMoney reads nothing beyond twelve digits, and the field takes no
-    // more: a part never passes kMaxSplitPart, so the sum cannot overflow.
-    _parts.set(code, qMin(parseMoney(_fields.value(code)->text()).value_or(0), kMaxSplitPart));
+    // A field reads nothing beyond twelve digits: a part never passes
+    // kMaxSplitPart, so the sum cannot overflow. A refused figure is 0 and
+    // moves nothing onto the other methods.
+    const MoneyField *field = _fields.value(code);
+    _parts.set(code, qMin(field->amount().value_or(0), kMaxSplitPart));
     touch(code);
-    absorb(code);
+    if (!field->problem())
+        absorb(code);
     // The field typed in keeps its text and caret.
     refresh(code);
     showStatus();

@@ -242,10 +242,8 @@ void TariffForm::addPackageRow(const TariffDraft::Row &row)
     line->setSpacing(Tl::Gap::item);
     auto *name = new FloatingField(QStringLiteral("Название"));
     name->setPlaceholderText(QStringLiteral("Например: 3+2 · 5 часов"));
-    auto *hours = new FloatingField(QStringLiteral("часов"));
-    hours->setInputMethodHints(Qt::ImhDigitsOnly);
-    auto *price = new FloatingField(QStringLiteral("цена, ₸"));
-    price->setInputMethodHints(Qt::ImhDigitsOnly);
+    auto *hours = new IntField(QStringLiteral("часов"));
+    auto *price = new MoneyField({.hint = QStringLiteral("цена")});
     name->setText(row.name);
     hours->setText(row.hours);
     price->setText(row.price);
