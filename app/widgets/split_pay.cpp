@@ -107,14 +107,11 @@ void SplitPay::absorb(const QString &except)
 
 void SplitPay::typed(const QString &code)
 {
-    // A field reads nothing beyond twelve digits: a part never passes
-    // kMaxSplitPart, so the sum cannot overflow. A refused figure is 0 and
-    // moves nothing onto the other methods.
-    const MoneyField *field = _fields.value(code);
-    _parts.set(code, qMin(field->amount().value_or(0), kMaxSplitPart));
+    // parseMoney reads nothing beyond twelve digits, and the field takes no
+    // more: a part never passes kMaxSplitPart, so the sum cannot overflow.
+    _parts.set(code, qMin(parseMoney(_fields.value(code)->text()).value_or(0), kMaxSplitPart));
     touch(code);
-    if (!field->problem())
-        absorb(code);
+    absorb(code);
     // The field typed in keeps its text and caret.
     refresh(code);
     showStatus();

@@ -28,7 +28,7 @@ public:
     const SplitParts &parts() const { return _parts; }
     qint64 total() const { return _total; }
     // A field shows a note (a fraction, a sign, letters, too many digits):
-    // its part counts as 0 and the split is not to be paid.
+    // the split is not to be paid as it stands.
     bool refused() const;
     // A new amount to spread: when the user has edited something, the first
     // untouched method takes up the difference. Emits nothing.
