@@ -10,6 +10,7 @@
 #include "core/formats.h"
 #include "screens/acc/acc_dist.h"
 #include "screens/acc/acc_screen.h"
+#include "support/refused_figures.h"
 #include "support/demo_call.h"
 #include "support/demo_scope.h"
 #include "support/test_scope.h"
@@ -198,13 +199,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("pasted");
         QTest::addColumn<QString>("note");
-        const QList<QPair<QString, QString>> inputs{
-            {QStringLiteral("12 500,50"), QStringLiteral("Сумма — целыми тенге")},
-            {QStringLiteral("-5"), QStringLiteral("Сумма — без знака")},
-            {QStringLiteral("99999999999999999999"), QStringLiteral("Слишком большое число")},
-            {QStringLiteral("12a"), QStringLiteral("Только цифры")},
-            {QStringLiteral("12.5000"), QStringLiteral("Сумма — целыми тенге")},
-        };
+        const QList<QPair<QString, QString>> &inputs = refusedFigures();
         for (const char *field : {"accKeep", "accOwnerMax"})
             for (const auto &[typed, note] : inputs)
                 for (const bool pasted : {false, true})

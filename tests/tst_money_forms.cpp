@@ -24,6 +24,7 @@
 #include "screens/redzone/red_add_form.h"
 #include "screens/stock/hoz_sheets.h"
 #include "screens/stock/product_sheet.h"
+#include "support/refused_figures.h"
 #include "support/page_host.h"
 #include "support/records.h"
 #include "support/test_scope.h"
@@ -355,13 +356,7 @@ private Q_SLOTS:
     {
         QFETCH(Check, check);
         QFETCH(QString, field);
-        const QList<QPair<QString, QString>> refused{
-            {QStringLiteral("12 500,50"), kFraction},
-            {QStringLiteral("-5"), QStringLiteral("Сумма — без знака")},
-            {kTwenty, QStringLiteral("Слишком большое число")},
-            {QStringLiteral("12a"), QStringLiteral("Только цифры")},
-            {QStringLiteral("12.5000"), kFraction},
-        };
+        const QList<QPair<QString, QString>> &refused = refusedFigures();
         for (const auto &[typed, text] : refused) {
             const std::optional<Refusal> got = check(typed);
             QVERIFY2(got, qPrintable(typed));

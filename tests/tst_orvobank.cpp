@@ -27,6 +27,7 @@
 #include "screens/orvobank/ob_parts.h"
 #include "screens/orvobank/ob_start.h"
 #include "screens/orvobank/orvobank_screen.h"
+#include "support/refused_figures.h"
 #include "support/orvobank_page.h"
 #include "support/poll_beat.h"
 #include "support/test_scope.h"
@@ -451,13 +452,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("pasted");
         QTest::addColumn<QString>("note");
-        const QList<QPair<QString, QString>> inputs{
-            {QStringLiteral("12 500,50"), QStringLiteral("Сумма — целыми тенге")},
-            {QStringLiteral("-5"), QStringLiteral("Сумма — без знака")},
-            {QStringLiteral("99999999999999999999"), QStringLiteral("Слишком большое число")},
-            {QStringLiteral("12a"), QStringLiteral("Только цифры")},
-            {QStringLiteral("12.5000"), QStringLiteral("Сумма — целыми тенге")},
-        };
+        const QList<QPair<QString, QString>> &inputs = refusedFigures();
         for (const QString &wallet : {ObWallet::kaspi, ObWallet::bed})
             for (const auto &[typed, note] : inputs)
                 for (const bool pasted : {false, true})

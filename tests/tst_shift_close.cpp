@@ -34,6 +34,7 @@
 #include "screens/cash/close_shift_parts.h"
 #include "widgets/async_view.h"
 #include "screens/cash/close_shift_screen.h"
+#include "support/refused_figures.h"
 #include "support/records.h"
 #include "support/demo_call.h"
 #include "support/demo_scope.h"
@@ -414,13 +415,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("note");
-        const QList<QPair<QString, QString>> inputs{
-            {QStringLiteral("12 500,50"), QStringLiteral("Сумма — целыми тенге")},
-            {QStringLiteral("-5"), QStringLiteral("Сумма — без знака")},
-            {QStringLiteral("99999999999999999999"), QStringLiteral("Слишком большое число")},
-            {QStringLiteral("12a"), QStringLiteral("Только цифры")},
-            {QStringLiteral("12.5000"), QStringLiteral("Сумма — целыми тенге")},
-        };
+        const QList<QPair<QString, QString>> &inputs = refusedFigures();
         for (const char *key : {"countedCash", "wage_cashier", "wageAdvIn_cashier"})
             for (const auto &[typed, note] : inputs)
                 QTest::newRow(qPrintable(QStringLiteral("%1 · %2").arg(QLatin1String(key), typed)))
