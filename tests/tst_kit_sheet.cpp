@@ -787,17 +787,19 @@ private Q_SLOTS:
         QCOMPARE(changed.last().first().toString(), kept);
     }
 
-    // A note under a number field stops the form's write, whatever the
-    // note; mended, the same submit sends.
-    void intFieldNoteStopsTheWrite_data()
+    // A minus, a fraction, letters or too many digits typed in a number
+    // field are refused with a word by every form and never reach the form's
+    // own action; mended, the same submit sends.
+    void aMinusIsRefusedByTheForm_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("error");
+        QTest::newRow("a minus") << "-3" << "Число не может быть меньше нуля — уберите минус";
         QTest::newRow("a fraction") << "2,5" << "Только целое число";
         QTest::newRow("letters") << "3шт" << "Только цифры";
         QTest::newRow("twenty digits") << "99999999999999999999" << "Слишком большое число";
     }
-    void intFieldNoteStopsTheWrite()
+    void aMinusIsRefusedByTheForm()
     {
         QFETCH(QString, typed);
         QFETCH(QString, error);
@@ -810,33 +812,15 @@ private Q_SLOTS:
             co_return std::nullopt;
         });
         form.show();
-        qty->insert(typed);
+        // Key clicks carry Latin-1 only: a word is put in as a paste would.
+        if (QString::fromLatin1(typed.toLatin1()) == typed)
+            QTest::keyClicks(qty, typed);
+        else
+            qty->insert(typed);
+        QCOMPARE(qty->text(), typed);
         form.submit();
         QCOMPARE(form.error().value_or(QString()), error);
         QCOMPARE(qty->text(), typed);
-        QCOMPARE(sent, 0);
-        qty->setText(QStringLiteral("3"));
-        form.submit();
-        QTRY_COMPARE(sent, 1);
-    }
-
-    // A minus typed in a number field is refused with a word by every form
-    // and never reaches the form's own action.
-    void aMinusIsRefusedByTheForm()
-    {
-        SheetForm form(QStringLiteral("Приход"), QStringLiteral("Сохранить"));
-        auto *qty = new IntField(QStringLiteral("Сколько пришло *"), QStringLiteral("qty"));
-        form.addField(qty, QStringLiteral("qty"));
-        int sent = 0;
-        form.setOnSubmit([&sent]() -> QCoro::Task<std::optional<Refusal>> {
-            ++sent;
-            co_return std::nullopt;
-        });
-        form.show();
-        QTest::keyClicks(qty, QStringLiteral("-3"));
-        QCOMPARE(qty->text(), QStringLiteral("-3"));
-        form.submit();
-        QCOMPARE(form.error().value_or(QString()), QStringLiteral("Число не может быть меньше нуля — уберите минус"));
         QCOMPARE(sent, 0);
         qty->setText(QStringLiteral("3"));
         form.submit();
