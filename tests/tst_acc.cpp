@@ -10,6 +10,7 @@
 #include "core/formats.h"
 #include "screens/acc/acc_dist.h"
 #include "screens/acc/acc_screen.h"
+#include "support/refused_figures.h"
 #include "support/demo_call.h"
 #include "support/demo_scope.h"
 #include "support/test_scope.h"
@@ -20,6 +21,7 @@
 #include "widgets/sheet.h"
 #include "widgets/toast.h"
 #include "widgets/cards.h"
+#include "widgets/digit_limit.h"
 #include "core/errors.h"
 #include "core/theme.h"
 
@@ -184,6 +186,64 @@ private Q_SLOTS:
         const QJsonObject body = t.backend.sent("PUT", "/api/acc/settings").first().json().toObject();
         QCOMPARE(body, (QJsonObject{{"keep", 12000}, {"ownerMax", 0}}));
         QTRY_COMPARE(t.backend.count("GET", "/api/acc?period=2025-01"), 2);
+        QTRY_VERIFY(Toast::current(&screen));
+        QCOMPARE(Toast::current(&screen)->text(), QStringLiteral("Настройки 1С сохранены"));
+    }
+
+    // A figure a field refuses is never saved as 0 or as another figure:
+    // the note under the field says why, nothing is sent and nothing says
+    // «сохранены»; mended, the same press saves the figure shown.
+    void refusedFigureSavesNothing_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("pasted");
+        QTest::addColumn<QString>("note");
+        const QList<QPair<QString, QString>> &inputs = refusedFigures();
+        for (const char *field : {"accKeep", "accOwnerMax"})
+            for (const auto &[typed, note] : inputs)
+                for (const bool pasted : {false, true})
+                    QTest::newRow(qPrintable(QStringLiteral("%1 · %2 (%3)")
+                                                 .arg(QLatin1String(field), typed,
+                                                      pasted ? QStringLiteral("pasted") : QStringLiteral("typed"))))
+                        << QString::fromLatin1(field) << typed << pasted << note;
+    }
+    void refusedFigureSavesNothing()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(bool, pasted);
+        QFETCH(QString, note);
+        TestScope t;
+        t.signIn(QStringLiteral("OWNER"));
+        t.backend.on("GET", "/api/acc?period=2025-01", 200, month(12000, 0));
+        t.backend.on("PUT", "/api/acc/settings", 200, QJsonObject{{"ok", true}});
+        AccScreen screen(nullptr, kJanuary);
+        screen.show();
+        QTRY_VERIFY(screen.filled());
+        auto *input = screen.findChild<MoneyField *>(field);
+        input->clear();
+        input->setFocus();
+        if (pasted)
+            input->insert(typed);
+        else
+            QTest::keyClicks(input, typed);
+        QCOMPARE(input->text(), MoneyField::group(typed));
+        screen.save();
+        QCoreApplication::processEvents();
+        QCOMPARE(t.backend.count("PUT", "/api/acc/settings"), 0);
+        QLabel *said = fieldNote(input);
+        QVERIFY(said && said->isVisible());
+        QCOMPARE(said->text(), note);
+        QVERIFY(!Toast::current(&screen));
+        QCOMPARE(input->text(), MoneyField::group(typed));
+        // Mended, the same save sends the figure shown.
+        input->clear();
+        QTest::keyClicks(input, QStringLiteral("12500"));
+        screen.save();
+        QTRY_COMPARE(t.backend.count("PUT", "/api/acc/settings"), 1);
+        const QJsonObject body = t.backend.sent("PUT", "/api/acc/settings").first().json().toObject();
+        QCOMPARE(body.value(field == QLatin1String("accKeep") ? "keep" : "ownerMax"), QJsonValue(12500));
         QTRY_VERIFY(Toast::current(&screen));
         QCOMPARE(Toast::current(&screen)->text(), QStringLiteral("Настройки 1С сохранены"));
     }

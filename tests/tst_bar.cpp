@@ -26,6 +26,7 @@
 #include "screens/frame/section_screen.h"
 #include "support/booker.h"
 #include "support/test_scope.h"
+#include "widgets/digit_limit.h"
 #include "support/toast_text.h"
 #include "widgets/btn.h"
 #include "widgets/form_fields.h"
@@ -358,6 +359,43 @@ private Q_SLOTS:
         click(bar.screen, "barSubmit");
         QTRY_COMPARE(t.backend.count("POST", "/api/bar/sales"), 1);
         QCOMPARE(bodyOf(t, "/api/bar/sales")["method"].toString(), QString("CASH"));
+    }
+
+    // A split field that shows a note sells nothing, though the other
+    // methods took up the rest; mended, the same button sells the split shown.
+    void refusedSplitFigureSellsNothing_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("decimal comma") << "12,50" << "Сумма — целыми тенге";
+        QTest::newRow("minus") << "-5" << "Сумма — без знака";
+        QTest::newRow("twenty digits") << "99999999999999999999" << "Слишком большое число";
+        QTest::newRow("letters") << "1 2a3" << "Только цифры";
+        QTest::newRow("four digits after a point") << "12.5000" << "Сумма — целыми тенге";
+    }
+    void refusedSplitFigureSellsNothing()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, note);
+        TestScope t;
+        t.signIn("CASHIER");
+        t.backend.on("POST", "/api/bar/sales", 200, QJsonObject{{"id", 1}});
+        Bar bar = openBar(t);
+        click(bar.screen, "product_2");
+        click(bar.screen, "pay_MIXED");
+        QLineEdit *cash = nullptr;
+        QTRY_VERIFY((cash = bar.screen->findChild<QLineEdit *>("split_CASH")));
+        cash->setFocus();
+        QTest::keyClicks(cash, typed);
+        QCOMPARE(fieldNote(cash)->text(), note);
+        bar.screen->findChild<QAbstractButton *>("barSubmit")->click();
+        QCoreApplication::processEvents();
+        QCOMPARE(t.backend.count("POST", "/api/bar/sales"), 0);
+        cash->selectAll();
+        QTest::keyClicks(cash, "100");
+        bar.screen->findChild<QAbstractButton *>("barSubmit")->click();
+        QTRY_COMPARE(t.backend.count("POST", "/api/bar/sales"), 1);
+        QCOMPARE(bodyOf(t, "/api/bar/sales")["split"].toObject()["CASH"].toInteger(), 100);
     }
 
     // A failed sale keeps the cart and its key for the next try; a booked

@@ -172,6 +172,13 @@ private Q_SLOTS:
         QTest::newRow("what was left") << "20 000" << "";
         QTest::newRow("nothing typed") << "" << "";
         QTest::newRow("zero") << "0" << "Меньше, чем оставили, на ₸ 20 000";
+        // A figure the field refuses compares with nothing.
+        QTest::newRow("decimal comma") << "12 500,50" << "";
+        QTest::newRow("minus") << "-5" << "";
+        QTest::newRow("twenty digits") << "99999999999999999999" << "";
+        QTest::newRow("letters") << "12a" << "";
+        QTest::newRow("four digits after a point") << "12.5000" << "";
+        QTest::newRow("a point groups thousands") << "21.000" << "Больше, чем оставили, на ₸ 1 000";
     }
     void leftNote()
     {

@@ -232,7 +232,7 @@ KeyedForm keyedForm(const QString &name)
                 },
                 [](SheetForm *f) { retype(f, "redAmount", "5000"); },
                 QStringLiteral("Асель — в красной зоне на ") + money(qint64(4700)),
-                QStringLiteral("Асель — в красной зоне на ") + money(qint64(5000)), "redAmount", "5000"};
+                QStringLiteral("Асель — в красной зоне на ") + money(qint64(5000)), "redAmount", "5 000"};
     }
     // The red zone's payment.
     const Debt bill = Debt::fromJson(JsonReader(

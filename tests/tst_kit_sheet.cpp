@@ -22,6 +22,7 @@
 #include "core/motion.h"
 #include "support/screenshots.h"
 #include "support/test_scope.h"
+#include "widgets/digit_limit.h"
 #include "widgets/form_fields.h"
 #include "widgets/kit_page.h"
 #include "widgets/pressable.h"
@@ -729,38 +730,79 @@ private Q_SLOTS:
         Motion::setOff(true);
     }
 
+    // The whole-number field keeps what was typed or pasted and says under
+    // itself why a text is no count; the form does not send it.
     void intFieldKeepsDigits_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("kept");
-        QTest::newRow("letters dropped") << "1a2" << "12";
-        // A minus in front stays for the form to refuse; any other sign goes.
-        QTest::newRow("a leading minus stays") << "-5.5" << "-55";
-        QTest::newRow("a minus inside dropped") << "5-5" << "55";
-        QTest::newRow("nothing left") << "abc" << "";
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<qint64>("value"); // -1: none
+        const QString letters = QStringLiteral("Только цифры");
+        const QString fraction = QStringLiteral("Только целое число");
+        QTest::newRow("letters stay") << "1a2" << "1a2" << letters << qint64(-1);
+        // A minus in front stays for the form to refuse, and so does the rest.
+        QTest::newRow("a leading minus stays") << "-5.5" << "-5.5" << belowZeroText() << qint64(-1);
+        QTest::newRow("a minus inside stays") << "5-5" << "5-5" << letters << qint64(-1);
+        QTest::newRow("letters only stay") << "abc" << "abc" << letters << qint64(-1);
+        QTest::newRow("digits") << "42" << "42" << QString() << qint64(42);
+        QTest::newRow("leading zeros") << "007" << "007" << QString() << qint64(7);
+        QTest::newRow("a fraction") << "2,5" << "2,5" << fraction << qint64(-1);
+        QTest::newRow("a point fraction") << "12.5000" << "12.5000" << fraction << qint64(-1);
+        QTest::newRow("a grouped figure") << "12 500,50" << "12 500,50" << fraction << qint64(-1);
+        QTest::newRow("a plus") << "+5" << "+5" << letters << qint64(-1);
+        QTest::newRow("twelve digits") << "999999999999" << "999999999999" << QString() << qint64(999999999999);
+        QTest::newRow("twenty digits") << "99999999999999999999" << "99999999999999999999"
+                                       << QStringLiteral("Слишком большое число") << qint64(-1);
     }
     void intFieldKeepsDigits()
     {
         QFETCH(QString, typed);
         QFETCH(QString, kept);
-        IntField field(QStringLiteral("Количество"), QStringLiteral("qty"));
-        QCOMPARE(field.objectName(), QStringLiteral("qty"));
-        QSignalSpy changed(&field, &IntField::changed);
-        QTest::keyClicks(&field, typed);
-        QCOMPARE(field.text(), kept);
-        QCOMPARE(field.value().has_value(), !kept.isEmpty());
-        // Pasted text is filtered the same way.
-        field.clear();
-        field.insert(typed);
-        Q_EMIT field.textEdited(field.text());
-        QCOMPARE(field.text(), kept);
+        QFETCH(QString, note);
+        QFETCH(qint64, value);
+        QWidget host;
+        host.resize(400, 120);
+        auto *field = new IntField(QStringLiteral("Количество"), QStringLiteral("qty"), &host);
+        field->resize(360, 58);
+        host.show();
+        QCOMPARE(field->objectName(), QStringLiteral("qty"));
+        QSignalSpy changed(field, &IntField::changed);
+        QTest::keyClicks(field, typed);
+        QCOMPARE(field->text(), kept);
+        QCOMPARE(field->value().has_value(), value >= 0);
+        QCOMPARE(field->value().value_or(-1), value);
+        QCOMPARE(field->problem().value_or(QString()), note);
+        QLabel *said = fieldNote(field);
+        QCOMPARE(said && said->isVisible(), !note.isEmpty());
+        if (said && said->isVisible())
+            QCOMPARE(said->text(), note);
+        // Pasted text is kept the same way.
+        field->clear();
+        QVERIFY(!fieldNote(field) || fieldNote(field)->isHidden());
+        field->insert(typed);
+        QCOMPARE(field->text(), kept);
+        QCOMPARE(field->problem().value_or(QString()), note);
         QVERIFY(changed.count() > 0);
+        QCOMPARE(changed.last().first().toString(), kept);
     }
 
-    // A minus typed in a number field is refused with a word by every form
-    // and never reaches the form's own action.
+    // A minus, a fraction, letters or too many digits typed in a number
+    // field are refused with a word by every form and never reach the form's
+    // own action; mended, the same submit sends.
+    void aMinusIsRefusedByTheForm_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("a minus") << "-3" << "Число не может быть меньше нуля — уберите минус";
+        QTest::newRow("a fraction") << "2,5" << "Только целое число";
+        QTest::newRow("letters") << "3шт" << "Только цифры";
+        QTest::newRow("twenty digits") << "99999999999999999999" << "Слишком большое число";
+    }
     void aMinusIsRefusedByTheForm()
     {
+        QFETCH(QString, typed);
+        QFETCH(QString, error);
         SheetForm form(QStringLiteral("Приход"), QStringLiteral("Сохранить"));
         auto *qty = new IntField(QStringLiteral("Сколько пришло *"), QStringLiteral("qty"));
         form.addField(qty, QStringLiteral("qty"));
@@ -770,10 +812,15 @@ private Q_SLOTS:
             co_return std::nullopt;
         });
         form.show();
-        QTest::keyClicks(qty, QStringLiteral("-3"));
-        QCOMPARE(qty->text(), QStringLiteral("-3"));
+        // Key clicks carry Latin-1 only: a word is put in as a paste would.
+        if (QString::fromLatin1(typed.toLatin1()) == typed)
+            QTest::keyClicks(qty, typed);
+        else
+            qty->insert(typed);
+        QCOMPARE(qty->text(), typed);
         form.submit();
-        QCOMPARE(form.error().value_or(QString()), QStringLiteral("Число не может быть меньше нуля — уберите минус"));
+        QCOMPARE(form.error().value_or(QString()), error);
+        QCOMPARE(qty->text(), typed);
         QCOMPARE(sent, 0);
         qty->setText(QStringLiteral("3"));
         form.submit();

@@ -176,13 +176,13 @@ private Q_SLOTS:
         QCOMPARE(p.body, (QJsonObject{{"minStock", 6}}));
     }
 
-    // Typed or pasted, a figure past twelve digits is refused whole by the
-    // whole-number field, which says why until the next accepted edit.
+    // Typed or pasted, a figure past twelve digits stays in the whole-number
+    // field as typed, which says why it is refused until it is mended.
     void intFieldRefusesAndSays()
     {
         QWidget host;
         host.resize(400, 120);
-        QLineEdit *field = new IntField(QStringLiteral("Закупочная цена, ₸"), QStringLiteral("price"), &host);
+        QLineEdit *field = new IntField(QStringLiteral("Количество"), QStringLiteral("qty"), &host);
         field->resize(360, 58);
         host.show();
         const QMargins margins = field->textMargins();
@@ -190,20 +190,23 @@ private Q_SLOTS:
         const QString twelve = field->text();
         QVERIFY(!fieldNote(field) || fieldNote(field)->isHidden());
         QTest::keyClick(field, '9');
-        QCOMPARE(field->text(), twelve);
+        QCOMPARE(field->text(), twelve + QLatin1Char('9'));
         QLabel *note = fieldNote(field);
         QVERIFY(note);
         QVERIFY(note->isVisible());
         QCOMPARE(note->text(), kTooLong);
         QVERIFY(note->geometry().bottom() < field->height());
-        // The next accepted edit takes the note away.
+        // The edit that mends it takes the note away.
         QTest::keyClick(field, Qt::Key_Backspace);
+        QCOMPARE(field->text(), twelve);
         QVERIFY(note->isHidden());
-        // A paste past the limit leaves the text as it was.
+        // A paste past the limit stays as pasted, with the note.
         field->clear();
         field->insert(k20);
-        QCOMPARE(field->text(), QString());
+        QCOMPARE(field->text(), k20);
         QVERIFY(note->isVisible());
+        QCOMPARE(note->text(), kTooLong);
+        field->clear();
         field->insert(QStringLiteral("42"));
         QCOMPARE(parseMoney(field->text()), std::optional<qint64>(42));
         QVERIFY(note->isHidden());

@@ -44,6 +44,7 @@ private Q_SLOTS:
         QTest::newRow("zeros grouped") << "0070" << "0 070" << std::optional<qint64>(70);
         QTest::newRow("nothing but blanks") << "   " << "" << std::optional<qint64>();
         QTest::newRow("zero") << "0" << "0" << std::optional<qint64>(0);
+        QTest::newRow("a point stays") << "12.500" << "12.500" << std::optional<qint64>(12500);
     }
     void group()
     {
@@ -72,7 +73,12 @@ private Q_SLOTS:
             };
             *row("whole") << "12500" << pasted << "12 500" << QString() << qint64(12500);
             *row("grouped by blanks") << "1 250 000" << pasted << "1 250 000" << QString() << qint64(1250000);
-            *row("a point groups thousands") << "12.500" << pasted << "12 500" << QString() << qint64(12500);
+            // A point or a comma stays as typed: one before three digits groups thousands.
+            *row("a point groups thousands") << "12.500" << pasted << "12.500" << QString() << qint64(12500);
+            *row("a comma groups thousands") << "1,250,000" << pasted << "1,250,000" << QString() << qint64(1250000);
+            *row("four digits after a point") << "12.5000" << pasted << "12.5000" << fraction << qint64(-1);
+            *row("four digits after a comma") << "12,5000" << pasted << "12,5000" << fraction << qint64(-1);
+            *row("a point, then a short group") << "1.23.456" << pasted << "1.23.456" << letters << qint64(-1);
             *row("leading zeros kept") << "007" << pasted << "007" << QString() << qint64(7);
             *row("decimal comma") << "12 500,50" << pasted << "12 500,50" << fraction << qint64(-1);
             *row("decimal point") << "12 500.5" << pasted << "12 500.5" << fraction << qint64(-1);
@@ -126,6 +132,8 @@ private Q_SLOTS:
         QTest::newRow("fraction") << "12 500,50" << "Сумма — целыми тенге";
         QTest::newRow("twenty digits") << kTwenty << QStringLiteral("Слишком большое число");
         QTest::newRow("minus") << "-500" << "Сумма — без знака";
+        QTest::newRow("four digits after a point") << "12.5000" << "Сумма — целыми тенге";
+        QTest::newRow("letters") << "12a" << "Только цифры";
     }
     void moneyNoteStopsTheWrite()
     {

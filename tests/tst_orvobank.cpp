@@ -27,11 +27,13 @@
 #include "screens/orvobank/ob_parts.h"
 #include "screens/orvobank/ob_start.h"
 #include "screens/orvobank/orvobank_screen.h"
+#include "support/refused_figures.h"
 #include "support/orvobank_page.h"
 #include "support/poll_beat.h"
 #include "support/test_scope.h"
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
+#include "widgets/digit_limit.h"
 #include "widgets/form_fields.h"
 #include "widgets/money_field.h"
 #include "widgets/page_blocks.h"
@@ -439,6 +441,61 @@ private Q_SLOTS:
         QTRY_VERIFY(Toast::current(&p.host.host) && Toast::current(&p.host.host)->text() == "Учёт начат");
         QCOMPARE(button->text(), QStringLiteral("Начать учёт с этой минуты"));
         QCOMPARE(p.t.backend.count("POST", "/api/orvobank/start"), 1);
+    }
+
+    // A figure its field refuses starts nothing: not as another figure, and
+    // not with the other wallets at 0. The note under the field says why;
+    // mended, the same press starts with the figure shown.
+    void startRefusesWhatItsFieldsRefuse_data()
+    {
+        QTest::addColumn<QString>("wallet");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("pasted");
+        QTest::addColumn<QString>("note");
+        const QList<QPair<QString, QString>> &inputs = refusedFigures();
+        for (const QString &wallet : {ObWallet::kaspi, ObWallet::bed})
+            for (const auto &[typed, note] : inputs)
+                for (const bool pasted : {false, true})
+                    QTest::newRow(qPrintable(QStringLiteral("%1 · %2 (%3)")
+                                                 .arg(wallet, typed, pasted ? QStringLiteral("pasted")
+                                                                            : QStringLiteral("typed"))))
+                        << wallet << typed << pasted << note;
+    }
+    void startRefusesWhatItsFieldsRefuse()
+    {
+        QFETCH(QString, wallet);
+        QFETCH(QString, typed);
+        QFETCH(bool, pasted);
+        QFETCH(QString, note);
+        Page p(state([](QJsonObject &s) { s["started"] = false; }));
+        p.t.backend.on("POST", "/api/orvobank/start", 200, QJsonObject{});
+        QTRY_VERIFY(p.screen->startPage());
+        ObStartPage *start = p.screen->startPage();
+        QTest::keyClicks(start->field(ObWallet::freedom), "300000");
+        MoneyField *field = start->field(wallet);
+        field->setFocus();
+        if (pasted)
+            field->insert(typed);
+        else
+            QTest::keyClicks(field, typed);
+        QCOMPARE(field->text(), MoneyField::group(typed));
+        child<Btn>(start, "obStart")->click();
+        QCoreApplication::processEvents();
+        QCOMPARE(p.t.backend.count("POST", "/api/orvobank/start"), 0);
+        QLabel *said = fieldNote(field);
+        QVERIFY(said && said->isVisible());
+        QCOMPARE(said->text(), note);
+        QCOMPARE(field->text(), MoneyField::group(typed));
+        QVERIFY(!start->startButton()->busy());
+        QVERIFY(!Toast::current(&p.host.host));
+        field->clear();
+        QTest::keyClicks(field, "12500");
+        child<Btn>(start, "obStart")->click();
+        QTRY_COMPARE(p.t.backend.count("POST", "/api/orvobank/start"), 1);
+        const QJsonObject balances =
+            p.t.backend.sent("POST", "/api/orvobank/start").first().json().toObject()["balances"].toObject();
+        QCOMPARE(balances[wallet].toInteger(), 12500);
+        QCOMPARE(balances[ObWallet::freedom].toInteger(), 300000);
     }
 
     void startFailureStandsAboveTheButton()

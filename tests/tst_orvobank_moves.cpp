@@ -279,6 +279,32 @@ private Q_SLOTS:
         QCOMPARE(child<FloatingField>(s.sheet, "obNote")->label(), QStringLiteral("На что *"));
     }
 
+    // A figure the field refuses previews nothing and moves nothing.
+    void refusedFigurePreviewsNothing_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("decimal comma") << "12 500,50" << "Сумма — целыми тенге";
+        QTest::newRow("minus") << "-5" << "Сумма — без знака";
+        QTest::newRow("twenty digits") << "99999999999999999999" << "Слишком большое число";
+        QTest::newRow("letters") << "12a" << "Только цифры";
+        QTest::newRow("four digits after a point") << "12.5000" << "Сумма — целыми тенге";
+    }
+    void refusedFigurePreviewsNothing()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, note);
+        Sheet s;
+        QVERIFY(s.open(ObMoveKind::transfer));
+        const QString untouched = s.sheet->preview();
+        s.type(typed);
+        QCOMPARE(s.sheet->preview(), untouched);
+        QCOMPARE(s.sheet->move().amount(), qint64(0));
+        s.sheet->submit();
+        QCOMPARE(s.sheet->error().value_or(QString()), note);
+        QCOMPARE(s.t.backend.count("POST", "/api/orvobank/moves"), 0);
+    }
+
     void previewAndBalance()
     {
         Sheet s;

@@ -349,6 +349,40 @@ private Q_SLOTS:
         QVERIFY(a->advice().isEmpty());
     }
 
+    // A figure the field refuses is no amount to ask about: the verdict on
+    // the last good one goes, and nothing is asked until it is mended.
+    void analystAsksNothingOfARefusedFigure_data()
+    {
+        QTest::addColumn<QString>("more");
+        QTest::newRow("decimal comma") << ",50";
+        QTest::newRow("four digits after a point") << ".5000";
+        QTest::newRow("letters") << "a";
+        QTest::newRow("twenty digits") << "99999999999999999";
+    }
+    void analystAsksNothingOfARefusedFigure()
+    {
+        QFETCH(QString, more);
+        PlanPage page;
+        page.t.backend.on("GET", "/api/orvobank/advice?amount=100", 200, QJsonObject{{"ok", true}, {"safe", 5000}});
+        page.t.backend.on("GET", "/api/orvobank/advice?amount=2000", 200, QJsonObject{{"ok", false}, {"safe", 500}});
+        QVERIFY(waitUntil([&] { return page.screen->analyst(); }));
+        ObAnalystCard *a = page.screen->analyst();
+        MoneyField *ask = a->askField();
+        ask->setFocus();
+        QTest::keyClicks(ask, "100");
+        QTRY_VERIFY(!a->advice().isEmpty());
+        QTest::keyClicks(ask, more);
+        QVERIFY(ask->problem());
+        QVERIFY(a->advice().isEmpty());
+        ask->selectAll();
+        QTest::keyClicks(ask, "2000");
+        QTRY_VERIFY(a->adviceBad());
+        int asked = 0;
+        for (const auto &r : page.t.backend.requests)
+            asked += r.path.startsWith(QStringLiteral("/api/orvobank/advice"));
+        QCOMPARE(asked, 2);
+    }
+
     // «✓ Можно» for 100 000 is no verdict on 1 000 000: it goes at once,
     // and a failed ask for the new amount brings none.
     void analystLeavesNoStaleVerdict()

@@ -23,6 +23,7 @@
 #include "support/actions_page.h"
 #include "support/demo_scope.h"
 #include "support/test_scope.h"
+#include "widgets/digit_limit.h"
 #include "support/records.h"
 #include "widgets/btn.h"
 #include "widgets/field_button.h"
@@ -497,9 +498,10 @@ private Q_SLOTS:
         QCOMPARE(Red::earliestDay(QDate(2025, 1, 1)), QDate(2022, 1, 1));
     }
 
-    // Through the form: the amount takes digits only, the day comes from the
-    // bounded picker, a failure keeps the key and the next attempt sends it
-    // again; success toasts and reloads the red zone.
+    // Through the form: the amount keeps what was typed and refuses a letter
+    // with a note, the day comes from the bounded picker, a failure keeps the
+    // key and the next attempt sends it again; success toasts and reloads the
+    // red zone.
     void addFormKeepsKey()
     {
         TestScope t;
@@ -512,7 +514,14 @@ private Q_SLOTS:
         QCOMPARE(form->findChild<QLineEdit *>("redPhone")->text(), QStringLiteral("+7 "));
         form->findChild<QLineEdit *>("redGuest")->setText(QStringLiteral("Асель  Нурлан"));
         QTest::keyClicks(form->findChild<QLineEdit *>("redAmount"), "12 0a00");
-        QCOMPARE(form->findChild<QLineEdit *>("redAmount")->text(), QStringLiteral("12000"));
+        QCOMPARE(form->findChild<QLineEdit *>("redAmount")->text(), QStringLiteral("120a00"));
+        QCOMPARE(fieldNote(form->findChild<QLineEdit *>("redAmount"))->text(), QStringLiteral("Только цифры"));
+        form->submit();
+        QCOMPARE(form->error().value_or(QString()), QStringLiteral("Только цифры"));
+        QVERIFY(bodies(t, "/api/redzone").isEmpty());
+        form->findChild<QLineEdit *>("redAmount")->clear();
+        QTest::keyClicks(form->findChild<QLineEdit *>("redAmount"), "12000");
+        QCOMPARE(form->findChild<QLineEdit *>("redAmount")->text(), QStringLiteral("12 000"));
         QCOMPARE(form->dayButton()->text(), QStringLiteral("Когда: сегодня"));
 
         const QDate today = QDate::currentDate();

@@ -34,6 +34,7 @@
 #include "screens/cash/close_shift_parts.h"
 #include "widgets/async_view.h"
 #include "screens/cash/close_shift_screen.h"
+#include "support/refused_figures.h"
 #include "support/records.h"
 #include "support/demo_call.h"
 #include "support/demo_scope.h"
@@ -404,6 +405,43 @@ private Q_SLOTS:
         QVERIFY(!d.find<QPushButton>("closeShift")->isVisible());
         d.form->submit();
         QCOMPARE(d.closes(), 1);
+    }
+
+    // A figure a money field refuses is previewed as nothing (the
+    // difference shows a dash, no reason is asked) and closes nothing, in
+    // the count and in the wages alike.
+    void refusedFigurePreviewsAndSendsNothing_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("note");
+        const QList<QPair<QString, QString>> &inputs = refusedFigures();
+        for (const char *key : {"countedCash", "wage_cashier", "wageAdvIn_cashier"})
+            for (const auto &[typed, note] : inputs)
+                QTest::newRow(qPrintable(QStringLiteral("%1 · %2").arg(QLatin1String(key), typed)))
+                    << QString::fromLatin1(key) << typed << note;
+    }
+    void refusedFigurePreviewsAndSendsNothing()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, typed);
+        QFETCH(QString, note);
+        Desk d;
+        QVERIFY(d.ready());
+        QVERIFY(d.press("tabStay_101"));
+        d.tickAll();
+        d.type("countedCash", key == QLatin1String("countedCash") ? typed : QStringLiteral("20000"));
+        if (key != QLatin1String("countedCash")) {
+            QTRY_VERIFY(d.find<QLineEdit>(key));
+            d.type(key, typed);
+        } else {
+            QCOMPARE(d.find<QLabel>("closeDiff")->text(), QStringLiteral("—"));
+            QVERIFY(!d.find("closeWhy")->isVisible());
+        }
+        QCOMPARE(d.find<QLineEdit>(key)->text(), MoneyField::group(typed));
+        QCOMPARE(d.attempt(), note);
+        QCOMPARE(d.closes(), 0);
+        QCOMPARE(d.find<QLineEdit>(key)->text(), MoneyField::group(typed));
     }
 
     void refusalKeepsWhatWasTyped()

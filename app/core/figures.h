@@ -8,6 +8,8 @@
 #include <initializer_list>
 #include <optional>
 
+#include "core/refusal.h"
+
 bool figureTooLong(const QString &text);
 QString tooLongText(); // "Слишком большое число"
 // tooLongText() when any of the figures is too long; nothing otherwise.
@@ -19,4 +21,17 @@ bool endsInFraction(const QString &text);
 // What is wrong with a typed amount of whole tenge, as the field says it:
 // "Сумма — целыми тенге", "Сумма — без знака", "Только цифры" or
 // tooLongText(); nothing for a whole figure, grouped or not, or no text.
+// A point or a comma groups thousands only before exactly three digits:
+// "12.5000" is a fraction, never 125 000.
 std::optional<QString> moneyTextProblem(const QString &text);
+// The amount a money text holds: nothing while it holds no digit or has a
+// problem, so a refused figure is never read, previewed or sent.
+std::optional<qint64> typedMoney(const QString &text);
+// moneyTextProblem as a draft's refusal naming field.
+std::optional<Refusal> moneyRefusal(const QString &text, const QString &field);
+
+// What is wrong with a typed whole number (a count, a PC number, a day):
+// belowZeroText() for a minus, "Только целое число" for a fraction, "Только
+// цифры" for anything but digits, tooLongText() past twelve digits; nothing
+// for digits or no text.
+std::optional<QString> countTextProblem(const QString &text);

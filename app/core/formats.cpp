@@ -184,11 +184,45 @@ std::optional<QString> moneyTextProblem(const QString &text)
         return QStringLiteral("Сумма — без знака");
     if (endsInFraction(t))
         return QStringLiteral("Сумма — целыми тенге");
-    // Digits in groups: blanks anywhere, a point or a comma only before a
-    // group of three.
-    static const QRegularExpression whole(QStringLiteral("^\\d[\\d\\s]*([.,]\\d{3}[\\d\\s]*)*$"));
-    if (!whole.match(t).hasMatch())
-        return QStringLiteral("Только цифры");
+    // Digits in groups: blanks anywhere before the first point or comma; from
+    // there on groups of exactly three.
+    static const QRegularExpression whole(QStringLiteral("^\\d[\\d\\s]*([.,]\\d{3}(\\s+\\d{3})*)*$"));
+    if (!whole.match(t).hasMatch()) {
+        // "12.5000": digits after a single separator that are no group.
+        static const QRegularExpression decimal(QStringLiteral("^\\d[\\d\\s]*[.,]\\d+$"));
+        return decimal.match(t).hasMatch() ? QStringLiteral("Сумма — целыми тенге") : QStringLiteral("Только цифры");
+    }
+    if (figureTooLong(t))
+        return tooLongText();
+    return std::nullopt;
+}
+
+std::optional<qint64> typedMoney(const QString &text)
+{
+    if (moneyTextProblem(text))
+        return std::nullopt;
+    return parseMoney(text);
+}
+
+std::optional<Refusal> moneyRefusal(const QString &text, const QString &field)
+{
+    if (const auto problem = moneyTextProblem(text))
+        return Refusal(*problem, field);
+    return std::nullopt;
+}
+
+std::optional<QString> countTextProblem(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    if (t.front() == QLatin1Char('-') || t.front() == QChar(0x2212))
+        return belowZeroText();
+    static const QRegularExpression digits(QStringLiteral("^\\d+$"));
+    if (!digits.match(t).hasMatch()) {
+        static const QRegularExpression fraction(QStringLiteral("\\d[.,]\\d"));
+        return fraction.match(t).hasMatch() ? QStringLiteral("Только целое число") : QStringLiteral("Только цифры");
+    }
     if (figureTooLong(t))
         return tooLongText();
     return std::nullopt;

@@ -4,12 +4,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QValidator>
 
 #include <algorithm>
 
-#include "core/figures.h"
-#include "core/formats.h"
 #include "core/theme.h"
 #include "widgets/text_style.h"
 
@@ -71,27 +68,7 @@ private:
     QPointer<QLabel> _note;
 };
 
-class DigitLimit : public QValidator {
-public:
-    explicit DigitLimit(QLineEdit *field) : QValidator(field), _field(field) {}
-
-    State validate(QString &input, int &) const override
-    {
-        const bool tooLong = figureTooLong(input);
-        // Asked for the text an edit would make: a refusal shows the note,
-        // the next accepted edit takes it away.
-        if (_field)
-            setFieldNote(_field, tooLong ? tooLongText() : QString());
-        return tooLong ? Invalid : Acceptable;
-    }
-
-private:
-    QPointer<QLineEdit> _field;
-};
-
 } // namespace
-
-void limitDigits(QLineEdit *field) { field->setValidator(new DigitLimit(field)); }
 
 void setFieldNote(QLineEdit *field, const QString &text)
 {

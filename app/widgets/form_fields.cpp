@@ -6,6 +6,7 @@
 #include <QStyleOption>
 #include <QToolButton>
 
+#include "core/figures.h"
 #include "core/motion.h"
 #include "core/theme.h"
 #include "widgets/digit_limit.h"
@@ -124,43 +125,20 @@ IntField::IntField(const QString &label, const QString &fieldKey, QWidget *paren
     if (!fieldKey.isEmpty())
         setObjectName(fieldKey);
     setInputMethodHints(Qt::ImhDigitsOnly);
-    limitDigits(this);
-    connect(this, &QLineEdit::textEdited, this, &IntField::keepDigits);
+    connect(this, &QLineEdit::textEdited, this, &IntField::changed);
+    // Typed or set by the form, the note follows the text.
+    connect(this, &QLineEdit::textChanged, this,
+            [this](const QString &text) { setFieldNote(this, countTextProblem(text).value_or(QString())); });
 }
 
-void IntField::keepDigits(const QString &edited)
-{
-    QString digits;
-    int cursor = cursorPosition(), kept = 0;
-    for (qsizetype i = 0; i < edited.size(); ++i) {
-        const QChar c = edited.at(i);
-        // A minus in front stays in sight: the form refuses it with a word
-        // instead of quietly turning -3 into 3.
-        const bool leadingMinus = i == 0 && (c == QLatin1Char('-') || c == QChar(0x2212));
-        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || leadingMinus) {
-            if (leadingMinus) {
-                digits += QLatin1Char('-');
-                if (i < cursorPosition())
-                    ++kept;
-                continue;
-            }
-            digits += c;
-            if (i < cursorPosition())
-                ++kept;
-        }
-    }
-    if (digits != edited) {
-        cursor = kept;
-        setText(digits);
-        setCursorPosition(cursor);
-    }
-    Q_EMIT changed(text());
-}
+std::optional<QString> IntField::problem() const { return countTextProblem(text()); }
 
 std::optional<qint64> IntField::value() const
 {
+    if (problem())
+        return std::nullopt;
     bool ok = false;
-    const qint64 n = text().toLongLong(&ok);
+    const qint64 n = text().trimmed().toLongLong(&ok);
     return ok ? std::optional<qint64>(n) : std::nullopt;
 }
 

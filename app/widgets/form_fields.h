@@ -46,20 +46,22 @@ private:
     QString _example;
 };
 
-// Digits only: any other character typed or pasted is dropped.
+// A whole number (a count, a PC number, a day). It keeps what was typed or
+// pasted: a minus, a fraction, letters or more than twelve digits stay as
+// they are, with the reason under the field (countTextProblem), and the form
+// around it does not send.
 class IntField : public FloatingField {
     Q_OBJECT
 public:
     explicit IntField(const QString &label, const QString &fieldKey = {}, QWidget *parent = nullptr);
-    // The number typed; nothing while empty or too long for 64 bits.
+    // The number typed; nothing while empty or with a problem.
     std::optional<qint64> value() const;
+    // What the note under the field says; nothing for digits or no text.
+    std::optional<QString> problem() const;
 
 Q_SIGNALS:
     // After an edit by the user, with the new text.
     void changed(const QString &text);
-
-private:
-    void keepDigits(const QString &edited);
 };
 
 // A check box whose sentence wraps to the width it is given: a plain

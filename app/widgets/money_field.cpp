@@ -31,15 +31,16 @@ MoneyField::MoneyField(const Options &options, QWidget *parent)
             [this](const QString &text) { setFieldNote(this, moneyTextProblem(text).value_or(QString())); });
 }
 
-std::optional<qint64> MoneyField::amount() const
-{
-    return problem() ? std::nullopt : parseMoney(text());
-}
+std::optional<qint64> MoneyField::amount() const { return typedMoney(text()); }
 
 std::optional<QString> MoneyField::problem() const { return moneyTextProblem(text()); }
 
 QString MoneyField::group(const QString &text)
 {
+    // A point or a comma stays as typed: regrouping "12.500" while the user
+    // goes on to "12.5000" would turn a fraction into 125 000 unseen.
+    if (text.contains(QLatin1Char('.')) || text.contains(QLatin1Char(',')))
+        return text;
     // A figure past the limit is still grouped: its digits are all kept.
     if (const auto problem = moneyTextProblem(text); problem && *problem != tooLongText())
         return text;

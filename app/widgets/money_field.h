@@ -33,7 +33,7 @@ public:
 
     // What an edit turns the new text into: a whole figure's digits (past the
     // limit too), leading zeros kept, a blank before every complete group of
-    // three from the end; a fraction, a sign or letters as they are.
+    // three from the end; a point or a comma, a sign or letters as they are.
     static QString group(const QString &text);
 
 Q_SIGNALS:

@@ -346,14 +346,6 @@ void SheetForm::submit()
 {
     if (_busy || !_onSubmit)
         return;
-    // A count, a price or a day is never below zero: a minus typed in a
-    // number field is refused here for every form, never dropped unseen.
-    for (IntField *number : findChildren<IntField *>())
-        if (number->isVisibleTo(this) && number->text().trimmed().startsWith(QLatin1Char('-'))) {
-            setError(belowZeroText());
-            number->setFocus();
-            return;
-        }
     // The second click of a double click on «Сохранить» whose first one was
     // refused at once lands on a ready button: one gesture, one write.
     if (!PressGuard::claimWrite())
@@ -363,11 +355,17 @@ void SheetForm::submit()
 
 QCoro::Task<> SheetForm::run()
 {
-    // A note under a money field stops the write: its figure is not the one meant.
-    for (MoneyField *field : findChildren<MoneyField *>()) {
+    // A note under a money or number field stops the write: its figure is
+    // not the one meant (a minus, a fraction, letters, too many digits).
+    for (QLineEdit *field : findChildren<QLineEdit *>()) {
         if (!field->isVisibleTo(this))
             continue;
-        if (const auto problem = field->problem()) {
+        std::optional<QString> problem;
+        if (auto *amount = qobject_cast<MoneyField *>(field))
+            problem = amount->problem();
+        else if (auto *number = qobject_cast<IntField *>(field))
+            problem = number->problem();
+        if (problem) {
             Platform::haptics().pulse();
             field->setFocus(Qt::OtherFocusReason);
             setError(*problem);

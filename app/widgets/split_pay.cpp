@@ -81,6 +81,14 @@ QStringList SplitPay::codes() const
     return out;
 }
 
+bool SplitPay::refused() const
+{
+    for (const MoneyField *field : _fields)
+        if (field->problem())
+            return true;
+    return false;
+}
+
 void SplitPay::touch(const QString &code)
 {
     _touched.removeAll(code);

@@ -18,7 +18,7 @@
 #include "core/split.h"
 
 class QLabel;
-class QLineEdit;
+class MoneyField;
 
 class SplitPay : public QWidget {
     Q_OBJECT
@@ -27,6 +27,9 @@ public:
 
     const SplitParts &parts() const { return _parts; }
     qint64 total() const { return _total; }
+    // A field shows a note (a fraction, a sign, letters, too many digits):
+    // the split is not to be paid as it stands.
+    bool refused() const;
     // A new amount to spread: when the user has edited something, the first
     // untouched method takes up the difference. Emits nothing.
     void setTotal(qint64 total);
@@ -48,7 +51,7 @@ private:
     MethodList _methods;
     SplitParts _parts;
     QStringList _touched; // latest edit last
-    QHash<QString, QLineEdit *> _fields;
+    QHash<QString, MoneyField *> _fields;
     QLabel *_message;
     QLabel *_left;
 };

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "core/api.h"
+#include "core/figures.h"
 #include "core/formats.h"
 #include "core/json_reader.h"
 #include "core/scope.h"
@@ -279,6 +280,13 @@ QString dayButton(const AccDay &day)
     if (!day.rec)
         return QStringLiteral("Разделить сейчас");
     return QStringLiteral("Пересчитать (конверты этих суток — заново)");
+}
+
+std::optional<Refusal> settingsCheck(const Settings &settings)
+{
+    if (auto refused = moneyRefusal(settings.keep, QStringLiteral("keep")))
+        return refused;
+    return moneyRefusal(settings.ownerMax, QStringLiteral("ownerMax"));
 }
 
 QJsonObject settingsBody(const Settings &settings)

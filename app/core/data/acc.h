@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "core/provider.h"
+#include "core/refusal.h"
 
 class JsonReader;
 
@@ -185,6 +186,10 @@ struct Settings {
     QString keep;
     QString ownerMax;
 };
+// A figure the body would not send as typed (a fraction, a sign, letters,
+// too many digits), naming "keep" or "ownerMax"; nothing when both are
+// whole or empty.
+std::optional<Refusal> settingsCheck(const Settings &settings);
 QJsonObject settingsBody(const Settings &settings);
 // The field's text for an amount: "12 000", empty for 0.
 QString fieldText(qint64 amount);

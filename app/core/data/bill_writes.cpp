@@ -4,6 +4,7 @@
 
 #include "core/api.h"
 #include "core/booked.h"
+#include "core/figures.h"
 #include "core/formats.h"
 #include "core/json_reader.h"
 #include "core/scope.h"
@@ -90,9 +91,11 @@ std::optional<Refusal> newTabCheck(const NewTabDraft &d)
                        QStringLiteral("freeOld"));
     if (!d.deposit)
         return std::nullopt;
+    const QString amountKey = QStringLiteral("amount");
+    if (auto refused = moneyRefusal(d.amount, amountKey))
+        return refused;
     const qint64 amount = parseMoney(d.amount).value_or(0);
     const bool isGreen = green(d.kind);
-    const QString amountKey = QStringLiteral("amount");
     if (amount == 0)
         return Refusal(isGreen ? QStringLiteral("Укажите сумму депозита") : QStringLiteral("Укажите, на сколько угощаем"),
                        amountKey);
@@ -147,6 +150,8 @@ QCoro::Task<NewTabAnswer> postNewTab(NewTabDraft draft, bool dupOk)
 
 std::optional<Refusal> tabDepositCheck(const TabDeposit &deposit)
 {
+    if (auto refused = moneyRefusal(deposit.amount, QStringLiteral("amount")))
+        return refused;
     if (parseMoney(deposit.amount).value_or(0) < 1)
         return Refusal(QStringLiteral("Укажите сумму"), QStringLiteral("amount"));
     return std::nullopt;
@@ -170,6 +175,8 @@ QCoro::Task<> postTabDeposit(QString tabId, TabDeposit deposit)
 
 std::optional<Refusal> tabTimeCheck(const TabTime &time)
 {
+    if (auto refused = moneyRefusal(time.amount, QStringLiteral("amount")))
+        return refused;
     if (parseMoney(time.amount).value_or(0) < 1)
         return Refusal(time.topup ? QStringLiteral("Укажите сумму пополнения") : QStringLiteral("Укажите цену пакета"),
                        QStringLiteral("amount"));
@@ -395,6 +402,8 @@ QCoro::Task<PayAnswer> postPay(QString tabId, PayFigures f, PayChoice c)
 
 std::optional<Refusal> unpayCheck(const Unpay &unpay, qint64 total)
 {
+    if (auto refused = moneyRefusal(unpay.amount, QStringLiteral("amount")))
+        return refused;
     if (parseMoney(unpay.amount).value_or(0) >= total)
         return Refusal(QStringLiteral("Это вся сумма счёта — возвращать не нужно"), QStringLiteral("amount"));
     return std::nullopt;

@@ -99,6 +99,8 @@ std::optional<QString> hozReceiptCheck(const HozReceipt &receipt)
         return QStringLiteral("Выберите товар");
     if (auto refused = tooLongRefusal({receipt.qty, receipt.price}))
         return refused;
+    if (auto problem = moneyTextProblem(receipt.price))
+        return problem;
     if (hozNumber(receipt.qty) < 1)
         return QStringLiteral("Укажите количество");
     return std::nullopt;
@@ -110,7 +112,8 @@ QJsonObject hozReceiptBody(const HozReceipt &receipt)
                      {QStringLiteral("itemId"), receipt.itemId.value_or(0)},
                      {QStringLiteral("type"), QStringLiteral("IN")},
                      {QStringLiteral("qty"), hozNumber(receipt.qty)}};
-    if (const qint64 price = hozNumber(receipt.price); price > 0)
+    // The price comes from a money field, grouped by three ("12 500").
+    if (const qint64 price = parseMoney(receipt.price).value_or(0); price > 0)
         body.insert(QStringLiteral("price"), price);
     if (const QString from = receipt.from.trimmed(); !from.isEmpty())
         body.insert(QStringLiteral("from"), from);

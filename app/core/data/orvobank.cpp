@@ -12,6 +12,7 @@
 #include "core/booked.h"
 #include "core/data/orvobank_sales.h"
 #include "core/data/orvobank_took.h"
+#include "core/figures.h"
 #include "core/formats.h"
 #include "core/json_reader.h"
 #include "core/scope.h"
@@ -303,6 +304,14 @@ qint64 obDigits(const QString &text)
     return any ? out : 0;
 }
 
+std::optional<Refusal> obStartCheck(const QMap<QString, QString> &fields)
+{
+    for (const QString &key : ObWallet::typed())
+        if (auto refused = moneyRefusal(fields.value(key), key))
+            return refused;
+    return std::nullopt;
+}
+
 QJsonObject obStartBody(const QMap<QString, QString> &fields)
 {
     QJsonObject balances;
@@ -353,7 +362,7 @@ ObMove ObMove::opened(const QString &kind, const QString &wallet)
     return m;
 }
 
-qint64 ObMove::amount() const { return parseMoney(amountText).value_or(0); }
+qint64 ObMove::amount() const { return typedMoney(amountText).value_or(0); }
 
 QString obMoveTitle(const QString &kind)
 {
@@ -380,6 +389,8 @@ QStringList obMoveWallets(const QString &kind, const QString &field)
 std::optional<Refusal> obMoveCheck(const ObMove &m)
 {
     const QString amount = QStringLiteral("amount");
+    if (auto refused = moneyRefusal(m.amountText, amount))
+        return refused;
     if (m.kind == ObMoveKind::reconcile) {
         if (m.amountText.trimmed().isEmpty())
             return Refusal(QStringLiteral("Впишите, сколько на самом деле"), amount);
@@ -664,6 +675,10 @@ QCoro::Task<> postObCancel(QString ref, QString reason)
 std::optional<Refusal> obEnvCheck(const ObEnvDraft &d, const QList<ObEnvelope> &envelopes, qint64 free)
 {
     const QString name = d.isNew() ? d.name.trimmed() : d.given;
+    if (auto refused = moneyRefusal(d.amount, QStringLiteral("amount")))
+        return refused;
+    if (auto refused = moneyRefusal(d.target, QStringLiteral("target")))
+        return refused;
     const qint64 amount = parseMoney(d.amount).value_or(0);
     if (name.size() < 2)
         return Refusal(QStringLiteral("Напишите название"), QStringLiteral("name"));

@@ -263,6 +263,9 @@ QString obDebtsLink(const ObState &state);
 // The digits of a field as a whole number: 0 when there are none or they go
 // past 64 bits.
 qint64 obDigits(const QString &text);
+// The first typed field the start would not send as typed (a fraction, a
+// sign, letters, too many digits), naming its wallet; an empty field is 0.
+std::optional<Refusal> obStartCheck(const QMap<QString, QString> &fields);
 // {"balances": {kaspi, clubcash, personal, freedom, bed}} of the typed fields
 // (wallet key → text); a field not given is 0.
 QJsonObject obStartBody(const QMap<QString, QString> &fields);
@@ -298,7 +301,7 @@ struct ObMove {
 
     // A sheet of a kind as it opens (the reconciled wallet when given).
     static ObMove opened(const QString &kind, const QString &wallet = {});
-    // parseMoney of the amount, 0 while empty.
+    // The typed amount; 0 while empty or refused by its field.
     qint64 amount() const;
     bool operator==(const ObMove &) const = default;
 };

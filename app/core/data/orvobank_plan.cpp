@@ -7,6 +7,7 @@
 
 #include "core/api.h"
 #include "core/data/orvobank.h"
+#include "core/figures.h"
 #include "core/formats.h"
 #include "core/json_reader.h"
 #include "core/scope.h"
@@ -127,7 +128,7 @@ std::optional<Refusal> obFeesCheck(const ObFeesDraft &d)
             return Refusal(QStringLiteral("Дни ") + label + QStringLiteral(" — целое число от 0 до 10"),
                            QStringLiteral("days_") + code);
     }
-    return std::nullopt;
+    return moneyRefusal(d.reserve, QStringLiteral("reserve"));
 }
 
 QJsonObject obFeesBody(const ObFeesDraft &d)

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/api.h"
+#include "core/figures.h"
 #include "core/formats.h"
 #include "core/json_reader.h"
 #include "core/scope.h"
@@ -168,6 +169,8 @@ std::optional<Refusal> obBonusCheck(const ObBonusDraft &d)
 {
     if (d.guest.trimmed().isEmpty())
         return Refusal(QStringLiteral("Впишите гостя"), QStringLiteral("guest"));
+    if (auto refused = moneyRefusal(d.amount, QStringLiteral("amount")))
+        return refused;
     if (parseMoney(d.amount).value_or(0) <= 0)
         return Refusal(QStringLiteral("Впишите, сколько бонусов"), QStringLiteral("amount"));
     return std::nullopt;

@@ -41,8 +41,8 @@ std::optional<Refusal> manualCheck(const ManualDebt &debt)
     if (digits >= 2 && digits <= 10)
         return Refusal(QStringLiteral("Телефон введён не полностью: +7 XXX XXX XX XX (или оставьте пустым)"),
                        QStringLiteral("phone"));
-    if (auto refused = tooLongRefusal({debt.amount}))
-        return Refusal(*refused, QStringLiteral("amount"));
+    if (auto refused = moneyRefusal(debt.amount, QStringLiteral("amount")))
+        return refused;
     if (parseMoney(debt.amount).value_or(0) < 1)
         return Refusal(QStringLiteral("Укажите сумму счёта"), QStringLiteral("amount"));
     return std::nullopt;

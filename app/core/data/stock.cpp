@@ -214,6 +214,12 @@ ProductPatch productPatch(const Product &product, const ProductEdit &edit, bool 
         out.error = *refused;
         return out;
     }
+    if (canPrice)
+        for (const QString &typed : {edit.price, edit.cost})
+            if (auto problem = moneyTextProblem(typed)) {
+                out.error = *problem;
+                return out;
+            }
     const auto min = digitsValue(edit.min);
     if (!min) {
         out.error = QStringLiteral("Минимум — число");
@@ -281,7 +287,11 @@ std::optional<QString> newProductCheck(const NewProductDraft &draft)
         return QStringLiteral("Напишите название");
     if (auto refused = tooLongRefusal({draft.price, draft.cost, draft.minStock}))
         return refused;
-    const auto price = digitsValue(draft.price);
+    for (const QString &typed : {draft.price, draft.cost})
+        if (auto problem = moneyTextProblem(typed))
+            return problem;
+    // Prices come from money fields, grouped by three ("12 500").
+    const auto price = parseMoney(draft.price);
     if (!price || *price < 1)
         return QStringLiteral("Укажите цену");
     return std::nullopt;
@@ -292,8 +302,8 @@ QJsonObject newProductBody(const NewProductDraft &draft)
     QJsonObject body{{QStringLiteral("name"), draft.name.trimmed()},
                        {QStringLiteral("category"), draft.category},
                        {QStringLiteral("type"), draft.type},
-                       {QStringLiteral("price"), digitsValue(draft.price).value_or(0)},
-                       {QStringLiteral("cost"), digitsValue(draft.cost).value_or(0)},
+                       {QStringLiteral("price"), parseMoney(draft.price).value_or(0)},
+                       {QStringLiteral("cost"), parseMoney(draft.cost).value_or(0)},
                        {QStringLiteral("minStock"), digitsValue(draft.minStock).value_or(5)}};
     if (!draft.clientId.isEmpty())
         body.insert(QStringLiteral("clientId"), draft.clientId);

@@ -6,6 +6,7 @@
 
 #include "core/api.h"
 #include "core/data/club_read.h"
+#include "core/figures.h"
 #include "core/formats.h"
 #include "core/json_reader.h"
 #include "core/scope.h"
@@ -119,6 +120,8 @@ std::optional<Refusal> tariffCheck(const TariffDraft &d)
         return Refusal(QStringLiteral("Введите название тарифа"), QStringLiteral("name"));
     if (tooLong(d.price))
         return Refusal(QStringLiteral("Цена за час — не больше 12 цифр"), QStringLiteral("price"));
+    if (auto refused = moneyRefusal(d.price, QStringLiteral("price")))
+        return refused;
     if (tariffDigits(d.price) < 1)
         return Refusal(QStringLiteral("Укажите цену за час"), QStringLiteral("price"));
     for (const TariffDraft::Row &typed : d.rows) {
@@ -132,6 +135,8 @@ std::optional<Refusal> tariffCheck(const TariffDraft &d)
             return Refusal(QStringLiteral("Пакет «") + name + QStringLiteral("»: укажите количество часов"));
         if (tooLong(typed.price))
             return Refusal(QStringLiteral("Пакет «") + name + QStringLiteral("»: цена — не больше 12 цифр"));
+        if (auto problem = moneyTextProblem(typed.price))
+            return Refusal(QStringLiteral("Пакет «") + name + QStringLiteral("»: ") + problem->toLower());
         if (price < 1)
             return Refusal(QStringLiteral("Пакет «") + name + QStringLiteral("»: укажите цену"));
     }

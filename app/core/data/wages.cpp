@@ -10,6 +10,7 @@
 #include "core/api.h"
 #include "core/data/club_read.h"
 #include "core/errors.h"
+#include "core/figures.h"
 #include "core/formats.h"
 #include "core/json_reader.h"
 #include "core/shift.h"
@@ -126,7 +127,7 @@ qint64 advanceClosed(const CloseInfo &info, WageEntries &entries, qint64 id)
 {
     if (info.advOf(id) <= 0)
         return 0;
-    return parseMoney(entries.advanceText(id)).value_or(0);
+    return typedMoney(entries.advanceText(id)).value_or(0);
 }
 
 WageSum wageSum(const CloseInfo &info, WageEntries &entries, const QString &role)
@@ -135,7 +136,7 @@ WageSum wageSum(const CloseInfo &info, WageEntries &entries, const QString &role
     const auto id = entries.person(role);
     if (!id)
         return sum;
-    sum.base = parseMoney(entries.baseText(*id, info));
+    sum.base = typedMoney(entries.baseText(*id, info));
     sum.bonus = info.bonus(role);
     // The advance comes off the person's first role only.
     if (entries.firstRoleOf(*id) == role)
@@ -153,7 +154,7 @@ WageList wageList(const CloseInfo &info, WageEntries &entries)
         const auto id = entries.person(role.key);
         if (!id)
             continue;
-        const auto base = parseMoney(entries.baseText(*id, info));
+        const auto base = typedMoney(entries.baseText(*id, info));
         if (!base) {
             if (!missingIds.contains(*id)) {
                 missingIds.insert(*id);

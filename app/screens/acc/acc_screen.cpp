@@ -14,6 +14,7 @@
 #include "widgets/btn.h"
 #include "widgets/cards.h"
 #include "widgets/clear_layout.h"
+#include "widgets/digit_limit.h"
 #include "widgets/form_fields.h"
 #include "widgets/kit_paint.h"
 #include "widgets/money_field.h"
@@ -458,6 +459,14 @@ void AccScreen::fill(const AccMonth &m)
 void AccScreen::save()
 {
     Acc::Settings settings{_keep->text(), _ownerMax->text()};
+    // A figure its field refuses is not saved as 0 or as another figure: the
+    // note under the field says why, and nothing is sent.
+    if (const auto refused = Acc::settingsCheck(settings)) {
+        MoneyField *field = refused->field == QLatin1String("keep") ? _keep : _ownerMax;
+        setFieldNote(field, refused->text);
+        field->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     WriteReport report;
     report.done = QStringLiteral("Настройки 1С сохранены");
     startWrite(this, _save, [settings, period = period()] { return Acc::putSettings(settings, period); }, report);

@@ -180,6 +180,9 @@ void OrderPanel::refresh()
             connect(_splitPay, &SplitPay::changed, this, [this] {
                 if (_cart && _splitPay)
                     _cart->setSplit(_splitPay->parts());
+                // A refused figure may leave the parts as they were.
+                if (_cart)
+                    refreshSubmit();
             });
         } else if (_splitPay->total() != total) {
             _splitPay->setTotal(total);
@@ -190,10 +193,19 @@ void OrderPanel::refresh()
             }
         }
     }
+    refreshSubmit();
+}
+
+void OrderPanel::refreshSubmit()
+{
+    const BarCart &c = *_cart;
+    const qint64 total = c.total();
     const QString verb = c.lounge() ? QStringLiteral("Записать ") : QStringLiteral("Оплатить ");
     _submit->setText(c.busy() ? (c.lounge() ? QStringLiteral("Записываю…") : QStringLiteral("Провожу…"))
                               : verb + money(total));
-    const bool ok = bar::canSubmit(c.cart(), c.busy(), c.lounge(), c.method(), c.split(), total);
+    // A split field with a note under it pays nothing until it is mended.
+    const bool ok = bar::canSubmit(c.cart(), c.busy(), c.lounge(), c.method(), c.split(), total)
+                    && !(_splitPay && _splitPay->refused());
     _submit->setOnPressed(ok ? std::function<void()>([this] { runSubmit(); }) : std::function<void()>());
     _submit->update();
 }

@@ -38,6 +38,7 @@ Q_SIGNALS:
 
 private:
     void refresh();
+    void refreshSubmit();
     void rebuildLines();
     QCoro::Task<> runSubmit();
 

@@ -8,6 +8,7 @@
 #include "widgets/clear_layout.h"
 #include "widgets/form_fields.h"
 #include "widgets/form_steps.h"
+#include "widgets/money_field.h"
 #include "widgets/text_style.h"
 
 namespace {
@@ -28,14 +29,15 @@ DepositForm::DepositForm(Tab tab, bool part, QWidget *parent)
     setSubmitKey(QStringLiteral("depSubmit"));
     setBusyText(QStringLiteral("Записываю…"));
 
-    _amount = new IntField(QStringLiteral("Сумма *"), QStringLiteral("depAmount"));
+    addField(new FieldLabel(QStringLiteral("Сумма *")));
+    _amount = new MoneyField({.fieldKey = QStringLiteral("depAmount")});
     addField(_amount, QStringLiteral("amount"));
     if (!part) {
         auto *box = new QWidget;
         _chipsLayout = new QVBoxLayout(box);
         _chipsLayout->setContentsMargins(0, 0, 0, 0);
         addField(box);
-        connect(_amount, &IntField::changed, this, [this] { syncChips(); });
+        connect(_amount, &MoneyField::changed, this, [this] { syncChips(); });
         syncChips();
     }
 
@@ -65,7 +67,7 @@ DepositForm::DepositForm(Tab tab, bool part, QWidget *parent)
 void DepositForm::syncChips()
 {
     clearLayout(_chipsLayout);
-    _chipsLayout->addWidget(amountChips(kAmounts, parseMoney(_amount->text()), [this](qint64 a) {
+    _chipsLayout->addWidget(amountChips(kAmounts, _amount->amount(), [this](qint64 a) {
         _amount->setText(QString::number(a));
         syncChips();
     }));

@@ -9,7 +9,7 @@
 #include "core/data/bills.h"
 #include "widgets/sheet_form.h"
 
-class IntField;
+class MoneyField;
 class PickChips;
 class QVBoxLayout;
 
@@ -27,6 +27,6 @@ private:
 
     Tab _tab;
     TabDeposit _deposit;
-    IntField *_amount;
+    MoneyField *_amount;
     QVBoxLayout *_chipsLayout = nullptr;
 };

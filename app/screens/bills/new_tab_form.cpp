@@ -9,6 +9,7 @@
 #include "core/settings.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/form_fields.h"
+#include "widgets/money_field.h"
 #include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/write_run.h"
@@ -101,7 +102,9 @@ NewTabForm::NewTabForm(Options options, QWidget *parent)
         _kindNote = textLabel(QString(), Tl::Text::mutedNote, {.wrap = true});
         _kindNote->setObjectName(QStringLiteral("ntKindNote"));
         col->addWidget(_kindNote);
-        _amount = new IntField(QStringLiteral("Сумма депозита *"), QStringLiteral("ntAmount"));
+        _amountLabel = new FieldLabel(QStringLiteral("Сумма депозита *"));
+        col->addWidget(_amountLabel);
+        _amount = new MoneyField({.fieldKey = QStringLiteral("ntAmount")});
         col->addWidget(_amount);
         bindField(QStringLiteral("amount"), _amount);
         _chipsBox = new QWidget;
@@ -130,7 +133,7 @@ NewTabForm::NewTabForm(Options options, QWidget *parent)
         methods->addWidget(methodChips);
         col->addWidget(_methodPart);
         addField(_depositPart);
-        connect(_amount, &IntField::changed, this, [this] { syncAmountChips(); });
+        connect(_amount, &MoneyField::changed, this, [this] { syncAmountChips(); });
     }
 
     connect(_guest, &QLineEdit::textEdited, this, [this] { checkRed(); });
@@ -205,7 +208,7 @@ void NewTabForm::sync()
         if (isGreen && !limits.isEmpty())
             note += QStringLiteral(" · ") + limits;
         _kindNote->setText(note);
-        _amount->setLabel(isGreen ? QStringLiteral("Сумма депозита *") : QStringLiteral("Угостить на сумму *"));
+        _amountLabel->setText(isGreen ? QStringLiteral("Сумма депозита *") : QStringLiteral("Угостить на сумму *"));
         _reason->setVisible(!isGreen);
         _methodPart->setVisible(isGreen);
         syncAmountChips();
@@ -225,7 +228,7 @@ void NewTabForm::syncAmountChips()
             continue;
         amounts << a;
     }
-    const auto current = parseMoney(_amount->text());
+    const auto current = _amount->amount();
     if (_chips && amounts == _chipAmounts) {
         _chips->setSelected(current ? QVariant(*current) : QVariant());
         return;

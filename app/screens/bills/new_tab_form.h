@@ -23,7 +23,9 @@
 #include "widgets/sheet_form.h"
 
 class FloatingField;
+class FieldLabel;
 class IntField;
+class MoneyField;
 class PickChips;
 class QCheckBox;
 class QLabel;
@@ -80,7 +82,8 @@ private:
     QCheckBox *_free;
     QWidget *_depositPart = nullptr;
     QLabel *_kindNote = nullptr;
-    IntField *_amount = nullptr;
+    FieldLabel *_amountLabel = nullptr;
+    MoneyField *_amount = nullptr;
     QWidget *_chipsBox = nullptr;
     PickChips *_chips = nullptr;
     QList<qint64> _chipAmounts;

@@ -7,6 +7,7 @@
 #include "screens/bills/tab_actions.h"
 #include "widgets/btn.h"
 #include "widgets/form_fields.h"
+#include "widgets/money_field.h"
 #include "widgets/page_blocks.h"
 #include "widgets/sheet.h"
 #include "widgets/text_style.h"
@@ -114,8 +115,7 @@ UnpaySheet::UnpaySheet(const Tab &tab, QWidget *context, QWidget *parent)
     setSubtitle(tab.guest + QStringLiteral(" · ") + pcName(tab) + QStringLiteral(" · по счёту ") + money(tab.total)
                 + QStringLiteral(" · отмечено «Оплатил» в ") + hhmm(tab.closedAt));
     addField(new FieldLabel(QStringLiteral("Сколько гость на самом деле заплатил")));
-    _amount = new IntField(QStringLiteral("₸"), QStringLiteral("unpayAmount"));
-    _amount->setPlaceholderText(QStringLiteral("0 — ничего не платил"));
+    _amount = new MoneyField({.hint = QStringLiteral("0 — ничего не платил"), .fieldKey = QStringLiteral("unpayAmount")});
     addField(_amount, QStringLiteral("amount"));
     addField(new FieldLabel(QStringLiteral("Чем")));
     PickChips::Options methods;

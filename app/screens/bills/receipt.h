@@ -12,7 +12,7 @@
 #include "core/data/bills.h"
 #include "widgets/sheet_form.h"
 
-class IntField;
+class MoneyField;
 class PickChips;
 class TabActions;
 
@@ -44,5 +44,5 @@ private:
     Tab _tab;
     QPointer<QWidget> _context;
     Unpay _unpay;
-    IntField *_amount;
+    MoneyField *_amount;
 };

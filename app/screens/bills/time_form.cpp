@@ -8,6 +8,7 @@
 #include "screens/bills/tab_actions.h"
 #include "widgets/clear_layout.h"
 #include "widgets/form_fields.h"
+#include "widgets/money_field.h"
 #include "widgets/small_views.h"
 #include "widgets/text_style.h"
 
@@ -85,8 +86,10 @@ TimeForm::TimeForm(Tab tab, TabActions *actions, QWidget *parent)
     _topupLayout->setContentsMargins(0, 0, 0, 0);
     addField(_topupChips);
 
-    _amount = new IntField(QStringLiteral("Цена пакета *"), QStringLiteral("timeAmount"));
-    connect(_amount, &IntField::changed, this, [this] { rebuild(); });
+    _amountLabel = new FieldLabel(QStringLiteral("Цена пакета *"));
+    addField(_amountLabel);
+    _amount = new MoneyField({.fieldKey = QStringLiteral("timeAmount")});
+    connect(_amount, &MoneyField::changed, this, [this] { rebuild(); });
     addField(_amount, QStringLiteral("amount"));
 
     setOnSubmit([this] { return save(); });
@@ -147,8 +150,8 @@ void TimeForm::rebuild()
 {
     _packagePart->setVisible(!_topup);
     _topupChips->setVisible(_topup);
-    _amount->setLabel(_topup ? QStringLiteral("Другая сумма") : QStringLiteral("Цена пакета *"));
-    const std::optional<qint64> typed = parseMoney(_amount->text());
+    _amountLabel->setText(_topup ? QStringLiteral("Другая сумма") : QStringLiteral("Цена пакета *"));
+    const std::optional<qint64> typed = _amount->amount();
 
     clearLayout(_topupLayout);
     if (_topup) {

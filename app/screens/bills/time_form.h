@@ -19,7 +19,8 @@
 #include "widgets/sheet_form.h"
 
 class FloatingField;
-class IntField;
+class FieldLabel;
+class MoneyField;
 class PickChips;
 class QLabel;
 class QVBoxLayout;
@@ -84,5 +85,6 @@ private:
     FloatingField *_name;
     QWidget *_topupChips;
     QVBoxLayout *_topupLayout;
-    IntField *_amount;
+    FieldLabel *_amountLabel;
+    MoneyField *_amount;
 };

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include "core/figures.h"
 #include "core/formats.h"
 #include "core/shift.h"
 #include "widgets/money_field.h"
@@ -59,7 +60,7 @@ bool OpSheet::eventFilter(QObject *watched, QEvent *event)
 
 std::optional<QString> OpSheet::check(const QString &amountText, const QString &reason, bool reasonRequired)
 {
-    const auto amount = parseMoney(amountText);
+    const auto amount = typedMoney(amountText);
     if (!amount || *amount <= 0)
         return QStringLiteral("Введите сумму");
     if (reasonRequired && reason.trimmed().isEmpty())
@@ -71,7 +72,7 @@ QCoro::Task<std::optional<QString>> OpSheet::save()
 {
     if (auto refused = check(_amount->text(), _reason->text(), _reasonRequired))
         co_return refused;
-    const qint64 amount = *parseMoney(_amount->text());
+    const qint64 amount = *_amount->amount();
     const QString label = _op.label;
     const QPointer<OpSheet> self(this);
     const QPointer<QWidget> context = _context;

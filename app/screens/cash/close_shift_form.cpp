@@ -486,7 +486,7 @@ void CloseShiftForm::syncChecks()
 
 void CloseShiftForm::syncCount()
 {
-    const auto counted = parseMoney(_counted->text());
+    const auto counted = _counted->amount();
     if (!counted) {
         _diff->setText(QStringLiteral("—"));
         setTextStyle(_diff, Tl::Text::bodyBold.withColor(Tl::muted));
@@ -527,7 +527,7 @@ std::optional<Refusal> CloseShiftForm::refusal()
     if (required && checksDone() < int(checklist().size()))
         return Refusal(QStringLiteral("Отметьте «Проверку кассы» — все пункты обязательны для закрытия"),
                        QStringLiteral("checks"));
-    const auto counted = parseMoney(_counted->text());
+    const auto counted = _counted->amount();
     if (!counted)
         return Refusal(QStringLiteral("Пересчитайте наличные и введите сумму"), QStringLiteral("countedCash"));
     if (*counted != _expected && _why->text().trimmed().isEmpty())
@@ -578,7 +578,7 @@ QCoro::Task<std::optional<Refusal>> CloseShiftForm::attempt()
 
 QCoro::Task<std::optional<Refusal>> CloseShiftForm::send()
 {
-    const qint64 counted = *parseMoney(_counted->text());
+    const qint64 counted = *_counted->amount();
     const QString comment = _why->text().trimmed();
     QPointer<CloseShiftForm> self(this);
     QPointer<QWidget> window(this->window());

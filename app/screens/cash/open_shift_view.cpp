@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "core/data/roles.h"
+#include "core/figures.h"
 #include "core/formats.h"
 #include "core/session.h"
 #include "core/settings.h"
@@ -86,7 +87,8 @@ OpenShiftView::OpenShiftView(QWidget *parent) : KitPage(QString(), parent)
 
 QString OpenShiftView::leftNote(const std::optional<ClosedShift> &lastClosed, const QString &count)
 {
-    const auto counted = parseMoney(count);
+    // A figure the field refuses compares with nothing.
+    const auto counted = typedMoney(count);
     if (!lastClosed || !counted || *counted == lastClosed->countedCash)
         return {};
     const qint64 gap = *counted - lastClosed->countedCash;
@@ -156,7 +158,7 @@ void OpenShiftView::open()
 
 QCoro::Task<std::optional<Refusal>> OpenShiftView::send()
 {
-    const auto amount = parseMoney(_count->text());
+    const auto amount = _count->amount();
     if (!amount)
         co_return Refusal(QStringLiteral("Пересчитайте наличные в ящике и введите сумму"), QStringLiteral("count"));
     // On success the reloaded shift is open and this card goes away.

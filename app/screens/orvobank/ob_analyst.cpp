@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/figures.h"
 #include "core/formats.h"
 #include "core/theme.h"
 #include "screens/orvobank/ob_parts.h"
@@ -47,7 +48,7 @@ ObAnalystCard::ObAnalystCard(const ObState &state, QWidget *parent) : QWidget(pa
     o.fieldKey = QStringLiteral("obAsk");
     _ask = new MoneyField(o);
     connect(_ask, &MoneyField::changed, this, &ObAnalystCard::onAsk);
-    connect(&_timer, &QTimer::timeout, this, [this] { askNow(parseMoney(_ask->text()).value_or(0)); });
+    connect(&_timer, &QTimer::timeout, this, [this] { askNow(_ask->amount().value_or(0)); });
     rc->addWidget(_ask);
     _adviceBox = new ObAdviceBox;
     _adviceBox->hide();
@@ -82,7 +83,7 @@ void ObAnalystCard::setData(const ObState &state)
 void ObAnalystCard::onAsk(const QString &text)
 {
     _timer.stop();
-    const qint64 amount = parseMoney(text).value_or(0);
+    const qint64 amount = typedMoney(text).value_or(0);
     if (amount != _adviceFor) {
         // A verdict about another amount is none about this one.
         _advice.clear();
@@ -107,7 +108,7 @@ QCoro::Task<> ObAnalystCard::askNow(qint64 amount)
     }
     if (failed) {
         // A hint: a failure says nothing, and leaves no verdict standing.
-        if (self && parseMoney(_ask->text()).value_or(0) == amount) {
+        if (self && _ask->amount().value_or(0) == amount) {
             _advice.clear();
             _adviceFor = 0;
             showAdvice();
@@ -115,7 +116,7 @@ QCoro::Task<> ObAnalystCard::askNow(qint64 amount)
         co_return;
     }
     // A late answer about an amount the field no longer holds is an old one.
-    if (!self || parseMoney(_ask->text()).value_or(0) != amount)
+    if (!self || _ask->amount().value_or(0) != amount)
         co_return;
     _bad = !answer.ok;
     _advice = obAdviceText(amount, answer);

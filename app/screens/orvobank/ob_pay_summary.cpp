@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "core/figures.h"
 #include "core/formats.h"
 #include "core/run_reported.h"
 #include "core/theme.h"
@@ -334,7 +335,7 @@ QWidget *ObPaySummaryCard::line(const ObPayLine &l, bool editing)
             if (!self)
                 return;
             // Nothing typed says nothing; a typed 0 is a mark of nothing set aside.
-            if (const auto n = parseMoney(self->_typed))
+            if (const auto n = typedMoney(self->_typed))
                 self->mark(title, *n);
         }, filled);
         ok->setObjectName(QStringLiteral("psOk"));

@@ -8,6 +8,7 @@
 #include "core/formats.h"
 #include "core/theme.h"
 #include "widgets/btn.h"
+#include "widgets/digit_limit.h"
 #include "widgets/form_fields.h"
 #include "widgets/form_steps.h"
 #include "widgets/icons.h"
@@ -172,6 +173,14 @@ QCoro::Task<> ObStartPage::start()
 {
     QPointer<ObStartPage> self(this);
     const QMap<QString, QString> fields = typed();
+    // A refused figure starts nothing: its note says why under the field.
+    if (const auto refused = obStartCheck(fields)) {
+        if (MoneyField *field = _fields.value(refused->field)) {
+            setFieldNote(field, refused->text);
+            field->setFocus(Qt::OtherFocusReason);
+        }
+        co_return;
+    }
     co_await postObStart(fields);
     if (self)
         sayOn(this, QStringLiteral("Учёт начат"));

@@ -12,6 +12,7 @@
 #include "widgets/form_fields.h"
 #include "widgets/money_field.h"
 #include "widgets/sheet.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/toast.h"
 #include "widgets/wrap_layout.h"
@@ -236,16 +237,17 @@ void TariffForm::togglePc(int pc)
 
 void TariffForm::addPackageRow(const TariffDraft::Row &row)
 {
+    // Name, hours and the drop on one line, the price under them: the money
+    // field keeps room for its sign on both sides and needs the width.
     auto *w = new QWidget;
-    auto *line = new QHBoxLayout(w);
-    line->setContentsMargins(0, 0, 0, 0);
+    auto *column = plainColumn(w, Tl::Gap::item);
+    auto *line = new QHBoxLayout;
     line->setSpacing(Tl::Gap::item);
+    column->addLayout(line);
     auto *name = new FloatingField(QStringLiteral("Название"));
     name->setPlaceholderText(QStringLiteral("Например: 3+2 · 5 часов"));
-    auto *hours = new FloatingField(QStringLiteral("часов"));
-    hours->setInputMethodHints(Qt::ImhDigitsOnly);
-    auto *price = new FloatingField(QStringLiteral("цена, ₸"));
-    price->setInputMethodHints(Qt::ImhDigitsOnly);
+    auto *hours = new IntField(QStringLiteral("часов"));
+    auto *price = new MoneyField({.hint = QStringLiteral("цена")});
     name->setText(row.name);
     hours->setText(row.hours);
     price->setText(row.price);
@@ -255,7 +257,6 @@ void TariffForm::addPackageRow(const TariffDraft::Row &row)
     price->setObjectName(QStringLiteral("tariffPkgPrice_%1").arg(n));
     line->addWidget(name, 5);
     line->addWidget(hours, 2);
-    line->addWidget(price, 3);
     BtnLook text;
     text.text = true;
     auto *drop = new Btn(QStringLiteral("✕"), {}, text);
@@ -267,6 +268,7 @@ void TariffForm::addPackageRow(const TariffDraft::Row &row)
         w->deleteLater();
     });
     line->addWidget(drop);
+    column->addWidget(price);
     _rows->addWidget(w);
     _rowFields << RowFields{w, name, hours, price};
 }

@@ -12,6 +12,7 @@
 #include "widgets/sheet_form.h"
 
 class FloatingField;
+class IntField;
 class MoneyField;
 class QGridLayout;
 class QLabel;
@@ -70,7 +71,9 @@ private:
     QVBoxLayout *_rows;
     struct RowFields {
         QWidget *row;
-        FloatingField *name, *hours, *price;
+        FloatingField *name;
+        IntField *hours;
+        MoneyField *price;
     };
     QList<RowFields> _rowFields;
 };

@@ -8,6 +8,7 @@
 #include "core/theme.h"
 #include "widgets/field_button.h"
 #include "widgets/form_fields.h"
+#include "widgets/money_field.h"
 #include "widgets/text_style.h"
 #include "widgets/time_pickers.h"
 #include "widgets/write_run.h"
@@ -32,7 +33,8 @@ RedAddForm::RedAddForm(QWidget *parent)
     _phone->setText(QStringLiteral("+7 "));
     addField(_phone, QStringLiteral("phone"));
 
-    _amount = new IntField(QStringLiteral("Сумма счёта, ₸ *"), QStringLiteral("redAmount"));
+    addField(new FieldLabel(QStringLiteral("Сумма счёта *")));
+    _amount = new MoneyField({.fieldKey = QStringLiteral("redAmount")});
     addField(_amount, QStringLiteral("amount"));
 
     _dayButton = new FieldButton;

@@ -18,7 +18,7 @@
 
 class FieldButton;
 class FloatingField;
-class IntField;
+class MoneyField;
 class QPlainTextEdit;
 
 class RedAddForm : public SheetForm {
@@ -41,7 +41,7 @@ private:
     std::optional<QDate> _day;
     FloatingField *_name;
     FloatingField *_phone;
-    IntField *_amount;
+    MoneyField *_amount;
     FieldButton *_dayButton;
     QPlainTextEdit *_comment;
     FloatingField *_promise;

@@ -9,6 +9,7 @@
 #include "widgets/btn.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/form_fields.h"
+#include "widgets/money_field.h"
 #include "widgets/sheet.h"
 #include "widgets/write_run.h"
 
@@ -110,9 +111,9 @@ HozInSheet::HozInSheet(const HozPayload &payload, std::optional<HozItem> item, Q
     auto *qty = numberField(QStringLiteral("Сколько пришло *"), QStringLiteral("hozInQty"), _receipt.qty);
     connect(qty, &IntField::changed, this, [this](const QString &t) { _receipt.qty = t; });
     addField(qty);
-    auto *price = numberField(QStringLiteral("Цена за единицу, ₸ — необязательно"), QStringLiteral("hozInPrice"), {});
-    connect(price, &IntField::changed, this, [this](const QString &t) { _receipt.price = t; });
-    addField(price);
+    auto *price = new MoneyField({.hint = QStringLiteral("необязательно"), .fieldKey = QStringLiteral("hozInPrice")});
+    connect(price, &MoneyField::changed, this, [this](const QString &t) { _receipt.price = t; });
+    addField(labelledField(QStringLiteral("Цена за единицу"), price));
     auto *from = textField(QStringLiteral("Откуда — необязательно"), QStringLiteral("hozInFrom"), 80,
                            QStringLiteral("Например: Магнум, поставщик"));
     connect(from, &QLineEdit::textChanged, this, [this](const QString &t) { _receipt.from = t; });

@@ -13,6 +13,7 @@
 #include "widgets/expiry_field.h"
 #include "widgets/form_fields.h"
 #include "widgets/icons.h"
+#include "widgets/money_field.h"
 #include "widgets/pickers.h"
 #include "widgets/server_photo.h"
 #include "widgets/sheet.h"
@@ -159,16 +160,17 @@ ProductSheet::ProductSheet(const Product &product, const ProductRights &rights, 
 
         auto *prices = new QWidget;
         auto *pricesRow = plainRow(prices, Tl::Gap::head);
-        auto *price = new IntField(QStringLiteral("Цена продажи, ₸"), QStringLiteral("prodPrice"));
+        auto *price = new MoneyField({.fieldKey = QStringLiteral("prodPrice")});
         price->setText(_edit.price);
         price->setEnabled(!priceLocked(product));
-        connect(price, &IntField::changed, this, [this](const QString &t) { _edit.price = t; });
-        pricesRow->addWidget(priceLocked(product) ? withNote(price, QStringLiteral("Меняется в Langame")) : price, 1,
-                             Qt::AlignTop);
-        auto *cost = new IntField(QStringLiteral("Закупочная цена, ₸"), QStringLiteral("prodCost"));
+        connect(price, &MoneyField::changed, this, [this](const QString &t) { _edit.price = t; });
+        QWidget *priceBox = labelledField(QStringLiteral("Цена продажи"), price);
+        pricesRow->addWidget(priceLocked(product) ? withNote(priceBox, QStringLiteral("Меняется в Langame")) : priceBox,
+                             1, Qt::AlignTop);
+        auto *cost = new MoneyField({.fieldKey = QStringLiteral("prodCost")});
         cost->setText(_edit.cost);
-        connect(cost, &IntField::changed, this, [this](const QString &t) { _edit.cost = t; });
-        pricesRow->addWidget(cost, 1, Qt::AlignTop);
+        connect(cost, &MoneyField::changed, this, [this](const QString &t) { _edit.cost = t; });
+        pricesRow->addWidget(labelledField(QStringLiteral("Закупочная цена"), cost), 1, Qt::AlignTop);
         addField(prices);
         bindField(QStringLiteral("price"), price);
         bindField(QStringLiteral("cost"), cost);
@@ -304,12 +306,14 @@ NewProductForm::NewProductForm(QWidget *parent)
     });
     addField(labelledField(QStringLiteral("Где готовят"), types));
 
-    auto *price = new IntField(QStringLiteral("Цена продажи, ₸ *"), QStringLiteral("npPrice"));
-    connect(price, &IntField::changed, this, [this](const QString &t) { _draft.price = t; });
-    addField(price);
-    auto *cost = new IntField(QStringLiteral("Закупка, ₸"), QStringLiteral("npCost"));
-    connect(cost, &IntField::changed, this, [this](const QString &t) { _draft.cost = t; });
-    addField(cost);
+    auto *price = new MoneyField({.fieldKey = QStringLiteral("npPrice")});
+    connect(price, &MoneyField::changed, this, [this](const QString &t) { _draft.price = t; });
+    addField(labelledField(QStringLiteral("Цена продажи *"), price));
+    bindField(QStringLiteral("price"), price);
+    auto *cost = new MoneyField({.fieldKey = QStringLiteral("npCost")});
+    connect(cost, &MoneyField::changed, this, [this](const QString &t) { _draft.cost = t; });
+    addField(labelledField(QStringLiteral("Закупка"), cost));
+    bindField(QStringLiteral("cost"), cost);
     auto *min = new IntField(QStringLiteral("Минимум на складе"), QStringLiteral("npMin"));
     min->setText(_draft.minStock);
     connect(min, &IntField::changed, this, [this](const QString &t) { _draft.minStock = t; });
