@@ -374,10 +374,11 @@ private Q_SLOTS:
         toBed->click();
         toBed->click(); // while the first runs
         QVERIFY(p.screen->deciding("p1"));
-        const QString id = p.screen->decisionId("p1", "bed");
+        const QString id = obDecisionId("p1", "bed");
+        QVERIFY(!id.isEmpty());
         QTRY_VERIFY(!p.screen->deciding("p1"));
         QCOMPARE(p.t.backend.count("POST", "/api/orvobank/moves"), 1);
-        QCOMPARE(p.screen->decisionId("p1", "bed"), id);
+        QCOMPARE(obDecisionId("p1", "bed"), id);
         QVERIFY(child<Btn>(p.screen->pending(), "obAssign_p1_bed"));
         QCOMPARE(p.toast(), QStringLiteral("нет"));
 
@@ -389,7 +390,7 @@ private Q_SLOTS:
         QCOMPARE(sent[1].json()["clientId"].toString(), id);
         QCOMPARE(sent[1].json()["kind"].toString(), QStringLiteral("assign"));
         QCOMPARE(sent[1].json()["to"].toString(), QStringLiteral("bed"));
-        QVERIFY(p.screen->decisionId("p1", "bed").isEmpty());
+        QVERIFY(obDecisionId("p1", "bed").isEmpty());
     }
 
     // A re-read keeps the rows of what stays (the same widgets, new texts),

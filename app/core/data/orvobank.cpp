@@ -15,6 +15,7 @@
 #include "core/formats.h"
 #include "core/json_reader.h"
 #include "core/scope.h"
+#include "core/write_keys.h"
 
 namespace {
 
@@ -599,10 +600,23 @@ QJsonObject obAssignBody(const QString &clientId, const QString &key, const QStr
             {QStringLiteral("key"), key}, {QStringLiteral("to"), to}};
 }
 
-QCoro::Task<> postObAssign(QString clientId, QString key, QString to)
+namespace {
+const QString kDecision = QStringLiteral("obDecision");
+QString decisionTarget(const QString &key, const QString &to) { return key + QLatin1Char('\n') + to; }
+} // namespace
+
+QString obDecisionId(const QString &key, const QString &to)
 {
+    return WriteKeys::kept(kDecision, decisionTarget(key, to));
+}
+
+QCoro::Task<> postObAssign(QString key, QString to)
+{
+    const QString target = decisionTarget(key, to);
+    const QString clientId = WriteKeys::of(kDecision, target);
     const QJsonObject body = obAssignBody(clientId, key, to);
     co_await apiProvider().post(QStringLiteral("/api/orvobank/moves"), body);
+    WriteKeys::booked(kDecision, target, clientId);
     obReload();
 }
 
