@@ -14,6 +14,7 @@
 #include "screens/hall/hall_forms.h"
 #include "screens/section.h"
 #include "widgets/async_view.h"
+#include "widgets/state_banner.h"
 #include "widgets/btn.h"
 #include "widgets/button_styles.h"
 #include "widgets/club_map.h"
@@ -192,10 +193,7 @@ HallScreen::HallScreen(QWidget *parent) : KitPage(QStringLiteral("Зал опе�
 
     // The hall's state as every view tells it: a first read that failed is
     // its card (which reads again), a failed re-read marks the page.
-    _hallView = AsyncView::make<HallState>(&hallProvider(), [](const HallState &) -> QWidget * { return nullptr; });
-    _hallView->setLook(AsyncView::Look::Block);
-    _hallView->setErrorKey(QStringLiteral("hallError"));
-    _hallView->setPlaceholder([]() -> QWidget * { return nullptr; });
+    _hallView = new StateBanner(&hallProvider(), QStringLiteral("hallError"));
     _hallView->setOnRetry([] { reload(); });
     _hallView->setGapAfter(Tl::Gap::block);
     addBlock(_hallView, {.reveal = false, .gapAfter = 0});
