@@ -207,7 +207,7 @@ void KV::recolor()
 
 void KV::paintEvent(QPaintEvent *)
 {
-    if (!_onTap || !_hover)
+    if (!_onTap || !underMouse())
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -220,18 +220,6 @@ void KV::mouseReleaseEvent(QMouseEvent *e)
 {
     if (_onTap && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
         _onTap();
-}
-
-void KV::enterEvent(QEnterEvent *)
-{
-    _hover = true;
-    update();
-}
-
-void KV::leaveEvent(QEvent *)
-{
-    _hover = false;
-    update();
 }
 
 // ---- Stats ----

@@ -179,20 +179,8 @@ void AccDayLine::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setPen(Tl::outline);
     p.drawLine(0, 0, width(), 0);
-    if (_hover)
+    if (underMouse())
         p.fillRect(rect(), Tl::pressHighlight);
-}
-
-void AccDayLine::enterEvent(QEnterEvent *)
-{
-    _hover = true;
-    update();
-}
-
-void AccDayLine::leaveEvent(QEvent *)
-{
-    _hover = false;
-    update();
 }
 
 // ---------------------------------------------------------------------------

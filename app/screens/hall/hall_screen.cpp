@@ -112,13 +112,6 @@ QPushButton *greenButton(const QString &label, const QString &key)
     return b;
 }
 
-QLabel *note(const QString &text, const QString &key)
-{
-    auto *l = textLabel(text, Tl::Text::label.withColor(Tl::muted), {.wrap = true});
-    l->setObjectName(key);
-    return l;
-}
-
 } // namespace
 
 QCoro::Task<bool> HallScreen::cleanFrom(QPointer<HallScreen> self, CleanPc entry)
@@ -225,7 +218,7 @@ HallScreen::HallScreen(QWidget *parent) : KitPage(QStringLiteral("Зал опе�
     _clean = hallBlock(QStringLiteral("Убрать ПК"), QStringLiteral("hallCleanBlock"), &_cleanRows, &_cleanCount,
                        QStringLiteral("hallCleanCount"));
     addBlock(_clean, {.reveal = false});
-    _cleanNone = note(QString(), QStringLiteral("hallCleanNone"));
+    _cleanNone = mutedLine(QString(), QStringLiteral("hallCleanNone"));
     _cleanRows->addWidget(_cleanNone);
     _cleanCards = KeptRows<CleanPc>(_cleanRows, 1);
     // The guests' orders bring their own gap, which goes when they hide.
@@ -234,7 +227,7 @@ HallScreen::HallScreen(QWidget *parent) : KitPage(QStringLiteral("Зал опе�
     _soon = hallBlock(QStringLiteral("Скоро встанут"), QStringLiteral("hallSoonBlock"), &_soonRows, &_soonCount,
                       QStringLiteral("hallSoonCount"));
     addBlock(_soon, {.reveal = false});
-    _soonNone = note(QStringLiteral("Ни у кого не заканчивается время в ближайшие 10 минут"), QStringLiteral("hallSoonNone"));
+    _soonNone = mutedLine(QStringLiteral("Ни у кого не заканчивается время в ближайшие 10 минут"), QStringLiteral("hallSoonNone"));
     _soonRows->addWidget(_soonNone);
     _soonCards = KeptRows<BusyPc>(_soonRows, 1);
 
@@ -256,7 +249,7 @@ HallScreen::HallScreen(QWidget *parent) : KitPage(QStringLiteral("Зал опе�
     _search->addAction(kitIcon(QStringLiteral("search"), Tl::muted), QLineEdit::LeadingPosition);
     connect(_search, &QLineEdit::textChanged, this, [this] { fillSeats(); });
     _seatRows->insertWidget(0, _search);
-    _seatsNone = note(QString(), QStringLiteral("hallSeatsNone"));
+    _seatsNone = mutedLine(QString(), QStringLiteral("hallSeatsNone"));
     _seatRows->addWidget(_seatsNone);
     _seatLines = KeptRows<BusyPc>(_seatRows, 2);
     addBlock(_seats, {.reveal = false, .gapAfter = 0});
