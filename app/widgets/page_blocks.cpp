@@ -112,7 +112,7 @@ EmptyNote::EmptyNote(const QString &text, const QString &title, QWidget *parent)
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(Tl::Gap::item, Tl::emptyPadY, Tl::Gap::item, Tl::emptyPadY);
     col->setSpacing(0);
-    _text = textLabel(text, Tl::Text::body.withColor(Tl::muted), {.wrap = true});
+    _text = textLabel(text, Tl::Text::mutedBody, {.wrap = true});
     _text->setAlignment(Qt::AlignHCenter);
     col->addWidget(_text);
     // Made after the text, so the note's first label stays its text.

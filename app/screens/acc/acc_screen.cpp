@@ -125,7 +125,7 @@ AccDayLine::AccDayLine(const AccDay &day, std::function<void()> onTap, QWidget *
     auto *namesLabel = textLabel(names.join(QStringLiteral(" + ")), Tl::Text::mutedNote);
     auto *income = textLabel(money(day.income), Tl::Text::bodyStrong, {.align = Qt::AlignRight | Qt::AlignVCenter});
     income->setMinimumWidth(100);
-    auto *splitLabel = textLabel(split, Tl::Text::label.withColor(Tl::muted), {.align = Qt::AlignRight | Qt::AlignVCenter});
+    auto *splitLabel = textLabel(split, Tl::Text::mutedLabel, {.align = Qt::AlignRight | Qt::AlignVCenter});
     splitLabel->setMinimumWidth(90);
     auto *ownerLabel = textLabel(owner, Tl::Text::label, {.align = Qt::AlignRight | Qt::AlignVCenter});
     ownerLabel->setMinimumWidth(90);

@@ -134,7 +134,7 @@ BookingsScreen::BookingsScreen(QWidget *parent) : KitPage(QStringLiteral("Бро
                                                 {QStringLiteral("есть бронь в ближайшие 12 часов"), Tl::sky},
                                                 {QStringLiteral("выбран"), Tl::bronze}}),
                                  0, Qt::AlignHCenter);
-            _labels = textLabel(QString(), Tl::Text::caption.withColor(Tl::muted), {.wrap = true, .align = Qt::AlignHCenter});
+            _labels = textLabel(QString(), Tl::Text::mutedCaption, {.wrap = true, .align = Qt::AlignHCenter});
             _labels->setObjectName(QStringLiteral("bkMapLabels"));
             mapColumn->addWidget(_labels);
             _mapCard = new TlCard(mapInner);

@@ -100,7 +100,7 @@ ToneCard *alert(const QString &key, const QColor &tone, QWidget *lead, const QSt
     card->setObjectName(key);
     card->setLead(lead);
     card->middle()->addWidget(textLabel(title, Tl::Text::bodyBold, {.wrap = true}));
-    card->middle()->addWidget(textLabel(sub, Tl::Text::caption.withColor(Tl::muted), {.wrap = true}));
+    card->middle()->addWidget(textLabel(sub, Tl::Text::mutedCaption, {.wrap = true}));
     return card;
 }
 
@@ -398,7 +398,7 @@ void HallScreen::setData(const std::optional<HallState> &value)
                                                          : QStringLiteral("✗ не сделано: ") + QString::number(d.missed));
                          if (!d.note.isEmpty())
                              line += QStringLiteral(" — ") + d.note;
-                         return textLabel(line, Tl::Text::caption.withColor(Tl::muted), {.wrap = true});
+                         return textLabel(line, Tl::Text::mutedCaption, {.wrap = true});
                      });
 
     // PCs to clean.

@@ -19,7 +19,7 @@
 
 namespace {
 
-const TextStyle &smallGrey() { static const TextStyle s = Tl::Text::caption.withColor(Tl::muted); return s; }
+const TextStyle &smallGrey() { static const TextStyle s = Tl::Text::mutedCaption; return s; }
 const TextStyle &strong() { static const TextStyle s = Tl::Text::labelStrong; return s; }
 constexpr int kPadX = 10, kPadY = 6;
 
@@ -193,7 +193,7 @@ void HomeHeader::set(const std::optional<HomeData> &data, const QDateTime &clubN
         date += QStringLiteral(" · ") + hhmm(shift->openedAt);
     auto *dateRow = new QWidget;
     auto *dateLayout = plainRow(dateRow);
-    dateLayout->addWidget(textLabel(QStringLiteral("Сегодня · "), Tl::Text::label.withColor(Tl::muted)));
+    dateLayout->addWidget(textLabel(QStringLiteral("Сегодня · "), Tl::Text::mutedLabel));
     auto *dateLabel = textLabel(date, Tl::Text::labelStrong);
     dateLabel->setObjectName(QStringLiteral("homeDate"));
     dateLayout->addWidget(dateLabel);
@@ -218,7 +218,7 @@ void HomeHeader::set(const std::optional<HomeData> &data, const QDateTime &clubN
         QString closed = QStringLiteral("смена закрыта");
         if (data->lastClosedAt)
             closed += QStringLiteral(" в ") + hhmm(*data->lastClosedAt);
-        auto *label = textLabel(closed, Tl::Text::label.withColor(Tl::muted));
+        auto *label = textLabel(closed, Tl::Text::mutedLabel);
         label->setObjectName(QStringLiteral("homeClosed"));
         line->addWidget(label);
     }

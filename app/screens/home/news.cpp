@@ -181,7 +181,7 @@ void NewsCard::sync()
 {
     if (!_data.news) {
         if (!_empty) {
-            _empty = textLabel(QStringLiteral("Смен ещё не было"), Tl::Text::label.withColor(Tl::muted));
+            _empty = textLabel(QStringLiteral("Смен ещё не было"), Tl::Text::mutedLabel);
             _empty->setObjectName(QStringLiteral("newsEmpty"));
             addWidget(_empty);
         }

@@ -88,7 +88,7 @@ QWidget *OrvoCard::build()
     auto *column = plainColumn(box);
     if (!_view.open) {
         column->addWidget(textLabel(QStringLiteral("Смена не открыта — деньги появятся, когда кассир откроет смену."),
-                                    Tl::Text::label.withColor(Tl::muted), {.wrap = true}));
+                                    Tl::Text::mutedLabel, {.wrap = true}));
         return box;
     }
     auto *big = new HomeTile(HomeTile::Kind::Big,

@@ -25,7 +25,7 @@ constexpr qreal kAdviceEdge = 0.30;
 
 QLabel *greyLine(const QString &text)
 {
-    QLabel *l = textLabel(text, Tl::Text::caption.withColor(Tl::muted), {.wrap = true});
+    QLabel *l = textLabel(text, Tl::Text::mutedCaption, {.wrap = true});
     l->setObjectName(QStringLiteral("obTileLine"));
     return l;
 }
