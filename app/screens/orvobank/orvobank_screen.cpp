@@ -256,6 +256,10 @@ void OrvoBankScreen::setCashScope(const QString &scope)
 
 QCoro::Task<> OrvoBankScreen::openCashAll()
 {
+    // One load at a time: a tap while it runs starts nothing.
+    Press press(this, QStringLiteral("cashAll"), Press::Look::Kept);
+    if (!press)
+        co_return;
     const QPointer<OrvoBankScreen> self(this);
     const int asked = ++_opened;
     const std::function<QCoro::Task<ObCashAll>()> load = [] { return loadObCashAll(); };
@@ -266,7 +270,6 @@ QCoro::Task<> OrvoBankScreen::openCashAll()
             return nullptr;
         return obCashAllSheet(cash, self->scopeChips());
     };
-    Press press(this, QStringLiteral("cashAll"), Press::Look::Kept);
     co_await loadForm(this, std::move(press), load, make);
 }
 
@@ -281,17 +284,19 @@ bool OrvoBankScreen::deciding(const QString &key) const { return Press::held(thi
 
 void OrvoBankScreen::decide(const QString &key, const QString &to)
 {
-    runReported(runDecision(key, to), QStringLiteral("Orvo Bank: решение"));
+    // Held per item: a second tap while its post runs would book twice.
+    Press press(this, decisionPress(key));
+    if (press)
+        runReported(runDecision(std::move(press), key, to), QStringLiteral("Orvo Bank: решение"));
 }
 
-QCoro::Task<> OrvoBankScreen::runDecision(QString key, QString to)
+QCoro::Task<> OrvoBankScreen::runDecision(Press press, QString key, QString to)
 {
-    // Held per item: a second tap while its post runs would book twice. A
-    // failure is said; the row stays as it was until the re-read shows
+    // A failure is said; the row stays as it was until the re-read shows
     // whether a lost answer's decision was booked after all.
     const WriteReport report;
     const std::function<QCoro::Task<>()> write = [key, to] { return postObAssign(key, to); };
-    const bool booked = co_await runWrite(this, Press(this, decisionPress(key)), write, report);
+    const bool booked = co_await runWrite(this, std::move(press), write, report);
     if (!booked)
         orvoBankProvider().refresh();
 }

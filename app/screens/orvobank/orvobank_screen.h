@@ -25,6 +25,7 @@
 #include "screens/orvobank/ob_sales_card.h"
 #include "screens/section.h"
 #include "widgets/kit_page.h"
+#include "widgets/write_run.h"
 
 class AsyncView;
 class Btn;
@@ -93,7 +94,7 @@ private:
     void go(const QString &section);
     QWidget *scopeChips();
     QCoro::Task<> openCashAll();
-    QCoro::Task<> runDecision(QString key, QString to);
+    QCoro::Task<> runDecision(Press press, QString key, QString to);
     void showList(QWidget *sheet);
 
     GoFn _go;
