@@ -15,6 +15,7 @@
 #include "support/test_scope.h"
 #include "widgets/async_view.h"
 #include "widgets/skeleton.h"
+#include "widgets/state_banner.h"
 
 class Gate : public QObject {
     Q_OBJECT
@@ -239,6 +240,40 @@ private Q_SLOTS:
         f.gate.answer(QStringLiteral("3"));
         QTRY_COMPARE(f.view->state(), AsyncView::State::Data);
         QCOMPARE(f.view->layout()->contentsMargins().bottom(), 16);
+    }
+
+    // The banner of a page that draws itself: nothing while the first read
+    // runs or once data is there, the keyed error card (a tap reads again)
+    // after a failed first read, the stale mark over nothing after a failed
+    // re-read.
+    void stateBannerShowsOnlyTheState()
+    {
+        Fixture f(true);
+        auto *banner = new StateBanner(&f.provider, QStringLiteral("pageError"));
+        f.window.layout()->addWidget(banner);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(banner->state(), AsyncView::State::Loading);
+        QVERIFY(!banner->findChild<PageSkeleton *>());
+        QCOMPARE(banner->layout()->count(), 0);
+
+        f.gate.answer(QStringLiteral("fail"));
+        ErrorRetry *card = nullptr;
+        QTRY_VERIFY((card = banner->findChild<ErrorRetry *>(QStringLiteral("pageError"))));
+        const int loads = f.gate.loads;
+        QTest::mouseClick(card, Qt::LeftButton);
+        QCOMPARE(f.gate.loads, loads + 1);
+
+        f.gate.answer(QStringLiteral("4"));
+        QTRY_COMPARE(banner->state(), AsyncView::State::Data);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!banner->findChild<ErrorRetry *>());
+        QVERIFY(!banner->view());
+        QVERIFY(!banner->stale());
+
+        f.provider.refresh();
+        f.gate.answer(QStringLiteral("fail"));
+        QTRY_VERIFY(banner->stale());
+        QCOMPARE(banner->state(), AsyncView::State::Data);
     }
 
     // A view that can be seen keeps a page's data polling; one that cannot,

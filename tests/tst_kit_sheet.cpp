@@ -540,6 +540,42 @@ private Q_SLOTS:
         QVERIFY(!outcome.has_value() || !outcome->has_value());
     }
 
+    // A page's sheets close, busy or not, and what follows runs once, after
+    // the last of them has gone (so a sheet opened then does not stand
+    // beside a leaving one), at once when none was open; another page's
+    // sheet stays.
+    void closeAllOfThenNext()
+    {
+        QWidget window;
+        window.resize(1280, 800);
+        auto *page = new QWidget(&window);
+        auto *other = new QWidget(&window);
+        window.show();
+        int ran = 0;
+        SheetHost::closeAllOf(page, [&ran] { ++ran; });
+        QCOMPARE(ran, 1);
+
+        Gate gate;
+        auto *busy = new SheetForm(QStringLiteral("Расход"), QStringLiteral("Сохранить"));
+        QPointer<Gate> g(&gate);
+        busy->setOnSubmit([g] { return gated(g); });
+        QPointer<SheetHost> first = openSheet(page, busy);
+        busy->submit();
+        QPointer<SheetHost> second = openSheet(page, new QLabel(QStringLiteral("список")));
+        QPointer<SheetHost> kept = openSheet(other, new QLabel(QStringLiteral("чужой")));
+        int openWhenRan = -1;
+        SheetHost::closeAllOf(page, [&] {
+            ++ran;
+            openWhenRan = int(!first.isNull()) + int(!second.isNull());
+        });
+        QCOMPARE(ran, 1);
+        QTRY_COMPARE(ran, 2);
+        QCOMPARE(openWhenRan, 0);
+        QVERIFY(kept && !kept->closing());
+        gate.pass(); // a late answer finds nothing to close
+        QCOMPARE(ran, 2);
+    }
+
     // A sheet opened from a card stays when a poll rebuilds the card (the
     // card goes, or hides while the list is laid anew), with what was typed
     // in it, and leaves with the page around the card.

@@ -409,10 +409,11 @@ private Q_SLOTS:
         toBed->click();
         toBed->click(); // while the first runs
         QVERIFY(p.screen->deciding("p1"));
-        const QString id = p.screen->decisionId("p1");
+        const QString id = obDecisionId("p1");
+        QVERIFY(!id.isEmpty());
         QTRY_VERIFY(!p.screen->deciding("p1"));
         QCOMPARE(p.t.backend.count("POST", "/api/orvobank/moves"), 1);
-        QCOMPARE(p.screen->decisionId("p1"), id);
+        QCOMPARE(obDecisionId("p1"), id);
         QVERIFY(child<Btn>(p.screen->pending(), "obAssign_p1_bed"));
         QCOMPARE(p.toast(), QStringLiteral("нет"));
 

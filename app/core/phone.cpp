@@ -1,5 +1,7 @@
 #include "core/phone.h"
 
+#include "core/formats.h"
+
 namespace Phone {
 
 namespace {
@@ -81,17 +83,10 @@ QString dialable(const QString &text)
 
 bool matches(const QString &phone, const QString &query)
 {
-    QString q;
-    for (const QChar c : query)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            q += c;
+    const QString q = digitsOf(query);
     if (q.size() < 3)
         return false;
-    QString p;
-    for (const QChar c : phone)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            p += c;
-    p = countryAsSeven(p);
+    const QString p = countryAsSeven(digitsOf(phone));
     // A number typed from its start the local way, "8 702 …", is the 7 of
     // the saved one.
     return p.contains(q) || (q.startsWith(QLatin1Char('8')) && q.size() >= 4 && p.startsWith(QLatin1Char('7') + q.mid(1)));

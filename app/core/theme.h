@@ -362,6 +362,7 @@ inline const QString fontFamily = QStringLiteral("Manrope");
 namespace Text {
 inline const TextStyle badge{10, QFont::Bold};            // counts on phone tabs
 inline const TextStyle caption{11};                       // notes under rows, labels of small figures
+inline const TextStyle mutedCaption{11, QFont::Normal, muted}; // the same, grey: a row's secondary line
 inline const TextStyle captionStrong{11, QFont::DemiBold}; // phone tab labels, small chips
 inline const TextStyle overline{11, QFont::ExtraBold, std::nullopt, 1.6}; // group headings, in capitals
 inline const TextStyle note{12};                          // notes, card links
@@ -371,11 +372,13 @@ inline const TextStyle hint{12.5};                        // hints and secondary
 inline const TextStyle mutedNote{12, QFont::Normal, muted}; // a grey note under or beside a form's part
 inline const TextStyle slogan{12.5, QFont::DemiBold, std::nullopt, 1.2}; // the sign-in side panel's slogan
 inline const TextStyle label{13};                         // row labels, subtitles
+inline const TextStyle mutedLabel{13, QFont::Normal, muted}; // the same, grey: a subtitle, a value's label
 inline const TextStyle labelMedium{13, QFont::Medium};    // navigation entries, chips
 inline const TextStyle labelStrong{13, QFont::DemiBold};  // tabs, tile heads
 inline const TextStyle error{13.5, QFont::Medium};        // error lines of the sign-in pages
 inline const TextStyle buttonCompact{13.5, QFont::DemiBold}; // page and inline buttons
 inline const TextStyle body{14};                          // body text
+inline const TextStyle mutedBody{14, QFont::Normal, muted}; // body text that stands back
 inline const TextStyle bodyStrong{14, QFont::DemiBold};   // values of rows
 inline const TextStyle bodyBold{14, QFont::Bold};         // sums in lists
 inline const TextStyle button{14, QFont::DemiBold};       // filled buttons

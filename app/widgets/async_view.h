@@ -119,6 +119,11 @@ public:
     template <class T>
     static AsyncView *make(Provider<T> *provider, std::function<QWidget *(const T &)> build,
                            std::function<void(QWidget *, const T &)> update = {}, QWidget *parent = nullptr);
+    // The same for a view that some values show as another page: update
+    // returns false to have the view built again from the value.
+    template <class T>
+    static AsyncView *makeRebuilt(Provider<T> *provider, std::function<QWidget *(const T &)> build,
+                                  std::function<bool(QWidget *, const T &)> update, QWidget *parent = nullptr);
 
     // A view the screen made once and keeps (it holds state of its own, as a
     // cart's showcase does): shown while there is data, hidden otherwise,
@@ -214,6 +219,19 @@ template <class T>
 AsyncView *AsyncView::make(Provider<T> *provider, std::function<QWidget *(const T &)> build,
                            std::function<void(QWidget *, const T &)> update, QWidget *parent)
 {
+    std::function<bool(QWidget *, const T &)> inPlace;
+    if (update)
+        inPlace = [update](QWidget *view, const T &value) {
+            update(view, value);
+            return true;
+        };
+    return makeRebuilt<T>(provider, std::move(build), std::move(inPlace), parent);
+}
+
+template <class T>
+AsyncView *AsyncView::makeRebuilt(Provider<T> *provider, std::function<QWidget *(const T &)> build,
+                                  std::function<bool(QWidget *, const T &)> update, QWidget *parent)
+{
     // The value last handed to the screen, to skip changes of status alone.
     auto last = std::make_shared<std::optional<T>>();
     QPointer<ProviderBase> weak(provider);
@@ -229,8 +247,7 @@ AsyncView *AsyncView::make(Provider<T> *provider, std::function<QWidget *(const 
     if (update)
         u = [update, current, last](QWidget *view) {
             *last = current();
-            update(view, **last);
-            return true;
+            return update(view, **last);
         };
     Changed c = [current, last]() {
         if constexpr (std::equality_comparable<T>)

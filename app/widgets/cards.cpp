@@ -41,9 +41,9 @@ InfoRow::InfoRow(const QString &label, const QString &value, const QString &note
     auto *left = new QVBoxLayout;
     left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(0);
-    left->addWidget(textLabel(label, Tl::Text::label.withColor(Tl::muted), {.wrap = true}));
+    left->addWidget(textLabel(label, Tl::Text::mutedLabel, {.wrap = true}));
     if (!note.isEmpty())
-        left->addWidget(textLabel(note, Tl::Text::caption.withColor(Tl::muted), {.wrap = true}));
+        left->addWidget(textLabel(note, Tl::Text::mutedCaption, {.wrap = true}));
     row->addLayout(left, 1);
     auto *v = new MoneyText(value, Tl::Text::label.withColor(_color));
     v->setObjectName(QStringLiteral("infoValue"));
@@ -81,7 +81,7 @@ RevenueCard::RevenueCard(const QString &title, const QString &icon, qint64 total
     iconLabel->setFixedSize(16, 16);
     head->addWidget(iconLabel, 0, Qt::AlignBottom);
     head->addSpacing(Tl::Gap::item);
-    head->addWidget(textLabel(title, Tl::Text::label.withColor(Tl::muted), {.wrap = true}), 1, Qt::AlignBottom);
+    head->addWidget(textLabel(title, Tl::Text::mutedLabel, {.wrap = true}), 1, Qt::AlignBottom);
     auto *sum = new MoneyText(money(total), Tl::Text::total);
     sum->setObjectName(QStringLiteral("revenueTotal"));
     sum->setTengeSign(TengeSign::Plain);
@@ -129,7 +129,7 @@ public:
         col->setSpacing(0);
         _value = textLabel(item.value, Tl::Text::miniFigure.withColor(item.color));
         _value->setAlignment(Qt::AlignHCenter);
-        _label = textLabel(item.label, Tl::Text::caption.withColor(Tl::muted), {.wrap = true});
+        _label = textLabel(item.label, Tl::Text::mutedCaption, {.wrap = true});
         _label->setAlignment(Qt::AlignHCenter);
         col->addWidget(_value);
         col->addWidget(_label);

@@ -212,7 +212,7 @@ FieldLabel::FieldLabel(const QString &text, QWidget *parent) : QLabel(parent)
     setTextFormat(Qt::PlainText);
     setText(text);
     setWordWrap(true);
-    setTextStyle(this, Tl::Text::body.withColor(Tl::muted));
+    setTextStyle(this, Tl::Text::mutedBody);
 }
 
 Chip::Chip(const QString &label, Kind kind, QWidget *parent)

@@ -125,7 +125,7 @@ KitPage::KitPage(const QString &title, QWidget *parent) : QWidget(parent)
 
     _subtitleGap = new QSpacerItem(0, Tl::Gap::tight, QSizePolicy::Minimum, QSizePolicy::Fixed);
     _column->addItem(_subtitleGap);
-    _subtitle = textLabel(QString(), Tl::Text::label.withColor(Tl::muted), {.wrap = true}, _content);
+    _subtitle = textLabel(QString(), Tl::Text::mutedLabel, {.wrap = true}, _content);
     _subtitle->setObjectName(QStringLiteral("kitSubtitle"));
     _subtitle->hide();
     _column->addWidget(_subtitle);

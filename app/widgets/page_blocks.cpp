@@ -112,7 +112,7 @@ EmptyNote::EmptyNote(const QString &text, const QString &title, QWidget *parent)
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(Tl::Gap::item, Tl::emptyPadY, Tl::Gap::item, Tl::emptyPadY);
     col->setSpacing(0);
-    _text = textLabel(text, Tl::Text::body.withColor(Tl::muted), {.wrap = true});
+    _text = textLabel(text, Tl::Text::mutedBody, {.wrap = true});
     _text->setAlignment(Qt::AlignHCenter);
     col->addWidget(_text);
     // Made after the text, so the note's first label stays its text.
@@ -207,7 +207,7 @@ void KV::recolor()
 
 void KV::paintEvent(QPaintEvent *)
 {
-    if (!_onTap || !_hover)
+    if (!_onTap || !underMouse())
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -220,18 +220,6 @@ void KV::mouseReleaseEvent(QMouseEvent *e)
 {
     if (_onTap && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
         _onTap();
-}
-
-void KV::enterEvent(QEnterEvent *)
-{
-    _hover = true;
-    update();
-}
-
-void KV::leaveEvent(QEvent *)
-{
-    _hover = false;
-    update();
 }
 
 // ---- Stats ----

@@ -60,8 +60,6 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override;
     void mouseReleaseEvent(QMouseEvent *) override;
-    void enterEvent(QEnterEvent *) override;
-    void leaveEvent(QEvent *) override;
 
 private:
     void recolor();
@@ -71,7 +69,6 @@ private:
     QLabel *_value;
     std::optional<QColor> _color;
     std::function<void()> _onTap;
-    bool _hover = false;
 };
 
 // One money tile of a Stats row.

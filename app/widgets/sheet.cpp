@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include <coroutine>
+#include <memory>
 
 #include "core/motion.h"
 #include "core/theme.h"
@@ -131,7 +132,7 @@ protected:
             QTimer::singleShot(0, top, [top] { if (!top->closing()) top->panel()->setFocus(); });
             return false;
         }
-        if (type == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        if (escapePressed(event)) {
             top->dismiss();
             return true;
         }
@@ -196,6 +197,28 @@ void SheetHost::closeAllOver(const QWidget *window)
 {
     for (SheetHost *host : openOver(window))
         host->finish(std::nullopt);
+}
+
+bool escapePressed(const QEvent *event)
+{
+    return event->type() == QEvent::KeyPress && static_cast<const QKeyEvent *>(event)->key() == Qt::Key_Escape;
+}
+
+void SheetHost::closeAllOf(QWidget *page, std::function<void()> next)
+{
+    auto left = std::make_shared<int>(0);
+    for (SheetHost *host : openOver(page ? page->window() : nullptr)) {
+        if (host->context() != page)
+            continue;
+        ++*left;
+        connect(host, &QObject::destroyed, page, [left, next] {
+            if (--*left == 0 && next)
+                next();
+        }, Qt::QueuedConnection);
+        host->finish(std::nullopt);
+    }
+    if (*left == 0 && next)
+        next();
 }
 
 namespace {
@@ -432,15 +455,13 @@ bool SheetHost::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched != _panel)
         return false;
+    if (escapePressed(event)) {
+        dismiss();
+        return true;
+    }
     switch (event->type()) {
     case QEvent::LayoutRequest:
         place(); // the content grew or shrank (an error line came or went)
-        break;
-    case QEvent::KeyPress:
-        if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-            dismiss();
-            return true;
-        }
         break;
     case QEvent::MouseButtonPress:
         if (_kind == Kind::BottomSheet) {

@@ -18,6 +18,7 @@
 // context sits in), so a card or a button rebuilt by a poll never takes its
 // sheet with it; without one the context itself is the page.
 
+#include <QEvent>
 #include <QPointer>
 #include <QVariant>
 #include <QVariantAnimation>
@@ -58,6 +59,10 @@ public:
     // Closes every sheet over a window without a value, busy or not (the
     // session that opened them is gone).
     static void closeAllOver(const QWidget *window);
+    // Closes the sheets page opened, busy or not; next runs once they have
+    // gone (at once when none was open), so the sheet it opens does not
+    // stand beside the one leaving.
+    static void closeAllOf(QWidget *page, std::function<void()> next = {});
 
     // The page the sheet belongs to (see above).
     QWidget *context() const { return _context; }
@@ -106,6 +111,9 @@ private:
     bool _closing = false;
     bool _emitted = false;
 };
+
+// Whether event presses Escape: what leaves a sheet or a popup menu.
+bool escapePressed(const QEvent *event);
 
 // Opens content over the caller's window; onClosed gets the value (nothing
 // when dismissed). For tests and callers that do not await.

@@ -7,6 +7,7 @@
 
 #include "core/theme.h"
 #include "widgets/icons.h"
+#include "widgets/kit_paint.h"
 
 QVBoxLayout *plainColumn(QWidget *w, int spacing)
 {
@@ -183,9 +184,9 @@ void ProgressBar::paintEvent(QPaintEvent *)
     paintProgress(p, QRectF(rect()), _share, _fill);
 }
 
-Dot::Dot(const QColor &color, int size, QWidget *parent) : QWidget(parent), _color(color)
+Dot::Dot(const QColor &color, int size, int margin, QWidget *parent) : QWidget(parent), _color(color), _margin(margin)
 {
-    const int side = size > 0 ? size : Tl::dotSize;
+    const int side = (size > 0 ? size : Tl::dotSize) + 2 * margin;
     setFixedSize(side, side);
 }
 
@@ -197,13 +198,24 @@ void Dot::setColor(const QColor &color)
     update();
 }
 
+void Dot::setGlow(std::optional<QColor> glow)
+{
+    if (glow == _glow)
+        return;
+    _glow = std::move(glow);
+    update();
+}
+
 void Dot::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    const QRectF dot = QRectF(rect()).adjusted(_margin, _margin, -_margin, -_margin);
+    if (_glow)
+        paintSoftRect(p, dot, dot.width() / 2, *_glow, dot.width());
     p.setPen(Qt::NoPen);
     p.setBrush(_color);
-    p.drawEllipse(QRectF(rect()));
+    p.drawEllipse(dot);
 }
 
 IconTile::IconTile(const QString &icon, int box, int radius, int iconSize, QWidget *parent)

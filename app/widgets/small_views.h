@@ -9,6 +9,8 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
+#include <optional>
+
 class QPainter;
 class QHBoxLayout;
 class QVBoxLayout;
@@ -119,17 +121,22 @@ private:
     int _iconSize;
 };
 
-// A filled circle of one colour (a state, a legend's key).
+// A filled circle of one colour (a state, a legend's key), size across
+// (Tl::dotSize unless told), with room of margin around it; a glow, when
+// given, lights that room (a state that is on).
 class Dot : public QWidget {
     Q_OBJECT
 public:
-    explicit Dot(const QColor &color, int size = 0, QWidget *parent = nullptr);
+    explicit Dot(const QColor &color, int size = 0, int margin = 0, QWidget *parent = nullptr);
     QColor color() const { return _color; }
     void setColor(const QColor &color);
+    void setGlow(std::optional<QColor> glow);
 
 protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
     QColor _color;
+    std::optional<QColor> _glow;
+    int _margin;
 };

@@ -36,7 +36,7 @@ SplitPay::SplitPay(qint64 total, MethodList methods, SplitParts parts, QWidget *
     grid->setColumnStretch(1, 1);
 
     auto *caption = new QLabel(QStringLiteral("Сколько каждым способом"));
-    setTextStyle(caption, Tl::Text::caption.withColor(Tl::muted));
+    setTextStyle(caption, Tl::Text::mutedCaption);
     grid->addWidget(caption, 0, 0, 1, 3);
 
     int row = 1;

@@ -16,13 +16,19 @@ QLabel *textLabel(const QString &text, const TextStyle &style, const TextLook &l
     return l;
 }
 
-QLabel *hintLabel(const QString &text, const QString &key)
+namespace {
+QLabel *keyedWrapped(const QString &text, const TextStyle &style, const QString &key)
 {
-    QLabel *l = textLabel(text, Tl::Text::mutedNote, {.wrap = true});
+    QLabel *l = textLabel(text, style, {.wrap = true});
     if (!key.isEmpty())
         l->setObjectName(key);
     return l;
 }
+} // namespace
+
+QLabel *hintLabel(const QString &text, const QString &key) { return keyedWrapped(text, Tl::Text::mutedNote, key); }
+
+QLabel *mutedLine(const QString &text, const QString &key) { return keyedWrapped(text, Tl::Text::mutedLabel, key); }
 
 void setTextStyle(QWidget *widget, const TextStyle &style)
 {

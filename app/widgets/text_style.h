@@ -26,3 +26,6 @@ void setTextStyle(QWidget *widget, const TextStyle &style);
 // The kit's grey note under or beside a part of a form or card: wrapped, in
 // the muted note style. A key names it for tests.
 QLabel *hintLabel(const QString &text, const QString &key = {});
+// The same a size up, as a line of its own (a sheet's or a block's grey
+// line): wrapped, in the muted label style.
+QLabel *mutedLine(const QString &text, const QString &key = {});

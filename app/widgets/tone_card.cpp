@@ -59,7 +59,7 @@ QWidget *ToneCard::lead(const QString &label, const QString &value, std::optiona
 {
     auto *box = new QWidget;
     auto *col = plainColumn(box);
-    col->addWidget(textLabel(label, Tl::Text::caption.withColor(Tl::muted), {.align = Qt::AlignCenter}));
+    col->addWidget(textLabel(label, Tl::Text::mutedCaption, {.align = Qt::AlignCenter}));
     TextStyle big = Tl::Text::heading;
     if (tone)
         big = big.withColor(*tone);

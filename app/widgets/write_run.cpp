@@ -84,6 +84,11 @@ Press::Press(QWidget *control, const QString &key, Look look)
     }
 }
 
+bool Press::held(const QWidget *control, const QString &key)
+{
+    return control && control->property(kHeld).toStringList().contains(key);
+}
+
 QWidget *Press::control() const
 {
     return _hold ? _hold->control.data() : nullptr;
@@ -166,7 +171,7 @@ QCoro::Task<bool> runWrite(QWidget *context, Press press, std::function<QCoro::T
 
 QCoro::Task<bool> runForm(QWidget *context, QWidget *form, std::function<void()> after)
 {
-    if (!context) {
+    if (!context || !form) {
         delete form;
         co_return false;
     }

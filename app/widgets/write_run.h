@@ -52,6 +52,8 @@ public:
     // plan): held per key, the control's look kept.
     Press(QWidget *control, const QString &key, Look look = Look::Kept);
     explicit operator bool() const { return bool(_hold); }
+    // Whether a write from control under key still runs.
+    static bool held(const QWidget *control, const QString &key);
     QWidget *control() const;
 
 private:
@@ -92,7 +94,8 @@ void sayLoadFailed(QWidget *context, std::exception_ptr failure);
 // press is held while loading (a second tap starts nothing, a page holds it
 // with Look::Kept); a failed load is a toast of its text; an answer that comes
 // after context went or hid opens nothing. make builds the sheet from the
-// answer. Name load and make in statements of their own (GCC 12).
+// answer, or returns nothing when the answer has no place to open any more.
+// Name load and make in statements of their own (GCC 12).
 template <typename T, typename Make>
 QCoro::Task<bool> loadForm(QWidget *context, Press press, std::function<QCoro::Task<T>()> load, Make make,
                            std::function<void()> after = {})

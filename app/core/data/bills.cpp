@@ -295,10 +295,7 @@ bool historyMatch(const Tab &tab, const QString &query)
     const QString q = query.trimmed().toLower();
     if (q.isEmpty())
         return true;
-    QString d;
-    for (const QChar c : q)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            d += c;
+    const QString d = digitsOf(q);
     if (tab.guest.toLower().contains(q))
         return true;
     if (d.size() >= 3 && tab.phone.contains(d))

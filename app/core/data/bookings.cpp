@@ -4,10 +4,7 @@
 
 std::optional<QString> waPhone(const QString &value)
 {
-    QString digits;
-    for (const QChar c : value)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            digits += c;
+    QString digits = digitsOf(value);
     if (digits.size() < 10)
         return std::nullopt;
     if (digits.size() == 10)

@@ -1,13 +1,12 @@
 #include "core/data/credits.h"
 
-#include <QHash>
-
 #include <algorithm>
 
 #include "core/api.h"
 #include "core/formats.h"
 #include "core/json_reader.h"
 #include "core/scope.h"
+#include "core/write_keys.h"
 
 namespace {
 
@@ -311,32 +310,16 @@ QCoro::Task<> postCreditCancel(CreditCancelDraft draft)
     creditsProvider().invalidate();
 }
 
-namespace {
-// Each credit's close key, kept by the scope until the close is booked: a
-// close pressed again after an answer that never came is the same write,
-// answered as the first rather than refused as already closed.
-class CreditCloseKeys : public QObject {
-public:
-    static QHash<QString, QString> &keys()
-    {
-        return Scope::current().single<CreditCloseKeys>([] { return new CreditCloseKeys; })._keys;
-    }
-
-private:
-    QHash<QString, QString> _keys;
-};
-} // namespace
-
 QCoro::Task<> postCreditClose(QString id)
 {
+    // The close key stays with its credit until booked: a close pressed again
+    // after an answer that never came is answered as the first rather than
+    // refused as already closed.
+    const QString kind = QStringLiteral("creditClose");
     const QString path = creditPath(id, QStringLiteral("close"));
-    if (!CreditCloseKeys::keys().contains(id))
-        CreditCloseKeys::keys().insert(id, newClientId());
-    const QString key = CreditCloseKeys::keys().value(id);
+    const QString key = WriteKeys::of(kind, id);
     const QJsonObject body{{QStringLiteral("clientId"), key}};
     co_await apiProvider().post(path, body);
-    // Booked: a later close is another write.
-    if (CreditCloseKeys::keys().value(id) == key)
-        CreditCloseKeys::keys().remove(id);
+    WriteKeys::booked(kind, id, key);
     creditsProvider().invalidate();
 }

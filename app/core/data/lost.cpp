@@ -163,9 +163,7 @@ std::optional<Refusal> giveCheck(const QString &to, const QString &phone)
 {
     if (to.trimmed().size() < 2)
         return Refusal(QStringLiteral("Укажите, кому выдали"), QStringLiteral("to"));
-    int digits = 0;
-    for (const QChar c : phone)
-        digits += c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    const qsizetype digits = digitsOf(phone).size();
     // The prefilled "+7 " alone is no phone; a whole number has 11 digits.
     if (digits >= 2 && digits <= 10)
         return Refusal(QStringLiteral("Телефон введён не полностью"), QStringLiteral("phone"));

@@ -16,6 +16,7 @@
 #include "core/formats.h"
 #include "core/json_reader.h"
 #include "core/scope.h"
+#include "core/write_keys.h"
 
 namespace {
 
@@ -646,10 +647,18 @@ QJsonObject obAssignBody(const QString &clientId, const QString &key, const QStr
             {QStringLiteral("key"), key}, {QStringLiteral("to"), to}};
 }
 
-QCoro::Task<> postObAssign(QString clientId, QString key, QString to)
+namespace {
+const QString kDecision = QStringLiteral("obDecision");
+} // namespace
+
+QString obDecisionId(const QString &key) { return WriteKeys::kept(kDecision, key); }
+
+QCoro::Task<> postObAssign(QString key, QString to)
 {
+    const QString clientId = WriteKeys::of(kDecision, key);
     const QJsonObject body = obAssignBody(clientId, key, to);
     co_await apiProvider().post(QStringLiteral("/api/orvobank/moves"), body);
+    WriteKeys::booked(kDecision, key, clientId);
     obReload();
 }
 

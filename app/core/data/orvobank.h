@@ -419,7 +419,12 @@ ObCashGroups obCashGroups(const QList<ObCashCat> &cats);
 
 // POST /api/orvobank/moves {clientId, kind "assign", key, to}.
 QJsonObject obAssignBody(const QString &clientId, const QString &key, const QString &to);
-QCoro::Task<> postObAssign(QString clientId, QString key, QString to);
+// A decision on pending cash (or a re-assignment) under a clientId kept per
+// item until booked; the client binds it to the target sent, so another
+// target after a lost answer stops in doubt rather than booking twice.
+QCoro::Task<> postObAssign(QString key, QString to);
+// The clientId kept for the item's decision, empty when none waits.
+QString obDecisionId(const QString &key);
 // "Напишите причину" for a reason that is blank.
 std::optional<Refusal> obCancelCheck(const QString &reason);
 // "/api/orvobank/moves/<ref>/cancel", the ref inside one path segment.

@@ -95,10 +95,7 @@ QString ago(const QDateTime &lastSeen, const QDateTime &now)
 
 std::optional<QString> chatNumber(const QString &phone)
 {
-    QString digits;
-    for (const QChar c : phone)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            digits += c;
+    const QString digits = digitsOf(phone);
     if (digits.size() < 10)
         return std::nullopt;
     if (digits.size() == 11 && digits.startsWith(QLatin1Char('8')))

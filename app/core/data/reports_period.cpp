@@ -51,7 +51,7 @@ PeriodReport PeriodReport::fromJson(const QString &kind, const QJsonValue &answe
         for (const JsonReader &row : j.objects("rows")) {
             const QString from = row.text("from");
             r.treatRows << PeriodTreatRow{row.text("guest"), row.text("date"), row.text("reason"), row.text("by"),
-                                          from == QStringLiteral("Угостил гостя") ? QString() : from,
+                                          from == TreatFrom::plain ? QString() : from,
                                           row.requiredMoney("amount")};
         }
     } else if (kind == PeriodKind::purchase) {

@@ -36,8 +36,14 @@ struct PeriodDayRow {
     qint64 amount = 0;
     bool operator==(const PeriodDayRow &) const = default;
 };
+// Where a treat came from, as the back end names it: a plain treat's origin
+// is the key below, every other one a text to show.
+namespace TreatFrom {
+inline const QString plain = QStringLiteral("Угостил гостя");
+} // namespace TreatFrom
+
 struct PeriodTreatRow {
-    // from: where the treat came from; empty for a plain one ("Угостил гостя").
+    // from: where the treat came from; empty for a plain one (TreatFrom::plain).
     QString guest, date, reason, by, from;
     qint64 amount = 0;
     bool operator==(const PeriodTreatRow &) const = default;

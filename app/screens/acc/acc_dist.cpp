@@ -61,7 +61,7 @@ AccDaySheet::AccDaySheet(const AccDay &day, const QString &period, QWidget *page
     if (!day.rec) {
         auto *none = textLabel(day.complete ? QStringLiteral("Ещё не разделено")
                                             : QStringLiteral("Смена ещё идёт — разделится, когда закроется."),
-                               Tl::Text::body.withColor(Tl::muted), {.wrap = true});
+                               Tl::Text::mutedBody, {.wrap = true});
         none->setObjectName(QStringLiteral("accDayNone"));
         addField(none);
     } else {

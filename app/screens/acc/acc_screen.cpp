@@ -126,7 +126,7 @@ AccDayLine::AccDayLine(const AccDay &day, std::function<void()> onTap, QWidget *
     auto *namesLabel = textLabel(names.join(QStringLiteral(" + ")), Tl::Text::mutedNote);
     auto *income = textLabel(money(day.income), Tl::Text::bodyStrong, {.align = Qt::AlignRight | Qt::AlignVCenter});
     income->setMinimumWidth(100);
-    auto *splitLabel = textLabel(split, Tl::Text::label.withColor(Tl::muted), {.align = Qt::AlignRight | Qt::AlignVCenter});
+    auto *splitLabel = textLabel(split, Tl::Text::mutedLabel, {.align = Qt::AlignRight | Qt::AlignVCenter});
     splitLabel->setMinimumWidth(90);
     auto *ownerLabel = textLabel(owner, Tl::Text::label, {.align = Qt::AlignRight | Qt::AlignVCenter});
     ownerLabel->setMinimumWidth(90);
@@ -180,20 +180,8 @@ void AccDayLine::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setPen(Tl::outline);
     p.drawLine(0, 0, width(), 0);
-    if (_hover)
+    if (underMouse())
         p.fillRect(rect(), Tl::pressHighlight);
-}
-
-void AccDayLine::enterEvent(QEnterEvent *)
-{
-    _hover = true;
-    update();
-}
-
-void AccDayLine::leaveEvent(QEvent *)
-{
-    _hover = false;
-    update();
 }
 
 // ---------------------------------------------------------------------------

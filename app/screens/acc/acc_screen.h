@@ -39,8 +39,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
 
 private:
     void place(int width);
@@ -48,7 +46,6 @@ private:
     QWidget *_narrow;
     std::function<void()> _onTap;
     bool _wideShown = false;
-    bool _hover = false;
 };
 
 // Everything under the month switch but the settings card, brought to a new

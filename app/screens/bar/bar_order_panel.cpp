@@ -135,7 +135,7 @@ void OrderPanel::rebuildLines()
         nameLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         nameLabel->setToolTip(name);
         texts->addWidget(nameLabel);
-        texts->addWidget(textLabel(money(price), Tl::Text::caption.withColor(Tl::muted)));
+        texts->addWidget(textLabel(money(price), Tl::Text::mutedCaption));
         row->addLayout(texts, 1);
         auto *step = new Stepper(qty, {.minusKey = QStringLiteral("cartMinus_%1").arg(id),
                                        .plusKey = QStringLiteral("cartPlus_%1").arg(id),

@@ -130,7 +130,7 @@ BarShiftView::BarShiftView(QWidget *parent) : QWidget(parent)
 QWidget *BarShiftView::build(const BarShiftState &s)
 {
     if (!s.shiftNumber) {
-        auto *closed = textLabel(QStringLiteral("Смена закрыта"), Tl::Text::body.withColor(Tl::muted),
+        auto *closed = textLabel(QStringLiteral("Смена закрыта"), Tl::Text::mutedBody,
                                  {.wrap = true, .align = Qt::AlignCenter});
         closed->setObjectName(QStringLiteral("barShiftClosed"));
         return closed;
@@ -233,7 +233,7 @@ QWidget *BarShiftView::build(const BarShiftState &s)
     col->addSpacing(Tl::Gap::item);
     col->addWidget(textLabel(QStringLiteral("Продажи"), Tl::Text::title));
     if (s.sales.isEmpty()) {
-        auto *none = textLabel(QStringLiteral("Пока нет"), Tl::Text::label.withColor(Tl::muted));
+        auto *none = textLabel(QStringLiteral("Пока нет"), Tl::Text::mutedLabel);
         none->setObjectName(QStringLiteral("barNoSales"));
         col->addWidget(none);
     } else {

@@ -202,7 +202,7 @@ void Showcase::setProducts(const QList<Product> &products)
     delete _empty;
     _empty = nullptr;
     if (products.isEmpty()) {
-        _empty = textLabel(QStringLiteral("Товаров нет — проверьте «Склад»"), Tl::Text::body.withColor(Tl::muted),
+        _empty = textLabel(QStringLiteral("Товаров нет — проверьте «Склад»"), Tl::Text::mutedBody,
                            {.wrap = true, .align = Qt::AlignCenter}, this);
         _empty->setObjectName(QStringLiteral("barEmpty"));
         _empty->show();

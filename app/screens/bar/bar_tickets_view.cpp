@@ -116,7 +116,7 @@ QWidget *card(QWidget *view, const BarWork &w, bool bartender)
         grey << QStringLiteral("готово ") + hhmm(ready->at) << ready->by;
     if (isTicket && w.ticket.takenBy)
         grey << QStringLiteral("отнёс ") + *w.ticket.takenBy;
-    lines->addWidget(textLabel(grey.join(QStringLiteral(" · ")), Tl::Text::caption.withColor(Tl::muted),
+    lines->addWidget(textLabel(grey.join(QStringLiteral(" · ")), Tl::Text::mutedCaption,
                                {.wrap = true}));
     row->addLayout(lines, 1);
 
@@ -158,7 +158,7 @@ QWidget *card(QWidget *view, const BarWork &w, bool bartender)
                                    {.align = Qt::AlignRight | Qt::AlignVCenter}));
         row->addLayout(waits);
     } else {
-        row->addWidget(textLabel(QStringLiteral("✓ отнесли"), Tl::Text::label.withColor(Tl::muted)), 0,
+        row->addWidget(textLabel(QStringLiteral("✓ отнесли"), Tl::Text::mutedLabel), 0,
                        Qt::AlignVCenter);
     }
     if (isTicket && state == OrderStatus::fresh && !bartender) {

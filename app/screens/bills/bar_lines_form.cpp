@@ -213,7 +213,7 @@ void BarLinesForm::rebuild()
     clearLayout(_listLayout);
     _shownIds.clear();
     if (_offered.isEmpty() && productsProvider().hasValue()) {
-        auto *none = textLabel(QStringLiteral("Товаров нет — проверьте «Склад»"), Tl::Text::body.withColor(Tl::muted),
+        auto *none = textLabel(QStringLiteral("Товаров нет — проверьте «Склад»"), Tl::Text::mutedBody,
                                {.wrap = true, .align = Qt::AlignCenter});
         none->setObjectName(QStringLiteral("barLinesEmpty"));
         _listLayout->addWidget(none);

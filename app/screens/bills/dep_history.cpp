@@ -109,7 +109,7 @@ DepHistory::DepHistory(const Tab &tab, QWidget *parent) : QWidget(parent)
         top->addWidget(textLabel(r.value, Tl::Text::bodyBold.withColor(r.color), {.align = Qt::AlignRight | Qt::AlignTop}),
                        0, Qt::AlignTop);
         grid->addLayout(top);
-        auto *note = textLabel(r.note, Tl::Text::caption.withColor(Tl::muted), {.wrap = true});
+        auto *note = textLabel(r.note, Tl::Text::mutedCaption, {.wrap = true});
         note->setObjectName(QStringLiteral("depNote"));
         grid->addWidget(note);
         list->addWidget(row);

@@ -31,7 +31,7 @@ QWidget *choiceRow(QAbstractButton *button, const QString &sub)
     button->setCursor(Qt::PointingHandCursor);
     col->addWidget(button);
     if (!sub.isEmpty()) {
-        auto *s = textLabel(sub, Tl::Text::caption.withColor(Tl::muted), {.wrap = true});
+        auto *s = textLabel(sub, Tl::Text::mutedCaption, {.wrap = true});
         s->setContentsMargins(Tl::Gap::airy, 0, 0, 0);
         col->addWidget(s);
     }

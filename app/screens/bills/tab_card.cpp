@@ -57,7 +57,7 @@ QWidget *line(const QString &title, const QString &amount, const QString &sub = 
     t->setObjectName(QStringLiteral("lineTitle"));
     left->addWidget(t);
     if (!sub.isEmpty()) {
-        auto *s = textLabel(sub, Tl::Text::caption.withColor(Tl::muted), {.wrap = true});
+        auto *s = textLabel(sub, Tl::Text::mutedCaption, {.wrap = true});
         s->setObjectName(QStringLiteral("lineSub"));
         left->addWidget(s);
     }
@@ -345,7 +345,7 @@ TabCard::TabCard(const Tab &tab, TabActions *actions, const QList<Tab> &links, Q
     const TabDue due = tabDue(tab);
     auto *summary = new QHBoxLayout;
     summary->setSpacing(Tl::Gap::line);
-    auto *caption = textLabel(due.caption, Tl::Text::label.withColor(Tl::muted), {.wrap = true});
+    auto *caption = textLabel(due.caption, Tl::Text::mutedLabel, {.wrap = true});
     caption->setObjectName(QStringLiteral("tabCaption_") + tab.id);
     summary->addWidget(caption, 1);
     auto *total = new MoneyText(money(due.amount), Tl::Text::figure);

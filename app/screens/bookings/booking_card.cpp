@@ -60,7 +60,7 @@ private:
 
 QLabel *grey(const QString &text)
 {
-    return textLabel(text, Tl::Text::caption.withColor(Tl::muted), {.wrap = true});
+    return textLabel(text, Tl::Text::mutedCaption, {.wrap = true});
 }
 
 QCoro::Task<> statusTask(QPointer<QWidget> card, Booking booking, QString status)

@@ -12,6 +12,7 @@
 #include "screens/bookings/booking_form.h"
 #include "screens/section.h"
 #include "widgets/async_view.h"
+#include "widgets/state_banner.h"
 #include "widgets/btn.h"
 #include "widgets/club_map.h"
 #include "widgets/form_fields.h"
@@ -77,10 +78,7 @@ BookingsScreen::BookingsScreen(QWidget *parent) : KitPage(QStringLiteral("Бро
     setObjectName(QStringLiteral("bookingsScreen"));
 
     // Only a first read that failed shows here: a card over the counters.
-    _errorView = AsyncView::make<BookingList>(&bookingsProvider(), [](const BookingList &) -> QWidget * { return nullptr; });
-    _errorView->setLook(AsyncView::Look::Block);
-    _errorView->setErrorKey(QStringLiteral("bkError"));
-    _errorView->setPlaceholder([]() -> QWidget * { return nullptr; });
+    _errorView = new StateBanner(&bookingsProvider(), QStringLiteral("bkError"));
     _errorView->setGapAfter(Tl::Gap::block);
     addBlock(_errorView, {.reveal = false, .gapAfter = 0});
 
@@ -136,7 +134,7 @@ BookingsScreen::BookingsScreen(QWidget *parent) : KitPage(QStringLiteral("Бро
                                                 {QStringLiteral("есть бронь в ближайшие 12 часов"), Tl::sky},
                                                 {QStringLiteral("выбран"), Tl::bronze}}),
                                  0, Qt::AlignHCenter);
-            _labels = textLabel(QString(), Tl::Text::caption.withColor(Tl::muted), {.wrap = true, .align = Qt::AlignHCenter});
+            _labels = textLabel(QString(), Tl::Text::mutedCaption, {.wrap = true, .align = Qt::AlignHCenter});
             _labels->setObjectName(QStringLiteral("bkMapLabels"));
             mapColumn->addWidget(_labels);
             _mapCard = new TlCard(mapInner);

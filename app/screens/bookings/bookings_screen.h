@@ -15,6 +15,7 @@
 #include "widgets/kit_page.h"
 
 class AsyncView;
+class StateBanner;
 class Btn;
 class ClubMap;
 class EmptyNote;
@@ -59,7 +60,7 @@ private:
     QSet<int> _selection;
     std::optional<BookingList> _shown;
 
-    AsyncView *_errorView;
+    StateBanner *_errorView;
     Stats *_stats;
     PageTabs *_tabs;
     FloatingField *_search;

@@ -64,7 +64,7 @@ CallCard::CallCard(const Call &call, QWidget *parent) : ToneCard(toneOf(call), c
     const auto whenText = [call] {
         return ddmmHhmm(call.at) + QStringLiteral(" · ") + agoText(call.lastAt.isValid() ? call.lastAt : call.at);
     };
-    auto *when = textLabel(whenText(), Tl::Text::caption.withColor(Tl::muted), {.wrap = true});
+    auto *when = textLabel(whenText(), Tl::Text::mutedCaption, {.wrap = true});
     when->setObjectName(QStringLiteral("callWhen_") + call.id);
     middle()->addWidget(when);
     // "2 мин назад" counts up on its own: the data does not change for it.

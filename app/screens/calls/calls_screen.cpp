@@ -80,7 +80,7 @@ CallsScreen::CallsScreen(QWidget *parent) : KitPage(QStringLiteral("Вызовы
     _tabs->setObjectName(QStringLiteral("callsTabs"));
     connect(_tabs, &PageTabs::changed, this, &CallsScreen::selectTab);
     auto *hint = textLabel(QStringLiteral("гость нажал «Позвать оператора» на компьютере"),
-                           Tl::Text::label.withColor(Tl::muted), {.wrap = true});
+                           Tl::Text::mutedLabel, {.wrap = true});
     addBlock(new HeadRow(_tabs, {hint}), {.reveal = false, .gapAfter = Tl::Gap::tabs});
 
     _listView = cardListView<CallList>(

@@ -141,7 +141,7 @@ QWidget *BarCountView::openView()
     top->addLayout(left, 1);
     auto *right = new QVBoxLayout;
     right->setSpacing(Tl::Gap::hair);
-    right->addWidget(textLabel(QStringLiteral("Недостача"), Tl::Text::caption.withColor(Tl::muted),
+    right->addWidget(textLabel(QStringLiteral("Недостача"), Tl::Text::mutedCaption,
                                {.align = Qt::AlignRight | Qt::AlignVCenter}));
     _shortage = textLabel(QString(), Tl::Text::figure, {.align = Qt::AlignRight | Qt::AlignVCenter});
     _shortage->setObjectName(QStringLiteral("bcShortage"));
@@ -193,7 +193,7 @@ QWidget *BarCountView::openView()
     _rows = new LazyGrid(1, 0, 0);
     _rows->setObjectName(QStringLiteral("bcRows"));
     rowsCard->body()->addWidget(_rows);
-    _empty = textLabel(QString(), Tl::Text::label.withColor(Tl::muted), {.align = Qt::AlignCenter});
+    _empty = textLabel(QString(), Tl::Text::mutedLabel, {.align = Qt::AlignCenter});
     _empty->setObjectName(QStringLiteral("bcEmpty"));
     _empty->setContentsMargins(0, Tl::Gap::block, 0, Tl::Gap::block);
     rowsCard->body()->addWidget(_empty);

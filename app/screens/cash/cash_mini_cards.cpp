@@ -293,7 +293,7 @@ void ClubNowCard::rebuild()
     card->setLink(QStringLiteral("карта →"), _action);
     if (!value->liveOk) {
         card->addWidget(textLabel(QStringLiteral("Langame недоступен — занятость не показана"),
-                                  Tl::Text::label.withColor(Tl::muted)));
+                                  Tl::Text::mutedLabel));
         setCard(card);
         return;
     }
@@ -307,7 +307,7 @@ void ClubNowCard::rebuild()
     headRow->addWidget(count, 0, Qt::AlignBottom);
     auto *line = textLabel(QStringLiteral("из %1 ПК занято · %2% · обновлено %3")
                                .arg(clubSize).arg(busyPercent(busyCount)).arg(hhmm(value->liveAt)),
-                           Tl::Text::label.withColor(Tl::muted), {.wrap = true});
+                           Tl::Text::mutedLabel, {.wrap = true});
     line->setObjectName(QStringLiteral("clubBusyLine"));
     headRow->addWidget(line, 1, Qt::AlignBottom);
     card->addWidget(head);
@@ -377,7 +377,7 @@ QWidget *TabsMini::rows()
     const QString openedAt = st && st->shift ? st->shift->openedAt : QString();
     const QDateTime now = QDateTime::currentDateTimeUtc();
     if (open.isEmpty())
-        column->addWidget(textLabel(QStringLiteral("Открытых счетов нет"), Tl::Text::label.withColor(Tl::muted)));
+        column->addWidget(textLabel(QStringLiteral("Открытых счетов нет"), Tl::Text::mutedLabel));
     for (const OpenBill &bill : open) {
         auto *row = new QWidget;
         row->setObjectName(QStringLiteral("tabMini_") + bill.id);
@@ -438,7 +438,7 @@ QWidget *RedMini::rows()
     if (_sum)
         _sum->setVisible(!debts.isEmpty());
     if (debts.isEmpty()) {
-        column->addWidget(textLabel(QStringLiteral("Красная зона пуста"), Tl::Text::label.withColor(Tl::muted)));
+        column->addWidget(textLabel(QStringLiteral("Красная зона пуста"), Tl::Text::mutedLabel));
         return box;
     }
     // The sum beside the title, made with the first debt.

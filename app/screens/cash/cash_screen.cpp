@@ -237,7 +237,7 @@ public:
         QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Preferred);
         sp.setHeightForWidth(true);
         setSizePolicy(sp);
-        const TextStyle grey = Tl::Text::label.withColor(Tl::muted);
+        const TextStyle grey = Tl::Text::mutedLabel;
         _welcome = textLabel(QStringLiteral("Добро пожаловать"), grey, {}, this);
         _name = textLabel(QString(), Tl::Text::heroName, {}, this);
         _team = new TeamLines(this);

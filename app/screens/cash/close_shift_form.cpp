@@ -128,7 +128,7 @@ void CloseShiftForm::build()
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    _closedLine = textLabel(QStringLiteral("Смена уже закрыта"), Tl::Text::body.withColor(Tl::muted),
+    _closedLine = textLabel(QStringLiteral("Смена уже закрыта"), Tl::Text::mutedBody,
                         {.wrap = true, .align = Qt::AlignCenter});
     _closedLine->setObjectName(QStringLiteral("closeShiftGone"));
     outer->addWidget(_closedLine);
@@ -264,7 +264,7 @@ void CloseShiftForm::build()
     body->addWidget(_counted);
     auto pair = [body](const QString &label, QLabel *value) {
         auto *h = new QHBoxLayout;
-        h->addWidget(textLabel(label, Tl::Text::label.withColor(Tl::muted)), 1);
+        h->addWidget(textLabel(label, Tl::Text::mutedLabel), 1);
         h->addWidget(value);
         body->addLayout(h);
     };

@@ -135,7 +135,7 @@ DefectSheet::DefectSheet(QList<Product> products, QWidget *context, QWidget *par
     connect(_count, &Stepper::stepped, this, &DefectSheet::showLoss);
     row->addWidget(_count);
     row->addStretch(1);
-    _loss = textLabel(QString(), Tl::Text::label.withColor(Tl::muted), {.align = Qt::AlignRight | Qt::AlignVCenter});
+    _loss = textLabel(QString(), Tl::Text::mutedLabel, {.align = Qt::AlignRight | Qt::AlignVCenter});
     _loss->setObjectName(QStringLiteral("dfLoss"));
     row->addWidget(_loss);
     addField(countRow);

@@ -49,7 +49,7 @@ public:
     }
     void addNote(const QString &text, const QString &key)
     {
-        QLabel *l = textLabel(text, Tl::Text::label.withColor(Tl::muted));
+        QLabel *l = textLabel(text, Tl::Text::mutedLabel);
         l->setObjectName(key);
         _wrap->addWidget(l);
     }
@@ -90,7 +90,7 @@ QWidget *historyLine(const QString &time, QWidget *middle, const QString &amount
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, Tl::Gap::row, 0, Tl::Gap::row);
     line->setSpacing(Tl::Gap::line);
-    QLabel *t = textLabel(time, Tl::Text::caption.withColor(Tl::muted), {.align = Qt::AlignLeft | Qt::AlignTop});
+    QLabel *t = textLabel(time, Tl::Text::mutedCaption, {.align = Qt::AlignLeft | Qt::AlignTop});
     t->setFixedWidth(kTimeWidth);
     line->addWidget(t, 0, Qt::AlignTop);
     line->addWidget(middle, 1);
@@ -125,7 +125,7 @@ QWidget *payLine(const MethodPay &pay)
     first->addWidget(details, 1);
     col->addLayout(first);
     if (!pay.what.isEmpty())
-        col->addWidget(textLabel(pay.what, Tl::Text::label.withColor(Tl::muted), {.wrap = true}));
+        col->addWidget(textLabel(pay.what, Tl::Text::mutedLabel, {.wrap = true}));
     return historyLine(pay.time, middle, money(pay.amount), pay.amount < 0 ? Tl::red : Tl::text);
 }
 
@@ -140,7 +140,7 @@ public:
         col->setSpacing(Tl::Gap::tight);
         col->addWidget(textLabel(QStringLiteral("Закинули на аккаунт в долг"), Tl::Text::bodyBold));
         col->addWidget(textLabel(QStringLiteral("в сумму наличных не входит — денег в ящике нет, они в счёте гостя"),
-                                 Tl::Text::label.withColor(Tl::muted), {.wrap = true}));
+                                 Tl::Text::mutedLabel, {.wrap = true}));
         const CreditSums sums = creditSums(lines);
         auto *figures = new Figures;
         figures->add(QStringLiteral("Сейчас на открытых счетах"), money(sums.onBills), QStringLiteral("creditOnBills"));
@@ -174,7 +174,7 @@ protected:
 
 QLabel *greyNote(const QString &text, const QString &key)
 {
-    QLabel *l = textLabel(text, Tl::Text::body.withColor(Tl::muted), {.wrap = true});
+    QLabel *l = textLabel(text, Tl::Text::mutedBody, {.wrap = true});
     l->setObjectName(key);
     return l;
 }
@@ -226,7 +226,7 @@ QWidget *bonusView(const BonusHistory &h)
         QLabel *title = textLabel(e.title(), Tl::Text::body, {.wrap = true});
         title->setObjectName(QStringLiteral("bonusGuest"));
         mid->addWidget(title);
-        QLabel *how = textLabel(e.how(), Tl::Text::label.withColor(Tl::muted), {.wrap = true});
+        QLabel *how = textLabel(e.how(), Tl::Text::mutedLabel, {.wrap = true});
         how->setObjectName(QStringLiteral("bonusHow"));
         mid->addWidget(how);
         col->addWidget(historyLine(e.clock(), middle, money(e.sum), Tl::text));

@@ -31,7 +31,7 @@ const TextStyle kTimeNarrow = Tl::Text::mutedNote;
 const TextStyle kText = Tl::Text::label;
 const TextStyle kMethod = Tl::Text::note.withColor(Tl::soft);
 const TextStyle kEmployee = Tl::Text::label;
-const TextStyle kSub = Tl::Text::caption.withColor(Tl::muted);
+const TextStyle kSub = Tl::Text::mutedCaption;
 const TextStyle kPill = Tl::Text::caption;
 const TextStyle kSum = Tl::Text::bodyBold;
 

@@ -55,11 +55,11 @@ OpenShiftView::OpenShiftView(QWidget *parent) : KitPage(QString(), parent)
     body->setSpacing(0);
     body->addWidget(textLabel(QStringLiteral("Смена закрыта"), Tl::Text::stateTitle, kCentred, _card));
     body->addSpacing(Tl::Gap::note);
-    _lastLine = textLabel(QString(), Tl::Text::body.withColor(Tl::muted), kCentred, _card);
+    _lastLine = textLabel(QString(), Tl::Text::mutedBody, kCentred, _card);
     _lastLine->setObjectName(QStringLiteral("lastClosed"));
     body->addWidget(_lastLine);
     _noRight = textLabel(QStringLiteral("Открыть смену может кассир или оператор"),
-                         Tl::Text::body.withColor(Tl::muted), kCentred, _card);
+                         Tl::Text::mutedBody, kCentred, _card);
     _noRight->setContentsMargins(0, Tl::Gap::card, 0, 0);
     body->addWidget(_noRight);
     addBlock(_card, {.reveal = false, .gapAfter = Tl::Gap::card});

@@ -93,7 +93,7 @@ ShiftPayRow::ShiftPayRow(const ShiftPay &row, std::function<void(const QString &
     line->setContentsMargins(0, Tl::Gap::row, 0, Tl::Gap::row);
     line->setSpacing(Tl::Gap::line);
 
-    QLabel *time = textLabel(row.time, Tl::Text::caption.withColor(Tl::muted), {.align = Qt::AlignLeft | Qt::AlignTop});
+    QLabel *time = textLabel(row.time, Tl::Text::mutedCaption, {.align = Qt::AlignLeft | Qt::AlignTop});
     time->setFixedWidth(kTimeWidth);
     line->addWidget(time, 0, Qt::AlignTop);
 
@@ -105,7 +105,7 @@ ShiftPayRow::ShiftPayRow(const ShiftPay &row, std::function<void(const QString &
     middle->addWidget(what);
     const QString place = row.placeLine();
     if (!place.isEmpty())
-        middle->addWidget(textLabel(place, Tl::Text::caption.withColor(Tl::muted), {.wrap = true}));
+        middle->addWidget(textLabel(place, Tl::Text::mutedCaption, {.wrap = true}));
     if (!row.mark.isEmpty()) {
         QLabel *mark = textLabel(row.mark, Tl::Text::noteStrong.withColor(markColor(row)), {.wrap = true});
         mark->setObjectName(QStringLiteral("payMark"));
@@ -141,7 +141,7 @@ ShiftPayRow::ShiftPayRow(const ShiftPay &row, std::function<void(const QString &
         amount->setFont(f);
     }
     right->addWidget(amount);
-    right->addWidget(textLabel(row.pay, Tl::Text::caption.withColor(Tl::muted),
+    right->addWidget(textLabel(row.pay, Tl::Text::mutedCaption,
                                {.align = Qt::AlignRight | Qt::AlignVCenter}));
     right->addStretch(1);
     line->addLayout(right);
@@ -215,7 +215,7 @@ QWidget *ShiftHistoryView::build(const ShiftHistory &history)
 
     _card = new InfoCard(QStringLiteral("Оплаты смены №%1").arg(history.number));
     _card->setObjectName(QStringLiteral("historyCard"));
-    _none = textLabel(QStringLiteral("Ничего не найдено"), Tl::Text::body.withColor(Tl::muted),
+    _none = textLabel(QStringLiteral("Ничего не найдено"), Tl::Text::mutedBody,
                       {.wrap = true, .align = Qt::AlignCenter});
     _none->setObjectName(QStringLiteral("historyNone"));
     _card->addWidget(_none);

@@ -139,7 +139,7 @@ ShiftJournal::ShiftJournal(QWidget *parent) : QWidget(parent), _provider(&journa
     // says when a filter leaves none.
     auto *shown = new QWidget;
     auto *shownColumn = plainColumn(shown);
-    _note = textLabel(QString(), Tl::Text::label.withColor(Tl::muted), {.wrap = true});
+    _note = textLabel(QString(), Tl::Text::mutedLabel, {.wrap = true});
     _note->setObjectName(QStringLiteral("journalNote"));
     shownColumn->addWidget(_note);
     _rowsView = new JournalRows;

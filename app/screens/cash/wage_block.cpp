@@ -144,7 +144,7 @@ QWidget *WageBlock::row(const WageRole &role)
 
     auto *leftBox = new QWidget;
     auto *left = plainColumn(leftBox, Tl::Gap::tight);
-    left->addWidget(textLabel(role.label, Tl::Text::caption.withColor(Tl::muted)));
+    left->addWidget(textLabel(role.label, Tl::Text::mutedCaption));
     const auto person = _entries.person(role.key);
     const auto inTeam = _info.team.constFind(role.key);
     const std::optional<qint64> teamPerson =
@@ -187,7 +187,7 @@ QWidget *WageBlock::row(const WageRole &role)
     auto *h = plainRow(rightBox, Tl::Gap::line);
     wrap->addWidget(rightBox);
     if (!person) {
-        auto *none = textLabel(QStringLiteral("не было"), Tl::Text::label.withColor(Tl::muted),
+        auto *none = textLabel(QStringLiteral("не было"), Tl::Text::mutedLabel,
                                {.align = Qt::AlignRight | Qt::AlignVCenter});
         none->setObjectName(QStringLiteral("wageNone_") + role.key);
         h->addWidget(none);
@@ -201,7 +201,7 @@ QWidget *WageBlock::row(const WageRole &role)
         r.rate = rate;
         auto *sums = new QVBoxLayout;
         sums->setSpacing(0);
-        r.bonus = line(Tl::Text::caption.withColor(Tl::muted));
+        r.bonus = line(Tl::Text::mutedCaption);
         r.advance = line(Tl::Text::caption.withColor(Tl::red), QStringLiteral("wageAdv_") + role.key);
         r.shortage = line(Tl::Text::caption.withColor(Tl::red), QStringLiteral("wageShort_") + role.key);
         r.sum = line(Tl::Text::bodyBold, QStringLiteral("wageSum_") + role.key);
@@ -241,7 +241,7 @@ QWidget *WageBlock::advanceBox(const WageRole &role, qint64 id)
     h->addLayout(fieldCol, 1);
     auto *leftCol = new QVBoxLayout;
     leftCol->setSpacing(Tl::Gap::tight);
-    leftCol->addWidget(textLabel(QStringLiteral("Осталось"), Tl::Text::caption.withColor(Tl::muted),
+    leftCol->addWidget(textLabel(QStringLiteral("Осталось"), Tl::Text::mutedCaption,
                                  {.align = Qt::AlignRight | Qt::AlignVCenter}));
     b.left = line(Tl::Text::bodyBold, QStringLiteral("wageAdvLeft_") + role.key);
     leftCol->addWidget(b.left);

@@ -42,7 +42,7 @@ QWidget *CreditScreen::build(const Credits &credits)
     auto *figure = new QWidget;
     auto *figureColumn = plainColumn(figure, Tl::Gap::tight);
     figureColumn->addWidget(textLabel(QStringLiteral("Осталось вернуть по всем кредитам"),
-                                      Tl::Text::label.withColor(Tl::muted)));
+                                      Tl::Text::mutedLabel));
     _debts = textLabel(QString(), Tl::Text::statFigure);
     _debts->setObjectName(QStringLiteral("crDebts"));
     figureColumn->addWidget(_debts);

@@ -46,7 +46,7 @@ AccountPanel::AccountPanel(const Me &me, QWidget *parent) : QWidget(parent)
     name->setObjectName(QStringLiteral("accountName"));
     names->addWidget(name);
     const QString club = sessionController().session().clubName.value_or(QString());
-    auto *role = textLabel(me.roleLabel + QStringLiteral(" · ") + club, Tl::Text::label.withColor(Tl::muted),
+    auto *role = textLabel(me.roleLabel + QStringLiteral(" · ") + club, Tl::Text::mutedLabel,
                            {.wrap = true});
     role->setObjectName(QStringLiteral("accountRole"));
     names->addWidget(role);

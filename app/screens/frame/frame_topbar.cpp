@@ -224,23 +224,11 @@ QSize TopChip::sizeHint() const
     return inner;
 }
 
-void TopChip::enterEvent(QEnterEvent *)
-{
-    _hover = true;
-    update();
-}
-
-void TopChip::leaveEvent(QEvent *)
-{
-    _hover = false;
-    update();
-}
-
 void TopChip::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const bool lit = _hover || isDown();
+    const bool lit = underMouse() || isDown();
     if (_flat && !lit)
         return;
     p.setPen(_flat ? QPen(Qt::NoPen) : QPen(_border, 1));

@@ -59,13 +59,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
-    void enterEvent(QEnterEvent *) override;
-    void leaveEvent(QEvent *) override;
 
 private:
     QColor _border;
     bool _flat = false;
-    bool _hover = false;
 };
 
 // The title: one line, cut with an ellipsis.

@@ -234,14 +234,14 @@ SectionSoon::SectionSoon(const Section &section, QWidget *parent) : QWidget(pare
     const QString stage = section.stage ? *section.stage + QLatin1Char(' ') : QString();
     auto *note = textLabel(QStringLiteral("Раздел заработает на этапе ") + stage +
                                QStringLiteral("Tillora 2.0. Пока — в текущей Tillora."),
-                           Tl::Text::body.withColor(Tl::muted), {.wrap = true});
+                           Tl::Text::mutedBody, {.wrap = true});
     note->setObjectName(QStringLiteral("soonNote"));
     col->addWidget(note);
     // A part the description names may already work as a section of its own.
     if (section.key == QLatin1String("hall") && registry().contains(QStringLiteral("lost"))) {
         col->addSpacing(Tl::Gap::note);
         auto *built = textLabel(QStringLiteral("Потерянные вещи уже работают — раздел «Потерянные вещи»."),
-                                Tl::Text::body.withColor(Tl::muted), {.wrap = true});
+                                Tl::Text::mutedBody, {.wrap = true});
         built->setObjectName(QStringLiteral("soonBuilt"));
         col->addWidget(built);
     }

@@ -125,7 +125,7 @@ Sidebar::Sidebar(GoFn go, std::function<void()> logout, BadgeFactory badgeFor, Q
     auto *dot = new Dot(Tl::red);
     _shiftDot = dot;
     stateRow->addWidget(dot, 0, Qt::AlignVCenter);
-    _shiftLine = textLabel(QStringLiteral("Закрыта"), Tl::Text::caption.withColor(Tl::muted));
+    _shiftLine = textLabel(QStringLiteral("Закрыта"), Tl::Text::mutedCaption);
     _shiftLine->setObjectName(QStringLiteral("sidebarShift"));
     stateRow->addWidget(_shiftLine, 1);
     shiftCol->addLayout(stateRow);

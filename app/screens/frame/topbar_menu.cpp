@@ -10,6 +10,7 @@
 #include "core/theme.h"
 #include "widgets/icons.h"
 #include "widgets/kit_paint.h"
+#include "widgets/sheet.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ TopbarMenuRow::TopbarMenuRow(const QString &label, const QString &icon, const Lo
     : QAbstractButton(parent), _icon(icon), _look(look)
 {
     setText(label);
+    setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     QFont f(Tl::fontFamily);
@@ -105,18 +107,6 @@ void TopbarMenuRow::resizeEvent(QResizeEvent *)
     _look.trailing->setGeometry(width() - pad - s.width(), (height() - s.height()) / 2, s.width(), s.height());
 }
 
-void TopbarMenuRow::enterEvent(QEnterEvent *)
-{
-    _hover = true;
-    update();
-}
-
-void TopbarMenuRow::leaveEvent(QEvent *)
-{
-    _hover = false;
-    update();
-}
-
 void TopbarMenuRow::paintEvent(QPaintEvent *)
 {
     // [■ icon]  label ..................... (trailing)
@@ -126,7 +116,7 @@ void TopbarMenuRow::paintEvent(QPaintEvent *)
     QColor fill = Qt::transparent;
     if (_look.current)
         fill = kRowCurrent;
-    else if (_hover || hasFocus())
+    else if (underMouse() || hasFocus())
         fill = kRowHot;
     if (isDown())
         fill = lerpColor(fill, Tl::bronze, 0.08);
@@ -245,6 +235,10 @@ void TopbarMenu::paintEvent(QPaintEvent *)
 
 bool TopbarMenu::eventFilter(QObject *watched, QEvent *event)
 {
+    if (escapePressed(event)) {
+        dismiss();
+        return true;
+    }
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
@@ -260,12 +254,6 @@ bool TopbarMenu::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     }
-    case QEvent::KeyPress:
-        if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-            dismiss();
-            return true;
-        }
-        break;
     case QEvent::Resize:
     case QEvent::WindowDeactivate:
         if (watched == parentWidget())

@@ -32,14 +32,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
-    void enterEvent(QEnterEvent *) override;
-    void leaveEvent(QEvent *) override;
     void resizeEvent(QResizeEvent *) override;
 
 private:
     QString _icon;
     Look _look;
-    bool _hover = false;
 };
 
 class TopbarMenu : public QWidget {

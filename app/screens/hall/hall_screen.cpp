@@ -14,6 +14,7 @@
 #include "screens/hall/hall_forms.h"
 #include "screens/section.h"
 #include "widgets/async_view.h"
+#include "widgets/state_banner.h"
 #include "widgets/btn.h"
 #include "widgets/button_styles.h"
 #include "widgets/club_map.h"
@@ -99,7 +100,7 @@ ToneCard *alert(const QString &key, const QColor &tone, QWidget *lead, const QSt
     card->setObjectName(key);
     card->setLead(lead);
     card->middle()->addWidget(textLabel(title, Tl::Text::bodyBold, {.wrap = true}));
-    card->middle()->addWidget(textLabel(sub, Tl::Text::caption.withColor(Tl::muted), {.wrap = true}));
+    card->middle()->addWidget(textLabel(sub, Tl::Text::mutedCaption, {.wrap = true}));
     return card;
 }
 
@@ -109,13 +110,6 @@ QPushButton *greenButton(const QString &label, const QString &key)
     b->setObjectName(key);
     applyInlineSolid(b, Tl::green, Tl::black);
     return b;
-}
-
-QLabel *note(const QString &text, const QString &key)
-{
-    auto *l = textLabel(text, Tl::Text::label.withColor(Tl::muted), {.wrap = true});
-    l->setObjectName(key);
-    return l;
 }
 
 } // namespace
@@ -192,10 +186,7 @@ HallScreen::HallScreen(QWidget *parent) : KitPage(QStringLiteral("Зал опе�
 
     // The hall's state as every view tells it: a first read that failed is
     // its card (which reads again), a failed re-read marks the page.
-    _hallView = AsyncView::make<HallState>(&hallProvider(), [](const HallState &) -> QWidget * { return nullptr; });
-    _hallView->setLook(AsyncView::Look::Block);
-    _hallView->setErrorKey(QStringLiteral("hallError"));
-    _hallView->setPlaceholder([]() -> QWidget * { return nullptr; });
+    _hallView = new StateBanner(&hallProvider(), QStringLiteral("hallError"));
     _hallView->setOnRetry([] { reload(); });
     _hallView->setGapAfter(Tl::Gap::block);
     addBlock(_hallView, {.reveal = false, .gapAfter = 0});
@@ -227,7 +218,7 @@ HallScreen::HallScreen(QWidget *parent) : KitPage(QStringLiteral("Зал опе�
     _clean = hallBlock(QStringLiteral("Убрать ПК"), QStringLiteral("hallCleanBlock"), &_cleanRows, &_cleanCount,
                        QStringLiteral("hallCleanCount"));
     addBlock(_clean, {.reveal = false});
-    _cleanNone = note(QString(), QStringLiteral("hallCleanNone"));
+    _cleanNone = mutedLine(QString(), QStringLiteral("hallCleanNone"));
     _cleanRows->addWidget(_cleanNone);
     _cleanCards = KeptRows<CleanPc>(_cleanRows, 1);
     // The guests' orders bring their own gap, which goes when they hide.
@@ -236,7 +227,7 @@ HallScreen::HallScreen(QWidget *parent) : KitPage(QStringLiteral("Зал опе�
     _soon = hallBlock(QStringLiteral("Скоро встанут"), QStringLiteral("hallSoonBlock"), &_soonRows, &_soonCount,
                       QStringLiteral("hallSoonCount"));
     addBlock(_soon, {.reveal = false});
-    _soonNone = note(QStringLiteral("Ни у кого не заканчивается время в ближайшие 10 минут"), QStringLiteral("hallSoonNone"));
+    _soonNone = mutedLine(QStringLiteral("Ни у кого не заканчивается время в ближайшие 10 минут"), QStringLiteral("hallSoonNone"));
     _soonRows->addWidget(_soonNone);
     _soonCards = KeptRows<BusyPc>(_soonRows, 1);
 
@@ -258,7 +249,7 @@ HallScreen::HallScreen(QWidget *parent) : KitPage(QStringLiteral("Зал опе�
     _search->addAction(kitIcon(QStringLiteral("search"), Tl::muted), QLineEdit::LeadingPosition);
     connect(_search, &QLineEdit::textChanged, this, [this] { fillSeats(); });
     _seatRows->insertWidget(0, _search);
-    _seatsNone = note(QString(), QStringLiteral("hallSeatsNone"));
+    _seatsNone = mutedLine(QString(), QStringLiteral("hallSeatsNone"));
     _seatRows->addWidget(_seatsNone);
     _seatLines = KeptRows<BusyPc>(_seatRows, 2);
     addBlock(_seats, {.reveal = false, .gapAfter = 0});
@@ -407,7 +398,7 @@ void HallScreen::setData(const std::optional<HallState> &value)
                                                          : QStringLiteral("✗ не сделано: ") + QString::number(d.missed));
                          if (!d.note.isEmpty())
                              line += QStringLiteral(" — ") + d.note;
-                         return textLabel(line, Tl::Text::caption.withColor(Tl::muted), {.wrap = true});
+                         return textLabel(line, Tl::Text::mutedCaption, {.wrap = true});
                      });
 
     // PCs to clean.

@@ -21,7 +21,7 @@
 #include "widgets/kit_page.h"
 #include "widgets/write_run.h"
 
-class AsyncView;
+class StateBanner;
 class Block;
 class ClubMap;
 class FloatingField;
@@ -73,7 +73,7 @@ private:
     std::optional<int> _highlight;
     HallSignals _signals;
 
-    AsyncView *_hallView;
+    StateBanner *_hallView;
     Block *_debts;
     Block *_moves;
     Block *_issues;

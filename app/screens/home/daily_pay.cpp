@@ -46,7 +46,7 @@ QWidget *DailyPay::rows(const Invoices &invoices)
     _count->setVisible(!waiting.isEmpty());
     _card->setAccent(waiting.isEmpty() ? std::nullopt : std::optional<QColor>(Tl::amber));
     if (waiting.isEmpty()) {
-        column->addWidget(textLabel(QStringLiteral("Платить сейчас ничего не нужно"), Tl::Text::label.withColor(Tl::muted)));
+        column->addWidget(textLabel(QStringLiteral("Платить сейчас ничего не нужно"), Tl::Text::mutedLabel));
         return box;
     }
     _count->setText(QStringLiteral("к оплате: ") + QString::number(waiting.size()) + QStringLiteral(" · ")

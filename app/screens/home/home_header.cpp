@@ -19,7 +19,7 @@
 
 namespace {
 
-const TextStyle &smallGrey() { static const TextStyle s = Tl::Text::caption.withColor(Tl::muted); return s; }
+const TextStyle &smallGrey() { static const TextStyle s = Tl::Text::mutedCaption; return s; }
 const TextStyle &strong() { static const TextStyle s = Tl::Text::labelStrong; return s; }
 constexpr int kPadX = 10, kPadY = 6;
 
@@ -79,6 +79,7 @@ TeamBox::TeamBox(const QString &label, const QString &name, std::function<void()
 {
     setAccessibleName(label + QStringLiteral(": ") + name);
     if (_onTap) {
+        setAttribute(Qt::WA_Hover);
         setCursor(Qt::PointingHandCursor);
         setToolTip(QStringLiteral("Открыть карточку"));
     }
@@ -91,8 +92,9 @@ void TeamBox::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(_hovered ? Tl::cardHighlightEdge : Tl::outline, 1));
-    p.setBrush(_hovered ? Tl::buttonHot : Tl::homeTileFill);
+    const bool hot = _onTap && underMouse();
+    p.setPen(QPen(hot ? Tl::cardHighlightEdge : Tl::outline, 1));
+    p.setBrush(hot ? Tl::buttonHot : Tl::homeTileFill);
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Tl::radius, Tl::radius);
     paintLines(p, rect(), _label, smallGrey(), _name, _onTap ? strong().withColor(Tl::lightBronze) : strong());
 }
@@ -101,18 +103,6 @@ void TeamBox::mouseReleaseEvent(QMouseEvent *event)
 {
     if (_onTap && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         _onTap();
-}
-
-void TeamBox::enterEvent(QEnterEvent *)
-{
-    _hovered = bool(_onTap);
-    update();
-}
-
-void TeamBox::leaveEvent(QEvent *)
-{
-    _hovered = false;
-    update();
 }
 
 // ---- chip ----
@@ -203,7 +193,7 @@ void HomeHeader::set(const std::optional<HomeData> &data, const QDateTime &clubN
         date += QStringLiteral(" · ") + hhmm(shift->openedAt);
     auto *dateRow = new QWidget;
     auto *dateLayout = plainRow(dateRow);
-    dateLayout->addWidget(textLabel(QStringLiteral("Сегодня · "), Tl::Text::label.withColor(Tl::muted)));
+    dateLayout->addWidget(textLabel(QStringLiteral("Сегодня · "), Tl::Text::mutedLabel));
     auto *dateLabel = textLabel(date, Tl::Text::labelStrong);
     dateLabel->setObjectName(QStringLiteral("homeDate"));
     dateLayout->addWidget(dateLabel);
@@ -228,7 +218,7 @@ void HomeHeader::set(const std::optional<HomeData> &data, const QDateTime &clubN
         QString closed = QStringLiteral("смена закрыта");
         if (data->lastClosedAt)
             closed += QStringLiteral(" в ") + hhmm(*data->lastClosedAt);
-        auto *label = textLabel(closed, Tl::Text::label.withColor(Tl::muted));
+        auto *label = textLabel(closed, Tl::Text::mutedLabel);
         label->setObjectName(QStringLiteral("homeClosed"));
         line->addWidget(label);
     }

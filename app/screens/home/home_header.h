@@ -27,13 +27,10 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override;
     void mouseReleaseEvent(QMouseEvent *) override;
-    void enterEvent(QEnterEvent *) override;
-    void leaveEvent(QEvent *) override;
 
 private:
     QString _label, _name;
     std::function<void()> _onTap;
-    bool _hovered = false;
 };
 
 // A chip of the chips row: a title over a small grey subtitle.

@@ -15,34 +15,19 @@
 
 // ---- dot ----
 
-StatusDot::StatusDot(bool on, QWidget *parent) : QWidget(parent), _on(on)
+Dot *openDot(bool on)
 {
-    setObjectName(on ? QStringLiteral("dotOn") : QStringLiteral("dotOff"));
-    setFixedSize(sizeHint());
+    // 8 px with room for the glow around it.
+    auto *dot = new Dot(Tl::muted, 8, 4);
+    setDotOpen(dot, on);
+    return dot;
 }
 
-void StatusDot::setOn(bool on)
+void setDotOpen(Dot *dot, bool on)
 {
-    if (_on == on)
-        return;
-    _on = on;
-    setObjectName(on ? QStringLiteral("dotOn") : QStringLiteral("dotOff"));
-    update();
-}
-
-// 8 px with room for the glow around it.
-QSize StatusDot::sizeHint() const { return {16, 16}; }
-
-void StatusDot::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF dot(4, 4, 8, 8);
-    if (_on)
-        paintSoftRect(p, dot, 4, Tl::onlineGlow, 8);
-    p.setPen(Qt::NoPen);
-    p.setBrush(_on ? Tl::green : Tl::muted);
-    p.drawEllipse(dot);
+    dot->setObjectName(on ? QStringLiteral("dotOn") : QStringLiteral("dotOff"));
+    dot->setColor(on ? Tl::green : Tl::muted);
+    dot->setGlow(on ? std::optional<QColor>(Tl::onlineGlow) : std::nullopt);
 }
 
 // ---- grid ----

@@ -11,24 +11,14 @@
 
 #include "widgets/kit_paint.h"
 #include "widgets/pay_row.h"
+#include "widgets/small_views.h"
 
 class QLabel;
 
-// An 8 px circle: green with a soft glow while on, grey while off.
-class StatusDot : public QWidget {
-    Q_OBJECT
-public:
-    explicit StatusDot(bool on, QWidget *parent = nullptr);
-    bool on() const { return _on; }
-    void setOn(bool on);
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *) override;
-
-private:
-    bool _on;
-};
+// A card's open/closed mark: the kit's dot, 8 px, green with a soft glow
+// while on, grey while off.
+Dot *openDot(bool on);
+void setDotOpen(Dot *dot, bool on);
 
 // Cells in rows of equal widths 10 apart: 3 columns from 640, 2 from 400,
 // else 1; a row is as tall as its tallest cell, and a short last row keeps

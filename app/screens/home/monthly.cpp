@@ -36,7 +36,7 @@ QWidget *Monthly::rows(const Payments &payments)
     auto *column = plainColumn(box);
     const QList<Reminder> due = payments.due();
     if (due.isEmpty())
-        column->addWidget(textLabel(QStringLiteral("Все платежи оплачены вовремя"), Tl::Text::label.withColor(Tl::muted)));
+        column->addWidget(textLabel(QStringLiteral("Все платежи оплачены вовремя"), Tl::Text::mutedLabel));
     for (int n = 0; n < qMin(kRows, int(due.size())); ++n) {
         const Reminder &r = due[n];
         const ReminderLabel label = reminderLabel(r.status);

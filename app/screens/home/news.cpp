@@ -178,7 +178,7 @@ void NewsCard::sync()
 {
     if (!_data.news) {
         if (!_empty) {
-            _empty = textLabel(QStringLiteral("Смен ещё не было"), Tl::Text::label.withColor(Tl::muted));
+            _empty = textLabel(QStringLiteral("Смен ещё не было"), Tl::Text::mutedLabel);
             _empty->setObjectName(QStringLiteral("newsEmpty"));
             addWidget(_empty);
         }
@@ -194,11 +194,11 @@ void NewsCard::sync()
     if (_empty)
         _empty->hide();
     const HomeNews &news = *_data.news;
-    if (!_dot || _dot->on() != news.open) {
-        delete _dot;
-        _dot = new StatusDot(news.open);
+    if (!_dot) {
+        _dot = openDot(news.open);
         setTrailing(_dot);
     }
+    setDotOpen(_dot, news.open);
     _dot->show();
     setLink(newsLinkText(news), {});
     link()->show();

@@ -44,7 +44,7 @@ private:
     HomeData _data;
     GoFn _go;
     QWidget *_empty = nullptr;
-    StatusDot *_dot = nullptr;
+    Dot *_dot = nullptr;
     Grid3 *_grid = nullptr;
     QList<HomeTile *> _tiles;
     QList<NewsTileInfo> _specs;

@@ -39,7 +39,7 @@ OrvoCard::OrvoCard(GoFn go, QWidget *parent) : QWidget(parent), _go(std::move(go
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     _card = new InfoCard(QStringLiteral("Orvo ₸"));
-    _dot = new StatusDot(false);
+    _dot = openDot(false);
     _dot->hide();
     _card->setTrailing(_dot);
     _card->setLink(QString(), {});
@@ -80,7 +80,7 @@ QWidget *OrvoCard::tasksLink()
 QWidget *OrvoCard::build()
 {
     _view = current();
-    _dot->setOn(_view.open);
+    setDotOpen(_dot, _view.open);
     _dot->show();
     _card->setLink(_view.open ? QStringLiteral("касса онлайн") : QStringLiteral("касса закрыта"), {});
     _card->link()->show();
@@ -88,7 +88,7 @@ QWidget *OrvoCard::build()
     auto *column = plainColumn(box);
     if (!_view.open) {
         column->addWidget(textLabel(QStringLiteral("Смена не открыта — деньги появятся, когда кассир откроет смену."),
-                                    Tl::Text::label.withColor(Tl::muted), {.wrap = true}));
+                                    Tl::Text::mutedLabel, {.wrap = true}));
         return box;
     }
     auto *big = new HomeTile(HomeTile::Kind::Big,

@@ -13,7 +13,7 @@
 
 class AsyncView;
 class InfoCard;
-class StatusDot;
+class Dot;
 
 // What the card shows of the money, read from the shift state.
 struct OrvoView {
@@ -40,7 +40,7 @@ private:
 
     GoFn _go;
     InfoCard *_card;
-    StatusDot *_dot;
+    Dot *_dot;
     AsyncView *_body;
     OrvoView _view;
 };

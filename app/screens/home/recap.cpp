@@ -22,7 +22,7 @@
 namespace {
 
 constexpr int kLabelRow = 16; // the label over a bar and the day under it
-const TextStyle &grey() { static const TextStyle s = Tl::Text::label.withColor(Tl::muted); return s; }
+const TextStyle &grey() { static const TextStyle s = Tl::Text::mutedLabel; return s; }
 
 // A title at the left and a note at the right, wrapping when short.
 QWidget *headLine(QLabel *left, QLabel *right)

@@ -91,7 +91,7 @@ InvoicesScreen::InvoicesScreen(QWidget *parent) : KitPage(QStringLiteral("Еже
     connect(_clear, &QAction::triggered, this, [this] { setSearch(QString()); });
     connect(_searchField, &QLineEdit::textChanged, this, &InvoicesScreen::setSearch);
     addBlock(_searchField, {.reveal = false, .gapAfter = Tl::Gap::line});
-    _found = textLabel(QString(), Tl::Text::label.withColor(Tl::muted), {.wrap = true});
+    _found = textLabel(QString(), Tl::Text::mutedLabel, {.wrap = true});
     _found->setObjectName(QStringLiteral("invFound"));
     _found->hide();
     addBlock(_found, {.reveal = false, .gapAfter = Tl::Gap::line});

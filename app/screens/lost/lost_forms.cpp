@@ -28,7 +28,7 @@ LostGiveForm::LostGiveForm(const LostItem &item, QWidget *context, QWidget *pare
     addField(_phone, QStringLiteral("phone"));
 
     addField(textLabel(QStringLiteral("Попросите описать вещь, прежде чем отдать."),
-                       Tl::Text::label.withColor(Tl::muted), {.wrap = true}));
+                       Tl::Text::mutedLabel, {.wrap = true}));
 
     setOnSubmit([this] { return save(); });
 }

@@ -17,7 +17,7 @@ namespace {
 
 QLabel *grey(const QString &text)
 {
-    return textLabel(text, Tl::Text::caption.withColor(Tl::muted), {.wrap = true});
+    return textLabel(text, Tl::Text::mutedCaption, {.wrap = true});
 }
 
 // "✓ выдано" and under it who and when, right-aligned and green.

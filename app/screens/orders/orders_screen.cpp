@@ -109,7 +109,7 @@ OrdersScreen::OrdersScreen(QWidget *parent) : KitPage(QStringLiteral("Заказ
     _tabs = new PageTabs(tabLabels(std::nullopt), _tab, true);
     _tabs->setObjectName(QStringLiteral("ordersTabs"));
     connect(_tabs, &PageTabs::changed, this, &OrdersScreen::selectTab);
-    _status = textLabel(statusLine(std::nullopt, _tab), Tl::Text::label.withColor(Tl::muted), {.wrap = true});
+    _status = textLabel(statusLine(std::nullopt, _tab), Tl::Text::mutedLabel, {.wrap = true});
     _status->setObjectName(QStringLiteral("ordersStatus"));
     addBlock(new HeadRow(_tabs, {_status}), {.reveal = false, .gapAfter = Tl::Gap::tabs});
 

@@ -35,7 +35,7 @@ ObAnalystCard::ObAnalystCard(const ObState &state, QWidget *parent) : QWidget(pa
     _figure = new ObFigure(0);
     _figure->setObjectName(QStringLiteral("obSafeAmount"));
     lc->addWidget(_figure);
-    _explain = textLabel(QString(), Tl::Text::caption.withColor(Tl::muted), {.wrap = true});
+    _explain = textLabel(QString(), Tl::Text::mutedCaption, {.wrap = true});
     _explain->setObjectName(QStringLiteral("obSafeExplain"));
     lc->addWidget(_explain);
     lc->addStretch(1);

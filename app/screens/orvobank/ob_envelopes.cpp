@@ -57,7 +57,7 @@ public:
             _bar = new ProgressBar;
             _bar->setObjectName(QStringLiteral("obEnvBar"));
             _left->addWidget(_bar);
-            _target = textLabel(QString(), Tl::Text::caption.withColor(Tl::muted));
+            _target = textLabel(QString(), Tl::Text::mutedCaption);
             _left->addWidget(_target);
         }
         if (_bar) {
@@ -95,7 +95,7 @@ ObEnvelopesCard::ObEnvelopesCard(Actions actions, QWidget *parent) : QWidget(par
     setObjectName(QStringLiteral("obEnvelopes"));
     QVBoxLayout *outer = plainColumn(this);
     _card = new InfoCard(QStringLiteral("Конверты"));
-    _sum = textLabel(QString(), Tl::Text::label.withColor(Tl::muted));
+    _sum = textLabel(QString(), Tl::Text::mutedLabel);
     _sum->setObjectName(QStringLiteral("obEnvSum"));
     _card->setTrailing(_sum);
     auto open = _actions.open;

@@ -35,14 +35,14 @@ public:
         auto *line = new QHBoxLayout(this);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(Tl::Gap::line);
-        _time = textLabel(QString(), Tl::Text::caption.withColor(Tl::muted));
+        _time = textLabel(QString(), Tl::Text::mutedCaption);
         _time->setFixedWidth(kObTimeWidth);
         line->addWidget(_time, 0, Qt::AlignTop);
         auto *middle = new QVBoxLayout;
         middle->setSpacing(Tl::Gap::hair);
         _what = textLabel(QString(), Tl::Text::label, {.wrap = true});
         middle->addWidget(_what);
-        _wallet = textLabel(QString(), Tl::Text::caption.withColor(Tl::muted));
+        _wallet = textLabel(QString(), Tl::Text::mutedCaption);
         middle->addWidget(_wallet);
         line->addLayout(middle, 1);
         _sum = new QLabel;
@@ -73,7 +73,7 @@ ObFeedCard::ObFeedCard(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("obFeed"));
     QVBoxLayout *outer = plainColumn(this);
     _card = new InfoCard(QStringLiteral("Прямо сейчас"));
-    _line = textLabel(QString(), Tl::Text::caption.withColor(Tl::muted), {.wrap = true});
+    _line = textLabel(QString(), Tl::Text::mutedCaption, {.wrap = true});
     _line->setObjectName(QStringLiteral("obFeedLine"));
     _card->addWidget(_line);
     // The rows: the placeholder while the feed first loads, its failure with

@@ -31,7 +31,7 @@ QWidget *obHistRow(const ObEntry &e, const QString &heading, const ObHistoryCard
     auto *line = new QHBoxLayout;
     line->setContentsMargins(0, Tl::Gap::item, 0, Tl::Gap::item);
     line->setSpacing(Tl::Gap::line);
-    QLabel *time = textLabel(hhmm(e.at), Tl::Text::caption.withColor(Tl::muted), {.align = Qt::AlignLeft | Qt::AlignTop});
+    QLabel *time = textLabel(hhmm(e.at), Tl::Text::mutedCaption, {.align = Qt::AlignLeft | Qt::AlignTop});
     time->setFixedWidth(kObTimeWidth);
     line->addWidget(time, 0, Qt::AlignTop);
     auto *middle = new QVBoxLayout;
@@ -43,7 +43,7 @@ QWidget *obHistRow(const ObEntry &e, const QString &heading, const ObHistoryCard
         middle->addWidget(textLabel(QStringLiteral("⏳ в пути до ") + (e.settle.isValid() ? e.settle.toString(QStringLiteral("dd.MM")) : QString()),
                                     Tl::Text::caption.withColor(Tl::amber)));
     if (!e.by.isEmpty())
-        middle->addWidget(textLabel(e.by, Tl::Text::caption.withColor(Tl::muted)));
+        middle->addWidget(textLabel(e.by, Tl::Text::mutedCaption));
     const QList<ObHistLink> links = obHistLinks(e);
     if (!links.isEmpty()) {
         auto *row = new QHBoxLayout;

@@ -11,6 +11,7 @@
 #include "widgets/clear_layout.h"
 #include "widgets/icons.h"
 #include "widgets/kit_paint.h"
+#include "widgets/small_views.h"
 #include "widgets/money_text.h"
 #include "widgets/run_text.h"
 #include "widgets/text_style.h"
@@ -24,7 +25,7 @@ constexpr qreal kAdviceEdge = 0.30;
 
 QLabel *greyLine(const QString &text)
 {
-    QLabel *l = textLabel(text, Tl::Text::caption.withColor(Tl::muted), {.wrap = true});
+    QLabel *l = textLabel(text, Tl::Text::mutedCaption, {.wrap = true});
     l->setObjectName(QStringLiteral("obTileLine"));
     return l;
 }
@@ -82,26 +83,6 @@ void ObLink::mouseReleaseEvent(QMouseEvent *e)
         _onTap();
 }
 
-namespace {
-
-// A green dot before a group's title.
-class GreenDot : public QWidget {
-public:
-    GreenDot() { setFixedSize(Tl::dotSize + 2, Tl::dotSize + 2); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Tl::green);
-        p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
-    }
-};
-
-} // namespace
-
 ObGroupHead::ObGroupHead(const QString &title, const QString &value, bool dot, const QString &valueKey,
                          QWidget *parent)
     : QWidget(parent)
@@ -110,7 +91,7 @@ ObGroupHead::ObGroupHead(const QString &title, const QString &value, bool dot, c
     _row->setContentsMargins(0, 0, 0, 0);
     _row->setSpacing(Tl::Gap::head);
     if (dot)
-        _row->addWidget(new GreenDot, 0, Qt::AlignVCenter);
+        _row->addWidget(new Dot(Tl::green, Tl::dotSize, 1), 0, Qt::AlignVCenter);
     _title = textLabel(title, Tl::Text::title, {.wrap = true});
     _title->setObjectName(QStringLiteral("obGroupTitle"));
     _row->addWidget(_title, 1);

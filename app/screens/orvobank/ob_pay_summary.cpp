@@ -80,7 +80,7 @@ private:
 
 QLabel *grey(const QString &text, const QString &key = {})
 {
-    QLabel *l = textLabel(text, Tl::Text::caption.withColor(Tl::muted), {.wrap = true});
+    QLabel *l = textLabel(text, Tl::Text::mutedCaption, {.wrap = true});
     if (!key.isEmpty())
         l->setObjectName(key);
     return l;
@@ -95,7 +95,7 @@ ObPaySummaryCard::ObPaySummaryCard(std::function<void()> changed, QWidget *paren
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     _card = new InfoCard(QStringLiteral("Сводка по платежам"));
-    _card->setTrailing(textLabel(QStringLiteral("на одну смену"), Tl::Text::caption.withColor(Tl::muted)));
+    _card->setTrailing(textLabel(QStringLiteral("на одну смену"), Tl::Text::mutedCaption));
     auto *rows = new QWidget;
     auto *column = plainColumn(rows, Tl::Gap::item);
 
@@ -110,7 +110,7 @@ ObPaySummaryCard::ObPaySummaryCard(std::function<void()> changed, QWidget *paren
     top->addLayout(left, 1);
     auto *right = new QVBoxLayout;
     right->setSpacing(Tl::Gap::tight);
-    _income = textLabel(QString(), Tl::Text::caption.withColor(Tl::muted),
+    _income = textLabel(QString(), Tl::Text::mutedCaption,
                         {.wrap = true, .align = Qt::AlignRight | Qt::AlignVCenter});
     _income->setObjectName(QStringLiteral("psIncome"));
     right->addWidget(_income);

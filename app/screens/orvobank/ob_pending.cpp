@@ -36,7 +36,7 @@ public:
         _amount = textLabel(QString(), Tl::Text::bodyStrong);
         line->addWidget(_amount);
         c->addLayout(line);
-        _who = textLabel(QString(), Tl::Text::caption.withColor(Tl::muted));
+        _who = textLabel(QString(), Tl::Text::mutedCaption);
         c->addWidget(_who);
         auto *buttons = new QWidget;
         auto *wrap = new WrapLayout(Tl::Gap::item, Tl::Gap::item, WrapLayout::Align::Start, buttons);

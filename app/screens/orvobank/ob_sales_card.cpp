@@ -36,7 +36,7 @@ QColor toneOf(int tone) { return tone < 0 ? Tl::red : tone > 0 ? Tl::green : Tl:
 
 QLabel *greyText(const QString &text, const QString &key = {})
 {
-    QLabel *l = textLabel(text, Tl::Text::caption.withColor(Tl::muted), {.wrap = true});
+    QLabel *l = textLabel(text, Tl::Text::mutedCaption, {.wrap = true});
     if (!key.isEmpty())
         l->setObjectName(key);
     return l;
@@ -134,7 +134,7 @@ QWidget *productRow(const ObProduct &p)
     line->setSpacing(Tl::Gap::tight);
     line->addWidget(textLabel(p.name, Tl::Text::label, {.wrap = true}), 1);
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    QLabel *qty = textLabel(p.qty, Tl::Text::caption.withColor(Tl::muted), {.align = right});
+    QLabel *qty = textLabel(p.qty, Tl::Text::mutedCaption, {.align = right});
     qty->setFixedWidth(kQtyWidth);
     line->addWidget(qty);
     QLabel *sum = textLabel(money(p.sum), Tl::Text::label, {.align = right});

@@ -1,11 +1,7 @@
 #include "screens/orvobank/orvobank_screen.h"
 
-#include <QShortcut>
-#include <QTimer>
 #include <QVBoxLayout>
 
-#include "core/errors.h"
-#include "core/formats.h"
 #include "core/run_reported.h"
 #include "core/theme.h"
 #include "screens/orvobank/ob_analyst.h"
@@ -24,10 +20,9 @@
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
 #include "widgets/confirm_dialog.h"
-#include "widgets/page_blocks.h"
 #include "widgets/responsive.h"
 #include "widgets/sheet.h"
-#include "widgets/tl_card.h"
+#include "widgets/small_views.h"
 #include "widgets/write_run.h"
 
 static SectionRegistration registration(QStringLiteral("orvobank"), [](const Section &, const QString &, GoFn go) {
@@ -38,12 +33,8 @@ namespace {
 
 const QString kSubtitle = QStringLiteral("Все деньги клуба: кассы, счета, конверты");
 
-// The places of the later blocks of the accounting page, in order.
-const QStringList kSlots{QStringLiteral("obPendingSlot"), QStringLiteral("obMoneyHead"),
-                         QStringLiteral("obTookSlot"),    QStringLiteral("obSalesSlot"),
-                         QStringLiteral("obStatsSlot"),   QStringLiteral("obAnalystSlot"),
-                         QStringLiteral("obFeedSlot"),    QStringLiteral("obEnvPaySlot"),
-                         QStringLiteral("obHistorySlot")};
+// What a decision's press is held by: one item at a time, whatever the target.
+QString decisionPress(const QString &key) { return QStringLiteral("decide:") + key; }
 
 } // namespace
 
@@ -77,7 +68,9 @@ OrvoBankScreen::OrvoBankScreen(GoFn go, QWidget *parent) : KitPage(QStringLitera
         _actions << btn;
     }
 
-    _view = new AsyncView(&orvoBankProvider(), [this] { return build(); }, [this](QWidget *v) { return update(v); });
+    _view = AsyncView::makeRebuilt<ObState>(
+        &orvoBankProvider(), [this](const ObState &state) { return build(state); },
+        [this](QWidget *, const ObState &state) { return setData(state); });
     _view->setObjectName(QStringLiteral("obBody"));
     _view->setLook(AsyncView::Look::Block);
     _view->setErrorKey(QStringLiteral("obFailed"));
@@ -85,31 +78,18 @@ OrvoBankScreen::OrvoBankScreen(GoFn go, QWidget *parent) : KitPage(QStringLitera
     _view->setRetryShown(false);
     addBlock(_view, {.reveal = false, .gapAfter = 0});
 
-    auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    f5->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(f5, &QShortcut::activated, this, [] {
+    readAgainOnF5(this, [] {
         orvoBankProvider().refresh();
         obFeedProvider().refresh();
     });
 }
 
-QWidget *OrvoBankScreen::slot(const QString &name) const
+QWidget *OrvoBankScreen::build(const ObState &state)
 {
-    return _accounting ? _accounting->findChild<QWidget *>(name) : nullptr;
-}
-
-void OrvoBankScreen::setAccounting(bool on)
-{
+    _state = state;
     setSubtitle(kSubtitle);
     for (Btn *b : std::as_const(_actions))
-        b->setVisible(on);
-}
-
-QWidget *OrvoBankScreen::build()
-{
-    const ObState state = orvoBankProvider().value().value_or(ObState{});
-    _shownStarted = state.started;
-    setAccounting(state.started);
+        b->setVisible(state.started);
     if (!state.started) {
         _start = new ObStartPage(state);
         return _start;
@@ -117,13 +97,13 @@ QWidget *OrvoBankScreen::build()
     return buildAccounting(state);
 }
 
-bool OrvoBankScreen::update(QWidget *)
+bool OrvoBankScreen::setData(const ObState &state)
 {
-    const ObState state = orvoBankProvider().value().value_or(ObState{});
     // The start page and the accounting page are two pages: switching
     // between them builds the other; within one, the page follows in place.
-    if (_shownStarted != state.started)
+    if (_state.started != state.started)
         return false;
+    _state = state;
     if (_start)
         _start->setData(state);
     if (_overview)
@@ -147,84 +127,64 @@ QWidget *OrvoBankScreen::buildAccounting(const ObState &state)
 {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("obAccounting"));
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(Tl::Gap::section);
+    auto *column = plainColumn(page, Tl::Gap::section);
 
     const QPointer<OrvoBankScreen> self(this);
-    ObOverview::Actions actions;
-    actions.open = [self](const QString &key) { if (self) self->openTile(key); };
-    actions.reconcile = [self](const QString &wallet) { if (self) self->openMove(ObMoveKind::reconcile, wallet); };
-    actions.credits = [self] { if (self && self->_go) self->_go(QStringLiteral("credit")); };
-    _overview = new ObOverview(state, actions);
+    ObOverview::Actions overview;
+    overview.open = [self](const QString &key) { if (self) self->openTile(key); };
+    overview.reconcile = [self](const QString &wallet) { if (self) self->openMove(ObMoveKind::reconcile, wallet); };
+    overview.credits = [self] { if (self) self->go(QStringLiteral("credit")); };
+    _overview = new ObOverview(state, overview);
     column->addWidget(_overview);
 
-    for (const QString &name : kSlots) {
-        QWidget *slot = nullptr;
-        if (name == QLatin1String("obMoneyHead")) {
-            slot = new ObGroupHead(QStringLiteral("Деньги клуба"), QString(), false);
-        } else if (name == QLatin1String("obPendingSlot")) {
-            _pending = new ObPendingCard([self](const QString &key, const QString &to) { if (self) self->decide(key, to); });
-            _pending->setData(state);
-            slot = _pending;
-        } else if (name == QLatin1String("obStatsSlot")) {
-            ObStatsGrid::Actions a;
-            a.envelopes = [self] { if (self) self->showList(obEnvHistorySheet(*orvoBankProvider().value())); };
-            a.monthly = [self] {
+    _pending = new ObPendingCard([self](const QString &key, const QString &to) { if (self) self->decide(key, to); });
+    column->addWidget(_pending);
+
+    auto *moneyHead = new ObGroupHead(QStringLiteral("Деньги клуба"), QString(), false);
+    moneyHead->setObjectName(QStringLiteral("obMoneyHead"));
+    column->addWidget(moneyHead);
+
+    _clubMoney = new ObClubMoneyCards([self](const QString &kind) { if (self) self->openTook(kind); });
+    column->addWidget(_clubMoney);
+
+    _sales = new ObSalesCard;
+    column->addWidget(_sales);
+
+    ObStatsGrid::Actions stats;
+    stats.envelopes = [self] { if (self) self->showList(obEnvHistorySheet(self->_state)); };
+    stats.monthly = [self] {
+        if (self)
+            self->showList(obMonthlySheet(self->_state, [self] {
                 if (!self)
                     return;
-                const QPointer<OrvoBankScreen> page(self);
-                self->showList(obMonthlySheet(*orvoBankProvider().value(), [page] {
-                    if (!page)
-                        return;
-                    page->closeSheets();
-                    if (page->_go)
-                        page->_go(QStringLiteral("payments"));
-                }));
-            };
-            _stats = new ObStatsGrid(a);
-            _stats->setData(state);
-            slot = _stats;
-        } else if (name == QLatin1String("obFeedSlot")) {
-            _feed = new ObFeedCard;
-            slot = _feed;
-        } else if (name == QLatin1String("obEnvPaySlot")) {
-            _envelopes = new ObEnvelopesCard({[self](const QString &env, int direction) {
-                if (self)
-                    self->openEnvelope(env, direction);
-            }});
-            _envelopes->setData(state);
-            _paySummary = new ObPaySummaryCard([] { obReload(); });
-            _paySummary->setData(state);
-            // Side by side with equal heights from 800 wide, else one above the other.
-            slot = new Wrap2(_envelopes, _paySummary);
-        } else if (name == QLatin1String("obTookSlot")) {
-            _clubMoney = new ObClubMoneyCards([self](const QString &kind) { if (self) self->openTook(kind); });
-            slot = _clubMoney;
-        } else if (name == QLatin1String("obSalesSlot")) {
-            _sales = new ObSalesCard;
-            slot = _sales;
-        } else if (name == QLatin1String("obAnalystSlot")) {
-            _analyst = new ObAnalystCard(state);
-            slot = _analyst;
-        } else if (name == QLatin1String("obHistorySlot")) {
-            ObHistoryCard::Actions a;
-            a.cancel = [self](const ObEntry &e) { if (self) self->openCancel(e); };
-            a.reassign = [self](const QString &key, const QString &to) { if (self) self->decide(key, to); };
-            _history = new ObHistoryCard(a);
-            _history->setData(state);
-            slot = _history;
-        } else {
-            // Empty until its block stands: it takes no room.
-            slot = new QWidget;
-            slot->hide();
-        }
-        // A block keeps its own key (obFeed, obStats, obHistory); only a
-        // bare slot takes the slot's name.
-        if (slot->objectName().isEmpty())
-            slot->setObjectName(name);
-        column->addWidget(slot);
-    }
+                SheetHost::closeAllOf(self);
+                self->go(QStringLiteral("payments"));
+            }));
+    };
+    _stats = new ObStatsGrid(stats);
+    column->addWidget(_stats);
+
+    _analyst = new ObAnalystCard(state);
+    column->addWidget(_analyst);
+
+    _feed = new ObFeedCard;
+    column->addWidget(_feed);
+
+    _envelopes = new ObEnvelopesCard({[self](const QString &env, int direction) {
+        if (self)
+            self->openEnvelope(env, direction);
+    }});
+    _paySummary = new ObPaySummaryCard([] { obReload(); });
+    // Side by side with equal heights from 800 wide, else one above the other.
+    auto *envPay = new Wrap2(_envelopes, _paySummary);
+    envPay->setObjectName(QStringLiteral("obEnvPay"));
+    column->addWidget(envPay);
+
+    ObHistoryCard::Actions history;
+    history.cancel = [self](const ObEntry &e) { if (self) self->openCancel(e); };
+    history.reassign = [self](const QString &key, const QString &to) { if (self) self->decide(key, to); };
+    _history = new ObHistoryCard(history);
+    column->addWidget(_history);
 
     BtnLook text;
     text.text = true;
@@ -232,8 +192,19 @@ QWidget *OrvoBankScreen::buildAccounting(const ObState &state)
     auto *reset = new Btn(QStringLiteral("Начать учёт заново"), [self] { if (self) self->openReset(); }, text);
     reset->setObjectName(QStringLiteral("obReset"));
     column->addWidget(reset, 0, Qt::AlignHCenter);
-    _accounting = page;
+
+    _pending->setData(state);
+    _stats->setData(state);
+    _envelopes->setData(state);
+    _paySummary->setData(state);
+    _history->setData(state);
     return page;
+}
+
+void OrvoBankScreen::go(const QString &section)
+{
+    if (_go)
+        _go(section);
 }
 
 QString OrvoBankScreen::histWallet() const { return _history ? _history->wallet() : QStringLiteral("all"); }
@@ -245,135 +216,108 @@ void OrvoBankScreen::showList(QWidget *sheet)
     runForm(this, sheet);
 }
 
-void OrvoBankScreen::closeSheets()
-{
-    for (SheetHost *h : SheetHost::openOver(window()))
-        if (h->context() == this && !h->closing())
-            h->finish(std::nullopt);
-}
-
 void OrvoBankScreen::openTile(const QString &key)
 {
-    const ObState state = orvoBankProvider().value().value_or(ObState{});
     if (key == QLatin1String("obOrvo_CASH"))
         cashTap();
     else if (key == QLatin1String("obOrvo_BANK"))
-        showList(obFlowSheet(state, ObChannel::bank, QStringLiteral("📱 Kaspi LanGame")));
+        showList(obFlowSheet(_state, ObChannel::bank, QStringLiteral("📱 Kaspi LanGame")));
     else if (key == QLatin1String("obOrvo_POS"))
-        showList(obFlowSheet(state, ObChannel::pos, QStringLiteral("💳 POS-терминал")));
+        showList(obFlowSheet(_state, ObChannel::pos, QStringLiteral("💳 POS-терминал")));
     else if (key.startsWith(QLatin1String("obW_")))
-        showList(obWalletSheet(state, key.mid(4)));
+        showList(obWalletSheet(_state, key.mid(4)));
+}
+
+QWidget *OrvoBankScreen::scopeChips()
+{
+    const QPointer<OrvoBankScreen> self(this);
+    return obScopeChips(_state, _cashScope, [self](const QString &scope) { if (self) self->setCashScope(scope); });
 }
 
 void OrvoBankScreen::cashTap()
 {
-    const ObState state = orvoBankProvider().value().value_or(ObState{});
-    if (_cashScope == QLatin1String("all")) {
-        openCashAll();
-        return;
-    }
-    const QPointer<OrvoBankScreen> self(this);
-    QWidget *chips = obScopeChips(state, _cashScope, [self](const QString &scope) { if (self) self->setCashScope(scope); });
-    showList(obFlowSheet(state, ObChannel::cash, QStringLiteral("💵 Наличные"), chips));
+    if (_cashScope == QLatin1String("all"))
+        runReported(openCashAll(), QStringLiteral("Orvo Bank: наличные"));
+    else
+        showList(obFlowSheet(_state, ObChannel::cash, QStringLiteral("💵 Наличные"), scopeChips()));
 }
 
 void OrvoBankScreen::setCashScope(const QString &scope)
 {
     if (scope == _cashScope)
         return;
-    closeSheets();
     _cashScope = scope;
-    QTimer::singleShot(kScopeReopenMs, this, [this] {
-        if (isVisible())
-            cashTap();
+    // The sheet of the other scope opens once this one has gone.
+    const QPointer<OrvoBankScreen> self(this);
+    SheetHost::closeAllOf(this, [self] {
+        if (self && self->isVisible())
+            self->cashTap();
     });
 }
 
 QCoro::Task<> OrvoBankScreen::openCashAll()
 {
-    QPointer<OrvoBankScreen> self(this);
+    // One load at a time: a tap while it runs starts nothing.
+    Press press(this, QStringLiteral("cashAll"), Press::Look::Kept);
+    if (!press)
+        co_return;
+    const QPointer<OrvoBankScreen> self(this);
     const int asked = ++_opened;
-    ObCashAll cash;
-    try {
-        cash = co_await loadObCashAll();
-    } catch (...) {
-        // Opening nothing in silence would read as a dead tile: say why.
-        const QString failed = errorText(std::current_exception());
-        if (self)
-            sayOn(self, failed);
-        co_return;
-    }
-    // Gone, hidden, or the user opened something else meanwhile: the answer
-    // came too late to open over it.
-    if (!self || !self->isVisible() || _opened != asked)
-        co_return;
-    const ObState state = orvoBankProvider().value().value_or(ObState{});
-    QWidget *chips = obScopeChips(state, _cashScope, [self](const QString &scope) { if (self) self->setCashScope(scope); });
-    showList(obCashAllSheet(cash, chips));
+    const std::function<QCoro::Task<ObCashAll>()> load = [] { return loadObCashAll(); };
+    // The user opened something else meanwhile: the answer came too late to
+    // open over it.
+    const auto make = [self, asked](const ObCashAll &cash) -> QWidget * {
+        if (!self || self->_opened != asked)
+            return nullptr;
+        return obCashAllSheet(cash, self->scopeChips());
+    };
+    co_await loadForm(this, std::move(press), load, make);
 }
 
 void OrvoBankScreen::openEnvelope(const QString &name, int direction)
 {
-    const ObState state = orvoBankProvider().value().value_or(ObState{});
-    showList(new ObEnvSheet(state, name, direction));
+    showList(new ObEnvSheet(_state, name, direction));
 }
 
 void OrvoBankScreen::openCancel(const ObEntry &entry) { showList(new ObCancelSheet(entry)); }
 
-// A decision's key belongs to its item, and the client binds it to what it
-// sends: after a lost answer another target asks first, never books a
-// second decision unasked.
-QString OrvoBankScreen::decisionId(const QString &key) const { return _decisionIds.value(key); }
+// The item's key is kept in core, and the client binds it to what it sends:
+// after a lost answer another target asks first, never books a second
+// decision unasked.
+QString OrvoBankScreen::decisionId(const QString &key) const { return obDecisionId(key); }
+
+bool OrvoBankScreen::deciding(const QString &key) const { return Press::held(this, decisionPress(key)); }
 
 void OrvoBankScreen::decide(const QString &key, const QString &to)
 {
-    if (_deciding.contains(key))
-        return; // its post runs: a second tap would book twice
-    if (!_decisionIds.contains(key))
-        _decisionIds.insert(key, newClientId());
-    runReported(runDecision(key, to), QStringLiteral("Orvo Bank: решение"));
+    // Held per item: a second tap while its post runs would book twice.
+    Press press(this, decisionPress(key));
+    if (press)
+        runReported(runDecision(std::move(press), key, to), QStringLiteral("Orvo Bank: решение"));
 }
 
-QCoro::Task<> OrvoBankScreen::runDecision(QString key, QString to)
+QCoro::Task<> OrvoBankScreen::runDecision(Press press, QString key, QString to)
 {
     QPointer<OrvoBankScreen> self(this);
-    _deciding.insert(key);
-    const QString clientId = _decisionIds.value(key);
-    struct Done {
-        QPointer<OrvoBankScreen> self;
-        QString key;
-        ~Done()
-        {
-            if (self)
-                self->_deciding.remove(key);
-        }
-    } done{self, key};
     // A failure is said; the row stays as it was until the re-read shows
     // whether a lost answer's decision was booked after all.
     const WriteReport report;
-    const std::function<QCoro::Task<>()> attempt = [clientId, key, to] { return postObAssign(clientId, key, to); };
+    const std::function<QCoro::Task<>()> attempt = [key, to] { return postObAssign(key, to); };
     // Asked after a lost answer: the page behind shows what was booked.
     const std::function<void()> reread = [] { orvoBankProvider().refresh(); };
     const std::function<QCoro::Task<>()> write = [self, attempt, reread] { return keyedAttempt(self.data(), attempt, reread); };
-    const bool booked = co_await runWrite(this, Press(this, QStringLiteral("decide:") + key), write, report);
-    if (booked && self)
-        self->_decisionIds.remove(key);
+    const bool booked = co_await runWrite(this, std::move(press), write, report);
     if (!booked)
         orvoBankProvider().refresh();
 }
 
 void OrvoBankScreen::openMove(const QString &kind, const QString &wallet)
 {
-    const ObState state = orvoBankProvider().value().value_or(ObState{});
-    showList(new ObMoveSheet(state, kind, wallet));
+    showList(new ObMoveSheet(_state, kind, wallet));
 }
 
 void OrvoBankScreen::openReset() { showList(new ObResetSheet); }
 
-void OrvoBankScreen::openFees()
-{
-    const ObState state = orvoBankProvider().value().value_or(ObState{});
-    showList(new ObFeesSheet(state.settings));
-}
+void OrvoBankScreen::openFees() { showList(new ObFeesSheet(_state.settings)); }
 
 void OrvoBankScreen::openTook(const QString &kind) { showList(new ObTookSheet(kind)); }

@@ -9,9 +9,7 @@
 // page as it stands, marked when it failed. A first read that fails says so,
 // with no retry of its own: the next poll reads again.
 
-#include <QHash>
 #include <QPointer>
-#include <QSet>
 
 #include <qcoro/qcorotask.h>
 
@@ -27,6 +25,7 @@
 #include "screens/orvobank/ob_sales_card.h"
 #include "screens/section.h"
 #include "widgets/kit_page.h"
+#include "widgets/write_run.h"
 
 class AsyncView;
 class Btn;
@@ -63,19 +62,16 @@ public:
     void setCashScope(const QString &scope);
     void openEnvelope(const QString &name, int direction);
     void openCancel(const ObEntry &entry);
-    // A decision on pending cash (or a re-assignment): one clientId per
-    // item and target until it is booked; taps while its post runs are
-    // ignored; a failure is toasted.
+    // A decision on pending cash (or a re-assignment), its key kept in core
+    // per item and target until booked; taps on the item while its post
+    // runs are ignored; a failure is toasted.
     void decide(const QString &key, const QString &to);
-    bool deciding(const QString &key) const { return _deciding.contains(key); }
+    bool deciding(const QString &key) const;
     QString decisionId(const QString &key) const;
-    static constexpr int kScopeReopenMs = 150;
 
     AsyncView *body() const { return _view; }
     ObOverview *overview() const { return _overview; }
     ObStartPage *startPage() const { return _start; }
-    // Where the later blocks of the accounting page stand, in order.
-    QWidget *slot(const QString &name) const;
 
     // Kept while the section stays open, afresh on the next visit.
     QString histWallet() const;
@@ -92,23 +88,23 @@ public:
     QString cashScope() const { return _cashScope; }
 
 private:
-    QWidget *build();
-    bool update(QWidget *view);
+    QWidget *build(const ObState &state);
+    // Brings the shown page up to state; false when state is the other page.
+    bool setData(const ObState &state);
     QWidget *buildAccounting(const ObState &state);
-    void setAccounting(bool on);
+    void go(const QString &section);
+    QWidget *scopeChips();
     QCoro::Task<> openCashAll();
-    QCoro::Task<> runDecision(QString key, QString to);
+    QCoro::Task<> runDecision(Press press, QString key, QString to);
     void showList(QWidget *sheet);
-    // Closes the sheets this page opened.
-    void closeSheets();
 
     GoFn _go;
     AsyncView *_view;
     QList<Btn *> _actions;
-    std::optional<bool> _shownStarted;
+    // The state the view was given last: what the sheets open over.
+    ObState _state;
     QPointer<ObOverview> _overview;
     QPointer<ObStartPage> _start;
-    QPointer<QWidget> _accounting;
     QPointer<ObPendingCard> _pending;
     QPointer<ObStatsGrid> _stats;
     QPointer<ObFeedCard> _feed;
@@ -119,7 +115,5 @@ private:
     QPointer<ObAnalystCard> _analyst;
     QPointer<ObPaySummaryCard> _paySummary;
     QString _cashScope = QStringLiteral("all");
-    QHash<QString, QString> _decisionIds;
-    QSet<QString> _deciding;
     int _opened = 0; // sheets opened (or asked for) so far
 };

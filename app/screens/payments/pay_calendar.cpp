@@ -134,7 +134,7 @@ PayCalendar::PayCalendar(QWidget *parent) : Block(QStringLiteral("Календа
     addWidget(_grid);
     auto *legend = textLabel(QStringLiteral("зелёный — ещё рано · жёлтый — скоро оплатить · красный — ≤ 3 дней / "
                                             "просрочено · серый — оплачено"),
-                             Tl::Text::caption.withColor(Tl::muted), {.wrap = true});
+                             Tl::Text::mutedCaption, {.wrap = true});
     legend->setObjectName(QStringLiteral("calLegend"));
     addWidget(legend);
     _caption = textLabel(QString(), Tl::Text::bodyBold, {.wrap = true});

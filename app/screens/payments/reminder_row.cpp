@@ -40,7 +40,7 @@ ReminderRow::ReminderRow(const Reminder &r, const Payments &payload, Actions act
     _amount = textLabel(text.amount, Tl::Text::bodyBold, {.align = Qt::AlignRight | Qt::AlignVCenter});
     _amount->setObjectName(QStringLiteral("remAmount_") + r.id);
     grid->addWidget(_amount, 0, 1);
-    _small = textLabel(text.small, Tl::Text::caption.withColor(Tl::muted), {.align = Qt::AlignRight | Qt::AlignTop});
+    _small = textLabel(text.small, Tl::Text::mutedCaption, {.align = Qt::AlignRight | Qt::AlignTop});
     _small->setObjectName(QStringLiteral("remSmall_") + r.id);
     grid->addWidget(_small, 1, 1);
     grid->setColumnStretch(0, 1);

@@ -204,7 +204,7 @@ TimeSalesView::TimeSalesView(QWidget *parent) : QWidget(parent)
             auto *hl = new QHBoxLayout(head);
             hl->setContentsMargins(0, 0, 0, Tl::Gap::item);
             hl->setSpacing(0);
-            const TextStyle caption = Tl::Text::caption.withColor(Tl::muted);
+            const TextStyle caption = Tl::Text::mutedCaption;
             hl->addWidget(textLabel(QStringLiteral("Время"), caption));
             hl->addWidget(textLabel(QStringLiteral("ПК"), caption));
             hl->addWidget(textLabel(QStringLiteral("Что купили"), caption), 1);
@@ -281,7 +281,7 @@ ZoneTariffs::ZoneTariffs(const QList<int> &pcs, QWidget *parent) : QWidget(paren
                 matching << t;
         if (matching.isEmpty()) {
             col->addWidget(textLabel(QStringLiteral("Тариф для этих ПК не назначен (Настройки → Тарифы времени)"),
-                                     Tl::Text::label.withColor(Tl::muted), {.wrap = true}));
+                                     Tl::Text::mutedLabel, {.wrap = true}));
             return w;
         }
         for (const Tariff &t : matching) {

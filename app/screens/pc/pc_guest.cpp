@@ -44,7 +44,7 @@ QCoro::Task<> GuestHistorySheet::load()
     const QString id = _guestId;
     QPointer<GuestHistorySheet> self(this);
     auto *wait = textLabel(QStringLiteral("Загружаю операции Langame за %1 дн.…").arg(days),
-                           Tl::Text::label.withColor(Tl::muted), {.wrap = true});
+                           Tl::Text::mutedLabel, {.wrap = true});
     wait->setObjectName(QStringLiteral("guestHistoryLoading"));
     setContent(wait);
     std::optional<GuestHistory> data;
@@ -57,7 +57,7 @@ QCoro::Task<> GuestHistorySheet::load()
     if (!self || generation != _generation)
         co_return;
     if (!data) {
-        auto *failed = textLabel(GuestHistoryText::failed, Tl::Text::label.withColor(Tl::muted), {.wrap = true});
+        auto *failed = textLabel(GuestHistoryText::failed, Tl::Text::mutedLabel, {.wrap = true});
         failed->setObjectName(QStringLiteral("guestHistoryError"));
         setContent(failed);
         co_return;
@@ -73,7 +73,7 @@ QCoro::Task<> GuestHistorySheet::load()
     col->addWidget(tiles);
     if (data->rows.isEmpty()) {
         auto *none = textLabel(QStringLiteral("За %1 дн. операций с балансом нет.").arg(days),
-                               Tl::Text::label.withColor(Tl::muted), {.wrap = true});
+                               Tl::Text::mutedLabel, {.wrap = true});
         none->setObjectName(QStringLiteral("guestHistoryNone"));
         col->addWidget(none);
     }

@@ -20,6 +20,7 @@
 #include "widgets/page_blocks.h"
 #include "widgets/page_tabs.h"
 #include "widgets/sheet.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/tl_card.h"
 #include "widgets/toast.h"
@@ -61,17 +62,6 @@ QString endedLabel(const EndedPc &e)
 }
 QString endedValue(const EndedPc &e) { return QStringLiteral("в ") + e.stopped; }
 QString endedNote(const EndedPc &e) { return dur(e.minutesAgo) + QStringLiteral(" назад"); }
-
-// A column of rows kept by id at the foot of a block.
-QVBoxLayout *rowsIn(Block *block)
-{
-    auto *rows = new QWidget;
-    auto *layout = new QVBoxLayout(rows);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    block->addWidget(rows);
-    return layout;
-}
 
 } // namespace
 
@@ -310,12 +300,17 @@ void PcScreen::buildSide(QVBoxLayout *side)
     _nobody = new EmptyNote(QString());
     _nobody->setObjectName(QStringLiteral("pcPlayingNone"));
     playing->addWidget(_nobody);
-    _playing = KeptRows<BusyPc>(rowsIn(playing));
+    // Rows kept by id at the foot of each block.
+    auto *playingRows = new QWidget;
+    playing->addWidget(playingRows);
+    _playing = KeptRows<BusyPc>(plainColumn(playingRows));
     side->addWidget(playing);
 
     _endedBlock = new Block(QStringLiteral("Встали недавно"), QStringLiteral("ПК освободился — убрать место"));
     _endedBlock->setObjectName(QStringLiteral("pcEnded"));
-    _ended = KeptRows<EndedPc>(rowsIn(_endedBlock));
+    auto *endedRows = new QWidget;
+    _endedBlock->addWidget(endedRows);
+    _ended = KeptRows<EndedPc>(plainColumn(endedRows));
     side->addWidget(_endedBlock);
 }
 

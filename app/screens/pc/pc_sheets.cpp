@@ -16,6 +16,7 @@
 #include "widgets/cards.h"
 #include "widgets/page_blocks.h"
 #include "widgets/sheet.h"
+#include "widgets/small_views.h"
 #include "widgets/text_style.h"
 #include "widgets/tl_card.h"
 
@@ -34,29 +35,12 @@ static const bool pcSheetRegistered = [] {
 
 namespace {
 
-QLabel *sheetGrey(const QString &text, const QString &key = {})
-{
-    auto *l = textLabel(text, Tl::Text::label.withColor(Tl::muted), {.wrap = true});
-    if (!key.isEmpty())
-        l->setObjectName(key);
-    return l;
-}
-
 std::optional<CleanPc> cleaningOf(int pc, const HallState &hall)
 {
     for (const CleanPc &c : hall.clean)
         if (c.pc == pc)
             return c;
     return std::nullopt;
-}
-
-QWidget *kvColumn()
-{
-    auto *lines = new QWidget;
-    auto *col = new QVBoxLayout(lines);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
-    return lines;
 }
 
 } // namespace
@@ -105,21 +89,21 @@ PcSheet::PcSheet(int pc, const HallState &hall, Options options, QWidget *parent
     const auto off = hall.offline.constFind(pc);
     const bool isOff = off != hall.offline.constEnd();
     if (!player && isOff) {
-        addField(sheetGrey(QStringLiteral("Выключен: ") + off->by
+        addField(mutedLine(QStringLiteral("Выключен: ") + off->by
                                + (off->reason.isEmpty() ? QString() : QStringLiteral(" — ") + off->reason)
                                + QStringLiteral(". Включить — кнопка «Онлайн / офлайн»."),
                            QStringLiteral("pcState")));
     } else if (!player) {
-        addField(sheetGrey(hall.liveOk ? QStringLiteral("Сейчас за этим компьютером никто не играет.")
+        addField(mutedLine(hall.liveOk ? QStringLiteral("Сейчас за этим компьютером никто не играет.")
                                        : QStringLiteral("Langame недоступен — занятость неизвестна."),
                            QStringLiteral("pcState")));
         // Free but not cleaned yet: who stood up, and when.
         if (_cleaning) {
-            QWidget *lines = kvColumn();
-            lines->layout()->addWidget(new KV(QStringLiteral("Встал"), _cleaning->stopped + QStringLiteral(" · ")
-                                                                           + dur(_cleaning->minutesAgo)
-                                                                           + QStringLiteral(" назад")));
-            lines->layout()->addWidget(new KV(QStringLiteral("Гость"), guestOr(_cleaning->guest)));
+            auto *lines = new QWidget;
+            auto *col = plainColumn(lines);
+            col->addWidget(new KV(QStringLiteral("Встал"), _cleaning->stopped + QStringLiteral(" · ")
+                                                              + dur(_cleaning->minutesAgo) + QStringLiteral(" назад")));
+            col->addWidget(new KV(QStringLiteral("Гость"), guestOr(_cleaning->guest)));
             addField(lines);
         }
     } else {
@@ -129,8 +113,8 @@ PcSheet::PcSheet(int pc, const HallState &hall, Options options, QWidget *parent
                               Tl::Text::bodyBold, {.wrap = true});
         who->setObjectName(QStringLiteral("pcPlayer"));
         addField(who);
-        QWidget *lines = kvColumn();
-        auto *col = static_cast<QVBoxLayout *>(lines->layout());
+        auto *lines = new QWidget;
+        auto *col = plainColumn(lines);
         if (p.debt > 0)
             col->addWidget(new KV(QStringLiteral("Неоплаченный счёт"), money(p.debt), {}, Tl::red));
         col->addWidget(new KV(QStringLiteral("Тариф"),
@@ -160,9 +144,9 @@ PcSheet::PcSheet(int pc, const HallState &hall, Options options, QWidget *parent
         card->setObjectName(QStringLiteral("pcBill"));
         card->setPadding(Tl::Gap::line);
         card->body()->addWidget(new KV(QStringLiteral("Счёт · ") + bill->guest, money(bill->total)));
-        card->body()->addWidget(sheetGrey(bill->lines.isEmpty() ? QStringLiteral("пока пусто")
+        card->body()->addWidget(mutedLine(bill->lines.isEmpty() ? QStringLiteral("пока пусто")
                                                                 : bill->lines.join(QStringLiteral(" · "))));
-        card->body()->addWidget(sheetGrey(QStringLiteral("Счёт — в «Открытых счетах»")));
+        card->body()->addWidget(mutedLine(QStringLiteral("Счёт — в «Открытых счетах»")));
         addField(card);
     } else if (player) {
         // The bill opens over the page the sheet stood on; both floor pages
@@ -222,7 +206,7 @@ PcSheet::PcSheet(int pc, const HallState &hall, Options options, QWidget *parent
         hw->setObjectName(QStringLiteral("pcZone"));
         addField(hw);
     }
-    addField(sheetGrey(QStringLiteral("Время гостю пополняется в Langame.")));
+    addField(mutedLine(QStringLiteral("Время гостю пополняется в Langame.")));
 }
 
 QCoro::Task<std::optional<QString>> PcSheet::submitClean()
@@ -281,17 +265,15 @@ ZoneSheet::ZoneSheet(const QString &zone, const HallState &hall, QWidget *parent
         QStringList numbers;
         for (int pc : c.freePcs)
             numbers << QString::number(pc);
-        addField(sheetGrey(QStringLiteral("Свободны: ") + numbers.join(QStringLiteral(", ")), QStringLiteral("zoneFree")));
+        addField(mutedLine(QStringLiteral("Свободны: ") + numbers.join(QStringLiteral(", ")), QStringLiteral("zoneFree")));
     }
     addField(textLabel(QStringLiteral("Характеристики"), Tl::Text::title));
     const auto hardware = zoneHardware(zone);
     if (hardware.isEmpty()) {
-        addField(sheetGrey(QStringLiteral("Не указаны")));
+        addField(mutedLine(QStringLiteral("Не указаны")));
     } else {
         auto *lines = new QWidget;
-        auto *col = new QVBoxLayout(lines);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(0);
+        auto *col = plainColumn(lines);
         for (const auto &[label, value] : hardware)
             col->addWidget(new KV(label, value));
         addField(lines);

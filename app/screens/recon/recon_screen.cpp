@@ -37,7 +37,7 @@ QWidget *itemLine(const ReconItem &item, const QString &note, const QString &amo
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, Tl::Gap::tight, 0, Tl::Gap::tight);
     line->setSpacing(Tl::Gap::line);
-    QLabel *time = textLabel(ReconText::time(item.time), Tl::Text::caption.withColor(Tl::muted),
+    QLabel *time = textLabel(ReconText::time(item.time), Tl::Text::mutedCaption,
                              {.align = Qt::AlignLeft | Qt::AlignTop});
     time->setFixedWidth(kTimeWidth);
     line->addWidget(time, 0, Qt::AlignTop);
@@ -45,13 +45,13 @@ QWidget *itemLine(const ReconItem &item, const QString &note, const QString &amo
     middle->setSpacing(Tl::Gap::hair);
     middle->addWidget(textLabel(item.text, Tl::Text::label, {.wrap = true}));
     if (!note.isEmpty())
-        middle->addWidget(textLabel(note, Tl::Text::caption.withColor(Tl::muted), {.wrap = true}));
+        middle->addWidget(textLabel(note, Tl::Text::mutedCaption, {.wrap = true}));
     QStringList how;
     for (const QString &part : {item.pay, item.who})
         if (!part.isEmpty())
             how << part;
     if (!how.isEmpty())
-        middle->addWidget(textLabel(how.join(QStringLiteral(" · ")), Tl::Text::caption.withColor(Tl::muted),
+        middle->addWidget(textLabel(how.join(QStringLiteral(" · ")), Tl::Text::mutedCaption,
                                     {.wrap = true}));
     line->addLayout(middle, 1);
     QLabel *sum = textLabel(amount, Tl::Text::bodyBold, {.align = Qt::AlignRight | Qt::AlignTop});
@@ -67,7 +67,7 @@ QWidget *causeItems(const ReconRow &row)
     box->setObjectName(QStringLiteral("reconItems"));
     QVBoxLayout *col = plainColumn(box);
     if (row.items.isEmpty())
-        col->addWidget(textLabel(QStringLiteral("Подробностей нет"), Tl::Text::label.withColor(Tl::muted)));
+        col->addWidget(textLabel(QStringLiteral("Подробностей нет"), Tl::Text::mutedLabel));
     for (const ReconItem &i : row.items)
         col->addWidget(itemLine(i, i.sub, ReconText::itemAmount(i.amount)));
     return box;
@@ -140,7 +140,7 @@ QWidget *titleCell(const QString &title, const QString &subtitle, const QColor &
     t->setObjectName(QStringLiteral("reconTitle"));
     col->addWidget(t);
     if (!subtitle.isEmpty())
-        col->addWidget(textLabel(subtitle, Tl::Text::caption.withColor(Tl::muted), {.wrap = true}));
+        col->addWidget(textLabel(subtitle, Tl::Text::mutedCaption, {.wrap = true}));
     return box;
 }
 
@@ -310,7 +310,7 @@ QWidget *ReconCompare::cards()
         for (const QString &m : methods) {
             auto *cell = new QWidget;
             QVBoxLayout *c = plainColumn(cell, Tl::Gap::hair);
-            c->addWidget(textLabel(ReconText::methodLabel(m), Tl::Text::caption.withColor(Tl::muted), {.wrap = true}));
+            c->addWidget(textLabel(ReconText::methodLabel(m), Tl::Text::mutedCaption, {.wrap = true}));
             const qint64 v = a.of(m);
             QString text;
             QColor color = Tl::text;
@@ -344,7 +344,7 @@ QWidget *ReconCompare::cards()
     auto *lgBody = new QWidget;
     QVBoxLayout *lgCol = plainColumn(lgBody, Tl::Gap::note);
     lgCol->addWidget(head(QStringLiteral("В отчёте Langame"), Tl::text, money(r.lg.total), Tl::text));
-    lgCol->addWidget(textLabel(ReconText::lgSub(r), Tl::Text::caption.withColor(Tl::muted), {.wrap = true}));
+    lgCol->addWidget(textLabel(ReconText::lgSub(r), Tl::Text::mutedCaption, {.wrap = true}));
     lgCol->addWidget(cellRow(r.lg, false));
     auto *lg = new TlCard(lgBody);
     lg->setObjectName(QStringLiteral("recon_lg"));
@@ -372,7 +372,7 @@ QWidget *ReconCompare::cards()
         headLine->addWidget(icon(open), 0, Qt::AlignTop);
         tile->column()->addWidget(headRow);
         if (!row.hint.isEmpty())
-            tile->column()->addWidget(textLabel(row.hint, Tl::Text::caption.withColor(Tl::muted), {.wrap = true}));
+            tile->column()->addWidget(textLabel(row.hint, Tl::Text::mutedCaption, {.wrap = true}));
         tile->column()->addWidget(cellRow(row.acc, true));
         if (open)
             tile->column()->addWidget(causeItems(row));
@@ -382,7 +382,7 @@ QWidget *ReconCompare::cards()
     auto *orvoBody = new QWidget;
     QVBoxLayout *orvoCol = plainColumn(orvoBody, Tl::Gap::note);
     orvoCol->addWidget(head(QStringLiteral("В Tillora"), Tl::bronze, money(r.orvo.total), Tl::text));
-    orvoCol->addWidget(textLabel(ReconText::orvoSub(r), Tl::Text::caption.withColor(Tl::muted), {.wrap = true}));
+    orvoCol->addWidget(textLabel(ReconText::orvoSub(r), Tl::Text::mutedCaption, {.wrap = true}));
     orvoCol->addWidget(cellRow(r.orvo, false));
     auto *orvo = new TlCard(orvoBody);
     orvo->setObjectName(QStringLiteral("recon_orvo"));
@@ -425,7 +425,7 @@ void ReconScreen::setData(const Recon &r)
     _compare = nullptr;
     const QString note = ReconText::notReady(r);
     if (!note.isEmpty()) {
-        QLabel *text = textLabel(note, Tl::Text::body.withColor(Tl::muted), {.wrap = true});
+        QLabel *text = textLabel(note, Tl::Text::mutedBody, {.wrap = true});
         text->setObjectName(QStringLiteral("reconNote"));
         auto *card = new TlCard(text);
         card->setObjectName(QStringLiteral("reconNoteCard"));
@@ -477,7 +477,7 @@ void ReconScreen::setData(const Recon &r)
         titles->addWidget(title);
         titles->addWidget(textLabel(
             QStringLiteral("Одна и та же продажа записана дважды, в Langame чек один. На деньги не влияет."),
-            Tl::Text::caption.withColor(Tl::muted), {.wrap = true}));
+            Tl::Text::mutedCaption, {.wrap = true}));
         headLine->addLayout(titles, 1);
         headLine->addWidget(icon(_dupsOpen), 0, Qt::AlignTop);
         col->addWidget(headRow);
@@ -506,7 +506,7 @@ void ReconScreen::setData(const Recon &r)
 
     QLabel *footer = textLabel(QStringLiteral("Langame обновлено ") + hhmm(r.langameAt)
                                    + QStringLiteral(" — сверка обновляется сама"),
-                               Tl::Text::caption.withColor(Tl::muted), {.wrap = true});
+                               Tl::Text::mutedCaption, {.wrap = true});
     footer->setObjectName(QStringLiteral("reconFooter"));
     _bodyColumn->addWidget(footer);
 }

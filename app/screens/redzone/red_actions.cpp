@@ -360,7 +360,7 @@ SheetForm *RedActions::lgForm(const Debt &bill)
         if (const RedMark *m = bill.mark(i))
             text->addWidget(textLabel(m->by + QStringLiteral(" · ") + Red::ddmm(m->at), Tl::Text::note.withColor(Tl::green)));
         h->addLayout(text, 1);
-        h->addWidget(textLabel(money(lines[i].amount), Tl::Text::label.withColor(Tl::muted)), 0, Qt::AlignTop);
+        h->addWidget(textLabel(money(lines[i].amount), Tl::Text::mutedLabel), 0, Qt::AlignTop);
         form->addField(row);
     }
     form->addField(hintLabel(QStringLiteral("Сначала спишите в Langame, затем отметьте здесь. Галочку можно снять, если отметили по ошибке.")));

@@ -353,7 +353,7 @@ void RedRow::resizeEvent(QResizeEvent *)
 void RedRow::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    if (_hover)
+    if (underMouse())
         p.fillRect(rect(), Tl::pressHighlight);
     p.setPen(Tl::outline);
     p.drawLine(QPointF(0, 0.5), QPointF(width(), 0.5));
@@ -418,18 +418,6 @@ void RedRow::mouseReleaseEvent(QMouseEvent *event)
     if (tapped)
         tap();
     event->ignore();
-}
-
-void RedRow::enterEvent(QEnterEvent *)
-{
-    _hover = true;
-    update();
-}
-
-void RedRow::leaveEvent(QEvent *)
-{
-    _hover = false;
-    update();
 }
 
 void RedRow::tap()

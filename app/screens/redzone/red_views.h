@@ -108,8 +108,6 @@ protected:
     void mousePressEvent(QMouseEvent *) override;
     void mouseMoveEvent(QMouseEvent *) override;
     void mouseReleaseEvent(QMouseEvent *) override;
-    void enterEvent(QEnterEvent *) override;
-    void leaveEvent(QEvent *) override;
 
 private:
     // Places the buttons in the last column; returns the rows they take.
@@ -123,7 +121,6 @@ private:
     QLabel *_left;
     QPoint _pressAt;
     bool _pressed = false;
-    bool _hover = false;
 };
 
 // The table's header line.

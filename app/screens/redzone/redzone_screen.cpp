@@ -115,10 +115,7 @@ bool RedzoneScreen::match(const Debt &debt, const QString &query)
         return true;
     if (debt.guest.toLower().contains(q))
         return true;
-    QString digits;
-    for (const QChar c : q)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            digits += c;
+    const QString digits = digitsOf(q);
     // Fewer than three digits would find a phone in almost anyone.
     if (digits.size() < 3)
         return false;

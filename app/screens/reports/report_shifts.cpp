@@ -90,7 +90,7 @@ ShiftRowCard::ShiftRowCard(const ReportShiftRow &row, std::function<void(qint64)
     line->setObjectName(QStringLiteral("shiftMoney"));
     body()->addWidget(line);
     if (!row.comment.isEmpty()) {
-        auto *comment = textLabel(row.comment, Tl::Text::caption.withColor(Tl::muted), {.wrap = true});
+        auto *comment = textLabel(row.comment, Tl::Text::mutedCaption, {.wrap = true});
         comment->setObjectName(QStringLiteral("shiftComment"));
         body()->addWidget(comment);
     }
@@ -234,7 +234,7 @@ ShiftDetailPage::ShiftDetailPage(qint64 number, std::function<void()> back, QWid
     auto *title = textLabel(QStringLiteral("Смена №") + QString::number(number), Tl::Text::pageTitle);
     title->setObjectName(QStringLiteral("detailTitle"));
     titles->addWidget(title);
-    _subtitle = textLabel(QString(), Tl::Text::label.withColor(Tl::muted), {.wrap = true});
+    _subtitle = textLabel(QString(), Tl::Text::mutedLabel, {.wrap = true});
     _subtitle->setObjectName(QStringLiteral("detailSubtitle"));
     _subtitle->hide();
     titles->addWidget(_subtitle);

@@ -339,7 +339,7 @@ OwnerOutList::OwnerOutList(const QString &from, const QString &to, const OwnerOu
     v->setSpacing(Tl::Gap::item);
     v->addWidget(textLabel(QStringLiteral("Инкассация / расход директора"), Tl::Text::sheetTitle,
                            {.wrap = true, .align = Qt::AlignHCenter}));
-    v->addWidget(textLabel(Reports::date(from) + QStringLiteral(" — ") + Reports::date(to), Tl::Text::label.withColor(Tl::muted),
+    v->addWidget(textLabel(Reports::date(from) + QStringLiteral(" — ") + Reports::date(to), Tl::Text::mutedLabel,
                            {.align = Qt::AlignHCenter}));
     if (outs.rows.isEmpty()) {
         auto *none = new EmptyNote(QStringLiteral("Записей нет"));

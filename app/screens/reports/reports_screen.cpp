@@ -300,7 +300,6 @@ void ReportsScreen::rebuildBody()
     _current->setObjectName(QStringLiteral("currentReport"));
     _current->setLook(AsyncView::Look::Block);
     _current->setErrorKey(QStringLiteral("reportRetry"));
-    _current->setOnRetry([] { shiftReportProvider().invalidate(); });
     if (!ofShift) {
         _current->setPlaceholder([]() -> QWidget * { return nullptr; });
         _current->setGapAfter(0);

@@ -85,7 +85,7 @@ QWidget *row(const QString &label, const QString &value, std::function<void()> o
 {
     auto *w = new QWidget;
     auto *line = plainRow(w, Tl::Gap::item);
-    auto *l = textLabel(label, Tl::Text::label.withColor(Tl::muted));
+    auto *l = textLabel(label, Tl::Text::mutedLabel);
     l->setFixedWidth(ServiceCard::labelWidth);
     line->addWidget(l, 0, Qt::AlignTop);
     QLabel *v = onTap ? new ServiceLinkText(value, std::move(onTap))

@@ -7,7 +7,7 @@
 #include "screens/section.h"
 #include "screens/service/service_card.h"
 #include "screens/service/service_forms.h"
-#include "widgets/async_view.h"
+#include "widgets/state_banner.h"
 #include "widgets/btn.h"
 #include "widgets/form_fields.h"
 #include "widgets/card_list.h"
@@ -43,17 +43,7 @@ ServiceScreen::ServiceScreen(QWidget *parent) : KitPage(QStringLiteral("Серв
 
     // A failed first read tells itself once, above the head; the list
     // under it stays silent.
-    _errorView = AsyncView::make<ServicePayload>(
-        &serviceProvider(),
-        [this](const ServicePayload &payload) -> QWidget * {
-            setData(payload);
-            return new QWidget;
-        },
-        [this](QWidget *, const ServicePayload &payload) { setData(payload); });
-    _errorView->setLook(AsyncView::Look::Block);
-    _errorView->setErrorKey(QStringLiteral("svError"));
-    _errorView->setPlaceholder([]() -> QWidget * { return nullptr; });
-    addBlock(_errorView, {.reveal = false, .gapAfter = 0});
+    addBlock(new StateBanner(&serviceProvider(), QStringLiteral("svError")), {.reveal = false, .gapAfter = 0});
 
     _search = headSearch(QStringLiteral("Имя, что чинит, телефон"), QStringLiteral("svSearch"));
     connect(_search, &QLineEdit::textChanged, this, &ServiceScreen::setQuery);
@@ -69,10 +59,7 @@ ServiceScreen::ServiceScreen(QWidget *parent) : KitPage(QStringLiteral("Серв
         &serviceProvider(), [this]() -> CardList * {
             return _list = new CardList(QStringLiteral("sv"), kColumns, kCardWidth, CardGrid::gap);
         },
-        [this](const ServicePayload &payload) {
-            _shown = payload;
-            rebuildList();
-        });
+        [this](const ServicePayload &payload) { setData(payload); });
     addBlock(_listView, {.reveal = false, .gapAfter = 0});
 
     readAgainOnF5(this, [] { serviceProvider().refresh(); });

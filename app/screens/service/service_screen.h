@@ -41,7 +41,6 @@ private:
     QString _query;
     std::optional<ServicePayload> _shown;
 
-    AsyncView *_errorView;
     QWidget *_tabsBox;
     QHBoxLayout *_tabsLayout;
     PageTabs *_tabs = nullptr;

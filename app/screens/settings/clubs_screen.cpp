@@ -208,7 +208,7 @@ void PlatformClubsScreen::fill()
             QStringLiteral("Пока ни один клуб не подключился. Клубы подключаются сами (на компьютере и Android — «Подключить "
                            "свой клуб») или по заявке с сайта ")
                 + PlatformAdmin::connectPage() + QLatin1Char('.'),
-            Tl::Text::label.withColor(Tl::muted), {.wrap = true}));
+            Tl::Text::mutedLabel, {.wrap = true}));
         _column->addWidget(card);
     }
 
@@ -242,7 +242,7 @@ void PlatformClubsScreen::fillRequests()
                                               Tl::Text::label, {.wrap = true}));
             if (!r.comment.isEmpty())
                 card->body()->addWidget(textLabel(QStringLiteral("«") + r.comment + QStringLiteral("»"),
-                                                  Tl::Text::label.withColor(Tl::muted), {.wrap = true}));
+                                                  Tl::Text::mutedLabel, {.wrap = true}));
             auto *buttons = new QWidget;
             auto *wrap = new WrapLayout(Tl::Gap::item, Tl::Gap::item, WrapLayout::Align::Start, buttons);
             wrap->setContentsMargins(0, Tl::Gap::tight, 0, 0);
@@ -363,7 +363,7 @@ NewClubSheet::NewClubSheet(const ClubRequest &request, const QString &code, QWid
     codeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(codeLabel);
     column->addWidget(textLabel(QStringLiteral("Отправьте код директору клуба — он войдёт своим логином и паролем из заявки."),
-                                Tl::Text::label.withColor(Tl::muted), {.wrap = true}));
+                                Tl::Text::mutedLabel, {.wrap = true}));
     column->addSpacing(Tl::Gap::line);
     auto *buttons = new QWidget;
     auto *wrap = new WrapLayout(Tl::Gap::item, Tl::Gap::item, WrapLayout::Align::Start, buttons);

@@ -16,7 +16,7 @@
 #include "screens/settings/section_sheet.h"
 #include "widgets/small_views.h"
 #include "widgets/write_run.h"
-#include "widgets/async_view.h"
+#include "widgets/state_banner.h"
 #include "widgets/btn.h"
 #include "widgets/icons.h"
 #include "widgets/list_row.h"
@@ -211,11 +211,7 @@ SettingsScreen::SettingsScreen(GoFn go, QWidget *parent) : KitPage(QStringLitera
     setObjectName(QStringLiteral("settingsScreen"));
 
     // Only a first read that failed shows: the retry card above the tiles.
-    _state = AsyncView::make<ClubSettings>(&settingsProvider(), [](const ClubSettings &) { return new QWidget; });
-    _state->setLook(AsyncView::Look::Block);
-    _state->setErrorKey(QStringLiteral("settingsError"));
-    _state->setPlaceholder([]() -> QWidget * { return nullptr; });
-    _state->setOnRetry([] { settingsProvider().invalidate(); });
+    _state = new StateBanner(&settingsProvider(), QStringLiteral("settingsError"));
     addBlock(_state, {.reveal = false, .gapAfter = 0});
 
     auto *column = new QWidget;

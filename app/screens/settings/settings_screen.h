@@ -15,7 +15,7 @@
 #include "screens/section.h"
 #include "widgets/kit_page.h"
 
-class AsyncView;
+class StateBanner;
 class TlCard;
 
 // One tile's tappable row: the icon on a bronze square, the title, the grey
@@ -73,7 +73,7 @@ private:
     void syncPerson();
 
     GoFn _go;
-    AsyncView *_state;
+    StateBanner *_state;
     SettingsGrid *_grid;
     QHash<QString, SettingsTileRow *> _rows;
     QHash<QString, QWidget *> _cards;

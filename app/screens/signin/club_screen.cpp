@@ -29,7 +29,7 @@ ClubScreen::ClubScreen(QWidget *parent) : QWidget(parent)
     layout->addWidget(signinLabel(QStringLiteral("Tillora"), Tl::Text::brand));
     layout->addSpacing(Tl::Gap::item);
     layout->addWidget(signinLabel(QStringLiteral("Введите код клуба — его даёт директор. Это нужно один раз на этом устройстве."),
-                                  Tl::Text::body.withColor(Tl::muted)));
+                                  Tl::Text::mutedBody));
     layout->addSpacing(Tl::Gap::far);
 
     _code = new QLineEdit;
@@ -60,7 +60,7 @@ ClubScreen::ClubScreen(QWidget *parent) : QWidget(parent)
     divider->setStyleSheet(QStringLiteral("background:%1;").arg(Tl::css(Tl::outline)));
     layout->addWidget(divider);
     layout->addSpacing(Tl::Gap::tabs);
-    layout->addWidget(signinLabel(QStringLiteral("Нет кода? Подключите свой клуб — это займёт пару минут."), Tl::Text::label.withColor(Tl::muted)));
+    layout->addWidget(signinLabel(QStringLiteral("Нет кода? Подключите свой клуб — это займёт пару минут."), Tl::Text::mutedLabel));
     layout->addSpacing(Tl::Gap::line);
     layout->addWidget(signinOutlined(QStringLiteral("Подключить свой клуб"), QStringLiteral("signup"), [this] { openSignup(this); }));
 

@@ -60,7 +60,7 @@ SignupScreen::SignupScreen(QWidget *parent) : QWidget(parent)
     col->setSpacing(0);
     col->addWidget(signinSpacedLabel(QStringLiteral("Tillora для вашего компьютерного клуба: касса и смены, бар, счета "
                                                     "гостей, зал, задачи."),
-                                     Tl::Text::body.withColor(Tl::muted), 1.45));
+                                     Tl::Text::mutedBody, 1.45));
     col->addSpacing(Tl::Gap::tabs);
     _club = addField(col, QStringLiteral("Название клуба"), QStringLiteral("signupClub"));
     _city = addField(col, QStringLiteral("Город"), QStringLiteral("signupCity"), QStringLiteral("необязательно"));

@@ -216,7 +216,7 @@ void InventoryScreen::rebuildStock(const ProductsFeed &feed)
     });
     auto *lowBox = new QWidget;
     auto *lowRow = plainRow(lowBox, Tl::Gap::item);
-    lowRow->addWidget(textLabel(QStringLiteral("Только заканчивающиеся"), Tl::Text::label.withColor(Tl::muted)));
+    lowRow->addWidget(textLabel(QStringLiteral("Только заканчивающиеся"), Tl::Text::mutedLabel));
     auto *low = new QCheckBox;
     low->setObjectName(QStringLiteral("lowOnly"));
     low->setCursor(Qt::PointingHandCursor);

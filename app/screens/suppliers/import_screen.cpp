@@ -279,7 +279,7 @@ void ImportSheet::syncResults()
         // The notes of a section are one label, however many the back end sends.
         const QStringList notes = DataImport::noteLines(r);
         if (!notes.isEmpty()) {
-            QLabel *n = textLabel(notes.join(QLatin1Char('\n')), Tl::Text::caption.withColor(Tl::muted), {.wrap = true});
+            QLabel *n = textLabel(notes.join(QLatin1Char('\n')), Tl::Text::mutedCaption, {.wrap = true});
             n->setObjectName(QStringLiteral("importNotes_") + r.section);
             _resultsColumn->addWidget(n);
         }

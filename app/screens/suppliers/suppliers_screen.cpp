@@ -34,7 +34,7 @@ public:
     {
         setTextFormat(Qt::PlainText);
         setWordWrap(true);
-        setTextStyle(this, Tl::Text::label.withColor(Tl::muted));
+        setTextStyle(this, Tl::Text::mutedLabel);
     }
     QSize sizeHint() const override
     {

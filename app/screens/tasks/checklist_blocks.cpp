@@ -75,7 +75,7 @@ void ChecklistBlock::setItems(const QList<ChecklistItem> &items)
     _rows = new QWidget;
     auto *col = plainColumn(_rows, Tl::Gap::tight);
     if (items.isEmpty()) {
-        auto *none = textLabel(QStringLiteral("Пунктов нет"), Tl::Text::label.withColor(Tl::muted));
+        auto *none = textLabel(QStringLiteral("Пунктов нет"), Tl::Text::mutedLabel);
         none->setObjectName(QStringLiteral("checkNone"));
         col->addWidget(none);
     }
@@ -126,7 +126,7 @@ void ChecklistBlock::add()
 HistoryBlock::HistoryBlock(QWidget *parent) : Block(QStringLiteral("Как выполняли по сменам"), {}, parent)
 {
     setObjectName(QStringLiteral("historyBlock"));
-    _none = textLabel(QStringLiteral("Смен пока нет"), Tl::Text::label.withColor(Tl::muted));
+    _none = textLabel(QStringLiteral("Смен пока нет"), Tl::Text::mutedLabel);
     _none->setObjectName(QStringLiteral("historyNone"));
     addWidget(_none);
     _grid = new LazyGrid(1, kEntryWidth, Tl::Gap::line);

@@ -29,7 +29,7 @@ TaskCard::TaskCard(const Task &task, const Actions &actions, QWidget *parent) : 
 
     if (!task.note.isEmpty())
         body->addWidget(textLabel(task.note, Tl::Text::label.withColor(Tl::soft), {.wrap = true}));
-    auto *facts = textLabel(Tasks::factsLine(task), Tl::Text::caption.withColor(Tl::muted), {.wrap = true});
+    auto *facts = textLabel(Tasks::factsLine(task), Tl::Text::mutedCaption, {.wrap = true});
     facts->setObjectName(QStringLiteral("taskFacts"));
     body->addWidget(facts);
     for (const TaskSkip &s : task.skips)

@@ -44,7 +44,7 @@ TaskForm::TaskForm(const std::optional<Task> &edit, const QList<TaskPerson> &peo
     _text->setPlaceholderText(QStringLiteral("Например: протереть ПК в BOOT CAMP 2"));
     _text->setMaxLength(Tasks::textMax);
     addField(_text, QStringLiteral("text"));
-    _count = textLabel(QString(), Tl::Text::caption.withColor(Tl::muted), {.align = Qt::AlignRight});
+    _count = textLabel(QString(), Tl::Text::mutedCaption, {.align = Qt::AlignRight});
     _count->setObjectName(QStringLiteral("taskTextCount"));
     const auto count = [this] { _count->setText(QStringLiteral("%1/%2").arg(_text->text().size()).arg(Tasks::textMax)); };
     connect(_text, &QLineEdit::textChanged, this, count);

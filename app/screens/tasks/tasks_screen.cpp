@@ -8,6 +8,7 @@
 #include "screens/tasks/task_card.h"
 #include "screens/tasks/task_sheets.h"
 #include "widgets/async_view.h"
+#include "widgets/state_banner.h"
 #include "widgets/btn.h"
 #include "widgets/lazy_grid.h"
 #include "widgets/page_tabs.h"
@@ -56,10 +57,7 @@ TasksScreen::TasksScreen(QWidget *parent) : KitPage(QStringLiteral("Задачи
 
     // A failed first read stands where the tiles will; the tiles stand only
     // once the tasks are read, never as zeros meanwhile.
-    auto *error = AsyncView::make<TasksPayload>(&tasksProvider(), [](const TasksPayload &) -> QWidget * { return nullptr; });
-    error->setLook(AsyncView::Look::Block);
-    error->setErrorKey(QStringLiteral("tasksError"));
-    error->setPlaceholder([]() -> QWidget * { return nullptr; });
+    auto *error = new StateBanner(&tasksProvider(), QStringLiteral("tasksError"));
     error->setGapAfter(Tl::Gap::section);
     addBlock(error, {.reveal = false, .gapAfter = 0});
 

@@ -118,12 +118,12 @@ void TodoCard::setData(const Todo &todo)
     if (readOnly && !todo.items.isEmpty()) {
         auto *who = textLabel(QStringLiteral("Отмечает кассир смены · ")
                                   + (todo.cashier.isEmpty() ? QStringLiteral("—") : todo.cashier),
-                              Tl::Text::label.withColor(Tl::muted), {.wrap = true});
+                              Tl::Text::mutedLabel, {.wrap = true});
         who->setObjectName(QStringLiteral("todoCashier"));
         column->addWidget(who);
     }
     if (todo.items.isEmpty() && todo.mine.isEmpty()) {
-        auto *none = textLabel(QStringLiteral("Задач на смену нет"), Tl::Text::label.withColor(Tl::muted));
+        auto *none = textLabel(QStringLiteral("Задач на смену нет"), Tl::Text::mutedLabel);
         none->setObjectName(QStringLiteral("todoNone"));
         column->addWidget(none);
     }
@@ -169,7 +169,7 @@ TodoRowView::TodoRowView(const TodoRow &row, bool readOnly, QWidget *context, QW
     if (!row.note.isEmpty())
         col->addWidget(textLabel(row.note, Tl::Text::label.withColor(Tl::soft), {.wrap = true}));
     if (!row.meta.isEmpty())
-        col->addWidget(textLabel(row.meta, Tl::Text::caption.withColor(Tl::muted), {.wrap = true}));
+        col->addWidget(textLabel(row.meta, Tl::Text::mutedCaption, {.wrap = true}));
     const TodoRules::Status status = TodoRules::status(row);
     if (!status.text.isEmpty()) {
         auto *line = textLabel(status.text, Tl::Text::note.withColor(status.color), {.wrap = true});

@@ -187,7 +187,7 @@ void TechScreen::rebuild()
     lags->setObjectName(QStringLiteral("techLags"));
     const QList<Lag> all = Watch::lags();
     if (all.isEmpty()) {
-        auto *none = textLabel(QStringLiteral("Не было"), Tl::Text::label.withColor(Tl::muted));
+        auto *none = textLabel(QStringLiteral("Не было"), Tl::Text::mutedLabel);
         none->setObjectName(QStringLiteral("lagsNone"));
         lags->addWidget(none);
     }

@@ -295,7 +295,7 @@ AdvancesHistory::AdvancesHistory(QWidget *parent) : QWidget(parent)
         &advancesProvider(),
         [](const Advances &advances) -> QWidget * {
             if (advances.history.isEmpty())
-                return textLabel(QStringLiteral("Авансов пока не было"), Tl::Text::label.withColor(Tl::muted),
+                return textLabel(QStringLiteral("Авансов пока не было"), Tl::Text::mutedLabel,
                                  {.align = Qt::AlignCenter});
             auto *grid = new LazyGrid(1, 240, 0);
             const QList<Advance> list = advances.history;

@@ -90,7 +90,7 @@ AdvancesCardView::AdvancesCardView(const Advances &advances, QWidget *parent)
     : InfoCard(titleFor(advances), parent), _count(advances.open.size())
 {
     setObjectName(QStringLiteral("advances"));
-    _sum = textLabel(QString(), Tl::Text::label.withColor(Tl::muted));
+    _sum = textLabel(QString(), Tl::Text::mutedLabel);
     _sum->setObjectName(QStringLiteral("advancesSum"));
     setTrailing(_sum);
     setLink(QStringLiteral("+ Выдать аванс"), [this] { giveAdvance(this, _advances); });
@@ -115,7 +115,7 @@ bool AdvancesCardView::setData(const Advances &advances)
     if (!any)
         column->addWidget(textLabel(QStringLiteral("Невозвращённых авансов нет. Выданный аванс вычитается из зарплаты при "
                                                    "закрытии смены или вручную — как выберете."),
-                                    Tl::Text::label.withColor(Tl::muted), {.wrap = true}));
+                                    Tl::Text::mutedLabel, {.wrap = true}));
     for (const OpenAdvance &entry : advances.open) {
         auto *row = new AdvanceRow(entry);
         connect(row, &QAbstractButton::clicked, this, [this, entry] { manageAdvance(this, entry); });

@@ -84,7 +84,7 @@ WagesCardView::WagesCardView(const Wages &wages, bool compact, QWidget *parent)
     : InfoCard(titleFor(wages), parent), _compact(compact), _count(wages.bills.size())
 {
     setObjectName(QStringLiteral("wagesCardView"));
-    _sum = textLabel(QString(), Tl::Text::label.withColor(Tl::muted));
+    _sum = textLabel(QString(), Tl::Text::mutedLabel);
     _sum->setObjectName(QStringLiteral("wagesSum"));
     setTrailing(_sum);
     if (!compact)
@@ -117,7 +117,7 @@ bool WagesCardView::setData(const Wages &wages)
     auto *column = plainColumn(_rows);
     if (!any) {
         auto *none = textLabel(QStringLiteral("Вся зарплата оплачена. Ставки вписывает кассир при закрытии смены."),
-                               Tl::Text::label.withColor(Tl::muted), {.wrap = true});
+                               Tl::Text::mutedLabel, {.wrap = true});
         none->setObjectName(QStringLiteral("wagesAllPaid"));
         column->addWidget(none);
     }
@@ -183,7 +183,7 @@ WagesPaidList::WagesPaidList(QWidget *parent) : QWidget(parent)
         [this](const Wages &wages) -> QWidget * {
             if (wages.paid.isEmpty()) {
                 auto *card = new TlCard(textLabel(QStringLiteral("Оплаченной зарплаты пока нет"),
-                                                  Tl::Text::label.withColor(Tl::muted), {.align = Qt::AlignCenter}));
+                                                  Tl::Text::mutedLabel, {.align = Qt::AlignCenter}));
                 card->setObjectName(QStringLiteral("wagesPaidEmpty"));
                 return card;
             }
