@@ -110,6 +110,7 @@ Toast::Toast(QWidget *window, const QString &text) : QWidget(window)
     layout->addWidget(_label);
 
     window->installEventFilter(this);
+    _timer.setParent(this); // found by its name, as the poll timers are
     _timer.setObjectName(QStringLiteral("toastStay"));
     _timer.setSingleShot(true);
     _timer.setInterval(Tl::toastDurationMs);
