@@ -278,6 +278,13 @@ private Q_SLOTS:
         QTest::newRow("a second own outcome keeps the news waiting")
             << QStringList{"own:Записано", "news:Новый заказ", "own:Сохранено"}
             << QStringList{"Сохранено", "Новый заказ"};
+        // What already waits, or stands on screen, is not said again later.
+        QTest::newRow("the same news twice waits once")
+            << QStringList{"own:Записано", "news:Новый заказ", "news:Новый заказ"}
+            << QStringList{"Записано", "Новый заказ"};
+        QTest::newRow("news the screen already says")
+            << QStringList{"own:Смена открыта", "news:Смена открыта", "news:Новый заказ"}
+            << QStringList{"Смена открыта", "Новый заказ"};
     }
     void newsWaitsForTheOwnToast()
     {
