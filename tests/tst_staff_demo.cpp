@@ -803,7 +803,9 @@ private Q_SLOTS:
     }
     // The sample writes times relative to the start ("now-43200m"); every
     // answer a director can read carries them as real times, both on a day
-    // begun with the sample shift and on one begun without it.
+    // begun with the sample shift and on one begun without it. Every page
+    // shows what these answers carry, so none shows a stored relative time,
+    // not even inside a longer text.
     void noAnswerHoldsARelativeTime_data()
     {
         QTest::addColumn<bool>("withoutShift");
@@ -817,7 +819,7 @@ private Q_SLOTS:
         if (withoutShift)
             demo.backend.startWithoutShift();
         actAs(demo, 1);
-        static const QRegularExpression relative(QStringLiteral("^now[-+]"));
+        static const QRegularExpression relative(QStringLiteral("^now[-+]|\\bnow[-+]\\d+m"));
         QStringList found;
         std::function<void(const QString &, const QJsonValue &)> scan = [&](const QString &where, const QJsonValue &v) {
             if (v.isString() && relative.match(v.toString()).hasMatch())
