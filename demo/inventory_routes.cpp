@@ -120,6 +120,10 @@ void seedProducts(DemoBackend &b)
         if (p.value(QStringLiteral("langame")).toBool() || p.value(QStringLiteral("type")).toString() != QLatin1String("fridge"))
             continue;
         const qint64 stock = p.value(QStringLiteral("stock")).toInteger();
+        // The delivery came before the sale: after it the shelf held one more
+        // than now. A shelf of less than a box was filled from empty, so no
+        // line reads more received than it then held.
+        const qint64 received = qMin<qint64>(12, stock + 1);
         moves.append(QJsonObject{{QStringLiteral("product"), p.value(QStringLiteral("name"))},
                                  {QStringLiteral("at"), minutesAgo(minutes)},
                                  {QStringLiteral("type"), QStringLiteral("SALE")},
@@ -132,7 +136,7 @@ void seedProducts(DemoBackend &b)
                                  {QStringLiteral("type"), QStringLiteral("RECEIVE")},
                                  {QStringLiteral("reason"), S("Поставка · накладная 41")},
                                  {QStringLiteral("by"), S("Мария Ким")},
-                                 {QStringLiteral("qty"), 12},
+                                 {QStringLiteral("qty"), received},
                                  {QStringLiteral("stockAfter"), stock + 1}});
         minutes += 90;
     }

@@ -489,11 +489,30 @@ void addStaffRoutes(DemoBackend &b)
                 kept.append(key);
         }
         QJsonObject entry = roles.value(role).toObject();
+        const QJsonArray before = entry.value(K("permissions")).toArray();
         entry.insert(K("permissions"), kept);
         roles.insert(role, entry);
         b.state().insert(K("roles"), roles);
+        // The log names the rights taken and given, as the matrix labels them.
+        QStringList given, taken;
+        for (const RightDef &d : rightDefs()) {
+            const QJsonValue code(QLatin1String(d.code));
+            const QString named = QStringLiteral("«") + QString::fromUtf8(d.label) + QStringLiteral("»");
+            if (kept.contains(code) && !before.contains(code))
+                given << named;
+            else if (!kept.contains(code) && before.contains(code))
+                taken << named;
+        }
+        QStringList changes;
+        if (!given.isEmpty())
+            changes << S("добавлено: ") + given.join(S(", "));
+        if (!taken.isEmpty())
+            changes << S("убрано: ") + taken.join(S(", "));
         addDemoAudit(b, K("roles.update"),
-                     S("Права роли «%1» изменены — %2").arg(entry.value(K("label")).toString(), r.me->value(K("name")).toString()));
+                     S("Права роли «%1» изменены%2 — %3")
+                         .arg(entry.value(K("label")).toString(),
+                              changes.isEmpty() ? S(" (без изменений)") : S(" (") + changes.join(S("; ")) + QLatin1Char(')'),
+                              r.me->value(K("name")).toString()));
         return Reply::ok(QJsonObject{{K("ok"), true}});
     });
 

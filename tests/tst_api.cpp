@@ -364,12 +364,12 @@ private Q_SLOTS:
             t.backend.headThenStall("POST", QStringLiteral("/api/slow"));
         else
             t.backend.never("POST", QStringLiteral("/api/slow"));
-        QElapsedTimer clock;
-        clock.start();
+        // The server never finishes: only the client's own timeout ends the
+        // wait (without it run() fails on its deadline), told by the outcome,
+        // not by the clock a busy machine stretches.
         const Outcome out = run(t.api->post(QStringLiteral("/api/slow"), QJsonObject{}));
         QCOMPARE(out.status, 0);
         QCOMPARE(out.message, QStringLiteral("Нет связи с сервером — проверьте интернет"));
-        QVERIFY2(clock.elapsed() < 5000, "the wait is bounded by the client's timeout");
     }
 
     void slowButSteadyAnswerArrives()

@@ -1,8 +1,11 @@
 // What the technical page's two long parts cost: the journal's 300 lines
 // and the data box with 60 000 characters, laid out again at a new width
 // and painted, beside a bare page of the same size. ctest runs one
-// iteration; run the program alone for figures (one frame is 16 ms).
+// iteration; run the program alone for figures (one frame is 16 ms). And
+// one read of the data viewer's answer nested 992 deep.
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTest>
 
 #include "core/data/tech.h"
@@ -57,6 +60,21 @@ private Q_SLOTS:
         QCOMPARE(journal->lines()->entries().size(), 300);
         QVERIFY(box->text().size() > 60000);
         benchFrames(page);
+    }
+
+    // A 4 KB answer of lists in lists, 992 deep: the read writes the box's
+    // 60 000 characters, not the millions of blanks of the whole text.
+    void deepDataAnswer()
+    {
+        QJsonValue rows = QJsonObject{{"number", 7}, {"kind", "DAY"}};
+        for (int i = 0; i < 992; ++i)
+            rows = QJsonArray{rows};
+        const QJsonObject answer{{"keys", QJsonArray{QJsonObject{{"key", "shift"}, {"count", 1}}}}, {"rows", rows}};
+        Tech::DataAnswer read;
+        QBENCHMARK {
+            read = Tech::DataAnswer::fromJson(answer);
+        }
+        QVERIFY(read.shown.endsWith(QStringLiteral("\n… (обрезано)")));
     }
 
     // A bare page of the same size: what the frame costs without them.

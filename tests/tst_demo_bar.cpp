@@ -100,6 +100,43 @@ private Q_SLOTS:
         QCOMPARE(view(demo).sales.size(), v.sales.size());
     }
 
+    // The sample's stock journal adds up: read oldest first, each product's
+    // line starts where its last one left the shelf, never below empty, and
+    // its newest line ends at the stock the products list shows.
+    void stockMovesAddUp()
+    {
+        DemoScope demo;
+        as(demo, 1);
+        const QJsonArray moves = call(*demo.api, "GET", "/api/stock/moves").body.toObject().value("moves").toArray();
+        QVERIFY(moves.size() >= 4);
+        QHash<QString, qint64> shelf;
+        for (qsizetype i = moves.size() - 1; i >= 0; --i) {
+            const QJsonObject m = moves.at(i).toObject();
+            const QString product = m.value("product").toString();
+            const qint64 after = m.value("stockAfter").toInteger();
+            const qint64 before = after - m.value("qty").toInteger();
+            const QString line = QStringLiteral("%1: %2 · стало %3").arg(product).arg(m.value("qty").toInteger()).arg(after);
+            QVERIFY2(before >= 0, qPrintable(line));
+            if (shelf.contains(product))
+                QVERIFY2(before == shelf.value(product), qPrintable(line));
+            shelf.insert(product, after);
+        }
+        for (const Product &p : ProductsFeed::fromJson(call(*demo.api, "GET", "/api/products").body).products)
+            if (shelf.contains(p.name))
+                QCOMPARE(p.stock, shelf.value(p.name));
+    }
+
+    // The bartender is not sent the purchase prices: the feed says so, and
+    // the director's has them.
+    void bartenderGetsNoCosts()
+    {
+        DemoScope demo;
+        as(demo, 6);
+        QVERIFY(!ProductsFeed::fromJson(call(*demo.api, "GET", "/api/products").body).costs);
+        as(demo, 1);
+        QVERIFY(ProductsFeed::fromJson(call(*demo.api, "GET", "/api/products").body).costs);
+    }
+
     // The bartender records the lounge and may neither sell nor cancel.
     void bartender()
     {

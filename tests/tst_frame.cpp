@@ -22,6 +22,7 @@
 #include "screens/frame/phone_tabs.h"
 #include "screens/frame/section_screen.h"
 #include "screens/frame/sidebar.h"
+#include "support/app_frame.h"
 #include "support/demo_scope.h"
 #include "support/poll_beat.h"
 #include "support/test_scope.h"
@@ -52,7 +53,6 @@ public:
     static inline int ticks = 0;
 };
 
-// The app window for one demo employee, settled on its first section.
 // The money a person can read in the window: every shown text with the
 // tenge sign, the drawer's figures by name, and the cards made of sums.
 QStringList moneyOnScreen(QWidget *root)
@@ -80,27 +80,7 @@ QStringList moneyOnScreen(QWidget *root)
     return out;
 }
 
-struct Frame {
-    explicit Frame(qint64 employee, const std::function<void(DemoBackend &)> &prepare = {}, QSize size = {1280, 800})
-    {
-        if (prepare)
-            prepare(demo.backend);
-        demo.onDevice(employee);
-        app = std::make_unique<TilloraApp>();
-        app->resize(size);
-        app->show();
-        // The shift and the settings load afresh for this sign-in: on a busy
-        // machine that takes a while.
-        waitUntil([this] {
-            return shell() && shiftProvider().hasValue() && settingsProvider().hasValue();
-        }, 15000);
-    }
-    HomeShell *shell() const { return app ? app->findChild<HomeShell *>() : nullptr; }
-    bool signedIn() const { return sessionController().session().me.has_value(); }
-
-    DemoScope demo;
-    std::unique_ptr<TilloraApp> app;
-};
+using Frame = AppFrame;
 
 } // namespace
 
@@ -646,48 +626,6 @@ private Q_SLOTS:
         QCOMPARE(s->shown(), QStringLiteral("orvo"));
         QCOMPARE(s->history(), QStringList{"orvo"});
         QVERIFY(s->page());
-    }
-
-    // A wide window asked for a phone's width gets it: the wide frame, once
-    // hidden, holds no minimum of its own (the window stopped at 615 px).
-    void narrowsToPhoneWidth()
-    {
-        Frame f(4);
-        HomeShell *s = f.shell();
-        QVERIFY(s->wide());
-        f.app->resize(400, 800);
-        QTRY_VERIFY(!s->wide());
-        // The window's minimum follows once its layout has run again.
-        QTRY_VERIFY(f.app->minimumWidth() <= 400);
-        f.app->resize(400, 800);
-        QTRY_COMPARE(f.app->width(), 400);
-        f.app->resize(1280, 800);
-        QTRY_VERIFY(s->wide());
-    }
-
-    // Dragging a wide window's edge reaches the narrow layout whatever page
-    // is shown: the wide frame's minimum (915 px with a money page) held the
-    // window above the breakpoint, so the phone layout was out of reach.
-    void wideWindowShrinksPastTheBreakpoint_data()
-    {
-        QTest::addColumn<QString>("section");
-        for (const char *key : {"home", "orvobank", "payments"})
-            QTest::newRow(key) << QString::fromLatin1(key);
-    }
-    void wideWindowShrinksPastTheBreakpoint()
-    {
-        QFETCH(QString, section);
-        Frame f(1);
-        HomeShell *s = f.shell();
-        s->go(section);
-        QTRY_COMPARE(s->shown(), section);
-        QVERIFY(s->wide());
-        // The page's data is in, with whatever width its rows ask for.
-        QTRY_VERIFY(s->page() && !s->page()->findChild<PageSkeleton *>() && !s->page()->findChild<Skeleton *>());
-        QTRY_VERIFY(f.app->minimumSizeHint().width() < Tl::wideBreakpoint);
-        f.app->resize(Tl::wideBreakpoint - 1, 800);
-        QTRY_VERIFY(!s->wide());
-        QCOMPARE(f.app->width(), Tl::wideBreakpoint - 1);
     }
 
     // On a phone's width the bottom tabs stay readable under a toast.

@@ -2,7 +2,7 @@
 // and press feedback.
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QGraphicsOpacityEffect>
 #include <QRegularExpression>
 #include <QLabel>
@@ -278,6 +278,13 @@ private Q_SLOTS:
         QTest::newRow("a second own outcome keeps the news waiting")
             << QStringList{"own:Записано", "news:Новый заказ", "own:Сохранено"}
             << QStringList{"Сохранено", "Новый заказ"};
+        // What already waits, or stands on screen, is not said again later.
+        QTest::newRow("the same news twice waits once")
+            << QStringList{"own:Записано", "news:Новый заказ", "news:Новый заказ"}
+            << QStringList{"Записано", "Новый заказ"};
+        QTest::newRow("news the screen already says")
+            << QStringList{"own:Смена открыта", "news:Смена открыта", "news:Новый заказ"}
+            << QStringList{"Смена открыта", "Новый заказ"};
     }
     void newsWaitsForTheOwnToast()
     {
@@ -297,11 +304,15 @@ private Q_SLOTS:
         QPointer<Toast> current = Toast::current(&window);
         while (current) {
             seen << current->text();
-            QElapsedTimer held;
-            held.start();
+            // Each has its own time: its stay runs the full duration and the
+            // next takes its place only when that ran out, never cutting it
+            // short. Told by the toast's own timer, not the clock.
+            auto *stay = current->findChild<QTimer *>(QStringLiteral("toastStay"));
+            QVERIFY(stay && stay->isActive());
+            QCOMPARE(stay->interval(), Tl::toastDurationMs);
+            QSignalSpy ranOut(stay, &QTimer::timeout);
             QVERIFY(waitUntil([&] { return Toast::current(&window) != current; }));
-            // Each had its own time, less a little for a busy machine.
-            QVERIFY2(held.elapsed() >= Tl::toastDurationMs - 300, qPrintable(current ? current->text() : seen.last()));
+            QVERIFY2(ranOut.size() == 1, qPrintable(seen.last()));
             current = Toast::current(&window);
         }
         QCOMPARE(seen, shown);

@@ -10,7 +10,7 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QSignalSpy>
-#include <QElapsedTimer>
+#include <QTimer>
 #include <QTest>
 
 #include "core/data/orders.h"
@@ -364,12 +364,18 @@ private Q_SLOTS:
         QVERIFY(rang.wait(TestTime::waitMs()));
         QCOMPARE(rang.first().first().toStringList(), QStringList{kOrderLine});
 
-        // Once a period, not twice: five reads take at least four periods.
-        QElapsedTimer clock;
-        clock.start();
+        // Once a period, not twice: the reads are counted against the ticks
+        // of the poll's own timer, not the clock, so a tick a busy machine
+        // delays (or a coarse one that comes early) changes nothing. One read
+        // may already be under way when the count begins.
+        auto *tick = ordersProvider().findChild<QTimer *>(QStringLiteral("providerPoll"));
+        QVERIFY(tick && tick->isActive());
+        QCOMPARE(tick->interval(), period);
+        QSignalSpy ticks(tick, &QTimer::timeout);
         const int from = t.backend.count("GET", "/api/orders");
-        QVERIFY(waitUntil([&] { return t.backend.count("GET", "/api/orders") >= from + 5; }));
-        QVERIFY2(clock.elapsed() >= 4 * period, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(waitUntil([&] { return t.backend.count("GET", "/api/orders") >= from + 5 && ticks.size() >= 5; }));
+        const int heard = t.backend.count("GET", "/api/orders") - from;
+        QVERIFY2(heard <= ticks.size() + 1, qPrintable(QStringLiteral("%1 reads in %2 ticks").arg(heard).arg(ticks.size())));
 
         // Resting under the narrow "Ещё": nothing polls (nothing watches the
         // orders any more, so their provider goes).

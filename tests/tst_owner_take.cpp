@@ -367,10 +367,12 @@ private Q_SLOTS:
         child<QLineEdit>(sheet, "owGuest")->insert("Айгерим");
         press(sheet, "pick_bonus");
         QTest::keyClicks(child<MoneyField>(sheet, "owAmount"), "1000");
-        sheet->submit();
-        QVERIFY(waitUntil([&] { return toastText(&page.host) == QStringLiteral("Записано: Угостил директор: бонусы ₸ 1 000"); }));
+        // Started before the send: the hint's delay begins after the answer,
+        // so however late this test looks, it cannot see less than the delay.
         QElapsedTimer since;
         since.start();
+        sheet->submit();
+        QVERIFY(waitUntil([&] { return toastText(&page.host) == QStringLiteral("Записано: Угостил директор: бонусы ₸ 1 000"); }));
         QVERIFY(waitUntil([&] { return toastText(&page.host) == QStringLiteral("Начислите гостю бонусы в Langame"); }));
         QVERIFY2(since.elapsed() >= 800, qPrintable(QString::number(since.elapsed())));
         // The shift is read again after the record.

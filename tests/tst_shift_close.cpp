@@ -751,10 +751,12 @@ private Q_SLOTS:
         QVERIFY(d.press("tabStay_101"));
         d.tickAll();
         d.type("countedCash", "20000");
-        QCOMPARE(d.attempt(), QString());
-        QTRY_VERIFY(Toast::current(&d.window));
+        // Started before the send: the sign-out's delay begins after the
+        // answer, so a test that looks late cannot see less than the delay.
         QElapsedTimer since;
         since.start();
+        QCOMPARE(d.attempt(), QString());
+        QTRY_VERIFY(Toast::current(&d.window));
         QCOMPARE(Toast::current(&d.window)->text(), QStringLiteral("Смена №42 закрыта — всё сходится"));
         QVERIFY(d.window.findChild<PartyOverlay *>());
         QCOMPARE(d.window.findChild<PartyOverlay *>()->text(), QStringLiteral("Смена закрыта · касса сошлась"));

@@ -1,5 +1,6 @@
 // Screenshots of the warehouse against the demo club, wide and narrow: the
-// stock list (a manager's, with the Langame banner and the type note), the
+// stock list (a manager's, with the Langame banner and the type note, and a
+// bartender's, without purchase prices), the
 // product sheet of an own and of a Langame product, the move form, the
 // journal and the household tab.
 
@@ -36,15 +37,26 @@ private Q_SLOTS:
         startScopesStill();
     }
 
+    // The manager's list, and the bartender's, who is not sent the purchase
+    // prices and sees no column of them.
+    void stockList_data()
+    {
+        QTest::addColumn<qint64>("employee");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("manager") << qint64(2) << "stock-list";
+        QTest::newRow("bartender") << qint64(6) << "stock-list-bartender";
+    }
     void stockList()
     {
+        QFETCH(qint64, employee);
+        QFETCH(QString, name);
         DemoScope demo;
-        QVERIFY(demo.signIn(2));
+        QVERIFY(demo.signIn(employee));
         InventoryScreen screen;
         screen.show();
         QVERIFY(waitUntil([] { return productsProvider().hasValue(); }));
-        TL_SHOTS(&screen, "stock-list");
-        QVERIFY(Shots::inkRatio(Shots::take(&screen, "stock-list-full", {1280, 2400})) > 0.002);
+        TL_SHOTS(&screen, name);
+        QVERIFY(Shots::inkRatio(Shots::take(&screen, name + QStringLiteral("-full"), {1280, 2400})) > 0.002);
     }
 
     void sheets()

@@ -203,6 +203,49 @@ private Q_SLOTS:
         QVERIFY(locked.message.startsWith(QStringLiteral("Вход закрыт до ")));
     }
 
+    // A change of a role's rights names in the log the rights it gave and
+    // took, as the matrix labels them, not only that the role changed.
+    void auditNamesTheRightsChanged_data()
+    {
+        QTest::addColumn<QStringList>("give");
+        QTest::addColumn<QStringList>("take");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("taken") << QStringList{} << QStringList{"cash:open_shift", "cash:close_shift"}
+                               << "Права роли «Кассир» изменены (убрано: «Открывать смену», «Закрывать смену») — Айдар Сеитов";
+        QTest::newRow("given and taken") << QStringList{"security:view_logs"} << QStringList{"bar:sell_products"}
+                                         << "Права роли «Кассир» изменены (добавлено: «%1»; убрано: «Продавать в баре») — Айдар Сеитов";
+        QTest::newRow("the same list") << QStringList{} << QStringList{}
+                                       << "Права роли «Кассир» изменены (без изменений) — Айдар Сеитов";
+    }
+    void auditNamesTheRightsChanged()
+    {
+        QFETCH(QStringList, give);
+        QFETCH(QStringList, take);
+        QFETCH(QString, text);
+        DemoScope demo;
+        QVERIFY(demo.signIn(1));
+        const QJsonObject roles = call(*demo.api, "GET", QStringLiteral("/api/roles")).body.toObject();
+        QStringList list;
+        for (const QJsonValue &r : roles.value("roles").toArray())
+            if (r.toObject().value("role") == QJsonValue("CASHIER"))
+                for (const QJsonValue &code : r.toObject().value("permissions").toArray())
+                    list << code.toString();
+        for (const QString &code : take)
+            QVERIFY2(list.removeAll(code) == 1, qPrintable(code));
+        for (const QString &code : give) {
+            QVERIFY2(!list.contains(code), qPrintable(code));
+            list << code;
+            for (const QJsonValue &p : roles.value("permissions").toArray())
+                if (p.toObject().value("code").toString() == code)
+                    text = text.arg(p.toObject().value("label").toString());
+        }
+        QCOMPARE(send(*demo.api, "PUT", QStringLiteral("/api/roles/CASHIER"),
+                      {{"permissions", QJsonArray::fromStringList(list)}}).status, 200);
+        const QJsonObject top = call(*demo.api, "GET", QStringLiteral("/api/audit")).body.toArray().at(0).toObject();
+        QCOMPARE(top.value("action"), QJsonValue("roles.update"));
+        QCOMPARE(top.value("text").toString(), text);
+    }
+
     // The director takes a right from a role: that role's next sign-in
     // lacks it, and the sign-in shows in the log.
     void directorTakesARight()
@@ -760,7 +803,9 @@ private Q_SLOTS:
     }
     // The sample writes times relative to the start ("now-43200m"); every
     // answer a director can read carries them as real times, both on a day
-    // begun with the sample shift and on one begun without it.
+    // begun with the sample shift and on one begun without it. Every page
+    // shows what these answers carry, so none shows a stored relative time,
+    // not even inside a longer text.
     void noAnswerHoldsARelativeTime_data()
     {
         QTest::addColumn<bool>("withoutShift");
@@ -774,7 +819,7 @@ private Q_SLOTS:
         if (withoutShift)
             demo.backend.startWithoutShift();
         actAs(demo, 1);
-        static const QRegularExpression relative(QStringLiteral("^now[-+]"));
+        static const QRegularExpression relative(QStringLiteral("^now[-+]|\\bnow[-+]\\d+m"));
         QStringList found;
         std::function<void(const QString &, const QJsonValue &)> scan = [&](const QString &where, const QJsonValue &v) {
             if (v.isString() && relative.match(v.toString()).hasMatch())
@@ -822,6 +867,70 @@ private Q_SLOTS:
         scan(QStringLiteral("store"), demo.backend.state());
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("\n"))));
     }
+    // After a switch the matrix read again stays as it stood: every role's
+    // head keeps the height its wrapped name needs, and the table keeps its
+    // place sideways, so the switch is still read against its role.
+    void matrixStandsStillAfterASwitch_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("scrolled");
+        QTest::newRow("wide") << 1200 << false;
+        QTest::newRow("narrow, scrolled sideways") << 420 << true;
+    }
+    void matrixStandsStillAfterASwitch()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, scrolled);
+        DemoScope demo;
+        QVERIFY(demo.signIn(1));
+        StaffRoles roles;
+        roles.resize(width, 800);
+        roles.show();
+        QTRY_VERIFY(roles.switchOf(QStringLiteral("CASHIER"), QStringLiteral("bar:sell_products")));
+        auto *scroll = roles.findChild<QScrollArea *>(QStringLiteral("rolesScroll"));
+        QScrollBar *bar = scroll->horizontalScrollBar();
+        if (scrolled) {
+            QTRY_VERIFY(bar->maximum() > 0);
+            bar->setValue(bar->maximum() / 2);
+        }
+        const auto heads = [&] {
+            QList<QLabel *> out;
+            for (QLabel *label : roles.findChildren<QLabel *>())
+                if (label->objectName().startsWith(QStringLiteral("roleHead_")) && label->isVisible())
+                    out << label;
+            return out;
+        };
+        // Each head as tall as its name takes at its width, and the matrix
+        // whole inside its scroll area.
+        const auto cut = [&] {
+            QStringList out;
+            for (QLabel *head : heads())
+                if (head->height() < head->heightForWidth(head->width()))
+                    out << QStringLiteral("%1 %2 < %3").arg(head->objectName()).arg(head->height()).arg(head->heightForWidth(head->width()));
+            if (QWidget *matrix = scroll->widget(); matrix->height() > scroll->viewport()->height())
+                out << QStringLiteral("matrix %1 in %2").arg(matrix->height()).arg(scroll->viewport()->height());
+            return out;
+        };
+        QTRY_VERIFY2(cut().isEmpty(), qPrintable(cut().join(QStringLiteral("; "))));
+        QTRY_VERIFY(!heads().isEmpty());
+        const int headHeight = heads().first()->height();
+        const int sideways = bar->value();
+        RightSwitch *sw = roles.switchOf(QStringLiteral("CASHIER"), QStringLiteral("bar:sell_products"));
+        const QPoint where = sw->mapTo(&roles, QPoint(0, 0));
+        sw->click();
+        QTRY_COMPARE(toastText(roles), QStringLiteral("Права роли «Кассир» сохранены"));
+        QTRY_VERIFY(roles.switchOf(QStringLiteral("CASHIER"), QStringLiteral("bar:sell_products"))
+                    && !roles.switchOf(QStringLiteral("CASHIER"), QStringLiteral("bar:sell_products"))->on()
+                    && roles.pending().isEmpty());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QVERIFY2(cut().isEmpty(), qPrintable(cut().join(QStringLiteral("; "))));
+        QCOMPARE(heads().first()->height(), headHeight);
+        QCOMPARE(bar->value(), sideways);
+        RightSwitch *after = roles.switchOf(QStringLiteral("CASHIER"), QStringLiteral("bar:sell_products"));
+        QTRY_VERIFY(after->isVisible());
+        QCOMPARE(after->mapTo(&roles, QPoint(0, 0)), where);
+    }
+
     // Scrolled sideways on a narrow window, the matrix keeps every row's name.
     void rowNamesStayWhenScrolledSideways()
     {

@@ -687,6 +687,52 @@ private Q_SLOTS:
         QVERIFY(!screen.findChild<QWidget *>("newProduct"));
     }
 
+    // The purchase price the back end keeps from a person (the bartender)
+    // leaves no empty column, wide or narrow; sent, even as 0, it has one.
+    void costColumnOnlyWhenSent_data()
+    {
+        QTest::addColumn<bool>("sent");
+        QTest::addColumn<int>("width");
+        QTest::newRow("kept back, wide") << false << 1280;
+        QTest::newRow("kept back, narrow") << false << 400;
+        QTest::newRow("sent, wide") << true << 1280;
+        QTest::newRow("sent, narrow") << true << 400;
+    }
+    void costColumnOnlyWhenSent()
+    {
+        QFETCH(bool, sent);
+        QFETCH(int, width);
+        TestScope t;
+        t.signIn(QStringLiteral("BARTENDER"));
+        Product cola = langame();
+        Product dog = own(7, 1);
+        dog.cost = 0;
+        QJsonArray list;
+        for (const Product &p : {cola, dog}) {
+            QJsonObject o = productJson(p);
+            if (!sent)
+                o.remove("cost");
+            list.append(o);
+        }
+        t.backend.on("GET", "/api/products", 200, QJsonObject{{"products", list}});
+        QCOMPARE(ProductsFeed::fromJson(QJsonObject{{"products", list}}).costs, sent);
+        QCOMPARE(ProductsFeed::fromJson(QJsonObject{{"products", QJsonArray{}}}).costs, true);
+        QWidget window;
+        window.resize(width, 800);
+        auto *screen = new InventoryScreen(&window);
+        screen->resize(width, 800);
+        window.show();
+        const QString price = width >= Tl::wideBreakpoint ? QStringLiteral("sort_price") : QStringLiteral("msort_price");
+        const QString cost = width >= Tl::wideBreakpoint ? QStringLiteral("sort_cost") : QStringLiteral("msort_cost");
+        QVERIFY(waitUntil([&] { return screen->findChild<QWidget *>(price) != nullptr; }));
+        QCOMPARE(screen->findChild<QWidget *>(cost) != nullptr, sent);
+        if (ProductTable *table = screen->table()) {
+            QCOMPARE(table->costShown(), sent);
+            // The columns left share the width: none stands empty.
+            QCOMPARE(ProductTable::columnEdges(1000, sent).size(), sent ? 8 : 7);
+        }
+    }
+
     void searchIgnoresCaseAndBlanks()
     {
         const QList<Product> all{own(1), langame()};

@@ -4,6 +4,7 @@
 // and the data viewer's text, cut and file name.
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTest>
 
 #include "core/data/tech.h"
@@ -27,6 +28,37 @@ QJsonObject with(QJsonObject o, const QString &key, const QJsonValue &v)
 {
     o.insert(key, v);
     return o;
+}
+
+// The text as the viewer first wrote it, through Qt's indented writer with
+// the leading blanks halved: what a normal answer must still read.
+QString halvedIndent(const QJsonValue &value)
+{
+    if (!value.isArray() && !value.isObject()) {
+        const QByteArray list = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+        return QString::fromUtf8(list.mid(1, list.size() - 2));
+    }
+    const QByteArray indented = value.isArray() ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Indented)
+                                                : QJsonDocument(value.toObject()).toJson(QJsonDocument::Indented);
+    QStringList lines = QString::fromUtf8(indented).split(QLatin1Char('\n'));
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (QString &line : lines) {
+        qsizetype blanks = 0;
+        while (blanks < line.size() && line.at(blanks) == QLatin1Char(' '))
+            ++blanks;
+        line.remove(0, blanks / 2);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+// A list inside a list, depth times, around one small record.
+QJsonValue nested(int depth)
+{
+    QJsonValue v = QJsonObject{{"number", 7}, {"kind", "DAY"}};
+    for (int i = 0; i < depth; ++i)
+        v = QJsonArray{v};
+    return v;
 }
 
 } // namespace
@@ -215,6 +247,64 @@ private Q_SLOTS:
         QVERIFY(Tech::hasErrors(log));
         QCOMPARE(Tech::journalText(log.last()), QStringLiteral("🛠 разработчик · сбой"));
         QCOMPARE(Tech::badge("something").text, QStringLiteral("действие"));
+    }
+
+    void dataTextAsBefore_data()
+    {
+        QTest::addColumn<QJsonValue>("rows");
+        const QJsonObject shift{{"number", 42},
+                                {"kind", "NIGHT"},
+                                {"openedAt", "2026-03-05T21:00:00Z"},
+                                {"expectedCash", 81000},
+                                {"rate", 0.1},
+                                {"big", 9007199254740993.0},
+                                {"closed", false},
+                                {"note", QJsonValue()},
+                                {"by", "  Алия \"Н\"\\\t\n😀"},
+                                {"tags", QJsonArray{}},
+                                {"extra", QJsonObject{}},
+                                {"ключ \"x\"", QJsonArray{1, -2.5, true, QJsonValue(), "", QJsonArray{QJsonObject{}}}}};
+        QTest::newRow("records") << QJsonValue(QJsonArray{shift, shift, QJsonObject{{"a", 1}}});
+        QTest::newRow("one record") << QJsonValue(shift);
+        QTest::newRow("empty list") << QJsonValue(QJsonArray{});
+        QTest::newRow("empty object") << QJsonValue(QJsonObject{});
+        QTest::newRow("null") << QJsonValue();
+        QTest::newRow("number") << QJsonValue(-0.25);
+        QTest::newRow("text with blanks") << QJsonValue("  x\u0001");
+        QTest::newRow("forty deep") << nested(40);
+    }
+    // Written in one pass, the text is the one Qt's writer gave with its
+    // indent halved.
+    void dataTextAsBefore()
+    {
+        QFETCH(QJsonValue, rows);
+        QCOMPARE(Tech::jsonText(rows), halvedIndent(rows));
+        const Tech::DataAnswer answer = Tech::DataAnswer::fromJson(QJsonObject{{"rows", rows}});
+        QCOMPARE(answer.shown, halvedIndent(rows));
+        QCOMPARE(answer.rows, rows);
+    }
+
+    // A small answer nested almost as deep as the parser takes writes a text
+    // of millions of blanks: the box's part is written alone, and the
+    // download still gets every character.
+    void deepAnswerWritesOnlyWhatShows()
+    {
+        const QJsonValue rows = nested(992);
+        QVERIFY(QJsonDocument(QJsonObject{{"rows", rows}}).toJson(QJsonDocument::Compact).size() < 4096);
+        const QString whole = Tech::jsonText(rows);
+        QVERIFY(whole.size() > 1000000);
+        QVERIFY(whole.endsWith(QStringLiteral("\n]")));
+        const QString part = Tech::jsonText(rows, Tech::dataShownMax);
+        QVERIFY(part.size() > Tech::dataShownMax);
+        QVERIFY2(part.size() < Tech::dataShownMax + 3000, qPrintable(QString::number(part.size())));
+        QVERIFY(whole.startsWith(part));
+        const Tech::DataAnswer answer = Tech::DataAnswer::fromJson(QJsonObject{{"rows", rows}});
+        QCOMPARE(answer.shown, Tech::dataShown(whole));
+        QCOMPARE(Tech::jsonText(answer.rows), whole);
+        // Exactly at the limit the text is whole; one more character cuts it.
+        const QString exact = Tech::jsonText(nested(3));
+        QCOMPARE(Tech::jsonText(nested(3), exact.size()), exact);
+        QCOMPARE(Tech::jsonText(nested(3), exact.size() - 1).size(), exact.size());
     }
 
     void dataText()

@@ -83,6 +83,10 @@ void newsToast(QWidget *context, const QString &text)
     QWidget *window = context->window();
     const Toast *shown = Toast::current(window);
     NewsQueue *queue = NewsQueue::of(window, false);
+    // What stands on screen or already waits is not said again later, when
+    // it would be stale.
+    if ((shown && shown->text() == text) || (queue && queue->waiting.contains(text)))
+        return;
     if ((shown && !shown->property(kNews).toBool()) || (queue && !queue->waiting.isEmpty())) {
         NewsQueue::of(window, true)->waiting << text;
         return;
@@ -110,6 +114,7 @@ Toast::Toast(QWidget *window, const QString &text) : QWidget(window)
     layout->addWidget(_label);
 
     window->installEventFilter(this);
+    _timer.setParent(this); // found by its name, as the poll timers are
     _timer.setObjectName(QStringLiteral("toastStay"));
     _timer.setSingleShot(true);
     _timer.setInterval(Tl::toastDurationMs);

@@ -157,7 +157,9 @@ QCoro::Task<bool> runWrite(QWidget *context, Press press, std::function<QCoro::T
         Watch::caught(std::current_exception(), QStringLiteral("запись"));
     }
     if (failed) {
-        if (!failure.isEmpty()) {
+        if (!failure.isEmpty() && report.failed) {
+            report.failed(failure);
+        } else if (!failure.isEmpty()) {
             Platform::haptics().pulse();
             sayOn(shown, failure);
         }

@@ -36,6 +36,9 @@ struct WriteReport {
     QString done;
     // Runs on success, whether or not the context still stands.
     std::function<void()> after;
+    // Takes a failure's text in place of the toast: a write whose failure
+    // stands on its page (a red line above its button), or stays unsaid.
+    std::function<void(const QString &)> failed;
 };
 
 // A press of a control that starts a write. Taking it holds the control

@@ -69,6 +69,9 @@ void printStep()
 // end refusal stops. Everything else may be pressed: a write it tries is
 // refused by the walk's proxy and shows as the app's own error.
 const QRegularExpression kDenied(QStringLiteral("^(logout|motionToggle)$"));
+// A confirmation's "yes" the walk never gives: signing out everywhere ends
+// the sign-in whatever the back end answers.
+const QRegularExpression kDeniedYes(QStringLiteral("^(logoutEverywhere)$"));
 
 // The ones that take a sheet, menu or page away again: "cancel", "pageBack",
 // "confirmNo" (not "closeShift", which does what it says).
@@ -551,6 +554,8 @@ void Walker::tryControl(QWidget *control, int depth)
         openAndClose(c, depth, true, &kind, &escaped);
     if (kind == Opened::Nothing && !_signedOut)
         pressTwice(c);
+    else if (kind == Opened::Sheet && _askedConfirm && depth == 0 && !_signedOut)
+        confirmTwice(c);
     collectReports();
     if (!_signedOut && depth == 0)
         cleanUp(QStringLiteral("left over after the control"));
@@ -589,6 +594,58 @@ void Walker::pressTwice(QPointer<QWidget> control)
                  .arg(twice.join(QStringLiteral(", "))));
 }
 
+// The write behind a confirmation: the control asks again, the walk says
+// "yes" once, then once more with two presses of "yes" in one turn (the
+// proxy refuses each write, so nothing changed between them); a failure when
+// the two presses write more than the one does.
+void Walker::confirmTwice(QPointer<QWidget> control)
+{
+    if (_proxy->reads() != WalkProxy::Reads::Pass)
+        return;
+    const auto sayYes = [&](int presses) -> std::optional<QStringList> {
+        until([this] { return quiet(); }, 3000);
+        _proxy->takeRefused();
+        if (!control || !until([&] { return !control || (control->isVisible() && control->isEnabled()); }) || !control)
+            return std::nullopt;
+        setStep(presses > 1 ? QStringLiteral("ask, then yes twice in one turn") : QStringLiteral("ask, then yes"));
+        const Seen before = seen();
+        QPointer<QWidget> what;
+        tap(control);
+        if (waitOpened(before, &what) != Opened::Sheet || !what)
+            return std::nullopt;
+        auto *confirm = what->findChild<ConfirmDialog *>();
+        if (!confirm || kDeniedYes.match(confirm->yesButton()->objectName()).hasMatch()) {
+            bool escaped = false;
+            close(Opened::Sheet, what, false, &escaped);
+            return std::nullopt;
+        }
+        QPointer<QWidget> yes(confirm->yesButton());
+        const QPoint at = yes->rect().center();
+        QTest::mouseClick(yes, Qt::LeftButton, {}, at);
+        if (presses > 1 && yes)
+            QTest::mouseClick(yes, Qt::LeftButton, {}, at);
+        until([&] { return !what && quiet(); });
+        // What the yes led to (a form, a page) goes before the next look.
+        const Seen left = seen();
+        SheetHost::closeAllOver(_app);
+        for (QWidget *w : left.menus + left.pages + left.windows)
+            w->close();
+        until([this] { return seen().sheets.isEmpty() && quiet(); }, 3000);
+        return _proxy->takeRefused();
+    };
+    const std::optional<QStringList> once = sayYes(1);
+    if (!once || once->isEmpty())
+        return;
+    for (const QString &write : *once)
+        wrote << QStringLiteral("%1 · %2 · %3 › yes: %4").arg(_role, _section, _control, write);
+    const std::optional<QStringList> twice = sayYes(2);
+    if (twice && twice->size() > once->size())
+        fail(QStringLiteral("its yes pressed twice in one turn wrote %1 time(s) where one yes writes %2: %3")
+                 .arg(twice->size())
+                 .arg(once->size())
+                 .arg(twice->join(QStringLiteral(", "))));
+}
+
 bool Walker::openAndClose(QPointer<QWidget> control, int depth, bool byEscape, Opened *kindOut, bool *escaped)
 {
     setStep(byEscape ? QStringLiteral("open again") : QStringLiteral("open"));
@@ -597,6 +654,8 @@ bool Walker::openAndClose(QPointer<QWidget> control, int depth, bool byEscape, O
     tap(control);
     const Opened kind = waitOpened(before, &what);
     *kindOut = kind;
+    if (!byEscape)
+        _askedConfirm = kind == Opened::Sheet && what && what->findChild<ConfirmDialog *>();
     switch (kind) {
     case Opened::Nothing:
         return true;

@@ -4,9 +4,10 @@
 // that opens a sheet, a menu or a page; settles what opened, then closes it
 // by its own cancel or back control, opens it again and closes it by Esc.
 // A submit, a confirmation's "yes" or any other control inside what opened
-// is never pressed. A control that writes on its tap (the proxy refuses the
-// write) is pressed twice in one turn of the event loop as well, and fails
-// when that sends more than one press does.
+// is never pressed, but for the "yes" of a confirmation a control of the
+// page asks. A control that writes on its tap, or on the "yes" it asks for
+// (the proxy refuses the write), is pressed twice in one turn of the event
+// loop as well, and fails when that sends more than one press does.
 //
 // A control the walk cannot close, a page that never settles, a sheet left
 // over, the app's watch reporting a fault: each is a failure naming the
@@ -83,6 +84,9 @@ private:
     // A control whose tap wrote, pressed twice in one turn of the event loop:
     // a failure when that writes more than one press does.
     void pressTwice(QPointer<QWidget> control);
+    // A control that asks a confirmation: its "yes" pressed twice in one turn
+    // writes no more than one "yes" does.
+    void confirmTwice(QPointer<QWidget> control);
     void cleanUp(const QString &why);
     void collectReports();
 
@@ -97,6 +101,7 @@ private:
     QString _control;
     QString _step;
     bool _signedOut = false;
+    bool _askedConfirm = false; // what the last control opened was a confirmation
     int _shots = 0;
     QElapsedTimer _stepClock;
     QList<std::pair<qint64, QString>> _spent;

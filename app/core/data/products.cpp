@@ -11,7 +11,9 @@ ProductsFeed ProductsFeed::fromJson(const QJsonValue &answer)
 {
     const JsonReader json = JsonReader::answer(answer, QStringLiteral("/api/products"));
     ProductsFeed feed;
+    bool costSent = false;
     for (const JsonReader &p : json.objects("products")) {
+        costSent = costSent || p.has("cost");
         Product out;
         out.id = p.requiredInteger("id");
         out.name = p.text("name");
@@ -34,6 +36,7 @@ ProductsFeed ProductsFeed::fromJson(const QJsonValue &answer)
         out.deletedAt = p.optText("deletedAt");
         feed.products << out;
     }
+    feed.costs = costSent || feed.products.isEmpty();
     if (const auto sync = json.optObject("langame"))
         feed.langame = LangameSync{sync->text("at"), sync->optText("error")};
     return feed;

@@ -63,6 +63,9 @@ struct LangameSync {
 struct ProductsFeed {
     QList<Product> products;
     std::optional<LangameSync> langame;
+    // False when no product carries its purchase price: the back end keeps
+    // it from this person, so no column of it shows.
+    bool costs = true;
 
     // Throws TypeError for a malformed answer.
     static ProductsFeed fromJson(const QJsonValue &answer);

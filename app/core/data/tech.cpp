@@ -285,7 +285,8 @@ DataAnswer DataAnswer::fromJson(const QJsonValue &answer)
     DataAnswer out;
     for (const JsonReader &k : json.objects("keys"))
         out.keys << DataKey{k.idText("key"), k.integer("count")};
-    out.text = jsonText(json.object().value(QStringLiteral("rows")));
+    out.rows = json.object().value(QStringLiteral("rows"));
+    out.shown = dataShown(jsonText(out.rows, dataShownMax));
     return out;
 }
 
@@ -299,28 +300,81 @@ QCoro::Task<DataAnswer> loadData(QString key)
     co_return DataAnswer::fromJson(co_await apiProvider().get(dataPath(key)));
 }
 
-QString jsonText(const QJsonValue &value)
+namespace {
+
+// A bare value as the JSON writer puts it: written inside a list, the
+// brackets taken off (a key is written as its string).
+QString scalarText(const QJsonValue &value)
 {
-    if (!value.isArray() && !value.isObject()) {
-        // A bare value: written inside a list, the brackets taken off.
-        const QByteArray list = QJsonDocument(QJsonArray{value.isUndefined() ? QJsonValue() : value})
-                                    .toJson(QJsonDocument::Compact);
-        return QString::fromUtf8(list.mid(1, list.size() - 2));
+    const QByteArray list = QJsonDocument(QJsonArray{value.isUndefined() ? QJsonValue() : value})
+                                .toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(list.mid(1, list.size() - 2));
+}
+
+// Writes the lines of Qt's indented JSON, two blanks a level, in one pass.
+// Past the limit nothing is added, and nothing deeper is visited, so a read
+// costs the shown part and the input, however deep the nesting.
+class IndentedWriter {
+public:
+    explicit IndentedWriter(qsizetype limit) : _limit(limit) {}
+
+    void value(const QJsonValue &v, int level)
+    {
+        if (full())
+            return;
+        if (v.isArray()) {
+            const QJsonArray list = v.toArray();
+            put(QStringLiteral("[\n"));
+            for (qsizetype i = 0; i < list.size() && !full(); ++i) {
+                indent(level + 1);
+                value(list.at(i), level + 1);
+                put(i + 1 < list.size() ? QStringLiteral(",\n") : QStringLiteral("\n"));
+            }
+            indent(level);
+            put(QStringLiteral("]"));
+        } else if (v.isObject()) {
+            const QJsonObject object = v.toObject();
+            put(QStringLiteral("{\n"));
+            for (auto it = object.begin(); it != object.end() && !full();) {
+                indent(level + 1);
+                put(scalarText(it.key()));
+                put(QStringLiteral(": "));
+                value(it.value(), level + 1);
+                ++it;
+                put(it != object.end() ? QStringLiteral(",\n") : QStringLiteral("\n"));
+            }
+            indent(level);
+            put(QStringLiteral("}"));
+        } else {
+            put(scalarText(v));
+        }
     }
-    const QByteArray indented = value.isArray() ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Indented)
-                                                : QJsonDocument(value.toObject()).toJson(QJsonDocument::Indented);
-    // The writer indents four blanks a level; a line never starts inside a
-    // string, so halving the leading blanks gives two a level.
-    QStringList lines = QString::fromUtf8(indented).split(QLatin1Char('\n'));
-    while (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    for (QString &line : lines) {
-        qsizetype blanks = 0;
-        while (blanks < line.size() && line.at(blanks) == QLatin1Char(' '))
-            ++blanks;
-        line.remove(0, blanks / 2);
+    QString take() { return std::move(_out); }
+
+private:
+    bool full() const { return _limit >= 0 && _out.size() > _limit; }
+    void put(const QString &text)
+    {
+        if (!full())
+            _out += text;
     }
-    return lines.join(QLatin1Char('\n'));
+    void indent(int level)
+    {
+        if (!full())
+            _out.append(QString(2 * level, QLatin1Char(' ')));
+    }
+
+    qsizetype _limit;
+    QString _out;
+};
+
+} // namespace
+
+QString jsonText(const QJsonValue &value, qsizetype limit)
+{
+    IndentedWriter writer(limit);
+    writer.value(value, 0);
+    return writer.take();
 }
 
 QString dataShown(const QString &text)

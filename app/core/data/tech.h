@@ -197,15 +197,17 @@ struct DataKey {
 };
 struct DataAnswer {
     QList<DataKey> keys;
-    QString text; // rows as JSON, two blanks a level
+    QJsonValue rows; // as the answer holds them; the download writes them whole
+    QString shown;   // rows as the box shows them (dataShown), written only that far
     // An answer that is not an object is no data: throws TypeError.
     static DataAnswer fromJson(const QJsonValue &answer);
 };
 // GET /api/tech/data?key=<key>, the key percent-encoded.
 QString dataPath(const QString &key);
 QCoro::Task<DataAnswer> loadData(QString key);
-// JSON of any value with two blanks of indent a level.
-QString jsonText(const QJsonValue &value);
+// JSON of any value with two blanks of indent a level. With a limit the
+// writing stops once the text is longer than it (the rest is never written).
+QString jsonText(const QJsonValue &value, qsizetype limit = -1);
 inline constexpr int dataShownMax = 60000;
 // The text as the box shows it: cut at 60 000 UTF-16 units with
 // "\n… (обрезано)".

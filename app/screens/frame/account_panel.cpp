@@ -80,7 +80,7 @@ AccountPanel::AccountPanel(const Me &me, QWidget *parent) : QWidget(parent)
     motion->setChecked(motionOn);
     // The app rebuilds under the new policy and shows the new state then.
     connect(motion, &QAbstractButton::toggled, this,
-            [](bool on) { runReported(switchMotion(on), QStringLiteral("анимации")); });
+            [this](bool on) { runReported(switchMotion(this, on), QStringLiteral("анимации")); });
 
     if (isDirector(me))
         connect(add(new ListRow(QStringLiteral("changePassword"), QStringLiteral("lock"),

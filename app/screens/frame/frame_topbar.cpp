@@ -130,13 +130,17 @@ QCoro::Task<> signOut(QPointer<QWidget> context, bool everywhere)
                       sending, quiet);
 }
 
-QCoro::Task<> switchMotion(bool on)
+QCoro::Task<> switchMotion(QPointer<QWidget> context, bool on)
 {
-    try {
-        co_await devicePrefs().setMotion(on);
-    } catch (...) {
-        // The row reads the policy itself; a failed write changes nothing.
-    }
+    // Held on the window: the row that asked goes with the rebuild the
+    // switch starts, and a second press meanwhile switches nothing.
+    QPointer<QWidget> window = context ? context->window() : nullptr;
+    // A store that fails to remember stays unsaid: the app follows the
+    // switch all the same until the next start.
+    WriteReport quiet;
+    quiet.failed = [](const QString &) {};
+    const auto sending = [on] { return devicePrefs().setMotion(on); };
+    co_await runWrite(window, Press(window.data(), QStringLiteral("motion")), sending, quiet);
 }
 
 QString clubClockText(const QDateTime &utc)
@@ -446,7 +450,7 @@ void FrameTopbar::openAccountMenu()
     menu->addRow(QStringLiteral("motionToggle"),
                  off ? QStringLiteral("Анимация: выключена") : QStringLiteral("Анимация: включена"),
                  off ? QStringLiteral("motion_photos_off") : QStringLiteral("auto_awesome"),
-                 [off] { runReported(switchMotion(off), QStringLiteral("анимации")); });
+                 [self, off] { runReported(switchMotion(self.data(), off), QStringLiteral("анимации")); });
     if (isDirector(_me))
         menu->addRow(QStringLiteral("changePassword"), QStringLiteral("Сменить пароль"), QStringLiteral("lock"),
                      [self] {

@@ -128,5 +128,6 @@ QCoro::Task<> confirmLogoutAll(QPointer<QWidget> context);
 // Signs out here or everywhere; a store that refuses the write is said in a
 // toast over context.
 QCoro::Task<> signOut(QPointer<QWidget> context, bool everywhere);
-// Turns animations on or off for this device; a failed write changes nothing.
-QCoro::Task<> switchMotion(bool on);
+// Turns animations on or off for this device, held as a press on context's
+// window; a store that fails to remember is not said.
+QCoro::Task<> switchMotion(QPointer<QWidget> context, bool on);

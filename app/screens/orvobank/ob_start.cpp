@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "core/errors.h"
+#include "core/run_reported.h"
 #include "core/formats.h"
 #include "core/theme.h"
 #include "widgets/btn.h"
@@ -28,6 +29,7 @@ constexpr int kStartHeight = 50;
 constexpr int kIconSize = 16;
 
 const QString kStartLabel = QStringLiteral("Начать учёт с этой минуты");
+const QString kSavingLabel = QStringLiteral("Сохраняю…");
 
 // A wallet's icon and name over its money field.
 QWidget *walletField(const QString &wallet, MoneyField **out)
@@ -71,38 +73,35 @@ ObStartButton::ObStartButton(Work onPressed, QWidget *parent) : QWidget(parent),
 
 QString ObStartButton::error() const { return _error->isHidden() ? QString() : _error->text(); }
 
+bool ObStartButton::busy() const { return _button->text() == kSavingLabel; }
+
 void ObStartButton::press()
 {
-    if (_busy)
+    // Held by the kit: a second press, or the rest of a double click, starts
+    // nothing while the work runs.
+    Press held(_button);
+    if (!held)
         return;
-    run();
+    runReported(run(std::move(held)), QStringLiteral("начало учёта"));
 }
 
-void ObStartButton::setBusy(bool busy)
+QCoro::Task<> ObStartButton::run(Press held)
 {
-    _busy = busy;
-    _button->setText(busy ? QStringLiteral("Сохраняю…") : kStartLabel);
-    _button->setOnPressed(busy ? std::function<void()>() : [this] { press(); });
-}
-
-QCoro::Task<> ObStartButton::run()
-{
-    QPointer<ObStartButton> self(this);
-    setBusy(true);
+    const QPointer<ObStartButton> self(this);
     _error->hide();
-    std::optional<QString> failed;
-    try {
-        co_await _onPressed();
-    } catch (...) {
-        failed = errorText(std::current_exception());
-    }
-    if (!self)
-        co_return;
-    if (failed) {
-        _error->setText(*failed);
-        _error->show();
-    }
-    setBusy(false);
+    _button->setText(kSavingLabel);
+    // The failure stands in red above the button, not in a toast.
+    WriteReport report;
+    report.failed = [self](const QString &text) {
+        if (!self)
+            return;
+        self->_error->setText(text);
+        self->_error->show();
+    };
+    const Work work = _onPressed;
+    co_await runWrite(this, std::move(held), work, report);
+    if (self)
+        _button->setText(kStartLabel);
 }
 
 ObStartPage::ObStartPage(const ObState &state, QWidget *parent) : QWidget(parent)

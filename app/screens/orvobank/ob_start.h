@@ -13,6 +13,7 @@
 
 #include "core/data/orvobank.h"
 #include "widgets/sheet_form.h"
+#include "widgets/write_run.h"
 
 class Btn;
 class FloatingField;
@@ -27,18 +28,16 @@ public:
     using Work = std::function<QCoro::Task<>()>;
     explicit ObStartButton(Work onPressed, QWidget *parent = nullptr);
     void press();
-    bool busy() const { return _busy; }
+    bool busy() const;
     QString error() const;
     Btn *button() const { return _button; }
 
 private:
-    QCoro::Task<> run();
-    void setBusy(bool busy);
+    QCoro::Task<> run(Press held);
 
     Work _onPressed;
     QLabel *_error;
     Btn *_button;
-    bool _busy = false;
 };
 
 // The start page's body: the note on the drawer, the fields of the club's

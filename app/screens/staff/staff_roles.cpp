@@ -38,6 +38,15 @@ RightSwitch::RightSwitch(bool on, QWidget *parent) : QAbstractButton(parent), _o
     setAccessibleName(on ? QStringLiteral("вкл") : QStringLiteral("выкл"));
 }
 
+void RightSwitch::setOn(bool on)
+{
+    if (on == _on)
+        return;
+    _on = on;
+    setAccessibleName(on ? QStringLiteral("вкл") : QStringLiteral("выкл"));
+    update();
+}
+
 void RightSwitch::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -184,21 +193,53 @@ QWidget *StaffRoles::build(const RolesPayload &payload)
     _grid->setHorizontalSpacing(Tl::Gap::line);
     _grid->setVerticalSpacing(Tl::Gap::item);
     scroll->setWidget(_matrix);
+    _matrix->installEventFilter(this);
     _frozen = new FrozenNames(scroll, _matrix);
     auto *card = new TlCard(scroll);
     card->setObjectName(QStringLiteral("rolesCard"));
     column->addWidget(card);
+    // A new body: the cells of the last one went with it.
+    _switches.clear();
+    _shape.clear();
     fill(payload);
     return body;
+}
+
+// What the matrix's cells show: the roles and the rights, not who holds what.
+QStringList StaffRoles::shapeOf(const RolesPayload &payload)
+{
+    QStringList out;
+    for (const RoleRights &r : Rights::columns(payload))
+        out << r.role + QLatin1Char('=') + r.label;
+    for (const Rights::Group &g : Rights::groups(payload)) {
+        out << QStringLiteral("#") + g.category;
+        for (const Permission &p : g.permissions)
+            out << p.code + QLatin1Char('=') + p.label;
+    }
+    return out;
 }
 
 void StaffRoles::fill(const RolesPayload &payload)
 {
     if (!_grid)
         return;
+    const QList<RoleRights> roles = Rights::columns(payload);
+    const QStringList shape = shapeOf(payload);
+    _roles = roles;
+    // The same roles and rights read again (after a switch): only the
+    // switches move, so the table stands still under the eye.
+    if (!_switches.isEmpty() && shape == _shape) {
+        for (const RoleRights &role : roles)
+            for (auto it = _switches.constBegin(); it != _switches.constEnd(); ++it)
+                if (it.key().section(QLatin1Char('|'), 0, 0) == role.role)
+                    it.value()->setOn(role.permissions.contains(it.key().section(QLatin1Char('|'), 1)));
+        syncEnabled();
+        return;
+    }
+    _shape = shape;
+    const int sideways = _scroll->horizontalScrollBar()->value();
     clearLayout(_grid);
     _switches.clear();
-    const QList<RoleRights> roles = Rights::columns(payload);
     auto *head = textLabel(QStringLiteral("Право"), Tl::Text::noteStrong.withColor(Tl::muted));
     // A phone keeps room for the first roles beside the labels.
     head->setMinimumWidth(window()->width() >= Tl::wideBreakpoint ? kLabelColumn : kLabelColumnNarrow);
@@ -220,21 +261,28 @@ void StaffRoles::fill(const RolesPayload &payload)
             label->setObjectName(QStringLiteral("right_") + p.code);
             _grid->addWidget(label, row, 0);
             for (int c = 0; c < roles.size(); ++c) {
-                const RoleRights role = roles[c];
-                auto *sw = new RightSwitch(role.permissions.contains(p.code));
-                sw->setObjectName(QStringLiteral("switch_%1_%2").arg(role.role, p.code));
+                const QString role = roles[c].role;
+                auto *sw = new RightSwitch(roles[c].permissions.contains(p.code));
+                sw->setObjectName(QStringLiteral("switch_%1_%2").arg(role, p.code));
                 const QString code = p.code;
+                // The role's list as last read, not as when the cell was made.
                 connect(sw, &QAbstractButton::clicked, this, [self, role, code, sw] {
-                    if (self)
-                        runReported(self->toggle(role, code, !sw->on()), QStringLiteral("права роли"));
+                    if (!self)
+                        return;
+                    for (const RoleRights &r : std::as_const(self->_roles))
+                        if (r.role == role)
+                            runReported(self->toggle(r, code, !sw->on()), QStringLiteral("права роли"));
                 });
-                _switches.insert(keyOf(role.role, p.code), sw);
+                _switches.insert(keyOf(role, p.code), sw);
                 _grid->addWidget(sw, row, c + 1, Qt::AlignCenter);
             }
             ++row;
         }
     }
     _grid->setColumnStretch(roles.size() + 1, 1);
+    // Height the matrix gets beyond its rows goes below them, never into the
+    // heads or a right's row.
+    _grid->setRowStretch(row, 1);
     // Cells added to a matrix already on screen stay hidden until a queued
     // show, and a hidden cell has no size: shown now, the height below counts
     // them instead of collapsing the card to its headless strip.
@@ -243,10 +291,33 @@ void StaffRoles::fill(const RolesPayload &payload)
             cell->setVisible(true);
     _grid->invalidate();
     _grid->activate();
-    _scroll->setFixedHeight(_matrix->sizeHint().height() + _scroll->horizontalScrollBar()->sizeHint().height());
+    syncHeight();
+    _scroll->horizontalScrollBar()->setValue(sideways);
     syncEnabled();
     if (_frozen)
         _frozen->sync();
+}
+
+void StaffRoles::syncHeight()
+{
+    if (!_scroll || !_matrix || !_grid)
+        return;
+    // The heads and the rights' names wrap: the matrix is as tall as it is at
+    // the width it gets, not as its plain size hint says (that cut the heads
+    // and the last rows).
+    const int width = qMax(_scroll->viewport()->width(), _matrix->minimumSizeHint().width());
+    const int tall = qMax(_matrix->sizeHint().height(),
+                          _grid->hasHeightForWidth() ? _grid->totalHeightForWidth(width) : 0);
+    const int height = tall + _scroll->horizontalScrollBar()->sizeHint().height();
+    if (_scroll->height() != height || _scroll->minimumHeight() != height)
+        _scroll->setFixedHeight(height);
+}
+
+bool StaffRoles::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _matrix && event->type() == QEvent::Resize)
+        syncHeight();
+    return QWidget::eventFilter(watched, event);
 }
 
 void StaffRoles::syncEnabled()

@@ -26,6 +26,8 @@ class RightSwitch : public QAbstractButton {
 public:
     explicit RightSwitch(bool on, QWidget *parent = nullptr);
     bool on() const { return _on; }
+    // The matrix read again moves it (its role's list changed).
+    void setOn(bool on);
     QSize sizeHint() const override { return {40, 24}; }
 
 protected:
@@ -69,10 +71,15 @@ public:
     // One switch of the director.
     QCoro::Task<> toggle(RoleRights role, QString code, bool on);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QWidget *build(const RolesPayload &payload);
     void fill(const RolesPayload &payload);
     void syncEnabled();
+    void syncHeight();
+    static QStringList shapeOf(const RolesPayload &payload);
 
     bool _director = false;
     QSet<QString> _pending;
@@ -83,4 +90,6 @@ private:
     QGridLayout *_grid = nullptr;
     FrozenNames *_frozen = nullptr;
     QHash<QString, RightSwitch *> _switches; // role + '|' + code
+    QList<RoleRights> _roles;                // as last read
+    QStringList _shape;                      // the roles and rights the cells show
 };

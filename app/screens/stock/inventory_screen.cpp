@@ -253,11 +253,13 @@ void InventoryScreen::refreshList()
     if (_wide) {
         // The table keeps its sort while the filter or the search changes.
         if (_table) {
+            _table->setCostShown(_shown->costs);
             _table->setProducts(shown);
             return;
         }
         clearLayout(_listSlot);
         _table = new ProductTable(shown, onRow);
+        _table->setCostShown(_shown->costs);
         _listSlot->addWidget(new TlCard(_table));
         return;
     }
@@ -265,6 +267,8 @@ void InventoryScreen::refreshList()
     auto *sortRow = new QWidget;
     auto *sorts = new WrapLayout(8, 8, WrapLayout::Align::Start, sortRow);
     for (const auto &[key, label] : sortKeys()) {
+        if (key == QLatin1String("cost") && !_shown->costs)
+            continue;
         const bool on = _sort.key == key;
         auto *chip = new Chip(on ? label + (_sort.down ? QStringLiteral(" ↓") : QStringLiteral(" ↑")) : label,
                               Chip::Kind::Filter);

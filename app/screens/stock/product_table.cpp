@@ -13,22 +13,33 @@
 
 namespace {
 
+enum class Cell { name, category, stock, minStock, cost, price, status };
+
 struct Column {
+    Cell cell;
     QString label;
     QString key; // sortable when set
     int width;   // 0: takes what is left
 };
 
-const QList<Column> &columns()
+// The table's columns; the purchase price only for who is sent it.
+const QList<Column> &columns(bool cost)
 {
-    static const QList<Column> c{{QStringLiteral("Товар"), {}, 0},
-                                 {QStringLiteral("Категория"), {}, 150},
-                                 {QStringLiteral("Остаток"), QStringLiteral("stock"), 92},
-                                 {QStringLiteral("Мин."), QStringLiteral("minStock"), 70},
-                                 {QStringLiteral("Себестоимость"), QStringLiteral("cost"), 130},
-                                 {QStringLiteral("Цена"), QStringLiteral("price"), 96},
-                                 {QStringLiteral("Статус"), {}, 150}};
-    return c;
+    static const QList<Column> all{{Cell::name, QStringLiteral("Товар"), {}, 0},
+                                   {Cell::category, QStringLiteral("Категория"), {}, 150},
+                                   {Cell::stock, QStringLiteral("Остаток"), QStringLiteral("stock"), 92},
+                                   {Cell::minStock, QStringLiteral("Мин."), QStringLiteral("minStock"), 70},
+                                   {Cell::cost, QStringLiteral("Себестоимость"), QStringLiteral("cost"), 130},
+                                   {Cell::price, QStringLiteral("Цена"), QStringLiteral("price"), 96},
+                                   {Cell::status, QStringLiteral("Статус"), {}, 150}};
+    static const QList<Column> noCost = [] {
+        QList<Column> out;
+        for (const Column &c : all)
+            if (c.cell != Cell::cost)
+                out << c;
+        return out;
+    }();
+    return cost ? all : noCost;
 }
 
 constexpr int kPad = 16;
@@ -127,7 +138,8 @@ private:
 // One row of the table, painted whole; a stored photo rides on it as a child.
 class ProductRow : public QAbstractButton {
 public:
-    ProductRow(const Product &product, QWidget *parent) : QAbstractButton(parent), _product(product)
+    ProductRow(const Product &product, bool cost, QWidget *parent)
+        : QAbstractButton(parent), _product(product), _cost(cost)
     {
         setObjectName(QStringLiteral("prod_") + QString::number(product.id));
         setCursor(Qt::PointingHandCursor);
@@ -152,28 +164,45 @@ protected:
             p.fillRect(rect(), Tl::graphite);
         p.setPen(Tl::outline);
         p.drawLine(0, 0, width(), 0);
-        const QList<int> x = ProductTable::columnEdges(width());
-        const auto cell = [&](int i) { return QRect(x[i], 0, x[i + 1] - x[i] - 12, height()); };
+        const QList<int> x = ProductTable::columnEdges(width(), _cost);
         const Product &pr = _product;
         const QFont body = Tl::Text::body.font();
-        QRect name = cell(0);
-        if (_photo)
-            name.setLeft(name.left() + 38);
-        drawCell(p, name, pr.name, Tl::Text::bodyStrong.font(), pr.active() ? Tl::text : Tl::muted);
-        QString category = pr.categoryLabel;
-        if (pr.needsType)
-            category += QStringLiteral(" · укажите тип");
-        drawCell(p, cell(1), category, Tl::Text::label.font(), pr.needsType ? Tl::amber : Tl::muted);
-        const QColor stockColor = pr.stock <= 0 ? Tl::red : pr.low ? Tl::amber : Tl::text;
-        drawCell(p, cell(2), QStringLiteral("%1 шт").arg(pr.stock), Tl::Text::bodyStrong.font(), stockColor);
-        drawCell(p, cell(3), pr.minStock ? QString::number(*pr.minStock) : QStringLiteral("—"), body, Tl::soft);
-        drawCell(p, cell(4), pr.cost > 0 ? money(pr.cost) : QStringLiteral("—"), body, Tl::soft);
-        drawCell(p, cell(5), pr.price > 0 ? money(pr.price) : QStringLiteral("—"), body, Tl::text);
-        paintStatusPill(p, cell(6), statusPill(pr));
+        const QList<Column> &shown = columns(_cost);
+        for (int i = 0; i < shown.size(); ++i) {
+            QRect box(x[i], 0, x[i + 1] - x[i] - 12, height());
+            switch (shown[i].cell) {
+            case Cell::name:
+                if (_photo)
+                    box.setLeft(box.left() + 38);
+                drawCell(p, box, pr.name, Tl::Text::bodyStrong.font(), pr.active() ? Tl::text : Tl::muted);
+                break;
+            case Cell::category:
+                drawCell(p, box, pr.categoryLabel + (pr.needsType ? QStringLiteral(" · укажите тип") : QString()),
+                         Tl::Text::label.font(), pr.needsType ? Tl::amber : Tl::muted);
+                break;
+            case Cell::stock:
+                drawCell(p, box, QStringLiteral("%1 шт").arg(pr.stock), Tl::Text::bodyStrong.font(),
+                         pr.stock <= 0 ? Tl::red : pr.low ? Tl::amber : Tl::text);
+                break;
+            case Cell::minStock:
+                drawCell(p, box, pr.minStock ? QString::number(*pr.minStock) : QStringLiteral("—"), body, Tl::soft);
+                break;
+            case Cell::cost:
+                drawCell(p, box, pr.cost > 0 ? money(pr.cost) : QStringLiteral("—"), body, Tl::soft);
+                break;
+            case Cell::price:
+                drawCell(p, box, pr.price > 0 ? money(pr.price) : QStringLiteral("—"), body, Tl::text);
+                break;
+            case Cell::status:
+                paintStatusPill(p, box, statusPill(pr));
+                break;
+            }
+        }
     }
 
 private:
     Product _product;
+    bool _cost;
     ServerPhoto *_photo = nullptr;
 };
 
@@ -184,14 +213,35 @@ ProductTable::ProductTable(QList<Product> products, Action onRow, QWidget *paren
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    for (const Column &c : columns()) {
+    rebuildHeads();
+    rebuildRows();
+}
+
+void ProductTable::rebuildHeads()
+{
+    qDeleteAll(_heads);
+    _heads.clear();
+    for (const Column &c : columns(_cost)) {
         if (c.key.isEmpty())
             continue;
         auto *head = new SortHead(c.label, c.key, this);
         connect(head, &QAbstractButton::clicked, this, [this, key = c.key] { sortBy(key); });
+        head->show();
         _heads << head;
     }
+}
+
+void ProductTable::setCostShown(bool shown)
+{
+    if (shown == _cost)
+        return;
+    _cost = shown;
+    // A sort by a column that went falls back to the feed's order.
+    if (!_cost && _sort.key == QLatin1String("cost"))
+        _sort = {};
+    rebuildHeads();
     rebuildRows();
+    update();
 }
 
 int ProductTable::fullWidth(const QFont &font, const QString &text)
@@ -199,15 +249,15 @@ int ProductTable::fullWidth(const QFont &font, const QString &text)
     return qCeil(QFontMetricsF(font).horizontalAdvance(text)) + 1;
 }
 
-QList<int> ProductTable::columnEdges(int width)
+QList<int> ProductTable::columnEdges(int width, bool cost)
 {
     int fixed = 0;
-    for (const Column &c : columns())
+    for (const Column &c : columns(cost))
         fixed += c.width;
     const int flex = qMax(140, width - 2 * kPad - fixed);
     QList<int> out;
     int x = kPad;
-    for (const Column &c : columns()) {
+    for (const Column &c : columns(cost)) {
         out << x;
         x += c.width ? c.width : flex;
     }
@@ -242,7 +292,7 @@ void ProductTable::rebuildRows()
     qDeleteAll(_rows);
     _rows.clear();
     for (const Product &p : sortProducts(_products, _sort)) {
-        auto *row = new ProductRow(p, this);
+        auto *row = new ProductRow(p, _cost, this);
         connect(row, &QAbstractButton::clicked, this, [this, row] {
             if (_onRow)
                 _onRow(row->product());
@@ -261,10 +311,10 @@ void ProductTable::resizeEvent(QResizeEvent *)
 
 void ProductTable::place()
 {
-    const QList<int> x = columnEdges(width());
+    const QList<int> x = columnEdges(width(), _cost);
     int h = 0;
-    for (int i = 0; i < columns().size(); ++i) {
-        const Column &c = columns()[i];
+    for (int i = 0; i < columns(_cost).size(); ++i) {
+        const Column &c = columns(_cost)[i];
         if (c.key.isEmpty())
             continue;
         _heads[h++]->setGeometry(x[i], 0, x[i + 1] - x[i] - 12, headHeight);
@@ -276,11 +326,12 @@ void ProductTable::place()
 void ProductTable::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    const QList<int> x = columnEdges(width());
+    const QList<int> x = columnEdges(width(), _cost);
     const QFont font = Tl::Text::labelStrong.font();
-    for (int i = 0; i < columns().size(); ++i)
-        if (columns()[i].key.isEmpty())
-            drawCell(p, QRect(x[i], 0, x[i + 1] - x[i] - 12, headHeight), columns()[i].label, font, Tl::muted);
+    const QList<Column> &shown = columns(_cost);
+    for (int i = 0; i < shown.size(); ++i)
+        if (shown[i].key.isEmpty())
+            drawCell(p, QRect(x[i], 0, x[i + 1] - x[i] - 12, headHeight), shown[i].label, font, Tl::muted);
 }
 
 // ---------------------------------------------------------------------------

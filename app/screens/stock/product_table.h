@@ -34,8 +34,11 @@ public:
     StockSort sort() const { return _sort; }
     // Product ids top to bottom.
     QList<qint64> shownOrder() const;
+    // Whether the purchase price has its column: not for who is not sent it.
+    void setCostShown(bool shown);
+    bool costShown() const { return _cost; }
     // Left edge of each column at a width, then the right end.
-    static QList<int> columnEdges(int width);
+    static QList<int> columnEdges(int width, bool cost = true);
     // The room a text takes whole in a font: its advance rounded up, since
     // the rounded whole-pixel figure can fall short and cut it to "…".
     static int fullWidth(const QFont &font, const QString &text);
@@ -50,6 +53,7 @@ protected:
     void resizeEvent(QResizeEvent *) override;
 
 private:
+    void rebuildHeads();
     void rebuildRows();
     void place();
 
@@ -58,6 +62,7 @@ private:
     StockSort _sort;
     QList<SortHead *> _heads;
     QList<ProductRow *> _rows;
+    bool _cost = true;
 };
 
 class StockTile : public QAbstractButton {

@@ -162,7 +162,7 @@ void TechDataView::sync()
             _keys->addItem(k.key + QStringLiteral(" · ") + QString::number(k.count), k.key);
         _keys->setCurrentIndex(_keys->findData(_key));
     }
-    _box->setText(Tech::dataShown(_answer->text));
+    _box->setText(_answer->shown);
 }
 
 void TechDataView::download()
@@ -172,7 +172,7 @@ void TechDataView::download()
     // While another key loads, the rows shown are still the old key's.
     const QString name = Tech::dataFileName(_answerKey, QDate::currentDate());
     try {
-        Platform::files().save(QStringLiteral("Скачать раздел"), name, _answer->text.toUtf8());
+        Platform::files().save(QStringLiteral("Скачать раздел"), name, wholeText().toUtf8());
     } catch (const std::exception &e) {
         sayOn(this, QStringLiteral("Не сохранилось: ") + QString::fromUtf8(e.what()));
     } catch (...) {

@@ -46,7 +46,7 @@ public:
     // Saves the whole text of the shown answer.
     void download();
     // The whole text of the shown answer, empty before one.
-    QString wholeText() const { return _answer ? _answer->text : QString(); }
+    QString wholeText() const { return _answer ? Tech::jsonText(_answer->rows) : QString(); }
 
 protected:
     void showEvent(QShowEvent *event) override;
