@@ -69,7 +69,7 @@ QList<NewsTileInfo> newsTiles(const HomeData &data, const QList<WageBill> &bills
             const NewsEntry &e = news.refund.first();
             foot = hhmm(e.at) + (e.guest.isEmpty() ? QString() : QStringLiteral(" · ") + e.guest);
         }
-        out << NewsTileInfo{QStringLiteral("news_refund"), sumTile(QStringLiteral("Возврат гостю"), sumOf(news.refund), foot),
+        out << NewsTileInfo{QStringLiteral("news_refund"), sumTile(QStringLiteral("Возврат гостю"), newsSum(news.refund), foot),
                             {}, {}, QStringLiteral("cash")};
     }
     out << NewsTileInfo{QStringLiteral("news_owner"),
