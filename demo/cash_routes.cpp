@@ -150,7 +150,7 @@ QJsonArray cashOpsFor(const DemoBackend &b, const QJsonObject &me)
 void addCashRoutes(DemoBackend &b)
 {
     // Resolve the relative times of the sample once, at start.
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime now = demo::demoNow();
     for (const char *key : {"shiftState", "methodHistory", "bonusHistory"})
         b.state().insert(QLatin1String(key), resolveTimes(b.state().value(QLatin1String(key)), now));
     // The sample shift opened a few hours before the start: a day or a night
@@ -198,7 +198,7 @@ void addCashRoutes(DemoBackend &b)
             return Reply::error(400, S("Пересчитайте наличные в ящике и введите сумму"));
         const QJsonObject last = st.value(QStringLiteral("lastClosed")).toObject();
         const qint64 number = last.value(QStringLiteral("number")).toInteger() + 1;
-        const QDateTime at = QDateTime::currentDateTimeUtc();
+        const QDateTime at = demo::demoNow();
         DemoShift shift;
         shift.id = shift.number = number;
         shift.kind = shiftKind(at);
@@ -221,6 +221,9 @@ void addCashRoutes(DemoBackend &b)
                                                                            {QStringLiteral("recorded"), 0},
                                                                            {QStringLiteral("diff"), 0},
                                                                            {QStringLiteral("records"), QJsonArray{}}}}});
+        demoFreshShiftRecords(b);
+        // Its to-do starts unmarked.
+        b.state().insert(QStringLiteral("todoMarks"), QJsonObject{});
         store.recompute();
         return Reply::ok(store.shiftState().value(QStringLiteral("shift")));
     });

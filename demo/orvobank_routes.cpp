@@ -49,7 +49,7 @@ bool topRole(const QJsonObject &me)
 
 Reply forbidden() { return Reply::error(403, S("Orvo Bank видит только директор"), QStringLiteral("FORBIDDEN")); }
 
-QDate clubToday() { return QDateTime::currentDateTimeUtc().addSecs(kClubOffsetSecs).date(); }
+QDate clubToday() { return demo::demoNow().addSecs(kClubOffsetSecs).date(); }
 
 // A moment of a club day, as the server sends times (UTC).
 QString clubAt(QDate day, int hour, int minute = 0)
@@ -62,7 +62,7 @@ QString clubAt(QDate day, int hour, int minute = 0)
 QString soFar(QDate day, int hour, int minute)
 {
     const QDateTime at = QDateTime(day, QTime(hour, minute), Qt::UTC).addSecs(-kClubOffsetSecs);
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime now = demo::demoNow();
     return (at < now ? at : now.addSecs(-60 * (5 + minute % 30))).toString(Qt::ISODate);
 }
 
@@ -207,7 +207,7 @@ QJsonObject sampleBook(DemoBackend &b)
     // The director took cash from the drawer twice this morning: his
     // takings tile counts these lines.
     // Both on the club's today, so early in the night they come closer.
-    const QDateTime nowUtc = QDateTime::currentDateTimeUtc();
+    const QDateTime nowUtc = demo::demoNow();
     const qint64 sinceMidnight = timeOf(clubAt(today, 0)).secsTo(nowUtc);
     for (const auto &[ago, amount] : {QPair<int, qint64>{180, 15000}, QPair<int, qint64>{40, 25000}}) {
         const qint64 back = std::min<qint64>(60 * ago, sinceMidnight * ago / 240);

@@ -44,7 +44,7 @@ QJsonObject sample(DemoBackend &b)
     return b.state().value(K("reports")).toObject();
 }
 
-QDate clubToday() { return QDateTime::currentDateTimeUtc().addSecs(kClubOffset).date(); }
+QDate clubToday() { return demo::demoNow().addSecs(kClubOffset).date(); }
 
 // A club-time moment as the back end writes it (UTC).
 QString at(const QDate &day, int hour, int minutes = 0)
@@ -119,6 +119,8 @@ QList<Row> history(DemoBackend &b)
         r.open = true;
         r.income = runningIncome(b);
         r.split = splitOf(byMethod(b));
+        // Its bar so far, as the cash desk's summary and the bar count it.
+        r.barTaken = num(st.value(K("summary")).toObject().value(K("barTotal")));
         rows << r;
         n = r.number - 1;
     } else {
@@ -300,7 +302,7 @@ Journal journalOf(DemoBackend &b, const QList<Row> &rows, const Row &row, const 
     if (over > 0) {
         // Late at night the newest past shift's nominal close is still to
         // come: its collection is then booked as of now, never ahead.
-        j.collectedAt = std::min(timeOf(closedAt).addSecs(-10 * 60), QDateTime::currentDateTimeUtc()).toString(Qt::ISODateWithMs);
+        j.collectedAt = std::min(timeOf(closedAt).addSecs(-10 * 60), demo::demoNow()).toString(Qt::ISODateWithMs);
         op(S("Инкассация"), QJsonValue(), over, j.collectedAt, ranBy(row));
         j.collections = over;
     }
@@ -497,7 +499,7 @@ QJsonObject pastReport(DemoBackend &b, const Request &r, const Row &row)
                      {K("barTotal"), row.bar()},
                      {K("pcTotal"), row.income - row.bar()}}},
         {K("income"), row.income},
-        {K("cashNet"), cash - expenses},
+        {K("cashNet"), cash - expenses - j.wagesCash},
         {K("canProfit"), mayProfit(b, r)},
         {K("expenses"), j.expenseRows},
         {K("products"), products(b, row.mult)},
