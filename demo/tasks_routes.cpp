@@ -448,6 +448,21 @@ void demoTodoShiftClosed(DemoBackend &b)
     b.state().insert(QStringLiteral("todoMarks"), QJsonObject{});
 }
 
+void demoTasksUndone(DemoBackend &b, qint64 number)
+{
+    QJsonArray list = tasks(b);
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        QJsonObject t = list.at(i).toObject();
+        if (num(t.value(QStringLiteral("doneShift"))) != number)
+            continue;
+        t.insert(QStringLiteral("status"), QStringLiteral("OPEN"));
+        for (const char *key : {"doneBy", "doneAt", "doneShift", "doneNote", "checkedBy", "checkedAt"})
+            t.remove(QLatin1String(key));
+        list.replace(i, t);
+    }
+    b.state().insert(QStringLiteral("tasks"), list);
+}
+
 void addTasksRoutes(DemoBackend &b)
 {
     b.state().insert(QStringLiteral("tasks"), sampleTasks());
