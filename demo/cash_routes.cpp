@@ -153,6 +153,19 @@ void addCashRoutes(DemoBackend &b)
     const QDateTime now = demo::demoNow();
     for (const char *key : {"shiftState", "methodHistory", "bonusHistory"})
         b.state().insert(QLatin1String(key), resolveTimes(b.state().value(QLatin1String(key)), now));
+    // The last close is the night shift's of yesterday: at 09:00, or before
+    // the sample shift opened when that was earlier (the reports say the same).
+    {
+        QJsonObject st = b.store().shiftState();
+        QJsonObject last = st.value(QStringLiteral("lastClosed")).toObject();
+        const QDateTime nine(demo::demoClubToday(), QTime(9, 0), Qt::UTC);
+        const QDateTime morning = nine.addSecs(-5 * 3600);
+        if (timeOf(last.value(QStringLiteral("closedAt")).toString()) > morning) {
+            last.insert(QStringLiteral("closedAt"), morning.toString(Qt::ISODate));
+            st.insert(QStringLiteral("lastClosed"), last);
+            b.store().setShiftState(st);
+        }
+    }
     // The sample shift opened a few hours before the start: a day or a night
     // shift by the hour it opened, as a shift opened here would be.
     if (auto shift = b.store().shift()) {

@@ -101,10 +101,11 @@ bool bookPast(DemoBackend &b, QJsonObject &paid, QList<WalletMove> lines, const 
 } // namespace
 
 // The sections' payments made since the books began, before the demo
-// started: monthly payments, paid invoices, wages paid from a wallet and
-// credit payments and the banks' debits of a credit, each booked once into the wallet it left, so the money
-// section, the reports' expenses and the sections' own pages name the same
-// payments. Money from the shift's drawer is the desk's, not the books'.
+// started: monthly payments, paid invoices, wages paid from a wallet,
+// credit payments and what a bank debited for a credit, each booked once
+// into the wallet it left, so the money section, the reports' expenses and
+// the sections' own pages name the same payments. Money from the shift's
+// drawer is the desk's, not the books'.
 void demoBookPastPayments(DemoBackend &b)
 {
     const QDateTime since = timeOf(b.state().value(K("orvobank")).toObject().value(K("since")).toString());

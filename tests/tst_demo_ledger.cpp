@@ -897,6 +897,25 @@ QString moneyNowIsTheRedZone(DemoScope &demo)
                      .arg(left).arg(guests.size());
 }
 
+// The last close is one moment at the cash desk and in its report, not
+// ahead of the clock nor after the running shift opened.
+QString lastCloseAgrees(DemoScope &demo)
+{
+    const QJsonObject current = call(*demo.api, "GET", "/api/shift/current").body.toObject();
+    const QJsonObject last = current["lastClosed"].toObject();
+    if (last.isEmpty())
+        return {};
+    const QJsonObject report = call(*demo.api, "GET", QStringLiteral("/api/reports/shift?number=%1").arg(last["number"].toInteger()))
+                                   .body["shift"].toObject();
+    const QDateTime desk = QDateTime::fromString(last["closedAt"].toString(), Qt::ISODateWithMs);
+    const QDateTime reported = QDateTime::fromString(report["closedAt"].toString(), Qt::ISODateWithMs);
+    const QDateTime opened = QDateTime::fromString(current["shift"]["openedAt"].toString(), Qt::ISODateWithMs);
+    if (desk != reported || reported > demo::demoNow() || (opened.isValid() && reported > opened))
+        return QStringLiteral("№%1 closed at %2 at the desk, %3 in its report; the running shift opened %4")
+            .arg(last["number"].toInteger()).arg(last["closedAt"].toString(), report["closedAt"].toString(), current["shift"]["openedAt"].toString());
+    return {};
+}
+
 const QList<QPair<const char *, Invariant>> kRules{
     {"every wallet is its opening plus its moves", walletsAddUp},
     {"credits' debts equal in both sections", debtsAgree},
@@ -925,6 +944,7 @@ const QList<QPair<const char *, Invariant>> kRules{
     {"the home's broken PCs and round are the hall's", homeNewsIsTheHall},
     {"a shift's cash card and bar as its own figures", shiftCashCards},
     {"«Сейчас» unpaid bills are the red zone's", moneyNowIsTheRedZone},
+    {"the last close one moment at the desk and in its report", lastCloseAgrees},
 };
 
 void invariantRows()
@@ -1042,16 +1062,20 @@ private Q_SLOTS:
 
     // The rules hold whatever the hour: the night shift's hours, the
     // club's midnight and the bank's morning debits among them. Long: the
-    // test entries tst_demo_ledger_even and _odd run it, each over half the
-    // hours (TILLORA_LEDGER_HOURS), the plain run skips it.
+    // test entries tst_demo_ledger_hours_0 … _3 run it, each over every
+    // fourth hour (TILLORA_LEDGER_HOURS), the plain run skips it.
     void atHour_data()
     {
         QTest::addColumn<QTime>("at");
-        const QString half = qEnvironmentVariable("TILLORA_LEDGER_HOURS");
+        bool ok = false;
+        const int part = qEnvironmentVariableIntValue("TILLORA_LEDGER_HOURS", &ok);
         QList<QTime> times;
-        for (int h = half == QLatin1String("odd") ? 1 : 0; h < 24; h += half.isEmpty() ? 1 : 2)
+        for (int h = ok ? part : 0; h < 24; h += ok ? 4 : 1)
             times << QTime(h, 20);
-        times << (half == QLatin1String("odd") ? QTime(23, 58) : QTime(0, 2));
+        if (!ok || part == 0)
+            times << QTime(0, 2);
+        if (!ok || part == 3)
+            times << QTime(23, 58);
         std::sort(times.begin(), times.end());
         for (const QTime &t : times)
             QTest::newRow(qPrintable(t.toString("HH:mm"))) << t;
@@ -1059,7 +1083,7 @@ private Q_SLOTS:
     void atHour()
     {
         if (qEnvironmentVariableIsEmpty("TILLORA_LEDGER_HOURS"))
-            QSKIP("the hours run in tst_demo_ledger_even and tst_demo_ledger_odd");
+            QSKIP("the hours run in the tst_demo_ledger_hours_* entries");
         QFETCH(QTime, at);
         const ClubTimeOfDay clock(at);
         DemoScope demo;
