@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include "demo_backend.h"
 
 using namespace demo;
@@ -153,18 +155,19 @@ void addCashRoutes(DemoBackend &b)
     const QDateTime now = demo::demoNow();
     for (const char *key : {"shiftState", "methodHistory", "bonusHistory"})
         b.state().insert(QLatin1String(key), resolveTimes(b.state().value(QLatin1String(key)), now));
-    // The last close is the night shift's of yesterday: at 09:00, or before
-    // the sample shift opened when that was earlier (the reports say the same).
+    // The last close is the night shift's of yesterday (21:00 to 09:00): at
+    // 09:00, or before the sample shift opened when that was earlier, but not
+    // within its first hour (the reports say the same).
     {
         QJsonObject st = b.store().shiftState();
         QJsonObject last = st.value(QStringLiteral("lastClosed")).toObject();
-        const QDateTime nine(demo::demoClubToday(), QTime(9, 0), Qt::UTC);
-        const QDateTime morning = nine.addSecs(-5 * 3600);
-        if (timeOf(last.value(QStringLiteral("closedAt")).toString()) > morning) {
-            last.insert(QStringLiteral("closedAt"), morning.toString(Qt::ISODate));
-            st.insert(QStringLiteral("lastClosed"), last);
-            b.store().setShiftState(st);
-        }
+        const QDate today = demo::demoClubToday();
+        const QDateTime morning = QDateTime(today, QTime(9, 0), Qt::UTC).addSecs(-5 * 3600);
+        const QDateTime firstHour = QDateTime(today.addDays(-1), QTime(22, 0), Qt::UTC).addSecs(-5 * 3600);
+        const QDateTime closed = std::max(std::min(timeOf(last.value(QStringLiteral("closedAt")).toString()), morning), firstHour);
+        last.insert(QStringLiteral("closedAt"), closed.toString(Qt::ISODate));
+        st.insert(QStringLiteral("lastClosed"), last);
+        b.store().setShiftState(st);
     }
     // The sample shift opened a few hours before the start: a day or a night
     // shift by the hour it opened, as a shift opened here would be.

@@ -221,7 +221,8 @@ struct Journal {
 
 // When a past shift closed: at its nominal close, or just before the next
 // shift opened (late at night the running or just closed one opened before
-// it), and the cash desk's last close says the same.
+// it), and the cash desk's last close says the same; never within its first
+// hour.
 QDateTime shutOf(DemoBackend &b, const QList<Row> &rows, const Row &row)
 {
     QDateTime shut = timeOf(pastTimes(row).second);
@@ -236,7 +237,9 @@ QDateTime shutOf(DemoBackend &b, const QList<Row> &rows, const Row &row)
     const QJsonObject last = b.store().shiftState().value(K("lastClosed")).toObject();
     if (num(last.value(K("number"))) == row.number && timeOf(last.value(K("closedAt")).toString()).isValid())
         shut = std::min(shut, timeOf(last.value(K("closedAt")).toString()));
-    return shut;
+    // Early in the night the sample's running shift opened before this one's
+    // nominal opening: it still ran its first hour.
+    return std::max(shut, timeOf(pastTimes(row).first).addSecs(3600));
 }
 
 Journal journalOf(DemoBackend &b, const QList<Row> &rows, const Row &row, const QList<WalletMove> &moves)

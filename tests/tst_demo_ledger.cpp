@@ -898,7 +898,7 @@ QString moneyNowIsTheRedZone(DemoScope &demo)
 }
 
 // The last close is one moment at the cash desk and in its report, not
-// ahead of the clock nor after the running shift opened.
+// ahead of the clock.
 QString lastCloseAgrees(DemoScope &demo)
 {
     const QJsonObject current = call(*demo.api, "GET", "/api/shift/current").body.toObject();
@@ -909,10 +909,9 @@ QString lastCloseAgrees(DemoScope &demo)
                                    .body["shift"].toObject();
     const QDateTime desk = QDateTime::fromString(last["closedAt"].toString(), Qt::ISODateWithMs);
     const QDateTime reported = QDateTime::fromString(report["closedAt"].toString(), Qt::ISODateWithMs);
-    const QDateTime opened = QDateTime::fromString(current["shift"]["openedAt"].toString(), Qt::ISODateWithMs);
-    if (desk != reported || reported > demo::demoNow() || (opened.isValid() && reported > opened))
-        return QStringLiteral("№%1 closed at %2 at the desk, %3 in its report; the running shift opened %4")
-            .arg(last["number"].toInteger()).arg(last["closedAt"].toString(), report["closedAt"].toString(), current["shift"]["openedAt"].toString());
+    if (!desk.isValid() || desk != reported || reported > demo::demoNow())
+        return QStringLiteral("№%1 closed at %2 at the desk, %3 in its report")
+            .arg(last["number"].toInteger()).arg(last["closedAt"].toString(), report["closedAt"].toString());
     return {};
 }
 
