@@ -31,7 +31,7 @@ bool topRole(const Request &r)
 
 Reply forbidden() { return Reply::error(403, S("1С видит только директор"), QStringLiteral("FORBIDDEN")); }
 
-QDate clubToday() { return QDateTime::currentDateTimeUtc().addSecs(5 * 3600).date(); }
+QDate clubToday() { return demo::demoNow().addSecs(5 * 3600).date(); }
 
 QJsonObject acc(DemoBackend &b) { return b.state().value(QStringLiteral("acc")).toObject(); }
 

@@ -25,7 +25,7 @@ bool mayEnter(const QJsonObject &e) { return DemoBackend::mayEnter(e); }
 // The sign-in of an employee the club closed for now (too many wrong PINs).
 std::optional<Reply> lockedOut(const QJsonObject &e)
 {
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime now = demo::demoNow();
     const QDateTime until =
         QDateTime::fromString(resolveTimes(e.value(QStringLiteral("lockedUntil")), now).toString(), Qt::ISODate);
     if (until.isValid() && until > now)

@@ -25,7 +25,7 @@ QJsonObject barShift(DemoBackend &b) { return b.state().value(QStringLiteral("ba
 
 QString minutesAgo(int minutes)
 {
-    return QDateTime::currentDateTimeUtc().addSecs(-60 * minutes).toString(Qt::ISODate);
+    return demo::demoNow().addSecs(-60 * minutes).toString(Qt::ISODate);
 }
 
 QJsonObject row(qint64 id, int ago, const char *by, const QJsonArray &items, qint64 total, const QString &lg)
@@ -39,7 +39,7 @@ QJsonObject row(qint64 id, int ago, const char *by, const QJsonArray &items, qin
     if (!lg.isEmpty()) {
         QJsonObject m{{QStringLiteral("status"), lg}};
         if (lg == QLatin1String("ok"))
-            m.insert(QStringLiteral("at"), QDateTime::currentDateTimeUtc().addSecs(5 * 3600 - 60 * (ago - 2))
+            m.insert(QStringLiteral("at"), demo::demoNow().addSecs(5 * 3600 - 60 * (ago - 2))
                                                .toString(QStringLiteral("HH:mm")));
         r.insert(QStringLiteral("lg"), m);
     }

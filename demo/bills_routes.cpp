@@ -90,7 +90,7 @@ Reply openTab(DemoBackend &b, const Request &r)
                                     QStringLiteral("DUP_TAB"));
         }
     }
-    const QString at = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    const QString at = demo::demoNow().toString(Qt::ISODate);
     const QString by = r.me->value(QStringLiteral("name")).toString();
     QJsonObject tab{{QStringLiteral("id"), tabs.nextId()},
                     {QStringLiteral("guest"), guest},
@@ -145,7 +145,7 @@ Reply openTab(DemoBackend &b, const Request &r)
 
 void addBillsRoutes(DemoBackend &b)
 {
-    b.state().insert(QStringLiteral("tabs"), resolveTimes(b.state().value(QStringLiteral("tabs")), QDateTime::currentDateTimeUtc()));
+    b.state().insert(QStringLiteral("tabs"), resolveTimes(b.state().value(QStringLiteral("tabs")), demo::demoNow()));
     // The deposits guests left in the sample shift are its money.
     if (DemoStore store = b.store(); store.shiftOpen()) {
         for (const QJsonValue &v : Tabs(b).open)
@@ -166,7 +166,7 @@ void addBillsRoutes(DemoBackend &b)
         QJsonObject all = tabs(b);
         markReopenable(all, *r.me);
         const QJsonArray open = all.value(QStringLiteral("open")).toArray();
-        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QDateTime now = demo::demoNow();
         QJsonArray shown;
         for (const QJsonValue &t : open)
             shown.append(live(t.toObject(), open, now));

@@ -18,7 +18,7 @@ namespace {
 using Reply = DemoBackend::Reply;
 using Request = DemoBackend::Request;
 
-QString isoIn(int minutes) { return QDateTime::currentDateTimeUtc().addSecs(60 * minutes).toString(Qt::ISODateWithMs); }
+QString isoIn(int minutes) { return demo::demoNow().addSecs(60 * minutes).toString(Qt::ISODateWithMs); }
 
 QJsonArray demoBookings(DemoBackend &b) { return b.state().value(K("bookings")).toArray(); }
 

@@ -19,7 +19,7 @@ using Request = DemoBackend::Request;
 
 QString isoMinutesAgo(int minutes)
 {
-    return QDateTime::currentDateTimeUtc().addSecs(-60 * minutes).toString(Qt::ISODateWithMs);
+    return demo::demoNow().addSecs(-60 * minutes).toString(Qt::ISODateWithMs);
 }
 
 QJsonObject sampleCall(int id, const char *status, const QJsonValue &pc, const QJsonValue &name, const char *label,

@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include "demo_backend.h"
 
 using namespace demo;
@@ -150,9 +152,23 @@ QJsonArray cashOpsFor(const DemoBackend &b, const QJsonObject &me)
 void addCashRoutes(DemoBackend &b)
 {
     // Resolve the relative times of the sample once, at start.
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime now = demo::demoNow();
     for (const char *key : {"shiftState", "methodHistory", "bonusHistory"})
         b.state().insert(QLatin1String(key), resolveTimes(b.state().value(QLatin1String(key)), now));
+    // The last close is the night shift's of yesterday (21:00 to 09:00): at
+    // 09:00, or before the sample shift opened when that was earlier, but not
+    // within its first hour (the reports say the same).
+    {
+        QJsonObject st = b.store().shiftState();
+        QJsonObject last = st.value(QStringLiteral("lastClosed")).toObject();
+        const QDate today = demo::demoClubToday();
+        const QDateTime morning = QDateTime(today, QTime(9, 0), Qt::UTC).addSecs(-5 * 3600);
+        const QDateTime firstHour = QDateTime(today.addDays(-1), QTime(22, 0), Qt::UTC).addSecs(-5 * 3600);
+        const QDateTime closed = std::max(std::min(timeOf(last.value(QStringLiteral("closedAt")).toString()), morning), firstHour);
+        last.insert(QStringLiteral("closedAt"), closed.toString(Qt::ISODate));
+        st.insert(QStringLiteral("lastClosed"), last);
+        b.store().setShiftState(st);
+    }
     // The sample shift opened a few hours before the start: a day or a night
     // shift by the hour it opened, as a shift opened here would be.
     if (auto shift = b.store().shift()) {
@@ -198,7 +214,7 @@ void addCashRoutes(DemoBackend &b)
             return Reply::error(400, S("Пересчитайте наличные в ящике и введите сумму"));
         const QJsonObject last = st.value(QStringLiteral("lastClosed")).toObject();
         const qint64 number = last.value(QStringLiteral("number")).toInteger() + 1;
-        const QDateTime at = QDateTime::currentDateTimeUtc();
+        const QDateTime at = demo::demoNow();
         DemoShift shift;
         shift.id = shift.number = number;
         shift.kind = shiftKind(at);
@@ -221,6 +237,9 @@ void addCashRoutes(DemoBackend &b)
                                                                            {QStringLiteral("recorded"), 0},
                                                                            {QStringLiteral("diff"), 0},
                                                                            {QStringLiteral("records"), QJsonArray{}}}}});
+        demoFreshShiftRecords(b);
+        // Its to-do starts unmarked.
+        b.state().insert(QStringLiteral("todoMarks"), QJsonObject{});
         store.recompute();
         return Reply::ok(store.shiftState().value(QStringLiteral("shift")));
     });

@@ -34,6 +34,18 @@ inline QString digitsOf(const QString &text)
 // A phone as its last ten digits: "+7 705 111 22 33" and "87051112233" are one phone.
 inline QString phoneKey(const QString &text) { return demo::digitsOf(text).right(10); }
 
+// The demo's clock: the computer's, or moved by a test to stand at another
+// hour of the club's day (every route reads now through here).
+inline qint64 &demoClockShiftMs()
+{
+    static qint64 shift = 0;
+    return shift;
+}
+inline QDateTime demoNow() { return QDateTime::currentDateTimeUtc().addMSecs(demoClockShiftMs()); }
+inline qint64 demoNowMs() { return demoNow().toMSecsSinceEpoch(); }
+// The club's calendar day now (the club keeps UTC+5).
+inline QDate demoClubToday() { return demoNow().addSecs(5 * 3600).date(); }
+
 // A time of the records; an unreadable one is invalid.
 inline QDateTime timeOf(const QString &iso) { return QDateTime::fromString(iso, Qt::ISODateWithMs); }
 

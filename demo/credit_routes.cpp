@@ -36,7 +36,7 @@ bool topRole(const QJsonObject &me)
 
 Reply forbidden() { return Reply::error(403, S("Кредиты видит только директор"), QStringLiteral("FORBIDDEN")); }
 
-QDate clubToday() { return QDateTime::currentDateTimeUtc().addSecs(kClubOffsetSecs).date(); }
+QDate clubToday() { return demo::demoNow().addSecs(kClubOffsetSecs).date(); }
 
 // A moment of a club day, as the server sends times (UTC).
 QString clubAt(QDate day, int hour, int minute = 0)
@@ -59,6 +59,13 @@ QJsonObject payment(qint64 id, const QString &at, qint64 amount, const char *wal
             {QStringLiteral("amount"), amount},
             {QStringLiteral("wallet"), QLatin1String(wallet)},
             {QStringLiteral("by"), kOwner}};
+}
+
+// What the bank took by itself from the credit's wallet (booked into it
+// with the sections' past payments).
+QJsonObject debit(const QString &at, qint64 amount)
+{
+    return {{QStringLiteral("at"), at}, {QStringLiteral("amount"), amount}};
 }
 
 QJsonObject cancelled(QJsonObject p, const char *reason)
@@ -92,17 +99,22 @@ QJsonArray sampleCredits()
                             {QStringLiteral("note"), S("12 месяцев, 10 игровых ПК")},
                             {QStringLiteral("payments"), pcPays}});
 
-    // The bank took 20 days of 15 000; one early payment by hand.
+    // The bank took 20 days of 15 000 at 10:00 (today's among them once
+    // its hour came); one early payment by hand.
+    const bool debitedToday = demoNow() >= timeOf(clubAt(d, 10));
+    const QDate halykFrom = d.addDays(debitedToday ? -19 : -20);
+    QJsonArray halykDebits;
+    for (QDate on = halykFrom; on < d || (debitedToday && on == d); on = on.addDays(1))
+        halykDebits.append(debit(clubAt(on, 10), 15'000));
     list.append(QJsonObject{{QStringLiteral("id"), 2},
                             {QStringLiteral("name"), S("Кредит Halyk")},
                             {QStringLiteral("type"), QStringLiteral("daily")},
                             {QStringLiteral("total"), 900'000},
                             {QStringLiteral("daily"), 15'000},
-                            {QStringLiteral("from"), d.addDays(-20).toString(Qt::ISODate)},
+                            {QStringLiteral("from"), halykFrom.toString(Qt::ISODate)},
                             {QStringLiteral("hour"), 10},
                             {QStringLiteral("wallet"), QStringLiteral("freedom")},
-                            {QStringLiteral("autoCount"), 20},
-                            {QStringLiteral("autoTotal"), 300'000},
+                            {QStringLiteral("debits"), halykDebits},
                             {QStringLiteral("payments"),
                              QJsonArray{payment(++pid, clubAt(d.addDays(-7), 18, 10), 30'000, "freedom")}}});
 
@@ -119,8 +131,7 @@ QJsonArray sampleCredits()
                             {QStringLiteral("from"), d.addDays(-6).toString(Qt::ISODate)},
                             {QStringLiteral("hour"), 9},
                             {QStringLiteral("wallet"), QStringLiteral("kaspi")},
-                            {QStringLiteral("autoCount"), 1},
-                            {QStringLiteral("autoTotal"), 8'000},
+                            {QStringLiteral("debits"), QJsonArray{debit(clubAt(d.addDays(-5), 9), 8'000)}},
                             {QStringLiteral("missedBefore"), d.toString(Qt::ISODate)},
                             {QStringLiteral("payments"), kaspiPays}});
 
@@ -185,7 +196,15 @@ qint64 livePaid(const QJsonObject &c, const std::function<bool(const QJsonObject
     return sum;
 }
 
-qint64 paidOf(const QJsonObject &c) { return livePaid(c) + num(c.value(QStringLiteral("autoTotal"))); }
+qint64 debitedOf(const QJsonObject &c)
+{
+    qint64 sum = 0;
+    for (const QJsonValue &v : c.value(QStringLiteral("debits")).toArray())
+        sum += num(v.toObject().value(QStringLiteral("amount")));
+    return sum;
+}
+
+qint64 paidOf(const QJsonObject &c) { return livePaid(c) + debitedOf(c); }
 qint64 leftOf(const QJsonObject &c) { return std::max<qint64>(0, num(c.value(QStringLiteral("total"))) - paidOf(c)); }
 
 // The credit as the page reads it: stored terms plus what follows from them.
@@ -197,14 +216,13 @@ QJsonObject shown(const QJsonObject &c)
     const qint64 left = leftOf(c);
     const qint64 daily = num(c.value(QStringLiteral("daily")));
     QJsonObject out = c;
-    out.remove(QStringLiteral("autoCount"));
-    out.remove(QStringLiteral("autoTotal"));
+    out.remove(QStringLiteral("debits"));
     out.remove(QStringLiteral("missedBefore"));
     out.insert(QStringLiteral("paid"), paid);
     out.insert(QStringLiteral("left"), left);
     out.insert(QStringLiteral("pct"), total > 0 ? qint64(paid * 100 / total) : 0);
-    out.insert(QStringLiteral("auto"), QJsonObject{{QStringLiteral("count"), c.value(QStringLiteral("autoCount")).toInteger()},
-                                                   {QStringLiteral("total"), c.value(QStringLiteral("autoTotal")).toInteger()}});
+    out.insert(QStringLiteral("auto"), QJsonObject{{QStringLiteral("count"), c.value(QStringLiteral("debits")).toArray().size()},
+                                                   {QStringLiteral("total"), debitedOf(c)}});
     const QDate today = clubToday();
     const int hour = int(c.value(QStringLiteral("hour")).toInteger(9));
     if (type == QLatin1String("daily")) {

@@ -125,6 +125,9 @@ DemoBackend::~DemoBackend() = default;
 
 void DemoBackend::startWithoutShift()
 {
+    // The sample shift never ran: what it did is undone.
+    if (const auto sample = store().shift())
+        demoTasksUndone(*this, sample->number);
     QJsonObject st = store().shiftState();
     st.insert(QStringLiteral("shift"), QJsonValue::Null);
     st.insert(QStringLiteral("summary"), QJsonObject{});
@@ -132,6 +135,8 @@ void DemoBackend::startWithoutShift()
     st.insert(QStringLiteral("adjustments"), QJsonArray{});
     store().setShiftState(st);
     store().clearTakes();
+    demoFreshShiftRecords(*this);
+    _state.insert(QStringLiteral("todoMarks"), QJsonObject{});
     _state.insert(QStringLiteral("bonusHistory"), QJsonObject{{QStringLiteral("items"), QJsonArray{}}});
     _state.remove(QStringLiteral("barCount"));
     // The queue of the bar starts empty; orders guests send come later.
@@ -354,7 +359,7 @@ DemoBackend::Reply DemoBackend::keyed(Request &request, const Route &handler)
 
 QString DemoBackend::nowIso()
 {
-    return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+    return demo::demoNow().toString(Qt::ISODateWithMs);
 }
 
 void DemoBackend::handle(const HttpRequestInfo &info, QHttpServerResponder &&responder)

@@ -191,7 +191,13 @@ void addTasksRoutes(DemoBackend &backend);
 qint64 demoTodoLeft(DemoBackend &backend);
 qint64 demoTodoRequiredLeft(DemoBackend &backend);
 void demoTodoShiftClosed(DemoBackend &backend);
+// The tasks a shift that never ran marked done are to do again.
+void demoTasksUndone(DemoBackend &backend, qint64 number);
 void addMoneyRoutes(DemoBackend &backend);
+// A shift that opens (or a day begun without one) holds nothing of the
+// sample shift's own: its payments beside the bills, their marks, the
+// guests' credit and Langame's differences.
+void demoFreshShiftRecords(DemoBackend &backend);
 // After the credits and the shift: Orvo Bank counts their money.
 void addOrvoBankRoutes(DemoBackend &backend);
 // The club's monthly payments: reminders, payments, receipts and documents.

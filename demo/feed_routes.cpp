@@ -53,7 +53,7 @@ void catchUp(DemoBackend &b)
     const qint64 every = feed.value(QStringLiteral("everyMs")).toInteger();
     if (every <= 0)
         return;
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 now = demo::demoNowMs();
     qint64 next = feed.value(QStringLiteral("nextAt")).toInteger();
     const auto all = samples();
     int turn = int(feed.value(QStringLiteral("turn")).toInteger());
@@ -76,7 +76,7 @@ void setDemoNews(DemoBackend &backend, int everyMs)
 {
     QJsonObject feed = feedOf(backend);
     feed.insert(QStringLiteral("everyMs"), everyMs);
-    feed.insert(QStringLiteral("nextAt"), QDateTime::currentMSecsSinceEpoch() + everyMs);
+    feed.insert(QStringLiteral("nextAt"), demo::demoNowMs() + everyMs);
     backend.state().insert(kFeed, feed);
 }
 

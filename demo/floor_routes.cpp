@@ -58,7 +58,7 @@ constexpr qint64 kFreedAfterMs = 60000;
 void freeLater(DemoBackend &b)
 {
     QJsonObject h = floorOf(b, "hall");
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 now = demo::demoNowMs();
     if (!h.contains(K("firstRead"))) {
         h.insert(K("firstRead"), now);
         b.state().insert(K("hall"), h);
@@ -76,7 +76,7 @@ void freeLater(DemoBackend &b)
     }
     busy.remove(K("25"));
     live.insert(K("busy"), busy);
-    const QDateTime at = QDateTime::currentDateTimeUtc();
+    const QDateTime at = demo::demoNow();
     const QString stopped = clubClockOf(at).toString(K("HH:mm"));
     QJsonArray ended = live.value(K("ended")).toArray();
     ended.prepend(QJsonObject{{K("n"), 25}, {K("guest"), player.value(K("guest"))}, {K("stopped"), stopped}, {K("minutesAgo"), 0}});
@@ -106,7 +106,7 @@ QJsonObject hall(DemoBackend &b)
     const bool open = shiftOpen(b);
     const QDateTime next = timeOf(round.value(K("next")).toString());
     round.insert(K("open"), open);
-    round.insert(K("due"), open && next.isValid() && next <= QDateTime::currentDateTimeUtc());
+    round.insert(K("due"), open && next.isValid() && next <= demo::demoNow());
     h.insert(K("round"), round);
     // A move stands while its bill still sits on the old PC; the bills'
     // own move (POST /api/tabs/<id>/move) settles it.
@@ -137,7 +137,7 @@ QJsonObject hall(DemoBackend &b)
                     QJsonObject{{K("guest"), t.value(K("guest"))}, {K("total"), pcSum(t) + barSum(t)}, {K("lines"), lines}});
     }
     h.insert(K("tabs"), tabs);
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime now = demo::demoNow();
     QJsonObject book;
     for (const QJsonValue &v : bookingsList(b)) {
         const QJsonObject bk = v.toObject();
@@ -222,7 +222,7 @@ Reply saveTariff(DemoBackend &b, const Request &r, std::optional<qint64> id)
     const qint64 newPrice = num(r.body.value(K("pricePerHour")));
     if (at >= 0 && oldPrice != newPrice) {
         QJsonArray history = t.value(K("priceHistory")).toArray();
-        history << QJsonObject{{K("date"), clubClockOf(QDateTime::currentDateTimeUtc()).date().toString(Qt::ISODate)},
+        history << QJsonObject{{K("date"), clubClockOf(demo::demoNow()).date().toString(Qt::ISODate)},
                                {K("old"), oldPrice}, {K("new"), newPrice}};
         t.insert(K("priceHistory"), history);
     }
@@ -322,7 +322,7 @@ QJsonObject timeSales(DemoBackend &b)
 
 void addFloorRoutes(DemoBackend &b)
 {
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime now = demo::demoNow();
     for (const char *key : {"hall", "bookings"})
         b.state().insert(QLatin1String(key), resolveTimes(b.state().value(QLatin1String(key)), now));
 
@@ -436,7 +436,7 @@ void addFloorRoutes(DemoBackend &b)
                 return Reply::error(400, S("Не всё отмечено — напишите в комментарии, что не так"), K("NEED_NOTE"));
             QJsonObject h = floorOf(b, "hall");
             QJsonObject round = h.value(K("round")).toObject();
-            const QDateTime now = QDateTime::currentDateTimeUtc();
+            const QDateTime now = demo::demoNow();
             QJsonObject done{{K("at"), now.toString(Qt::ISODate)}, {K("by"), r.me->value(K("name"))}, {K("missed"), missed}};
             if (!note.isEmpty())
                 done.insert(K("note"), note);

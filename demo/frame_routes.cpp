@@ -3,32 +3,41 @@
 // routes'): the signed-in person's paid wages.
 
 #include <QDateTime>
+#include <QJsonArray>
 
 #include "demo_backend.h"
+
+using namespace demo;
 
 namespace {
 
 using Reply = DemoBackend::Reply;
 using Request = DemoBackend::Request;
 
-// Paid wages per employee; the director's list grows by one payment after
-// the first look, so the second sign-in has news to tell.
-QJsonArray paidWages(qint64 employee, int looks)
+// The employee's lines of the wage bills paid (the wages section's own), so
+// the notice tells only of shifts they worked and that were paid; a line's
+// id grows with the shift's number.
+QJsonArray paidWages(DemoBackend &b, qint64 employee)
 {
-    auto wage = [](int id, const QString &shift, qint64 total, const QString &method, qint64 advance,
-                   qint64 deduction) {
-        return QJsonObject{{QStringLiteral("id"), id},         {QStringLiteral("shift"), shift},
-                           {QStringLiteral("total"), total},   {QStringLiteral("method"), method},
-                           {QStringLiteral("advance"), advance}, {QStringLiteral("deduction"), deduction}};
-    };
     QJsonArray out;
-    if (employee == 1) {
-        out << wage(5, QStringLiteral("№39, 11.12"), 18000, QStringLiteral("наличными"), 0, 0)
-            << wage(7, QStringLiteral("№40, 12.12"), 20000, QStringLiteral("Kaspi"), 0, 0);
-        if (looks > 0)
-            out << wage(9, QStringLiteral("№41, 13.12"), 15000, QStringLiteral("наличными"), 5000, 0);
-    } else if (employee == 4) {
-        out << wage(6, QStringLiteral("№40, 12.12"), 14000, QStringLiteral("наличными"), 0, 0);
+    for (const QJsonValue &bv : b.state().value(QStringLiteral("wagePaid")).toArray()) {
+        const QJsonObject bill = bv.toObject();
+        const QJsonObject paid = bill.value(QStringLiteral("paid")).toObject();
+        const QDate day = timeOf(bill.value(QStringLiteral("openedAt")).toString()).toUTC().addSecs(5 * 3600).date();
+        const QString shift = QStringLiteral("№%1, %2").arg(num(bill.value(QStringLiteral("number")))).arg(day.toString(QStringLiteral("dd.MM")));
+        const QString method = paid.value(QStringLiteral("method")).toString() == QLatin1String("BANK") ? QStringLiteral("Kaspi")
+                                                                                                       : S("наличными");
+        for (const QJsonValue &lv : bill.value(QStringLiteral("list")).toArray()) {
+            const QJsonObject l = lv.toObject();
+            if (num(l.value(QStringLiteral("employeeId"))) != employee || num(l.value(QStringLiteral("total"))) <= 0)
+                continue;
+            out << QJsonObject{{QStringLiteral("id"), l.value(QStringLiteral("id"))},
+                               {QStringLiteral("shift"), shift},
+                               {QStringLiteral("total"), l.value(QStringLiteral("total"))},
+                               {QStringLiteral("method"), method},
+                               {QStringLiteral("advance"), num(l.value(QStringLiteral("advance")))},
+                               {QStringLiteral("deduction"), num(l.value(QStringLiteral("deduction")))}};
+        }
     }
     return out;
 }
@@ -37,11 +46,7 @@ QJsonArray paidWages(qint64 employee, int looks)
 
 void addFrameRoutes(DemoBackend &b)
 {
-    auto looks = std::make_shared<QHash<qint64, int>>();
-    b.route("GET", QStringLiteral("/api/wages/mine-paid"), [looks](Request &r) {
-        const qint64 id = r.me->value(QStringLiteral("id")).toInteger();
-        const QJsonArray wages = paidWages(id, looks->value(id));
-        (*looks)[id] += 1;
-        return Reply::ok(QJsonObject{{QStringLiteral("wages"), wages}});
+    b.route("GET", QStringLiteral("/api/wages/mine-paid"), [&b](Request &r) {
+        return Reply::ok(QJsonObject{{QStringLiteral("wages"), paidWages(b, r.me->value(QStringLiteral("id")).toInteger())}});
     });
 }

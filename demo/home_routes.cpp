@@ -17,8 +17,7 @@ using Reply = DemoBackend::Reply;
 using Request = DemoBackend::Request;
 
 // The club's wall clock: UTC + 5 h.
-QDateTime clubNow() { return QDateTime::currentDateTimeUtc().addSecs(5 * 3600); }
-QString isoAgo(qint64 minutes) { return QDateTime::currentDateTimeUtc().addSecs(-60 * minutes).toString(Qt::ISODate); }
+QDateTime clubNow() { return demo::demoNow().addSecs(5 * 3600); }
 QString clubDate(qint64 daysFromToday) { return clubNow().date().addDays(daysFromToday).toString(Qt::ISODate); }
 
 QString weekday(const QDate &d)
@@ -128,6 +127,18 @@ QJsonObject news(DemoBackend &b)
         if (t.kind == Take::Debt && !t.cancelled)
             debt.append(QJsonObject{{QStringLiteral("amount"), t.amount()}, {QStringLiteral("at"), t.at},
                                     {QStringLiteral("by"), t.by}, {QStringLiteral("guest"), t.guest}});
+    // The hall's own issues and rounds, as the hall page lists them.
+    const QJsonObject hall = b.state().value(QStringLiteral("hall")).toObject();
+    QJsonArray issues;
+    for (const QJsonValue &v : hall.value(QStringLiteral("issues")).toArray())
+        issues.append(QJsonObject{{QStringLiteral("pc"), v.toObject().value(QStringLiteral("pc"))},
+                                  {QStringLiteral("text"), v.toObject().value(QStringLiteral("text"))}});
+    const QJsonObject round = hall.value(QStringLiteral("round")).toObject();
+    const QJsonArray rounds = round.value(QStringLiteral("done")).toArray();
+    QJsonObject roundsJson{{QStringLiteral("count"), round.value(QStringLiteral("count")).toInteger()}};
+    if (!rounds.isEmpty())
+        roundsJson.insert(QStringLiteral("last"), QJsonObject{{QStringLiteral("at"), rounds.last().toObject().value(QStringLiteral("at"))},
+                                                              {QStringLiteral("by"), rounds.last().toObject().value(QStringLiteral("by"))}});
     const bool open = shift.has_value();
     return {
         {QStringLiteral("open"), open},
@@ -138,12 +149,10 @@ QJsonObject news(DemoBackend &b)
         {QStringLiteral("owner"), owner},
         {QStringLiteral("debt"), debt},
         {QStringLiteral("refund"), refund},
-        {QStringLiteral("issues"), QJsonArray{QJsonObject{{QStringLiteral("pc"), 7}, {QStringLiteral("text"), S("не видит гарнитуру")}},
-                                              QJsonObject{{QStringLiteral("pc"), 23}, {QStringLiteral("text"), S("мигает монитор")}}}},
-        {QStringLiteral("rounds"), QJsonObject{{QStringLiteral("last"), QJsonObject{{QStringLiteral("at"), isoAgo(40)},
-                                                                                  {QStringLiteral("by"), S("Тимур Жаксылыков")}}},
-                                               {QStringLiteral("count"), 4}}},
-        {QStringLiteral("roundLate"), false},
+        {QStringLiteral("issues"), issues},
+        {QStringLiteral("rounds"), roundsJson},
+        {QStringLiteral("roundLate"), open && timeOf(round.value(QStringLiteral("next")).toString()).isValid()
+                                          && timeOf(round.value(QStringLiteral("next")).toString()) <= demo::demoNow()},
     };
 }
 

@@ -15,7 +15,7 @@ namespace {
 using Reply = DemoBackend::Reply;
 using Request = DemoBackend::Request;
 
-QString isoDay(int fromToday) { return QDate::currentDate().addDays(fromToday).toString(Qt::ISODate); }
+QString isoDay(int fromToday) { return demo::demoClubToday().addDays(fromToday).toString(Qt::ISODate); }
 
 // What the back end derives from a product's figures.
 void refreshFlags(QJsonObject &p)
@@ -23,7 +23,7 @@ void refreshFlags(QJsonObject &p)
     const QJsonValue min = p.value(QStringLiteral("minStock"));
     p.insert(QStringLiteral("low"), min.isDouble() && p.value(QStringLiteral("stock")).toInteger() < min.toInteger());
     const QDate date = QDate::fromString(p.value(QStringLiteral("expiresAt")).toString(), Qt::ISODate);
-    const qint64 left = date.isValid() ? QDate::currentDate().daysTo(date) : 1000;
+    const qint64 left = date.isValid() ? demo::demoClubToday().daysTo(date) : 1000;
     p.insert(QStringLiteral("expired"), date.isValid() && left < 0);
     p.insert(QStringLiteral("expiresSoon"), date.isValid() && left >= 0 && left <= 7);
 }
@@ -65,7 +65,7 @@ QJsonArray newestFirst(const QJsonArray &moves)
 
 QString minutesAgo(int minutes)
 {
-    return QDateTime::currentDateTimeUtc().addSecs(-60LL * minutes).toString(Qt::ISODate);
+    return demo::demoNow().addSecs(-60LL * minutes).toString(Qt::ISODate);
 }
 
 // Start-up: minimums, best-before dates (one past, one within days), two
@@ -284,7 +284,7 @@ void seedHoz(DemoBackend &b)
                          qint64 sum = 0) {
         return QJsonObject{{QStringLiteral("type"), type}, {QStringLiteral("item"), itemName},
                            {QStringLiteral("to"), to}, {QStringLiteral("qty"), qty}, {QStringLiteral("unit"), unit},
-                           {QStringLiteral("at"), QDateTime::currentDateTimeUtc().addDays(-daysAgo).addSecs(-3600 * (daysAgo % 5)).toString(Qt::ISODate)},
+                           {QStringLiteral("at"), demo::demoNow().addDays(-daysAgo).addSecs(-3600 * (daysAgo % 5)).toString(Qt::ISODate)},
                            {QStringLiteral("reason"), reason}, {QStringLiteral("by"), by},
                            {QStringLiteral("sum"), sum}};
     };
@@ -317,7 +317,7 @@ Reply hozPayload(DemoBackend &b, Request &r)
         items.append(i);
     }
     qint64 count = 0, sum = 0;
-    const QDateTime monthAgo = QDateTime::currentDateTimeUtc().addDays(-30);
+    const QDateTime monthAgo = demo::demoNow().addDays(-30);
     QJsonArray moves;
     for (const QJsonValue &v : h.value(QStringLiteral("moves")).toArray()) {
         QJsonObject m = v.toObject();

@@ -42,7 +42,7 @@ QJsonObject closed(QJsonObject t, const QString &status, const QString &by)
 {
     const QString now = DemoBackend::nowIso();
     const QDateTime seated = QDateTime::fromString(t.value(K("seatedAt")).toString(), Qt::ISODateWithMs);
-    const qint64 minutes = seated.isValid() ? qMax<qint64>(0, seated.secsTo(QDateTime::currentDateTimeUtc()) / 60) : 0;
+    const qint64 minutes = seated.isValid() ? qMax<qint64>(0, seated.secsTo(demo::demoNow()) / 60) : 0;
     t.insert(K("bill"), QJsonObject{{K("total"), totalOf(t)}, {K("minutes"), minutes}});
     t.insert(K("status"), status);
     t.insert(K("closedAt"), now);
@@ -253,7 +253,7 @@ Reply onSeat(DemoBackend &b, Request &r)
         return notFound();
     const QString when = r.body.value(K("seatedAt")).toString();
     const QDateTime t = QDateTime::fromString(when, Qt::ISODateWithMs);
-    if (!t.isValid() || t > QDateTime::currentDateTimeUtc().addSecs(120))
+    if (!t.isValid() || t > demo::demoNow().addSecs(120))
         return Reply::error(400, S("Время посадки не может быть в будущем"));
     if (r.body.value(K("reason")).toString().trimmed().size() < 2)
         return Reply::error(400, S("Укажите причину — это попадёт в журнал"));

@@ -123,7 +123,7 @@ Reply changeStored(DemoBackend &b, const QString &id, const std::function<Reply(
 void addLostRoutes(DemoBackend &b)
 {
     // Times fixed at start: what a write keeps and answers is a real time.
-    b.state().insert(QStringLiteral("lost"), QJsonObject{{QStringLiteral("items"), resolveTimes(sampleItems(), QDateTime::currentDateTimeUtc())},
+    b.state().insert(QStringLiteral("lost"), QJsonObject{{QStringLiteral("items"), resolveTimes(sampleItems(), demo::demoNow())},
                                                          {QStringLiteral("nextId"), 13},
                                                          {QStringLiteral("nextPhoto"), 904}});
     QJsonObject photos = b.state().value(QStringLiteral("hallPhotos")).toObject();
@@ -137,7 +137,7 @@ void addLostRoutes(DemoBackend &b)
     b.route("GET", QStringLiteral("/api/lost"), [&b](Request &) {
         const QJsonArray items = book(b).value(QStringLiteral("items")).toArray();
         return Reply::ok(QJsonObject{
-            {QStringLiteral("items"), resolveTimes(items, QDateTime::currentDateTimeUtc())}});
+            {QStringLiteral("items"), resolveTimes(items, demo::demoNow())}});
     });
 
     b.route("POST", QStringLiteral("/api/hall/lost"), [&b](Request &r) {

@@ -482,7 +482,7 @@ QJsonObject reconOf(DemoBackend &b)
     const QJsonObject byMethod = store.shiftState().value(K("summary")).toObject().value(K("byMethod")).toObject();
     const qint64 cash = num(byMethod.value(K("CASH"))), pos = num(byMethod.value(K("POS"))),
                  bank = num(byMethod.value(K("BANK")));
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime now = demo::demoNow();
 
     // Kaspi from the guests' phones came through Tillora: Langame has none of it.
     qint64 phone = 0;
@@ -547,9 +547,21 @@ QJsonObject reconOf(DemoBackend &b)
 
 } // namespace
 
+void demoFreshShiftRecords(DemoBackend &b)
+{
+    b.state().insert(K("moneyExtras"), QJsonArray{});
+    b.state().insert(kMarks, QJsonObject{});
+    b.state().insert(K("moneyCredit"), QJsonObject{{K("CASH"), QJsonArray{}}, {K("BANK"), QJsonArray{}}});
+    QJsonObject recon = b.state().value(K("reconSample")).toObject();
+    recon.insert(K("missing"), QJsonArray{});
+    recon.insert(K("dups"), QJsonArray{});
+    recon.insert(K("rest"), 0);
+    b.state().insert(K("reconSample"), recon);
+}
+
 void addMoneyRoutes(DemoBackend &b)
 {
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime now = demo::demoNow();
     for (const char *key : {"moneyExtras", "moneyCredit", "reconSample"})
         b.state().insert(QLatin1String(key), resolveTimes(b.state().value(QLatin1String(key)), now));
     b.state().insert(K("moneyDebtGuests"), QJsonArray{S("Даулет")});

@@ -17,13 +17,13 @@ using Request = DemoBackend::Request;
 
 QString minutesAgo(int minutes)
 {
-    return QDateTime::currentDateTimeUtc().addSecs(-60 * minutes).toString(Qt::ISODate);
+    return demo::demoNow().addSecs(-60 * minutes).toString(Qt::ISODate);
 }
 
 // The club's wall clock some minutes ago (the club is at UTC+5).
 QString clubTime(int minutesAgo)
 {
-    return QDateTime::currentDateTimeUtc().addSecs(5 * 3600 - 60 * minutesAgo).toString(QStringLiteral("HH:mm"));
+    return demo::demoNow().addSecs(5 * 3600 - 60 * minutesAgo).toString(QStringLiteral("HH:mm"));
 }
 
 QJsonObject item(const QString &name, int qty, qint64 price)
@@ -61,7 +61,7 @@ constexpr qint64 kNewOrderAfterMs = 60000;
 void addLater(DemoBackend &b)
 {
     QJsonObject data = b.state().value(QStringLiteral("barOrders")).toObject();
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 now = demo::demoNowMs();
     if (!data.contains(QStringLiteral("firstRead"))) {
         data.insert(QStringLiteral("firstRead"), now);
         b.state().insert(QStringLiteral("barOrders"), data);

@@ -38,7 +38,7 @@ bool director(const QJsonObject &me)
 
 Reply refused() { return Reply::error(403, S("Orvo Bank видит только директор"), QStringLiteral("FORBIDDEN")); }
 
-QDate today() { return QDateTime::currentDateTimeUtc().addSecs(kOffset).date(); }
+QDate today() { return demo::demoNow().addSecs(kOffset).date(); }
 
 QString at(QDate day, int hour, int minute = 0)
 {
@@ -391,7 +391,7 @@ struct Averages {
 
 Averages averages(DemoBackend &b)
 {
-    const QDateTime since = QDateTime::currentDateTimeUtc().addDays(-14);
+    const QDateTime since = demo::demoNow().addDays(-14);
     Averages a;
     qint64 income = 0;
     for (const DemoPastShift &s : demoClosedShifts(b))
@@ -713,7 +713,7 @@ void addOrvoBankPlanRoutes(DemoBackend &b)
             const qint64 n = num(p.value("nextBonus"));
             p.insert("nextBonus", n + 1);
             QJsonArray list = p.value("bonuses").toArray();
-            const QDateTime now = QDateTime::currentDateTimeUtc().addSecs(kOffset);
+            const QDateTime now = demo::demoNow().addSecs(kOffset);
             list.append(QJsonObject{{"id", QStringLiteral("b%1").arg(n)}, {"day", now.date().toString(Qt::ISODate)},
                                     {"hour", now.time().hour()}, {"guest", guest}, {"amount", amount},
                                     {"note", r.body.value("note").toString().trimmed()},

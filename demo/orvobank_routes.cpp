@@ -49,7 +49,7 @@ bool topRole(const QJsonObject &me)
 
 Reply forbidden() { return Reply::error(403, S("Orvo Bank видит только директор"), QStringLiteral("FORBIDDEN")); }
 
-QDate clubToday() { return QDateTime::currentDateTimeUtc().addSecs(kClubOffsetSecs).date(); }
+QDate clubToday() { return demo::demoNow().addSecs(kClubOffsetSecs).date(); }
 
 // A moment of a club day, as the server sends times (UTC).
 QString clubAt(QDate day, int hour, int minute = 0)
@@ -62,7 +62,7 @@ QString clubAt(QDate day, int hour, int minute = 0)
 QString soFar(QDate day, int hour, int minute)
 {
     const QDateTime at = QDateTime(day, QTime(hour, minute), Qt::UTC).addSecs(-kClubOffsetSecs);
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime now = demo::demoNow();
     return (at < now ? at : now.addSecs(-60 * (5 + minute % 30))).toString(Qt::ISODate);
 }
 

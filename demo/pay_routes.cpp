@@ -21,14 +21,14 @@ bool isDeposit(const QJsonObject &t) { return t.value(K("kind")).toString() == Q
 // What a deposit or treat holds.
 qint64 prepay(const QJsonObject &t) { return onHand(t) > 0 ? onHand(t) : num(t.value(K("white"))); }
 
-QString at() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODate); }
+QString at() { return demo::demoNow().toString(Qt::ISODate); }
 QString who(const Request &r) { return r.me->value(K("name")).toString(); }
 
 // The bill as the history keeps it: its figures frozen at closing.
 QJsonObject closed(QJsonObject t, const QString &status, const QString &by)
 {
     const QDateTime seated = QDateTime::fromString(t.value(K("seatedAt")).toString(), Qt::ISODate);
-    const qint64 minutes = seated.isValid() ? qMax<qint64>(0, seated.secsTo(QDateTime::currentDateTimeUtc()) / 60) : 0;
+    const qint64 minutes = seated.isValid() ? qMax<qint64>(0, seated.secsTo(demo::demoNow()) / 60) : 0;
     t.insert(K("bill"), QJsonObject{{K("total"), pcSum(t) + barSum(t)}, {K("minutes"), minutes},
                                     {K("pcAmount"), pcSum(t)}, {K("barAmount"), barSum(t)}});
     t.insert(K("status"), status);

@@ -31,7 +31,7 @@ const QString kUploads = QStringLiteral("uploads");
 const QString kRight = QStringLiteral("finance:monthly_payments");
 const QString kBy = S("Айдар Сеитов");
 
-QDate clubToday() { return QDateTime::currentDateTimeUtc().addSecs(5 * 3600).date(); }
+QDate clubToday() { return demo::demoNow().addSecs(5 * 3600).date(); }
 QString monthOf(QDate d) { return d.toString(QStringLiteral("yyyy-MM")); }
 QDate firstOf(const QString &month) { return QDate::fromString(month + QStringLiteral("-01"), Qt::ISODate); }
 QString shiftMonth(const QString &month, int n) { return monthOf(firstOf(month).addMonths(n)); }

@@ -28,7 +28,7 @@ const QString kInvoices = QStringLiteral("invoices");
 const QString kUploads = QStringLiteral("uploads");
 const QString kUsed = QStringLiteral("lgUsed");
 
-QDateTime utcNow() { return QDateTime::currentDateTimeUtc(); }
+QDateTime utcNow() { return demo::demoNow(); }
 QString isoAgo(qint64 minutes) { return utcNow().addSecs(-60 * minutes).toString(Qt::ISODate); }
 QDate clubToday() { return utcNow().addSecs(5 * 3600).date(); }
 QString clubDate(qint64 days) { return clubToday().addDays(days).toString(Qt::ISODate); }

@@ -153,7 +153,7 @@ Reply pay(DemoBackend &b, Request &r)
             if ((parts.first().second -= use) == 0)
                 parts.removeFirst();
         }
-        QJsonObject payment{{QStringLiteral("id"), QStringLiteral("p-%1-%2").arg(idOf(d.value(QStringLiteral("id")))).arg(QDateTime::currentMSecsSinceEpoch() + n++)},
+        QJsonObject payment{{QStringLiteral("id"), QStringLiteral("p-%1-%2").arg(idOf(d.value(QStringLiteral("id")))).arg(demo::demoNowMs() + n++)},
                             {QStringLiteral("at"), at}, {QStringLiteral("by"), nameOf(*r.me)},
                             {QStringLiteral("amount"), take},
                             {QStringLiteral("method"), share.size() == 1 ? share.begin().key() : QStringLiteral("MIXED")},
@@ -287,7 +287,7 @@ Reply notify(DemoBackend &b, Request &r)
 
 void addRedzoneRoutes(DemoBackend &b)
 {
-    keep(b, resolveTimes(zone(b), QDateTime::currentDateTimeUtc()).toObject());
+    keep(b, resolveTimes(zone(b), demo::demoNow()).toObject());
     // The running shift's payments for unpaid bills are its money too.
     {
         DemoStore store = b.store();

@@ -15,6 +15,7 @@
 #include <QDate>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSet>
 
 #include <algorithm>
 
@@ -32,7 +33,7 @@ constexpr int kClubHours = 5;
 constexpr int kAllDays = 90;   // "all" reaches back this far
 constexpr int kMaxDays = 400;  // the longest range counted
 
-QDate rmToday() { return QDateTime::currentDateTimeUtc().addSecs(kClubHours * 3600).date(); }
+QDate rmToday() { return demo::demoNow().addSecs(kClubHours * 3600).date(); }
 
 bool rmMayMoney(DemoBackend &b, const Request &r) { return r.me && b.can(*r.me, K("finance:monthly_payments")); }
 bool rmMayProfit(DemoBackend &b, const Request &r) { return r.me && b.can(*r.me, K("finance:view_profit")); }
@@ -75,7 +76,7 @@ void seedOwnerOuts(DemoBackend &b)
 // that has not come yet is booked as just made.
 QString notAhead(const QDateTime &when)
 {
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime now = demo::demoNow();
     return (when.isValid() && when < now ? when : now).toString(Qt::ISODate);
 }
 
@@ -100,16 +101,17 @@ bool bookPast(DemoBackend &b, QJsonObject &paid, QList<WalletMove> lines, const 
 } // namespace
 
 // The sections' payments made since the books began, before the demo
-// started: monthly payments, paid invoices, wages paid from a wallet and
-// credit payments, each booked once into the wallet it left, so the money
-// section, the reports' expenses and the sections' own pages name the same
-// payments. Money from the shift's drawer is the desk's, not the books'.
+// started: monthly payments, paid invoices, wages paid from a wallet,
+// credit payments and what a bank debited for a credit, each booked once
+// into the wallet it left, so the money section, the reports' expenses and
+// the sections' own pages name the same payments. Money from the shift's
+// drawer is the desk's, not the books'.
 void demoBookPastPayments(DemoBackend &b)
 {
     const QDateTime since = timeOf(b.state().value(K("orvobank")).toObject().value(K("since")).toString());
     const auto inBooks = [&since](const QString &at) {
         const QDateTime t = timeOf(at);
-        return t.isValid() && since.isValid() && t >= since && t <= QDateTime::currentDateTimeUtc();
+        return t.isValid() && since.isValid() && t >= since && t <= demo::demoNow();
     };
     // Monthly payments: one record a way of paying.
     QJsonObject monthly = b.state().value(K("monthly")).toObject();
@@ -201,6 +203,19 @@ void demoBookPastPayments(DemoBackend &b)
                 cp.replace(k, p);
         }
         c.insert(K("payments"), cp);
+        // What the bank took by itself leaves the credit's wallet too.
+        QJsonArray debits = c.value(K("debits")).toArray();
+        for (qsizetype k = 0; k < debits.size(); ++k) {
+            QJsonObject p = debits.at(k).toObject();
+            const QString at = p.value(K("at")).toString();
+            if (p.contains(K("ledgerRef")) || !inBooks(at))
+                continue;
+            if (bookPast(b, p, {WalletMove::paid(c.value(K("wallet")).toString(), num(p.value(K("amount"))),
+                                                 S("Списание банком · ") + c.value(K("name")).toString(), S("банк"))},
+                         at))
+                debits.replace(k, p);
+        }
+        c.insert(K("debits"), debits);
         list.replace(i, c);
     }
     credits.insert(K("list"), list);
@@ -358,11 +373,22 @@ QJsonObject moneyReport(DemoBackend &b, const QDate &from, const QDate &to)
         k.insert(channel, num(k.value(channel)) + e.amount);
         what.insert(kind, k);
     }
+    // The red zone as its page counts it: what the open bills still owe,
+    // and how many guests owe it.
+    qint64 redLeft = 0;
+    QSet<QString> redGuests;
+    for (const QJsonValue &v : b.state().value(K("redzone")).toObject().value(K("debts")).toArray()) {
+        const QJsonObject d = v.toObject();
+        if (d.value(K("status")).toString() != QLatin1String("OPEN"))
+            continue;
+        redLeft += num(d.value(K("left")));
+        redGuests.insert(d.value(K("group")).toString());
+    }
     const QJsonObject now{{K("stockCost"), 412'000},
                           {K("noCost"), 3},
                           {K("stockSale"), 690'000},
                           {K("deposits"), 15'000},
-                          {K("red"), QJsonObject{{K("total"), 23'500}, {K("count"), 3}}},
+                          {K("red"), QJsonObject{{K("total"), redLeft}, {K("count"), qint64(redGuests.size())}}},
                           {K("tabs"), QJsonObject{{K("total"), 18'400}, {K("count"), 4}}},
                           {K("later"), QJsonObject{{K("count"), 2}, {K("total"), 86'000}}}};
     return {{K("from"), ymd(from)}, {K("to"), ymd(std::min(to, rmToday()))}, {K("inc"), inc}, {K("out"), out},

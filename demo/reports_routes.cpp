@@ -44,7 +44,7 @@ QJsonObject sample(DemoBackend &b)
     return b.state().value(K("reports")).toObject();
 }
 
-QDate clubToday() { return QDateTime::currentDateTimeUtc().addSecs(kClubOffset).date(); }
+QDate clubToday() { return demo::demoNow().addSecs(kClubOffset).date(); }
 
 // A club-time moment as the back end writes it (UTC).
 QString at(const QDate &day, int hour, int minutes = 0)
@@ -119,6 +119,8 @@ QList<Row> history(DemoBackend &b)
         r.open = true;
         r.income = runningIncome(b);
         r.split = splitOf(byMethod(b));
+        // Its bar so far, as the cash desk's summary and the bar count it.
+        r.barTaken = num(st.value(K("summary")).toObject().value(K("barTotal")));
         rows << r;
         n = r.number - 1;
     } else {
@@ -210,32 +212,47 @@ QString ranBy(const Row &r) { return r.cashier.isEmpty() ? S("Айдар Сеи�
 // while it ran), the invoices and wages paid from its drawer, and at the
 // close the collection that takes the drawer back to its float.
 struct Journal {
+    QString closedAt; // when it closed: its nominal close, or before the next shift opened
     QJsonArray ops, expenseRows;
     qint64 in = 0, expenses = 0, collections = 0, withdrawals = 0, wagesCash = 0;
     QString collectedAt;
     QList<DemoDeskOut> outs;
 };
 
-Journal journalOf(DemoBackend &b, const QList<Row> &rows, const Row &row, const QList<WalletMove> &moves)
+// When a past shift closed: at its nominal close, or just before the next
+// shift opened (late at night the running or just closed one opened before
+// it), and the cash desk's last close says the same; never within its first
+// hour.
+QDateTime shutOf(DemoBackend &b, const QList<Row> &rows, const Row &row)
 {
-    Journal j;
-    const bool day = row.kind == QLatin1String("DAY");
-    const auto [openedAt, closedAt] = pastTimes(row);
-    QDateTime opened = timeOf(openedAt), closed = timeOf(closedAt);
-    // A day of one shift: what happened that day before or after it is its.
-    if (row.date < clubToday().addDays(-kTwoShiftDays)) {
-        opened = timeOf(at(row.date, 0));
-        closed = timeOf(at(row.date.addDays(1), 0));
-    }
-    // The next shift's drawer is its own from its opening (late at night
-    // the running or just closed one opened before this one's nominal close).
+    QDateTime shut = timeOf(pastTimes(row).second);
     const auto running = b.store().shift();
     for (const Row &next : rows) {
         if (next.number != row.number + 1)
             continue;
         const QDateTime from = timeOf(next.open && running ? running->openedAt : pastTimes(next).first);
-        if (from.isValid() && from < closed)
-            closed = from;
+        if (from.isValid() && from.addSecs(-5 * 60) < shut)
+            shut = from.addSecs(-5 * 60);
+    }
+    const QJsonObject last = b.store().shiftState().value(K("lastClosed")).toObject();
+    if (num(last.value(K("number"))) == row.number && timeOf(last.value(K("closedAt")).toString()).isValid())
+        shut = std::min(shut, timeOf(last.value(K("closedAt")).toString()));
+    // Early in the night the sample's running shift opened before this one's
+    // nominal opening: it still ran its first hour.
+    return std::max(shut, timeOf(pastTimes(row).first).addSecs(3600));
+}
+
+Journal journalOf(DemoBackend &b, const QList<Row> &rows, const Row &row, const QList<WalletMove> &moves)
+{
+    Journal j;
+    const bool day = row.kind == QLatin1String("DAY");
+    const QDateTime shut = shutOf(b, rows, row);
+    QDateTime opened = timeOf(pastTimes(row).first), closed = shut;
+    j.closedAt = shut.toUTC().toString(Qt::ISODate);
+    // A day of one shift: what happened that day before or after it is its.
+    if (row.date < clubToday().addDays(-kTwoShiftDays)) {
+        opened = timeOf(at(row.date, 0));
+        closed = timeOf(at(row.date.addDays(1), 0));
     }
     const auto during = [&](const QString &at) {
         const QDateTime t = timeOf(at);
@@ -300,7 +317,7 @@ Journal journalOf(DemoBackend &b, const QList<Row> &rows, const Row &row, const 
     if (over > 0) {
         // Late at night the newest past shift's nominal close is still to
         // come: its collection is then booked as of now, never ahead.
-        j.collectedAt = std::min(timeOf(closedAt).addSecs(-10 * 60), QDateTime::currentDateTimeUtc()).toString(Qt::ISODateWithMs);
+        j.collectedAt = std::min(shut.addSecs(-10 * 60), demo::demoNow()).toString(Qt::ISODateWithMs);
         op(S("Инкассация"), QJsonValue(), over, j.collectedAt, ranBy(row));
         j.collections = over;
     }
@@ -462,9 +479,10 @@ QJsonObject pastReport(DemoBackend &b, const Request &r, const Row &row)
 {
     if (!row.closed.isEmpty())
         return closedTodayReport(b, r, row);
-    const auto [openedAt, closedAt] = pastTimes(row);
+    const QString openedAt = pastTimes(row).first;
     const qint64 cash = row.split.cash, bank = row.split.bank, pos = row.split.pos;
     const Journal j = journalOf(b, history(b), row, b.store().moves());
+    const QString closedAt = j.closedAt;
     const qint64 in = j.in, expenses = j.expenses, collections = j.collections;
     const qint64 expected = kOpeningCash + cash + in - expenses - collections - j.withdrawals - j.wagesCash;
     QJsonObject shift{{K("number"), row.number},
@@ -497,7 +515,7 @@ QJsonObject pastReport(DemoBackend &b, const Request &r, const Row &row)
                      {K("barTotal"), row.bar()},
                      {K("pcTotal"), row.income - row.bar()}}},
         {K("income"), row.income},
-        {K("cashNet"), cash - expenses},
+        {K("cashNet"), cash - expenses - j.wagesCash},
         {K("canProfit"), mayProfit(b, r)},
         {K("expenses"), j.expenseRows},
         {K("products"), products(b, row.mult)},
@@ -752,7 +770,7 @@ QList<DemoCashEvent> demoCashEvents(DemoBackend &b)
         } else {
             const Journal j = journalOf(b, rows, r, moves);
             ops = j.ops;
-            closedAt = pastTimes(r).second;
+            closedAt = j.closedAt;
             for (const DemoDeskOut &o : j.outs)
                 if (o.kind == QLatin1String("wage"))
                     out << DemoCashEvent{closedAt, S("Зарплата"), o.what, o.who, -o.amount, false};
@@ -785,11 +803,12 @@ QList<DemoCashEvent> demoCashEvents(DemoBackend &b)
 QList<DemoPastShift> demoClosedShifts(DemoBackend &b)
 {
     QList<DemoPastShift> out;
-    for (const Row &r : history(b)) {
+    const QList<Row> rows = history(b);
+    for (const Row &r : rows) {
         if (r.open)
             continue;
-        const auto [opened, closed] = pastTimes(r);
-        out << DemoPastShift{r.number, r.kind, r.cashier, opened, closed, r.income};
+        const QString closed = r.closed.isEmpty() ? shutOf(b, rows, r).toUTC().toString(Qt::ISODate) : pastTimes(r).second;
+        out << DemoPastShift{r.number, r.kind, r.cashier, pastTimes(r).first, closed, r.income};
     }
     return out;
 }

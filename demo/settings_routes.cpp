@@ -28,7 +28,7 @@ const char *const kOwnerOnly[] = {"langameOn", "accEnabled"};
 
 QString agoIso(qint64 minutes)
 {
-    return QDateTime::currentDateTimeUtc().addSecs(-minutes * 60).toString(Qt::ISODateWithMs);
+    return demo::demoNow().addSecs(-minutes * 60).toString(Qt::ISODateWithMs);
 }
 
 bool isOwnerRole(const QJsonObject &me) { return me.value(K("role")).toString() == K("OWNER"); }
@@ -67,7 +67,7 @@ QJsonObject decided(QJsonObject r, qint64 ago, const char *by, const char *code 
 void seed(DemoBackend &b)
 {
     // The last Langame check stays where it was until the next check.
-    b.state().insert(K("settings"), resolveTimes(b.state().value(K("settings")), QDateTime::currentDateTimeUtc()));
+    b.state().insert(K("settings"), resolveTimes(b.state().value(K("settings")), demo::demoNow()));
     const qint64 day = 1440;
     b.state().insert(K("platformRequests"), QJsonArray{
         request(17, "NEW", "Арена Cyber", "Астана", "Нурлан Беков", "arena_owner", "nurlan@arena.kz", "+7 (701) 555-12-34",
@@ -150,7 +150,7 @@ void addSettingsRoutes(DemoBackend &b)
 
     b.route("GET", K("/api/settings"), [&b](Request &r) {
         QJsonObject s = b.state().value(K("settings")).toObject();
-        s.insert(K("langame"), resolveTimes(s.value(K("langame")), QDateTime::currentDateTimeUtc()));
+        s.insert(K("langame"), resolveTimes(s.value(K("langame")), demo::demoNow()));
         s.insert(K("isOwner"), isOwnerRole(*r.me));
         s.insert(K("canEdit"), b.can(*r.me, K("settings:manage")));
         return Reply::ok(s);

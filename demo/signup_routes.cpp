@@ -83,7 +83,7 @@ struct QrCode {
 void addSignupRoutes(DemoBackend &b)
 {
     auto codes = std::make_shared<QHash<QString, QrCode>>();
-    auto now = [] { return QDateTime::currentMSecsSinceEpoch(); };
+    auto now = [] { return demo::demoNowMs(); };
     // The director the phone of the demo approves codes for.
     auto director = [&b](const QString &club) -> qint64 {
         for (const QJsonValue &v : b.staffOf(club))

@@ -264,7 +264,7 @@ void addStaffRoutes(DemoBackend &b)
     // The sample's relative times fixed at start, as every area does: a lock
     // ends when it says, and what a write copies is a real time.
     for (const char *key : {"staff", "otherStaff"})
-        b.state().insert(QLatin1String(key), resolveTimes(b.state().value(QLatin1String(key)), QDateTime::currentDateTimeUtc()));
+        b.state().insert(QLatin1String(key), resolveTimes(b.state().value(QLatin1String(key)), demo::demoNow()));
     {
         // Staff photos: the sample picture for the sample people.
         QJsonObject photos = b.state().value(K("hallPhotos")).toObject();
@@ -276,7 +276,7 @@ void addStaffRoutes(DemoBackend &b)
 
     b.route("GET", K("/api/employees"), [&b](Request &r) {
         const QJsonObject roles = b.state().value(K("roles")).toObject();
-        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QDateTime now = demo::demoNow();
         QJsonArray out;
         for (const QJsonValue &v : b.staffOf(b.clubOf(*r.me)))
             out.append(listed(v.toObject(), roles, now));
@@ -450,7 +450,7 @@ void addStaffRoutes(DemoBackend &b)
     // ---- roles and rights, the audit log, the own password ----
 
     // Times fixed once: a reload of the log shows the same times.
-    b.state().insert(K("audit"), resolveTimes(sampleAudit(), QDateTime::currentDateTimeUtc()));
+    b.state().insert(K("audit"), resolveTimes(sampleAudit(), demo::demoNow()));
 
     b.route("GET", K("/api/roles"), [&b](Request &) {
         const QJsonObject roles = b.state().value(K("roles")).toObject();
@@ -519,7 +519,7 @@ void addStaffRoutes(DemoBackend &b)
     b.route("GET", K("/api/audit"), [&b](Request &r) {
         if (!b.can(*r.me, K("security:view_logs")))
             return refused();
-        return Reply::ok(resolveTimes(b.state().value(K("audit")).toArray(), QDateTime::currentDateTimeUtc()));
+        return Reply::ok(resolveTimes(b.state().value(K("audit")).toArray(), demo::demoNow()));
     });
 
     // The signed-in person's own password: the current one must match.

@@ -187,7 +187,7 @@ void DemoStore::takeDeposit(const QString &guest, const QString &by, const QStri
         return;
     Take take;
     take.kind = Take::Deposit;
-    take.at = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    take.at = demo::demoNow().toString(Qt::ISODate);
     take.guest = guest;
     take.by = by;
     take.parts = {{method, amount}};

@@ -36,11 +36,11 @@ DemoBackend::Reply notYourCheck()
 
 QString agoIso(qint64 minutes)
 {
-    return QDateTime::currentDateTimeUtc().addSecs(-minutes * 60).toString(Qt::ISODateWithMs);
+    return demo::demoNow().addSecs(-minutes * 60).toString(Qt::ISODateWithMs);
 }
 
 // The club's day: five hours ahead of UTC.
-QDate clubToday() { return QDateTime::currentDateTimeUtc().addSecs(5 * 3600).date(); }
+QDate clubToday() { return demo::demoNow().addSecs(5 * 3600).date(); }
 QString dayIso(int fromToday) { return clubToday().addDays(fromToday).toString(QStringLiteral("yyyy-MM-dd")); }
 
 QJsonObject task(int id, const char *status, const char *text, int createdMinAgo)
@@ -313,7 +313,7 @@ QJsonObject runningEntry(DemoBackend &b, bool open)
     const auto shift = b.store().shift();
     QJsonObject out{{QStringLiteral("number"), shift ? QJsonValue(shift->number) : QJsonValue(QJsonValue::Undefined)},
                     {QStringLiteral("cashier"), cashierOf(b)},
-                    {QStringLiteral("openedAt"), shift ? resolveTimes(shift->openedAt, QDateTime::currentDateTimeUtc())
+                    {QStringLiteral("openedAt"), shift ? resolveTimes(shift->openedAt, demo::demoNow())
                                                        : QJsonValue(QJsonValue::Undefined)},
                     {QStringLiteral("open"), open},
                     {QStringLiteral("todo"), todo}};
@@ -326,7 +326,7 @@ QJsonObject payload(DemoBackend &b)
 {
     QJsonArray list;
     int doneWeek = 0, skipsWeek = 0;
-    const QDateTime weekAgo = QDateTime::currentDateTimeUtc().addDays(-7);
+    const QDateTime weekAgo = demo::demoNow().addDays(-7);
     for (const QJsonValue &v : tasks(b)) {
         QJsonObject t = v.toObject();
         t.insert(QStringLiteral("late"), late(t));
@@ -446,6 +446,21 @@ void demoTodoShiftClosed(DemoBackend &b)
     history.prepend(runningEntry(b, false));
     b.state().insert(QStringLiteral("taskShifts"), history);
     b.state().insert(QStringLiteral("todoMarks"), QJsonObject{});
+}
+
+void demoTasksUndone(DemoBackend &b, qint64 number)
+{
+    QJsonArray list = tasks(b);
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        QJsonObject t = list.at(i).toObject();
+        if (num(t.value(QStringLiteral("doneShift"))) != number)
+            continue;
+        t.insert(QStringLiteral("status"), QStringLiteral("OPEN"));
+        for (const char *key : {"doneBy", "doneAt", "doneShift", "doneNote", "checkedBy", "checkedAt"})
+            t.remove(QLatin1String(key));
+        list.replace(i, t);
+    }
+    b.state().insert(QStringLiteral("tasks"), list);
 }
 
 void addTasksRoutes(DemoBackend &b)

@@ -27,7 +27,7 @@ Reply refused() { return Reply::error(403, S("Только для директо
 QJsonObject tech(DemoBackend &b) { return b.state().value(K("tech")).toObject(); }
 void keep(DemoBackend &b, const QJsonObject &t) { b.state().insert(K("tech"), t); }
 
-QString minutesAgo(qint64 m) { return QDateTime::currentDateTimeUtc().addSecs(-60 * m).toString(Qt::ISODate); }
+QString minutesAgo(qint64 m) { return demo::demoNow().addSecs(-60 * m).toString(Qt::ISODate); }
 
 // An entry's time is fixed when it is written: a reload shows the same.
 QJsonObject entry(qint64 minAgo, const char *type, const QString &text, bool dev = false)
@@ -92,7 +92,7 @@ QJsonObject stateOf(DemoBackend &b)
     st.insert(K("shiftsClosed"), t.value(K("wiped")).toBool() ? 0 : 41);
     if (number >= 0) {
         st.insert(K("shift"), QJsonObject{{K("number"), number},
-                                         {K("openedAt"), resolveTimes(store.openedAt(), QDateTime::currentDateTimeUtc())}});
+                                         {K("openedAt"), resolveTimes(store.openedAt(), demo::demoNow())}});
         st.insert(K("langameSync"), QJsonObject{{K("at"), minutesAgo(3)}});
     }
     st.insert(K("audit"), b.state().value(K("audit")).toArray().size());
@@ -156,7 +156,7 @@ QJsonValue rowsOf(DemoBackend &b, const QString &key)
     if (key == K("shift"))
         return sampleShifts();
     if (key == K("employees"))
-        return resolveTimes(hiddenStaff(b.staff()), QDateTime::currentDateTimeUtc());
+        return resolveTimes(hiddenStaff(b.staff()), demo::demoNow());
     if (key == K("products"))
         return b.state().value(K("products")).toArray();
     if (key == K("lost"))
@@ -193,7 +193,7 @@ QJsonObject shadowOf()
     QJsonArray rows;
     qint64 same = 0, different = 0, errors = 0;
     for (int n = 41; n >= 30; --n) {
-        const QDate day = QDate::currentDate().addDays(n - 42);
+        const QDate day = demo::demoClubToday().addDays(n - 42);
         const qint64 stored = 20000 + 1500 * (n % 9);
         QJsonObject row{{K("number"), n}, {K("date"), day.toString(K("dd.MM"))}, {K("storedExpected"), stored}};
         if (n == 37) {
@@ -235,7 +235,7 @@ void addTechRoutes(DemoBackend &b)
         if (!techRole(r))
             return refused();
         const QJsonObject t = tech(b);
-        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QDateTime now = demo::demoNow();
         QJsonArray locked;
         for (const QJsonValue &v : t.value(K("locked")).toArray()) {
             QJsonObject l = v.toObject();

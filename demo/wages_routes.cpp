@@ -25,7 +25,7 @@ const QString kAuto = QStringLiteral("advanceAuto");
 const QString kSeen = QStringLiteral("wageShiftsSeen");
 const QString kUploads = QStringLiteral("uploads");
 
-QString isoAgo(qint64 minutes) { return QDateTime::currentDateTimeUtc().addSecs(-60 * minutes).toString(Qt::ISODate); }
+QString isoAgo(qint64 minutes) { return demo::demoNow().addSecs(-60 * minutes).toString(Qt::ISODate); }
 
 // Wages are paid by the director and whoever the director lets.
 bool canPay(const QJsonObject &me)
@@ -619,7 +619,7 @@ QString wageWallet(const QJsonObject &body, const QString &method)
     return method == QLatin1String("BANK") ? QStringLiteral("kaspi") : QStringLiteral("clubcash");
 }
 
-QDate clubDay() { return QDateTime::currentDateTimeUtc().addSecs(5 * 3600).date(); }
+QDate clubDay() { return demo::demoNow().addSecs(5 * 3600).date(); }
 
 } // namespace
 

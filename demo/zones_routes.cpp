@@ -91,7 +91,7 @@ QJsonObject hallRecord(const DemoHall &h, double hours, std::optional<QPair<qint
                           {QStringLiteral("qty"), qty},
                           {QStringLiteral("when"), QStringLiteral("%1.%2 %3:%4")
                                                        .arg(1 + i % 27, 2, 10, QLatin1Char('0'))
-                                                       .arg(QDate::currentDate().month(), 2, 10, QLatin1Char('0'))
+                                                       .arg(demo::demoClubToday().month(), 2, 10, QLatin1Char('0'))
                                                        .arg(12 + i % 11)
                                                        .arg((i * 13) % 60, 2, 10, QLatin1Char('0'))},
                           {QStringLiteral("guest"), S(kGuests[(i * 4) % 15])},
@@ -106,7 +106,7 @@ QJsonObject hallRecord(const DemoHall &h, double hours, std::optional<QPair<qint
         seatList.append(QJsonObject{{QStringLiteral("guest"), S(kGuests[(i * 7) % 15])},
                                     {QStringLiteral("when"), QStringLiteral("%1.%2 %3:00")
                                                                  .arg(1 + i % 27, 2, 10, QLatin1Char('0'))
-                                                                 .arg(QDate::currentDate().month(), 2, 10, QLatin1Char('0'))
+                                                                 .arg(demo::demoClubToday().month(), 2, 10, QLatin1Char('0'))
                                                                  .arg(10 + i % 13)},
                                     {QStringLiteral("n"), h.pcs[(i * 5) % count]},
                                     {QStringLiteral("live"), i < 2},
@@ -136,7 +136,7 @@ QJsonObject hallRecord(const DemoHall &h, double hours, std::optional<QPair<qint
 
 QJsonObject monthPayload(DemoBackend &b, const QDate &month)
 {
-    const QDateTime club = QDateTime::currentDateTimeUtc().addSecs(5 * 3600);
+    const QDateTime club = demo::demoNow().addSecs(5 * 3600);
     const QDate first(month.year(), month.month(), 1);
     const bool thisMonth = first == QDate(club.date().year(), club.date().month(), 1);
     // The hours the figures cover: the month so far, or the whole of it.

@@ -24,7 +24,7 @@ QHash<QString, qint64> balancesOf(const QJsonObject &ob)
     return out;
 }
 
-QString today() { return QDateTime::currentDateTimeUtc().addSecs(5 * 3600).date().toString(Qt::ISODate); }
+QString today() { return demo::demoNow().addSecs(5 * 3600).date().toString(Qt::ISODate); }
 
 // A cross-page rule of the books; empty when it holds, else what differs.
 using Invariant = QString (*)(DemoScope &);
@@ -83,7 +83,7 @@ QString takingsInHistory(DemoScope &demo)
 // Nothing in the books is dated ahead of the club's clock.
 QString nothingAhead(DemoScope &demo)
 {
-    const QDateTime now = QDateTime::currentDateTimeUtc().addSecs(60);
+    const QDateTime now = demo::demoNow().addSecs(60);
     const QJsonObject ob = bank(*demo.api);
     QJsonArray all = ob["entries"].toArray();
     for (const QJsonValue &v : ob["pending"].toArray())
@@ -716,7 +716,7 @@ QString shiftsIntoTheBooks(DemoScope &demo)
             qint64 collected = 0;
             for (const QJsonValue &e : ob["entries"].toArray()) {
                 const QDateTime at = QDateTime::fromString(e["at"].toString(), Qt::ISODateWithMs);
-                if (e["kind"].toString() == QLatin1String("collect") && at >= opened && at <= std::min(closed, QDateTime::currentDateTimeUtc())
+                if (e["kind"].toString() == QLatin1String("collect") && at >= opened && at <= std::min(closed, demo::demoNow())
                     && e["what"].toString() == QStringLiteral("Инкассация · смена №%1").arg(v["number"].toInteger()))
                     collected += e["amount"].toInteger();
             }
@@ -1056,6 +1056,155 @@ QString monthlyTileIsItsSheet(DemoScope &demo)
     return {};
 }
 
+// A credit's bank debits (what the bank took by itself, as the credits page
+// counts them) are lines of the paying wallet's history, each once.
+QString creditDebitsInTheBooks(DemoScope &demo)
+{
+    const QJsonArray entries = bank(*demo.api)["entries"].toArray();
+    qint64 debited = 0;
+    for (const QJsonValue &c : call(*demo.api, "GET", "/api/credits").body["credits"].toArray()) {
+        qint64 lines = 0, count = 0;
+        for (const QJsonValue &v : entries) {
+            if (v["what"].toString() != QStringLiteral("Списание банком · ") + c["name"].toString() || v["cancelled"].toBool())
+                continue;
+            if (v["wallet"].toString() != c["wallet"].toString())
+                return QStringLiteral("«%1» debited %2, it pays from %3").arg(c["name"].toString(), v["wallet"].toString(), c["wallet"].toString());
+            lines -= v["amount"].toInteger();
+            ++count;
+        }
+        if (lines != c["auto"]["total"].toInteger() || count != c["auto"]["count"].toInteger())
+            return QStringLiteral("«%1»: the credits page %2 in %3 debits, the books %4 in %5").arg(c["name"].toString())
+                .arg(c["auto"]["total"].toInteger()).arg(c["auto"]["count"].toInteger()).arg(lines).arg(count);
+        debited += lines;
+    }
+    return debited > 0 ? QString() : QStringLiteral("no bank debited a credit");
+}
+
+// «Зарплата поступила» tells each one of their own lines of the wage bills
+// paid, under the shift's number and date as the reports give them.
+QString wageNoticeIsTheirs(DemoScope &demo)
+{
+    QHash<qint64, QString> dayOf;
+    const QDate now = QDate::fromString(today(), Qt::ISODate);
+    for (const QDate &month : {now.addMonths(-1), now})
+        for (const QJsonValue &v : call(*demo.api, "GET", "/api/reports/shifts?month=" + month.toString("yyyy-MM")).body["shifts"].toArray())
+            dayOf.insert(v["number"].toInteger(), QDate::fromString(v["date"].toString(), Qt::ISODate).toString("dd.MM"));
+    QHash<qint64, QStringList> paid; // employee → what they were paid
+    for (const QJsonValue &b : call(*demo.api, "GET", "/api/wages").body["paid"].toArray())
+        for (const QJsonValue &l : b["list"].toArray())
+            if (l["total"].toInteger() > 0)
+                paid[l["employeeId"].toInteger()] << QStringLiteral("№%1, %2 %3").arg(b["number"].toInteger()).arg(dayOf.value(b["number"].toInteger())).arg(l["total"].toInteger());
+    QString broken;
+    int asked = 0;
+    for (const qint64 who : {1, 3, 4, 5, 7, 8}) {
+        demo.api->setToken(demo.backend.signIn(who));
+        const Answer mine = call(*demo.api, "GET", "/api/wages/mine-paid");
+        if (mine.status != 200)
+            continue; // one who left signs in no more
+        ++asked;
+        QStringList told;
+        for (const QJsonValue &w : mine.body["wages"].toArray())
+            told << QStringLiteral("%1 %2").arg(w["shift"].toString()).arg(w["total"].toInteger());
+        QStringList want = paid.value(who);
+        told.sort();
+        want.sort();
+        if (told != want && broken.isEmpty())
+            broken = QStringLiteral("employee %1 is told [%2], the wages paid [%3]").arg(who).arg(told.join("; "), want.join("; "));
+    }
+    demo.api->setToken(demo.backend.signIn(1));
+    return broken.isEmpty() && (paid.isEmpty() || asked < 4) ? QStringLiteral("no wage paid, or only %1 asked").arg(asked) : broken;
+}
+
+// The home's news names the hall's broken PCs and its last round, as the
+// hall page lists them.
+QString homeNewsIsTheHall(DemoScope &demo)
+{
+    const QJsonObject news = call(*demo.api, "GET", "/api/home").body["news"].toObject();
+    const QJsonObject hall = call(*demo.api, "GET", "/api/hall").body.toObject();
+    QStringList home, floor;
+    for (const QJsonValue &v : news["issues"].toArray())
+        home << QStringLiteral("%1 %2").arg(v["pc"].toInteger()).arg(v["text"].toString());
+    for (const QJsonValue &v : hall["issues"].toArray())
+        floor << QStringLiteral("%1 %2").arg(v["pc"].toInteger()).arg(v["text"].toString());
+    home.sort();
+    floor.sort();
+    if (home != floor)
+        return QStringLiteral("broken PCs: the home [%1], the hall [%2]").arg(home.join(", "), floor.join(", "));
+    const QJsonArray done = hall["round"]["done"].toArray();
+    const QString last = done.isEmpty() ? QString() : done.last()["at"].toString();
+    if (news["rounds"]["last"]["at"].toString() != last || news["rounds"]["count"].toInteger() != hall["round"]["count"].toInteger())
+        return QStringLiteral("the last round: the home %1 (%2), the hall %3 (%4)").arg(news["rounds"]["last"]["at"].toString())
+            .arg(news["rounds"]["count"].toInteger()).arg(last).arg(hall["round"]["count"].toInteger());
+    return {};
+}
+
+// A shift's report, the running one's and the past twelve days': the
+// «Наличные» card is the cash taken less every out its note names, and the
+// history's line of the running shift holds its bar as its report does.
+QString shiftCashCards(DemoScope &demo)
+{
+    const QDate now = QDate::fromString(today(), Qt::ISODate);
+    QList<qint64> numbers;
+    for (const QDate &month : {now.addMonths(-1), now})
+        for (const QJsonValue &v : call(*demo.api, "GET", "/api/reports/shifts?month=" + month.toString("yyyy-MM")).body["shifts"].toArray()) {
+            if (QDate::fromString(v["date"].toString(), Qt::ISODate) >= now.addDays(-12))
+                numbers << v["number"].toInteger();
+            if (v["open"].toBool()) {
+                const qint64 bar = call(*demo.api, "GET", "/api/reports/shift").body["summary"]["barTotal"].toInteger();
+                if (v["bar"].toInteger() != bar)
+                    return QStringLiteral("the running shift №%1: bar %2 in the history, %3 in its report").arg(v["number"].toInteger())
+                        .arg(v["bar"].toInteger()).arg(bar);
+            }
+        }
+    for (const qint64 number : numbers) {
+        const QJsonObject r = call(*demo.api, "GET", QStringLiteral("/api/reports/shift?number=%1").arg(number)).body.toObject();
+        const QJsonObject s = r["summary"].toObject();
+        const qint64 want = s["byMethod"]["CASH"].toInteger() - s["expensesTotal"].toInteger() - s["wagesCash"].toInteger()
+                            - s["ownerCash"].toInteger();
+        if (r["cashNet"].toInteger() != want)
+            return QStringLiteral("shift №%1: «Наличные» %2, its cash %3 less expenses %4, wages %5 and the director's %6")
+                .arg(number).arg(r["cashNet"].toInteger()).arg(s["byMethod"]["CASH"].toInteger()).arg(s["expensesTotal"].toInteger())
+                .arg(s["wagesCash"].toInteger()).arg(s["ownerCash"].toInteger());
+    }
+    return numbers.isEmpty() ? QStringLiteral("no shift in twelve days") : QString();
+}
+
+// Деньги «Сейчас»: the unpaid bills are the red zone's open ones, its sum
+// and its guests.
+QString moneyNowIsTheRedZone(DemoScope &demo)
+{
+    const QJsonObject red = call(*demo.api, "GET", "/api/reports/money?from=" + today() + "&to=" + today()).body["now"]["red"].toObject();
+    qint64 left = 0;
+    QSet<QString> guests;
+    for (const QJsonValue &d : call(*demo.api, "GET", "/api/redzone").body["debts"].toArray())
+        if (d["status"].toString() == QLatin1String("OPEN")) {
+            left += d["left"].toInteger();
+            guests.insert(d["group"].toString());
+        }
+    return red["total"].toInteger() == left && red["count"].toInteger() == guests.size() && left > 0
+               ? QString()
+               : QStringLiteral("«Сейчас» %1 · %2, the red zone %3 · %4").arg(red["total"].toInteger()).arg(red["count"].toInteger())
+                     .arg(left).arg(guests.size());
+}
+
+// The last close is one moment at the cash desk and in its report, not
+// ahead of the clock.
+QString lastCloseAgrees(DemoScope &demo)
+{
+    const QJsonObject current = call(*demo.api, "GET", "/api/shift/current").body.toObject();
+    const QJsonObject last = current["lastClosed"].toObject();
+    if (last.isEmpty())
+        return {};
+    const QJsonObject report = call(*demo.api, "GET", QStringLiteral("/api/reports/shift?number=%1").arg(last["number"].toInteger()))
+                                   .body["shift"].toObject();
+    const QDateTime desk = QDateTime::fromString(last["closedAt"].toString(), Qt::ISODateWithMs);
+    const QDateTime reported = QDateTime::fromString(report["closedAt"].toString(), Qt::ISODateWithMs);
+    if (!desk.isValid() || desk != reported || reported > demo::demoNow())
+        return QStringLiteral("№%1 closed at %2 at the desk, %3 in its report")
+            .arg(last["number"].toInteger()).arg(last["closedAt"].toString(), report["closedAt"].toString());
+    return {};
+}
+
 const QList<QPair<const char *, Invariant>> kRules{
     {"every wallet is its opening plus its moves", walletsAddUp},
     {"credits' debts equal in both sections", debtsAgree},
@@ -1087,6 +1236,12 @@ const QList<QPair<const char *, Invariant>> kRules{
     {"Деньги's totals are its rows and its income Месяц's", moneyTabIsItsRows},
     {"the director's takings one figure on the tile, «1С» and the home", takingsOneFigure},
     {"the director's treats one list in the money section and the reports", treatsOneList},
+    {"a credit's bank debits are in its wallet's history", creditDebitsInTheBooks},
+    {"the wage notice is one's own paid lines", wageNoticeIsTheirs},
+    {"the home's broken PCs and round are the hall's", homeNewsIsTheHall},
+    {"a shift's cash card and bar as its own figures", shiftCashCards},
+    {"«Сейчас» unpaid bills are the red zone's", moneyNowIsTheRedZone},
+    {"the last close one moment at the desk and in its report", lastCloseAgrees},
 };
 
 void invariantRows()
@@ -1175,6 +1330,25 @@ QList<Step> directorsDay(Api &api)
     };
 }
 
+// For one run the demo's clock stands at a time of the club's day (the
+// nearest such moment to now, so the sample stays about today).
+class ClubTimeOfDay {
+public:
+    explicit ClubTimeOfDay(QTime at)
+    {
+        constexpr qint64 day = 24 * 3600 * 1000;
+        const QDateTime club = QDateTime::currentDateTimeUtc().addSecs(5 * 3600);
+        qint64 shift = club.msecsTo(QDateTime(club.date(), at, Qt::UTC));
+        if (shift > day / 2)
+            shift -= day;
+        else if (shift < -day / 2)
+            shift += day;
+        demo::demoClockShiftMs() = shift;
+    }
+    ~ClubTimeOfDay() { demo::demoClockShiftMs() = 0; }
+    Q_DISABLE_COPY_MOVE(ClubTimeOfDay)
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Invariant)
@@ -1192,6 +1366,42 @@ private Q_SLOTS:
         QVERIFY(demo.signIn(1));
         const QString broken = rule(demo);
         QVERIFY2(broken.isEmpty(), qPrintable(broken));
+    }
+
+    // The rules hold whatever the hour: the night shift's hours, the
+    // club's midnight and the bank's morning debits among them. Long: the
+    // test entries tst_demo_ledger_hours_0 … _3 run it, each over every
+    // fourth hour (TILLORA_LEDGER_HOURS), the plain run skips it.
+    void atHour_data()
+    {
+        QTest::addColumn<QTime>("at");
+        bool ok = false;
+        const int part = qEnvironmentVariableIntValue("TILLORA_LEDGER_HOURS", &ok);
+        QList<QTime> times;
+        for (int h = ok ? part : 0; h < 24; h += ok ? 4 : 1)
+            times << QTime(h, 20);
+        if (!ok || part == 0)
+            times << QTime(0, 2);
+        if (!ok || part == 3)
+            times << QTime(23, 58);
+        std::sort(times.begin(), times.end());
+        for (const QTime &t : times)
+            QTest::newRow(qPrintable(t.toString("HH:mm"))) << t;
+    }
+    void atHour()
+    {
+        if (qEnvironmentVariableIsEmpty("TILLORA_LEDGER_HOURS"))
+            QSKIP("the hours run in the tst_demo_ledger_hours_* entries");
+        QFETCH(QTime, at);
+        const ClubTimeOfDay clock(at);
+        DemoScope demo;
+        QVERIFY(demo.signIn(1));
+        QCOMPARE(demo::demoNow().addSecs(5 * 3600).time().hour(), at.hour());
+        QStringList broken;
+        for (const auto &[name, rule] : kRules)
+            if (const QString b = rule(demo); !b.isEmpty())
+                broken << QString::fromUtf8(name) + QStringLiteral(": ") + b;
+        QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
     }
 
     // Each write moves its wallets once, a repeat of a keyed write moves
@@ -1240,7 +1450,7 @@ private Q_SLOTS:
         QCOMPARE(report["shift"]["open"].toBool(), false);
         QCOMPARE(report["shift"]["countedCash"].toInteger(), counted);
         QVERIFY(QDateTime::fromString(report["shift"]["closedAt"].toString(), Qt::ISODateWithMs)
-                <= QDateTime::currentDateTimeUtc().addSecs(60));
+                <= demo::demoNow().addSecs(60));
         QCOMPARE(call(*demo.api, "GET", "/api/reports/shift").body["shift"]["number"].toInteger(), number);
         QList<qint64> numbers;
         for (const QJsonValue &v : call(*demo.api, "GET", "/api/reports/shifts?month=" + today().left(7)).body["shifts"].toArray()) {
@@ -1256,6 +1466,41 @@ private Q_SLOTS:
             const QString broken = rule(demo);
             QVERIFY2(broken.isEmpty(), qPrintable(QString::fromUtf8(name) + QStringLiteral(": ") + broken));
         }
+    }
+
+    // A shift opened on a day begun without one holds nothing from before
+    // it: no payments or Langame differences, its to-do unmarked, nothing
+    // of it on the home's news.
+    void freshShiftStartsEmpty()
+    {
+        DemoScope demo;
+        demo.backend.startWithoutShift();
+        QVERIFY(demo.signIn(4));
+        const Answer opened = call(*demo.api, "POST", "/api/shift/open", {{"openingCash", 20000}});
+        QVERIFY2(opened.status == 200, qPrintable(opened.message));
+        const QJsonObject history = call(*demo.api, "GET", "/api/cash/history").body.toObject();
+        QCOMPARE(history["rows"].toArray().size(), 0);
+        QCOMPARE(history["tiles"]["nonMoney"].toInteger(), 0);
+        const QJsonObject recon = call(*demo.api, "GET", "/api/recon").body.toObject();
+        QCOMPARE(recon["diff"].toInteger(), 0);
+        for (const char *side : {"lg", "orvo"})
+            QCOMPARE(recon[side]["total"].toInteger(), 0);
+        QCOMPARE(recon["lg"]["CASH"].toInteger(), 0);
+        for (const QJsonValue &row : recon["rows"].toArray())
+            QVERIFY2(row["items"].toArray().isEmpty(), qPrintable(row["title"].toString()));
+        for (const char *method : {"CASH", "BANK"}) {
+            const QJsonObject m = call(*demo.api, "GET", QStringLiteral("/api/cash/method?m=%1").arg(method)).body.toObject();
+            QVERIFY2(m["rows"].toArray().isEmpty() && m["credit"].toArray().isEmpty() && m["total"].toInteger() == 0, method);
+        }
+        const QJsonArray todo = call(*demo.api, "GET", "/api/todo").body["items"].toArray();
+        QVERIFY(!todo.isEmpty());
+        for (const QJsonValue &row : todo)
+            QVERIFY2(row["state"].toString() == QLatin1String("open"), qPrintable(row["text"].toString()));
+        demo.api->setToken(demo.backend.signIn(1));
+        const QJsonObject news = call(*demo.api, "GET", "/api/home").body["news"].toObject();
+        QVERIFY(news["open"].toBool());
+        for (const char *list : {"coll", "exp", "owner", "debt"})
+            QVERIFY2(news[list].toArray().isEmpty(), list);
     }
 
     // A payment taken back gives its wallet the money back.

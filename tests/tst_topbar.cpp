@@ -18,6 +18,7 @@
 #include "root.h"
 #include "screens/frame/home_shell.h"
 #include "support/demo_scope.h"
+#include "support/demo_call.h"
 #include "core/session.h"
 #include "screens/frame/frame_topbar.h"
 #include "screens/frame/topbar_menu.h"
@@ -475,23 +476,41 @@ private Q_SLOTS:
         QVERIFY(SheetHost::openOver(&page).isEmpty());
     }
 
-    // The frame asks after its first frame: the director's first sign-in on
-    // this device is silent, the next one tells the payment made since.
+    // The frame asks after its first frame: an employee's first sign-in on
+    // this device is silent, the next one tells the wage paid since, for a
+    // shift they worked.
     void frameTellsWagesOnce()
     {
         DemoScope demo;
-        demo.onDevice(1);
+        demo.onDevice(4);
+        Api director(demo.backend.base());
+        director.setToken(demo.backend.signIn(1));
+        // The cashier's newest line of a wage bill still to pay.
+        QJsonObject bill;
+        qint64 line = 0;
+        for (const QJsonValue &b : call(director, "GET", "/api/wages").body["bills"].toArray())
+            for (const QJsonValue &l : b["list"].toArray())
+                if (l["employeeId"].toInteger() == 4 && l["total"].toInteger() > 0 && l["id"].toInteger() > line) {
+                    bill = b.toObject();
+                    line = l["id"].toInteger();
+                }
+        QVERIFY(line > 0);
         QString key;
         {
             TilloraApp app;
             app.resize(1280, 720);
             app.show();
             QVERIFY(waitUntil([&] { return app.findChild<HomeShell *>() != nullptr; }));
-            key = wageSeenKey(sessionController().session().club.value_or(QString()), 1);
+            key = wageSeenKey(sessionController().session().club.value_or(QString()), 4);
             QVERIFY(waitUntil([&] { return demo.prefs->values.contains(key); }));
-            QCOMPARE(demo.prefs->values.value(key), QStringLiteral("7"));
+            QVERIFY(demo.prefs->values.value(key).toLongLong() < line);
             QVERIFY(!app.findChild<SheetForm *>("wagePaidNotice"));
         }
+        const Answer paid = call(director, "POST", "/api/wages/pay",
+                                 {{"shiftId", bill["shiftId"]}, {"method", "BANK"},
+                                  {"date", demo::demoClubToday().toString(Qt::ISODate)},
+                                  {"files", QJsonArray{QString::fromLatin1(QByteArray("receipt").toBase64())}}});
+        QVERIFY2(paid.status == 200, qPrintable(paid.message));
         TilloraApp again;
         again.resize(1280, 720);
         again.show();
@@ -500,7 +519,7 @@ private Q_SLOTS:
             notice = again.findChild<SheetForm *>("wagePaidNotice");
             return notice && notice->isVisible();
         }, 15000));
-        QCOMPARE(demo.prefs->values.value(key), QStringLiteral("9"));
+        QCOMPARE(demo.prefs->values.value(key), QString::number(line));
         QCOMPARE(notice->findChildren<QLabel *>("wagePaidLine").size(), 1);
     }
 

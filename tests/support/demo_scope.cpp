@@ -45,7 +45,7 @@ bool DemoScope::signIn(qint64 employeeId)
 
 void DemoScope::postponeScripted()
 {
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 now = demo::demoNowMs();
     const std::pair<QString, QString> scripted[] = {{QStringLiteral("barOrders"), QStringLiteral("addedLater")},
                                                     {QStringLiteral("hall"), QStringLiteral("freedLater")}};
     for (const auto &[key, done] : scripted) {
