@@ -502,6 +502,24 @@ const QHash<QString, ClockCase> &clockCases()
     return table;
 }
 
+// A minute goes by without waiting for it: every timer under roots that is
+// due within it fires once. Returns how many fired.
+int passAMinute(const QList<QObject *> &roots)
+{
+    QList<QTimer *> timers;
+    for (QObject *root : roots)
+        timers << root->findChildren<QTimer *>();
+    int fired = 0;
+    for (QTimer *timer : std::as_const(timers))
+        if (timer->isActive() && timer->remainingTime() <= ClubTime::minuteMs) {
+            QTimerEvent beat(timer->timerId());
+            QCoreApplication::sendEvent(timer, &beat);
+            ++fired;
+        }
+    QCoreApplication::processEvents();
+    return fired;
+}
+
 struct PollCase {
     QString path;
     QJsonObject answer;
@@ -995,6 +1013,11 @@ private Q_SLOTS:
             QVERIFY(waitUntil([&] { return t.backend.count("GET", c.path) >= reads + 3; }));
         } else {
             QVERIFY(!waitUntil([&] { return t.backend.count("GET", c.path) > reads; }, 10 * period));
+            // Nor over a quiet minute: every timer due in it fires, as the
+            // minute would make it, and nothing is read for it.
+            passAMinute({p, &host});
+            QVERIFY(waitUntil([&] { return !p->inFlight(); }));
+            QCOMPARE(t.backend.count("GET", c.path), reads);
         }
 
         host.hide();
@@ -1067,48 +1090,6 @@ private Q_SLOTS:
             return false;
         };
         QVERIFY(waitUntil(says));
-    }
-
-    // The invoices and the monthly payments have no timer of their own: a
-    // quiet minute on their page (every timer due in it fires, as the
-    // minute would make it) reads nothing more.
-    void quietMinuteReadsNothing_data()
-    {
-        QTest::addColumn<QString>("page");
-        QTest::newRow("invoices") << "invoices";
-        QTest::newRow("monthly payments") << "monthly payments";
-    }
-    void quietMinuteReadsNothing()
-    {
-        QFETCH(QString, page);
-        const PollCase &c = pollCases()[page];
-        TestScope t;
-        t.signIn("OWNER");
-        t.backend.on("GET", "/api/tabs", 200, QJsonObject{{"open", QJsonArray{}}});
-        t.backend.on("GET", c.path, 200, c.answer);
-        QWidget host;
-        host.resize(1280, 900);
-        auto *column = new QVBoxLayout(&host);
-        column->addWidget(c.make(nullptr));
-        host.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host));
-        ProviderBase *p = c.provider();
-        QVERIFY(waitUntil([&] { return p->hasValue() && !p->inFlight(); }));
-        const int reads = t.backend.count("GET", c.path);
-
-        QList<QTimer *> timers = p->findChildren<QTimer *>();
-        timers << host.findChildren<QTimer *>();
-        int fired = 0;
-        for (QTimer *timer : timers)
-            if (timer->isActive() && timer->remainingTime() <= ClubTime::minuteMs) {
-                QTimerEvent beat(timer->timerId());
-                QCoreApplication::sendEvent(timer, &beat);
-                ++fired;
-            }
-        QCoreApplication::processEvents();
-        QVERIFY(waitUntil([&] { return !p->inFlight(); }));
-        QVERIFY2(t.backend.count("GET", c.path) == reads, qPrintable(QStringLiteral("%1 timers fired").arg(fired)));
-        QVERIFY(!p->polling());
     }
 
     // The back end stops answering while a page shows its data: the next
