@@ -428,7 +428,8 @@ QJsonObject feed(DemoBackend &b)
                                    : method == QLatin1String("FREEDOM") ? QStringLiteral("freedom")
                                                                         : QStringLiteral("kaspi");
             list.append(QJsonObject{{QStringLiteral("at"), it->at}, {QStringLiteral("what"), it->guest},
-                                    {QStringLiteral("wallet"), wallet}, {QStringLiteral("amount"), amount}});
+                                    {QStringLiteral("wallet"), wallet}, {QStringLiteral("amount"), amount},
+                                    {QStringLiteral("method"), method}});
         }
     }
     // The shift's own cash operations beside its payments, as its journal

@@ -165,7 +165,7 @@ private Q_SLOTS:
         QVERIFY(p.page.find("bcMinus_13"));
         QCOMPARE(shortage->text(), money(qint64(2000)));
         QCOMPARE(p.page.find<QLabel>("bcSurplus")->text(), "лишнее " + money(qint64(600)));
-        QCOMPARE(p.page.find<Btn>("bcSave")->text(), "Сохранить · недостача " + money(qint64(2000)) + " на Алия");
+        QCOMPARE(p.page.find<Btn>("bcSave")->text(), "Сохранить · недостача " + money(qint64(2000)) + " на Алию");
         QVERIFY(!p.page.find<Btn>("bcReset")->isHidden());
     }
 
@@ -222,13 +222,16 @@ private Q_SLOTS:
         QTest::newRow("all matches") << QJsonValue("Алия Нурланова") << "" << "✅ Всё сходится — сохранить"
                                      << "кассира смены (Алия Нурланова) — при закрытии" << false;
         QTest::newRow("first name only on the button")
-            << QJsonValue("Алия Нурланова") << "bcMinus_11" << "Сохранить · недостача " + money(qint64(600)) + " на Алия"
-            << "(Алия Нурланова)" << false;
+            << QJsonValue("Алия Нурланова") << "bcMinus_11" << "Сохранить · недостача " + money(qint64(600)) + " на Алию"
+            << "(Алия Нурланова) — при закрытии смены вычтется из её зарплаты" << false;
         QTest::newRow("no cashier: no name anywhere")
             << QJsonValue() << "bcMinus_11" << "Сохранить · недостача " + money(qint64(600))
             << "кассира смены — при закрытии" << false;
+        QTest::newRow("his name declined, his wage")
+            << QJsonValue("Тимур Жаксылыков") << "bcMinus_11" << "Сохранить · недостача " + money(qint64(600)) + " на Тимура"
+            << "(Тимур Жаксылыков) — при закрытии смены вычтется из его зарплаты" << false;
         QTest::newRow("only pieces over: a shortage of 0 and the surplus")
-            << QJsonValue("Алия") << "bcPlus_12" << "Сохранить · недостача " + money(qint64(0)) + " на Алия"
+            << QJsonValue("Алия") << "bcPlus_12" << "Сохранить · недостача " + money(qint64(0)) + " на Алию"
             << "(Алия)" << true;
     }
     void labels()

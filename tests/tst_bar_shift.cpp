@@ -148,7 +148,7 @@ private Q_SLOTS:
         QCOMPARE(text(v.view, "loungeDiff"), QString("записано больше на ₸ 500 — не всё пробито"));
         auto *row = v.view->findChild<BarShiftRow *>("barRow_8");
         QCOMPARE(BarShiftRow::itemsText(row->row()), QString("Кола ×2, Twix ×1"));
-        QVERIFY(row->greyLine().endsWith(" · Алия · раздельно"));
+        QVERIFY(row->greyLine().endsWith(" · Алия · Раздельно"));
         QVERIFY(v.view->findChild<BarShiftRow *>("barRow_L1")->greyLine().endsWith(" · Дана"));
         QCOMPARE(v.view->findChild<BarShiftRow *>("barRow_9")->greyLine(), QString("отменено: ошибся"));
         QCOMPARE(text(v.view, "lg_ok"), QString("✓ Langame 15:10"));

@@ -92,6 +92,10 @@ private Q_SLOTS:
                                  << qint64(900);
         QTest::newRow("away") << QByteArray(R"({"id":1,"awayFromPc":12,"bill":{"total":0},"woSum":0})")
                               << "Без ПК · отошёл с ПК #12" << "депозитом" << "" << qint64(0);
+        QTest::newRow("away, he") << QByteArray(R"({"id":1,"guest":"Арман","awayFromPc":12,"bill":{"total":0},"woSum":0})")
+                                  << "Без ПК · отошёл с ПК #12" << "депозитом" << "" << qint64(0);
+        QTest::newRow("away, she") << QByteArray(R"({"id":1,"guest":"Алия","awayFromPc":12,"bill":{"total":0},"woSum":0})")
+                                   << "Без ПК · отошла с ПК #12" << "депозитом" << "" << qint64(0);
         QTest::newRow("PC wins over away") << QByteArray(R"({"id":1,"pcId":5,"awayFromPc":12,"bill":{"total":3000},"woSum":1200})")
                                            << "ПК #5" << "депозитом" << "" << qint64(1800);
         QTest::newRow("all parts zero") << QByteArray(R"({"id":1,"pcId":5,"payment":{"parts":{"CASH":0,"BANK":0}}})")
@@ -346,7 +350,7 @@ private Q_SLOTS:
         QVERIFY(line);
         QCOMPARE(labelText(line, "lineAmount"), QStringLiteral("− ₸ 3 000"));
         QCOMPARE(labelText(line, "lineSub"),
-                 QStringLiteral("₸ 2 000 Наличные · Алия 20:00 + ₸ 1 000  · Алия 20:01 · остаток с прошлого счёта"));
+                 QStringLiteral("₸ 2 000 Наличные · Алия 20:00 + ₸ 1 000 GIFT · Алия 20:01 · остаток с прошлого счёта"));
         QVERIFY(!card.findChild<QWidget *>("tabPart"));
         QVERIFY(!card.findChild<QWidget *>("tabSeats")); // one seat: no seats line
         QVERIFY(card.findChild<QWidget *>("tabEmpty"));

@@ -4,9 +4,11 @@
 // question, unpay refusing the whole amount and sending 0 with its method,
 // both allowed only to managers and the owner by the sample back end.
 
+#include <QJsonArray>
 #include <QTest>
 
 #include "core/data/bills.h"
+#include "core/data/pay_method.h"
 #include "core/json_reader.h"
 #include "screens/bills/dep_history.h"
 #include "screens/bills/receipt.h"
@@ -73,17 +75,53 @@ private Q_SLOTS:
                              {"amount":1000,"method":"MIXED","by":"А","at":"2026-03-07T14:30:00Z","part":true}],
                  "writeoffs":[{"amount":500,"what":["Вода"],"by":"А","at":"2026-03-07T15:00:00Z"}]})")
             << QStringList{"Списал · Вода|− ₸ 500|07.03 20:00 · А · осталось на депозите ₸ 1 500",
-                           "Оплатил часть · MIXED|+ ₸ 1 000|07.03 19:30 · А",
+                           "Оплатил часть · Раздельно|+ ₸ 1 000|07.03 19:30 · А",
                            "Внёс депозит · Наличные|+ ₸ 2 000|07.03 19:00 · А · осталось на депозите ₸ 2 000"};
         QTest::newRow("an unreadable time") << QByteArray(R"({"id":1,"bill":{"total":0},"deposit":500,
                  "deposits":[{"amount":500,"method":"CASH","at":"вчера"}]})")
-                                            << QStringList{"Внёс депозит · Наличные|+ ₸ 500| ·  · осталось на депозите ₸ 500"};
+                                            << QStringList{"Внёс депозит · Наличные|+ ₸ 500|осталось на депозите ₸ 500"};
         QTest::newRow("nothing") << QByteArray(R"({"id":1,"bill":{"total":0},"deposit":0})") << QStringList{};
     }
     void runningRest()
     {
         QFETCH(QByteArray, json);
         QTEST(rowTexts(depHistoryRows(tabOf(json))), "rows");
+    }
+
+    // One label for every method, in a line and on a chip, and a split
+    // named in words: what a deposit's history and a closed bill read.
+    void methodLabels_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("full");
+        QTest::addColumn<QString>("chip");
+        QTest::newRow("cash") << "CASH" << "Наличные" << "Наличные";
+        QTest::newRow("kaspi") << "BANK" << "Kaspi" << "Kaspi";
+        QTest::newRow("terminal") << "POS" << "POS-терминал" << "POS";
+        QTest::newRow("freedom") << "FREEDOM" << "Freedom" << "Freedom";
+        QTest::newRow("split") << "MIXED" << "Раздельно" << "Раздельно";
+        QTest::newRow("from outside") << "OUTSIDE" << "Оплата извне" << "Оплата извне";
+        QTest::newRow("a key of its own") << "GIFT" << "GIFT" << "GIFT";
+    }
+    void methodLabels()
+    {
+        QFETCH(QString, method);
+        QFETCH(QString, full);
+        QFETCH(QString, chip);
+        QCOMPARE(payMethodLabel(method), full);
+        QCOMPARE(payMethodLabel(method, PayLabel::Chip), chip);
+        const Tab tab = tabOf(QJsonObject{
+            {"id", 1}, {"bill", QJsonObject{{"total", 0}}}, {"deposit", 500},
+            {"deposits", QJsonArray{QJsonObject{{"amount", 500}, {"method", method}, {"by", "А"}, {"at", "2026-03-07T14:00:00Z"}},
+                                    QJsonObject{{"amount", 300}, {"method", method}, {"by", "А"}, {"at", "2026-03-07T14:30:00Z"},
+                                                {"part", true}}}}});
+        const QList<DepRow> rows = depHistoryRows(tab);
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(0).label, QStringLiteral("Оплатил часть · ") + chip);
+        QCOMPARE(rows.at(1).label, QStringLiteral("Внёс депозит · ") + chip);
+        TabPayment paid;
+        paid.parts = {{method, 500}};
+        QCOMPARE(methodText(paid), chip);
     }
 
     void historySection()

@@ -15,6 +15,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
+#include <QTimerEvent>
 #include <QTextDocumentFragment>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -70,13 +72,16 @@
 #include "screens/orvobank/orvobank_screen.h"
 #include "screens/payments/payments_screen.h"
 #include "screens/pc/pc_screen.h"
+#include "screens/pc/pc_sheets.h"
 #include "screens/recon/recon_screen.h"
 #include "screens/redzone/redzone_screen.h"
 #include "screens/settings/clubs_screen.h"
+#include "screens/stock/inventory_screen.h"
 #include "screens/shadow/shadow_screen.h"
 #include "screens/stock/hoz_view.h"
 #include "screens/zones/zones_screen.h"
 #include "support/demo_scope.h"
+#include "support/page_host.h"
 #include "support/records.h"
 #include "support/screenshots.h"
 #include "support/test_scope.h"
@@ -416,6 +421,33 @@ struct ClockCase {
 
 QLabel *callWhen(QWidget *page) { return page->findChild<QLabel *>("callWhen_c1"); }
 
+// PC 7 freed by Арман at the answer's moment: on the map's list of who
+// stood up, on the hall's card to clean, and in the PC's sheet.
+QJsonObject stoodUp()
+{
+    const QJsonObject freed{{"n", 7}, {"guest", "Арман"}, {"stopped", "15:00"}, {"stopAt", iso(kT0)}, {"minutesAgo", 0}};
+    return {{"live", QJsonObject{{"ok", true}, {"at", iso(kT0)}, {"busy", QJsonObject{}}, {"ended", QJsonArray{freed}}}},
+            {"clean", QJsonArray{freed}}};
+}
+
+// The text of a row's line that tells an age.
+QString agoIn(QWidget *row)
+{
+    if (!row)
+        return {};
+    for (auto *label : row->findChildren<QLabel *>())
+        if (label->text().endsWith(QStringLiteral("назад")) || label->text().endsWith(QStringLiteral("только что")))
+            return label->text();
+    return {};
+}
+
+// The "Встал" line of PC 7's sheet open over the map.
+KV *stoodLine(QWidget *page)
+{
+    PcSheet *sheet = openSheetOver<PcSheet>(page->window());
+    return sheet ? sheet->findChild<KV *>("pcStood") : nullptr;
+}
+
 const QHash<QString, ClockCase> &clockCases()
 {
     static const QHash<QString, ClockCase> table{
@@ -445,8 +477,47 @@ const QHash<QString, ClockCase> &clockCases()
               return last ? iso(*last) : QString();
           },
           [](QWidget *) { return hallProvider().hasValue(); }}},
+        {"pc map: stood up",
+         {"/api/hall", stoodUp(), [](QWidget *host) { return new PcScreen([](const QString &) {}, host); },
+          [](QWidget *page) { return agoIn(page->findChild<QWidget *>("ended_7")); },
+          [](QWidget *page) { return page->findChild<QWidget *>("ended_7") != nullptr; }}},
+        {"hall: stood up",
+         {"/api/hall", stoodUp(), [](QWidget *host) { return new HallScreen(host); },
+          [](QWidget *page) { return agoIn(page->findChild<QWidget *>("hallCleanCard_7")); },
+          [](QWidget *page) { return page->findChild<QWidget *>("hallCleanCard_7") != nullptr; }}},
+        {"pc sheet: stood up",
+         {"/api/hall", stoodUp(), [](QWidget *host) { return new PcScreen([](const QString &) {}, host); },
+          [](QWidget *page) {
+              KV *line = stoodLine(page);
+              return line ? line->value() : QString();
+          },
+          [](QWidget *page) {
+              // A tap on PC 7 of the map opens its sheet once the hall came.
+              if (!stoodLine(page) && hallProvider().hasValue() && !openSheetOver<PcSheet>(page->window()))
+                  static_cast<PcScreen *>(page)->tapPc(7);
+
+              return stoodLine(page) != nullptr;
+          }}},
     };
     return table;
+}
+
+// A minute goes by without waiting for it: every timer under roots that is
+// due within it fires once. Returns how many fired.
+int passAMinute(const QList<QObject *> &roots)
+{
+    QList<QTimer *> timers;
+    for (QObject *root : roots)
+        timers << root->findChildren<QTimer *>();
+    int fired = 0;
+    for (QTimer *timer : std::as_const(timers))
+        if (timer->isActive() && timer->remainingTime() <= ClubTime::minuteMs) {
+            QTimerEvent beat(timer->timerId());
+            QCoreApplication::sendEvent(timer, &beat);
+            ++fired;
+        }
+    QCoreApplication::processEvents();
+    return fired;
 }
 
 struct PollCase {
@@ -849,6 +920,13 @@ private Q_SLOTS:
             << "round re-alarm" << 0 << 10 * 60 << iso(kT0) << iso(kT0.addSecs(10 * 60))
             << iso(kT0.addSecs(10 * 60));
         QTest::newRow("round quiet at 9:59") << "round re-alarm" << 0 << 9 * 60 + 59 << iso(kT0) << iso(kT0) << iso(kT0);
+        // A freed PC's age counts on from the answer that gave it.
+        QTest::newRow("map: stood up 25 min ago") << "pc map: stood up" << 0 << 25 * 60 << "0 мин назад" << "25 мин назад"
+                                                  << "0 мин назад";
+        QTest::newRow("hall: stood up 25 min ago") << "hall: stood up" << 0 << 25 * 60 << "Арман · только что"
+                                                   << "Арман · 25 мин назад" << "Арман · только что";
+        QTest::newRow("sheet: stood up an hour ago") << "pc sheet: stood up" << 0 << 61 * 60 << "15:00 · 0 мин назад"
+                                                     << "15:00 · 1 ч 01 мин назад" << "15:00 · 0 мин назад";
     }
     void pageMovesWithTheClock()
     {
@@ -872,7 +950,7 @@ private Q_SLOTS:
         column->addWidget(w);
         host.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host));
-        QVERIFY(waitUntil([&] { return c.ready(w) && c.read(w) == before; }));
+        QVERIFY2(waitUntil([&] { return c.ready(w) && c.read(w) == before; }), qPrintable(c.read(w)));
         QVERIFY(clock.running());
         const int reads = t.backend.count("GET", c.path);
 
@@ -935,6 +1013,11 @@ private Q_SLOTS:
             QVERIFY(waitUntil([&] { return t.backend.count("GET", c.path) >= reads + 3; }));
         } else {
             QVERIFY(!waitUntil([&] { return t.backend.count("GET", c.path) > reads; }, 10 * period));
+            // Nor over a quiet minute: every timer due in it fires, as the
+            // minute would make it, and nothing is read for it.
+            passAMinute({p, &host});
+            QVERIFY(waitUntil([&] { return !p->inFlight(); }));
+            QCOMPARE(t.backend.count("GET", c.path), reads);
         }
 
         host.hide();
@@ -943,6 +1026,72 @@ private Q_SLOTS:
         QVERIFY(!waitUntil([&] { return t.backend.count("GET", c.path) > reads; }, 10 * period));
         QCOMPARE(p->pollPeriod(), c.hiddenMs);
     }
+    // A key its answer always carries, absent or null: the page says the
+    // read failed, naming the key, and never shows a ₸ 0 or no product for it.
+    void malformedReadSaysSo_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonObject>("answer");
+        QTest::addColumn<QString>("field");
+        const QJsonObject payment{{"id", 1}, {"title", "Свет"}, {"date", "2026-12-05"}, {"period", "2026-12"},
+                                  {"method", "CASH"}, {"fileIds", QJsonArray{}}, {"by", "Айдар"}};
+        QTest::newRow("a payment without its amount")
+            << "payments" << "/api/payments" << QJsonObject{{"reminders", QJsonArray{}}, {"payments", QJsonArray{payment}}}
+            << "payments[0].amount";
+        QJsonObject nullAmount = payment;
+        nullAmount.insert("amount", QJsonValue::Null);
+        QTest::newRow("a payment's amount null")
+            << "payments" << "/api/payments" << QJsonObject{{"reminders", QJsonArray{}}, {"payments", QJsonArray{nullAmount}}}
+            << "payments[0].amount";
+        const QJsonObject full{{"total", 1000}, {"CASH", 1000}, {"POS", 0}, {"BANK", 0}, {"FREEDOM", 0}};
+        QJsonObject noTotal = full;
+        noTotal.remove("total");
+        QTest::newRow("reconciliation without its total")
+            << "recon" << "/api/recon"
+            << QJsonObject{{"open", true}, {"ready", true}, {"lg", noTotal}, {"orvo", full}, {"rows", QJsonArray{}}}
+            << "lg.total";
+        const QJsonObject product{{"id", 5}, {"name", "Кола"}, {"price", 500}, {"stock", 12}, {"active", true},
+                                  {"category", "drinks"}, {"type", "fridge"}};
+        QJsonObject noPrice = product;
+        noPrice.remove("price");
+        QTest::newRow("a product without its price")
+            << "products" << "/api/products" << QJsonObject{{"products", QJsonArray{noPrice}}} << "products[0].price";
+        QJsonObject nullStock = product;
+        nullStock.insert("stock", QJsonValue::Null);
+        QTest::newRow("a product's stock null")
+            << "products" << "/api/products" << QJsonObject{{"products", QJsonArray{nullStock}}} << "products[0].stock";
+    }
+    void malformedReadSaysSo()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, path);
+        QFETCH(QJsonObject, answer);
+        QFETCH(QString, field);
+        TestScope t;
+        t.signIn("OWNER");
+        t.backend.on("GET", "/api/tabs", 200, QJsonObject{{"open", QJsonArray{}}});
+        t.backend.on("GET", path, 200, answer);
+        QWidget host;
+        host.resize(1280, 900);
+        auto *column = new QVBoxLayout(&host);
+        QWidget *w = page == QLatin1String("payments") ? static_cast<QWidget *>(new PaymentsScreen)
+                     : page == QLatin1String("recon")  ? static_cast<QWidget *>(new ReconScreen)
+                                                       : static_cast<QWidget *>(new InventoryScreen);
+        column->addWidget(w);
+        host.show();
+        const auto says = [&] {
+            for (auto *card : w->findChildren<ErrorRetry *>())
+                if (card->isVisibleTo(w) && card->text().contains(field))
+                    return true;
+            for (auto *line : w->findChildren<ErrorLine *>())
+                if (line->isVisibleTo(w) && line->text().contains(field))
+                    return true;
+            return false;
+        };
+        QVERIFY(waitUntil(says));
+    }
+
     // The back end stops answering while a page shows its data: the next
     // read on the page's rhythm fails, and the page keeps what it showed,
     // marked "Не обновилось", never emptied, never a loader or stale silence.

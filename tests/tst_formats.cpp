@@ -390,6 +390,39 @@ private Q_SLOTS:
         QCOMPARE(::nameGenitive(name), genitive);
     }
 
+    // A name declined and a word agreeing with the person, as the staff and
+    // guest texts need them: "на Алию", "отошла", "должен".
+    void nameForms_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("accusative");
+        QTest::addColumn<bool>("woman");
+        QTest::newRow("ия") << "Алия Нурланова" << "Алию" << true;
+        QTest::newRow("ия, one word") << "Алия" << "Алию" << true;
+        QTest::newRow("а") << "Дана" << "Дану" << true;
+        QTest::newRow("а, a man's name") << "Никита" << "Никиту" << false;
+        QTest::newRow("я, a man's name") << "Илья Петров" << "Илью" << false;
+        QTest::newRow("man's consonant") << "Тимур Жаксылыков" << "Тимура" << false;
+        QTest::newRow("man's consonant, one word") << "Арман" << "Армана" << false;
+        QTest::newRow("й") << "Сергей Ли" << "Сергея" << false;
+        QTest::newRow("man's ь") << "Игорь Петров" << "Игоря" << false;
+        QTest::newRow("woman's consonant stays") << "Айгерим Сапарова" << "Айгерим" << true;
+        QTest::newRow("woman's ь stays") << "Асель Маратова" << "Асель" << true;
+        QTest::newRow("her surname of another kind") << "Мария Ким" << "Марию" << true;
+        QTest::newRow("his surname of another kind") << "Виктор Ким" << "Виктора" << false;
+        QTest::newRow("empty") << "" << "" << false;
+    }
+    void nameForms()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, accusative);
+        QFETCH(bool, woman);
+        QCOMPARE(::firstNameAccusative(name), accusative);
+        QCOMPARE(::nameIsWoman(name), woman);
+        QCOMPARE(::agreeing(name, QStringLiteral("отошёл"), QStringLiteral("отошла")),
+                 woman ? QStringLiteral("отошла") : QStringLiteral("отошёл"));
+    }
+
     // A day the back end sends as text is shown only once it reads as a day
     // or a time stamp, in the club's terms: a sample's relative time or a
     // broken value shows nothing rather than itself cut into pieces.

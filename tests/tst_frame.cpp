@@ -14,6 +14,7 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/shift.h"
+#include "core/sign_out.h"
 #include "root.h"
 #include "core/data/hall.h"
 #include "core/data/wage_paid.h"
@@ -167,6 +168,83 @@ private Q_SLOTS:
         // The team and the note stay; no sum, no card of sums.
         QVERIFY2(seen.isEmpty(), qPrintable(seen.join(" | ")));
         QVERIFY(hero->findChild<QLabel *>(QStringLiteral("shiftTotalNote"))->isVisibleTo(f.app.get()));
+    }
+
+    // The director changes the rights of a role while its person's cash page
+    // is shown. Once the frame reads the person again (after a 403, on a
+    // switch) the page decides anew: no figure of the shift's money stays,
+    // not even as ₸ 0, no tile of a right gone; a right given shows them.
+    void rightsChangeOnAShownCashPage_data()
+    {
+        QTest::addColumn<qint64>("employee");
+        QTest::addColumn<QStringList>("rights"); // the role's rights after
+        QTest::addColumn<bool>("drawer");
+        QTest::addColumn<bool>("close");
+        QTest::newRow("shift rights taken from the cashier")
+            << qint64(4) << QStringList{"bar:sell_products", "inventory:view_stock"} << false << false;
+        QTest::newRow("the close taken, the opening kept")
+            << qint64(4) << QStringList{"bar:sell_products", "cash:open_shift", "inventory:view_stock"} << true << false;
+        QTest::newRow("shift rights given to the cleaner")
+            << qint64(7) << QStringList{"cash:open_shift", "cash:close_shift"} << true << true;
+    }
+    void rightsChangeOnAShownCashPage()
+    {
+        QFETCH(qint64, employee);
+        QFETCH(QStringList, rights);
+        QFETCH(bool, drawer);
+        QFETCH(bool, close);
+        Frame f(employee);
+        QVERIFY(f.shell());
+        f.shell()->go(QStringLiteral("orvo"));
+        QCOMPARE(f.shell()->shown(), QStringLiteral("orvo"));
+        const auto hero = [&]() -> QWidget * {
+            QWidget *page = f.shell()->page();
+            QWidget *h = page ? page->findChild<QWidget *>(QStringLiteral("cashHero")) : nullptr;
+            return h && h->isVisible() ? h : nullptr;
+        };
+        QVERIFY(waitUntil([&] { return hero() != nullptr; }, 15000));
+
+        const QString role = sessionController().session().me->role;
+        QJsonObject roles = f.demo.backend.state().value("roles").toObject();
+        QJsonObject entry = roles.value(role).toObject();
+        entry.insert("permissions", QJsonArray::fromStringList(rights));
+        roles.insert(role, entry);
+        f.demo.backend.state().insert("roles", roles);
+        // As after a refused request: the frame reads the person again.
+        sessionEnd().recheck();
+        QVERIFY(waitUntil([&] { return sessionController().session().me->permissions == rights; }, 15000));
+
+        QCOMPARE(f.shell()->shown(), QStringLiteral("orvo"));
+        const auto decided = [&] {
+            QWidget *h = hero();
+            if (!h || !shiftProvider().hasValue() || shiftProvider().inFlight())
+                return false;
+            auto *cashNow = h->findChild<LiveText *>(QStringLiteral("cashNow"));
+            const bool drawerShown = cashNow && cashNow->isVisibleTo(f.app.get());
+            const bool closeShown = f.shell()->page()->findChild<QWidget *>(QStringLiteral("goClose")) != nullptr;
+            return drawerShown == drawer && closeShown == close;
+        };
+        QVERIFY(waitUntil(decided, 15000));
+        const QStringList seen = moneyOnScreen(f.app.get());
+        // The shift's money: the hero's figures, its tiles and cards of sums.
+        const QRegularExpression shiftMoney(QStringLiteral("cashNow|shiftTotal|stat_|MoneyStat|RevenueCard|nonMoney|debtPayments"));
+        if (drawer) {
+            // The drawer as the server counts it for the new rights, not ₸ 0.
+            QVERIFY2(seen.join(' ').contains(QStringLiteral("stat_CASH")), qPrintable(seen.join(" | ")));
+            QVERIFY(shiftController().state().cash() > 0);
+            QTRY_COMPARE(hero()->findChild<LiveText *>(QStringLiteral("cashNow"))->text(),
+                         money(shiftController().state().cash()));
+        } else {
+            // What the sale right still opens (the guests' orders) may stay.
+            QVERIFY2(seen.filter(shiftMoney).isEmpty(), qPrintable(seen.join(" | ")));
+        }
+        // The next read of the shift, now without its money, changes nothing.
+        shiftProvider().refresh();
+        QVERIFY(waitUntil([&] { return !shiftProvider().inFlight(); }));
+        QVERIFY(waitUntil(decided, 15000));
+        if (!drawer)
+            QVERIFY2(moneyOnScreen(f.app.get()).filter(shiftMoney).isEmpty(),
+                     qPrintable(moneyOnScreen(f.app.get()).join(" | ")));
     }
 
     // A suspended person's open sign-in: her next request is refused, and

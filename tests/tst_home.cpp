@@ -383,7 +383,9 @@ private Q_SLOTS:
     // ---- reloads ----
 
     // The page's data polls while the page is seen, every provider on its
-    // own beat and nothing between beats; the shift is not the page's to read.
+    // own beat and nothing between beats; the invoices and the payments have
+    // no timer of their own and are read on the home's beat; the shift is
+    // not the page's to read.
     void pollReadsEveryProviderButTheShift()
     {
         TestScope t;
@@ -394,10 +396,11 @@ private Q_SLOTS:
         screen.show();
         QVERIFY(settled(screen));
         QVERIFY(waitUntil([] { return wagesProvider().hasValue() && advancesProvider().hasValue() && shiftProvider().hasValue(); }));
-        const QList<ProviderBase *> providers{&homeProvider(), &invoicesProvider(), &paymentsProvider(),
-                                              &wagesProvider(), &advancesProvider()};
+        const QList<ProviderBase *> providers{&homeProvider(), &wagesProvider(), &advancesProvider()};
         for (ProviderBase *p : providers)
             QVERIFY(p->polling());
+        QVERIFY(!invoicesProvider().polling());
+        QVERIFY(!paymentsProvider().polling());
 
         QStringList paths{"/api/home", "/api/invoices", "/api/payments", "/api/wages", "/api/advances"};
         QHash<QString, int> before;

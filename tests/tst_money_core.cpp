@@ -418,12 +418,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("payload");
         QTest::addColumn<int>("columns");
-        QTest::newRow("freedom 0 everywhere") << QByteArray(R"({"lg":{"FREEDOM":0},"orvo":{"FREEDOM":0},
-                                                  "rows":[{"key":"a","acc":{"FREEDOM":0}}]})")
+        // Every amount map carries all five keys.
+        const auto map = [](int freedom) {
+            return QByteArray(R"({"total":%1,"CASH":0,"POS":0,"BANK":0,"FREEDOM":%1})").replace("%1", QByteArray::number(freedom));
+        };
+        QTest::newRow("freedom 0 everywhere") << QByteArray(R"({"lg":)" + map(0) + R"(,"orvo":)" + map(0)
+                                                            + R"(,"rows":[{"key":"a","acc":)" + map(0) + "}]}")
                                              << 3;
-        QTest::newRow("one row brings it back") << QByteArray(R"({"rows":[{"key":"a","acc":{"FREEDOM":-100}}]})") << 4;
-        QTest::newRow("in lg") << QByteArray(R"({"lg":{"FREEDOM":5}})") << 4;
-        QTest::newRow("in orvo") << QByteArray(R"({"orvo":{"FREEDOM":5}})") << 4;
+        QTest::newRow("one row brings it back") << QByteArray(R"({"rows":[{"key":"a","acc":)" + map(-100) + "}]}") << 4;
+        QTest::newRow("in lg") << QByteArray(R"({"lg":)" + map(5) + "}") << 4;
+        QTest::newRow("in orvo") << QByteArray(R"({"orvo":)" + map(5) + "}") << 4;
     }
     void reconFreedom()
     {
@@ -469,7 +473,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, langame);
         QFETCH(QString, sub);
         QJsonObject answer{{"langame", QJsonDocument::fromJson(langame).object()},
-                           {"lg", QJsonObject{{"CASH", 1000}, {"POS", 200}, {"BANK", 300}}}};
+                           {"lg", QJsonObject{{"total", 1500}, {"CASH", 1000}, {"POS", 200}, {"BANK", 300}, {"FREEDOM", 0}}}};
         QCOMPARE(plain(ReconText::lgSub(Recon::fromJson(answer))), sub);
     }
 

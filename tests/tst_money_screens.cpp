@@ -433,8 +433,8 @@ private Q_SLOTS:
                           {"ready", true},
                           {"diff", -300},
                           {"unexplained", true},
-                          {"lg", QJsonObject{{"total", 1300}, {"CASH", 1300}}},
-                          {"orvo", QJsonObject{{"total", 1000}, {"CASH", 1000}}},
+                          {"lg", QJsonObject{{"total", 1300}, {"CASH", 1300}, {"POS", 0}, {"BANK", 0}, {"FREEDOM", 0}}},
+                          {"orvo", QJsonObject{{"total", 1000}, {"CASH", 1000}, {"POS", 0}, {"BANK", 0}, {"FREEDOM", 0}}},
                           {"rows", QJsonArray{QJsonObject{{"key", "rest"}, {"title", "Необъяснённая разница"}, {"acc", acc}}}}};
         t.backend.on("GET", "/api/recon", 200, recon);
         t.signIn("CASHIER", kCashier);

@@ -639,6 +639,33 @@ private Q_SLOTS:
         }
     }
 
+    // A payment names its method as the shift's journal does, whatever wallet
+    // its money lands on; a move of the drawer names the wallet.
+    void feedNamesTheMethod_data()
+    {
+        QTest::addColumn<QJsonObject>("item");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("cash") << parse(R"({"what":"ПК","wallet":"cash","method":"CASH","amount":500})") << "💵 Наличные";
+        QTest::newRow("kaspi") << parse(R"({"what":"ПК","wallet":"kaspi","method":"BANK","amount":500})") << "🏦 Kaspi";
+        QTest::newRow("terminal onto kaspi") << parse(R"({"what":"ПК","wallet":"kaspi","method":"POS","amount":500})")
+                                             << "💳 POS-терминал";
+        QTest::newRow("freedom") << parse(R"({"what":"ПК","wallet":"freedom","method":"FREEDOM","amount":500})")
+                                 << "💳 Freedom";
+        QTest::newRow("a move of the drawer") << parse(R"({"what":"Размен","wallet":"cash","amount":-500})") << "💵 Наличные";
+        QTest::newRow("a wallet of its own") << parse(R"({"what":"Сейф","wallet":"safe","amount":500})") << "safe";
+    }
+    void feedNamesTheMethod()
+    {
+        QFETCH(QJsonObject, item);
+        QFETCH(QString, says);
+        Page p;
+        p.t.backend.on("GET", "/api/orvobank/feed", 200, QJsonObject{{"list", QJsonArray{item}}});
+        obFeedProvider().refresh();
+        QTRY_VERIFY(p.screen->feed());
+        QTRY_VERIFY(child<QLabel>(p.screen->feed(), "obFeedWallet"));
+        QCOMPARE(child<QLabel>(p.screen->feed(), "obFeedWallet")->text(), says);
+    }
+
     // A re-read of shown rows that fails: the rows stay, marked, and the line
     // no longer says the feed updates by itself until a read succeeds.
     void feedAfterAFailedReRead()

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QTest>
 
+#include "core/data/pay_method.h"
 #include "core/data/payments.h"
 #include "core/errors.h"
 #include "core/formats.h"
@@ -124,7 +125,7 @@ private Q_SLOTS:
         QCOMPARE(payShortDate("2025-03-07"), QStringLiteral("07.03"));
         QCOMPARE(payFullDate("2025-03-07"), QStringLiteral("07.03.2025"));
         QCOMPARE(payMethodLabel("OUTSIDE"), QStringLiteral("Оплата извне"));
-        QCOMPARE(payMethodLabel("CRYPTO"), QString());
+        QCOMPARE(payMethodLabel("CRYPTO"), QStringLiteral("CRYPTO"));
     }
 
     void keysWithDefaults()
@@ -235,7 +236,7 @@ private Q_SLOTS:
             << reminder("a", "A",
                         status("paid", {{"payment", QJsonObject{{"amount", 8000}, {"date", "2026-03-05"}, {"parts", 1},
                                                                 {"method", "CRYPTO"}}}}))
-            << "Оплачено 05.03.2026 · " + money(8000) << money(8000) << "";
+            << "Оплачено 05.03.2026 · " + money(8000) << money(8000) << "CRYPTO";
         QTest::newRow("paused") << reminder("a", "A", status("paused"), {{"amount", 6000}, {"usual", 6000}})
                                 << "Платёж выключен" << money(6000) << "обычно";
     }

@@ -121,7 +121,7 @@ private Q_SLOTS:
         QTest::newRow("split in its order") << QByteArray(R"({"method":"MIXED","split":{"BANK":1500,"CASH":500}})")
                                             << "Kaspi ₸ 1 500 + Наличные ₸ 500";
         QTest::newRow("split with a key of its own") << QByteArray(R"({"method":"MIXED","split":{"GIFT":300}})") << "GIFT ₸ 300";
-        QTest::newRow("mixed without split") << QByteArray(R"({"method":"MIXED"})") << "MIXED";
+        QTest::newRow("mixed without split") << QByteArray(R"({"method":"MIXED"})") << "Раздельно";
     }
     void payText()
     {

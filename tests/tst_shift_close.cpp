@@ -952,7 +952,7 @@ private Q_SLOTS:
         QCOMPARE(d.find<QLabel>("wageAdvLeft_cashier")->text(), QStringLiteral("₸ 6 000"));
         d.type("wageAdvIn_cashier", "12000");
         QCOMPARE(d.find<QLabel>("wageAdvLeft_cashier")->text(), QStringLiteral("—"));
-        QCOMPARE(d.find<QLabel>("wageAdvNote_cashier")->text(), QStringLiteral("Больше, чем должен (₸ 10 000)"));
+        QCOMPARE(d.find<QLabel>("wageAdvNote_cashier")->text(), QStringLiteral("Больше, чем должна (₸ 10 000)"));
         // No wage below zero for an advance the close will refuse.
         QCOMPARE(d.find<QLabel>("wageSum_cashier")->text(), QStringLiteral("—"));
         QCOMPARE(d.find<QLabel>("wageSum_cashier")->palette().color(QPalette::WindowText), Tl::red);

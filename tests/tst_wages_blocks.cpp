@@ -17,9 +17,11 @@
 #include "screens/wages/wages_block.h"
 #include "support/sheet_page.h"
 #include "support/test_scope.h"
+#include "widgets/async_view.h"
 #include "widgets/btn.h"
 #include "widgets/form_fields.h"
 #include "widgets/sheet.h"
+#include "widgets/titled_card.h"
 #include "widgets/toast.h"
 
 namespace {
@@ -66,19 +68,25 @@ class TestWagesBlocks : public QObject {
 private Q_SLOTS:
     void initTestCase() { startScopesStill(); }
 
-    // Nothing while loading, failed or not allowed; compact hides all-paid.
+    // Nothing when not allowed; compact hides all-paid. A failed or
+    // malformed read keeps the card's place and says so, at home too: no
+    // card would read as no wages to pay.
     void wagesCardShows_data()
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("body");
         QTest::addColumn<bool>("compact");
         QTest::addColumn<bool>("shown");
-        QTest::newRow("bills") << 200 << kWages << true << true;
-        QTest::newRow("no right") << 200 << R"({"canPay":false,"bills":[{"shiftId":1,"total":5}]})" << false << false;
-        QTest::newRow("all paid at home") << 200 << R"({"canPay":true,"bills":[]})" << true << false;
-        QTest::newRow("all paid on invoices") << 200 << R"({"canPay":true})" << false << true;
-        QTest::newRow("failed") << 500 << R"({"message":"сбой"})" << false << false;
-        QTest::newRow("malformed") << 200 << R"({"canPay":true,"bills":[{"total":"5"}]})" << false << false;
+        QTest::addColumn<bool>("failure");
+        QTest::newRow("bills") << 200 << kWages << true << true << false;
+        QTest::newRow("no right") << 200 << R"({"canPay":false,"bills":[{"shiftId":1,"total":5}]})" << false << false
+                                  << false;
+        QTest::newRow("all paid at home") << 200 << R"({"canPay":true,"bills":[]})" << true << false << false;
+        QTest::newRow("all paid on invoices") << 200 << R"({"canPay":true})" << false << true << false;
+        QTest::newRow("failed") << 500 << R"({"message":"сбой"})" << false << false << true;
+        QTest::newRow("malformed") << 200 << R"({"canPay":true,"bills":[{"total":"5"}]})" << false << false << true;
+        QTest::newRow("malformed at home") << 200 << R"({"canPay":true,"bills":[{"total":"5"}]})" << true << false
+                                           << true;
     }
     void wagesCardShows()
     {
@@ -86,6 +94,7 @@ private Q_SLOTS:
         QFETCH(QString, body);
         QFETCH(bool, compact);
         QFETCH(bool, shown);
+        QFETCH(bool, failure);
         TestScope t;
         t.signIn(QStringLiteral("OWNER"));
         t.backend.on("GET", "/api/wages", status, QJsonDocument::fromJson(body.toUtf8()).object());
@@ -96,6 +105,16 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         auto *view = card->findChild<WagesCardView *>();
         QCOMPARE(view != nullptr, shown);
+        auto *error = card->findChild<ErrorLine *>("wagesError");
+        QCOMPARE(error && error->isVisibleTo(card), failure);
+        if (failure) {
+            // In the card's own place, under its title, with a way to read again.
+            QVERIFY(card->findChild<TitledCard *>());
+            QCOMPARE(card->findChild<TitledCard *>()->title(), QStringLiteral("Зарплата за смены"));
+            t.backend.on("GET", "/api/wages", 200, QJsonDocument::fromJson(kWages).object());
+            Q_EMIT error->retry();
+            QTRY_VERIFY(card->findChild<WagesCardView *>());
+        }
         if (!view)
             return;
         const Wages w = *wagesProvider().value();
@@ -456,15 +475,19 @@ private Q_SLOTS:
         QVERIFY(view->findChild<QWidget *>("advancesHistory"));
     }
 
-    void advancesCardHidden_data()
+    // Nothing when not allowed; a malformed read keeps the card's place and
+    // says so, with a way to read again.
+    void advancesCardWithoutData_data()
     {
         QTest::addColumn<QString>("body");
-        QTest::newRow("no right") << R"({"can":false,"open":[{"employeeId":4,"left":5}]})";
-        QTest::newRow("malformed") << R"({"can":true,"open":[{"left":"5"}]})";
+        QTest::addColumn<bool>("failure");
+        QTest::newRow("no right") << R"({"can":false,"open":[{"employeeId":4,"left":5}]})" << false;
+        QTest::newRow("malformed") << R"({"can":true,"open":[{"left":"5"}]})" << true;
     }
-    void advancesCardHidden()
+    void advancesCardWithoutData()
     {
         QFETCH(QString, body);
+        QFETCH(bool, failure);
         TestScope t;
         t.signIn(QStringLiteral("OWNER"));
         t.backend.on("GET", "/api/advances", 200, QJsonDocument::fromJson(body.toUtf8()).object());
@@ -474,7 +497,17 @@ private Q_SLOTS:
         QVERIFY(waitUntil([] { return advancesProvider().hasValue() || advancesProvider().hasError(); }));
         QCoreApplication::processEvents();
         QVERIFY(!card->findChild<AdvancesCardView *>());
-        QVERIFY(!card->findChild<QLabel *>());
+        auto *error = card->findChild<ErrorLine *>("advancesError");
+        QCOMPARE(error != nullptr, failure);
+        if (!failure) {
+            QVERIFY(!card->findChild<QLabel *>());
+            return;
+        }
+        QVERIFY(error->isVisibleTo(card));
+        QCOMPARE(card->findChild<TitledCard *>()->title(), QStringLiteral("Авансы"));
+        t.backend.on("GET", "/api/advances", 200, parse(kAdvances));
+        Q_EMIT error->retry();
+        QTRY_VERIFY(card->findChild<AdvancesCardView *>());
     }
 
     // One failed read does not hide the home's card until the next poll:

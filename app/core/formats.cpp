@@ -444,15 +444,13 @@ QString nameGenitive(const QString &fullName)
     if (words.size() > 1) {
         const QString surname = words.at(1);
         const QString low = surname.toLower();
-        const QString first = words.first().toLower();
         const auto ends = [&low](std::initializer_list<const char16_t *> list) {
             for (const char16_t *e : list)
                 if (low.endsWith(QString::fromUtf16(e)))
                     return true;
             return false;
         };
-        const bool manly = ends({u"ов", u"ев", u"ёв", u"ин", u"ын", u"ий", u"ой", u"ый"});
-        const bool woman = ends({u"а", u"ая"}) || (!manly && (first.endsWith(QStringLiteral("а")) || first.endsWith(QStringLiteral("я"))));
+        const bool woman = nameIsWoman(fullName);
         const auto cut = [&surname](int n, const QString &ending) { return surname.left(surname.size() - n) + ending; };
         QString declined = surname;
         if (woman) {
@@ -483,8 +481,7 @@ QString firstNameGenitive(const QString &fullName)
     if (words.isEmpty())
         return {};
     const QString first = words.first();
-    const QString surname = words.size() > 1 ? words.at(1).toLower() : QString();
-    const bool woman = surname.endsWith(QStringLiteral("а")) || surname.endsWith(QStringLiteral("ая"));
+    const bool woman = nameIsWoman(fullName);
     const QString low = first.toLower();
     const auto swap = [&](int cut, const QString &ending) { return first.left(first.size() - cut) + ending; };
     if (first.size() < 2)
@@ -506,4 +503,65 @@ QString firstNameGenitive(const QString &fullName)
     if (QStringLiteral("оеиуюыэё").contains(last) || !last.isLetter() || woman)
         return first;
     return first + QStringLiteral("а");
+}
+
+namespace {
+
+const QStringList &surnameEndingsOfMen()
+{
+    static const QStringList endings{QStringLiteral("ов"), QStringLiteral("ев"), QStringLiteral("ёв"),
+                                     QStringLiteral("ин"), QStringLiteral("ын"), QStringLiteral("ий"),
+                                     QStringLiteral("ой"), QStringLiteral("ый")};
+    return endings;
+}
+
+// Men's first names that end as a woman's do.
+bool mansNameInA(const QString &lowFirst)
+{
+    static const QStringList names{QStringLiteral("никита"), QStringLiteral("илья"), QStringLiteral("кузьма"),
+                                   QStringLiteral("фома"),   QStringLiteral("лука"), QStringLiteral("савва"),
+                                   QStringLiteral("данила"), QStringLiteral("муса"), QStringLiteral("иса"),
+                                   QStringLiteral("мирза")};
+    return names.contains(lowFirst);
+}
+
+} // namespace
+
+bool nameIsWoman(const QString &fullName)
+{
+    const QStringList words = fullName.simplified().toLower().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return false;
+    if (words.size() > 1) {
+        const QString &surname = words.at(1);
+        for (const QString &ending : surnameEndingsOfMen())
+            if (surname.endsWith(ending))
+                return false;
+        if (surname.endsWith(QStringLiteral("а")) || surname.endsWith(QStringLiteral("ая")))
+            return true;
+    }
+    const QString &first = words.first();
+    return !mansNameInA(first) && (first.endsWith(QStringLiteral("а")) || first.endsWith(QStringLiteral("я")));
+}
+
+QString agreeing(const QString &fullName, const QString &man, const QString &woman)
+{
+    return nameIsWoman(fullName) ? woman : man;
+}
+
+QString firstNameAccusative(const QString &fullName)
+{
+    const QStringList words = fullName.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return {};
+    const QString first = words.first();
+    if (first.size() < 2)
+        return first;
+    const QString low = first.toLower();
+    if (low.endsWith(QStringLiteral("я")))
+        return first.left(first.size() - 1) + QStringLiteral("ю");
+    if (low.endsWith(QStringLiteral("а")))
+        return first.left(first.size() - 1) + QStringLiteral("у");
+    // Of another ending a woman's name stays; a man's is as in the genitive.
+    return nameIsWoman(fullName) ? first : firstNameGenitive(fullName);
 }

@@ -41,3 +41,13 @@ QString firstNameGenitive(const QString &fullName);
 // ending; a surname of another kind keeps its form for a woman ("Марии Ким")
 // and takes "а" for a man ("Виктора Кима").
 QString nameGenitive(const QString &fullName);
+// The first word of a name in the accusative ("на Алию", "на Армана",
+// "на Никиту"); a woman's name of another ending stays (Айгерим).
+QString firstNameAccusative(const QString &fullName);
+// Whether a name is a woman's: her surname's ending tells (Нурланова, Ким
+// after Мария), else a first name in а or я that is no man's (Никита,
+// Илья). False for an empty name.
+bool nameIsWoman(const QString &fullName);
+// The form that agrees with the person: `woman` for a woman's name, `man`
+// otherwise ("отошла" / "отошёл", "должна" / "должен").
+QString agreeing(const QString &fullName, const QString &man, const QString &woman);

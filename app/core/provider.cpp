@@ -82,6 +82,7 @@ void ProviderBase::pollTick()
     if (_inFlight)
         return;
     refresh(true);
+    Q_EMIT polled();
 }
 
 void ProviderBase::invalidate()

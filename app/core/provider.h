@@ -144,6 +144,9 @@ Q_SIGNALS:
     void loaded();
     // A load ended (value, error, or a quiet failure that changed nothing).
     void settled();
+    // A beat of the provider's own poll began a re-read: for data of a page
+    // that has no timer of its own and is read again on that page's beat.
+    void polled();
     void disposing();
 
 protected:

@@ -29,6 +29,12 @@ struct Me {
 
     // The only permission test of the app: the owner passes every key.
     bool can(const QString &key) const;
+    // The same person with the same role and rights: every test of can()
+    // answers alike.
+    bool sameRights(const Me &other) const
+    {
+        return id == other.id && role == other.role && permissions == other.permissions;
+    }
     // The operator of the whole service.
     bool platform() const;
     // The club's code as sent (a number in full, never 1.23457e+06); empty
@@ -81,7 +87,11 @@ public:
     void setSession(Session session)
     {
         ++_epoch;
+        const std::optional<Me> before = this->session().me;
+        const bool rightsMoved = before && session.me && before->id == session.me->id && !before->sameRights(*session.me);
         _provider.setValue(std::move(session));
+        if (rightsMoved)
+            Q_EMIT rightsChanged();
     }
 
     // Binds this computer to a club: checks the code with the back end, then
@@ -121,6 +131,12 @@ public:
     QCoro::Task<> logout(bool everywhere = false, bool pickAnother = false);
     // Unbinds the computer from its club, with whatever sign-in it held.
     QCoro::Task<> forgetClub();
+
+Q_SIGNALS:
+    // The signed-in person's role or rights changed on the server and were
+    // read again (after a 403, on a section switch): whatever was decided
+    // by them when it was built decides again. After the session's change.
+    void rightsChanged();
 
 private:
     QCoro::Task<Session> restore();

@@ -45,7 +45,14 @@ QString ShiftController::sessionKey()
     const Session session = sessionController().session();
     const QString club = session.club.value_or(QStringLiteral("null"));
     const QString id = session.me ? QString::number(session.me->id) : QStringLiteral("null");
-    return club + QLatin1Char('|') + id;
+    if (!session.me)
+        return club + QLatin1Char('|') + id;
+    // The answer is the asker's: new rights (the shift's money given or
+    // taken) make it another one, never read as the old one's ₸ 0.
+    QStringList rights = session.me->permissions;
+    rights.sort();
+    return session.me->role + QLatin1Char('|') + rights.join(QLatin1Char(',')) + QLatin1Char('|') + club
+           + QLatin1Char('|') + id;
 }
 
 QCoro::Task<ShiftState> ShiftController::build()

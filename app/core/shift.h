@@ -49,7 +49,8 @@ public:
     void setPollIntervalMs(int ms);
     bool polling() const;
 
-    // "<club>|<employee id>", "null" for an absent part.
+    // "<club>|<employee id>", "null" for an absent part; signed in, led by
+    // "<role>|<rights>|" (the answer depends on them).
     static QString sessionKey();
 
 Q_SIGNALS:

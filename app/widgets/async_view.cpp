@@ -9,6 +9,7 @@
 #include "core/data_state.h"
 #include "core/theme.h"
 #include "widgets/btn.h"
+#include "widgets/cards.h"
 #include "widgets/on_screen.h"
 #include "widgets/pressable.h"
 #include "widgets/skeleton.h"
@@ -351,9 +352,18 @@ void AsyncView::showLoading()
     if (_placeholder)
         show(_placeholder(), State::Loading);
     else if (_look == Look::Line)
-        show(new Skeleton(kLineHeight), State::Loading);
+        show(inCard(new Skeleton(kLineHeight)), State::Loading);
     else
         show(new PageSkeleton, State::Loading);
+}
+
+QWidget *AsyncView::inCard(QWidget *line) const
+{
+    if (_cardTitle.isEmpty())
+        return line;
+    auto *card = new InfoCard(_cardTitle);
+    card->addWidget(line);
+    return card;
 }
 
 QWidget *AsyncView::errorView()
@@ -365,7 +375,7 @@ QWidget *AsyncView::errorView()
         auto *line = new ErrorLine(error);
         line->setObjectName(_errorKey);
         connect(line, &ErrorLine::retry, this, &AsyncView::retry);
-        return line;
+        return inCard(line);
     }
     auto *card = new ErrorRetry(error + _errorHint);
     card->setObjectName(_errorKey);

@@ -169,6 +169,11 @@ public:
     // way or a success clears it; reading again passes through loading, so
     // the data (or the placeholder) is back while it runs.
     void setFailureFirst(bool on);
+    // For a card that is itself the view (its title counts its data): the
+    // placeholder line while it first loads and the error line after a
+    // failure stand in a card of this title, so the place never reads as
+    // nothing.
+    void setCardTitle(const QString &title) { _cardTitle = title; }
 
     // Builds the shown view again: data it reads beside its provider changed.
     void rebuildView();
@@ -187,6 +192,7 @@ private:
     void show(QWidget *w, State state);
     void showLoading();
     QWidget *errorView();
+    QWidget *inCard(QWidget *line) const;
     void retry();
     void syncShown(bool seen);
     void syncStale();
@@ -205,6 +211,7 @@ private:
     bool _retryShown = true;
     bool _failureFirst = false;
     QString _errorHint;
+    QString _cardTitle;
     int _gapAfter = 0;
     bool _seen = false;
     QVBoxLayout *_layout;

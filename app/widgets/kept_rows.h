@@ -58,6 +58,14 @@ public:
         _kept = kept;
     }
     qsizetype count() const { return _kept.size(); }
+    // Brings every shown row up to its own record again: what a row derives
+    // from now moves while its record stays the same.
+    void refresh(const Update &update)
+    {
+        for (const Kept &row : std::as_const(_kept))
+            if (row.widget)
+                update(row.widget, row.record);
+    }
 
 private:
     struct Kept {

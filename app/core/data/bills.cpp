@@ -10,6 +10,7 @@
 #include "core/data/pay_method.h"
 #include "core/formats.h"
 #include "core/json_reader.h"
+#include "core/phone.h"
 
 namespace {
 
@@ -184,13 +185,14 @@ QString dur(double minutes)
 
 namespace {
 
-QString placeOf(const QString &pcId, const QString &away)
+QString placeOf(const QString &pcId, const QString &away, const QString &guest)
 {
     if (!pcId.isEmpty())
         return QStringLiteral("ПК #") + pcId;
     if (away.isEmpty())
         return QStringLiteral("Без ПК");
-    return QStringLiteral("Без ПК · отошёл с ПК #") + away;
+    return QStringLiteral("Без ПК · ") + agreeing(guest, QStringLiteral("отошёл"), QStringLiteral("отошла"))
+           + QStringLiteral(" с ПК #") + away;
 }
 
 } // namespace
@@ -210,8 +212,8 @@ QString countBills(qint64 n)
     return counted(n, QStringLiteral("счёт"), QStringLiteral("счёта"), QStringLiteral("счетов"));
 }
 
-QString pcName(const Tab &tab) { return placeOf(tab.pcId, tab.awayFromPc); }
-QString pcName(const TabSummary &tab) { return placeOf(tab.pcId, tab.awayFromPc); }
+QString pcName(const Tab &tab) { return placeOf(tab.pcId, tab.awayFromPc, tab.guest); }
+QString pcName(const TabSummary &tab) { return placeOf(tab.pcId, tab.awayFromPc, tab.guest); }
 
 bool isDep(const Tab &tab) { return tab.kind == QLatin1String("deposit") || tab.kind == QLatin1String("white"); }
 
@@ -219,8 +221,6 @@ int openBillCount(const QList<Tab> &open)
 {
     return int(std::count_if(open.cbegin(), open.cend(), [](const Tab &t) { return !isDep(t); }));
 }
-
-QString methodLabel(const QString &key) { return payMethodLabel(key, PayLabel::Chip); }
 
 QString methodText(const std::optional<TabPayment> &payment)
 {
@@ -231,10 +231,7 @@ QString methodText(const std::optional<TabPayment> &payment)
                 paid << part;
     if (paid.isEmpty())
         return QStringLiteral("депозитом");
-    const auto name = [](const QString &key) {
-        const QString label = methodLabel(key);
-        return label.isEmpty() ? key : label;
-    };
+    const auto name = [](const QString &key) { return payMethodLabel(key, PayLabel::Chip); };
     if (paid.size() == 1)
         return name(paid.first().first);
     QStringList out;

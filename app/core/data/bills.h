@@ -223,8 +223,6 @@ QString pcName(const TabSummary &tab);
 bool isDep(const Tab &tab);
 // The open bills that are not deposits: the page's tab and its tile count these.
 int openBillCount(const QList<Tab> &open);
-// "Наличные", "Kaspi", "POS", "Freedom"; empty for any other key.
-QString methodLabel(const QString &key);
 // How a closed bill was paid: "депозитом", one label, or "Наличные ₸ 2 000 + Kaspi ₸ 1 500".
 QString methodText(const std::optional<TabPayment> &payment);
 // " · 🔗 вместе: Арман, Даулет" for a bill paid with others, else "".

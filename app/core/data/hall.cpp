@@ -34,6 +34,13 @@ JsonReader entryOf(const JsonReader &map, const QString &key)
 
 } // namespace
 
+double HallState::minutesNow(double minutesThen, const QDateTime &nowUtc) const
+{
+    if (!received.at.isValid() || !nowUtc.isValid())
+        return minutesThen;
+    return minutesThen + double(qMax<qint64>(0, received.at.msecsTo(nowUtc))) / 60000.0;
+}
+
 const BusyPc *HallState::player(int pc) const
 {
     for (const BusyPc &b : busy)
@@ -119,10 +126,23 @@ HallState HallState::fromJson(const QJsonValue &answer)
     return h;
 }
 
+namespace {
+
+QCoro::Task<HallState> readHall()
+{
+    HallState hall = HallState::fromJson(co_await apiProvider().get(QStringLiteral("/api/hall")));
+    // Its minutes count from the moment it came.
+    hall.received.at = clockNow();
+    co_return hall;
+}
+
+} // namespace
+
 Provider<HallState> &hallProvider()
 {
-    return clubRead<HallState>(QStringLiteral("/api/hall"),
-                               {.keepValueOnQuietFailure = true, .pollMs = 30000, .shownPollMs = 20000});
+    return scopeFamily<QString, HallState>([](const QString &) { return [] { return readHall(); }; },
+                                           {.keepValueOnQuietFailure = true, .pollMs = 30000, .shownPollMs = 20000})
+        .get(QString());
 }
 
 double leftOr99(const BusyPc &player) { return player.leftMin.value_or(99); }

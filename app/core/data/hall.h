@@ -20,6 +20,7 @@
 
 #include <optional>
 
+#include "core/club_time.h"
 #include "core/provider.h"
 #include "core/refusal.h"
 #include "core/ring.h"
@@ -147,8 +148,18 @@ struct HallState {
     QList<HallMove> moves;
     QList<HallIssue> issues;
     HallRound round;
+    // When the answer came, on the club clock: its minutes (minutesAgo,
+    // minutes played) count from then. It is no part of what the hall
+    // says, so a re-read that says the same stays equal.
+    struct Received {
+        QDateTime at;
+        bool operator==(const Received &) const { return true; }
+    } received;
 
     const BusyPc *player(int pc) const;
+    // A count of minutes the answer gave, as it stands now: "25 мин назад"
+    // read at 15:45 is 40 at 16:00.
+    double minutesNow(double minutesThen, const QDateTime &nowUtc = clockNow()) const;
     static HallState fromJson(const QJsonValue &answer);
     bool operator==(const HallState &) const = default;
 };

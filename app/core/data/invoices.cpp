@@ -149,7 +149,8 @@ Invoices Invoices::fromJson(const QJsonValue &answer)
 
 Provider<Invoices> &invoicesProvider()
 {
-    return clubRead<Invoices>(QStringLiteral("/api/invoices"), {.pollMs = 60000, .pollWhileShown = true});
+    // No timer of its own: read when watched and after every write.
+    return clubRead<Invoices>(QStringLiteral("/api/invoices"));
 }
 
 QString weekLaterDue(const QDateTime &instant)

@@ -156,8 +156,8 @@ struct Invoices {
     bool operator==(const Invoices &) const = default;
 };
 
-// GET /api/invoices; disposed when nobody watches it; polls every 60 s
-// while a page shows it.
+// GET /api/invoices; disposed when nobody watches it; no timer: read when
+// first watched and again after every write.
 Provider<Invoices> &invoicesProvider();
 
 // The due date of a postponement by a week, as YYYY-MM-DD: the club's date

@@ -189,7 +189,8 @@ ObFeed ObFeed::fromJson(const QJsonValue &answer)
     const QJsonValue open = r.object().value(QStringLiteral("open"));
     f.closed = open.isBool() && !open.toBool();
     for (const JsonReader &i : r.objects("list"))
-        f.list << ObFeedItem{i.timeOrNone("at"), i.shownText("what"), i.shownText("wallet"), i.moneyOrZero("amount")};
+        f.list << ObFeedItem{i.timeOrNone("at"), i.shownText("what"), i.shownText("wallet"), i.moneyOrZero("amount"),
+                             i.text("method")};
     return f;
 }
 

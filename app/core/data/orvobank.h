@@ -213,6 +213,8 @@ struct ObFeedItem {
     QString what;
     QString wallet;
     qint64 amount = 0;
+    // A payment's method (PayMethod::*); none for a move of the drawer.
+    QString method;
     bool operator==(const ObFeedItem &) const = default;
 };
 

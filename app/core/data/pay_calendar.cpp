@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/data/pay_method.h"
 #include "core/json_reader.h"
 #include "core/theme.h"
 
@@ -114,8 +115,7 @@ PayHistoryMonth payHistory(const Payments &payload, const QString &month)
 
 QString payHistoryLine(const ClubPayment &p)
 {
-    const QString method = payMethodLabel(p.method);
-    QString line = payFullDate(p.date) + QStringLiteral(" · ") + (method.isEmpty() ? p.method : method);
+    QString line = payFullDate(p.date) + QStringLiteral(" · ") + payMethodLabel(p.method);
     if (p.period != p.date.left(7))
         line += QStringLiteral(" · за ") + monthShort(p.period);
     return line + QStringLiteral(" · ") + p.by;

@@ -10,13 +10,16 @@ inline const QString pos = QStringLiteral("POS");
 inline const QString freedom = QStringLiteral("FREEDOM");
 inline const QString lounge = QStringLiteral("LOUNGE");
 inline const QString mixed = QStringLiteral("MIXED");
+// Money that is not the club's (a club payment made from outside).
+inline const QString outside = QStringLiteral("OUTSIDE");
 } // namespace PayMethod
 
 // A chip says "POS" where a line or a filter names the terminal.
 enum class PayLabel { Full, Chip };
 
-// "Наличные", "Kaspi", "POS-терминал" ("POS" on a chip), "Freedom"; empty
-// for another key.
+// The one label of a payment method: "Наличные", "Kaspi", "POS-терминал"
+// ("POS" on a chip), "Freedom", "Раздельно" for a split, "Оплата извне";
+// a key of another kind as it came, so a line never reads empty.
 inline QString payMethodLabel(const QString &method, PayLabel form = PayLabel::Full)
 {
     if (method == PayMethod::cash)
@@ -27,5 +30,9 @@ inline QString payMethodLabel(const QString &method, PayLabel form = PayLabel::F
         return form == PayLabel::Chip ? QStringLiteral("POS") : QStringLiteral("POS-терминал");
     if (method == PayMethod::freedom)
         return QStringLiteral("Freedom");
-    return {};
+    if (method == PayMethod::mixed)
+        return QStringLiteral("Раздельно");
+    if (method == PayMethod::outside)
+        return QStringLiteral("Оплата извне");
+    return method;
 }

@@ -6,6 +6,7 @@
 
 #include "core/api.h"
 #include "core/data/club_read.h"
+#include "core/data/pay_method.h"
 #include "core/day_text.h"
 #include "core/formats.h"
 #include "core/json_reader.h"
@@ -47,7 +48,8 @@ ReminderStatus statusOf(const JsonReader &s)
     out.urgent = s.flag("urgent");
     out.left = s.integer("left");
     if (const auto p = s.optObject("payment"))
-        out.payment = ReminderStatus::Payment{p->money("amount"), p->text("date"), p->text("period"), p->integer("parts"),
+        // A payment closing the period always names its amount.
+        out.payment = ReminderStatus::Payment{p->requiredMoney("amount"), p->text("date"), p->text("period"), p->integer("parts"),
                                               p->text("method")};
     return out;
 }
@@ -89,7 +91,8 @@ ClubPayment paymentOf(const JsonReader &p)
     if (p.has("reminderId"))
         out.reminderId = p.idText("reminderId");
     out.title = p.idText("title");
-    out.amount = p.money("amount");
+    // A payment is its amount: one without it is no answer to show.
+    out.amount = p.requiredMoney("amount");
     out.date = p.text("date");
     out.period = p.text("period");
     out.method = p.text("method");
@@ -186,7 +189,8 @@ Payments Payments::fromJson(const QJsonValue &answer)
 
 Provider<Payments> &paymentsProvider()
 {
-    return clubRead<Payments>(QStringLiteral("/api/payments"), {.pollMs = 60000, .pollWhileShown = true});
+    // No timer of its own: read when watched and after every write.
+    return clubRead<Payments>(QStringLiteral("/api/payments"));
 }
 
 void reloadPayments() { paymentsProvider().refresh(); }
@@ -223,21 +227,6 @@ QString payFullDate(const QString &date)
 {
     const auto day = clubDayOf(date);
     return day ? day->toString(QStringLiteral("dd.MM.yyyy")) : QString();
-}
-
-QString payMethodLabel(const QString &method)
-{
-    if (method == QLatin1String("CASH"))
-        return QStringLiteral("Наличные");
-    if (method == QLatin1String("BANK"))
-        return QStringLiteral("Kaspi");
-    if (method == QLatin1String("POS"))
-        return QStringLiteral("POS-терминал");
-    if (method == QLatin1String("FREEDOM"))
-        return QStringLiteral("Freedom");
-    if (method == PayMethodKey::outside)
-        return QStringLiteral("Оплата извне");
-    return {};
 }
 
 ReminderLabel reminderLabel(const ReminderStatus &s)

@@ -36,11 +36,6 @@ inline const QString cash = QStringLiteral("cash");
 inline const QString kaspi = QStringLiteral("kaspi");
 } // namespace PayWay
 
-// How a recorded payment was made.
-namespace PayMethodKey {
-inline const QString outside = QStringLiteral("OUTSIDE");
-} // namespace PayMethodKey
-
 struct ReminderStatus {
     QString state; // PayState::*
     QString period; // YYYY-MM
@@ -148,8 +143,8 @@ struct Payments {
     bool operator==(const Payments &) const = default;
 };
 
-// GET /api/payments; disposed when nobody watches it; polls every 60 s
-// while a page shows it.
+// GET /api/payments; disposed when nobody watches it; no timer: read when
+// first watched and again after every write.
 Provider<Payments> &paymentsProvider();
 // Reads the payments again; every write of the section ends with it.
 void reloadPayments();
@@ -165,8 +160,6 @@ QString addMonths(const QString &month, int n);
 // "07.03.2025"; empty for anything else.
 QString payShortDate(const QString &date);
 QString payFullDate(const QString &date);
-// "Наличные", "Kaspi", "POS-терминал", "Freedom", "Оплата извне"; empty for another method.
-QString payMethodLabel(const QString &method);
 
 // A reminder's status line and its colour.
 struct ReminderLabel {

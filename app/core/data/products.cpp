@@ -17,9 +17,11 @@ ProductsFeed ProductsFeed::fromJson(const QJsonValue &answer)
         Product out;
         out.id = p.requiredInteger("id");
         out.name = p.text("name");
-        out.price = p.money("price");
+        // Price and stock are always sent: read as 0 when missing, a product
+        // would drop off the bar or read "нет в наличии".
+        out.price = p.requiredMoney("price");
         out.cost = p.money("cost");
-        out.stock = p.integer("stock");
+        out.stock = p.requiredInteger("stock");
         out.minStock = p.optInteger("minStock");
         out.low = p.flag("low");
         out.activeSent = p.optFlag("active");

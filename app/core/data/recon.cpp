@@ -33,7 +33,9 @@ qint64 ReconAmounts::of(const QString &method) const
 
 ReconAmounts ReconAmounts::fromJson(const JsonReader &r)
 {
-    return {r.money("total"), r.money("CASH"), r.money("POS"), r.money("BANK"), r.money("FREEDOM")};
+    // All five are always sent: a missing one is no figure, not a ₸ 0.
+    return {r.requiredMoney("total"), r.requiredMoney("CASH"), r.requiredMoney("POS"), r.requiredMoney("BANK"),
+            r.requiredMoney("FREEDOM")};
 }
 
 Recon Recon::fromJson(const QJsonValue &answer)
@@ -94,17 +96,14 @@ QStringList methods(const Recon &recon)
     return out;
 }
 
-QString methodLabel(const QString &method)
+QString columnLabel(const QString &method)
 {
-    if (method == PayMethod::cash)
-        return QStringLiteral("Наличные");
+    // The two columns whose money comes in more than one way say which.
     if (method == PayMethod::pos)
         return QStringLiteral("POS на кассе");
     if (method == PayMethod::bank)
         return QStringLiteral("Kaspi (гость сам)");
-    if (method == PayMethod::freedom)
-        return QStringLiteral("Freedom");
-    return method;
+    return payMethodLabel(method);
 }
 
 QString time(const QString &value)

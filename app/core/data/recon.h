@@ -81,7 +81,8 @@ namespace ReconText {
 
 // The method columns, in order: FREEDOM only when some figure of it is not 0.
 QStringList methods(const Recon &recon);
-QString methodLabel(const QString &method);
+// A method column's heading: the method's label, POS and Kaspi saying which way.
+QString columnLabel(const QString &method);
 // A detail line's time: hh:mm of a timestamp with "T", else as sent.
 QString time(const QString &value);
 // The Langame line's subtitle.

@@ -5,6 +5,7 @@
 #include "core/api.h"
 #include "core/data/bills.h"
 #include "core/data/club_read.h"
+#include "core/data/pay_method.h"
 #include "core/formats.h"
 #include "core/json_reader.h"
 
@@ -202,10 +203,7 @@ QString namesOf(const QList<Debt> &debts)
 
 QString payText(const RedPayment &payment)
 {
-    const auto name = [](const QString &key) {
-        const QString label = methodLabel(key);
-        return label.isEmpty() ? key : label;
-    };
+    const auto name = [](const QString &key) { return payMethodLabel(key, PayLabel::Chip); };
     if (payment.method == QLatin1String("MIXED") && payment.hasSplit) {
         QStringList parts;
         for (const auto &[key, amount] : payment.split)

@@ -71,7 +71,7 @@ OrderPanel::OrderPanel(BarCart *cart, Submit submit, QWidget *parent)
         for (const auto &[code, label] : methods)
             options << qMakePair(QVariant(code), label);
         if (methods.size() > 1)
-            options << qMakePair(QVariant(PayMethod::mixed), QStringLiteral("Раздельно"));
+            options << qMakePair(QVariant(PayMethod::mixed), payMethodLabel(PayMethod::mixed));
         _chips = new PickChips(options, cart->method());
         for (const auto &option : std::as_const(options))
             if (QWidget *chip = _chips->chip(option.first))

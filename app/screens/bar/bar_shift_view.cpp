@@ -107,12 +107,6 @@ void BarShiftRow::paintEvent(QPaintEvent *)
     p.drawLine(QPointF(0, height() - 0.5), QPointF(width(), height() - 0.5));
 }
 
-QString BarShiftView::methodLabel(const QString &method)
-{
-    const QString label = payMethodLabel(method, PayLabel::Chip);
-    return label.isEmpty() ? QStringLiteral("раздельно") : label;
-}
-
 BarShiftView::BarShiftView(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("barShiftView"));
@@ -239,7 +233,7 @@ QWidget *BarShiftView::build(const BarShiftState &s)
     } else {
         col->addWidget(rows(s.sales, bar::RowKind::Sale, QStringLiteral("barSaleRows"),
                             [](const BarRow &row) -> QString {
-                                return row.by + QStringLiteral(" · ") + methodLabel(row.method);
+                                return row.by + QStringLiteral(" · ") + payMethodLabel(row.method, PayLabel::Chip);
                             }));
     }
     col->addStretch(1);

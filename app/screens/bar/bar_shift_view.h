@@ -55,8 +55,6 @@ class BarShiftView : public QWidget {
 public:
     explicit BarShiftView(QWidget *parent = nullptr);
 
-    // The method as a sale row names it.
-    static QString methodLabel(const QString &method);
     // Asks for a reason and posts the cancel; an empty reason sends nothing.
     QCoro::Task<> cancel(bar::RowKind kind, BarRow row, Press press);
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "core/data/pay_method.h"
 #include "core/formats.h"
 #include "widgets/small_views.h"
 #include "widgets/text_style.h"
@@ -50,11 +51,8 @@ QList<DepRow> depHistoryRows(const Tab &tab)
             part = e.money->part;
             if (!part)
                 rest = depositRest(rest, e.money->amount);
-            QString method = methodLabel(e.money->method);
-            if (method.isEmpty())
-                method = e.money->method;
             row.label = (part ? QStringLiteral("Оплатил часть") : QStringLiteral("Внёс депозит")) + QStringLiteral(" · ")
-                        + method;
+                        + payMethodLabel(e.money->method, PayLabel::Chip);
             row.value = plusMoney(e.money->amount);
             row.color = Tl::green;
             by = e.money->by;
@@ -67,9 +65,15 @@ QList<DepRow> depHistoryRows(const Tab &tab)
             row.color = Tl::red;
             by = e.writeoff->by;
         }
-        row.note = depWhen(e.at) + QStringLiteral(" · ") + by;
+        // A time that could not be read and a missing author leave no gap.
+        QStringList note;
+        if (const QString when = depWhen(e.at); !when.isEmpty())
+            note << when;
+        if (!by.isEmpty())
+            note << by;
         if (!part)
-            row.note += QStringLiteral(" · осталось ") + restWord + QLatin1Char(' ') + money(rest);
+            note << QStringLiteral("осталось ") + restWord + QLatin1Char(' ') + money(rest);
+        row.note = note.join(QStringLiteral(" · "));
         rows << row;
     }
     std::stable_sort(rows.begin(), rows.end(), [](const DepRow &a, const DepRow &b) { return a.at > b.at; });

@@ -9,6 +9,7 @@
 
 #include "core/data/bill_moves.h"
 #include "core/data/free_topups.h"
+#include "core/data/pay_method.h"
 #include "core/formats.h"
 #include "widgets/form_steps.h"
 #include "widgets/small_views.h"
@@ -62,9 +63,7 @@ QString linkSubmitLabel(qsizetype ticked)
 
 QString topupSub(const FreeTopup &topup, qint64 lineAmount)
 {
-    QString sub = methodLabel(topup.method);
-    if (sub.isEmpty())
-        sub = topup.method;
+    QString sub = payMethodLabel(topup.method, PayLabel::Chip);
     if (topup.source == TopupSource::admin)
         sub += QStringLiteral(" · касса");
     if (topup.amount == lineAmount)

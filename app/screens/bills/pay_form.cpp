@@ -134,7 +134,7 @@ PayForm::PayForm(Tab tab, QList<Tab> mates, QWidget *parent)
         PickChips::Options options;
         for (const auto &[key, label] : methodsOn())
             options.append({key, label});
-        options.append({PayMethod::mixed, QStringLiteral("Раздельно")});
+        options.append({PayMethod::mixed, payMethodLabel(PayMethod::mixed)});
         _methods = new PickChips(options, _c.method);
         _methods->setObjectName(QStringLiteral("payMethod"));
         for (const auto &o : options)
@@ -163,7 +163,7 @@ PayForm::PayForm(Tab tab, QList<Tab> mates, QWidget *parent)
         _splitPart = new QWidget;
         auto *split = plainColumn(_splitPart, Tl::Gap::tight);
         for (qsizetype i = 0; i < splitKeys().size(); ++i) {
-            split->addWidget(new FieldLabel(methodLabel(splitKeys().at(i))));
+            split->addWidget(new FieldLabel(payMethodLabel(splitKeys().at(i), PayLabel::Chip)));
             auto *field = new MoneyField({.fieldKey = QStringLiteral("paySplit_") + splitKeys().at(i)});
             if (i == 0)
                 bindField(QStringLiteral("split"), field);

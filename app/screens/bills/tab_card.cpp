@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/data/pay_method.h"
 #include "core/formats.h"
 #include "screens/bills/dep_history.h"
 #include "screens/bills/tab_actions.h"
@@ -193,9 +194,9 @@ QString moneySub(const QList<MoneyEntry> &entries, bool parts)
         if (m.part != parts)
             continue;
         if (parts)
-            out << money(m.amount) + QLatin1Char(' ') + methodLabel(m.method) + QStringLiteral(" в ") + hhmm(m.at);
+            out << money(m.amount) + QLatin1Char(' ') + payMethodLabel(m.method, PayLabel::Chip) + QStringLiteral(" в ") + hhmm(m.at);
         else
-            out << money(m.amount) + QLatin1Char(' ') + methodLabel(m.method) + QStringLiteral(" · ") + m.by
+            out << money(m.amount) + QLatin1Char(' ') + payMethodLabel(m.method, PayLabel::Chip) + QStringLiteral(" · ") + m.by
                        + QLatin1Char(' ') + hhmm(m.at)
                        + (m.kept ? QStringLiteral(" · остаток с прошлого счёта") : QString());
     }

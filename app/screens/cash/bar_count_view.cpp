@@ -7,6 +7,7 @@
 
 #include "core/data/bar_writes.h"
 #include "core/formats.h"
+#include "core/phone.h"
 #include "core/scope.h"
 #include "screens/cash/bar_count_line.h"
 #include "widgets/async_view.h"
@@ -37,8 +38,9 @@ QString footerText(const std::optional<QString> &cashier)
     QString text = QStringLiteral("Недостача считается по цене бара и записывается на кассира смены");
     if (cashier)
         text += QStringLiteral(" (") + *cashier + QStringLiteral(")");
-    return text
-           + QStringLiteral(" — при закрытии смены вычтется из его зарплаты. Взяли товар себе или брак — сначала "
+    return text + QStringLiteral(" — при закрытии смены вычтется из ")
+           + agreeing(cashier.value_or(QString()), QStringLiteral("его"), QStringLiteral("её"))
+           + QStringLiteral(" зарплаты. Взяли товар себе или брак — сначала "
                             "спишите их в Langame, иначе это попадёт в недостачу.");
 }
 
@@ -99,13 +101,6 @@ bool BarCountView::step(Diffs &diffs, const BarCountRow &row, int delta)
     else
         diffs.insert(row.id, next);
     return true;
-}
-
-QString BarCountView::firstName(const std::optional<QString> &cashier)
-{
-    const QString name = cashier.value_or(QString());
-    const qsizetype blank = name.indexOf(QLatin1Char(' '));
-    return blank < 0 ? name : name.left(blank);
 }
 
 QWidget *BarCountView::build(const BarCountState &state)
@@ -247,7 +242,7 @@ void BarCountView::syncHead()
     QString label = QStringLiteral("✅ Всё сходится — сохранить");
     if (!_diffs.isEmpty()) {
         label = QStringLiteral("Сохранить · недостача ") + missingText;
-        if (const QString first = firstName(_state.cashier); !first.isEmpty())
+        if (const QString first = firstNameAccusative(_state.cashier.value_or(QString())); !first.isEmpty())
             label += QStringLiteral(" на ") + first;
     }
     _save->setText(label);

@@ -40,8 +40,6 @@ public:
     // One press of "−" (-1) or "+" (+1); false, changing nothing, when the
     // shelf would hold fewer than no pieces.
     static bool step(Diffs &diffs, const BarCountRow &row, int delta);
-    // The cashier's name up to its first blank.
-    static QString firstName(const std::optional<QString> &cashier);
 
     const Diffs &diffs() const { return _diffs; }
     bool busy() const { return _busy; }

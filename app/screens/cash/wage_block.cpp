@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/formats.h"
+#include "core/phone.h"
 #include "core/theme.h"
 #include "widgets/form_fields.h"
 #include "widgets/money_field.h"
@@ -298,7 +299,9 @@ void WageBlock::refresh()
         b.left->setText(rest < 0 ? QStringLiteral("—") : money(rest));
         setTextStyle(b.left, Tl::Text::bodyBold.withColor(rest < 0 ? Tl::red : Tl::text));
         if (rest < 0) {
-            b.note->setText(QStringLiteral("Больше, чем должен (") + money(debt) + QStringLiteral(")"));
+            b.note->setText(QStringLiteral("Больше, чем ")
+                            + agreeing(_info.name(*id), QStringLiteral("должен"), QStringLiteral("должна"))
+                            + QStringLiteral(" (") + money(debt) + QStringLiteral(")"));
             setTextStyle(b.note, Tl::Text::note.withColor(Tl::red));
         } else {
             b.note->setText(QStringLiteral("Закрытое вычтется из зарплаты за эту смену. Не закрывал — оставьте пустым."));

@@ -229,6 +229,14 @@ HomeShell::HomeShell(QWidget *parent, const FrameMemory &memory)
     _host = new PageHost;
 
     sessionProvider().watch(this, [this] { rebuild(); });
+    // New rights: the shown page is made again, so whatever it decided by
+    // the old ones when it was built (money shown, tiles, tabs) decides
+    // anew; nothing the person may no longer read stays, not even as ₸ 0.
+    connect(&sessionController(), &SessionController::rightsChanged, this, [this] {
+        _pageKey.clear();
+        _direction = 0;
+        rebuild();
+    });
     connect(&sessionEnd(), &SessionEnd::changed, this, &HomeShell::syncEnded);
     shiftProvider().watch(this, [this] { rebuild(); });
     settingsProvider().watch(this, [this] { rebuild(); });

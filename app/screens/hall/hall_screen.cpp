@@ -100,8 +100,18 @@ ToneCard *alert(const QString &key, const QColor &tone, QWidget *lead, const QSt
     card->setObjectName(key);
     card->setLead(lead);
     card->middle()->addWidget(textLabel(title, Tl::Text::bodyBold, {.wrap = true}));
-    card->middle()->addWidget(textLabel(sub, Tl::Text::mutedCaption, {.wrap = true}));
+    QLabel *subLine = textLabel(sub, Tl::Text::mutedCaption, {.wrap = true});
+    subLine->setObjectName(QStringLiteral("alertSub"));
+    card->middle()->addWidget(subLine);
     return card;
+}
+
+// Who stood up and how long ago, counted on with the club clock.
+QString cleanSub(const CleanPc &c, const HallState &hall)
+{
+    const double ago = hall.minutesNow(c.minutesAgo);
+    return guestOr(c.guest) + QStringLiteral(" · ")
+           + (ago < 1 ? QStringLiteral("только что") : dur(ago) + QStringLiteral(" назад"));
 }
 
 QPushButton *greenButton(const QString &label, const QString &key)
@@ -268,9 +278,16 @@ HallScreen::HallScreen(QWidget *parent) : KitPage(QStringLiteral("Зал опе�
     if (hallProvider().value())
         signal(*hallProvider().value());
     // A round still due alarms again after ten minutes, new data or not.
+    // So do the ages of the freed PCs.
     OnScreen::followsClock(this, [this] {
-        if (_hall)
-            signal(*_hall);
+        if (!_hall)
+            return;
+        signal(*_hall);
+        const HallState hall = *_hall;
+        _cleanCards.refresh([hall](QWidget *card, const CleanPc &c) {
+            if (auto *sub = card->findChild<QLabel *>(QStringLiteral("alertSub")))
+                sub->setText(cleanSub(c, hall));
+        });
     });
 
     auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
@@ -407,11 +424,9 @@ void HallScreen::setData(const std::optional<HallState> &value)
     _cleanNone->setText(!loaded      ? pendingText()
                         : hall.liveOk ? QStringLiteral("Все ПК убраны")
                                       : QStringLiteral("Langame недоступен"));
-    _cleanCards.show(hall.clean, [](const CleanPc &c) { return QString::number(c.pc); }, [self](const CleanPc &c) {
-        const QString sub = guestOr(c.guest) + QStringLiteral(" · ")
-                            + (c.minutesAgo < 1 ? QStringLiteral("только что") : dur(c.minutesAgo) + QStringLiteral(" назад"));
+    _cleanCards.show(hall.clean, [](const CleanPc &c) { return QString::number(c.pc); }, [self, &hall](const CleanPc &c) {
         auto *card = alert(QStringLiteral("hallCleanCard_%1").arg(c.pc), Tl::red, pcBox(c.pc),
-                           QStringLiteral("Встал в ") + c.stopped, sub);
+                           QStringLiteral("Встал в ") + c.stopped, cleanSub(c, hall));
         auto *bag = new QPushButton(QStringLiteral("🎒"));
         bag->setObjectName(QStringLiteral("hallCleanFound_%1").arg(c.pc));
         bag->setToolTip(QStringLiteral("Нашёл вещь"));

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/data/pay_method.h"
 #include "core/formats.h"
 #include "screens/orvobank/ob_parts.h"
 #include "widgets/async_view.h"
@@ -14,8 +15,17 @@
 
 namespace {
 
-QString walletText(const QString &wallet)
+QString walletText(const ObFeedItem &item)
 {
+    // A payment says how it was paid, as the shift's journal does: a
+    // terminal's money lands on Kaspi, yet it was no Kaspi payment.
+    if (!item.method.isEmpty()) {
+        const QString icon = item.method == PayMethod::cash   ? QStringLiteral("💵")
+                             : item.method == PayMethod::bank ? QStringLiteral("🏦")
+                                                              : QStringLiteral("💳");
+        return icon + QLatin1Char(' ') + payMethodLabel(item.method);
+    }
+    const QString &wallet = item.wallet;
     if (wallet == ObWallet::cash)
         return QStringLiteral("💵 Наличные");
     if (wallet == ObWallet::kaspi)
@@ -43,6 +53,7 @@ public:
         _what = textLabel(QString(), Tl::Text::label, {.wrap = true});
         middle->addWidget(_what);
         _wallet = textLabel(QString(), Tl::Text::mutedCaption);
+        _wallet->setObjectName(QStringLiteral("obFeedWallet"));
         middle->addWidget(_wallet);
         line->addLayout(middle, 1);
         _sum = new QLabel;
@@ -53,7 +64,7 @@ public:
     {
         _time->setText(hhmm(i.at));
         _what->setText(i.what);
-        _wallet->setText(walletText(i.wallet));
+        _wallet->setText(walletText(i));
         const bool in = i.amount > 0;
         setTextStyle(_sum, Tl::Text::bodyBold.withColor(in ? Tl::green : Tl::red));
         _sum->setText(in ? QStringLiteral("+ ") + money(i.amount) : money(i.amount));

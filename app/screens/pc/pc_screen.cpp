@@ -17,6 +17,7 @@
 #include "widgets/async_view.h"
 #include "widgets/btn.h"
 #include "widgets/cards.h"
+#include "widgets/on_screen.h"
 #include "widgets/page_blocks.h"
 #include "widgets/page_tabs.h"
 #include "widgets/sheet.h"
@@ -61,7 +62,11 @@ QString endedLabel(const EndedPc &e)
     return QStringLiteral("ПК ") + QString::number(e.pc) + QStringLiteral(" · ") + playerName(e.guest);
 }
 QString endedValue(const EndedPc &e) { return QStringLiteral("в ") + e.stopped; }
-QString endedNote(const EndedPc &e) { return dur(e.minutesAgo) + QStringLiteral(" назад"); }
+// The age counts on with the club clock from the answer that gave it.
+QString endedNote(const EndedPc &e, const HallState &hall)
+{
+    return dur(hall.minutesNow(e.minutesAgo)) + QStringLiteral(" назад");
+}
 
 } // namespace
 
@@ -155,6 +160,11 @@ PcScreen::PcScreen(std::function<void(const QString &)> go, QWidget *parent)
     auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
     f5->setContext(Qt::WidgetWithChildrenShortcut);
     connect(f5, &QShortcut::activated, this, [] { hallProvider().refresh(); });
+    // "25 мин назад" moves with the clock, not with the data.
+    OnScreen::followsClock(this, [this] {
+        if (const auto &hall = hallProvider().value())
+            fillSide(*hall);
+    });
 
     setManage(false);
     selectTab(_tab);
@@ -361,16 +371,19 @@ void PcScreen::fillSide(const HallState &hall)
         });
 
     _endedBlock->setVisible(!hall.ended.isEmpty());
+    const auto endedLine = [&hall](QWidget *row, const EndedPc &e) {
+        static_cast<KV *>(row)->setLine(endedLabel(e), endedValue(e), endedNote(e, hall), Tl::text);
+    };
     _ended.show(
         hall.ended.mid(0, kEndedShown), pcId,
-        [](const EndedPc &e) -> QWidget * {
-            auto *line = new KV(endedLabel(e), endedValue(e), endedNote(e), Tl::text);
+        [&hall](const EndedPc &e) -> QWidget * {
+            auto *line = new KV(endedLabel(e), endedValue(e), endedNote(e, hall), Tl::text);
             line->setObjectName(QStringLiteral("ended_") + QString::number(e.pc));
             return line;
         },
-        [](QWidget *row, const EndedPc &e) {
-            static_cast<KV *>(row)->setLine(endedLabel(e), endedValue(e), endedNote(e), Tl::text);
-        });
+        endedLine);
+    // Rows kept unchanged still take the age of now.
+    _ended.refresh(endedLine);
 }
 
 void PcScreen::resizeEvent(QResizeEvent *e)

@@ -14,6 +14,7 @@
 #include "screens/section.h"
 #include "widgets/btn.h"
 #include "widgets/cards.h"
+#include "widgets/on_screen.h"
 #include "widgets/page_blocks.h"
 #include "widgets/sheet.h"
 #include "widgets/small_views.h"
@@ -101,17 +102,27 @@ PcSheet::PcSheet(int pc, const HallState &hall, Options options, QWidget *parent
         if (_cleaning) {
             auto *lines = new QWidget;
             auto *col = plainColumn(lines);
-            col->addWidget(new KV(QStringLiteral("Встал"), _cleaning->stopped + QStringLiteral(" · ")
-                                                              + dur(_cleaning->minutesAgo) + QStringLiteral(" назад")));
+            // The age counts on with the club clock while the sheet is open.
+            const auto stood = [entry = *_cleaning, hall] {
+                return entry.stopped + QStringLiteral(" · ") + dur(hall.minutesNow(entry.minutesAgo))
+                       + QStringLiteral(" назад");
+            };
+            auto *stoodLine = new KV(QStringLiteral("Встал"), stood());
+            stoodLine->setObjectName(QStringLiteral("pcStood"));
+            OnScreen::followsClock(stoodLine, [stoodLine, stood] { stoodLine->setValue(stood()); });
+            col->addWidget(stoodLine);
             col->addWidget(new KV(QStringLiteral("Гость"), guestOr(_cleaning->guest)));
             addField(lines);
         }
     } else {
         const BusyPc p = *player;
-        auto *who = textLabel(QStringLiteral("Играет ") + guestOr(p.guest) + QStringLiteral(" · ") + dur(p.minutes)
-                                  + QStringLiteral(" (с ") + p.since + QLatin1Char(')'),
-                              Tl::Text::bodyBold, {.wrap = true});
+        const auto playing = [p, hall] {
+            return QStringLiteral("Играет ") + guestOr(p.guest) + QStringLiteral(" · ") + dur(hall.minutesNow(p.minutes))
+                   + QStringLiteral(" (с ") + p.since + QLatin1Char(')');
+        };
+        auto *who = textLabel(playing(), Tl::Text::bodyBold, {.wrap = true});
         who->setObjectName(QStringLiteral("pcPlayer"));
+        OnScreen::followsClock(who, [who, playing] { who->setText(playing()); });
         addField(who);
         auto *lines = new QWidget;
         auto *col = plainColumn(lines);

@@ -238,7 +238,7 @@ QWidget *ReconCompare::table()
     head->setObjectName(QStringLiteral("reconHead"));
     head->line()->addWidget(new QWidget, 1);
     for (const QString &m : methods) {
-        QLabel *l = numberCell(ReconText::methodLabel(m), Tl::muted, Tl::Text::caption);
+        QLabel *l = numberCell(ReconText::columnLabel(m), Tl::muted, Tl::Text::caption);
         l->setWordWrap(true);
         l->setObjectName(QStringLiteral("reconCol_") + m);
         head->line()->addWidget(l);
@@ -310,7 +310,7 @@ QWidget *ReconCompare::cards()
         for (const QString &m : methods) {
             auto *cell = new QWidget;
             QVBoxLayout *c = plainColumn(cell, Tl::Gap::hair);
-            c->addWidget(textLabel(ReconText::methodLabel(m), Tl::Text::mutedCaption, {.wrap = true}));
+            c->addWidget(textLabel(ReconText::columnLabel(m), Tl::Text::mutedCaption, {.wrap = true}));
             const qint64 v = a.of(m);
             QString text;
             QColor color = Tl::text;

@@ -58,7 +58,7 @@ RedPayForm::RedPayForm(const QList<Debt> &bills, QWidget *context, QWidget *pare
     PickChips::Options options;
     for (const auto &[code, label] : methodsOn())
         options.append({code, label});
-    options.append({PayMethod::mixed, QStringLiteral("Раздельно")});
+    options.append({PayMethod::mixed, payMethodLabel(PayMethod::mixed)});
     _methods = new PickChips(options, _method);
     _methods->setObjectName(QStringLiteral("redPayMethod"));
     addField(column({new FieldLabel(QStringLiteral("Как оплатил")), _methods}));

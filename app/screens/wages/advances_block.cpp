@@ -65,8 +65,10 @@ AdvancesCard::AdvancesCard(QWidget *parent) : QWidget(parent)
             return card && advances->value()->can && card->setData(*advances->value());
         });
     _view->setLook(AsyncView::Look::Line);
-    _view->setPlaceholder([]() -> QWidget * { return nullptr; });
-    _view->setErrorShown(false);
+    // Loading or failed, the card still stands and says so: no room taken
+    // would read as no advance owed.
+    _view->setCardTitle(AdvancesCardView::titleFor(Advances{}));
+    _view->setErrorKey(QStringLiteral("advancesError"));
     _view->setGapAfter(Tl::Gap::block);
     layout->addWidget(_view);
 }

@@ -63,9 +63,10 @@ WagesCard::WagesCard(bool compact, QWidget *parent) : QWidget(parent), _compact(
     // The home keeps the wages fresh; shown beside the invoices they are
     // read when the page opens and after writes, with no timer.
     _view->setPolls(compact);
-    // Loading or failed: the card takes no room (the home's news tile tells).
-    _view->setPlaceholder([]() -> QWidget * { return nullptr; });
-    _view->setErrorShown(false);
+    // Loading or failed, the card still stands and says so: no room taken
+    // would read as no wages to pay.
+    _view->setCardTitle(WagesCardView::titleFor(Wages{}));
+    _view->setErrorKey(QStringLiteral("wagesError"));
     _view->setGapAfter(Tl::Gap::card);
     layout->addWidget(_view);
 }
