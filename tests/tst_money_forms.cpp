@@ -187,6 +187,8 @@ const QStringList kForms{"deposit",           "part payment",         "time top-
 
 // A draft's check over one typed figure: the refusal's text and field.
 using Check = std::function<std::optional<Refusal>(const QString &)>;
+// The club holds more than any row puts aside: only the figure is refused.
+constexpr qint64 kAllFree = 9'007'199'254'740'991;
 
 } // namespace
 
@@ -336,13 +338,13 @@ private Q_SLOTS:
             ObEnvDraft d;
             d.name = QStringLiteral("Аренда");
             d.amount = t;
-            return obEnvCheck(d, {});
+            return obEnvCheck(d, {}, kAllFree);
         }) << "amount";
         QTest::newRow("envelope target") << Check([](const QString &t) {
             ObEnvDraft d;
             d.name = QStringLiteral("Аренда");
             d.target = t;
-            return obEnvCheck(d, {});
+            return obEnvCheck(d, {}, kAllFree);
         }) << "target";
         QTest::newRow("bonus") << Check([](const QString &t) {
             ObBonusDraft d;
