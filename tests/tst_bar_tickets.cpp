@@ -108,7 +108,7 @@ struct Queue {
 QJsonObject product(int id, const QString &name, const QString &type, const QJsonValue &active = true,
                     const QJsonValue &deletedAt = QJsonValue())
 {
-    return {{"id", id}, {"name", name}, {"price", 500}, {"type", type}, {"active", active}, {"deletedAt", deletedAt}};
+    return {{"id", id}, {"name", name}, {"price", 500}, {"stock", 5}, {"type", type}, {"active", active}, {"deletedAt", deletedAt}};
 }
 
 } // namespace
