@@ -227,6 +227,7 @@ void addCashRoutes(DemoBackend &b)
         st.insert(QStringLiteral("ops"), QJsonArray{});
         st.insert(QStringLiteral("adjustments"), QJsonArray{});
         b.store().setShiftState(st);
+        demoTechShiftOpened(b, shift);
         // A new shift has taken nothing yet: no payments, bonuses or lounge.
         DemoStore store = b.store();
         store.clearTakes();

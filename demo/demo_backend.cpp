@@ -126,8 +126,10 @@ DemoBackend::~DemoBackend() = default;
 void DemoBackend::startWithoutShift()
 {
     // The sample shift never ran: what it did is undone.
-    if (const auto sample = store().shift())
+    if (const auto sample = store().shift()) {
         demoTasksUndone(*this, sample->number);
+        demoTechShiftUndone(*this, sample->number);
+    }
     QJsonObject st = store().shiftState();
     st.insert(QStringLiteral("shift"), QJsonValue::Null);
     st.insert(QStringLiteral("summary"), QJsonObject{});

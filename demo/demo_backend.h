@@ -218,6 +218,10 @@ void addTechRoutes(DemoBackend &backend);
 // A line of the technical journal (dev: the developer's own, kept out of
 // the staff's audit).
 void addTechNote(DemoBackend &backend, const char *type, const QString &text, bool dev);
+// The technical journal's line of a shift's opening, at the time it opened;
+// and a shift that never ran taken out of it.
+void demoTechShiftOpened(DemoBackend &backend, const DemoShift &shift);
+void demoTechShiftUndone(DemoBackend &backend, qint64 number);
 // The service centre's repair masters.
 void addServiceRoutes(DemoBackend &backend);
 // A past day's takings as the bookkeeping counts them.

@@ -408,7 +408,9 @@ QJsonObject storedReport(DemoBackend &b, const Request &r, const QJsonObject &st
     const qint64 ownerCash = num(summary.value(K("nonMoney")).toObject().value(K("owner")).toObject().value(K("cash")));
     const QJsonObject kaspi = summary.value(K("kaspi")).toObject();
     const QString openedAt = shift.value(K("openedAt")).toString();
-    const QDate date = timeOf(openedAt).isValid() ? timeOf(openedAt).addSecs(kClubOffset).date() : clubToday();
+    // The running shift, and the one closed today, are today's in the
+    // history and the books, even when it opened the evening before.
+    const QDate date = clubToday();
     const QJsonObject team = shift.value(K("team")).toObject();
     return {
         {K("shift"),

@@ -43,7 +43,9 @@ QJsonArray sampleLog()
 {
     const QStringList people{S("Алия Нурланова"), S("Тимур Жаксылыков"), S("Мария Ким"), S("Дана Омарова"),
                              S("Ержан Абенов")};
-    const QStringList actions{S("Открыта смена"), S("Продажа бара"), S("Изменены тарифы"), S("Оплачен счёт"),
+    // No made-up shift openings: a shift's opening is written at its own
+    // time (demoTechShiftOpened), as every other page names it.
+    const QStringList actions{S("Принят товар"), S("Продажа бара"), S("Изменены тарифы"), S("Оплачен счёт"),
                               S("Пересчёт склада"), S("Выдан аванс"), S("Изменены настройки клуба")};
     const QStringList errors{S("Langame не ответил за 15 с"), S("Не удалось сверить смену с Langame: 502"),
                              S("Ошибка печати чека: принтер не найден")};
@@ -219,6 +221,35 @@ QJsonObject shadowOf()
 
 void addTechNote(DemoBackend &b, const char *type, const QString &text, bool dev) { note(b, type, text, dev); }
 
+void demoTechShiftOpened(DemoBackend &b, const DemoShift &shift)
+{
+    QJsonObject t = tech(b);
+    QJsonArray log = t.value(K("log")).toArray();
+    const QDateTime at = timeOf(shift.openedAt);
+    QJsonObject e{{K("at"), shift.openedAt},
+                  {K("type"), K("action")},
+                  {K("text"), S("Открыта смена №%1 — %2").arg(shift.number).arg(shift.openedBy.name)},
+                  {K("shift"), shift.number}};
+    // Newest first: before the first entry older than the opening.
+    qsizetype i = 0;
+    while (i < log.size() && timeOf(log.at(i).toObject().value(K("at")).toString()) > at)
+        ++i;
+    log.insert(i, e);
+    t.insert(K("log"), log);
+    keep(b, t);
+}
+
+void demoTechShiftUndone(DemoBackend &b, qint64 number)
+{
+    QJsonObject t = tech(b);
+    QJsonArray kept;
+    for (const QJsonValue &v : t.value(K("log")).toArray())
+        if (v.toObject().value(K("shift")).toInteger(-1) != number)
+            kept.append(v);
+    t.insert(K("log"), kept);
+    keep(b, t);
+}
+
 void addTechRoutes(DemoBackend &b)
 {
     keep(b, QJsonObject{
@@ -230,6 +261,8 @@ void addTechRoutes(DemoBackend &b)
                                                      {K("failed"), 2}}}},
                 {K("log"), sampleLog()},
             });
+    if (const auto shift = b.store().shift())
+        demoTechShiftOpened(b, *shift);
 
     b.route("GET", K("/api/tech"), [&b](Request &r) {
         if (!techRole(r))

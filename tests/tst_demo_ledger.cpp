@@ -1205,6 +1205,62 @@ QString lastCloseAgrees(DemoScope &demo)
     return {};
 }
 
+// The running shift is one opening on every page: the cash desk's, the
+// tasks page's, the home's, its report's and the technical page's time, the
+// journal's one «Открыта смена» line of it at that time; and one day in the
+// history, its report and the home's «Сегодня». No shift, none names one.
+QString runningShiftOneOpening(DemoScope &demo)
+{
+    const auto time = [](const QJsonValue &v) { return QDateTime::fromString(v.toString(), Qt::ISODateWithMs); };
+    const QJsonObject desk = call(*demo.api, "GET", "/api/shift/current").body["shift"].toObject();
+    const QJsonObject home = call(*demo.api, "GET", "/api/home").body.toObject();
+    const QJsonObject tech = call(*demo.api, "GET", "/api/tech").body.toObject();
+    const QJsonObject report = call(*demo.api, "GET", "/api/reports/shift").body["shift"].toObject();
+    QJsonObject tasks, listed;
+    for (const QJsonValue &v : call(*demo.api, "GET", "/api/tasks").body["shifts"].toArray())
+        if (v["open"].toBool())
+            tasks = v.toObject();
+    const QDate now = QDate::fromString(today(), Qt::ISODate);
+    for (const QDate &month : {now.addMonths(-1), now})
+        for (const QJsonValue &v : call(*demo.api, "GET", "/api/reports/shifts?month=" + month.toString("yyyy-MM")).body["shifts"].toArray())
+            if (v["open"].toBool()) {
+                if (!listed.isEmpty())
+                    return QStringLiteral("the history runs №%1 and №%2").arg(listed["number"].toInteger()).arg(v["number"].toInteger());
+                listed = v.toObject();
+            }
+    if (desk.isEmpty())
+        return tasks.isEmpty() && home["shift"].isNull() && listed.isEmpty() && !tech["state"]["shift"].isObject()
+                   ? QString()
+                   : QStringLiteral("no shift at the desk, yet the tasks page, the home, the history or the technical page runs one");
+    const qint64 number = desk["number"].toInteger();
+    const QDateTime opened = time(desk["openedAt"]);
+    if (!opened.isValid() || opened > demo::demoNow())
+        return QStringLiteral("№%1 opened at «%2» at the desk").arg(number).arg(desk["openedAt"].toString());
+    const QList<std::tuple<const char *, qint64, QDateTime>> pages{
+        {"the tasks page", tasks["number"].toInteger(), time(tasks["openedAt"])},
+        {"the home", number, time(home["shift"]["openedAt"])},
+        {"its report", report["number"].toInteger(), time(report["openedAt"])},
+        {"the technical page", tech["state"]["shift"]["number"].toInteger(), time(tech["state"]["shift"]["openedAt"])},
+    };
+    for (const auto &[page, n, at] : pages)
+        if (n != number || at != opened)
+            return QStringLiteral("№%1 opened at %2 at the desk, №%3 at %4 on %5")
+                .arg(number).arg(opened.toString(Qt::ISODate)).arg(n).arg(at.toString(Qt::ISODate), QString::fromUtf8(page));
+    // The journal's lines of its opening: one, at that moment.
+    QList<QDateTime> journal;
+    for (const QJsonValue &v : tech["log"].toArray())
+        if (v["text"].toString().startsWith(QStringLiteral("Открыта смена №%1 ").arg(number)))
+            journal << time(v["at"]);
+    if (journal != QList<QDateTime>{opened})
+        return QStringLiteral("№%1 opened at %2; the technical journal has %3 line(s) of its opening, the first at %4")
+            .arg(number).arg(opened.toString(Qt::ISODate)).arg(journal.size())
+            .arg(journal.isEmpty() ? QString() : journal.first().toString(Qt::ISODate));
+    if (listed["number"].toInteger() != number || listed["date"].toString() != today() || report["date"].toString() != today())
+        return QStringLiteral("№%1 the club's today %2: №%3 of %4 in the history, of %5 in its report")
+            .arg(number).arg(today()).arg(listed["number"].toInteger()).arg(listed["date"].toString(), report["date"].toString());
+    return {};
+}
+
 const QList<QPair<const char *, Invariant>> kRules{
     {"every wallet is its opening plus its moves", walletsAddUp},
     {"credits' debts equal in both sections", debtsAgree},
@@ -1242,6 +1298,7 @@ const QList<QPair<const char *, Invariant>> kRules{
     {"a shift's cash card and bar as its own figures", shiftCashCards},
     {"«Сейчас» unpaid bills are the red zone's", moneyNowIsTheRedZone},
     {"the last close one moment at the desk and in its report", lastCloseAgrees},
+    {"the running shift one opening on every page", runningShiftOneOpening},
 };
 
 void invariantRows()
