@@ -39,6 +39,8 @@ QJsonObject product(int id, const QString &name, int price, QJsonObject extra = 
     extra["id"] = id;
     extra["name"] = name;
     extra["price"] = price;
+    if (!extra.contains("stock"))
+        extra["stock"] = 6; // every product answer carries its stock
     return extra;
 }
 

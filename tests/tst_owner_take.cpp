@@ -33,7 +33,8 @@ namespace {
 QJsonObject product(qint64 id, const char *name, QJsonValue price = QJsonValue::Undefined,
                     QJsonValue cost = QJsonValue::Undefined, QJsonObject more = {})
 {
-    QJsonObject p{{"id", id}, {"name", QString::fromUtf8(name)}};
+    // Every product answer carries its stock.
+    QJsonObject p{{"id", id}, {"name", QString::fromUtf8(name)}, {"stock", 4}};
     if (!price.isUndefined())
         p["price"] = price;
     if (!cost.isUndefined())
@@ -49,7 +50,7 @@ const QJsonArray kProducts{
     product(103, "Snickers", 300), // no cost
     product(104, "Кока-кола", 450, 250),
     product(105, "Наушники", 0, 900),
-    product(106, "Зарядка"), // no price at all
+    product(106, "Зарядка", 0), // no price yet
     product(107, "Fanta 0,5", 600, 310, {{"active", false}}),
     product(108, "Pepsi 0,5", 550, 300, {{"deletedAt", "2026-12-01T10:00:00Z"}}),
 };

@@ -51,7 +51,7 @@ QJsonObject productsJson(const QList<Product> &list)
 {
     QJsonArray out;
     for (const Product &p : list)
-        out.append(QJsonObject{{"id", p.id}, {"name", p.name}, {"active", p.active()}});
+        out.append(QJsonObject{{"id", p.id}, {"name", p.name}, {"price", 500}, {"stock", 3}, {"active", p.active()}});
     return {{"products", out}};
 }
 
