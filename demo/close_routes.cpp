@@ -254,6 +254,7 @@ void addCloseRoutes(DemoBackend &b)
             {QStringLiteral("summary"), st.value(QStringLiteral("summary"))},
             {QStringLiteral("ops"), st.value(QStringLiteral("ops"))},
             {QStringLiteral("adjustments"), st.value(QStringLiteral("adjustments"))},
+            {QStringLiteral("debt"), demoDebtsPaid(b)},
         });
         demoTodoShiftClosed(b);
         st.remove(QStringLiteral("shift"));

@@ -320,6 +320,11 @@ struct DemoPastShift {
 // The club's closed shifts, newest first: the pages that name a past shift
 // (wages, the reports, the last close) number them from here.
 QList<DemoPastShift> demoClosedShifts(DemoBackend &b);
+// A shift's cash operations as its report's journal lists them (label,
+// reason, amount, at, by, cancelled); empty for a shift the club never ran.
+QJsonArray demoShiftOps(DemoBackend &b, qint64 number);
+// The running shift's unpaid bills paid off, as the home lists them.
+QJsonArray demoDebtsPaid(DemoBackend &b);
 // The running month's takings for time and for the bar, as the money
 // section's sales count them (the halls page shares them over the halls).
 QPair<qint64, qint64> demoMonthTimeBar(DemoBackend &b);

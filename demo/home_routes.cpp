@@ -80,21 +80,49 @@ QJsonArray recent()
     return out;
 }
 
-// The shift's events as the home lists them, from the cash desk's records.
+} // namespace
+
+QJsonArray demoDebtsPaid(DemoBackend &b)
+{
+    QJsonArray debt;
+    for (const Take &t : b.store().takes())
+        if (t.kind == Take::Debt && !t.cancelled)
+            debt.append(QJsonObject{{QStringLiteral("amount"), t.amount()}, {QStringLiteral("at"), t.at},
+                                    {QStringLiteral("by"), t.by}, {QStringLiteral("guest"), t.guest}});
+    return debt;
+}
+
+namespace {
+
+// The shift's events as the home lists them, from the cash desk's records;
+// with no shift open, the last closed one's as its report's journal holds
+// them.
 QJsonObject news(DemoBackend &b)
 {
     const QJsonObject st = b.store().shiftState();
     const auto shift = b.store().shift();
+    const bool open = shift.has_value();
+    const QJsonObject last = st.value(QStringLiteral("lastClosed")).toObject();
+    const QJsonArray ops = open ? st.value(QStringLiteral("ops")).toArray()
+                                : demoShiftOps(b, last.value(QStringLiteral("number")).toInteger());
     QJsonArray coll, exp, owner;
-    for (const QJsonValue &v : st.value(QStringLiteral("ops")).toArray()) {
+    for (const QJsonValue &v : ops) {
         const QJsonObject op = v.toObject();
         if (op.value(QStringLiteral("cancelled")).toBool())
             continue;
-        const QString type = op.value(QStringLiteral("type")).toString();
+        // A past shift's journal names its operations by their labels only.
+        QString type = op.value(QStringLiteral("type")).toString();
+        if (type.isEmpty()) {
+            const QString label = op.value(QStringLiteral("label")).toString();
+            type = label == S("Инкассация") ? QStringLiteral("COLLECTION")
+                   : label == S("Изъятие")  ? QStringLiteral("WITHDRAWAL")
+                   : label == S("Расход")   ? QStringLiteral("EXPENSE")
+                                             : QString();
+        }
         QJsonObject e{{QStringLiteral("amount"), op.value(QStringLiteral("amount"))},
                       {QStringLiteral("at"), op.value(QStringLiteral("at"))},
                       {QStringLiteral("by"), op.value(QStringLiteral("by"))}};
-        if (op.contains(QStringLiteral("reason")))
+        if (op.value(QStringLiteral("reason")).isString())
             e.insert(QStringLiteral("reason"), op.value(QStringLiteral("reason")));
         if (type == QLatin1String("COLLECTION") || type == QLatin1String("WITHDRAWAL")) {
             e.insert(QStringLiteral("type"), type);
@@ -106,7 +134,8 @@ QJsonObject news(DemoBackend &b)
     // What the director took for himself (a treat for a guest is no take)
     // and the money given back to guests from the drawer.
     QJsonArray refund;
-    for (const QJsonValue &v : st.value(QStringLiteral("adjustments")).toArray()) {
+    const QJsonArray adjustments = (open ? st : last).value(QStringLiteral("adjustments")).toArray();
+    for (const QJsonValue &v : adjustments) {
         const QJsonObject a = v.toObject();
         if (a.value(QStringLiteral("cancelled")).toBool())
             continue;
@@ -121,12 +150,9 @@ QJsonObject news(DemoBackend &b)
         else if (type == QLatin1String("refund") && a.value(QStringLiteral("kind")).toString() != QLatin1String("bonus"))
             refund.append(e);
     }
-    // The debts paid: the same records as the summary's debtTotal.
-    QJsonArray debt;
-    for (const Take &t : b.store().takes())
-        if (t.kind == Take::Debt && !t.cancelled)
-            debt.append(QJsonObject{{QStringLiteral("amount"), t.amount()}, {QStringLiteral("at"), t.at},
-                                    {QStringLiteral("by"), t.by}, {QStringLiteral("guest"), t.guest}});
+    // The debts paid: the same records as the summary's debtTotal (a closed
+    // shift keeps its own).
+    const QJsonArray debt = open ? demoDebtsPaid(b) : last.value(QStringLiteral("debt")).toArray();
     // The hall's own issues and rounds, as the hall page lists them.
     const QJsonObject hall = b.state().value(QStringLiteral("hall")).toObject();
     QJsonArray issues;
@@ -139,11 +165,9 @@ QJsonObject news(DemoBackend &b)
     if (!rounds.isEmpty())
         roundsJson.insert(QStringLiteral("last"), QJsonObject{{QStringLiteral("at"), rounds.last().toObject().value(QStringLiteral("at"))},
                                                               {QStringLiteral("by"), rounds.last().toObject().value(QStringLiteral("by"))}});
-    const bool open = shift.has_value();
     return {
         {QStringLiteral("open"), open},
-        {QStringLiteral("openedAt"), open ? QJsonValue(shift->openedAt)
-                                          : st.value(QStringLiteral("lastClosed")).toObject().value(QStringLiteral("closedAt"))},
+        {QStringLiteral("openedAt"), open ? QJsonValue(shift->openedAt) : last.value(QStringLiteral("closedAt"))},
         {QStringLiteral("coll"), coll},
         {QStringLiteral("exp"), exp},
         {QStringLiteral("owner"), owner},

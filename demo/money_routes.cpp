@@ -89,10 +89,36 @@ QString guestOf(const Take &t)
     return t.guest.section(S(" · "), 0, 0);
 }
 
-// A bar sale's lines from its words ("Бар · пицца, лимонад"), the sum split
-// so that the lines add up to what was paid.
-QJsonArray barLines(const Take &t, qint64 amount)
+// A sale of the bar page's own: its priced lines, shared out over the part
+// paid (a split sale's row is one method's part), the last line taking what
+// rounding leaves so the lines add up to it.
+QJsonArray saleLines(const QJsonObject &sale, qint64 amount)
 {
+    const QJsonArray lines = sale.value(K("lines")).toArray();
+    const qint64 total = num(sale.value(K("total")));
+    QJsonArray out;
+    qint64 left = amount;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QJsonObject l = lines[i].toObject();
+        const qint64 whole = num(l.value(K("qty"))) * num(l.value(K("price")));
+        const qint64 part = i + 1 == lines.size() ? left : total > 0 ? whole * amount / total : 0;
+        left -= part;
+        out.append(QJsonObject{{K("name"), l.value(K("name"))}, {K("qty"), l.value(K("qty"))}, {K("amount"), part}});
+    }
+    return out;
+}
+
+// A bar sale's lines: the bar page's sale it books, or a sample sale's words
+// ("Бар · пицца, лимонад"), the sum split so that the lines add up to what
+// was paid.
+QJsonArray barLines(DemoBackend &b, const Take &t, qint64 amount)
+{
+    if (t.id.startsWith(QLatin1String("sale-"))) {
+        const qint64 id = t.id.mid(5).toLongLong();
+        for (const QJsonValue &v : b.state().value(K("barShift")).toObject().value(K("sales")).toArray())
+            if (num(v.toObject().value(K("id"))) == id && !v.toObject().value(K("lines")).toArray().isEmpty())
+                return saleLines(v.toObject(), amount);
+    }
     QStringList names = t.guest.section(S(" · "), 1).split(S(", "), Qt::SkipEmptyParts);
     if (names.isEmpty() || names.first().contains(S("Kaspi")) || names.first() == S("карта"))
         names = QStringList{S("Энергетик"), S("Чипсы")};
@@ -186,7 +212,7 @@ QList<Row> shiftRows(DemoBackend &b)
             if (const QString text = markText(mark, reasons, false); !text.isEmpty())
                 row.insert(K("mark"), text);
             if (kind == QLatin1String("bar"))
-                row.insert(K("lines"), barLines(t, amount));
+                row.insert(K("lines"), barLines(b, t, amount));
             out.append({timeOf(t.at), row});
         }
     }

@@ -347,6 +347,9 @@ QJsonObject answer(DemoBackend &b)
               std::tuple{QStringLiteral("FREEDOM"), S("Freedom · сегодня"), took.freedom}})
             if (amount != 0)
                 flowRows.prepend(flowRow(channel, now, what, amount));
+        // And what left today's drawers, as a closed day's expenses do.
+        if (const qint64 spent = demoDayExpenses(b, clubToday()); spent != 0)
+            flowRows.prepend(flowRow(QStringLiteral("CASH"), now, S("Расходы из кассы · сегодня"), -spent));
     }
     QJsonObject flow;
     for (const QString &c : kChannels) {

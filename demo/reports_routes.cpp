@@ -815,6 +815,21 @@ QList<DemoPastShift> demoClosedShifts(DemoBackend &b)
     return out;
 }
 
+QJsonArray demoShiftOps(DemoBackend &b, qint64 number)
+{
+    const QList<Row> rows = history(b);
+    for (const Row &r : rows) {
+        if (r.number != number)
+            continue;
+        if (r.open)
+            return b.store().shiftState().value(K("ops")).toArray();
+        if (!r.closed.isEmpty())
+            return r.closed.value(K("ops")).toArray();
+        return journalOf(b, rows, r, b.store().moves()).ops;
+    }
+    return {};
+}
+
 QList<DemoDeskOut> demoDeskOuts(DemoBackend &b, const QDate &day)
 {
     QList<DemoDeskOut> out;

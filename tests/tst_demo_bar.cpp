@@ -3,11 +3,14 @@
 // cancel stands and gives the money back; the shift view counts what stands;
 // bill lines are priced from the products and refused past a deposit.
 
+#include <algorithm>
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
 
 #include "core/data/bar.h"
+#include "core/data/cash_history.h"
 #include "core/data/products.h"
 #include "support/demo_call.h"
 #include "support/demo_scope.h"
@@ -98,6 +101,42 @@ private Q_SLOTS:
         wrong["split"] = QJsonObject{{"CASH", 1000}, {"BANK", 600}};
         QCOMPARE(call(*demo.api, "POST", "/api/bar/sales", wrong).status, 400);
         QCOMPARE(view(demo).sales.size(), v.sales.size());
+    }
+
+    // A bar page's sale offers its own lines to exchange, each method's part
+    // of a split sale shared over them so that they add up to the row.
+    void exchangeOffersTheSalesLines_data()
+    {
+        QTest::addColumn<QJsonObject>("pay");
+        QTest::addColumn<QList<qint64>>("rowSums");
+        QTest::newRow("one method") << QJsonObject{{"method", "CASH"}} << QList<qint64>{3000};
+        QTest::newRow("split") << QJsonObject{{"method", "MIXED"}, {"split", QJsonObject{{"CASH", 1000}, {"BANK", 2000}}}}
+                               << QList<qint64>{1000, 2000};
+    }
+    void exchangeOffersTheSalesLines()
+    {
+        QFETCH(QJsonObject, pay);
+        QFETCH(QList<qint64>, rowSums);
+        DemoScope demo;
+        as(demo, 4);
+        QJsonObject body = pay;
+        body["clientId"] = "00000000000000b1";
+        body["items"] = items({{105, 1}, {122, 1}}); // Red Bull 1 200, burger 1 800
+        QCOMPARE(call(*demo.api, "POST", "/api/bar/sales", body).status, 200);
+        const ShiftHistory h = ShiftHistory::fromJson(call(*demo.api, "GET", "/api/cash/history").body);
+        QList<qint64> seen;
+        for (const ShiftPay &row : h.rows) {
+            if (row.kind != "bar" || !row.what.contains("Бургер классический"))
+                continue;
+            seen << row.amount;
+            QCOMPARE(row.lines.size(), 2);
+            QCOMPARE(row.lines[0].name, QString("Red Bull 0,25"));
+            QCOMPARE(row.lines[1].name, QString("Бургер классический"));
+            QCOMPARE(row.lines[0].qty, 1);
+            QCOMPARE(row.lines[0].amount + row.lines[1].amount, row.amount);
+        }
+        std::sort(seen.begin(), seen.end());
+        QCOMPARE(seen, rowSums);
     }
 
     // The sample's stock journal adds up: read oldest first, each product's

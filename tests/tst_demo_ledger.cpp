@@ -825,6 +825,31 @@ QString homeNewsIsTheJournal(DemoScope &demo)
     return {};
 }
 
+// With no shift open the home's news is the last closed shift's, as its
+// report holds it: its expenses, collections and withdrawals.
+QString homeNewsIsTheLastShift(DemoScope &demo)
+{
+    const QJsonObject home = call(*demo.api, "GET", "/api/home").body.toObject();
+    const QJsonObject news = home["news"].toObject();
+    if (news["open"].toBool())
+        return {};
+    const qint64 number = call(*demo.api, "GET", "/api/shift/current").body["lastClosed"]["number"].toInteger();
+    const QJsonObject s =
+        call(*demo.api, "GET", QStringLiteral("/api/reports/shift?number=%1").arg(number)).body["summary"].toObject();
+    const auto sum = [](const QJsonArray &list) {
+        qint64 out = 0;
+        for (const QJsonValue &v : list)
+            out += std::abs(v["amount"].toInteger());
+        return out;
+    };
+    const qint64 exp = sum(news["exp"].toArray()), coll = sum(news["coll"].toArray());
+    const qint64 out = s["collections"].toInteger() + s["withdrawals"].toInteger();
+    return exp == s["expensesTotal"].toInteger() && coll == out
+               ? QString()
+               : QStringLiteral("№%1: home expenses %2, collections %3; report %4, %5")
+                     .arg(number).arg(exp).arg(coll).arg(s["expensesTotal"].toInteger()).arg(out);
+}
+
 // The running month and the one before it, as YYYY-MM.
 QStringList twoMonths()
 {
@@ -1261,6 +1286,25 @@ QString runningShiftOneOpening(DemoScope &demo)
     return {};
 }
 
+// The money section's cash tile counts today's drawers as their shifts'
+// reports hold them: the cash taken less the desk's expenses.
+QString cashTileIsTodaysDrawers(DemoScope &demo)
+{
+    const QJsonObject cash = bank(*demo.api)["flow"]["CASH"].toObject();
+    qint64 reports = 0;
+    for (const QJsonValue &v : call(*demo.api, "GET", "/api/reports/shifts?month=" + today().left(7)).body["shifts"].toArray()) {
+        if (v["date"].toString() != today())
+            continue;
+        const QJsonObject r =
+            call(*demo.api, "GET", QStringLiteral("/api/reports/shift?number=%1").arg(v["number"].toInteger())).body.toObject();
+        reports += r["summary"]["byMethod"]["CASH"].toInteger() - r["summary"]["expensesTotal"].toInteger();
+    }
+    return cash["today"].toInteger() == reports
+               ? QString()
+               : QStringLiteral("tile today %1 (in %2, out %3), reports %4")
+                     .arg(cash["today"].toInteger()).arg(cash["in"].toInteger()).arg(cash["out"].toInteger()).arg(reports);
+}
+
 const QList<QPair<const char *, Invariant>> kRules{
     {"every wallet is its opening plus its moves", walletsAddUp},
     {"credits' debts equal in both sections", debtsAgree},
@@ -1299,6 +1343,8 @@ const QList<QPair<const char *, Invariant>> kRules{
     {"«Сейчас» unpaid bills are the red zone's", moneyNowIsTheRedZone},
     {"the last close one moment at the desk and in its report", lastCloseAgrees},
     {"the running shift one opening on every page", runningShiftOneOpening},
+    {"the money section's cash tile is today's drawers", cashTileIsTodaysDrawers},
+    {"with no shift open the home's news is the last shift's report", homeNewsIsTheLastShift},
 };
 
 void invariantRows()
@@ -1558,6 +1604,44 @@ private Q_SLOTS:
         QVERIFY(news["open"].toBool());
         for (const char *list : {"coll", "exp", "owner", "debt"})
             QVERIFY2(news[list].toArray().isEmpty(), list);
+    }
+
+    // A day begun without a shift: the home's news is the last closed
+    // shift's own, which spent from its drawer.
+    void noShiftNewsIsTheLastShift()
+    {
+        DemoScope demo;
+        demo.backend.startWithoutShift();
+        QVERIFY(demo.signIn(1));
+        const QJsonObject news = call(*demo.api, "GET", "/api/home").body["news"].toObject();
+        QVERIFY(!news["open"].toBool());
+        QVERIFY(!news["exp"].toArray().isEmpty());
+        const QString broken = homeNewsIsTheLastShift(demo);
+        QVERIFY2(broken.isEmpty(), qPrintable(broken));
+    }
+
+    // The money section's cash tile moves with the drawer: an expense from
+    // it counts out, a cash payment in, and the tile stays today's drawers.
+    void cashTileMoves()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(1));
+        const QJsonObject before = bank(*demo.api)["flow"]["CASH"].toObject();
+        demo.api->setToken(demo.backend.signIn(4));
+        const Answer spent = call(*demo.api, "POST", "/api/cash/ops",
+                                  {{"clientId", "ledger-tile-exp"}, {"type", "EXPENSE"}, {"amount", 2000}, {"reason", "Лампочки"}});
+        QVERIFY2(spent.status == 200, qPrintable(spent.message));
+        demo.api->setToken(demo.backend.signIn(1));
+        const QJsonObject afterSpent = bank(*demo.api)["flow"]["CASH"].toObject();
+        QCOMPARE(afterSpent["out"].toInteger() - before["out"].toInteger(), 2000);
+        QCOMPARE(afterSpent["in"].toInteger(), before["in"].toInteger());
+        demo.api->setToken(demo.backend.signIn(4));
+        const Answer paid = call(*demo.api, "POST", "/api/tabs/201/pay", {{"method", "CASH"}});
+        QVERIFY2(paid.status == 200, qPrintable(paid.message));
+        demo.api->setToken(demo.backend.signIn(1));
+        QVERIFY(bank(*demo.api)["flow"]["CASH"]["in"].toInteger() > afterSpent["in"].toInteger());
+        const QString broken = cashTileIsTodaysDrawers(demo);
+        QVERIFY2(broken.isEmpty(), qPrintable(broken));
     }
 
     // A payment taken back gives its wallet the money back.
