@@ -780,6 +780,9 @@ private Q_SLOTS:
         host->dismiss();
         QVERIFY(waitUntil([&] { return gone.isNull(); }));
 
+        // The shift read again for the new rights may have laid the tiles anew.
+        defect = screen.findChild<ActionTile *>("op_defect");
+        QVERIFY(defect);
         QTest::mouseClick(defect, Qt::LeftButton);
         QVERIFY(waitUntil([&] {
             const auto open = SheetHost::openOver(&screen);
