@@ -248,12 +248,15 @@ struct DemoCollection {
 // their drawers' outs counted against `moves` (the books as they stand).
 QList<DemoCollection> demoCollections(DemoBackend &b, const QDate &from, const QList<WalletMove> &moves);
 // Every cash event of the club's drawers since its first shift, newest
-// first: each shift's cash takings, its journal and what its count found.
-// `cat` groups them; a collection is a move into the put-aside cash.
+// first: each shift's cash takings, its journal (today's shifts' director's
+// cash and cash refunds among it) and what its count found. `cat` groups
+// them; a collection is a move into the put-aside cash; `day` is the
+// business day of its shift.
 struct DemoCashEvent {
     QString at, cat, what, by;
     qint64 amount = 0; // signed: into the drawer above 0
     bool move = false;
+    QDate day = {};
 };
 QList<DemoCashEvent> demoCashEvents(DemoBackend &b);
 // What left a day's drawers, as the journals of its shifts hold it: the

@@ -18,6 +18,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QSet>
 
 #include <algorithm>
@@ -181,9 +182,6 @@ QJsonObject sampleBook(DemoBackend &b)
         flows.append(flowRow(QStringLiteral("BANK"), closeAt, S("Kaspi QR · за день"), took.bank));
         flows.append(flowRow(QStringLiteral("POS"), closeAt, S("POS · за день"), took.pos));
         flows.append(flowRow(QStringLiteral("POS"), creditAt, S("Комиссия банка · POS"), -fee));
-        // The desk's expenses as the day's shifts' journals hold them.
-        flows.append(flowRow(QStringLiteral("CASH"), closeAt, S("Наличные · за день"), took.cash));
-        flows.append(flowRow(QStringLiteral("CASH"), closeAt, S("Расходы из кассы · за день"), -demoDayExpenses(b, d)));
         entries.append(entry(creditAt, QStringLiteral("bank"), QStringLiteral("kaspi"), S("Kaspi QR · зачисление"),
                              took.bank, QString()));
         entries.append(entry(creditAt, QStringLiteral("bank"), QStringLiteral("kaspi"),
@@ -290,6 +288,46 @@ QJsonObject cashAll(DemoBackend &b)
     return o;
 }
 
+// The cash channel day by day from `first` on, newest first, as the days'
+// shifts' journals hold it (read afresh, so a decision or a write on a past
+// shift shows): what the drawers took in cash, and by kind what left them
+// and what else came in. The tile's cash is the drawers and «Отложенный
+// нал» together, so what moves between them is no flow: a collection puts
+// the drawer's cash aside, change from the safe brings it back.
+QJsonArray cashRows(DemoBackend &b, const QDate &first)
+{
+    const QDate today = clubToday();
+    QMap<QDate, QList<QPair<QString, qint64>>> byDay; // kinds in the order met
+    for (const DemoCashEvent &e : demoCashEvents(b)) {
+        if (e.move || e.cat == S("Внесение") || e.day < first || e.day > today || e.amount == 0)
+            continue;
+        const QString kind = e.cat == S("Выручка · наличные") ? S("Наличные")
+                             : e.cat == S("Расход")           ? S("Расходы из кассы")
+                                                              : e.cat;
+        QList<QPair<QString, qint64>> &kinds = byDay[e.day];
+        const auto it = std::find_if(kinds.begin(), kinds.end(), [&kind](const auto &k) { return k.first == kind; });
+        if (it == kinds.end())
+            kinds.append({kind, e.amount});
+        else
+            it->second += e.amount;
+    }
+    QJsonArray out;
+    for (QDate d = today; d >= first; d = d.addDays(-1)) {
+        QList<QPair<QString, qint64>> kinds = byDay.value(d);
+        // A day before the club's first shift: the earlier system's takings.
+        if (!byDay.contains(d))
+            if (const qint64 cash = demoDaySplit(b, d).cash; cash != 0)
+                kinds.append({S("Наличные"), cash});
+        // The takings first, then what left.
+        std::stable_sort(kinds.begin(), kinds.end(), [](const auto &x, const auto &y) { return x.second > 0 && y.second <= 0; });
+        const QString at = d == today ? DemoBackend::nowIso() : clubAt(d, 23, 30);
+        for (const auto &[kind, amount] : std::as_const(kinds))
+            if (amount != 0)
+                out.append(flowRow(QStringLiteral("CASH"), at, kind + (d == today ? S(" · сегодня") : S(" · за день")), amount));
+    }
+    return out;
+}
+
 // The wallets' balances and what is on its way to each, from the entries.
 struct Money {
     QHash<QString, qint64> balance, transit;
@@ -343,14 +381,14 @@ QJsonObject answer(DemoBackend &b)
         for (const auto &[channel, what, amount] :
              {std::tuple{QStringLiteral("BANK"), S("Kaspi QR · сегодня"), took.bank},
               std::tuple{QStringLiteral("POS"), S("POS · сегодня"), took.pos},
-              std::tuple{QStringLiteral("CASH"), S("Наличные · сегодня"), took.cash},
               std::tuple{QStringLiteral("FREEDOM"), S("Freedom · сегодня"), took.freedom}})
             if (amount != 0)
                 flowRows.prepend(flowRow(channel, now, what, amount));
-        // And what left today's drawers, as a closed day's expenses do.
-        if (const qint64 spent = demoDayExpenses(b, clubToday()); spent != 0)
-            flowRows.prepend(flowRow(QStringLiteral("CASH"), now, S("Расходы из кассы · сегодня"), -spent));
     }
+    // The cash from the first whole day of the books on.
+    const QDate sinceDay = timeOf(o.value(QStringLiteral("since")).toString()).toUTC().addSecs(kClubOffsetSecs).date();
+    for (const QJsonValue &v : cashRows(b, sinceDay.addDays(1)))
+        flowRows.append(v);
     QJsonObject flow;
     for (const QString &c : kChannels) {
         qint64 in = 0, outSum = 0, dayAll = 0, dayIn = 0;

@@ -764,6 +764,7 @@ QList<DemoCashEvent> demoCashEvents(DemoBackend &b)
     const QString now = DemoBackend::nowIso();
     const QList<Row> rows = history(b);
     for (const Row &r : rows) {
+        const qsizetype first = out.size();
         QJsonArray ops;
         QString closedAt;
         if (r.open || !r.closed.isEmpty()) {
@@ -794,9 +795,29 @@ QList<DemoCashEvent> demoCashEvents(DemoBackend &b)
                                       : reason.isEmpty() ? label : label + S(" · ") + reason,
                                  op.value(K("by")).toString(), in ? amount : -amount, move};
         }
+        // Today's shifts: what the desk gave out of the drawer beside its
+        // operations, the director's cash and cash refunds to guests.
+        if (r.open || !r.closed.isEmpty())
+            for (const QJsonValue &v : r.open ? b.store().shiftState().value(K("adjustments")).toArray()
+                                              : r.closed.value(K("adjustments")).toArray()) {
+                const QJsonObject a = v.toObject();
+                const QString type = a.value(K("type")).toString(), kind = a.value(K("kind")).toString();
+                const qint64 amount = num(a.value(K("amount")));
+                if (a.value(K("cancelled")).toBool())
+                    continue;
+                if (type == QLatin1String("owner") && kind == QLatin1String("cash") && !a.value(K("treat")).toBool())
+                    out << DemoCashEvent{a.value(K("at")).toString(), S("Взял директор"), a.value(K("text")).toString(),
+                                         a.value(K("by")).toString(), -amount, false};
+                else if ((type == QLatin1String("refund") && kind != QLatin1String("bonus"))
+                         || (type == QLatin1String("exchange") && amount < 0))
+                    out << DemoCashEvent{a.value(K("at")).toString(), S("Возврат гостю"), a.value(K("text")).toString(),
+                                         a.value(K("by")).toString(), -qAbs(amount), false};
+            }
         if (r.diff != 0 && !r.open)
             out << DemoCashEvent{closedAt, r.diff < 0 ? S("Недостача · при закрытии") : S("Излишек · при закрытии"),
                                  r.diff < 0 ? S("Недостача · при закрытии") : S("Излишек · при закрытии"), who, r.diff, false};
+        for (qsizetype i = first; i < out.size(); ++i)
+            out[i].day = r.date;
     }
     std::stable_sort(out.begin(), out.end(), [](const DemoCashEvent &x, const DemoCashEvent &y) { return timeOf(x.at) > timeOf(y.at); });
     return out;

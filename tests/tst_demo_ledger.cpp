@@ -4,6 +4,7 @@
 // demo's own answers at the start and after a director's day of writes made
 // through the routes the app calls; and what the books refuse.
 
+#include <QMap>
 #include <QTest>
 
 #include "support/demo_call.h"
@@ -573,11 +574,13 @@ QString drawersAgree(DemoScope &demo)
             && (home["expenses"].toInteger() != byKind["cashExp"] || home["ownerTook"].toInteger() != byKind["fromCash"]))
             return QStringLiteral("yesterday on the home: expenses %1, taken %2; the reports %3, %4")
                 .arg(home["expenses"].toInteger()).arg(home["ownerTook"].toInteger()).arg(byKind["cashExp"]).arg(byKind["fromCash"]);
-        // The money section: its cash flow's desk expenses and the director's takings.
+        // The money section: its cash flow's expenses from the drawers (the
+        // shifts' own, invoices paid from them among them) and the
+        // director's takings.
         for (const QJsonValue &v : ob["flow"]["CASH"]["rows"].toArray())
             if (v["what"].toString() == QStringLiteral("Расходы из кассы · за день") && planClubDay(v["at"].toString()) == d
-                && -v["amount"].toInteger() != byKind["cashExp"])
-                return QStringLiteral("%1: the money section's desk expenses %2, the reports %3").arg(day).arg(-v["amount"].toInteger()).arg(byKind["cashExp"]);
+                && -v["amount"].toInteger() != shiftExp)
+                return QStringLiteral("%1: the money section's drawer expenses %2, the shifts' reports %3").arg(day).arg(-v["amount"].toInteger()).arg(shiftExp);
         qint64 took = 0;
         for (const QJsonValue &v : tookOf.value(month)["rows"].toArray())
             if (v["day"].toString() == day && v["name"].toString() == QStringLiteral("Наличные из кассы"))
@@ -726,9 +729,13 @@ QString shiftsIntoTheBooks(DemoScope &demo)
                     .arg(v["number"].toInteger()).arg(collected).arg(r["summary"]["collections"].toInteger())
                     .arg(shift["expectedCash"].toInteger()).arg(shift["openingCash"].toInteger());
         }
+        // The takings' lines of the day: the cash channel's other lines are
+        // what left the drawers.
         for (const char *c : {"CASH", "BANK", "POS", "FREEDOM"})
             for (const QJsonValue &row : ob["flow"][c]["rows"].toArray())
-                if (row["what"].toString().endsWith(QStringLiteral(" · за день")) || row["what"].toString().startsWith(QStringLiteral("Freedom · оплаты")))
+                if ((row["what"].toString().endsWith(QStringLiteral(" · за день"))
+                     && (QLatin1String(c) != QLatin1String("CASH") || row["what"].toString() == QStringLiteral("Наличные · за день")))
+                    || row["what"].toString().startsWith(QStringLiteral("Freedom · оплаты")))
                     if (QDateTime::fromString(row["at"].toString(), Qt::ISODateWithMs).addSecs(5 * 3600).date() == d && row["amount"].toInteger() > 0)
                         books[c] += row["amount"].toInteger();
         if (reports != books)
@@ -1286,23 +1293,53 @@ QString runningShiftOneOpening(DemoScope &demo)
     return {};
 }
 
-// The money section's cash tile counts today's drawers as their shifts'
-// reports hold them: the cash taken less the desk's expenses.
-QString cashTileIsTodaysDrawers(DemoScope &demo)
+// What a shift's journal says moved its drawer's cash in or out of the
+// club's cash: the cash taken and corrections in; expenses, wages paid from
+// the drawer, the director's cash (taken at the desk or withdrawn), cash
+// refunds (the desk's, for the shift it runs or closed last) and what the
+// close found short out. Collections and change put in only move cash
+// between the drawer and «Отложенный нал».
+qint64 drawerFlow(DemoScope &demo, qint64 number, const QJsonObject &desk)
 {
-    const QJsonObject cash = bank(*demo.api)["flow"]["CASH"].toObject();
-    qint64 reports = 0;
-    for (const QJsonValue &v : call(*demo.api, "GET", "/api/reports/shifts?month=" + today().left(7)).body["shifts"].toArray()) {
-        if (v["date"].toString() != today())
-            continue;
-        const QJsonObject r =
-            call(*demo.api, "GET", QStringLiteral("/api/reports/shift?number=%1").arg(v["number"].toInteger())).body.toObject();
-        reports += r["summary"]["byMethod"]["CASH"].toInteger() - r["summary"]["expensesTotal"].toInteger();
-    }
-    return cash["today"].toInteger() == reports
-               ? QString()
-               : QStringLiteral("tile today %1 (in %2, out %3), reports %4")
-                     .arg(cash["today"].toInteger()).arg(cash["in"].toInteger()).arg(cash["out"].toInteger()).arg(reports);
+    const QJsonObject r = call(*demo.api, "GET", QStringLiteral("/api/reports/shift?number=%1").arg(number)).body.toObject();
+    const QJsonObject s = r["summary"].toObject();
+    qint64 flow = s["byMethod"]["CASH"].toInteger() - s["expensesTotal"].toInteger() - s["wagesCash"].toInteger()
+                  - s["ownerCash"].toInteger() - s["withdrawals"].toInteger();
+    for (const QJsonValue &op : r["ops"].toArray())
+        if (!op["cancelled"].toBool() && op["label"].toString() == QStringLiteral("Корректировка"))
+            flow += op["amount"].toInteger();
+    if (!r["shift"]["open"].toBool())
+        flow += r["shift"]["diff"].toInteger();
+    const QJsonObject held = desk["shift"]["number"].toInteger() == number        ? desk
+                             : desk["lastClosed"]["number"].toInteger() == number ? desk["lastClosed"].toObject()
+                                                                                  : QJsonObject();
+    return flow - held["summary"]["adjustments"]["refund"]["amount"].toInteger();
+}
+
+// The money section's cash tile and its sheet are the drawers' journals:
+// today's figure is today's shifts', and each past day of the books over
+// the last twelve sums to that day's shifts'.
+QString cashTileIsTheJournals(DemoScope &demo)
+{
+    const QJsonObject ob = bank(*demo.api);
+    const QJsonObject cash = ob["flow"]["CASH"].toObject();
+    const QJsonObject desk = call(*demo.api, "GET", "/api/shift/current").body.toObject();
+    const QDate now = QDate::fromString(today(), Qt::ISODate);
+    const QDate first = std::max(planClubDay(ob["since"].toString()).addDays(1), now.addDays(-12));
+    QMap<QDate, qint64> journals, sheet;
+    for (const QDate &month : {now.addMonths(-1), now})
+        for (const QJsonValue &v : call(*demo.api, "GET", "/api/reports/shifts?month=" + month.toString("yyyy-MM")).body["shifts"].toArray())
+            if (const QDate d = QDate::fromString(v["date"].toString(), Qt::ISODate); d >= first)
+                journals[d] += drawerFlow(demo, v["number"].toInteger(), desk);
+    for (const QJsonValue &row : cash["rows"].toArray())
+        sheet[planClubDay(row["at"].toString())] += row["amount"].toInteger();
+    if (cash["today"].toInteger() != journals.value(now))
+        return QStringLiteral("tile today %1 (in %2, out %3), today's journals %4")
+            .arg(cash["today"].toInteger()).arg(cash["in"].toInteger()).arg(cash["out"].toInteger()).arg(journals.value(now));
+    for (auto it = journals.cbegin(); it != journals.cend(); ++it)
+        if (sheet.value(it.key()) != it.value())
+            return QStringLiteral("%1: the cash sheet %2, the journals %3").arg(it.key().toString(Qt::ISODate)).arg(sheet.value(it.key())).arg(it.value());
+    return journals.size() > 1 ? QString() : QStringLiteral("no past day of the books checked");
 }
 
 const QList<QPair<const char *, Invariant>> kRules{
@@ -1343,7 +1380,7 @@ const QList<QPair<const char *, Invariant>> kRules{
     {"«Сейчас» unpaid bills are the red zone's", moneyNowIsTheRedZone},
     {"the last close one moment at the desk and in its report", lastCloseAgrees},
     {"the running shift one opening on every page", runningShiftOneOpening},
-    {"the money section's cash tile is today's drawers", cashTileIsTodaysDrawers},
+    {"the money section's cash tile is the drawers' journals, today and past days", cashTileIsTheJournals},
     {"with no shift open the home's news is the last shift's report", homeNewsIsTheLastShift},
 };
 
@@ -1620,27 +1657,60 @@ private Q_SLOTS:
         QVERIFY2(broken.isEmpty(), qPrintable(broken));
     }
 
-    // The money section's cash tile moves with the drawer: an expense from
-    // it counts out, a cash payment in, and the tile stays today's drawers.
+    // The money section's cash tile moves with the drawers' cash that came
+    // into the club or left it, by exactly that: not with what only moves
+    // between the drawer and «Отложенный нал» (a collection, change from
+    // the safe), both of which are in its cash.
+    void cashTileMoves_data()
+    {
+        QTest::addColumn<qint64>("employee");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<qint64>("in"); // besides what the desk took in cash
+        QTest::addColumn<qint64>("out");
+        const auto op = [](const char *type, qint64 amount, const char *reason) {
+            return QJsonObject{{"clientId", QStringLiteral("ledger-tile-%1").arg(type)}, {"type", type}, {"amount", amount}, {"reason", reason}};
+        };
+        QTest::newRow("an expense from the drawer") << qint64(4) << "/api/cash/ops" << op("EXPENSE", 2000, "Лампочки") << qint64(0) << qint64(2000);
+        QTest::newRow("a guest's bill paid in cash") << qint64(4) << "/api/tabs/201/pay" << QJsonObject{{"method", "CASH"}} << qint64(0) << qint64(0);
+        QTest::newRow("a collection into the put-aside cash") << qint64(1) << "/api/cash/ops" << op("COLLECTION", 5000, "") << qint64(0) << qint64(0);
+        QTest::newRow("change put in from the safe") << qint64(4) << "/api/cash/ops" << op("DEPOSIT", 4000, "Размен из сейфа") << qint64(0) << qint64(0);
+        QTest::newRow("the director's cash taken at the desk")
+            << qint64(1) << "/api/cash/adjust"
+            << QJsonObject{{"clientId", "ledger-tile-owner"}, {"type", "owner"}, {"treat", false}, {"kind", "cash"}, {"amount", 3000}, {"note", "на бензин"}}
+            << qint64(0) << qint64(3000);
+        QTest::newRow("a withdrawal from the drawer") << qint64(1) << "/api/cash/ops" << op("WITHDRAWAL", 1500, "Взял директор") << qint64(0) << qint64(1500);
+        QTest::newRow("a cash refund to a guest")
+            << qint64(4) << "/api/cash/adjust"
+            << QJsonObject{{"clientId", "ledger-tile-refund"}, {"type", "refund"}, {"amount", 1200}, {"part", "time"}, {"note", "ПК не запустился"}}
+            << qint64(0) << qint64(1200);
+        QTest::newRow("a correction of the drawer") << qint64(1) << "/api/cash/ops" << op("CORRECTION", 700, "Пересчитали") << qint64(700) << qint64(0);
+    }
     void cashTileMoves()
     {
+        QFETCH(qint64, employee);
+        QFETCH(QString, path);
+        QFETCH(QJsonObject, body);
+        QFETCH(qint64, in);
+        QFETCH(qint64, out);
         DemoScope demo;
         QVERIFY(demo.signIn(1));
+        const auto deskCash = [&demo] {
+            return call(*demo.api, "GET", "/api/shift/current").body["summary"]["byMethod"]["CASH"].toInteger();
+        };
         const QJsonObject before = bank(*demo.api)["flow"]["CASH"].toObject();
-        demo.api->setToken(demo.backend.signIn(4));
-        const Answer spent = call(*demo.api, "POST", "/api/cash/ops",
-                                  {{"clientId", "ledger-tile-exp"}, {"type", "EXPENSE"}, {"amount", 2000}, {"reason", "Лампочки"}});
-        QVERIFY2(spent.status == 200, qPrintable(spent.message));
+        const qint64 took = deskCash();
+        demo.api->setToken(demo.backend.signIn(employee));
+        const Answer a = call(*demo.api, "POST", path, body);
+        QVERIFY2(a.status == 200, qPrintable(a.message));
         demo.api->setToken(demo.backend.signIn(1));
-        const QJsonObject afterSpent = bank(*demo.api)["flow"]["CASH"].toObject();
-        QCOMPARE(afterSpent["out"].toInteger() - before["out"].toInteger(), 2000);
-        QCOMPARE(afterSpent["in"].toInteger(), before["in"].toInteger());
-        demo.api->setToken(demo.backend.signIn(4));
-        const Answer paid = call(*demo.api, "POST", "/api/tabs/201/pay", {{"method", "CASH"}});
-        QVERIFY2(paid.status == 200, qPrintable(paid.message));
-        demo.api->setToken(demo.backend.signIn(1));
-        QVERIFY(bank(*demo.api)["flow"]["CASH"]["in"].toInteger() > afterSpent["in"].toInteger());
-        const QString broken = cashTileIsTodaysDrawers(demo);
+        const QJsonObject after = bank(*demo.api)["flow"]["CASH"].toObject();
+        in += deskCash() - took;
+        QVERIFY2(!path.contains("/tabs/") || in > 0, "the bill took no cash at the desk");
+        QCOMPARE(after["in"].toInteger() - before["in"].toInteger(), in);
+        QCOMPARE(after["out"].toInteger() - before["out"].toInteger(), out);
+        QCOMPARE(after["today"].toInteger() - before["today"].toInteger(), in - out);
+        const QString broken = cashTileIsTheJournals(demo);
         QVERIFY2(broken.isEmpty(), qPrintable(broken));
     }
 
