@@ -136,6 +136,10 @@ void DemoBackend::startWithoutShift()
     st.insert(QStringLiteral("ops"), QJsonArray{});
     st.insert(QStringLiteral("adjustments"), QJsonArray{});
     store().setShiftState(st);
+    // Nor did its cash events: none waits for the director's decision.
+    QJsonObject book = _state.value(QStringLiteral("orvobank")).toObject();
+    book.insert(QStringLiteral("pending"), QJsonArray{});
+    _state.insert(QStringLiteral("orvobank"), book);
     store().clearTakes();
     demoFreshShiftRecords(*this);
     _state.insert(QStringLiteral("todoMarks"), QJsonObject{});

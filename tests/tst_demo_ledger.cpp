@@ -1641,6 +1641,8 @@ private Q_SLOTS:
         QVERIFY(news["open"].toBool());
         for (const char *list : {"coll", "exp", "owner", "debt"})
             QVERIFY2(news[list].toArray().isEmpty(), list);
+        // Nor does the money section wait on the sample shift's cash events.
+        QCOMPARE(bank(*demo.api)["pending"].toArray().size(), 0);
     }
 
     // A day begun without a shift: the home's news is the last closed
