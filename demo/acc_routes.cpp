@@ -159,7 +159,7 @@ QJsonObject monthPayload(DemoBackend &b, const QDate &month)
     const QJsonObject st = acc(b);
     const Plan plan = planFrom(st);
     const QJsonObject redone = st.value(QStringLiteral("redone")).toObject();
-    const QDate today = clubToday();
+    const QDate today = demoBusinessToday(b);
     const QDate splitFrom = today.addDays(-kSplitDays);
 
     auto dayRecord = [&](const QDate &d) {
@@ -336,7 +336,7 @@ void addAccRoutes(DemoBackend &b)
             return Reply::error(400, S("Суммы должны быть целыми и не меньше нуля"));
         QJsonObject st = acc(b);
         // The days split so far keep the settings they were split with.
-        const QDate today = clubToday();
+        const QDate today = demoBusinessToday(b);
         QJsonObject pinned = st.value(QStringLiteral("pinned")).toObject();
         const QJsonObject before = planJson(planFrom(st));
         for (QDate d = today.addDays(-kSplitDays); d < today.addDays(-1); d = d.addDays(1))
@@ -356,7 +356,7 @@ void addAccRoutes(DemoBackend &b)
         const QDate d = QDate::fromString(date, Qt::ISODate);
         if (!d.isValid())
             return Reply::error(400, S("Неверная дата"));
-        if (d >= clubToday())
+        if (d >= demoBusinessToday(b))
             return Reply::error(409, S("Смена этих суток ещё идёт — разделится, когда закроется"));
         QJsonObject st = acc(b);
         QJsonObject redone = st.value(QStringLiteral("redone")).toObject();

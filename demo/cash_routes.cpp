@@ -149,31 +149,38 @@ QJsonArray cashOpsFor(const DemoBackend &b, const QJsonObject &me)
     return out;
 }
 
+void demoSettleLastClose(DemoBackend &b)
+{
+    // The last close is the night shift's before the sample's day (21:00 to
+    // 09:00): at 09:00, or before the sample shift opened when that was
+    // earlier, but not within its first hour (the reports say the same).
+    QJsonObject st = b.store().shiftState();
+    QJsonObject last = st.value(QStringLiteral("lastClosed")).toObject();
+    const auto shift = b.store().shift();
+    const QDateTime opened = shift ? timeOf(shift->openedAt) : QDateTime();
+    const QDate today = opened.isValid() ? std::min(opened.toUTC().addSecs(5 * 3600).date(), demo::demoClubToday()) : demo::demoClubToday();
+    const QDateTime morning = QDateTime(today, QTime(9, 0), Qt::UTC).addSecs(-5 * 3600);
+    const QDateTime firstHour = QDateTime(today.addDays(-1), QTime(22, 0), Qt::UTC).addSecs(-5 * 3600);
+    const QDateTime closed = std::max(std::min(timeOf(last.value(QStringLiteral("closedAt")).toString()), morning), firstHour);
+    last.insert(QStringLiteral("closedAt"), closed.toString(Qt::ISODate));
+    st.insert(QStringLiteral("lastClosed"), last);
+    b.store().setShiftState(st);
+}
+
 void addCashRoutes(DemoBackend &b)
 {
     // Resolve the relative times of the sample once, at start.
     const QDateTime now = demo::demoNow();
     for (const char *key : {"shiftState", "methodHistory", "bonusHistory"})
         b.state().insert(QLatin1String(key), resolveTimes(b.state().value(QLatin1String(key)), now));
-    // The last close is the night shift's of yesterday (21:00 to 09:00): at
-    // 09:00, or before the sample shift opened when that was earlier, but not
-    // within its first hour (the reports say the same).
-    {
-        QJsonObject st = b.store().shiftState();
-        QJsonObject last = st.value(QStringLiteral("lastClosed")).toObject();
-        const QDate today = demo::demoClubToday();
-        const QDateTime morning = QDateTime(today, QTime(9, 0), Qt::UTC).addSecs(-5 * 3600);
-        const QDateTime firstHour = QDateTime(today.addDays(-1), QTime(22, 0), Qt::UTC).addSecs(-5 * 3600);
-        const QDateTime closed = std::max(std::min(timeOf(last.value(QStringLiteral("closedAt")).toString()), morning), firstHour);
-        last.insert(QStringLiteral("closedAt"), closed.toString(Qt::ISODate));
-        st.insert(QStringLiteral("lastClosed"), last);
-        b.store().setShiftState(st);
-    }
+    demoSettleLastClose(b);
     // The sample shift opened a few hours before the start: a day or a night
     // shift by the hour it opened, as a shift opened here would be.
     if (auto shift = b.store().shift()) {
         shift->kind = shiftKind(timeOf(shift->openedAt));
         b.store().setShift(*shift);
+        // Its day is the one it opened on, the evening's at night.
+        demoSetBusinessDay(b, timeOf(shift->openedAt).toUTC().addSecs(5 * 3600).date());
     }
     // The sample shift's payments become its money records; the figures
     // follow from them from now on.
@@ -222,6 +229,11 @@ void addCashRoutes(DemoBackend &b)
         shift.openingCash = cash.toInteger();
         shift.openedBy = DemoPerson{r.me->value(QStringLiteral("id")).toInteger(), r.me->value(QStringLiteral("name")).toString()};
         shift.team.insert(QStringLiteral("cashier"), shift.openedBy);
+        // Its business day: the calendar's, but a shift opened before 08:00
+        // is the night of a day begun the evening before.
+        const QDateTime club = at.toUTC().addSecs(5 * 3600);
+        const QDate before = demoBusinessToday(b);
+        demoSetBusinessDay(b, club.time().hour() < 8 && before == club.date().addDays(-1) ? before : club.date());
         st.insert(QStringLiteral("shift"), shift.toJson());
         st.insert(QStringLiteral("summary"), QJsonObject{});
         st.insert(QStringLiteral("ops"), QJsonArray{});

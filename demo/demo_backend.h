@@ -297,6 +297,13 @@ qint64 demoDayOwnerTook(DemoBackend &b, const QDate &day);
 // Today's takings as the reports list them: the running shift's, or the
 // one closed today.
 qint64 demoTodayIncome(DemoBackend &b);
+// The club's business day: the running shift's (a night shift opened
+// before midnight keeps the evening's), else the calendar day.
+QDate demoBusinessToday(DemoBackend &b);
+void demoSetBusinessDay(DemoBackend &b, const QDate &day);
+// Sets the sample's last close where the reports put it, for the sample's
+// running shift or, without one, for the calendar day.
+void demoSettleLastClose(DemoBackend &b);
 // The month's revenue as the reports count it, the running shift's included.
 qint64 demoMonthRevenue(DemoBackend &b, const QDate &month);
 // The takings of the days from `from` to `to` (cut at the club's today) as

@@ -18,7 +18,6 @@ using Request = DemoBackend::Request;
 
 // The club's wall clock: UTC + 5 h.
 QDateTime clubNow() { return demo::demoNow().addSecs(5 * 3600); }
-QString clubDate(qint64 daysFromToday) { return clubNow().date().addDays(daysFromToday).toString(Qt::ISODate); }
 
 QString weekday(const QDate &d)
 {
@@ -34,7 +33,7 @@ QString weekday(const QDate &d)
 QJsonObject recap(DemoBackend &b)
 {
     QJsonArray shifts;
-    const QDate today = clubNow().date();
+    const QDate today = demoBusinessToday(b);
     for (int back = 4; back >= 1; --back) {
         const QDate d = today.addDays(-back);
         const qint64 income = demoDayIncome(d);
@@ -42,7 +41,7 @@ QJsonObject recap(DemoBackend &b)
                                           QPair<const char *, qint64>{"NIGHT", income - income * 45 / 100}}) {
             QJsonObject s{{QStringLiteral("total"), total},
                           {QStringLiteral("kind"), QLatin1String(kind)},
-                          {QStringLiteral("date"), clubDate(-back)}};
+                          {QStringLiteral("date"), d.toString(Qt::ISODate)}};
             if (back == 1)
                 s.insert(QStringLiteral("yesterday"), true);
             shifts.append(s);
@@ -67,15 +66,16 @@ QJsonObject recap(DemoBackend &b)
     return {{QStringLiteral("yesterday"), day}, {QStringLiteral("shifts"), shifts}};
 }
 
-QJsonArray recent()
+QJsonArray recent(DemoBackend &b)
 {
+    const QDate today = demoBusinessToday(b);
     QJsonArray out;
     // The last four, newest first as the chips read left to right: the
     // reports' night shifts are Ержан's, the day shifts Алия's.
     for (int back = 1; back <= 2; ++back)
         for (const char *kind : {"NIGHT", "DAY"})
             out.append(QJsonObject{{QStringLiteral("kind"), QLatin1String(kind)},
-                                   {QStringLiteral("date"), clubDate(-back)},
+                                   {QStringLiteral("date"), today.addDays(-back).toString(Qt::ISODate)},
                                    {QStringLiteral("cashier"), qstrcmp(kind, "DAY") == 0 ? S("Алия Нурланова") : S("Ержан Абенов")}});
     return out;
 }
@@ -183,7 +183,7 @@ QJsonObject news(DemoBackend &b)
 QJsonObject home(DemoBackend &b)
 {
     const QJsonObject st = b.store().shiftState();
-    QJsonObject out{{QStringLiteral("recent"), recent()}, {QStringLiteral("recap"), recap(b)}, {QStringLiteral("news"), news(b)}};
+    QJsonObject out{{QStringLiteral("recent"), recent(b)}, {QStringLiteral("recap"), recap(b)}, {QStringLiteral("news"), news(b)}};
     if (const auto s = b.store().shift()) {
         QJsonObject team, ids;
         for (auto it = s->team.cbegin(); it != s->team.cend(); ++it) {

@@ -163,7 +163,7 @@ QJsonArray pendingOf(DemoBackend &b)
 QJsonObject sampleBook(DemoBackend &b)
 {
     const QJsonObject s = sample();
-    const QDate today = clubToday();
+    const QDate today = demoBusinessToday(b);
     const int days = int(s.value(QStringLiteral("sinceDays")).toInteger(30));
     QJsonObject o{{QStringLiteral("started"), s.value(QStringLiteral("started")).toBool()},
                   {QStringLiteral("since"), clubAt(today.addDays(-days), 9)},
@@ -296,7 +296,7 @@ QJsonObject cashAll(DemoBackend &b)
 // the drawer's cash aside, change from the safe brings it back.
 QJsonArray cashRows(DemoBackend &b, const QDate &first)
 {
-    const QDate today = clubToday();
+    const QDate today = demoBusinessToday(b);
     QMap<QDate, QList<QPair<QString, qint64>>> byDay; // kinds in the order met
     for (const DemoCashEvent &e : demoCashEvents(b)) {
         if (e.move || e.cat == S("Внесение") || e.day < first || e.day > today || e.amount == 0)
@@ -360,7 +360,8 @@ QJsonObject answer(DemoBackend &b)
     const QJsonObject o = book(b);
     DemoStore store = b.store();
     const Money m = count(b, o);
-    const QString today = clubToday().toString(Qt::ISODate);
+    const QDate businessDay = demoBusinessToday(b);
+    const QString today = businessDay.toString(Qt::ISODate);
     QJsonObject out{{QStringLiteral("started"), o.value(QStringLiteral("started")).toBool()},
                     {QStringLiteral("cashNow"), m.balance.value(QStringLiteral("cash"))},
                     {QStringLiteral("shiftOpen"), store.shiftOpen()},
@@ -375,8 +376,8 @@ QJsonObject answer(DemoBackend &b)
 
     // Today so far: the shifts' takings as they stand, not yet credited.
     QJsonArray flowRows = o.value(QStringLiteral("flowRows")).toArray();
-    if (timeOf(o.value(QStringLiteral("since")).toString()) < timeOf(clubAt(clubToday(), 0))) {
-        const DemoSplit took = demoDaySplit(b, clubToday());
+    if (timeOf(o.value(QStringLiteral("since")).toString()) < timeOf(clubAt(businessDay, 0))) {
+        const DemoSplit took = demoDaySplit(b, businessDay);
         const QString now = DemoBackend::nowIso();
         for (const auto &[channel, what, amount] :
              {std::tuple{QStringLiteral("BANK"), S("Kaspi QR · сегодня"), took.bank},
@@ -399,7 +400,8 @@ QJsonObject answer(DemoBackend &b)
                 continue;
             const qint64 a = num(r.value(QStringLiteral("amount")));
             (a > 0 ? in : outSum) += a > 0 ? a : -a;
-            if (dayOf(r.value(QStringLiteral("at")).toString()) == today) {
+            // Today is the business day on: at night, the evening's and after.
+            if (dayOf(r.value(QStringLiteral("at")).toString()) >= today) {
                 dayAll += a;
                 if (a > 0)
                     dayIn += a;
@@ -424,7 +426,7 @@ QJsonObject answer(DemoBackend &b)
                 continue;
             const qint64 a = num(e.value(QStringLiteral("amount")));
             (a > 0 ? in : outSum) += a > 0 ? a : -a;
-            if (e.value(QStringLiteral("day")).toString() == today)
+            if (e.value(QStringLiteral("day")).toString() >= today)
                 day += a;
         }
         wallet.insert(w, QJsonObject{{QStringLiteral("in"), in}, {QStringLiteral("out"), outSum},

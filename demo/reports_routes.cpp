@@ -104,16 +104,27 @@ qint64 runningIncome(DemoBackend &b)
     return sum;
 }
 
+// The last shift, when it closed in the business day that runs (a shift's
+// day lasts till the next one opens), with its own figures; empty otherwise.
+QJsonObject closedToday(DemoBackend &b)
+{
+    const QJsonObject last = b.store().shiftState().value(K("lastClosed")).toObject();
+    const QDateTime closed = timeOf(last.value(K("closedAt")).toString());
+    const bool today = closed.isValid() && closed.toUTC().addSecs(kClubOffset).date() >= demoBusinessToday(b);
+    return last.contains(K("income")) && today ? last : QJsonObject();
+}
+
 QList<Row> history(DemoBackend &b)
 {
     const QJsonObject st = b.store().shiftState();
-    const QDate today = clubToday();
     QList<Row> rows; // newest first
     qint64 n = 0;
+    // The day the sample's past days count back from: the business day's.
+    const QDate anchor = demoBusinessToday(b);
     if (const auto shift = b.store().shift()) {
         Row r;
         r.number = shift->number;
-        r.date = today;
+        r.date = anchor;
         r.kind = shift->kind;
         r.cashier = shift->at(K("cashier")).name;
         r.open = true;
@@ -126,13 +137,12 @@ QList<Row> history(DemoBackend &b)
     } else {
         const QJsonObject last = st.value(K("lastClosed")).toObject();
         n = num(last.value(K("number")));
-        // The shift closed today is today's, with its own figures; the
+        // The shift closed today keeps its own figures, on its day; the
         // history goes on from the one before it.
-        const QDateTime closed = timeOf(last.value(K("closedAt")).toString());
-        if (last.contains(K("income")) && closed.isValid() && closed.toUTC().addSecs(kClubOffset).date() == today) {
+        if (!closedToday(b).isEmpty()) {
             Row r;
             r.number = n;
-            r.date = today;
+            r.date = anchor;
             r.kind = last.value(K("kind")).toString();
             r.cashier = last.value(K("cashier")).toObject().value(K("name")).toString();
             r.income = num(last.value(K("income")));
@@ -155,7 +165,7 @@ QList<Row> history(DemoBackend &b)
         return std::nullopt;
     };
     for (int back = 1; n >= 1; ++back) {
-        const QDate day = today.addDays(-back);
+        const QDate day = anchor.addDays(-back);
         const qint64 income = demoDayIncome(day);
         QList<Row> ofDay;
         // The day's split is the bookkeeping's; its shifts share it out.
@@ -250,7 +260,7 @@ Journal journalOf(DemoBackend &b, const QList<Row> &rows, const Row &row, const 
     QDateTime opened = timeOf(pastTimes(row).first), closed = shut;
     j.closedAt = shut.toUTC().toString(Qt::ISODate);
     // A day of one shift: what happened that day before or after it is its.
-    if (row.date < clubToday().addDays(-kTwoShiftDays)) {
+    if (row.date < demoBusinessToday(b).addDays(-kTwoShiftDays)) {
         opened = timeOf(at(row.date, 0));
         closed = timeOf(at(row.date.addDays(1), 0));
     }
@@ -408,9 +418,9 @@ QJsonObject storedReport(DemoBackend &b, const Request &r, const QJsonObject &st
     const qint64 ownerCash = num(summary.value(K("nonMoney")).toObject().value(K("owner")).toObject().value(K("cash")));
     const QJsonObject kaspi = summary.value(K("kaspi")).toObject();
     const QString openedAt = shift.value(K("openedAt")).toString();
-    // The running shift, and the one closed today, are today's in the
-    // history and the books, even when it opened the evening before.
-    const QDate date = clubToday();
+    // The running shift, and the one closed since, are the business day's
+    // (a night shift's keeps the evening's date) in the history and the books.
+    const QDate date = demoBusinessToday(b);
     const QJsonObject team = shift.value(K("team")).toObject();
     return {
         {K("shift"),
@@ -716,11 +726,23 @@ std::optional<QDate> monthOf(const QString &text)
 
 } // namespace
 
+QDate demoBusinessToday(DemoBackend &b)
+{
+    // A shift's day lasts till the next one opens; a club left without a
+    // shift since the day before yesterday is on the calendar's.
+    const QDate today = clubToday();
+    const QDate kept = QDate::fromString(b.state().value(K("businessDay")).toString(), Qt::ISODate);
+    return kept.isValid() && kept < today && kept >= today.addDays(-1) ? kept : today;
+}
+
+void demoSetBusinessDay(DemoBackend &b, const QDate &day) { b.state().insert(K("businessDay"), day.toString(Qt::ISODate)); }
+
 qint64 demoTodayIncome(DemoBackend &b)
 {
     qint64 income = 0;
+    const QDate today = demoBusinessToday(b);
     for (const Row &r : history(b))
-        if (r.date == clubToday())
+        if (r.date == today)
             income += r.income;
     return income;
 }
@@ -740,7 +762,7 @@ DemoSplit demoDaySplit(DemoBackend &b, const QDate &day)
             sum = {sum.cash + r.split.cash, sum.bank + r.split.bank, sum.pos + r.split.pos, sum.freedom + r.split.freedom};
             listed = true;
         }
-    return listed || day >= clubToday() ? sum : demoSplitOf(demoDayIncome(day));
+    return listed || day >= demoBusinessToday(b) ? sum : demoSplitOf(demoDayIncome(day));
 }
 
 QList<DemoCollection> demoCollections(DemoBackend &b, const QDate &from, const QList<WalletMove> &moves)

@@ -699,7 +699,8 @@ QString shiftsIntoTheBooks(DemoScope &demo)
 {
     const QJsonObject ob = bank(*demo.api);
     const QDateTime since = QDateTime::fromString(ob["since"].toString(), Qt::ISODateWithMs);
-    const QDate now = QDate::fromString(today(), Qt::ISODate);
+    // The days closed are those before the books' business day.
+    const QDate now = QDate::fromString(ob["today"].toString(), Qt::ISODate);
     QHash<QString, QJsonObject> shiftsOf; // month → its answer
     int days = 0;
     for (QDate d = since.addSecs(5 * 3600).date().addDays(1); d < now; d = d.addDays(1)) {
@@ -760,7 +761,7 @@ QString cashAllIsTheJournals(DemoScope &demo)
             continue;
         const qint64 number = v["number"].toInteger();
         const QJsonObject r = call(*demo.api, "GET", QStringLiteral("/api/reports/shift?number=%1").arg(number)).body.toObject();
-        qint64 took = -1, moved = 0;
+        qint64 took = 0, moved = 0; // a shift that took no cash has no line of it
         for (const QJsonValue &row : rows) {
             if (row["what"].toString() == QStringLiteral("Выручка · наличные · смена №%1").arg(number))
                 took = row["amount"].toInteger();
@@ -1287,9 +1288,19 @@ QString runningShiftOneOpening(DemoScope &demo)
         return QStringLiteral("№%1 opened at %2; the technical journal has %3 line(s) of its opening, the first at %4")
             .arg(number).arg(opened.toString(Qt::ISODate)).arg(journal.size())
             .arg(journal.isEmpty() ? QString() : journal.first().toString(Qt::ISODate));
-    if (listed["number"].toInteger() != number || listed["date"].toString() != today() || report["date"].toString() != today())
-        return QStringLiteral("№%1 the club's today %2: №%3 of %4 in the history, of %5 in its report")
-            .arg(number).arg(today()).arg(listed["number"].toInteger()).arg(listed["date"].toString(), report["date"].toString());
+    // Its day is the books' and «1С»'s today, in the history and its
+    // report alike: the day it opened on, or the evening's for a shift
+    // opened before 08:00 in the night of a day begun the evening before.
+    const QString books = bank(*demo.api)["today"].toString();
+    const QDateTime club = opened.addSecs(5 * 3600);
+    const bool itsDay = club.date().toString(Qt::ISODate) == books
+                        || (club.time().hour() < 8 && club.date().addDays(-1).toString(Qt::ISODate) == books);
+    const QString acc = call(*demo.api, "GET", "/api/acc?period=" + books.left(7)).body["today"]["date"].toString();
+    if (!itsDay || listed["number"].toInteger() != number || listed["date"].toString() != books
+        || report["date"].toString() != books || acc != books)
+        return QStringLiteral("№%1 opened %2: №%3 of %4 in the history, of %5 in its report, the books' today %6, «1С»'s %7")
+            .arg(number).arg(club.toString("dd.MM HH:mm")).arg(listed["number"].toInteger())
+            .arg(listed["date"].toString(), report["date"].toString(), books, acc);
     return {};
 }
 
@@ -1324,7 +1335,8 @@ QString cashTileIsTheJournals(DemoScope &demo)
     const QJsonObject ob = bank(*demo.api);
     const QJsonObject cash = ob["flow"]["CASH"].toObject();
     const QJsonObject desk = call(*demo.api, "GET", "/api/shift/current").body.toObject();
-    const QDate now = QDate::fromString(today(), Qt::ISODate);
+    // Today is the books' business day: at night, the evening's.
+    const QDate now = QDate::fromString(ob["today"].toString(), Qt::ISODate);
     const QDate first = std::max(planClubDay(ob["since"].toString()).addDays(1), now.addDays(-12));
     QMap<QDate, qint64> journals, sheet;
     for (const QDate &month : {now.addMonths(-1), now})
@@ -1332,7 +1344,8 @@ QString cashTileIsTheJournals(DemoScope &demo)
             if (const QDate d = QDate::fromString(v["date"].toString(), Qt::ISODate); d >= first)
                 journals[d] += drawerFlow(demo, v["number"].toInteger(), desk);
     for (const QJsonValue &row : cash["rows"].toArray())
-        sheet[planClubDay(row["at"].toString())] += row["amount"].toInteger();
+        sheet[row["what"].toString().endsWith(QStringLiteral(" · сегодня")) ? now : planClubDay(row["at"].toString())]
+            += row["amount"].toInteger();
     if (cash["today"].toInteger() != journals.value(now))
         return QStringLiteral("tile today %1 (in %2, out %3), today's journals %4")
             .arg(cash["today"].toInteger()).arg(cash["in"].toInteger()).arg(cash["out"].toInteger()).arg(journals.value(now));
@@ -1606,6 +1619,77 @@ private Q_SLOTS:
             const QString broken = rule(demo);
             QVERIFY2(broken.isEmpty(), qPrintable(QString::fromUtf8(name) + QStringLiteral(": ") + broken));
         }
+    }
+
+    // A shift's business day is the one it opened on, and a night's that
+    // began the evening before: the sample's night shift, or one opened
+    // after midnight on a day begun without one, keeps the evening's date
+    // while it runs, after its close and for the next shift opened before
+    // 08:00, and every rule holds meanwhile. By day nothing differs.
+    void shiftKeepsItsDay_data()
+    {
+        QTest::addColumn<QTime>("at");
+        QTest::addColumn<bool>("withoutShift");
+        QTest::newRow("night, the sample shift") << QTime(2, 20) << false;
+        QTest::newRow("night, a day begun without one") << QTime(2, 20) << true;
+        QTest::newRow("day, the sample shift") << QTime(13, 20) << false;
+    }
+    void shiftKeepsItsDay()
+    {
+        QFETCH(QTime, at);
+        QFETCH(bool, withoutShift);
+        const ClubTimeOfDay clock(at);
+        DemoScope demo;
+        if (withoutShift)
+            demo.backend.startWithoutShift();
+        QVERIFY(demo.signIn(1));
+        const auto rulesHold = [&demo](const char *when) {
+            QStringList broken;
+            for (const auto &[name, rule] : kRules)
+                if (const QString b = rule(demo); !b.isEmpty())
+                    broken << QString::fromUtf8(name) + QStringLiteral(": ") + b;
+            return broken.isEmpty() ? QString() : QString::fromUtf8(when) + QStringLiteral(": ") + broken.join(QLatin1Char('\n'));
+        };
+        const auto dayOf = [&demo](qint64 number) {
+            const QString month = today().left(7), before = QDate::fromString(today(), Qt::ISODate).addMonths(-1).toString("yyyy-MM");
+            for (const QString &m : {month, before})
+                for (const QJsonValue &v : call(*demo.api, "GET", "/api/reports/shifts?month=" + m).body["shifts"].toArray())
+                    if (v["number"].toInteger() == number)
+                        return v["date"].toString();
+            return QString();
+        };
+        const QDate calendar = demo::demoNow().addSecs(5 * 3600).date();
+        const QString day = (at.hour() < 8 ? calendar.addDays(-1) : calendar).toString(Qt::ISODate);
+        demo.api->setToken(demo.backend.signIn(4));
+        if (withoutShift) {
+            const Answer opened = call(*demo.api, "POST", "/api/shift/open", {{"openingCash", 20000}});
+            QVERIFY2(opened.status == 200, qPrintable(opened.message));
+        }
+        const QJsonObject running = call(*demo.api, "GET", "/api/shift/current").body["shift"].toObject();
+        const qint64 number = running["number"].toInteger();
+        demo.api->setToken(demo.backend.signIn(1));
+        QCOMPARE(dayOf(number), day);
+        QString broken = rulesHold("running");
+        QVERIFY2(broken.isEmpty(), qPrintable(broken));
+
+        demo.api->setToken(demo.backend.signIn(4));
+        markShiftTodo(*demo.api);
+        const qint64 counted = call(*demo.api, "GET", "/api/shift/current").body["summary"]["expectedCash"].toInteger();
+        const Answer closed = call(*demo.api, "POST", "/api/shift/close", {{"countedCash", counted}, {"wages", QJsonArray{}}});
+        QVERIFY2(closed.status == 200, qPrintable(closed.message));
+        demo.api->setToken(demo.backend.signIn(1));
+        QCOMPARE(dayOf(number), day);
+        QCOMPARE(bank(*demo.api)["today"].toString(), day);
+        broken = rulesHold("closed");
+        QVERIFY2(broken.isEmpty(), qPrintable(broken));
+
+        demo.api->setToken(demo.backend.signIn(4));
+        const Answer next = call(*demo.api, "POST", "/api/shift/open", {{"openingCash", counted}});
+        QVERIFY2(next.status == 200, qPrintable(next.message));
+        const QJsonObject nextShift = call(*demo.api, "GET", "/api/shift/current").body["shift"].toObject();
+        demo.api->setToken(demo.backend.signIn(1));
+        QCOMPARE(dayOf(nextShift["number"].toInteger()), day);
+        QCOMPARE(bank(*demo.api)["today"].toString(), day);
     }
 
     // A shift opened on a day begun without one holds nothing from before
