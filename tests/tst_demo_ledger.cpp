@@ -1636,6 +1636,8 @@ private Q_SLOTS:
     }
     void shiftKeepsItsDay()
     {
+        if (qEnvironmentVariableIsEmpty("TILLORA_LEDGER_DAYS"))
+            QSKIP("long: the tst_demo_ledger_day_* entries run it, a row each");
         QFETCH(QTime, at);
         QFETCH(bool, withoutShift);
         const ClubTimeOfDay clock(at);
