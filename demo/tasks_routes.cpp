@@ -137,19 +137,14 @@ QJsonObject histRow(const char *state, const char *text, const char *reason = ""
     return o;
 }
 
-// Nineteen closed shifts before the running one, newest first: the oldest
-// closed before there were tasks, one had nothing to do.
+// The to-do of nineteen closed shifts before the running one, newest first,
+// by shift number: the oldest closed before there were tasks, one had
+// nothing to do. Their cashiers and times are the club's history's.
 QJsonArray sampleHistory()
 {
     QJsonArray out;
-    const char *cashiers[] = {"Алия Нурланова", "Ержан Абенов"};
     for (int n = 41; n >= 23; --n) {
-        const qint64 openedAgo = qint64(42 - n) * 12 * 60 + 305;
-        QJsonObject s{{QStringLiteral("number"), n},
-                      {QStringLiteral("cashier"), S(cashiers[n % 2])},
-                      {QStringLiteral("openedAt"), agoIso(openedAgo)},
-                      {QStringLiteral("closedAt"), agoIso(openedAgo - 12 * 60 + 5)},
-                      {QStringLiteral("open"), false}};
+        QJsonObject s{{QStringLiteral("number"), n}};
         if (n == 23) {
             out.append(s); // before tasks: no to-do at all
             continue;
@@ -297,8 +292,8 @@ QJsonObject todoOf(DemoBackend &b, const QJsonObject &me)
     return out;
 }
 
-// The running shift as a history entry.
-QJsonObject runningEntry(DemoBackend &b, bool open)
+// The running shift's to-do as its rows stand.
+QJsonArray runningTodo(DemoBackend &b)
 {
     QJsonArray todo;
     for (const QJsonValue &v : shiftItems(b)) {
@@ -310,15 +305,46 @@ QJsonObject runningEntry(DemoBackend &b, bool open)
             h.insert(QStringLiteral("reason"), reason);
         todo.append(h);
     }
+    return todo;
+}
+
+// The running shift as a history entry.
+QJsonObject runningEntry(DemoBackend &b)
+{
     const auto shift = b.store().shift();
-    QJsonObject out{{QStringLiteral("number"), shift ? QJsonValue(shift->number) : QJsonValue(QJsonValue::Undefined)},
-                    {QStringLiteral("cashier"), cashierOf(b)},
-                    {QStringLiteral("openedAt"), shift ? resolveTimes(shift->openedAt, demo::demoNow())
-                                                       : QJsonValue(QJsonValue::Undefined)},
-                    {QStringLiteral("open"), open},
-                    {QStringLiteral("todo"), todo}};
-    if (!open)
-        out.insert(QStringLiteral("closedAt"), DemoBackend::nowIso());
+    return {{QStringLiteral("number"), shift->number},
+            {QStringLiteral("cashier"), cashierOf(b)},
+            {QStringLiteral("openedAt"), resolveTimes(shift->openedAt, demo::demoNow())},
+            {QStringLiteral("open"), true},
+            {QStringLiteral("todo"), runningTodo(b)}};
+}
+
+// The closed shifts whose to-do the club keeps, newest first: numbered,
+// staffed and timed as the history has them (a shift the director ran
+// himself names him).
+QJsonArray closedEntries(DemoBackend &b)
+{
+    QHash<qint64, QJsonObject> todoOf;
+    for (const QJsonValue &v : b.state().value(QStringLiteral("taskShifts")).toArray())
+        todoOf.insert(num(v.toObject().value(QStringLiteral("number"))), v.toObject());
+    QString director;
+    for (const QJsonValue &v : b.staff())
+        if (v.toObject().value(QStringLiteral("role")).toString() == QLatin1String("OWNER") && director.isEmpty())
+            director = v.toObject().value(QStringLiteral("name")).toString();
+    QJsonArray out;
+    for (const DemoPastShift &s : demoClosedShifts(b)) {
+        const auto kept = todoOf.constFind(s.number);
+        if (kept == todoOf.constEnd())
+            continue;
+        QJsonObject e{{QStringLiteral("number"), s.number},
+                      {QStringLiteral("cashier"), s.cashier.isEmpty() ? director : s.cashier},
+                      {QStringLiteral("openedAt"), s.openedAt},
+                      {QStringLiteral("closedAt"), s.closedAt},
+                      {QStringLiteral("open"), false}};
+        if (kept->contains(QStringLiteral("todo")))
+            e.insert(QStringLiteral("todo"), kept->value(QStringLiteral("todo")));
+        out.append(e);
+    }
     return out;
 }
 
@@ -347,8 +373,8 @@ QJsonObject payload(DemoBackend &b)
     }
     QJsonArray shifts;
     if (b.store().shiftOpen())
-        shifts.append(runningEntry(b, true));
-    for (const QJsonValue &v : b.state().value(QStringLiteral("taskShifts")).toArray())
+        shifts.append(runningEntry(b));
+    for (const QJsonValue &v : closedEntries(b))
         shifts.append(v);
     return {{QStringLiteral("tasks"), list},
             {QStringLiteral("stats"), QJsonObject{{QStringLiteral("doneWeek"), doneWeek},
@@ -443,7 +469,7 @@ void demoTodoShiftClosed(DemoBackend &b)
     if (!b.store().shiftOpen())
         return;
     QJsonArray history = b.state().value(QStringLiteral("taskShifts")).toArray();
-    history.prepend(runningEntry(b, false));
+    history.prepend(QJsonObject{{QStringLiteral("number"), b.store().shiftNumber()}, {QStringLiteral("todo"), runningTodo(b)}});
     b.state().insert(QStringLiteral("taskShifts"), history);
     b.state().insert(QStringLiteral("todoMarks"), QJsonObject{});
 }
