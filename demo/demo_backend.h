@@ -191,7 +191,7 @@ void addTasksRoutes(DemoBackend &backend);
 qint64 demoTodoLeft(DemoBackend &backend);
 qint64 demoTodoRequiredLeft(DemoBackend &backend);
 void demoTodoShiftClosed(DemoBackend &backend);
-// The tasks a shift that never ran marked done are to do again.
+// The tasks a shift that never ran marked done are to do again; it put none off.
 void demoTasksUndone(DemoBackend &backend, qint64 number);
 void addMoneyRoutes(DemoBackend &backend);
 // A shift that opens (or a day begun without one) holds nothing of the

@@ -117,6 +117,40 @@ QJsonArray sampleTasks()
     return out;
 }
 
+// The sample's marks on closed shifts fall within them, as the history
+// times them: a skip two hours in, a task done three (sooner on a short
+// shift), and checked an hour after.
+QJsonArray onTheirShifts(DemoBackend &b, QJsonArray list)
+{
+    QHash<qint64, QPair<QDateTime, QDateTime>> times;
+    for (const DemoPastShift &s : demoClosedShifts(b))
+        times.insert(s.number, {timeOf(s.openedAt), timeOf(s.closedAt)});
+    const auto within = [&times](const QJsonValue &number, qint64 minutes) -> std::optional<QDateTime> {
+        const auto t = times.constFind(num(number));
+        if (t == times.constEnd() || !t->first.isValid() || !t->second.isValid())
+            return std::nullopt;
+        return std::min(t->first.addSecs(minutes * 60), t->first.addSecs(t->first.secsTo(t->second) / 2));
+    };
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        QJsonObject t = list.at(i).toObject();
+        QJsonArray skips = t.value(QStringLiteral("skips")).toArray();
+        for (qsizetype k = 0; k < skips.size(); ++k)
+            if (const auto at = within(skips.at(k).toObject().value(QStringLiteral("number")), 120)) {
+                QJsonObject skip = skips.at(k).toObject();
+                skip.insert(QStringLiteral("at"), at->toString(Qt::ISODateWithMs));
+                skips.replace(k, skip);
+            }
+        t.insert(QStringLiteral("skips"), skips);
+        if (const auto at = within(t.value(QStringLiteral("doneShift")), 180)) {
+            t.insert(QStringLiteral("doneAt"), at->toString(Qt::ISODateWithMs));
+            if (t.contains(QStringLiteral("checkedAt")))
+                t.insert(QStringLiteral("checkedAt"), at->addSecs(3600).toString(Qt::ISODateWithMs));
+        }
+        list.replace(i, t);
+    }
+    return list;
+}
+
 QJsonArray sampleChecklist()
 {
     const char *texts[] = {"Протереть столы и клавиатуры", "Проверить наушники на ПК 1–12",
@@ -479,6 +513,13 @@ void demoTasksUndone(DemoBackend &b, qint64 number)
     QJsonArray list = tasks(b);
     for (qsizetype i = 0; i < list.size(); ++i) {
         QJsonObject t = list.at(i).toObject();
+        // Nor was anything put off on it.
+        QJsonArray skips;
+        for (const QJsonValue &k : t.value(QStringLiteral("skips")).toArray())
+            if (num(k.toObject().value(QStringLiteral("number"))) != number)
+                skips.append(k);
+        t.insert(QStringLiteral("skips"), skips);
+        list.replace(i, t);
         if (num(t.value(QStringLiteral("doneShift"))) != number)
             continue;
         t.insert(QStringLiteral("status"), QStringLiteral("OPEN"));
@@ -491,7 +532,7 @@ void demoTasksUndone(DemoBackend &b, qint64 number)
 
 void addTasksRoutes(DemoBackend &b)
 {
-    b.state().insert(QStringLiteral("tasks"), sampleTasks());
+    b.state().insert(QStringLiteral("tasks"), onTheirShifts(b, sampleTasks()));
     b.state().insert(QStringLiteral("taskSeq"), 10);
     b.state().insert(QStringLiteral("checklist"), sampleChecklist());
     b.state().insert(QStringLiteral("checkSeq"), 6);

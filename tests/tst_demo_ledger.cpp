@@ -1212,7 +1212,8 @@ QString noShiftNewsIsTheLastClose(DemoScope &demo)
 
 // The tasks page's past shifts are the history's newest closed ones, in
 // its order: each one's cashier (the director for one he ran himself) and
-// its opening and close as its report gives them.
+// its opening and close as its report gives them; a task skipped or done on
+// one of them was marked while it ran.
 QString tasksPastShiftsAreTheHistory(DemoScope &demo)
 {
     const auto time = [](const QJsonValue &v) { return QDateTime::fromString(v.toString(), Qt::ISODateWithMs); };
@@ -1224,12 +1225,15 @@ QString tasksPastShiftsAreTheHistory(DemoScope &demo)
                 closed << v["number"].toInteger();
     std::sort(closed.begin(), closed.end(), std::greater<>());
     QList<qint64> listed;
-    for (const QJsonValue &v : call(*demo.api, "GET", "/api/tasks").body["shifts"].toArray()) {
+    QHash<qint64, QPair<QDateTime, QDateTime>> ran;
+    const QJsonObject page = call(*demo.api, "GET", "/api/tasks").body.toObject();
+    for (const QJsonValue &v : page["shifts"].toArray()) {
         if (v["open"].toBool())
             continue;
         const qint64 number = v["number"].toInteger();
         listed << number;
         const QJsonObject s = call(*demo.api, "GET", QStringLiteral("/api/reports/shift?number=%1").arg(number)).body["shift"].toObject();
+        ran.insert(number, {time(s["openedAt"]), time(s["closedAt"])});
         const QString cashier = s["cashier"].isString() ? s["cashier"].toString() : s["openedBy"].toString();
         if (v["cashier"].toString() != cashier || time(v["openedAt"]) != time(s["openedAt"]) || time(v["closedAt"]) != time(s["closedAt"])
             || !time(v["closedAt"]).isValid())
@@ -1244,6 +1248,17 @@ QString tasksPastShiftsAreTheHistory(DemoScope &demo)
         for (const qint64 n : closed.mid(0, listed.size()))
             b << QString::number(n);
         return QStringLiteral("the tasks page's past shifts [%1], the history's newest closed [%2]").arg(a.join(", "), b.join(", "));
+    }
+    for (const QJsonValue &t : page["tasks"].toArray()) {
+        QList<QPair<qint64, QJsonValue>> marks;
+        for (const QJsonValue &k : t["skips"].toArray())
+            marks << qMakePair(k["number"].toInteger(), k["at"]);
+        if (t["doneShift"].isDouble())
+            marks << qMakePair(t["doneShift"].toInteger(), t["doneAt"]);
+        for (const auto &[number, at] : marks)
+            if (ran.contains(number) && (time(at) < ran.value(number).first || time(at) > ran.value(number).second))
+                return QStringLiteral("«%1» marked on №%2 at %3, which ran %4 – %5").arg(t["text"].toString()).arg(number)
+                    .arg(at.toString(), ran.value(number).first.toString(Qt::ISODate), ran.value(number).second.toString(Qt::ISODate));
     }
     return {};
 }
