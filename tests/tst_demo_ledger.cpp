@@ -1575,19 +1575,19 @@ private Q_SLOTS:
 
     // The rules hold whatever the hour: the night shift's hours, the
     // club's midnight and the bank's morning debits among them. Long: the
-    // test entries tst_demo_ledger_hours_0 … _3 run it, each over every
-    // fourth hour (TILLORA_LEDGER_HOURS), the plain run skips it.
+    // test entries tst_demo_ledger_hours_0 … _7 run it, each over every
+    // eighth hour (TILLORA_LEDGER_HOURS), the plain run skips it.
     void atHour_data()
     {
         QTest::addColumn<QTime>("at");
         bool ok = false;
         const int part = qEnvironmentVariableIntValue("TILLORA_LEDGER_HOURS", &ok);
         QList<QTime> times;
-        for (int h = ok ? part : 0; h < 24; h += ok ? 4 : 1)
+        for (int h = ok ? part : 0; h < 24; h += ok ? 8 : 1)
             times << QTime(h, 20);
         if (!ok || part == 0)
             times << QTime(0, 2);
-        if (!ok || part == 3)
+        if (!ok || part == 7)
             times << QTime(23, 58);
         std::sort(times.begin(), times.end());
         for (const QTime &t : times)
