@@ -255,6 +255,8 @@ void addCloseRoutes(DemoBackend &b)
             {QStringLiteral("ops"), st.value(QStringLiteral("ops"))},
             {QStringLiteral("adjustments"), st.value(QStringLiteral("adjustments"))},
             {QStringLiteral("debt"), demoDebtsPaid(b)},
+            // The hall as the close saw it: the home names it until the next shift.
+            {QStringLiteral("hall"), demoHallNews(b)},
         });
         demoTodoShiftClosed(b);
         st.remove(QStringLiteral("shift"));

@@ -102,6 +102,8 @@ DemoBackend::DemoBackend(QObject *parent) : QObject(parent)
     addAccRoutes(*this);
     addZonesRoutes(*this);
     addFloorRoutes(*this);
+    // Before the books count the past shifts' drawers.
+    demoKeepLastShift(*this);
     addWagesRoutes(*this);
     addCreditRoutes(*this);
     addPurchasingRoutes(*this);

@@ -191,7 +191,7 @@ void addTasksRoutes(DemoBackend &backend);
 qint64 demoTodoLeft(DemoBackend &backend);
 qint64 demoTodoRequiredLeft(DemoBackend &backend);
 void demoTodoShiftClosed(DemoBackend &backend);
-// The tasks a shift that never ran marked done are to do again.
+// The tasks a shift that never ran marked done are to do again; it put none off.
 void demoTasksUndone(DemoBackend &backend, qint64 number);
 void addMoneyRoutes(DemoBackend &backend);
 // A shift that opens (or a day begun without one) holds nothing of the
@@ -335,6 +335,15 @@ QList<DemoPastShift> demoClosedShifts(DemoBackend &b);
 QJsonArray demoShiftOps(DemoBackend &b, qint64 number);
 // The running shift's unpaid bills paid off, as the home lists them.
 QJsonArray demoDebtsPaid(DemoBackend &b);
+// A past shift's own records the history keeps no other way: its refunds
+// ("adjustments", as the desk writes them) and the unpaid bills paid off in
+// it ("debt", as the home lists them); empty for most.
+QJsonObject demoShiftRecords(DemoBackend &b, qint64 number);
+// The hall's broken PCs and rounds as the home's news names them.
+QJsonObject demoHallNews(DemoBackend &b);
+// The sample's last closed shift keeps what it left: the hall as the demo
+// starts, a refund and an old bill paid off.
+void demoKeepLastShift(DemoBackend &b);
 // The running month's takings for time and for the bar, as the money
 // section's sales count them (the halls page shares them over the halls).
 QPair<qint64, qint64> demoMonthTimeBar(DemoBackend &b);

@@ -92,6 +92,61 @@ QJsonArray demoDebtsPaid(DemoBackend &b)
     return debt;
 }
 
+QJsonObject demoHallNews(DemoBackend &b)
+{
+    const QJsonObject hall = b.state().value(QStringLiteral("hall")).toObject();
+    QJsonArray issues;
+    for (const QJsonValue &v : hall.value(QStringLiteral("issues")).toArray())
+        issues.append(QJsonObject{{QStringLiteral("pc"), v.toObject().value(QStringLiteral("pc"))},
+                                  {QStringLiteral("text"), v.toObject().value(QStringLiteral("text"))}});
+    const QJsonObject round = hall.value(QStringLiteral("round")).toObject();
+    const QJsonArray done = round.value(QStringLiteral("done")).toArray();
+    QJsonObject rounds{{QStringLiteral("count"), round.value(QStringLiteral("count")).toInteger()}};
+    if (!done.isEmpty())
+        rounds.insert(QStringLiteral("last"), QJsonObject{{QStringLiteral("at"), done.last().toObject().value(QStringLiteral("at"))},
+                                                          {QStringLiteral("by"), done.last().toObject().value(QStringLiteral("by"))}});
+    return {{QStringLiteral("issues"), issues}, {QStringLiteral("rounds"), rounds}};
+}
+
+void demoKeepLastShift(DemoBackend &b)
+{
+    QJsonObject st = b.store().shiftState();
+    QJsonObject last = st.value(QStringLiteral("lastClosed")).toObject();
+    if (last.isEmpty() || last.contains(QStringLiteral("hall")))
+        return;
+    last.insert(QStringLiteral("hall"), demoHallNews(b));
+    st.insert(QStringLiteral("lastClosed"), last);
+    b.store().setShiftState(st);
+    // A guest given money back for a PC that hung, and an old bill paid
+    // off, early in that shift.
+    const qint64 number = last.value(QStringLiteral("number")).toInteger();
+    for (const DemoPastShift &s : demoClosedShifts(b)) {
+        if (s.number != number)
+            continue;
+        const QDateTime opened = timeOf(s.openedAt);
+        const QString by = s.cashier.isEmpty() ? S("Айдар Сеитов") : s.cashier;
+        const auto at = [&opened](int minutes) { return opened.addSecs(minutes * 60).toString(Qt::ISODate); };
+        const QJsonObject refund{{QStringLiteral("id"), QStringLiteral("past-%1-refund").arg(number)},
+                                 {QStringLiteral("type"), QStringLiteral("refund")},
+                                 {QStringLiteral("kind"), QStringLiteral("cash")},
+                                 {QStringLiteral("amount"), 1500},
+                                 {QStringLiteral("at"), at(45)},
+                                 {QStringLiteral("by"), by},
+                                 {QStringLiteral("guest"), S("Данияр")},
+                                 {QStringLiteral("text"), S("Возврат гостю ₸ 1 500 — Данияр")},
+                                 {QStringLiteral("note"), S("ПК 12 завис, вернули за неотыгранный час")},
+                                 {QStringLiteral("cancelled"), false}};
+        const QJsonObject debt{{QStringLiteral("amount"), 3000},
+                               {QStringLiteral("at"), at(30)},
+                               {QStringLiteral("by"), by},
+                               {QStringLiteral("guest"), S("Руслан")}};
+        QJsonObject records = b.state().value(QStringLiteral("shiftRecords")).toObject();
+        records.insert(QString::number(number), QJsonObject{{QStringLiteral("adjustments"), QJsonArray{refund}},
+                                                            {QStringLiteral("debt"), QJsonArray{debt}}});
+        b.state().insert(QStringLiteral("shiftRecords"), records);
+    }
+}
+
 namespace {
 
 // The shift's events as the home lists them, from the cash desk's records;
@@ -103,8 +158,8 @@ QJsonObject news(DemoBackend &b)
     const auto shift = b.store().shift();
     const bool open = shift.has_value();
     const QJsonObject last = st.value(QStringLiteral("lastClosed")).toObject();
-    const QJsonArray ops = open ? st.value(QStringLiteral("ops")).toArray()
-                                : demoShiftOps(b, last.value(QStringLiteral("number")).toInteger());
+    const qint64 number = last.value(QStringLiteral("number")).toInteger();
+    const QJsonArray ops = open ? st.value(QStringLiteral("ops")).toArray() : demoShiftOps(b, number);
     QJsonArray coll, exp, owner;
     for (const QJsonValue &v : ops) {
         const QJsonObject op = v.toObject();
@@ -134,7 +189,8 @@ QJsonObject news(DemoBackend &b)
     // What the director took for himself (a treat for a guest is no take)
     // and the money given back to guests from the drawer.
     QJsonArray refund;
-    const QJsonArray adjustments = (open ? st : last).value(QStringLiteral("adjustments")).toArray();
+    const QJsonObject own = open || last.contains(QStringLiteral("adjustments")) ? last : demoShiftRecords(b, number);
+    const QJsonArray adjustments = (open ? st : own).value(QStringLiteral("adjustments")).toArray();
     for (const QJsonValue &v : adjustments) {
         const QJsonObject a = v.toObject();
         if (a.value(QStringLiteral("cancelled")).toBool())
@@ -152,19 +208,12 @@ QJsonObject news(DemoBackend &b)
     }
     // The debts paid: the same records as the summary's debtTotal (a closed
     // shift keeps its own).
-    const QJsonArray debt = open ? demoDebtsPaid(b) : last.value(QStringLiteral("debt")).toArray();
-    // The hall's own issues and rounds, as the hall page lists them.
-    const QJsonObject hall = b.state().value(QStringLiteral("hall")).toObject();
-    QJsonArray issues;
-    for (const QJsonValue &v : hall.value(QStringLiteral("issues")).toArray())
-        issues.append(QJsonObject{{QStringLiteral("pc"), v.toObject().value(QStringLiteral("pc"))},
-                                  {QStringLiteral("text"), v.toObject().value(QStringLiteral("text"))}});
-    const QJsonObject round = hall.value(QStringLiteral("round")).toObject();
-    const QJsonArray rounds = round.value(QStringLiteral("done")).toArray();
-    QJsonObject roundsJson{{QStringLiteral("count"), round.value(QStringLiteral("count")).toInteger()}};
-    if (!rounds.isEmpty())
-        roundsJson.insert(QStringLiteral("last"), QJsonObject{{QStringLiteral("at"), rounds.last().toObject().value(QStringLiteral("at"))},
-                                                              {QStringLiteral("by"), rounds.last().toObject().value(QStringLiteral("by"))}});
+    const QJsonArray debt = open ? demoDebtsPaid(b) : own.value(QStringLiteral("debt")).toArray();
+    // The hall's broken PCs and rounds: the hall's own while a shift runs,
+    // else what the last one's close saw.
+    const QJsonObject hall = open || !last.value(QStringLiteral("hall")).isObject() ? demoHallNews(b)
+                                                                                    : last.value(QStringLiteral("hall")).toObject();
+    const QJsonObject round = b.state().value(QStringLiteral("hall")).toObject().value(QStringLiteral("round")).toObject();
     return {
         {QStringLiteral("open"), open},
         {QStringLiteral("openedAt"), open ? QJsonValue(shift->openedAt) : last.value(QStringLiteral("closedAt"))},
@@ -173,8 +222,8 @@ QJsonObject news(DemoBackend &b)
         {QStringLiteral("owner"), owner},
         {QStringLiteral("debt"), debt},
         {QStringLiteral("refund"), refund},
-        {QStringLiteral("issues"), issues},
-        {QStringLiteral("rounds"), roundsJson},
+        {QStringLiteral("issues"), hall.value(QStringLiteral("issues"))},
+        {QStringLiteral("rounds"), hall.value(QStringLiteral("rounds"))},
         {QStringLiteral("roundLate"), open && timeOf(round.value(QStringLiteral("next")).toString()).isValid()
                                           && timeOf(round.value(QStringLiteral("next")).toString()) <= demo::demoNow()},
     };

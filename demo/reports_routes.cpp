@@ -224,7 +224,7 @@ QString ranBy(const Row &r) { return r.cashier.isEmpty() ? S("Айдар Сеи�
 struct Journal {
     QString closedAt; // when it closed: its nominal close, or before the next shift opened
     QJsonArray ops, expenseRows;
-    qint64 in = 0, expenses = 0, collections = 0, withdrawals = 0, wagesCash = 0;
+    qint64 in = 0, expenses = 0, collections = 0, withdrawals = 0, wagesCash = 0, refunds = 0, debts = 0;
     QString collectedAt;
     QList<DemoDeskOut> outs;
 };
@@ -288,6 +288,19 @@ Journal journalOf(DemoBackend &b, const QList<Row> &rows, const Row &row, const 
             j.outs << DemoDeskOut{K("cashExp"), amount, o.value(K("reason")).toString(), row.cashier};
         }
     }
+    // The money given back to guests from its drawer, and the old bills
+    // paid off in it, as its own records keep them.
+    const QJsonObject own = demoShiftRecords(b, row.number);
+    for (const QJsonValue &v : own.value(K("adjustments")).toArray()) {
+        const QJsonObject a = v.toObject();
+        if (a.value(K("type")).toString() != QLatin1String("refund") || a.value(K("kind")).toString() == QLatin1String("bonus")
+            || a.value(K("cancelled")).toBool())
+            continue;
+        op(S("Возврат гостю"), a.value(K("text")), num(a.value(K("amount"))), a.value(K("at")).toString(), a.value(K("by")));
+        j.refunds += num(a.value(K("amount")));
+    }
+    for (const QJsonValue &v : own.value(K("debt")).toArray())
+        j.debts += num(v.toObject().value(K("amount")));
     for (const WalletMove &m : moves) {
         if (m.cancelled || !during(m.at))
             continue;
@@ -323,7 +336,7 @@ Journal journalOf(DemoBackend &b, const QList<Row> &rows, const Row &row, const 
         j.wagesCash += amount;
         j.outs << DemoDeskOut{K("wage"), amount, S("Зарплата · смена №%1").arg(num(bill.value(K("number")))), p.value(K("by")).toString()};
     }
-    const qint64 over = row.split.cash + j.in - j.expenses - j.withdrawals - j.wagesCash;
+    const qint64 over = row.split.cash + j.in - j.expenses - j.withdrawals - j.wagesCash - j.refunds;
     if (over > 0) {
         // Late at night the newest past shift's nominal close is still to
         // come: its collection is then booked as of now, never ahead.
@@ -441,6 +454,7 @@ QJsonObject storedReport(DemoBackend &b, const Request &r, const QJsonObject &st
                      {K("ownerCash"), ownerCash},
                      {K("withdrawals"), withdrawals},
                      {K("collections"), collections},
+                     {K("debtTotal"), num(summary.value(K("debtTotal")))},
                      {K("barCount"), sample(b).value(K("barCount"))},
                      {K("barTotal"), summary.value(K("barTotal"))},
                      {K("pcTotal"), summary.value(K("pcTotal"))}}},
@@ -472,6 +486,23 @@ QJsonObject closedTodayReport(DemoBackend &b, const Request &r, const Row &row)
                                   {K("team"), QJsonObject{{K("cashier"), cashier}}}}},
          {K("summary"), c.value(K("summary"))},
          {K("ops"), c.value(K("ops"))}});
+    // Its journal names the money given back to guests from the drawer too.
+    QJsonArray ops = report.value(K("ops")).toArray();
+    for (const QJsonValue &v : c.value(K("adjustments")).toArray()) {
+        const QJsonObject a = v.toObject();
+        if (a.value(K("type")).toString() == QLatin1String("refund") && a.value(K("kind")).toString() != QLatin1String("bonus"))
+            ops.append(QJsonObject{{K("label"), S("Возврат гостю")}, {K("reason"), a.value(K("text"))}, {K("amount"), a.value(K("amount"))},
+                                   {K("at"), a.value(K("at"))}, {K("by"), a.value(K("by"))}, {K("cancelled"), a.value(K("cancelled")).toBool()},
+                                   {K("cancelReason"), a.value(K("cancelReason"))}});
+    }
+    QList<QJsonValue> sorted(ops.begin(), ops.end());
+    std::stable_sort(sorted.begin(), sorted.end(), [](const QJsonValue &x, const QJsonValue &y) {
+        return timeOf(x.toObject().value(K("at")).toString()) < timeOf(y.toObject().value(K("at")).toString());
+    });
+    ops = QJsonArray();
+    for (const QJsonValue &v : sorted)
+        ops.append(v);
+    report.insert(K("ops"), ops);
     QJsonObject shift = report.value(K("shift")).toObject();
     shift.insert(K("open"), false);
     shift.insert(K("closedAt"), c.value(K("closedAt")));
@@ -496,7 +527,7 @@ QJsonObject pastReport(DemoBackend &b, const Request &r, const Row &row)
     const Journal j = journalOf(b, history(b), row, b.store().moves());
     const QString closedAt = j.closedAt;
     const qint64 in = j.in, expenses = j.expenses, collections = j.collections;
-    const qint64 expected = kOpeningCash + cash + in - expenses - collections - j.withdrawals - j.wagesCash;
+    const qint64 expected = kOpeningCash + cash + in - expenses - collections - j.withdrawals - j.wagesCash - j.refunds;
     QJsonObject shift{{K("number"), row.number},
                       {K("kind"), row.kind},
                       {K("date"), row.date.toString(Qt::ISODate)},
@@ -523,6 +554,7 @@ QJsonObject pastReport(DemoBackend &b, const Request &r, const Row &row)
                      {K("ownerCash"), 0},
                      {K("withdrawals"), j.withdrawals},
                      {K("collections"), collections},
+                     {K("debtTotal"), j.debts},
                      {K("barCount"), num(sample(b).value(K("barCount"))) * row.mult},
                      {K("barTotal"), row.bar()},
                      {K("pcTotal"), row.income - row.bar()}}},
@@ -856,6 +888,11 @@ QList<DemoPastShift> demoClosedShifts(DemoBackend &b)
         out << DemoPastShift{r.number, r.kind, r.cashier, pastTimes(r).first, closed, r.income};
     }
     return out;
+}
+
+QJsonObject demoShiftRecords(DemoBackend &b, qint64 number)
+{
+    return b.state().value(K("shiftRecords")).toObject().value(QString::number(number)).toObject();
 }
 
 QJsonArray demoShiftOps(DemoBackend &b, qint64 number)

@@ -117,6 +117,40 @@ QJsonArray sampleTasks()
     return out;
 }
 
+// The sample's marks on closed shifts fall within them, as the history
+// times them: a skip two hours in, a task done three (sooner on a short
+// shift), and checked an hour after.
+QJsonArray onTheirShifts(DemoBackend &b, QJsonArray list)
+{
+    QHash<qint64, QPair<QDateTime, QDateTime>> times;
+    for (const DemoPastShift &s : demoClosedShifts(b))
+        times.insert(s.number, {timeOf(s.openedAt), timeOf(s.closedAt)});
+    const auto within = [&times](const QJsonValue &number, qint64 minutes) -> std::optional<QDateTime> {
+        const auto t = times.constFind(num(number));
+        if (t == times.constEnd() || !t->first.isValid() || !t->second.isValid())
+            return std::nullopt;
+        return std::min(t->first.addSecs(minutes * 60), t->first.addSecs(t->first.secsTo(t->second) / 2));
+    };
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        QJsonObject t = list.at(i).toObject();
+        QJsonArray skips = t.value(QStringLiteral("skips")).toArray();
+        for (qsizetype k = 0; k < skips.size(); ++k)
+            if (const auto at = within(skips.at(k).toObject().value(QStringLiteral("number")), 120)) {
+                QJsonObject skip = skips.at(k).toObject();
+                skip.insert(QStringLiteral("at"), at->toString(Qt::ISODateWithMs));
+                skips.replace(k, skip);
+            }
+        t.insert(QStringLiteral("skips"), skips);
+        if (const auto at = within(t.value(QStringLiteral("doneShift")), 180)) {
+            t.insert(QStringLiteral("doneAt"), at->toString(Qt::ISODateWithMs));
+            if (t.contains(QStringLiteral("checkedAt")))
+                t.insert(QStringLiteral("checkedAt"), at->addSecs(3600).toString(Qt::ISODateWithMs));
+        }
+        list.replace(i, t);
+    }
+    return list;
+}
+
 QJsonArray sampleChecklist()
 {
     const char *texts[] = {"Протереть столы и клавиатуры", "Проверить наушники на ПК 1–12",
@@ -137,19 +171,14 @@ QJsonObject histRow(const char *state, const char *text, const char *reason = ""
     return o;
 }
 
-// Nineteen closed shifts before the running one, newest first: the oldest
-// closed before there were tasks, one had nothing to do.
+// The to-do of nineteen closed shifts before the running one, newest first,
+// by shift number: the oldest closed before there were tasks, one had
+// nothing to do. Their cashiers and times are the club's history's.
 QJsonArray sampleHistory()
 {
     QJsonArray out;
-    const char *cashiers[] = {"Алия Нурланова", "Ержан Абенов"};
     for (int n = 41; n >= 23; --n) {
-        const qint64 openedAgo = qint64(42 - n) * 12 * 60 + 305;
-        QJsonObject s{{QStringLiteral("number"), n},
-                      {QStringLiteral("cashier"), S(cashiers[n % 2])},
-                      {QStringLiteral("openedAt"), agoIso(openedAgo)},
-                      {QStringLiteral("closedAt"), agoIso(openedAgo - 12 * 60 + 5)},
-                      {QStringLiteral("open"), false}};
+        QJsonObject s{{QStringLiteral("number"), n}};
         if (n == 23) {
             out.append(s); // before tasks: no to-do at all
             continue;
@@ -297,8 +326,8 @@ QJsonObject todoOf(DemoBackend &b, const QJsonObject &me)
     return out;
 }
 
-// The running shift as a history entry.
-QJsonObject runningEntry(DemoBackend &b, bool open)
+// The running shift's to-do as its rows stand.
+QJsonArray runningTodo(DemoBackend &b)
 {
     QJsonArray todo;
     for (const QJsonValue &v : shiftItems(b)) {
@@ -310,15 +339,46 @@ QJsonObject runningEntry(DemoBackend &b, bool open)
             h.insert(QStringLiteral("reason"), reason);
         todo.append(h);
     }
+    return todo;
+}
+
+// The running shift as a history entry.
+QJsonObject runningEntry(DemoBackend &b)
+{
     const auto shift = b.store().shift();
-    QJsonObject out{{QStringLiteral("number"), shift ? QJsonValue(shift->number) : QJsonValue(QJsonValue::Undefined)},
-                    {QStringLiteral("cashier"), cashierOf(b)},
-                    {QStringLiteral("openedAt"), shift ? resolveTimes(shift->openedAt, demo::demoNow())
-                                                       : QJsonValue(QJsonValue::Undefined)},
-                    {QStringLiteral("open"), open},
-                    {QStringLiteral("todo"), todo}};
-    if (!open)
-        out.insert(QStringLiteral("closedAt"), DemoBackend::nowIso());
+    return {{QStringLiteral("number"), shift->number},
+            {QStringLiteral("cashier"), cashierOf(b)},
+            {QStringLiteral("openedAt"), resolveTimes(shift->openedAt, demo::demoNow())},
+            {QStringLiteral("open"), true},
+            {QStringLiteral("todo"), runningTodo(b)}};
+}
+
+// The closed shifts whose to-do the club keeps, newest first: numbered,
+// staffed and timed as the history has them (a shift the director ran
+// himself names him).
+QJsonArray closedEntries(DemoBackend &b)
+{
+    QHash<qint64, QJsonObject> todoOf;
+    for (const QJsonValue &v : b.state().value(QStringLiteral("taskShifts")).toArray())
+        todoOf.insert(num(v.toObject().value(QStringLiteral("number"))), v.toObject());
+    QString director;
+    for (const QJsonValue &v : b.staff())
+        if (v.toObject().value(QStringLiteral("role")).toString() == QLatin1String("OWNER") && director.isEmpty())
+            director = v.toObject().value(QStringLiteral("name")).toString();
+    QJsonArray out;
+    for (const DemoPastShift &s : demoClosedShifts(b)) {
+        const auto kept = todoOf.constFind(s.number);
+        if (kept == todoOf.constEnd())
+            continue;
+        QJsonObject e{{QStringLiteral("number"), s.number},
+                      {QStringLiteral("cashier"), s.cashier.isEmpty() ? director : s.cashier},
+                      {QStringLiteral("openedAt"), s.openedAt},
+                      {QStringLiteral("closedAt"), s.closedAt},
+                      {QStringLiteral("open"), false}};
+        if (kept->contains(QStringLiteral("todo")))
+            e.insert(QStringLiteral("todo"), kept->value(QStringLiteral("todo")));
+        out.append(e);
+    }
     return out;
 }
 
@@ -347,8 +407,8 @@ QJsonObject payload(DemoBackend &b)
     }
     QJsonArray shifts;
     if (b.store().shiftOpen())
-        shifts.append(runningEntry(b, true));
-    for (const QJsonValue &v : b.state().value(QStringLiteral("taskShifts")).toArray())
+        shifts.append(runningEntry(b));
+    for (const QJsonValue &v : closedEntries(b))
         shifts.append(v);
     return {{QStringLiteral("tasks"), list},
             {QStringLiteral("stats"), QJsonObject{{QStringLiteral("doneWeek"), doneWeek},
@@ -443,7 +503,7 @@ void demoTodoShiftClosed(DemoBackend &b)
     if (!b.store().shiftOpen())
         return;
     QJsonArray history = b.state().value(QStringLiteral("taskShifts")).toArray();
-    history.prepend(runningEntry(b, false));
+    history.prepend(QJsonObject{{QStringLiteral("number"), b.store().shiftNumber()}, {QStringLiteral("todo"), runningTodo(b)}});
     b.state().insert(QStringLiteral("taskShifts"), history);
     b.state().insert(QStringLiteral("todoMarks"), QJsonObject{});
 }
@@ -453,6 +513,13 @@ void demoTasksUndone(DemoBackend &b, qint64 number)
     QJsonArray list = tasks(b);
     for (qsizetype i = 0; i < list.size(); ++i) {
         QJsonObject t = list.at(i).toObject();
+        // Nor was anything put off on it.
+        QJsonArray skips;
+        for (const QJsonValue &k : t.value(QStringLiteral("skips")).toArray())
+            if (num(k.toObject().value(QStringLiteral("number"))) != number)
+                skips.append(k);
+        t.insert(QStringLiteral("skips"), skips);
+        list.replace(i, t);
         if (num(t.value(QStringLiteral("doneShift"))) != number)
             continue;
         t.insert(QStringLiteral("status"), QStringLiteral("OPEN"));
@@ -465,7 +532,7 @@ void demoTasksUndone(DemoBackend &b, qint64 number)
 
 void addTasksRoutes(DemoBackend &b)
 {
-    b.state().insert(QStringLiteral("tasks"), sampleTasks());
+    b.state().insert(QStringLiteral("tasks"), onTheirShifts(b, sampleTasks()));
     b.state().insert(QStringLiteral("taskSeq"), 10);
     b.state().insert(QStringLiteral("checklist"), sampleChecklist());
     b.state().insert(QStringLiteral("checkSeq"), 6);

@@ -1150,24 +1150,124 @@ QString wageNoticeIsTheirs(DemoScope &demo)
 
 // The home's news names the hall's broken PCs and its last round, as the
 // hall page lists them.
+// The hall's broken PCs (sorted) and its last round as the hall page
+// lists them: one line each to compare.
+QStringList hallFigures(const QJsonObject &hall)
+{
+    QStringList out;
+    for (const QJsonValue &v : hall["issues"].toArray())
+        out << QStringLiteral("ПК %1 %2").arg(v["pc"].toInteger()).arg(v["text"].toString());
+    out.sort();
+    const QJsonArray done = hall["round"]["done"].toArray();
+    out << QStringLiteral("round %1 · %2 · %3").arg(done.isEmpty() ? QString() : done.last()["at"].toString(),
+                                                   done.isEmpty() ? QString() : done.last()["by"].toString())
+                                               .arg(hall["round"]["count"].toInteger());
+    return out;
+}
+
+// The same lines of the home's news.
+QStringList newsHallFigures(const QJsonObject &news)
+{
+    QStringList out;
+    for (const QJsonValue &v : news["issues"].toArray())
+        out << QStringLiteral("ПК %1 %2").arg(v["pc"].toInteger()).arg(v["text"].toString());
+    out.sort();
+    out << QStringLiteral("round %1 · %2 · %3").arg(news["rounds"]["last"]["at"].toString(), news["rounds"]["last"]["by"].toString())
+               .arg(news["rounds"]["count"].toInteger());
+    return out;
+}
+
+// While a shift runs the home's news names the hall's broken PCs and its
+// last round, as the hall page lists them.
 QString homeNewsIsTheHall(DemoScope &demo)
 {
     const QJsonObject news = call(*demo.api, "GET", "/api/home").body["news"].toObject();
-    const QJsonObject hall = call(*demo.api, "GET", "/api/hall").body.toObject();
-    QStringList home, floor;
-    for (const QJsonValue &v : news["issues"].toArray())
-        home << QStringLiteral("%1 %2").arg(v["pc"].toInteger()).arg(v["text"].toString());
-    for (const QJsonValue &v : hall["issues"].toArray())
-        floor << QStringLiteral("%1 %2").arg(v["pc"].toInteger()).arg(v["text"].toString());
-    home.sort();
-    floor.sort();
-    if (home != floor)
-        return QStringLiteral("broken PCs: the home [%1], the hall [%2]").arg(home.join(", "), floor.join(", "));
-    const QJsonArray done = hall["round"]["done"].toArray();
-    const QString last = done.isEmpty() ? QString() : done.last()["at"].toString();
-    if (news["rounds"]["last"]["at"].toString() != last || news["rounds"]["count"].toInteger() != hall["round"]["count"].toInteger())
-        return QStringLiteral("the last round: the home %1 (%2), the hall %3 (%4)").arg(news["rounds"]["last"]["at"].toString())
-            .arg(news["rounds"]["count"].toInteger()).arg(last).arg(hall["round"]["count"].toInteger());
+    if (!news["open"].toBool())
+        return {}; // the last close's: noShiftNewsIsTheLastClose
+    const QStringList home = newsHallFigures(news), floor = hallFigures(call(*demo.api, "GET", "/api/hall").body.toObject());
+    return home == floor ? QString()
+                         : QStringLiteral("the home [%1], the hall [%2]").arg(home.join(", "), floor.join(", "));
+}
+
+// With no shift open the home's news is the last shift's own: the hall's
+// broken PCs and round as its close recorded them at the desk, the money
+// given back to guests as its report's journal lists it, and the old bills
+// paid off in it as its report sums them.
+QString noShiftNewsIsTheLastClose(DemoScope &demo)
+{
+    const QJsonObject news = call(*demo.api, "GET", "/api/home").body["news"].toObject();
+    if (news["open"].toBool())
+        return {};
+    const QJsonObject last = call(*demo.api, "GET", "/api/shift/current").body["lastClosed"].toObject();
+    const qint64 number = last["number"].toInteger();
+    const QStringList home = newsHallFigures(news), closed = newsHallFigures(last["hall"].toObject());
+    if (!last["hall"].isObject() || home != closed)
+        return QStringLiteral("№%1: the home [%2], its close [%3]").arg(number).arg(home.join(", "), closed.join(", "));
+    const QJsonObject r = call(*demo.api, "GET", QStringLiteral("/api/reports/shift?number=%1").arg(number)).body.toObject();
+    qint64 refunds = 0, homeRefunds = 0, homeDebts = 0;
+    for (const QJsonValue &op : r["ops"].toArray())
+        if (op["label"].toString() == QStringLiteral("Возврат гостю") && !op["cancelled"].toBool())
+            refunds += op["amount"].toInteger();
+    for (const QJsonValue &v : news["refund"].toArray())
+        homeRefunds += std::abs(v["amount"].toInteger());
+    for (const QJsonValue &v : news["debt"].toArray())
+        homeDebts += std::abs(v["amount"].toInteger());
+    if (homeRefunds != refunds || homeDebts != r["summary"]["debtTotal"].toInteger())
+        return QStringLiteral("№%1: the home's refunds %2 and debts paid %3; its report %4 and %5").arg(number)
+            .arg(homeRefunds).arg(homeDebts).arg(refunds).arg(r["summary"]["debtTotal"].toInteger());
+    return {};
+}
+
+// The tasks page's past shifts are the history's newest closed ones, in
+// its order: each one's cashier (the director for one he ran himself) and
+// its opening and close as its report gives them; a task skipped or done on
+// one of them was marked while it ran.
+QString tasksPastShiftsAreTheHistory(DemoScope &demo)
+{
+    const auto time = [](const QJsonValue &v) { return QDateTime::fromString(v.toString(), Qt::ISODateWithMs); };
+    QList<qint64> closed;
+    const QDate now = QDate::fromString(today(), Qt::ISODate);
+    for (const QDate &month : {now.addMonths(-1), now})
+        for (const QJsonValue &v : call(*demo.api, "GET", "/api/reports/shifts?month=" + month.toString("yyyy-MM")).body["shifts"].toArray())
+            if (!v["open"].toBool())
+                closed << v["number"].toInteger();
+    std::sort(closed.begin(), closed.end(), std::greater<>());
+    QList<qint64> listed;
+    QHash<qint64, QPair<QDateTime, QDateTime>> ran;
+    const QJsonObject page = call(*demo.api, "GET", "/api/tasks").body.toObject();
+    for (const QJsonValue &v : page["shifts"].toArray()) {
+        if (v["open"].toBool())
+            continue;
+        const qint64 number = v["number"].toInteger();
+        listed << number;
+        const QJsonObject s = call(*demo.api, "GET", QStringLiteral("/api/reports/shift?number=%1").arg(number)).body["shift"].toObject();
+        ran.insert(number, {time(s["openedAt"]), time(s["closedAt"])});
+        const QString cashier = s["cashier"].isString() ? s["cashier"].toString() : s["openedBy"].toString();
+        if (v["cashier"].toString() != cashier || time(v["openedAt"]) != time(s["openedAt"]) || time(v["closedAt"]) != time(s["closedAt"])
+            || !time(v["closedAt"]).isValid())
+            return QStringLiteral("№%1: %2, %3 – %4 on the tasks page; %5, %6 – %7 in its report").arg(number)
+                .arg(v["cashier"].toString(), v["openedAt"].toString(), v["closedAt"].toString(), cashier, s["openedAt"].toString(),
+                     s["closedAt"].toString());
+    }
+    if (listed.isEmpty() || listed != closed.mid(0, listed.size())) {
+        QStringList a, b;
+        for (const qint64 n : listed)
+            a << QString::number(n);
+        for (const qint64 n : closed.mid(0, listed.size()))
+            b << QString::number(n);
+        return QStringLiteral("the tasks page's past shifts [%1], the history's newest closed [%2]").arg(a.join(", "), b.join(", "));
+    }
+    for (const QJsonValue &t : page["tasks"].toArray()) {
+        QList<QPair<qint64, QJsonValue>> marks;
+        for (const QJsonValue &k : t["skips"].toArray())
+            marks << qMakePair(k["number"].toInteger(), k["at"]);
+        if (t["doneShift"].isDouble())
+            marks << qMakePair(t["doneShift"].toInteger(), t["doneAt"]);
+        for (const auto &[number, at] : marks)
+            if (ran.contains(number) && (time(at) < ran.value(number).first || time(at) > ran.value(number).second))
+                return QStringLiteral("«%1» marked on №%2 at %3, which ran %4 – %5").arg(t["text"].toString()).arg(number)
+                    .arg(at.toString(), ran.value(number).first.toString(Qt::ISODate), ran.value(number).second.toString(Qt::ISODate));
+    }
     return {};
 }
 
@@ -1395,6 +1495,8 @@ const QList<QPair<const char *, Invariant>> kRules{
     {"the running shift one opening on every page", runningShiftOneOpening},
     {"the money section's cash tile is the drawers' journals, today and past days", cashTileIsTheJournals},
     {"with no shift open the home's news is the last shift's report", homeNewsIsTheLastShift},
+    {"the tasks page's past shifts are the history's", tasksPastShiftsAreTheHistory},
+    {"with no shift open the home's broken PCs, round, refunds and debts paid are the last close's", noShiftNewsIsTheLastClose},
 };
 
 void invariantRows()
@@ -1523,19 +1625,19 @@ private Q_SLOTS:
 
     // The rules hold whatever the hour: the night shift's hours, the
     // club's midnight and the bank's morning debits among them. Long: the
-    // test entries tst_demo_ledger_hours_0 … _3 run it, each over every
-    // fourth hour (TILLORA_LEDGER_HOURS), the plain run skips it.
+    // test entries tst_demo_ledger_hours_0 … _7 run it, each over every
+    // eighth hour (TILLORA_LEDGER_HOURS), the plain run skips it.
     void atHour_data()
     {
         QTest::addColumn<QTime>("at");
         bool ok = false;
         const int part = qEnvironmentVariableIntValue("TILLORA_LEDGER_HOURS", &ok);
         QList<QTime> times;
-        for (int h = ok ? part : 0; h < 24; h += ok ? 4 : 1)
+        for (int h = ok ? part : 0; h < 24; h += ok ? 8 : 1)
             times << QTime(h, 20);
         if (!ok || part == 0)
             times << QTime(0, 2);
-        if (!ok || part == 3)
+        if (!ok || part == 7)
             times << QTime(23, 58);
         std::sort(times.begin(), times.end());
         for (const QTime &t : times)
@@ -1732,17 +1834,83 @@ private Q_SLOTS:
     }
 
     // A day begun without a shift: the home's news is the last closed
-    // shift's own, which spent from its drawer.
+    // shift's own, which spent from its drawer, gave a guest money back and
+    // took an old bill; the hall as it left it, whatever breaks after. A
+    // shift opened shows the hall's own; closed, what the hall was then.
     void noShiftNewsIsTheLastShift()
     {
+        const auto holds = [](DemoScope &demo) {
+            QStringList broken;
+            // The rules of the home and the tasks page.
+            for (const auto &[name, rule] : kRules) {
+                const QByteArray named(name);
+                if (!named.contains("home") && !named.contains("tasks page"))
+                    continue;
+                if (const QString b = rule(demo); !b.isEmpty())
+                    broken << QString::fromUtf8(name) + QStringLiteral(": ") + b;
+            }
+            return broken.join(QLatin1Char('\n'));
+        };
+        const auto breakPc = [](DemoScope &demo, int pc, const char *text) {
+            const Answer a = call(*demo.api, "POST", "/api/hall/issues", {{"pc", pc}, {"text", QString::fromUtf8(text)}, {"off", false}});
+            return a.status == 200 ? QString() : a.message;
+        };
         DemoScope demo;
         demo.backend.startWithoutShift();
         QVERIFY(demo.signIn(1));
-        const QJsonObject news = call(*demo.api, "GET", "/api/home").body["news"].toObject();
+        const QStringList atStart = hallFigures(call(*demo.api, "GET", "/api/hall").body.toObject());
+        QJsonObject news = call(*demo.api, "GET", "/api/home").body["news"].toObject();
         QVERIFY(!news["open"].toBool());
         QVERIFY(!news["exp"].toArray().isEmpty());
-        const QString broken = homeNewsIsTheLastShift(demo);
+        QCOMPARE(news["refund"].toArray().size(), 1);
+        QCOMPARE(news["debt"].toArray().size(), 1);
+        QCOMPARE(newsHallFigures(news), atStart);
+        QString broken = holds(demo);
         QVERIFY2(broken.isEmpty(), qPrintable(broken));
+        // A PC breaks before anyone opens a shift: the last shift never saw it.
+        QVERIFY2(breakPc(demo, 3, "не включается").isEmpty(), "a PC broken");
+        QCOMPARE(newsHallFigures(call(*demo.api, "GET", "/api/home").body["news"].toObject()), atStart);
+        QVERIFY(hallFigures(call(*demo.api, "GET", "/api/hall").body.toObject()) != atStart);
+
+        // A shift runs: the hall's own, a round and a breakdown as they come.
+        demo.api->setToken(demo.backend.signIn(4));
+        const Answer opened = call(*demo.api, "POST", "/api/shift/open", {{"openingCash", 20000}});
+        QVERIFY2(opened.status == 200, qPrintable(opened.message));
+        const Answer round = call(*demo.api, "POST", "/api/hall/rounds", {{"clientId", "ledger-round"}, {"items", QJsonArray{}}});
+        QVERIFY2(round.status == 200, qPrintable(round.message));
+        QVERIFY2(breakPc(demo, 7, "залипает пробел").isEmpty(), "a PC broken on the shift");
+        const Answer refund = call(*demo.api, "POST", "/api/cash/adjust",
+                                   {{"clientId", "ledger-refund"}, {"type", "refund"}, {"part", "time"}, {"amount", 700},
+                                    {"note", "не запустилась игра"}, {"guest", "Аян"}});
+        QVERIFY2(refund.status == 200, qPrintable(refund.message));
+        demo.api->setToken(demo.backend.signIn(1));
+        news = call(*demo.api, "GET", "/api/home").body["news"].toObject();
+        QVERIFY(news["open"].toBool());
+        broken = holds(demo);
+        QVERIFY2(broken.isEmpty(), qPrintable(broken));
+
+        // Closed: the hall as it was then, whatever breaks after.
+        demo.api->setToken(demo.backend.signIn(4));
+        markShiftTodo(*demo.api);
+        const qint64 counted = call(*demo.api, "GET", "/api/shift/current").body["summary"]["expectedCash"].toInteger();
+        const QStringList atClose = hallFigures(call(*demo.api, "GET", "/api/hall").body.toObject());
+        const Answer closed = call(*demo.api, "POST", "/api/shift/close", {{"countedCash", counted}, {"wages", QJsonArray{}}});
+        QVERIFY2(closed.status == 200, qPrintable(closed.message));
+        demo.api->setToken(demo.backend.signIn(1));
+        QVERIFY2(breakPc(demo, 9, "нет звука").isEmpty(), "a PC broken after the close");
+        news = call(*demo.api, "GET", "/api/home").body["news"].toObject();
+        QVERIFY(!news["open"].toBool());
+        QCOMPARE(newsHallFigures(news), atClose);
+        QVERIFY(atClose.contains(QStringLiteral("ПК 7 залипает пробел")));
+        QCOMPARE(news["refund"].toArray().size(), 1);
+        QCOMPARE(news["refund"][0]["amount"].toInteger(), 700);
+        broken = holds(demo);
+        QVERIFY2(broken.isEmpty(), qPrintable(broken));
+        // The tasks page's newest past shift is the one just closed.
+        const QJsonObject first = call(*demo.api, "GET", "/api/tasks").body["shifts"][0].toObject();
+        QCOMPARE(first["number"].toInteger(), closed.body["number"].toInteger());
+        QVERIFY(!first["open"].toBool());
+        QVERIFY(!first["todo"].toArray().isEmpty());
     }
 
     // The money section's cash tile moves with the drawers' cash that came
