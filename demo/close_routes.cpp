@@ -249,6 +249,8 @@ void addCloseRoutes(DemoBackend &b)
             {QStringLiteral("diff"), diff},
             {QStringLiteral("comment"), comment},
             {QStringLiteral("openedAt"), shift->openedAt},
+            // Its business day, which it keeps in the history.
+            {QStringLiteral("day"), demoBusinessToday(b).toString(Qt::ISODate)},
             {QStringLiteral("openingCash"), shift->openingCash ? QJsonValue(*shift->openingCash) : QJsonValue(QJsonValue::Undefined)},
             {QStringLiteral("expectedCash"), expected},
             {QStringLiteral("summary"), st.value(QStringLiteral("summary"))},

@@ -135,26 +135,33 @@ QList<Row> history(DemoBackend &b)
         rows << r;
         n = r.number - 1;
     } else {
-        const QJsonObject last = st.value(K("lastClosed")).toObject();
-        n = num(last.value(K("number")));
-        // The shift closed today keeps its own figures, on its day; the
-        // history goes on from the one before it.
-        if (!closedToday(b).isEmpty()) {
-            Row r;
-            r.number = n;
-            r.date = anchor;
-            r.kind = last.value(K("kind")).toString();
-            r.cashier = last.value(K("cashier")).toObject().value(K("name")).toString();
-            r.income = num(last.value(K("income")));
-            r.diff = num(last.value(K("diff")));
-            r.barTaken = num(last.value(K("bar")));
-            r.comment = last.value(K("comment")).toString();
-            r.closed = last;
-            r.split = splitOf(last.value(K("summary")).toObject().value(K("byMethod")).toObject());
-            rows << r;
-            --n;
-        }
+        n = num(st.value(K("lastClosed")).toObject().value(K("number")));
     }
+    // The last shift closed here keeps its own figures on its day: with no
+    // shift open when it closed in the business day that runs, beside the
+    // running one when that opened after it.
+    const QJsonObject last = st.value(K("lastClosed")).toObject();
+    const QDate lastDay = QDate::fromString(last.value(K("day")).toString(), Qt::ISODate);
+    const bool keepLast = rows.isEmpty() ? !closedToday(b).isEmpty()
+                                         : last.contains(K("income")) && num(last.value(K("number"))) == n && lastDay.isValid()
+                                               && lastDay <= anchor && lastDay >= anchor.addDays(-1);
+    if (keepLast) {
+        Row r;
+        r.number = n;
+        r.date = rows.isEmpty() ? anchor : lastDay;
+        r.kind = last.value(K("kind")).toString();
+        r.cashier = last.value(K("cashier")).toObject().value(K("name")).toString();
+        r.income = num(last.value(K("income")));
+        r.diff = num(last.value(K("diff")));
+        r.barTaken = num(last.value(K("bar")));
+        r.comment = last.value(K("comment")).toString();
+        r.closed = last;
+        r.split = splitOf(last.value(K("summary")).toObject().value(K("byMethod")).toObject());
+        rows << r;
+        --n;
+    }
+    // The sample's days count back from the oldest shift listed.
+    const QDate from = rows.isEmpty() ? anchor : rows.last().date;
     const QJsonArray diffs = sample(b).value(K("diffs")).toArray();
     auto diffOf = [&diffs](int back, const QString &kind) -> std::optional<QJsonObject> {
         for (const QJsonValue &v : diffs) {
@@ -165,7 +172,7 @@ QList<Row> history(DemoBackend &b)
         return std::nullopt;
     };
     for (int back = 1; n >= 1; ++back) {
-        const QDate day = anchor.addDays(-back);
+        const QDate day = from.addDays(-back);
         const qint64 income = demoDayIncome(day);
         QList<Row> ofDay;
         // The day's split is the bookkeeping's; its shifts share it out.
@@ -192,6 +199,16 @@ QList<Row> history(DemoBackend &b)
         n -= ofDay.size();
     }
     return rows;
+}
+
+// The day the history's sample days count back from: the day after its
+// newest sample shift's.
+QDate sampleFrom(const QList<Row> &rows)
+{
+    for (const Row &r : rows)
+        if (!r.open && r.closed.isEmpty())
+            return r.date.addDays(1);
+    return clubToday();
 }
 
 std::optional<Row> rowOf(DemoBackend &b, qint64 number)
@@ -260,7 +277,7 @@ Journal journalOf(DemoBackend &b, const QList<Row> &rows, const Row &row, const 
     QDateTime opened = timeOf(pastTimes(row).first), closed = shut;
     j.closedAt = shut.toUTC().toString(Qt::ISODate);
     // A day of one shift: what happened that day before or after it is its.
-    if (row.date < demoBusinessToday(b).addDays(-kTwoShiftDays)) {
+    if (row.date < sampleFrom(rows).addDays(-kTwoShiftDays)) {
         opened = timeOf(at(row.date, 0));
         closed = timeOf(at(row.date.addDays(1), 0));
     }

@@ -252,7 +252,13 @@ QString paymentsOncePerDay(DemoScope &demo)
 QString pendingAreTheShifts(DemoScope &demo)
 {
     const QJsonArray pending = bank(*demo.api)["pending"].toArray();
-    const QJsonArray ops = call(*demo.api, "GET", "/api/reports/shift").body["ops"].toArray();
+    // The shift's own, or the one closed before it: a decision waits for the
+    // director past the close.
+    const QJsonObject report = call(*demo.api, "GET", "/api/reports/shift").body.toObject();
+    QJsonArray ops = report["ops"].toArray();
+    for (const QJsonValue &op : call(*demo.api, "GET", QStringLiteral("/api/reports/shift?number=%1").arg(report["shift"]["number"].toInteger() - 1))
+                                    .body["ops"].toArray())
+        ops.append(op);
     for (const QJsonValue &p : pending) {
         const bool out = p["kind"].toString() == QLatin1String("cashout");
         bool found = false;
@@ -1424,7 +1430,14 @@ qint64 drawerFlow(DemoScope &demo, qint64 number, const QJsonObject &desk)
     const QJsonObject held = desk["shift"]["number"].toInteger() == number        ? desk
                              : desk["lastClosed"]["number"].toInteger() == number ? desk["lastClosed"].toObject()
                                                                                   : QJsonObject();
-    return flow - held["summary"]["adjustments"]["refund"]["amount"].toInteger();
+    // Refunds as the desk holds them, or as the report's journal lists them
+    // for a shift the desk no longer holds (the sample's last one).
+    qint64 refunds = held["summary"]["adjustments"]["refund"]["amount"].toInteger();
+    if (refunds == 0)
+        for (const QJsonValue &op : r["ops"].toArray())
+            if (!op["cancelled"].toBool() && op["label"].toString() == QStringLiteral("Возврат гостю"))
+                refunds += op["amount"].toInteger();
+    return flow - refunds;
 }
 
 // The money section's cash tile and its sheet are the drawers' journals:
@@ -1464,7 +1477,7 @@ const QList<QPair<const char *, Invariant>> kRules{
     {"yesterday on the home page and in the reports", yesterdayAgrees},
     {"halls and PCs one list", hallsOneList},
     {"each payment once in its day's report", paymentsOncePerDay},
-    {"decisions waiting are the shift's cash events", pendingAreTheShifts},
+    {"decisions waiting are the cash events of the shift or the one before", pendingAreTheShifts},
     {"a shift's number, kind and cashier alike in wages, reports and the close", shiftsNumberedAlike},
     {"the planner is the month's dues of the payments and credits pages", [](DemoScope &demo) { return planMatchesPages(*demo.api); }},
     {"a day's payments in the reports are the books' and nothing else", expensesAreTheBooks},
@@ -1784,6 +1797,8 @@ private Q_SLOTS:
         demo.api->setToken(demo.backend.signIn(1));
         QCOMPARE(dayOf(number), day);
         QCOMPARE(bank(*demo.api)["today"].toString(), day);
+        const qint64 closedIncome =
+            call(*demo.api, "GET", QStringLiteral("/api/reports/shift?number=%1").arg(number)).body["income"].toInteger();
         broken = rulesHold("closed");
         QVERIFY2(broken.isEmpty(), qPrintable(broken));
 
@@ -1794,6 +1809,12 @@ private Q_SLOTS:
         demo.api->setToken(demo.backend.signIn(1));
         QCOMPARE(dayOf(nextShift["number"].toInteger()), day);
         QCOMPARE(bank(*demo.api)["today"].toString(), day);
+        // The shift closed keeps its day and its own figures beside it.
+        QCOMPARE(dayOf(number), day);
+        QCOMPARE(call(*demo.api, "GET", QStringLiteral("/api/reports/shift?number=%1").arg(number)).body["income"].toInteger(),
+                 closedIncome);
+        broken = rulesHold("the next one open");
+        QVERIFY2(broken.isEmpty(), qPrintable(broken));
     }
 
     // A shift opened on a day begun without one holds nothing from before
