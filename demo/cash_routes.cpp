@@ -301,6 +301,7 @@ void addCashRoutes(DemoBackend &b)
             st.insert(QStringLiteral("ops"), ops);
             recompute(st);
             b.store().setShiftState(st);
+            demoPendCashOp(b, op);
             return Reply::ok(op);
         });
     });
@@ -327,6 +328,7 @@ void addCashRoutes(DemoBackend &b)
             st.insert(QStringLiteral("ops"), ops);
             recompute(st);
             b.store().setShiftState(st);
+            demoUnpendCashOp(b, id);
             return Reply::ok(op);
         }
         return Reply::error(404, S("Операция не найдена"));

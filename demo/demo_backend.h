@@ -304,6 +304,11 @@ void demoSetBusinessDay(DemoBackend &b, const QDate &day);
 // Sets the sample's last close where the reports put it, for the sample's
 // running shift or, without one, for the calendar day.
 void demoSettleLastClose(DemoBackend &b);
+// A cash event recorded at the desk (a collection, a withdrawal, cash put
+// in) waits for the director's decision in the money section until he
+// decides it or the desk cancels it.
+void demoPendCashOp(DemoBackend &b, const QJsonObject &op);
+void demoUnpendCashOp(DemoBackend &b, qint64 id);
 // The month's revenue as the reports count it, the running shift's included.
 qint64 demoMonthRevenue(DemoBackend &b, const QDate &month);
 // The takings of the days from `from` to `to` (cut at the club's today) as

@@ -129,6 +129,26 @@ void sortNewestFirst(QJsonArray &list)
         list.append(v);
 }
 
+// A desk operation that moved cash in or out of the drawer as a decision
+// waiting for the director; none for any other operation.
+std::optional<QJsonObject> pendingItem(const QJsonObject &op, qint64 number, const QString &key)
+{
+    const QString type = op.value(QStringLiteral("type")).toString();
+    if (op.value(QStringLiteral("cancelled")).toBool())
+        return std::nullopt;
+    const bool leaves = type == QLatin1String("COLLECTION") || type == QLatin1String("WITHDRAWAL");
+    if (!leaves && type != QLatin1String("DEPOSIT"))
+        return std::nullopt;
+    const QString what = leaves ? op.value(QStringLiteral("label")).toString() + S(" из кассы · смена %1").arg(number)
+                              : S("Внесение в кассу · ") + op.value(QStringLiteral("reason")).toString();
+    return QJsonObject{{QStringLiteral("key"), key},
+                       {QStringLiteral("kind"), leaves ? QStringLiteral("cashout") : QStringLiteral("cashin")},
+                       {QStringLiteral("what"), what},
+                       {QStringLiteral("by"), op.value(QStringLiteral("by"))},
+                       {QStringLiteral("at"), op.value(QStringLiteral("at"))},
+                       {QStringLiteral("amount"), num(op.value(QStringLiteral("amount")))}};
+}
+
 // The running shift's cash that left or entered the drawer, each a decision
 // of the director's: where the money went, or where it came from. The
 // desk's own operations, so the figures are the shift's.
@@ -139,23 +159,9 @@ QJsonArray pendingOf(DemoBackend &b)
     QJsonArray out;
     if (number < 0)
         return out;
-    for (const QJsonValue &v : st.value(QStringLiteral("ops")).toArray()) {
-        const QJsonObject op = v.toObject();
-        const QString type = op.value(QStringLiteral("type")).toString();
-        if (op.value(QStringLiteral("cancelled")).toBool())
-            continue;
-        const bool leaves = type == QLatin1String("COLLECTION") || type == QLatin1String("WITHDRAWAL");
-        if (!leaves && type != QLatin1String("DEPOSIT"))
-            continue;
-        const QString what = leaves ? op.value(QStringLiteral("label")).toString() + S(" из кассы · смена %1").arg(number)
-                                  : S("Внесение в кассу · ") + op.value(QStringLiteral("reason")).toString();
-        out.append(QJsonObject{{QStringLiteral("key"), QStringLiteral("p%1").arg(out.size() + 1)},
-                               {QStringLiteral("kind"), leaves ? QStringLiteral("cashout") : QStringLiteral("cashin")},
-                               {QStringLiteral("what"), what},
-                               {QStringLiteral("by"), op.value(QStringLiteral("by"))},
-                               {QStringLiteral("at"), op.value(QStringLiteral("at"))},
-                               {QStringLiteral("amount"), num(op.value(QStringLiteral("amount")))}});
-    }
+    for (const QJsonValue &v : st.value(QStringLiteral("ops")).toArray())
+        if (const auto item = pendingItem(v.toObject(), number, QStringLiteral("p%1").arg(out.size() + 1)))
+            out.append(*item);
     return out;
 }
 
@@ -689,6 +695,29 @@ QJsonObject advice(DemoBackend &b, qint64 amount)
 }
 
 } // namespace
+
+void demoPendCashOp(DemoBackend &b, const QJsonObject &op)
+{
+    const auto item = pendingItem(op, b.store().shiftNumber(), QStringLiteral("o%1").arg(num(op.value(QStringLiteral("id")))));
+    if (!item)
+        return;
+    QJsonObject o = book(b);
+    QJsonArray pending = o.value(QStringLiteral("pending")).toArray();
+    pending.prepend(*item);
+    o.insert(QStringLiteral("pending"), pending);
+    keep(b, o);
+}
+
+void demoUnpendCashOp(DemoBackend &b, qint64 id)
+{
+    QJsonObject o = book(b);
+    QJsonArray pending = o.value(QStringLiteral("pending")).toArray();
+    for (qsizetype i = 0; i < pending.size(); ++i)
+        if (pending.at(i).toObject().value(QStringLiteral("key")).toString() == QStringLiteral("o%1").arg(id))
+            pending.removeAt(i--);
+    o.insert(QStringLiteral("pending"), pending);
+    keep(b, o);
+}
 
 void addOrvoBankRoutes(DemoBackend &b)
 {

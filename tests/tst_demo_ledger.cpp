@@ -1817,6 +1817,53 @@ private Q_SLOTS:
         QVERIFY2(broken.isEmpty(), qPrintable(broken));
     }
 
+    // Cash the desk takes out of the drawer or puts in waits for the
+    // director's decision; decided, it lands in the wallet he named, and a
+    // cancel at the desk takes it off the list.
+    void deskCashWaitsForTheDirector()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(1));
+        const auto op = [&demo](qint64 employee, const char *type, qint64 amount, const char *reason) {
+            demo.api->setToken(demo.backend.signIn(employee));
+            const Answer a = call(*demo.api, "POST", "/api/cash/ops",
+                                  {{"clientId", QStringLiteral("ledger-wait-%1").arg(type)}, {"type", type}, {"amount", amount}, {"reason", reason}});
+            demo.api->setToken(demo.backend.signIn(1));
+            return a.body.toObject();
+        };
+        const auto waiting = [&demo](const QJsonObject &made, const char *kind) {
+            for (const QJsonValue &p : bank(*demo.api)["pending"].toArray())
+                if (p["kind"].toString() == QLatin1String(kind) && p["amount"].toInteger() == made["amount"].toInteger()
+                    && p["at"].toString() == made["at"].toString())
+                    return p.toObject();
+            return QJsonObject();
+        };
+        const QJsonObject collected = op(1, "COLLECTION", 5000, "");
+        const QJsonObject put = op(4, "DEPOSIT", 4000, "Размен из сейфа");
+        const QJsonObject expense = op(4, "EXPENSE", 2000, "Лампочки");
+        const QJsonObject out = waiting(collected, "cashout");
+        QVERIFY(!out.isEmpty());
+        QVERIFY(!waiting(put, "cashin").isEmpty());
+        QVERIFY(waiting(expense, "cashout").isEmpty());
+
+        const qint64 before = balancesOf(bank(*demo.api)).value("clubcash");
+        const Answer decided = call(*demo.api, "POST", "/api/orvobank/moves",
+                                    {{"clientId", "ledger-wait-assign"}, {"kind", "assign"}, {"key", out["key"]}, {"to", "clubcash"}});
+        QVERIFY2(decided.status == 200, qPrintable(decided.message));
+        QCOMPARE(balancesOf(bank(*demo.api)).value("clubcash"), before + 5000);
+        QVERIFY(waiting(collected, "cashout").isEmpty());
+
+        demo.api->setToken(demo.backend.signIn(4));
+        const Answer cancelled = call(*demo.api, "POST", QStringLiteral("/api/cash/ops/%1/cancel").arg(put["id"].toInteger()), {{"reason", "ошиблись"}});
+        QVERIFY2(cancelled.status == 200, qPrintable(cancelled.message));
+        demo.api->setToken(demo.backend.signIn(1));
+        QVERIFY(waiting(put, "cashin").isEmpty());
+        for (const auto &[name, rule] : kRules) {
+            const QString broken = rule(demo);
+            QVERIFY2(broken.isEmpty(), qPrintable(QString::fromUtf8(name) + QStringLiteral(": ") + broken));
+        }
+    }
+
     // A shift opened on a day begun without one holds nothing from before
     // it: no payments or Langame differences, its to-do unmarked, nothing
     // of it on the home's news.
