@@ -1629,6 +1629,8 @@ private Q_SLOTS:
     void atStart_data() { invariantRows(); }
     void atStart()
     {
+        if (qEnvironmentVariableIsEmpty("TILLORA_LEDGER_START"))
+            QSKIP("long: the tst_demo_ledger_start entry runs it");
         QFETCH(Invariant, rule);
         DemoScope demo;
         QVERIFY(demo.signIn(1));
