@@ -132,24 +132,7 @@ bool knownOp(const QString &type)
     return false;
 }
 
-} // namespace
-
-void recomputeCash(QJsonObject &shiftState) { recompute(shiftState); }
-
-QString moneyText(qint64 amount) { return money(amount); }
-
-QJsonArray cashOpsFor(const DemoBackend &b, const QJsonObject &me)
-{
-    QJsonArray out;
-    for (const Op &op : kOps)
-        if (b.can(me, QLatin1String(op.permission)))
-            out.append(QJsonObject{{QStringLiteral("type"), QLatin1String(op.type)},
-                                   {QStringLiteral("label"), S(op.label)},
-                                   {QStringLiteral("reason"), op.reason}});
-    return out;
-}
-
-void demoSettleLastClose(DemoBackend &b)
+void settleLastClose(DemoBackend &b)
 {
     // The last close is the night shift's before the sample's day (21:00 to
     // 09:00): at 09:00, or before the sample shift opened when that was
@@ -167,13 +150,30 @@ void demoSettleLastClose(DemoBackend &b)
     b.store().setShiftState(st);
 }
 
+} // namespace
+
+void recomputeCash(QJsonObject &shiftState) { recompute(shiftState); }
+
+QString moneyText(qint64 amount) { return money(amount); }
+
+QJsonArray cashOpsFor(const DemoBackend &b, const QJsonObject &me)
+{
+    QJsonArray out;
+    for (const Op &op : kOps)
+        if (b.can(me, QLatin1String(op.permission)))
+            out.append(QJsonObject{{QStringLiteral("type"), QLatin1String(op.type)},
+                                   {QStringLiteral("label"), S(op.label)},
+                                   {QStringLiteral("reason"), op.reason}});
+    return out;
+}
+
 void addCashRoutes(DemoBackend &b)
 {
     // Resolve the relative times of the sample once, at start.
     const QDateTime now = demo::demoNow();
     for (const char *key : {"shiftState", "methodHistory", "bonusHistory"})
         b.state().insert(QLatin1String(key), resolveTimes(b.state().value(QLatin1String(key)), now));
-    demoSettleLastClose(b);
+    settleLastClose(b);
     // The sample shift opened a few hours before the start: a day or a night
     // shift by the hour it opened, as a shift opened here would be.
     if (auto shift = b.store().shift()) {

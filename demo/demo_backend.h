@@ -301,9 +301,6 @@ qint64 demoTodayIncome(DemoBackend &b);
 // before midnight keeps the evening's), else the calendar day.
 QDate demoBusinessToday(DemoBackend &b);
 void demoSetBusinessDay(DemoBackend &b, const QDate &day);
-// Sets the sample's last close where the reports put it, for the sample's
-// running shift or, without one, for the calendar day.
-void demoSettleLastClose(DemoBackend &b);
 // A cash event recorded at the desk (a collection, a withdrawal, cash put
 // in) waits for the director's decision in the money section until he
 // decides it or the desk cancels it.

@@ -106,7 +106,7 @@ qint64 runningIncome(DemoBackend &b)
 
 // The last shift, when it closed in the business day that runs (a shift's
 // day lasts till the next one opens), with its own figures; empty otherwise.
-QJsonObject closedToday(DemoBackend &b)
+QJsonObject closedInTheDay(DemoBackend &b)
 {
     const QJsonObject last = b.store().shiftState().value(K("lastClosed")).toObject();
     const QDateTime closed = timeOf(last.value(K("closedAt")).toString());
@@ -142,7 +142,7 @@ QList<Row> history(DemoBackend &b)
     // running one when that opened after it.
     const QJsonObject last = st.value(K("lastClosed")).toObject();
     const QDate lastDay = QDate::fromString(last.value(K("day")).toString(), Qt::ISODate);
-    const bool keepLast = rows.isEmpty() ? !closedToday(b).isEmpty()
+    const bool keepLast = rows.isEmpty() ? !closedInTheDay(b).isEmpty()
                                          : last.contains(K("income")) && num(last.value(K("number"))) == n && lastDay.isValid()
                                                && lastDay <= anchor && lastDay >= anchor.addDays(-1);
     if (keepLast) {
