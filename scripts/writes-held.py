@@ -26,8 +26,6 @@ import sys
 ALLOWED = {
     ('screens/cash/close_shift_form.cpp', 'logout'):
         'the sign-out after a closed shift follows on a timer, not on a press',
-    ('screens/orvobank/ob_start.cpp', 'postObStart'):
-        'the work of ObStartButton, which runs it through runWrite with its press',
     ('screens/signin/club_screen.cpp', 'openClub'):
         'a read of the club by its code kept in this device\'s store; no back-end write, the sign-in form waits',
     ('screens/signin/login_screen.cpp', 'forgetClub'):

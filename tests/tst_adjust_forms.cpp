@@ -757,15 +757,27 @@ private Q_SLOTS:
         screen.resize(1280, 800);
         screen.show();
         QVERIFY(waitUntil([&] { return screen.body()->state() == AsyncView::State::Data; }));
+        // A tile of the page on screen: new rights read the shift again, and
+        // the page they replace is hidden at once but stays in the tree
+        // until it is freed, tiles and all.
+        const auto shown = [&](const char *key) -> ActionTile * {
+            for (ActionTile *tile : screen.findChildren<ActionTile *>(QLatin1String(key)))
+                if (tile->isVisible())
+                    return tile;
+            return nullptr;
+        };
+        const auto landed = [&] {
+            return screen.body()->state() == AsyncView::State::Data && !shiftProvider().inFlight();
+        };
         // They follow the right of whoever is signed in, without a new shift read.
-        QVERIFY(screen.findChild<ActionTile *>("op_refund"));
+        QVERIFY(shown("op_refund"));
         d.t.signIn("CASHIER", {"bar:sell_products"});
-        QVERIFY(waitUntil([&] { return !screen.findChild<ActionTile *>("op_refund"); }));
+        QVERIFY(waitUntil([&] { return landed() && !screen.findChild<ActionTile *>("op_refund"); }));
         QVERIFY(!screen.findChild<ActionTile *>("op_defect"));
         d.t.signIn("CASHIER", {"cash:open_shift"});
-        QVERIFY(waitUntil([&] { return screen.findChild<ActionTile *>("op_refund"); }));
-        auto *refund = screen.findChild<ActionTile *>("op_refund");
-        auto *defect = screen.findChild<ActionTile *>("op_defect");
+        QVERIFY(waitUntil([&] { return landed() && shown("op_refund"); }));
+        auto *refund = shown("op_refund");
+        auto *defect = shown("op_defect");
         QVERIFY(refund && defect);
         QCOMPARE(refund->accessibleName(), QStringLiteral("Возврат гостю"));
         QCOMPARE(refund->property("icon").toString(), QStringLiteral("north"));
@@ -780,9 +792,9 @@ private Q_SLOTS:
         host->dismiss();
         QVERIFY(waitUntil([&] { return gone.isNull(); }));
 
-        // The shift read again for the new rights may have laid the tiles anew.
-        defect = screen.findChild<ActionTile *>("op_defect");
-        QVERIFY(defect);
+        // The shift read again for the new rights has landed: the tile is
+        // the one on screen.
+        QVERIFY(waitUntil([&] { return (defect = shown("op_defect")) != nullptr; }));
         QTest::mouseClick(defect, Qt::LeftButton);
         QVERIFY(waitUntil([&] {
             const auto open = SheetHost::openOver(&screen);

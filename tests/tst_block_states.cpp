@@ -1012,12 +1012,17 @@ private Q_SLOTS:
         if (c.periodMs) {
             QVERIFY(waitUntil([&] { return t.backend.count("GET", c.path) >= reads + 3; }));
         } else {
+            // Nor when a page that polls says it shows the data: the
+            // provider has no timer of its own to start.
+            p->setShown(&host, true);
+            QCOMPARE(p->pollPeriod(), 0);
             QVERIFY(!waitUntil([&] { return t.backend.count("GET", c.path) > reads; }, 10 * period));
             // Nor over a quiet minute: every timer due in it fires, as the
             // minute would make it, and nothing is read for it.
             passAMinute({p, &host});
             QVERIFY(waitUntil([&] { return !p->inFlight(); }));
             QCOMPARE(t.backend.count("GET", c.path), reads);
+            p->setShown(&host, false);
         }
 
         host.hide();

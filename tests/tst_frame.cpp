@@ -1007,7 +1007,9 @@ private Q_SLOTS:
         HomeShell *s = f.shell();
         QVERIFY(s);
         s->touch(); // the settings are in now
-        QCOMPARE(s->idleTimer().interval(), 6000);
+        // The wait is the club's 20 minutes, not the default.
+        QCOMPARE(HomeShell::idleMinutes(clubSettings()), 20);
+        QVERIFY(s->idleTimer().isActive());
 
         // Keys and pointer activity, in either layout, restart the wait.
         for (int i = 0; i < 4; ++i) {
@@ -1038,16 +1040,20 @@ private Q_SLOTS:
 
     void zeroMinutesDoNotSignOutAtOnce()
     {
-        HomeShell::setMinuteMs(20);
+        // Real minutes: only the wait's end brought below signs out.
+        HomeShell::setMinuteMs(60000);
         Frame f(4, [](DemoBackend &b) {
             QJsonObject s = b.state().value("settings").toObject();
             s.insert("autoLogoutMinutes", 0);
             b.state().insert("settings", s);
         });
         f.shell()->touch();
-        QCOMPARE(f.shell()->idleTimer().interval(), 600);
         QVERIFY(!waitUntil([&] { return !f.signedIn(); }, 100));
         QVERIFY(f.signedIn());
+        // The default's wait stands in: its end signs out all the same.
+        QCOMPARE(HomeShell::idleMinutes(clubSettings()), 30);
+        QVERIFY(runOut(f.shell()->idleTimer()));
+        QTRY_VERIFY(!f.signedIn());
     }
 
     void frameGoneNeverSignsOut()

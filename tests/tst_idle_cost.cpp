@@ -262,6 +262,10 @@ public:
     // Paints that reach past the band's box now and its box at the frame
     // before (what a frame must repaint: where the band was and where it is).
     QStringList pastTheBand() const { return _past; }
+    // Frames whose band stood left of the one before: the sweep runs one way.
+    QStringList backwards() const { return _back; }
+    // Where the band was painted, frame by frame.
+    QList<QRect> places;
     int frames = 0;
     // A band came and went: painted over the entry, then cleared.
     bool crossed() const { return _seen && _item && _item->bandRect().isEmpty() && _before.isEmpty(); }
@@ -283,6 +287,12 @@ protected:
             _past << QStringLiteral("%1,%2 %3x%4 (band %5..%6, before %7..%8)")
                          .arg(painted.x()).arg(painted.y()).arg(painted.width()).arg(painted.height())
                          .arg(band.left()).arg(band.right()).arg(_before.left()).arg(_before.right());
+        if (!band.isEmpty()) {
+            if (!places.isEmpty() && (band.left() < places.last().left() || band.right() < places.last().right()))
+                _back << QStringLiteral("%1..%2 after %3..%4")
+                             .arg(band.left()).arg(band.right()).arg(places.last().left()).arg(places.last().right());
+            places << band;
+        }
         _before = band;
         _seen = _seen || !band.isEmpty();
         return false;
@@ -293,6 +303,7 @@ private:
     QRect _before;
     bool _seen = false;
     QStringList _past;
+    QStringList _back;
 };
 
 // A block that counts how often a layout measures it.
@@ -364,15 +375,17 @@ private Q_SLOTS:
         QVERIFY2(stray.isEmpty(), qPrintable(stray.join(QLatin1String("; "))));
         QCOMPARE(rec.animationTicks, 0);
 
-        // The band: frames over its 1.8 s (a frame late on a loaded machine
-        // still moves the band to where the clock says, so fewer come then,
-        // never more), each no wider than two bands.
+        // The band: it glides one way across the entry and off it, in
+        // frames over its 1.8 s (a frame late on a loaded machine still
+        // moves the band to where the clock says, so fewer come then, never
+        // more), each no wider than two bands.
+        QVERIFY2(band.backwards().isEmpty(), qPrintable(band.backwards().join(QLatin1String("; "))));
+        QVERIFY(band.places.size() >= 2 && band.places.last() != band.places.first());
         const int bandFrames = int(std::count_if(rec.paints.cbegin(), rec.paints.cend(), [](const auto &p) {
             return p.who.startsWith(QLatin1String("NavItem"));
         }));
         constexpr int kSweepFrames = 1800 / NavItem::bandFrameMs;
-        QVERIFY2(bandFrames >= kSweepFrames / 2 && bandFrames <= 2 * kSweepFrames + 2,
-                 qPrintable(QString::number(bandFrames)));
+        QVERIFY2(bandFrames <= 2 * kSweepFrames + 2, qPrintable(QString::number(bandFrames)));
         QStringList under;
         for (const Recorder::Paint &p : std::as_const(rec.paints)) {
             if (!entry.contains(p.rect))

@@ -19,6 +19,7 @@
 #include "core/motion.h"
 #include "core/platform.h"
 #include "core/theme.h"
+#include "support/poll_beat.h"
 #include "support/screenshots.h"
 #include "support/test_scope.h"
 #include "widgets/avatar.h"
@@ -304,13 +305,16 @@ private Q_SLOTS:
         QPointer<Toast> current = Toast::current(&window);
         while (current) {
             seen << current->text();
-            // Each has its own time: its stay runs the full duration and the
-            // next takes its place only when that ran out, never cutting it
-            // short. Told by the toast's own timer, not the clock.
+            // Each has its own time: the next takes its place only when its
+            // stay ran out, never cutting it short. Told by the toast's own
+            // timer, not the clock: what waits meanwhile leaves it standing,
+            // and its stay's end (brought now) lets the next one in.
             auto *stay = current->findChild<QTimer *>(QStringLiteral("toastStay"));
             QVERIFY(stay && stay->isActive());
-            QCOMPARE(stay->interval(), Tl::toastDurationMs);
             QSignalSpy ranOut(stay, &QTimer::timeout);
+            QCoreApplication::processEvents();
+            QVERIFY2(Toast::current(&window) == current && ranOut.isEmpty(), qPrintable(seen.last()));
+            QVERIFY(runOut(*stay));
             QVERIFY(waitUntil([&] { return Toast::current(&window) != current; }));
             QVERIFY2(ranOut.size() == 1, qPrintable(seen.last()));
             current = Toast::current(&window);

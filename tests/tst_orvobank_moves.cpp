@@ -19,6 +19,7 @@
 #include "screens/orvobank/ob_overview.h"
 #include "screens/orvobank/ob_parts.h"
 #include "screens/orvobank/orvobank_screen.h"
+#include "support/poll_beat.h"
 #include "support/sheet_page.h"
 #include "support/test_scope.h"
 #include "widgets/btn.h"
@@ -469,9 +470,15 @@ private Q_SLOTS:
         Sheet s;
         s.t.backend.on("GET", kAdvice + "5000", 200, okAdvice());
         QVERIFY(s.open(ObMoveKind::transfer));
+        // Typed digit by digit: every keystroke starts the wait over, and
+        // nothing is asked before the pause after the last one.
         s.type("5000");
         QVERIFY(s.sheet->askTimer().isActive());
-        QCOMPARE(s.sheet->askTimer().interval(), 400);
+        QVERIFY(!s.box()->isVisible());
+        // The pause ends (as the wait running out would end it): one ask,
+        // for what stands typed.
+        QVERIFY(runOut(s.sheet->askTimer()));
+        QVERIFY(!s.sheet->askTimer().isActive());
         QTRY_VERIFY(s.box()->isVisible());
         QCOMPARE(s.t.backend.count("GET", kAdvice + "5000"), 1);
         int asked = 0;

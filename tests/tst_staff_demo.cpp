@@ -8,6 +8,7 @@
 // sign-in list to those who may sign in.
 
 #include <QBuffer>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -917,6 +918,11 @@ private Q_SLOTS:
         const int sideways = bar->value();
         RightSwitch *sw = roles.switchOf(QStringLiteral("CASHIER"), QStringLiteral("bar:sell_products"));
         const QPoint where = sw->mapTo(&roles, QPoint(0, 0));
+        // The cells the eye rests on are the same widgets after the re-read,
+        // updated in place, not a matrix made anew where the old one stood.
+        const QPointer<RightSwitch> sameSwitch(sw);
+        const QPointer<QLabel> sameHead(heads().first());
+        const QPointer<QWidget> sameMatrix(scroll->widget());
         sw->click();
         QTRY_COMPARE(toastText(roles), QStringLiteral("Права роли «Кассир» сохранены"));
         QTRY_VERIFY(roles.switchOf(QStringLiteral("CASHIER"), QStringLiteral("bar:sell_products"))
@@ -929,6 +935,9 @@ private Q_SLOTS:
         RightSwitch *after = roles.switchOf(QStringLiteral("CASHIER"), QStringLiteral("bar:sell_products"));
         QTRY_VERIFY(after->isVisible());
         QCOMPARE(after->mapTo(&roles, QPoint(0, 0)), where);
+        QVERIFY(sameSwitch && after == sameSwitch.data());
+        QVERIFY(sameHead && heads().contains(sameHead.data()));
+        QVERIFY(sameMatrix && scroll->widget() == sameMatrix.data());
     }
 
     // Scrolled sideways on a narrow window, the matrix keeps every row's name.

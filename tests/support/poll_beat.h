@@ -20,3 +20,15 @@ inline bool beatPoll(ProviderBase &p)
     QCoreApplication::sendEvent(timer, &beat);
     return true;
 }
+
+// Ends a running timer's wait now, as when its time is up, so that a test
+// sees what follows without naming or waiting out its length. False when it
+// was not running.
+inline bool runOut(const QTimer &timer)
+{
+    if (!timer.isActive())
+        return false;
+    QTimerEvent beat(timer.timerId());
+    QCoreApplication::sendEvent(const_cast<QTimer *>(&timer), &beat);
+    return true;
+}

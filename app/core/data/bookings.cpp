@@ -2,18 +2,6 @@
 
 #include <limits>
 
-std::optional<QString> waPhone(const QString &value)
-{
-    QString digits = digitsOf(value);
-    if (digits.size() < 10)
-        return std::nullopt;
-    if (digits.size() == 10)
-        return QStringLiteral("7") + digits;
-    if (digits.startsWith(QLatin1Char('8')))
-        digits[0] = QLatin1Char('7');
-    return digits;
-}
-
 #include <QJsonArray>
 
 #include <algorithm>
@@ -25,6 +13,18 @@ std::optional<QString> waPhone(const QString &value)
 #include "core/formats.h"
 #include "core/json_reader.h"
 #include "core/scope.h"
+
+std::optional<QString> waPhone(const QString &value)
+{
+    QString digits = digitsOf(value);
+    if (digits.size() < 10)
+        return std::nullopt;
+    if (digits.size() == 10)
+        return QStringLiteral("7") + digits;
+    if (digits.startsWith(QLatin1Char('8')))
+        digits[0] = QLatin1Char('7');
+    return digits;
+}
 
 BookingList BookingList::fromJson(const QJsonValue &answer)
 {

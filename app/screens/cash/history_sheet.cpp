@@ -244,9 +244,11 @@ SheetForm *historySheet(const QString &title, const QString &subtitle, Provider<
     sheet->setSubtitle(subtitle);
     sheet->setSubmitKey(QStringLiteral("historyClose"));
     sheet->setOnSubmit([]() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; });
-    // Each opening reads the history afresh (one on its way is fresh).
+    // Each opening reads the history afresh (one on its way is fresh): from
+    // the placeholder when nothing is held, over the last list otherwise,
+    // which the fresh one replaces in place.
     if (!source.inFlight())
-        source.invalidate();
+        source.refresh();
     auto *list = AsyncView::make<T>(&source, std::move(view));
     list->setObjectName(QStringLiteral("historyList"));
     list->setLook(AsyncView::Look::Line);

@@ -82,26 +82,26 @@ void ObStartButton::press()
     Press held(_button);
     if (!held)
         return;
-    runReported(run(std::move(held)), QStringLiteral("начало учёта"));
+    _error->hide();
+    runReported(_onPressed(std::move(held)), QStringLiteral("начало учёта"));
 }
 
-QCoro::Task<> ObStartButton::run(Press held)
+void ObStartButton::setSaving(bool saving)
+{
+    if (saving)
+        _error->hide();
+    _button->setText(saving ? kSavingLabel : kStartLabel);
+}
+
+std::function<void(const QString &)> ObStartButton::failedAbove()
 {
     const QPointer<ObStartButton> self(this);
-    _error->hide();
-    _button->setText(kSavingLabel);
-    // The failure stands in red above the button, not in a toast.
-    WriteReport report;
-    report.failed = [self](const QString &text) {
+    return [self](const QString &text) {
         if (!self)
             return;
         self->_error->setText(text);
         self->_error->show();
     };
-    const Work work = _onPressed;
-    co_await runWrite(this, std::move(held), work, report);
-    if (self)
-        _button->setText(kStartLabel);
 }
 
 ObStartPage::ObStartPage(const ObState &state, QWidget *parent) : QWidget(parent)
@@ -143,7 +143,7 @@ ObStartPage::ObStartPage(const ObState &state, QWidget *parent) : QWidget(parent
     group(QStringLiteral("Деньги клуба"), {ObWallet::clubcash, ObWallet::kaspi, ObWallet::freedom});
     group(QStringLiteral("Личные деньги директора"), {ObWallet::bed, ObWallet::personal});
 
-    _start = new ObStartButton([this] { return start(); });
+    _start = new ObStartButton([this](Press held) { return start(std::move(held)); });
     column->addSpacing(Tl::Gap::tight);
     column->addWidget(_start);
     block->body()->addWidget(content);
@@ -168,7 +168,7 @@ QMap<QString, QString> ObStartPage::typed() const
     return out;
 }
 
-QCoro::Task<> ObStartPage::start()
+QCoro::Task<> ObStartPage::start(Press held)
 {
     QPointer<ObStartPage> self(this);
     const QMap<QString, QString> fields = typed();
@@ -180,8 +180,16 @@ QCoro::Task<> ObStartPage::start()
         }
         co_return;
     }
-    co_await postObStart(fields);
-    if (self)
+    const std::function<QCoro::Task<>()> sending = [fields] { return postObStart(fields); };
+    // The failure stands in red above the button, not in a toast.
+    WriteReport report;
+    report.failed = _start->failedAbove();
+    _start->setSaving(true);
+    const bool booked = co_await runWrite(this, std::move(held), sending, report);
+    if (!self)
+        co_return;
+    _start->setSaving(false);
+    if (booked)
         sayOn(this, QStringLiteral("Учёт начат"));
 }
 

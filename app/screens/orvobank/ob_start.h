@@ -20,21 +20,24 @@ class FloatingField;
 class MoneyField;
 class QLabel;
 
-// The start button: "Сохраняю…" and off while its work runs, the failure of
-// that work in red above it.
+// The start button: "Сохраняю…" and off while its write runs, the failure of
+// that write in red above it. A press goes to the page with the button held;
+// the page checks what was typed and runs the write with it.
 class ObStartButton : public QWidget {
     Q_OBJECT
 public:
-    using Work = std::function<QCoro::Task<>()>;
+    using Work = std::function<QCoro::Task<>(Press)>;
     explicit ObStartButton(Work onPressed, QWidget *parent = nullptr);
     void press();
+    // "Сохраняю…" while the write runs (hiding the last failure).
+    void setSaving(bool saving);
+    // A write's failure, in red above the button.
+    std::function<void(const QString &)> failedAbove();
     bool busy() const;
     QString error() const;
     Btn *button() const { return _button; }
 
 private:
-    QCoro::Task<> run(Press held);
-
     Work _onPressed;
     QLabel *_error;
     Btn *_button;
@@ -56,7 +59,7 @@ public:
     ObStartButton *startButton() const { return _start; }
 
 private:
-    QCoro::Task<> start();
+    QCoro::Task<> start(Press held);
 
     QLabel *_note;
     QMap<QString, MoneyField *> _fields;

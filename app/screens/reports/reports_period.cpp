@@ -357,11 +357,8 @@ void PeriodReportPage::sync()
     _view = AsyncView::make<PeriodReport>(provider, [this](const PeriodReport &r) { return build(r); });
     _view->setObjectName(QStringLiteral("periodView"));
     _view->setLook(AsyncView::Look::Block);
+    // Its retry reads the period again under the placeholder (the view's own).
     _view->setErrorKey(QStringLiteral("periodRetry"));
-    _view->setOnRetry([provider = QPointer<ProviderBase>(provider)] {
-        if (provider)
-            provider->invalidate();
-    });
     _holder->layout()->addWidget(_view);
 }
 
