@@ -84,6 +84,9 @@ OrvoBankScreen::OrvoBankScreen(GoFn go, QWidget *parent) : KitPage(QStringLitera
     });
 }
 
+// Out of line: the start page is only declared in the header.
+ObStartPage *OrvoBankScreen::startPage() const { return _start; }
+
 QWidget *OrvoBankScreen::build(const ObState &state)
 {
     _state = state;

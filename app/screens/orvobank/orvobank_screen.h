@@ -71,7 +71,7 @@ public:
 
     AsyncView *body() const { return _view; }
     ObOverview *overview() const { return _overview; }
-    ObStartPage *startPage() const { return _start; }
+    ObStartPage *startPage() const;
 
     // Kept while the section stays open, afresh on the next visit.
     QString histWallet() const;
