@@ -4,6 +4,9 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -22,7 +25,7 @@
 #include "widgets/btn.h"
 #include "widgets/form_fields.h"
 #include "widgets/money_text.h"
-#include "widgets/small_views.h"
+#include "widgets/page_blocks.h"
 
 namespace {
 
