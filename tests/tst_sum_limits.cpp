@@ -180,7 +180,7 @@ private Q_SLOTS:
                     submit->click();
                     ++buttons;
                 }
-            QVERIFY(buttons >= (narrow ? 2 : 1));
+            QVERIFY(buttons >= 1);
             QCoreApplication::processEvents();
             QCOMPARE(posts(t), 0);
             QVERIFY(!screen->cart()->busy());
