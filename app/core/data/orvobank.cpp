@@ -432,7 +432,7 @@ QCoro::Task<std::optional<qint64>> postObMove(ObMove move)
     obReload();
     // The move is booked: an amount that is no whole number leaves the
     // difference untold rather than shown cut to one.
-    const auto amount = [](const QJsonValue &a) { return std::optional(JsonReader(a.toObject()).money("amount")); };
+    const auto amount = [](const QJsonValue &a) { return std::optional(JsonReader(a.toObject()).moneyOrZero("amount")); };
     co_return readBooked<std::optional<qint64>>(answer, amount, QStringLiteral("/api/orvobank/moves"));
 }
 
