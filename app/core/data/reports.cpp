@@ -439,7 +439,7 @@ QString profitPart(const ReportProduct &p, double loungePct, bool canProfit)
                + QStringLiteral(" · ") + pct(p.revenue - p.cost, p.revenue) + QLatin1Char('%');
     if (loungePct > 0) {
         if (const std::optional<qint64> profit = shareOf(p.revenue, 100 - loungePct))
-            return QStringLiteral("≈ ") + money(*profit) + QStringLiteral(" · ") + decimalText(100 - loungePct)
+            return QStringLiteral("≈ ") + money(*profit) + QStringLiteral(" · ") + decimalText(100 - loungePct, 6)
                    + QLatin1Char('%');
     }
     return QStringLiteral("себестоимость не считается");
