@@ -21,6 +21,8 @@
 #include "core/data/hoz.h"
 #include "core/data/invoices.h"
 #include "core/data/orvobank.h"
+#include "core/data/pay_calendar.h"
+#include "core/data/products.h"
 #include "core/data/orvobank_sales.h"
 #include "core/data/orvobank_took.h"
 #include "core/data/recon.h"
@@ -203,6 +205,18 @@ QString figure(const QString &reader, const QJsonValue &answer)
             out << i.id + (i.readable() ? QString() : QStringLiteral("?"));
         return joined(out);
     }
+    if (reader == QLatin1String("method figures")) {
+        const MethodHistory h = MethodHistory::fromJson(answer, QStringLiteral("/api/cash/method"));
+        return QStringLiteral("%1,%2,%3").arg(h.count).arg(h.pcSum).arg(h.phoneSum);
+    }
+    if (reader == QLatin1String("products")) {
+        const ProductsFeed feed = ProductsFeed::fromJson(answer);
+        return QString::number(feed.products.size());
+    }
+    if (reader == QLatin1String("payments")) {
+        const Payments p = Payments::fromJson(answer);
+        return QString::number(payHistory(p, QStringLiteral("2026-12")).total);
+    }
     if (reader == QLatin1String("split")) {
         const Reports::Split s = Reports::split(ShiftReport::fromJson(answer));
         return QStringLiteral("%1,%2").arg(s.fridgeRev).arg(s.loungeRev);
@@ -355,6 +369,16 @@ QString summed(const QString &helper, int count, qint64 figure)
         const auto worth = countWorth(count_.rows, diffs, -1);
         return worth ? n(*worth) : QStringLiteral("—");
     }
+    if (helper == QLatin1String("picked goods") || helper == QLatin1String("picked goods at cost")) {
+        const QList<Product> products = ProductsFeed::fromJson(QJsonObject{{"products", listOf(count, [figure](int i) {
+            return QJsonObject{{"id", i + 1}, {"name", "Кола"}, {"price", figure}, {"cost", figure}, {"stock", 1}};
+        })}}).products;
+        PickedGoods picked;
+        for (const Product &p : products)
+            picked.add(p.id);
+        const auto worth = helper.endsWith(QLatin1String("cost")) ? picked.costSum(products) : picked.priceSum(products);
+        return worth ? n(*worth) : QStringLiteral("—");
+    }
     qFatal("unknown helper");
 }
 
@@ -493,6 +517,39 @@ private Q_SLOTS:
         QTest::newRow("bar products") << "split" << products(1500, 2) << "3000,0";
         QTest::newRow("bar products past the limit") << "split" << products(4503599627370496, 2) << "error:products";
         QTest::newRow("bar products 1025 of 2^53-1") << "split" << products(9007199254740991, 1025) << "error:products";
+        QTest::newRow("lounge shares") << "split"
+                                       << report(R"("barCount":0,"pcTotal":0)",
+                                                 R"("topups":{"count":0,"total":0},"loungePct":50,"products":[)"
+                                                 R"({"name":"Латте","qty":1,"type":"lounge","revenue":3000000000000000},)"
+                                                 R"({"name":"Чай","qty":1,"type":"lounge","revenue":3000000000000000}]})")
+                                       << "0,6000000000000000";
+        QTest::newRow("lounge shares past the limit")
+            << "split"
+            << report(R"("barCount":0,"pcTotal":0)",
+                      R"("topups":{"count":0,"total":0},"loungePct":200,"products":[)"
+                      R"({"name":"Латте","qty":1,"type":"lounge","revenue":3000000000000000},)"
+                      R"({"name":"Чай","qty":1,"type":"lounge","revenue":3000000000000000}]})")
+            << "error:products";
+        QTest::newRow("method figures") << "method figures" << QByteArray(R"({"count":3,"pcSum":6000,"phoneSum":1500})")
+                                        << "3,6000,1500";
+        QTest::newRow("method figures left out") << "method figures" << QByteArray(R"({"total":0})") << "0,0,0";
+        QTest::newRow("method count 2.5") << "method figures" << QByteArray(R"({"count":2.5})") << "error:count";
+        QTest::newRow("method PC sum 6000.4") << "method figures" << QByteArray(R"({"pcSum":6000.4})") << "error:pcSum";
+        QTest::newRow("method phone sum as text") << "method figures" << QByteArray(R"({"phoneSum":"1500"})")
+                                                  << "error:phoneSum";
+        QTest::newRow("products") << "products" << QByteArray(R"({"products":[]})") << "0";
+        QTest::newRow("products left out") << "products" << QByteArray("{}") << "error:products: нет значения";
+        QTest::newRow("products null") << "products" << QByteArray(R"({"products":null})")
+                                       << "error:products: нет значения";
+        QTest::newRow("a month's payments") << "payments"
+                                            << QByteArray(R"({"payments":[{"id":1,"amount":1500,"period":"2026-12"},)"
+                                                          R"({"id":2,"amount":700,"period":"2026-12"}]})")
+                                            << "2200";
+        QTest::newRow("a month's payments past the limit")
+            << "payments"
+            << QByteArray(R"({"payments":[{"id":1,"amount":4503599627370496,"period":"2026-12"},)"
+                          R"({"id":2,"amount":4503599627370496,"period":"2026-12"}]})")
+            << "error:payments";
         QTest::newRow("credits on bills") << "method"
                                           << QByteArray(R"({"credit":[{"state":"open","amount":4503599627370496},)"
                                                         R"({"state":"open","amount":4503599627370496}]})")
@@ -676,7 +733,8 @@ private Q_SLOTS:
             {"news", "error:news.coll"},             {"recap", "error:recap.shifts"},
             {"envelopes", "error:envelopes"},        {"halls", "error:zones"},
             {"debts billed", "error:debts"},         {"debts paid", "error:debts"},
-            {"bar recount", "—"}};
+            {"bar recount", "—"},                    {"picked goods", "—"},
+            {"picked goods at cost", "—"}};
         for (const auto &[helper, refused] : helpers) {
             QTest::addRow("%s: 3 of 2500", helper) << QString::fromUtf8(helper) << 3 << qint64(2500) << "7500";
             for (const int count : {2, 1024, 1025})

@@ -71,6 +71,25 @@ private Q_SLOTS:
         }
     }
 
+    // Fractions as the club writes them, the way they were typed: «2,5»
+    // shown back after a save is «2,5», never «2.5».
+    void decimalText_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("2.5") << 2.5 << "2,5";
+        QTest::newRow("whole") << 12.0 << "12";
+        QTest::newRow("0.125") << 0.125 << "0,125";
+        QTest::newRow("below 0") << -1.5 << "-1,5";
+        QTest::newRow("0.1 + 0.2 to 12 digits") << 0.1 + 0.2 << "0,3";
+    }
+    void decimalText()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(::decimalText(value), text);
+    }
+
     void plural_data()
     {
         QTest::addColumn<qint64>("n");

@@ -533,7 +533,9 @@ private Q_SLOTS:
         }));
         product->click();
         QVERIFY(!screen->cart()->cart().isEmpty());
-        const qint64 amount = screen->cart()->total();
+        const std::optional<qint64> total = screen->cart()->total();
+        QVERIFY(total);
+        const qint64 amount = *total;
         const QString sold = QStringLiteral("Продажа на ") + money(amount) + QStringLiteral(" проведена · пробейте её в Langame");
         auto *submit = screen->findChild<QAbstractButton *>("barSubmit");
         QVERIFY(submit);

@@ -104,8 +104,10 @@ private Q_SLOTS:
         QCOMPARE(s.debts, 1'009'000);
     }
 
-    // Only JSON true starts; amounts that are no numbers are 0; a list or an
-    // object of the wrong type is the page's error.
+    // Only JSON true starts; an amount left out or null is 0, one that is no
+    // whole number is the page's error, as is a list or an object of the
+    // wrong type; only an envelope's target and a monthly row's want read
+    // anything else as none.
     void lenientFiguresStrictShape_data()
     {
         QTest::addColumn<QByteArray>("json");
@@ -114,8 +116,31 @@ private Q_SLOTS:
         QTest::newRow("empty") << QByteArray("{}") << false << false;
         QTest::newRow("started as text") << QByteArray(R"({"started":"true"})") << false << false;
         QTest::newRow("started as 1") << QByteArray(R"({"started":1})") << false << false;
-        QTest::newRow("amounts as text") << QByteArray(R"({"started":true,"cashNow":"много","debts":null,
-            "balances":{"kaspi":"—","transit":{"kaspi":"x"}},"flow":{"CASH":{"in":"x"}}})") << false << true;
+        QTest::newRow("amounts left out or null") << QByteArray(R"({"started":true,"debts":null,
+            "balances":{"kaspi":null,"transit":{}},"flow":{"CASH":{}}})") << false << true;
+        QTest::newRow("cash now as text") << QByteArray(R"({"started":true,"cashNow":"много"})") << true << true;
+        QTest::newRow("debts as text") << QByteArray(R"({"started":true,"debts":"x"})") << true << true;
+        QTest::newRow("a balance as text") << QByteArray(R"({"started":true,"balances":{"kaspi":"—"}})") << true << true;
+        QTest::newRow("a transit as text") << QByteArray(R"({"started":true,"balances":{"transit":{"kaspi":"x"}}})")
+                                           << true << true;
+        QTest::newRow("a channel figure as text") << QByteArray(R"({"started":true,"flow":{"CASH":{"in":"x"}}})")
+                                                  << true << true;
+        QTest::newRow("a wallet figure as text") << QByteArray(R"({"started":true,"wallet":{"kaspi":{"today":"x"}}})")
+                                                 << true << true;
+        QTest::newRow("an entry amount as text")
+            << QByteArray(R"({"started":true,"entries":[{"wallet":"kaspi","amount":"500"}]})") << true << true;
+        QTest::newRow("a forecast figure as text") << QByteArray(R"({"started":true,"forecast":{"oblTotal":"x"}})")
+                                                   << true << true;
+        QTest::newRow("per day with a fraction") << QByteArray(R"({"started":true,"forecast":{"perDay":10.5}})")
+                                                 << true << true;
+        QTest::newRow("a monthly figure as text") << QByteArray(R"({"started":true,"monthly":{"left":"x"}})")
+                                                  << true << true;
+        QTest::newRow("an envelope amount as text")
+            << QByteArray(R"({"started":true,"envelopes":[{"name":"Аренда","amount":"x"}]})") << true << true;
+        QTest::newRow("no target, no amount entered")
+            << QByteArray(R"({"started":true,"envelopes":[{"name":"Аренда","target":"нет","amount":0}],)"
+                          R"("monthly":{"rows":[{"title":"Свет","want":null,"paid":0}]}})")
+            << false << true;
         QTest::newRow("a channel not an object") << QByteArray(R"({"started":true,"flow":{"CASH":5}})") << false << true;
         QTest::newRow("entries not a list") << QByteArray(R"({"entries":{}})") << true << false;
         QTest::newRow("an entry not an object") << QByteArray(R"({"entries":[3]})") << true << false;

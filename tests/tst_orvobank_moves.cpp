@@ -247,8 +247,8 @@ private Q_SLOTS:
         QTest::newRow("short") << shortAdvice()
                                << "⚠ Если взять " + money(qint64(120000)) + ", то 05.04 не хватит " + money(qint64(40000))
                                       + " на платёж «Аренда». Безопасно — до " + safe + ".";
-        QTest::newRow("ok as text is not ok") << parse(R"({"ok":"true","safe":"много"})")
-                                              << "⚠ Больше безопасного (" + money(qint64(0))
+        QTest::newRow("ok as text is not ok") << parse(R"({"ok":"true","safe":80000})")
+                                              << "⚠ Больше безопасного (" + safe
                                                      + "): платежи покроются, но тронете запас и отложенное в конверты.";
     }
     void adviceTexts()
@@ -256,6 +256,22 @@ private Q_SLOTS:
         QFETCH(QJsonObject, answer);
         QFETCH(QString, text);
         QCOMPARE(obAdviceText(120000, ObAdvice::fromJson(answer)), text);
+    }
+
+    // An advice whose figure is no whole number is no advice: never a "safe
+    // to take ₸ 0" (the sheet keeps the advice it showed).
+    void adviceFiguresStrict_data()
+    {
+        QTest::addColumn<QJsonObject>("answer");
+        QTest::newRow("safe as text") << parse(R"({"ok":"true","safe":"много"})");
+        QTest::newRow("safe with a fraction") << parse(R"({"ok":true,"safe":100.5})");
+        QTest::newRow("gap as text") << parse(R"({"ok":false,"safe":0,"shortage":{"at":"2025-04-05","gap":"x"}})");
+        QTest::newRow("unknown with a fraction") << parse(R"({"ok":true,"safe":0,"unknown":1.5})");
+    }
+    void adviceFiguresStrict()
+    {
+        QFETCH(QJsonObject, answer);
+        QVERIFY_THROWS_EXCEPTION(TypeError, ObAdvice::fromJson(answer));
     }
 
     // ---- the sheet ----

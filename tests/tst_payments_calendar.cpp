@@ -32,6 +32,7 @@
 
 using OptText = std::optional<QString>;
 Q_DECLARE_METATYPE(OptText)
+Q_DECLARE_METATYPE(PayTint)
 
 namespace {
 
@@ -137,6 +138,33 @@ private Q_SLOTS:
         QCOMPARE(march.endingOn(14).size(), 1);
         QCOMPARE(march.endingOn(15).size(), 2);
         QCOMPARE(CalendarMonth::top({}), PayTint::Paid);
+    }
+
+    // The legend says red for 3 days or fewer to the window's last day:
+    // a window opening tomorrow that also ends tomorrow is red beside an
+    // urgent one, whatever the back end calls its state.
+    void tintFollowsTheLegend_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("due");
+        QTest::addColumn<PayTint>("tint");
+        QTest::newRow("soon, one day, tomorrow") << "soon" << "2026-03-13" << PayTint::Red;
+        QTest::newRow("soon, ends in 8 days") << "soon" << "2026-03-20" << PayTint::Yellow;
+        QTest::newRow("due, last day today") << "due" << "2026-03-12" << PayTint::Red;
+        QTest::newRow("due, 3 days left") << "due" << "2026-03-15" << PayTint::Red;
+        QTest::newRow("due, 4 days left") << "due" << "2026-03-16" << PayTint::Yellow;
+        QTest::newRow("due, no last day sent") << "due" << "" << PayTint::Yellow;
+    }
+    void tintFollowsTheLegend()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, due);
+        QFETCH(PayTint, tint);
+        QJsonObject status{{"state", state}, {"period", "2026-03"}, {"from", due.isEmpty() ? "2026-03-10" : due}};
+        if (!due.isEmpty())
+            status.insert("due", due);
+        const Payments p = payload({rem("r", "due", 10, 20, {{"status", status}})});
+        QCOMPARE(tintOf(payCalendar(p, "2026-03"), "r"), tint);
     }
 
     void calendarBlock()

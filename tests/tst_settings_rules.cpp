@@ -268,6 +268,15 @@ private Q_SLOTS:
         QCOMPARE(refused ? refused->text : QString(), refusal);
     }
 
+    // A fraction comes back into its field as it was typed, with a comma.
+    void numbersShownBackWithAComma()
+    {
+        QCOMPARE(settingsNumberText(2.5), QStringLiteral("2,5"));
+        QCOMPARE(settingsNumberText(12.0), QStringLiteral("12"));
+        QCOMPARE(settingsNumberText(std::nullopt), QString());
+        QCOMPARE(settingsNumber(settingsNumberText(12.5)), std::optional<double>(12.5));
+    }
+
     void checkedValuesAreWrittenAsTheyAreMeant()
     {
         SettingsValues v = settingsOf(full()).values;

@@ -890,7 +890,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::newRow("half rounds away from zero") << QJsonObject{{"pct", 5}, {"income", 123450}} << qint64(6173)
                                                     << "5" << "—";
-        QTest::newRow("fractional percentage") << QJsonObject{{"pct", 2.5}, {"income", 1000}} << qint64(25) << "2.5"
+        QTest::newRow("fractional percentage") << QJsonObject{{"pct", 2.5}, {"income", 1000}} << qint64(25) << "2,5"
                                                << "—";
         QTest::newRow("absent means 0") << QJsonObject{} << qint64(0) << "0" << "—";
         QTest::newRow("name from the pool") << QJsonObject{{"pool", QJsonObject{{"cleaner", QJsonArray{QJsonObject{

@@ -73,7 +73,7 @@ private Q_SLOTS:
         QTest::newRow("all") << R"({"base":8000,"percent":5,"bonus":5900,"deduction":500,"advance":3000})" << true
                              << "ставка ₸ 8 000 + 5% ₸ 5 900 · − ₸ 500 · недостача · − аванс ₸ 3 000";
         QTest::newRow("paid list hides the advance") << R"({"base":8000,"percent":2.5,"bonus":100,"advance":3000})" << false
-                                                     << "ставка ₸ 8 000 + 2.5% ₸ 100";
+                                                     << "ставка ₸ 8 000 + 2,5% ₸ 100";
         QTest::newRow("base without bonus shows nothing") << R"({"base":8000,"bonus":0})" << true << "";
         QTest::newRow("named deduction") << R"({"deduction":700,"deductionNote":"разбил кружку"})" << true
                                          << "− ₸ 700 · разбил кружку";

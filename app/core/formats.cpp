@@ -84,6 +84,11 @@ QString minusMoney(qint64 amount)
     return moneyOfDigits(QString::number(magnitude), true);
 }
 
+QString decimalText(double value, int digits)
+{
+    return QString::number(value, 'g', digits).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
 QString plusMoney(qint64 amount)
 {
     const quint64 magnitude = amount < 0 ? 0 - quint64(amount) : quint64(amount);

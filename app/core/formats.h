@@ -23,6 +23,15 @@ inline QString signedMoney(int amount) { return signedMoney(qint64(amount)); }
 // "− ₸ 500", "+ ₸ 500" (also for 0), blanks as in money().
 QString minusMoney(qint64 amount);
 QString plusMoney(qint64 amount);
+// money() of a figure, or "—" where there is none (a sum past what money
+// can be, a figure the answer left out).
+inline QString moneyOrDash(std::optional<qint64> amount)
+{
+    return amount ? money(*amount) : QStringLiteral("—");
+}
+// A fractional figure (a percent, hours) as the club writes it, with a
+// decimal comma: "2,5", "12", "0,125"; up to `digits` significant digits.
+QString decimalText(double value, int digits = 12);
 // "1234567" with `blank` between groups of three from the end: "1 234 567".
 QString groupByThree(const QString &digits, QChar blank);
 // A whole amount as a money field holds it while typed: "15 000", plain blanks.

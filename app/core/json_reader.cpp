@@ -129,11 +129,10 @@ qint64 JsonReader::sum(qint64 a, qint64 b, const QString &name)
 
 qint64 JsonReader::product(qint64 a, qint64 b, const QString &name)
 {
-    const bool held = a >= -kMaxExactInteger && a <= kMaxExactInteger && b >= -kMaxExactInteger && b <= kMaxExactInteger;
-    // Both within 2^53: the division tells whether the product stays within it.
-    if (!held || (a != 0 && b != 0 && (a < 0 ? -a : a) > kMaxExactInteger / (b < 0 ? -b : b)))
+    const auto product = exactProduct(a, b);
+    if (!product)
         wrong(name, "произведение вне допустимого диапазона");
-    return a * b;
+    return *product;
 }
 
 int JsonReader::wholeOf(const QJsonValue &value, const QString &name, int low, int high)
@@ -307,6 +306,13 @@ QList<JsonReader> JsonReader::objects(JsonKey key) const
     for (qsizetype i = 0; i < list.size(); ++i)
         out << objectOf(list.at(i), field(key) + QStringLiteral("[%1]").arg(i));
     return out;
+}
+
+QList<JsonReader> JsonReader::requiredObjects(JsonKey key) const
+{
+    if (!has(key))
+        missing(key);
+    return objects(key);
 }
 
 QList<JsonReader> JsonReader::looseObjects(JsonKey key) const

@@ -115,6 +115,8 @@ public:
     std::optional<JsonReader> optObject(JsonKey key) const;
     // A list of objects; the empty list when absent.
     QList<JsonReader> objects(JsonKey key) const;
+    // A list of objects that is always sent: absent or null is a TypeError.
+    QList<JsonReader> requiredObjects(JsonKey key) const;
     // The objects of a list where anything else in it is passed over; the
     // empty list when absent or not a list.
     QList<JsonReader> looseObjects(JsonKey key) const;

@@ -50,3 +50,15 @@ inline std::optional<qint64> exactSum(qint64 a, qint64 b)
         return std::nullopt;
     return sum;
 }
+
+// a × b when both and the product are held exactly; nothing otherwise. Never
+// overflows, whatever it is given.
+inline std::optional<qint64> exactProduct(qint64 a, qint64 b)
+{
+    if (a > kMaxExactInteger || a < -kMaxExactInteger || b > kMaxExactInteger || b < -kMaxExactInteger)
+        return std::nullopt;
+    // Both within 2^53: the division tells whether the product stays within it.
+    if (a != 0 && b != 0 && (a < 0 ? -a : a) > kMaxExactInteger / (b < 0 ? -b : b))
+        return std::nullopt;
+    return a * b;
+}

@@ -3,6 +3,7 @@
 #include "core/api.h"
 #include "core/data/club_read.h"
 #include "core/json_reader.h"
+#include "core/numbers.h"
 
 namespace {
 
@@ -69,15 +70,14 @@ Provider<BarShiftState> &barShiftProvider()
 
 std::optional<qint64> countWorth(const QList<BarCountRow> &rows, const QMap<qint64, int> &diffs, int sign)
 {
-    const QString name = QStringLiteral("rows");
-    qint64 sum = 0;
-    try {
-        for (const BarCountRow &r : rows)
-            if (const int d = diffs.value(r.id); d != 0 && (d < 0) == (sign < 0))
-                sum = JsonReader::sum(sum, JsonReader::product(qAbs(qint64(d)), r.price, name), name);
-    } catch (const TypeError &) {
-        return std::nullopt;
-    }
+    std::optional<qint64> sum = 0;
+    for (const BarCountRow &r : rows)
+        if (const int d = diffs.value(r.id); d != 0 && (d < 0) == (sign < 0)) {
+            const auto worth = exactProduct(qAbs(qint64(d)), r.price);
+            sum = worth ? exactSum(*sum, *worth) : std::nullopt;
+            if (!sum)
+                return std::nullopt;
+        }
     return sum;
 }
 

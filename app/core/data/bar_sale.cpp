@@ -84,11 +84,11 @@ QJsonObject loungeBody(const QString &clientId, const PickedGoods &cart, const Q
 }
 
 bool canSubmit(const PickedGoods &cart, bool busy, bool lounge, const QString &method, const SplitParts &split,
-               qint64 total)
+               std::optional<qint64> total)
 {
-    if (cart.isEmpty() || busy)
+    if (cart.isEmpty() || busy || !total)
         return false;
-    return lounge || method != QLatin1String("MIXED") || splitOk(split, total);
+    return lounge || method != QLatin1String("MIXED") || splitOk(split, *total);
 }
 
 } // namespace bar

@@ -36,9 +36,9 @@ QJsonObject saleBody(const QString &clientId, const PickedGoods &cart, const QSt
 // A lounge record: the guest only when something is left after trimming.
 QJsonObject loungeBody(const QString &clientId, const PickedGoods &cart, const QString &guest);
 
-// The submit is allowed: a cart, nothing running and, for a split, parts
-// that add up to a positive total.
+// The submit is allowed: a cart whose total can be held (PickedGoods::priceSum),
+// nothing running and, for a split, parts that add up to a positive total.
 bool canSubmit(const PickedGoods &cart, bool busy, bool lounge, const QString &method, const SplitParts &split,
-               qint64 total);
+               std::optional<qint64> total);
 
 } // namespace bar

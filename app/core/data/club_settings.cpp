@@ -177,7 +177,7 @@ QString settingsNumberText(std::optional<double> value)
         return {};
     if (std::trunc(*value) == *value && std::fabs(*value) < 9007199254740992.0)
         return QString::number(qint64(*value));
-    return QString::number(*value, 'g', 15);
+    return decimalText(*value, 15);
 }
 
 QString settingsMoneyText(std::optional<qint64> amount)

@@ -67,9 +67,11 @@ MethodHistory MethodHistory::fromJson(const QJsonValue &answer, const QString &p
     h.orvoSum = whole(orvo);
     h.listed = whole(lg + orvo);
     h.listedDiffers = h.listed != h.total;
-    h.count = whole(rawFigure(r, "count"));
-    h.pcSum = whole(rawFigure(r, "pcSum"));
-    h.phoneSum = whole(rawFigure(r, "phoneSum"));
+    // A count of payments and Kaspi's parts are whole figures: a fraction or
+    // a text is a malformed answer, never a rounded figure.
+    h.count = r.integer("count");
+    h.pcSum = r.money("pcSum");
+    h.phoneSum = r.money("phoneSum");
     for (const JsonReader &p : r.objects("rows"))
         h.rows << MethodPay{p.text("time"), p.text("src"), p.text("guest"), p.shownText("phone"),
                             p.shownText("pc"), p.text("who"), p.text("what"), p.moneyOrZero("amount")};

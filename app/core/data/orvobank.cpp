@@ -31,7 +31,7 @@ const QString kState = QStringLiteral("/api/orvobank");
 
 ObRow rowOf(const JsonReader &r)
 {
-    return ObRow{r.shownText("what"), r.moneyOrZero("amount"), r.timeOrNone("at"), r.shownText("by"), r.isTrue("move")};
+    return ObRow{r.shownText("what"), r.money("amount"), r.timeOrNone("at"), r.shownText("by"), r.isTrue("move")};
 }
 
 } // namespace
@@ -85,7 +85,7 @@ ObState ObState::fromJson(const QJsonValue &answer)
     const JsonReader r = JsonReader::answer(answer, kState);
     ObState s;
     s.started = r.isTrue("started");
-    s.cashNow = r.moneyOrZero("cashNow");
+    s.cashNow = r.money("cashNow");
     s.shiftOpen = r.isTrue("shiftOpen");
     s.since = r.timeOrNone("since");
     s.today = r.shownText("today");
@@ -93,15 +93,15 @@ ObState ObState::fromJson(const QJsonValue &answer)
     for (const QString &key : balances.keys()) {
         if (key == QLatin1String("transit"))
             continue;
-        s.balances.insert(key, balances.moneyOrZero(key));
+        s.balances.insert(key, balances.money(key));
     }
     const JsonReader transit = objectOr(balances, QStringLiteral("transit"));
     for (const QString &key : transit.keys())
-        s.transit.insert(key, transit.moneyOrZero(key));
+        s.transit.insert(key, transit.money(key));
     const JsonReader flow = objectOr(r, QStringLiteral("flow"));
     for (const QString &key : flow.keys()) {
         const JsonReader c = objectOr(flow, key);
-        ObFlow f{c.moneyOrZero("in"), c.moneyOrZero("out"), c.moneyOrZero("today"), c.moneyOrZero("todayIn"), {}};
+        ObFlow f{c.money("in"), c.money("out"), c.money("today"), c.money("todayIn"), {}};
         for (const JsonReader &row : c.objects("rows"))
             f.rows << rowOf(row);
         s.flow.insert(key, f);
@@ -109,7 +109,7 @@ ObState ObState::fromJson(const QJsonValue &answer)
     const JsonReader wallet = objectOr(r, QStringLiteral("wallet"));
     for (const QString &key : wallet.keys()) {
         const JsonReader w = objectOr(wallet, key);
-        s.wallet.insert(key, ObWalletFlow{w.moneyOrZero("in"), w.moneyOrZero("out"), w.moneyOrZero("today")});
+        s.wallet.insert(key, ObWalletFlow{w.money("in"), w.money("out"), w.money("today")});
     }
     const JsonReader lastRec = objectOr(r, QStringLiteral("lastRec"));
     for (const QString &key : lastRec.keys()) {
@@ -117,10 +117,10 @@ ObState ObState::fromJson(const QJsonValue &answer)
         if (v.isString() && !v.toString().isEmpty())
             s.lastRec.insert(key, clubTime(v.toString()).value_or(QDateTime()));
     }
-    s.debts = r.moneyOrZero("debts");
+    s.debts = r.money("debts");
     for (const JsonReader &p : r.objects("pending"))
         s.pending << ObPending{p.shownText("key"), p.shownText("kind"), p.shownText("what"),
-                               p.shownText("by"), p.timeOrNone("at"), p.moneyOrZero("amount")};
+                               p.shownText("by"), p.timeOrNone("at"), p.money("amount")};
     for (const JsonReader &e : r.objects("entries")) {
         ObEntry entry;
         entry.day = e.shownText("day");
@@ -128,7 +128,7 @@ ObState ObState::fromJson(const QJsonValue &answer)
         entry.kind = e.shownText("kind");
         entry.wallet = e.shownText("wallet");
         entry.what = e.shownText("what");
-        entry.amount = e.moneyOrZero("amount");
+        entry.amount = e.money("amount");
         entry.by = e.shownText("by");
         entry.ref = e.shownText("ref");
         entry.key = e.shownText("key");
@@ -145,29 +145,29 @@ ObState ObState::fromJson(const QJsonValue &answer)
     s.paySummary = ObPaySummary::read(r.object().value(QStringLiteral("paySummary")));
     const JsonReader f = objectOr(r, QStringLiteral("forecast"));
     for (const JsonReader &o : f.objects("obligations"))
-        s.forecast.obligations << ObObligation{o.moneyOrZero("amount"), o.isTrue("overdue")};
+        s.forecast.obligations << ObObligation{o.money("amount"), o.isTrue("overdue")};
     JsonReader::checkSummable(s.forecast.obligations, [](const ObObligation &o) { return o.amount; },
                               QStringLiteral("forecast.obligations"));
-    JsonReader::product(std::max<qint64>(0, f.moneyOrZero("perDay")), f.moneyOrZero("daysLeft"), QStringLiteral("forecast"));
-    s.forecast.envelopes = f.moneyOrZero("envelopes");
-    s.forecast.oblTotal = f.moneyOrZero("oblTotal");
-    s.forecast.shifts = f.moneyOrZero("shifts");
-    s.forecast.perDay = f.moneyOrZero("perDay");
-    s.forecast.daysLeft = f.moneyOrZero("daysLeft");
-    s.forecast.unknown = f.moneyOrZero("unknown");
+    JsonReader::product(std::max<qint64>(0, f.money("perDay")), f.integer("daysLeft"), QStringLiteral("forecast"));
+    s.forecast.envelopes = f.money("envelopes");
+    s.forecast.oblTotal = f.money("oblTotal");
+    s.forecast.shifts = f.integer("shifts");
+    s.forecast.perDay = f.money("perDay");
+    s.forecast.daysLeft = f.integer("daysLeft");
+    s.forecast.unknown = f.integer("unknown");
     const JsonReader m = objectOr(r, QStringLiteral("monthly"));
-    s.monthly.total = m.moneyOrZero("total");
-    s.monthly.paid = m.moneyOrZero("paid");
-    s.monthly.left = m.moneyOrZero("left");
+    s.monthly.total = m.money("total");
+    s.monthly.paid = m.money("paid");
+    s.monthly.left = m.money("left");
     s.monthly.period = m.shownText("period");
     for (const JsonReader &p : m.objects("pays"))
-        s.monthly.pays << ObMonthlyPay{p.shownText("title"), p.isTrue("partial"), p.moneyOrZero("amount"),
+        s.monthly.pays << ObMonthlyPay{p.shownText("title"), p.isTrue("partial"), p.money("amount"),
                                        p.shownText("date"), p.shownText("by")};
     for (const JsonReader &row : m.objects("rows"))
-        s.monthly.rows << ObMonthlyRow{row.shownText("title"), row.moneyOrZero("want"), row.moneyOrZero("paid"),
+        s.monthly.rows << ObMonthlyRow{row.shownText("title"), row.moneyOrZero("want"), row.money("paid"),
                                        row.isTrue("done")};
     for (const JsonReader &e : r.objects("envelopes"))
-        s.envelopes << ObEnvelope{e.shownText("name"), e.moneyOrZero("target"), e.moneyOrZero("amount")};
+        s.envelopes << ObEnvelope{e.shownText("name"), e.moneyOrZero("target"), e.money("amount")};
     // The page adds the wallets into the club's money, and the envelopes
     // into what is set aside, then one from the other.
     JsonReader::checkSummable(QList<qint64>{s.balance(ObWallet::cash), s.balance(ObWallet::clubcash),
@@ -177,7 +177,7 @@ ObState ObState::fromJson(const QJsonValue &answer)
     JsonReader::checkSummable(s.envelopes, [](const ObEnvelope &e) { return e.amount; }, QStringLiteral("envelopes"));
     JsonReader::sum(obTotal(s), -obEnvSum(s.envelopes), QStringLiteral("envelopes"));
     for (const JsonReader &e : r.objects("envMoves"))
-        s.envMoves << ObEnvMove{e.shownText("env"), e.moneyOrZero("amount"), e.timeOrNone("at"), e.shownText("note"),
+        s.envMoves << ObEnvMove{e.shownText("env"), e.money("amount"), e.timeOrNone("at"), e.shownText("note"),
                                 e.shownText("by")};
     return s;
 }
@@ -189,7 +189,7 @@ ObFeed ObFeed::fromJson(const QJsonValue &answer)
     const QJsonValue open = r.object().value(QStringLiteral("open"));
     f.closed = open.isBool() && !open.toBool();
     for (const JsonReader &i : r.objects("list"))
-        f.list << ObFeedItem{i.timeOrNone("at"), i.shownText("what"), i.shownText("wallet"), i.moneyOrZero("amount"),
+        f.list << ObFeedItem{i.timeOrNone("at"), i.shownText("what"), i.shownText("wallet"), i.money("amount"),
                              i.text("method")};
     return f;
 }
@@ -464,12 +464,12 @@ ObAdvice ObAdvice::fromJson(const QJsonValue &answer)
     const JsonReader r = JsonReader::answer(answer, QStringLiteral("/api/orvobank/advice"));
     ObAdvice a;
     a.ok = r.isTrue("ok");
-    a.safe = r.moneyOrZero("safe");
-    a.unknown = r.moneyOrZero("unknown");
+    a.safe = r.money("safe");
+    a.unknown = r.integer("unknown");
     const QJsonValue s = r.object().value(QStringLiteral("shortage"));
     if (s.isObject()) {
         const JsonReader sr(s.toObject(), QStringLiteral("shortage"));
-        a.shortage = ObShortage{sr.shownText("at"), sr.moneyOrZero("gap"), sr.shownText("title")};
+        a.shortage = ObShortage{sr.shownText("at"), sr.money("gap"), sr.shownText("title")};
     }
     return a;
 }
@@ -598,11 +598,11 @@ ObCashAll ObCashAll::fromJson(const QJsonValue &answer)
     const JsonReader r = JsonReader::answer(answer, QStringLiteral("/api/orvobank/cash-all"));
     ObCashAll c;
     c.from = r.timeOrNone("from");
-    c.in = r.moneyOrZero("in");
-    c.out = r.moneyOrZero("out");
-    c.moved = r.moneyOrZero("moved");
+    c.in = r.money("in");
+    c.out = r.money("out");
+    c.moved = r.money("moved");
     for (const JsonReader &cat : r.objects("cats"))
-        c.cats << ObCashCat{cat.shownText("cat"), cat.moneyOrZero("n"), cat.moneyOrZero("sum"), cat.isTrue("move")};
+        c.cats << ObCashCat{cat.shownText("cat"), cat.integer("n"), cat.money("sum"), cat.isTrue("move")};
     for (const JsonReader &row : r.objects("rows"))
         c.rows << rowOf(row);
     return c;

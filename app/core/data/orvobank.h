@@ -6,9 +6,13 @@
 // moves (transfers, income, expenses, reconciliations). Only the Orvo Bank
 // section reads these.
 //
-// Amounts the back end leaves out or sends as something else than a number
-// read as 0, and a flag is set only by the JSON value true: a started state
-// given as "true" or 1 is not started.
+// Figures are read strictly (a fraction, a text or a number past 2^53 is a
+// malformed answer); one left out is 0, as the state before the start sends
+// none of them. Three are lenient, as the back end documents a non-number
+// there as nothing to show: an envelope's `target` (no target), a monthly
+// row's `want` (no amount entered yet) and the booked move's reply `amount`
+// (no correction to tell; postObMove). A flag is set only by the JSON value
+// true: a started state given as "true" or 1 is not started.
 
 #include <QDateTime>
 #include <QJsonObject>

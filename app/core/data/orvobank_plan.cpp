@@ -93,7 +93,7 @@ QString obFeeText(double value)
 {
     if (value == 0)
         return {};
-    return QString::number(value, 'g', 12).replace(QLatin1Char('.'), QLatin1Char(','));
+    return decimalText(value);
 }
 
 QString obReserveText(qint64 reserve)

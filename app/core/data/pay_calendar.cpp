@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/data/pay_method.h"
+#include "core/day_text.h"
 #include "core/json_reader.h"
 #include "core/theme.h"
 
@@ -25,6 +26,18 @@ QColor payTintColor(PayTint tint)
 
 namespace {
 
+// The legend's red: at most 3 days left to the last day of the window (0 =
+// today), whether the back end calls it due, soon or urgent.
+bool lastDaysNear(const ReminderStatus &s, const QString &today)
+{
+    const auto due = clubDayOf(s.due);
+    const auto now = clubDayOf(today);
+    if (!due || !now)
+        return false;
+    const qint64 left = now->daysTo(*due);
+    return left >= 0 && left <= 3;
+}
+
 PayTint tintOf(const Reminder &r, const QString &month, const Payments &payload)
 {
     for (const ClubPayment &p : payload.payments)
@@ -37,7 +50,7 @@ PayTint tintOf(const Reminder &r, const QString &month, const Payments &payload)
     if (r.status.state == PayState::overdue || r.status.urgent)
         return PayTint::Red;
     if (r.status.state == PayState::due || r.status.state == PayState::soon)
-        return PayTint::Yellow;
+        return lastDaysNear(r.status, payload.today) ? PayTint::Red : PayTint::Yellow;
     if (r.status.state == PayState::paid)
         return PayTint::Paid;
     return PayTint::Green;

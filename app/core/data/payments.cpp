@@ -177,6 +177,8 @@ Payments Payments::fromJson(const QJsonValue &answer)
                               QStringLiteral("reminders"));
     for (const JsonReader &p : json.objects("payments"))
         out.payments << paymentOf(p);
+    // A month's history adds them up (payHistory).
+    JsonReader::checkSummable(out.payments, [](const ClubPayment &p) { return p.amount; }, QStringLiteral("payments"));
     const JsonReader stats = json.object("stats");
     out.paidMonth = stats.money("paidMonth");
     out.paidCount = stats.integer("paidCount");

@@ -5,6 +5,7 @@
 #include "core/api.h"
 #include "core/data/club_read.h"
 #include "core/json_reader.h"
+#include "core/numbers.h"
 #include "core/scope.h"
 
 ProductsFeed ProductsFeed::fromJson(const QJsonValue &answer)
@@ -12,7 +13,9 @@ ProductsFeed ProductsFeed::fromJson(const QJsonValue &answer)
     const JsonReader json = JsonReader::answer(answer, QStringLiteral("/api/products"));
     ProductsFeed feed;
     bool costSent = false;
-    for (const JsonReader &p : json.objects("products")) {
+    // The list is always sent: without it the bar and the stock would show a
+    // club with nothing to sell.
+    for (const JsonReader &p : json.requiredObjects("products")) {
         costSent = costSent || p.has("cost");
         Product out;
         out.id = p.requiredInteger("id");
@@ -122,19 +125,36 @@ QJsonArray PickedGoods::items() const
 }
 
 namespace {
-qint64 pickedSum(const QList<QPair<qint64, int>> &lines, const QList<Product> &products, qint64 Product::*field)
+std::optional<qint64> pickedSum(const QList<QPair<qint64, int>> &lines, const QList<Product> &products,
+                                qint64 Product::*field)
 {
-    static const QString kLines = QStringLiteral("lines");
-    qint64 sum = 0;
+    std::optional<qint64> sum = 0;
     for (const auto &line : lines)
         for (const Product &p : products)
             if (p.id == line.first) {
-                sum = JsonReader::sum(sum, JsonReader::product(line.second, p.*field, kLines), kLines);
+                const auto worth = exactProduct(line.second, p.*field);
+                sum = worth ? exactSum(*sum, *worth) : std::nullopt;
+                if (!sum)
+                    return std::nullopt;
                 break;
             }
     return sum;
 }
 } // namespace
 
-qint64 PickedGoods::priceSum(const QList<Product> &products) const { return pickedSum(_lines, products, &Product::price); }
-qint64 PickedGoods::costSum(const QList<Product> &products) const { return pickedSum(_lines, products, &Product::cost); }
+std::optional<qint64> PickedGoods::priceSum(const QList<Product> &products) const
+{
+    return pickedSum(_lines, products, &Product::price);
+}
+
+std::optional<qint64> PickedGoods::costSum(const QList<Product> &products) const
+{
+    return pickedSum(_lines, products, &Product::cost);
+}
+
+std::optional<Refusal> pickedSumCheck(const PickedGoods &picked, const QList<Product> &products)
+{
+    if (!picked.priceSum(products))
+        return Refusal(QStringLiteral("Слишком большая сумма — уберите часть товаров"), QStringLiteral("goods"));
+    return std::nullopt;
+}

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "core/provider.h"
+#include "core/refusal.h"
 
 // Category and type keys of goods.
 namespace Category {
@@ -85,13 +86,20 @@ public:
     const QList<QPair<qint64, int>> &lines() const { return _lines; }
     // [{productId, qty}] in picking order.
     QJsonArray items() const;
-    // count × price, or × cost, over the picked products found in the list.
-    qint64 priceSum(const QList<Product> &products) const;
-    qint64 costSum(const QList<Product> &products) const;
+    // count × price, or × cost, over the picked products found in the list;
+    // nothing when it goes past what money can be (±(2^53 − 1)): prices are
+    // read one by one, so two of them may already not add up. A form shows
+    // «—» then and books nothing (pickedSumCheck).
+    std::optional<qint64> priceSum(const QList<Product> &products) const;
+    std::optional<qint64> costSum(const QList<Product> &products) const;
 
 private:
     QList<QPair<qint64, int>> _lines;
 };
+
+// "Слишком большая сумма — уберите часть товаров" (goods) when the picked
+// goods' sum at price cannot be held (priceSum); nothing otherwise.
+std::optional<Refusal> pickedSumCheck(const PickedGoods &picked, const QList<Product> &products);
 
 // The cash desk's forms: the products in use (not switched off, not
 // deleted), sorted by name in plain character order. Loaded afresh on every

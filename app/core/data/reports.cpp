@@ -89,6 +89,13 @@ ShiftReport ShiftReport::fromJson(const QJsonValue &answer)
     JsonReader::checkSummable(r.products, [](const ReportProduct &p) { return p.cost; }, QStringLiteral("products"));
     JsonReader::checkSummable(r.products, [](const ReportProduct &p) { return p.qty; }, QStringLiteral("products"));
     r.loungePct = j.number("loungePct");
+    // The bar's tiles add up the lounge's costs: its own goods' and the
+    // share of the rest's takings (Reports::split).
+    QList<qint64> loungeCosts;
+    for (const ReportProduct &p : std::as_const(r.products))
+        if (!p.fridge())
+            loungeCosts << Reports::loungeCost(p, r.loungePct).value_or(0);
+    JsonReader::checkSummable(loungeCosts, QStringLiteral("products"));
     const JsonReader topups = j.requiredObject("topups");
     r.topupCount = topups.requiredMoney("count");
     r.topupTotal = topups.requiredMoney("total");
@@ -432,7 +439,7 @@ QString profitPart(const ReportProduct &p, double loungePct, bool canProfit)
                + QStringLiteral(" · ") + pct(p.revenue - p.cost, p.revenue) + QLatin1Char('%');
     if (loungePct > 0) {
         if (const std::optional<qint64> profit = shareOf(p.revenue, 100 - loungePct))
-            return QStringLiteral("≈ ") + money(*profit) + QStringLiteral(" · ") + QString::number(100 - loungePct)
+            return QStringLiteral("≈ ") + money(*profit) + QStringLiteral(" · ") + decimalText(100 - loungePct, 6)
                    + QLatin1Char('%');
     }
     return QStringLiteral("себестоимость не считается");

@@ -49,7 +49,7 @@ qint64 CloseInfo::bonus(const QString &role) const
     return std::llround(double(income) * pct / 100.0);
 }
 
-QString CloseInfo::pctText() const { return QString::number(pct, 'g', 12); }
+QString CloseInfo::pctText() const { return decimalText(pct); }
 
 CloseInfo CloseInfo::fromJson(const QJsonValue &answer)
 {
@@ -211,7 +211,7 @@ QString wageShift(const WageShiftRef &shift)
 namespace {
 
 // 5 → "5", 2.5 → "2.5".
-QString percentText(double percent) { return QString::number(percent, 'g', 10); }
+QString percentText(double percent) { return decimalText(percent, 10); }
 
 WageShiftRef shiftRef(const JsonReader &json)
 {

@@ -25,7 +25,8 @@ public:
     bool busy() const { return _busy; }
     // The offered products the panel and the totals price the cart by.
     const QList<Product> &offered() const { return _offered; }
-    qint64 total() const { return _cart.priceSum(_offered); }
+    // Nothing when the cart's sum cannot be held: shown as «—», never sold.
+    std::optional<qint64> total() const { return _cart.priceSum(_offered); }
 
     // A change of quantity; a line at 0 leaves the cart.
     void add(qint64 id, int delta);

@@ -54,6 +54,11 @@ OrderPanel::OrderPanel(BarCart *cart, Submit submit, QWidget *parent)
     _total->setObjectName(QStringLiteral("orderTotal"));
     sum->addWidget(_total);
     col->addLayout(sum);
+    // A total past what money can be is «—»: nothing is paid until lines go.
+    _tooMuch = textLabel(QString(), Tl::Text::label.withColor(Tl::red), {.wrap = true});
+    _tooMuch->setObjectName(QStringLiteral("orderTooMuch"));
+    _tooMuch->hide();
+    col->addWidget(_tooMuch);
 
     if (cart->lounge()) {
         _guest = new FloatingField(QStringLiteral("Кому: гость или ПК (необязательно)"));
@@ -160,21 +165,25 @@ void OrderPanel::refresh()
     if (!_cart)
         return;
     const BarCart &c = *_cart;
-    const qint64 total = c.total();
+    const std::optional<qint64> total = c.total();
     rebuildLines();
     _clear->setVisible(!c.cart().isEmpty());
-    _total->setText(money(total));
+    _total->setText(moneyOrDash(total));
+    const std::optional<Refusal> tooMuch = pickedSumCheck(c.cart(), c.offered());
+    _tooMuch->setText(tooMuch ? tooMuch->text : QString());
+    _tooMuch->setVisible(tooMuch.has_value());
     if (_guest && _guest->text() != c.guest())
         _guest->setText(c.guest());
     if (_chips) {
         _chips->setSelected(c.method());
         const bool mixed = c.method() == PayMethod::mixed;
-        if (!mixed) {
+        // Without a total there is nothing to split; the parts stay in the cart.
+        if (!mixed || !total) {
             delete _splitPay;
             _splitPay = nullptr;
         } else if (!_splitPay || _splitPay->parts() != c.split()) {
             delete _splitPay;
-            _splitPay = new SplitPay(total, methodsOn(), c.split());
+            _splitPay = new SplitPay(*total, methodsOn(), c.split());
             _splitPay->setObjectName(QStringLiteral("barSplit"));
             _splitLayout->addWidget(_splitPay);
             connect(_splitPay, &SplitPay::changed, this, [this] {
@@ -184,8 +193,8 @@ void OrderPanel::refresh()
                 if (_cart)
                     refreshSubmit();
             });
-        } else if (_splitPay->total() != total) {
-            _splitPay->setTotal(total);
+        } else if (_splitPay->total() != *total) {
+            _splitPay->setTotal(*total);
             // The editor may have moved the rest onto an untouched method.
             if (_splitPay->parts() != c.split()) {
                 _cart->setSplit(_splitPay->parts());
@@ -199,10 +208,10 @@ void OrderPanel::refresh()
 void OrderPanel::refreshSubmit()
 {
     const BarCart &c = *_cart;
-    const qint64 total = c.total();
+    const std::optional<qint64> total = c.total();
     const QString verb = c.lounge() ? QStringLiteral("Записать ") : QStringLiteral("Оплатить ");
     _submit->setText(c.busy() ? (c.lounge() ? QStringLiteral("Записываю…") : QStringLiteral("Провожу…"))
-                              : verb + money(total));
+                              : verb + moneyOrDash(total));
     // A split field with a note under it pays nothing until it is mended.
     const bool ok = bar::canSubmit(c.cart(), c.busy(), c.lounge(), c.method(), c.split(), total)
                     && !(_splitPay && _splitPay->refused());

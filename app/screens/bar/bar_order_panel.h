@@ -50,6 +50,7 @@ private:
     QVBoxLayout *_linesLayout;
     QString _linesShown; // what the lines were built from
     MoneyText *_total;
+    QLabel *_tooMuch;
     FloatingField *_guest = nullptr;
     PickChips *_chips = nullptr;
     QWidget *_splitHolder = nullptr;

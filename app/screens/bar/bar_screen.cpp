@@ -216,7 +216,7 @@ void BarScreen::placeFloat()
     _float->setVisible(shown);
     if (!shown)
         return;
-    _float->setText(QString::number(bar::pieces(_cart->cart())) + QStringLiteral(" шт · ") + money(_cart->total())
+    _float->setText(QString::number(bar::pieces(_cart->cart())) + QStringLiteral(" шт · ") + moneyOrDash(_cart->total())
                     + QStringLiteral(" — ") + (_cart->lounge() ? QStringLiteral("записать") : QStringLiteral("к оплате")));
     const int h = qMax(48, _float->sizeHint().height());
     _float->setGeometry(16, height() - 16 - h, width() - 32, h);
@@ -256,9 +256,13 @@ QCoro::Task<> BarScreen::submit()
 {
     if (_cart->cart().isEmpty() || _cart->busy())
         co_return;
+    // The success message counts the lines at their feed price; a sum past
+    // what money can be is never sold (the panel says why).
+    const std::optional<qint64> held = _cart->cart().priceSum(productsProvider().valueOr({}).products);
+    if (!held || !_cart->total())
+        co_return;
+    const qint64 amount = *held;
     const QPointer<BarScreen> self(this);
-    // The success message counts the lines at their feed price.
-    const qint64 amount = _cart->cart().priceSum(productsProvider().valueOr({}).products);
     const bool lounge = _cart->lounge();
     const QString guest = _cart->guest().trimmed();
     // After a lost answer a changed cart asks before it is sent again.

@@ -236,12 +236,15 @@ void BarLinesForm::rebuild()
 void BarLinesForm::syncSubmit()
 {
     setSubmitLabel(_cart.isEmpty() ? QStringLiteral("Выберите товары")
-                                   : QStringLiteral("Добавить в счёт · ") + money(_cart.priceSum(_offered)));
+                                   : QStringLiteral("Добавить в счёт · ") + moneyOrDash(_cart.priceSum(_offered)));
 }
 
 QCoro::Task<std::optional<Refusal>> BarLinesForm::save()
 {
     if (auto refused = tabItemsCheck(_cart))
+        co_return refused;
+    // A sum shown as «—» would make the bill one nobody can read back.
+    if (auto refused = pickedSumCheck(_cart, _offered))
         co_return refused;
     const QPointer<BarLinesForm> self(this);
     const PickedGoods cart = _cart;

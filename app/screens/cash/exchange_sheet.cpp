@@ -11,6 +11,7 @@
 #include "core/data/pay_method.h"
 #include "core/errors.h"
 #include "core/formats.h"
+#include "core/numbers.h"
 #include "core/shift.h"
 #include "widgets/goods_parts.h"
 #include "screens/cash/adjust_send.h"
@@ -122,23 +123,30 @@ ExchangeSheet::ExchangeSheet(ExchangeRow row, QList<Product> products, QWidget *
     });
 }
 
-qint64 ExchangeSheet::takeSum() const { return _picked.priceSum(_products); }
+std::optional<qint64> ExchangeSheet::takeSum() const { return _picked.priceSum(_products); }
 
 qint64 ExchangeSheet::backSum() const { return ::backSum(_lines); }
+
+std::optional<qint64> ExchangeSheet::difference() const
+{
+    const std::optional<qint64> take = takeSum();
+    return take ? exactSum(*take, -backSum()) : std::nullopt;
+}
 
 QString ExchangeSheet::method() const
 {
     // Nothing to pay: the chips are hidden, and whatever was picked on them
     // before the sums turned no longer says how money moves.
-    return difference() > 0 ? _method : PayMethod::cash;
+    return difference().value_or(0) > 0 ? _method : PayMethod::cash;
 }
 
 void ExchangeSheet::showSums()
 {
     _back->setValue(money(backSum()));
-    _take->setValue(money(takeSum()));
-    const qint64 diff = difference();
-    QString title = QStringLiteral("Без доплаты");
+    _take->setValue(moneyOrDash(takeSum()));
+    const std::optional<qint64> held = difference();
+    const qint64 diff = held.value_or(0);
+    QString title = held ? QStringLiteral("Без доплаты") : QStringLiteral("Доплата");
     QColor tone = Tl::text;
     if (diff > 0) {
         title = QStringLiteral("Гость доплачивает");
@@ -150,7 +158,7 @@ void ExchangeSheet::showSums()
         _diffSlot->removeWidget(_diff);
         delete _diff;
     }
-    _diff = new KV(title, money(diff < 0 ? -diff : diff), {}, tone);
+    _diff = new KV(title, held ? money(diff < 0 ? -diff : diff) : QStringLiteral("—"), {}, tone);
     _diff->setObjectName(QStringLiteral("exDiff"));
     _diff->setAccessibleName(title);
     _diffSlot->addWidget(_diff);
@@ -166,6 +174,8 @@ QCoro::Task<std::optional<Refusal>> ExchangeSheet::save()
     draft.method = method();
     draft.note = _note->text();
     if (auto refused = exchangeCheck(draft))
+        co_return refused;
+    if (auto refused = pickedSumCheck(_picked, _products))
         co_return refused;
     const QPointer<ExchangeSheet> self(this);
     // Throws on failure: the form shows it and keeps this clientId.

@@ -33,12 +33,14 @@ public:
     // The objectName of each line's plus button: "backPlus_" + name, and
     // for a later line of the same name "#2", "#3" … after it.
     static QStringList plusKeys(const QList<ReturnLine> &lines);
-    // Over the picked goods, count × price.
-    qint64 takeSum() const;
+    // Over the picked goods, count × price; nothing past what money can be
+    // (shown as «—", and the exchange is refused).
+    std::optional<qint64> takeSum() const;
     // Over the lines, what the units given back are worth.
     qint64 backSum() const;
-    // takeSum − backSum: above 0 the guest pays, below 0 gets cash back.
-    qint64 difference() const { return takeSum() - backSum(); }
+    // takeSum − backSum: above 0 the guest pays, below 0 gets cash back;
+    // nothing without a takeSum.
+    std::optional<qint64> difference() const;
     // The method sent: the chosen one while the guest pays extra, else cash.
     QString method() const;
 

@@ -160,8 +160,8 @@ void OwnerTakeSheet::setKind(const QString &kind)
 
 void OwnerTakeSheet::showSums()
 {
-    _sums->setText(S("По цене продажи ") + money(_picked.priceSum(_products)) + S(" · себестоимость ")
-                   + money(_picked.costSum(_products)));
+    _sums->setText(S("По цене продажи ") + moneyOrDash(_picked.priceSum(_products)) + S(" · себестоимость ")
+                   + moneyOrDash(_picked.costSum(_products)));
 }
 
 OwnerTake OwnerTakeSheet::typed() const
@@ -203,6 +203,14 @@ QCoro::Task<std::optional<Refusal>> OwnerTakeSheet::save()
     const OwnerTake t = typed();
     if (auto refused = ownerTakeCheck(t))
         co_return refused;
+    // Goods whose worth shows as «—» are not recorded: the record would
+    // carry a figure nobody can read.
+    if (t.kind == QLatin1String("goods")) {
+        if (auto refused = pickedSumCheck(_picked, _products))
+            co_return refused;
+        if (!_picked.costSum(_products))
+            co_return Refusal(S("Слишком большая себестоимость — уберите часть товаров"), QStringLiteral("goods"));
+    }
     const QPointer<OwnerTakeSheet> self(this);
     // Throws on failure: the form shows the text and keeps this clientId.
     const auto posting = [clientId = _clientId, t] { return postAdjust(clientId, t); };

@@ -92,7 +92,9 @@ InvoicePayForm::InvoicePayForm(const Invoice &invoice, const Invoices &payload, 
         _draft.from = _from->itemData(i).toString();
         sync();
     });
-    one->addWidget(labelledField(QStringLiteral("Откуда оплатили"), _from));
+    // The label above the mode chips names it already.
+    _from->setAccessibleName(QStringLiteral("Откуда оплатили"));
+    one->addWidget(_from);
     _fromNote = hintLabel(QStringLiteral("не из денег клуба — Orvo Bank не трогаем"), QStringLiteral("invPayOutside"));
     one->addWidget(_fromNote);
     addField(_one);
