@@ -123,7 +123,7 @@ struct Seed {
 };
 
 // The shift that ran when an invoice was uploaded; none between two
-// shifts; before the history, a number counted back from the running one.
+// shifts, nor before the club's first.
 QJsonValue shiftAt(DemoBackend &b, qint64 minutesAgo)
 {
     const QDateTime at = timeOf(isoAgo(minutesAgo));
@@ -132,7 +132,7 @@ QJsonValue shiftAt(DemoBackend &b, qint64 minutesAgo)
     for (const DemoPastShift &s : demoClosedShifts(b)) // newest first
         if (timeOf(s.openedAt) <= at)
             return at <= timeOf(s.closedAt) ? QJsonValue(s.number) : QJsonValue(QJsonValue::Null);
-    return qMax<qint64>(1, 42 - minutesAgo / (60 * 12));
+    return QJsonValue(QJsonValue::Null);
 }
 
 QJsonObject invoiceJson(DemoBackend &b, const Seed &s)
