@@ -1617,8 +1617,9 @@ QString barIsEachShifts(DemoScope &demo)
             return QStringLiteral("shifts №%1 to №%2 all sold ₸%3 at the bar").arg(it.key() - run + 1).arg(it.key()).arg(it.value());
     }
     int checked = 0;
-    for (auto it = bar.crbegin(); it != bar.crend() && checked < 4; ++it) {
-        const QJsonObject r = call(*demo.api, "GET", QStringLiteral("/api/reports/shift?number=%1").arg(it.key())).body.toObject();
+    const QList<qint64> numbers = bar.keys();
+    for (auto n = numbers.crbegin(); n != numbers.crend() && checked < 4; ++n) {
+        const QJsonObject r = call(*demo.api, "GET", QStringLiteral("/api/reports/shift?number=%1").arg(*n)).body.toObject();
         if (r["shift"]["open"].toBool())
             continue;
         ++checked;
@@ -1626,8 +1627,8 @@ QString barIsEachShifts(DemoScope &demo)
         for (const QJsonValue &p : r["products"].toArray())
             goods += p["revenue"].toInteger();
         // The newest two may be the desk's own, closed with what it counted.
-        if (r["summary"]["barTotal"].toInteger() != it.value() || (it.key() < bar.lastKey() - 1 && goods != it.value()))
-            return QStringLiteral("shift №%1: the history's bar %2, its report %3, its goods %4").arg(it.key()).arg(it.value())
+        if (r["summary"]["barTotal"].toInteger() != bar.value(*n) || (*n < bar.lastKey() - 1 && goods != bar.value(*n)))
+            return QStringLiteral("shift №%1: the history's bar %2, its report %3, its goods %4").arg(*n).arg(bar.value(*n))
                 .arg(r["summary"]["barTotal"].toInteger()).arg(goods);
     }
     return bar.size() >= 3 ? QString() : QStringLiteral("fewer than three shifts in the history");
