@@ -13,6 +13,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <optional>
 
 #include "demo_backend.h"
 
@@ -71,8 +72,36 @@ Plan planOf(const QJsonObject &st, const QString &date)
     return pinned.isObject() ? planFrom(pinned.toObject()) : planFrom(st);
 }
 
+// When a due of the payments or credits pages falls for a day's split:
+// today, as the page has it (overdue when it is); for a past day, the
+// next time its day of the month came. None: the page has no such due.
+struct SplitDue {
+    QDate on;
+    bool overdue = false;
+};
+std::optional<SplitDue> splitDue(const QList<DemoDue> &dues, const QString &title, const QDate &d, bool today)
+{
+    for (const DemoDue &due : dues) {
+        if (!due.title.startsWith(title))
+            continue;
+        if (today)
+            return due.closed && due.nextDue.isValid() ? SplitDue{due.nextDue, false} : SplitDue{due.due, due.overdue};
+        const QDate inMonth(d.year(), d.month(), std::min(due.due.day(), d.daysInMonth()));
+        if (inMonth >= d)
+            return SplitDue{inMonth, false};
+        const QDate next = d.addMonths(1);
+        return SplitDue{QDate(next.year(), next.month(), std::min(due.due.day(), next.daysInMonth())), false};
+    }
+    return std::nullopt;
+}
+
+struct PageDues {
+    QList<DemoDue> monthly, credits;
+};
+
 // One day's split; preview: as it would be if the shift closed now.
-QJsonObject split(const QDate &d, qint64 income, qint64 expenses, const Plan &plan, qint64 taken)
+QJsonObject split(const QDate &d, qint64 income, qint64 expenses, const Plan &plan, qint64 taken, const PageDues &dues,
+                  bool today)
 {
     const qint64 net = income - expenses;
     qint64 left = std::max<qint64>(net, 0);
@@ -89,9 +118,11 @@ QJsonObject split(const QDate &d, qint64 income, qint64 expenses, const Plan &pl
     };
     put(line("daily", S("Кредит Halyk · ежедневно"), 15'000, 0));
     put(line("wages", S("Зарплата смен"), 28'000, 0));
-    // A payment due on the 25th: what is left to gather, over the days left.
+    // The rent, due as the payments page has it (else on the 25th): what is
+    // left to gather, over the days left.
     const QDate due(d.year(), d.month(), std::min(25, d.daysInMonth()));
-    const QDate dueAt = due >= d ? due : due.addMonths(1);
+    const auto rentDue = splitDue(dues.monthly, S("Аренда"), d, today);
+    const QDate dueAt = rentDue ? rentDue->on : due >= d ? due : due.addMonths(1);
     const qint64 daysLeft = std::max<qint64>(1, d.daysTo(dueAt));
     const qint64 rentNeed = 450'000 - std::min<qint64>(450'000, (30 - daysLeft) * 15'000);
     QJsonObject rent = line("payment", S("Аренда"), rentNeed / daysLeft, 0);
@@ -101,8 +132,9 @@ QJsonObject split(const QDate &d, qint64 income, qint64 expenses, const Plan &pl
     put(rent);
     QJsonObject credit = line("credit", S("Рассрочка на ПК"), 12'000, 0);
     credit.insert(QStringLiteral("need"), 84'000);
-    credit.insert(QStringLiteral("due"), d.addDays(-2).toString(Qt::ISODate));
-    credit.insert(QStringLiteral("overdue"), d.day() % 5 == 0);
+    const auto creditDue = splitDue(dues.credits, S("Рассрочка на ПК"), d, today);
+    credit.insert(QStringLiteral("due"), (creditDue ? creditDue->on : d.addDays(-2)).toString(Qt::ISODate));
+    credit.insert(QStringLiteral("overdue"), creditDue ? creditDue->overdue : d.day() % 5 == 0);
     credit.insert(QStringLiteral("daysLeft"), 0);
     put(credit);
     if (plan.keep > 0)
@@ -150,6 +182,16 @@ QJsonArray shifts(qint64 income, bool nightRuns)
     return {day, night};
 }
 
+// Today's shift as the desk names it: С2 for a night shift, running or
+// the last closed, С1 for a day's.
+QString todayShiftName(DemoBackend &b)
+{
+    const auto running = b.store().shift();
+    const QString kind = running ? running->kind
+                                 : b.store().shiftState().value(QStringLiteral("lastClosed")).toObject().value(QStringLiteral("kind")).toString();
+    return kind == QLatin1String("NIGHT") ? S("С2") : S("С1");
+}
+
 // Today's income so far: what today's shift took (running, or closed
 // today), as the reports count it.
 qint64 todayIncome(DemoBackend &b, const QDate &) { return std::max<qint64>(demoTodayIncome(b), 0); }
@@ -158,6 +200,7 @@ QJsonObject monthPayload(DemoBackend &b, const QDate &month)
 {
     const QJsonObject st = acc(b);
     const Plan plan = planFrom(st);
+    const PageDues dues{demoMonthlyDues(b), demoCreditDues(b)};
     const QJsonObject redone = st.value(QStringLiteral("redone")).toObject();
     const QDate today = demoBusinessToday(b);
     const QDate splitFrom = today.addDays(-kSplitDays);
@@ -167,7 +210,7 @@ QJsonObject monthPayload(DemoBackend &b, const QDate &month)
         QJsonObject day{{QStringLiteral("date"), date}};
         if (d == today) {
             const qint64 income = todayIncome(b, today);
-            const QJsonArray s{QJsonObject{{QStringLiteral("name"), S("С1")}, {QStringLiteral("income"), income},
+            const QJsonArray s{QJsonObject{{QStringLiteral("name"), todayShiftName(b)}, {QStringLiteral("income"), income},
                                            {QStringLiteral("closed"), !b.store().shiftOpen()}}};
             day.insert(QStringLiteral("income"), income);
             day.insert(QStringLiteral("shifts"), s);
@@ -188,7 +231,7 @@ QJsonObject monthPayload(DemoBackend &b, const QDate &month)
             day.insert(QStringLiteral("rec"), QJsonValue::Null);
         } else {
             day.insert(QStringLiteral("status"), QStringLiteral("done"));
-            day.insert(QStringLiteral("rec"), split(d, income, demoDayExpenses(b, d), planOf(st, date), demoDayOwnerTook(b, d)));
+            day.insert(QStringLiteral("rec"), split(d, income, demoDayExpenses(b, d), planOf(st, date), demoDayOwnerTook(b, d), dues, false));
         }
         return day;
     };
@@ -281,7 +324,7 @@ QJsonObject monthPayload(DemoBackend &b, const QDate &month)
     payload.insert(QStringLiteral("today"),
                    QJsonObject{{QStringLiteral("date"), today.toString(Qt::ISODate)},
                                {QStringLiteral("shifts"), dayRecord(today).value(QStringLiteral("shifts"))},
-                               {QStringLiteral("preview"), split(today, income, demoDayExpenses(b, today), plan, 0)}});
+                               {QStringLiteral("preview"), split(today, income, demoDayExpenses(b, today), plan, 0, dues, true)}});
     QJsonValue last = QJsonValue::Null;
     for (QDate d = today.addDays(-1); d >= splitFrom.addDays(-60); d = d.addDays(-1)) {
         const QJsonObject day = dayRecord(d);

@@ -157,6 +157,7 @@ void addBillsRoutes(DemoBackend &b)
                 t.guest = v.toObject().value(QStringLiteral("guest")).toString();
                 t.parts = {{d.toObject().value(QStringLiteral("method")).toString(QStringLiteral("CASH")),
                             num(d.toObject().value(QStringLiteral("amount")))}};
+                t.part = d.toObject().value(QStringLiteral("part")).toBool();
                 store.addTake(t);
             }
         store.recompute();

@@ -1,6 +1,6 @@
 // The sample club's news and error inbox. GET /api/push/feed hands out what
 // happened after the desk's last sequence number; while the demo program runs
-// something happens now and then (a late guest, a paid invoice). POST
+// something happens now and then (a late guest, a delivery), each once. POST
 // /api/tech/error keeps the reports and writes each to the demo's log.
 
 #include <QDateTime>
@@ -20,8 +20,9 @@ const QString kErrors = QStringLiteral("techErrors");
 constexpr int kKeptErrors = 50;
 constexpr int kBatchMax = 20;
 
-// What the club's back end would announce, in turn: news from outside the
-// desk only, never money, which the desk's own records would have to show.
+// What the club's back end would announce, in turn and once each: news from
+// outside the desk only, never money, which the desk's own records would
+// have to show.
 QList<QPair<QString, QJsonValue>> samples()
 {
     return {
@@ -57,7 +58,8 @@ void catchUp(DemoBackend &b)
     qint64 next = feed.value(QStringLiteral("nextAt")).toInteger();
     const auto all = samples();
     int turn = int(feed.value(QStringLiteral("turn")).toInteger());
-    for (int guard = 0; next <= now && guard < kBatchMax; ++guard) {
+    // Each happens once: a delivery accepted is news the first time only.
+    for (int guard = 0; next <= now && guard < kBatchMax && turn < all.size(); ++guard) {
         const auto &[title, body] = all[turn % all.size()];
         append(feed, title, body);
         ++turn;

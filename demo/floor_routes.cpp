@@ -79,7 +79,8 @@ void freeLater(DemoBackend &b)
     const QDateTime at = demo::demoNow();
     const QString stopped = clubClockOf(at).toString(K("HH:mm"));
     QJsonArray ended = live.value(K("ended")).toArray();
-    ended.prepend(QJsonObject{{K("n"), 25}, {K("guest"), player.value(K("guest"))}, {K("stopped"), stopped}, {K("minutesAgo"), 0}});
+    ended.prepend(QJsonObject{{K("n"), 25}, {K("guest"), player.value(K("guest"))}, {K("stopped"), stopped}, {K("minutesAgo"), 0},
+                              {K("stopAt"), at.toString(Qt::ISODate)}});
     live.insert(K("ended"), ended);
     h.insert(K("live"), live);
     QJsonArray clean = h.value(K("clean")).toArray();
@@ -87,6 +88,56 @@ void freeLater(DemoBackend &b)
                          {K("minutesAgo"), 0}, {K("guest"), player.value(K("guest"))}};
     h.insert(K("clean"), clean);
     b.state().insert(K("hall"), h);
+}
+
+// The sample's hall as of now: it was written as of the moment the demo
+// started (sampleAt), so the sessions' minutes, their start and end hours,
+// the PCs freed and Langame's last look move with the demo's clock; a busy
+// PC's debt is its open bill's.
+void liveClock(QJsonObject &h, const QJsonObject &tabs)
+{
+    const QDateTime now = demo::demoNow();
+    const QDateTime sampleAt =
+        h.contains(K("sampleAt")) ? QDateTime::fromMSecsSinceEpoch(num(h.value(K("sampleAt"))), Qt::UTC) : now;
+    const qint64 elapsed = std::max<qint64>(0, sampleAt.secsTo(now) / 60);
+    const auto hhmm = [](const QDateTime &t) { return clubClockOf(t).toString(K("HH:mm")); };
+    QJsonObject live = h.value(K("live")).toObject();
+    live.insert(K("at"), now.addSecs(-60).toString(Qt::ISODate));
+    QJsonObject busy = live.value(K("busy")).toObject();
+    for (auto it = busy.begin(); it != busy.end(); ++it) {
+        QJsonObject p = it.value().toObject();
+        const QDateTime since = timeOf(p.value(K("sinceAt")).toString());
+        if (since.isValid())
+            p.insert(K("since"), hhmm(since));
+        if (p.value(K("minutes")).isDouble())
+            p.insert(K("minutes"), num(p.value(K("minutes"))) + elapsed);
+        if (p.value(K("leftMin")).isDouble()) {
+            const qint64 left = num(p.value(K("leftMin")));
+            if (p.contains(K("endsAt")))
+                p.insert(K("endsAt"), hhmm(sampleAt.addSecs(60 * left)));
+            p.insert(K("leftMin"), left - elapsed);
+        }
+        if (p.contains(K("debt")) && tabs.contains(it.key()))
+            p.insert(K("debt"), num(tabs.value(it.key()).toObject().value(K("total"))));
+        it.value() = p;
+    }
+    live.insert(K("busy"), busy);
+    const auto freed = [&](QJsonArray list) {
+        for (auto it = list.begin(); it != list.end(); ++it) {
+            QJsonObject e = it->toObject();
+            const QDateTime stop = timeOf(e.value(K("stopAt")).toString());
+            if (stop.isValid()) {
+                e.insert(K("stopped"), hhmm(stop));
+                e.insert(K("minutesAgo"), std::max<qint64>(0, stop.secsTo(now) / 60));
+            }
+            *it = e;
+        }
+        return list;
+    };
+    live.insert(K("ended"), freed(live.value(K("ended")).toArray()));
+    h.insert(K("live"), live);
+    h.insert(K("clean"), freed(h.value(K("clean")).toArray()));
+    h.remove(K("sampleAt"));
 }
 
 bool shiftOpen(DemoBackend &b)
@@ -137,6 +188,7 @@ QJsonObject hall(DemoBackend &b)
                     QJsonObject{{K("guest"), t.value(K("guest"))}, {K("total"), pcSum(t) + barSum(t)}, {K("lines"), lines}});
     }
     h.insert(K("tabs"), tabs);
+    liveClock(h, tabs);
     const QDateTime now = demo::demoNow();
     QJsonObject book;
     for (const QJsonValue &v : bookingsList(b)) {
@@ -325,6 +377,23 @@ void addFloorRoutes(DemoBackend &b)
     const QDateTime now = demo::demoNow();
     for (const char *key : {"hall", "bookings"})
         b.state().insert(QLatin1String(key), resolveTimes(b.state().value(QLatin1String(key)), now));
+    {
+        // The hall as the sample has it is the hall at start; a PC freed
+        // some minutes ago was freed at a moment.
+        QJsonObject h = floorOf(b, "hall");
+        h.insert(K("sampleAt"), now.toMSecsSinceEpoch());
+        QJsonObject live = h.value(K("live")).toObject();
+        QJsonArray ended = live.value(K("ended")).toArray();
+        for (auto it = ended.begin(); it != ended.end(); ++it) {
+            QJsonObject e = it->toObject();
+            if (!e.contains(K("stopAt")))
+                e.insert(K("stopAt"), now.addSecs(-60 * num(e.value(K("minutesAgo")))).toString(Qt::ISODate));
+            *it = e;
+        }
+        live.insert(K("ended"), ended);
+        h.insert(K("live"), live);
+        b.state().insert(K("hall"), h);
+    }
 
     b.route("GET", K("/api/hall"), [&b](Request &) { return Reply::ok(hall(b)); });
 

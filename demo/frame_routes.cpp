@@ -16,22 +16,26 @@ using Request = DemoBackend::Request;
 
 // The employee's lines of the wage bills paid (the wages section's own), so
 // the notice tells only of shifts they worked and that were paid; a line's
-// id grows with the shift's number.
+// id grows with the payment (the paid list is newest first and only grows),
+// so an older shift paid after a newer one is still news.
 QJsonArray paidWages(DemoBackend &b, qint64 employee)
 {
     QJsonArray out;
-    for (const QJsonValue &bv : b.state().value(QStringLiteral("wagePaid")).toArray()) {
-        const QJsonObject bill = bv.toObject();
+    const QJsonArray paidList = b.state().value(QStringLiteral("wagePaid")).toArray();
+    for (qsizetype at = 0; at < paidList.size(); ++at) {
+        const QJsonObject bill = paidList.at(at).toObject();
+        const qint64 order = paidList.size() - at;
         const QJsonObject paid = bill.value(QStringLiteral("paid")).toObject();
         const QDate day = timeOf(bill.value(QStringLiteral("openedAt")).toString()).toUTC().addSecs(5 * 3600).date();
         const QString shift = QStringLiteral("№%1, %2").arg(num(bill.value(QStringLiteral("number")))).arg(day.toString(QStringLiteral("dd.MM")));
         const QString method = paid.value(QStringLiteral("method")).toString() == QLatin1String("BANK") ? QStringLiteral("Kaspi")
                                                                                                        : S("наличными");
-        for (const QJsonValue &lv : bill.value(QStringLiteral("list")).toArray()) {
-            const QJsonObject l = lv.toObject();
+        const QJsonArray lines = bill.value(QStringLiteral("list")).toArray();
+        for (qsizetype k = 0; k < lines.size(); ++k) {
+            const QJsonObject l = lines.at(k).toObject();
             if (num(l.value(QStringLiteral("employeeId"))) != employee || num(l.value(QStringLiteral("total"))) <= 0)
                 continue;
-            out << QJsonObject{{QStringLiteral("id"), l.value(QStringLiteral("id"))},
+            out << QJsonObject{{QStringLiteral("id"), order * 1000 + k},
                                {QStringLiteral("shift"), shift},
                                {QStringLiteral("total"), l.value(QStringLiteral("total"))},
                                {QStringLiteral("method"), method},

@@ -95,7 +95,7 @@ QList<Line> payments(const QList<Take> &takes)
                 out << Line{t.at, row(t.at, S("Возврат депозита"), QStringLiteral("danger"),
                                       t.guest + S(" · остаток депозита"), method, t.by, t.amount(), QStringLiteral("pc"))};
             else
-                out << Line{t.at, row(t.at, S("Депозит гостя"), QStringLiteral("success"), t.guest, method, t.by,
+                out << Line{t.at, row(t.at, t.part ? S("Оплата части счёта") : S("Депозит гостя"), QStringLiteral("success"), t.guest, method, t.by,
                                       t.amount(), QStringLiteral("pc"))};
             break;
         case Take::Debt:

@@ -89,9 +89,8 @@ QString guestOf(const Take &t)
     return t.guest.section(S(" · "), 0, 0);
 }
 
-// A sale of the bar page's own: its priced lines, shared out over the part
-// paid (a split sale's row is one method's part), the last line taking what
-// rounding leaves so the lines add up to it.
+// A sale of the bar page's own: its priced lines, shared out over what was
+// paid, the last line taking what rounding leaves so the lines add up to it.
 QJsonArray saleLines(const QJsonObject &sale, qint64 amount)
 {
     const QJsonArray lines = sale.value(K("lines")).toArray();
@@ -182,6 +181,7 @@ QList<Row> shiftRows(DemoBackend &b)
             continue;
         const QString src = srcOf(t);
         const QJsonObject mark = marks.value(t.id).toObject();
+        bool listed = false; // the sale's goods on a row already
         for (const auto &[method, amount] : t.parts) {
             if (amount == 0)
                 continue;
@@ -211,8 +211,11 @@ QList<Row> shiftRows(DemoBackend &b)
                 row.insert(K("nonMoney"), t.nonMoney);
             if (const QString text = markText(mark, reasons, false); !text.isEmpty())
                 row.insert(K("mark"), text);
-            if (kind == QLatin1String("bar"))
-                row.insert(K("lines"), barLines(b, t, amount));
+            // A sale paid in parts offers its goods once, at their price, on
+            // its first part's row; the exchange settles the money.
+            if (kind == QLatin1String("bar") && !listed)
+                row.insert(K("lines"), barLines(b, t, t.amount()));
+            listed = listed || kind == QLatin1String("bar");
             out.append({timeOf(t.at), row});
         }
     }

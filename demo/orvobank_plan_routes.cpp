@@ -164,15 +164,23 @@ QJsonObject sales(DemoBackend &b, const QString &period)
                           : week                            ? S("7 дней")
                           : prev                            ? S("прошлый месяц")
                                                             : S("этот месяц");
-    if (period == QLatin1String("today"))
-        return {{"total", 0}, {"time", 0}, {"bar", 0}, {"label", label}, {"vs", S("вчера")}, {"shifts", 1},
-                {"zones", QJsonArray{}}, {"groups", QJsonArray{}}, {"channels", QJsonArray{}},
-                {"hours", QJsonArray{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-                {"products", QJsonArray{}}, {"dead", QJsonArray{}}};
-    // The period and the one it compares with, as the reports count them.
+    // The period and the one it compares with, as the reports count them;
+    // today is the business day's, as the home's today.
     const QDate now = today();
     const QDate month(now.year(), now.month(), 1);
     DemoTakings shown, before;
+    if (period == QLatin1String("today")) {
+        const QDate day = demoBusinessToday(b);
+        shown = demoTakingsOver(b, day, day);
+        before = demoTakingsOver(b, day.addDays(-1), day.addDays(-1));
+        QJsonObject out = salesOf(shown, true, false);
+        const QJsonObject earlier = salesOf(before, true, true);
+        out.insert("label", label);
+        out.insert("vs", S("вчера"));
+        for (const char *k : {"Total", "Time", "Bar"})
+            out.insert(QLatin1String("prev") + QLatin1String(k), earlier.value(QString::fromLatin1(k).toLower()));
+        return out;
+    }
     if (week) {
         shown = demoTakingsOver(b, now.addDays(-6), now);
         before = demoTakingsOver(b, now.addDays(-13), now.addDays(-7));

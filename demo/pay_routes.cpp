@@ -102,7 +102,7 @@ Reply addDeposit(DemoBackend &b, const Request &r)
     s.open[i] = t;
     s.save();
     // Money on hand: in the drawer and the takings, held until the bill is paid.
-    b.store().takeDeposit(t.value(K("guest")).toString(), who(r), method, amount);
+    b.store().takeDeposit(t.value(K("guest")).toString(), who(r), method, amount, part);
     return Reply::ok();
 }
 

@@ -122,6 +122,19 @@ struct Seed {
     qint64 uploader;   // employee id
 };
 
+// The shift that ran when an invoice was uploaded; none between two
+// shifts, nor before the club's first.
+QJsonValue shiftAt(DemoBackend &b, qint64 minutesAgo)
+{
+    const QDateTime at = timeOf(isoAgo(minutesAgo));
+    if (const auto running = b.store().shift(); running && timeOf(running->openedAt) <= at)
+        return running->number;
+    for (const DemoPastShift &s : demoClosedShifts(b)) // newest first
+        if (timeOf(s.openedAt) <= at)
+            return at <= timeOf(s.closedAt) ? QJsonValue(s.number) : QJsonValue(QJsonValue::Null);
+    return QJsonValue(QJsonValue::Null);
+}
+
 QJsonObject invoiceJson(DemoBackend &b, const Seed &s)
 {
     const Supplier sup = supplierById(b, s.supplier).value_or(Supplier{s.supplier, S("Поставщик"), {}, {}, {}, {}});
@@ -136,7 +149,7 @@ QJsonObject invoiceJson(DemoBackend &b, const Seed &s)
                     {QStringLiteral("createdAt"), isoAgo(s.minutesAgo)},
                     {QStringLiteral("createdBy"), who ? who->value(QStringLiteral("name")) : QJsonValue(QString())},
                     {QStringLiteral("createdById"), s.uploader},
-                    {QStringLiteral("shift"), qMax<qint64>(1, 42 - s.minutesAgo / (60 * 12))},
+                    {QStringLiteral("shift"), shiftAt(b, s.minutesAgo)},
                     {QStringLiteral("fileId"), 2},
                     {QStringLiteral("photoIds"), QJsonArray{}},
                     {QStringLiteral("seen"), true}};

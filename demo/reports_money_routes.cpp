@@ -244,6 +244,26 @@ ReceiptsByRef receiptsByRef(DemoBackend &b)
     return out;
 }
 
+// The monthly payments of a day before the books began: no wallet holds
+// them, yet the month they belong to paid them, as the payments page shows.
+QList<Expense> paidBeforeTheBooks(DemoBackend &b, const QDate &d)
+{
+    QList<Expense> out;
+    const QDateTime since = timeOf(b.state().value(K("orvobank")).toObject().value(K("since")).toString());
+    for (const QJsonValue &v : b.state().value(K("monthly")).toObject().value(K("payments")).toArray()) {
+        const QJsonObject p = v.toObject();
+        if (p.value(K("date")).toString() != ymd(d) || p.value(K("cancelled")).isObject() || p.contains(K("ledgerRef")))
+            continue;
+        if (since.isValid() && timeOf(noonOf(ymd(d))) >= since)
+            continue;
+        const QString method = p.value(K("method")).toString();
+        out << Expense{d, K("monthly"),
+                       method == QLatin1String("BANK") || method == QLatin1String("CASH") ? method : K("OUTSIDE"),
+                       num(p.value(K("amount"))), p.value(K("title")).toString(), p.value(K("by")).toString(), {}};
+    }
+    return out;
+}
+
 // The expenses of one day: what left its shifts' drawers (the desk's own,
 // the director's cash, invoices and wages paid from the drawer), the
 // collections and every payment the books hold for that day, each once, as
@@ -271,6 +291,7 @@ QList<Expense> dayExpenses(DemoBackend &b, const QDate &d, const ReceiptsByRef &
         else if (!m.spend.isEmpty() && m.amount < 0)
             out << Expense{d, m.spend, channelOf.value(m.wallet, K("CASH")), -m.amount, m.what, m.by, receipts.value(m.ref)};
     }
+    out << paidBeforeTheBooks(b, d);
     for (const QJsonValue &v : ownerOuts(b)) {
         const QJsonObject o = v.toObject();
         if (o.value(K("date")).toString() != ymd(d) || o.contains(K("cancelled")))

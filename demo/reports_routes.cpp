@@ -70,7 +70,8 @@ struct Row {
     qint64 barTaken = -1; // a shift closed today: its own bar
     QJsonObject closed = {}; // a shift closed today: what it closed with
     DemoSplit split = {}; // its takings by method
-    qint64 bar() const { return barTaken >= 0 ? barTaken : open ? 0 : 45'500 * mult; }
+    qint64 sampleBar = 0; // a sample shift's bar: its goods sold (products)
+    qint64 bar() const { return barTaken >= 0 ? barTaken : open ? 0 : sampleBar; }
 };
 
 // The running shift's takings, by method, from the store's figures.
@@ -113,6 +114,9 @@ QJsonObject closedInTheDay(DemoBackend &b)
     const bool today = closed.isValid() && closed.toUTC().addSecs(kClubOffset).date() >= demoBusinessToday(b);
     return last.contains(K("income")) && today ? last : QJsonObject();
 }
+
+QJsonArray products(DemoBackend &b, qint64 number, int mult);
+qint64 productsRevenue(const QJsonArray &list);
 
 QList<Row> history(DemoBackend &b)
 {
@@ -194,6 +198,7 @@ QList<Row> history(DemoBackend &b)
             // One shift was run by the owner himself, with no cashier set.
             if (back == 5 && r.kind == QLatin1String("DAY"))
                 r.cashier.clear();
+            r.sampleBar = productsRevenue(products(b, r.number, r.mult));
         }
         rows << ofDay;
         n -= ofDay.size();
@@ -388,17 +393,33 @@ QJsonObject listRow(const Row &r)
             {K("comment"), r.comment.isEmpty() ? QJsonValue() : QJsonValue(r.comment)}};
 }
 
-QJsonArray products(DemoBackend &b, int mult)
+// A sample shift's goods sold: the sample's list, each good a few more or
+// fewer by the shift (no two shifts in a row sell alike), sold over; the
+// list as it is for none (-1).
+QJsonArray products(DemoBackend &b, qint64 number, int mult)
 {
     QJsonArray out;
+    int i = 0;
     for (const QJsonValue &v : sample(b).value(K("products")).toArray()) {
         QJsonObject p = v.toObject();
-        for (const char *key : {"qty", "revenue", "cost"})
-            if (p.contains(QLatin1String(key)))
-                p.insert(QLatin1String(key), num(p.value(QLatin1String(key))) * mult);
+        const qint64 qty = num(p.value(K("qty")));
+        const qint64 sold = number < 0 ? qty : std::max<qint64>(1, qty + (number * 7 + i * 3) % 5 - 2);
+        ++i;
+        for (const char *key : {"revenue", "cost"})
+            if (p.contains(QLatin1String(key)) && qty > 0)
+                p.insert(QLatin1String(key), num(p.value(QLatin1String(key))) / qty * sold * mult);
+        p.insert(K("qty"), sold * mult);
         out.append(p);
     }
     return out;
+}
+
+qint64 productsRevenue(const QJsonArray &list)
+{
+    qint64 sum = 0;
+    for (const QJsonValue &v : list)
+        sum += num(v.toObject().value(K("revenue")));
+    return sum;
 }
 
 QJsonObject topups(DemoBackend &b)
@@ -479,7 +500,7 @@ QJsonObject storedReport(DemoBackend &b, const Request &r, const QJsonObject &st
         {K("cashNet"), num(methods.value(K("CASH"))) - expenses - ownerCash},
         {K("canProfit"), mayProfit(b, r)},
         {K("expenses"), expenseRows},
-        {K("products"), products(b, 1)},
+        {K("products"), products(b, -1, 1)},
         {K("loungePct"), sample(b).value(K("loungePct"))},
         {K("topups"), topups(b)},
         {K("ops"), ops},
@@ -579,7 +600,7 @@ QJsonObject pastReport(DemoBackend &b, const Request &r, const Row &row)
         {K("cashNet"), cash - expenses - j.wagesCash},
         {K("canProfit"), mayProfit(b, r)},
         {K("expenses"), j.expenseRows},
-        {K("products"), products(b, row.mult)},
+        {K("products"), products(b, row.number, row.mult)},
         {K("loungePct"), sample(b).value(K("loungePct"))},
         {K("topups"), topups(b)},
         {K("ops"), j.ops},
@@ -705,10 +726,12 @@ Fixed fixedOf(DemoBackend &b, const QDate &month, int lastDay, bool running)
         f.cats.insert(loss.value(K("title")).toString(), repair);
         f.paid += repair;
     }
-    if (running)
-        for (const DemoDue &d : demoMonthlyDues(b))
-            if (!d.closed && d.amount > d.paid)
-                f.unpaid.append(QJsonObject{{K("title"), d.title}, {K("amount"), d.amount - d.paid}});
+    // What is still to pay: the running month's dues, and of a month gone
+    // by the bills of it still overdue.
+    for (const DemoDue &d : demoMonthlyDues(b))
+        if (!d.closed && d.amount > d.paid
+            && (running || (d.overdue && d.due.year() == month.year() && d.due.month() == month.month())))
+            f.unpaid.append(QJsonObject{{K("title"), d.title}, {K("amount"), d.amount - d.paid}});
     return f;
 }
 
@@ -927,6 +950,23 @@ QJsonArray demoShiftOps(DemoBackend &b, qint64 number)
     return {};
 }
 
+namespace {
+
+// What a drawer expense recorded at the desk pays for: a wage or an advance
+// paid from the drawer is a wage, a supplier paid from it a purchase, as
+// the same payment made from a wallet is; the rest is the desk's own.
+QString deskOutKind(const QJsonObject &op)
+{
+    const QString label = op.value(K("label")).toString();
+    if (label == S("Зарплата") || label == S("Аванс"))
+        return K("wage");
+    if (label == S("Оплата поставщику"))
+        return K("invoice");
+    return K("cashExp");
+}
+
+} // namespace
+
 QList<DemoDeskOut> demoDeskOuts(DemoBackend &b, const QDate &day)
 {
     QList<DemoDeskOut> out;
@@ -942,7 +982,7 @@ QList<DemoDeskOut> demoDeskOuts(DemoBackend &b, const QDate &day)
             for (const QJsonValue &v : ops) {
                 const QJsonObject o = v.toObject();
                 if (o.value(K("type")).toString() == QLatin1String("EXPENSE") && !o.value(K("cancelled")).toBool())
-                    out << DemoDeskOut{K("cashExp"), num(o.value(K("amount"))), o.value(K("reason")).toString(),
+                    out << DemoDeskOut{deskOutKind(o), num(o.value(K("amount"))), o.value(K("reason")).toString(),
                                        o.value(K("by")).toString()};
             }
             for (const QJsonObject &a : directorsRecords(b, r))

@@ -53,7 +53,7 @@ QJsonObject Take::toJson() const
             {K("at"), at},           {K("guest"), guest},
             {K("by"), by},           {K("parts"), sumsJson(parts)},
             {K("pcBy"), sumsJson(pcBy)}, {K("barBy"), sumsJson(barBy)},
-            {K("cancelled"), cancelled}, {K("nonMoney"), nonMoney}};
+            {K("cancelled"), cancelled}, {K("nonMoney"), nonMoney}, {K("part"), part}};
 }
 
 Take Take::fromJson(const QJsonObject &o)
@@ -72,6 +72,7 @@ Take Take::fromJson(const QJsonObject &o)
     t.barBy = sumsOf(o.value(K("barBy")));
     t.cancelled = o.value(K("cancelled")).toBool();
     t.nonMoney = o.value(K("nonMoney")).toString();
+    t.part = o.value(K("part")).toBool();
     return t;
 }
 
@@ -181,7 +182,7 @@ bool DemoStore::cancelTake(const QString &id)
     return false;
 }
 
-void DemoStore::takeDeposit(const QString &guest, const QString &by, const QString &method, qint64 amount)
+void DemoStore::takeDeposit(const QString &guest, const QString &by, const QString &method, qint64 amount, bool part)
 {
     if (!shiftOpen())
         return;
@@ -191,6 +192,7 @@ void DemoStore::takeDeposit(const QString &guest, const QString &by, const QStri
     take.guest = guest;
     take.by = by;
     take.parts = {{method, amount}};
+    take.part = part;
     addTake(take);
     recompute();
 }

@@ -57,6 +57,8 @@ struct Take {
     // Marked as not money of the shift (comp, owner, later, paid): listed,
     // never counted.
     QString nonMoney;
+    // A deposit that is a part payment of the bill, not a deposit.
+    bool part = false;
 
     qint64 amount() const;
     QJsonObject toJson() const;
@@ -138,8 +140,9 @@ public:
     void addTake(Take take);
     // Writes back a take of the same id; false when there is none.
     bool replaceTake(const Take &take);
-    // Money a guest left on a bill: in the drawer, held until spent.
-    void takeDeposit(const QString &guest, const QString &by, const QString &method, qint64 amount);
+    // Money a guest left on a bill: in the drawer, held until spent (part:
+    // a part payment of the bill, not a deposit).
+    void takeDeposit(const QString &guest, const QString &by, const QString &method, qint64 amount, bool part = false);
     // false when there is no such movement or it was taken back already.
     bool cancelTake(const QString &id);
     // A new shift (or none) starts with no money taken.

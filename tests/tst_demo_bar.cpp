@@ -103,8 +103,9 @@ private Q_SLOTS:
         QCOMPARE(view(demo).sales.size(), v.sales.size());
     }
 
-    // A bar page's sale offers its own lines to exchange, each method's part
-    // of a split sale shared over them so that they add up to the row.
+    // A bar page's sale offers its own lines to exchange at their sale
+    // price: a split sale once, on one of its parts' rows (the exchange
+    // settles the money), not each part shared over the goods.
     void exchangeOffersTheSalesLines_data()
     {
         QTest::addColumn<QJsonObject>("pay");
@@ -125,16 +126,22 @@ private Q_SLOTS:
         QCOMPARE(call(*demo.api, "POST", "/api/bar/sales", body).status, 200);
         const ShiftHistory h = ShiftHistory::fromJson(call(*demo.api, "GET", "/api/cash/history").body);
         QList<qint64> seen;
+        int offered = 0;
         for (const ShiftPay &row : h.rows) {
             if (row.kind != "bar" || !row.what.contains("Бургер классический"))
                 continue;
             seen << row.amount;
+            if (row.lines.isEmpty())
+                continue;
+            ++offered;
             QCOMPARE(row.lines.size(), 2);
             QCOMPARE(row.lines[0].name, QString("Red Bull 0,25"));
             QCOMPARE(row.lines[1].name, QString("Бургер классический"));
             QCOMPARE(row.lines[0].qty, 1);
-            QCOMPARE(row.lines[0].amount + row.lines[1].amount, row.amount);
+            QCOMPARE(row.lines[0].amount, 1200);
+            QCOMPARE(row.lines[1].amount, 1800);
         }
+        QCOMPARE(offered, 1);
         std::sort(seen.begin(), seen.end());
         QCOMPARE(seen, rowSums);
     }

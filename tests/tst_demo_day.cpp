@@ -2,9 +2,10 @@
 // a fresh start: after every step the dashboard, the journal, the red zone,
 // the payment histories and the close read the same money. Also what a
 // fresh shift must not show from before it, the journal's texts, the
-// navigation counts and a sign-up beside the sample club.
+// navigation counts, a sign-up beside the sample club and the news told once.
 
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QTest>
 
 #include "core/api.h"
@@ -359,6 +360,23 @@ private Q_SLOTS:
                  200);
         QCOMPARE(call(*demo.api, "GET", "/api/auth/club/" + code).status, 404);
         QCOMPARE(call(*demo.api, "GET", "/api/auth/club/demo").body, demoClub.body);
+    }
+
+    // The club's news come now and then while the demo runs, each once: a
+    // delivery accepted is not news again half an hour later.
+    void newsTellsEachOnce()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(1));
+        setDemoNews(demo.backend, 60 * 1000);
+        const qint64 seq = call(*demo.api, "GET", "/api/push/feed").body["seq"].toInteger();
+        const auto back = qScopeGuard([] { demo::demoClockShiftMs() = 0; });
+        demo::demoClockShiftMs() += 30 * 60 * 1000;
+        QStringList told;
+        for (const QJsonValue &v : call(*demo.api, "GET", QStringLiteral("/api/push/feed?after=%1").arg(seq)).body["items"].toArray())
+            told << v["title"].toString() + QStringLiteral(" · ") + v["body"].toString();
+        QVERIFY(told.size() >= 2);
+        QCOMPARE(QSet<QString>(told.begin(), told.end()).size(), told.size());
     }
 };
 

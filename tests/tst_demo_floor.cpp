@@ -3,10 +3,12 @@
 // open bills, the time sales sum to the shift's takings for time), and its
 // writes hold: switching PCs, the tariffs (owner and manager only); the
 // sidebar's counts are the pages' own (breakdowns, bookings to come) and a
-// breakdown on a PC the map lacks is refused.
+// breakdown on a PC the map lacks is refused. The sample's hall moves with
+// the clock.
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QTest>
 
 #include "core/data/bills.h"
@@ -32,6 +34,52 @@ QJsonValue get(const QString &path) { return finish(apiProvider().get(path)); }
 class TestDemoFloor : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The sample's hall moves with the demo's clock: a PC freed so many
+    // minutes ago is freed longer ago an hour on, at the same hour; a
+    // session's start and end are its own moments; Langame looked a minute
+    // ago. A busy PC's debt is its open bill's.
+    void hallTimesFollowTheClock()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(4));
+        const auto back = qScopeGuard([] { demo::demoClockShiftMs() = 0; });
+        const auto hhmm = [](const QString &iso) {
+            return QDateTime::fromString(iso, Qt::ISODate).toUTC().addSecs(5 * 3600).toString("HH:mm");
+        };
+        const QJsonObject before = get("/api/hall").toObject();
+        demo::demoClockShiftMs() += 57 * 60 * 1000;
+        const QJsonObject after = get("/api/hall").toObject();
+        const QDateTime now = demo::demoNow();
+        QVERIFY(qAbs(QDateTime::fromString(after["live"]["at"].toString(), Qt::ISODate).secsTo(now)) <= 120);
+        // A PC freed meanwhile is listed too (the sample frees one after a minute).
+        QHash<qint64, QJsonObject> is;
+        for (const QJsonValue &v : after["live"]["ended"].toArray())
+            is.insert(v["n"].toInteger(), v.toObject());
+        const QJsonArray was = before["live"]["ended"].toArray();
+        QVERIFY(!was.isEmpty());
+        for (const QJsonValue &v : was) {
+            const QJsonObject now57 = is.value(v["n"].toInteger());
+            QCOMPARE(now57["stopped"].toString(), v["stopped"].toString());
+            QCOMPARE(now57["minutesAgo"].toInteger(), v["minutesAgo"].toInteger() + 57);
+        }
+        int sessions = 0;
+        const QJsonObject busy = after["live"]["busy"].toObject(), busyBefore = before["live"]["busy"].toObject();
+        for (const QString &pc : busy.keys()) {
+            const QJsonObject p = busy[pc].toObject(), q = busyBefore[pc].toObject();
+            if (p["sinceAt"].isString())
+                QCOMPARE(p["since"].toString(), hhmm(p["sinceAt"].toString()));
+            if (p["leftMin"].isDouble() && q["leftMin"].isDouble()) {
+                ++sessions;
+                QCOMPARE(p["leftMin"].toInteger(), q["leftMin"].toInteger() - 57);
+                QCOMPARE(p["minutes"].toInteger(), q["minutes"].toInteger() + 57);
+                QCOMPARE(p["endsAt"], q["endsAt"]);
+            }
+            if (p.contains("debt") && after["tabs"].toObject().contains(pc))
+                QCOMPARE(p["debt"].toInteger(), after["tabs"][pc]["total"].toInteger());
+        }
+        QVERIFY(sessions > 5);
+    }
+
     void hallAgreesWithTheBills()
     {
         DemoScope demo;

@@ -1468,6 +1468,249 @@ QString cashTileIsTheJournals(DemoScope &demo)
     return journals.size() > 1 ? QString() : QStringLiteral("no past day of the books checked");
 }
 
+// A wallet's «сегодня» on its tile is its history's lines of the day the
+// history heads «Сегодня»: one day rule for both, at night too.
+QString walletTodayIsItsLines(DemoScope &demo)
+{
+    const QJsonObject ob = bank(*demo.api);
+    const QString day = ob["today"].toString();
+    for (const char *w : {"kaspi", "clubcash", "freedom"}) {
+        const QJsonObject flow = ob["wallet"][QLatin1String(w)].toObject();
+        if (flow.isEmpty())
+            continue;
+        qint64 lines = 0;
+        for (const QJsonValue &v : ob["entries"].toArray())
+            if (v["wallet"].toString() == QLatin1String(w) && !v["inTransit"].toBool() && v["day"].toString() == day)
+                lines += v["amount"].toInteger();
+        if (flow["today"].toInteger() != lines)
+            return QStringLiteral("%1: tile today %2, the history's lines of %3 %4").arg(QLatin1String(w)).arg(flow["today"].toInteger()).arg(day).arg(lines);
+        for (const QJsonValue &v : ob["entries"].toArray())
+            if (v["day"].toString() > day)
+                return QStringLiteral("«%1» at %2 dated %3, after the books' today %4")
+                    .arg(v["what"].toString(), v["at"].toString(), v["day"].toString(), day);
+    }
+    return {};
+}
+
+// Деньги over this month: the totals of one kind of payment.
+QHash<QString, qint64> moneyKinds(DemoScope &demo, const QString &from, const QString &to)
+{
+    QHash<QString, qint64> out;
+    const QJsonObject what = call(*demo.api, "GET", "/api/reports/money?from=" + from + "&to=" + to).body["what"].toObject();
+    for (const QString &kind : what.keys())
+        for (const QJsonValue &v : what[kind].toObject())
+            out[kind] += v.toInteger();
+    return out;
+}
+
+// Деньги's purchases this month are the invoices page's paid this month,
+// whatever they were paid from: a wallet, the drawer or both.
+QString moneyPurchasesAreTheInvoicesPaid(DemoScope &demo)
+{
+    const QString month = today().left(7);
+    const qint64 money = moneyKinds(demo, month + "-01", today()).value("invoices");
+    qint64 page = 0;
+    for (const QJsonValue &v : call(*demo.api, "GET", "/api/invoices").body["invoices"].toArray())
+        if (v["status"].toString() == QLatin1String("PAID")
+            && planClubDay(v["paid"]["at"].toString()).toString(Qt::ISODate).startsWith(month))
+            page += v["amount"].toInteger();
+    return money == page ? QString() : QStringLiteral("Деньги's purchases %1, the invoices paid this month %2").arg(money).arg(page);
+}
+
+// Деньги's monthly payments this month are the payments' history paid in
+// those days, one-offs included.
+QString moneyMonthlyIsThePaymentsPaid(DemoScope &demo)
+{
+    const QString month = today().left(7);
+    const qint64 money = moneyKinds(demo, month + "-01", today()).value("monthly");
+    qint64 history = 0;
+    for (const QJsonValue &p : call(*demo.api, "GET", "/api/payments").body["payments"].toArray())
+        if (!p["cancelled"].isObject() && p["date"].toString().startsWith(month) && p["date"].toString() <= today())
+            history += p["amount"].toInteger();
+    return money == history ? QString() : QStringLiteral("Деньги's monthly %1, the payments paid this month %2").arg(money).arg(history);
+}
+
+// A wage or an advance paid from the drawer, and an invoice paid from it,
+// are «Зарплата» and purchases in every report, not the desk's expenses.
+QString drawerPaymentsKeepTheirKind(DemoScope &demo)
+{
+    const QString month = today().left(7);
+    for (const QJsonValue &v : call(*demo.api, "GET", "/api/reports/spend?period=" + month).body["rows"].toArray())
+        if (v["kind"].toString() == QLatin1String("cashExp")
+            && (v["what"].toString().startsWith(QStringLiteral("ЗП за смену")) || v["what"].toString().startsWith(QStringLiteral("Аванс"))
+                || v["what"].toString().startsWith(QStringLiteral("Квитанция"))))
+            return QStringLiteral("«%1» %2 on %3 is a desk's expense").arg(v["what"].toString()).arg(v["amount"].toInteger()).arg(v["date"].toString());
+    return {};
+}
+
+// With no shift running, or by day, the home's yesterday is Деньги's
+// «Вчера» (the calendar's yesterday): the same day and takings. A night
+// shift still running keeps the evening's day on the home.
+QString homeYesterdayIsTheMoneyTab(DemoScope &demo)
+{
+    const QJsonObject ob = bank(*demo.api);
+    if (ob["shiftOpen"].toBool() && ob["today"].toString() != today())
+        return {};
+    const QString day = QDate::fromString(today(), Qt::ISODate).addDays(-1).toString(Qt::ISODate);
+    const QJsonObject recap = call(*demo.api, "GET", "/api/home").body["recap"]["yesterday"].toObject();
+    qint64 money = 0;
+    for (const QJsonValue &v : call(*demo.api, "GET", "/api/reports/money?from=" + day + "&to=" + day).body["inc"].toObject())
+        money += v.toInteger();
+    return recap["date"].toString() == day && recap["income"].toInteger() == money
+               ? QString()
+               : QStringLiteral("the home's yesterday %1 %2, Деньги's «Вчера» %3 %4").arg(recap["date"].toString()).arg(recap["income"].toInteger()).arg(day).arg(money);
+}
+
+// The running shift in «1С»'s today is the desk's: С2 for a night shift,
+// С1 for a day's.
+QString accNamesTheRunningShift(DemoScope &demo)
+{
+    const QJsonObject desk = call(*demo.api, "GET", "/api/shift/current").body["shift"].toObject();
+    if (desk.isEmpty() || !desk["open"].toBool(true))
+        return {};
+    const QString want = desk["kind"].toString() == QLatin1String("NIGHT") ? QStringLiteral("С2") : QStringLiteral("С1");
+    const QString day = bank(*demo.api)["today"].toString();
+    for (const QJsonValue &d : call(*demo.api, "GET", "/api/acc?period=" + day.left(7)).body["days"].toArray())
+        if (d["date"].toString() == day)
+            for (const QJsonValue &s : d["shifts"].toArray())
+                if (!s["closed"].toBool() && s["name"].toString() != want)
+                    return QStringLiteral("«1С» names the running %1 shift %2").arg(desk["kind"].toString(), s["name"].toString());
+    return {};
+}
+
+// An invoice names the shift it was uploaded in: the shift ran then.
+QString invoicesNameOpenShifts(DemoScope &demo)
+{
+    int checked = 0;
+    for (const QJsonValue &v : call(*demo.api, "GET", "/api/invoices").body["invoices"].toArray()) {
+        if (!v["shift"].isDouble())
+            continue;
+        const QJsonObject s = call(*demo.api, "GET", QStringLiteral("/api/reports/shift?number=%1").arg(v["shift"].toInteger())).body["shift"].toObject();
+        if (s.isEmpty())
+            continue; // before the history
+        ++checked;
+        const QDateTime at = QDateTime::fromString(v["createdAt"].toString(), Qt::ISODate);
+        const QDateTime opened = QDateTime::fromString(s["openedAt"].toString(), Qt::ISODate);
+        const QDateTime closed = QDateTime::fromString(s["closedAt"].toString(), Qt::ISODate);
+        if (at < opened || (!s["open"].toBool() && at > closed))
+            return QStringLiteral("invoice №%1 uploaded %2 names shift №%3 of %4 – %5")
+                .arg(v["id"].toInteger()).arg(v["createdAt"].toString()).arg(v["shift"].toInteger()).arg(s["openedAt"].toString(), s["closedAt"].toString());
+    }
+    return checked > 0 ? QString() : QStringLiteral("no invoice names a shift of the history");
+}
+
+// The history's shifts sell their own bar: no three in a row alike, and a
+// past shift's bar is the goods its report lists.
+QString barIsEachShifts(DemoScope &demo)
+{
+    const QDate now = QDate::fromString(today(), Qt::ISODate);
+    QMap<qint64, qint64> bar; // number → bar
+    for (const QDate &month : {now.addMonths(-1), now})
+        for (const QJsonValue &v : call(*demo.api, "GET", "/api/reports/shifts?month=" + month.toString("yyyy-MM")).body["shifts"].toArray())
+            bar.insert(v["number"].toInteger(), v["bar"].toInteger());
+    int run = 0;
+    qint64 before = -1;
+    for (auto it = bar.cbegin(); it != bar.cend(); ++it) {
+        run = it.value() == before ? run + 1 : 1;
+        before = it.value();
+        if (run >= 3 && it.value() > 0)
+            return QStringLiteral("shifts №%1 to №%2 all sold ₸%3 at the bar").arg(it.key() - run + 1).arg(it.key()).arg(it.value());
+    }
+    int checked = 0;
+    const QList<qint64> numbers = bar.keys();
+    for (auto n = numbers.crbegin(); n != numbers.crend() && checked < 4; ++n) {
+        const QJsonObject r = call(*demo.api, "GET", QStringLiteral("/api/reports/shift?number=%1").arg(*n)).body.toObject();
+        if (r["shift"]["open"].toBool())
+            continue;
+        ++checked;
+        qint64 goods = 0;
+        for (const QJsonValue &p : r["products"].toArray())
+            goods += p["revenue"].toInteger();
+        // The newest two may be the desk's own, closed with what it counted.
+        if (r["summary"]["barTotal"].toInteger() != bar.value(*n) || (*n < bar.lastKey() - 1 && goods != bar.value(*n)))
+            return QStringLiteral("shift №%1: the history's bar %2, its report %3, its goods %4").arg(*n).arg(bar.value(*n))
+                .arg(r["summary"]["barTotal"].toInteger()).arg(goods);
+    }
+    return bar.size() >= 3 ? QString() : QStringLiteral("fewer than three shifts in the history");
+}
+
+// «1С»'s split of today gathers for the rent and the instalment by the
+// dates the payments and credits pages give them.
+QString accDuesAreThePages(DemoScope &demo)
+{
+    const QList<PlanDue> pages = duesOnPages(*demo.api);
+    const QJsonArray lines = call(*demo.api, "GET", "/api/acc?period=" + today().left(7)).body["today"]["preview"]["lines"].toArray();
+    int checked = 0;
+    for (const QJsonValue &l : lines) {
+        const QString title = l["title"].toString();
+        if (title != QStringLiteral("Аренда") && title != QStringLiteral("Рассрочка на ПК"))
+            continue;
+        const QDate due = QDate::fromString(l["due"].toString(), Qt::ISODate);
+        for (const PlanDue &d : pages) {
+            if (!d.title.startsWith(title))
+                continue;
+            ++checked;
+            if (due.day() != d.due.day() || (!d.paid && (due != d.due || l["overdue"].toBool() != d.overdue)))
+                return QStringLiteral("«1С»: %1 due %2%3, its page %4%5")
+                    .arg(title, due.toString(Qt::ISODate), l["overdue"].toBool() ? QStringLiteral(" overdue") : QString(),
+                         d.due.toString(Qt::ISODate), d.overdue ? QStringLiteral(" overdue") : QString());
+        }
+    }
+    return checked == 2 ? QString() : QStringLiteral("%1 of the rent and the instalment found on the pages").arg(checked);
+}
+
+// The sales card's «Сегодня» is the business day's takings and shifts, as
+// the history lists them.
+QString salesTodayIsTheDay(DemoScope &demo)
+{
+    const QString day = bank(*demo.api)["today"].toString();
+    qint64 income = 0, shifts = 0;
+    for (const QJsonValue &v : call(*demo.api, "GET", "/api/reports/shifts?month=" + day.left(7)).body["shifts"].toArray())
+        if (v["date"].toString() == day)
+            income += v["income"].toInteger(), ++shifts;
+    const QJsonObject card = call(*demo.api, "GET", "/api/orvobank/sales?p=today").body.toObject();
+    return card["total"].toInteger() == income && card["shifts"].toInteger() == shifts
+               ? QString()
+               : QStringLiteral("the sales card's today %1 · %2 shifts, the history's %3 %4 · %5")
+                     .arg(card["total"].toInteger()).arg(card["shifts"].toInteger()).arg(day).arg(income).arg(shifts);
+}
+
+// Last month in Деньги and Месяц paid the monthly payments the payments
+// page shows paid in it, those before the books began too; and Месяц's
+// «still to pay» of it names each of its bills still overdue.
+QString lastMonthPaidThePayments(DemoScope &demo)
+{
+    const QDate first = QDate::fromString(today(), Qt::ISODate).addMonths(-1);
+    const QDate from(first.year(), first.month(), 1), to(first.year(), first.month(), first.daysInMonth());
+    const QString month = from.toString("yyyy-MM");
+    const QJsonObject page = call(*demo.api, "GET", "/api/payments").body.toObject();
+    qint64 history = 0;
+    for (const QJsonValue &p : page["payments"].toArray())
+        if (!p["cancelled"].isObject() && p["date"].toString().startsWith(month))
+            history += p["amount"].toInteger();
+    const qint64 money = moneyKinds(demo, from.toString(Qt::ISODate), to.toString(Qt::ISODate)).value("monthly");
+    if (money != history)
+        return QStringLiteral("%1: Деньги's monthly %2, the payments paid in it %3").arg(month).arg(money).arg(history);
+    const QJsonObject pnl = monthOf(demo, month);
+    qint64 cats = 0;
+    const QJsonObject byCat = pnl["month"]["cats"].toObject();
+    for (auto it = byCat.begin(); it != byCat.end(); ++it)
+        if (it.key() != QStringLiteral("Зарплата") && it.key() != QStringLiteral("Ремонт зала"))
+            cats += it.value().toInteger();
+    if (cats != history)
+        return QStringLiteral("%1: Месяц's monthly payments %2, the payments paid in it %3").arg(month).arg(cats).arg(history);
+    QStringList overdue, unpaid;
+    for (const QJsonValue &r : page["reminders"].toArray())
+        if (r["status"]["state"].toString() == QLatin1String("overdue") && r["status"]["period"].toString() == month)
+            overdue << r["title"].toString();
+    for (const QJsonValue &u : pnl["unpaid"].toArray())
+        unpaid << u["title"].toString();
+    overdue.sort();
+    unpaid.sort();
+    return overdue == unpaid ? QString()
+                             : QStringLiteral("%1: Месяц still to pay [%2], overdue on the payments page [%3]").arg(month, unpaid.join(", "), overdue.join(", "));
+}
+
 const QList<QPair<const char *, Invariant>> kRules{
     {"every wallet is its opening plus its moves", walletsAddUp},
     {"credits' debts equal in both sections", debtsAgree},
@@ -1510,6 +1753,17 @@ const QList<QPair<const char *, Invariant>> kRules{
     {"with no shift open the home's news is the last shift's report", homeNewsIsTheLastShift},
     {"the tasks page's past shifts are the history's", tasksPastShiftsAreTheHistory},
     {"with no shift open the home's broken PCs, round, refunds and debts paid are the last close's", noShiftNewsIsTheLastClose},
+    {"a wallet's today on its tile is its history's lines of that day", walletTodayIsItsLines},
+    {"Деньги's purchases are the invoices paid this month", moneyPurchasesAreTheInvoicesPaid},
+    {"Деньги's monthly payments are the payments paid this month", moneyMonthlyIsThePaymentsPaid},
+    {"wages, advances and invoices paid from the drawer keep their kind in the reports", drawerPaymentsKeepTheirKind},
+    {"the home's yesterday is Деньги's «Вчера» unless a night shift runs", homeYesterdayIsTheMoneyTab},
+    {"«1С» names the running shift as the desk does", accNamesTheRunningShift},
+    {"an invoice names a shift that ran when it was uploaded", invoicesNameOpenShifts},
+    {"the history's shifts each sell their own bar", barIsEachShifts},
+    {"«1С»'s rent and instalment are due as their pages say", accDuesAreThePages},
+    {"the sales card's today is the day's takings", salesTodayIsTheDay},
+    {"last month's monthly payments and its bills still due are the payments page's", lastMonthPaidThePayments},
 };
 
 void invariantRows()
@@ -1613,6 +1867,12 @@ public:
             shift += day;
         demo::demoClockShiftMs() = shift;
     }
+    // A moment of the club's calendar, days away (the sample moves with it).
+    ClubTimeOfDay(QDate day, QTime at)
+    {
+        const QDateTime club = QDateTime::currentDateTimeUtc().addSecs(5 * 3600);
+        demo::demoClockShiftMs() = club.msecsTo(QDateTime(day, at, Qt::UTC));
+    }
     ~ClubTimeOfDay() { demo::demoClockShiftMs() = 0; }
     Q_DISABLE_COPY_MOVE(ClubTimeOfDay)
 };
@@ -1667,6 +1927,63 @@ private Q_SLOTS:
         DemoScope demo;
         QVERIFY(demo.signIn(1));
         QCOMPARE(demo::demoNow().addSecs(5 * 3600).time().hour(), at.hour());
+        QStringList broken;
+        for (const auto &[name, rule] : kRules)
+            if (const QString b = rule(demo); !b.isEmpty())
+                broken << QString::fromUtf8(name) + QStringLiteral(": ") + b;
+        QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
+    }
+
+    // The moments the hours leave out: the month's last evening and the
+    // next month's first morning, and a night before the day's first shift.
+    // The desk pays a wage and an invoice from its drawer and the director
+    // pays from Kaspi first, so the drawer's and the night's payments are
+    // there to count. Long: a test entry a row (tst_demo_ledger_moment_*).
+    void atMoment_data()
+    {
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<QTime>("at");
+        QTest::addColumn<bool>("withoutShift");
+        const QDate now = QDateTime::currentDateTimeUtc().addSecs(5 * 3600).date();
+        const QDate last(now.year(), now.month(), now.daysInMonth());
+        QTest::newRow("the month's last evening") << last << QTime(23, 40) << false;
+        QTest::newRow("the month's first morning") << last.addDays(1) << QTime(10, 0) << false;
+        QTest::newRow("a night before the day's first shift") << now << QTime(2, 30) << true;
+    }
+    void atMoment()
+    {
+        if (qEnvironmentVariableIsEmpty("TILLORA_LEDGER_MOMENTS"))
+            QSKIP("long: the tst_demo_ledger_moment_* entries run it, a row each");
+        QFETCH(QDate, day);
+        QFETCH(QTime, at);
+        QFETCH(bool, withoutShift);
+        const ClubTimeOfDay clock(day, at);
+        DemoScope demo;
+        if (withoutShift)
+            demo.backend.startWithoutShift();
+        QVERIFY(demo.signIn(1));
+        QCOMPARE(demo::demoNow().addSecs(5 * 3600).date(), day);
+        const Answer spent = call(*demo.api, "POST", "/api/orvobank/moves",
+                                  {{"clientId", "ledger-moment-kaspi"}, {"kind", "expense"}, {"amount", 4500}, {"from", "kaspi"}, {"note", "лампы"}});
+        QVERIFY2(spent.status == 200, qPrintable(spent.message));
+        if (!withoutShift) {
+            const QJsonObject bill = call(*demo.api, "GET", "/api/wages").body["bills"][0].toObject();
+            const Answer wage = call(*demo.api, "POST", "/api/wages/pay", {{"shiftId", bill["shiftId"]}, {"method", "DRAWER"}});
+            QVERIFY2(wage.status == 200, qPrintable(wage.message));
+            QJsonObject invoice;
+            for (const QJsonValue &v : call(*demo.api, "GET", "/api/invoices").body["invoices"].toArray())
+                if (v["status"].toString() != QLatin1String("PAID") && v["status"].toString() != QLatin1String("CANCELLED")
+                    && v["amount"].toInteger() > 2000 && invoice.isEmpty())
+                    invoice = v.toObject();
+            QVERIFY(!invoice.isEmpty());
+            const qint64 amount = invoice["amount"].toInteger();
+            const QString photo = QString::fromLatin1(QByteArray("photo").toBase64());
+            demo.api->setToken(demo.backend.signIn(4));
+            const Answer paid = call(*demo.api, "POST", QStringLiteral("/api/invoices/%1/cash").arg(invoice["id"].toInteger()),
+                                     {{"cash", 2000}, {"kaspi", amount - 2000}, {"file", photo}, {"kaspiFile", photo}});
+            QVERIFY2(paid.status == 200, qPrintable(paid.message));
+            demo.api->setToken(demo.backend.signIn(1));
+        }
         QStringList broken;
         for (const auto &[name, rule] : kRules)
             if (const QString b = rule(demo); !b.isEmpty())
@@ -2038,6 +2355,76 @@ private Q_SLOTS:
         QCOMPARE(after["today"].toInteger() - before["today"].toInteger(), in - out);
         const QString broken = cashTileIsTheJournals(demo);
         QVERIFY2(broken.isEmpty(), qPrintable(broken));
+    }
+
+    // «Зарплата поступила» tells of each payment after the last one seen,
+    // whatever shift it pays: an older shift paid after a newer one too.
+    void wageNoticeFollowsThePayments()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(1));
+        QMap<qint64, QJsonObject> bills; // number → bill to pay
+        for (const QJsonValue &v : call(*demo.api, "GET", "/api/wages").body["bills"].toArray())
+            bills.insert(v["number"].toInteger(), v.toObject());
+        QVERIFY(bills.size() >= 2);
+        const QJsonObject older = bills.first(), newer = bills.last();
+        qint64 who = 0;
+        for (const QJsonValue &a : older["list"].toArray())
+            for (const QJsonValue &c : newer["list"].toArray())
+                if (a["employeeId"] == c["employeeId"] && a["total"].toInteger() > 0 && c["total"].toInteger() > 0 && who == 0
+                    && demo.backend.signIn(a["employeeId"].toInteger()).size() > 0)
+                    who = a["employeeId"].toInteger();
+        QVERIFY2(who > 0, "no one worked both shifts");
+        const auto newest = [&demo, who] {
+            demo.api->setToken(demo.backend.signIn(who));
+            qint64 top = 0;
+            for (const QJsonValue &w : call(*demo.api, "GET", "/api/wages/mine-paid").body["wages"].toArray())
+                top = std::max(top, w["id"].toInteger());
+            demo.api->setToken(demo.backend.signIn(1));
+            return top;
+        };
+        const auto pay = [&demo](const QJsonObject &bill) {
+            return call(*demo.api, "POST", "/api/wages/pay",
+                        {{"shiftId", bill["shiftId"]}, {"method", "BANK"}, {"date", today()},
+                         {"files", QJsonArray{QString::fromLatin1(QByteArray("receipt").toBase64())}}});
+        };
+        const qint64 before = newest();
+        const Answer first = pay(newer);
+        QVERIFY2(first.status == 200, qPrintable(first.message));
+        const qint64 seen = newest();
+        QVERIFY(seen > before);
+        const Answer second = pay(older);
+        QVERIFY2(second.status == 200, qPrintable(second.message));
+        QVERIFY2(newest() > seen, "the older shift's wage is no news after the newer one's");
+        const QString broken = wageNoticeIsTheirs(demo);
+        QVERIFY2(broken.isEmpty(), qPrintable(broken));
+    }
+
+    // A part payment of a bill is booked in the shift's journal as what it
+    // is, not as a guest's deposit; a deposit stays one.
+    void partPaymentIsNoDeposit()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(4));
+        QString tab;
+        for (const QJsonValue &t : call(*demo.api, "GET", "/api/tabs").body["open"].toArray())
+            if (t["kind"].toString().isEmpty() && tab.isEmpty())
+                tab = t["id"].isString() ? t["id"].toString() : QString::number(t["id"].toInteger());
+        QVERIFY(!tab.isEmpty());
+        const auto labelOf = [&demo](qint64 amount) {
+            for (const QJsonValue &row : call(*demo.api, "GET", "/api/cash/journal").body["rows"].toArray())
+                if (row["amount"].toInteger() == amount)
+                    return row["label"].toString();
+            return QString();
+        };
+        for (const auto &[amount, part] : {std::pair{qint64(1300), true}, std::pair{qint64(1700), false}}) {
+            const Answer a = call(*demo.api, "POST", QStringLiteral("/api/tabs/%1/deposit").arg(tab),
+                                  {{"clientId", QStringLiteral("ledger-part-%1").arg(amount)}, {"amount", amount}, {"method", "CASH"}, {"part", part}});
+            QVERIFY2(a.status == 200, qPrintable(a.message));
+        }
+        QCOMPARE(labelOf(1700), QStringLiteral("Депозит гостя"));
+        QVERIFY(!labelOf(1300).isEmpty());
+        QVERIFY2(!labelOf(1300).contains(QStringLiteral("Депозит")), qPrintable(labelOf(1300)));
     }
 
     // A payment taken back gives its wallet the money back.
