@@ -2110,12 +2110,23 @@ private Q_SLOTS:
         QCOMPARE(ob["balances"]["kaspi"].toInteger(), 100000);
         QCOMPARE(ob["balances"]["clubcash"].toInteger(), 40000);
         QCOMPARE(figures(), before);
-        // The rules of the reports over the books (the new books' own,
-        // which hold no past day yet, aside).
+        // The rules of the reports over the books, the old ones with the new
+        // (those that look for past days in the new books alone, which hold
+        // none yet, aside).
+        static const QList<QByteArray> reports{"every wallet is its opening plus its moves",
+                                               "director's transfers to himself on his tile",
+                                               "each payment once in its day's report",
+                                               "a day's payments in the reports are the books' and nothing else",
+                                               "the month's costs one figure in the reports, the month and «1С»",
+                                               "the month's money out adds up by kind, channel and «Расходы»",
+                                               "Деньги's totals are its rows and its income Месяц's",
+                                               "the director's takings one figure on the tile, «1С» and the home",
+                                               "a collection waiting is on its way to the put-aside cash",
+                                               "«Сейчас» is the invoices and bills pages",
+                                               "the running shift's refunds in Деньги's day and month"};
         QStringList broken;
         for (const auto &[name, rule] : kRules) {
-            const QByteArray named(name);
-            if (named.contains("cash tile is the drawers") || named.contains("since the books began"))
+            if (!reports.contains(QByteArray(name)))
                 continue;
             if (const QString b = rule(demo); !b.isEmpty())
                 broken << QString::fromUtf8(name) + QStringLiteral(": ") + b;
