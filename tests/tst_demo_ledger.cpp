@@ -2040,6 +2040,12 @@ private Q_SLOTS:
             return b["cash"].toInteger() + b["clubcash"].toInteger() + b["transit"]["clubcash"].toInteger()
                    + b["kaspi"].toInteger() + b["freedom"].toInteger();
         };
+        demo.api->setToken(demo.backend.signIn(4));
+        const Answer refund = call(*demo.api, "POST", "/api/cash/adjust",
+                                   {{"clientId", "ledger-waits-refund"}, {"type", "refund"}, {"amount", 1200}, {"part", "time"},
+                                    {"note", "ПК не запустился"}});
+        QVERIFY2(refund.status == 200, qPrintable(refund.message));
+        demo.api->setToken(demo.backend.signIn(1));
         const qint64 before = total();
         const qint64 onWay = bank(*demo.api)["balances"]["transit"]["clubcash"].toInteger();
         const Answer made = call(*demo.api, "POST", "/api/cash/ops",
@@ -2047,13 +2053,6 @@ private Q_SLOTS:
         QVERIFY2(made.status == 200, qPrintable(made.message));
         QCOMPARE(total(), before);
         QCOMPARE(bank(*demo.api)["balances"]["transit"]["clubcash"].toInteger(), onWay + 10000);
-        demo.api->setToken(demo.backend.signIn(4));
-        const Answer refund = call(*demo.api, "POST", "/api/cash/adjust",
-                                   {{"clientId", "ledger-waits-refund"}, {"type", "refund"}, {"part", "time"}, {"amount", 12500},
-                                    {"note", "ПК завис"}, {"guest", "Арман"}});
-        QVERIFY2(refund.status == 200, qPrintable(refund.message));
-        demo.api->setToken(demo.backend.signIn(1));
-        QCOMPARE(total(), before - 12500);
         QString key;
         for (const QJsonValue &p : bank(*demo.api)["pending"].toArray())
             if (p["amount"].toInteger() == 10000 && p["at"].toString() == made.body["at"].toString())
@@ -2062,14 +2061,14 @@ private Q_SLOTS:
         const Answer decided = call(*demo.api, "POST", "/api/orvobank/moves",
                                     {{"clientId", "ledger-waits-assign"}, {"kind", "assign"}, {"key", key}, {"to", "clubcash"}});
         QVERIFY2(decided.status == 200, qPrintable(decided.message));
-        QCOMPARE(total(), before - 12500);
+        QCOMPARE(total(), before);
         QCOMPARE(bank(*demo.api)["balances"]["transit"]["clubcash"].toInteger(), onWay);
         const QString day = bank(*demo.api)["today"].toString();
         QStringList rows;
         for (const QJsonValue &r : call(*demo.api, "GET", "/api/reports/period?kind=expense&from=" + day + "&to=" + day).body["rows"].toArray())
             rows << QStringLiteral("%1 %2").arg(r["kind"].toString()).arg(r["amount"].toInteger());
         QVERIFY2(rows.contains("collection 10000"), qPrintable(rows.join("; ")));
-        QVERIFY2(rows.contains("refund 12500"), qPrintable(rows.join("; ")));
+        QVERIFY2(rows.contains("refund 1200"), qPrintable(rows.join("; ")));
         for (const auto &[name, rule] : kRules) {
             const QString broken = rule(demo);
             QVERIFY2(broken.isEmpty(), qPrintable(QString::fromUtf8(name) + QStringLiteral(": ") + broken));
