@@ -143,6 +143,24 @@ Reply openTab(DemoBackend &b, const Request &r)
 
 } // namespace
 
+DemoTabsNow demoTabsNow(DemoBackend &b)
+{
+    DemoTabsNow out;
+    const QJsonArray open = tabs(b).value(QStringLiteral("open")).toArray();
+    const QDateTime now = demo::demoNow();
+    for (const QJsonValue &v : open) {
+        const QJsonObject t = live(v.toObject(), open, now);
+        const QString kind = t.value(QStringLiteral("kind")).toString();
+        out.deposits += num(t.value(QStringLiteral("deposit")));
+        // The bills' own tab counts neither deposits nor treats; a treat owes nothing.
+        if (kind != QLatin1String("deposit") && kind != QLatin1String("white"))
+            ++out.bills;
+        if (kind != QLatin1String("white"))
+            out.due += num(t.value(QStringLiteral("due")));
+    }
+    return out;
+}
+
 void addBillsRoutes(DemoBackend &b)
 {
     b.state().insert(QStringLiteral("tabs"), resolveTimes(b.state().value(QStringLiteral("tabs")), demo::demoNow()));

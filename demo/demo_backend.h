@@ -291,6 +291,15 @@ QList<DemoShiftRecord> demoShiftTreats(DemoBackend &b, const QDate &from, const 
 // shifts recorded and the bonuses he gave from the money section (the
 // money section's rows: day, time, guest, what, amount, who, bonus).
 QJsonArray demoTreatRows(DemoBackend &b, const QDate &first, const QDate &last);
+// The guests' open bills as their page counts them: the bills (deposits and
+// treats aside), what they owe, and the money guests left on them.
+struct DemoTabsNow {
+    qint64 bills = 0, due = 0, deposits = 0;
+};
+DemoTabsNow demoTabsNow(DemoBackend &b);
+// The business day of each moment: that of the shift that ran then (the
+// newest opened by then), else the calendar day.
+QList<QDate> demoShiftDaysAt(DemoBackend &b, const QStringList &moments);
 // A day's desk expenses, and the director's cash taken from its drawers.
 qint64 demoDayExpenses(DemoBackend &b, const QDate &day);
 qint64 demoDayOwnerTook(DemoBackend &b, const QDate &day);

@@ -242,7 +242,7 @@ QJsonArray ownerMoves(DemoBackend &b, QDate first)
     for (const DemoShiftRecord &r : demoOwnerTakes(b, first, first.addMonths(1).addDays(-1)))
         out.append(rowAt(r.at, {{"name", r.cash ? S("Наличные из кассы") : r.what}, {"qty", 1}, {"amount", r.amount},
                                 {"note", QString()}}));
-    const QList<WalletMove> moves = b.store().moves();
+    const QList<WalletMove> moves = b.store().movesEver();
     QHash<QString, QString> fromOf; // ref → the club's wallet the transfer left
     for (const WalletMove &m : moves)
         if (!m.ref.isEmpty() && m.amount < 0 && (m.wallet == "kaspi" || m.wallet == "clubcash" || m.wallet == "freedom"))

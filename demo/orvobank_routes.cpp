@@ -143,6 +143,7 @@ std::optional<QJsonObject> pendingItem(const QJsonObject &op, qint64 number, con
                               : S("Внесение в кассу · ") + op.value(QStringLiteral("reason")).toString();
     return QJsonObject{{QStringLiteral("key"), key},
                        {QStringLiteral("kind"), leaves ? QStringLiteral("cashout") : QStringLiteral("cashin")},
+                       {QStringLiteral("collect"), type == QLatin1String("COLLECTION")},
                        {QStringLiteral("what"), what},
                        {QStringLiteral("by"), op.value(QStringLiteral("by"))},
                        {QStringLiteral("at"), op.value(QStringLiteral("at"))},
@@ -334,12 +335,31 @@ QJsonArray cashRows(DemoBackend &b, const QDate &first)
     return out;
 }
 
+// What came into «Отложенный нал» or left it other than from the drawers
+// (transfers, payments, expenses, a reconciliation): the cash tile holds
+// that wallet, so these are its flow too. A collection, change for the
+// drawer and a decided drawer event only move cash within the tile.
+QJsonArray putAsideRows(const QJsonObject &o)
+{
+    static const QStringList withinTheTile{QStringLiteral("collect"), QStringLiteral("cashin"), QStringLiteral("cashout")};
+    QJsonArray out;
+    for (const QJsonValue &v : o.value(QStringLiteral("entries")).toArray()) {
+        const QJsonObject e = v.toObject();
+        if (e.value(QStringLiteral("wallet")).toString() != QLatin1String("clubcash") || e.value(QStringLiteral("cancelled")).toBool()
+            || e.value(QStringLiteral("inTransit")).toBool() || withinTheTile.contains(e.value(QStringLiteral("kind")).toString()))
+            continue;
+        out.append(flowRow(QStringLiteral("CASH"), e.value(QStringLiteral("at")).toString(),
+                           S("Отложенный нал · ") + e.value(QStringLiteral("what")).toString(), num(e.value(QStringLiteral("amount")))));
+    }
+    return out;
+}
+
 // The wallets' balances and what is on its way to each, from the entries.
 struct Money {
     QHash<QString, qint64> balance, transit;
 };
 
-Money count(DemoBackend &b, const QJsonObject &)
+Money count(DemoBackend &b, const QJsonObject &o)
 {
     Money m;
     DemoStore store = b.store();
@@ -347,6 +367,12 @@ Money count(DemoBackend &b, const QJsonObject &)
         m.balance[w] = store.balance(w);
         m.transit[w] = store.transit(w);
     }
+    // A collection has left the drawer but waits for the director to say
+    // where it went: until then it is on its way to the put-aside cash, so
+    // the club's money holds it all along.
+    for (const QJsonValue &v : o.value(QStringLiteral("pending")).toArray())
+        if (v.toObject().value(QStringLiteral("collect")).toBool())
+            m.transit[QStringLiteral("clubcash")] += num(v.toObject().value(QStringLiteral("amount")));
     m.balance[QStringLiteral("cash")] =
         store.shiftOpen() ? num(store.shiftState().value(QStringLiteral("summary")).toObject().value(QStringLiteral("expectedCash")))
                           : 0;
@@ -396,6 +422,9 @@ QJsonObject answer(DemoBackend &b)
     const QDate sinceDay = timeOf(o.value(QStringLiteral("since")).toString()).toUTC().addSecs(kClubOffsetSecs).date();
     for (const QJsonValue &v : cashRows(b, sinceDay.addDays(1)))
         flowRows.append(v);
+    for (const QJsonValue &v : putAsideRows(o))
+        flowRows.append(v);
+    sortNewestFirst(flowRows);
     QJsonObject flow;
     for (const QString &c : kChannels) {
         qint64 in = 0, outSum = 0, dayAll = 0, dayIn = 0;
@@ -471,8 +500,10 @@ QJsonObject feed(DemoBackend &b)
 {
     DemoStore store = b.store();
     QJsonArray list;
-    const QList<Take> takes = store.takes();
-    // The newest eight payments and the shift's own cash operations.
+    // The newest eight payments by time (the store keeps them as they were
+    // recorded, not as they happened) and the shift's own cash operations.
+    QList<Take> takes = store.takes();
+    std::stable_sort(takes.begin(), takes.end(), [](const Take &x, const Take &y) { return timeOf(x.at) < timeOf(y.at); });
     for (auto it = takes.crbegin(); it != takes.crend() && list.size() < 8; ++it) {
         if (it->cancelled || !it->nonMoney.isEmpty())
             continue;
@@ -678,6 +709,19 @@ Reply move(DemoBackend &b, const Request &r)
     return reply;
 }
 
+// The old accounting goes to the journal whole: the wallets start afresh,
+// while the reports keep counting the payments, wages and takings its
+// lines hold (DemoStore::movesEver).
+void closeBook(QJsonObject &o)
+{
+    QJsonArray journal = o.value(QStringLiteral("journal")).toArray();
+    journal.append(QJsonObject{{QStringLiteral("since"), o.value(QStringLiteral("since"))},
+                               {QStringLiteral("entries"), o.value(QStringLiteral("entries"))},
+                               {QStringLiteral("resetAt"), DemoBackend::nowIso()}});
+    o.insert(QStringLiteral("journal"), journal);
+    o.insert(QStringLiteral("entries"), QJsonArray{});
+}
+
 // How much may be taken: the club's wallets less the payments ahead and the
 // untouchable reserve; up to the reserve the payments are still covered.
 QJsonObject advice(DemoBackend &b, qint64 amount)
@@ -767,10 +811,12 @@ void addOrvoBankRoutes(DemoBackend &b)
                     return Reply::error(400, S("Остаток не может быть меньше нуля"));
                 opening.insert(w, v);
             }
+            // Lines of books never restarted still stand in the reports.
+            if (!o.value(QStringLiteral("entries")).toArray().isEmpty())
+                closeBook(o);
             o.insert(QStringLiteral("started"), true);
             o.insert(QStringLiteral("since"), DemoBackend::nowIso());
             o.insert(QStringLiteral("opening"), opening);
-            o.insert(QStringLiteral("entries"), QJsonArray{});
             o.insert(QStringLiteral("flowRows"), QJsonArray{});
             o.insert(QStringLiteral("lastRec"), QJsonObject{});
             keep(b, o);
@@ -786,12 +832,7 @@ void addOrvoBankRoutes(DemoBackend &b)
         if (word.toLower() != S("заново"))
             return Reply::error(400, S("Напишите слово «заново»"));
         QJsonObject o = book(b);
-        // The old accounting stays in the journal.
-        QJsonArray journal = o.value(QStringLiteral("journal")).toArray();
-        journal.append(QJsonObject{{QStringLiteral("since"), o.value(QStringLiteral("since"))},
-                                   {QStringLiteral("entries"), o.value(QStringLiteral("entries"))},
-                                   {QStringLiteral("resetAt"), DemoBackend::nowIso()}});
-        o.insert(QStringLiteral("journal"), journal);
+        closeBook(o);
         o.insert(QStringLiteral("started"), false);
         keep(b, o);
         demoSetBankStarted(b, false);

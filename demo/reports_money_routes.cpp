@@ -268,7 +268,30 @@ QList<Expense> paidBeforeTheBooks(DemoBackend &b, const QDate &d)
 // the director's cash, invoices and wages paid from the drawer), the
 // collections and every payment the books hold for that day, each once, as
 // it was booked.
-QList<Expense> dayExpenses(DemoBackend &b, const QDate &d, const ReceiptsByRef &receipts)
+// The books' lines that put a drawer's cash aside: a shift's collection at
+// its close, and a desk's collection the director decided into «Отложенный
+// нал»; each with its shift's business day, so a night shift's collection
+// after midnight is the evening's.
+using Collected = QList<QPair<WalletMove, QDate>>;
+Collected collectedOf(DemoBackend &b, const QList<WalletMove> &moves)
+{
+    QList<WalletMove> lines;
+    QStringList moments;
+    for (const WalletMove &m : moves)
+        if (!m.cancelled && !m.inTransit && m.amount > 0
+            && (m.kind == QLatin1String("collect") || (m.kind == QLatin1String("cashout") && m.wallet == QLatin1String("clubcash")))) {
+            lines << m;
+            moments << m.at;
+        }
+    const QList<QDate> days = demoShiftDaysAt(b, moments);
+    Collected out;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        out.append({lines.at(i), days.value(i)});
+    return out;
+}
+
+QList<Expense> dayExpenses(DemoBackend &b, const QDate &d, const ReceiptsByRef &receipts, const QList<WalletMove> &moves,
+                           const Collected &collected)
 {
     QList<Expense> out;
     const int n = d.day();
@@ -276,19 +299,22 @@ QList<Expense> dayExpenses(DemoBackend &b, const QDate &d, const ReceiptsByRef &
     // with its channel.
     for (const DemoDeskOut &o : demoDeskOuts(b, d))
         out << Expense{d, o.kind, K("CASH"), o.amount, o.what, o.who, {}};
-    if (n % 5 == 0)
+    // The sample's past days gave some money back beside their journals;
+    // the running day's refunds are its desk's own.
+    if (n % 5 == 0 && d < demoBusinessToday(b))
         out << Expense{d, K("refund"), K("CASH"), 3'000, S("Вернули за неработающий ПК"), S("Алия Нурланова"), {}};
     static const QHash<QString, QString> channelOf{{K("kaspi"), K("BANK")}, {K("freedom"), K("FREEDOM")},
                                                    {K("clubcash"), K("CASH")}, {K("bed"), K("CASH")},
                                                    {K("personal"), K("OUTSIDE")}};
-    for (const WalletMove &m : b.store().moves()) {
+    // The drawer's cash put aside: a collection out of the desk.
+    for (const auto &[m, day] : collected)
+        if (day == d)
+            out << Expense{d, K("collection"), K("CASH"), m.amount, m.what, m.by, {}};
+    for (const WalletMove &m : moves) {
         if (m.cancelled || m.inTransit || m.day() != ymd(d))
             continue;
-        // The drawer's cash put aside: a collection out of the desk.
-        if (m.kind == QLatin1String("collect") && m.amount > 0)
-            out << Expense{d, K("collection"), K("CASH"), m.amount, m.what, m.by, {}};
         // What the sections paid from the club's wallets that day.
-        else if (!m.spend.isEmpty() && m.amount < 0)
+        if (!m.spend.isEmpty() && m.amount < 0)
             out << Expense{d, m.spend, channelOf.value(m.wallet, K("CASH")), -m.amount, m.what, m.by, receipts.value(m.ref)};
     }
     out << paidBeforeTheBooks(b, d);
@@ -315,9 +341,13 @@ QList<QDate> daysOf(QDate from, QDate to)
 QList<Expense> expensesOf(DemoBackend &b, const QList<QDate> &days)
 {
     QList<Expense> out;
+    if (days.isEmpty())
+        return out;
     const ReceiptsByRef receipts = receiptsByRef(b);
+    const QList<WalletMove> moves = b.store().movesEver();
+    const Collected collected = collectedOf(b, moves);
     for (auto it = days.rbegin(); it != days.rend(); ++it)
-        out << dayExpenses(b, *it, receipts);
+        out << dayExpenses(b, *it, receipts, moves, collected);
     return out;
 }
 
@@ -405,13 +435,22 @@ QJsonObject moneyReport(DemoBackend &b, const QDate &from, const QDate &to)
         redLeft += num(d.value(K("left")));
         redGuests.insert(d.value(K("group")).toString());
     }
+    // The open bills and deposits as the bills page counts them, the
+    // suppliers' debts as the invoices page's «Оплатить позже».
+    const DemoTabsNow tabs = demoTabsNow(b);
+    qint64 laterTotal = 0, laterCount = 0;
+    for (const QJsonValue &v : b.state().value(K("invoices")).toArray())
+        if (v.toObject().value(K("status")).toString() == QLatin1String("LATER")) {
+            laterTotal += num(v.toObject().value(K("amount")));
+            ++laterCount;
+        }
     const QJsonObject now{{K("stockCost"), 412'000},
                           {K("noCost"), 3},
                           {K("stockSale"), 690'000},
-                          {K("deposits"), 15'000},
+                          {K("deposits"), tabs.deposits},
                           {K("red"), QJsonObject{{K("total"), redLeft}, {K("count"), qint64(redGuests.size())}}},
-                          {K("tabs"), QJsonObject{{K("total"), 18'400}, {K("count"), 4}}},
-                          {K("later"), QJsonObject{{K("count"), 2}, {K("total"), 86'000}}}};
+                          {K("tabs"), QJsonObject{{K("total"), tabs.due}, {K("count"), tabs.bills}}},
+                          {K("later"), QJsonObject{{K("count"), laterCount}, {K("total"), laterTotal}}}};
     return {{K("from"), ymd(from)}, {K("to"), ymd(std::min(to, rmToday()))}, {K("inc"), inc}, {K("out"), out},
             {K("what"), what}, {K("now"), now}};
 }

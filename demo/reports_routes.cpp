@@ -320,6 +320,8 @@ Journal journalOf(DemoBackend &b, const QList<Row> &rows, const Row &row, const 
             continue;
         op(S("Возврат гостю"), a.value(K("text")), num(a.value(K("amount"))), a.value(K("at")).toString(), a.value(K("by")));
         j.refunds += num(a.value(K("amount")));
+        j.outs << DemoDeskOut{K("refund"), num(a.value(K("amount"))), a.value(K("text")).toString(), a.value(K("by")).toString(),
+                              a.value(K("at")).toString()};
     }
     for (const QJsonValue &v : own.value(K("debt")).toArray())
         j.debts += num(v.toObject().value(K("amount")));
@@ -562,7 +564,7 @@ QJsonObject pastReport(DemoBackend &b, const Request &r, const Row &row)
         return closedTodayReport(b, r, row);
     const QString openedAt = pastTimes(row).first;
     const qint64 cash = row.split.cash, bank = row.split.bank, pos = row.split.pos;
-    const Journal j = journalOf(b, history(b), row, b.store().moves());
+    const Journal j = journalOf(b, history(b), row, b.store().movesEver());
     const QString closedAt = j.closedAt;
     const qint64 in = j.in, expenses = j.expenses, collections = j.collections;
     const qint64 expected = kOpeningCash + cash + in - expenses - collections - j.withdrawals - j.wagesCash - j.refunds;
@@ -854,7 +856,7 @@ QList<DemoCollection> demoCollections(DemoBackend &b, const QDate &from, const Q
 QList<DemoCashEvent> demoCashEvents(DemoBackend &b)
 {
     QList<DemoCashEvent> out;
-    const QList<WalletMove> moves = b.store().moves();
+    const QList<WalletMove> moves = b.store().movesEver();
     const QString now = DemoBackend::nowIso();
     const QList<Row> rows = history(b);
     for (const Row &r : rows) {
@@ -945,7 +947,7 @@ QJsonArray demoShiftOps(DemoBackend &b, qint64 number)
             return b.store().shiftState().value(K("ops")).toArray();
         if (!r.closed.isEmpty())
             return r.closed.value(K("ops")).toArray();
-        return journalOf(b, rows, r, b.store().moves()).ops;
+        return journalOf(b, rows, r, b.store().movesEver()).ops;
     }
     return {};
 }
@@ -967,10 +969,32 @@ QString deskOutKind(const QJsonObject &op)
 
 } // namespace
 
+QList<QDate> demoShiftDaysAt(DemoBackend &b, const QStringList &moments)
+{
+    const QList<Row> rows = history(b);
+    const auto running = b.store().shift();
+    QList<QPair<QDateTime, QDate>> opened;
+    for (const Row &r : rows)
+        opened.append({timeOf(r.open && running ? running->openedAt : pastTimes(r).first), r.date});
+    QList<QDate> out;
+    for (const QString &at : moments) {
+        const QDateTime t = timeOf(at);
+        QDateTime best;
+        QDate day = t.isValid() ? t.toUTC().addSecs(5 * 3600).date() : QDate();
+        for (const auto &[from, date] : std::as_const(opened))
+            if (from.isValid() && t.isValid() && from <= t && (!best.isValid() || from > best)) {
+                best = from;
+                day = date;
+            }
+        out << day;
+    }
+    return out;
+}
+
 QList<DemoDeskOut> demoDeskOuts(DemoBackend &b, const QDate &day)
 {
     QList<DemoDeskOut> out;
-    const QList<WalletMove> moves = b.store().moves();
+    const QList<WalletMove> moves = b.store().movesEver();
     const QList<Row> rows = history(b);
     for (const Row &r : rows) {
         if (r.date != day)
@@ -989,6 +1013,18 @@ QList<DemoDeskOut> demoDeskOuts(DemoBackend &b, const QDate &day)
                 if (!a.value(K("treat")).toBool() && a.value(K("kind")).toString() == QLatin1String("cash"))
                     out << DemoDeskOut{K("fromCash"), num(a.value(K("amount"))), S("Взял директор"), a.value(K("by")).toString(),
                                        a.value(K("at")).toString()};
+            // The money its desk gave back to guests, as its cash counts it.
+            for (const QJsonValue &v : r.open ? b.store().shiftState().value(K("adjustments")).toArray()
+                                              : r.closed.value(K("adjustments")).toArray()) {
+                const QJsonObject a = v.toObject();
+                const QString type = a.value(K("type")).toString();
+                const qint64 amount = num(a.value(K("amount")));
+                if (!a.value(K("cancelled")).toBool()
+                    && ((type == QLatin1String("refund") && a.value(K("kind")).toString() != QLatin1String("bonus"))
+                        || (type == QLatin1String("exchange") && amount < 0)))
+                    out << DemoDeskOut{K("refund"), qAbs(amount), a.value(K("text")).toString(), a.value(K("by")).toString(),
+                                       a.value(K("at")).toString()};
+            }
             // Its cash events the director put under his bed.
             const auto running = b.store().shift();
             const QDateTime from = timeOf(r.open ? (running ? running->openedAt : QString()) : r.closed.value(K("openedAt")).toString());

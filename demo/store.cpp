@@ -516,6 +516,17 @@ QList<WalletMove> DemoStore::moves() const
     return out;
 }
 
+QList<WalletMove> DemoStore::pastMoves() const
+{
+    QList<WalletMove> out;
+    for (const QJsonValue &book : _b.state().value(kBooks).toObject().value(K("journal")).toArray())
+        for (const QJsonValue &v : book.toObject().value(K("entries")).toArray())
+            out.append(WalletMove::fromJson(v.toObject()));
+    return out;
+}
+
+QList<WalletMove> DemoStore::movesEver() const { return moves() + pastMoves(); }
+
 void DemoStore::setMoves(const QList<WalletMove> &moves)
 {
     QJsonArray list;

@@ -164,6 +164,11 @@ public:
     QHash<QString, qint64> opening() const;
     QList<WalletMove> moves() const;
     void setMoves(const QList<WalletMove> &moves);
+    // The lines of the books a restart closed, kept in the journal, and
+    // those with the current ones: the month's payments stay paid in the
+    // reports whatever the wallets were restarted at.
+    QList<WalletMove> pastMoves() const;
+    QList<WalletMove> movesEver() const;
     // A wallet's money: its opening plus its settled, not cancelled lines;
     // and what is on its way into it.
     qint64 balance(const QString &wallet) const;

@@ -5,6 +5,7 @@
 // through the routes the app calls; and what the books refuse.
 
 #include <QMap>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "support/demo_call.h"
@@ -16,6 +17,17 @@ namespace {
 const QStringList kWallets{"kaspi", "clubcash", "freedom", "bed", "personal"};
 
 const QJsonObject bank(Api &api) { return call(api, "GET", "/api/orvobank").body.toObject(); }
+
+// The books' lines as the reports count them: the current books' and those
+// of the books a restart closed, which the journal keeps; none cancelled.
+QJsonArray entriesEver(DemoScope &demo)
+{
+    QJsonArray all = bank(*demo.api)["entries"].toArray();
+    for (const WalletMove &m : demo.backend.store().pastMoves())
+        if (!m.cancelled)
+            all.append(m.toJson());
+    return all;
+}
 
 QHash<QString, qint64> balancesOf(const QJsonObject &ob)
 {
@@ -69,7 +81,7 @@ QString takingsInHistory(DemoScope &demo)
     for (const QJsonValue &v : took["rows"].toArray())
         if (v["name"].toString().startsWith(QStringLiteral("Перевод себе")))
             tookMoves += v["amount"].toInteger();
-    const QJsonArray entries = bank(*demo.api)["entries"].toArray();
+    const QJsonArray entries = entriesEver(demo);
     QSet<QString> fromClub;
     for (const QJsonValue &v : entries)
         if (v["amount"].toInteger() < 0 && QStringList{"kaspi", "clubcash", "freedom"}.contains(v["wallet"].toString()))
@@ -215,7 +227,7 @@ QString paymentsOncePerDay(DemoScope &demo)
         return call(*demo.api, "GET", "/api/reports/period?kind=expense&from=" + from + "&to=" + to).body.toObject();
     };
     QHash<QString, QStringList> booked; // day → its payments
-    for (const QJsonValue &v : bank(*demo.api)["entries"].toArray())
+    for (const QJsonValue &v : entriesEver(demo))
         if (!v["spend"].toString().isEmpty() && !v["cancelled"].toBool() && v["day"].toString().startsWith(month))
             booked[v["day"].toString()] << QStringLiteral("%1 %2 %3").arg(v["spend"].toString(), v["what"].toString()).arg(-v["amount"].toInteger());
     qint64 days = 0;
@@ -328,19 +340,29 @@ QString shiftsNumberedAlike(DemoScope &demo)
 QString expensesAreTheBooks(DemoScope &demo)
 {
     const QString month = today().left(7);
-    QHash<QString, QStringList> booked; // day → its payments and collections
-    for (const QJsonValue &v : bank(*demo.api)["entries"].toArray()) {
-        if (v["cancelled"].toBool() || v["inTransit"].toBool() || !v["day"].toString().startsWith(month))
-            continue;
-        if (!v["spend"].toString().isEmpty() && v["amount"].toInteger() < 0)
-            booked[v["day"].toString()] << QStringLiteral("%1 %2 %3").arg(v["spend"].toString(), v["what"].toString()).arg(-v["amount"].toInteger());
-        else if (v["kind"].toString() == QLatin1String("collect") && v["amount"].toInteger() > 0)
-            booked[v["day"].toString()] << QStringLiteral("collection %1 %2").arg(v["what"].toString()).arg(v["amount"].toInteger());
-    }
     QHash<qint64, QString> dayOfShift;
     for (const QString &m : {QDate::fromString(today(), Qt::ISODate).addMonths(-1).toString("yyyy-MM"), month})
         for (const QJsonValue &v : call(*demo.api, "GET", "/api/reports/shifts?month=" + m).body["shifts"].toArray())
             dayOfShift.insert(v["number"].toInteger(), v["date"].toString());
+    // A collection counts on its shift's day (a night's after midnight is
+    // the evening's): the shift its line names.
+    static const QRegularExpression shiftNamed(QStringLiteral("смена №?(\\d+)"));
+    QHash<QString, QStringList> booked; // day → its payments and collections
+    for (const QJsonValue &v : entriesEver(demo)) {
+        if (v["cancelled"].toBool() || v["inTransit"].toBool())
+            continue;
+        const bool collected = v["amount"].toInteger() > 0
+                               && (v["kind"].toString() == QLatin1String("collect")
+                                   || (v["kind"].toString() == QLatin1String("cashout") && v["wallet"].toString() == QLatin1String("clubcash")));
+        const QString shiftDay = dayOfShift.value(shiftNamed.match(v["what"].toString()).captured(1).toLongLong());
+        const QString day = collected && !shiftDay.isEmpty() ? shiftDay : v["day"].toString();
+        if (!day.startsWith(month))
+            continue;
+        if (!v["spend"].toString().isEmpty() && v["amount"].toInteger() < 0)
+            booked[day] << QStringLiteral("%1 %2 %3").arg(v["spend"].toString(), v["what"].toString()).arg(-v["amount"].toInteger());
+        else if (collected)
+            booked[day] << QStringLiteral("collection %1 %2").arg(v["what"].toString()).arg(v["amount"].toInteger());
+    }
     const auto fromDrawer = [&](qint64 shift, const QString &line) {
         if (const QString day = dayOfShift.value(shift); day.startsWith(month) && day < today())
             booked[day] << line;
@@ -1440,9 +1462,17 @@ qint64 drawerFlow(DemoScope &demo, qint64 number, const QJsonObject &desk)
     return flow - refunds;
 }
 
-// The money section's cash tile and its sheet are the drawers' journals:
-// today's figure is today's shifts', and each past day of the books over
-// the last twelve sums to that day's shifts'.
+// What came into «Отложенный нал» or left it other than from or to a
+// drawer: a transfer, a payment, an expense, a reconciliation.
+bool putAsideOwn(const QJsonValue &entry)
+{
+    return entry["wallet"].toString() == QLatin1String("clubcash") && !entry["cancelled"].toBool() && !entry["inTransit"].toBool()
+           && !QStringList{"collect", "cashin", "cashout"}.contains(entry["kind"].toString());
+}
+
+// The money section's cash tile and its sheet are the drawers' journals and
+// the put-aside cash's own moves: today's figure is today's, and each past
+// day of the books over the last twelve sums to that day's.
 QString cashTileIsTheJournals(DemoScope &demo)
 {
     const QJsonObject ob = bank(*demo.api);
@@ -1456,8 +1486,12 @@ QString cashTileIsTheJournals(DemoScope &demo)
         for (const QJsonValue &v : call(*demo.api, "GET", "/api/reports/shifts?month=" + month.toString("yyyy-MM")).body["shifts"].toArray())
             if (const QDate d = QDate::fromString(v["date"].toString(), Qt::ISODate); d >= first)
                 journals[d] += drawerFlow(demo, v["number"].toInteger(), desk);
+    // After midnight the running day is still the evening's.
+    for (const QJsonValue &e : ob["entries"].toArray())
+        if (const QDate d = std::min(planClubDay(e["at"].toString()), now); putAsideOwn(e) && d >= first)
+            journals[d] += e["amount"].toInteger();
     for (const QJsonValue &row : cash["rows"].toArray())
-        sheet[row["what"].toString().endsWith(QStringLiteral(" · сегодня")) ? now : planClubDay(row["at"].toString())]
+        sheet[row["what"].toString().endsWith(QStringLiteral(" · сегодня")) ? now : std::min(planClubDay(row["at"].toString()), now)]
             += row["amount"].toInteger();
     if (cash["today"].toInteger() != journals.value(now))
         return QStringLiteral("tile today %1 (in %2, out %3), today's journals %4")
@@ -1711,6 +1745,128 @@ QString lastMonthPaidThePayments(DemoScope &demo)
                              : QStringLiteral("%1: Месяц still to pay [%2], overdue on the payments page [%3]").arg(month, unpaid.join(", "), overdue.join(", "));
 }
 
+// «Прямо сейчас» shows the running shift's newest payments by time, however
+// the desk recorded them: each payment newer than the oldest it shows is
+// there.
+QString feedIsTheNewestTakes(DemoScope &demo)
+{
+    const QJsonObject feed = call(*demo.api, "GET", "/api/orvobank/feed").body.toObject();
+    QList<Take> takes;
+    for (const Take &t : demo.backend.store().takes())
+        if (!t.cancelled && t.nonMoney.isEmpty() && !t.parts.isEmpty())
+            takes << t;
+    if (!feed["open"].toBool() || takes.isEmpty())
+        return {};
+    QStringList shown;
+    QDateTime oldest;
+    for (const QJsonValue &v : feed["list"].toArray()) {
+        if (!v["method"].isString())
+            continue; // the shift's cash operations name no way of paying
+        shown << QStringLiteral("%1 %2 %3").arg(v["at"].toString(), v["what"].toString()).arg(v["amount"].toInteger());
+        const QDateTime at = QDateTime::fromString(v["at"].toString(), Qt::ISODateWithMs);
+        if (!oldest.isValid() || at < oldest)
+            oldest = at;
+    }
+    if (shown.isEmpty())
+        return QStringLiteral("the shift took %1 payments, «Прямо сейчас» shows none").arg(takes.size());
+    for (const Take &t : takes) {
+        if (QDateTime::fromString(t.at, Qt::ISODateWithMs) <= oldest)
+            continue;
+        for (const auto &[method, amount] : t.parts)
+            if (!shown.contains(QStringLiteral("%1 %2 %3").arg(t.at, t.guest).arg(amount)))
+                return QStringLiteral("%1 «%2» %3 %4 is newer than «Прямо сейчас»'s oldest, %5, but not there")
+                    .arg(t.at, t.guest, method).arg(amount).arg(oldest.toString(Qt::ISODate));
+    }
+    return {};
+}
+
+// A collection waiting for the director's decision has left the drawer for
+// no wallet yet: it is on its way to «Отложенный нал», so the cash tile and
+// the club's total hold it.
+QString waitingCollectionOnItsWay(DemoScope &demo)
+{
+    const QJsonObject ob = bank(*demo.api);
+    qint64 waiting = 0, lines = 0;
+    for (const QJsonValue &p : ob["pending"].toArray())
+        if (p["kind"].toString() == QLatin1String("cashout") && p["what"].toString().startsWith(QStringLiteral("Инкассация")))
+            waiting += p["amount"].toInteger();
+    for (const QJsonValue &e : ob["entries"].toArray())
+        if (e["wallet"].toString() == QLatin1String("clubcash") && e["inTransit"].toBool())
+            lines += e["amount"].toInteger();
+    const qint64 onWay = ob["balances"]["transit"]["clubcash"].toInteger();
+    return onWay == lines + waiting ? QString()
+                                    : QStringLiteral("on the way to the put-aside cash %1; its lines %2 and collections waiting %3")
+                                          .arg(onWay).arg(lines).arg(waiting);
+}
+
+// Деньги «Сейчас» is the pages it sums up: the suppliers' debts are the
+// invoices page's «Оплатить позже»; the open bills, what they owe and the
+// guests' deposits are the bills page's.
+QString moneyNowIsThePages(DemoScope &demo)
+{
+    const QJsonObject now = call(*demo.api, "GET", "/api/reports/money?from=" + today() + "&to=" + today()).body["now"].toObject();
+    qint64 later = 0, laterCount = 0;
+    for (const QJsonValue &i : call(*demo.api, "GET", "/api/invoices").body["invoices"].toArray())
+        if (i["status"].toString() == QLatin1String("LATER")) {
+            later += i["amount"].toInteger();
+            ++laterCount;
+        }
+    if (now["later"]["total"].toInteger() != later || now["later"]["count"].toInteger() != laterCount)
+        return QStringLiteral("suppliers: «Сейчас» %1 · %2, «Оплатить позже» %3 · %4")
+            .arg(now["later"]["total"].toInteger()).arg(now["later"]["count"].toInteger()).arg(later).arg(laterCount);
+    qint64 deposits = 0, due = 0, bills = 0;
+    for (const QJsonValue &t : call(*demo.api, "GET", "/api/tabs").body["open"].toArray()) {
+        const QString kind = t["kind"].toString();
+        deposits += t["deposit"].toInteger();
+        if (kind != QLatin1String("deposit") && kind != QLatin1String("white"))
+            ++bills;
+        if (kind != QLatin1String("white"))
+            due += t["due"].toInteger();
+    }
+    if (now["deposits"].toInteger() != deposits)
+        return QStringLiteral("deposits: «Сейчас» %1, the bills page %2").arg(now["deposits"].toInteger()).arg(deposits);
+    if (now["tabs"]["total"].toInteger() != due || now["tabs"]["count"].toInteger() != bills)
+        return QStringLiteral("open bills: «Сейчас» %1 · %2, «Открытые счета» %3 · %4")
+            .arg(now["tabs"]["total"].toInteger()).arg(now["tabs"]["count"].toInteger()).arg(due).arg(bills);
+    return {};
+}
+
+// Each refund the home names for the running shift is among Деньги's money
+// out of its day and of its month, as «Возвраты гостям».
+QString refundsInTheDay(DemoScope &demo)
+{
+    const QJsonObject news = call(*demo.api, "GET", "/api/home").body["news"].toObject();
+    if (!news["open"].toBool())
+        return {};
+    const QString day = bank(*demo.api)["today"].toString();
+    for (const QString &from : {day, day.left(7) + "-01"}) {
+        QStringList rows;
+        for (const QJsonValue &r : call(*demo.api, "GET", "/api/reports/period?kind=expense&from=" + from + "&to=" + day).body["rows"].toArray())
+            if (r["kind"].toString() == QLatin1String("refund"))
+                rows << QStringLiteral("%1 %2").arg(r["what"].toString()).arg(r["amount"].toInteger());
+        for (const QJsonValue &n : news["refund"].toArray())
+            if (!rows.removeOne(QStringLiteral("%1 %2").arg(n["text"].toString()).arg(std::abs(n["amount"].toInteger()))))
+                return QStringLiteral("the home's refund «%1» %2 is not among the refunds from %3 to %4")
+                    .arg(n["text"].toString()).arg(std::abs(n["amount"].toInteger())).arg(from, day);
+    }
+    return {};
+}
+
+// Every move of «Отложенный нал» of its own is a line of the cash tile's
+// sheet, so in its in or out: the tile holds that wallet.
+QString cashFlowHoldsThePutAside(DemoScope &demo)
+{
+    const QJsonObject ob = bank(*demo.api);
+    QStringList rows;
+    for (const QJsonValue &r : ob["flow"]["CASH"]["rows"].toArray())
+        rows << QStringLiteral("%1 %2").arg(r["at"].toString()).arg(r["amount"].toInteger());
+    for (const QJsonValue &e : ob["entries"].toArray())
+        if (putAsideOwn(e) && !rows.removeOne(QStringLiteral("%1 %2").arg(e["at"].toString()).arg(e["amount"].toInteger())))
+            return QStringLiteral("«%1» %2 at %3 of the put-aside cash is not on the cash sheet")
+                .arg(e["what"].toString()).arg(e["amount"].toInteger()).arg(e["at"].toString());
+    return {};
+}
+
 const QList<QPair<const char *, Invariant>> kRules{
     {"every wallet is its opening plus its moves", walletsAddUp},
     {"credits' debts equal in both sections", debtsAgree},
@@ -1764,6 +1920,11 @@ const QList<QPair<const char *, Invariant>> kRules{
     {"«1С»'s rent and instalment are due as their pages say", accDuesAreThePages},
     {"the sales card's today is the day's takings", salesTodayIsTheDay},
     {"last month's monthly payments and its bills still due are the payments page's", lastMonthPaidThePayments},
+    {"«Прямо сейчас» is the shift's newest payments", feedIsTheNewestTakes},
+    {"a collection waiting is on its way to the put-aside cash", waitingCollectionOnItsWay},
+    {"«Сейчас» is the invoices and bills pages", moneyNowIsThePages},
+    {"the running shift's refunds in Деньги's day and month", refundsInTheDay},
+    {"the cash tile's sheet holds the put-aside cash's own moves", cashFlowHoldsThePutAside},
 };
 
 void invariantRows()
@@ -2180,6 +2341,162 @@ private Q_SLOTS:
         for (const auto &[name, rule] : kRules) {
             const QString broken = rule(demo);
             QVERIFY2(broken.isEmpty(), qPrintable(QString::fromUtf8(name) + QStringLiteral(": ") + broken));
+        }
+    }
+
+    // A collection the desk records waits for the director, yet the club's
+    // money holds it all along: on its way to «Отложенный нал», then in it
+    // once decided. Деньги's day lists the decided collection and the
+    // desk's refund beside it.
+    void waitingCollectionStaysCounted()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(1));
+        const auto total = [&demo] {
+            const QJsonObject b = bank(*demo.api)["balances"].toObject();
+            return b["cash"].toInteger() + b["clubcash"].toInteger() + b["transit"]["clubcash"].toInteger()
+                   + b["kaspi"].toInteger() + b["freedom"].toInteger();
+        };
+        demo.api->setToken(demo.backend.signIn(4));
+        const Answer refund = call(*demo.api, "POST", "/api/cash/adjust",
+                                   {{"clientId", "ledger-waits-refund"}, {"type", "refund"}, {"amount", 1200}, {"part", "time"},
+                                    {"note", "ПК не запустился"}});
+        QVERIFY2(refund.status == 200, qPrintable(refund.message));
+        demo.api->setToken(demo.backend.signIn(1));
+        const qint64 before = total();
+        const qint64 onWay = bank(*demo.api)["balances"]["transit"]["clubcash"].toInteger();
+        const Answer made = call(*demo.api, "POST", "/api/cash/ops",
+                                 {{"clientId", "ledger-waits-collect"}, {"type", "COLLECTION"}, {"amount", 10000}, {"reason", ""}});
+        QVERIFY2(made.status == 200, qPrintable(made.message));
+        QCOMPARE(total(), before);
+        QCOMPARE(bank(*demo.api)["balances"]["transit"]["clubcash"].toInteger(), onWay + 10000);
+        QString key;
+        for (const QJsonValue &p : bank(*demo.api)["pending"].toArray())
+            if (p["amount"].toInteger() == 10000 && p["at"].toString() == made.body["at"].toString())
+                key = p["key"].toString();
+        QVERIFY(!key.isEmpty());
+        const Answer decided = call(*demo.api, "POST", "/api/orvobank/moves",
+                                    {{"clientId", "ledger-waits-assign"}, {"kind", "assign"}, {"key", key}, {"to", "clubcash"}});
+        QVERIFY2(decided.status == 200, qPrintable(decided.message));
+        QCOMPARE(total(), before);
+        QCOMPARE(bank(*demo.api)["balances"]["transit"]["clubcash"].toInteger(), onWay);
+        const QString day = bank(*demo.api)["today"].toString();
+        QStringList rows;
+        for (const QJsonValue &r : call(*demo.api, "GET", "/api/reports/period?kind=expense&from=" + day + "&to=" + day).body["rows"].toArray())
+            rows << QStringLiteral("%1 %2").arg(r["kind"].toString()).arg(r["amount"].toInteger());
+        QVERIFY2(rows.contains("collection 10000"), qPrintable(rows.join("; ")));
+        QVERIFY2(rows.contains("refund 1200"), qPrintable(rows.join("; ")));
+        for (const auto &[name, rule] : kRules) {
+            const QString broken = rule(demo);
+            QVERIFY2(broken.isEmpty(), qPrintable(QString::fromUtf8(name) + QStringLiteral(": ") + broken));
+        }
+    }
+
+    // «Начать учёт заново» sets the wallets afresh; the month's payments,
+    // wages, purchases and the director's takings stay in every report,
+    // between the restart and the start and after, and the rules of the
+    // reports hold over the old books kept in the journal.
+    void restartKeepsTheMonth()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(1));
+        const QString month = today().left(7);
+        const auto figures = [&demo, &month] {
+            const QJsonObject acc = call(*demo.api, "GET", "/api/acc?period=" + month).body["month"].toObject();
+            const QJsonObject m = call(*demo.api, "GET", "/api/reports/month?period=" + month).body["month"].toObject();
+            return QJsonObject{
+                {"Деньги", call(*demo.api, "GET", "/api/reports/money?from=" + month + "-01&to=" + today()).body["what"]},
+                {"«1С» расходы", acc["expenses"]},
+                {"«1С» на себя", acc["owner"]},
+                {"Месяц", QJsonObject{{"fixed", m["fixed"]}, {"cats", m["cats"]}, {"barCost", m["barCost"]}, {"desk", m["shiftExpenses"]}}},
+                {"На себя", call(*demo.api, "GET", "/api/orvobank/took?kind=owner").body["total"]},
+            };
+        };
+        const QJsonObject before = figures();
+        QVERIFY(before["«1С» расходы"].toArray().size() > 2);
+        const Answer reset = call(*demo.api, "POST", "/api/orvobank/reset", {{"confirm", "заново"}});
+        QVERIFY2(reset.status == 200, qPrintable(reset.message));
+        QVERIFY(!bank(*demo.api)["started"].toBool());
+        QCOMPARE(figures(), before);
+        const QJsonObject typed{{"kaspi", 100000}, {"clubcash", 40000}, {"personal", 0}, {"freedom", 0}, {"bed", 0}};
+        const Answer started = call(*demo.api, "POST", "/api/orvobank/start", {{"clientId", "ledger-restart"}, {"balances", typed}});
+        QVERIFY2(started.status == 200, qPrintable(started.message));
+        const QJsonObject ob = bank(*demo.api);
+        QVERIFY(ob["started"].toBool());
+        QCOMPARE(ob["balances"]["kaspi"].toInteger(), 100000);
+        QCOMPARE(ob["balances"]["clubcash"].toInteger(), 40000);
+        QCOMPARE(figures(), before);
+        // The rules of the reports over the books, the old ones with the new
+        // (those that look for past days in the new books alone, which hold
+        // none yet, aside).
+        static const QList<QByteArray> reports{"every wallet is its opening plus its moves",
+                                               "director's transfers to himself on his tile",
+                                               "each payment once in its day's report",
+                                               "a day's payments in the reports are the books' and nothing else",
+                                               "the month's costs one figure in the reports, the month and «1С»",
+                                               "the month's money out adds up by kind, channel and «Расходы»",
+                                               "Деньги's totals are its rows and its income Месяц's",
+                                               "the director's takings one figure on the tile, «1С» and the home",
+                                               "a collection waiting is on its way to the put-aside cash",
+                                               "«Сейчас» is the invoices and bills pages",
+                                               "the running shift's refunds in Деньги's day and month"};
+        QStringList broken;
+        for (const auto &[name, rule] : kRules) {
+            if (!reports.contains(QByteArray(name)))
+                continue;
+            if (const QString b = rule(demo); !b.isEmpty())
+                broken << QString::fromUtf8(name) + QStringLiteral(": ") + b;
+        }
+        QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
+    }
+
+    // The cash tile holds «Отложенный нал»: what moves that wallet of its
+    // own moves the tile's in and out as it moves the other wallet's.
+    void putAsideMovesCountInCash_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<qint64>("in");
+        QTest::addColumn<qint64>("out");
+        QTest::addColumn<QString>("other"); // the other wallet and its side
+        const auto move = [](const char *from, const char *to) {
+            return QJsonObject{{"clientId", "ledger-putaside"}, {"kind", "transfer"}, {"amount", 10000}, {"from", from}, {"to", to}, {"note", ""}};
+        };
+        QTest::newRow("a transfer to Kaspi ИП") << "/api/orvobank/moves" << move("clubcash", "kaspi") << qint64(0) << qint64(10000) << "kaspi in";
+        QTest::newRow("a transfer from Kaspi ИП") << "/api/orvobank/moves" << move("kaspi", "clubcash") << qint64(10000) << qint64(0) << "kaspi out";
+        QTest::newRow("an expense") << "/api/orvobank/moves"
+                                    << QJsonObject{{"clientId", "ledger-putaside"}, {"kind", "expense"}, {"amount", 3000}, {"from", "clubcash"}, {"note", "вода"}}
+                                    << qint64(0) << qint64(3000) << "";
+        QTest::newRow("an invoice paid") << "/api/invoices/304/pay" << QJsonObject{{"from", "clubcash"}, {"later", true}} << qint64(0)
+                                         << qint64(14700) << "";
+    }
+    void putAsideMovesCountInCash()
+    {
+        QFETCH(QString, path);
+        QFETCH(QJsonObject, body);
+        QFETCH(qint64, in);
+        QFETCH(qint64, out);
+        QFETCH(QString, other);
+        DemoScope demo;
+        QVERIFY(demo.signIn(1));
+        const QJsonObject before = bank(*demo.api);
+        const Answer a = call(*demo.api, "POST", path, body);
+        QVERIFY2(a.status == 200, qPrintable(a.message));
+        const QJsonObject after = bank(*demo.api);
+        const auto moved = [&](const char *key) {
+            return after["flow"]["CASH"][key].toInteger() - before["flow"]["CASH"][key].toInteger();
+        };
+        QCOMPARE(moved("in"), in);
+        QCOMPARE(moved("out"), out);
+        QCOMPARE(moved("today"), in - out);
+        if (!other.isEmpty()) {
+            const QString wallet = other.section(' ', 0, 0), side = other.section(' ', 1);
+            QCOMPARE(after["wallet"][wallet][side].toInteger() - before["wallet"][wallet][side].toInteger(), qint64(10000));
+        }
+        QCOMPARE(after["balances"]["clubcash"].toInteger() - before["balances"]["clubcash"].toInteger(), in - out);
+        for (const Invariant rule : std::initializer_list<Invariant>{cashTileIsTheJournals, cashFlowHoldsThePutAside}) {
+            const QString broken = rule(demo);
+            QVERIFY2(broken.isEmpty(), qPrintable(broken));
         }
     }
 

@@ -353,6 +353,10 @@ private Q_SLOTS:
         QCOMPARE(o->tile("obW_kaspi")->transitText(),
                  sent["balances"]["transit"]["kaspi"].isDouble() ? QStringLiteral("⏳ в пути +") + money(qint64(42000))
                                                                    : QString());
+        // The cash tile's line names every part of its amount, the put-aside
+        // cash on its way among them.
+        const qint64 onWay = sent["balances"]["transit"]["clubcash"].toInteger();
+        QCOMPARE(cashTile->data().lines.value(0).endsWith(QStringLiteral(" + в пути ") + money(onWay)), onWay != 0);
         for (ObTile *t : o->findChildren<ObTile *>())
             QVERIFY2(t->width() >= ObOverview::kTileMinWidth, qPrintable(t->objectName()));
     }
@@ -383,7 +387,8 @@ private Q_SLOTS:
         QCOMPARE(o->tile("obW_kaspi")->todayColor(), Tl::red);
         QCOMPARE(o->tile("obOrvo_BANK")->todayText(), QStringLiteral("сегодня +") + money(qint64(17500)));
         const QStringList cashLines = o->tile("obOrvo_CASH")->data().lines;
-        QCOMPARE(cashLines.value(0), "касса " + money(qint64(62000)) + " + отложенный нал " + money(qint64(525000)));
+        QCOMPARE(cashLines.value(0), "касса " + money(qint64(62000)) + " + отложенный нал " + money(qint64(525000)) + " + в пути "
+                                         + money(qint64(35000)));
         QCOMPARE(cashLines.value(1), "пришло +" + money(qint64(1500000)) + " · ушло −" + money(qint64(240000)));
         QCOMPARE(o->tile("obOrvo_POS")->data().lines.value(1), "комиссия банка −" + money(qint64(10500)));
         QCOMPARE(o->tile("obOrvo_POS")->data().amount, 700000 - 10500);

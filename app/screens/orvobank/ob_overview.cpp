@@ -36,9 +36,11 @@ QList<QPair<QString, ObTileData>> ObOverview::tiles(const ObState &s)
     cashTile.emoji = QStringLiteral("💵");
     cashTile.title = QStringLiteral("Наличные");
     cashTile.amount = obCash(s);
-    cashTile.lines = {QStringLiteral("касса ") + money(s.balance(cash)) + QStringLiteral(" + отложенный нал ")
-                          + money(s.balance(clubcash)),
-                      inOut(cashFlow.in, cashFlow.out)};
+    // The line adds up to the amount: the put-aside cash on its way is in it.
+    QString parts = QStringLiteral("касса ") + money(s.balance(cash)) + QStringLiteral(" + отложенный нал ") + money(s.balance(clubcash));
+    if (s.inTransit(clubcash) != 0)
+        parts += QStringLiteral(" + в пути ") + money(s.inTransit(clubcash));
+    cashTile.lines = {parts, inOut(cashFlow.in, cashFlow.out)};
     cashTile.today = cashFlow.today;
     cashTile.linkText = history;
     out.append({kCashTile, cashTile});
