@@ -100,14 +100,6 @@ QJsonObject listed(const QJsonObject &e, const QJsonObject &roles, const QDateTi
     return out;
 }
 
-// A record's status as the list shows it: a dismissal is kept as "fired".
-QString statusOf(const QJsonObject &e)
-{
-    if (e.value(K("fired")).toBool())
-        return K("ARCHIVED");
-    return e.value(K("status")).toString(K("ACTIVE"));
-}
-
 // Runs change on the employee of the path's id when the signed-in person
 // may: staff rights, and the director's record's way in only for the
 // director.
