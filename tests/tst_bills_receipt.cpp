@@ -32,6 +32,9 @@
 
 namespace {
 
+// Methods with their labels, as the lists that offer them hold them.
+using MethodTable = QList<QPair<QString, QString>>;
+
 QStringList rowTexts(const QList<DepRow> &rows)
 {
     QStringList out;
@@ -135,11 +138,11 @@ private Q_SLOTS:
     // label: a report, a filter or a chip never spells it its own way.
     void methodListsTakeTheOneLabel_data()
     {
-        QTest::addColumn<QList<QPair<QString, QString>>>("table");
+        QTest::addColumn<MethodTable>("table");
         QTest::addColumn<bool>("chip");
         QTest::addColumn<QStringList>("methods"); // every method the table must name
         const QStringList four{"CASH", "BANK", "POS", "FREEDOM"};
-        QList<QPair<QString, QString>> channels;
+        MethodTable channels;
         for (const QString &key : {"CASH", "BANK", "POS", "FREEDOM", "OUTSIDE"})
             channels.append({key, Reports::channelLabel(key).value_or(QStringLiteral("<none>"))});
         QTest::newRow("money report channels") << channels << false << QStringList{"CASH", "BANK", "POS", "FREEDOM", "OUTSIDE"};
@@ -147,12 +150,12 @@ private Q_SLOTS:
                                              << QStringList{"CASH", "BANK", "POS", "FREEDOM", "LANGAME"};
         QTest::newRow("red-zone split") << Red::payMethods() << true << four;
         QTest::newRow("methods the club takes") << methodsOn(ClubSettings{}) << true << four;
-        QList<QPair<QString, QString>> filters;
+        MethodTable filters;
         for (const auto &[key, label] : ShiftPays::payFilters())
             if (key == PayMethod::cash || key == PayMethod::bank || key == PayMethod::pos)
                 filters.append({key, label});
         QTest::newRow("shift payment filters") << filters << true << QStringList{"CASH", "BANK", "POS"};
-        QList<QPair<QString, QString>> accounts;
+        MethodTable accounts;
         for (const QString &key : {"CASH", "POS", "FREEDOM", "LANGAME", "OUTSIDE"})
             accounts.append({key, Acc::channelLabel(key)});
         QTest::newRow("accounts' channels") << accounts << false
@@ -160,7 +163,7 @@ private Q_SLOTS:
     }
     void methodListsTakeTheOneLabel()
     {
-        QFETCH(QList<QPair<QString, QString>>, table);
+        QFETCH(MethodTable, table);
         QFETCH(bool, chip);
         QFETCH(QStringList, methods);
         QStringList named;
