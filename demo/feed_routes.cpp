@@ -31,12 +31,12 @@ struct Audience {
 // desk only, never money, which the desk's own records would have to show.
 // Each goes to those whose work it is: a booking's to the desk that takes
 // bookings, a delivery's to those who see the stock.
-struct Sample {
+struct NewsSample {
     QString title;
     QJsonValue body;
     Audience audience;
 };
-QList<Sample> samples()
+QList<NewsSample> samples()
 {
     const Audience bookings{K("bar:sell_products"), {K("BARTENDER")}};
     const Audience stock{K("inventory:view_stock"), {}};
@@ -89,7 +89,7 @@ void catchUp(DemoBackend &b)
     const auto all = samples();
     int turn = int(feed.value(QStringLiteral("turn")).toInteger());
     for (int guard = 0; next <= now && guard < kBatchMax; ++guard) {
-        const Sample &s = all[turn % all.size()];
+        const NewsSample &s = all[turn % all.size()];
         append(feed, s.title, s.body, s.audience);
         ++turn;
         next += every;
