@@ -19,6 +19,7 @@
 #include "widgets/app_theme.h"
 #include "widgets/async_view.h"
 #include "widgets/intro.h"
+#include "widgets/ring_toast.h"
 #include "widgets/sheet.h"
 #include "widgets/toast.h"
 #include "widgets/tl_mark.h"
@@ -133,10 +134,12 @@ std::optional<FrameMemory> Root::frameMemory() const
 
 void Root::show(Kind kind, QWidget *page)
 {
-    // A new kind of page means a new session (or none): the old one's sheets
-    // go now, not when the old page has faded out.
-    if (kind != _kind && !_first)
+    // A new kind of page means a new session (or none): the old one's sheets,
+    // notices and toasts go now, not when the old page has faded out.
+    if (kind != _kind && !_first) {
         SheetHost::closeAllOver(window());
+        clearWindowNotices(window());
+    }
 
     const bool fade = kind != _kind && !_first && Motion::enabled();
     _first = false;

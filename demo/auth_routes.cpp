@@ -22,6 +22,19 @@ QJsonObject publicEmployee(const QJsonObject &e, const QJsonObject &roles)
 
 bool mayEnter(const QJsonObject &e) { return DemoBackend::mayEnter(e); }
 
+bool suspended(const QJsonObject &e)
+{
+    return !e.value(QStringLiteral("fired")).toBool() && e.value(QStringLiteral("status")).toString() == QLatin1String("SUSPENDED");
+}
+
+// A suspended person who knew the way in is told why it stays shut; a wrong
+// PIN or password tells nothing of whose it might be.
+Reply suspendedReply()
+{
+    return Reply::error(403, QStringLiteral("Вход приостановлен — обратитесь к директору или управляющему"),
+                        QStringLiteral("SUSPENDED"));
+}
+
 // The sign-in of an employee the club closed for now (too many wrong PINs).
 std::optional<Reply> lockedOut(const QJsonObject &e)
 {
@@ -66,9 +79,11 @@ void addAuthRoutes(DemoBackend &b)
         if (!b.club(code))
             return Reply::error(404, QStringLiteral("Клуб не найден"));
         const auto e = b.employee(r.body.value(QStringLiteral("employeeId")).toInteger(-1));
-        if (!e || b.clubOf(*e) != code
-            || e->value(QStringLiteral("pin")).toString().isEmpty() || !mayEnter(*e)
-            || e->value(QStringLiteral("pin")).toString() != r.body.value(QStringLiteral("pin")).toString()) {
+        const bool pinFits = e && b.clubOf(*e) == code && !e->value(QStringLiteral("pin")).toString().isEmpty()
+                             && e->value(QStringLiteral("pin")).toString() == r.body.value(QStringLiteral("pin")).toString();
+        if (pinFits && suspended(*e))
+            return suspendedReply();
+        if (!pinFits || !mayEnter(*e)) {
             if (e)
                 addDemoAudit(b, QStringLiteral("auth.pin_failed"),
                              QStringLiteral("Неверный PIN — ") + e->value(QStringLiteral("name")).toString());
@@ -88,9 +103,12 @@ void addAuthRoutes(DemoBackend &b)
         const QString login = r.body.value(QStringLiteral("login")).toString().trimmed().toLower();
         for (const QJsonValue &v : b.staffOf(code)) {
             const QJsonObject e = v.toObject();
-            if (!login.isEmpty() && mayEnter(e) && e.value(QStringLiteral("login")).toString() == login
-                && !e.value(QStringLiteral("password")).toString().isEmpty()
-                && e.value(QStringLiteral("password")).toString() == r.body.value(QStringLiteral("password")).toString()) {
+            const bool fits = !login.isEmpty() && e.value(QStringLiteral("login")).toString() == login
+                              && !e.value(QStringLiteral("password")).toString().isEmpty()
+                              && e.value(QStringLiteral("password")).toString() == r.body.value(QStringLiteral("password")).toString();
+            if (fits && suspended(e))
+                return suspendedReply();
+            if (fits && mayEnter(e)) {
                 addDemoAudit(b, QStringLiteral("auth.password"),
                              QStringLiteral("Вход по логину и паролю — ") + e.value(QStringLiteral("name")).toString());
                 addTechNote(b, "login", QStringLiteral("Вход по логину и паролю — ") + e.value(QStringLiteral("name")).toString(),

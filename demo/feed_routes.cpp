@@ -20,26 +20,56 @@ const QString kErrors = QStringLiteral("techErrors");
 constexpr int kKeptErrors = 50;
 constexpr int kBatchMax = 20;
 
+// Who hears a piece of news: those who hold the right, the roles named aside.
+// News without one reaches everybody signed in.
+struct Audience {
+    QString right;
+    QStringList notRoles;
+};
+
 // What the club's back end would announce, in turn and once each: news from
-// outside the desk only, never money, which the desk's own records would
-// have to show.
-QList<QPair<QString, QJsonValue>> samples()
+// outside the desk only, never money, which the desk's own records would have
+// to show. Each goes to those whose work it is: a booking's to the desk that
+// takes bookings, a delivery's to those who see the stock.
+struct NewsSample {
+    QString title;
+    QJsonValue body;
+    Audience audience;
+};
+QList<NewsSample> samples()
 {
+    const Audience bookings{K("bar:sell_products"), {K("BARTENDER")}};
+    const Audience stock{K("inventory:view_stock"), {}};
     return {
-        {S("Гость опаздывает"), S("Бронь 19:00, ПК 7: Ринат будет через 15 минут")},
-        {S("Поставка принята"), S("Лимонады: 48 шт.")},
-        {S("Бронь отменена"), S("ПК 3 на 21:00")},
+        {S("Гость опаздывает"), S("Бронь 19:00, ПК 7: Ринат будет через 15 минут"), bookings},
+        {S("Поставка принята"), S("Лимонады: 48 шт."), stock},
+        {S("Бронь отменена"), S("ПК 3 на 21:00"), bookings},
     };
+}
+
+bool hears(DemoBackend &b, const QJsonObject &me, const QJsonObject &item)
+{
+    const QJsonObject audience = item.value(QStringLiteral("audience")).toObject();
+    if (audience.isEmpty())
+        return true;
+    const QString role = me.value(QStringLiteral("role")).toString();
+    if (audience.value(QStringLiteral("notRoles")).toArray().contains(role))
+        return false;
+    return b.can(me, audience.value(QStringLiteral("right")).toString());
 }
 
 QJsonObject feedOf(DemoBackend &b) { return b.state().value(kFeed).toObject(); }
 
-void append(QJsonObject &feed, const QString &title, const QJsonValue &body)
+void append(QJsonObject &feed, const QString &title, const QJsonValue &body, const Audience &audience = {})
 {
     const qint64 seq = feed.value(QStringLiteral("seq")).toInteger(100) + 1;
     QJsonArray items = feed.value(QStringLiteral("items")).toArray();
-    items.append(QJsonObject{{QStringLiteral("seq"), seq}, {QStringLiteral("title"), title}, {QStringLiteral("body"), body},
-                             {QStringLiteral("at"), DemoBackend::nowIso()}});
+    QJsonObject item{{QStringLiteral("seq"), seq}, {QStringLiteral("title"), title}, {QStringLiteral("body"), body},
+                     {QStringLiteral("at"), DemoBackend::nowIso()}};
+    if (!audience.right.isEmpty())
+        item.insert(QStringLiteral("audience"), QJsonObject{{QStringLiteral("right"), audience.right},
+                                                            {QStringLiteral("notRoles"), QJsonArray::fromStringList(audience.notRoles)}});
+    items.append(item);
     // The demo keeps the last hundred; a desk that slept longer misses some.
     while (items.size() > 100)
         items.removeFirst();
@@ -60,8 +90,8 @@ void catchUp(DemoBackend &b)
     int turn = int(feed.value(QStringLiteral("turn")).toInteger());
     // Each happens once: a delivery accepted is news the first time only.
     for (int guard = 0; next <= now && guard < kBatchMax && turn < all.size(); ++guard) {
-        const auto &[title, body] = all[turn % all.size()];
-        append(feed, title, body);
+        const NewsSample &s = all[turn % all.size()];
+        append(feed, s.title, s.body, s.audience);
         ++turn;
         next += every;
     }
@@ -103,8 +133,9 @@ void addFeedRoutes(DemoBackend &backend)
         if (ok) {
             for (const QJsonValue &v : feed.value(QStringLiteral("items")).toArray()) {
                 QJsonObject item = v.toObject();
-                if (item.value(QStringLiteral("seq")).toInteger() > after) {
+                if (item.value(QStringLiteral("seq")).toInteger() > after && hears(backend, *r.me, item)) {
                     item.remove(QStringLiteral("seq"));
+                    item.remove(QStringLiteral("audience"));
                     fresh.append(item);
                 }
             }

@@ -121,17 +121,34 @@ Reply changeEmployee(DemoBackend &b, Request &r, bool wayIn, const QString &what
         return *failed;
     staff.replace(*at, e);
     b.state().insert(K("staff"), staff);
-    // The log says what changed, not only that something did.
+    // The log says what changed, not only that something did; a change of
+    // status is the line's own event.
     static const QList<QPair<const char *, const char *>> fields{
         {"name", "имя"}, {"phone", "телефон"}, {"phone2", "второй телефон"}, {"role", "роль"},
-        {"status", "статус"}, {"fired", "статус"}, {"wagesAccess", "доступ к зарплатам"}, {"login", "логин"},
+        {"wagesAccess", "доступ к зарплатам"}, {"login", "логин"},
         {"password", "пароль"}, {"pin", "PIN"}, {"photo", "фото"}, {"docs", "документы"}};
     QStringList changed;
     for (const auto &[key, label] : fields)
         if (before.value(QLatin1String(key)) != e.value(QLatin1String(key)) && !changed.contains(S(label)))
             changed << S(label);
-    addDemoAudit(b, K("staff.update"),
-                 what + QStringLiteral(": ") + e.value(K("name")).toString()
+    QString action = K("staff.update");
+    QString head = what;
+    const QString was = statusOf(before);
+    const QString now = statusOf(e);
+    if (was != now) {
+        if (now == QLatin1String("SUSPENDED")) {
+            action = K("staff.suspend");
+            head = S("Вход приостановлен");
+        } else if (now == QLatin1String("ARCHIVED")) {
+            action = K("staff.dismiss");
+            head = S("Увольнение");
+        } else {
+            action = K("staff.restore");
+            head = was == QLatin1String("ARCHIVED") ? S("Возвращение на работу") : S("Вход возобновлён");
+        }
+    }
+    addDemoAudit(b, action,
+                 head + QStringLiteral(": ") + e.value(K("name")).toString()
                      + (changed.isEmpty() ? QString() : QStringLiteral(" (") + changed.join(QStringLiteral(", ")) + QLatin1Char(')'))
                      + QStringLiteral(" — ") + r.me->value(K("name")).toString());
     return Reply::ok(QJsonObject{{K("ok"), true}});
@@ -224,7 +241,7 @@ QJsonArray sampleAudit()
                 break;
             case 9: {
                 // As a change made now reads: whose profile, what, by whom.
-                static const QStringList changed{S("телефон"), S("роль"), S("PIN"), S("фото"), S("статус"),
+                static const QStringList changed{S("телефон"), S("роль"), S("PIN"), S("фото"), S("второй телефон"),
                                                  S("имя, телефон")};
                 action = K("staff.update");
                 text = S("Изменён профиль: ") + who + S(" (") + changed.at(i % changed.size()) + S(") — ")

@@ -7,8 +7,14 @@
 #include <QJsonArray>
 #include <QTest>
 
+#include "core/data/acc.h"
 #include "core/data/bills.h"
+#include "core/data/cash_history.h"
 #include "core/data/pay_method.h"
+#include "core/data/red_pay.h"
+#include "core/data/reports_money.h"
+#include "core/data/reports_period.h"
+#include "core/settings.h"
 #include "core/json_reader.h"
 #include "screens/bills/dep_history.h"
 #include "screens/bills/receipt.h"
@@ -25,6 +31,9 @@
 #include "widgets/toast.h"
 
 namespace {
+
+// Methods with their labels, as the lists that offer them hold them.
+using MethodTable = QList<QPair<QString, QString>>;
 
 QStringList rowTexts(const QList<DepRow> &rows)
 {
@@ -101,6 +110,7 @@ private Q_SLOTS:
         QTest::newRow("freedom") << "FREEDOM" << "Freedom" << "Freedom";
         QTest::newRow("split") << "MIXED" << "Раздельно" << "Раздельно";
         QTest::newRow("from outside") << "OUTSIDE" << "Оплата извне" << "Оплата извне";
+        QTest::newRow("langame") << "LANGAME" << "Langame" << "Langame";
         QTest::newRow("a key of its own") << "GIFT" << "GIFT" << "GIFT";
     }
     void methodLabels()
@@ -122,6 +132,46 @@ private Q_SLOTS:
         TabPayment paid;
         paid.parts = {{method, 500}};
         QCOMPARE(methodText(paid), chip);
+    }
+
+    // Every list that offers or names methods takes each method's one
+    // label: a report, a filter or a chip never spells it its own way.
+    void methodListsTakeTheOneLabel_data()
+    {
+        QTest::addColumn<MethodTable>("table");
+        QTest::addColumn<bool>("chip");
+        QTest::addColumn<QStringList>("methods"); // every method the table must name
+        const QStringList four{"CASH", "BANK", "POS", "FREEDOM"};
+        MethodTable channels;
+        for (const QString &key : {"CASH", "BANK", "POS", "FREEDOM", "OUTSIDE"})
+            channels.append({key, Reports::channelLabel(key).value_or(QStringLiteral("<none>"))});
+        QTest::newRow("money report channels") << channels << false << QStringList{"CASH", "BANK", "POS", "FREEDOM", "OUTSIDE"};
+        QTest::newRow("time report methods") << Reports::periodMethods() << false
+                                             << QStringList{"CASH", "BANK", "POS", "FREEDOM", "LANGAME"};
+        QTest::newRow("red-zone split") << Red::payMethods() << true << four;
+        QTest::newRow("methods the club takes") << methodsOn(ClubSettings{}) << true << four;
+        MethodTable filters;
+        for (const auto &[key, label] : ShiftPays::payFilters())
+            if (key == PayMethod::cash || key == PayMethod::bank || key == PayMethod::pos)
+                filters.append({key, label});
+        QTest::newRow("shift payment filters") << filters << true << QStringList{"CASH", "BANK", "POS"};
+        MethodTable accounts;
+        for (const QString &key : {"CASH", "POS", "FREEDOM", "LANGAME", "OUTSIDE"})
+            accounts.append({key, Acc::channelLabel(key)});
+        QTest::newRow("accounts' channels") << accounts << false
+                                            << QStringList{"CASH", "POS", "FREEDOM", "LANGAME", "OUTSIDE"};
+    }
+    void methodListsTakeTheOneLabel()
+    {
+        QFETCH(MethodTable, table);
+        QFETCH(bool, chip);
+        QFETCH(QStringList, methods);
+        QStringList named;
+        for (const auto &[key, label] : table) {
+            named << key;
+            QCOMPARE(label, payMethodLabel(key, chip ? PayLabel::Chip : PayLabel::Full));
+        }
+        QCOMPARE(named, methods);
     }
 
     void historySection()

@@ -35,6 +35,8 @@
 #include "widgets/sheet.h"
 #include "widgets/skeleton.h"
 #include "widgets/tl_card.h"
+#include "widgets/news_toast.h"
+#include "widgets/ring_toast.h"
 #include "widgets/toast.h"
 
 namespace {
@@ -276,6 +278,52 @@ private Q_SLOTS:
         f.shell()->go(QStringLiteral("cash"));
         QVERIFY(f.app->findChild<QWidget *>(QStringLiteral("sessionEnded"))->isVisible());
         QVERIFY(moneyOnScreen(f.app.get()).isEmpty());
+    }
+
+    // An order's notice waits until answered and a toast may tell a payment:
+    // both carry money, and neither stays on the window once the sign-in
+    // ends, whether the back end ended it (a suspension) or she signed out.
+    void nothingWithMoneyOutlivesTheSignIn_data()
+    {
+        QTest::addColumn<bool>("suspended");
+        QTest::newRow("suspended") << true;
+        QTest::newRow("signed out") << false;
+    }
+    void nothingWithMoneyOutlivesTheSignIn()
+    {
+        QFETCH(bool, suspended);
+        Frame f(4);
+        QVERIFY(f.shell());
+        QWidget *window = f.app.get();
+        auto *orders = new RingNotice(window, QStringLiteral("orders"), nullptr, {QStringLiteral("К заказам"), {}});
+        orders->add({QStringLiteral("ПК 7: кола ₸1 700"), QStringLiteral("ПК 3: чипсы ₸500")}, {QStringLiteral("o1"), QStringLiteral("o2")});
+        orders->show();
+        toast(window, QStringLiteral("Оплачено ₸1 700"));
+        newsToast(window, QStringLiteral("Счёт оплачен · ₸ 4 500")); // waits behind her own toast
+        QVERIFY(RingNotice::current(window, QStringLiteral("orders")) && Toast::current(window));
+        if (suspended) {
+            QJsonArray staff = f.demo.backend.staff();
+            for (qsizetype i = 0; i < staff.size(); ++i)
+                if (staff.at(i).toObject().value("id").toInteger() == 4) {
+                    QJsonObject e = staff.at(i).toObject();
+                    e.insert("status", "SUSPENDED");
+                    staff.replace(i, e);
+                }
+            f.demo.backend.state().insert("staff", staff);
+            shiftProvider().invalidate();
+            QVERIFY(waitUntil([&] {
+                auto *ended = window->findChild<QWidget *>(QStringLiteral("sessionEnded"));
+                return ended && ended->isVisible();
+            }, 15000));
+        } else {
+            auto *logout = window->findChild<QAbstractButton *>(QStringLiteral("nav_logout"));
+            QVERIFY(logout);
+            logout->click();
+            QVERIFY(waitUntil([&] { return f.app->root()->kind() == Root::Kind::Login; }));
+        }
+        QVERIFY(!RingNotice::current(window, QStringLiteral("orders")));
+        QVERIFY(!Toast::current(window));
+        QVERIFY2(moneyOnScreen(window).isEmpty(), qPrintable(moneyOnScreen(window).join(" | ")));
     }
 
     void operatorModeFollowsTheTeam_data()

@@ -1,6 +1,7 @@
 // Keyed forms whose answer was lost on its way back (booked, then the
 // connection closed): submitted again with the same values they book once
-// and toast what was booked; with changed values they ask first, book
+// and toast what was booked; with changed values they read the list where
+// the first attempt would show again and ask, book
 // nothing on «Не отправлять» and keep what was typed, and book the new values
 // as another write only on «Отправить ещё раз», never toasting values that
 // were not booked. Against the demo back end, the repeat gets the first
@@ -74,6 +75,7 @@ QString fieldText(QWidget *form, const QString &key)
 // changes it, and the toasts of the first and of the changed values.
 struct KeyedForm {
     QString path;
+    QString list; // the list the first attempt would show in, read again before the question
     QByteArray answer;
     std::function<SheetForm *(QWidget *page)> open;
     std::function<void(SheetForm *)> change;
@@ -119,7 +121,7 @@ KeyedForm keyedForm(const QString &name)
         sprite.name = QStringLiteral("Спрайт");
         sprite.price = 500;
         sprite.stock = 10;
-        return {QStringLiteral("/api/cash/adjust"), R"({"amount":500})",
+        return {QStringLiteral("/api/cash/adjust"), QStringLiteral("/api/cash/history"), R"({"amount":500})",
                 [row, sprite](QWidget *page) -> SheetForm * {
                     auto *sheet = new ExchangeSheet(row, {sprite}, page);
                     tap(sheet, "backPlus_Кола");
@@ -131,7 +133,7 @@ KeyedForm keyedForm(const QString &name)
     if (name == QLatin1String("envelope")) {
         const ObState state = ObState::fromJson(parsed(R"({"started":true,"balances":{"kaspi":100000},
             "envelopes":[{"name":"Аренда","target":0,"amount":0}]})"));
-        return {QStringLiteral("/api/orvobank/moves"), R"({"ok":true})",
+        return {QStringLiteral("/api/orvobank/moves"), QStringLiteral("/api/orvobank"), R"({"ok":true})",
                 [state](QWidget *) -> SheetForm * {
                     auto *sheet = new ObEnvSheet(state, QStringLiteral("Аренда"), 1);
                     retype(sheet, "obEnvAmount", "5000");
@@ -143,7 +145,7 @@ KeyedForm keyedForm(const QString &name)
         const Invoices payload = Invoices::fromJson(parsed(R"({"invoices":[{"id":1,"status":"WAITING","supplier":"Напитки",
             "amount":10000,"createdAt":"2025-03-01T10:00:00Z","createdBy":"Алия"}],
             "payFrom":[{"key":"kaspi","label":"Kaspi ИП"}]})"));
-        return {QStringLiteral("/api/invoices/1/pay"), "{}",
+        return {QStringLiteral("/api/invoices/1/pay"), QStringLiteral("/api/invoices"), "{}",
                 [payload](QWidget *page) -> SheetForm * {
                     auto *form = new InvoicePayForm(payload.invoices.first(), payload, page);
                     form->findChild<QCheckBox *>("invPayLater")->setChecked(true);
@@ -155,7 +157,7 @@ KeyedForm keyedForm(const QString &name)
     }
     if (name == QLatin1String("bill payment")) {
         const Tab tab = tabOf(openBill({.id = 6, .total = 2000, .timeLines = true}));
-        return {QStringLiteral("/api/tabs/6/pay"), R"({"covered":0,"back":0,"kept":0})",
+        return {QStringLiteral("/api/tabs/6/pay"), QStringLiteral("/api/tabs"), R"({"covered":0,"back":0,"kept":0})",
                 [tab](QWidget *) -> SheetForm * {
                     auto *form = new PayForm(tab, {});
                     tap(form, "payMethod_BANK");
@@ -166,7 +168,7 @@ KeyedForm keyedForm(const QString &name)
     if (name == QLatin1String("advance")) {
         const Advances payload = Advances::fromJson(parsed(R"({"can":true,"open":[],"history":[],
             "staff":[{"id":4,"name":"Алия Нурланова"},{"id":3,"name":"Ержан Абенов"}]})"));
-        return {QStringLiteral("/api/advances"), "{}",
+        return {QStringLiteral("/api/advances"), QStringLiteral("/api/advances"), "{}",
                 [payload](QWidget *) -> SheetForm * {
                     auto *sheet = new GiveAdvanceSheet(payload);
                     auto *emp = sheet->findChild<QComboBox *>("advEmp");
@@ -181,7 +183,7 @@ KeyedForm keyedForm(const QString &name)
     if (name == QLatin1String("wage pay")) {
         const Wages payload = Wages::fromJson(parsed(kWages));
         const QString done = wagePaidToast(payload.bills.first(), WagePay::cash);
-        return {QStringLiteral("/api/wages/pay"), "{}",
+        return {QStringLiteral("/api/wages/pay"), QStringLiteral("/api/wages"), "{}",
                 [payload](QWidget *page) -> SheetForm * {
                     return new PayWagesSheet(page, payload.bills.first(), payload, QDate(2026, 5, 10));
                 },
@@ -193,7 +195,7 @@ KeyedForm keyedForm(const QString &name)
                         {"ways", QJsonArray{QJsonObject{{"key", "cash"}, {"label", "Наличные"}},
                                             QJsonObject{{"key", "kaspi"}, {"label", "Kaspi"}}}},
                         {"categories", QJsonArray{"Прочее"}}});
-        return {QStringLiteral("/api/payments/pay"), "{}",
+        return {QStringLiteral("/api/payments/pay"), QStringLiteral("/api/payments"), "{}",
                 [payload](QWidget *page) -> SheetForm * {
                     auto *sheet = new MonthPaySheet(page, payload, std::nullopt);
                     retype(sheet, "payTitle", "Ремонт кондиционера");
@@ -205,14 +207,14 @@ KeyedForm keyedForm(const QString &name)
                 QStringLiteral("Оплачено: Ремонт кондиционера — ") + money(qint64(40000)), "payPart_kaspi", "40 000"};
     }
     if (name == QLatin1String("credit payment")) {
-        return {QStringLiteral("/api/credits/7/pay"), "{}",
+        return {QStringLiteral("/api/credits/7/pay"), QStringLiteral("/api/credits"), "{}",
                 [](QWidget *page) -> SheetForm * { return new CreditPaySheet(page, credit()); },
                 [](SheetForm *f) { retype(f, "crPayAmount", "10000"); },
                 QStringLiteral("Платёж записан — кредит выплачен полностью"), QStringLiteral("Платёж записан"),
                 "crPayAmount", "10 000"};
     }
     if (name == QLatin1String("found item")) {
-        return {QStringLiteral("/api/hall/lost"), R"({"id":9})",
+        return {QStringLiteral("/api/hall/lost"), QStringLiteral("/api/lost"), R"({"id":9})",
                 [](QWidget *page) -> SheetForm * {
                     auto *form = new LostForm(page, QStringLiteral("Арман"), {}, 7);
                     retype(form, "lostWhat", "Синий зонт");
@@ -223,7 +225,7 @@ KeyedForm keyedForm(const QString &name)
                 QStringLiteral("Записано в «Потерянные вещи»: Чёрный зонт"), "lostWhat", "Чёрный зонт"};
     }
     if (name == QLatin1String("manual debt")) {
-        return {QStringLiteral("/api/redzone"), R"({"id":"m1"})",
+        return {QStringLiteral("/api/redzone"), QStringLiteral("/api/redzone"), R"({"id":"m1"})",
                 [](QWidget *) -> SheetForm * {
                     auto *form = new RedAddForm;
                     retype(form, "redGuest", "Асель");
@@ -237,7 +239,7 @@ KeyedForm keyedForm(const QString &name)
     // The red zone's payment.
     const Debt bill = Debt::fromJson(JsonReader(
         debtRecord(parsed(R"({"id":5,"guest":"Санжар","amount":3000,"left":3000})")), QStringLiteral("debt")));
-    return {QStringLiteral("/api/redzone/pay"), R"({"left":0})",
+    return {QStringLiteral("/api/redzone/pay"), QStringLiteral("/api/redzone"), R"({"left":0})",
             [bill](QWidget *page) -> SheetForm * { return new RedPayForm({bill}, page); },
             [](SheetForm *f) { retype(f, "redPayAmount", "1000"); },
             Red::payDoneText(QStringLiteral("Санжар"), 3000, 0, 0, false),
@@ -251,6 +253,7 @@ KeyedForm keyedForm(const QString &name)
 struct DemoForm {
     qint64 employee = 1;
     QString path;
+    QString list;
     std::function<SheetForm *(Api &, QWidget *page, QString *toast)> open;
     std::function<qint64(Api &)> figure;
     qint64 step = 0;
@@ -276,7 +279,7 @@ std::optional<OpenAdvance> advanceOf(Api &api, qint64 employee)
 DemoForm demoForm(const QString &name)
 {
     if (name == QLatin1String("advance write-off"))
-        return {1, QStringLiteral("/api/advances/hold"),
+        return {1, QStringLiteral("/api/advances/hold"), QStringLiteral("/api/advances"),
                 [](Api &api, QWidget *page, QString *toast) -> SheetForm * {
                     const std::optional<OpenAdvance> owed = advanceOf(api, kDebtor);
                     if (!owed || owed->left <= 1000)
@@ -292,7 +295,7 @@ DemoForm demoForm(const QString &name)
                 },
                 -1000};
     if (name == QLatin1String("found item"))
-        return {4, QStringLiteral("/api/hall/lost"),
+        return {4, QStringLiteral("/api/hall/lost"), QStringLiteral("/api/lost"),
                 [](Api &, QWidget *page, QString *toast) -> SheetForm * {
                     auto *form = new LostForm(page, QStringLiteral("Арман"), {}, 7);
                     retype(form, "lostWhat", "Синий зонт");
@@ -301,7 +304,7 @@ DemoForm demoForm(const QString &name)
                 },
                 [](Api &api) { return qint64(listOf(api, "/api/lost", "items").size()); }, 1};
     if (name == QLatin1String("manual debt"))
-        return {1, QStringLiteral("/api/redzone"),
+        return {1, QStringLiteral("/api/redzone"), QStringLiteral("/api/redzone"),
                 [](Api &, QWidget *, QString *toast) -> SheetForm * {
                     auto *form = new RedAddForm;
                     retype(form, "redGuest", "Асель");
@@ -312,7 +315,7 @@ DemoForm demoForm(const QString &name)
                 [](Api &api) { return qint64(listOf(api, "/api/redzone", "debts").size()); }, 1};
     // The red zone's payment of a whole bill: the bill closes, so a repeat
     // the route answered afresh would find no open bill.
-    return {1, QStringLiteral("/api/redzone/pay"),
+    return {1, QStringLiteral("/api/redzone/pay"), QStringLiteral("/api/redzone"),
             [](Api &api, QWidget *page, QString *toast) -> SheetForm * {
                 const QList<Debt> open = RedzoneState::fromJson(call(api, "GET", "/api/redzone").body).open();
                 if (open.isEmpty())
@@ -366,7 +369,7 @@ private Q_SLOTS:
         openSheet(&page.host, sheet);
         const std::function<void()> change = way == QLatin1String("same") ? std::function<void()>()
                                                                            : [&] { k.change(sheet); };
-        const LostAnswerRun run = lostAnswer(&page.host, sheet, booker, t.backend, k.path, change,
+        const LostAnswerRun run = lostAnswer(&page.host, sheet, booker, t.backend, k.path, k.list, change,
                                              way == QLatin1String("anew"));
         QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
         QCOMPARE(run.firstError, ApiError::noConnectionText());
@@ -378,8 +381,10 @@ private Q_SLOTS:
             QCOMPARE(t.backend.count("POST", k.path), 2);
             return;
         }
-        // Changed: nothing goes before the answer to the question.
+        // Changed: nothing goes before the answer to the question, and the
+        // list behind it is read again first, so it shows what was booked.
         QVERIFY(run.asked);
+        QVERIFY(run.reread);
         QCOMPARE(run.yes, QStringLiteral("Отправить ещё раз"));
         QCOMPARE(run.sentAtQuestion, 1);
         if (way == QLatin1String("kept")) {
@@ -477,7 +482,10 @@ private Q_SLOTS:
         DemoScope demo;
         QVERIFY(demo.signIn(f.employee));
         bool lose = false;
-        demo.backend.setAnswerDrop([&lose, &f](const DemoBackend::Request &r) {
+        int reads = 0;
+        demo.backend.setAnswerDrop([&lose, &reads, &f](const DemoBackend::Request &r) {
+            if (r.method == "GET" && r.path == f.list)
+                ++reads;
             return r.method == "POST" && r.path == f.path && std::exchange(lose, false);
         });
         SheetPage page;
@@ -491,7 +499,7 @@ private Q_SLOTS:
 
         const auto loseNext = [&lose] { lose = true; };
         const auto sent = [&demo, &f] { return demo.backend.booked(f.path); };
-        const LostAnswerRun run = lostAnswer(&page.host, sheet, loseNext, sent, {}, false);
+        const LostAnswerRun run = lostAnswer(&page.host, sheet, loseNext, sent, [&reads] { return reads; }, {}, false);
         QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
         QCOMPARE(run.firstError, ApiError::noConnectionText());
         QVERIFY(!run.asked);

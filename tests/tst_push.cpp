@@ -17,6 +17,7 @@
 #include "core/watch.h"
 #include "root.h"
 #include "screens/frame/home_shell.h"
+#include "support/demo_call.h"
 #include "support/demo_scope.h"
 #include "support/test_scope.h"
 #include "widgets/toast.h"
@@ -325,6 +326,44 @@ private Q_SLOTS:
         finish(sessionController().logout());
         QVERIFY(!Push::running());
         Watch::reset();
+    }
+
+    // The demo's own news go to those whose work they are: a booking's to the
+    // desk that takes bookings, a delivery's to those who see the stock;
+    // the cleaner hears none of them.
+    void demoNewsReachThoseWhoseWorkTheyAre_data()
+    {
+        QTest::addColumn<qint64>("employee");
+        QTest::addColumn<QStringList>("titles");
+        const QStringList all{QStringLiteral("Бронь отменена"), QStringLiteral("Гость опаздывает"),
+                              QStringLiteral("Поставка принята")};
+        QTest::newRow("owner") << qint64(1) << all;
+        QTest::newRow("manager") << qint64(2) << all;
+        QTest::newRow("senior admin") << qint64(3) << all;
+        QTest::newRow("cashier") << qint64(4) << all;
+        QTest::newRow("operator") << qint64(5) << all;
+        QTest::newRow("bartender") << qint64(6) << QStringList{QStringLiteral("Поставка принята")};
+        QTest::newRow("cleaner") << qint64(7) << QStringList{};
+    }
+    void demoNewsReachThoseWhoseWorkTheyAre()
+    {
+        QFETCH(qint64, employee);
+        QFETCH(QStringList, titles);
+        DemoScope demo;
+        setDemoNews(demo.backend, 1);
+        const auto heard = [&](qint64 who) {
+            demo.api->setToken(demo.backend.signIn(who));
+            QStringList out;
+            const Answer a = call(*demo.api, "GET", QStringLiteral("/api/push/feed?after=0"));
+            for (const QJsonValue &v : a.body.toObject().value("items").toArray())
+                if (!out.contains(v.toObject().value("title").toString()))
+                    out << v.toObject().value("title").toString();
+            out.sort();
+            return out;
+        };
+        // The samples fall due one after another: the owner hears them all.
+        QVERIFY(waitUntil([&] { return heard(1).size() == 3; }));
+        QCOMPARE(heard(employee), titles);
     }
 
 private:

@@ -101,7 +101,7 @@ private Q_SLOTS:
                                                                 {"Расход кассы", 500}}));
         QCOMPARE(kinds->rows().first().shown, money(qint64(450000)) + QStringLiteral(" · 89%"));
         BarList *methods = tab.findChild<QWidget *>("spendMethods")->findChild<BarList *>();
-        QCOMPARE(methods->rows().at(3).label, QStringLiteral("Извне"));
+        QCOMPARE(methods->rows().at(3).label, QStringLiteral("Оплата извне"));
         QCOMPARE(methods->rows().at(4).label, QStringLiteral("null"));
         QCOMPARE(methods->rows().at(5).label, QStringLiteral("KASPI_GOLD"));
 

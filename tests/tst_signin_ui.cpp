@@ -256,6 +256,55 @@ private Q_SLOTS:
         QVERIFY(labelText(f.login, QStringLiteral("pinError")).isEmpty());
     }
 
+    // A suspended person who knows the way in is told she is suspended; a
+    // wrong PIN or password says nothing of whose it may be.
+    void suspendedIsToldSo_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("secret");
+        QTest::addColumn<QString>("message");
+        const QString suspended = QStringLiteral("Вход приостановлен — обратитесь к директору или управляющему");
+        QTest::newRow("her PIN on her open pad") << "pin" << "4444" << suspended;
+        QTest::newRow("a wrong PIN") << "pin" << "9999"
+                                     << QStringLiteral("Неверный PIN-код — вход как Алия Нурланова. Не вы? «Это не я»");
+        QTest::newRow("her password") << "password" << "cashier-demo" << suspended;
+        QTest::newRow("a wrong password") << "password" << "cashier-oops" << QStringLiteral("Неверный логин или пароль");
+    }
+    void suspendedIsToldSo()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, secret);
+        QFETCH(QString, message);
+        // Her pad was open when the director suspended her.
+        LoginFixture f(QStringLiteral("4"));
+        QVERIFY(f.login);
+        QJsonArray staff = f.demo.backend.staff();
+        for (qsizetype i = 0; i < staff.size(); ++i)
+            if (staff.at(i).toObject().value("id").toInteger() == 4) {
+                QJsonObject e = staff.at(i).toObject();
+                e.insert("status", "SUSPENDED");
+                staff.replace(i, e);
+            }
+        f.demo.backend.state().insert("staff", staff);
+        QString error;
+        if (how == QLatin1String("pin")) {
+            auto *pad = f.login->findChild<QWidget *>(QStringLiteral("pinForm"));
+            QVERIFY(pad);
+            QTest::keyClicks(pad, secret);
+            error = QStringLiteral("pinError");
+        } else {
+            click(f.login, QStringLiteral("loginByPassword"));
+            f.login->findChild<QLineEdit *>(QStringLiteral("loginField"))->setText(QStringLiteral("cashier"));
+            f.login->findChild<QLineEdit *>(QStringLiteral("passwordField"))->setText(secret);
+            click(f.login, QStringLiteral("passwordSubmit"));
+            error = QStringLiteral("passwordError");
+        }
+        QVERIFY(waitUntil([&] { return !labelText(f.login, error).isEmpty(); }));
+        QCOMPARE(labelText(f.login, error), message);
+        QVERIFY(!sessionController().session().me);
+        QCOMPARE(f.app->root()->kind(), Root::Kind::Login);
+    }
+
     void keyboardOnThePad()
     {
         LoginFixture f(QStringLiteral("3"));

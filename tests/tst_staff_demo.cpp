@@ -159,6 +159,54 @@ private Q_SLOTS:
                  QJsonValue("Дамир Касымов"));
     }
 
+    // A newcomer whose login is taken: the demo creates the person and
+    // refuses the login; the sheet says what was saved, goes on as that
+    // person's sheet, and the next save with a free login completes the
+    // same person, never a second one.
+    void newcomerWithATakenLogin()
+    {
+        DemoScope demo;
+        QVERIFY(demo.signIn(1));
+        StaffScreen screen;
+        screen.resize(1280, 800);
+        screen.show();
+        QTRY_VERIFY(screen.findChild<StaffTableRow *>("staffRow_1"));
+        screen.findChild<Btn *>("staffAdd")->click();
+        EmployeeSheet *sheet = nullptr;
+        QTRY_VERIFY((sheet = openSheetOver<EmployeeSheet>(&screen)));
+        QCOMPARE(sheet->title(), QStringLiteral("Новый сотрудник"));
+        sheet->findChild<QLineEdit *>("employeeName")->setText(QStringLiteral("Дамир Касымов"));
+        sheet->findChild<QLineEdit *>("employeePhone")->setText(QStringLiteral("+7 700 000 00 01"));
+        sheet->findChild<PickChips *>("employeeRole")->chip(QStringLiteral("OPERATOR"))->click();
+        sheet->findChild<QLineEdit *>("employeeLogin")->setText(QStringLiteral("cashier")); // Алия's
+        sheet->findChild<QLineEdit *>("employeePassword")->setText(QStringLiteral("secret-88"));
+        sheet->submit();
+        QTRY_VERIFY(!sheet->busy() && sheet->error());
+        QCOMPARE(*sheet->error(), QStringLiteral("Сотрудник «Дамир Касымов» добавлен, сохранено: имя, телефон, роль. "
+                                                 "Не сохранено: вход по паролю — Логин уже занят"));
+        QCOMPARE(sheet->title(), QStringLiteral("Дамир Касымов"));
+        const auto named = [&] {
+            QList<QJsonObject> out;
+            for (const QJsonValue &v : call(*demo.api, "GET", QStringLiteral("/api/employees")).body.toArray())
+                if (v.toObject().value("name") == QJsonValue("Дамир Касымов"))
+                    out << v.toObject();
+            return out;
+        };
+        QCOMPARE(named().size(), 1);
+        QCOMPARE(named().first().value("role"), QJsonValue("OPERATOR"));
+        QVERIFY(named().first().value("phone").toString().contains(QStringLiteral("700")));
+        QCOMPARE(named().first().value("login"), QJsonValue());
+
+        sheet->findChild<QLineEdit *>("employeeLogin")->setText(QStringLiteral("damir"));
+        sheet->submit();
+        QTRY_VERIFY(noSheetOver(&screen));
+        QTRY_COMPARE(toastText(&screen), QStringLiteral("Сохранено"));
+        QCOMPARE(named().size(), 1);
+        QCOMPARE(named().first().value("login"), QJsonValue("damir"));
+        QCOMPARE(call(*demo.api, "POST", QStringLiteral("/api/auth/password"),
+                      {{"club", "demo"}, {"login", "damir"}, {"password", "secret-88"}}).status, 200);
+    }
+
     void rightsAndTheDirectorsWayIn()
     {
         DemoScope demo;
@@ -351,16 +399,21 @@ private Q_SLOTS:
     }
 
     // A suspended or dismissed person's open sign-in is refused at its next
-    // request, and a return to work means signing in again.
+    // request, and a return to work means signing in again. Her own PIN
+    // then tells the suspended one why she may not enter.
     void aSuspendedTokenIsRefused_data()
     {
         QTest::addColumn<QString>("status");
-        QTest::newRow("suspended") << "SUSPENDED";
-        QTest::newRow("dismissed") << "ARCHIVED";
+        QTest::addColumn<int>("signIn"); // her own PIN meanwhile
+        QTest::addColumn<QString>("code");
+        QTest::newRow("suspended") << "SUSPENDED" << 403 << "SUSPENDED";
+        QTest::newRow("dismissed") << "ARCHIVED" << 401 << "BAD_PIN";
     }
     void aSuspendedTokenIsRefused()
     {
         QFETCH(QString, status);
+        QFETCH(int, signIn);
+        QFETCH(QString, code);
         DemoScope demo;
         const QString cashier = demo.backend.signIn(4);
         const QString manager = demo.backend.signIn(2);
@@ -372,7 +425,11 @@ private Q_SLOTS:
         for (const QString &path : {QStringLiteral("/api/auth/me"), QStringLiteral("/api/shift/current"), QStringLiteral("/api/todo")})
             QCOMPARE(call(*demo.api, "GET", path).status, 401);
         QCOMPARE(call(*demo.api, "POST", QStringLiteral("/api/todo"), {{"kind", "task"}, {"id", "1"}, {"done", true}}).status, 401);
-        QCOMPARE(call(*demo.api, "POST", QStringLiteral("/api/auth/pin"), {{"club", "demo"}, {"employeeId", 4}, {"pin", "4444"}}).status, 401);
+        const Answer own = call(*demo.api, "POST", QStringLiteral("/api/auth/pin"), {{"club", "demo"}, {"employeeId", 4}, {"pin", "4444"}});
+        QCOMPARE(own.status, signIn);
+        QCOMPARE(own.code, code);
+        // A wrong PIN is only wrong, whoever's pad it is.
+        QCOMPARE(call(*demo.api, "POST", QStringLiteral("/api/auth/pin"), {{"club", "demo"}, {"employeeId", 4}, {"pin", "9999"}}).status, 401);
         // Back at work: the old sign-in stays ended, a new one works.
         demo.api->setToken(manager);
         QCOMPARE(send(*demo.api, "PATCH", QStringLiteral("/api/employees/4"), {{"status", "ACTIVE"}}).status, 200);
@@ -601,6 +658,45 @@ private Q_SLOTS:
         QCOMPARE(send(*demo.api, "PATCH", QStringLiteral("/api/employees/5"), {{"phone", "abc"}}).status, 400);
         QCOMPARE(send(*demo.api, "PATCH", QStringLiteral("/api/employees/5"), {{"phone", "12345678901234567890"}}).status, 400);
     }
+    // A change of status is named as what happened to the person, never as
+    // a bare «(статус)».
+    void auditNamesAStatusChange_data()
+    {
+        QTest::addColumn<qint64>("employee");
+        QTest::addColumn<QJsonObject>("patch");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("suspended") << qint64(4) << QJsonObject{{"status", "SUSPENDED"}} << "staff.suspend"
+                                   << "Вход приостановлен: Алия Нурланова — Айдар Сеитов";
+        QTest::newRow("suspended, a phone too")
+            << qint64(4) << QJsonObject{{"status", "SUSPENDED"}, {"phone", "+7 707 400 44 45"}} << "staff.suspend"
+            << "Вход приостановлен: Алия Нурланова (телефон) — Айдар Сеитов";
+        QTest::newRow("dismissed") << qint64(4) << QJsonObject{{"status", "ARCHIVED"}} << "staff.dismiss"
+                                   << "Увольнение: Алия Нурланова — Айдар Сеитов";
+        QTest::newRow("back from a suspension") << qint64(9) << QJsonObject{{"status", "ACTIVE"}} << "staff.restore"
+                                                << "Вход возобновлён: Камила Сагинтаева — Айдар Сеитов";
+        QTest::newRow("back from a dismissal") << qint64(8) << QJsonObject{{"status", "ACTIVE"}} << "staff.restore"
+                                               << "Возвращение на работу: Руслан Ахметов — Айдар Сеитов";
+        QTest::newRow("the same status again") << qint64(4) << QJsonObject{{"status", "ACTIVE"}, {"phone", "+7 707 400 44 45"}}
+                                               << "staff.update" << "Изменён профиль: Алия Нурланова (телефон) — Айдар Сеитов";
+    }
+    void auditNamesAStatusChange()
+    {
+        QFETCH(qint64, employee);
+        QFETCH(QJsonObject, patch);
+        QFETCH(QString, action);
+        QFETCH(QString, text);
+        DemoScope demo;
+        actAs(demo, 1);
+        QCOMPARE(send(*demo.api, "PATCH", QStringLiteral("/api/employees/%1").arg(employee), patch).status, 200);
+        const QJsonArray log = call(*demo.api, "GET", QStringLiteral("/api/audit")).body.toArray();
+        QCOMPARE(log.at(0).toObject().value("action").toString(), action);
+        QCOMPARE(log.at(0).toObject().value("text").toString(), text);
+        for (const QJsonValue &v : log)
+            QVERIFY2(!v.toObject().value("text").toString().contains(QStringLiteral("статус")),
+                     qPrintable(v.toObject().value("text").toString()));
+    }
+
     // On a low window the status chips add a note under them; the save
     // stays wholly in sight (the fields scroll, the button does not).
     void saveStaysInSightOnALowWindow_data()

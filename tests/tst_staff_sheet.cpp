@@ -276,6 +276,72 @@ private Q_SLOTS:
         QTRY_COMPARE(toastText(&o.page.host), QStringLiteral("Сохранено"));
     }
 
+    // A newcomer whose POST went through while a later call stopped exists
+    // already: the sheet says what the back end holds and what it does not,
+    // takes the person's name, and the next Save completes that person.
+    void newcomerHalfSaved_data()
+    {
+        QTest::addColumn<QString>("refused"); // the call that fails
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("error"); // the sheet's line
+        QTest::newRow("login taken") << "/api/employees/32/password" << 409 << "Логин уже занят"
+                                     << "Сотрудник «Дамир» добавлен, сохранено: имя, телефоны, роль. "
+                                        "Не сохранено: вход по паролю, PIN, фото — Логин уже занят";
+        QTest::newRow("PIN taken") << "/api/employees/32/pin" << 409 << "PIN уже у другого сотрудника"
+                                   << "Сотрудник «Дамир» добавлен, сохранено: имя, телефоны, роль, вход по паролю. "
+                                      "Не сохранено: PIN, фото — PIN уже у другого сотрудника";
+        QTest::newRow("photo failed") << "/api/employees/32/photo" << 500 << "Сбой сервера"
+                                      << "Сотрудник «Дамир» добавлен, сохранено: имя, телефоны, роль, вход по паролю, PIN. "
+                                         "Не сохранено: фото — Сбой сервера";
+    }
+    void newcomerHalfSaved()
+    {
+        QFETCH(QString, refused);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        QFETCH(QString, error);
+        TestScope t;
+        t.signIn(QStringLiteral("OWNER"), {}, 1);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("face.png"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(pngBytes());
+        f.close();
+        Pickers::setAskFile([file](QWidget *, const QString &, const QString &) { return std::optional<QString>(file); });
+        t.backend.on("POST", "/api/employees", 200, QJsonObject{{"id", 32}});
+        for (const char *route : {"/api/employees/32/photo", "/api/employees/32/pin", "/api/employees/32/password"})
+            t.backend.on("PUT", QLatin1String(route), 200, QJsonObject{});
+        t.backend.on("PUT", refused, status, QJsonObject{{"message", message}});
+        t.backend.on("PATCH", "/api/employees/32", 200, QJsonObject{});
+        t.backend.on("GET", "/api/employees", 200, QJsonArray{});
+        Opened o(std::nullopt);
+        QCOMPARE(o.sheet->title(), QStringLiteral("Новый сотрудник"));
+        auto *photo = o.sheet->findChild<Btn *>("employeePhoto");
+        photo->click();
+        QTRY_COMPARE(photo->text(), QStringLiteral("Фото выбрано — сохранится"));
+        Pickers::setAskFile({});
+        set(o.sheet, "employeeName", QStringLiteral(" Дамир "));
+        set(o.sheet, "employeePhone", QStringLiteral("+7 700 000 00 01"));
+        set(o.sheet, "employeePhone2", QStringLiteral("+7 700 000 00 02"));
+        set(o.sheet, "employeePin", QStringLiteral("5678"));
+        set(o.sheet, "employeeLogin", QStringLiteral("damir"));
+        set(o.sheet, "employeePassword", QStringLiteral("secret-88"));
+        o.sheet->submit();
+        QTRY_COMPARE(o.error(), error);
+        QVERIFY(!o.sheet->busy());
+        QCOMPARE(o.sheet->title(), QStringLiteral("Дамир"));
+        QCOMPARE(o.sheet->createdId(), std::optional<qint64>(32));
+        // Mended: the same sheet completes the same person.
+        t.backend.on("PUT", refused, 200, QJsonObject{});
+        o.sheet->submit();
+        QTRY_VERIFY(o.page.noSheet());
+        QCOMPARE(t.backend.count("POST", "/api/employees"), 1);
+        QCOMPARE(t.backend.count("PATCH", "/api/employees/32"), 1);
+        QTRY_COMPARE(toastText(&o.page.host), QStringLiteral("Сохранено"));
+    }
+
     // A newcomer whose password call failed exists already: the next Save
     // completes that one and never posts again.
     void newcomerRetryPostsOnce()
@@ -293,7 +359,9 @@ private Q_SLOTS:
         set(o.sheet, "employeeLogin", QStringLiteral("bar"));
         set(o.sheet, "employeePassword", QStringLiteral("secret-88"));
         o.sheet->submit();
-        QTRY_COMPARE(o.error(), QStringLiteral("Логин уже занят"));
+        QTRY_COMPARE(o.error(), QStringLiteral("Сотрудник «Дамир» добавлен, сохранено: имя, телефон, роль. "
+                                               "Не сохранено: вход по паролю, PIN — Логин уже занят"));
+        QCOMPARE(o.sheet->title(), QStringLiteral("Дамир"));
         QCOMPARE(o.sheet->createdId(), std::optional<qint64>(31));
         QCOMPARE(t.backend.count("PUT", "/api/employees/31/pin"), 0); // refused: no PIN without its login
         t.backend.on("PATCH", "/api/employees/31", 200, QJsonObject{});
@@ -306,7 +374,8 @@ private Q_SLOTS:
                  (QJsonObject{{"name", "Дамир"}, {"phone", "+7 700 000 00 01"}, {"phone2", ""}, {"role", "CASHIER"}}));
         QCOMPARE(t.backend.sent("PUT", "/api/employees/31/password").last().json().toObject(),
                  (QJsonObject{{"login", "damir"}, {"password", "secret-88"}}));
-        QTRY_COMPARE(toastText(&o.page.host), QStringLiteral("Сотрудник добавлен"));
+        // The person was added by the first save: this one saved changes.
+        QTRY_COMPARE(toastText(&o.page.host), QStringLiteral("Сохранено"));
     }
 
     // The owner's record: no role, status or wages for anyone; its way in

@@ -219,6 +219,34 @@ private Q_SLOTS:
         QCOMPARE(Toast::current(&p.host)->text(), QStringLiteral("Задача изменена"));
     }
 
+    // A big task's check is the directors' (the back end refuses anyone
+    // else), so only they are offered «Принять» and «Вернуть»; whoever
+    // manages tasks may still edit and cancel the open ones.
+    void checkIsOfferedToDirectors_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("check");
+        QTest::newRow("owner") << "OWNER" << true;
+        QTest::newRow("manager") << "MANAGER" << true;
+        QTest::newRow("senior admin") << "SENIOR_ADMIN" << false;
+    }
+    void checkIsOfferedToDirectors()
+    {
+        QFETCH(QString, role);
+        QFETCH(bool, check);
+        TestScope t;
+        t.signIn(role, {QStringLiteral("tasks:manage")});
+        t.backend.on("GET", "/api/tasks", 200, payload({taskJson(4, "CHECK"), taskJson(1, "OPEN")}));
+        ShownPage<TasksScreen> p({1200, 900});
+        QVERIFY(waitUntil([&] { return p.find("task_4") != nullptr; }));
+        QVERIFY(hasLabel(p.find("task_4"), QStringLiteral("Ждёт проверки")));
+        QCOMPARE(p.find("taskAccept_4") != nullptr, check);
+        QCOMPARE(p.find("taskReturn_4") != nullptr, check);
+        p.host.findChild<PageTabs *>("tasksTabs")->tab(TaskStatus::open)->click();
+        QVERIFY(waitUntil([&] { return p.find("task_1") != nullptr; }));
+        QVERIFY(p.find("taskEdit_1") && p.find("taskCancel_1"));
+    }
+
     void acceptReturnAndCancel()
     {
         TestScope t;

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/api.h"
+#include "core/data/pay_method.h"
 #include "core/json_reader.h"
 #include "core/scope.h"
 #include "core/session.h"
@@ -10,12 +11,8 @@ namespace {
 
 const MethodList &allMethods()
 {
-    static const MethodList all{
-        {QStringLiteral("CASH"), QStringLiteral("Наличные")},
-        {QStringLiteral("BANK"), QStringLiteral("Kaspi")},
-        {QStringLiteral("POS"), QStringLiteral("POS")},
-        {QStringLiteral("FREEDOM"), QStringLiteral("Freedom")},
-    };
+    static const MethodList all =
+        payMethodLabels({PayMethod::cash, PayMethod::bank, PayMethod::pos, PayMethod::freedom}, PayLabel::Chip);
     return all;
 }
 

@@ -9,3 +9,5 @@ class QString;
 class QWidget;
 
 void newsToast(QWidget *context, const QString &text);
+// Takes the window's toast and the news waiting behind it away at once.
+void clearToasts(QWidget *window);

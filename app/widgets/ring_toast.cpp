@@ -12,6 +12,7 @@
 #include "core/ring.h"
 #include "core/theme.h"
 #include "widgets/btn.h"
+#include "widgets/news_toast.h"
 #include "widgets/text_style.h"
 #include "widgets/toast.h"
 
@@ -38,6 +39,16 @@ void ringAfterFrame(QWidget *context, std::function<void(QWidget *)> then)
 void ringToast(QWidget *context, const QString &text)
 {
     ringAfterFrame(context, [text](QWidget *c) { toast(c, text); });
+}
+
+void clearWindowNotices(QWidget *window)
+{
+    if (!window)
+        return;
+    for (RingNotice *n : window->findChildren<RingNotice *>(Qt::FindDirectChildrenOnly))
+        if (!n->objectName().isEmpty())
+            n->dismiss();
+    clearToasts(window);
 }
 
 void ringNotice(QWidget *context, const QString &kind, RingWatch *ring, const QStringList &lines,

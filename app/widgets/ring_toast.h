@@ -21,6 +21,11 @@ class RingWatch;
 
 void ringToast(QWidget *context, const QString &text);
 
+// What a window tells of the signed-in person's club goes at once when the
+// sign-in ends: the waiting rings' notices, the toast and the news queued
+// behind it (orders and payments carry money).
+void clearWindowNotices(QWidget *window);
+
 // The way to answer a ring: the button's label and what it opens.
 struct RingAnswer {
     QString label;

@@ -94,6 +94,19 @@ void newsToast(QWidget *context, const QString &text)
     showToast(window, text, true);
 }
 
+void clearToasts(QWidget *window)
+{
+    if (!window)
+        return;
+    if (NewsQueue *queue = NewsQueue::of(window, false))
+        queue->waiting.clear();
+    for (Toast *t : window->findChildren<Toast *>(Qt::FindDirectChildrenOnly)) {
+        t->setObjectName(QString());
+        t->hide();
+        t->deleteLater();
+    }
+}
+
 Toast *Toast::current(QWidget *window)
 {
     if (!window)

@@ -56,6 +56,7 @@ struct LostAnswerRun {
     bool asked = false;   // the question «Прошлая попытка могла записаться» came
     QString yes;          // its yes button's text
     int sentAtQuestion = -1; // requests to the route while the question stood
+    bool reread = false;  // the list was read again after the lost answer, while the question stood
     bool closed = false;  // the form closed with success
     QString toast;        // the toast over the page at the end
     QString error;        // what went wrong in the steps themselves
@@ -65,9 +66,13 @@ struct LostAnswerRun {
 // makes the back end lose the next one), runs change (none: the same
 // values), submits again and, when asked, answers the question (answer: true
 // sends anew). Waits for the form to close or to stand idle again. sent
-// counts the requests to the form's route.
+// counts the requests to the form's route, reads the reads of the list where
+// the first attempt would show: a question that comes without the list read
+// again after the lost answer is an error of the run, since the user is told
+// to check a list that still shows the state before it.
 inline LostAnswerRun lostAnswer(QWidget *page, SheetForm *form, const std::function<void()> &loseNext,
-                                const std::function<int()> &sent, const std::function<void()> &change, bool answer)
+                                const std::function<int()> &sent, const std::function<int()> &reads,
+                                const std::function<void()> &change, bool answer)
 {
     LostAnswerRun run;
     QPointer<SheetForm> guard(form);
@@ -78,6 +83,7 @@ inline LostAnswerRun lostAnswer(QWidget *page, SheetForm *form, const std::funct
         return run;
     }
     run.firstError = *form->error();
+    const int readsBefore = reads();
     if (change)
         change();
     form->submit();
@@ -92,6 +98,14 @@ inline LostAnswerRun lostAnswer(QWidget *page, SheetForm *form, const std::funct
     if (ask) {
         run.asked = true;
         run.yes = ask->yesButton()->text();
+        // The read starts before the question shows; it may reach the back
+        // end just after.
+        run.reread = waitUntil([&] { return reads() > readsBefore; });
+        if (!run.reread) {
+            run.error = QStringLiteral("the question came without the list read again");
+            ask->answer(false);
+            return run;
+        }
         run.sentAtQuestion = sent();
         ask->answer(answer);
         if (!waitUntil([&] { return !openSheetOver<ConfirmDialog>(page) && ended(); })) {
@@ -105,11 +119,14 @@ inline LostAnswerRun lostAnswer(QWidget *page, SheetForm *form, const std::funct
     return run;
 }
 
-// The same over a fake back end whose route booker serves.
+// The same over a fake back end whose route booker serves; list is the path
+// the form's list is read from.
 inline LostAnswerRun lostAnswer(QWidget *page, SheetForm *form, Booker &booker, FakeBackend &backend,
-                                const QString &path, const std::function<void()> &change, bool answer)
+                                const QString &path, const QString &list, const std::function<void()> &change,
+                                bool answer)
 {
     const auto loseNext = [&booker] { booker.dropNext = true; };
     const auto sent = [&backend, &path] { return backend.count("POST", path); };
-    return lostAnswer(page, form, loseNext, sent, change, answer);
+    const auto reads = [&backend, &list] { return backend.count("GET", list); };
+    return lostAnswer(page, form, loseNext, sent, reads, change, answer);
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "core/api.h"
+#include "core/data/pay_method.h"
 #include "core/figures.h"
 #include "core/formats.h"
 #include "core/json_reader.h"
@@ -167,12 +168,10 @@ QString day(const QString &date)
 
 QString channelLabel(const QString &key)
 {
-    static const QHash<QString, QString> labels{{QStringLiteral("CASH"), QStringLiteral("Наличные")},
-                                                {QStringLiteral("BANK"), QStringLiteral("Kaspi (гости сами)")},
-                                                {QStringLiteral("POS"), QStringLiteral("POS-терминал")},
-                                                {QStringLiteral("FREEDOM"), QStringLiteral("Freedom")},
-                                                {QStringLiteral("LANGAME"), QStringLiteral("Langame")}};
-    return labels.value(key, key);
+    // The accounts' Kaspi is what guests paid there themselves.
+    if (key == PayMethod::bank)
+        return payMethodLabel(key) + QStringLiteral(" (гости сами)");
+    return payMethodLabel(key);
 }
 
 QString statusWord(const QString &status)

@@ -117,8 +117,10 @@ namespace ShiftPays {
 const Labels &payFilters()
 {
     static const Labels table{
-        {PayFilter::all, QStringLiteral("Все")},         {PayMethod::cash, QStringLiteral("Наличные")},
-        {PayMethod::bank, QStringLiteral("Kaspi")},      {PayMethod::pos, QStringLiteral("POS")},
+        {PayFilter::all, QStringLiteral("Все")},
+        {PayMethod::cash, payMethodLabel(PayMethod::cash, PayLabel::Chip)},
+        {PayMethod::bank, payMethodLabel(PayMethod::bank, PayLabel::Chip)},
+        {PayMethod::pos, payMethodLabel(PayMethod::pos, PayLabel::Chip)},
         {PayFilter::none, QStringLiteral("Не деньги")},  {PayFilter::owner, QStringLiteral("Директор")},
         {PayFilter::treat, QStringLiteral("Угощения")},  {PayFilter::debt, QStringLiteral("Долги")},
     };

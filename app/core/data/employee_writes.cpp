@@ -96,8 +96,12 @@ QJsonObject passwordBody(const EmployeeDraft &d)
     return {{QStringLiteral("login"), d.login.trimmed()}, {QStringLiteral("password"), d.password}};
 }
 
-QCoro::Task<> save(EmployeeDraft draft, std::function<void(qint64)> created)
+QCoro::Task<> save(EmployeeDraft draft, std::function<void(qint64)> created, std::function<void(Saved)> saved)
 {
+    const auto stored = [&saved](Saved what) {
+        if (saved)
+            saved(what);
+    };
     Api &api = apiProvider();
     std::optional<qint64> id = draft.id();
     const bool posted = !id;
@@ -109,24 +113,29 @@ QCoro::Task<> save(EmployeeDraft draft, std::function<void(qint64)> created)
         if (created)
             created(*id);
         draft.createdId = id;
+        stored(Saved::Record);
     }
     // What the back end may refuse (a login or a PIN that is someone else's)
     // goes before the rest, so a refused save leaves the record as it was.
     if (!draft.password.isEmpty()) {
         const QJsonObject body = passwordBody(draft);
         co_await api.put(employeePath(*id, QStringLiteral("password")), body);
+        stored(Saved::Password);
     }
     if (!draft.pin.isEmpty()) {
         const QJsonObject body{{QStringLiteral("pin"), draft.pin}};
         co_await api.put(employeePath(*id, QStringLiteral("pin")), body);
+        stored(Saved::Pin);
     }
     if (!posted) {
         const QJsonObject body = updateBody(draft);
         co_await api.patch(employeePath(*id), body);
+        stored(Saved::Record);
     }
     if (draft.photo) {
         const QJsonObject body{{QStringLiteral("b64"), *draft.photo}};
         co_await api.put(employeePath(*id, QStringLiteral("photo")), body);
+        stored(Saved::Photo);
         // One's own new face shows in the top bar at once.
         if (const std::optional<Me> me = sessionController().session().me; me && me->id == *id) {
             try {

@@ -55,11 +55,16 @@ QJsonObject updateBody(const EmployeeDraft &draft);
 // The PUT of a new password: the login trimmed, the password as typed.
 QJsonObject passwordBody(const EmployeeDraft &draft);
 
+// What one call of a save stored.
+enum class Saved { Record, Password, Pin, Photo };
+
 // The calls in turn, stopping at the first failure (it throws): a new
 // employee's POST, then the password and the PIN (what the back end may
 // refuse), then the record's PATCH and the photo. created hears a new
-// employee's id as soon as the POST answers.
-QCoro::Task<> save(EmployeeDraft draft, std::function<void(qint64)> created);
+// employee's id as soon as the POST answers; saved hears each call that
+// went through, so a save that stops half way can say what it stored.
+QCoro::Task<> save(EmployeeDraft draft, std::function<void(qint64)> created,
+                   std::function<void(Saved)> saved = {});
 // DELETE /api/employees/<id>/pin, then the list is read again.
 QCoro::Task<> removePin(qint64 id);
 

@@ -2,6 +2,7 @@
 
 #include "core/api.h"
 #include "core/booked.h"
+#include "core/data/pay_method.h"
 #include "core/figures.h"
 #include "core/formats.h"
 
@@ -9,10 +10,8 @@ namespace Red {
 
 const QList<QPair<QString, QString>> &payMethods()
 {
-    static const QList<QPair<QString, QString>> methods{{QStringLiteral("CASH"), QStringLiteral("Наличные")},
-                                                        {QStringLiteral("BANK"), QStringLiteral("Kaspi")},
-                                                        {QStringLiteral("POS"), QStringLiteral("POS")},
-                                                        {QStringLiteral("FREEDOM"), QStringLiteral("Freedom")}};
+    static const QList<QPair<QString, QString>> methods =
+        payMethodLabels({PayMethod::cash, PayMethod::bank, PayMethod::pos, PayMethod::freedom}, PayLabel::Chip);
     return methods;
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/api.h"
 #include "core/booked.h"
+#include "core/data/pay_method.h"
 #include "core/data/reports.h"
 #include "core/formats.h"
 #include "core/json_reader.h"
@@ -344,17 +345,11 @@ namespace Reports {
 
 std::optional<QString> channelLabel(const QString &key)
 {
-    if (key == ReportChannel::cash)
-        return QStringLiteral("Наличные");
-    if (key == ReportChannel::bank)
-        return QStringLiteral("Kaspi");
-    if (key == ReportChannel::pos)
-        return QStringLiteral("POS-терминал");
-    if (key == ReportChannel::freedom)
-        return QStringLiteral("Freedom");
-    if (key == ReportChannel::outside)
-        return QStringLiteral("Извне");
-    return std::nullopt;
+    static const QStringList channels{ReportChannel::cash, ReportChannel::bank, ReportChannel::pos,
+                                      ReportChannel::freedom, ReportChannel::outside};
+    if (!channels.contains(key))
+        return std::nullopt;
+    return payMethodLabel(key);
 }
 
 QString channelName(const QString &key) { return channelLabel(key).value_or(key); }

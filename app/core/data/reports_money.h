@@ -141,7 +141,8 @@ Provider<SpendReport> &spendReportProvider(const QString &month);
 
 namespace Reports {
 
-// "Наличные", "Kaspi", "POS-терминал", "Freedom", "Извне"; nothing for any other key.
+// A channel's one label (payMethodLabel): "Наличные", "Kaspi", "POS-терминал",
+// "Freedom", "Оплата извне"; nothing for any other key.
 std::optional<QString> channelLabel(const QString &key);
 // The label, or the key itself.
 QString channelName(const QString &key);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/api.h"
+#include "core/data/pay_method.h"
 #include "core/data/reports.h"
 #include "core/formats.h"
 #include "core/json_reader.h"
@@ -211,11 +212,7 @@ QString periodExpenseLabel(const QString &kind)
 
 QList<QPair<QString, QString>> periodMethods()
 {
-    return {{QStringLiteral("CASH"), QStringLiteral("Наличные")},
-            {QStringLiteral("BANK"), QStringLiteral("Kaspi")},
-            {QStringLiteral("POS"), QStringLiteral("POS-терминал")},
-            {QStringLiteral("FREEDOM"), QStringLiteral("Freedom")},
-            {QStringLiteral("LANGAME"), QStringLiteral("Langame")}};
+    return payMethodLabels({PayMethod::cash, PayMethod::bank, PayMethod::pos, PayMethod::freedom, PayMethod::langame});
 }
 
 } // namespace Reports

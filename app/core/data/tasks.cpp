@@ -194,6 +194,8 @@ Provider<TasksPayload> &tasksProvider()
 
 namespace Tasks {
 
+bool checks(const std::optional<Me> &me) { return isDirector(me); }
+
 QString ymd(const std::optional<QString> &date)
 {
     if (!date)

@@ -205,6 +205,10 @@ Provider<TasksPayload> &tasksProvider();
 
 namespace Tasks {
 
+// A big task waiting for its check is accepted or returned by the directors
+// alone: the right to manage tasks does not pass it.
+bool checks(const std::optional<Me> &me);
+
 // "2025-03-07" → "07.03.2025"; "" for none.
 QString ymd(const std::optional<QString> &date);
 QString isoDay(QDate day);

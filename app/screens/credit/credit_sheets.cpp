@@ -207,6 +207,7 @@ CreditPaySheet::CreditPaySheet(QWidget *context, const Credit &credit, QWidget *
     addField(walletPick(QStringLiteral("crPayWallet"), QStringLiteral("С какого кошелька *"), _draft.wallet,
                         [this](const QString &w) { _draft.wallet = w; }));
     setOnSubmit([this] { return send(); });
+    setOnDoubt([] { creditsProvider().refresh(); });
 }
 
 QCoro::Task<std::optional<Refusal>> CreditPaySheet::send()

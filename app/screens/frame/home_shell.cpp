@@ -36,6 +36,7 @@
 #include "widgets/kit_page.h"
 #include "widgets/nav_badge.h"
 #include "widgets/page_blocks.h"
+#include "widgets/ring_toast.h"
 #include "widgets/sheet.h"
 #include "widgets/news_toast.h"
 #include "widgets/small_views.h"
@@ -269,10 +270,12 @@ void HomeShell::syncEnded()
     }
     if (_endedBar)
         return;
-    // The ended sign-in's pages, sheets and figures go; its watchers stop
-    // ringing. Only the way back to sign-in stays.
-    if (QWidget *w = window(); w && w != this)
+    // The ended sign-in's pages, sheets, notices and figures go; its
+    // watchers stop ringing. Only the way back to sign-in stays.
+    if (QWidget *w = window(); w && w != this) {
         SheetHost::closeAllOver(w);
+        clearWindowNotices(w);
+    }
     if (QWidget *old = _host->page()) {
         old->hide();
         old->deleteLater();

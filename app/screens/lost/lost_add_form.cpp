@@ -72,6 +72,7 @@ LostForm::LostForm(QWidget *context, const QString &guest, std::function<void()>
     addField(_note);
 
     setOnSubmit([this] { return save(); });
+    setOnDoubt([] { lostProvider().refresh(); });
 }
 
 QCoro::Task<std::optional<Refusal>> LostForm::save()

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/data/payments.h"
 #include "core/formats.h"
 #include "core/run_reported.h"
 #include "core/theme.h"
@@ -189,6 +190,7 @@ MonthPaySheet::MonthPaySheet(QWidget *context, const Payments &payload, const st
     rebuildReceipts();
     changed();
     setOnSubmit([this] { return send(); });
+    setOnDoubt([] { paymentsProvider().refresh(); });
 }
 
 void MonthPaySheet::changed()

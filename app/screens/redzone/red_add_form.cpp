@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 
+#include "core/data/redzone.h"
 #include "core/formats.h"
 #include "core/theme.h"
 #include "widgets/field_button.h"
@@ -59,6 +60,7 @@ RedAddForm::RedAddForm(QWidget *parent)
     addField(textLabel(QStringLiteral("Касса и выручка не меняются. Когда гость заплатит — «Оплатить»: в кассе это будет отдельной строкой."),
                        Tl::Text::mutedNote, {.wrap = true}));
     setOnSubmit([this] { return save(); });
+    setOnDoubt([] { redzoneProvider().refresh(); });
 }
 
 void RedAddForm::setDay(std::optional<QDate> day)

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/data/pay_method.h"
+#include "core/data/redzone.h"
 #include "core/formats.h"
 #include "core/settings.h"
 #include "core/theme.h"
@@ -95,6 +96,7 @@ RedPayForm::RedPayForm(const QList<Debt> &bills, QWidget *context, QWidget *pare
     connect(_given, &MoneyField::changed, this, [this] { redraw(); });
     connect(_methods, &PickChips::picked, this, [this](const QVariant &v) { setMethod(v.toString()); });
     setOnSubmit([this] { return save(); });
+    setOnDoubt([] { redzoneProvider().refresh(); });
     redraw();
 }
 

@@ -6,6 +6,8 @@
 #include <QPainterPath>
 #include <QRegularExpressionValidator>
 
+#include <memory>
+
 #include "core/data/roles.h"
 #include "core/errors.h"
 #include "core/formats.h"
@@ -266,6 +268,12 @@ EmployeeSheet::EmployeeSheet(std::optional<Employee> record, QWidget *context, Q
     setOnSubmit([this] { return save(); });
 }
 
+QString EmployeeSheet::title() const
+{
+    auto *title = findChild<QLabel *>(QStringLiteral("sheetTitle"));
+    return title ? title->text() : QString();
+}
+
 void EmployeeSheet::syncNote()
 {
     _note->setVisible(_status == EmployeeStatus::archived && _record && _record->status != EmployeeStatus::archived);
@@ -300,15 +308,64 @@ QCoro::Task<std::optional<Refusal>> EmployeeSheet::save()
         co_return refused;
     const QPointer<EmployeeSheet> self(this);
     const QPointer<QWidget> context = _context;
+    // This save posts the newcomer (a completion after a half save does not).
+    const bool creating = !d.id();
     const std::function<void(qint64)> created = [self](qint64 id) {
         if (self)
             self->_createdId = id;
     };
-    // Throws on failure: the form keeps every input and shows the text; a
-    // new employee already created is completed by the next save.
-    co_await EmployeeWrite::save(d, created);
-    sayOn(context, d.isNew() ? QStringLiteral("Сотрудник добавлен") : QStringLiteral("Сохранено"));
+    const auto stored = std::make_shared<QList<EmployeeWrite::Saved>>();
+    const std::function<void(EmployeeWrite::Saved)> saved = [stored](EmployeeWrite::Saved s) { stored->append(s); };
+    std::exception_ptr failure;
+    try {
+        co_await EmployeeWrite::save(d, created, saved);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        // Nothing new stands on the back end: the form keeps every input and
+        // shows the failure as it is.
+        if (!self || !creating || !stored->contains(EmployeeWrite::Saved::Record))
+            std::rethrow_exception(failure);
+        // The newcomer exists now: the sheet goes on as that person's, and
+        // its next save completes the same record.
+        if (auto *title = findChild<QLabel *>(QStringLiteral("sheetTitle")))
+            title->setText(d.name.trimmed());
+        co_return halfSaved(d, *stored, errorText(failure));
+    }
+    sayOn(context, creating ? QStringLiteral("Сотрудник добавлен") : QStringLiteral("Сохранено"));
     co_return std::nullopt;
+}
+
+Refusal EmployeeSheet::halfSaved(const EmployeeDraft &d, const QList<EmployeeWrite::Saved> &stored, const QString &failure)
+{
+    using EmployeeWrite::Saved;
+    QStringList kept{QStringLiteral("имя")};
+    const bool phone = !d.phone.trimmed().isEmpty();
+    const bool phone2 = !d.phone2.trimmed().isEmpty();
+    if (phone || phone2)
+        kept << (phone && phone2 ? QStringLiteral("телефоны") : QStringLiteral("телефон"));
+    kept << QStringLiteral("роль");
+    QStringList lost;
+    QString field;
+    const auto part = [&](bool asked, Saved what, const QString &name, const QString &key) {
+        if (!asked)
+            return;
+        if (stored.contains(what)) {
+            kept << name;
+        } else {
+            lost << name;
+            if (field.isEmpty())
+                field = key;
+        }
+    };
+    part(!d.password.isEmpty(), Saved::Password, QStringLiteral("вход по паролю"), QStringLiteral("login"));
+    part(!d.pin.isEmpty(), Saved::Pin, QStringLiteral("PIN"), QStringLiteral("pin"));
+    part(d.photo.has_value(), Saved::Photo, QStringLiteral("фото"), QString());
+    QString text = QStringLiteral("Сотрудник «%1» добавлен, сохранено: %2").arg(d.name.trimmed(), kept.join(QStringLiteral(", ")));
+    if (!lost.isEmpty())
+        text += QStringLiteral(". Не сохранено: ") + lost.join(QStringLiteral(", "));
+    return Refusal(text + QStringLiteral(" — ") + failure, field);
 }
 
 QCoro::Task<> EmployeeSheet::removePin()

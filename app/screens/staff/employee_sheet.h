@@ -34,12 +34,18 @@ public:
     EmployeeDraft draft() const;
     std::optional<qint64> createdId() const { return _createdId; }
     bool credentialsShown() const { return _credentials; }
+    // "Новый сотрудник", the record's name, or the newcomer's once created.
+    QString title() const;
 
     // "Удалить PIN": asks, then removes and closes.
     QCoro::Task<> removePin();
 
 private:
     QCoro::Task<std::optional<Refusal>> save();
+    // What a save that created the newcomer and then stopped says: what the
+    // back end holds now, what it does not, and why.
+    static Refusal halfSaved(const EmployeeDraft &draft, const QList<EmployeeWrite::Saved> &stored,
+                             const QString &failure);
     void syncNote();
 
     std::optional<Employee> _record;

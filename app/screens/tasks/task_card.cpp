@@ -48,12 +48,17 @@ TaskCard::TaskCard(const Task &task, const Actions &actions, QWidget *parent) : 
 
     QList<Btn *> buttons;
     if (task.status == TaskStatus::check) {
-        auto *accept = new Btn(QStringLiteral("Принять"), {}, {.primary = true});
-        accept->setOnPressed([task, actions, accept] { actions.accept(task, accept); });
-        accept->setObjectName(QStringLiteral("taskAccept_") + task.id);
-        auto *back = new Btn(QStringLiteral("Вернуть"), [task, actions] { actions.giveBack(task); });
-        back->setObjectName(QStringLiteral("taskReturn_") + task.id);
-        buttons = {accept, back};
+        if (actions.accept) {
+            auto *accept = new Btn(QStringLiteral("Принять"), {}, {.primary = true});
+            accept->setOnPressed([task, actions, accept] { actions.accept(task, accept); });
+            accept->setObjectName(QStringLiteral("taskAccept_") + task.id);
+            buttons << accept;
+        }
+        if (actions.giveBack) {
+            auto *back = new Btn(QStringLiteral("Вернуть"), [task, actions] { actions.giveBack(task); });
+            back->setObjectName(QStringLiteral("taskReturn_") + task.id);
+            buttons << back;
+        }
     } else if (task.status == TaskStatus::open) {
         auto *edit = new Btn(QStringLiteral("Изменить"), [task, actions] { actions.edit(task); });
         edit->setObjectName(QStringLiteral("taskEdit_") + task.id);

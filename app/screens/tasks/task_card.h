@@ -12,6 +12,7 @@
 class TaskCard : public TlCard {
     Q_OBJECT
 public:
+    // An action left empty is not offered: its button is not made.
     struct Actions {
         std::function<void(const Task &)> giveBack, edit, cancel;
         // Given the button, held while the write runs.

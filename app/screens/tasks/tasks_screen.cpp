@@ -2,6 +2,7 @@
 
 #include <QVBoxLayout>
 
+#include "core/session.h"
 #include "core/theme.h"
 #include "screens/section.h"
 #include "screens/tasks/checklist_blocks.h"
@@ -158,8 +159,11 @@ void TasksScreen::rebuildList()
     _none->setText(Tasks::emptyText(current));
     const QPointer<TasksScreen> self(this);
     TaskCard::Actions actions;
-    actions.accept = [self](const Task &t, QWidget *control) { if (self) self->accept(t, control); };
-    actions.giveBack = [self](const Task &t) { if (self) self->giveBack(t); };
+    // The check of a big task is the directors'; others see it wait.
+    if (Tasks::checks(sessionController().session().me)) {
+        actions.accept = [self](const Task &t, QWidget *control) { if (self) self->accept(t, control); };
+        actions.giveBack = [self](const Task &t) { if (self) self->giveBack(t); };
+    }
     actions.edit = [self](const Task &t) { if (self) self->openTaskForm(t); };
     actions.cancel = [self](const Task &t) { if (self) self->cancel(t); };
     _grid->setCards(int(tasks.size()), [tasks, actions](int i) -> QWidget * { return new TaskCard(tasks.at(i), actions); });

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/data/wages.h"
 #include "core/errors.h"
 #include "core/formats.h"
 #include "core/phone.h"
@@ -94,6 +95,7 @@ PayWagesSheet::PayWagesSheet(QWidget *context, const WageBill &bill, const Wages
     addField(_choices, QStringLiteral("docs"));
     rebuildChoices();
     setOnSubmit([this] { return send(); });
+    setOnDoubt([] { wagesProvider().refresh(); });
 }
 
 void PayWagesSheet::rebuildChoices()
