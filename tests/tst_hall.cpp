@@ -133,9 +133,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("refusal");
         QTest::addColumn<int>("sent");
-        QTest::newRow("0") << "0" << "Мышь" << "Укажите номер ПК" << 0;
-        QTest::newRow("1000") << "1000" << "Мышь" << "Укажите номер ПК" << 0;
-        QTest::newRow("letters") << "ab" << "Мышь" << "Укажите номер ПК" << 0;
+        // A number that is there names the PC that is not; a figure that is
+        // no number says why, as its field does.
+        QTest::newRow("0") << "0" << "Мышь" << "На карте зала нет ПК 0" << 0;
+        QTest::newRow("1000") << "1000" << "Мышь" << "На карте зала нет ПК 1000" << 0;
+        QTest::newRow("letters") << "ab" << "Мышь" << "Только цифры" << 0;
+        QTest::newRow("money with kopecks") << "12 500,50" << "Мышь" << "Только целое число" << 0;
         QTest::newRow("empty") << " " << "Мышь" << "Укажите номер ПК" << 0;
         QTest::newRow("007 is PC 7") << " 007 " << "Мышь" << "" << 7;
         QTest::newRow("one character") << "7" << "x" << "Напишите, что сломалось" << 0;

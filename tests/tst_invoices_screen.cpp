@@ -26,6 +26,7 @@
 #include "widgets/doc_field.h"
 #include "widgets/form_fields.h"
 #include "widgets/lazy_grid.h"
+#include "widgets/digit_limit.h"
 #include "widgets/money_field.h"
 #include "widgets/page_blocks.h"
 #include "widgets/sheet.h"
@@ -359,7 +360,7 @@ private Q_SLOTS:
         QCOMPARE(form->findChild<QLabel *>("sheetSubtitle")->text().contains(QStringLiteral("директор")), !canPay);
     }
 
-    // The checks answer in order; quantities settle when the field is left;
+    // The checks answer in order; quantities keep what was typed, with a note;
     // a failed send keeps the clientId; a success selects the waiting tab.
     void uploadForm()
     {
@@ -401,10 +402,15 @@ private Q_SLOTS:
             Q_EMIT qty->editingFinished();
             return whileTyping + QLatin1Char('>') + qty->text();
         };
-        QCOMPARE(typed("0"), QStringLiteral("0>1"));
-        QCOMPARE(typed("20000"), QStringLiteral("20000>10000"));
-        QCOMPARE(typed("ab"), QStringLiteral("ab>1"));
+        // What was typed stays; a count out of range or no count says so under it.
+        QCOMPARE(typed("0"), QStringLiteral("0>0"));
+        QCOMPARE(fieldNote(qty)->text(), QStringLiteral("От 1 до 10\u00A0000"));
+        QCOMPARE(typed("20000"), QStringLiteral("20000>20000"));
+        QCOMPARE(fieldNote(qty)->text(), QStringLiteral("От 1 до 10\u00A0000"));
+        QCOMPARE(typed("ab"), QStringLiteral("ab>ab"));
+        QCOMPARE(fieldNote(qty)->text(), QStringLiteral("Только цифры"));
         QCOMPARE(typed("5"), QStringLiteral("5>5")); // cleared, then 5: never 15
+        QVERIFY(fieldNote(qty)->isHidden());
         QTest::mouseClick(form->findChild<Btn *>("invPlus_32"), Qt::LeftButton);
         QCOMPARE(qty->text(), QStringLiteral("6"));
 

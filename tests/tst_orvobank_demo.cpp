@@ -74,6 +74,34 @@ private Q_SLOTS:
         QVERIFY(!feed.list.isEmpty());
     }
 
+    // The warning a move sheet shows at once for more than a wallet holds is
+    // the refusal its save gets, word for word; an expense is told the same.
+    void shortWarningIsTheSaveRefusal_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("transfer") << ObMoveKind::transfer;
+        QTest::newRow("expense") << ObMoveKind::expense;
+    }
+    void shortWarningIsTheSaveRefusal()
+    {
+        QFETCH(QString, kind);
+        DemoScope demo;
+        QVERIFY(demo.signIn(1));
+        const ObState s = read(*demo.api);
+        ObMove m = ObMove::opened(kind);
+        m.note = QStringLiteral("ремонт");
+        m.amountText = QString::number(s.balance(ObWallet::kaspi) + 1);
+        const std::optional<QString> warned = obMoveShort(s, m);
+        QVERIFY(warned);
+        const Answer refused = call(*demo.api, "POST", "/api/orvobank/moves", obMoveBody(m));
+        QCOMPARE(refused.status, 400);
+        QCOMPARE(refused.message, *warned);
+        // All it holds is no warning, and the save books it.
+        m.amountText = QString::number(s.balance(ObWallet::kaspi));
+        QVERIFY(!obMoveShort(s, m));
+        QCOMPARE(call(*demo.api, "POST", "/api/orvobank/moves", obMoveBody(m)).status, 200);
+    }
+
     void onlyTheDirectorsRoles_data()
     {
         QTest::addColumn<qint64>("employee");

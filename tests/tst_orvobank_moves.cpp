@@ -274,6 +274,67 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(TypeError, ObAdvice::fromJson(answer));
     }
 
+    // The safe amount offered for money taken from a wallet never passes
+    // what that wallet holds.
+    void adviceOffersNoMoreThanTheWalletHolds_data()
+    {
+        QTest::addColumn<QJsonObject>("answer");
+        QTest::addColumn<qint64>("holds");
+        QTest::addColumn<QString>("safe");
+        const QJsonObject shortOf = parse(R"({"ok":false,"safe":2066167,
+            "shortage":{"at":"2026-04-05T07:00:00Z","gap":40000,"title":"Аренда"}})");
+        QTest::newRow("short, the wallet holds less than safe") << shortOf << qint64(1500000) << money(qint64(1500000));
+        QTest::newRow("short, the wallet holds more") << shortOf << qint64(3000000) << money(qint64(2066167));
+        QTest::newRow("ok, the wallet holds less") << parse(R"({"ok":true,"safe":2066167})") << qint64(900000)
+                                                   << money(qint64(900000));
+        QTest::newRow("an empty wallet") << shortOf << qint64(-5000) << money(qint64(0));
+    }
+    void adviceOffersNoMoreThanTheWalletHolds()
+    {
+        QFETCH(QJsonObject, answer);
+        QFETCH(qint64, holds);
+        QFETCH(QString, safe);
+        const QString text = obAdviceText(120000, ObAdvice::fromJson(answer), holds);
+        QVERIFY2(text.contains(QStringLiteral("до ") + safe + QLatin1Char('.')), qPrintable(text));
+        if (safe != money(qint64(2066167)))
+            QVERIFY(!text.contains(money(qint64(2066167))));
+    }
+
+    // A transfer or an expense past what its wallet holds says so at once,
+    // in the words the save is refused with, and asks no advice.
+    void takingMoreThanTheWalletHoldsWarnsAtOnce_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("transfer past Kaspi") << ObMoveKind::transfer << "3000000" << true;
+        QTest::newRow("transfer of all Kaspi holds") << ObMoveKind::transfer << "1200000" << false;
+        QTest::newRow("expense past Kaspi") << ObMoveKind::expense << "3000000" << true;
+        QTest::newRow("expense one tenge past") << ObMoveKind::expense << "1200001" << true;
+        QTest::newRow("expense within") << ObMoveKind::expense << "5000" << false;
+    }
+    void takingMoreThanTheWalletHoldsWarnsAtOnce()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, typed);
+        QFETCH(bool, warned);
+        Sheet s;
+        s.t.backend.on("GET", kAdvice + typed, 200, parse(R"({"ok":false,"safe":2066167})"));
+        QVERIFY(s.open(kind));
+        s.type(typed);
+        const QString words = QStringLiteral("В «Kaspi ИП» только ") + money(qint64(1200000)) + QStringLiteral(" — столько не взять");
+        QCOMPARE(s.sheet->shortLine(), warned ? words : QString());
+        QCOMPARE(s.sheet->askTimer().isActive(), !warned);
+        if (warned) {
+            QVERIFY(!s.box()->isVisible());
+            return;
+        }
+        QTRY_VERIFY(s.box()->isVisible());
+        // Even the advice for an amount within offers no more than the wallet holds.
+        QVERIFY(s.box()->text().contains(money(qint64(1200000))));
+        QVERIFY(!s.box()->text().contains(money(qint64(2066167))));
+    }
+
     // ---- the sheet ----
 
     void walletsOffered()

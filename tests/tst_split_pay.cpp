@@ -9,6 +9,7 @@
 
 #include <limits>
 
+#include "core/figures.h"
 #include "core/formats.h"
 #include "core/split.h"
 #include "support/test_scope.h"
@@ -92,9 +93,15 @@ private Q_SLOTS:
             << QStringList{"CASH=3000", "rest:POS"} << QStringList{"3 000", "7 000", ""} << even << qint64(10000);
         QTest::newRow("rest button counts as an edit")
             << QStringList{"rest:CASH", "BANK=4000"} << QStringList{"10 000", "4 000", ""} << over << qint64(4000);
-        // Never silently changed: a letter stays in sight, and its field refuses it.
+        // Never silently changed: a letter stays in sight, and its field
+        // refuses it; nothing fills itself from it and no sum is told.
         QTest::newRow("a letter stays in sight")
-            << QStringList{"CASH=1 2a3"} << QStringList{"12a3", "9 877", ""} << even << qint64(10000);
+            << QStringList{"CASH=1 2a3"} << QStringList{"12a3", "", ""} << QString() << qint64(0);
+        QTest::newRow("a refused figure empties the rest it filled")
+            << QStringList{"CASH=3000", "POS=-5"} << QStringList{"3 000", "", "-5"} << QString() << qint64(0);
+        QTest::newRow("mended, the rest fills again")
+            << QStringList{"CASH=3000", "POS=-5", "POS=500"} << QStringList{"3 000", "6 500", "500"} << even
+            << qint64(10000);
         QTest::newRow("cleared field is 0 and stays empty")
             << QStringList{"CASH=3000", "CASH="} << QStringList{"", "10 000", ""} << even << qint64(10000);
         QTest::newRow("new total before typing changes no part")
@@ -132,11 +139,12 @@ private Q_SLOTS:
         const QStringList codes{"CASH", "BANK", "POS"};
         for (int i = 0; i < codes.size(); ++i) {
             QCOMPARE(field(split, codes[i])->text(), fields[i]);
-            // What the field shows is what the parts hold.
-            QCOMPARE(split.parts().value(codes[i]), parseMoney(fields[i]).value_or(0));
+            // What the field shows is what the parts hold; a refused figure holds nothing.
+            QCOMPARE(split.parts().value(codes[i]), previewMoney(fields[i]).value_or(0));
         }
         QCOMPARE(statusMessage(split), message);
-        QCOMPARE(split.findChild<QLabel *>(QStringLiteral("splitLeft"))->text(), money(shown));
+        QCOMPARE(split.findChild<QLabel *>(QStringLiteral("splitLeft"))->text(),
+                 message.isEmpty() ? QString() : money(shown));
         // Every user change is announced (typing once per key), a new total never.
         QVERIFY(changed.count() >= userSteps);
         if (userSteps == 0)

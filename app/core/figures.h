@@ -4,6 +4,7 @@
 // figure or as 0: a form must not send a figure nobody typed.
 
 #include <QString>
+#include <QStringList>
 
 #include <initializer_list>
 #include <optional>
@@ -27,6 +28,13 @@ std::optional<QString> moneyTextProblem(const QString &text);
 // The amount a money text holds: nothing while it holds no digit or has a
 // problem, so a refused figure is never read, previewed or sent.
 std::optional<qint64> typedMoney(const QString &text);
+// What a preview (a tally, a change, a rest filled in, a button's amount)
+// reads of a money text: 0 for no figure, the amount of a whole one, nothing
+// while the field refuses it. A preview shows nothing for nothing, so a
+// refused figure is never previewed, summed or spread over the other fields.
+std::optional<qint64> previewMoney(const QString &text);
+// The figures added as a preview reads them; nothing while any is refused.
+std::optional<qint64> previewSum(const QStringList &texts);
 // moneyTextProblem as a draft's refusal naming field.
 std::optional<Refusal> moneyRefusal(const QString &text, const QString &field);
 
@@ -35,3 +43,6 @@ std::optional<Refusal> moneyRefusal(const QString &text, const QString &field);
 // цифры" for anything but digits, tooLongText() past twelve digits; nothing
 // for digits or no text.
 std::optional<QString> countTextProblem(const QString &text);
+// countTextProblem, then for a whole number outside min..max "От <min> до
+// <max>" (grouped by three): a count the field holds but the form cannot send.
+std::optional<QString> countProblem(const QString &text, qint64 min, qint64 max);

@@ -209,6 +209,26 @@ std::optional<qint64> typedMoney(const QString &text)
     return parseMoney(text);
 }
 
+std::optional<qint64> previewMoney(const QString &text)
+{
+    if (moneyTextProblem(text))
+        return std::nullopt;
+    return parseMoney(text).value_or(0);
+}
+
+std::optional<qint64> previewSum(const QStringList &texts)
+{
+    qint64 sum = 0;
+    for (const QString &t : texts) {
+        const auto amount = previewMoney(t);
+        if (!amount)
+            return std::nullopt;
+        // Twelve digits a figure: no count of fields a form holds leaves qint64.
+        sum += *amount;
+    }
+    return sum;
+}
+
 std::optional<Refusal> moneyRefusal(const QString &text, const QString &field)
 {
     if (const auto problem = moneyTextProblem(text))
@@ -231,6 +251,20 @@ std::optional<QString> countTextProblem(const QString &text)
     if (figureTooLong(t))
         return tooLongText();
     return std::nullopt;
+}
+
+std::optional<QString> countProblem(const QString &text, qint64 min, qint64 max)
+{
+    if (auto problem = countTextProblem(text))
+        return problem;
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    const qint64 n = t.toLongLong();
+    if (n >= min && n <= max)
+        return std::nullopt;
+    const auto grouped = [](qint64 v) { return groupByThree(QString::number(v), QChar(0x00A0)); };
+    return QStringLiteral("От ") + grouped(min) + QStringLiteral(" до ") + grouped(max);
 }
 
 std::optional<QString> tooLongRefusal(std::initializer_list<QString> figures)

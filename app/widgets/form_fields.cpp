@@ -81,11 +81,7 @@ void FloatingField::paintEvent(QPaintEvent *event)
         if (text().isEmpty() && !_example.isEmpty()) {
             // Where the typed text will start: the line edit's contents less
             // its text margins and the 2 px it keeps on either side.
-            QStyleOptionFrame option;
-            initStyleOption(&option);
-            QRect box = style()->subElementRect(QStyle::SE_LineEditContents, &option, this)
-                            .marginsRemoved(textMargins())
-                            .adjusted(2, 0, -2, 0);
+            QRect box = textRect().adjusted(2, 0, -2, 0);
             box.setLeft(qMax(box.left(), left));
             box.setRight(qMin(box.right(), right));
             p.setFont(font());
@@ -99,6 +95,13 @@ void FloatingField::paintEvent(QPaintEvent *event)
         p.drawText(QRect(left, 0, across, height()), Qt::AlignLeft | Qt::AlignVCenter,
                    fontMetrics().elidedText(_label, Qt::ElideRight, across));
     }
+}
+
+QRect FloatingField::textRect() const
+{
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    return style()->subElementRect(QStyle::SE_LineEditContents, &option, this).marginsRemoved(textMargins());
 }
 
 QPair<int, int> FloatingField::textColumn() const
@@ -127,11 +130,45 @@ IntField::IntField(const QString &label, const QString &fieldKey, QWidget *paren
     setInputMethodHints(Qt::ImhDigitsOnly);
     connect(this, &QLineEdit::textEdited, this, &IntField::changed);
     // Typed or set by the form, the note follows the text.
-    connect(this, &QLineEdit::textChanged, this,
-            [this](const QString &text) { setFieldNote(this, countTextProblem(text).value_or(QString())); });
+    connect(this, &QLineEdit::textChanged, this, &IntField::showProblem);
 }
 
-std::optional<QString> IntField::problem() const { return countTextProblem(text()); }
+std::optional<QString> IntField::problem() const
+{
+    if (!_range)
+        return countTextProblem(text());
+    auto problem = countProblem(text(), _range->min, _range->max);
+    // Out of range, in the form's own words when it has them.
+    if (problem && !_range->note.isEmpty() && !countTextProblem(text()))
+        return _range->note;
+    return problem;
+}
+
+void IntField::setRange(qint64 min, qint64 max, const QString &note)
+{
+    _range = Range{min, max, note};
+    showProblem();
+}
+
+void IntField::showProblem()
+{
+    const int before = noteRoom();
+    setFieldNote(this, problem().value_or(QString()));
+    // The field grows by the note instead of squeezing the text into what
+    // the floated label leaves.
+    if (noteRoom() != before)
+        updateGeometry();
+}
+
+int IntField::noteRoom() const
+{
+    const QLabel *note = fieldNote(this);
+    return note && !note->isHidden() ? note->sizeHint().height() : 0;
+}
+
+QSize IntField::sizeHint() const { return FloatingField::sizeHint() + QSize(0, noteRoom()); }
+
+QSize IntField::minimumSizeHint() const { return FloatingField::minimumSizeHint() + QSize(0, noteRoom()); }
 
 std::optional<qint64> IntField::value() const
 {

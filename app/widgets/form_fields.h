@@ -33,6 +33,9 @@ public:
     // Where the label, the example and the text stand across: inside the
     // padding and clear of the icons at either end (a search glass).
     QPair<int, int> textColumn() const;
+    // Where the typed text stands: the line edit's contents less its text
+    // margins (the floated label above, a note below).
+    QRect textRect() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -49,7 +52,8 @@ private:
 // A whole number (a count, a PC number, a day). It keeps what was typed or
 // pasted: a minus, a fraction, letters or more than twelve digits stay as
 // they are, with the reason under the field (countTextProblem), and the form
-// around it does not send.
+// around it does not send. The field grows by the note's height while it
+// shows one, so the typed text stays readable above it.
 class IntField : public FloatingField {
     Q_OBJECT
 public:
@@ -58,10 +62,26 @@ public:
     std::optional<qint64> value() const;
     // What the note under the field says; nothing for digits or no text.
     std::optional<QString> problem() const;
+    // Whole numbers outside min..max are refused too, with `note` ("От 1 до
+    // 10 000" without one).
+    void setRange(qint64 min, qint64 max, const QString &note = {});
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 Q_SIGNALS:
     // After an edit by the user, with the new text.
     void changed(const QString &text);
+
+private:
+    void showProblem();
+    int noteRoom() const;
+
+    struct Range {
+        qint64 min;
+        qint64 max;
+        QString note;
+    };
+    std::optional<Range> _range;
 };
 
 // A check box whose sentence wraps to the width it is given: a plain

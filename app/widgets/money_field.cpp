@@ -1,5 +1,7 @@
 #include "widgets/money_field.h"
 
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
 
 #include "core/figures.h"
@@ -55,6 +57,18 @@ void MoneyField::reformat(const QString &edited)
     // Regrouping moves the digits under the cursor: it goes after the last.
     setCursorPosition(int(shown.size()));
     Q_EMIT changed(shown);
+}
+
+int MoneyField::widthFor(const QString &text) const
+{
+    const QString shown = text.isEmpty() ? placeholderText() : text;
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QMargins m = textMargins();
+    // QLineEdit keeps 2 px of its own on either side of the text, and one more
+    // for the cursor.
+    const int across = fontMetrics().horizontalAdvance(shown) + m.left() + m.right() + 2 * 2 + 1;
+    return style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(across, fontMetrics().height()), this).width();
 }
 
 void MoneyField::placeSuffix()

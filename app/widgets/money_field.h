@@ -29,6 +29,9 @@ public:
     // What the note under the field says; nothing for a whole figure.
     std::optional<QString> problem() const;
     bool big() const { return _big; }
+    // The width that shows `text` whole between the margins the tenge sign
+    // keeps (the hint's width when text is empty).
+    int widthFor(const QString &text) const;
     QLabel *suffix() const { return _suffix; }
 
     // What an edit turns the new text into: a whole figure's digits (past the

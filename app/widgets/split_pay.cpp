@@ -7,6 +7,7 @@
 
 #include <limits>
 
+#include "core/figures.h"
 #include "core/formats.h"
 #include "core/theme.h"
 #include "widgets/btn.h"
@@ -46,9 +47,13 @@ SplitPay::SplitPay(qint64 total, MethodList methods, SplitParts parts, QWidget *
         setTextStyle(name, Tl::Text::label);
         auto *field = new MoneyField({.hint = QStringLiteral("0"), .fieldKey = QStringLiteral("split_") + code});
         field->setText(fieldText(_parts.value(code)));
-        // Narrow windows: the field gives up width before the labels and buttons do.
-        field->setMinimumWidth(0);
+        // Narrow windows: the field gives up width before the labels and
+        // buttons do, but never below what it holds, so the whole figure
+        // stays in sight ("12 500,50", not "2 500,50").
         field->setSizePolicy(QSizePolicy::Ignored, field->sizePolicy().verticalPolicy());
+        const auto fit = [field] { field->setMinimumWidth(field->widthFor(field->text())); };
+        connect(field, &QLineEdit::textChanged, field, fit);
+        fit();
         // Reads the field's text after it regrouped itself (its own handler
         // runs first).
         connect(field, &QLineEdit::textEdited, this, [this, code] { typed(code); });
@@ -97,6 +102,14 @@ void SplitPay::touch(const QString &code)
 
 void SplitPay::absorb(const QString &except)
 {
+    // A rest counted with a refused part in it is no rest: the methods that
+    // fill themselves stay empty until the figure is mended.
+    if (refused()) {
+        for (const QString &code : codes())
+            if (code != except && !_touched.contains(code))
+                _parts.set(code, 0);
+        return;
+    }
     for (const QString &code : codes()) {
         if (code == except || _touched.contains(code))
             continue;
@@ -105,11 +118,20 @@ void SplitPay::absorb(const QString &except)
     }
 }
 
+bool SplitPay::refusedBesides(const QString &code) const
+{
+    for (auto it = _fields.cbegin(); it != _fields.cend(); ++it)
+        if (it.key() != code && it.value()->problem())
+            return true;
+    return false;
+}
+
 void SplitPay::typed(const QString &code)
 {
-    // parseMoney reads nothing beyond twelve digits, and the field takes no
-    // more: a part never passes kMaxSplitPart, so the sum cannot overflow.
-    _parts.set(code, qMin(parseMoney(_fields.value(code)->text()).value_or(0), kMaxSplitPart));
+    // A refused figure counts nothing (the field says why) and nothing else
+    // fills itself from it. Twelve digits at most are read: a part never
+    // passes kMaxSplitPart, so the sum cannot overflow.
+    _parts.set(code, qMin(previewMoney(_fields.value(code)->text()).value_or(0), kMaxSplitPart));
     touch(code);
     absorb(code);
     // The field typed in keeps its text and caret.
@@ -120,8 +142,13 @@ void SplitPay::typed(const QString &code)
 
 void SplitPay::takeRest(const QString &code)
 {
+    // The rest of a total with a refused part in it is no rest.
+    if (refusedBesides(code))
+        return;
     _parts.set(code, splitRest(codes(), _parts, code, _total));
     touch(code);
+    // The pressed field takes the rest even over a refused figure.
+    _fields.value(code)->setText(fieldText(_parts.value(code)));
     refresh();
     showStatus();
     Q_EMIT changed();
@@ -142,7 +169,8 @@ void SplitPay::setTotal(qint64 total)
 void SplitPay::refresh(const QString &except)
 {
     for (auto it = _fields.cbegin(); it != _fields.cend(); ++it) {
-        if (it.key() == except)
+        // A refused figure stays as typed until the user mends it.
+        if (it.key() == except || it.value()->problem())
             continue;
         const QString wanted = fieldText(_parts.value(it.key()));
         if (it.value()->text() != wanted)
@@ -152,6 +180,12 @@ void SplitPay::refresh(const QString &except)
 
 void SplitPay::showStatus()
 {
+    // Nothing is told about a sum with a refused part in it.
+    if (refused()) {
+        _message->clear();
+        _left->clear();
+        return;
+    }
     // Parts are capped and the total is the caller's amount: the difference
     // is taken with overflow checks all the same (an unheld one shows as
     // far over).

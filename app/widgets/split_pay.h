@@ -2,6 +2,8 @@
 // Spreads one total over the club's payment methods. The user's own figures
 // are never overwritten: the first method the user has not edited yet takes
 // whatever is left, and once every method is edited nothing fills itself.
+// While a field refuses its figure nothing fills itself and the status says
+// nothing.
 //
 //     auto *split = new SplitPay(total, methodsOn());
 //     connect(split, &SplitPay::changed, this, [=] { pay->setEnabled(splitOk(split->parts(), total)); });
@@ -41,6 +43,8 @@ Q_SIGNALS:
 private:
     void typed(const QString &code);
     void takeRest(const QString &code);
+    // A field other than `code` shows a note.
+    bool refusedBesides(const QString &code) const;
     void touch(const QString &code);
     void absorb(const QString &except);
     void refresh(const QString &except = {});

@@ -307,7 +307,7 @@ const QStringList &splitKeys()
     return keys;
 }
 
-qint64 PayChoice::parseOr0(const QString &text) { return parseMoney(text).value_or(0); }
+qint64 PayChoice::parseOr0(const QString &text) { return previewMoney(text).value_or(0); }
 
 qint64 PayChoice::typed() const
 {
@@ -350,6 +350,13 @@ std::optional<Refusal> payCheck(const PayFigures &f, const PayChoice &c)
 {
     if (f.due <= 0)
         return std::nullopt;
+    if (c.method == QLatin1String("CASH"))
+        if (auto refused = moneyRefusal(c.received, QStringLiteral("received")))
+            return refused;
+    if (c.method == kMixed)
+        for (const QString &part : c.split)
+            if (auto refused = moneyRefusal(part, QStringLiteral("split")))
+                return refused;
     const qint64 received = c.receivedAmount();
     if (c.method == QLatin1String("CASH") && received > 0 && received < f.due)
         return Refusal(QStringLiteral("Гость дал меньше суммы к оплате"), QStringLiteral("received"));

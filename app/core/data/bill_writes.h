@@ -183,6 +183,7 @@ struct PayChoice {
 
     qint64 receivedAmount() const { return parseOr0(received); }
     qint64 typed() const;
+    // 0 for no figure and for a refused one (previewMoney).
     static qint64 parseOr0(const QString &text);
 };
 

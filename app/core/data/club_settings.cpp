@@ -8,6 +8,7 @@
 
 #include "core/api.h"
 #include "core/errors.h"
+#include "core/figures.h"
 #include "core/formats.h"
 #include "core/json_reader.h"
 #include "core/scope.h"
@@ -208,6 +209,17 @@ bool within(std::optional<double> n, double low, double high) { return n && *n >
 
 } // namespace
 
+std::optional<SettingsCountRange> settingsCountRange(const QString &key)
+{
+    if (key == QLatin1String("pinAttempts"))
+        return SettingsCountRange{3, 10, QStringLiteral("Попыток ввода PIN — от 3 до 10")};
+    if (key == QLatin1String("pinLockMinutes"))
+        return SettingsCountRange{1, 120, QStringLiteral("Блокировка — от 1 до 120 минут")};
+    if (key == QLatin1String("autoLogoutMinutes"))
+        return SettingsCountRange{5, 240, QStringLiteral("Автовыход — от 5 до 240 минут")};
+    return std::nullopt;
+}
+
 std::optional<Refusal> collectSettings(const QString &section, const SettingsTexts &texts, SettingsValues &v)
 {
     const auto n = [&](const QString &key) -> std::optional<double> {
@@ -261,18 +273,19 @@ std::optional<Refusal> collectSettings(const QString &section, const SettingsTex
         if (!any)
             return Refusal(QStringLiteral("Должен быть включён хотя бы один способ оплаты"));
     } else if (section == SettingsTile::security) {
-        const auto attempts = n(QStringLiteral("pinAttempts"));
-        const auto lock = n(QStringLiteral("pinLockMinutes"));
-        const auto logout = n(QStringLiteral("autoLogoutMinutes"));
-        if (!within(attempts, 3, 10))
-            return Refusal(QStringLiteral("Попыток ввода PIN — от 3 до 10"), QStringLiteral("pinAttempts"));
-        if (!within(lock, 1, 120))
-            return Refusal(QStringLiteral("Блокировка — от 1 до 120 минут"), QStringLiteral("pinLockMinutes"));
-        if (!within(logout, 5, 240))
-            return Refusal(QStringLiteral("Автовыход — от 5 до 240 минут"), QStringLiteral("autoLogoutMinutes"));
-        v.pinAttempts = std::trunc(*attempts);
-        v.pinLockMinutes = std::trunc(*lock);
-        v.autoLogoutMinutes = std::trunc(*logout);
+        // Counts: "3,5" is refused, never cut to 3 and saved.
+        for (const QString &key : {QStringLiteral("pinAttempts"), QStringLiteral("pinLockMinutes"),
+                                  QStringLiteral("autoLogoutMinutes")}) {
+            if (texts.contains(key))
+                if (auto problem = countTextProblem(texts.value(key)))
+                    return Refusal(*problem, key);
+            const SettingsCountRange range = *settingsCountRange(key);
+            if (const auto count = n(key); !within(count, double(range.min), double(range.max)) || std::trunc(*count) != *count)
+                return Refusal(range.refusal, key);
+        }
+        v.pinAttempts = n(QStringLiteral("pinAttempts"));
+        v.pinLockMinutes = n(QStringLiteral("pinLockMinutes"));
+        v.autoLogoutMinutes = n(QStringLiteral("autoLogoutMinutes"));
     }
     return std::nullopt;
 }

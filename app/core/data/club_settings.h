@@ -87,6 +87,16 @@ QString settingsNumberText(std::optional<double> value);
 // A money field's text: "15 000", empty for 0 or less.
 QString settingsMoneyText(std::optional<qint64> amount);
 
+// The counts of the security section (pinAttempts, pinLockMinutes,
+// autoLogoutMinutes): their range and the words a number outside it is
+// refused with; nothing for any other key.
+struct SettingsCountRange {
+    qint64 min;
+    qint64 max;
+    QString refusal;
+};
+std::optional<SettingsCountRange> settingsCountRange(const QString &key);
+
 // Checks the open section's fields in order and writes them into v; the
 // first broken rule's message (naming its field) or nothing.
 std::optional<Refusal> collectSettings(const QString &section, const SettingsTexts &texts, SettingsValues &v);

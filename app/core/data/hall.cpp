@@ -9,6 +9,7 @@
 #include "core/api.h"
 #include "core/data/bills.h"
 #include "core/data/club_read.h"
+#include "core/figures.h"
 #include "core/json_reader.h"
 #include "core/scope.h"
 
@@ -289,25 +290,34 @@ QCoro::Task<> postBillMove(QString tabId, int to)
 }
 
 namespace {
+// The whole number typed ("007" is 7); nothing for no text or a refused one.
+std::optional<qint64> numberOfText(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || countTextProblem(t))
+        return std::nullopt;
+    return t.toLongLong();
+}
+
 std::optional<int> pcOfText(const QString &text)
 {
-    static const QRegularExpression digits(QStringLiteral("^\\d{1,3}$"));
-    const QString t = text.trimmed();
-    if (!digits.match(t).hasMatch())
-        return std::nullopt;
-    const int pc = t.toInt();
-    return pc >= 1 && pc <= 999 ? std::optional<int>(pc) : std::nullopt;
+    const auto pc = numberOfText(text);
+    return pc && *pc >= 1 && *pc <= 999 ? std::optional<int>(int(*pc)) : std::nullopt;
 }
 } // namespace
 
 std::optional<Refusal> issueCheck(const IssueDraft &draft)
 {
-    const auto pc = pcOfText(draft.pc);
+    // A figure the field refuses is refused in its words, never read as no number.
+    if (const auto problem = countTextProblem(draft.pc))
+        return Refusal(*problem, QStringLiteral("pc"));
+    const auto pc = numberOfText(draft.pc);
     if (!pc)
         return Refusal(QStringLiteral("Укажите номер ПК"), QStringLiteral("pc"));
     // A number the floor plan lacks would book a breakdown nobody can find.
-    if (*pc > kHallPcs)
-        return Refusal(QStringLiteral("На карте зала нет ПК ") + pc2(*pc), QStringLiteral("pc"));
+    if (*pc < 1 || *pc > kHallPcs)
+        return Refusal(QStringLiteral("На карте зала нет ПК ") + (*pc >= 1 && *pc <= 99 ? pc2(int(*pc)) : QString::number(*pc)),
+                       QStringLiteral("pc"));
     if (draft.text.trimmed().size() < 2)
         return Refusal(QStringLiteral("Напишите, что сломалось"), QStringLiteral("text"));
     return std::nullopt;

@@ -7,6 +7,7 @@
 #include "core/api.h"
 #include "core/data/wage_writes.h"
 #include "core/errors.h"
+#include "core/figures.h"
 #include "core/formats.h"
 
 namespace {
@@ -42,17 +43,18 @@ QString walletLabel(const QList<PayFromWallet> &payFrom, const QString &key)
     return key;
 }
 
-qint64 partsSum(const PayDraft &draft)
+std::optional<qint64> partsSum(const PayDraft &draft)
 {
-    qint64 sum = 0;
+    QStringList figures;
     for (const PayPart &p : draft.parts)
-        sum += amountOf(p.amount);
-    return sum;
+        figures << p.amount;
+    return previewSum(figures);
 }
 
 int takeRest(PayDraft &draft, qint64 amount)
 {
-    if (draft.parts.isEmpty())
+    const auto sum = partsSum(draft);
+    if (draft.parts.isEmpty() || !sum)
         return -1;
     int at = int(draft.parts.size()) - 1;
     for (int i = 0; i < draft.parts.size(); ++i)
@@ -61,7 +63,7 @@ int takeRest(PayDraft &draft, qint64 amount)
             break;
         }
     const qint64 now = amountOf(draft.parts.at(at).amount);
-    draft.parts[at].amount = QString::number(now + (amount - partsSum(draft)));
+    draft.parts[at].amount = QString::number(now + (amount - *sum));
     return at;
 }
 
@@ -85,7 +87,10 @@ bool partsComplete(const PayDraft &draft, qint64 amount) { return partsSum(draft
 
 QString partsLine(const PayDraft &draft, qint64 amount)
 {
-    const qint64 sum = partsSum(draft);
+    const auto typed = partsSum(draft);
+    if (!typed)
+        return {};
+    const qint64 sum = *typed;
     if (sum == amount)
         return QStringLiteral("✓ Набрано ") + money(amount);
     QString line = QStringLiteral("Набрано ") + money(sum) + QStringLiteral(" из ") + money(amount) + QStringLiteral(" · ");
@@ -101,8 +106,8 @@ std::optional<Refusal> payCheck(const PayDraft &draft, qint64 amount)
     if (draft.mode != InvPayMode::mix)
         return std::nullopt;
     for (int i = 0; i < draft.parts.size(); ++i) {
-        // Kopecks are refused, never read as their digits run together.
-        if (auto r = wholeTengeRefusal(draft.parts.at(i).amount, partKey(i)))
+        // A refused figure (kopecks, a sign, letters) is never read as its digits.
+        if (auto r = moneyRefusal(draft.parts.at(i).amount, partKey(i)))
             return r;
         if (amountOf(draft.parts.at(i).amount) < 1)
             return Refusal(QStringLiteral("Впишите сумму каждого способа (или уберите лишний)"), partKey(i));
@@ -111,7 +116,7 @@ std::optional<Refusal> payCheck(const PayDraft &draft, qint64 amount)
         for (int k = 0; k < i; ++k)
             if (draft.parts.at(i).from == draft.parts.at(k).from)
                 return Refusal(QStringLiteral("Один и тот же кошелёк выбран дважды"), partKey(i));
-    if (const qint64 sum = partsSum(draft); sum != amount)
+    if (const qint64 sum = partsSum(draft).value_or(0); sum != amount)
         return Refusal(QStringLiteral("Набрано ") + money(sum) + QStringLiteral(", а квитанция — ") + money(amount));
     return std::nullopt;
 }
@@ -124,7 +129,7 @@ QJsonObject payBody(const PayDraft &draft)
     if (mix) {
         QJsonArray parts;
         for (const PayPart &p : draft.parts) {
-            const auto sum = parseMoney(p.amount);
+            const auto sum = typedMoney(p.amount);
             parts.append(QJsonObject{{QStringLiteral("from"), p.from},
                                      {QStringLiteral("amount"), sum ? QJsonValue(*sum) : QJsonValue()}});
         }
@@ -223,9 +228,9 @@ qint64 cashForKaspi(qint64 amount, qint64 kaspi) { return std::clamp<qint64>(amo
 
 std::optional<Refusal> cashCheck(const CashDraft &draft, qint64 amount)
 {
-    if (auto r = wholeTengeRefusal(draft.cash, QStringLiteral("cash")))
+    if (auto r = moneyRefusal(draft.cash, QStringLiteral("cash")))
         return r;
-    if (auto r = wholeTengeRefusal(draft.kaspi, QStringLiteral("kaspi")))
+    if (auto r = moneyRefusal(draft.kaspi, QStringLiteral("kaspi")))
         return r;
     const qint64 cash = amountOf(draft.cash), kaspi = amountOf(draft.kaspi);
     if (cash + kaspi != amount)

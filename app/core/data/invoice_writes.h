@@ -63,14 +63,17 @@ struct PayDraft {
 PayDraft payStart(const QList<PayFromWallet> &payFrom);
 // A wallet's label; a key nobody offers reads as itself.
 QString walletLabel(const QList<PayFromWallet> &payFrom, const QString &key);
-qint64 partsSum(const PayDraft &draft);
+// The rows added up; nothing while a row's figure is refused.
+std::optional<qint64> partsSum(const PayDraft &draft);
 // «остаток сюда»: the first row without an amount, else the last row, takes
-// what is missing. Returns the row changed.
+// what is missing. Returns the row changed; -1, changing nothing, while a
+// row's figure is refused.
 int takeRest(PayDraft &draft, qint64 amount);
 // «ещё способ»: a row of the first offered wallet no row uses, else outside.
 void addPart(PayDraft &draft, const QList<PayFromWallet> &payFrom);
 // The line under the rows: "✓ Набрано ₸ 10 000" once they add up, else
-// "Набрано … из … · осталось …" or "· лишнее …".
+// "Набрано … из … · осталось …" or "· лишнее …"; empty while a row's figure
+// is refused.
 QString partsLine(const PayDraft &draft, qint64 amount);
 bool partsComplete(const PayDraft &draft, qint64 amount);
 // Field keys: "receipt", "part<i>".

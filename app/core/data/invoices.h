@@ -248,7 +248,8 @@ struct Upload {
 inline constexpr int maxQty = 10000;
 inline constexpr int maxPhotos = 4;
 inline constexpr int maxNote = 200;
-// A typed quantity: its whole number held within 1..10000; not a number: 1.
+// Where the minus and plus buttons step from: the typed quantity held within
+// 1..10000; not a number: 1. What was typed is never read this way.
 int clampQty(const QString &text);
 // The first broken rule, in the form's order (fields "supplier", "name",
 // "goods", "amount", "file").

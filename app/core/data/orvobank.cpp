@@ -459,6 +459,17 @@ QString obTransferPreview(const ObState &state, const ObMove &m)
     return out;
 }
 
+std::optional<QString> obMoveShort(const ObState &state, const ObMove &m)
+{
+    if (m.kind != ObMoveKind::transfer && m.kind != ObMoveKind::expense)
+        return std::nullopt;
+    const qint64 holds = state.balance(m.from);
+    if (m.amount() < 1 || m.amount() <= holds)
+        return std::nullopt;
+    return QStringLiteral("В «") + ObWallet::name(m.from) + QStringLiteral("» только ") + money(std::max<qint64>(0, holds))
+           + QStringLiteral(" — столько не взять");
+}
+
 ObAdvice ObAdvice::fromJson(const QJsonValue &answer)
 {
     const JsonReader r = JsonReader::answer(answer, QStringLiteral("/api/orvobank/advice"));
@@ -485,9 +496,9 @@ bool obAdviceAsks(const ObMove &m)
     return false;
 }
 
-QString obAdviceText(qint64 amount, const ObAdvice &a)
+QString obAdviceText(qint64 amount, const ObAdvice &a, std::optional<qint64> holds)
 {
-    const QString safe = money(a.safe);
+    const QString safe = money(holds ? std::min(std::max<qint64>(*holds, 0), a.safe) : a.safe);
     const QString tail = a.unknown > 0
                              ? QStringLiteral("\nУ ") + QString::number(a.unknown)
                                    + QStringLiteral(" ежемесячных платежей нет суммы — впишите в «Ежемесячных», "

@@ -330,6 +330,10 @@ QString obMoveDone(const QString &kind, std::optional<qint64> difference);
 // The transfer's line under the amount: both balances and, with an amount,
 // what each becomes.
 QString obTransferPreview(const ObState &state, const ObMove &move);
+// A transfer or an expense that takes more than its wallet holds, in the
+// words the back end refuses it with: "В «Kaspi» только ₸ 1 500 000 —
+// столько не взять"; nothing otherwise.
+std::optional<QString> obMoveShort(const ObState &state, const ObMove &move);
 
 // ---- The take-out advice ----
 
@@ -354,8 +358,9 @@ struct ObAdvice {
 // Money leaves the club: a transfer from a club wallet to a private one or
 // an expense from a club wallet, of at least 1.
 bool obAdviceAsks(const ObMove &move);
-// The text of the advice box for an amount and an answer.
-QString obAdviceText(qint64 amount, const ObAdvice &advice);
+// The text of the advice box for an amount and an answer. Taken from a
+// wallet holding `holds`, the safe amount offered never passes what it holds.
+QString obAdviceText(qint64 amount, const ObAdvice &advice, std::optional<qint64> holds = std::nullopt);
 // GET /api/orvobank/advice?amount=N.
 QCoro::Task<ObAdvice> loadObAdvice(qint64 amount);
 

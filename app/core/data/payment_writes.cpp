@@ -6,6 +6,7 @@
 
 #include "core/api.h"
 #include "core/data/wage_writes.h"
+#include "core/figures.h"
 #include "core/formats.h"
 #include "core/json_reader.h"
 
@@ -77,6 +78,11 @@ QList<QPair<QString, qint64>> monthPayParts(const MonthPayDraft &d)
     return out;
 }
 
+bool monthPayRefused(const MonthPayDraft &d)
+{
+    return std::any_of(d.amounts.cbegin(), d.amounts.cend(), [](const auto &a) { return !previewMoney(a.second); });
+}
+
 qint64 monthPayTotal(const MonthPayDraft &d)
 {
     qint64 total = 0;
@@ -107,7 +113,8 @@ qint64 monthPayRemainder(const MonthPayDraft &d)
 
 void monthPayFollowTotal(MonthPayDraft &d)
 {
-    if (d.oneOff() || d.usual <= 0 || d.touched)
+    // A refused figure moves nothing: the box waits for a whole one.
+    if (d.oneOff() || d.usual <= 0 || d.touched || monthPayRefused(d))
         return;
     const qint64 total = monthPayTotal(d);
     d.full = total == 0 || d.already + total >= d.usual;
@@ -116,7 +123,7 @@ void monthPayFollowTotal(MonthPayDraft &d)
 QString monthPaySummary(const MonthPayDraft &d)
 {
     const qint64 total = monthPayTotal(d);
-    if (total <= 0)
+    if (total <= 0 || monthPayRefused(d))
         return {};
     QString line;
     if (monthPayParts(d).size() >= 2)
@@ -131,6 +138,9 @@ std::optional<Refusal> monthPayCheck(const MonthPayDraft &d)
 {
     if (d.oneOff() && d.title.trimmed().size() < 2)
         return Refusal(QStringLiteral("Напишите, за что платёж"), QStringLiteral("title"));
+    for (const auto &[way, text] : d.amounts)
+        if (auto refused = moneyRefusal(text, QStringLiteral("amounts")))
+            return refused;
     if (monthPayTotal(d) == 0)
         return Refusal(QStringLiteral("Впишите сумму хотя бы в одну строку"), QStringLiteral("amounts"));
     return std::nullopt;

@@ -46,18 +46,21 @@ MonthPayDraft monthPayStart(const Payments &payload, const std::optional<Reminde
 // The months offered: two before the current one to one after, oldest
 // first, with the period in front when it is none of them.
 QStringList monthPayPeriods(const QString &currentMonth, const QString &period);
-// The way's typed amount (digits alone, 0 for none).
+// The way's typed amount (0 for none or a refused figure).
 qint64 monthPayAmount(const MonthPayDraft &draft, const QString &way);
 // The ways with an amount above 0, in order.
 QList<QPair<QString, qint64>> monthPayParts(const MonthPayDraft &draft);
 qint64 monthPayTotal(const MonthPayDraft &draft);
+// A way's figure is refused (its field shows a note): nothing is previewed.
+bool monthPayRefused(const MonthPayDraft &draft);
 bool monthPayAnyKaspi(const MonthPayDraft &draft);
 bool monthPayAllCash(const MonthPayDraft &draft);
 // What stays unpaid of the usual amount after this payment (0 without one).
 qint64 monthPayRemainder(const MonthPayDraft &draft);
 // The paid-in-full box follows the total until the user sets it.
 void monthPayFollowTotal(MonthPayDraft &draft);
-// The line under the amounts: "Итого …", "останется …", both or nothing.
+// The line under the amounts: "Итого …", "останется …", both or nothing
+// (nothing while a figure is refused).
 QString monthPaySummary(const MonthPayDraft &draft);
 std::optional<Refusal> monthPayCheck(const MonthPayDraft &draft);
 QJsonObject monthPayBody(const MonthPayDraft &draft);

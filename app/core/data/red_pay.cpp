@@ -18,11 +18,12 @@ const QList<QPair<QString, QString>> &payMethods()
 PayFigures payFigures(const PayDraft &draft)
 {
     PayFigures f;
-    f.amount = parseMoney(draft.amount).value_or(0);
-    f.given = parseMoney(draft.given).value_or(0);
-    // Twelve digits at most per field: four of them add up within qint64.
+    f.amount = previewMoney(draft.amount);
+    f.given = previewMoney(draft.given);
+    QStringList parts;
     for (const auto &[code, label] : payMethods())
-        f.splitSum += parseMoney(draft.parts.value(code)).value_or(0);
+        parts << draft.parts.value(code);
+    f.splitSum = previewSum(parts);
     return f;
 }
 
@@ -39,16 +40,21 @@ std::optional<Refusal> payCheck(const PayDraft &draft, qint64 left)
     for (const auto &[figure, field] : figures)
         if (figureTooLong(figure))
             return Refusal(tooLongText(), field);
-    const PayFigures f = payFigures(draft);
-    if (f.amount < 1)
+    for (const auto &[figure, field] : figures)
+        if (auto refused = moneyRefusal(figure, field))
+            return refused;
+    // Every figure that counts is whole from here on.
+    const PayFigures in = payFigures(draft);
+    const qint64 amount = in.amount.value_or(0), given = in.given.value_or(0), splitSum = in.splitSum.value_or(0);
+    if (amount < 1)
         return Refusal(QStringLiteral("Укажите сумму"), QStringLiteral("amount"));
-    if (f.amount > left)
+    if (amount > left)
         return Refusal(QStringLiteral("Больше остатка по счёту (") + money(left) + QLatin1Char(')'), QStringLiteral("amount"));
-    if (cash && f.given > 0 && f.given < f.amount)
+    if (cash && given > 0 && given < amount)
         return Refusal(QStringLiteral("Клиент дал меньше суммы"), QStringLiteral("given"));
-    if (mixed && f.splitSum != f.amount)
-        return Refusal(QStringLiteral("Сумма частей (") + money(f.splitSum) + QStringLiteral(") не совпадает с ")
-                           + money(f.amount),
+    if (mixed && splitSum != amount)
+        return Refusal(QStringLiteral("Сумма частей (") + money(splitSum) + QStringLiteral(") не совпадает с ")
+                           + money(amount),
                        QStringLiteral("parts"));
     return std::nullopt;
 }
@@ -56,19 +62,20 @@ std::optional<Refusal> payCheck(const PayDraft &draft, qint64 left)
 QJsonObject payBody(const QString &clientId, const QList<Debt> &bills, const PayDraft &draft)
 {
     const PayFigures f = payFigures(draft);
+    const qint64 given = f.given.value_or(0);
     QJsonObject out{{QStringLiteral("clientId"), clientId},
                     {QStringLiteral("ids"), idsOf(bills)},
-                    {QStringLiteral("amount"), f.amount},
+                    {QStringLiteral("amount"), f.amount.value_or(0)},
                     {QStringLiteral("method"), draft.method}};
     if (draft.method == QLatin1String("MIXED")) {
         QJsonObject split;
         for (const auto &[code, label] : payMethods())
-            if (const qint64 part = parseMoney(draft.parts.value(code)).value_or(0); part >= 1)
+            if (const qint64 part = typedMoney(draft.parts.value(code)).value_or(0); part >= 1)
                 split.insert(code, part);
         out.insert(QStringLiteral("split"), split);
     }
-    if (draft.method == QLatin1String("CASH") && f.given > 0)
-        out.insert(QStringLiteral("received"), f.given);
+    if (draft.method == QLatin1String("CASH") && given > 0)
+        out.insert(QStringLiteral("received"), given);
     return out;
 }
 

@@ -31,11 +31,13 @@ struct PayDraft {
     QHash<QString, QString> parts;            // method → its split field's text
 };
 
-// The draft's figures, each 0 without digits.
+// The draft's figures as the form previews them (previewMoney): each 0
+// without a figure, nothing while its field refuses the figure; the split's
+// sum is nothing while any part is refused.
 struct PayFigures {
-    qint64 amount = 0;
-    qint64 given = 0;
-    qint64 splitSum = 0;
+    std::optional<qint64> amount = 0;
+    std::optional<qint64> given = 0;
+    std::optional<qint64> splitSum = 0;
 };
 PayFigures payFigures(const PayDraft &draft);
 

@@ -19,7 +19,7 @@ std::optional<Refusal> wholeTengeRefusal(const QString &text, const QString &fie
     return std::nullopt;
 }
 
-qint64 amountOf(const QString &text) { return parseMoney(text).value_or(0); }
+qint64 amountOf(const QString &text) { return previewMoney(text).value_or(0); }
 
 QString peopleText(qint64 n)
 {
@@ -30,7 +30,7 @@ namespace {
 
 std::optional<Refusal> amountRefusal(const QString &text, const QString &field)
 {
-    if (auto r = wholeTengeRefusal(text, field))
+    if (auto r = moneyRefusal(text, field))
         return r;
     if (amountOf(text) < 1)
         return Refusal(QStringLiteral("Укажите сумму"), field);

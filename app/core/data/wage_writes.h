@@ -34,7 +34,8 @@ inline const QString returned = QStringLiteral("RETURNED");
 // An amount typed with kopecks ("12 500,50") is refused rather than read as
 // its digits run together; "12.500" is twelve thousand five hundred.
 std::optional<Refusal> wholeTengeRefusal(const QString &text, const QString &field = {});
-// parseMoney of the text, 0 without digits.
+// The typed amount, 0 without a figure or while the figure is refused
+// (previewMoney): a refused figure is never read as its digits.
 qint64 amountOf(const QString &text);
 
 // Two forms only: "1 человек", "2 человека", "5 человека".

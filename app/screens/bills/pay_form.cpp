@@ -6,6 +6,7 @@
 
 #include "core/data/bills.h"
 #include "core/data/pay_method.h"
+#include "core/figures.h"
 #include "core/formats.h"
 #include "core/settings.h"
 #include "widgets/form_fields.h"
@@ -210,14 +211,19 @@ void PayForm::sync()
         const bool mixed = _c.method == PayMethod::mixed;
         _cashPart->setVisible(cash);
         _splitPart->setVisible(mixed);
-        const qint64 received = _c.receivedAmount();
+        // A refused figure previews nothing: no change, no tally.
+        const qint64 received = previewMoney(_c.received).value_or(0);
         _change->setText(received > _f.due ? QStringLiteral("Сдача: ") + money(received - _f.due) : QString());
         _change->setVisible(received > _f.due);
-        const qint64 typed = _c.typed();
-        const qint64 change = splitChange(_f, _c);
-        _typed->setText(QStringLiteral("Набрано ") + money(typed) + QStringLiteral(" из ") + money(_f.due)
-                        + (change > 0 ? QStringLiteral(" · сдача наличными ") + money(change) : QString()));
-        setTextStyle(_typed, Tl::Text::label.withColor(typed == _f.due || change > 0 ? Tl::green : Tl::muted));
+        if (previewSum(_c.split)) {
+            const qint64 typed = _c.typed();
+            const qint64 change = splitChange(_f, _c);
+            _typed->setText(QStringLiteral("Набрано ") + money(typed) + QStringLiteral(" из ") + money(_f.due)
+                            + (change > 0 ? QStringLiteral(" · сдача наличными ") + money(change) : QString()));
+            setTextStyle(_typed, Tl::Text::label.withColor(typed == _f.due || change > 0 ? Tl::green : Tl::muted));
+        } else {
+            _typed->clear();
+        }
     }
     if (_restChips)
         _restChips->setSelected(_c.keepDeposit ? QStringLiteral("keep") : QStringLiteral("back"));

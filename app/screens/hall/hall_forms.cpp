@@ -34,9 +34,8 @@ IssueForm::IssueForm(QWidget *context, std::function<void()> onDone, std::option
     if (pc) {
         _draft.pc = QString::number(*pc);
     } else {
-        auto *pcField = namedField(QStringLiteral("Номер ПК *"), QStringLiteral("issuePc"));
-        pcField->setInputMethodHints(Qt::ImhDigitsOnly);
-        pcField->setMaxLength(3);
+        // Kept as typed: a figure that is no PC number says so under it.
+        auto *pcField = new IntField(QStringLiteral("Номер ПК *"), QStringLiteral("issuePc"));
         connect(pcField, &QLineEdit::textChanged, this, [this](const QString &t) { _draft.pc = t; });
         addField(pcField, QStringLiteral("pc"));
     }

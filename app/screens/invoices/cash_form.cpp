@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 
 #include "core/data/wage_writes.h"
+#include "core/figures.h"
 #include "core/formats.h"
 #include "core/theme.h"
 #include "screens/invoices/form_parts.h"
@@ -84,7 +85,9 @@ InvoiceCashForm::InvoiceCashForm(const Invoice &invoice, const Invoices &payload
 void InvoiceCashForm::cashTyped(const QString &text)
 {
     _draft.cash = text;
-    const auto kaspi = Inv::kaspiForCash(_invoice.amount, amountOf(text));
+    // A refused figure fills nothing in: the other part waits for a whole one.
+    const auto cash = previewMoney(text);
+    const auto kaspi = cash ? Inv::kaspiForCash(_invoice.amount, *cash) : std::nullopt;
     _draft.kaspi = kaspi ? invShownSum(*kaspi) : QString();
     _kaspi->setText(_draft.kaspi);
     clearError();
@@ -94,7 +97,8 @@ void InvoiceCashForm::cashTyped(const QString &text)
 void InvoiceCashForm::kaspiTyped(const QString &text)
 {
     _draft.kaspi = text;
-    _draft.cash = invShownSum(Inv::cashForKaspi(_invoice.amount, amountOf(text)));
+    const auto kaspi = previewMoney(text);
+    _draft.cash = kaspi ? invShownSum(Inv::cashForKaspi(_invoice.amount, *kaspi)) : QString();
     _cash->setText(_draft.cash);
     clearError();
     sync();

@@ -218,7 +218,9 @@ void InvoicePayForm::syncParts()
     const bool whole = Inv::partsComplete(_draft, amount);
     _partsLine->setText(Inv::partsLine(_draft, amount));
     setTextStyle(_partsLine, Tl::Text::note.withColor(whole ? Tl::green : Tl::muted));
-    _rest->setVisible(Inv::partsSum(_draft) < amount);
+    // Nothing is filled in over a refused figure.
+    const auto sum = Inv::partsSum(_draft);
+    _rest->setVisible(sum && *sum < amount);
     _add->setVisible(_draft.parts.size() < Inv::mostParts);
     bool outside = false;
     for (const Inv::PayPart &p : _draft.parts)

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kQtyWidth = 64;
+constexpr int kQtyWidth = 112; // room for the note under a refused count
 
 } // namespace
 
@@ -189,15 +189,13 @@ void InvoiceUploadForm::rebuildGoods()
             BtnLook look;
             auto *minus = new Btn(QStringLiteral("−"), [this, id] { step(id, -1); }, look);
             minus->setObjectName(QStringLiteral("invMinus_%1").arg(id));
-            auto *qty = new QLineEdit(QString::number(_draft.qty.at(at).second));
-            qty->setObjectName(QStringLiteral("invQty_%1").arg(id));
-            qty->setAlignment(Qt::AlignCenter);
+            auto *qty = new IntField(QStringLiteral("шт"), QStringLiteral("invQty_%1").arg(id));
+            qty->setText(QString::number(_draft.qty.at(at).second));
+            qty->setRange(1, Inv::maxQty);
             qty->setFixedWidth(kQtyWidth);
-            qty->setInputMethodHints(Qt::ImhDigitsOnly);
-            setTextStyle(qty, Tl::Text::bodyStrong);
-            // Typing is left alone (clearing to type 5 must not give 15);
-            // the number is held within its range once the field is left.
-            connect(qty, &QLineEdit::editingFinished, this, [this, id] { settle(id); });
+            // What was typed stays as typed: a figure the count cannot take
+            // shows its note and stops the form, and is never rewritten.
+            connect(qty, &IntField::changed, this, [this, id] { settle(id); });
             auto *plus = new Btn(QStringLiteral("+"), [this, id] { step(id, 1); }, look);
             plus->setObjectName(QStringLiteral("invPlus_%1").arg(id));
             row->addWidget(minus);
@@ -223,26 +221,27 @@ void InvoiceUploadForm::tick(qint64 id, bool on)
 
 void InvoiceUploadForm::settle(qint64 id)
 {
-    const QPointer<QLineEdit> field = _qtyFields.value(id);
+    const QPointer<IntField> field = _qtyFields.value(id);
     if (!field)
         return;
-    const int n = Inv::clampQty(field->text());
+    // Only a count the field accepts reaches the draft.
+    const auto n = field->value();
+    if (!n)
+        return;
     for (auto &[pid, qty] : _draft.qty)
         if (pid == id)
-            qty = n;
-    if (field->text() != QString::number(n))
-        field->setText(QString::number(n));
+            qty = int(*n);
 }
 
 void InvoiceUploadForm::step(qint64 id, int by)
 {
+    const QPointer<IntField> field = _qtyFields.value(id);
+    if (!field)
+        return;
+    // A press mends what was typed: it steps from the count held in range.
+    const int n = std::clamp(Inv::clampQty(field->text()) + by, 1, Inv::maxQty);
+    field->setText(QString::number(n));
     settle(id);
-    for (auto &[pid, qty] : _draft.qty)
-        if (pid == id) {
-            qty = std::clamp(qty + by, 1, Inv::maxQty);
-            if (const QPointer<QLineEdit> field = _qtyFields.value(id))
-                field->setText(QString::number(qty));
-        }
 }
 
 void InvoiceUploadForm::rebuildPhotos()
@@ -272,8 +271,6 @@ QCoro::Task<> InvoiceUploadForm::addPhoto()
 
 QCoro::Task<std::optional<Refusal>> InvoiceUploadForm::save()
 {
-    for (auto it = _qtyFields.cbegin(); it != _qtyFields.cend(); ++it)
-        settle(it.key());
     _draft.name = _name->text();
     _draft.phone = _phone->text();
     _draft.amount = _amount->text();

@@ -14,6 +14,7 @@
 
 class DocField;
 class FloatingField;
+class IntField;
 class MoneyField;
 class QComboBox;
 class QLabel;
@@ -35,7 +36,7 @@ private:
     void rebuildPhotos();
     void tick(qint64 id, bool on);
     void step(qint64 id, int by);
-    // Reads a quantity field into the draft, held within 1..10000.
+    // Reads a quantity field into the draft when it holds a count in 1..10000.
     void settle(qint64 id);
     QCoro::Task<> addPhoto();
     QCoro::Task<std::optional<Refusal>> save();
@@ -52,7 +53,7 @@ private:
     QLabel *_supPhone;
     QWidget *_goods;
     QVBoxLayout *_goodsColumn;
-    QHash<qint64, QPointer<QLineEdit>> _qtyFields;
+    QHash<qint64, QPointer<IntField>> _qtyFields;
     MoneyField *_amount;
     DocField *_file;
     Btn *_photoBtn;

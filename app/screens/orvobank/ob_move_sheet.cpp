@@ -118,6 +118,12 @@ ObMoveSheet::ObMoveSheet(const ObState &state, const QString &kind, const QStrin
         _preview = hintLabel(QString(), QStringLiteral("obPreview"));
         addField(_preview);
     }
+    if (kind == ObMoveKind::transfer || kind == ObMoveKind::expense) {
+        _short = textLabel(QString(), Tl::Text::note.withColor(Tl::red), {.wrap = true});
+        _short->setObjectName(QStringLiteral("obShort"));
+        _short->hide();
+        addField(_short);
+    }
     _adviceBox = new ObAdviceBox;
     _adviceBox->hide();
     addField(_adviceBox);
@@ -154,6 +160,7 @@ void ObMoveSheet::showEvent(QShowEvent *event)
 
 QString ObMoveSheet::preview() const { return _preview ? _preview->text() : QString(); }
 QString ObMoveSheet::balanceLine() const { return _balance ? _balance->text() : QString(); }
+QString ObMoveSheet::shortLine() const { return _short && !_short->isHidden() ? _short->text() : QString(); }
 
 void ObMoveSheet::changed()
 {
@@ -161,8 +168,20 @@ void ObMoveSheet::changed()
         _preview->setText(obTransferPreview(_state, _move));
     if (_balance)
         _balance->setText(QStringLiteral("По учёту Orvo Bank сейчас: ") + money(_state.balance(_move.wallet)));
+    if (_short) {
+        // Told at once, in the words the save would be refused with.
+        const auto shortText = obMoveShort(_state, _move);
+        _short->setText(shortText.value_or(QString()));
+        _short->setVisible(shortText.has_value());
+    }
     if (_move.kind != ObMoveKind::reconcile)
         ask();
+}
+
+bool ObMoveSheet::adviceDue() const
+{
+    // More than the wallet holds: the warning stands instead of any advice.
+    return obAdviceAsks(_move) && !obMoveShort(_state, _move);
 }
 
 ObMoveSheet::Asked ObMoveSheet::asked() const { return {_move.amount(), _move.from, _move.to}; }
@@ -172,7 +191,7 @@ void ObMoveSheet::ask()
     _askTimer.stop();
     if (_closed)
         return;
-    if (obAdviceAsks(_move)) {
+    if (adviceDue()) {
         // An advice about another amount is no verdict on this one: none
         // shows until the answer for it comes.
         if (_adviceFor != asked()) {
@@ -211,10 +230,11 @@ QCoro::Task<> ObMoveSheet::askNow()
     }
     // An answer about another amount or other wallets than the sheet holds
     // now is an old one: a newer question is on its way or none is due.
-    if (!self || _closed || !obAdviceAsks(_move) || asked() != question)
+    if (!self || _closed || !adviceDue() || asked() != question)
         co_return;
     _bad = !answer.ok;
-    _advice = obAdviceText(question.amount, answer);
+    // Never more offered than the wallet it leaves holds.
+    _advice = obAdviceText(question.amount, answer, _state.balance(_move.from));
     _adviceFor = question;
     showAdvice();
 }

@@ -43,6 +43,8 @@ public:
 
     QString preview() const;
     QString balanceLine() const;
+    // The warning that the move takes more than its wallet holds; empty otherwise.
+    QString shortLine() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -52,6 +54,8 @@ private:
     void changed();
     // The advice step: a timer for money that leaves the club, else no box.
     void ask();
+    // Advice is asked for money leaving the club that the wallet holds.
+    bool adviceDue() const;
     QCoro::Task<> askNow();
     Asked asked() const;
     void showAdvice();
@@ -69,5 +73,6 @@ private:
     FloatingField *_note;
     QLabel *_preview = nullptr;
     QLabel *_balance = nullptr;
+    QLabel *_short = nullptr; // more than the wallet holds
     ObAdviceBox *_adviceBox;
 };

@@ -120,28 +120,38 @@ Red::PayDraft RedPayForm::draft() const
 
 void RedPayForm::redraw()
 {
+    // A refused figure previews nothing: no rest, no change, no tally and no
+    // amount on the button until it is whole.
     const Red::PayFigures in = Red::payFigures(draft());
-    if (in.amount < _left)
-        _amountNote->setText(QStringLiteral("После оплаты останется ") + money(_left - in.amount));
+    if (!in.amount)
+        _amountNote->clear();
+    else if (*in.amount < _left)
+        _amountNote->setText(QStringLiteral("После оплаты останется ") + money(_left - *in.amount));
     else
         _amountNote->setText(_several ? QStringLiteral("Все счета будут полностью оплачены")
                                       : QStringLiteral("Счёт будет полностью оплачен"));
     _cashBox->setVisible(_method == PayMethod::cash);
     _splitBox->setVisible(_method == PayMethod::mixed);
-    if (in.given > in.amount) {
-        _givenNote->setText(QStringLiteral("Сдача: ") + money(in.given - in.amount));
+    if (!in.amount || !in.given) {
+        _givenNote->clear();
+    } else if (*in.given > *in.amount) {
+        _givenNote->setText(QStringLiteral("Сдача: ") + money(*in.given - *in.amount));
         setTextStyle(_givenNote, Tl::Text::noteStrong.withColor(Tl::green));
-    } else if (in.given > 0 && in.given < in.amount) {
-        _givenNote->setText(QStringLiteral("Не хватает ") + money(in.amount - in.given));
+    } else if (*in.given > 0 && *in.given < *in.amount) {
+        _givenNote->setText(QStringLiteral("Не хватает ") + money(*in.amount - *in.given));
         setTextStyle(_givenNote, Tl::Text::noteStrong.withColor(Tl::red));
     } else {
         _givenNote->clear();
     }
     _givenNote->setVisible(!_givenNote->text().isEmpty());
-    const qint64 s = in.splitSum;
-    _splitNote->setText(QStringLiteral("Набрано ") + money(s) + QStringLiteral(" из ") + money(in.amount));
-    setTextStyle(_splitNote, Tl::Text::note.withColor(s == in.amount ? Tl::green : Tl::muted));
-    const QString label = QStringLiteral("Принять ") + money(in.amount);
+    if (in.amount && in.splitSum) {
+        const qint64 s = *in.splitSum;
+        _splitNote->setText(QStringLiteral("Набрано ") + money(s) + QStringLiteral(" из ") + money(*in.amount));
+        setTextStyle(_splitNote, Tl::Text::note.withColor(s == *in.amount ? Tl::green : Tl::muted));
+    } else {
+        _splitNote->clear();
+    }
+    const QString label = in.amount ? QStringLiteral("Принять ") + money(*in.amount) : QStringLiteral("Принять");
     if (!busy()) {
         submitButton()->setText(label);
         if (auto *inner = submitButton()->findChild<BusyLabel *>())
@@ -154,7 +164,7 @@ QCoro::Task<std::optional<Refusal>> RedPayForm::save()
     const Red::PayDraft d = draft();
     if (auto refused = Red::payCheck(d, _left))
         co_return refused;
-    const qint64 amount = Red::payFigures(d).amount;
+    const qint64 amount = Red::payFigures(d).amount.value_or(0);
     const QString guest = _bills.first().guest;
     const bool several = _several;
     const QPointer<RedPayForm> self(this);

@@ -119,11 +119,11 @@ SettingsSectionSheet::SettingsSectionSheet(const QString &section, const ClubSet
         addField(hintLabel(QStringLiteral("Кассир не откроет депозит меньше «от» и больше «до». Когда депозит кончается, "
                                           "записать сверх него нельзя — программа предложит открыть гостю счёт.")));
     } else if (section == SettingsTile::security) {
-        addNumber(QStringLiteral("pinAttempts"), QStringLiteral("Попыток ввода PIN"), _v.pinAttempts);
-        addNumber(QStringLiteral("pinLockMinutes"), QStringLiteral("Блокировка после ошибок, мин"), _v.pinLockMinutes);
-        addNumber(QStringLiteral("autoLogoutMinutes"), QStringLiteral("Автовыход при бездействии, мин"), _v.autoLogoutMinutes,
-                  QStringLiteral("Компьютер вернётся на экран PIN-входа. На телефонах автовыхода нет — вход держится всю "
-                                 "смену."));
+        addCount(QStringLiteral("pinAttempts"), QStringLiteral("Попыток ввода PIN"), _v.pinAttempts);
+        addCount(QStringLiteral("pinLockMinutes"), QStringLiteral("Блокировка после ошибок, мин"), _v.pinLockMinutes);
+        addCount(QStringLiteral("autoLogoutMinutes"), QStringLiteral("Автовыход при бездействии, мин"), _v.autoLogoutMinutes,
+                 QStringLiteral("Компьютер вернётся на экран PIN-входа. На телефонах автовыхода нет — вход держится всю "
+                                "смену."));
     } else if (section == SettingsTile::acc) {
         std::function<void(bool)> change;
         if (_owner)
@@ -152,6 +152,17 @@ void SettingsSectionSheet::addText(const QString &key, const QString &label, con
     addField(f, key);
 }
 
+void SettingsSectionSheet::addCount(const QString &key, const QString &label, std::optional<double> value,
+                                    const QString &hint)
+{
+    // A count keeps what was typed and says under it what is wrong, the
+    // range in the words the save refuses it with.
+    auto *f = new IntField(label, QStringLiteral("setf_") + key);
+    if (const auto range = settingsCountRange(key))
+        f->setRange(range->min, range->max, range->refusal);
+    addNumberField(key, f, value, hint);
+}
+
 void SettingsSectionSheet::addNumber(const QString &key, const QString &label, std::optional<double> value,
                                      const QString &hint)
 {
@@ -159,6 +170,12 @@ void SettingsSectionSheet::addNumber(const QString &key, const QString &label, s
     f->setObjectName(QStringLiteral("setf_") + key);
     f->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     f->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9.,]*")), f));
+    addNumberField(key, f, value, hint);
+}
+
+void SettingsSectionSheet::addNumberField(const QString &key, FloatingField *f, std::optional<double> value,
+                                          const QString &hint)
+{
     f->setText(settingsNumberText(value));
     _fields.insert(key, f);
     if (hint.isEmpty()) {

@@ -13,6 +13,7 @@
 #include "core/settings.h"
 #include "widgets/sheet_form.h"
 
+class FloatingField;
 class QLineEdit;
 class SettingsSwitch;
 
@@ -30,6 +31,9 @@ private:
     QCoro::Task<std::optional<Refusal>> save();
     // A number field: digits, "." and ","; the hint as a grey note under it.
     void addNumber(const QString &key, const QString &label, std::optional<double> value, const QString &hint = {});
+    // A count: whole numbers in its range, anything else kept with a note.
+    void addCount(const QString &key, const QString &label, std::optional<double> value, const QString &hint = {});
+    void addNumberField(const QString &key, FloatingField *field, std::optional<double> value, const QString &hint);
     void addMoney(const QString &key, const QString &label, std::optional<qint64> value);
     void addText(const QString &key, const QString &label, const std::optional<QString> &value, bool named);
     SettingsSwitch *addSwitch(const QString &key, const QString &title, const QString &subtitle, bool on,
