@@ -272,11 +272,11 @@ private Q_SLOTS:
 
         t.backend.on("PUT", "/api/roles/" + role, 200, QJsonObject{});
         QJsonObject after = club({"cash:open"});
-        QJsonArray roles = after["roles"].toArray();
+        QJsonArray roles = after.value("roles").toArray();
         for (qsizetype i = 0; i < roles.size(); ++i)
-            if (roles[i]["role"].toString() == role)
+            if (roles[i].toObject().value("role").toString() == role)
                 roles[i] = QJsonValue(::role(role, {"cash:open", "bar:sell"}));
-        after["roles"] = roles;
+        after.insert("roles", roles);
         t.backend.on("GET", "/api/roles", 200, after);
         QTest::mouseClick(sw, Qt::LeftButton);
         QTRY_COMPARE(t.backend.count("PUT", "/api/roles/" + role), 1);
