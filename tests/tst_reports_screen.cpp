@@ -239,7 +239,7 @@ private Q_SLOTS:
         QCOMPARE(pdfButton(screen)->text(), QStringLiteral("Готовлю PDF…"));
         QTRY_VERIFY(!screen.busy());
         QCOMPARE(asked, 1);
-        QCOMPARE(suggested, QStringLiteral("Отчёт Бар ") + QDate::currentDate().toString("dd.MM.yyyy") + QStringLiteral(".pdf"));
+        QCOMPARE(suggested, QStringLiteral("Отчёт Бар ") + clubClock(clockNow()).date().toString("dd.MM.yyyy") + QStringLiteral(".pdf"));
         QCOMPARE(toastText(screen), QStringLiteral("PDF сохранён"));
         QCOMPARE(pdfButton(screen)->text(), QStringLiteral("Скачать PDF"));
 
@@ -350,7 +350,8 @@ private Q_SLOTS:
         t.backend.on("GET", "/api/reports/bank?from=2026-01-28&to=2026-02-10", 200,
                      QJsonObject{{"days", QJsonArray{}}, {"total", QJsonObject{}}});
         t.signIn(QStringLiteral("OWNER"));
-        BankTab tab(nullptr, kFebruary);
+        ClubTime::get().setNow(kFebruary);
+        BankTab tab(nullptr);
         tab.resize(1000, 600);
         tab.show();
         QGridLayout *grid = nullptr;
