@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "core/club_time.h"
 #include "core/data/acc.h"
 #include "core/formats.h"
 #include "screens/acc/acc_dist.h"
@@ -95,7 +96,8 @@ private Q_SLOTS:
         t.signIn(QStringLiteral("OWNER"));
         t.backend.on("GET", "/api/acc?period=2025-01", 200, month(0, 0));
         t.backend.on("GET", "/api/acc?period=2024-12", 200, month(0, 0));
-        AccScreen screen(nullptr, kJanuary);
+        ClubTime::get().setNow(kJanuary);
+        AccScreen screen(nullptr);
         screen.show();
         QCOMPARE(screen.period(), QStringLiteral("2025-01"));
         QCOMPARE(screen.monthSwitch()->title(), QStringLiteral("Январь 2025"));
@@ -134,7 +136,8 @@ private Q_SLOTS:
         t.signIn(QStringLiteral("OWNER"));
         t.backend.on("GET", "/api/acc?period=2025-01", 200, month(12000, 0));
         t.backend.on("GET", "/api/acc?period=2024-12", 200, month(7000, 3000));
-        AccScreen screen(nullptr, kJanuary);
+        ClubTime::get().setNow(kJanuary);
+        AccScreen screen(nullptr);
         screen.show();
         auto *keep = screen.findChild<MoneyField *>(QStringLiteral("accKeep"));
         auto *ownerMax = screen.findChild<MoneyField *>(QStringLiteral("accOwnerMax"));
@@ -175,7 +178,8 @@ private Q_SLOTS:
         t.signIn(QStringLiteral("OWNER"));
         t.backend.on("GET", "/api/acc?period=2025-01", 200, month(12000, 0));
         t.backend.on("PUT", "/api/acc/settings", 200, QJsonObject{{"ok", true}});
-        AccScreen screen(nullptr, kJanuary);
+        ClubTime::get().setNow(kJanuary);
+        AccScreen screen(nullptr);
         screen.show();
         QTRY_VERIFY(screen.filled());
         // The settings block has just appeared: a click lands once it is laid out.
@@ -218,7 +222,8 @@ private Q_SLOTS:
         t.signIn(QStringLiteral("OWNER"));
         t.backend.on("GET", "/api/acc?period=2025-01", 200, month(12000, 0));
         t.backend.on("PUT", "/api/acc/settings", 200, QJsonObject{{"ok", true}});
-        AccScreen screen(nullptr, kJanuary);
+        ClubTime::get().setNow(kJanuary);
+        AccScreen screen(nullptr);
         screen.show();
         QTRY_VERIFY(screen.filled());
         auto *input = screen.findChild<MoneyField *>(field);
@@ -254,7 +259,8 @@ private Q_SLOTS:
         t.signIn(QStringLiteral("OWNER"));
         t.backend.on("GET", "/api/acc?period=2025-01", 200, month(12000, 0));
         t.backend.on("PUT", "/api/acc/settings", 400, QJsonObject{{"error", "Суммы должны быть целыми"}});
-        AccScreen screen(nullptr, kJanuary);
+        ClubTime::get().setNow(kJanuary);
+        AccScreen screen(nullptr);
         screen.show();
         QTRY_VERIFY(screen.filled());
         auto *keep = screen.findChild<MoneyField *>(QStringLiteral("accKeep"));
@@ -271,7 +277,8 @@ private Q_SLOTS:
         TestScope t;
         t.signIn(QStringLiteral("OWNER"));
         t.backend.on("GET", "/api/acc?period=2025-01", 200, QJsonObject{{"enabled", true}, {"days", "много"}});
-        AccScreen screen(nullptr, kJanuary);
+        ClubTime::get().setNow(kJanuary);
+        AccScreen screen(nullptr);
         screen.show();
         QTRY_VERIFY(screen.findChild<QWidget *>(QStringLiteral("accError")));
         QVERIFY(!screen.findChild<AccBody *>());
@@ -425,7 +432,8 @@ private Q_SLOTS:
                                         hasRec ? QJsonValue(rec()) : QJsonValue(QJsonValue::Null));
         t.backend.on("GET", "/api/acc?period=2025-01", 200, month(0, 0, {dayJson}));
         t.backend.on("POST", "/api/acc/redo", 200, QJsonObject{{"ok", true}});
-        AccScreen screen(nullptr, kJanuary);
+        ClubTime::get().setNow(kJanuary);
+        AccScreen screen(nullptr);
         screen.resize(1280, 720);
         screen.show();
         QWidget *dayLine = nullptr;
@@ -455,7 +463,8 @@ private Q_SLOTS:
         t.signIn(QStringLiteral("OWNER"));
         t.backend.on("GET", "/api/acc?period=2025-01", 200, month(0, 0, {day("2025-01-10", "waiting", true)}));
         t.backend.on("POST", "/api/acc/redo", 409, QJsonObject{{"error", "Смена ещё идёт"}});
-        AccScreen screen(nullptr, kJanuary);
+        ClubTime::get().setNow(kJanuary);
+        AccScreen screen(nullptr);
         screen.resize(1280, 720);
         screen.show();
         QTRY_VERIFY(screen.findChild<AccBody *>());

@@ -39,6 +39,7 @@
 #include "core/data/wages.h"
 #include "core/data/zones.h"
 #include "core/formats.h"
+#include "core/theme.h"
 #include "core/formats.h"
 #include "screens/bar/bar_shift_view.h"
 #include "screens/bar/lounge_screen.h"
@@ -448,6 +449,21 @@ KV *stoodLine(QWidget *page)
     return sheet ? sheet->findChild<KV *>("pcStood") : nullptr;
 }
 
+// Арман plays at PC 7 with 17 and a half minutes left as the answer came.
+QJsonObject playing()
+{
+    const QJsonObject player{{"guest", "Арман"}, {"packet", "Стандарт"}, {"leftMin", 17.5}, {"minutes", 30},
+                             {"since", "14:30"}, {"sinceAt", iso(kT0)}};
+    return {{"live", QJsonObject{{"ok", true}, {"at", iso(kT0)}, {"busy", QJsonObject{{"7", player}}}}}};
+}
+
+// The "Встанет" line of PC 7's sheet open over the map.
+KV *leftLine(QWidget *page)
+{
+    PcSheet *sheet = openSheetOver<PcSheet>(page->window());
+    return sheet ? sheet->findChild<KV *>("pcLeft") : nullptr;
+}
+
 const QHash<QString, ClockCase> &clockCases()
 {
     static const QHash<QString, ClockCase> table{
@@ -497,6 +513,18 @@ const QHash<QString, ClockCase> &clockCases()
                   static_cast<PcScreen *>(page)->tapPc(7);
 
               return stoodLine(page) != nullptr;
+          }}},
+        {"pc sheet: time left",
+         {"/api/hall", playing(), [](QWidget *host) { return new PcScreen([](const QString &) {}, host); },
+          [](QWidget *page) {
+              KV *line = leftLine(page);
+              return line ? line->value() + (line->valueColor() == Tl::amber ? QStringLiteral(" amber") : QString())
+                          : QString();
+          },
+          [](QWidget *page) {
+              if (!leftLine(page) && hallProvider().hasValue() && !openSheetOver<PcSheet>(page->window()))
+                  static_cast<PcScreen *>(page)->tapPc(7);
+              return leftLine(page) != nullptr;
           }}},
     };
     return table;
@@ -927,6 +955,14 @@ private Q_SLOTS:
                                                    << "Арман · 25 мин назад" << "Арман · только что";
         QTest::newRow("sheet: stood up an hour ago") << "pc sheet: stood up" << 0 << 61 * 60 << "15:00 · 0 мин назад"
                                                      << "15:00 · 1 ч 01 мин назад" << "15:00 · 0 мин назад";
+        // The time left counts down as the lines above it count up, and
+        // turns amber within the map's ending minutes.
+        QTest::newRow("sheet: time left counts down") << "pc sheet: time left" << 0 << 61 << "17 мин" << "16 мин"
+                                                      << "17 мин";
+        QTest::newRow("sheet: time left turns amber") << "pc sheet: time left" << 0 << 3 * 60 << "17 мин"
+                                                      << "14 мин amber" << "17 мин";
+        QTest::newRow("sheet: time is up") << "pc sheet: time left" << 0 << 18 * 60 << "17 мин" << "время вышло amber"
+                                           << "17 мин";
     }
     void pageMovesWithTheClock()
     {
@@ -968,6 +1004,73 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return clock.running(); }));
         QVERIFY(waitUntil([&] { return c.read(w) == again; }));
         clock.setNow({});
+    }
+
+    // An age turns a whole minute after its own start, not on the wall
+    // clock's minute, and a time left counts down the same way: on the
+    // computer's own clock, a minute that turns three seconds after the
+    // page showed is seen then, with no wall minute near.
+    void agesTurnOnTheirOwnMinute_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("call") << "call" << "только что" << "1 мин назад";
+        QTest::newRow("hall: card to clean") << "clean" << "Арман · только что" << "Арман · 1 мин назад";
+        QTest::newRow("pc sheet: stood up") << "stood" << "15:00 · 0 мин назад" << "15:00 · 1 мин назад";
+        QTest::newRow("pc sheet: time left") << "left" << "7 мин" << "6 мин";
+        QTest::newRow("pc map: stood up") << "map" << "0 мин назад" << "1 мин назад";
+    }
+    void agesTurnOnTheirOwnMinute()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        // Clear of the wall clock's minute for the next ten seconds.
+        const auto intoMinute = [] { return QDateTime::currentMSecsSinceEpoch() % ClubTime::minuteMs; };
+        QTRY_VERIFY_WITH_TIMEOUT(intoMinute() >= 500 && intoMinute() <= 48000, 20000);
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        // Each turns about three seconds from now.
+        const QJsonObject freed{{"n", 7}, {"guest", "Арман"}, {"stopped", "15:00"}, {"stopAt", iso(now)}, {"minutesAgo", 0.95}};
+        const QJsonObject player{{"guest", "Арман"}, {"packet", "Стандарт"}, {"leftMin", 7.05}, {"minutes", 12},
+                                 {"since", "14:48"}, {"sinceAt", iso(now)}};
+        const bool hall = page != QLatin1String("call");
+        const QJsonObject answer =
+            !hall ? QJsonObject{{"calls", QJsonArray{QJsonObject{{"id", "c1"}, {"status", "NEW"}, {"pc", 5}, {"label", "Позвать"},
+                                                                 {"at", now.addSecs(-57).toString(Qt::ISODateWithMs)}}}}}
+            : QJsonObject{{"live", QJsonObject{{"ok", true}, {"at", iso(now)},
+                                               {"busy", page == QLatin1String("left") ? QJsonObject{{"7", player}} : QJsonObject{}},
+                                               {"ended", page == QLatin1String("left") ? QJsonArray{} : QJsonArray{freed}}}},
+                          {"clean", page == QLatin1String("left") ? QJsonArray{} : QJsonArray{freed}}};
+        TestScope t;
+        t.signIn("OWNER");
+        t.backend.on("GET", hall ? "/api/hall" : "/api/calls", 200, answer);
+        t.backend.on("GET", "/api/tabs", 200, QJsonObject{{"open", QJsonArray{}}});
+        t.backend.on("GET", "/api/bookings", 200, QJsonObject{{"bookings", QJsonArray{}}});
+        QWidget host;
+        host.resize(1280, 900);
+        auto *column = new QVBoxLayout(&host);
+        QWidget *w = page == QLatin1String("call")    ? static_cast<QWidget *>(new CallsScreen(nullptr))
+                     : page == QLatin1String("clean") ? static_cast<QWidget *>(new HallScreen(nullptr))
+                                                      : static_cast<QWidget *>(new PcScreen([](const QString &) {}, nullptr));
+        column->addWidget(w);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        const auto read = [&]() -> QString {
+            if (page == QLatin1String("call"))
+                return callWhen(w) ? callWhen(w)->text().section(QStringLiteral(" · "), 1) : QString();
+            if (page == QLatin1String("clean"))
+                return agoIn(w->findChild<QWidget *>("hallCleanCard_7"));
+            if (page == QLatin1String("map"))
+                return agoIn(w->findChild<QWidget *>("ended_7"));
+            if (hallProvider().hasValue() && !openSheetOver<PcSheet>(w->window()))
+                static_cast<PcScreen *>(w)->tapPc(7);
+            PcSheet *sheet = openSheetOver<PcSheet>(w->window());
+            KV *line = sheet ? sheet->findChild<KV *>(page == QLatin1String("left") ? "pcLeft" : "pcStood") : nullptr;
+            return line ? line->value() : QString();
+        };
+        QTRY_COMPARE(read(), before);
+        QTRY_COMPARE_WITH_TIMEOUT(read(), after, 7000);
     }
 
     // Every page reads on its provider's rhythm while it is seen, and not at

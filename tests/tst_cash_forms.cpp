@@ -30,6 +30,8 @@ namespace {
 const QJsonObject kNoShift{{"shift", QJsonValue::Null},
                            {"lastClosed", QJsonObject{{"number", 41}, {"closedAt", "2026-12-13T21:05:00Z"},
                                                       {"countedCash", 20000}}}};
+// Before the club's first close: nothing was left on record.
+const QJsonObject kFirstShift{{"shift", QJsonValue::Null}};
 const QJsonObject kOpen{{"shift", QJsonObject{{"id", 42}, {"number", 42}}},
                         {"summary", QJsonObject{{"expectedCash", 20000}}}};
 
@@ -113,7 +115,7 @@ private Q_SLOTS:
     void countStartsFromTheClubDefault()
     {
         TestScope t;
-        t.backend.on("GET", "/api/shift/current", 200, kNoShift);
+        t.backend.on("GET", "/api/shift/current", 200, kFirstShift);
         t.backend.on("GET", "/api/settings", 200, QJsonObject{{"defaultOpeningCash", 15000}});
         t.signIn("CASHIER", {"cash:open_shift"});
         settingsProvider().ensureStarted();
@@ -142,7 +144,7 @@ private Q_SLOTS:
         QFETCH(int, erased);
         QFETCH(QString, shown);
         TestScope t;
-        t.backend.on("GET", "/api/shift/current", 200, kNoShift);
+        t.backend.on("GET", "/api/shift/current", 200, kFirstShift);
         t.backend.delay("GET", "/api/settings", 150, 200, QJsonObject{{"defaultOpeningCash", 15000}});
         // As in the app: the settings of the signed-out state stand until
         // the sign-in; they are no answer for this employee.
@@ -195,6 +197,8 @@ private Q_SLOTS:
         OpenShiftView view;
         view.show();
         QVERIFY(waitUntil([] { return shiftController().state().lastClosed.has_value(); }));
+        // The cashier's own count over the one proposed.
+        view.count()->selectAll();
         QTest::keyClicks(view.count(), count);
         auto *line = view.findChild<QLabel *>("openLeftNote");
         QVERIFY(line);
@@ -203,10 +207,47 @@ private Q_SLOTS:
             QCOMPARE(line->text(), note);
     }
 
+    // The drawer holds what the last close counted: the count starts there
+    // and says nothing until the cashier counts otherwise. The club's
+    // default is for a club that has closed no shift yet.
+    void countStartsFromWhatWasLeft_data()
+    {
+        QTest::addColumn<QJsonValue>("lastClosed");
+        QTest::addColumn<qint64>("defaultCash");
+        QTest::addColumn<QString>("start");
+        const auto closed = [](qint64 counted) {
+            return QJsonValue(QJsonObject{{"number", 41}, {"closedAt", "2026-12-13T21:05:00Z"}, {"countedCash", counted}});
+        };
+        QTest::newRow("after a close with 81 000") << closed(81000) << qint64(20000) << "81 000";
+        QTest::newRow("a close that left nothing") << closed(0) << qint64(20000) << "0";
+        QTest::newRow("first shift") << QJsonValue(QJsonValue::Null) << qint64(20000) << "20 000";
+        QTest::newRow("first shift, no default") << QJsonValue(QJsonValue::Null) << qint64(0) << "";
+    }
+    void countStartsFromWhatWasLeft()
+    {
+        QFETCH(QJsonValue, lastClosed);
+        QFETCH(qint64, defaultCash);
+        QFETCH(QString, start);
+        const QJsonObject state{{"shift", QJsonValue::Null}, {"lastClosed", lastClosed}};
+        QCOMPARE(OpenShiftView::startCount(ShiftState::fromJson(state).lastClosed, defaultCash), start);
+
+        TestScope t;
+        t.backend.on("GET", "/api/shift/current", 200, state);
+        t.backend.on("GET", "/api/settings", 200, QJsonObject{{"defaultOpeningCash", defaultCash}});
+        t.signIn("CASHIER", {"cash:open_shift"});
+        settingsProvider().ensureStarted();
+        shiftProvider().ensureStarted();
+        QVERIFY(waitUntil([] { return shiftProvider().hasValue() && settingsProvider().hasValue(); }));
+        OpenShiftView view;
+        view.show();
+        QTRY_COMPARE(view.count()->text(), start);
+        QVERIFY(!view.findChild<QLabel *>("openLeftNote")->isVisibleTo(&view));
+    }
+
     void openingChecksAndSends()
     {
         TestScope t;
-        t.backend.on("GET", "/api/shift/current", 200, kNoShift);
+        t.backend.on("GET", "/api/shift/current", 200, kFirstShift);
         t.backend.on("GET", "/api/settings", 200, QJsonObject{});
         t.backend.on("POST", "/api/shift/open", 409, QJsonObject{{"message", "Смена уже открыта"}});
         t.signIn("CASHIER", {"cash:open_shift"});

@@ -427,6 +427,12 @@ private Q_SLOTS:
         QTest::newRow("man's ь") << "Игорь Петров" << "Игоря" << false;
         QTest::newRow("woman's consonant stays") << "Айгерим Сапарова" << "Айгерим" << true;
         QTest::newRow("woman's ь stays") << "Асель Маратова" << "Асель" << true;
+        // A guest known by her first name alone: the name itself tells.
+        QTest::newRow("woman's ь, one word") << "Асель" << "Асель" << true;
+        QTest::newRow("woman's consonant, one word") << "Айгерим" << "Айгерим" << true;
+        QTest::newRow("-гуль") << "Айгуль" << "Айгуль" << true;
+        QTest::newRow("woman's consonant, surname of another kind") << "Жанар Ким" << "Жанар" << true;
+        QTest::newRow("man's ь, one word") << "Игорь" << "Игоря" << false;
         QTest::newRow("her surname of another kind") << "Мария Ким" << "Марию" << true;
         QTest::newRow("his surname of another kind") << "Виктор Ким" << "Виктора" << false;
         QTest::newRow("empty") << "" << "" << false;

@@ -12,8 +12,10 @@
 #include <ctime>
 
 #include "core/api.h"
+#include "core/club_time.h"
 #include "core/data/red_bill.h"
 #include "core/errors.h"
+#include "core/formats.h"
 #include "core/json_reader.h"
 #include "core/platform.h"
 #include "core/wa_bill.h"
@@ -524,7 +526,7 @@ private Q_SLOTS:
         QCOMPARE(form->findChild<QLineEdit *>("redAmount")->text(), QStringLiteral("12 000"));
         QCOMPARE(form->dayButton()->text(), QStringLiteral("Когда: сегодня"));
 
-        const QDate today = QDate::currentDate();
+        const QDate today = clubClock(clockNow()).date();
         form->dayButton()->click();
         DatePicker *picker = nullptr;
         QVERIFY(waitUntil([&] {
@@ -596,6 +598,29 @@ private Q_SLOTS:
         QCOMPARE(added.at, QStringLiteral("2025-03-15T07:00:00.000Z"));
         QVERIFY(added.isOpen());
         QCOMPARE(money(), moneyBefore);
+    }
+
+    // The day picker takes the club's today, not the computer's: at 19:30
+    // UTC it is already the next day at the club, whatever zone the PC is in.
+    void dayPickerTakesTheClubsToday()
+    {
+        TestScope t;
+        t.signIn("CASHIER");
+        ClubTime::get().setNow(QDateTime(QDate(2026, 3, 5), QTime(19, 30), Qt::UTC));
+        Page p;
+        auto running = p.actions.add();
+        auto *form = p.openForm<RedAddForm>();
+        QVERIFY(form);
+        form->dayButton()->click();
+        DatePicker *picker = nullptr;
+        QVERIFY(waitUntil([&] {
+            const auto open = SheetHost::openOver(&p.page);
+            picker = open.size() == 2 ? qobject_cast<DatePicker *>(open.last()->content()) : nullptr;
+            return picker != nullptr;
+        }));
+        QCOMPARE(picker->calendar()->maximumDate(), QDate(2026, 3, 6));
+        QCOMPARE(picker->value(), QDate(2026, 3, 6));
+        ClubTime::get().setNow({});
     }
 
     // A new form makes a new key.

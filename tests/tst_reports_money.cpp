@@ -16,6 +16,7 @@
 #include <QToolButton>
 
 #include "core/api.h"
+#include "core/club_time.h"
 #include "core/data/reports_money.h"
 #include "core/formats.h"
 #include "core/theme.h"
@@ -164,7 +165,8 @@ private Q_SLOTS:
         TestScope t;
         t.backend.onRaw("GET", "/api/reports/money?" + kJanQuery, 200, moneyText());
         t.signIn(QStringLiteral("OWNER"));
-        MoneyTab tab(nullptr, kJan15);
+        ClubTime::get().setNow(kJan15);
+        MoneyTab tab(nullptr);
         tab.resize(1100, 900);
         tab.show();
         QTRY_VERIFY(tab.findChild<QWidget *>("moneyCard"));
@@ -202,7 +204,8 @@ private Q_SLOTS:
                             "what":{"monthly":{},"invoices":{},"wages":{},"expenses":{},"fromCash":{},"owner":{"CASH":0}},
                             "now":{"red":{"total":300,"count":1},"tabs":{},"later":{"count":2,"total":9000},"deposits":700}})");
         t.signIn(QStringLiteral("OWNER"));
-        MoneyTab tab(nullptr, kJan15);
+        ClubTime::get().setNow(kJan15);
+        MoneyTab tab(nullptr);
         tab.show();
         tab.findChild<QAbstractButton *>("mp_today")->click();
         QTRY_VERIFY(tab.findChild<QWidget *>("moneyCard"));
@@ -268,7 +271,8 @@ private Q_SLOTS:
         });
         t.backend.onRaw("GET", "/api/reports/money?" + kJanQuery, 200, moneyText());
         t.signIn(QStringLiteral("OWNER"));
-        MoneyTab tab(nullptr, kJan15);
+        ClubTime::get().setNow(kJan15);
+        MoneyTab tab(nullptr);
         tab.resize(1000, 800);
         tab.show();
         QTRY_VERIFY(tab.findChild<QWidget *>("moneyCard"));
@@ -322,7 +326,8 @@ private Q_SLOTS:
                                                                  {"cancelled", "2026-01-04"}}}}});
         t.backend.delay("POST", "/api/reports/owner-outs/a%2Fb/cancel", 300, 200, QJsonObject{});
         t.signIn(QStringLiteral("OWNER"));
-        MoneyTab tab(nullptr, kJan15);
+        ClubTime::get().setNow(kJan15);
+        MoneyTab tab(nullptr);
         tab.resize(1000, 800);
         tab.show();
         QTRY_VERIFY(tab.findChild<QWidget *>("ownerOutList"));
@@ -352,7 +357,8 @@ private Q_SLOTS:
         t.backend.on("GET", "/api/reports/owner-outs?from=2026-01-01&to=2026-01-15", 500,
                      QJsonObject{{"message", "База недоступна"}});
         t.signIn(QStringLiteral("OWNER"));
-        MoneyTab tab(nullptr, kJan15);
+        ClubTime::get().setNow(kJan15);
+        MoneyTab tab(nullptr);
         tab.resize(1000, 800);
         tab.show();
         QTRY_VERIFY(tab.findChild<QWidget *>("ownerOutList"));

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QTest>
 
+#include "core/club_time.h"
 #include "core/data/reports_period.h"
 #include "screens/reports/reports_period.h"
 #include "support/test_scope.h"
@@ -150,7 +151,8 @@ private Q_SLOTS:
         QWidget window;
         window.resize(1000, 700);
         window.show();
-        PeriodBlocks blocks(&window, kSundayNoon);
+        ClubTime::get().setNow(kSundayNoon);
+        PeriodBlocks blocks(&window);
         blocks.show();
         qobject_cast<QAbstractButton *>(blocks.findChild<QWidget *>("period_week_bar"))->click();
         PeriodReportPage *page = nullptr;

@@ -17,6 +17,7 @@
 #include <QScrollArea>
 #include <QTest>
 
+#include "core/club_time.h"
 #include "core/formats.h"
 #include "core/theme.h"
 #include "screens/reports/report_shifts.h"
@@ -105,7 +106,8 @@ private Q_SLOTS:
         t.backend.on("GET", "/api/reports/shift", 200, shiftReport(runningShift()));
         t.backend.on("GET", "/api/reports/month?period=2026-02", 200, QJsonObject{{"month", QJsonObject{}}, {"before", QJsonObject{}}});
         t.signIn(QStringLiteral("MANAGER"), {QStringLiteral("finance:view_profit")});
-        ReportsScreen screen(nullptr, kFebruary);
+        ClubTime::get().setNow(kFebruary);
+        ReportsScreen screen(nullptr);
         screen.show();
         QCOMPARE(screen.tab(), ReportTab::period);
         QCOMPARE(stripLabels(screen), (QStringList{"По периодам", "Смена", "Бар", "ПК", "Месяц", "История смен"}));
@@ -127,7 +129,8 @@ private Q_SLOTS:
         TestScope t;
         t.backend.on("GET", "/api/reports/shift", 200, shiftReport(QJsonValue()));
         t.signIn(QStringLiteral("OWNER"));
-        ReportsScreen screen(nullptr, kFebruary);
+        ClubTime::get().setNow(kFebruary);
+        ReportsScreen screen(nullptr);
         screen.show();
         screen.selectTab(ReportTab::bar);
         QTRY_VERIFY(screen.findChild<QWidget *>("noShifts"));
@@ -153,7 +156,8 @@ private Q_SLOTS:
         t.backend.on("GET", "/api/reports/shift", 500, QJsonObject{{"message", "Сломалось"}});
         t.backend.on("GET", "/api/reports/shifts?month=2026-02", 200, QJsonObject{{"shifts", QJsonArray{}}});
         t.signIn(QStringLiteral("OWNER"));
-        ReportsScreen screen(nullptr, kFebruary);
+        ClubTime::get().setNow(kFebruary);
+        ReportsScreen screen(nullptr);
         screen.resize(1000, 700);
         screen.show();
         screen.selectTab(tab);
@@ -184,7 +188,8 @@ private Q_SLOTS:
             t.backend.on("GET", QStringLiteral("/api/reports/month?period=") + QLatin1String(m), 200,
                          QJsonObject{{"month", QJsonObject{{"revenue", 1000}}}, {"before", QJsonObject{}}});
         t.signIn(QStringLiteral("OWNER"));
-        ReportsScreen screen(nullptr, kFebruary);
+        ClubTime::get().setNow(kFebruary);
+        ReportsScreen screen(nullptr);
         screen.show();
         screen.selectTab(ReportTab::month);
         auto nav = [&] { return screen.findChild<MonthSwitch *>(); };
@@ -234,7 +239,7 @@ private Q_SLOTS:
         QCOMPARE(pdfButton(screen)->text(), QStringLiteral("Готовлю PDF…"));
         QTRY_VERIFY(!screen.busy());
         QCOMPARE(asked, 1);
-        QCOMPARE(suggested, QStringLiteral("Отчёт Бар ") + QDate::currentDate().toString("dd.MM.yyyy") + QStringLiteral(".pdf"));
+        QCOMPARE(suggested, QStringLiteral("Отчёт Бар ") + clubClock(clockNow()).date().toString("dd.MM.yyyy") + QStringLiteral(".pdf"));
         QCOMPARE(toastText(screen), QStringLiteral("PDF сохранён"));
         QCOMPARE(pdfButton(screen)->text(), QStringLiteral("Скачать PDF"));
 
@@ -272,7 +277,8 @@ private Q_SLOTS:
         TestScope t;
         t.backend.on("GET", "/api/reports/shift", 200, shiftReport(runningShift()));
         t.signIn(QStringLiteral("OWNER"));
-        ReportsScreen screen(nullptr, kFebruary);
+        ClubTime::get().setNow(kFebruary);
+        ReportsScreen screen(nullptr);
         screen.resize(1000, 700);
         screen.show();
         screen.selectTab(ReportTab::overview);
@@ -303,7 +309,8 @@ private Q_SLOTS:
         t.backend.on("GET", "/api/reports/shifts?month=2026-01", 200,
                      QJsonObject{{"shifts", QJsonArray{listRow(9, "Алия"), listRow(8, "Алия")}}});
         t.signIn(QStringLiteral("OWNER"));
-        ReportsScreen screen(nullptr, kFebruary);
+        ClubTime::get().setNow(kFebruary);
+        ReportsScreen screen(nullptr);
         screen.resize(1000, 700);
         screen.show();
         screen.selectTab(ReportTab::shifts);
@@ -343,7 +350,8 @@ private Q_SLOTS:
         t.backend.on("GET", "/api/reports/bank?from=2026-01-28&to=2026-02-10", 200,
                      QJsonObject{{"days", QJsonArray{}}, {"total", QJsonObject{}}});
         t.signIn(QStringLiteral("OWNER"));
-        BankTab tab(nullptr, kFebruary);
+        ClubTime::get().setNow(kFebruary);
+        BankTab tab(nullptr);
         tab.resize(1000, 600);
         tab.show();
         QGridLayout *grid = nullptr;
@@ -379,7 +387,8 @@ private Q_SLOTS:
         t.backend.on("GET", "/api/reports/shift", 200, shiftReport(shift));
         t.backend.on("GET", "/api/reports/shift?number=12", 200, shiftReport(shift));
         t.signIn(QStringLiteral("OWNER"));
-        ReportsScreen screen(nullptr, kFebruary);
+        ClubTime::get().setNow(kFebruary);
+        ReportsScreen screen(nullptr);
         screen.show();
         screen.selectTab(ReportTab::shifts);
         screen.setCashier(QStringLiteral("Алия"));

@@ -4,6 +4,7 @@
 // person in two roles); the answer that finds the form gone; the sign-out of
 // everyone but the director a moment after the close.
 
+#include <QApplication>
 #include <QCheckBox>
 #include <cmath>
 #include <QComboBox>
@@ -45,6 +46,7 @@
 #include "widgets/confirm_dialog.h"
 #include "widgets/kit_page.h"
 #include "widgets/money_field.h"
+#include "widgets/ring_toast.h"
 #include "widgets/toast.h"
 
 namespace {
@@ -286,6 +288,113 @@ private Q_SLOTS:
         if (level == 1)
             d.tickAll();
         QVERIFY(d.attempt() != message);
+    }
+
+    // «Ещё в клубе» pressed with the mouse: the row is made again with the
+    // mark, and the press stays where it was. The focus does not run on
+    // down the form (it scrolled the page to the count and selected the
+    // wage rate, which the next key would have overwritten).
+    void stayKeepsThePlace()
+    {
+        Desk d;
+        QVERIFY(d.ready());
+        KitPage page;
+        auto *form = new CloseShiftForm(false);
+        page.addBlock(form, {.reveal = false});
+        page.resize(700, 480);
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QTRY_VERIFY(form->findChild<QWidget *>("wageBlock") && form->findChild<QWidget *>("wageBlock")->isVisible());
+        auto *stay = form->findChild<QAbstractButton *>("tabStay_101");
+        QVERIFY(stay);
+        page.list()->ensureWidgetVisible(stay, 0, 0);
+        QCoreApplication::processEvents();
+        QScrollBar *bar = page.list()->verticalScrollBar();
+        const int scrolled = bar->value();
+        const QPoint at = stay->mapTo(&page, QPoint(0, 0));
+        QTest::mouseClick(stay, Qt::LeftButton);
+        QAbstractButton *again = nullptr;
+        QTRY_VERIFY((again = form->findChild<QAbstractButton *>("tabStay_101")) && again != stay && again->isVisible());
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(bar->value(), scrolled);
+        QCOMPARE(again->mapTo(&page, QPoint(0, 0)), at);
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY2(focused == again, qPrintable(focused ? focused->objectName() : QStringLiteral("-")));
+        for (auto *field : form->findChildren<QLineEdit *>())
+            QVERIFY2(!field->hasSelectedText(), qPrintable(field->objectName()));
+    }
+
+    // A refusal of the back end while a guest's order waits at the window's
+    // bottom: the notice stands over the form's column, yet the refusal and
+    // the close button come clear of it.
+    void refusalClearsTheNotice()
+    {
+        Desk d(QStringLiteral("CASHIER"), closeInfo(), {}, [](FakeBackend &b) {
+            b.on("POST", "/api/shift/close", 409,
+                 QJsonObject{{"message", "Отметьте чек-лист и задачи смены — не отмечено: 7"}, {"code", "TODO_LEFT"}});
+        });
+        QVERIFY(d.ready());
+        KitPage page;
+        auto *form = new CloseShiftForm(false);
+        page.addBlock(form, {.reveal = false});
+        page.resize(700, 480);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto *notice = new RingNotice(&page, QStringLiteral("orders"), nullptr, RingAnswer{QStringLiteral("Открыть"), {}});
+        notice->add({QStringLiteral("ПК 07 · Асель — заказ на ₸ 1 700")}, {QStringLiteral("o1")});
+        notice->show();
+        auto *button = form->findChild<QPushButton *>("closeShift");
+        QTRY_VERIFY(form->findChild<QWidget *>("wageBlock") && button->isVisible());
+        form->findChild<QAbstractButton *>("tabStay_101")->click();
+        for (const char *key : {"check_counted", "check_expenses", "check_collection"})
+            form->findChild<QCheckBox *>(key)->setChecked(true);
+        QTest::keyClicks(form->findChild<QLineEdit *>("countedCash"), "20000");
+        page.list()->ensureWidgetVisible(button, 0, 0);
+        QCoreApplication::processEvents();
+        // Pressed where it shows above the notice's corner.
+        button->click();
+        QTRY_COMPARE(form->error().value_or(QString()), QStringLiteral("Отметьте чек-лист и задачи смены — не отмечено: 7"));
+        QLabel *line = nullptr;
+        QTRY_VERIFY((line = form->findChild<QLabel *>("sheetError")));
+        const QRect over = notice->geometry();
+        const auto clear = [&page, &over](QWidget *w) {
+            const QRect r(w->mapTo(&page, QPoint(0, 0)), w->size());
+            const QRect view(page.list()->viewport()->mapTo(&page, QPoint(0, 0)), page.list()->viewport()->size());
+            return w->isVisible() && view.contains(r) && !r.intersects(over);
+        };
+        QTRY_VERIFY2(clear(line) && clear(button),
+                     qPrintable(QStringLiteral("line %1, button %2, notice %3")
+                                    .arg(line->mapTo(&page, QPoint(0, 0)).y())
+                                    .arg(button->mapTo(&page, QPoint(0, 0)).y())
+                                    .arg(over.top())));
+        // Still so once everything the refusal set off has run.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(clear(line) && clear(button));
+    }
+
+    // A guest who left the PC is told apart by her name: «отошла» for Асель.
+    void awayAgreesWithTheGuest()
+    {
+        Desk d(QStringLiteral("CASHIER"), closeInfo(), {}, [](FakeBackend &b) {
+            b.on("GET", "/api/tabs", 200,
+                 QJsonObject{{"open", QJsonArray{billRecord(QJsonObject{{"id", 102},
+                                                                       {"guest", "Асель"},
+                                                                       {"awayFromPc", 7},
+                                                                       {"bill", QJsonObject{{"total", 1700}}},
+                                                                       {"due", 1700},
+                                                                       {"openedBy", "Алия"}},
+                                                           true)}}});
+        });
+        QVERIFY(d.ready());
+        QWidget *row = nullptr;
+        QTRY_VERIFY((row = d.find("tabRow_102")));
+        QStringList texts;
+        for (auto *label : row->findChildren<QLabel *>())
+            texts << label->text();
+        QVERIFY2(texts.contains(QStringLiteral("Без ПК · отошла с ПК #7 · Асель")), qPrintable(texts.join(" | ")));
     }
 
     // The closer pressed at the foot of a long page: the refusal shows there,

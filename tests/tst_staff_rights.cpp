@@ -7,6 +7,9 @@
 
 #include <QLabel>
 #include <QTest>
+#include <QVBoxLayout>
+#include <QScrollBar>
+#include <QScrollArea>
 
 #include "core/data/staff_rights.h"
 #include "core/errors.h"
@@ -195,6 +198,96 @@ private Q_SLOTS:
         QTRY_VERIFY(tab.sw("CASHIER", "bar:sell")->isEnabled());
         QVERIFY(tab.sw("CASHIER", "bar:sell")->on());
         QVERIFY(!view->stale());
+    }
+
+    // A switch leaves the table where the user left it: neither the
+    // sideways scroll nor the switch pressed moves, so the next click lands.
+    // On a phone a whole role's column shows beside the names, scrolled or
+    // not.
+    void tableStaysWhereLeft_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("665 px") << 665;
+        QTest::newRow("400 px") << 400;
+    }
+    void tableStaysWhereLeft()
+    {
+        QFETCH(int, width);
+        TestScope t;
+        t.signIn(QStringLiteral("OWNER"), {}, 1);
+        const QJsonArray perms{
+            QJsonObject{{"code", "cash:open"}, {"label", "Открывать и закрывать смену"}, {"category", "Касса, смена и деньги клуба"}},
+            QJsonObject{{"code", "bar:sell"}, {"label", "Продавать товары бара гостям"}, {"category", "Бар, склад и закупки у поставщиков"}},
+            QJsonObject{{"code", "cash:close"}, {"label", "Видеть выручку смены"}, {"category", "Касса, смена и деньги клуба"}}};
+        const auto club = [&perms](const QStringList &cashier) {
+            QJsonArray roles{role("OWNER", {})};
+            for (const char *r : {"MANAGER", "SENIOR_ADMIN", "CASHIER", "OPERATOR", "CLEANER"})
+                roles << role(r, QString::fromLatin1(r) == QLatin1String("CASHIER") ? cashier : QStringList{"cash:open"});
+            return QJsonObject{{"permissions", perms}, {"roles", roles}};
+        };
+        t.backend.on("GET", "/api/roles", 200, club({"cash:open"}));
+        QWidget window;
+        window.resize(width, 900);
+        auto *column = new QVBoxLayout(&window);
+        auto *tab = new StaffRoles;
+        column->addWidget(tab);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTRY_VERIFY(tab->switchOf("CASHIER", "bar:sell"));
+        auto *scroll = tab->findChild<QScrollArea *>("rolesScroll");
+        QScrollBar *bar = scroll->horizontalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        QWidget *viewport = scroll->viewport();
+        // The part of the view no frozen name covers.
+        const auto open = [tab, viewport] {
+            QRect view = viewport->rect();
+            if (auto *names = tab->findChild<QWidget *>("rolesFrozenNames"); names && names->isVisible())
+                view.setLeft(names->geometry().right() + 1);
+            return view;
+        };
+        const auto inView = [viewport, &open](QWidget *w) {
+            return open().contains(QRect(w->mapTo(viewport, QPoint(0, 0)), w->size()));
+        };
+        // A role whose head and switches are all in sight.
+        const auto wholeColumn = [tab, &inView] {
+            for (const char *r : {"MANAGER", "SENIOR_ADMIN", "CASHIER", "OPERATOR", "CLEANER"}) {
+                auto *head = tab->findChild<QWidget *>(QStringLiteral("roleHead_") + QLatin1String(r));
+                bool all = head && inView(head);
+                for (const char *code : {"cash:open", "bar:sell", "cash:close"})
+                    all = all && inView(tab->switchOf(QLatin1String(r), QLatin1String(code)));
+                if (all)
+                    return QString::fromLatin1(r);
+            }
+            return QString();
+        };
+        QTRY_VERIFY(!wholeColumn().isEmpty());
+        // Sideways to the cashier's column.
+        bar->setValue(qMin(bar->maximum(), tab->findChild<QWidget *>("roleHead_CASHIER")->x() - 40));
+        QTRY_VERIFY(!wholeColumn().isEmpty());
+        const QString role = wholeColumn();
+        RightSwitch *sw = tab->switchOf(role, "bar:sell");
+        const int sideways = bar->value();
+        const QPoint at = sw->mapTo(&window, QPoint(sw->width() / 2, sw->height() / 2));
+
+        t.backend.on("PUT", "/api/roles/" + role, 200, QJsonObject{});
+        QJsonObject after = club({"cash:open"});
+        QJsonArray roles = after.value("roles").toArray();
+        for (qsizetype i = 0; i < roles.size(); ++i)
+            if (roles[i].toObject().value("role").toString() == role)
+                roles[i] = QJsonValue(::role(role, {"cash:open", "bar:sell"}));
+        after.insert("roles", roles);
+        t.backend.on("GET", "/api/roles", 200, after);
+        QTest::mouseClick(sw, Qt::LeftButton);
+        QTRY_COMPARE(t.backend.count("PUT", "/api/roles/" + role), 1);
+        QTRY_VERIFY(tab->pending().isEmpty() && sw->on() && sw->isEnabled());
+        QCoreApplication::processEvents();
+        QCOMPARE(bar->value(), sideways);
+        QCOMPARE(sw->mapTo(&window, QPoint(sw->width() / 2, sw->height() / 2)), at);
+        QVERIFY(inView(sw));
+        QVERIFY(!wholeColumn().isEmpty());
+        // The next click lands on the same switch: off again.
+        QCOMPARE(window.childAt(at), static_cast<QWidget *>(sw));
     }
 
     void rolesLoadErrorInRed()

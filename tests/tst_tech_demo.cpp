@@ -9,7 +9,9 @@
 
 #include "core/data/service.h"
 #include "core/data/shadow.h"
+#include "core/club_time.h"
 #include "core/data/tech.h"
+#include "core/formats.h"
 #include "core/platform.h"
 #include "screens/section.h"
 #include "screens/service/service_card.h"
@@ -92,7 +94,7 @@ private Q_SLOTS:
             return dir.filePath(name);
         });
         find(data, "dataDownload")->click();
-        QFile saved(dir.filePath(Tech::dataFileName("shift", QDate::currentDate())));
+        QFile saved(dir.filePath(Tech::dataFileName("shift", clubClock(clockNow()).date())));
         QVERIFY(saved.open(QIODevice::ReadOnly));
         const QJsonDocument doc = QJsonDocument::fromJson(saved.readAll());
         QCOMPARE(doc.array().size(), 200);

@@ -10,7 +10,9 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "core/club_time.h"
 #include "core/data/tech.h"
+#include "core/formats.h"
 #include "core/platform.h"
 #include "screens/tech/tech_data_view.h"
 #include "screens/tech/tech_forms.h"
@@ -250,7 +252,7 @@ private Q_SLOTS:
             return dir.filePath(name);
         });
         find(view, "dataDownload")->click();
-        const QString name = Tech::dataFileName("shift", QDate::currentDate());
+        const QString name = Tech::dataFileName("shift", clubClock(clockNow()).date());
         QCOMPARE(asked, "Скачать раздел|" + name);
         QFile file(dir.filePath(name));
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -285,10 +287,34 @@ private Q_SLOTS:
             return dir.filePath(name);
         });
         find(&view, "dataDownload")->click();
-        QCOMPARE(asked, Tech::dataFileName("shift", QDate::currentDate()));
+        QCOMPARE(asked, Tech::dataFileName("shift", clubClock(clockNow()).date()));
         QFile file(dir.filePath(asked));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(file.readAll()), rows);
+    }
+
+    // The file is named after the club's day: at 19:30 UTC the club is in
+    // the next one, whatever zone the computer keeps.
+    void downloadNamesTheClubsDay()
+    {
+        TestScope t;
+        t.signIn("OWNER");
+        t.backend.on("GET", "/api/tech/data?key=shift", 200,
+                     QJsonObject{{"keys", QJsonArray{QJsonObject{{"key", "shift"}, {"count", 1}}}},
+                                 {"rows", QJsonArray{QJsonObject{{"id", 1}}}}});
+        ClubTime::get().setNow(QDateTime(QDate(2026, 3, 5), QTime(19, 30), Qt::UTC));
+        TechDataView view;
+        view.show();
+        QTRY_VERIFY(find(&view, "dataDownload")->isVisible());
+        QTemporaryDir dir;
+        QString asked;
+        PathSaver::install([&](const QString &, const QString &name) -> std::optional<QString> {
+            asked = name;
+            return dir.filePath(name);
+        });
+        find(&view, "dataDownload")->click();
+        QCOMPARE(asked, Tech::dataFileName("shift", QDate(2026, 3, 6)));
+        ClubTime::get().setNow({});
     }
 
     void dataLoadFailureShowsItsText()

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "core/club_time.h"
 #include "core/data/zones.h"
 #include "core/formats.h"
 #include "screens/zones/hall_planner.h"
@@ -93,7 +94,8 @@ private Q_SLOTS:
             ++asks;
             return FakeBackend::Answer{200, FakeBackend::encode(QJsonObject{{"loading", true}, {"progress", 40}})};
         });
-        ZonesScreen screen(nullptr, kMarch);
+        ClubTime::get().setNow(kMarch);
+        ZonesScreen screen(nullptr);
         screen.show();
         QTRY_VERIFY(screen.ready());
         QCOMPARE(t.backend.requests.size(), 1);
@@ -127,7 +129,8 @@ private Q_SLOTS:
         TestScope t;
         t.signIn(QStringLiteral("OWNER"));
         t.backend.on("GET", "/api/zones?month=2025-03", 200, QJsonObject{{"loading", true}});
-        auto *screen = new ZonesScreen(nullptr, kMarch);
+        ClubTime::get().setNow(kMarch);
+        auto *screen = new ZonesScreen(nullptr);
         screen->show();
         QTRY_VERIFY(screen->reaskPending());
         QCOMPARE(t.backend.requests.size(), 1);
@@ -156,7 +159,8 @@ private Q_SLOTS:
         TestScope t;
         t.signIn(QStringLiteral("OWNER"));
         t.backend.on("GET", "/api/zones?month=2025-03", status, body);
-        ZonesScreen screen(nullptr, kMarch);
+        ClubTime::get().setNow(kMarch);
+        ZonesScreen screen(nullptr);
         screen.show();
         QWidget *card = nullptr;
         QTRY_VERIFY((card = screen.findChild<QWidget *>(QStringLiteral("znError"))));
@@ -175,7 +179,8 @@ private Q_SLOTS:
         t.backend.on("GET", "/api/zones?month=2025-02", 200, payload());
         t.backend.on("GET", "/api/zones?month=2024-12", 200, payload());
         t.backend.on("GET", "/api/zones?month=2025-01", 200, payload());
-        ZonesScreen screen(nullptr, kMarch);
+        ClubTime::get().setNow(kMarch);
+        ZonesScreen screen(nullptr);
         screen.show();
         QTRY_VERIFY(screen.ready());
         QVERIFY(!screen.monthSwitch()->nextEnabled());
@@ -209,7 +214,8 @@ private Q_SLOTS:
         t.signIn(QStringLiteral("OWNER"));
         t.backend.on("GET", "/api/zones?month=2025-03", 200,
                      payload({none(8000), hall("solo", 10, 0.354, 15300, 382500, 51000)}));
-        ZonesScreen screen(nullptr, kMarch);
+        ClubTime::get().setNow(kMarch);
+        ZonesScreen screen(nullptr);
         screen.show();
         QTRY_VERIFY(screen.ready());
         auto *noneCard = screen.findChild<QWidget *>(QStringLiteral("zone_none"));
@@ -516,7 +522,8 @@ private Q_SLOTS:
         t.backend.on("GET", "/api/zones?month=2025-03", 200, payload());
         t.backend.on("GET", "/api/zones?month=2025-02", 200, payload({hall("solo", 4, 0.2, 1000, 1000, 100)}));
         {
-            ZonesScreen screen(nullptr, kMarch);
+            ClubTime::get().setNow(kMarch);
+            ZonesScreen screen(nullptr);
             screen.show();
             QTRY_VERIFY(screen.ready());
             screen.planner()->add(QStringLiteral("empty"));
@@ -529,7 +536,8 @@ private Q_SLOTS:
             QCOMPARE(screen.planner()->fact().first().pcs, QStringLiteral("4"));
         }
         {
-            ZonesScreen again(nullptr, kMarch);
+            ClubTime::get().setNow(kMarch);
+            ZonesScreen again(nullptr);
             again.show();
             QTRY_VERIFY(again.ready());
             QCOMPARE(PlannerState::get().plan->size(), 2);
@@ -539,7 +547,8 @@ private Q_SLOTS:
         PlannerState::get().forClub(QStringLiteral("другой"));
         QVERIFY(!PlannerState::get().plan);
         QVERIFY(PlannerState::get().investment.isEmpty());
-        ZonesScreen third(nullptr, kMarch);
+        ClubTime::get().setNow(kMarch);
+        ZonesScreen third(nullptr);
         third.show();
         QTRY_VERIFY(third.ready());
         // Back on the demo club, the planner starts from its month again.

@@ -409,11 +409,20 @@ QDateTime ClubTime::now() const { return _fixed.isValid() ? _fixed : QDateTime::
 
 QDateTime clockNow() { return ClubTime::get().now(); }
 
-void ClubTime::follow(QObject *context, int stepMs, std::function<void()> onTick, bool shown)
+qint64 ClubTime::Follower::stepAtOrBefore(qint64 ms) const
+{
+    const qint64 into = ((ms - fromMs) % stepMs + stepMs) % stepMs;
+    return ms - into;
+}
+
+void ClubTime::follow(QObject *context, int stepMs, std::function<void()> onTick, bool shown, const QDateTime &from)
 {
     Q_ASSERT(context && stepMs > 0);
     const bool known = _followers.contains(context);
-    _followers.insert(context, Follower{qMax(1000, stepMs), std::move(onTick), shown});
+    Follower f{qMax(1000, stepMs), std::move(onTick), shown};
+    f.fromMs = from.isValid() ? from.toMSecsSinceEpoch() : 0;
+    f.derivedMs = QDateTime::currentMSecsSinceEpoch();
+    _followers.insert(context, std::move(f));
     if (!known)
         connect(context, &QObject::destroyed, this, [this, context] {
             _followers.remove(context);
@@ -433,10 +442,26 @@ void ClubTime::setShown(QObject *context, bool shown)
     schedule();
 }
 
+void ClubTime::setFrom(QObject *context, const QDateTime &from)
+{
+    auto it = _followers.find(context);
+    if (it == _followers.end())
+        return;
+    const qint64 fromMs = from.isValid() ? from.toMSecsSinceEpoch() : 0;
+    if (it->fromMs == fromMs)
+        return;
+    it->fromMs = fromMs;
+    schedule();
+}
+
 void ClubTime::setNow(const QDateTime &at)
 {
     _fixed = at.isValid() ? at.toUTC() : QDateTime();
-    tick();
+    // Every shown block re-derives at once, whatever its step.
+    ++_ticks;
+    for (QObject *context : _followers.keys())
+        tickOne(context);
+    schedule();
 }
 
 void ClubTime::tickOne(QObject *context)
@@ -444,6 +469,7 @@ void ClubTime::tickOne(QObject *context)
     auto it = _followers.find(context);
     if (it == _followers.end() || !it->shown)
         return;
+    it->derivedMs = QDateTime::currentMSecsSinceEpoch();
     // A copy: the tick may unfollow or follow anew.
     const std::function<void()> onTick = it->onTick;
     onTick();
@@ -452,26 +478,33 @@ void ClubTime::tickOne(QObject *context)
 void ClubTime::tick()
 {
     ++_ticks;
-    // Every shown block re-derives: one wake for all of them.
-    for (QObject *context : _followers.keys())
-        tickOne(context);
+    // One wake for every shown block whose step came: a block whose texts
+    // still hold sleeps on.
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    for (QObject *context : _followers.keys()) {
+        const auto it = _followers.constFind(context);
+        if (it != _followers.constEnd() && it->shown && it->stepAtOrBefore(ms) > it->derivedMs)
+            tickOne(context);
+    }
     schedule();
 }
 
 void ClubTime::schedule()
 {
-    int step = 0;
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    qint64 next = -1;
     for (const Follower &f : std::as_const(_followers))
-        if (f.shown && (!step || f.stepMs < step))
-            step = f.stepMs;
-    if (!step) {
+        if (f.shown) {
+            const qint64 due = f.stepAtOrBefore(ms) + f.stepMs;
+            if (next < 0 || due < next)
+                next = due;
+        }
+    if (next < 0) {
         _timer.stop();
         return;
     }
-    // Just past the wall clock's next step, so the texts change with it.
-    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
-    const int delay = int(step - ms % step) + 50;
-    _timer.start(delay);
+    // Just past the step, so the texts change with it.
+    _timer.start(int(next - ms) + 50);
 }
 
 QString nameGenitive(const QString &fullName)
@@ -564,6 +597,23 @@ bool mansNameInA(const QString &lowFirst)
     return names.contains(lowFirst);
 }
 
+// Women's first names of another ending, as the club's guests and staff
+// bear them: Kazakh and Tatar names in a consonant or ь (Асель, Айгерим,
+// Жанар, Гульнур), and those of the "-гуль" kind (Айгуль, Назгуль).
+bool womansNameOfOtherEnding(const QString &lowFirst)
+{
+    static const QStringList names{
+        QStringLiteral("асель"),    QStringLiteral("айгерим"),  QStringLiteral("асем"),     QStringLiteral("жанар"),
+        QStringLiteral("гульнур"),  QStringLiteral("шолпан"),   QStringLiteral("салтанат"), QStringLiteral("меруерт"),
+        QStringLiteral("жибек"),    QStringLiteral("карлыгаш"), QStringLiteral("гульшат"),  QStringLiteral("алтынай"),
+        QStringLiteral("айжан"),    QStringLiteral("аружан"),   QStringLiteral("балжан"),   QStringLiteral("гульжан"),
+        QStringLiteral("акерке"),   QStringLiteral("томирис"),  QStringLiteral("жулдыз"),   QStringLiteral("камшат"),
+        QStringLiteral("райхан"),   QStringLiteral("гузель"),   QStringLiteral("айсулу"),
+        QStringLiteral("нинель"),   QStringLiteral("любовь"),   QStringLiteral("адель"),
+        QStringLiteral("айым"),     QStringLiteral("нурсулу"),  QStringLiteral("аяулым"),   QStringLiteral("гаухар")};
+    return names.contains(lowFirst) || lowFirst.endsWith(QStringLiteral("гуль")) || lowFirst.endsWith(QStringLiteral("гүл"));
+}
+
 } // namespace
 
 bool nameIsWoman(const QString &fullName)
@@ -580,6 +630,8 @@ bool nameIsWoman(const QString &fullName)
             return true;
     }
     const QString &first = words.first();
+    if (womansNameOfOtherEnding(first))
+        return true;
     return !mansNameInA(first) && (first.endsWith(QStringLiteral("а")) || first.endsWith(QStringLiteral("я")));
 }
 

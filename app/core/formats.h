@@ -8,6 +8,8 @@
 
 #include <optional>
 
+#include "core/club_time.h"
+
 // "₸ 1 234 567", "− ₸ 5 000", every blank a no-break space so a narrow
 // line never parts the sign from its figure. Amounts are whole tenge; the double form
 // rounds a fraction half away from zero; beyond ±(2^53 − 1)
@@ -65,7 +67,7 @@ QString ddmm(const QDateTime &clubTime);
 // zone), as a UTC date-time whose fields read as club time.
 QDateTime clubClock(const QDateTime &instant);
 // The first day of the club's month at an instant.
-QDate clubMonth(const QDateTime &now = QDateTime::currentDateTimeUtc());
+QDate clubMonth(const QDateTime &now = clockNow());
 // "Март 2026"; the reports' month row writes it in lower case ("март 2026").
 enum class TitleCase { Upper, Lower };
 QString monthTitle(const QDate &month, TitleCase letters = TitleCase::Upper);

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QToolButton>
 
+#include "core/club_time.h"
+#include "core/formats.h"
 #include "core/theme.h"
 #include "widgets/icons.h"
 #include "widgets/pressable.h"
@@ -13,6 +15,9 @@ constexpr int kHeight = 54;
 constexpr int kIcon = 20;
 constexpr int kPad = 14;
 constexpr int kClear = 32;
+
+// The club's date, whatever the computer's zone.
+QDate clubToday() { return clubClock(clockNow()).date(); }
 } // namespace
 
 QColor stockToneColor(StockTone tone)
@@ -51,7 +56,7 @@ ExpiryField::ExpiryField(std::optional<QString> value, QString note, QWidget *pa
 void ExpiryField::setValue(std::optional<QString> value)
 {
     _value = std::move(value);
-    const Shown shown = describe(_value, QDate::currentDate());
+    const Shown shown = describe(_value, clubToday());
     setText(shown.text);
     _clear->setVisible(_value.has_value());
     update();
@@ -73,7 +78,7 @@ ExpiryField::Shown ExpiryField::describe(const std::optional<QString> &value, QD
 
 QCoro::Task<> ExpiryField::pick()
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = clubToday();
     QDate start = _value ? QDate::fromString(*_value, Qt::ISODate) : QDate();
     if (!start.isValid())
         start = today.addDays(30);
@@ -113,7 +118,7 @@ void ExpiryField::paintEvent(QPaintEvent *)
     const QRect labelBox(left, 8, right - left, 16);
     p.drawText(labelBox, Qt::AlignLeft | Qt::AlignVCenter,
                QFontMetrics(p.font()).elidedText(label, Qt::ElideRight, labelBox.width()));
-    const Shown shown = describe(_value, QDate::currentDate());
+    const Shown shown = describe(_value, clubToday());
     p.setFont(Tl::Text::bodyStrong.font());
     p.setPen(stockToneColor(shown.tone));
     const QRect textBox(left, 26, right - left, 20);

@@ -138,14 +138,14 @@ OnScreen *OnScreen::showsData(QWidget *w, ProviderBase *provider)
     return gate;
 }
 
-OnScreen *OnScreen::followsClock(QWidget *w, std::function<void()> onTick, int stepMs)
+OnScreen *OnScreen::followsClock(QWidget *w, std::function<void()> onTick, int stepMs, const QDateTime &from)
 {
     QPointer<ClubTime> clock(&ClubTime::get());
     auto *gate = watch(w, [w, clock](bool seen) {
         if (clock)
             clock->setShown(w, seen);
     });
-    clock->follow(w, stepMs, std::move(onTick), gate->isSeen());
+    clock->follow(w, stepMs, std::move(onTick), gate->isSeen(), from);
     return gate;
 }
 

@@ -3,6 +3,7 @@
 // minimised and not taken off the screen (unmapped). Animations ask it so that nothing runs for nobody: a looping
 // one is paused while its widget cannot be seen, a one-off one ends at once.
 
+#include <QDateTime>
 #include <QObject>
 
 #include <functional>
@@ -27,8 +28,11 @@ public:
     static OnScreen *showsData(QWidget *w, ProviderBase *provider);
 
     // Calls onTick on the club clock's steps (ClubTime, core/club_time.h)
-    // while w can be seen, for a block that derives texts from now.
-    static OnScreen *followsClock(QWidget *w, std::function<void()> onTick, int stepMs = 60000);
+    // while w can be seen, for a block that derives texts from now: the wall
+    // clock's steps, or for an age those counted from its start `from`
+    // (ClubTime::setFrom moves it when the data does).
+    static OnScreen *followsClock(QWidget *w, std::function<void()> onTick, int stepMs = 60000,
+                                  const QDateTime &from = {});
 
     ~OnScreen() override;
     bool isSeen() const { return _seen; }

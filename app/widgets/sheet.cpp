@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDateTime>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -467,7 +466,7 @@ bool SheetHost::eventFilter(QObject *watched, QEvent *event)
         if (_kind == Kind::BottomSheet) {
             _dragging = true;
             _dragStart = static_cast<QMouseEvent *>(event)->globalPosition();
-            _dragStartMs = QDateTime::currentMSecsSinceEpoch();
+            _dragClock.start();
             return true;
         }
         break;
@@ -480,7 +479,7 @@ bool SheetHost::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonRelease:
         if (_dragging) {
             const qreal dy = static_cast<QMouseEvent *>(event)->globalPosition().y() - _dragStart.y();
-            const qint64 ms = qMax<qint64>(1, QDateTime::currentMSecsSinceEpoch() - _dragStartMs);
+            const qint64 ms = qMax<qint64>(1, _dragClock.elapsed());
             endDrag(dy / ms);
             return true;
         }

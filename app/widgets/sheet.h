@@ -18,6 +18,7 @@
 // context sits in), so a card or a button rebuilt by a poll never takes its
 // sheet with it; without one the context itself is the page.
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QPointer>
 #include <QVariant>
@@ -107,7 +108,7 @@ private:
     qreal _drag = 0;    // bottom sheet pulled down by this many pixels
     bool _dragging = false;
     QPointF _dragStart;
-    qint64 _dragStartMs = 0;
+    QElapsedTimer _dragClock; // the drag's speed: elapsed time, not the clock's
     bool _closing = false;
     bool _emitted = false;
 };

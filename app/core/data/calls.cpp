@@ -65,6 +65,13 @@ QString agoText(const QDateTime &clubWall, const QDateTime &nowUtc)
     return QString::number(m / 60) + QStringLiteral(" ч ") + QString::number(m % 60) + QStringLiteral(" мин назад");
 }
 
+QDateTime callAgeFrom(const Call &call)
+{
+    const QDateTime wall = call.lastAt.isValid() ? call.lastAt : call.at;
+    // A club wall time reads its fields as UTC + 5 h.
+    return wall.isValid() ? wall.addSecs(-5 * 3600) : QDateTime();
+}
+
 QList<Call> openCalls(const QList<Call> &calls)
 {
     QList<Call> out;

@@ -58,6 +58,9 @@ Provider<CallList> &callsProvider();
 QString callPlace(const Call &call);
 // "только что", "59 мин назад", "1 ч 0 мин назад"; empty for no time.
 QString agoText(const QDateTime &clubWall, const QDateTime &nowUtc = clockNow());
+// The instant a call's age counts from, its last press (else its first):
+// its "мин назад" turns on that instant's seconds. Invalid without one.
+QDateTime callAgeFrom(const Call &call);
 // Calls not closed, and those made today by the club's calendar.
 QList<Call> openCalls(const QList<Call> &calls);
 QList<Call> todayCalls(const QList<Call> &calls, const QDateTime &nowUtc = clockNow());

@@ -17,6 +17,7 @@
 
 #include <optional>
 
+#include "core/club_time.h"
 #include "core/provider.h"
 #include "core/refusal.h"
 
@@ -113,7 +114,7 @@ QString creditDay(const QString &ymd);
 // An amount as a money field starts with it: empty for 0, else "150 000".
 QString creditFieldText(qint64 amount);
 // The club's today (now + 5 h).
-QDate creditClubToday(const QDateTime &now = QDateTime::currentDateTimeUtc());
+QDate creditClubToday(const QDateTime &now = clockNow());
 
 // "/api/credits/<id>" and "/api/credits/<id>/<verb>", the id kept in one segment.
 QString creditPath(const QString &id, const QString &verb = {});

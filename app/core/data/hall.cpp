@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "core/api.h"
@@ -40,6 +41,25 @@ double HallState::minutesNow(double minutesThen, const QDateTime &nowUtc) const
     if (!received.at.isValid() || !nowUtc.isValid())
         return minutesThen;
     return minutesThen + double(qMax<qint64>(0, received.at.msecsTo(nowUtc))) / 60000.0;
+}
+
+double HallState::leftNow(double leftThen, const QDateTime &nowUtc) const { return -minutesNow(-leftThen, nowUtc); }
+
+QDateTime HallState::countedFrom(double minutesThen) const
+{
+    // A count beyond any club's life has no instant to tell.
+    if (!received.at.isValid() || !std::isfinite(minutesThen) || std::abs(minutesThen) > 1e9)
+        return {};
+    return received.at.addMSecs(-qint64(std::llround(minutesThen * 60000.0)));
+}
+
+BusyPc HallState::playerNow(const BusyPc &player, const QDateTime &nowUtc) const
+{
+    BusyPc p = player;
+    p.minutes = minutesNow(player.minutes, nowUtc);
+    if (player.leftMin)
+        p.leftMin = leftNow(*player.leftMin, nowUtc);
+    return p;
 }
 
 const BusyPc *HallState::player(int pc) const

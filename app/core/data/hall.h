@@ -160,6 +160,15 @@ struct HallState {
     // A count of minutes the answer gave, as it stands now: "25 мин назад"
     // read at 15:45 is 40 at 16:00.
     double minutesNow(double minutesThen, const QDateTime &nowUtc = clockNow()) const;
+    // Minutes left that the answer gave, as they stand now: 10 read at
+    // 15:45 are 5 at 15:50.
+    double leftNow(double leftThen, const QDateTime &nowUtc = clockNow()) const;
+    // The instant such a count stood at 0 (a time left's end for a negated
+    // one): its whole minutes turn on that instant's seconds. Invalid
+    // while the answer's own time is unknown.
+    QDateTime countedFrom(double minutesThen) const;
+    // A player as things stand now: the minutes played and left counted on.
+    BusyPc playerNow(const BusyPc &player, const QDateTime &nowUtc = clockNow()) const;
     static HallState fromJson(const QJsonValue &answer);
     bool operator==(const HallState &) const = default;
 };

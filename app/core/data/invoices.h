@@ -19,6 +19,7 @@
 
 #include <optional>
 
+#include "core/club_time.h"
 #include "core/provider.h"
 #include "core/refusal.h"
 #include "core/server_files.h"
@@ -171,7 +172,7 @@ QCoro::Task<> postponeInvoice(QString id, QString due, QString comment);
 namespace Inv {
 
 // The club's date at an instant (UTC + 5 h).
-QDate clubToday(const QDateTime &now = QDateTime::currentDateTimeUtc());
+QDate clubToday(const QDateTime &now = clockNow());
 // "2025-03-07".
 QString ymd(const QDate &date);
 // A business day "2025-03-07" as "07.03.2025" (any text: its "-" pieces reversed, joined by ".").
@@ -181,13 +182,13 @@ QString dmy(const QString &day);
 QDate dueDay(const Invoice &invoice);
 // Calendar days from the club's today to later.due; negative once passed,
 // 0 without a valid due day.
-int daysLeft(const Invoice &invoice, const QDateTime &now = QDateTime::currentDateTimeUtc());
+int daysLeft(const Invoice &invoice, const QDateTime &now = clockNow());
 // "оплатить сегодня", "оплатить до 07.03.2025 · 5 дней", "просрочено на 1 день";
 // "срок не указан" without a valid due day.
-QString laterText(const Invoice &invoice, const QDateTime &now = QDateTime::currentDateTimeUtc());
+QString laterText(const Invoice &invoice, const QDateTime &now = clockNow());
 // A postponed invoice due in 3 days or less (overdue included); never one
 // without a valid due day.
-bool urgent(const Invoice &invoice, const QDateTime &now = QDateTime::currentDateTimeUtc());
+bool urgent(const Invoice &invoice, const QDateTime &now = clockNow());
 // Paid by the director and no receipt yet.
 bool noReceipt(const Invoice &invoice);
 // "Kaspi ИП ₸ 30 000 + Под кроватью ₸ 20 000", or the method.
@@ -200,9 +201,9 @@ struct Chip {
     QString text;
     QColor color;
 };
-Chip chip(const Invoice &invoice, const QDateTime &now = QDateTime::currentDateTimeUtc());
+Chip chip(const Invoice &invoice, const QDateTime &now = clockNow());
 // The card is outlined in its chip colour: waiting, or postponed and urgent.
-bool outlined(const Invoice &invoice, const QDateTime &now = QDateTime::currentDateTimeUtc());
+bool outlined(const Invoice &invoice, const QDateTime &now = clockNow());
 
 // The invoices of a tab (a status, NORCPT or all).
 QList<Invoice> ofTab(const QList<Invoice> &invoices, const QString &tab);
@@ -228,7 +229,7 @@ struct Tiles {
     bool operator==(const Tiles &) const = default;
 };
 Tiles tiles(const Invoices &invoices, const QList<WageBill> &paidWages,
-            const QDateTime &now = QDateTime::currentDateTimeUtc());
+            const QDateTime &now = clockNow());
 
 // ---- the upload ----
 

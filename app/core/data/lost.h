@@ -14,6 +14,7 @@
 
 #include <optional>
 
+#include "core/club_time.h"
 #include "core/provider.h"
 #include "core/refusal.h"
 
@@ -69,7 +70,7 @@ QString statusWord(const QString &status);
 QColor statusColor(const QString &status);
 
 // Whole 24-hour days from a server time to now; 0 when it does not parse.
-int days(const QString &value, const QDateTime &now = QDateTime::currentDateTimeUtc());
+int days(const QString &value, const QDateTime &now = clockNow());
 
 // The items of a tab ("all" or a status) whose text holds the search
 // (trimmed, any case), in the given order.
@@ -84,7 +85,7 @@ struct Counts {
     int disposed = 0;
     bool operator==(const Counts &) const = default;
 };
-Counts counts(const QList<LostItem> &items, const QDateTime &now = QDateTime::currentDateTimeUtc());
+Counts counts(const QList<LostItem> &items, const QDateTime &now = clockNow());
 
 // The place of a found item names a PC: one to three digits, after "пк" or
 // not, in any case ("12", "пк12", "ПК 12"). Nothing for any other place.

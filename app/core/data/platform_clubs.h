@@ -13,6 +13,7 @@
 
 #include <optional>
 
+#include "core/club_time.h"
 #include "core/provider.h"
 
 namespace ClubRequestStatus {
@@ -68,7 +69,7 @@ QList<PlatformClub> shownClubs(const QList<PlatformClub> &clubs);
 // How long ago a club was last active: "сейчас в работе" under an hour (and
 // for a time ahead), "сегодня" under a day, "вчера", "N дн. назад";
 // "ещё не входили" without a time. lastSeen is club time.
-QString ago(const QDateTime &lastSeen, const QDateTime &now = QDateTime::currentDateTimeUtc());
+QString ago(const QDateTime &lastSeen, const QDateTime &now = clockNow());
 
 // The messenger number of a request's phone: its digits, an 11-digit number
 // starting with 8 as 7 and the other ten; nothing under 10 digits.

@@ -15,6 +15,7 @@
 
 #include <optional>
 
+#include "core/club_time.h"
 #include "core/data/products.h"
 #include "core/data/shift_state.h"
 #include "core/data/tasks.h"
@@ -200,7 +201,7 @@ namespace Reports {
 // The bank tab's periods, key and label in the chips' order.
 QList<QPair<QString, QString>> bankPeriods();
 // The days a period covers, ending with the club's today (UTC + 5 h).
-QPair<QDate, QDate> bankRange(const QString &key, const QDateTime &now = QDateTime::currentDateTimeUtc());
+QPair<QDate, QDate> bankRange(const QString &key, const QDateTime &now = clockNow());
 // "пн" … "вс".
 QString weekday(const QDate &day);
 
@@ -215,7 +216,7 @@ bool hasPdf(const QString &tab);
 // "2026-03".
 QString monthKey(const QDate &month);
 // Forward stops at the club's month.
-bool canStepForward(const QDate &month, const QDateTime &now = QDateTime::currentDateTimeUtc());
+bool canStepForward(const QDate &month, const QDateTime &now = clockNow());
 // "Отчёт История смен 05.03.2026.pdf".
 QString pdfName(const QString &tabLabel, const QDate &localDate);
 

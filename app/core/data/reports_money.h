@@ -17,6 +17,7 @@
 
 #include <optional>
 
+#include "core/club_time.h"
 #include "core/provider.h"
 #include "core/refusal.h"
 
@@ -150,7 +151,7 @@ QString channelName(const QString &key);
 // The money tab's periods, key and label in the chips' order.
 QList<QPair<QString, QString>> moneyPeriods();
 // A period by its key (any other counts as "month"), ending with the club's today.
-MoneyRange moneyRange(const QString &key, const QDateTime &now = QDateTime::currentDateTimeUtc());
+MoneyRange moneyRange(const QString &key, const QDateTime &now = clockNow());
 // "from=…&to=…", each value percent-encoded.
 QString rangeQuery(const QString &from, const QString &to);
 // "этот месяц · с 01.03.2025"; the label alone for a one-day period.

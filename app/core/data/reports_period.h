@@ -10,6 +10,7 @@
 #include <QPair>
 #include <QString>
 
+#include "core/club_time.h"
 #include "core/provider.h"
 
 namespace PeriodKind {
@@ -103,7 +104,7 @@ QList<QPair<QString, QString>> periodSpans();
 QString periodSpanLabel(const QString &span);
 
 // The club's calendar day (UTC + 5 h) at an instant.
-QDate clubToday(const QDateTime &now = QDateTime::currentDateTimeUtc());
+QDate clubToday(const QDateTime &now = clockNow());
 // The first and last day of the span holding d.
 QPair<QDate, QDate> spanOf(const QString &span, const QDate &d);
 // The range asked: the span, cut at today.

@@ -322,7 +322,7 @@ void AccBody::setData(const AccMonth &m)
 
 // ---------------------------------------------------------------------------
 
-AccScreen::AccScreen(QWidget *parent, std::optional<QDateTime> now) : KitPage(QStringLiteral("1С"), parent), _now(now)
+AccScreen::AccScreen(QWidget *parent) : KitPage(QStringLiteral("1С"), parent)
 {
     setObjectName(QStringLiteral("accScreen"));
     setSubtitle(QStringLiteral("Бухгалтерия и распределение прихода по суткам С1 + С2"));
@@ -378,16 +378,7 @@ AccScreen::AccScreen(QWidget *parent, std::optional<QDateTime> now) : KitPage(QS
     showMonth();
 }
 
-void AccScreen::setNow(const QDateTime &now)
-{
-    _now = now;
-    showMonth();
-}
-
-QDate AccScreen::clubMonthNow() const
-{
-    return clubMonth(_now.value_or(QDateTime::currentDateTimeUtc()));
-}
+QDate AccScreen::clubMonthNow() const { return clubMonth(clockNow()); }
 
 void AccScreen::step(int delta)
 {

@@ -64,8 +64,7 @@ private:
 class AccScreen : public KitPage {
     Q_OBJECT
 public:
-    // now: the club's clock fixed (tests); the real one otherwise.
-    explicit AccScreen(QWidget *parent = nullptr, std::optional<QDateTime> now = std::nullopt);
+    explicit AccScreen(QWidget *parent = nullptr);
 
     QDate month() const { return _month; }
     QString period() const { return Acc::period(_month); }
@@ -74,8 +73,6 @@ public:
     void save();
     bool filled() const { return _filled; }
     MonthSwitch *monthSwitch() const { return _switch; }
-    // Tests move the club's clock.
-    void setNow(const QDateTime &now);
 
 private:
     void showMonth();
@@ -84,7 +81,6 @@ private:
     QDate clubMonthNow() const;
 
     QDate _month;
-    std::optional<QDateTime> _now; // fixed by a test; the real clock otherwise
     bool _filled = false;
     MonthSwitch *_switch;
     QWidget *_holder;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/card_order.h"
+#include "core/club_time.h"
 #include "core/data/products.h"
 #include "core/formats.h"
 #include "core/shift.h"
@@ -215,7 +216,7 @@ void DebtsScreen::setData(const BillsState &feed)
     // The counts change the labels in place (the strip's width follows them).
     _strip->setLabels(stripTabs(&feed));
     QList<Stat> stats;
-    for (const Tile &t : tiles(feed, QDateTime::currentDateTimeUtc()))
+    for (const Tile &t : tiles(feed, clockNow()))
         stats << Stat{t.label, t.value, t.note, std::optional<QColor>(Tl::text), QString()};
     _stats->setItems(stats);
     syncGrids();

@@ -7,6 +7,7 @@
 
 #include <limits>
 
+#include "core/club_time.h"
 #include "core/formats.h"
 #include "widgets/btn.h"
 #include "widgets/form_fields.h"
@@ -149,7 +150,7 @@ QCoro::Task<> SeatSheet::pick()
 QCoro::Task<std::optional<Refusal>> SeatSheet::save()
 {
     TabSeat seat;
-    seat.at = instant(QDateTime::currentDateTimeUtc());
+    seat.at = instant(clockNow());
     seat.reason = _reason->text();
     return checkedPost(_tab.id, seat, tabSeatCheck, postTabSeat);
 }

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPointer>
 
+#include "core/club_time.h"
 #include "core/data/bill_moves.h"
 #include "core/data/bookings.h"
 #include "core/data/free_topups.h"
@@ -113,7 +114,7 @@ QCoro::Task<> TabActions::move(Tab tab)
 
 QCoro::Task<> TabActions::away(Tab tab) { co_await sheet(new AwaySheet(tab)); }
 
-QCoro::Task<> TabActions::seat(Tab tab) { co_await sheet(new SeatSheet(tab, QDateTime::currentDateTimeUtc())); }
+QCoro::Task<> TabActions::seat(Tab tab) { co_await sheet(new SeatSheet(tab, clockNow())); }
 
 QCoro::Task<> TabActions::cancel(Tab tab) { co_await sheet(new CancelSheet(tab)); }
 

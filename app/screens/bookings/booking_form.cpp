@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPointer>
 
+#include "core/club_time.h"
 #include "core/data/floor_plan.h"
 #include "core/formats.h"
 #include "core/run_reported.h"
@@ -31,7 +32,7 @@ QString timeText(QTime t) { return p2(t.hour()) + QLatin1Char(':') + p2(t.minute
 BookingForm::BookingForm(const BookingList &list, const std::optional<Booking> &edit, const QSet<int> &pcs, QWidget *parent)
     : SheetForm(edit ? QStringLiteral("Изменить бронь") : QStringLiteral("Новая бронь"),
                 edit ? QStringLiteral("Сохранить") : QStringLiteral("Забронировать"), parent),
-      _list(list), _draft(edit ? editBookingDraft(*edit, pcs) : newBookingDraft(pcs, QDateTime::currentDateTimeUtc())),
+      _list(list), _draft(edit ? editBookingDraft(*edit, pcs) : newBookingDraft(pcs, clockNow())),
       _today(clubNow().date())
 {
     setObjectName(QStringLiteral("bookingForm"));
@@ -210,7 +211,7 @@ QCoro::Task<std::optional<Refusal>> BookingForm::send()
 {
     sync();
     const BookingDraft draft = _draft;
-    if (auto refused = bookingCheck(draft, QDateTime::currentDateTimeUtc()))
+    if (auto refused = bookingCheck(draft, clockNow()))
         co_return refused;
     const QPointer<BookingForm> self(this);
     const QString done = co_await postBooking(draft);

@@ -68,7 +68,9 @@ CallCard::CallCard(const Call &call, QWidget *parent) : ToneCard(toneOf(call), c
     when->setObjectName(QStringLiteral("callWhen_") + call.id);
     middle()->addWidget(when);
     // "2 мин назад" counts up on its own: the data does not change for it.
-    OnScreen::followsClock(when, [when, whenText] { when->setText(whenText()); });
+    // It turns a whole minute after the press, not on the wall clock's minute.
+    OnScreen::followsClock(when, [when, whenText] { when->setText(whenText()); }, ClubTime::minuteMs,
+                           callAgeFrom(call));
     if (call.status == CallStatus::going)
         middle()->addWidget(textLabel(QStringLiteral("🏃 идёт ") + call.by, Tl::Text::caption.withColor(Tl::lightBronze),
                                       {.wrap = true}));

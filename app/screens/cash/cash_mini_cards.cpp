@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/club_time.h"
 #include "core/formats.h"
 #include "core/shift.h"
 #include "core/theme.h"
@@ -375,7 +376,7 @@ QWidget *TabsMini::rows()
     const QList<OpenBill> &open = bills.open;
     const auto &st = shiftProvider().value();
     const QString openedAt = st && st->shift ? st->shift->openedAt : QString();
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime now = clockNow();
     if (open.isEmpty())
         column->addWidget(textLabel(QStringLiteral("Открытых счетов нет"), Tl::Text::mutedLabel));
     for (const OpenBill &bill : open) {

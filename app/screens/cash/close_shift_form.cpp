@@ -1,10 +1,13 @@
 #include "screens/cash/close_shift_form.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -29,6 +32,7 @@
 #include "widgets/confirm_dialog.h"
 #include "widgets/money_field.h"
 #include "widgets/page_blocks.h"
+#include "widgets/ring_toast.h"
 #include "widgets/sheet_form.h"
 #include "widgets/small_views.h"
 #include "widgets/text_style.h"
@@ -151,7 +155,25 @@ void CloseShiftForm::build()
     row->addWidget(_form, 100);
     row->addStretch(1);
     outer->addLayout(row);
+    // Room under the close button for a notice floating over it.
+    _clearance = new QWidget;
+    _clearance->setObjectName(QStringLiteral("closeClearance"));
+    _clearance->setFixedHeight(0);
+    outer->addWidget(_clearance);
     outer->addStretch(1);
+    // A refusal stands above the button: both come clear of a guest's order
+    // or call notice at the window's bottom, once the form has scrolled
+    // them into sight (its own scroll is queued just after this signal).
+    connect(_form, &SheetForm::busyChanged, this, [this](bool busy) {
+        if (busy)
+            return;
+        QMetaObject::invokeMethod(this, [this] {
+            QMetaObject::invokeMethod(this, [this] {
+                if (_form->error())
+                    clearNotices();
+            }, Qt::QueuedConnection);
+        }, Qt::QueuedConnection);
+    });
 
     // The steps are one field: a step that is not there takes no gap.
     auto *steps = new QWidget;
@@ -297,6 +319,41 @@ void CloseShiftForm::build()
     connect(_why, &QLineEdit::textEdited, this, &CloseShiftForm::edited);
 }
 
+void CloseShiftForm::clearNotices()
+{
+    QScrollArea *page = nullptr;
+    for (QWidget *w = parentWidget(); w && !page; w = w->parentWidget())
+        page = qobject_cast<QScrollArea *>(w);
+    QWidget *submit = _form->submitButton();
+    if (!page || !submit->isVisible())
+        return;
+    QWidget *viewport = page->viewport();
+    // The highest top of the notices that float over the form's column.
+    const QRect button(submit->mapTo(viewport, QPoint(0, 0)), submit->size());
+    int floor = viewport->height();
+    for (RingNotice *notice : window()->findChildren<RingNotice *>(Qt::FindDirectChildrenOnly)) {
+        if (!notice->isVisible())
+            continue;
+        const QRect over(notice->mapTo(viewport, QPoint(0, 0)), notice->size());
+        if (over.left() <= button.right() && over.right() >= button.left())
+            floor = qMin(floor, over.top());
+    }
+    const int cover = qMax(0, viewport->height() - floor);
+    _clearance->setFixedHeight(cover > 0 ? cover + Tl::Gap::card : 0);
+    if (cover == 0)
+        return;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    // The button's bottom above the notice, the refusal over it in sight:
+    // where both do not fit, the refusal wins.
+    QScrollBar *bar = page->verticalScrollBar();
+    const int buttonBottom = submit->mapTo(viewport, QPoint(0, submit->height())).y();
+    int value = bar->value() + qMax(0, buttonBottom - (floor - Tl::Gap::card));
+    if (QWidget *line = _form->findChild<QLabel *>(QStringLiteral("sheetError")); line && line->isVisible())
+        value = qMin(value, bar->value() + line->mapTo(viewport, QPoint(0, 0)).y() - Tl::Gap::card);
+    if (value > bar->value())
+        bar->setValue(value);
+}
+
 bool CloseShiftForm::busy() const { return _form->busy(); }
 
 std::optional<QString> CloseShiftForm::error() const { return _form->error(); }
@@ -396,9 +453,22 @@ void CloseShiftForm::syncTabs()
     _billsShown = true;
     _shownBills = bills;
     _shownMarks = shownMarks;
+    // The pressed button keeps the focus in its new row: a focused button
+    // that went would hand it on down the form, scrolling the page away and
+    // selecting a field the next key would overwrite.
+    QWidget *rows = _tabRows->parentWidget();
+    QWidget *focused = QApplication::focusWidget();
+    QString focusKey;
+    if (focused && rows->isAncestorOf(focused)) {
+        focusKey = focused->objectName();
+        focused->clearFocus();
+    }
     clearLayout(_tabRows);
     for (const OpenBill &b : bills)
         _tabRows->addWidget(billRow(b));
+    if (!focusKey.isEmpty())
+        if (auto *again = rows->findChild<QWidget *>(focusKey))
+            again->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget *CloseShiftForm::billRow(const OpenBill &bill)

@@ -69,6 +69,9 @@ private:
     void syncChecks();
     void syncCount();
     void setMark(const QString &billId, const QString &mark);
+    // After a refusal: room under the button for what floats over it, and
+    // the page scrolled so that the refusal and the button stand clear.
+    void clearNotices();
     void edited();
     int checksDone() const;
     bool barOk() const;
@@ -89,6 +92,7 @@ private:
     bool _billsShown = false;
 
     QLabel *_closedLine;
+    QWidget *_clearance;
     SheetForm *_form;
     StepCard *_barStep;
     SourceNotice *_barNotice;

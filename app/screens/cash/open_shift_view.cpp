@@ -33,6 +33,15 @@ QString OpenShiftView::initialCount(qint64 defaultOpeningCash)
     return fieldDigits(defaultOpeningCash);
 }
 
+QString OpenShiftView::startCount(const std::optional<ClosedShift> &lastClosed, qint64 defaultOpeningCash)
+{
+    // The drawer holds what the close counted: proposing the club's usual
+    // float instead would have the note below scold a figure nobody typed.
+    if (lastClosed)
+        return fieldDigits(lastClosed->countedCash);
+    return initialCount(defaultOpeningCash);
+}
+
 QString OpenShiftView::lastClosedLine(const std::optional<ClosedShift> &lastClosed, bool withCash)
 {
     if (!lastClosed)
@@ -79,8 +88,7 @@ OpenShiftView::OpenShiftView(QWidget *parent) : KitPage(QString(), parent)
             if (_countSeeded || !settingsProvider().hasValue())
                 return;
             _countSeeded = true;
-            if (_count && !_countTyped)
-                _count->setText(initialCount(clubSettings().defaultOpeningCash));
+            seedCount();
         });
     }
 }
@@ -96,6 +104,20 @@ QString OpenShiftView::leftNote(const std::optional<ClosedShift> &lastClosed, co
            + money(gap < 0 ? -gap : gap);
 }
 
+void OpenShiftView::seedCount()
+{
+    if (!_count || _countTyped)
+        return;
+    const std::optional<ClosedShift> last = shiftController().state().lastClosed;
+    // Without a last close the club's default fills it once the settings are in.
+    if (!last && !_countSeeded)
+        return;
+    const QString start = startCount(last, clubSettings().defaultOpeningCash);
+    if (_count->text() != start)
+        _count->setText(start);
+    syncLeftNote();
+}
+
 void OpenShiftView::syncLeftNote()
 {
     if (!_leftNote)
@@ -109,6 +131,7 @@ void OpenShiftView::sync()
 {
     _lastLine->setText(lastClosedLine(shiftController().state().lastClosed,
                                       seesShiftMoney(sessionController().session().me)));
+    seedCount();
     syncLeftNote();
     const bool can = mayOpen();
     if (can && !_countBlock)
@@ -127,7 +150,7 @@ void OpenShiftView::buildCountBlock()
     _countBlock->setEmbedded();
     _countBlock->setContentsMargins(0, Tl::Gap::tabs, 0, 0);
     _count = new MoneyField({.hint = QStringLiteral("₸ 0"), .big = true, .fieldKey = QStringLiteral("openingCash")});
-    _count->setText(initialCount(clubSettings().defaultOpeningCash));
+    _count->setText(startCount(shiftController().state().lastClosed, clubSettings().defaultOpeningCash));
     // The field's own reformatting resets isModified: keep a flag of our own.
     connect(_count, &MoneyField::changed, this, [this] {
         _countTyped = true;

@@ -31,6 +31,9 @@ public:
     // What the count starts as for a club default of the opening cash: the
     // grouped digits when above 0, else empty.
     static QString initialCount(qint64 defaultOpeningCash);
+    // What the count starts as: what the last shift left in the drawer, as
+    // its close counted it; before the club's first close, the default.
+    static QString startCount(const std::optional<ClosedShift> &lastClosed, qint64 defaultOpeningCash);
     // The grey line under the title for the last closed shift (none: the
     // club's first shift).
     static QString lastClosedLine(const std::optional<ClosedShift> &lastClosed, bool withCash = true);
@@ -45,6 +48,8 @@ private:
     void sync();
     void buildCountBlock();
     void syncLeftNote();
+    // An untouched count follows what it starts as.
+    void seedCount();
     QCoro::Task<std::optional<Refusal>> send();
 
     TlCard *_card;

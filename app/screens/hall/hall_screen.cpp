@@ -278,16 +278,10 @@ HallScreen::HallScreen(QWidget *parent) : KitPage(QStringLiteral("Зал опе�
     if (hallProvider().value())
         signal(*hallProvider().value());
     // A round still due alarms again after ten minutes, new data or not.
-    // So do the ages of the freed PCs.
+    // The ages of the freed PCs follow the clock card by card.
     OnScreen::followsClock(this, [this] {
-        if (!_hall)
-            return;
-        signal(*_hall);
-        const HallState hall = *_hall;
-        _cleanCards.refresh([hall](QWidget *card, const CleanPc &c) {
-            if (auto *sub = card->findChild<QLabel *>(QStringLiteral("alertSub")))
-                sub->setText(cleanSub(c, hall));
-        });
+        if (_hall)
+            signal(*_hall);
     });
 
     auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
@@ -427,6 +421,12 @@ void HallScreen::setData(const std::optional<HallState> &value)
     _cleanCards.show(hall.clean, [](const CleanPc &c) { return QString::number(c.pc); }, [self, &hall](const CleanPc &c) {
         auto *card = alert(QStringLiteral("hallCleanCard_%1").arg(c.pc), Tl::red, pcBox(c.pc),
                            QStringLiteral("Встал в ") + c.stopped, cleanSub(c, hall));
+        // Its age turns a minute after the stand-up, not on the wall clock's minute.
+        if (auto *sub = card->findChild<QLabel *>(QStringLiteral("alertSub")))
+            OnScreen::followsClock(sub, [self, sub, c] {
+                if (self && self->_hall)
+                    sub->setText(cleanSub(c, *self->_hall));
+            }, ClubTime::minuteMs, hall.countedFrom(c.minutesAgo));
         auto *bag = new QPushButton(QStringLiteral("🎒"));
         bag->setObjectName(QStringLiteral("hallCleanFound_%1").arg(c.pc));
         bag->setToolTip(QStringLiteral("Нашёл вещь"));
@@ -451,6 +451,13 @@ void HallScreen::setData(const std::optional<HallState> &value)
         row->addWidget(done);
         card->addTrailing(buttons);
         return card;
+    });
+    // A kept card counts from the answer just read.
+    _cleanCards.refresh([&hall](QWidget *card, const CleanPc &c) {
+        if (auto *sub = card->findChild<QLabel *>(QStringLiteral("alertSub"))) {
+            sub->setText(cleanSub(c, hall));
+            ClubTime::get().setFrom(sub, hall.countedFrom(c.minutesAgo));
+        }
     });
 
     // Ending soon.

@@ -2,6 +2,7 @@
 
 #include <QVBoxLayout>
 
+#include "core/club_time.h"
 #include "core/data/home.h"
 #include "core/errors.h"
 #include "core/formats.h"
@@ -86,7 +87,7 @@ QCoro::Task<> DailyPay::postpone(Invoice invoice)
     QPointer<DailyPay> self(this);
     // The club's date, not the computer's: a PC in another zone would be a
     // day off around midnight.
-    const QString due = weekLaterDue(QDateTime::currentDateTimeUtc());
+    const QString due = weekLaterDue(clockNow());
     WriteReport report;
     report.done = invoice.supplier + QStringLiteral(" — оплатить позже, до ") + dayMonth(due);
     report.after = [self] {

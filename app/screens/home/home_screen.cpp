@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
+#include "core/club_time.h"
 #include "core/data/invoices.h"
 #include "core/data/payments.h"
 #include "core/data/wages.h"
@@ -47,7 +48,7 @@ HomeScreen::HomeScreen(GoFn onOpen, QString name, QWidget *parent) : KitPage(QSt
     // fills them in.
     _header = new HomeHeader(std::move(name), go);
     addBlock(_header, {.gapAfter = Tl::Gap::block});
-    const auto header = [this] { _header->set(homeProvider().value(), clubClock(QDateTime::currentDateTimeUtc())); };
+    const auto header = [this] { _header->set(homeProvider().value(), clubClock(clockNow())); };
     header();
     homeProvider().watch(this, header);
 

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "core/club_time.h"
 #include "core/data/lost.h"
 #include "widgets/tl_card.h"
 
@@ -15,7 +16,7 @@ public:
     LostCard(const LostItem &item, Action give, Action dispose, QWidget *parent = nullptr);
 
     // The grey lines under the title, in order (tests read them).
-    static QStringList lines(const LostItem &item, const QDateTime &now = QDateTime::currentDateTimeUtc());
+    static QStringList lines(const LostItem &item, const QDateTime &now = clockNow());
     static constexpr int photoSide = 72;
 };
 

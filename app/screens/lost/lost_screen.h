@@ -12,6 +12,7 @@
 
 #include <optional>
 
+#include "core/club_time.h"
 #include "core/data/lost.h"
 #include "widgets/kit_page.h"
 
@@ -34,7 +35,7 @@ public:
         QString label, value, note;
         bool operator==(const Tile &) const = default;
     };
-    static QList<Tile> tiles(const QList<LostItem> &items, const QDateTime &now = QDateTime::currentDateTimeUtc());
+    static QList<Tile> tiles(const QList<LostItem> &items, const QDateTime &now = clockNow());
 
     // The book is read again; every write of this page ends with it.
     static void reload();

@@ -2,6 +2,7 @@
 
 #include <QVBoxLayout>
 
+#include "core/club_time.h"
 #include "core/data/orvobank_took.h"
 #include "core/formats.h"
 #include "screens/orvobank/ob_parts.h"
@@ -26,7 +27,7 @@ ObTileData tileOf(const QString &kind, const ObTook *took)
     }
     d.title = took->month.isEmpty() ? title : title + QStringLiteral(" · ") + took->month;
     d.amount = took->total;
-    d.lines = obTookLines(kind, *took, clubClock(QDateTime::currentDateTimeUtc()).date());
+    d.lines = obTookLines(kind, *took, clubClock(clockNow()).date());
     return d;
 }
 

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/club_time.h"
 #include "core/data/payments.h"
 #include "core/formats.h"
 #include "core/run_reported.h"
@@ -150,7 +151,7 @@ MonthPaySheet::MonthPaySheet(QWidget *context, const Payments &payload, const st
     // The club's business day from the payload; the club's clock without one.
     _today = dayOf(payload.today);
     if (!_today.isValid())
-        _today = clubClock(QDateTime::currentDateTimeUtc()).date();
+        _today = clubClock(clockNow()).date();
     setDate(_today);
 
     _receipts = new QWidget;

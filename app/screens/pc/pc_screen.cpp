@@ -160,12 +160,6 @@ PcScreen::PcScreen(std::function<void(const QString &)> go, QWidget *parent)
     auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
     f5->setContext(Qt::WidgetWithChildrenShortcut);
     connect(f5, &QShortcut::activated, this, [] { hallProvider().refresh(); });
-    // "25 мин назад" moves with the clock, not with the data.
-    OnScreen::followsClock(this, [this] {
-        if (const auto &hall = hallProvider().value())
-            fillSide(*hall);
-    });
-
     setManage(false);
     selectTab(_tab);
 }
@@ -379,11 +373,20 @@ void PcScreen::fillSide(const HallState &hall)
         [&hall](const EndedPc &e) -> QWidget * {
             auto *line = new KV(endedLabel(e), endedValue(e), endedNote(e, hall), Tl::text);
             line->setObjectName(QStringLiteral("ended_") + QString::number(e.pc));
+            // "25 мин назад" moves with the clock, not with the data: a
+            // minute after the stand-up, not on the wall clock's minute.
+            OnScreen::followsClock(line, [line, e] {
+                if (const auto &now = hallProvider().value())
+                    line->setLine(endedLabel(e), endedValue(e), endedNote(e, *now), Tl::text);
+            }, ClubTime::minuteMs, hall.countedFrom(e.minutesAgo));
             return line;
         },
         endedLine);
-    // Rows kept unchanged still take the age of now.
-    _ended.refresh(endedLine);
+    // Rows kept unchanged still take the age of now, counted from this answer.
+    _ended.refresh([&hall, endedLine](QWidget *row, const EndedPc &e) {
+        endedLine(row, e);
+        ClubTime::get().setFrom(row, hall.countedFrom(e.minutesAgo));
+    });
 }
 
 void PcScreen::resizeEvent(QResizeEvent *e)

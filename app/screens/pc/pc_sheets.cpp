@@ -109,7 +109,8 @@ PcSheet::PcSheet(int pc, const HallState &hall, Options options, QWidget *parent
             };
             auto *stoodLine = new KV(QStringLiteral("Встал"), stood());
             stoodLine->setObjectName(QStringLiteral("pcStood"));
-            OnScreen::followsClock(stoodLine, [stoodLine, stood] { stoodLine->setValue(stood()); });
+            OnScreen::followsClock(stoodLine, [stoodLine, stood] { stoodLine->setValue(stood()); }, ClubTime::minuteMs,
+                                   hall.countedFrom(_cleaning->minutesAgo));
             col->addWidget(stoodLine);
             col->addWidget(new KV(QStringLiteral("Гость"), guestOr(_cleaning->guest)));
             addField(lines);
@@ -122,7 +123,8 @@ PcSheet::PcSheet(int pc, const HallState &hall, Options options, QWidget *parent
         };
         auto *who = textLabel(playing(), Tl::Text::bodyBold, {.wrap = true});
         who->setObjectName(QStringLiteral("pcPlayer"));
-        OnScreen::followsClock(who, [who, playing] { who->setText(playing()); });
+        OnScreen::followsClock(who, [who, playing] { who->setText(playing()); }, ClubTime::minuteMs,
+                               hall.countedFrom(p.minutes));
         addField(who);
         auto *lines = new QWidget;
         auto *col = plainColumn(lines);
@@ -136,9 +138,20 @@ PcSheet::PcSheet(int pc, const HallState &hall, Options options, QWidget *parent
         col->addWidget(new KV(QStringLiteral("Бонусы"), p.bonus ? money(*p.bonus) : QStringLiteral("—")));
         if (!p.guestId.isEmpty())
             col->addWidget(new GuestDiscount(p.guestId));
-        auto *left = new KV(QStringLiteral("Встанет"), leftText(p), {},
-                            leftOr99(p) <= _options.endingMin ? std::optional<QColor>(Tl::amber) : std::nullopt);
+        // The time left counts down with the club clock, as the lines above
+        // count up, and turns amber when it comes within the ending minutes.
+        const double endingMin = _options.endingMin;
+        const auto leftLine = [p, hall, endingMin](KV *line) {
+            const BusyPc now = hall.playerNow(p);
+            line->setLine(QStringLiteral("Встанет"), leftText(now), {},
+                          leftOr99(now) <= endingMin ? std::optional<QColor>(Tl::amber) : std::nullopt);
+        };
+        auto *left = new KV(QStringLiteral("Встанет"), QString());
+        leftLine(left);
         left->setObjectName(QStringLiteral("pcLeft"));
+        if (p.leftMin)
+            OnScreen::followsClock(left, [left, leftLine] { leftLine(left); }, ClubTime::minuteMs,
+                                   hall.countedFrom(-*p.leftMin));
         col->addWidget(left);
         if (!p.perMinute && p.balanceMin.value_or(0) > 0)
             col->addWidget(new KV(QStringLiteral("Потом"), QStringLiteral("баланса хватит ≈ ") + dur(*p.balanceMin)));

@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 
+#include "core/club_time.h"
 #include "core/data/redzone.h"
 #include "core/formats.h"
 #include "core/theme.h"
@@ -72,7 +73,7 @@ void RedAddForm::setDay(std::optional<QDate> day)
 
 QCoro::Task<> RedAddForm::pickDay()
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = clubClock(clockNow()).date();
     const DateBounds bounds{Red::earliestDay(today), today};
     return pickDateInto(this, QStringLiteral("Когда не оплатил"), _day.value_or(today), bounds,
                         [this](QDate d) { setDay(d); });

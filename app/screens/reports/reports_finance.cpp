@@ -336,17 +336,16 @@ void PeriodChipsTab::setPeriod(const QString &key)
     _holder->layout()->addWidget(periodView());
 }
 
-BankTab::BankTab(QWidget *parent, std::optional<QDateTime> now)
+BankTab::BankTab(QWidget *parent)
     : PeriodChipsTab(QStringLiteral("bankTab"), Reports::bankPeriods(), QStringLiteral("7"), QStringLiteral("bp"),
-                     parent),
-      _now(now)
+                     parent)
 {
     setPeriod(period());
 }
 
 AsyncView *BankTab::periodView()
 {
-    const auto [from, to] = Reports::bankRange(period(), _now.value_or(QDateTime::currentDateTimeUtc()));
+    const auto [from, to] = Reports::bankRange(period(), clockNow());
     auto *view = financeLoading<BankReport>(&bankReportProvider(from, to), [this](const BankReport &r) { return build(r); });
     view->setErrorKey(QStringLiteral("bankError"));
     return view;

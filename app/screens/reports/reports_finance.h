@@ -150,10 +150,9 @@ private:
 class BankTab : public PeriodChipsTab {
     Q_OBJECT
 public:
-    explicit BankTab(QWidget *parent = nullptr, std::optional<QDateTime> now = std::nullopt);
+    explicit BankTab(QWidget *parent = nullptr);
 
 private:
     AsyncView *periodView() override;
     QWidget *build(const BankReport &report);
-    std::optional<QDateTime> _now;
 };

@@ -114,15 +114,14 @@ QLabel *heading(const QString &text) { return textLabel(text, Tl::Text::title, {
 
 } // namespace
 
-MoneyTab::MoneyTab(QWidget *parent, std::optional<QDateTime> now)
+MoneyTab::MoneyTab(QWidget *parent)
     : PeriodChipsTab(QStringLiteral("moneyTab"), Reports::moneyPeriods(), QStringLiteral("month"),
-                     QStringLiteral("mp"), parent),
-      _now(now)
+                     QStringLiteral("mp"), parent)
 {
     setPeriod(period());
 }
 
-QDateTime MoneyTab::now() const { return _now.value_or(QDateTime::currentDateTimeUtc()); }
+QDateTime MoneyTab::now() const { return clockNow(); }
 
 MoneyRange MoneyTab::range() const { return Reports::moneyRange(period(), now()); }
 

@@ -25,7 +25,7 @@ class PageTabs;
 class MoneyTab : public PeriodChipsTab {
     Q_OBJECT
 public:
-    explicit MoneyTab(QWidget *parent = nullptr, std::optional<QDateTime> now = std::nullopt);
+    explicit MoneyTab(QWidget *parent = nullptr);
     // The shown period's provider key.
     QString query() const;
     MoneyRange range() const;
@@ -41,7 +41,6 @@ private:
     QCoro::Task<> showOwnerOuts(QString from, QString to);
     QDateTime now() const;
 
-    std::optional<QDateTime> _now;
 };
 
 // "Инкассация / расход директора": money taken or spent outside the till.

@@ -223,7 +223,7 @@ QList<QWidget *> expenseBody(const PeriodReport &r)
 
 } // namespace
 
-PeriodBlocks::PeriodBlocks(QWidget *parent, std::optional<QDateTime> now) : QWidget(parent), _now(now)
+PeriodBlocks::PeriodBlocks(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("periodBlocks"));
     new QVBoxLayout(this);
@@ -286,14 +286,14 @@ void PeriodBlocks::resizeEvent(QResizeEvent *event)
     place(Reports::periodColumns(event->size().width()));
 }
 
-void PeriodBlocks::open(const QString &kind, const QString &span) { new PeriodReportPage(this, kind, span, _now); }
+void PeriodBlocks::open(const QString &kind, const QString &span) { new PeriodReportPage(this, kind, span); }
 
 // ---------------------------------------------------------------------------
 
-PeriodReportPage::PeriodReportPage(QWidget *context, const QString &kind, const QString &span, std::optional<QDateTime> now)
+PeriodReportPage::PeriodReportPage(QWidget *context, const QString &kind, const QString &span)
     : PushedPage(context, Reports::periodKindTitle(kind) + QStringLiteral(" · ") + Reports::periodSpanLabel(span).toLower(),
                  QStringLiteral("periodReportPage")),
-      _kind(kind), _span(span), _now(now)
+      _kind(kind), _span(span)
 {
     _at = today();
     auto *body = new QWidget;
@@ -323,13 +323,7 @@ PeriodReportPage::PeriodReportPage(QWidget *context, const QString &kind, const 
     sync();
 }
 
-QDate PeriodReportPage::today() const { return Reports::clubToday(_now.value_or(QDateTime::currentDateTimeUtc())); }
-
-void PeriodReportPage::setNow(const QDateTime &now)
-{
-    _now = now;
-    sync();
-}
+QDate PeriodReportPage::today() const { return Reports::clubToday(clockNow()); }
 
 QPair<QDate, QDate> PeriodReportPage::asked() const { return Reports::periodAsked(_span, _at, today()); }
 

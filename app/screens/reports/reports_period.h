@@ -20,7 +20,7 @@ class AsyncView;
 class PeriodBlocks : public QWidget {
     Q_OBJECT
 public:
-    explicit PeriodBlocks(QWidget *parent = nullptr, std::optional<QDateTime> now = std::nullopt);
+    explicit PeriodBlocks(QWidget *parent = nullptr);
     int columns() const { return _columns; }
     // Opens the page of a block (what its tap does).
     void open(const QString &kind, const QString &span);
@@ -32,7 +32,6 @@ private:
     void rebuild();
     void place(int columns);
 
-    std::optional<QDateTime> _now;
     int _columns = 0;
     bool _withExpense = false;
 };
@@ -40,8 +39,7 @@ private:
 class PeriodReportPage : public PushedPage {
     Q_OBJECT
 public:
-    PeriodReportPage(QWidget *context, const QString &kind, const QString &span,
-                     std::optional<QDateTime> now = std::nullopt);
+    PeriodReportPage(QWidget *context, const QString &kind, const QString &span);
     QString kind() const { return _kind; }
     QString span() const { return _span; }
     QDate at() const { return _at; }
@@ -49,8 +47,6 @@ public:
     QPair<QDate, QDate> asked() const;
     void step(int delta);
     AsyncView *view() const { return _view; }
-    // Tests move the clock.
-    void setNow(const QDateTime &now);
 
 private:
     QDate today() const;
@@ -58,7 +54,6 @@ private:
     QWidget *build(const PeriodReport &report);
 
     QString _kind, _span;
-    std::optional<QDateTime> _now;
     QDate _at;
     QWidget *_holder;
     QPointer<AsyncView> _view;

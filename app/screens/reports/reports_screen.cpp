@@ -98,7 +98,7 @@ void settleForCapture(QWidget *body)
 
 } // namespace
 
-ReportsScreen::ReportsScreen(QWidget *parent, std::optional<QDateTime> now) : QWidget(parent), _now(now)
+ReportsScreen::ReportsScreen(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("reportsScreen"));
     _month = clubMonth(this->now());
@@ -129,7 +129,7 @@ ReportsScreen::ReportsScreen(QWidget *parent, std::optional<QDateTime> now) : QW
     rebuild();
 }
 
-QDateTime ReportsScreen::now() const { return _now.value_or(QDateTime::currentDateTimeUtc()); }
+QDateTime ReportsScreen::now() const { return clockNow(); }
 
 QString ReportsScreen::tab() const { return Reports::currentTab(_tabs, _tab); }
 
@@ -310,16 +310,16 @@ void ReportsScreen::rebuildBody()
     if (current == ReportTab::month) {
         parts << monthRow() << new MonthTab(monthKey());
     } else if (current == ReportTab::bank) {
-        parts << new BankTab(nullptr, _now);
+        parts << new BankTab(nullptr);
     } else if (current == ReportTab::spend) {
         auto *spend = new SpendTab(monthKey(), _spendFilter);
         connect(spend, &SpendTab::filterChanged, this, [this](const QString &f) { _spendFilter = f; });
         parts << monthRow() << spend;
     } else if (current == ReportTab::money) {
         // A new visit to the tab starts on this month.
-        parts << new MoneyTab(nullptr, _now);
+        parts << new MoneyTab(nullptr);
     } else if (current == ReportTab::period) {
-        parts << new PeriodBlocks(nullptr, _now);
+        parts << new PeriodBlocks(nullptr);
     } else if (current == ReportTab::shifts) {
         MonthShiftsView::Hooks hooks;
         hooks.step = [this](int delta) { QTimer::singleShot(0, this, [this, delta] { stepMonth(delta); }); };
@@ -358,7 +358,7 @@ QString ReportsScreen::pdfFileName() const
     for (const auto &t : _tabs)
         if (t.first == tab())
             label = t.second;
-    return Reports::pdfName(label, now().toLocalTime().date());
+    return Reports::pdfName(label, clubClock(now()).date());
 }
 
 void ReportsScreen::exportPdf()

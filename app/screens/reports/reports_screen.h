@@ -32,7 +32,7 @@ class ReportsScreen : public QWidget {
     Q_OBJECT
 public:
     // now: the clock fixed (tests); the real one otherwise.
-    explicit ReportsScreen(QWidget *parent = nullptr, std::optional<QDateTime> now = std::nullopt);
+    explicit ReportsScreen(QWidget *parent = nullptr);
 
     // The tab shown (the chosen one, or the overview when the rights took it away).
     QString tab() const;
@@ -56,8 +56,6 @@ public:
     // The part a PDF shows; null while the detail page stands.
     QWidget *body() const { return _body; }
     ShiftDetailPage *detailPage() const { return _detail; }
-    // Tests move the clock.
-    void setNow(const QDateTime &now) { _now = now; }
 
 private:
     void rebuild();
@@ -76,7 +74,6 @@ private:
     QString _spendFilter = QStringLiteral("all");
     std::optional<qint64> _detailNumber;
     bool _busy = false;
-    std::optional<QDateTime> _now;
 
     QList<QPair<QString, QString>> _tabs;
     QVBoxLayout *_root;

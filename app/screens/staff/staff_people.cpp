@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <QtMath>
 
+#include "core/club_time.h"
 #include "core/formats.h"
 #include "core/session.h"
 #include "core/theme.h"
@@ -36,7 +37,7 @@ constexpr int kPillPad = 8;
 constexpr int kHeadHeight = 36;
 constexpr int kMinRowWidth = 280;
 
-QDateTime nowClub() { return clubClock(QDateTime::currentDateTimeUtc()); }
+QDateTime nowClub() { return clubClock(clockNow()); }
 
 QString dayOf(const QDateTime &t) { return ddmmHhmm(t).section(QLatin1Char(' '), 0, 0); }
 

@@ -1,5 +1,6 @@
 #include "screens/staff/staff_roles.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
@@ -26,6 +27,14 @@ namespace {
 constexpr int kLabelColumn = 260;
 constexpr int kLabelColumnNarrow = 150;
 constexpr int kRoleColumn = 110;
+
+// The rights' names take what the view leaves beside one whole role column
+// (their frozen copy covers as much once scrolled), between the narrow and
+// the full width.
+int labelWidthFor(int viewWidth)
+{
+    return qBound(kLabelColumnNarrow, viewWidth - kRoleColumn - 2 * Tl::Gap::line, kLabelColumn);
+}
 
 QString keyOf(const QString &role, const QString &code) { return role + QLatin1Char('|') + code; }
 
@@ -194,6 +203,7 @@ QWidget *StaffRoles::build(const RolesPayload &payload)
     _grid->setVerticalSpacing(Tl::Gap::item);
     scroll->setWidget(_matrix);
     _matrix->installEventFilter(this);
+    scroll->viewport()->installEventFilter(this);
     _frozen = new FrozenNames(scroll, _matrix);
     auto *card = new TlCard(scroll);
     card->setObjectName(QStringLiteral("rolesCard"));
@@ -240,9 +250,7 @@ void StaffRoles::fill(const RolesPayload &payload)
     const int sideways = _scroll->horizontalScrollBar()->value();
     clearLayout(_grid);
     _switches.clear();
-    auto *head = textLabel(QStringLiteral("Право"), Tl::Text::noteStrong.withColor(Tl::muted));
-    // A phone keeps room for the first roles beside the labels.
-    head->setMinimumWidth(window()->width() >= Tl::wideBreakpoint ? kLabelColumn : kLabelColumnNarrow);
+    auto *head = textLabel(QStringLiteral("Право"), Tl::Text::noteStrong.withColor(Tl::muted), {.wrap = true});
     _grid->addWidget(head, 0, 0);
     for (int c = 0; c < roles.size(); ++c) {
         auto *label = textLabel(roles[c].label, Tl::Text::noteStrong.withColor(Tl::muted), {.wrap = true, .align = Qt::AlignCenter});
@@ -253,7 +261,8 @@ void StaffRoles::fill(const RolesPayload &payload)
     int row = 1;
     const QPointer<StaffRoles> self(this);
     for (const Rights::Group &g : Rights::groups(payload)) {
-        auto *category = textLabel(g.category, Tl::Text::labelStrong.withColor(Tl::bronze).withWeight(QFont::Bold));
+        auto *category = textLabel(g.category, Tl::Text::labelStrong.withColor(Tl::bronze).withWeight(QFont::Bold),
+                                   {.wrap = true});
         category->setObjectName(QStringLiteral("rightsGroup"));
         _grid->addWidget(category, row++, 0);
         for (const Permission &p : g.permissions) {
@@ -289,6 +298,8 @@ void StaffRoles::fill(const RolesPayload &payload)
     for (int i = 0; i < _grid->count(); ++i)
         if (QWidget *cell = _grid->itemAt(i)->widget())
             cell->setVisible(true);
+    _labelWidth = 0;
+    syncLabelWidth();
     _grid->invalidate();
     _grid->activate();
     syncHeight();
@@ -296,6 +307,22 @@ void StaffRoles::fill(const RolesPayload &payload)
     syncEnabled();
     if (_frozen)
         _frozen->sync();
+}
+
+void StaffRoles::syncLabelWidth()
+{
+    if (!_scroll || !_grid)
+        return;
+    const int width = labelWidthFor(_scroll->viewport()->width());
+    if (width == _labelWidth)
+        return;
+    _labelWidth = width;
+    // The names wrap within the column, however long: a name never pushes
+    // the roles out of the view.
+    for (int row = 0; row < _grid->rowCount(); ++row)
+        if (QLayoutItem *item = _grid->itemAtPosition(row, 0))
+            if (QWidget *cell = item->widget())
+                cell->setFixedWidth(width);
 }
 
 void StaffRoles::syncHeight()
@@ -317,15 +344,33 @@ bool StaffRoles::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == _matrix && event->type() == QEvent::Resize)
         syncHeight();
+    if (_scroll && watched == _scroll->viewport() && event->type() == QEvent::Resize)
+        syncLabelWidth();
     return QWidget::eventFilter(watched, event);
 }
 
 void StaffRoles::syncEnabled()
 {
+    // A switch that waits is disabled; were it the focused one, Qt would
+    // hand the focus to the next switch and scroll the matrix to it, so
+    // the next click would miss. The matrix holds the focus meanwhile and
+    // gives it back once the role is live again.
+    QWidget *focused = QApplication::focusWidget();
     for (auto it = _switches.constBegin(); it != _switches.constEnd(); ++it) {
         const QString role = it.key().section(QLatin1Char('|'), 0, 0);
-        it.value()->setEnabled(_director && !_pending.contains(role));
+        const bool enabled = _director && !_pending.contains(role);
+        if (!enabled && it.value() == focused) {
+            _focusBack = it.key();
+            setFocus(Qt::OtherFocusReason);
+            focused = nullptr;
+        }
+        it.value()->setEnabled(enabled);
     }
+    if (!_focusBack.isEmpty() && hasFocus())
+        if (RightSwitch *back = _switches.value(_focusBack); back && back->isEnabled()) {
+            _focusBack.clear();
+            back->setFocus(Qt::OtherFocusReason);
+        }
 }
 
 RightSwitch *StaffRoles::switchOf(const QString &role, const QString &code) const

@@ -79,6 +79,7 @@ private:
     void fill(const RolesPayload &payload);
     void syncEnabled();
     void syncHeight();
+    void syncLabelWidth();
     static QStringList shapeOf(const RolesPayload &payload);
 
     bool _director = false;
@@ -92,4 +93,6 @@ private:
     QHash<QString, RightSwitch *> _switches; // role + '|' + code
     QList<RoleRights> _roles;                // as last read
     QStringList _shape;                      // the roles and rights the cells show
+    int _labelWidth = 0;                     // the names' column
+    QString _focusBack;                      // the switch that had the focus while its role waits
 };

@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 
+#include "core/club_time.h"
 #include "core/formats.h"
 #include "core/theme.h"
 #include "screens/tasks/todo_sheets.h"
@@ -27,7 +28,7 @@ QCoro::Task<std::optional<Refusal>> removeItem(QString id)
 
 } // namespace
 
-QDate TaskForm::today() { return clubClock(QDateTime::currentDateTimeUtc()).date(); }
+QDate TaskForm::today() { return clubClock(clockNow()).date(); }
 
 TaskForm::TaskForm(const std::optional<Task> &edit, const QList<TaskPerson> &people, QWidget *context, QWidget *parent)
     : SheetForm(edit ? QStringLiteral("Изменить задачу") : QStringLiteral("Новая задача"),

@@ -8,7 +8,9 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "core/club_time.h"
 #include "core/errors.h"
+#include "core/formats.h"
 #include "core/platform.h"
 #include "core/run_reported.h"
 #include "core/theme.h"
@@ -170,7 +172,7 @@ void TechDataView::download()
     if (!_answer)
         return;
     // While another key loads, the rows shown are still the old key's.
-    const QString name = Tech::dataFileName(_answerKey, QDate::currentDate());
+    const QString name = Tech::dataFileName(_answerKey, clubClock(clockNow()).date());
     try {
         Platform::files().save(QStringLiteral("Скачать раздел"), name, wholeText().toUtf8());
     } catch (const std::exception &e) {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/club_time.h"
 #include "core/data/wages.h"
 #include "core/errors.h"
 #include "core/formats.h"
@@ -42,7 +43,7 @@ QComboBox *walletBox(const QString &key, std::function<void(std::optional<QStrin
     return box;
 }
 
-QDate clubToday() { return clubClock(QDateTime::currentDateTimeUtc()).date(); }
+QDate clubToday() { return clubClock(clockNow()).date(); }
 
 } // namespace
 

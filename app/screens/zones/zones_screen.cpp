@@ -121,8 +121,7 @@ void ZoneCard::mouseReleaseEvent(QMouseEvent *event)
 
 // ---------------------------------------------------------------------------
 
-ZonesScreen::ZonesScreen(QWidget *parent, std::optional<QDateTime> now)
-    : KitPage(QStringLiteral("Залы"), parent), _now(now), _month(clubMonthNow())
+ZonesScreen::ZonesScreen(QWidget *parent) : KitPage(QStringLiteral("Залы"), parent), _month(clubMonthNow())
 {
     setObjectName(QStringLiteral("zonesScreen"));
     setSubtitle(QStringLiteral("Какой зал сколько приносит — по данным Langame"));
@@ -146,7 +145,7 @@ ZonesScreen::ZonesScreen(QWidget *parent, std::optional<QDateTime> now)
     showMonth();
 }
 
-QDate ZonesScreen::clubMonthNow() const { return clubMonth(_now.value_or(QDateTime::currentDateTimeUtc())); }
+QDate ZonesScreen::clubMonthNow() const { return clubMonth(clockNow()); }
 
 void ZonesScreen::step(int delta)
 {

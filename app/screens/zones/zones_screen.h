@@ -42,7 +42,7 @@ private:
 class ZonesScreen : public KitPage {
     Q_OBJECT
 public:
-    explicit ZonesScreen(QWidget *parent = nullptr, std::optional<QDateTime> now = std::nullopt);
+    explicit ZonesScreen(QWidget *parent = nullptr);
 
     QDate month() const { return _month; }
     Provider<ZonesPayload> &provider() const { return Zones::provider(_month); }
@@ -68,7 +68,6 @@ private:
     QWidget *build(const ZonesPayload &payload);
     QWidget *figures(const ZonesPayload &payload);
 
-    std::optional<QDateTime> _now;
     QDate _month;
     MonthSwitch *_switch;
     Btn *_refresh;
