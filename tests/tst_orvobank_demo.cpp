@@ -95,7 +95,8 @@ private Q_SLOTS:
         QVERIFY(warned);
         const Answer refused = call(*demo.api, "POST", "/api/orvobank/moves", obMoveBody(m));
         QCOMPARE(refused.status, 400);
-        QCOMPARE(refused.message, *warned);
+        // Word for word; the back end groups digits with plain spaces.
+        QCOMPARE(refused.message, QString(*warned).replace(QChar(0x00A0), QLatin1Char(' ')));
         // All it holds is no warning, and the save books it.
         m.amountText = QString::number(s.balance(ObWallet::kaspi));
         QVERIFY(!obMoveShort(s, m));

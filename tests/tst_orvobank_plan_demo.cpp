@@ -132,7 +132,9 @@ private Q_SLOTS:
         for (const auto &[period, label] : ObSalesPeriod::chips()) {
             const ObSales sales = ObSales::fromJson(call(*demo.api, "GET", obSalesPath(period)).body);
             if (period == ObSalesPeriod::today) {
-                QCOMPARE(sales.total, 0);
+                // The business day's takings so far, as the home shows them.
+                QVERIFY(sales.total > 0);
+                QCOMPARE(sales.time + sales.bar, sales.total);
                 continue;
             }
             QCOMPARE(sales.time + sales.bar, sales.total);

@@ -284,7 +284,11 @@ private Q_SLOTS:
         QCOMPARE(*v.wagePercent, 12.5);
         QCOMPARE(*v.defaultOpeningCash, 15000);
         QCOMPARE(*v.allowedDiff, 0);
-        QVERIFY(!collectSettings("security", {{"pinAttempts", "3,9"}, {"pinLockMinutes", "1"}, {"autoLogoutMinutes", "240"}}, v));
+        // A count with a fraction is refused, never cut to its whole part.
+        const auto before = v.pinAttempts;
+        QVERIFY(collectSettings("security", {{"pinAttempts", "3,9"}, {"pinLockMinutes", "1"}, {"autoLogoutMinutes", "240"}}, v));
+        QCOMPARE(v.pinAttempts, before);
+        QVERIFY(!collectSettings("security", {{"pinAttempts", "3"}, {"pinLockMinutes", "1"}, {"autoLogoutMinutes", "240"}}, v));
         QCOMPARE(*v.pinAttempts, 3.0);
         QVERIFY(!collectSettings("club", {{"clubName", "  Арена  "}, {"address", " Абая "}, {"phone", ""}}, v));
         QCOMPARE(*v.clubName, QStringLiteral("Арена"));

@@ -407,7 +407,9 @@ ClubTime::ClubTime()
 
 QDateTime ClubTime::now() const { return _fixed.isValid() ? _fixed : QDateTime::currentDateTimeUtc(); }
 
-QDateTime clockNow() { return ClubTime::get().now(); }
+// Outside a scope (a pure check run on its own) there is no test clock to
+// follow: the machine's.
+QDateTime clockNow() { return Scope::exists() ? ClubTime::get().now() : QDateTime::currentDateTimeUtc(); }
 
 qint64 ClubTime::Follower::stepAtOrBefore(qint64 ms) const
 {
