@@ -36,7 +36,8 @@ public:
         }
         if (on)
             _note->setText(text);
-        if (on != _note->isVisible()) {
+        // Hidden, not visible: a field not on screen yet still drops its note.
+        if (on == _note->isHidden()) {
             // The typed figure moves up to make room for the note under it.
             const QMargins m = _field->textMargins();
             const int room = _note->sizeHint().height();
