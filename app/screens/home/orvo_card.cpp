@@ -21,7 +21,10 @@ OrvoView OrvoView::of(const std::optional<ShiftState> &state)
         return v;
     const ShiftSummary &s = state->summary;
     v.open = true;
-    v.cash = state->cash();
+    v.figures = s.figures;
+    if (!v.figures)
+        return v;
+    v.cash = state->cash().value_or(0);
     v.cashIn = s.methodAmount(PayMethod::cash);
     v.kaspi = s.kaspi.total.value_or(s.methodAmount(PayMethod::bank));
     v.kaspiPc = s.kaspi.pc;
@@ -89,6 +92,14 @@ QWidget *OrvoCard::build()
     if (!_view.open) {
         column->addWidget(textLabel(QStringLiteral("Смена не открыта — деньги появятся, когда кассир откроет смену."),
                                     Tl::Text::mutedLabel, {.wrap = true}));
+        return box;
+    }
+    if (!_view.figures) {
+        // Left out of the answer for these rights: unknown, never ₸ 0.
+        auto *none = textLabel(QStringLiteral("Суммы смены не пришли — обновятся с вашими правами"),
+                               Tl::Text::mutedLabel, {.wrap = true});
+        none->setObjectName(QStringLiteral("homeNoFigures"));
+        column->addWidget(none);
         return box;
     }
     auto *big = new HomeTile(HomeTile::Kind::Big,

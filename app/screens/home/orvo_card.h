@@ -18,6 +18,7 @@ class Dot;
 // What the card shows of the money, read from the shift state.
 struct OrvoView {
     bool open = false;
+    bool figures = false; // the answer held the shift's money
     qint64 cash = 0, cashIn = 0;
     qint64 kaspi = 0, kaspiPc = 0, kaspiApp = 0;
     qint64 pos = 0, freedom = 0;
