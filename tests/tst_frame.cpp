@@ -108,9 +108,15 @@ QStringList leftOutMoneyShown(QWidget *root)
         if (!w->isVisibleTo(root))
             continue;
         const QString name = w->objectName();
-        if (auto *live = qobject_cast<LiveText *>(w); live && live->text().contains(tenge))
+        // The hero's figures and the drawer's tiles; other blocks (the guests'
+        // bills, the lounge) read answers of their own.
+        if (auto *live = qobject_cast<LiveText *>(w);
+            live && (name == "cashNow" || name == "shiftTotal") && live->text().contains(tenge))
             out << name + QLatin1Char('=') + live->text();
-        else if (auto *stat = qobject_cast<MoneyStat *>(w); stat && !stat->pending() && name != "stat_LOUNGE")
+        else if (auto *stat = qobject_cast<MoneyStat *>(w);
+                 stat && !stat->pending()
+                 && (stat->label().startsWith(QStringLiteral("Общий приход"))
+                     || stat->label().startsWith(QStringLiteral("Остаток на начало смены"))))
             out << QStringLiteral("tile ") + stat->label() + QLatin1Char('=') + stat->value();
         else if (w->inherits("RevenueCard"))
             out << QStringLiteral("RevenueCard");
