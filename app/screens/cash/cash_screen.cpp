@@ -742,12 +742,6 @@ void OpenCash::buildSummaryBlocks()
     _summary = new QWidget;
     _summary->setProperty("expenses", mayExpenses);
     auto *col = plainColumn(_summary);
-    // Without the shift's figures there is no revenue to show, not ₸ 0 of it.
-    if (!summary.figures) {
-        _summarySlot->addWidget(_summary);
-        return;
-    }
-
     const auto methods = [](const std::optional<AmountList> &list) -> std::optional<QMap<QString, qint64>> {
         if (!list)
             return std::nullopt;
@@ -756,11 +750,14 @@ void OpenCash::buildSummaryBlocks()
             out.insert(key, amount);
         return out;
     };
-    col->addSpacing(Tl::Gap::section);
-    col->addWidget(new Wrap2(new RevenueCard(QStringLiteral("Общая выручка за время"), QStringLiteral("desktop_windows"),
+    // Without the shift's figures there is no revenue to show, not ₸ 0 of it.
+    if (summary.figures) {
+        col->addSpacing(Tl::Gap::section);
+        col->addWidget(new Wrap2(new RevenueCard(QStringLiteral("Общая выручка за время"), QStringLiteral("desktop_windows"),
                                              summary.pcTotal, methods(summary.timeBy)),
                              new RevenueCard(QStringLiteral("Общая выручка бар"), QStringLiteral("local_cafe"),
                                              summary.barTotal, methods(summary.barBy))));
+    }
 
     if (summary.debtTotal > 0) {
         col->addSpacing(Tl::Gap::card);

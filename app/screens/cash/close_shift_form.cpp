@@ -519,6 +519,9 @@ std::optional<Refusal> CloseShiftForm::refusal()
 {
     if (_done || !shiftController().state().open())
         return Refusal(QStringLiteral("Смена уже закрыта"));
+    // Nothing to count against: the figure the close is checked by is missing.
+    if (!_expected)
+        return Refusal(kNoExpected, QStringLiteral("countedCash"));
     if (auto wait = waiting(tabsProvider(), QStringLiteral("Открытые счета ещё загружаются — подождите"),
                             QStringLiteral("Открытые счета не загрузились — нажмите «Повторить»")))
         return Refusal(*wait);
@@ -539,8 +542,6 @@ std::optional<Refusal> CloseShiftForm::refusal()
     const auto counted = _counted->amount();
     if (!counted)
         return Refusal(QStringLiteral("Пересчитайте наличные и введите сумму"), QStringLiteral("countedCash"));
-    if (!_expected)
-        return Refusal(kNoExpected, QStringLiteral("countedCash"));
     if (*counted != *_expected && _why->text().trimmed().isEmpty())
         return Refusal(QStringLiteral("Касса не сходится — напишите почему"), QStringLiteral("why"));
     // A close info that failed is the closer's call (the attempt asks); one

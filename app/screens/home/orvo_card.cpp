@@ -100,8 +100,22 @@ QWidget *OrvoCard::build()
                                Tl::Text::mutedLabel, {.wrap = true});
         none->setObjectName(QStringLiteral("homeNoFigures"));
         column->addWidget(none);
-        return box;
+    } else {
+        addFigures(column);
     }
+    auto *links = new QWidget;
+    auto *wrap = new WrapLayout(Tl::Gap::section, Tl::Gap::tight, WrapLayout::Align::Start, links);
+    wrap->setContentsMargins(0, Tl::Gap::item, 0, 0);
+    auto *cashier = new Btn(QStringLiteral("Экран кассира →"), [this] { _go(QStringLiteral("orvo")); }, {.text = true});
+    cashier->setObjectName(QStringLiteral("homeCashier"));
+    wrap->addWidget(cashier);
+    wrap->addWidget(tasksLink());
+    column->addWidget(links);
+    return box;
+}
+
+void OrvoCard::addFigures(QVBoxLayout *column)
+{
     auto *big = new HomeTile(HomeTile::Kind::Big,
                              {QStringLiteral("Наличные в кассе"), money(_view.cash),
                               QStringLiteral("пришло наличными за смену ") + money(_view.cashIn)},
@@ -130,14 +144,4 @@ QWidget *OrvoCard::build()
     auto *total = new InfoRow(QStringLiteral("Всего за смену"), money(_view.total));
     total->setObjectName(QStringLiteral("homeShiftTotal"));
     column->addWidget(total);
-
-    auto *links = new QWidget;
-    auto *wrap = new WrapLayout(Tl::Gap::section, Tl::Gap::tight, WrapLayout::Align::Start, links);
-    wrap->setContentsMargins(0, Tl::Gap::item, 0, 0);
-    auto *cashier = new Btn(QStringLiteral("Экран кассира →"), [this] { _go(QStringLiteral("orvo")); }, {.text = true});
-    cashier->setObjectName(QStringLiteral("homeCashier"));
-    wrap->addWidget(cashier);
-    wrap->addWidget(tasksLink());
-    column->addWidget(links);
-    return box;
 }

@@ -12,6 +12,7 @@
 #include "screens/section.h"
 
 class AsyncView;
+class QVBoxLayout;
 class InfoCard;
 class Dot;
 
@@ -37,6 +38,8 @@ public:
 private:
     OrvoView current() const;
     QWidget *build();
+    // The drawer, the takings by channel and their total.
+    void addFigures(QVBoxLayout *column);
     QWidget *tasksLink();
 
     GoFn _go;
