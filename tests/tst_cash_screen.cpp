@@ -399,9 +399,11 @@ private Q_SLOTS:
         screen.show();
         QVERIFY(waitUntil([&] { return screen.body()->state() == AsyncView::State::Data; }));
         QWidget *page = screen.body()->view();
-        QCOMPARE(liveText(page, "cashNow"), QStringLiteral("₸ 0"));
-        QCOMPARE(liveText(page, "shiftTotal"), QStringLiteral("₸ 0"));
-        QCOMPARE(page->findChild<QLabel *>("shiftTotalNote")->text(), QStringLiteral("нал + Kaspi + POS + Freedom"));
+        // The summary holds no figure: none is shown, not even ₸ 0.
+        QCOMPARE(liveText(page, "cashNow"), QStringLiteral("—"));
+        QCOMPARE(liveText(page, "shiftTotal"), QStringLiteral("—"));
+        QCOMPARE(page->findChild<QLabel *>("shiftTotalNote")->text(),
+                 QStringLiteral("Суммы смены не пришли — обновятся с вашими правами"));
         QVERIFY(page->findChildren<ActionTile *>().isEmpty());
         // Without tiles the money grid keeps both gaps: 14 under the hero
         // (the notices' place) and 14 before the grid.

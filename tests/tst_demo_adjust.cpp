@@ -190,7 +190,7 @@ private Q_SLOTS:
 
         // The app reads the answer; the dashboard's figures follow.
         const ShiftState state = ShiftState::fromJson(after);
-        QCOMPARE(state.cash(), figure(after, "expectedCash"));
+        QCOMPARE(state.cash(), std::optional<qint64>(figure(after, "expectedCash")));
         QCOMPARE(state.summary.owner.cash, figure(after, "nonMoney.owner.cash"));
         QCOMPARE(state.summary.refund.value_or(CountedSum{}).amount, figure(after, "adjustments.refund.amount"));
 

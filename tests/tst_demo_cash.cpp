@@ -242,7 +242,7 @@ private Q_SLOTS:
         const auto body = [&](const char *path) { return call(*demo.api, "GET", QString::fromLatin1(path)).body; };
         const ShiftState shift = ShiftState::fromJson(body("/api/shift/current"));
         QVERIFY(shift.open());
-        QCOMPARE(shift.cash(), qint64(expected(*demo.api)));
+        QCOMPARE(shift.cash(), std::optional<qint64>(expected(*demo.api)));
         QCOMPARE(shift.allowedOps.size(), 4);
         QVERIFY(shift.summary.bonus.has_value());
         QVERIFY(HallState::fromJson(body("/api/hall")).liveOk);

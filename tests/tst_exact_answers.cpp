@@ -48,7 +48,10 @@ QString joined(const QStringList &parts) { return parts.join(QLatin1Char(',')); 
 QString figure(const QString &reader, const QJsonValue &answer)
 {
     if (reader == QLatin1String("cash"))
-        return QString::number(ShiftState::fromJson(answer).cash());
+    {
+        const auto cash = ShiftState::fromJson(answer).cash();
+        return cash ? QString::number(*cash) : QStringLiteral("—");
+    }
     if (reader == QLatin1String("minutes")) {
         const HallState h = HallState::fromJson(answer);
         return h.busy.isEmpty() || !h.busy.first().leftMin ? QStringLiteral("-")

@@ -18,6 +18,7 @@
 #include "root.h"
 #include "core/data/hall.h"
 #include "core/data/wage_paid.h"
+#include "screens/cash/close_shift_form.h"
 #include "screens/frame/home_shell.h"
 #include "screens/frame/nav_item.h"
 #include "screens/frame/phone_tabs.h"
@@ -28,6 +29,7 @@
 #include "support/poll_beat.h"
 #include "support/test_scope.h"
 #include "widgets/kit_page.h"
+#include "widgets/page_tabs.h"
 #include "widgets/tiles.h"
 #include "widgets/run_text.h"
 #include "widgets/live_text.h"
@@ -79,6 +81,54 @@ QStringList moneyOnScreen(QWidget *root)
         else if (qobject_cast<MoneyStat *>(w) || w->inherits("RevenueCard") || w->inherits("TabsMini")
                  || w->inherits("RedMini"))
             out << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(':') + w->objectName();
+    }
+    return out;
+}
+
+
+// The role's rights in the demo's state, as the director's switch sets them.
+void setRoleRights(DemoBackend &b, const QString &role, const QStringList &rights)
+{
+    QJsonObject roles = b.state().value("roles").toObject();
+    QJsonObject entry = roles.value(role).toObject();
+    entry.insert("permissions", QJsonArray::fromStringList(rights));
+    roles.insert(role, entry);
+    b.state().insert("roles", roles);
+}
+
+// Money of the shift shown while the shift's answer leaves it out: then no
+// figure of it may stand on screen (a dash or nothing, never ₸ 0), and a
+// close form offers no close against a drawer figure it has not got.
+QStringList leftOutMoneyShown(QWidget *root)
+{
+    QStringList out;
+    if (!shiftProvider().hasValue() || !shiftController().state().open()
+        || shiftController().state().summary.figures)
+        return out;
+    const QString tenge = QStringLiteral("₸");
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(root))
+            continue;
+        const QString name = w->objectName();
+        // The hero's figures and the drawer's tiles; other blocks (the guests'
+        // bills, the lounge) read answers of their own.
+        if (auto *live = qobject_cast<LiveText *>(w);
+            live && (name == "cashNow" || name == "shiftTotal") && live->text().contains(tenge))
+            out << name + QLatin1Char('=') + live->text();
+        else if (auto *stat = qobject_cast<MoneyStat *>(w);
+                 stat && !stat->pending()
+                 && (stat->label().startsWith(QStringLiteral("Общий приход"))
+                     || stat->label().startsWith(QStringLiteral("Остаток на начало смены"))))
+            out << QStringLiteral("tile ") + stat->label() + QLatin1Char('=') + stat->value();
+        else if (w->inherits("RevenueCard"))
+            out << QStringLiteral("RevenueCard");
+        else if (auto *label = qobject_cast<QLabel *>(w); label && name == "closeExpected" && label->text().contains(tenge))
+            out << name + QLatin1Char('=') + label->text();
+        else if (auto *form = qobject_cast<CloseShiftForm *>(w)) {
+            QWidget *note = form->findChild<QWidget *>(QStringLiteral("closeNoExpected"));
+            if (!note || !note->isVisibleTo(root))
+                out << QStringLiteral("a close offered without the drawer's figure");
+        }
     }
     return out;
 }
@@ -233,9 +283,9 @@ private Q_SLOTS:
         if (drawer) {
             // The drawer as the server counts it for the new rights, not ₸ 0.
             QVERIFY2(seen.join(' ').contains(QStringLiteral("stat_CASH")), qPrintable(seen.join(" | ")));
-            QVERIFY(shiftController().state().cash() > 0);
+            QVERIFY(shiftController().state().cash().value_or(0) > 0);
             QTRY_COMPARE(hero()->findChild<LiveText *>(QStringLiteral("cashNow"))->text(),
-                         money(shiftController().state().cash()));
+                         money(*shiftController().state().cash()));
         } else {
             // What the sale right still opens (the guests' orders) may stay.
             QVERIFY2(seen.filter(shiftMoney).isEmpty(), qPrintable(seen.join(" | ")));
@@ -247,6 +297,127 @@ private Q_SLOTS:
         if (!drawer)
             QVERIFY2(moneyOnScreen(f.app.get()).filter(shiftMoney).isEmpty(),
                      qPrintable(moneyOnScreen(f.app.get()).join(" | ")));
+    }
+
+
+    // The director gives or takes a right while the person's window stands.
+    // Nothing is clicked: the shift's next read (its poll) or the frame's
+    // next read of the person, in either order, brings the new rights, and
+    // the menu and the shown page follow. While the shift's answer leaves its
+    // money out, no figure of it stands on screen, not even as ₸ 0.
+    void rightsFollowWithoutAClick_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("tab");          // of the shift section
+        QTest::addColumn<QStringList>("before");   // the cashier's rights at sign-in (empty: the demo's)
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<bool>("shiftFirst");     // the shift's read lands before the person's
+        QTest::addColumn<QString>("probe");       // a part decided by the rights
+        QTest::addColumn<bool>("probeShown");
+        QTest::addColumn<QStringList>("menuHas");
+        QTest::addColumn<QStringList>("menuLacks");
+        const QStringList all{"bar:sell_products", "cash:open_shift", "cash:close_shift", "inventory:view_stock"};
+        const QStringList noDesk{"bar:sell_products", "inventory:view_stock"};
+        const QStringList desk{"cash", "invoices", "recon"};
+        for (const bool shiftFirst : {true, false}) {
+            const char *order = shiftFirst ? "the shift read first" : "the person read first";
+            QTest::addRow("dashboard, desk rights taken, %s", order)
+                << "orvo" << "" << QStringList{} << noDesk << shiftFirst << "goClose" << false << QStringList{"orvo"}
+                << desk;
+            QTest::addRow("dashboard, desk rights given back, %s", order)
+                << "orvo" << "" << noDesk << all << shiftFirst << "cashNow" << true << (desk + QStringList{"orvo"})
+                << QStringList{};
+            QTest::addRow("shift section, desk rights taken, %s", order)
+                << "cash" << "ops" << QStringList{} << noDesk << shiftFirst << "shiftPage" << false
+                << QStringList{"orvo"} << desk;
+            QTest::addRow("close form, desk rights taken, %s", order)
+                << "cash" << "close" << QStringList{} << noDesk << shiftFirst << "shiftPage" << false
+                << QStringList{"orvo"} << desk;
+            QTest::addRow("daily payments, desk rights taken, %s", order)
+                << "invoices" << "" << QStringList{} << noDesk << shiftFirst << "goClose" << false
+                << QStringList{"orvo"} << desk;
+            QTest::addRow("reconciliation, desk rights taken, %s", order)
+                << "recon" << "" << QStringList{} << noDesk << shiftFirst << "goClose" << false
+                << QStringList{"orvo"} << desk;
+            // A page that decides by a right and never reads the shift: only
+            // the rebuild on new rights makes its button appear.
+            QTest::addRow("stock, the price right given, %s", order)
+                << "inventory" << "" << QStringList{} << (all + QStringList{"bar:edit_prices"}) << shiftFirst
+                << "newProduct" << true << QStringList{"inventory", "cash"} << QStringList{};
+        }
+    }
+    void rightsFollowWithoutAClick()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, tab);
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        QFETCH(bool, shiftFirst);
+        QFETCH(QString, probe);
+        QFETCH(bool, probeShown);
+        QFETCH(QStringList, menuHas);
+        QFETCH(QStringList, menuLacks);
+        Frame f(4, [&](DemoBackend &b) {
+            if (!before.isEmpty())
+                setRoleRights(b, "CASHIER", before);
+        });
+        QVERIFY(f.shell());
+        f.shell()->go(section);
+        QCOMPARE(f.shell()->shown(), section);
+        QVERIFY(waitUntil([&] { return shiftProvider().hasValue() && !shiftProvider().inFlight(); }, 15000));
+        if (!tab.isEmpty()) {
+            auto *tabs = f.shell()->page()->findChild<PageTabs *>();
+            QVERIFY(tabs);
+            Q_EMIT tabs->changed(tab);
+            if (tab == "close")
+                QVERIFY(waitUntil([&] { return f.app->findChild<CloseShiftForm *>() != nullptr; }, 15000));
+        }
+
+        // Every state the window passes through is looked at, the moment
+        // after the shift's answer or the person lands.
+        QStringList seen;
+        const auto look = [&] { seen << leftOutMoneyShown(f.app.get()); };
+        connect(&shiftProvider(), &ProviderBase::changed, f.app.get(), look, Qt::QueuedConnection);
+        connect(&sessionProvider(), &ProviderBase::changed, f.app.get(), look, Qt::QueuedConnection);
+
+        setRoleRights(f.demo.backend, "CASHIER", after);
+        if (shiftFirst) {
+            // The shift's poll: nothing else is asked for.
+            shiftProvider().refresh(true);
+        } else {
+            // The frame's read of the person (as after a refused request).
+            sessionEnd().recheck();
+        }
+        QVERIFY(waitUntil([&] { return sessionController().session().me->permissions == after; }, 15000));
+        const auto settled = [&] {
+            look();
+            if (!shiftProvider().hasValue() || shiftProvider().inFlight() || !f.shell()->page())
+                return false;
+            const QStringList menu = keysOf(f.shell()->visible());
+            for (const QString &key : menuHas)
+                if (!menu.contains(key) || !f.app->findChild<NavItem *>("nav_" + key))
+                    return false;
+            for (const QString &key : menuLacks)
+                if (menu.contains(key))
+                    return false;
+            QWidget *part = f.shell()->page()->findChild<QWidget *>(probe);
+            if (probe == f.shell()->page()->objectName())
+                part = f.shell()->page();
+            const bool shown = part && part->isVisibleTo(f.app.get());
+            return shown == probeShown;
+        };
+        QVERIFY2(waitUntil(settled, 15000),
+                 qPrintable(QStringLiteral("shown %1, menu %2")
+                                .arg(f.shell()->shown(), keysOf(f.shell()->visible()).join(','))));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen.join(" | ")));
+        if (menuLacks.contains(section))
+            QVERIFY(f.shell()->shown() != section);
+        // Money given back shows as the server counts it.
+        if (probe == "cashNow") {
+            QVERIFY(shiftController().state().cash().value_or(0) > 0);
+            QTRY_COMPARE(f.shell()->page()->findChild<LiveText *>("cashNow")->text(),
+                         money(*shiftController().state().cash()));
+        }
     }
 
     // A suspended person's open sign-in: her next request is refused, and

@@ -34,7 +34,11 @@ QJsonValue parsed(const QByteArray &text)
 QString figure(const QString &reader, const QJsonValue &answer)
 {
     if (reader == QLatin1String("shift"))
-        return QString::number(ShiftState::fromJson(answer).cash());
+    {
+        // A figure left out is unknown: a dash, never 0.
+        const auto cash = ShiftState::fromJson(answer).cash();
+        return cash ? QString::number(*cash) : QStringLiteral("—");
+    }
     if (reader == QLatin1String("summary"))
         return QString::number(ShiftState::fromJson(answer).summary.methodAmount(QStringLiteral("CASH")));
     if (reader == QLatin1String("settings"))
@@ -92,7 +96,7 @@ private Q_SLOTS:
         // Whole numbers: exact, within ±2^53, -0 is 0.
         QTest::newRow("shift: empty answer") << "shift" << QByteArray("{}") << "0";
         QTest::newRow("shift: null summary") << "shift" << QByteArray(R"({"summary":null})") << "0";
-        QTest::newRow("shift: null figure") << "shift" << QByteArray(R"({"summary":{"expectedCash":null}})") << "0";
+        QTest::newRow("shift: null figure") << "shift" << QByteArray(R"({"summary":{"expectedCash":null}})") << "—";
         QTest::newRow("shift: -0") << "shift" << QByteArray(R"({"summary":{"expectedCash":-0}})") << "0";
         QTest::newRow("shift: -0.0") << "shift" << QByteArray(R"({"summary":{"expectedCash":-0.0}})") << "0";
         QTest::newRow("shift: 2^53") << "shift" << QByteArray(R"({"summary":{"expectedCash":9007199254740992}})")

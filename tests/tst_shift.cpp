@@ -78,7 +78,7 @@ private Q_SLOTS:
     {
         const ShiftState empty;
         QVERIFY(!empty.open());
-        QCOMPARE(empty.cash(), 0);
+        QCOMPARE(empty.cash(), std::nullopt);
         QVERIFY(empty.allowedOps.isEmpty());
         QVERIFY(empty.ops.isEmpty());
         QCOMPARE(empty.summary, ShiftSummary{});
@@ -86,13 +86,13 @@ private Q_SLOTS:
 
         const ShiftState nullShift = ShiftState::fromJson(QJsonObject{{"shift", QJsonValue::Null}, {"summary", QJsonObject{}}});
         QVERIFY(!nullShift.open());
-        QCOMPARE(nullShift.cash(), 0);
+        QCOMPARE(nullShift.cash(), std::nullopt);
 
         const ShiftState full = ShiftState::fromJson(QJsonObject{{"shift", QJsonObject{{"id", 3}}},
                                                                  {"summary", QJsonObject{{"expectedCash", 41500}}},
                                                                  {"allowedOps", QJsonArray{QJsonObject{{"type", "IN"}}}}});
         QVERIFY(full.open());
-        QCOMPARE(full.cash(), 41500);
+        QCOMPARE(full.cash(), std::optional<qint64>(41500));
         QCOMPARE(full.allowedOps.size(), 1);
 
         // Each wrong type makes the whole answer malformed.

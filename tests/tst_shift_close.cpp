@@ -1129,7 +1129,8 @@ private Q_SLOTS:
         typed.advance[4] = "4 000";
         const WageList wages = ::wageList(info, typed);
         QVERIFY2(!wages.refusal, qPrintable(wages.refusal.value_or(QString())));
-        const qint64 expected = shiftController().state().cash();
+        QVERIFY(shiftController().state().cash());
+        const qint64 expected = *shiftController().state().cash();
         // A person's entries must carry the one advance: Алия also written as
         // the operator with none is refused, and nothing closes.
         QJsonArray uneven = wages.entries;
@@ -1151,7 +1152,7 @@ private Q_SLOTS:
         QCOMPARE(result.number, QStringLiteral("42"));
         QTRY_VERIFY(!shiftController().state().open());
         QCOMPARE(shiftController().state().lastClosed->number, QStringLiteral("42"));
-        QCOMPARE(shiftController().state().lastClosed->countedCash, expected + 500);
+        QCOMPARE(shiftController().state().lastClosed->countedCash, std::optional<qint64>(expected + 500));
         const CloseInfo after = CloseInfo::fromJson(finish(apiProvider().get("/api/wages/close-info")));
         QVERIFY(!after.open);
         QCOMPARE(after.advOf(4), qint64(6000));
@@ -1161,7 +1162,7 @@ private Q_SLOTS:
         finish(shiftController().open(20000));
         QTRY_VERIFY(shiftController().state().open());
         QCOMPARE(shiftController().state().shift->number, QStringLiteral("43"));
-        QCOMPARE(shiftController().state().cash(), qint64(20000));
+        QCOMPARE(shiftController().state().cash(), std::optional<qint64>(20000));
         const CloseInfo next = CloseInfo::fromJson(finish(apiProvider().get("/api/wages/close-info")));
         QVERIFY(next.open);
         QCOMPARE(next.team.value("cashier"), qint64(4));

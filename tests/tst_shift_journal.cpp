@@ -913,7 +913,8 @@ private Q_SLOTS:
             QVERIFY2(n > 0, qPrintable(pay));
         }
 
-        const qint64 cash = shiftController().state().cash();
+        QVERIFY(shiftController().state().cash());
+        const qint64 cash = *shiftController().state().cash();
         int water = -1;
         for (int i = 0; i < journal->rowsView()->rows().size(); ++i)
             if (journal->rowsView()->rows()[i].opId == 502)

@@ -257,7 +257,7 @@ private Q_SLOTS:
         QVERIFY(tile && reveal);
         serve(t, openShift(kFour, 99000)); // only the cash moved
         finish(shiftController().refresh(true));
-        QCOMPARE(shiftController().state().cash(), 99000);
+        QCOMPARE(shiftController().state().cash(), std::optional<qint64>(99000));
         // A replaced widget would be deleted later: let that happen first.
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -447,11 +447,11 @@ private Q_SLOTS:
         QCOMPARE(shiftProvider().status(), ProviderBase::Status::Data);
         QCOMPARE(s.page(), page);
         QCOMPARE(s.tileKeys().size(), 4); // the four operations
-        QCOMPARE(shiftController().state().cash(), 20000);
+        QCOMPARE(shiftController().state().cash(), std::optional<qint64>(20000));
 
         serve(t, openShift(QJsonArray{kFour[0], kFour[1]}, 31000));
         finish(shiftController().refresh(true));
-        QCOMPARE(shiftController().state().cash(), 31000);
+        QCOMPARE(shiftController().state().cash(), std::optional<qint64>(31000));
         QVERIFY(laterCalls >= 1);
         QCOMPARE(s.page(), page);
         QTRY_COMPARE(s.tileKeys().size(), 2);
@@ -475,7 +475,7 @@ private Q_SLOTS:
         for (const AllowedOp &op : shiftController().state().allowedOps)
             types << op.type + (op.reasonRequired ? "+reason" : "");
         QCOMPARE(types, (QStringList{"DEPOSIT", "EXPENSE+reason", "COLLECTION", "CORRECTION+reason"}));
-        QCOMPARE(shiftController().state().cash(), 20000);
+        QCOMPARE(shiftController().state().cash(), std::optional<qint64>(20000));
 
         const QList<std::tuple<QString, qint64, QString, qint64>> steps{
             {"DEPOSIT", 1000, "", 21000}, {"EXPENSE", 500, "Вода", 20500},
@@ -483,7 +483,7 @@ private Q_SLOTS:
         for (const auto &[type, amount, reason, cash] : steps) {
             finish(shiftController().addOp(newClientId(), type, amount, reason));
             // The write returns on the answer; the re-read lands after it.
-            QTRY_COMPARE(shiftController().state().cash(), cash);
+            QTRY_COMPARE(shiftController().state().cash(), std::optional<qint64>(cash));
         }
     }
 

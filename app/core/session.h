@@ -134,8 +134,9 @@ public:
 
 Q_SIGNALS:
     // The signed-in person's role or rights changed on the server and were
-    // read again (after a 403, on a section switch): whatever was decided
-    // by them when it was built decides again. After the session's change.
+    // read again (after a 403, on a section switch, after a read of the
+    // shift): whatever was decided by them when it was built decides again.
+    // After the session's change.
     void rightsChanged();
 
 private:

@@ -12,9 +12,10 @@
 // the way back to sign-in; a sign-out or a new sign-in clears it.
 //
 // Rights and the person's state change on the server while a sign-in runs
-// (the director takes a right, suspends someone): a 403 and every section
-// the frame opens read the person again (recheck), so the sections follow
-// and a refused sign-in ends at its next step.
+// (the director takes a right, suspends someone): a 403, every section the
+// frame opens and every read of the shift while the frame stands read the
+// person again (recheck), so the sections follow and a refused sign-in ends
+// at its next step.
 
 #include <QObject>
 #include <QString>

@@ -353,6 +353,12 @@ constexpr int pinMarkStep = 34;      // room for one PIN mark
 constexpr int pinErrorHeight = 44;   // the PIN form's error line, kept while empty
 constexpr int summaryTileHeight = 92; // a summary tile of the household goods
 constexpr int sidebarShiftGap = 11;  // the sidebar's shift dot and its lines
+// The columns of a day row in the bookkeeping's list.
+constexpr int accDayColumn = 70;       // the date, wide
+constexpr int accDayColumnNarrow = 64; // the date, narrow
+constexpr int accIncomeColumn = 100;   // the day's income
+constexpr int accShareColumn = 90;     // what was put aside, what the owner took
+constexpr int accStatusColumn = 100;   // the day's status pill
 
 inline const QString fontFamily = QStringLiteral("Manrope");
 

@@ -141,6 +141,14 @@ Provider<HomeData> &homeProvider()
     return clubRead<HomeData>(QStringLiteral("/api/home"), {.pollMs = 60000, .pollWhileShown = true});
 }
 
+void followHomeReads(ProviderBase &records)
+{
+    if (records.property("followsHome").toBool())
+        return;
+    records.setProperty("followsHome", true);
+    records.followReads(&homeProvider());
+}
+
 QString greetingFor(int clubHour)
 {
     if (clubHour >= 5 && clubHour <= 11)

@@ -116,9 +116,13 @@ struct HomeData {
 qint64 newsSum(const QList<NewsEntry> &entries);
 qint64 recapSum(const QList<RecapShift> &shifts);
 
-// GET /api/home; only the home page watches it, and it goes with the page.
-// Polls every 60 s while the page is seen, as the home's other data does.
+// GET /api/home; the home page watches it (and what follows its reads holds
+// it), and it goes with them. Polls every 60 s while the page is seen.
 Provider<HomeData> &homeProvider();
+// Wires a provider the home shows beside its own answer and that keeps no
+// timer of its own (the invoices, the monthly payments), once per instance:
+// it is read again quietly after each read of the home, on the home's beat.
+void followHomeReads(ProviderBase &records);
 
 // "Доброе утро" … for an hour of the club's clock.
 QString greetingFor(int clubHour);

@@ -39,6 +39,7 @@ qint64 ShiftSummary::methodAmount(const QString &method) const
 ShiftSummary ShiftSummary::fromJson(const JsonReader &json)
 {
     ShiftSummary s;
+    s.figures = json.has("expectedCash");
     s.expectedCash = json.money("expectedCash");
     s.allMoney = json.money("allMoney");
     s.depositHeld = json.money("depositHeld");
@@ -87,12 +88,15 @@ ShiftState ShiftState::fromJson(const QJsonValue &answer)
                                 shift->idText("number"),
                                 shift->text("kind"),
                                 shift->text("openedAt"),
-                                shift->money("openingCash"),
+                                shift->has("openingCash") ? std::optional(shift->money("openingCash"))
+                                                          : std::nullopt,
                                 {memberOf(team, "cashier"), memberOf(team, "operator"), memberOf(team, "bartender"),
                                  memberOf(team, "cleaner")}};
     }
     if (const auto last = json.optObject("lastClosed"))
-        state.lastClosed = ClosedShift{last->idText("number"), last->text("closedAt"), last->money("countedCash")};
+        state.lastClosed = ClosedShift{last->idText("number"), last->text("closedAt"),
+                                       last->has("countedCash") ? std::optional(last->money("countedCash"))
+                                                                : std::nullopt};
     state.summary = ShiftSummary::fromJson(json.object("summary"));
     for (const JsonReader &op : json.objects("allowedOps"))
         // A reason is required only by an exact true.

@@ -1,7 +1,9 @@
 #pragma once
 // The running shift as GET /api/shift/current reports it, read once when it
 // arrives. Absent or null keys take their defaults (no shift, empty summary,
-// 0 for amounts); a key of another type makes the whole answer a TypeError.
+// 0 for amounts) except the money a person without the right to it is not
+// sent: that is unknown, never 0. A key of another type makes the whole
+// answer a TypeError.
 
 #include <QList>
 #include <QPair>
@@ -42,7 +44,7 @@ struct OpenShift {
     QString number;
     QString kind;     // "DAY" or the night
     QString openedAt; // ISO time
-    qint64 openingCash = 0;
+    std::optional<qint64> openingCash; // left out without the right to the money
     ShiftTeam team;
     bool operator==(const OpenShift &) const = default;
 };
@@ -51,7 +53,7 @@ struct OpenShift {
 struct ClosedShift {
     QString number;
     QString closedAt;
-    qint64 countedCash = 0;
+    std::optional<qint64> countedCash; // left out without the right to the money
     bool operator==(const ClosedShift &) const = default;
 };
 
@@ -67,6 +69,11 @@ using AmountList = QList<QPair<QString, qint64>>;
 
 // The running totals of the open shift (`summary`).
 struct ShiftSummary {
+    // The answer holds the shift's money (its drawer figure came). A person
+    // without the right to it gets a summary without figures: then every
+    // amount below is unknown, read as 0 only so that nothing adds it up,
+    // and shown nowhere.
+    bool figures = false;
     qint64 expectedCash = 0;
     qint64 allMoney = 0;
     qint64 depositHeld = 0;
@@ -132,8 +139,12 @@ struct ShiftState {
     QList<CashOp> ops;
 
     bool open() const { return shift.has_value(); }
-    // Cash that should be in the drawer now (summary.expectedCash, 0 when absent).
-    qint64 cash() const { return summary.expectedCash; }
+    // Cash that should be in the drawer now (summary.expectedCash); nothing
+    // when the answer left the shift's money out.
+    std::optional<qint64> cash() const
+    {
+        return summary.figures ? std::optional<qint64>(summary.expectedCash) : std::nullopt;
+    }
 
     // Throws TypeError for a malformed answer.
     static ShiftState fromJson(const QJsonValue &answer);

@@ -122,20 +122,20 @@ AccDayLine::AccDayLine(const AccDay &day, std::function<void()> onTap, QWidget *
     outer->setSpacing(0);
 
     auto *dayWide = textLabel(Acc::day(day.date), Tl::Text::bodyStrong);
-    dayWide->setFixedWidth(70);
+    dayWide->setFixedWidth(Tl::accDayColumn);
     auto *namesLabel = textLabel(names.join(QStringLiteral(" + ")), Tl::Text::mutedNote);
     auto *income = textLabel(money(day.income), Tl::Text::bodyStrong, {.align = Qt::AlignRight | Qt::AlignVCenter});
-    income->setMinimumWidth(100);
+    income->setMinimumWidth(Tl::accIncomeColumn);
     auto *splitLabel = textLabel(split, Tl::Text::mutedLabel, {.align = Qt::AlignRight | Qt::AlignVCenter});
-    splitLabel->setMinimumWidth(90);
+    splitLabel->setMinimumWidth(Tl::accShareColumn);
     auto *ownerLabel = textLabel(owner, Tl::Text::label, {.align = Qt::AlignRight | Qt::AlignVCenter});
-    ownerLabel->setMinimumWidth(90);
+    ownerLabel->setMinimumWidth(Tl::accShareColumn);
     auto *pillBox = new QWidget;
     auto *pillRow = new QHBoxLayout(pillBox);
     pillRow->setContentsMargins(0, 0, 0, 0);
     pillRow->addStretch(1);
     pillRow->addWidget(new StatusPill(day.status));
-    pillBox->setFixedWidth(100);
+    pillBox->setFixedWidth(Tl::accStatusColumn);
     _wide = row({dayWide, namesLabel, income, splitLabel, ownerLabel, pillBox}, {0, 1, 0, 0, 0, 0});
     _wide->setObjectName(QStringLiteral("accDayWide"));
 
@@ -144,7 +144,7 @@ AccDayLine::AccDayLine(const AccDay &day, std::function<void()> onTap, QWidget *
     mcol->addWidget(textLabel(money(day.income), Tl::Text::bodyStrong));
     mcol->addWidget(grey(QStringLiteral("отложено ") + split + QStringLiteral(" · себе ") + owner));
     auto *dayNarrow = textLabel(Acc::day(day.date), Tl::Text::bodyStrong);
-    dayNarrow->setFixedWidth(64);
+    dayNarrow->setFixedWidth(Tl::accDayColumnNarrow);
     _narrow = row({dayNarrow, money2, new StatusPill(day.status)}, {0, 1, 0});
     _narrow->setObjectName(QStringLiteral("accDayNarrow"));
 

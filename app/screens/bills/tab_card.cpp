@@ -19,23 +19,13 @@
 #include "widgets/small_views.h"
 #include "widgets/wrap_layout.h"
 #include "widgets/money_text.h"
+#include "widgets/run_text.h"
 #include "widgets/text_style.h"
 
 namespace {
 
 // The colours a bill speaks in.
 const QColor &treatTone() { return Tl::lightBronze; }
-
-QString esc(const QString &s) { return s.toHtmlEscaped(); }
-
-QLabel *richLabel(const QString &html, const TextStyle &style)
-{
-    auto *label = new QLabel(html);
-    label->setTextFormat(Qt::RichText);
-    setTextStyle(label, style);
-    label->setWordWrap(true);
-    return label;
-}
 
 // One line of the bill: title and grey sub on the left, the amount bold on
 // the right, all in tone when given; rm offers a small close icon at the end.
@@ -240,15 +230,20 @@ TabCard::TabCard(const Tab &tab, TabActions *actions, const QList<Tab> &links, Q
     auto *guest = textLabel(tab.guest, Tl::Text::lead, {.wrap = true});
     guest->setObjectName(QStringLiteral("tabGuest"));
     who->addWidget(guest);
-    QString place = QStringLiteral("<b>%1</b>").arg(esc(pcName(tab)));
+    // The place in bold, the phone grey beside it.
+    const QFont label = Tl::Text::label.font(), labelBold = Tl::Text::label.withWeight(QFont::Bold).font();
+    QList<RunText::Run> place{{pcName(tab), labelBold, Tl::text}};
     if (!tab.phone.isEmpty())
-        place += QStringLiteral("<span style=\"color:%1\"> · %2</span>").arg(Tl::css(Tl::muted), esc(tab.phone));
-    auto *placeLine = richLabel(place, Tl::Text::label);
+        place << RunText::Run{QStringLiteral(" · ") + tab.phone, label, Tl::muted};
+    auto *placeLine = new RunText(place);
     placeLine->setObjectName(QStringLiteral("tabPlace"));
     who->addWidget(placeLine);
-    auto *since = richLabel(QStringLiteral("<span style=\"color:%1\">●</span> Открыт <b>%2</b> назад · в %3")
-                                .arg(Tl::css(Tl::green), esc(dur(tab.minutes)), esc(hhmm(tab.seatedAt))),
-                            Tl::Text::note.withColor(Tl::soft));
+    // A green dot, then how long ago in bold.
+    const QFont note = Tl::Text::note.font(), noteBold = Tl::Text::note.withWeight(QFont::Bold).font();
+    auto *since = new RunText({{QStringLiteral("●"), note, Tl::green},
+                               {QStringLiteral(" Открыт "), note, Tl::soft},
+                               {dur(tab.minutes), noteBold, Tl::soft},
+                               {QStringLiteral(" назад · в ") + hhmm(tab.seatedAt), note, Tl::soft}});
     since->setObjectName(QStringLiteral("tabSince"));
     who->addWidget(since);
     who->addWidget(textLabel(QStringLiteral("Открыл(а): ") + (tab.openedBy.isEmpty() ? QStringLiteral("—") : tab.openedBy),

@@ -224,7 +224,8 @@ class CashHero : public QWidget {
 public:
     struct Data {
         QString name;
-        qint64 cashNow = 0, shiftTotal = 0;
+        // Nothing: the answer left the figure out; a dash, never ₸ 0.
+        std::optional<qint64> cashNow, shiftTotal;
         QString note, shiftLine;
         QList<QPair<QString, QString>> team;
         // False: the name block alone, with the note under it; no figure.
@@ -254,8 +255,8 @@ public:
     void set(const Data &d)
     {
         _name->setText(d.name);
-        _cash->setAmount(d.cashNow);
-        _total->setAmount(d.shiftTotal);
+        showFigure(_cash, d.cashNow);
+        showFigure(_total, d.shiftTotal);
         _note->setText(d.note);
         if (d.shiftLine != _data.shiftLine || d.team != _data.team)
             _team->set(d.shiftLine, d.team);
@@ -296,6 +297,17 @@ protected:
     }
 
 private:
+    static QString figureText(const std::optional<qint64> &amount)
+    {
+        return amount ? money(*amount) : QStringLiteral("—");
+    }
+    static void showFigure(LiveText *figure, const std::optional<qint64> &amount)
+    {
+        if (amount)
+            figure->setAmount(*amount);
+        else
+            figure->setText(figureText(amount));
+    }
     // A money figure in the style's size at most, made smaller until it fits.
     static TextStyle fitted(const QString &text, const TextStyle &style, int width)
     {
@@ -314,7 +326,7 @@ private:
         const int padY = isNarrow ? Tl::heroPadNarrow : Tl::heroPadY;
         const int inner = qMax(100, w - 2 * padX);
         const int labelH = Tl::heroLabelHeight;
-        const QString cashText = money(_data.cashNow), totalText = money(_data.shiftTotal);
+        const QString cashText = figureText(_data.cashNow), totalText = figureText(_data.shiftTotal);
         // Measuring (apply false) only reads: a size query must leave the children as they are.
         const QFont nameFont = (isNarrow ? Tl::Text::heroNameNarrow : Tl::Text::heroName).font();
         if (apply)
@@ -557,7 +569,11 @@ void OpenCash::syncHero()
     const Session s = sessionController().session();
     d.name = s.me ? s.me->name : QString();
     d.figures = _seesMoney;
-    if (_seesMoney) {
+    if (_seesMoney && !summary.figures) {
+        // The rights changed on the server before this frame read them: the
+        // answer has no money, so nothing is shown as if it were ₸ 0.
+        d.note = QStringLiteral("Суммы смены не пришли — обновятся с вашими правами");
+    } else if (_seesMoney) {
         d.cashNow = _state.cash();
         d.shiftTotal = summary.allMoney;
         d.note = summary.depositHeld > 0 ? QStringLiteral("в т.ч. депозиты гостей ") + money(summary.depositHeld)
@@ -639,8 +655,10 @@ void OpenCash::buildActions()
 
 QList<OpenCash::Tile> OpenCash::moneyTiles() const
 {
-    const qint64 openingCash = _state.shift ? _state.shift->openingCash : 0;
+    const std::optional<qint64> openingCash = _state.shift ? _state.shift->openingCash : std::nullopt;
     const ShiftSummary &summary = _state.summary;
+    // Figures the answer left out wait under a dash, as a loading one does.
+    const bool unknown = !summary.figures;
     const auto &kaspi = summary.kaspi;
     const QString kaspiHint = kaspi.app + kaspi.pc > 0 ? QStringLiteral("телефон ") + money(kaspi.app)
                                                              + QStringLiteral(" · компьютер ") + money(kaspi.pc)
@@ -651,16 +669,17 @@ QList<OpenCash::Tile> OpenCash::moneyTiles() const
     // The lounge figure waits for the bar's shift: a failed read is no ₸ 0.
     const bool loungePending = AsyncView::stateOf(barShiftProvider()) != AsyncView::State::Data;
     return {
-        {QStringLiteral("Остаток на начало смены"), openingCash, QStringLiteral("пересчитано при открытии"), QString(),
-         QString()},
+        {QStringLiteral("Остаток на начало смены"), openingCash.value_or(0), QStringLiteral("пересчитано при открытии"),
+         QString(), QString(), !openingCash},
         {QStringLiteral("Общий приход налом"), summary.methodAmount(PayMethod::cash),
-         QStringLiteral("все оплаты наличными за смену · история →"), QStringLiteral("stat_CASH"), PayMethod::cash},
+         QStringLiteral("все оплаты наличными за смену · история →"), QStringLiteral("stat_CASH"), PayMethod::cash,
+         unknown},
         {QStringLiteral("Общий приход Kaspi"), kaspi.total.value_or(summary.methodAmount(PayMethod::bank)),
-         kaspiHint, QStringLiteral("stat_BANK"), PayMethod::bank},
+         kaspiHint, QStringLiteral("stat_BANK"), PayMethod::bank, unknown},
         {QStringLiteral("Общий приход POS-терминал"), kaspi.pos.value_or(summary.methodAmount(PayMethod::pos)),
-         QStringLiteral("безнал, пробитый на кассе · история →"), QStringLiteral("stat_POS"), PayMethod::pos},
+         QStringLiteral("безнал, пробитый на кассе · история →"), QStringLiteral("stat_POS"), PayMethod::pos, unknown},
         {QStringLiteral("Общий приход Freedom"), summary.methodAmount(PayMethod::freedom),
-         QStringLiteral("Freedom Bank"), QString(), QString()},
+         QStringLiteral("Freedom Bank"), QString(), QString(), unknown},
         {QStringLiteral("Лаунж"), punched, loungeHint(bar), QStringLiteral("stat_LOUNGE"), PayMethod::lounge,
          loungePending},
     };
@@ -723,7 +742,6 @@ void OpenCash::buildSummaryBlocks()
     _summary = new QWidget;
     _summary->setProperty("expenses", mayExpenses);
     auto *col = plainColumn(_summary);
-
     const auto methods = [](const std::optional<AmountList> &list) -> std::optional<QMap<QString, qint64>> {
         if (!list)
             return std::nullopt;
@@ -732,11 +750,14 @@ void OpenCash::buildSummaryBlocks()
             out.insert(key, amount);
         return out;
     };
-    col->addSpacing(Tl::Gap::section);
-    col->addWidget(new Wrap2(new RevenueCard(QStringLiteral("Общая выручка за время"), QStringLiteral("desktop_windows"),
+    // Without the shift's figures there is no revenue to show, not ₸ 0 of it.
+    if (summary.figures) {
+        col->addSpacing(Tl::Gap::section);
+        col->addWidget(new Wrap2(new RevenueCard(QStringLiteral("Общая выручка за время"), QStringLiteral("desktop_windows"),
                                              summary.pcTotal, methods(summary.timeBy)),
                              new RevenueCard(QStringLiteral("Общая выручка бар"), QStringLiteral("local_cafe"),
                                              summary.barTotal, methods(summary.barBy))));
+    }
 
     if (summary.debtTotal > 0) {
         col->addSpacing(Tl::Gap::card);

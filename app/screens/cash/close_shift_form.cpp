@@ -43,6 +43,8 @@ namespace {
 
 constexpr int kMaxWidth = 520;
 const QString kStay = QStringLiteral("stay");
+const QString kNoExpected = QStringLiteral("Сумма по системе не пришла: закрыть смену нельзя, пока не видно, "
+                                           "сколько должно быть в кассе");
 const QString kLeft = QStringLiteral("left");
 
 // Signs the closer out a moment after the close, whether or not the form is
@@ -293,6 +295,12 @@ void CloseShiftForm::build()
     _expectedLabel = textLabel(QString(), Tl::Text::bodyBold);
     _expectedLabel->setObjectName(QStringLiteral("closeExpected"));
     pair(QStringLiteral("По системе должно быть"), _expectedLabel);
+    // The answer without the drawer's figure (the rights changed on the
+    // server): nothing to count against, so no close.
+    _noExpected = textLabel(kNoExpected, Tl::Text::mutedNote.withColor(Tl::red), {.wrap = true});
+    _noExpected->setObjectName(QStringLiteral("closeNoExpected"));
+    _noExpected->hide();
+    body->addWidget(_noExpected);
     _diff = textLabel(QString(), Tl::Text::bodyBold);
     _diff->setObjectName(QStringLiteral("closeDiff"));
     pair(QStringLiteral("Разница"), _diff);
@@ -389,7 +397,8 @@ void CloseShiftForm::sync()
     if (!open)
         return;
     _expected = state.cash();
-    _expectedLabel->setText(money(_expected));
+    _expectedLabel->setText(_expected ? money(*_expected) : QStringLiteral("—"));
+    _noExpected->setVisible(!_expected);
     syncBar();
     syncTabs();
     syncChecks();
@@ -557,18 +566,18 @@ void CloseShiftForm::syncChecks()
 void CloseShiftForm::syncCount()
 {
     const auto counted = _counted->amount();
-    if (!counted) {
+    if (!counted || !_expected) {
         _diff->setText(QStringLiteral("—"));
         setTextStyle(_diff, Tl::Text::bodyBold.withColor(Tl::muted));
-    } else if (*counted == _expected) {
+    } else if (*counted == *_expected) {
         _diff->setText(QStringLiteral("сходится"));
         setTextStyle(_diff, Tl::Text::bodyBold.withColor(Tl::green));
     } else {
         // A surplus is as wrong as a shortage: both in red.
-        _diff->setText(signedMoney(*counted - _expected));
+        _diff->setText(signedMoney(*counted - *_expected));
         setTextStyle(_diff, Tl::Text::bodyBold.withColor(Tl::red));
     }
-    _why->setVisible(counted && *counted != _expected);
+    _why->setVisible(counted && _expected && *counted != *_expected);
 }
 
 bool CloseShiftForm::wagesUnavailable() const
@@ -580,6 +589,9 @@ std::optional<Refusal> CloseShiftForm::refusal()
 {
     if (_done || !shiftController().state().open())
         return Refusal(QStringLiteral("Смена уже закрыта"));
+    // Nothing to count against: the figure the close is checked by is missing.
+    if (!_expected)
+        return Refusal(kNoExpected, QStringLiteral("countedCash"));
     if (auto wait = waiting(tabsProvider(), QStringLiteral("Открытые счета ещё загружаются — подождите"),
                             QStringLiteral("Открытые счета не загрузились — нажмите «Повторить»")))
         return Refusal(*wait);
@@ -600,7 +612,7 @@ std::optional<Refusal> CloseShiftForm::refusal()
     const auto counted = _counted->amount();
     if (!counted)
         return Refusal(QStringLiteral("Пересчитайте наличные и введите сумму"), QStringLiteral("countedCash"));
-    if (*counted != _expected && _why->text().trimmed().isEmpty())
+    if (*counted != *_expected && _why->text().trimmed().isEmpty())
         return Refusal(QStringLiteral("Касса не сходится — напишите почему"), QStringLiteral("why"));
     // A close info that failed is the closer's call (the attempt asks); one
     // still on its way is waited for.

@@ -86,7 +86,7 @@ private:
     QMap<QString, QString> _marks;
     QMap<QString, bool> _checks;
     WageEntries _wages;
-    qint64 _expected = 0;
+    std::optional<qint64> _expected; // none: the answer left the drawer's figure out
     QList<OpenBill> _shownBills;
     QString _shownMarks;
     bool _billsShown = false;
@@ -109,6 +109,7 @@ private:
     QLabel *_checkNote;
     MoneyField *_counted;
     QLabel *_expectedLabel;
+    QLabel *_noExpected;
     QLabel *_diff;
     QLineEdit *_why;
     WageBlock *_wageBlock;

@@ -46,10 +46,11 @@ QString OpenShiftView::lastClosedLine(const std::optional<ClosedShift> &lastClos
 {
     if (!lastClosed)
         return QStringLiteral("Это первая смена в Tillora 2.0");
-    if (!withCash)
+    // The count left out of the answer is not known here: no figure, not ₸ 0.
+    if (!withCash || !lastClosed->countedCash)
         return QStringLiteral("Прошлая смена №%1 закрыта %2").arg(lastClosed->number, ddmmHhmm(lastClosed->closedAt));
     return QStringLiteral("Прошлая смена №%1 закрыта %2, в кассе оставили %3")
-        .arg(lastClosed->number, ddmmHhmm(lastClosed->closedAt), money(lastClosed->countedCash));
+        .arg(lastClosed->number, ddmmHhmm(lastClosed->closedAt), money(*lastClosed->countedCash));
 }
 
 OpenShiftView::OpenShiftView(QWidget *parent) : KitPage(QString(), parent)
@@ -97,9 +98,9 @@ QString OpenShiftView::leftNote(const std::optional<ClosedShift> &lastClosed, co
 {
     // A figure the field refuses compares with nothing.
     const auto counted = typedMoney(count);
-    if (!lastClosed || !counted || *counted == lastClosed->countedCash)
+    if (!lastClosed || !lastClosed->countedCash || !counted || *counted == *lastClosed->countedCash)
         return {};
-    const qint64 gap = *counted - lastClosed->countedCash;
+    const qint64 gap = *counted - *lastClosed->countedCash;
     return (gap < 0 ? QStringLiteral("Меньше, чем оставили, на ") : QStringLiteral("Больше, чем оставили, на "))
            + money(gap < 0 ? -gap : gap);
 }

@@ -343,6 +343,11 @@ void HomeShell::start()
         });
     }
     Watch::useScopeApi();
+    // The person is read again after each read of the shift (its poll, a
+    // write's re-read): rights the director changes on the server reach this
+    // window on that beat, without a click. New rights rebuild the page and,
+    // being part of the shift's key, read the shift again with them.
+    connect(&shiftProvider(), &ProviderBase::loaded, this, [] { sessionEnd().recheck(); });
     // A ring's notice opens the section where it is answered.
     const auto goFromRing = [self](const QString &key) {
         if (self)

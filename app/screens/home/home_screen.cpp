@@ -85,12 +85,10 @@ HomeScreen::HomeScreen(GoFn onOpen, QString name, QWidget *parent) : KitPage(QSt
             addBlock(card, {.reveal = false, .gapAfter = 0});
     addBlock(new Monthly([go] { go(QStringLiteral("payments")); }), {.reveal = false, .gapAfter = 0});
 
-    // The invoices and the monthly payments have no timer of their own: the
-    // home's own beat reads them again with it.
-    connect(home, &ProviderBase::polled, this, [] {
-        invoicesProvider().refresh(true);
-        paymentsProvider().refresh(true);
-    });
+    // The invoices and the monthly payments have no timer of their own: they
+    // are read again after each read of the home, on its beat.
+    followHomeReads(invoicesProvider());
+    followHomeReads(paymentsProvider());
 
     // A re-read asked for here that fails keeps the shown shift; say why.
     connect(&shiftController(), &ShiftController::refreshFailed, this, [this](const QString &error) {

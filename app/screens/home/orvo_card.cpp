@@ -21,7 +21,10 @@ OrvoView OrvoView::of(const std::optional<ShiftState> &state)
         return v;
     const ShiftSummary &s = state->summary;
     v.open = true;
-    v.cash = state->cash();
+    v.figures = s.figures;
+    if (!v.figures)
+        return v;
+    v.cash = state->cash().value_or(0);
     v.cashIn = s.methodAmount(PayMethod::cash);
     v.kaspi = s.kaspi.total.value_or(s.methodAmount(PayMethod::bank));
     v.kaspiPc = s.kaspi.pc;
@@ -91,6 +94,28 @@ QWidget *OrvoCard::build()
                                     Tl::Text::mutedLabel, {.wrap = true}));
         return box;
     }
+    if (!_view.figures) {
+        // Left out of the answer for these rights: unknown, never ₸ 0.
+        auto *none = textLabel(QStringLiteral("Суммы смены не пришли — обновятся с вашими правами"),
+                               Tl::Text::mutedLabel, {.wrap = true});
+        none->setObjectName(QStringLiteral("homeNoFigures"));
+        column->addWidget(none);
+    } else {
+        addFigures(column);
+    }
+    auto *links = new QWidget;
+    auto *wrap = new WrapLayout(Tl::Gap::section, Tl::Gap::tight, WrapLayout::Align::Start, links);
+    wrap->setContentsMargins(0, Tl::Gap::item, 0, 0);
+    auto *cashier = new Btn(QStringLiteral("Экран кассира →"), [this] { _go(QStringLiteral("orvo")); }, {.text = true});
+    cashier->setObjectName(QStringLiteral("homeCashier"));
+    wrap->addWidget(cashier);
+    wrap->addWidget(tasksLink());
+    column->addWidget(links);
+    return box;
+}
+
+void OrvoCard::addFigures(QVBoxLayout *column)
+{
     auto *big = new HomeTile(HomeTile::Kind::Big,
                              {QStringLiteral("Наличные в кассе"), money(_view.cash),
                               QStringLiteral("пришло наличными за смену ") + money(_view.cashIn)},
@@ -119,14 +144,4 @@ QWidget *OrvoCard::build()
     auto *total = new InfoRow(QStringLiteral("Всего за смену"), money(_view.total));
     total->setObjectName(QStringLiteral("homeShiftTotal"));
     column->addWidget(total);
-
-    auto *links = new QWidget;
-    auto *wrap = new WrapLayout(Tl::Gap::section, Tl::Gap::tight, WrapLayout::Align::Start, links);
-    wrap->setContentsMargins(0, Tl::Gap::item, 0, 0);
-    auto *cashier = new Btn(QStringLiteral("Экран кассира →"), [this] { _go(QStringLiteral("orvo")); }, {.text = true});
-    cashier->setObjectName(QStringLiteral("homeCashier"));
-    wrap->addWidget(cashier);
-    wrap->addWidget(tasksLink());
-    column->addWidget(links);
-    return box;
 }

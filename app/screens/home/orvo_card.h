@@ -12,12 +12,14 @@
 #include "screens/section.h"
 
 class AsyncView;
+class QVBoxLayout;
 class InfoCard;
 class Dot;
 
 // What the card shows of the money, read from the shift state.
 struct OrvoView {
     bool open = false;
+    bool figures = false; // the answer held the shift's money
     qint64 cash = 0, cashIn = 0;
     qint64 kaspi = 0, kaspiPc = 0, kaspiApp = 0;
     qint64 pos = 0, freedom = 0;
@@ -36,6 +38,8 @@ public:
 private:
     OrvoView current() const;
     QWidget *build();
+    // The drawer, the takings by channel and their total.
+    void addFigures(QVBoxLayout *column);
     QWidget *tasksLink();
 
     GoFn _go;
