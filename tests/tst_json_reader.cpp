@@ -94,8 +94,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
 
         // Whole numbers: exact, within ±2^53, -0 is 0.
-        QTest::newRow("shift: empty answer") << "shift" << QByteArray("{}") << "0";
-        QTest::newRow("shift: null summary") << "shift" << QByteArray(R"({"summary":null})") << "0";
+        QTest::newRow("shift: empty answer") << "shift" << QByteArray("{}") << "—";
+        QTest::newRow("shift: null summary") << "shift" << QByteArray(R"({"summary":null})") << "—";
         QTest::newRow("shift: null figure") << "shift" << QByteArray(R"({"summary":{"expectedCash":null}})") << "—";
         QTest::newRow("shift: -0") << "shift" << QByteArray(R"({"summary":{"expectedCash":-0}})") << "0";
         QTest::newRow("shift: -0.0") << "shift" << QByteArray(R"({"summary":{"expectedCash":-0.0}})") << "0";

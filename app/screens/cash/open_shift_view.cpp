@@ -37,8 +37,8 @@ QString OpenShiftView::startCount(const std::optional<ClosedShift> &lastClosed, 
 {
     // The drawer holds what the close counted: proposing the club's usual
     // float instead would have the note below scold a figure nobody typed.
-    if (lastClosed)
-        return fieldDigits(lastClosed->countedCash);
+    if (lastClosed && lastClosed->countedCash)
+        return fieldDigits(*lastClosed->countedCash);
     return initialCount(defaultOpeningCash);
 }
 
