@@ -199,7 +199,7 @@ private Q_SLOTS:
         QVERIFY(p.hasValue());
         QCOMPARE(p.status(), ProviderBase::Status::Data);
         QVERIFY(!p.value()->open());
-        QCOMPARE(p.value()->cash(), std::nullopt);
+        QVERIFY(!p.value()->cash());
         QVERIFY(!shiftController().polling());
         // An answer already on its way is dropped too.
         t.drainAnswers();
