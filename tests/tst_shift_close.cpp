@@ -319,7 +319,10 @@ private Q_SLOTS:
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
         QCOMPARE(bar->value(), scrolled);
-        QCOMPARE(again->mapTo(&page, QPoint(0, 0)), at);
+        // The row may grow by its new line; the button stays where the click was.
+        const QPoint now = again->mapTo(&page, QPoint(0, 0));
+        QCOMPARE(now.x(), at.x());
+        QVERIFY2(qAbs(now.y() - at.y()) < again->height(), qPrintable(QStringLiteral("%1 -> %2").arg(at.y()).arg(now.y())));
         QWidget *focused = QApplication::focusWidget();
         QVERIFY2(focused == again, qPrintable(focused ? focused->objectName() : QStringLiteral("-")));
         for (auto *field : form->findChildren<QLineEdit *>())

@@ -342,7 +342,8 @@ void CloseShiftForm::clearNotices()
     for (RingNotice *notice : window()->findChildren<RingNotice *>(Qt::FindDirectChildrenOnly)) {
         if (!notice->isVisible())
             continue;
-        const QRect over(notice->mapTo(viewport, QPoint(0, 0)), notice->size());
+        // A notice floats on the window, outside the page: mapped through it.
+        const QRect over(viewport->mapFrom(window(), notice->mapTo(window(), QPoint(0, 0))), notice->size());
         if (over.left() <= button.right() && over.right() >= button.left())
             floor = qMin(floor, over.top());
     }
