@@ -94,7 +94,7 @@ private Q_SLOTS:
                  QStringLiteral("Прошлая смена №41 закрыта 14.12 02:05, в кассе оставили ₸ 20 000"));
         QCOMPARE(OpenShiftView::lastClosedLine(ShiftState::fromJson(QJsonObject{
                      {"lastClosed", QJsonObject{{"number", 7}, {"closedAt", "2026-01-02T10:00:00Z"}}}}).lastClosed),
-                 QStringLiteral("Прошлая смена №7 закрыта 02.01 15:00, в кассе оставили ₸ 0"));
+                 QStringLiteral("Прошлая смена №7 закрыта 02.01 15:00")); // no count sent: no figure, never ₸ 0
     }
 
     void withoutTheRightThereIsNothingToPress()
