@@ -762,7 +762,7 @@ private Q_SLOTS:
         // until it is freed, tiles and all.
         const auto shown = [&](const char *key) -> ActionTile * {
             for (ActionTile *tile : screen.findChildren<ActionTile *>(QLatin1String(key)))
-                if (tile->isVisible())
+                if (tile->isVisibleTo(&screen))
                     return tile;
             return nullptr;
         };

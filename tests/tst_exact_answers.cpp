@@ -524,14 +524,14 @@ private Q_SLOTS:
                                        << report(R"("barCount":0,"pcTotal":0)",
                                                  R"("topups":{"count":0,"total":0},"loungePct":50,"products":[)"
                                                  R"({"name":"Латте","qty":1,"type":"lounge","revenue":3000000000000000},)"
-                                                 R"({"name":"Чай","qty":1,"type":"lounge","revenue":3000000000000000}]})")
+                                                 R"({"name":"Чай","qty":1,"type":"lounge","revenue":3000000000000000}])")
                                        << "0,6000000000000000";
         QTest::newRow("lounge shares past the limit")
             << "split"
             << report(R"("barCount":0,"pcTotal":0)",
                       R"("topups":{"count":0,"total":0},"loungePct":200,"products":[)"
                       R"({"name":"Латте","qty":1,"type":"lounge","revenue":3000000000000000},)"
-                      R"({"name":"Чай","qty":1,"type":"lounge","revenue":3000000000000000}]})")
+                      R"({"name":"Чай","qty":1,"type":"lounge","revenue":3000000000000000}])")
             << "error:products";
         QTest::newRow("method figures") << "method figures" << QByteArray(R"({"count":3,"pcSum":6000,"phoneSum":1500})")
                                         << "3,6000,1500";

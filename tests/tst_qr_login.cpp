@@ -76,7 +76,7 @@ private Q_SLOTS:
         QrFixture f;
         f.t.backend.on("POST", kPoll, 200, status(QStringLiteral("pending")));
         f.open();
-        QVERIFY(f.panel->ticker().isActive()); // its ticks are driven below, one a second of the countdown
+        QVERIFY(f.panel->ticker().interval() == 1000);
         QTRY_VERIFY(f.codeIs(QStringLiteral("code-1")));
         QCOMPARE(f.panel->countdown(), 60);
         QCOMPARE(f.line(), QStringLiteral("Код обновится через 60 с"));

@@ -275,8 +275,9 @@ private Q_SLOTS:
         QFETCH(QString, how);
         QFETCH(QString, secret);
         QFETCH(QString, message);
-        // Her pad was open when the director suspended her.
-        LoginFixture f(QStringLiteral("4"));
+        // Her pad was open when the director suspended her; a password is
+        // typed on the screen without a remembered person.
+        LoginFixture f(how == QLatin1String("pin") ? std::optional<QString>(QStringLiteral("4")) : std::nullopt);
         QVERIFY(f.login);
         QJsonArray staff = f.demo.backend.staff();
         for (qsizetype i = 0; i < staff.size(); ++i)

@@ -165,7 +165,8 @@ private Q_SLOTS:
 
         const qint64 huge = std::numeric_limits<qint64>::max();
         SplitPay wild(huge, kMethods, {{"CASH", huge}, {"BANK", huge}});
-        QCOMPARE(statusMessage(wild), QStringLiteral("Больше суммы на"));
+        // Figures past what money can be are refused: they preview nothing.
+        QCOMPARE(statusMessage(wild), QString());
         press(wild, QStringLiteral("splitRest_POS"));
         QCOMPARE(wild.parts().value(QStringLiteral("POS")), qint64(0));
         QCOMPARE(splitRest({"CASH", "BANK"}, {{"CASH", -5}}, QStringLiteral("BANK"), huge), kMaxSplitPart);

@@ -503,7 +503,9 @@ private Q_SLOTS:
             QVERIFY(waitUntil([&] { return app.findChild<HomeShell *>() != nullptr; }));
             key = wageSeenKey(sessionController().session().club.value_or(QString()), 4);
             QVERIFY(waitUntil([&] { return demo.prefs->values.contains(key); }));
-            QVERIFY(demo.prefs->values.value(key).toLongLong() < line);
+            // Below any notice the next payment makes: notices count payments.
+            const qint64 nextPaid = (demo.backend.state().value(QStringLiteral("wagePaid")).toArray().size() + 1) * 1000;
+            QVERIFY(demo.prefs->values.value(key).toLongLong() < nextPaid);
             QVERIFY(!app.findChild<SheetForm *>("wagePaidNotice"));
         }
         const Answer paid = call(director, "POST", "/api/wages/pay",
