@@ -263,7 +263,10 @@ private Q_SLOTS:
         };
         QTRY_VERIFY(!wholeColumn().isEmpty());
         // Sideways to the cashier's column.
-        bar->setValue(qMin(bar->maximum(), tab->findChild<QWidget *>("roleHead_CASHIER")->x() - 40));
+        // Sideways to the cashier's column, just right of the frozen names.
+        auto *frozen = tab->findChild<QWidget *>("rolesFrozenNames");
+        const int covered = frozen && frozen->isVisible() ? frozen->width() : 0;
+        bar->setValue(qMin(bar->maximum(), tab->findChild<QWidget *>("roleHead_CASHIER")->x() - covered - 8));
         QTRY_VERIFY(!wholeColumn().isEmpty());
         const QString role = wholeColumn();
         RightSwitch *sw = tab->switchOf(role, "bar:sell");

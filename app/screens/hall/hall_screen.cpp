@@ -278,10 +278,17 @@ HallScreen::HallScreen(QWidget *parent) : KitPage(QStringLiteral("Зал опе�
     if (hallProvider().value())
         signal(*hallProvider().value());
     // A round still due alarms again after ten minutes, new data or not.
-    // The ages of the freed PCs follow the clock card by card.
+    // The ages of the freed PCs follow the clock card by card, on their own
+    // minute; a jump of the clock reaches them here too.
     OnScreen::followsClock(this, [this] {
-        if (_hall)
-            signal(*_hall);
+        if (!_hall)
+            return;
+        signal(*_hall);
+        const HallState hall = *_hall;
+        _cleanCards.refresh([hall](QWidget *card, const CleanPc &c) {
+            if (auto *sub = card->findChild<QLabel *>(QStringLiteral("alertSub")))
+                sub->setText(cleanSub(c, hall));
+        });
     });
 
     auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);

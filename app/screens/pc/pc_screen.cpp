@@ -160,6 +160,12 @@ PcScreen::PcScreen(std::function<void(const QString &)> go, QWidget *parent)
     auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
     f5->setContext(Qt::WidgetWithChildrenShortcut);
     connect(f5, &QShortcut::activated, this, [] { hallProvider().refresh(); });
+    // Each freed PC's age turns on its own minute (its row follows the clock);
+    // a jump of the clock reaches the side here too.
+    OnScreen::followsClock(this, [this] {
+        if (const auto &hall = hallProvider().value())
+            fillSide(*hall);
+    });
     setManage(false);
     selectTab(_tab);
 }
