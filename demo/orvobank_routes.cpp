@@ -484,10 +484,6 @@ QJsonObject answer(DemoBackend &b)
         QJsonObject e = v.toObject();
         if (e.value(QStringLiteral("cancelled")).toBool())
             continue;
-        // Past midnight before the next shift opens, a line is the business
-        // day's, as the tiles' «сегодня» counts it.
-        if (e.value(QStringLiteral("day")).toString() > today)
-            e.insert(QStringLiteral("day"), today);
         entries.append(e);
     }
     out.insert(QStringLiteral("entries"), entries);

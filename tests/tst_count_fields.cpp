@@ -1,4 +1,4 @@
-// The count fields of the invoice upload (goods quantity), the settings
+// The count fields of the settings
 // (PIN attempts, lock and auto-logout minutes) and the breakdown («Номер
 // ПК»): a figure that is no count they take keeps its text, says why under
 // it or on the form's error line, and nothing is sent; a refused count's
@@ -125,16 +125,7 @@ private Q_SLOTS:
             QString typed, note, refusal;
         };
         const QString belowZero = belowZeroText();
-        const QString qtyRange = QStringLiteral("От 1 до 10\u00A0000");
         const QList<QPair<QString, QList<Row>>> forms{
-            {"goods quantity",
-             {{"fraction", "2,5", kWhole, kWhole},
-              {"letters", "12a", kDigits, kDigits},
-              {"minus", "-5", belowZero, belowZero},
-              {"zero", "0", qtyRange, qtyRange},
-              {"another fraction", "3,5", kWhole, kWhole},
-              {"over the most", "10001", qtyRange, qtyRange},
-              {"money with kopecks", "12 500,50", kWhole, kWhole}}},
             {"pinAttempts",
              {{"fraction", "2,5", kWhole, kWhole},
               {"letters", "12a", kDigits, kDigits},
@@ -208,29 +199,6 @@ private Q_SLOTS:
         typeInto(field, whole);
         sheet->submit();
         QTRY_COMPARE(t.backend.count(f.method, f.path), 1);
-    }
-
-    // What a form sends is the count typed, whole: never a cut figure.
-    void wholeCountIsSentAsTyped()
-    {
-        const CountForm f = countForm(QStringLiteral("goods quantity"));
-        TestScope t;
-        t.signIn(QStringLiteral("CASHIER"));
-        t.backend.on(f.method, f.path, 200, QJsonObject{{"id", 1}});
-        ShownHost page;
-        SheetForm *sheet = f.open(&page.host);
-        openSheet(&page.host, sheet);
-        fillTheRest(sheet);
-        IntField *field = countField(sheet, f.field);
-        QVERIFY(field);
-        typeInto(field, QStringLiteral("2,5"));
-        sheet->submit();
-        QTRY_COMPARE(sheet->error().value_or(QString()), kWhole);
-        typeInto(field, QStringLiteral("10000"));
-        sheet->submit();
-        QTRY_COMPARE(t.backend.count(f.method, f.path), 1);
-        QCOMPARE(t.backend.sent(f.method, f.path).first().json()["items"],
-                 QJsonValue(QJsonArray{QJsonObject{{"productId", 32}, {"qty", 10000}}}));
     }
 
     // The settings' counts are read whole or refused: "3,5" is never saved as 3.
