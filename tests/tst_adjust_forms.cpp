@@ -770,7 +770,7 @@ private Q_SLOTS:
             return screen.body()->state() == AsyncView::State::Data && !shiftProvider().inFlight();
         };
         // They follow the right of whoever is signed in, without a new shift read.
-        QVERIFY(shown("op_refund"));
+        QVERIFY(waitUntil([&] { return landed() && shown("op_refund"); }));
         d.t.signIn("CASHIER", {"bar:sell_products"});
         QVERIFY(waitUntil([&] { return landed() && !screen.findChild<ActionTile *>("op_refund"); }));
         QVERIFY(!screen.findChild<ActionTile *>("op_defect"));

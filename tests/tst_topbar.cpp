@@ -496,6 +496,8 @@ private Q_SLOTS:
                 }
         QVERIFY(line > 0);
         QString key;
+        // Notices count payments: the next one paid is numbered past this.
+        const qint64 nextPaid = (demo.backend.state().value(QStringLiteral("wagePaid")).toArray().size() + 1) * 1000;
         {
             TilloraApp app;
             app.resize(1280, 720);
@@ -504,7 +506,6 @@ private Q_SLOTS:
             key = wageSeenKey(sessionController().session().club.value_or(QString()), 4);
             QVERIFY(waitUntil([&] { return demo.prefs->values.contains(key); }));
             // Below any notice the next payment makes: notices count payments.
-            const qint64 nextPaid = (demo.backend.state().value(QStringLiteral("wagePaid")).toArray().size() + 1) * 1000;
             QVERIFY(demo.prefs->values.value(key).toLongLong() < nextPaid);
             QVERIFY(!app.findChild<SheetForm *>("wagePaidNotice"));
         }
@@ -521,7 +522,8 @@ private Q_SLOTS:
             notice = again.findChild<SheetForm *>("wagePaidNotice");
             return notice && notice->isVisible();
         }, 15000));
-        QCOMPARE(demo.prefs->values.value(key), QString::number(line));
+        // Seen up to the newest notice, the one just paid.
+        QVERIFY(demo.prefs->values.value(key).toLongLong() >= nextPaid);
         QCOMPARE(notice->findChildren<QLabel *>("wagePaidLine").size(), 1);
     }
 
