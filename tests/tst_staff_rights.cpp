@@ -262,12 +262,14 @@ private Q_SLOTS:
             return QString();
         };
         QTRY_VERIFY(!wholeColumn().isEmpty());
-        // Sideways to the cashier's column.
-        // Sideways to the cashier's column, just right of the frozen names.
-        auto *frozen = tab->findChild<QWidget *>("rolesFrozenNames");
-        const int covered = frozen && frozen->isVisible() ? frozen->width() : 0;
-        bar->setValue(qMin(bar->maximum(), tab->findChild<QWidget *>("roleHead_CASHIER")->x() - covered - 8));
-        QTRY_VERIFY(!wholeColumn().isEmpty());
+        // Where there is room, sideways to the cashier's column first, just
+        // right of the frozen names; a phone-wide table stays at its start.
+        if (width > 500) {
+            auto *frozen = tab->findChild<QWidget *>("rolesFrozenNames");
+            const int covered = frozen && frozen->isVisible() ? frozen->width() : 0;
+            bar->setValue(qMin(bar->maximum(), tab->findChild<QWidget *>("roleHead_CASHIER")->x() - covered - 8));
+            QTRY_VERIFY(!wholeColumn().isEmpty());
+        }
         const QString role = wholeColumn();
         RightSwitch *sw = tab->switchOf(role, "bar:sell");
         const int sideways = bar->value();
