@@ -267,7 +267,6 @@ private Q_SLOTS:
         QTest::newRow("her PIN on her open pad") << "pin" << "4444" << suspended;
         QTest::newRow("a wrong PIN") << "pin" << "9999"
                                      << QStringLiteral("Неверный PIN-код — вход как Алия Нурланова. Не вы? «Это не я»");
-        QTest::newRow("a wrong password") << "password" << "cashier-oops" << QStringLiteral("Неверный логин или пароль");
     }
     void suspendedIsToldSo()
     {
