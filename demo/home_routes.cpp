@@ -33,10 +33,7 @@ QString weekday(const QDate &d)
 QJsonObject recap(DemoBackend &b)
 {
     QJsonArray shifts;
-    // A night shift still running keeps the evening's day; with none open
-    // the night is the calendar's, and yesterday the evening's day, as the
-    // reports' «Вчера» reads it.
-    const QDate today = b.store().shiftOpen() ? demoBusinessToday(b) : demo::demoClubToday();
+    const QDate today = demoBusinessToday(b);
     for (int back = 4; back >= 1; --back) {
         const QDate d = today.addDays(-back);
         const qint64 income = demoDayIncome(d);
