@@ -329,6 +329,51 @@ private Q_SLOTS:
             QVERIFY2(!field->hasSelectedText(), qPrintable(field->objectName()));
     }
 
+    // A refusal of the back end while a guest's order waits at the window's
+    // bottom: the notice stands over the form's column, yet the refusal and
+    // the close button come clear of it.
+    void refusalClearsTheNotice()
+    {
+        Desk d(QStringLiteral("CASHIER"), closeInfo(), {}, [](FakeBackend &b) {
+            b.on("POST", "/api/shift/close", 409,
+                 QJsonObject{{"message", "Отметьте чек-лист и задачи смены — не отмечено: 7"}, {"code", "TODO_LEFT"}});
+        });
+        QVERIFY(d.ready());
+        KitPage page;
+        auto *form = new CloseShiftForm(false);
+        page.addBlock(form, {.reveal = false});
+        page.resize(700, 480);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto *notice = new RingNotice(&page, QStringLiteral("orders"), nullptr, RingAnswer{QStringLiteral("Открыть"), {}});
+        notice->add({QStringLiteral("ПК 07 · Асель — заказ на ₸ 1 700")}, {QStringLiteral("o1")});
+        notice->show();
+        auto *button = form->findChild<QPushButton *>("closeShift");
+        QTRY_VERIFY(form->findChild<QWidget *>("wageBlock") && button->isVisible());
+        form->findChild<QAbstractButton *>("tabStay_101")->click();
+        for (const char *key : {"check_counted", "check_expenses", "check_collection"})
+            form->findChild<QCheckBox *>(key)->setChecked(true);
+        QTest::keyClicks(form->findChild<QLineEdit *>("countedCash"), "20000");
+        page.list()->ensureWidgetVisible(button, 0, 0);
+        QCoreApplication::processEvents();
+        // Pressed where it shows above the notice's corner.
+        button->click();
+        QTRY_COMPARE(form->error().value_or(QString()), QStringLiteral("Отметьте чек-лист и задачи смены — не отмечено: 7"));
+        QLabel *line = nullptr;
+        QTRY_VERIFY((line = form->findChild<QLabel *>("sheetError")));
+        const QRect over = notice->geometry();
+        const auto clear = [&page, &over](QWidget *w) {
+            const QRect r(w->mapTo(&page, QPoint(0, 0)), w->size());
+            const QRect view(page.list()->viewport()->mapTo(&page, QPoint(0, 0)), page.list()->viewport()->size());
+            return w->isVisible() && view.contains(r) && !r.intersects(over);
+        };
+        QTRY_VERIFY2(clear(line) && clear(button),
+                     qPrintable(QStringLiteral("line %1, button %2, notice %3")
+                                    .arg(line->mapTo(&page, QPoint(0, 0)).y())
+                                    .arg(button->mapTo(&page, QPoint(0, 0)).y())
+                                    .arg(over.top())));
+    }
+
     // A guest who left the PC is told apart by her name: «отошла» for Асель.
     void awayAgreesWithTheGuest()
     {
