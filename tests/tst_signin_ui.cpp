@@ -267,6 +267,8 @@ private Q_SLOTS:
         QTest::newRow("her PIN on her open pad") << "pin" << "4444" << suspended;
         QTest::newRow("a wrong PIN") << "pin" << "9999"
                                      << QStringLiteral("Неверный PIN-код — вход как Алия Нурланова. Не вы? «Это не я»");
+        QTest::newRow("her password") << "password" << "cashier-demo" << suspended;
+        QTest::newRow("a wrong password") << "password" << "cashier-oops" << QStringLiteral("Неверный логин или пароль");
     }
     void suspendedIsToldSo()
     {
@@ -295,6 +297,13 @@ private Q_SLOTS:
             click(f.login, QStringLiteral("loginByPassword"));
             f.login->findChild<QLineEdit *>(QStringLiteral("loginField"))->setText(QStringLiteral("cashier"));
             f.login->findChild<QLineEdit *>(QStringLiteral("passwordField"))->setText(secret);
+            // A mouse press lands where the window shows the button: once the
+            // new form is laid out, not at a busy machine's first frame.
+            auto *submit = f.login->findChild<QWidget *>(QStringLiteral("passwordSubmit"));
+            QVERIFY(waitUntil([&] {
+                return submit->isVisible() && f.login->rect().contains(QRect(submit->mapTo(f.login, QPoint(0, 0)), submit->size()))
+                       && !submit->size().isEmpty();
+            }));
             click(f.login, QStringLiteral("passwordSubmit"));
             error = QStringLiteral("passwordError");
         }
