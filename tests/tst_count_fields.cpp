@@ -1,4 +1,4 @@
-// The count fields of the settings
+// The count fields of the invoice upload (goods quantity), the settings
 // (PIN attempts, lock and auto-logout minutes) and the breakdown («Номер
 // ПК»): a figure that is no count they take keeps its text, says why under
 // it or on the form's error line, and nothing is sent; a refused count's
@@ -86,7 +86,9 @@ IntField *countField(SheetForm *form, const QString &key)
         if (auto *tick = form->findChild<QAbstractButton *>(QStringLiteral("invProd_32")); tick && !tick->isChecked())
             tick->setChecked(true);
     IntField *field = nullptr;
-    waitUntil([&] { return (field = form->findChild<IntField *>(key)); });
+    // A row laid anew is shown at the next turn of the loop: typed into
+    // before that, its note would stop nothing.
+    waitUntil([&] { return (field = form->findChild<IntField *>(key)) && field->isVisibleTo(form); });
     return field;
 }
 
@@ -125,7 +127,16 @@ private Q_SLOTS:
             QString typed, note, refusal;
         };
         const QString belowZero = belowZeroText();
+        const QString qtyRange = QStringLiteral("От 1 до 10\u00A0000");
         const QList<QPair<QString, QList<Row>>> forms{
+            {"goods quantity",
+             {{"fraction", "2,5", kWhole, kWhole},
+              {"letters", "12a", kDigits, kDigits},
+              {"minus", "-5", belowZero, belowZero},
+              {"zero", "0", qtyRange, qtyRange},
+              {"another fraction", "3,5", kWhole, kWhole},
+              {"over the most", "10001", qtyRange, qtyRange},
+              {"money with kopecks", "12 500,50", kWhole, kWhole}}},
             {"pinAttempts",
              {{"fraction", "2,5", kWhole, kWhole},
               {"letters", "12a", kDigits, kDigits},
@@ -201,6 +212,29 @@ private Q_SLOTS:
         QTRY_COMPARE(t.backend.count(f.method, f.path), 1);
     }
 
+    // What a form sends is the count typed, whole: never a cut figure.
+    void wholeCountIsSentAsTyped()
+    {
+        const CountForm f = countForm(QStringLiteral("goods quantity"));
+        TestScope t;
+        t.signIn(QStringLiteral("CASHIER"));
+        t.backend.on(f.method, f.path, 200, QJsonObject{{"id", 1}});
+        ShownHost page;
+        SheetForm *sheet = f.open(&page.host);
+        openSheet(&page.host, sheet);
+        fillTheRest(sheet);
+        IntField *field = countField(sheet, f.field);
+        QVERIFY(field);
+        typeInto(field, QStringLiteral("2,5"));
+        sheet->submit();
+        QTRY_COMPARE(sheet->error().value_or(QString()), kWhole);
+        typeInto(field, QStringLiteral("10000"));
+        sheet->submit();
+        QTRY_COMPARE(t.backend.count(f.method, f.path), 1);
+        QCOMPARE(t.backend.sent(f.method, f.path).first().json()["items"],
+                 QJsonValue(QJsonArray{QJsonObject{{"productId", 32}, {"qty", 10000}}}));
+    }
+
     // The settings' counts are read whole or refused: "3,5" is never saved as 3.
     void settingsCountsAreWhole_data()
     {
@@ -257,8 +291,7 @@ private Q_SLOTS:
         QTRY_VERIFY2(field->textRect().height() >= field->fontMetrics().height(),
                      qPrintable(QStringLiteral("%1 px for %2 px text").arg(field->textRect().height())
                                     .arg(field->fontMetrics().height())));
-        // Readable, if no longer the whole height it had without a note.
-        QVERIFY(plain >= field->textRect().height());
+        QTRY_COMPARE(field->textRect().height(), plain);
         // The note lies under the text, not over it.
         QVERIFY(note->geometry().top() >= field->textRect().bottom() - 1);
         QVERIFY(note->geometry().bottom() < field->height());
