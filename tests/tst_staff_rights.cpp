@@ -270,6 +270,12 @@ private Q_SLOTS:
             bar->setValue(qMin(bar->maximum(), tab->findChild<QWidget *>("roleHead_CASHIER")->x() - covered - 8));
             QTRY_VERIFY(!wholeColumn().isEmpty());
         }
+        // Where the eye finds the switch once the table is laid out: a busy
+        // machine may still hold the last layout pass of the first read.
+        for (int pass = 0; pass < 3; ++pass) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+        }
         const QString role = wholeColumn();
         RightSwitch *sw = tab->switchOf(role, "bar:sell");
         const int sideways = bar->value();
