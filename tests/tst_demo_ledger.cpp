@@ -2042,16 +2042,6 @@ class TestDemoLedger : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { startScopesStill(); }
-    // The longest walks run in an entry of their own (tst_demo_ledger_walks),
-    // so neither entry nears its limit on a loaded machine: the plain entry
-    // leaves out the functions TILLORA_LEDGER_ELSEWHERE names.
-    void init()
-    {
-        const QStringList elsewhere =
-            qEnvironmentVariable("TILLORA_LEDGER_ELSEWHERE").split(QLatin1Char(','), Qt::SkipEmptyParts);
-        if (elsewhere.contains(QString::fromLatin1(QTest::currentTestFunction())))
-            QSKIP("run by the tst_demo_ledger_walks entry");
-    }
 
     void atStart_data() { invariantRows(); }
     void atStart()

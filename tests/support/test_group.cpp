@@ -1,5 +1,8 @@
 #include "support/test_group.h"
 
+#include <QMetaMethod>
+#include <QTest>
+
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -26,6 +29,29 @@ bool TestGroup::add(const char *file, Run run)
         name.erase(dot);
     entries()[name] = run;
     return true;
+}
+
+int TestGroup::exec(QObject *test, int argc, char *argv[])
+{
+    const QStringList elsewhere = qEnvironmentVariable("TILLORA_TEST_ELSEWHERE").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (argc != 1 || elsewhere.isEmpty())
+        return QTest::qExec(test, argc, argv);
+    // The functions QTest would run, in its order, but those run elsewhere.
+    static const QStringList fixtures{QStringLiteral("initTestCase"), QStringLiteral("cleanupTestCase"),
+                                      QStringLiteral("init"), QStringLiteral("cleanup")};
+    QStringList names;
+    const QMetaObject *meta = test->metaObject();
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+        const QMetaMethod m = meta->method(i);
+        const QString name = QString::fromLatin1(m.name());
+        if (m.methodType() != QMetaMethod::Slot || m.access() != QMetaMethod::Private || m.parameterCount() != 0
+            || name.endsWith(QLatin1String("_data")) || fixtures.contains(name) || elsewhere.contains(name))
+            continue;
+        names << name;
+    }
+    QStringList args{QString::fromLocal8Bit(argv[0])};
+    args << names;
+    return QTest::qExec(test, args);
 }
 
 // tst_area_x [QTest arguments]: runs that file's class. A program of a single

@@ -38,6 +38,10 @@ namespace TestGroup {
 using Run = int (*)(int argc, char *argv[]);
 // Registers a test class under the base name of the file it is declared in.
 bool add(const char *file, Run run);
+// Runs the test object as QTest::qExec does. Given no arguments, it leaves
+// out the functions named in TILLORA_TEST_ELSEWHERE (comma-separated): long
+// ones that a test entry of their own runs by name.
+int exec(QObject *test, int argc, char *argv[]);
 } // namespace TestGroup
 
 #undef QTEST_MAIN_WRAPPER
@@ -49,6 +53,6 @@ static int testGroupRun_##TestObject(int argc, char *argv[]) \
     __VA_ARGS__ \
     TestObject tc; \
     QTEST_SET_MAIN_SOURCE_PATH \
-    return QTest::qExec(&tc, argc, argv); \
+    return TestGroup::exec(&tc, argc, argv); \
 } \
 static const bool testGroupEntry_##TestObject = TestGroup::add(__FILE__, testGroupRun_##TestObject);
