@@ -376,9 +376,12 @@ QString expensesAreTheBooks(DemoScope &demo)
         if (w["paid"]["fromCash"].toBool())
             fromDrawer(w["paid"]["cashShift"].toInteger(),
                        QStringLiteral("wage ЗП за смену №%1 %2").arg(w["number"].toInteger()).arg(w["total"].toInteger()));
-    // What the sections paid that no wallet holds: before the books began,
-    // or with money not the club's.
-    const QDateTime since = QDateTime::fromString(bank(*demo.api)["since"].toString(), Qt::ISODateWithMs);
+    // What the sections paid that no wallet holds: before the first books
+    // began, or with money not the club's.
+    QDateTime since = QDateTime::fromString(bank(*demo.api)["since"].toString(), Qt::ISODateWithMs);
+    for (const QJsonValue &old : demo.backend.state().value("orvobank").toObject().value("journal").toArray())
+        if (const QDateTime began = QDateTime::fromString(old["since"].toString(), Qt::ISODateWithMs); !since.isValid() || began < since)
+            since = began;
     const auto beside = [&](const QString &day, const QString &line) {
         if (day.startsWith(month) && day <= today())
             booked[day] << line;
