@@ -7,7 +7,9 @@
 // wallets (those made before the demo started are booked once at start from
 // the sections' own records), the collections the books hold, the stored
 // director's collections, and what left the shifts' drawers as their
-// journals hold it; the purchases are the invoices the purchasing section keeps.
+// journals hold it, with the sections' payments no wallet holds (made before
+// the books began, or with money not the club's); the purchases are the
+// invoices the purchasing section keeps.
 // So every report that counts a payment names it once, as the section that
 // made it does. Money, spend and expense reports need
 // "finance:monthly_payments".
