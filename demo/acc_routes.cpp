@@ -39,6 +39,14 @@ QJsonObject acc(DemoBackend &b) { return b.state().value(QStringLiteral("acc")).
 // The split was switched on this many days before today; earlier days read "before".
 constexpr int kSplitDays = 40;
 
+// The month as «в …» needs it: «в декабре».
+QString inMonth(const QDate &month)
+{
+    static const char *const names[]{"январе", "феврале", "марте",    "апреле",  "мае",    "июне",
+                                     "июле",   "августе", "сентябре", "октябре", "ноябре", "декабре"};
+    return S("в ") + S(names[month.month() - 1]);
+}
+
 qint64 dayIncome(const QDate &d) { return 150'000 + (d.day() * 37 % 11) * 9'000 + (d.dayOfWeek() >= 5 ? 60'000 : 0); }
 
 QJsonObject line(const char *kind, const QString &title, qint64 full, qint64 amount)
@@ -252,7 +260,9 @@ QJsonObject monthPayload(DemoBackend &b, const QDate &month)
     }
     // The expenses, as the reports' expenses of the month list them: the
     // desk's own, the invoices paid by supplier, the monthly payments by
-    // title and the wages paid.
+    // title and the wages paid. The payments are those paid in the month,
+    // one-offs among them, not the payments page's for the month: the
+    // group says so.
     QJsonArray expenses;
     auto expense = [&expenses](const QString &group, const QString &title, qint64 amount) {
         expenses.append(QJsonObject{{QStringLiteral("group"), group}, {QStringLiteral("title"), title},
@@ -262,7 +272,8 @@ QJsonObject monthPayload(DemoBackend &b, const QDate &month)
     if (const qint64 desk = demoDeskSum(spent, QStringLiteral("cashExp")); desk > 0)
         expense(S("Касса"), S("Расходы из кассы по сменам"), desk);
     for (const auto &[group, kind] : {QPair<QString, QString>{S("Поставщики бара"), QStringLiteral("invoice")},
-                                      QPair<QString, QString>{S("Платежи"), QStringLiteral("monthly")}}) {
+                                      QPair<QString, QString>{S("Платежи ") + inMonth(month) + S(" · с разовыми"),
+                                                              QStringLiteral("monthly")}}) {
         QStringList order;
         QHash<QString, qint64> by;
         for (const DemoDeskOut &o : spent) {

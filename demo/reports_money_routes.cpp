@@ -7,7 +7,9 @@
 // wallets (those made before the demo started are booked once at start from
 // the sections' own records), the collections the books hold, the stored
 // director's collections, and what left the shifts' drawers as their
-// journals hold it; the purchases are the invoices the purchasing section keeps.
+// journals hold it, with the sections' payments no wallet holds (made before
+// the books began, or with money not the club's); the purchases are the
+// invoices the purchasing section keeps.
 // So every report that counts a payment names it once, as the section that
 // made it does. Money, spend and expense reports need
 // "finance:monthly_payments".
@@ -244,22 +246,53 @@ ReceiptsByRef receiptsByRef(DemoBackend &b)
     return out;
 }
 
-// The monthly payments of a day before the books began: no wallet holds
-// them, yet the month they belong to paid them, as the payments page shows.
-QList<Expense> paidBeforeTheBooks(DemoBackend &b, const QDate &d)
+// The sections' payments of a day no wallet holds: made before the books
+// began, or with money not the club's. The month paid them all the same, as
+// the payments and invoices pages show, so each is an expense of its day by
+// the channel it was paid through; a drawer's part is its shift's journal's.
+QList<Expense> paidBesideTheBooks(DemoBackend &b, const QDate &d)
 {
     QList<Expense> out;
-    const QDateTime since = timeOf(b.state().value(K("orvobank")).toObject().value(K("since")).toString());
+    const auto booked = [](const QJsonObject &paid) { return !paid.value(K("ledgerRef")).toString().isEmpty(); };
     for (const QJsonValue &v : b.state().value(K("monthly")).toObject().value(K("payments")).toArray()) {
         const QJsonObject p = v.toObject();
-        if (p.value(K("date")).toString() != ymd(d) || p.value(K("cancelled")).isObject() || p.contains(K("ledgerRef")))
-            continue;
-        if (since.isValid() && timeOf(noonOf(ymd(d))) >= since)
+        if (p.value(K("date")).toString() != ymd(d) || p.value(K("cancelled")).isObject() || booked(p))
             continue;
         const QString method = p.value(K("method")).toString();
         out << Expense{d, K("monthly"),
                        method == QLatin1String("BANK") || method == QLatin1String("CASH") ? method : K("OUTSIDE"),
                        num(p.value(K("amount"))), p.value(K("title")).toString(), p.value(K("by")).toString(), {}};
+    }
+    static const QHash<QString, QString> channelOfLabel{{S("Kaspi ИП"), K("BANK")}, {S("Отложенный нал"), K("CASH")},
+                                                        {S("Под кроватью"), K("CASH")}, {S("Freedom"), K("FREEDOM")}};
+    for (const QJsonValue &v : b.state().value(K("invoices")).toArray()) {
+        const QJsonObject inv = v.toObject();
+        const QJsonObject p = inv.value(K("paid")).toObject();
+        const QDateTime at = timeOf(p.value(K("at")).toString());
+        if (inv.value(K("status")).toString() != QLatin1String("PAID") || !at.isValid()
+            || at.toUTC().addSecs(kClubHours * 3600).date() != d)
+            continue;
+        const qint64 amount = num(inv.value(K("amount")));
+        const QString what = S("Квитанция №") + idText(inv.value(K("id"))) + S(" · ") + inv.value(K("supplier")).toString();
+        const QString by = p.value(K("by")).toString();
+        const auto part = [&](const QString &label, qint64 sum, bool walletsBooked) {
+            // A wallet's part is in the books once they hold the payment;
+            // money not the club's never is.
+            if (sum > 0 && !(walletsBooked && channelOfLabel.contains(label)))
+                out << Expense{d, K("invoice"), channelOfLabel.value(label, K("OUTSIDE")), sum, what, by, {}};
+        };
+        if (p.value(K("fromCash")).toBool()) {
+            // The drawer's part is its shift's; the rest went by Kaspi.
+            const qint64 kaspi = p.contains(K("split")) ? amount - num(p.value(K("split")).toObject().value(K("cash")))
+                                 : p.value(K("method")).toString() == S("Kaspi ИП") ? amount
+                                                                                     : 0;
+            part(S("Kaspi ИП"), kaspi, booked(p));
+        } else if (p.value(K("parts")).isArray()) {
+            for (const QJsonValue &pv : p.value(K("parts")).toArray())
+                part(pv.toObject().value(K("label")).toString(), num(pv.toObject().value(K("amount"))), booked(p));
+        } else {
+            part(p.value(K("method")).toString(), amount, booked(p));
+        }
     }
     return out;
 }
@@ -317,7 +350,7 @@ QList<Expense> dayExpenses(DemoBackend &b, const QDate &d, const ReceiptsByRef &
         if (!m.spend.isEmpty() && m.amount < 0)
             out << Expense{d, m.spend, channelOf.value(m.wallet, K("CASH")), -m.amount, m.what, m.by, receipts.value(m.ref)};
     }
-    out << paidBeforeTheBooks(b, d);
+    out << paidBesideTheBooks(b, d);
     for (const QJsonValue &v : ownerOuts(b)) {
         const QJsonObject o = v.toObject();
         if (o.value(K("date")).toString() != ymd(d) || o.contains(K("cancelled")))

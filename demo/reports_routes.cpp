@@ -358,7 +358,8 @@ Journal journalOf(DemoBackend &b, const QList<Row> &rows, const Row &row, const 
             continue;
         const qint64 amount = num(bill.value(K("total")));
         j.wagesCash += amount;
-        j.outs << DemoDeskOut{K("wage"), amount, S("Зарплата · смена №%1").arg(num(bill.value(K("number")))), p.value(K("by")).toString()};
+        // Named as the desk names a wage it pays from the drawer.
+        j.outs << DemoDeskOut{K("wage"), amount, S("ЗП за смену №%1").arg(num(bill.value(K("number")))), p.value(K("by")).toString()};
     }
     const qint64 over = row.split.cash + j.in - j.expenses - j.withdrawals - j.wagesCash - j.refunds;
     if (over > 0) {

@@ -364,7 +364,7 @@ QString expensesAreTheBooks(DemoScope &demo)
             booked[day] << QStringLiteral("collection %1 %2").arg(v["what"].toString()).arg(v["amount"].toInteger());
     }
     const auto fromDrawer = [&](qint64 shift, const QString &line) {
-        if (const QString day = dayOfShift.value(shift); day.startsWith(month) && day < today())
+        if (const QString day = dayOfShift.value(shift); day.startsWith(month) && day <= today())
             booked[day] << line;
     };
     for (const QJsonValue &i : call(*demo.api, "GET", "/api/invoices").body["invoices"].toArray())
@@ -375,7 +375,42 @@ QString expensesAreTheBooks(DemoScope &demo)
     for (const QJsonValue &w : call(*demo.api, "GET", "/api/wages").body["paid"].toArray())
         if (w["paid"]["fromCash"].toBool())
             fromDrawer(w["paid"]["cashShift"].toInteger(),
-                       QStringLiteral("wage Зарплата · смена №%1 %2").arg(w["number"].toInteger()).arg(w["total"].toInteger()));
+                       QStringLiteral("wage ЗП за смену №%1 %2").arg(w["number"].toInteger()).arg(w["total"].toInteger()));
+    // What the sections paid that no wallet holds: before the first books
+    // began, or with money not the club's.
+    QDateTime since = QDateTime::fromString(bank(*demo.api)["since"].toString(), Qt::ISODateWithMs);
+    for (const QJsonValue &old : demo.backend.state().value("orvobank").toObject().value("journal").toArray())
+        if (const QDateTime began = QDateTime::fromString(old["since"].toString(), Qt::ISODateWithMs); !since.isValid() || began < since)
+            since = began;
+    const auto beside = [&](const QString &day, const QString &line) {
+        if (day.startsWith(month) && day <= today())
+            booked[day] << line;
+    };
+    for (const QJsonValue &p : call(*demo.api, "GET", "/api/payments").body["payments"].toArray()) {
+        const QDateTime noon(QDate::fromString(p["date"].toString(), Qt::ISODate), QTime(7, 0), Qt::UTC);
+        if (!p["cancelled"].isObject() && (!QStringList{"BANK", "CASH"}.contains(p["method"].toString()) || noon < since))
+            beside(p["date"].toString(), QStringLiteral("monthly %1 %2").arg(p["title"].toString()).arg(p["amount"].toInteger()));
+    }
+    const QStringList wallets{QStringLiteral("Kaspi ИП"), QStringLiteral("Отложенный нал"), QStringLiteral("Под кроватью"), QStringLiteral("Freedom")};
+    for (const QJsonValue &i : call(*demo.api, "GET", "/api/invoices").body["invoices"].toArray()) {
+        const QJsonObject paid = i["paid"].toObject();
+        if (i["status"].toString() != QLatin1String("PAID"))
+            continue;
+        const bool before = QDateTime::fromString(paid["at"].toString(), Qt::ISODateWithMs) < since;
+        const QString day = planClubDay(paid["at"].toString()).toString(Qt::ISODate);
+        const auto part = [&](const QString &label, qint64 amount) {
+            if (amount > 0 && (before || !wallets.contains(label)))
+                beside(day, QStringLiteral("invoice Квитанция №%1 · %2 %3").arg(i["id"].toInteger()).arg(i["supplier"].toString()).arg(amount));
+        };
+        if (paid["fromCash"].toBool())
+            part(QStringLiteral("Kaspi ИП"), paid.contains("split") ? i["amount"].toInteger() - paid["split"]["cash"].toInteger()
+                                             : paid["method"].toString() == QStringLiteral("Kaspi ИП") ? i["amount"].toInteger() : 0);
+        else if (paid["parts"].isArray())
+            for (const QJsonValue &v : paid["parts"].toArray())
+                part(v["label"].toString(), v["amount"].toInteger());
+        else
+            part(paid["method"].toString(), i["amount"].toInteger());
+    }
     const QJsonArray rows = call(*demo.api, "GET", "/api/reports/period?kind=expense&from=" + month + "-01&to=" + today()).body["rows"].toArray();
     QHash<QString, QStringList> listed;
     for (const QJsonValue &r : rows)
@@ -621,6 +656,15 @@ QString drawersAgree(DemoScope &demo)
     return {};
 }
 
+// «1С»'s group of the monthly payments: those paid in the month, one-offs
+// among them ("2026-12" gives «Платежи в декабре · с разовыми»).
+QString accPaymentsGroup(const QString &month)
+{
+    static const char *const in[]{"январе", "феврале", "марте",    "апреле",  "мае",    "июне",
+                                  "июле",   "августе", "сентябре", "октябре", "ноябре", "декабре"};
+    return QStringLiteral("Платежи в ") + QString::fromUtf8(in[month.mid(5, 2).toInt() - 1]) + QStringLiteral(" · с разовыми");
+}
+
 // The month's costs are one set of figures in the reports' money, Reports ›
 // Месяц and «1С»: the purchases are the invoices paid, the monthly payments
 // and the wages those paid, the desk's expenses the drawers'; the
@@ -651,10 +695,10 @@ QString monthCostsAgree(DemoScope &demo)
     QHash<QString, qint64> groups;
     for (const QJsonValue &e : acc["expenses"].toArray())
         groups[e["group"].toString()] += e["amount"].toInteger();
-    if (groups.value("Поставщики бара") != invoices || groups.value("Платежи") != monthly || groups.value("Зарплата") != wages
+    if (groups.value("Поставщики бара") != invoices || groups.value(accPaymentsGroup(month)) != monthly || groups.value("Зарплата") != wages
         || groups.value("Касса") != desk)
         return QStringLiteral("«1С»: suppliers %1, payments %2, wages %3, desk %4; the reports' money: %5, %6, %7, %8")
-            .arg(groups.value("Поставщики бара")).arg(groups.value("Платежи")).arg(groups.value("Зарплата")).arg(groups.value("Касса"))
+            .arg(groups.value("Поставщики бара")).arg(groups.value(accPaymentsGroup(month))).arg(groups.value("Зарплата")).arg(groups.value("Касса"))
             .arg(invoices).arg(monthly).arg(wages).arg(desk);
     // The director's goods and transfers to himself, as his takings tile lists them.
     qint64 goods = 0, transfers = 0;
@@ -693,7 +737,7 @@ QString feedIsTheJournal(DemoScope &demo)
             journal << QStringLiteral("%1 %2 %3").arg(op["label"].toString()).arg(op["amount"].toInteger()).arg(op["at"].toString());
     for (const QJsonValue &v : now["list"].toArray()) {
         const QString label = v["what"].toString().section(QStringLiteral(" · "), 0, 0);
-        if (QStringList{"Внесение", "Расход", "Инкассация", "Изъятие"}.contains(label))
+        if (QStringList{"Внесение", "Расход", "Инкассация", "Изъятие", "Зарплата", "Аванс", "Оплата поставщику"}.contains(label))
             feed << QStringLiteral("%1 %2 %3").arg(label).arg(std::abs(v["amount"].toInteger())).arg(v["at"].toString());
     }
     journal.sort();
@@ -996,7 +1040,9 @@ QString moneyTabIsItsRows(DemoScope &demo)
             const QJsonObject channels = money[side].toObject();
             for (auto it = channels.begin(); it != channels.end(); ++it) {
                 all += it.value().toInteger();
-                if (QStringList{"CASH", "BANK", "POS", "FREEDOM"}.contains(it.key()))
+                // What the sections paid with money not the club's has no
+                // row of its own, yet went out: «Итого» holds it.
+                if (QStringList{"CASH", "BANK", "POS", "FREEDOM"}.contains(it.key()) || (QLatin1String(side) == "out" && it.key() == "OUTSIDE"))
                     rows += it.value().toInteger();
             }
             if (all != rows)
@@ -1539,7 +1585,7 @@ QHash<QString, qint64> moneyKinds(DemoScope &demo, const QString &from, const QS
 
 // Деньги's purchases this month are the invoices page's paid this month,
 // whatever they were paid from: a wallet, the drawer or both.
-[[maybe_unused]] QString moneyPurchasesAreTheInvoicesPaid(DemoScope &demo)
+QString moneyPurchasesAreTheInvoicesPaid(DemoScope &demo)
 {
     const QString month = today().left(7);
     const qint64 money = moneyKinds(demo, month + "-01", today()).value("invoices");
@@ -1910,6 +1956,7 @@ const QList<QPair<const char *, Invariant>> kRules{
     {"the tasks page's past shifts are the history's", tasksPastShiftsAreTheHistory},
     {"with no shift open the home's broken PCs, round, refunds and debts paid are the last close's", noShiftNewsIsTheLastClose},
     {"Деньги's monthly payments are the payments paid this month", moneyMonthlyIsThePaymentsPaid},
+    {"Деньги's purchases are the invoices paid this month, from a wallet or the drawer", moneyPurchasesAreTheInvoicesPaid},
     {"wages, advances and invoices paid from the drawer keep their kind in the reports", drawerPaymentsKeepTheirKind},
     {"«1С» names the running shift as the desk does", accNamesTheRunningShift},
     {"the history's shifts each sell their own bar", barIsEachShifts},
