@@ -131,16 +131,6 @@ void DemoBackend::startWithoutShift()
     if (const auto sample = store().shift()) {
         demoTasksUndone(*this, sample->number);
         demoTechShiftUndone(*this, sample->number);
-        // Invoices uploaded since came in after the last close.
-        QJsonArray invoices = _state.value(QStringLiteral("invoices")).toArray();
-        for (qsizetype i = 0; i < invoices.size(); ++i) {
-            QJsonObject inv = invoices.at(i).toObject();
-            if (inv.value(QStringLiteral("shift")).toInteger() == sample->number) {
-                inv.insert(QStringLiteral("shift"), sample->number - 1);
-                invoices.replace(i, inv);
-            }
-        }
-        _state.insert(QStringLiteral("invoices"), invoices);
     }
     QJsonObject st = store().shiftState();
     st.insert(QStringLiteral("shift"), QJsonValue::Null);
@@ -148,6 +138,8 @@ void DemoBackend::startWithoutShift()
     st.insert(QStringLiteral("ops"), QJsonArray{});
     st.insert(QStringLiteral("adjustments"), QJsonArray{});
     store().setShiftState(st);
+    // Invoices uploaded since came in after the last close: no shift ran.
+    demoInvoicesNameTheirShifts(*this);
     // Nor did its cash events: none waits for the director's decision.
     QJsonObject book = _state.value(QStringLiteral("orvobank")).toObject();
     book.insert(QStringLiteral("pending"), QJsonArray{});

@@ -388,6 +388,9 @@ std::optional<DemoDueAhead> demoFirstShort(DemoBackend &b, qint64 available);
 qint64 demoAverageWage(DemoBackend &b);
 // What the invoices uploaded since a moment come to (a cancelled one aside).
 qint64 demoInvoicedSince(DemoBackend &b, const QDateTime &since);
+// Each invoice names the shift that ran when it was uploaded, as the
+// shifts now stand; none when it came between two.
+void demoInvoicesNameTheirShifts(DemoBackend &b);
 // The payments of the running month made for a monthly payment, as the
 // money section's obligations sheet lists them.
 QJsonArray demoMonthPays(DemoBackend &b);

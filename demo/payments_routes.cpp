@@ -261,6 +261,7 @@ QJsonObject answer(DemoBackend &b)
 
 struct Sample {
     QDate today;
+    QDate booksToday; // the business day: at night, the evening's
     QString M;
     QJsonArray reminders;
     QJsonArray pays;
@@ -306,7 +307,7 @@ struct Sample {
                       {QStringLiteral("reminderId"), reminderId},
                       {QStringLiteral("title"), title},
                       {QStringLiteral("amount"), amount},
-                      {QStringLiteral("date"), iso(date)},
+                      {QStringLiteral("date"), iso(std::min(date, booksToday))},
                       {QStringLiteral("period"), period},
                       {QStringLiteral("method"), QLatin1String(method)},
                       {QStringLiteral("partial"), partial},
@@ -334,10 +335,11 @@ struct Sample {
     }
 };
 
-QJsonObject sampleMonthly()
+QJsonObject sampleMonthly(const QDate &booksToday)
 {
     Sample s;
     s.today = clubToday();
+    s.booksToday = booksToday;
     s.M = monthOf(s.today);
     const QDate T = s.today;
     const QString M = s.M;
@@ -583,9 +585,12 @@ Reply payMonth(DemoBackend &b, const Request &r)
     QJsonObject m = monthly(b);
     QString title = body.value(QStringLiteral("title")).toString().trimmed();
     QString period = body.value(QStringLiteral("period")).toString();
-    const QDate date = QDate::fromString(body.value(QStringLiteral("date")).toString(), Qt::ISODate);
+    QDate date = QDate::fromString(body.value(QStringLiteral("date")).toString(), Qt::ISODate);
     if (!date.isValid() || date > clubToday())
         return Reply::error(400, S("Неверная дата оплаты"));
+    // Paid at night while the evening's business day runs: that day's, as
+    // its line in the books.
+    date = std::min(date, demoBusinessToday(b));
     if (oneOff) {
         if (title.size() < 2)
             return Reply::error(400, S("Напишите, за что платёж"));
@@ -617,7 +622,7 @@ Reply payMonth(DemoBackend &b, const Request &r)
     const auto lineOf = [&](const QPair<QString, qint64> &part) {
         WalletMove m = WalletMove::paid(walletOfWay(part.first), part.second, title, r.me->value(QStringLiteral("name")).toString(),
                                         QStringLiteral("monthly"));
-        if (date < clubToday())
+        if (date < demoBusinessToday(b))
             m.at = QDateTime(date, QTime(12, 0), Qt::UTC).addSecs(-5 * 3600).toString(Qt::ISODate);
         return m;
     };
@@ -771,7 +776,7 @@ QStringList demoMonthlyWithoutAmount(DemoBackend &b)
 
 void addPaymentsRoutes(DemoBackend &b)
 {
-    b.state().insert(kMonthly, sampleMonthly());
+    b.state().insert(kMonthly, sampleMonthly(demoBusinessToday(b)));
     const auto allowed = [&b](const Request &r) { return b.can(*r.me, kRight); };
 
     b.route("GET", QStringLiteral("/api/payments"), [&b, allowed](Request &r) {

@@ -124,9 +124,8 @@ struct Seed {
 
 // The shift that ran when an invoice was uploaded; none between two
 // shifts, nor before the club's first.
-QJsonValue shiftAt(DemoBackend &b, qint64 minutesAgo)
+QJsonValue shiftAt(DemoBackend &b, const QDateTime &at)
 {
-    const QDateTime at = timeOf(isoAgo(minutesAgo));
     if (const auto running = b.store().shift(); running && timeOf(running->openedAt) <= at)
         return running->number;
     for (const DemoPastShift &s : demoClosedShifts(b)) // newest first
@@ -149,7 +148,7 @@ QJsonObject invoiceJson(DemoBackend &b, const Seed &s)
                     {QStringLiteral("createdAt"), isoAgo(s.minutesAgo)},
                     {QStringLiteral("createdBy"), who ? who->value(QStringLiteral("name")) : QJsonValue(QString())},
                     {QStringLiteral("createdById"), s.uploader},
-                    {QStringLiteral("shift"), shiftAt(b, s.minutesAgo)},
+                    {QStringLiteral("shift"), shiftAt(b, timeOf(isoAgo(s.minutesAgo)))},
                     {QStringLiteral("fileId"), 2},
                     {QStringLiteral("photoIds"), QJsonArray{}},
                     {QStringLiteral("seen"), true}};
@@ -478,6 +477,17 @@ qint64 demoInvoicedSince(DemoBackend &b, const QDateTime &since)
             sum += num(inv.value(QStringLiteral("amount")));
     }
     return sum;
+}
+
+void demoInvoicesNameTheirShifts(DemoBackend &b)
+{
+    QJsonArray invoices = b.state().value(kInvoices).toArray();
+    for (qsizetype i = 0; i < invoices.size(); ++i) {
+        QJsonObject inv = invoices.at(i).toObject();
+        inv.insert(QStringLiteral("shift"), shiftAt(b, timeOf(inv.value(QStringLiteral("createdAt")).toString())));
+        invoices.replace(i, inv);
+    }
+    b.state().insert(kInvoices, invoices);
 }
 
 void addPurchasingRoutes(DemoBackend &b)

@@ -663,7 +663,9 @@ DayFigures dayFigures(DemoBackend &b, const QDate &day, const QList<Row> &rows)
     for (const Row &r : rows)
         if (r.date == day)
             add(r.income, r.split, r.kind == QLatin1String("NIGHT"), r.open);
-    if (f.shifts == 0 && day < today) {
+    // A day before the business day's: the business day itself, at night
+    // before its first shift, has taken nothing yet.
+    if (f.shifts == 0 && day < demoBusinessToday(b)) {
         // Brought over from the earlier system: one shift a day.
         qint64 income = demoDayIncome(day);
         if (day.year() == lossMonth.year() && day.month() == lossMonth.month() && day.day() == loss.value(K("refundDay")).toInt())

@@ -435,7 +435,7 @@ QString demoWalletName(const QString &key)
     return names.value(key, key);
 }
 
-QString WalletMove::day() const { return bookDayOf(at); }
+QString WalletMove::day() const { return bookedDay.isEmpty() ? bookDayOf(at) : bookedDay; }
 
 QJsonObject WalletMove::toJson() const
 {
@@ -474,6 +474,7 @@ WalletMove WalletMove::fromJson(const QJsonObject &o)
     m.cancelled = o.value(K("cancelled")).toBool();
     m.cancelReason = o.value(K("cancelReason")).toString();
     m.spend = o.value(K("spend")).toString();
+    m.bookedDay = o.value(K("day")).toString();
     return m;
 }
 
@@ -590,6 +591,7 @@ DemoStore::Booked DemoStore::book(QList<WalletMove> lines)
     _b.state().insert(kBooks, o);
     const QString ref = K("m") + QString::number(n);
     const QString now = DemoBackend::nowIso();
+    const QString today = demoBusinessToday(_b).toString(Qt::ISODate);
     QList<WalletMove> all = moves();
     bool any = false;
     // Newest first: the first line of the write stands on top.
@@ -599,6 +601,9 @@ DemoStore::Booked DemoStore::book(QList<WalletMove> lines)
         it->ref = ref;
         if (it->at.isEmpty())
             it->at = now;
+        // A line of the night is the business day's that still runs; one
+        // dated earlier keeps its own day.
+        it->bookedDay = std::min(bookDayOf(it->at), today);
         all.prepend(*it);
         any = true;
     }

@@ -80,8 +80,12 @@ struct WalletMove {
     // The reports' kind of expense a payment is (invoice, monthly, wage);
     // empty: no expense (a move, a credit repaid).
     QString spend;
+    // The business day it was booked in: after midnight, while the evening's
+    // day still runs, the evening's. Empty: the calendar day of `at`.
+    QString bookedDay;
 
-    // The club's calendar day of the line.
+    // The day of the line: the one the tile, the history and the reports
+    // count it in.
     QString day() const;
     QJsonObject toJson() const;
     static WalletMove fromJson(const QJsonObject &o);

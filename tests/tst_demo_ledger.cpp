@@ -1550,7 +1550,7 @@ QString cashTileIsTheJournals(DemoScope &demo)
 
 // A wallet's «сегодня» on its tile is its history's lines of the day the
 // history heads «Сегодня»: one day rule for both, at night too.
-[[maybe_unused]] QString walletTodayIsItsLines(DemoScope &demo)
+QString walletTodayIsItsLines(DemoScope &demo)
 {
     const QJsonObject ob = bank(*demo.api);
     const QString day = ob["today"].toString();
@@ -1659,7 +1659,7 @@ QString accNamesTheRunningShift(DemoScope &demo)
 }
 
 // An invoice names the shift it was uploaded in: the shift ran then.
-[[maybe_unused]] QString invoicesNameOpenShifts(DemoScope &demo)
+QString invoicesNameOpenShifts(DemoScope &demo)
 {
     int checked = 0;
     for (const QJsonValue &v : call(*demo.api, "GET", "/api/invoices").body["invoices"].toArray()) {
@@ -1955,10 +1955,12 @@ const QList<QPair<const char *, Invariant>> kRules{
     {"with no shift open the home's news is the last shift's report", homeNewsIsTheLastShift},
     {"the tasks page's past shifts are the history's", tasksPastShiftsAreTheHistory},
     {"with no shift open the home's broken PCs, round, refunds and debts paid are the last close's", noShiftNewsIsTheLastClose},
+    {"a wallet's today on its tile is its history's lines of that day", walletTodayIsItsLines},
     {"Деньги's monthly payments are the payments paid this month", moneyMonthlyIsThePaymentsPaid},
     {"Деньги's purchases are the invoices paid this month, from a wallet or the drawer", moneyPurchasesAreTheInvoicesPaid},
     {"wages, advances and invoices paid from the drawer keep their kind in the reports", drawerPaymentsKeepTheirKind},
     {"«1С» names the running shift as the desk does", accNamesTheRunningShift},
+    {"an invoice names a shift that ran when it was uploaded", invoicesNameOpenShifts},
     {"the history's shifts each sell their own bar", barIsEachShifts},
     {"«1С»'s rent and instalment are due as their pages say", accDuesAreThePages},
     {"the sales card's today is the day's takings", salesTodayIsTheDay},
