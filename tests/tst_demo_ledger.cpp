@@ -1972,13 +1972,6 @@ const QList<QPair<const char *, Invariant>> kRules{
     {"the cash tile's sheet holds the put-aside cash's own moves", cashFlowHoldsThePutAside},
 };
 
-void invariantRows()
-{
-    QTest::addColumn<Invariant>("rule");
-    for (const auto &[name, rule] : kRules)
-        QTest::newRow(name) << rule;
-}
-
 // One write of the director's day and what it moves in the books.
 struct Step {
     const char *name;
@@ -2092,11 +2085,20 @@ class TestDemoLedger : public QObject {
 private Q_SLOTS:
     void initTestCase() { startScopesStill(); }
 
-    void atStart_data() { invariantRows(); }
+    // Long: the entries tst_demo_ledger_start_1 and _2 each take every
+    // other rule (TILLORA_LEDGER_START), the plain run skips it.
+    void atStart_data()
+    {
+        QTest::addColumn<Invariant>("rule");
+        const int part = qEnvironmentVariableIntValue("TILLORA_LEDGER_START");
+        for (qsizetype i = 0; i < kRules.size(); ++i)
+            if (part <= 0 || i % 2 == part - 1)
+                QTest::newRow(kRules.at(i).first) << kRules.at(i).second;
+    }
     void atStart()
     {
         if (qEnvironmentVariableIsEmpty("TILLORA_LEDGER_START"))
-            QSKIP("long: the tst_demo_ledger_start entry runs it");
+            QSKIP("long: the tst_demo_ledger_start_* entries run it");
         QFETCH(Invariant, rule);
         DemoScope demo;
         QVERIFY(demo.signIn(1));
@@ -2106,19 +2108,19 @@ private Q_SLOTS:
 
     // The rules hold whatever the hour: the night shift's hours, the
     // club's midnight and the bank's morning debits among them. Long: the
-    // test entries tst_demo_ledger_hours_0 … _7 run it, each over every
-    // eighth hour (TILLORA_LEDGER_HOURS), the plain run skips it.
+    // test entries tst_demo_ledger_hours_0 … _11 run it, each over every
+    // twelfth hour (TILLORA_LEDGER_HOURS), the plain run skips it.
     void atHour_data()
     {
         QTest::addColumn<QTime>("at");
         bool ok = false;
         const int part = qEnvironmentVariableIntValue("TILLORA_LEDGER_HOURS", &ok);
         QList<QTime> times;
-        for (int h = ok ? part : 0; h < 24; h += ok ? 8 : 1)
+        for (int h = ok ? part : 0; h < 24; h += ok ? 12 : 1)
             times << QTime(h, 20);
         if (!ok || part == 0)
             times << QTime(0, 2);
-        if (!ok || part == 7)
+        if (!ok || part == 11)
             times << QTime(23, 58);
         std::sort(times.begin(), times.end());
         for (const QTime &t : times)

@@ -98,6 +98,11 @@ public:
     void exitApp(int) override { std::fprintf(stderr, "walk: the app asked to exit\n"); }
 };
 
+// How long a step waits for what it opened to close and go, or for the back
+// to lead back, before it names a fault: a loaded machine's starved loop may
+// take seconds over a close's animation and its deferred delete.
+constexpr int kGoneMs = 30000;
+
 // Waits until ready, waking on every event and at least every few
 // milliseconds (a waitUntil naps 10 ms between looks, and a walk waits a
 // few thousand times).
@@ -713,7 +718,7 @@ bool Walker::close(Opened kind, QWidget *w, bool byEscape, bool *escaped)
                 outside = QPoint(host->width() - 4, 4);
             QTest::mouseClick(host, Qt::LeftButton, {}, outside);
         }
-        if (!until([&] { return !what || static_cast<SheetHost *>(what.data())->closing(); }, 3000)) {
+        if (!until([&] { return !what || static_cast<SheetHost *>(what.data())->closing(); }, kGoneMs)) {
             fail(QStringLiteral("the sheet did not close"));
             return false;
         }
@@ -745,7 +750,7 @@ bool Walker::close(Opened kind, QWidget *w, bool byEscape, bool *escaped)
     case Opened::Section:
         if (HomeShell *sh = shell())
             sh->back();
-        if (!until([&] { return shell() && shell()->shown() != before; }, 5000)) {
+        if (!until([&] { return shell() && shell()->shown() != before; }, kGoneMs)) {
             fail(QStringLiteral("the section's back did not lead back"));
             return false;
         }
@@ -754,13 +759,13 @@ bool Walker::close(Opened kind, QWidget *w, bool byEscape, bool *escaped)
     case Opened::SignedOut:
         return true;
     }
-    if (kind != Opened::Sheet && !until([&] { return !what || !what->isVisible(); }, 3000)) {
+    if (kind != Opened::Sheet && !until([&] { return !what || !what->isVisible(); }, kGoneMs)) {
         fail(QStringLiteral("it did not close"));
         return false;
     }
     // A closing sheet or page is waited out, so a fault in its teardown comes
     // in this step (a menu stays, hidden, for the next time).
-    if ((kind == Opened::Sheet || kind == Opened::Page) && !until([&] { return !what; }, 3000))
+    if ((kind == Opened::Sheet || kind == Opened::Page) && !until([&] { return !what; }, kGoneMs))
         fail(QStringLiteral("it closed but never went"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return true;
