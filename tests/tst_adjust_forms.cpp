@@ -4,6 +4,7 @@
 // product load that opens nothing but says why.
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -58,6 +59,20 @@ const QString kAdjust = QStringLiteral("/api/cash/adjust");
 
 // A signed-in cashier's page with an open shift, the bar's products and a
 // back end that records every adjustment.
+// Every toast's text as it comes on screen: a starved loop may look only
+// after the next one has replaced it.
+struct ToastLog : QObject {
+    QStringList shown;
+    ToastLog() { qApp->installEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto *t = qobject_cast<Toast *>(watched))
+                shown << t->text();
+        return false;
+    }
+};
+
 struct Desk {
     // Started as the form is sent: the toast and then the hint come after it,
     // so the hint's delay is measured from no later than the toast.
@@ -98,6 +113,7 @@ struct Desk {
         Toast *shown = Toast::current(&page);
         return shown ? shown->text() : QString();
     }
+    ToastLog toasts;
     bool closing() const
     {
         const auto open = SheetHost::openOver(&page);
@@ -134,7 +150,7 @@ void pickChip(QWidget *in, const QString &chips, const QString &value)
 // later, or nothing else at all.
 void checkHint(Desk &d, const QString &hint)
 {
-    QVERIFY(waitUntil([&] { return d.toastText() == QStringLiteral("Записано: записано в журнал"); }));
+    QVERIFY(waitUntil([&] { return d.toasts.shown.contains(QStringLiteral("Записано: записано в журнал")); }));
     if (hint.isEmpty()) {
         QVERIFY2(!waitUntil([&] { return d.toastText() != QStringLiteral("Записано: записано в журнал"); }, 1500),
                  qPrintable(d.toastText()));
